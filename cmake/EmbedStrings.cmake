@@ -1,0 +1,11 @@
+# cmake -DINPUT=<table.txt> -DOUTPUT=<file.cpp> -DSYMBOL=<name> -P EmbedStrings.cmake
+# Embeds a string table as a raw string literal the program registers at start-up.
+file(READ "${INPUT}" content)
+set(delim "nuvstr")
+string(FIND "${content}" ")${delim}\"" clash)
+if(NOT clash EQUAL -1)
+  message(FATAL_ERROR "${INPUT} contains the delimiter )${delim}\"")
+endif()
+file(WRITE "${OUTPUT}.new" "// Generated from ${INPUT}; do not edit.\nextern const char* const ${SYMBOL};\nconst char* const ${SYMBOL} = R\"${delim}(${content})${delim}\";\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,197 @@
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::files {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+  return what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+std::string RandomPart() {
+  static thread_local std::mt19937_64 gen{std::random_device{}()};
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string s(10, '0');
+  for (char& c : s) c = kDigits[gen() % 36];
+  return s;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  const char* p = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+std::string ProgramFolder() { return FolderOf(ProgramPath()); }
+
+std::string TempFolder() {
+  const char* env = std::getenv("TMPDIR");
+  std::string folder = (env && *env) ? env : "/tmp";
+  return WithSeparator(folder);
+}
+
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix,
+                           std::string_view folder) {
+  std::string dir = folder.empty() ? TempFolder() : WithSeparator(std::string(folder));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = dir + std::string(prefix) + RandomPart() + std::string(suffix);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+std::string CreateTempFolder(std::string_view prefix, std::string_view parent) {
+  std::string dir = parent.empty() ? TempFolder() : WithSeparator(std::string(parent));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = dir + std::string(prefix) + RandomPart();
+    if (::mkdir(path.c_str(), 0700) == 0) return WithSeparator(path);
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::int64_t FileSize(const std::string& path) {
+  struct stat st{};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+bool WriteFileAtomic(const std::string& target, std::string_view content, std::string* error) {
+  std::string folder = FolderOf(target);
+  std::string name = target.substr(folder.size());
+  std::string temp = CreateTempFile("." + name + ".", ".tmp", folder.empty() ? "./" : folder);
+  if (temp.empty()) {
+    SetError(error, ErrnoText("Cannot create a temporary file beside", target));
+    return false;
+  }
+  int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, ErrnoText("Cannot write", temp));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+  if (!ok) SetError(error, ErrnoText("Cannot write", temp));
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    SetError(error, ErrnoText("Cannot write", temp));
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    SetError(error, ErrnoText("Cannot replace", target));
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target, std::string* error) {
+  if (::rename(source.c_str(), target.c_str()) != 0) {
+    SetError(error, ErrnoText("Cannot replace", target));
+    return false;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& content, std::string* error) {
+  content.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, ErrnoText("Cannot open", path));
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, ErrnoText("Cannot read", path));
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveFolder(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  return !PathExists(path);
+}
+
+bool CreateFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return FolderExists(path);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t pos = path.find_last_of('/');
+  return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace platform::files

@@ -1,0 +1,53 @@
+// Files and folders as the programs ask for them: the program's own folder,
+// temporary files and folders, atomic replacement, existence and size checks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::files {
+
+// Folder of the running program's executable, with a trailing separator.
+std::string ProgramFolder();
+// Full path of the running program's executable.
+std::string ProgramPath();
+
+// The user's temporary folder, with a trailing separator.
+std::string TempFolder();
+// Creates a new empty file with a generated name in `folder` (the temporary
+// folder when empty), named prefix + random part + suffix. Empty on failure.
+std::string CreateTempFile(std::string_view prefix, std::string_view suffix = {},
+                           std::string_view folder = {});
+// Creates a new folder with a generated name; returned with a trailing separator.
+std::string CreateTempFolder(std::string_view prefix, std::string_view parent = {});
+
+bool FileExists(const std::string& path);    // a regular file
+bool FolderExists(const std::string& path);  // a directory
+bool PathExists(const std::string& path);    // anything
+// Size in bytes, or -1 when the file cannot be examined.
+std::int64_t FileSize(const std::string& path);
+
+// Writes `content` to a temporary file beside `target`, flushes it to disk
+// and renames it over `target`, so a failure leaves the old file whole.
+// On failure returns false and puts the reason in `error` (when given).
+bool WriteFileAtomic(const std::string& target, std::string_view content,
+                     std::string* error = nullptr);
+// Renames `source` over `target` in one step (same file system).
+bool ReplaceFile(const std::string& source, const std::string& target,
+                 std::string* error = nullptr);
+
+// Reads a whole file. False (and the reason) when it cannot be read.
+bool ReadFile(const std::string& path, std::string& content, std::string* error = nullptr);
+
+bool RemoveFile(const std::string& path);
+// Removes a folder and everything in it; true when it no longer exists.
+bool RemoveFolder(const std::string& path);
+bool CreateFolders(const std::string& path);
+
+// Folder part of a path with its trailing separator ("" when there is none).
+std::string FolderOf(const std::string& path);
+// Appends the separator when missing.
+std::string WithSeparator(std::string folder);
+
+}  // namespace platform::files

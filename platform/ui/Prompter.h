@@ -1,0 +1,52 @@
+// Every modal question to the user (message box, file, folder and colour
+// dialogs) goes through one replaceable prompter, so tests answer it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+struct FileDialogRequest {
+  bool open = true;            // open or save
+  std::string title;
+  std::string defaultExtension;
+  std::string fileName;        // proposed name or path
+  std::string filter;          // "Text (*.txt)|*.txt|All (*.*)|*.*||"
+  std::string initialFolder;
+  bool multiple = false;       // open several files
+  bool overwritePrompt = true; // save: ask before replacing
+};
+
+struct FolderDialogRequest {
+  std::string title;
+  std::string initialFolder;
+};
+
+class CPrompter {
+ public:
+  virtual ~CPrompter() = default;
+  // type: MB_* codes; returns IDOK, IDCANCEL, IDYES, IDNO, ...
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned type) = 0;
+  // True with the chosen paths, false when cancelled.
+  virtual bool FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) = 0;
+  virtual bool FolderDialog(const FolderDialogRequest& request, std::string& folder) = 0;
+  // colour: 0x00BBGGRR in and out.
+  virtual bool ColourDialog(std::uint32_t& colour) = 0;
+};
+
+// The prompter in force (a wxWidgets one unless replaced).
+CPrompter& Prompter();
+// Installs a prompter and returns the one it replaces.
+std::unique_ptr<CPrompter> SetPrompter(std::unique_ptr<CPrompter> prompter);
+
+// Caption of the message boxes: the running program's name.
+void SetAppTitle(const std::string& title);
+const std::string& AppTitle();
+
+// The first button of a message box type (what a default answer means).
+int DefaultButton(unsigned type);
+
+}  // namespace platform::ui

@@ -1,0 +1,81 @@
+#include "platform/ui/TestPrompter.h"
+
+#include "platform/ui/MessageBox.h"
+
+namespace platform::ui {
+
+void CTestPrompter::AnswerMessage(int answer, std::string textPart) {
+  m_messages.push_back({answer, std::move(textPart)});
+}
+
+void CTestPrompter::AnswerFile(std::vector<std::string> paths) { m_files.push_back(std::move(paths)); }
+void CTestPrompter::AnswerFolder(std::string folder) { m_folders.push_back(std::move(folder)); }
+void CTestPrompter::AnswerColour(std::optional<std::uint32_t> colour) { m_colours.push_back(colour); }
+
+size_t CTestPrompter::Pending() const {
+  return m_messages.size() + m_files.size() + m_folders.size() + m_colours.size();
+}
+
+void CTestPrompter::Reset() {
+  m_messages.clear();
+  m_files.clear();
+  m_folders.clear();
+  m_colours.clear();
+  m_history.clear();
+}
+
+void CTestPrompter::Unanswered(const std::string& what) {
+  if (m_unanswered) m_unanswered(what);
+}
+
+int CTestPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  m_history.push_back({Kind::Message, text, caption, type});
+  if (m_messages.empty()) {
+    Unanswered("message box \"" + text + "\"");
+    return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  }
+  MessageAnswer a = m_messages.front();
+  m_messages.pop_front();
+  if (!a.textPart.empty() && text.find(a.textPart) == std::string::npos) {
+    Unanswered("message box \"" + text + "\" (the answer waiting was for \"" + a.textPart + "\")");
+    return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+  }
+  return a.answer;
+}
+
+bool CTestPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
+  m_history.push_back({Kind::File, request.title, {}, 0});
+  if (m_files.empty()) {
+    Unanswered("file dialog \"" + request.title + "\"");
+    return false;
+  }
+  paths = std::move(m_files.front());
+  m_files.pop_front();
+  return !paths.empty();
+}
+
+bool CTestPrompter::FolderDialog(const FolderDialogRequest& request, std::string& folder) {
+  m_history.push_back({Kind::Folder, request.title, {}, 0});
+  if (m_folders.empty()) {
+    Unanswered("folder dialog \"" + request.title + "\"");
+    return false;
+  }
+  folder = std::move(m_folders.front());
+  m_folders.pop_front();
+  return !folder.empty();
+}
+
+bool CTestPrompter::ColourDialog(std::uint32_t& colour) {
+  m_history.push_back({Kind::Colour, {}, {}, 0});
+  if (m_colours.empty()) {
+    Unanswered("colour dialog");
+    return false;
+  }
+  auto c = m_colours.front();
+  m_colours.pop_front();
+  if (!c) return false;
+  colour = *c;
+  return true;
+}
+
+}  // namespace platform::ui

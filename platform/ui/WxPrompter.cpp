@@ -1,0 +1,101 @@
+#include "platform/ui/WxPrompter.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace platform::ui {
+
+namespace {
+
+wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+}  // namespace
+
+std::string WxFilter(const std::string& filter) {
+  std::string r = filter;
+  while (r.size() >= 2 && r.compare(r.size() - 2, 2, "||") == 0) r.pop_back();
+  if (!r.empty() && r.back() == '|') r.pop_back();
+  return r;
+}
+
+int CWxPrompter::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  long style = 0;
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_RETRYCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_ABORTRETRYIGNORE: style = wxYES_NO | wxCANCEL; break;
+    default: style = wxOK;
+  }
+  switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONWARNING: style |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+  wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(text), Wx(caption), style);
+  if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
+  if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+    dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+  int answer = dialog.ShowModal();
+  unsigned kind = type & MB_TYPEMASK;
+  switch (answer) {
+    case wxID_OK: return kind == MB_RETRYCANCEL ? IDRETRY : IDOK;
+    case wxID_YES: return kind == MB_ABORTRETRYIGNORE ? IDABORT : IDYES;
+    case wxID_NO: return kind == MB_ABORTRETRYIGNORE ? IDRETRY : IDNO;
+    case wxID_CANCEL: return kind == MB_ABORTRETRYIGNORE ? IDIGNORE : IDCANCEL;
+    default: return IDCANCEL;
+  }
+}
+
+bool CWxPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) {
+  long style = request.open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE;
+  if (!request.open && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+  if (request.open && request.multiple) style |= wxFD_MULTIPLE;
+  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(request.title),
+                      Wx(request.initialFolder), Wx(request.fileName),
+                      Wx(WxFilter(request.filter.empty() ? "All files (*.*)|*.*" : request.filter)),
+                      style);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  paths.clear();
+  if (request.multiple) {
+    wxArrayString chosen;
+    dialog.GetPaths(chosen);
+    for (const auto& p : chosen) paths.push_back(Utf8(p));
+  } else {
+    std::string path = Utf8(dialog.GetPath());
+    if (!request.open && !request.defaultExtension.empty() && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
+      path += "." + request.defaultExtension;
+    paths.push_back(path);
+  }
+  return true;
+}
+
+bool CWxPrompter::FolderDialog(const FolderDialogRequest& request, std::string& folder) {
+  wxDirDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(request.title),
+                     Wx(request.initialFolder));
+  if (dialog.ShowModal() != wxID_OK) return false;
+  folder = Utf8(dialog.GetPath());
+  return true;
+}
+
+bool CWxPrompter::ColourDialog(std::uint32_t& colour) {
+  wxColourData data;
+  data.SetColour(wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+  wxColourDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  wxColour c = dialog.GetColourData().GetColour();
+  colour = static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |
+           (static_cast<std::uint32_t>(c.Blue()) << 16);
+  return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,34 @@
+// What tests share: the scripted prompter, the display check and a
+// temporary folder removed at the end of the test.
+#pragma once
+
+#include <string>
+
+namespace platform::ui {
+class CTestPrompter;
+}
+
+namespace nuvtest {
+
+// The prompter installed by the test main; reset before every test.
+platform::ui::CTestPrompter& Prompter();
+// True when wxWidgets started with a display (GUI tests skip otherwise).
+bool HasDisplay();
+// The shared fixtures folder (../shared/fixtures beside the checkout).
+std::string SharedFixtures();
+
+class CTempFolder {
+ public:
+  CTempFolder();
+  ~CTempFolder();
+  CTempFolder(const CTempFolder&) = delete;
+  CTempFolder& operator=(const CTempFolder&) = delete;
+  // The folder, with a trailing separator.
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + name; }
+
+ private:
+  std::string m_path;
+};
+
+}  // namespace nuvtest
