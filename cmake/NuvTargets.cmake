@@ -32,18 +32,18 @@ endfunction()
 
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)
 #   One GoogleTest program for a library, with the shared test main.
+#   Paths reach the tests through the environment (nuvtest::SourceDir(),
+#   nuvtest::TestDir()), never as compile definitions, so ccache hits
+#   from any checkout folder.
 function(nuv_test name)
   cmake_parse_arguments(A "WX" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${NUV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} nuv_testmain GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-      NUV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      NUV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_precompile_headers(${name} REUSE_FROM nuv_pch_wx)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared"
+      ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests"
       TIMEOUT 600)
 endfunction()
 

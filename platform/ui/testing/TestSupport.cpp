@@ -19,10 +19,19 @@ CTempFolder::~CTempFolder() {
   std::filesystem::remove_all(m_path, ec);
 }
 
-std::string SharedFixtures() {
-  if (const char* dir = std::getenv("NUV_SHARED_DIR"); dir && *dir)
-    return std::string(dir) + "/fixtures/";
-  return std::string(NUV_SHARED_FALLBACK) + "/fixtures/";
+namespace {
+std::string EnvFolder(const char* name) {
+  const char* dir = std::getenv(name);
+  return dir && *dir ? std::string(dir) + "/" : std::string();
 }
+}  // namespace
+
+std::string SharedFixtures() {
+  std::string shared = EnvFolder("NUV_SHARED_DIR");
+  return shared.empty() ? std::string() : shared + "fixtures/";
+}
+
+std::string SourceDir() { return EnvFolder("NUV_SOURCE_DIR"); }
+std::string TestDir() { return EnvFolder("NUV_TEST_DIR"); }
 
 }  // namespace nuvtest

@@ -14,8 +14,13 @@ namespace nuvtest {
 platform::ui::CTestPrompter& Prompter();
 // True when wxWidgets started with a display (GUI tests skip otherwise).
 bool HasDisplay();
-// The shared fixtures folder (../shared/fixtures beside the checkout).
+// The shared fixtures folder (../shared/fixtures beside the checkout), with
+// a trailing separator.
 std::string SharedFixtures();
+// The checkout, and the tests/ folder of the test program's library, with
+// trailing separators (set by CTest; empty when run by hand without them).
+std::string SourceDir();
+std::string TestDir();
 
 class CTempFolder {
  public:
