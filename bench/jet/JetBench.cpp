@@ -1,0 +1,176 @@
+// Inserts and seeks 1,000,000 rows through table-type recordsets of
+// platform/jet, against plain SQLite with prepared statements on the same
+// schema (a rowid table with a unique index on the key). Run on demand:
+//   build/bench/jet/bench_jet [--rows=N]
+#include "platform/jet/Database.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace platform::jet;
+
+namespace {
+
+long g_rows = 1000000;
+
+std::string Folder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp && *tmp ? tmp : "/tmp") + "/nuv_bench_jet_" + std::to_string(::getpid()) + "/";
+}
+
+std::string JetPath() { return Folder() + "layer.qes"; }
+std::string SqlitePath() { return Folder() + "plain.sqlite"; }
+
+// The i-th key of a pseudo-random walk over 1..n (n is not a multiple of 7919).
+long Key(long i) { return (i * 7919L) % g_rows + 1; }
+
+std::string Name(long i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "name %ld", i);
+  return buf;
+}
+
+void JetInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    std::filesystem::remove(JetPath());
+    Database db = Database::Create(JetPath());
+    TableDef t;
+    t.name = "Rows";
+    t.AddField("Id", FieldType::Long, 4, dbAutoIncrField);
+    t.AddField("Code", FieldType::Long);
+    t.AddField("Name", FieldType::Text, 50);
+    t.AddField("Value", FieldType::Double);
+    t.indexes.push_back(IndexDef("PrimaryKey", {{"Id"}}, true));
+    db.CreateTable(t);
+    Recordset rs = db.OpenRecordset("Rows");
+    db.BeginTrans();
+    for (long i = 1; i <= g_rows; ++i) {
+      rs.AddNew();
+      rs.SetField(1, Value::Long(static_cast<std::int32_t>(i % 1000)));
+      rs.SetField(2, Value::Text(Name(i)));
+      rs.SetField(3, Value::Double(i * 0.5));
+      rs.Update();
+    }
+    db.CommitTrans();
+  }
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, msg ? msg : "?");
+    std::exit(1);
+  }
+}
+
+void SqliteInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    std::filesystem::remove(SqlitePath());
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(SqlitePath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+    Exec(db, "CREATE TABLE Rows(Id INTEGER NOT NULL, Code INTEGER, Name TEXT, Value REAL)");
+    Exec(db, "CREATE UNIQUE INDEX RowsId ON Rows(Id)");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Rows(Id,Code,Name,Value) VALUES(?,?,?,?)", -1, &ins, nullptr);
+    Exec(db, "BEGIN");
+    for (long i = 1; i <= g_rows; ++i) {
+      std::string name = Name(i);
+      sqlite3_bind_int64(ins, 1, i);
+      sqlite3_bind_int64(ins, 2, i % 1000);
+      sqlite3_bind_text(ins, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+      sqlite3_bind_double(ins, 4, i * 0.5);
+      if (sqlite3_step(ins) != SQLITE_DONE) std::exit(1);
+      sqlite3_reset(ins);
+    }
+    Exec(db, "COMMIT");
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
+void JetSeek(benchmark::State& state) {
+  Database db = Database::Open(JetPath());
+  Recordset rs = db.OpenRecordset("Rows");
+  rs.SetIndex("PrimaryKey");
+  // With a transaction open the file lock is taken once, not at each seek.
+  bool inTransaction = state.range(0) != 0;
+  if (inTransaction) db.BeginTrans();
+  long found = 0;
+  std::size_t chars = 0;
+  for (auto _ : state) {
+    for (long i = 0; i < g_rows; ++i) {
+      Value key = Value::Long(static_cast<std::int32_t>(Key(i)));
+      if (rs.Seek("=", &key, 1)) {
+        ++found;
+        chars += rs.GetField(2).RawText().size();
+      }
+    }
+  }
+  if (inTransaction) db.CommitTrans();
+  if (found != state.iterations() * g_rows) state.SkipWithError("a seek found nothing");
+  benchmark::DoNotOptimize(chars);
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
+void SqliteSeek(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(SqlitePath().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Exec(db, "PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT rowid,Id,Code,Name,Value FROM Rows WHERE Id=? LIMIT 1", -1, &sel, nullptr);
+  bool inTransaction = state.range(0) != 0;
+  if (inTransaction) Exec(db, "BEGIN");
+  long found = 0;
+  std::size_t chars = 0;
+  for (auto _ : state) {
+    for (long i = 0; i < g_rows; ++i) {
+      sqlite3_bind_int64(sel, 1, Key(i));
+      if (sqlite3_step(sel) == SQLITE_ROW) {
+        ++found;
+        // Read the row as the recordset does: every column.
+        benchmark::DoNotOptimize(sqlite3_column_int64(sel, 0));
+        benchmark::DoNotOptimize(sqlite3_column_int64(sel, 1));
+        benchmark::DoNotOptimize(sqlite3_column_int64(sel, 2));
+        std::string name(reinterpret_cast<const char*>(sqlite3_column_text(sel, 3)),
+                         static_cast<std::size_t>(sqlite3_column_bytes(sel, 3)));
+        chars += name.size();
+        benchmark::DoNotOptimize(sqlite3_column_double(sel, 4));
+      }
+      sqlite3_reset(sel);
+    }
+  }
+  if (found != state.iterations() * g_rows) state.SkipWithError("a seek found nothing");
+  benchmark::DoNotOptimize(chars);
+  if (inTransaction) Exec(db, "COMMIT");
+  sqlite3_finalize(sel);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * g_rows);
+}
+
+}  // namespace
+
+BENCHMARK(SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument 0: each seek on its own (a file lock per statement); 1: inside a transaction.
+BENCHMARK(SqliteSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rows=", 7) == 0) g_rows = std::atol(argv[i] + 7);
+  std::filesystem::create_directories(Folder());
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(Folder());
+  return 0;
+}

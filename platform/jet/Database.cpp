@@ -1,0 +1,1306 @@
+#include "platform/jet/Database.h"
+
+#include "platform/jet/Internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::jet {
+
+// ---------------------------------------------------------------------------
+// Names
+
+std::string QuoteId(std::string_view name) {
+  std::string s = "\"";
+  for (char c : name) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  s += '"';
+  return s;
+}
+
+std::string FoldName(std::string_view name) {
+  std::string s(name);
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  // Latin-1 capitals in UTF-8 (C3 80..C3 9E) fold to C3 A0..C3 BE.
+  for (std::size_t i = 0; i + 1 < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xC3) {
+      unsigned char n = static_cast<unsigned char>(s[i + 1]);
+      if (n >= 0x80 && n <= 0x9E && n != 0x97) s[i + 1] = static_cast<char>(n + 0x20);
+      ++i;
+    }
+  return s;
+}
+
+bool IsValidName(std::string_view name) {
+  if (name.empty() || CharCount(name) > 64 || name[0] == ' ') return false;
+  for (unsigned char c : name)
+    if (c < 32 || c == '.' || c == '!' || c == '`' || c == '[' || c == ']') return false;
+  if (name.size() >= 5 && FoldName(name.substr(0, 5)) == "__jet") return false;
+  if (name.size() >= 7 && FoldName(name.substr(0, 7)) == "sqlite_") return false;
+  return true;
+}
+
+std::string Bracket(std::string_view name) {
+  if (!IsValidName(name)) Throw(err::InvalidName, name);
+  return "[" + std::string(name) + "]";
+}
+
+std::string SqlQuote(std::string_view text) {
+  std::string s = "'";
+  for (char c : text) {
+    if (c == '\'') s += '\'';
+    s += c;
+  }
+  s += '\'';
+  return s;
+}
+
+static void CheckName(std::string_view name) {
+  if (!IsValidName(name)) Throw(err::InvalidName, name);
+}
+
+int TableInfo::Find(std::string_view field) const {
+  std::string f(field);
+  for (std::size_t i = 0; i < def.fields.size(); ++i)
+    if (SameName(def.fields[i].name, f)) return static_cast<int>(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// DbImpl
+
+DbImpl::~DbImpl() { Shutdown(); }
+
+void DbImpl::Shutdown() {
+  if (closed && !db) return;
+  if (db) {
+    if (transLevel > 0) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      transLevel = 0;
+    }
+    if (!readOnly && !outside) {
+      try { SaveAutos(); } catch (...) {}
+    }
+    for (auto& [k, s] : cache) sqlite3_finalize(s);
+    cache.clear();
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  if (lockFd >= 0) { ::close(lockFd); lockFd = -1; }
+  tables.clear();
+  closed = true;
+}
+
+sqlite3_stmt* DbImpl::Prepare(const std::string& sql) {
+  auto it = cache.find(sql);
+  if (it != cache.end()) return it->second;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  if (rc != SQLITE_OK) Fail(rc, sql);
+  cache.emplace(sql, s);
+  return s;
+}
+
+void DbImpl::Exec(const std::string& sql) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+  if (msg) sqlite3_free(msg);
+  if (rc != SQLITE_OK) Fail(rc, sql);
+}
+
+static std::string After(const std::string& msg, std::string_view prefix) {
+  auto p = msg.find(prefix);
+  if (p == std::string::npos) return {};
+  return msg.substr(p + prefix.size());
+}
+
+void DbImpl::Fail(int rc, std::string_view context) {
+  std::string msg = db ? sqlite3_errmsg(db) : "";
+  int ext = db ? sqlite3_extended_errcode(db) : rc;
+  // Our constraints and triggers carry "jet:<number>:<argument>".
+  auto p = msg.find("jet:");
+  if (p != std::string::npos) {
+    std::string rest = msg.substr(p + 4);
+    int number = std::atoi(rest.c_str());
+    auto colon = rest.find(':');
+    std::string arg = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    throw JetError(number, JetText(number, arg));
+  }
+  switch (ext & 0xff) {
+    case SQLITE_CONSTRAINT:
+      if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) Throw(err::DuplicateKey);
+      if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        std::string col = After(msg, "NOT NULL constraint failed: ");
+        auto dot = col.find('.');
+        std::string table = dot == std::string::npos ? "" : col.substr(0, dot);
+        std::string field = dot == std::string::npos ? col : col.substr(dot + 1);
+        if (auto t = FindTable(table)) {
+          int i = t->Find(field);
+          if (i >= 0 && t->def.fields[i].required) Throw(err::FieldRequired, t->def.fields[i].name);
+        }
+        Throw(err::IndexNull);
+      }
+      Throw(err::DataTypeMismatch);
+    case SQLITE_READONLY: Throw(err::ReadOnly);
+    case SQLITE_BUSY: case SQLITE_LOCKED: throw JetError(3218, JetText(3218));
+    case SQLITE_NOTADB: Throw(err::UnrecognizedFormat, path);
+    case SQLITE_CANTOPEN: Throw(err::CannotOpenDatabase, path);
+    case SQLITE_FULL: throw JetError(3026, JetText(3026));
+    case SQLITE_CORRUPT: Throw(err::CannotOpenDatabase, path);
+    default: break;
+  }
+  if (auto t = After(msg, "no such table: "); !t.empty()) {
+    if (t.rfind("main.", 0) == 0) t = t.substr(5);
+    Throw(err::InputTableNotFound, t);
+  }
+  if (auto c = After(msg, "no such column: "); !c.empty()) Throw(err::TooFewParameters, "1");
+  if (msg.find("syntax error") != std::string::npos || msg.find("incomplete input") != std::string::npos)
+    throw JetError(err::SyntaxErrorExpr, JetText(err::SyntaxErrorExpr, context), "DAO.Database");
+  throw JetError(err::Reserved, msg.empty() ? std::string(context) : msg);
+}
+
+void DbImpl::CheckOpen() const {
+  if (closed || !db) Throw(err::ObjectClosed);
+}
+
+void DbImpl::CheckWritable() const {
+  CheckOpen();
+  if (outside)
+    throw JetError(err::ReadOnly,
+                   "Cannot update. Database or object is read-only. '" + path +
+                       "' is an outside Jet file, read through mdbtools without writing; "
+                       "convert it to the suite's format to change it.");
+  if (readOnly) Throw(err::ReadOnly);
+}
+
+static FieldType FieldTypeFromCode(int c) { return static_cast<FieldType>(c); }
+
+static std::vector<IndexField> ParseIndexFields(const std::string& s) {
+  std::vector<IndexField> out;
+  std::size_t start = 0;
+  while (start < s.size()) {
+    auto end = s.find('\n', start);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(start, end - start);
+    if (!item.empty()) out.push_back({item.substr(1), item[0] == '-'});
+    start = end + 1;
+  }
+  return out;
+}
+
+static std::string IndexFieldsText(const std::vector<IndexField>& f) {
+  std::string s;
+  for (auto& x : f) s += (x.descending ? "-" : "+") + x.name + "\n";
+  return s;
+}
+
+static std::string Text(sqlite3_stmt* s, int i) {
+  auto p = sqlite3_column_text(s, i);
+  return p ? reinterpret_cast<const char*>(p) : "";
+}
+
+static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
+  std::string d = f.defaultValue;
+  while (!d.empty() && d.front() == ' ') d.erase(0, 1);
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  if (d.empty()) return {};
+  if (SameName(d, "True") || SameName(d, "Yes")) return "-1";
+  if (SameName(d, "False") || SameName(d, "No")) return "0";
+  if (SameName(d, "Now()") || SameName(d, "Date()")) {
+    if (isNow) *isNow = true;
+    return SameName(d, "Now()") ? "(jet_now())" : "(jet_today())";
+  }
+  char* end = nullptr;
+  std::strtod(d.c_str(), &end);
+  if (end && *end == 0) return d;
+  if (d.size() >= 2 && (d.front() == '\'' || d.front() == '"') && d.back() == d.front())
+    return SqlQuote(d.substr(1, d.size() - 2));
+  if (d.size() >= 2 && d.front() == '#' && d.back() == '#') {
+    OleDate od;
+    if (ParseDate(d.substr(1, d.size() - 2), od)) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", od.days);
+      return buf;
+    }
+  }
+  return {};
+}
+
+static std::shared_ptr<TableInfo> LoadTable(DbImpl& d, const std::string& name) {
+  auto t = std::make_shared<TableInfo>();
+  {
+    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=?");
+    StmtGuard g{s};
+    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_ROW) return nullptr;
+    t->def.name = Text(s, 0);
+  }
+  {
+    sqlite3_stmt* s = d.Prepare(
+        "SELECT name,type,size,attrs,required,zls,defval FROM __jet_field WHERE tbl=? ORDER BY ord");
+    StmtGuard g{s};
+    sqlite3_bind_text(s, 1, t->def.name.c_str(), -1, SQLITE_TRANSIENT);
+    int ord = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      FieldDef f(Text(s, 0), FieldTypeFromCode(sqlite3_column_int(s, 1)), sqlite3_column_int(s, 2),
+                 sqlite3_column_int(s, 3));
+      f.required = sqlite3_column_int(s, 4) != 0;
+      f.allowZeroLength = sqlite3_column_int(s, 5) != 0;
+      f.defaultValue = Text(s, 6);
+      f.ordinal = ord++;
+      t->def.fields.push_back(std::move(f));
+    }
+  }
+  {
+    sqlite3_stmt* s = d.Prepare(
+        "SELECT name,fields,prim,uniq,req,ignnull,clus,frgn FROM __jet_index WHERE tbl=? ORDER BY ord");
+    StmtGuard g{s};
+    sqlite3_bind_text(s, 1, t->def.name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      IndexDef x;
+      x.name = Text(s, 0);
+      x.fields = ParseIndexFields(Text(s, 1));
+      x.primary = sqlite3_column_int(s, 2) != 0;
+      x.unique = sqlite3_column_int(s, 3) != 0;
+      x.required = sqlite3_column_int(s, 4) != 0;
+      x.ignoreNulls = sqlite3_column_int(s, 5) != 0;
+      x.clustered = sqlite3_column_int(s, 6) != 0;
+      x.foreign = sqlite3_column_int(s, 7) != 0;
+      t->def.indexes.push_back(std::move(x));
+    }
+  }
+  t->qname = QuoteId(t->def.name);
+  std::string cols, marks, sets;
+  t->selectList = "rowid";
+  for (std::size_t i = 0; i < t->def.fields.size(); ++i) {
+    const auto& f = t->def.fields[i];
+    std::string q = QuoteId(f.name);
+    t->selectList += "," + q;
+    cols += (i ? "," : "") + q;
+    marks += i ? ",?" : "?";
+    sets += (i ? "," : "") + q + "=?";
+    if (f.IsAutoIncrement() && t->autoCol < 0) t->autoCol = static_cast<int>(i);
+  }
+  t->insertSql = "INSERT INTO " + t->qname + "(" + cols + ") VALUES(" + marks + ")";
+  t->updateSql = "UPDATE " + t->qname + " SET " + sets + " WHERE rowid=?";
+  t->rowSql = "SELECT " + t->selectList + " FROM " + t->qname + " WHERE rowid=?";
+  t->defaults.resize(t->def.fields.size());
+  for (std::size_t i = 0; i < t->def.fields.size(); ++i) {
+    bool now = false;
+    std::string sql = DefaultSql(t->def.fields[i], &now);
+    if (sql.empty()) continue;
+    if (now) t->defaultNow = true;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, ("SELECT " + sql).c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      t->defaults[i] = ColumnValue(s, 0, t->def.fields[i].type);
+    sqlite3_finalize(s);
+  }
+  return t;
+}
+
+std::shared_ptr<TableInfo> DbImpl::FindTable(std::string_view name) {
+  std::string key = FoldName(name);
+  auto it = tables.find(key);
+  if (it != tables.end()) return it->second;
+  if (!db) return nullptr;
+  auto t = LoadTable(*this, std::string(name));
+  if (t) tables[key] = t;
+  return t;
+}
+
+std::shared_ptr<TableInfo> DbImpl::Table(std::string_view name) {
+  CheckOpen();
+  auto t = FindTable(name);
+  if (!t) Throw(err::InputTableNotFound, name);
+  return t;
+}
+
+void DbImpl::InvalidateSchema() {
+  tables.clear();
+  ++changes;
+}
+
+unsigned DbImpl::DataVersion() {
+  unsigned v = 0;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
+  return v;
+}
+
+std::int64_t DbImpl::NextAuto(TableInfo& t) {
+  // Outside a transaction the number is reserved in the file at once (as Jet
+  // does), so another program adding rows meanwhile cannot take it too.
+  // Inside one the write lock is already ours (BEGIN IMMEDIATE).
+  if (transLevel == 0 && !readOnly && !outside) {
+    Exec("BEGIN IMMEDIATE");
+    bool inner = true;
+    try {
+      ++transLevel;
+      std::int64_t n = NextAuto(t);
+      --transLevel;
+      inner = false;
+      sqlite3_stmt* s = Prepare("UPDATE __jet_table SET nextauto=max(nextauto,?) WHERE name=?");
+      {
+        StmtGuard g{s};
+        sqlite3_bind_int64(s, 1, n + 1);
+        sqlite3_bind_text(s, 2, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) != SQLITE_DONE) Fail(SQLITE_ERROR);
+      }
+      Exec("COMMIT");
+      return n;
+    } catch (...) {
+      if (inner) --transLevel;
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  if (!t.autoSlot) t.autoSlot = &autos[FoldName(t.def.name)];
+  Auto& a = *static_cast<Auto*>(t.autoSlot);
+  unsigned dv = DataVersion();
+  if (!a.valid || a.dataVersion != dv) {
+    std::int64_t stored = 0, max = 0;
+    {
+      sqlite3_stmt* s = Prepare("SELECT nextauto FROM __jet_table WHERE name=?");
+      StmtGuard g{s};
+      sqlite3_bind_text(s, 1, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) stored = sqlite3_column_int64(s, 0);
+    }
+    {
+      sqlite3_stmt* s = Prepare("SELECT max(" + QuoteId(t.def.fields[t.autoCol].name) + ") FROM " + t.qname);
+      StmtGuard g{s};
+      if (sqlite3_step(s) == SQLITE_ROW) max = sqlite3_column_int64(s, 0);
+    }
+    a.next = std::max<std::int64_t>({a.valid ? a.next : std::int64_t(1), stored, max + 1, std::int64_t(1)});
+    a.valid = true;
+    a.dataVersion = dv;
+  }
+  if (a.next > INT32_MAX) Throw(err::NumericOverflow);
+  return a.next++;
+}
+
+void DbImpl::KeepAutoMark(TableInfo& t) {
+  NextAuto(t);
+  --static_cast<Auto*>(t.autoSlot)->next;  // NextAuto took one: give it back
+}
+
+void DbImpl::NoteAuto(TableInfo& t, std::int64_t used) {
+  auto* a = static_cast<Auto*>(t.autoSlot);
+  if (!a) {
+    auto it = autos.find(FoldName(t.def.name));
+    a = it == autos.end() ? nullptr : &it->second;
+  }
+  if (a && a->valid && used >= a->next) a->next = used + 1;
+}
+
+void DbImpl::SaveAutos() {
+  if (!db || readOnly || outside) return;
+  for (auto& [key, a] : autos) {
+    if (!a.valid) continue;
+    sqlite3_stmt* s = Prepare("UPDATE __jet_table SET nextauto=max(nextauto,?) WHERE name=?");
+    StmtGuard g{s};
+    sqlite3_bind_int64(s, 1, a.next);
+    auto t = FindTable(key);
+    if (!t) continue;
+    sqlite3_bind_text(s, 2, t->def.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(s);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Physical schema
+
+static const char* Affinity(FieldType t) {
+  switch (t) {
+    case FieldType::Boolean: case FieldType::Byte: case FieldType::Integer: case FieldType::Long:
+      return "INTEGER";
+    case FieldType::Currency: case FieldType::Single: case FieldType::Double:
+    case FieldType::Date: case FieldType::Decimal:
+      return "REAL";
+    case FieldType::Text: case FieldType::Memo: case FieldType::Guid:
+      return "TEXT";
+    case FieldType::Binary: case FieldType::LongBinary:
+      return "BLOB";
+  }
+  return "";
+}
+
+static std::string Constraint(int number, const std::string& field, const std::string& check) {
+  return " CONSTRAINT " + QuoteId("jet:" + std::to_string(number) + ":" + field) + " CHECK(" + check + ")";
+}
+
+static bool InKeyIndex(const TableDef& def, const std::string& field) {
+  for (const auto& x : def.indexes)
+    if (x.primary || x.required)
+      for (const auto& f : x.fields)
+        if (SameName(f.name, field)) return true;
+  return false;
+}
+
+static std::string ColumnDdl(const TableDef& def, const FieldDef& f) {
+  std::string q = QuoteId(f.name);
+  std::string s = q + " " + Affinity(f.type);
+  if (f.required || InKeyIndex(def, f.name)) s += " NOT NULL";
+  std::string d = DefaultSql(f);
+  if (!d.empty()) s += " DEFAULT " + d;
+  switch (f.type) {
+    case FieldType::Boolean: case FieldType::Byte: case FieldType::Integer: case FieldType::Long:
+    case FieldType::Currency: case FieldType::Single: case FieldType::Double: case FieldType::Decimal:
+      s += Constraint(err::ConversionError, f.name, "typeof(" + q + ")<>'text'");
+      break;
+    default: break;
+  }
+  switch (f.type) {
+    case FieldType::Byte: s += Constraint(err::NumericOverflow, f.name, q + " BETWEEN 0 AND 255"); break;
+    case FieldType::Integer: s += Constraint(err::NumericOverflow, f.name, q + " BETWEEN -32768 AND 32767"); break;
+    case FieldType::Long: s += Constraint(err::NumericOverflow, f.name, q + " BETWEEN -2147483648 AND 2147483647"); break;
+    default: break;
+  }
+  if (f.type == FieldType::Text)
+    s += Constraint(err::TooSmallField, f.name, "length(" + q + ")<=" + std::to_string(f.EffectiveSize()));
+  if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength)
+    s += Constraint(err::ZeroLength, f.name, q + "<>''");
+  if (f.type == FieldType::Text || f.type == FieldType::Memo) s += " COLLATE JETTEXT";
+  return s;
+}
+
+static std::string PhysIndexName(const std::string& table, const std::string& index) {
+  return QuoteId(table + "." + index);
+}
+
+static void CreatePhysIndex(DbImpl& d, const std::string& table, const IndexDef& x) {
+  std::string cols;
+  for (std::size_t i = 0; i < x.fields.size(); ++i)
+    cols += (i ? "," : "") + QuoteId(x.fields[i].name) + (x.fields[i].descending ? " DESC" : "");
+  d.Exec(std::string("CREATE ") + (x.unique || x.primary ? "UNIQUE " : "") + "INDEX " +
+         PhysIndexName(table, x.name) + " ON " + QuoteId(table) + "(" + cols + ")");
+}
+
+static std::vector<RelationDef> LoadRelations(DbImpl& d) {
+  std::vector<RelationDef> out;
+  sqlite3_stmt* s = d.Prepare("SELECT name,tbl,ftbl,fields,attrs FROM __jet_relation ORDER BY name");
+  StmtGuard g{s};
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    RelationDef r;
+    r.name = Text(s, 0);
+    r.table = Text(s, 1);
+    r.foreignTable = Text(s, 2);
+    std::string f = Text(s, 3);
+    std::size_t start = 0;
+    while (start < f.size()) {
+      auto end = f.find('\n', start);
+      if (end == std::string::npos) end = f.size();
+      std::string item = f.substr(start, end - start);
+      auto tab = item.find('\t');
+      if (tab != std::string::npos) r.fields.emplace_back(item.substr(0, tab), item.substr(tab + 1));
+      start = end + 1;
+    }
+    r.attributes = sqlite3_column_int(s, 4);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+static std::string TriggerName(const std::string& rel, const char* kind) {
+  return QuoteId("rel." + rel + "." + kind);
+}
+
+static void DropRelationTriggers(DbImpl& d, const RelationDef& r) {
+  for (const char* k : {"ins", "upd", "del", "pku"}) d.Exec("DROP TRIGGER IF EXISTS " + TriggerName(r.name, k));
+}
+
+static void CreateRelationTriggers(DbImpl& d, const RelationDef& r) {
+  if (r.attributes & dbRelationDontEnforce) return;
+  std::string P = QuoteId(r.table), F = QuoteId(r.foreignTable);
+  std::string allNotNull, match, childOfOld, pkChanged, fkCols, setNew;
+  for (std::size_t i = 0; i < r.fields.size(); ++i) {
+    std::string pk = QuoteId(r.fields[i].first), fk = QuoteId(r.fields[i].second);
+    std::string a = i ? " AND " : "";
+    allNotNull += a + "NEW." + fk + " IS NOT NULL";
+    match += a + P + "." + pk + "=NEW." + fk;
+    childOfOld += a + F + "." + fk + "=OLD." + pk;
+    pkChanged += (i ? " OR " : "") + std::string("OLD.") + pk + " IS NOT NEW." + pk;
+    fkCols += (i ? "," : "") + fk;
+    setNew += (i ? "," : "") + fk + "=NEW." + pk;
+  }
+  std::string pkCols;
+  for (std::size_t i = 0; i < r.fields.size(); ++i) pkCols += (i ? "," : "") + QuoteId(r.fields[i].first);
+  std::string need = "SELECT RAISE(ABORT," + SqlQuote("jet:3201:" + r.table) + ") WHERE NOT EXISTS(SELECT 1 FROM " +
+                     P + " WHERE " + match + ");";
+  d.Exec("CREATE TRIGGER " + TriggerName(r.name, "ins") + " BEFORE INSERT ON " + F + " WHEN " + allNotNull +
+         " BEGIN " + need + " END");
+  d.Exec("CREATE TRIGGER " + TriggerName(r.name, "upd") + " BEFORE UPDATE OF " + fkCols + " ON " + F + " WHEN " +
+         allNotNull + " BEGIN " + need + " END");
+  if (r.attributes & dbRelationDeleteCascade)
+    d.Exec("CREATE TRIGGER " + TriggerName(r.name, "del") + " AFTER DELETE ON " + P + " BEGIN DELETE FROM " + F +
+           " WHERE " + childOfOld + "; END");
+  else
+    d.Exec("CREATE TRIGGER " + TriggerName(r.name, "del") + " BEFORE DELETE ON " + P +
+           " BEGIN SELECT RAISE(ABORT," + SqlQuote("jet:3200:" + r.foreignTable) + ") WHERE EXISTS(SELECT 1 FROM " +
+           F + " WHERE " + childOfOld + "); END");
+  if (r.attributes & dbRelationUpdateCascade)
+    d.Exec("CREATE TRIGGER " + TriggerName(r.name, "pku") + " AFTER UPDATE OF " + pkCols + " ON " + P + " WHEN " +
+           pkChanged + " BEGIN UPDATE " + F + " SET " + setNew + " WHERE " + childOfOld + "; END");
+  else
+    d.Exec("CREATE TRIGGER " + TriggerName(r.name, "pku") + " BEFORE UPDATE OF " + pkCols + " ON " + P + " WHEN " +
+           pkChanged + " BEGIN SELECT RAISE(ABORT," + SqlQuote("jet:3200:" + r.foreignTable) +
+           ") WHERE EXISTS(SELECT 1 FROM " + F + " WHERE " + childOfOld + "); END");
+}
+
+// The per-table trigger that gives text written into Date columns its date
+// value and Booleans Jet's -1/0, whatever wrote them (SQL or recordset).
+static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
+  std::string when, checks, sets;
+  for (const auto& f : def.fields) {
+    std::string q = "NEW." + QuoteId(f.name), c = QuoteId(f.name);
+    if (f.type == FieldType::Date) {
+      when += std::string(when.empty() ? "" : " OR ") + "typeof(" + q + ")='text'";
+      checks += "SELECT RAISE(ABORT," + SqlQuote("jet:3421:" + f.name) + ") WHERE typeof(" + q +
+                ")='text' AND jet_cdate(" + q + ") IS NULL;";
+      sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN typeof(" + c + ")='text' THEN jet_cdate(" +
+              c + ") ELSE " + c + " END";
+    } else if (f.type == FieldType::Boolean) {
+      when += std::string(when.empty() ? "" : " OR ") + q + " NOT IN (0,-1)";
+      sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN " + c + "<>0 THEN -1 ELSE " + c + " END";
+    }
+  }
+  std::string base = "norm." + def.name;
+  d.Exec("DROP TRIGGER IF EXISTS " + QuoteId(base + ".i"));
+  d.Exec("DROP TRIGGER IF EXISTS " + QuoteId(base + ".u"));
+  if (when.empty()) return;
+  std::string body = " BEGIN " + checks + "UPDATE " + QuoteId(def.name) + " SET " + sets + " WHERE rowid=NEW.rowid; END";
+  d.Exec("CREATE TRIGGER " + QuoteId(base + ".i") + " AFTER INSERT ON " + QuoteId(def.name) + " WHEN " + when + body);
+  d.Exec("CREATE TRIGGER " + QuoteId(base + ".u") + " AFTER UPDATE ON " + QuoteId(def.name) + " WHEN " + when + body);
+}
+
+static void SaveCatalogue(DbImpl& d, const TableDef& def) {
+  d.Exec("DELETE FROM __jet_field WHERE tbl=" + SqlQuote(def.name));
+  d.Exec("DELETE FROM __jet_index WHERE tbl=" + SqlQuote(def.name));
+  {
+    sqlite3_stmt* s = d.Prepare(
+        "INSERT INTO __jet_field(tbl,name,ord,type,size,attrs,required,zls,defval) VALUES(?,?,?,?,?,?,?,?,?)");
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+      StmtGuard g{s};
+      const auto& f = def.fields[i];
+      sqlite3_bind_text(s, 1, def.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, f.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(s, 3, static_cast<int>(i));
+      sqlite3_bind_int(s, 4, static_cast<int>(f.type));
+      sqlite3_bind_int(s, 5, f.type == FieldType::Text ? f.EffectiveSize() : f.EffectiveSize());
+      sqlite3_bind_int(s, 6, f.attributes);
+      sqlite3_bind_int(s, 7, f.required);
+      sqlite3_bind_int(s, 8, f.allowZeroLength);
+      sqlite3_bind_text(s, 9, f.defaultValue.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) != SQLITE_DONE) d.Fail(SQLITE_ERROR);
+    }
+  }
+  sqlite3_stmt* s = d.Prepare(
+      "INSERT INTO __jet_index(tbl,name,ord,fields,prim,uniq,req,ignnull,clus,frgn) VALUES(?,?,?,?,?,?,?,?,?,?)");
+  for (std::size_t i = 0; i < def.indexes.size(); ++i) {
+    StmtGuard g{s};
+    const auto& x = def.indexes[i];
+    sqlite3_bind_text(s, 1, def.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, x.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 3, static_cast<int>(i));
+    std::string fields = IndexFieldsText(x.fields);
+    sqlite3_bind_text(s, 4, fields.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 5, x.primary);
+    sqlite3_bind_int(s, 6, x.unique || x.primary);
+    sqlite3_bind_int(s, 7, x.required || x.primary);
+    sqlite3_bind_int(s, 8, x.ignoreNulls);
+    sqlite3_bind_int(s, 9, x.clustered);
+    sqlite3_bind_int(s, 10, x.foreign);
+    if (sqlite3_step(s) != SQLITE_DONE) d.Fail(SQLITE_ERROR);
+  }
+}
+
+// Runs f inside a savepoint: all or nothing.
+template <class F>
+static void Atomically(DbImpl& d, F&& f) {
+  d.Exec("SAVEPOINT jet_ddl");
+  try {
+    f();
+    d.Exec("RELEASE jet_ddl");
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK TO jet_ddl; RELEASE jet_ddl", nullptr, nullptr, nullptr);
+    d.InvalidateSchema();
+    throw;
+  }
+  d.InvalidateSchema();
+}
+
+static std::string CreateTableSql(const TableDef& def, const std::string& physName) {
+  std::string s = "CREATE TABLE " + QuoteId(physName) + "(";
+  for (std::size_t i = 0; i < def.fields.size(); ++i) s += (i ? "," : "") + ColumnDdl(def, def.fields[i]);
+  return s + ")";
+}
+
+static void CheckTableDef(const TableDef& def) {
+  if (def.fields.size() > 255) Throw(err::TooManyFields);
+  for (std::size_t i = 0; i < def.fields.size(); ++i) {
+    CheckName(def.fields[i].name);
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameName(def.fields[i].name, def.fields[j].name)) Throw(err::FieldDefinedTwice);
+  }
+  for (std::size_t i = 0; i < def.indexes.size(); ++i) {
+    const auto& x = def.indexes[i];
+    CheckName(x.name);
+    if (x.fields.empty() || x.fields.size() > 10) Throw(err::NotSupported);
+    for (const auto& f : x.fields)
+      if (!def.FindField(f.name)) Throw(err::ItemNotFound);
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameName(x.name, def.indexes[j].name)) Throw(err::IndexExists);
+    if (x.primary)
+      for (std::size_t j = 0; j < i; ++j)
+        if (def.indexes[j].primary) throw JetError(3283, "Primary key already exists.");
+  }
+}
+
+void CreateTableImpl(DbImpl& d, const TableDef& def, bool checkNames) {
+  if (checkNames) CheckName(def.name);
+  CheckTableDef(def);
+  if (d.FindTable(def.name)) Throw(err::TableExists, def.name);
+  if (def.fields.empty()) throw JetError(3264, "No field defined--cannot append TableDef or Index.");
+  Atomically(d, [&] {
+    d.Exec(CreateTableSql(def, def.name));
+    sqlite3_stmt* s = d.Prepare("INSERT INTO __jet_table(name,nextauto) VALUES(?,0)");
+    {
+      StmtGuard g{s};
+      sqlite3_bind_text(s, 1, def.name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) != SQLITE_DONE) d.Fail(SQLITE_ERROR);
+    }
+    SaveCatalogue(d, def);
+    for (const auto& x : def.indexes) CreatePhysIndex(d, def.name, x);
+    CreateNormalizeTriggers(d, def);
+  });
+}
+
+// Rebuilds a table's physical form from a new definition, keeping its rows
+// (columns of the same name are copied; a new column holds Null).
+static void RebuildTable(DbImpl& d, const TableDef& oldDef, const TableDef& newDef) {
+  auto rels = LoadRelations(d);
+  std::vector<RelationDef> touching;
+  for (auto& r : rels)
+    if (SameName(r.table, oldDef.name) || SameName(r.foreignTable, oldDef.name)) touching.push_back(r);
+  for (auto& r : touching) DropRelationTriggers(d, r);
+  std::string tmp = "__jet_rebuild";
+  d.Exec("DROP TABLE IF EXISTS " + QuoteId(tmp));
+  d.Exec(CreateTableSql(newDef, tmp));
+  // Columns of the same name are copied; a new column holds Null (not its default).
+  std::string cols, values;
+  for (const auto& f : newDef.fields) {
+    cols += "," + QuoteId(f.name);
+    values += oldDef.FindField(f.name) ? "," + QuoteId(f.name) : std::string(",NULL");
+  }
+  d.Exec("INSERT INTO " + QuoteId(tmp) + "(rowid" + cols + ") SELECT rowid" + values + " FROM " +
+         QuoteId(oldDef.name));
+  d.Exec("DROP TABLE " + QuoteId(oldDef.name));
+  d.Exec("ALTER TABLE " + QuoteId(tmp) + " RENAME TO " + QuoteId(newDef.name));
+  for (const auto& x : newDef.indexes) CreatePhysIndex(d, newDef.name, x);
+  CreateNormalizeTriggers(d, newDef);
+  for (auto& r : touching) {
+    CreateRelationTriggers(d, r);
+    d.Exec("CREATE INDEX IF NOT EXISTS " + QuoteId("rel." + r.name) + " ON " + QuoteId(r.foreignTable) + "(" + [&] {
+      std::string c;
+      for (auto& p : r.fields) c += (c.empty() ? "" : ",") + QuoteId(p.second);
+      return c;
+    }() + ")");
+  }
+  SaveCatalogue(d, newDef);
+}
+
+void CreateIndexImpl(DbImpl& d, std::string_view table, const IndexDef& index) {
+  auto t = d.Table(table);
+  TableDef def = t->def;
+  def.indexes.push_back(index);
+  CheckTableDef(def);
+  Atomically(d, [&] {
+    bool needsNotNull = false;
+    if (index.primary || index.required)
+      for (const auto& f : index.fields)
+        if (!InKeyIndex(t->def, f.name) && !t->def.FindField(f.name)->required) needsNotNull = true;
+    if (needsNotNull) {
+      RebuildTable(d, t->def, def);
+    } else {
+      CreatePhysIndex(d, def.name, index);
+      SaveCatalogue(d, def);
+    }
+  });
+}
+
+void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
+  d.Exec(
+      "CREATE TABLE __jet_db(key TEXT PRIMARY KEY, value TEXT);"
+      "CREATE TABLE __jet_table(name TEXT PRIMARY KEY COLLATE NOCASE, nextauto INTEGER DEFAULT 0);"
+      "CREATE TABLE __jet_field(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, type INTEGER,"
+      " size INTEGER, attrs INTEGER, required INTEGER, zls INTEGER, defval TEXT, PRIMARY KEY(tbl,name));"
+      "CREATE TABLE __jet_index(tbl TEXT COLLATE NOCASE, name TEXT COLLATE NOCASE, ord INTEGER, fields TEXT,"
+      " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
+      "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
+      " attrs INTEGER);");
+  d.Exec("INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale'," + SqlQuote(locale) + "),('options'," +
+         std::to_string(options) + ")");
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {}
+
+static void Configure(DbImpl& d) {
+  RegisterFunctions(d.db);
+  // "name" is always a name (Jet's double quotes are rewritten to '...').
+  sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(d.db, 10000);
+  sqlite3_extended_result_codes(d.db, 1);
+  d.Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+}
+
+bool Database::IsJetFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char head[32] = {};
+  std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n < 20) return false;
+  std::string id(head + 4, 15);
+  return id == "Standard Jet DB" || id == "Standard ACE DB";
+}
+
+Database Database::Create(const std::string& path, std::string_view locale, int options) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) Throw(err::DatabaseExists);
+  auto d = std::make_shared<DbImpl>();
+  d->path = path;
+  int rc = sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    Throw(err::InvalidPath, path);
+  }
+  d->closed = false;
+  Configure(*d);
+  try {
+    d->Exec("BEGIN");
+    InitCatalogue(*d, locale, options);
+    d->Exec("COMMIT");
+  } catch (...) {
+    d->Shutdown();
+    fs::remove(path, ec);
+    throw;
+  }
+  d->locale = locale;
+  d->options = options;
+  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (d->lockFd >= 0) ::flock(d->lockFd, LOCK_SH | LOCK_NB);
+  return Database(d);
+}
+
+static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
+  auto d = std::make_shared<DbImpl>();
+  d->path = path;
+  d->readOnly = readOnly;
+  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (d->lockFd >= 0 && ::flock(d->lockFd, LOCK_SH | LOCK_NB) != 0) {
+    ::close(d->lockFd);
+    d->lockFd = -1;
+    Throw(err::FileInUse, path);
+  }
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &d->db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    Throw(err::CannotOpenDatabase, path);
+  }
+  d->closed = false;
+  Configure(*d);
+  sqlite3_stmt* s = nullptr;
+  rc = sqlite3_prepare_v2(d->db, "SELECT key,value FROM __jet_db", -1, &s, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(s);
+    d->Shutdown();
+    Throw(err::UnrecognizedFormat, path);
+  }
+  bool ours = false;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    std::string k = Text(s, 0), v = Text(s, 1);
+    if (k == "format") ours = v == "nuvjet1";
+    if (k == "locale") d->locale = v;
+    if (k == "options") d->options = std::atoi(v.c_str());
+  }
+  sqlite3_finalize(s);
+  if (!ours) {
+    d->Shutdown();
+    Throw(err::UnrecognizedFormat, path);
+  }
+  return d;
+}
+
+Database Database::Open(const std::string& path, bool readOnly) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) {
+    auto d = std::make_shared<DbImpl>();
+    d->path = path;
+    d->outside = true;
+    d->readOnly = true;
+    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      Throw(err::CannotOpenDatabase, path);
+    d->closed = false;
+    RegisterFunctions(d->db);
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_extended_result_codes(d->db, 1);
+    InitCatalogue(*d, dbLangGeneral, 0);
+    LoadOutsideJet(*d, path);
+    d->Exec("PRAGMA query_only=1");
+    d->InvalidateSchema();
+    return Database(d);
+  }
+  return Database(OpenOwn(path, readOnly));
+}
+
+Database Database::OpenConnection(std::string_view conn, bool readOnly) {
+  std::string text(conn);
+  if (text.find('=') == std::string::npos) return Open(text, readOnly);
+  std::string path;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    std::string item = text.substr(start, end - start);
+    auto eq = item.find('=');
+    if (eq != std::string::npos) {
+      std::string key = FoldName(item.substr(0, eq));
+      while (!key.empty() && key.front() == ' ') key.erase(0, 1);
+      while (!key.empty() && key.back() == ' ') key.pop_back();
+      std::string value = item.substr(eq + 1);
+      if (key == "data source" || key == "dbq") path = value;
+      if (key == "mode" && FoldName(value).find("write") == std::string::npos) readOnly = true;
+    }
+    start = end + 1;
+  }
+  if (path.empty()) Throw(err::CannotOpenDatabase, text);
+  return Open(path, readOnly);
+}
+
+bool Database::IsOpen() const { return m && !m->closed; }
+void Database::Close() { if (m) m->Shutdown(); }
+const std::string& Database::Path() const {
+  static const std::string empty;
+  return m ? m->path : empty;
+}
+bool Database::IsReadOnly() const { return m && (m->readOnly || m->outside); }
+bool Database::IsOutsideJet() const { return m && m->outside; }
+std::string Database::Locale() const { return m ? m->locale : std::string(); }
+int Database::CreationOptions() const { return m ? m->options : 0; }
+
+static DbImpl& Need(const std::shared_ptr<DbImpl>& m) {
+  if (!m) Throw(err::ObjectClosed);
+  m->CheckOpen();
+  return *m;
+}
+
+void Database::BeginTrans() {
+  DbImpl& d = Need(m);
+  if (d.transLevel >= 5) Throw(err::TooManyTransactions);
+  // IMMEDIATE: the write lock is taken at once, so two programs' transactions
+  // wait for each other instead of failing on a lock upgrade.
+  const char* begin = d.readOnly || d.outside ? "BEGIN" : "BEGIN IMMEDIATE";
+  d.Exec(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
+  ++d.transLevel;
+}
+
+void Database::CommitTrans() {
+  DbImpl& d = Need(m);
+  if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
+  if (d.transLevel == 1) {
+    d.SaveAutos();
+    d.Exec("COMMIT");
+  } else {
+    d.Exec("RELEASE jet_t" + std::to_string(d.transLevel - 1));
+  }
+  --d.transLevel;
+}
+
+void Database::Rollback() {
+  DbImpl& d = Need(m);
+  if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
+  if (d.transLevel == 1)
+    d.Exec("ROLLBACK");
+  else
+    d.Exec("ROLLBACK TO jet_t" + std::to_string(d.transLevel - 1) + "; RELEASE jet_t" +
+           std::to_string(d.transLevel - 1));
+  --d.transLevel;
+  d.InvalidateSchema();
+}
+
+int Database::TransactionLevel() const { return m ? m->transLevel : 0; }
+
+std::vector<std::string> Database::TableNames(bool includeSystem) const {
+  DbImpl& d = Need(m);
+  std::vector<std::string> out;
+  sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table ORDER BY name COLLATE NOCASE");
+  StmtGuard g{s};
+  while (sqlite3_step(s) == SQLITE_ROW) out.push_back(Text(s, 0));
+  if (includeSystem) out.insert(out.end(), d.systemTables.begin(), d.systemTables.end());
+  return out;
+}
+
+std::vector<std::string> Database::QueryNames() const { return Need(m).queryNames; }
+
+std::string Database::QuerySql(std::string_view name) const {
+  DbImpl& d = Need(m);
+  for (auto& [n, sql] : d.querySql)
+    if (SameName(n, std::string(name))) return sql;
+  return {};
+}
+
+bool Database::TableExists(std::string_view name) const {
+  DbImpl& d = Need(m);
+  return d.FindTable(name) != nullptr;
+}
+
+TableDef Database::GetTableDef(std::string_view name) const {
+  DbImpl& d = Need(m);
+  auto t = d.FindTable(name);
+  if (!t) Throw(err::ItemNotFound);
+  return t->def;
+}
+
+void Database::CreateTable(const TableDef& def) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  CreateTableImpl(d, def, true);
+}
+
+void Database::DeleteTable(std::string_view name) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.FindTable(name);
+  if (!t) Throw(err::ItemNotFound);
+  for (auto& r : LoadRelations(d))
+    if (SameName(r.table, t->def.name) || SameName(r.foreignTable, t->def.name))
+      throw JetError(3303, "Cannot delete this field. It's part of one or more relationships.");
+  std::string tn = t->def.name;
+  Atomically(d, [&] {
+    d.Exec("DROP TABLE " + QuoteId(tn));
+    for (const char* c : {"__jet_table WHERE name=", "__jet_field WHERE tbl=", "__jet_index WHERE tbl="})
+      d.Exec(std::string("DELETE FROM ") + c + SqlQuote(tn));
+  });
+  d.autos[FoldName(tn)] = DbImpl::Auto{};  // kept: recordsets may still point at it
+}
+
+void Database::AddField(std::string_view table, const FieldDef& field) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.Table(table);
+  CheckName(field.name);
+  if (t->def.FindField(field.name))
+    throw JetError(err::FieldExists, "Field '" + field.name + "' already exists in table '" + t->def.name + "'.");
+  TableDef def = t->def;
+  def.fields.push_back(field);
+  CheckTableDef(def);
+  Atomically(d, [&] {
+    // A default would fill the existing rows in SQLite; Jet leaves them Null.
+    if (!field.required && DefaultSql(field).empty()) {
+      d.Exec("ALTER TABLE " + t->qname + " ADD COLUMN " + ColumnDdl(def, field));
+      SaveCatalogue(d, def);
+      CreateNormalizeTriggers(d, def);
+    } else {
+      RebuildTable(d, t->def, def);
+    }
+  });
+}
+
+void Database::DeleteField(std::string_view table, std::string_view field) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.Table(table);
+  int i = t->Find(field);
+  if (i < 0) Throw(err::ItemNotFound);
+  std::string name = t->def.fields[i].name;
+  for (const auto& x : t->def.indexes)
+    for (const auto& f : x.fields)
+      if (SameName(f.name, name)) Throw(err::FieldInIndex);
+  for (auto& r : LoadRelations(d))
+    for (auto& p : r.fields)
+      if ((SameName(r.table, t->def.name) && SameName(p.first, name)) ||
+          (SameName(r.foreignTable, t->def.name) && SameName(p.second, name)))
+        Throw(err::FieldInIndex);
+  TableDef def = t->def;
+  def.fields.erase(def.fields.begin() + i);
+  if (def.fields.empty()) throw JetError(3264, "No field defined--cannot append TableDef or Index.");
+  Atomically(d, [&] { RebuildTable(d, t->def, def); });
+}
+
+void Database::AlterField(std::string_view table, const FieldDef& field) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.Table(table);
+  int i = t->Find(field.name);
+  if (i < 0) Throw(err::ItemNotFound);
+  TableDef def = t->def;
+  FieldDef f = field;
+  f.name = def.fields[i].name;
+  def.fields[i] = f;
+  Atomically(d, [&] { RebuildTable(d, t->def, def); });
+}
+
+void Database::SetAllowZeroLength(std::string_view table, std::string_view field, bool allow) {
+  DbImpl& d = Need(m);
+  auto t = d.Table(table);
+  int i = t->Find(field);
+  if (i < 0) Throw(err::ItemNotFound);
+  FieldDef f = t->def.fields[i];
+  if (f.allowZeroLength == allow) return;
+  f.allowZeroLength = allow;
+  AlterField(table, f);
+}
+
+void Database::CreateIndex(std::string_view table, const IndexDef& index) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  CreateIndexImpl(d, table, index);
+}
+
+void Database::DeleteIndex(std::string_view table, std::string_view index) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  auto t = d.Table(table);
+  TableDef def = t->def;
+  auto it = std::find_if(def.indexes.begin(), def.indexes.end(),
+                         [&](const IndexDef& x) { return SameName(x.name, std::string(index)); });
+  if (it == def.indexes.end()) Throw(err::ItemNotFound);
+  std::string phys = PhysIndexName(def.name, it->name);
+  def.indexes.erase(it);
+  Atomically(d, [&] {
+    d.Exec("DROP INDEX " + phys);
+    SaveCatalogue(d, def);
+  });
+}
+
+void Database::CreateRelation(const RelationDef& r) {
+  DbImpl& d = Need(m);
+  d.CheckWritable();
+  CheckName(r.name);
+  auto p = d.Table(r.table);
+  auto f = d.Table(r.foreignTable);
+  if (r.fields.empty()) Throw(err::ItemNotFound);
+  RelationDef rel = r;
+  rel.table = p->def.name;
+  rel.foreignTable = f->def.name;
+  for (auto& [pk, fk] : rel.fields) {
+    int a = p->Find(pk), b = f->Find(fk);
+    if (a < 0 || b < 0) Throw(err::ItemNotFound);
+    pk = p->def.fields[a].name;
+    fk = f->def.fields[b].name;
+  }
+  for (auto& x : LoadRelations(d))
+    if (SameName(x.name, rel.name)) throw JetError(3012, "Object '" + rel.name + "' already exists.");
+  std::string fields, fcols;
+  for (auto& [pk, fk] : rel.fields) {
+    fields += pk + "\t" + fk + "\n";
+    fcols += (fcols.empty() ? "" : ",") + QuoteId(fk);
+  }
+  Atomically(d, [&] {
+    sqlite3_stmt* s = d.Prepare("INSERT INTO __jet_relation(name,tbl,ftbl,fields,attrs) VALUES(?,?,?,?,?)");
+    {
+      StmtGuard g{s};
+      sqlite3_bind_text(s, 1, rel.name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, rel.table.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 3, rel.foreignTable.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 4, fields.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(s, 5, rel.attributes);
+      if (sqlite3_step(s) != SQLITE_DONE) d.Fail(SQLITE_ERROR);
+    }
+    CreateRelationTriggers(d, rel);
+    d.Exec("CREATE INDEX IF NOT EXISTS " + QuoteId("rel." + rel.name) + " ON " + f->qname + "(" + fcols + ")");
+    // Existing rows must satisfy the relation, as Jet checks when creating it.
+    if (!(rel.attributes & dbRelationDontEnforce)) {
+      std::string match;
+      std::string notNull;
+      for (std::size_t i = 0; i < rel.fields.size(); ++i) {
+        match += (i ? " AND " : "") + p->qname + "." + QuoteId(rel.fields[i].first) + "=" + f->qname + "." +
+                 QuoteId(rel.fields[i].second);
+        notNull += (i ? " AND " : "") + f->qname + "." + QuoteId(rel.fields[i].second) + " IS NOT NULL";
+      }
+      sqlite3_stmt* c = d.Prepare("SELECT 1 FROM " + f->qname + " WHERE " + notNull + " AND NOT EXISTS(SELECT 1 FROM " +
+                                  p->qname + " WHERE " + match + ") LIMIT 1");
+      StmtGuard g{c};
+      if (sqlite3_step(c) == SQLITE_ROW)
+        throw JetError(3367, "Cannot add. Object already exists... data in table '" + rel.foreignTable +
+                                 "' violates referential integrity rules.");
+    }
+  });
+}
+
+std::vector<RelationDef> Database::Relations() const { return LoadRelations(Need(m)); }
+
+void Database::ConvertTo(const std::string& path) const {
+  DbImpl& d = Need(m);
+  std::error_code ec;
+  if (fs::exists(path, ec)) Throw(err::DatabaseExists);
+  std::string tmp = path + ".part";
+  fs::remove(tmp, ec);
+  sqlite3* out = nullptr;
+  if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(out);
+    Throw(err::InvalidPath, path);
+  }
+  sqlite3_backup* b = sqlite3_backup_init(out, "main", d.db, "main");
+  int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+  sqlite3_backup_finish(b);
+  if (rc == SQLITE_DONE) {
+    sqlite3_exec(out, "PRAGMA journal_mode=DELETE; UPDATE __jet_db SET value='' WHERE 0", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close_v2(out);
+  if (rc != SQLITE_DONE) {
+    fs::remove(tmp, ec);
+    throw JetError(err::Reserved, "Cannot convert '" + d.path + "' into '" + path + "'.");
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) Throw(err::InvalidPath, path);
+}
+
+void Database::Compact(const std::string& src, const std::string& dst, std::string_view locale, int options) {
+  std::error_code ec;
+  if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
+  if (fs::exists(dst, ec)) Throw(err::DatabaseExists);
+  if (IsJetFile(src)) {
+    // An outside file compacts into our format.
+    Database db = Open(src, true);
+    db.ConvertTo(dst);
+    return;
+  }
+  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Throw(err::FileNotFound, src);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    Throw(err::FileInUse, src);
+  }
+  struct Unlock { int fd; ~Unlock() { ::close(fd); } } unlock{fd};
+  std::string tmp = dst + ".part";
+  fs::remove(tmp, ec);
+  DbImpl d;
+  d.path = src;
+  if (sqlite3_open_v2(src.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    Throw(err::CannotOpenDatabase, src);
+  d.closed = false;
+  RegisterFunctions(d.db);
+  {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, "SELECT 1 FROM __jet_db WHERE key='format'", -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      Throw(err::UnrecognizedFormat, src);
+    }
+    sqlite3_finalize(s);
+  }
+  try {
+    d.Exec("VACUUM INTO " + SqlQuote(tmp));
+  } catch (...) {
+    fs::remove(tmp, ec);
+    throw;
+  }
+  d.Shutdown();
+  // Jet's compaction resets the counters to the highest number in use.
+  {
+    sqlite3* out = nullptr;
+    if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      std::string sql = "UPDATE __jet_table SET nextauto=0; UPDATE __jet_db SET value=" + SqlQuote(locale) +
+                        " WHERE key='locale'; UPDATE __jet_db SET value='" + std::to_string(options) +
+                        "' WHERE key='options'";
+      sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(out);
+  }
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, dst);
+  }
+}
+
+void Database::CompactInPlace(const std::string& path) {
+  std::string tmp = path + ".compact";
+  std::error_code ec;
+  fs::remove(tmp, ec);
+  std::string locale = dbLangGeneral;
+  int options = 0;
+  {
+    Database db = Open(path, true);
+    locale = db.Locale();
+    options = db.CreationOptions();
+  }
+  Compact(path, tmp, locale, options);
+  fs::rename(tmp, path, ec);
+  if (ec) Throw(err::InvalidPath, path);
+}
+
+void Database::Repair(const std::string& path) {
+  std::string result;
+  {
+    Database db = Open(path, false);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db.m->db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      result = Text(s, 0);
+    sqlite3_finalize(s);
+    if (result == "ok") {
+      db.m->Exec("REINDEX");
+      return;
+    }
+  }
+  CompactInPlace(path);
+}
+
+// ---------------------------------------------------------------------------
+// Workspace
+
+Database Workspace::OpenDatabase(const std::string& path, bool readOnly) {
+  Database db = Database::Open(path, readOnly);
+  m_dbs.push_back(db);
+  return db;
+}
+
+Database Workspace::CreateDatabase(const std::string& path, std::string_view locale, int options) {
+  Database db = Database::Create(path, locale, options);
+  m_dbs.push_back(db);
+  return db;
+}
+
+void Workspace::BeginTrans() {
+  for (auto& db : m_dbs)
+    if (db.IsOpen() && !db.IsReadOnly()) db.BeginTrans();
+}
+void Workspace::CommitTrans() {
+  for (auto& db : m_dbs)
+    if (db.IsOpen() && !db.IsReadOnly() && db.TransactionLevel() > 0) db.CommitTrans();
+}
+void Workspace::Rollback() {
+  for (auto& db : m_dbs)
+    if (db.IsOpen() && !db.IsReadOnly() && db.TransactionLevel() > 0) db.Rollback();
+}
+void Workspace::Close() {
+  for (auto& db : m_dbs) db.Close();
+  m_dbs.clear();
+}
+
+}  // namespace platform::jet

@@ -1,0 +1,135 @@
+// A database file of the suite: our own SQLite format read-write, or an
+// outside Jet/ACE file (.mdb, .accdb, a .qes made on Windows) read-only
+// through mdbtools. What the Parts call of DAO's Database and ADO's Connection.
+#pragma once
+
+#include "platform/jet/Recordset.h"
+#include "platform/jet/Schema.h"
+#include "platform/jet/Value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::jet {
+
+struct DbImpl;
+
+// Execute options.
+inline constexpr int dbFailOnError = 128;
+
+class Database {
+ public:
+  Database();
+  ~Database();
+  Database(const Database&) = default;             // a handle: copies share the connection
+  Database& operator=(const Database&) = default;
+
+  // Creates a new database and leaves it open read-write. The locale text
+  // (";LANGID=0x0409;CP=1252;COUNTRY=0") and the options (0, dbVersion30,
+  // dbVersion40) are kept in the catalogue; every format gives our format.
+  // A file already at the path fails with 3204 "Database already exists.".
+  static Database Create(const std::string& path, std::string_view locale = dbLangGeneral,
+                         int options = 0);
+  // Opens shared (never exclusive). A real Jet/ACE file is recognised by its
+  // header and opened read-only through mdbtools whatever readOnly says.
+  static Database Open(const std::string& path, bool readOnly = false);
+  // ADO-style: "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<path>;..." (or
+  // "Driver={Microsoft Access Driver (*.mdb)};dbq=<path>") or a plain path.
+  static Database OpenConnection(std::string_view connection, bool readOnly = false);
+
+  bool IsOpen() const;
+  // Closes the database; a pending transaction is rolled back.
+  void Close();
+  const std::string& Path() const;
+  bool IsReadOnly() const;
+  bool IsOutsideJet() const;        // read through mdbtools
+  std::string Locale() const;       // as given at creation
+  int CreationOptions() const;      // as given at creation (0, 32, 64)
+
+  // Transactions (nested up to 5 levels, as Jet allows).
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  int TransactionLevel() const;
+
+  // Schema. Names are matched without case, as Jet does.
+  std::vector<std::string> TableNames(bool includeSystem = false) const;
+  std::vector<std::string> QueryNames() const;   // saved queries (outside files)
+  // The Jet SQL of a saved select query, rebuilt from the file; "" if unknown.
+  std::string QuerySql(std::string_view name) const;
+  bool TableExists(std::string_view name) const;
+  TableDef GetTableDef(std::string_view name) const;  // 3265 when missing
+  void CreateTable(const TableDef& def);
+  void DeleteTable(std::string_view name);
+  // Adds the field at once; existing rows hold Null (or nothing else) in it.
+  void AddField(std::string_view table, const FieldDef& field);
+  void DeleteField(std::string_view table, std::string_view field);
+  // Changes a field's type, size, required, zero-length or default.
+  void AlterField(std::string_view table, const FieldDef& field);
+  void SetAllowZeroLength(std::string_view table, std::string_view field, bool allow);
+  void CreateIndex(std::string_view table, const IndexDef& index);
+  void DeleteIndex(std::string_view table, std::string_view index);
+  void CreateRelation(const RelationDef& relation);
+  std::vector<RelationDef> Relations() const;
+
+  // Runs a Jet SQL action statement (DML or DDL); '?' markers take params.
+  // Returns the records affected. A SELECT fails with 3065.
+  long Execute(std::string_view jetSql, int options = 0, const std::vector<Value>& params = {});
+  // A table name (or "[name]") gives a table-type recordset by default;
+  // SQL gives a dynaset. type: dbOpenTable, dbOpenDynaset, dbOpenSnapshot,
+  // dbOpenForwardOnly, or 0 for that default.
+  Recordset OpenRecordset(std::string_view nameOrSql, int type = 0,
+                          const std::vector<Value>& params = {});
+
+  // Copies this database (own or outside) into a new file of our format.
+  void ConvertTo(const std::string& path) const;
+
+  // Compacts src into dst (which must not exist), atomically: dst appears
+  // whole or not at all, src is untouched. Fails with 3045 while another
+  // program (or another Database object) holds src open.
+  static void Compact(const std::string& src, const std::string& dst,
+                      std::string_view locale = dbLangGeneral, int options = 0);
+  // Compacts in place: the old file stays whole until the new one replaces it.
+  static void CompactInPlace(const std::string& path);
+  // Checks the file and rebuilds it in place when the check finds damage.
+  static void Repair(const std::string& path);
+  // True when the file's first bytes are those of a Jet/ACE database.
+  static bool IsJetFile(const std::string& path);
+
+  // For the layer itself and its benchmark.
+  DbImpl* Impl() const { return m.get(); }
+
+ private:
+  explicit Database(std::shared_ptr<DbImpl> impl);
+  std::shared_ptr<DbImpl> m;
+};
+
+// A DAO workspace: the databases opened through it share its transactions
+// (BeginTrans/CommitTrans/Rollback apply to each writable one); closing it
+// rolls back what is pending and closes them.
+class Workspace {
+ public:
+  Database OpenDatabase(const std::string& path, bool readOnly = false);
+  Database CreateDatabase(const std::string& path, std::string_view locale = dbLangGeneral,
+                          int options = 0);
+  void Add(const Database& db) { m_dbs.push_back(db); }
+  void BeginTrans();
+  void CommitTrans();
+  void Rollback();
+  void Close();
+  const std::vector<Database>& Databases() const { return m_dbs; }
+
+ private:
+  std::vector<Database> m_dbs;
+};
+
+// Names and literals for statements built by code: a name is checked (Jet's
+// rules: 1-64 characters, no . ! ` [ ] or control characters, no leading
+// blank) and bracketed, else 3125; text is quoted with quotes doubled.
+bool IsValidName(std::string_view name);
+std::string Bracket(std::string_view name);
+std::string SqlQuote(std::string_view text);
+
+}  // namespace platform::jet

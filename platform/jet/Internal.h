@@ -1,0 +1,128 @@
+// Private to platform/jet: the connection, the catalogue cache and the SQL
+// translator shared by the .cpp files. Not for other code.
+#pragma once
+
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::jet {
+
+std::string QuoteId(std::string_view name);   // "name" with " doubled
+std::string FoldName(std::string_view name);  // case-folded key for maps
+
+struct TableInfo {
+  TableDef def;
+  std::string qname;        // quoted physical name
+  std::string selectList;   // rowid,"a","b",...
+  std::string insertSql;    // INSERT INTO t(a,b,...) VALUES(?,?,...)
+  std::string updateSql;    // UPDATE t SET a=?,b=?,... WHERE rowid=?
+  std::string rowSql;       // SELECT rowid,... FROM t WHERE rowid=?
+  std::vector<Value> defaults;  // per field, for AddNew
+  bool defaultNow = false;
+  int autoCol = -1;
+  void* autoSlot = nullptr;  // DbImpl::Auto of this table, once looked up
+  int Find(std::string_view field) const;  // -1 when missing
+};
+
+struct DbImpl {
+  sqlite3* db = nullptr;
+  std::string path;
+  bool readOnly = false;
+  bool outside = false;
+  bool closed = true;
+  int lockFd = -1;
+  std::string locale;
+  int options = 0;
+  int transLevel = 0;
+  std::uint64_t changes = 0;  // bumped on every write through this connection
+  std::unordered_map<std::string, sqlite3_stmt*> cache;
+  std::map<std::string, std::shared_ptr<TableInfo>> tables;  // by folded name
+  struct Auto {
+    std::int64_t next = 0;
+    unsigned dataVersion = 0;
+    bool valid = false;
+  };
+  std::unordered_map<std::string, Auto> autos;
+  std::vector<std::string> queryNames;
+  std::map<std::string, std::string> querySql;  // saved queries' Jet SQL (outside files)
+  std::vector<std::string> systemTables;
+
+  ~DbImpl();
+  void Shutdown();
+  sqlite3_stmt* Prepare(const std::string& sql);  // cached; the caller resets
+  void Exec(const std::string& sql);
+  [[noreturn]] void Fail(int rc, std::string_view context = {});
+  void CheckOpen() const;
+  void CheckWritable() const;
+  std::shared_ptr<TableInfo> FindTable(std::string_view name);
+  std::shared_ptr<TableInfo> Table(std::string_view name);  // 3078 when missing
+  void InvalidateSchema();
+  std::int64_t NextAuto(TableInfo& t);
+  void NoteAuto(TableInfo& t, std::int64_t used);
+  void KeepAutoMark(TableInfo& t);  // loads the counter so the session remembers it
+  void SaveAutos();
+  unsigned DataVersion();
+};
+
+// Resets a statement when leaving scope.
+struct StmtGuard {
+  sqlite3_stmt* s;
+  ~StmtGuard() { if (s) { sqlite3_reset(s); sqlite3_clear_bindings(s); } }
+};
+
+void RegisterFunctions(sqlite3* db);
+void BindValue(sqlite3_stmt* s, int idx, const Value& v);
+Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
+FieldType TypeOfColumn(sqlite3_stmt* s, int col);
+// Converts a value for storage in the field (Jet's conversions and checks:
+// 3163 text too long, 3349 numeric overflow, 3421 conversion error).
+Value ToStorage(const FieldDef& f, const Value& v);
+// Text length in characters (UTF-8).
+std::size_t CharCount(std::string_view s);
+
+// --- Jet SQL --------------------------------------------------------------
+
+struct Translated {
+  std::string sql;
+  bool isSelect = false;
+  bool singleTable = false;      // SELECT ... FROM one table, no join/group/distinct/union
+  std::string table;             // that table
+  std::size_t selectListPos = 0; // where the select list starts in sql
+};
+// With d, an INSERT ... VALUES that leaves out a table's counter gets the
+// next number, as Jet assigns it.
+Translated TranslateJetSql(std::string_view jet, DbImpl* d = nullptr);
+// Filter and sort texts of ADO recordsets, translated alone.
+std::string TranslateExpression(std::string_view jet);
+
+struct DdlOp {
+  enum Kind { None, CreateTable, AddColumn, AlterColumn, DropColumn, AddConstraint,
+              DropConstraint, CreateIndex, DropIndex, DropTable } kind = None;
+  std::string table;
+  std::string name;
+  TableDef def;
+  FieldDef field;
+  std::vector<IndexDef> indexes;
+  std::vector<RelationDef> relations;
+};
+// False when the text is not DDL; throws Jet's syntax errors for bad DDL.
+bool ParseJetDdl(std::string_view jet, DdlOp& op);
+
+// --- outside Jet files (mdbtools) -------------------------------------------
+// Loads the file's tables, fields, indexes and rows into the in-memory db.
+void LoadOutsideJet(DbImpl& d, const std::string& path);
+
+// The schema operations, shared with the loader.
+void CreateTableImpl(DbImpl& d, const TableDef& def, bool checkNames);
+void CreateIndexImpl(DbImpl& d, std::string_view table, const IndexDef& index);
+void InitCatalogue(DbImpl& d, std::string_view locale, int options);
+
+}  // namespace platform::jet

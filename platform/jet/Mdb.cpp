@@ -1,0 +1,344 @@
+// Outside Jet files (Jet 3, Jet 4, ACE) read through mdbtools: the tables,
+// fields, indexes and rows are copied into the in-memory database behind a
+// read-only Database, so the same recordsets and SQL serve them.
+#include "platform/jet/Internal.h"
+
+#include <mdbtools.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace platform::jet {
+
+static FieldType MapType(int t) {
+  switch (t) {
+    case MDB_BOOL: return FieldType::Boolean;
+    case MDB_BYTE: return FieldType::Byte;
+    case MDB_INT: return FieldType::Integer;
+    case MDB_LONGINT: return FieldType::Long;
+    case MDB_MONEY: return FieldType::Currency;
+    case MDB_FLOAT: return FieldType::Single;
+    case MDB_DOUBLE: return FieldType::Double;
+    case MDB_DATETIME: return FieldType::Date;
+    case MDB_BINARY: return FieldType::Binary;
+    case MDB_TEXT: return FieldType::Text;
+    case MDB_OLE: return FieldType::LongBinary;
+    case MDB_MEMO: return FieldType::Memo;
+    case MDB_REPID: return FieldType::Guid;
+    case MDB_NUMERIC: return FieldType::Decimal;
+    default: return FieldType::Memo;  // complex columns: their text, if any
+  }
+}
+
+static bool PropYes(const MdbColumn* col, const char* key) {
+  const char* v = mdb_col_get_prop(col, key);
+  if (!v) return false;
+  std::string s = FoldName(v);
+  return s == "yes" || s == "true" || s == "1" || s == "-1";
+}
+
+namespace {
+struct MdbCloser {
+  MdbHandle* h;
+  ~MdbCloser() { if (h) mdb_close(h); }
+};
+struct TableCloser {
+  MdbTableDef* t;
+  ~TableCloser() { if (t) mdb_free_tabledef(t); }
+};
+}  // namespace
+
+static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char* buf, int len) {
+  if (len <= 0 && type != FieldType::Boolean && type != FieldType::LongBinary) return Value();
+  std::string text(buf, static_cast<std::size_t>(len > 0 ? len : 0));
+  switch (type) {
+    case FieldType::Boolean: return Value::Bool(len > 0 && std::atoi(text.c_str()) != 0);
+    case FieldType::Byte: return Value::Byte(static_cast<std::uint8_t>(std::atoi(text.c_str())));
+    case FieldType::Integer: return Value::Int16(static_cast<std::int16_t>(std::atoi(text.c_str())));
+    case FieldType::Long: return Value::Long(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
+    case FieldType::Currency: return Value::Money(Currency::FromDouble(std::strtod(text.c_str(), nullptr)));
+    case FieldType::Single: return Value::Single(std::strtof(text.c_str(), nullptr));
+    case FieldType::Double: return Value::Double(std::strtod(text.c_str(), nullptr));
+    case FieldType::Decimal: return Value::Decimal(std::strtod(text.c_str(), nullptr));
+    case FieldType::Date: {
+      OleDate d;
+      if (ParseDate(text, d)) return Value::Date(d);
+      return Value();
+    }
+    case FieldType::LongBinary: {
+      if (len <= 0) return Value();
+      std::size_t size = 0;
+      void* p = mdb_ole_read_full(mdb, col, &size);
+      if (!p) return Value();
+      std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(p), static_cast<std::uint8_t*>(p) + size);
+      g_free(p);
+      return Value::Bytes(std::move(bytes));
+    }
+    case FieldType::Binary:
+      return Value::Bytes(std::vector<std::uint8_t>(text.begin(), text.end()));
+    default: return Value::Text(std::move(text));
+  }
+}
+
+static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool system) {
+  MdbTableDef* t = mdb_read_table(entry);
+  if (!t) return;
+  TableCloser closer{t};
+  mdb_read_columns(t);
+  mdb_read_indices(t);
+  TableDef def;
+  def.name = entry->object_name;
+  std::vector<MdbColumn*> cols;
+  for (unsigned i = 0; i < t->num_cols; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+    cols.push_back(col);
+    FieldDef f;
+    f.name = col->name;
+    f.type = MapType(col->col_type);
+    if (f.type == FieldType::Text) {
+      f.size = col->col_size;
+      if (!IS_JET3(mdb)) f.size /= 2;  // Jet 4 and ACE store UCS-2
+      if (f.size <= 0 || f.size > 255) f.size = 255;
+    } else if (f.type == FieldType::Binary) {
+      f.size = col->col_size > 0 ? col->col_size : 255;
+    }
+    if (col->is_long_auto) f.attributes |= dbAutoIncrField;
+    f.attributes |= col->is_fixed ? dbFixedField : dbVariableField;
+    f.required = PropYes(col, "Required");
+    f.allowZeroLength = PropYes(col, "AllowZeroLength");
+    if (const char* dv = mdb_col_get_prop(col, "DefaultValue")) f.defaultValue = dv;
+    def.fields.push_back(f);
+  }
+  for (unsigned i = 0; t->indices && i < t->num_idxs; ++i) {
+    auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
+    if (idx->index_type == 2) continue;  // the hidden index of a relation
+    IndexDef x;
+    x.name = idx->name;
+    x.primary = idx->index_type == 1;
+    x.unique = x.primary || (idx->flags & MDB_IDX_UNIQUE);
+    x.ignoreNulls = (idx->flags & MDB_IDX_IGNORENULLS) != 0;
+    x.required = x.primary || (idx->flags & MDB_IDX_REQUIRED);
+    bool ok = idx->num_keys > 0;
+    for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+      int c = idx->key_col_num[k] - 1;
+      if (c < 0 || c >= static_cast<int>(cols.size())) { ok = false; break; }
+      x.fields.push_back({cols[c]->name, idx->key_col_order[k] == MDB_DESC});
+    }
+    if (ok && !def.FindIndex(x.name)) def.indexes.push_back(x);
+  }
+  if (def.fields.empty()) return;
+  // Outside data is taken as it is: constraints serve our own writes.
+  for (auto& f : def.fields) {
+    f.allowZeroLength = true;
+    f.required = false;
+  }
+  try {
+    CreateTableImpl(d, def, false);
+  } catch (const JetError&) {
+    // A definition we cannot mirror (odd names, clashing indexes): keep the rows without the indexes.
+    def.indexes.clear();
+    try {
+      CreateTableImpl(d, def, false);
+    } catch (const JetError&) {
+      return;
+    }
+  }
+  auto info = d.Table(def.name);
+  std::vector<std::vector<char>> bufs(cols.size(), std::vector<char>(mdb->bind_size + 1));
+  std::vector<int> lens(cols.size(), 0);
+  for (std::size_t i = 0; i < cols.size(); ++i) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
+  mdb_rewind_table(t);
+  std::string sql = info->insertSql;
+  sql.replace(0, 6, "INSERT OR IGNORE");
+  sqlite3_stmt* s = d.Prepare(sql);
+  std::vector<Value> vals(cols.size());
+  while (mdb_fetch_row(t)) {
+    StmtGuard g{s};
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      vals[i] = Convert(mdb, cols[i], def.fields[i].type, bufs[i].data(), lens[i]);
+      BindValue(s, static_cast<int>(i) + 1, vals[i]);
+    }
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && !system) d.Fail(rc);
+  }
+}
+
+// Reads a small system table as text rows (column name -> text, "" for Null).
+static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name) {
+  std::vector<std::map<std::string, std::string>> out;
+  MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
+  if (!t) return out;
+  TableCloser closer{t};
+  mdb_read_columns(t);
+  std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(mdb->bind_size + 1));
+  std::vector<int> lens(t->num_cols, 0);
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < t->num_cols; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+    names.push_back(col->name);
+    if (col->col_type != MDB_OLE) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
+  }
+  mdb_rewind_table(t);
+  while (mdb_fetch_row(t)) {
+    std::map<std::string, std::string> row;
+    for (unsigned i = 0; i < t->num_cols; ++i)
+      row[names[i]] = lens[i] > 0 ? std::string(bufs[i].data(), static_cast<std::size_t>(lens[i])) : std::string();
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// Rebuilds the Jet SQL of the saved select queries from MSysQueries (the
+// rows Access stores per query: 5 tables, 6 columns, 7 joins, 8 where,
+// 9 group by, 10 having, 11 order by; 3 holds DISTINCT).
+static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
+  std::map<std::string, std::string> names;  // object id -> name
+  for (auto& o : ReadTextRows(mdb, "MSysObjects"))
+    if (o["Type"] == "5" && !o["Name"].empty() && o["Name"][0] != '~') names[o["Id"]] = o["Name"];
+  struct Parts {
+    int type = 0, flags = 0;
+    std::vector<std::pair<std::string, std::string>> tables;  // name, alias
+    std::vector<std::string> columns, where, group, having, order;
+    struct Join { std::string left, right, on; int kind; };
+    std::vector<Join> joins;
+  };
+  std::map<std::string, Parts> parts;
+  for (auto& r : ReadTextRows(mdb, "MSysQueries")) {
+    auto it = names.find(r["ObjectId"]);
+    if (it == names.end()) continue;
+    Parts& p = parts[it->second];
+    int attr = std::atoi(r["Attribute"].c_str());
+    const std::string &e = r["Expression"], &n1 = r["Name1"], &n2 = r["Name2"];
+    int flag = std::atoi(r["Flag"].c_str());
+    switch (attr) {
+      case 1: p.type = flag; break;
+      case 3: p.flags = flag; break;
+      case 5: p.tables.emplace_back(n1, n2); break;
+      case 6: p.columns.push_back(n1.empty() ? e : e + " AS [" + n1 + "]"); break;
+      case 7: p.joins.push_back({n1, n2, e, flag}); break;
+      case 8: p.where.push_back(e); break;
+      case 9: p.group.push_back(e); break;
+      case 10: p.having.push_back(e); break;
+      case 11: p.order.push_back(e + (n1 == "D" ? " DESC" : "")); break;
+      default: break;
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (auto& [name, p] : parts) {
+    if (p.type != 1 || p.tables.empty()) continue;  // select queries only
+    auto source = [&](const std::string& n) {
+      for (auto& [t, a] : p.tables)
+        if (a == n || (a.empty() && t == n)) return "[" + t + "]" + (a.empty() ? "" : " AS [" + a + "]");
+      return "[" + n + "]";
+    };
+    std::string from;
+    std::vector<std::string> used;
+    auto isUsed = [&](const std::string& n) { return std::find(used.begin(), used.end(), n) != used.end(); };
+    for (auto& j : p.joins) {
+      const char* kind = j.kind == 2 ? " LEFT JOIN " : j.kind == 3 ? " RIGHT JOIN " : " INNER JOIN ";
+      if (from.empty()) {
+        from = source(j.left) + kind + source(j.right) + " ON " + j.on;
+        used.push_back(j.left);
+        used.push_back(j.right);
+      } else if (isUsed(j.left) && !isUsed(j.right)) {
+        from += kind + source(j.right) + " ON " + j.on;
+        used.push_back(j.right);
+      } else if (isUsed(j.right) && !isUsed(j.left)) {
+        from += std::string(j.kind == 2 ? " RIGHT JOIN " : j.kind == 3 ? " LEFT JOIN " : " INNER JOIN ") +
+                source(j.left) + " ON " + j.on;
+        used.push_back(j.left);
+      } else {
+        from += " AND " + j.on;  // both sides known: one more condition on the last join
+      }
+    }
+    for (auto& [t, a] : p.tables) {
+      std::string key = a.empty() ? t : a;
+      if (isUsed(key)) continue;
+      from += (from.empty() ? "" : ", ") + source(key);
+      used.push_back(key);
+    }
+    auto join = [](const std::vector<std::string>& v, const char* sep) {
+      std::string s;
+      for (auto& x : v) s += (s.empty() ? "" : sep) + x;
+      return s;
+    };
+    std::string sql = "SELECT ";
+    if (p.flags & 2) sql += "DISTINCT ";
+    std::string cols = join(p.columns, ", ");
+    sql += (p.flags & 1) ? (cols.empty() ? "*" : "*, " + cols) : cols;
+    sql += " FROM " + from;
+    if (!p.where.empty()) sql += " WHERE " + join(p.where, " AND ");
+    if (!p.group.empty()) sql += " GROUP BY " + join(p.group, ", ");
+    if (!p.having.empty()) sql += " HAVING " + join(p.having, " AND ");
+    if (!p.order.empty()) sql += " ORDER BY " + join(p.order, ", ");
+    out[name] = sql;
+  }
+  return out;
+}
+
+// Saved select queries become views, so "SELECT ... FROM [query]" and
+// recordsets on a query name read their rows. Queries using what SQLite
+// lacks (Format, DatePart, parameters ...) stay listed without rows.
+static void CreateQueryViews(DbImpl& d, const std::map<std::string, std::string>& queries) {
+  std::map<std::string, std::string> pending = queries;
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    for (auto it = pending.begin(); it != pending.end();) {
+      bool ok = false;
+      try {
+        Translated tr = TranslateJetSql(it->second);
+        ok = sqlite3_exec(d.db, ("CREATE VIEW " + QuoteId(it->first) + " AS " + tr.sql).c_str(), nullptr, nullptr,
+                          nullptr) == SQLITE_OK;
+      } catch (const JetError&) {
+      }
+      if (ok) {
+        it = pending.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void LoadOutsideJet(DbImpl& d, const std::string& path) {
+  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  if (!mdb) Throw(err::UnrecognizedFormat, path);
+  MdbCloser closer{mdb};
+  mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_shortdate_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_boolean_fmt_numbers(mdb);
+  mdb_set_bind_size(mdb, 65536);
+  if (!mdb_read_catalog(mdb, MDB_ANY)) Throw(err::UnrecognizedFormat, path);
+  char locale[64];
+  std::snprintf(locale, sizeof locale, ";LANGID=0x%04X;CP=%u;COUNTRY=0", mdb->f->lang_id, mdb->f->code_page);
+  d.locale = locale;
+  d.options = IS_JET3(mdb) ? dbVersion30 : dbVersion40;
+  d.Exec("PRAGMA ignore_check_constraints=1; BEGIN");
+  try {
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+      auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+      if (entry->object_type == MDB_QUERY) {
+        d.queryNames.push_back(entry->object_name);
+        continue;
+      }
+      if (entry->object_type != MDB_TABLE) continue;
+      bool system = mdb_is_system_table(entry);
+      if (system) {
+        d.systemTables.push_back(entry->object_name);
+        continue;  // listed; their rows are the engine's own
+      }
+      LoadTable(d, mdb, entry, system);
+    }
+    d.querySql = SavedQueries(mdb);
+    CreateQueryViews(d, d.querySql);
+    d.Exec("COMMIT; PRAGMA ignore_check_constraints=0");
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace platform::jet

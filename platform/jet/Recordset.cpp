@@ -1,0 +1,822 @@
+#include "platform/jet/Recordset.h"
+
+#include "platform/jet/Internal.h"
+
+#include <deque>
+
+namespace platform::jet {
+
+namespace {
+struct Row {
+  std::int64_t rowid = 0;
+  std::vector<Value> vals;
+  bool deleted = false;
+};
+enum class State { Bof, Eof, Row, NoCurrent };
+enum Rel { Eq, Gt, Ge, Lt, Le };
+}  // namespace
+
+struct RsImpl {
+  std::shared_ptr<DbImpl> db;
+  int type = dbOpenTable;
+  std::string name;
+  bool updatable = false;
+
+  std::vector<std::string> names;
+  std::vector<FieldType> types;
+  std::vector<int> sizes;
+  std::vector<const FieldDef*> defs;    // the table field behind each column (or null)
+  std::unordered_map<std::string, int> byName;
+
+  State state = State::Bof;
+  bool bothEnds = false;  // table-type: no row at all
+  bool deleted = false;
+  bool noMatch = false;
+  std::vector<Value> cur;
+  std::int64_t curRowid = 0;
+  EditMode mode = EditMode::None;
+  std::vector<Value> buf;
+  std::vector<bool> dirty;
+  Bookmark lastModified = -1;
+
+  // Table-type.
+  std::shared_ptr<TableInfo> table;
+  std::string indexName;
+  std::vector<int> keyCols;
+  std::vector<bool> keyDesc;
+  std::string orderAsc, orderDesc, baseWhere;
+  std::deque<Row> ahead;
+  int aheadDir = 0;
+  std::uint64_t aheadStamp = 0;
+  int batch = 8;
+  // Prepared statements by the shape of the query (operation, key count,
+  // Null pattern); they live in the connection's cache.
+  std::unordered_map<std::uint32_t, sqlite3_stmt*> stmts;
+
+  // SQL recordsets.
+  std::string jetSql, filter, sort;
+  std::vector<Value> params;
+  std::vector<Row> rows;
+  long pos = -1;
+  bool hasRowid = false;
+  std::shared_ptr<TableInfo> origin;
+  std::vector<int> originCol;
+  std::int64_t pendingAuto = 0;
+
+  bool IsTable() const { return type == dbOpenTable; }
+  void CheckOpenRs() const {
+    if (!db || db->closed) Throw(err::ObjectClosed);
+  }
+
+  void SetColumnsFromTable() {
+    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear();
+    for (const auto& f : table->def.fields) {
+      byName.emplace(FoldName(f.name), static_cast<int>(names.size()));
+      names.push_back(f.name);
+      types.push_back(f.type);
+      sizes.push_back(f.EffectiveSize());
+      defs.push_back(&f);
+    }
+    cur.assign(names.size(), Value());
+  }
+
+  // --- table-type -----------------------------------------------------------
+
+  void ChooseIndex(std::string_view idx) {
+    keyCols.clear();
+    keyDesc.clear();
+    baseWhere.clear();
+    orderAsc = orderDesc = "";
+    indexName.clear();
+    if (!idx.empty()) {
+      const IndexDef* x = table->def.FindIndex(std::string(idx));
+      if (!x) Throw(err::ItemNotFound);
+      indexName = x->name;
+      for (const auto& f : x->fields) {
+        int c = table->Find(f.name);
+        if (c < 0) Throw(err::ItemNotFound);
+        keyCols.push_back(c);
+        keyDesc.push_back(f.descending);
+        std::string q = QuoteId(table->def.fields[c].name);
+        orderAsc += q + (f.descending ? " DESC," : ",");
+        orderDesc += q + (f.descending ? "," : " DESC,");
+        if (x->ignoreNulls) baseWhere += (baseWhere.empty() ? "" : " AND ") + q + " IS NOT NULL";
+      }
+    }
+    orderAsc += "rowid";
+    orderDesc += "rowid DESC";
+    if (baseWhere.empty()) baseWhere = "1";
+    stmts.clear();
+    ahead.clear();
+  }
+
+  // The condition "key columns [and rowid] rel (?p0, ?p0+1, ...)" in index order.
+  std::string Cond(int n, bool withRowid, const std::vector<bool>& isNull, Rel rel, int p0) const {
+    std::vector<std::string> cols;
+    std::vector<bool> desc;
+    for (int i = 0; i < n; ++i) {
+      cols.push_back(QuoteId(table->def.fields[keyCols[i]].name));
+      desc.push_back(keyDesc[i]);
+    }
+    if (withRowid) { cols.push_back("rowid"); desc.push_back(false); }
+    int m = static_cast<int>(cols.size());
+    auto P = [&](int i) { return "?" + std::to_string(p0 + i); };
+    auto eq = [&](int i) { return isNull[i] ? cols[i] + " IS NULL" : cols[i] + "=" + P(i); };
+    if (rel == Eq) {
+      std::string s;
+      for (int i = 0; i < m; ++i) s += (i ? " AND " : "") + eq(i);
+      return s;
+    }
+    bool forward = rel == Gt || rel == Ge;
+    bool strict = rel == Gt || rel == Lt;
+    bool allPlain = forward;  // Nulls sort first: going back needs the general form
+    for (int i = 0; i < m; ++i)
+      if (desc[i] || isNull[i]) allPlain = false;
+    if (allPlain) {
+      std::string l = "(", r = "(";
+      for (int i = 0; i < m; ++i) {
+        l += (i ? "," : "") + cols[i];
+        r += (i ? "," : "") + P(i);
+      }
+      const char* op = forward ? (strict ? ">" : ">=") : (strict ? "<" : "<=");
+      return l + ")" + op + r + ")";
+    }
+    // "Beyond" in the direction of travel, per column (Nulls sort first).
+    auto beyond = [&](int i) -> std::string {
+      bool up = forward != desc[i];  // moving towards larger values
+      if (up) return isNull[i] ? cols[i] + " IS NOT NULL" : cols[i] + ">" + P(i);
+      return isNull[i] ? "0" : "(" + cols[i] + "<" + P(i) + " OR " + cols[i] + " IS NULL)";
+    };
+    std::string s = strict ? "0" : "1";
+    for (int i = m - 1; i >= 0; --i) s = "(" + beyond(i) + " OR (" + eq(i) + " AND " + s + "))";
+    // A leading range the planner can use.
+    if (!isNull[0] && forward != desc[0]) s = cols[0] + ">=" + P(0) + " AND " + s;
+    else if (!isNull[0]) s = "(" + cols[0] + "<=" + P(0) + " OR " + cols[0] + " IS NULL) AND " + s;
+    return s;
+  }
+
+  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid) {
+    rowid = sqlite3_column_int64(s, 0);
+    vals.resize(types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+  }
+
+  void SetRow() {
+    state = State::Row;
+    deleted = false;
+    bothEnds = false;
+  }
+
+  void ResetCursor() {
+    ahead.clear();
+    batch = 8;
+    if (mode != EditMode::None) mode = EditMode::None;
+  }
+
+  bool FetchEnd(bool last) {
+    ResetCursor();
+    std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
+                      " ORDER BY " + (last ? orderDesc : orderAsc) + " LIMIT 1";
+    sqlite3_stmt* s = db->Prepare(sql);
+    StmtGuard g{s};
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      Load(s, cur, curRowid);
+      SetRow();
+      return true;
+    }
+    if (rc != SQLITE_DONE) db->Fail(rc);
+    state = last ? State::Bof : State::Eof;
+    bothEnds = true;
+    return false;
+  }
+
+  void BindKeys(sqlite3_stmt* s, int p0) {
+    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), cur[keyCols[i]]);
+    sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
+  }
+
+  void Step(bool forward) {
+    int dir = forward ? 1 : -1;
+    if (!ahead.empty() && (aheadDir != dir || aheadStamp != db->changes)) ahead.clear();
+    if (ahead.empty()) {
+      std::vector<bool> isNull;
+      std::uint32_t key = forward ? 0x100000u : 0x200000u;
+      for (std::size_t k = 0; k < keyCols.size(); ++k) {
+        isNull.push_back(cur[keyCols[k]].IsNull());
+        if (isNull.back()) key |= 1u << k;
+      }
+      isNull.push_back(false);
+      auto it = stmts.find(key);
+      if (it == stmts.end()) {
+        std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
+                          " AND " + Cond(static_cast<int>(keyCols.size()), true, isNull, forward ? Gt : Lt, 1) +
+                          " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
+                          std::to_string(keyCols.size() + 2);
+        it = stmts.emplace(key, db->Prepare(sql)).first;
+      }
+      sqlite3_stmt* s = it->second;
+      StmtGuard g{s};
+      BindKeys(s, 1);
+      sqlite3_bind_int(s, static_cast<int>(keyCols.size()) + 2, batch);
+      batch = std::min(batch * 4, 512);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        ahead.emplace_back();
+        Load(s, ahead.back().vals, ahead.back().rowid);
+      }
+      if (rc != SQLITE_DONE) db->Fail(rc);
+      aheadDir = dir;
+      aheadStamp = db->changes;
+    }
+    if (ahead.empty()) {
+      state = forward ? State::Eof : State::Bof;
+      return;
+    }
+    cur.swap(ahead.front().vals);
+    curRowid = ahead.front().rowid;
+    ahead.pop_front();
+    SetRow();
+  }
+
+  bool LoadRowid(std::int64_t rowid) {
+    sqlite3_stmt* s = db->Prepare(table->rowSql);
+    StmtGuard g{s};
+    sqlite3_bind_int64(s, 1, rowid);
+    if (sqlite3_step(s) != SQLITE_ROW) return false;
+    Load(s, cur, curRowid);
+    SetRow();
+    return true;
+  }
+
+  Value KeyValue(int col, const Value& v) {
+    if (v.IsNull()) return Value();
+    const FieldDef& f = table->def.fields[col];
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) return Value::Text(v.ToText(true));
+    try {
+      return ToStorage(f, v);
+    } catch (const JetError&) {
+      Throw(err::DataTypeMismatch);
+    }
+  }
+
+  bool Seek(std::string_view op, const Value* keys, int n) {
+    if (!IsTable()) Throw(err::NotSupported);
+    if (keyCols.empty()) Throw(err::NoCurrentIndex);
+    if (n < 1 || n > static_cast<int>(keyCols.size()) || n > 16)
+      throw JetError(3251, "Seek: the number of key values does not fit the current index.");
+    Rel rel;
+    if (op == "=") rel = Eq;
+    else if (op == ">=") rel = Ge;
+    else if (op == ">") rel = Gt;
+    else if (op == "<=") rel = Le;
+    else if (op == "<") rel = Lt;
+    else throw JetError(3251, "Seek: invalid comparison '" + std::string(op) + "'.");
+    ResetCursor();
+    Value kv[16];
+    std::uint32_t key = static_cast<std::uint32_t>(rel) << 24 | static_cast<std::uint32_t>(n) << 16;
+    for (int i = 0; i < n; ++i) {
+      kv[i] = KeyValue(keyCols[i], keys[i]);
+      if (kv[i].IsNull()) key |= 1u << i;
+    }
+    auto it = stmts.find(key);
+    if (it == stmts.end()) {
+      std::vector<bool> isNull(n);
+      for (int i = 0; i < n; ++i) isNull[i] = kv[i].IsNull();
+      bool back = rel == Lt || rel == Le;
+      std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere + " AND " +
+                        Cond(n, false, isNull, rel, 1) + " ORDER BY " + (back ? orderDesc : orderAsc) + " LIMIT 1";
+      it = stmts.emplace(key, db->Prepare(sql)).first;
+    }
+    sqlite3_stmt* s = it->second;
+    StmtGuard g{s};
+    for (int i = 0; i < n; ++i) BindValue(s, i + 1, kv[i]);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      Load(s, cur, curRowid);
+      SetRow();
+      noMatch = false;
+    } else {
+      if (rc != SQLITE_DONE) db->Fail(rc);
+      noMatch = true;
+      state = State::NoCurrent;
+    }
+    return !noMatch;
+  }
+
+  // --- SQL recordsets ---------------------------------------------------------
+
+  void RunSql() {
+    Translated tr = TranslateJetSql(jetSql);
+    if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
+    std::string q = tr.sql;
+    hasRowid = false;
+    origin.reset();
+    if (tr.singleTable && type == dbOpenDynaset && !db->outside && !db->readOnly) {
+      origin = db->FindTable(tr.table);
+      if (origin) {
+        q.insert(tr.selectListPos, " " + origin->qname + ".rowid AS __jet_rowid,");
+        hasRowid = true;
+      }
+    }
+    if (!filter.empty() || !sort.empty()) {
+      q = "SELECT * FROM (" + q + ")";
+      if (!filter.empty()) q += " WHERE " + TranslateExpression(filter);
+      if (!sort.empty()) q += " ORDER BY " + TranslateExpression(sort);
+    }
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db->db, q.c_str(), -1, &s, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      db->Fail(rc, jetSql);
+    }
+    struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+    int np = sqlite3_bind_parameter_count(s);
+    if (np > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(np - params.size()));
+    for (int i = 0; i < np; ++i) BindValue(s, i + 1, params[i]);
+    int first = hasRowid ? 1 : 0;
+    int nc = sqlite3_column_count(s) - first;
+    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear(); originCol.clear();
+    std::vector<bool> typed(nc, false);
+    for (int i = 0; i < nc; ++i) {
+      names.push_back(sqlite3_column_name(s, i + first));
+      byName.emplace(FoldName(names.back()), i);
+      const char* tn = sqlite3_column_table_name(s, i + first);
+      const char* cn = sqlite3_column_origin_name(s, i + first);
+      const FieldDef* fd = nullptr;
+      int oc = -1;
+      if (tn && cn) {
+        if (auto t = db->FindTable(tn)) {
+          int c = t->Find(cn);
+          if (c >= 0) {
+            fd = &t->def.fields[c];
+            if (origin && t == origin) oc = c;
+          }
+          if (!origin || t != origin) tablesKept.push_back(t);
+        }
+      }
+      defs.push_back(fd);
+      originCol.push_back(oc);
+      types.push_back(fd ? fd->type : FieldType::Text);
+      sizes.push_back(fd ? fd->EffectiveSize() : 0);
+      typed[i] = fd != nullptr;
+    }
+    rows.clear();
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      Row r;
+      r.rowid = hasRowid ? sqlite3_column_int64(s, 0) : static_cast<std::int64_t>(rows.size());
+      r.vals.resize(nc);
+      for (int i = 0; i < nc; ++i) {
+        if (!typed[i] && sqlite3_column_type(s, i + first) != SQLITE_NULL) {
+          types[i] = TypeOfColumn(s, i + first);
+          typed[i] = true;
+        }
+        r.vals[i] = ColumnValue(s, i + first, types[i]);
+      }
+      rows.push_back(std::move(r));
+    }
+    if (rc != SQLITE_DONE) db->Fail(rc, jetSql);
+    updatable = hasRowid;
+    if (updatable) {
+      bool any = false;
+      for (int c : originCol) any |= c >= 0;
+      updatable = any;
+    }
+    cur.assign(nc, Value());
+    pos = -1;
+    MoveSql(0, true);
+  }
+  std::vector<std::shared_ptr<TableInfo>> tablesKept;
+
+  // Moves to the first (from=0, forward) or last live row from a position.
+  void MoveSql(long from, bool forward) {
+    mode = EditMode::None;
+    long n = static_cast<long>(rows.size());
+    long p = from;
+    while (p >= 0 && p < n && rows[p].deleted) p += forward ? 1 : -1;
+    if (p < 0) { pos = -1; state = State::Bof; return; }
+    if (p >= n) { pos = n; state = State::Eof; return; }
+    pos = p;
+    SetRow();
+  }
+
+  const std::vector<Value>& Current() const {
+    if (IsTable()) return cur;
+    return rows[pos].vals;
+  }
+};
+
+// ---------------------------------------------------------------------------
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::Recordset(std::unique_ptr<RsImpl> impl) : m(std::move(impl)) {}
+
+static RsImpl& R(const std::unique_ptr<RsImpl>& m) {
+  if (!m) Throw(err::ObjectClosed);
+  m->CheckOpenRs();
+  return *m;
+}
+
+bool Recordset::IsOpen() const { return m && m->db && !m->db->closed; }
+void Recordset::Close() { m.reset(); }
+int Recordset::Type() const { return R(m).type; }
+bool Recordset::Updatable() const { return R(m).updatable; }
+const std::string& Recordset::Name() const { return R(m).name; }
+
+void Recordset::SetIndex(std::string_view name) {
+  RsImpl& r = R(m);
+  if (!r.IsTable()) Throw(err::NotSupported);
+  r.ChooseIndex(name);
+  r.FetchEnd(false);
+  if (r.state != State::Row) r.state = State::Eof;
+}
+
+const std::string& Recordset::Index() const { return R(m).indexName; }
+
+bool Recordset::Seek(std::string_view op, const Value* keys, int count) { return R(m).Seek(op, keys, count); }
+bool Recordset::NoMatch() const { return R(m).noMatch; }
+
+void Recordset::MoveFirst() {
+  RsImpl& r = R(m);
+  if (r.IsTable()) {
+    if (!r.FetchEnd(false)) r.state = State::Eof;
+  } else {
+    r.MoveSql(0, true);
+    if (r.state == State::Eof && r.rows.empty()) r.state = State::Eof;
+  }
+}
+
+void Recordset::MoveLast() {
+  RsImpl& r = R(m);
+  if (r.IsTable()) {
+    if (!r.FetchEnd(true)) r.state = State::Eof;
+  } else {
+    r.MoveSql(static_cast<long>(r.rows.size()) - 1, false);
+    if (r.state == State::Bof) r.state = State::Eof;
+  }
+}
+
+void Recordset::MoveNext() {
+  RsImpl& r = R(m);
+  if (r.state == State::Eof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
+  r.mode = EditMode::None;
+  if (r.IsTable()) {
+    if (r.state == State::Bof) { if (!r.FetchEnd(false)) r.state = State::Eof; return; }
+    r.Step(true);
+  } else {
+    r.MoveSql(r.pos + 1, true);
+  }
+}
+
+void Recordset::MovePrevious() {
+  RsImpl& r = R(m);
+  if (r.type == dbOpenForwardOnly) Throw(err::NotSupported);
+  if (r.state == State::Bof || r.state == State::NoCurrent) Throw(err::NoCurrentRecord);
+  r.mode = EditMode::None;
+  if (r.IsTable()) {
+    if (r.state == State::Eof) { if (!r.FetchEnd(true)) r.state = State::Bof; return; }
+    r.Step(false);
+  } else {
+    r.MoveSql(r.pos - 1, false);
+  }
+}
+
+bool Recordset::IsBOF() const {
+  const RsImpl& r = R(m);
+  if (r.state == State::Bof) return true;
+  if (r.IsTable()) return r.bothEnds;
+  bool any = false;
+  for (auto& row : r.rows) any |= !row.deleted;
+  return !any;
+}
+
+bool Recordset::IsEOF() const {
+  const RsImpl& r = R(m);
+  if (r.state == State::Eof) return true;
+  if (r.IsTable()) return r.bothEnds;
+  if (r.state == State::Bof) {
+    for (auto& row : r.rows) if (!row.deleted) return false;
+    return true;
+  }
+  return false;
+}
+
+long Recordset::RecordCount() {
+  RsImpl& r = R(m);
+  if (r.IsTable()) {
+    sqlite3_stmt* s = r.db->Prepare("SELECT count(*) FROM " + r.table->qname);
+    StmtGuard g{s};
+    if (sqlite3_step(s) != SQLITE_ROW) r.db->Fail(SQLITE_ERROR);
+    return static_cast<long>(sqlite3_column_int64(s, 0));
+  }
+  long n = 0;
+  for (auto& row : r.rows) n += !row.deleted;
+  return n;
+}
+
+Bookmark Recordset::GetBookmark() const {
+  const RsImpl& r = R(m);
+  if (r.state != State::Row || r.deleted) Throw(err::NoCurrentRecord);
+  return r.IsTable() ? r.curRowid : r.pos;
+}
+
+void Recordset::SetBookmark(Bookmark b) {
+  RsImpl& r = R(m);
+  r.ResetCursor();
+  if (r.IsTable()) {
+    if (!r.LoadRowid(b)) Throw(err::RecordDeleted);
+  } else {
+    if (b < 0 || b >= static_cast<Bookmark>(r.rows.size()) || r.rows[b].deleted) Throw(err::RecordDeleted);
+    r.pos = static_cast<long>(b);
+    r.SetRow();
+  }
+}
+
+Bookmark Recordset::LastModified() const {
+  const RsImpl& r = R(m);
+  if (r.lastModified < 0) Throw(err::NoCurrentRecord);
+  return r.lastModified;
+}
+
+void Recordset::AddNew() {
+  RsImpl& r = R(m);
+  r.db->CheckWritable();
+  if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
+  r.pendingAuto = 0;
+  if (r.IsTable()) {
+    r.buf = r.table->defaults;
+    if (r.table->defaultNow)
+      for (std::size_t i = 0; i < r.buf.size(); ++i)
+        if (r.table->def.fields[i].defaultValue == "Now()") r.buf[i] = Value::Date(Now());
+    if (r.table->autoCol >= 0)
+      r.buf[r.table->autoCol] = Value::Long(static_cast<std::int32_t>(r.db->NextAuto(*r.table)));
+  } else {
+    r.buf.assign(r.names.size(), Value());
+    for (std::size_t i = 0; i < r.names.size(); ++i)
+      if (r.originCol[i] >= 0) r.buf[i] = r.origin->defaults[r.originCol[i]];
+    if (r.origin->autoCol >= 0) {
+      r.pendingAuto = r.db->NextAuto(*r.origin);
+      for (std::size_t i = 0; i < r.names.size(); ++i)
+        if (r.originCol[i] == r.origin->autoCol) r.buf[i] = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+    }
+  }
+  r.dirty.assign(r.buf.size(), false);
+  r.mode = EditMode::AddNew;
+}
+
+void Recordset::Edit() {
+  RsImpl& r = R(m);
+  r.db->CheckWritable();
+  if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
+  if (r.state != State::Row) Throw(err::NoCurrentRecord);
+  if (r.deleted) Throw(err::RecordDeleted);
+  r.buf = r.Current();
+  r.dirty.assign(r.buf.size(), false);
+  r.mode = EditMode::Edit;
+}
+
+void Recordset::CancelUpdate() {
+  RsImpl& r = R(m);
+  if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
+  r.mode = EditMode::None;
+}
+
+EditMode Recordset::GetEditMode() const { return R(m).mode; }
+
+void Recordset::Update() {
+  RsImpl& r = R(m);
+  if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
+  DbImpl& d = *r.db;
+  d.CheckWritable();
+  if (r.IsTable()) {
+    TableInfo& t = *r.table;
+    sqlite3_stmt* s = d.Prepare(r.mode == EditMode::AddNew ? t.insertSql : t.updateSql);
+    StmtGuard g{s};
+    int n = static_cast<int>(r.buf.size());
+    for (int i = 0; i < n; ++i) BindValue(s, i + 1, r.buf[i]);
+    if (r.mode == EditMode::Edit) sqlite3_bind_int64(s, n + 1, r.curRowid);
+    int rc = sqlite3_step(s);
+    ++d.changes;
+    if (rc != SQLITE_DONE) d.Fail(rc);
+    if (r.mode == EditMode::AddNew) {
+      r.lastModified = sqlite3_last_insert_rowid(d.db);
+      if (t.autoCol >= 0 && !r.buf[t.autoCol].IsNull()) d.NoteAuto(t, r.buf[t.autoCol].RawInt());
+    } else {
+      r.lastModified = r.curRowid;
+      r.mode = EditMode::None;
+      r.LoadRowid(r.curRowid);
+    }
+    r.mode = EditMode::None;
+    return;
+  }
+  // Dynaset over one table.
+  TableInfo& t = *r.origin;
+  std::string cols, marks, sets;
+  std::vector<const Value*> vals;
+  bool autoIncluded = false;
+  for (std::size_t i = 0; i < r.buf.size(); ++i) {
+    int oc = r.originCol[i];
+    if (oc < 0) continue;
+    if (r.mode == EditMode::Edit && !r.dirty[i]) continue;
+    std::string q = QuoteId(t.def.fields[oc].name);
+    cols += (cols.empty() ? "" : ",") + q;
+    marks += marks.empty() ? "?" : ",?";
+    sets += (sets.empty() ? "" : ",") + q + "=?";
+    vals.push_back(&r.buf[i]);
+    if (oc == t.autoCol) autoIncluded = true;
+  }
+  Value autoValue = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+  if (r.mode == EditMode::AddNew && t.autoCol >= 0 && !autoIncluded) {
+    cols += (cols.empty() ? "" : ",") + QuoteId(t.def.fields[t.autoCol].name);
+    marks += marks.empty() ? "?" : ",?";
+    vals.push_back(&autoValue);
+  }
+  if (r.mode == EditMode::Edit && vals.empty()) {
+    r.mode = EditMode::None;
+    return;
+  }
+  std::string sql = r.mode == EditMode::AddNew
+                        ? (cols.empty() ? "INSERT INTO " + t.qname + " DEFAULT VALUES"
+                                        : "INSERT INTO " + t.qname + "(" + cols + ") VALUES(" + marks + ")")
+                        : "UPDATE " + t.qname + " SET " + sets + " WHERE rowid=?";
+  sqlite3_stmt* s = d.Prepare(sql);
+  StmtGuard g{s};
+  int k = 1;
+  for (auto* v : vals) BindValue(s, k++, *v);
+  if (r.mode == EditMode::Edit) sqlite3_bind_int64(s, k, r.rows[r.pos].rowid);
+  int rc = sqlite3_step(s);
+  ++d.changes;
+  if (rc != SQLITE_DONE) d.Fail(rc);
+  if (r.mode == EditMode::AddNew) {
+    Row row;
+    row.rowid = sqlite3_last_insert_rowid(d.db);
+    row.vals = r.buf;
+    r.rows.push_back(std::move(row));
+    r.lastModified = static_cast<Bookmark>(r.rows.size()) - 1;
+  } else {
+    r.rows[r.pos].vals = r.buf;
+    r.lastModified = r.pos;
+  }
+  r.mode = EditMode::None;
+}
+
+void Recordset::Delete() {
+  RsImpl& r = R(m);
+  r.db->CheckWritable();
+  if (!r.IsTable() && !r.updatable) Throw(err::ReadOnly);
+  if (r.state != State::Row) Throw(err::NoCurrentRecord);
+  if (r.deleted) Throw(err::RecordDeleted);
+  r.mode = EditMode::None;
+  TableInfo& t = r.IsTable() ? *r.table : *r.origin;
+  sqlite3_stmt* s = r.db->Prepare("DELETE FROM " + t.qname + " WHERE rowid=?");
+  StmtGuard g{s};
+  sqlite3_bind_int64(s, 1, r.IsTable() ? r.curRowid : r.rows[r.pos].rowid);
+  int rc = sqlite3_step(s);
+  ++r.db->changes;
+  if (rc != SQLITE_DONE) r.db->Fail(rc);
+  if (t.autoCol >= 0) r.db->KeepAutoMark(t);  // a deleted number is not given again
+  if (r.IsTable()) r.deleted = true;
+  else r.rows[r.pos].deleted = true, r.deleted = true;
+}
+
+int Recordset::FieldCount() const { return static_cast<int>(R(m).names.size()); }
+
+static void CheckIndex(const RsImpl& r, int i) {
+  if (i < 0 || i >= static_cast<int>(r.names.size())) Throw(err::ItemNotFound);
+}
+
+const std::string& Recordset::FieldName(int i) const {
+  const RsImpl& r = R(m);
+  CheckIndex(r, i);
+  return r.names[i];
+}
+FieldType Recordset::FieldTypeAt(int i) const {
+  const RsImpl& r = R(m);
+  CheckIndex(r, i);
+  return r.types[i];
+}
+int Recordset::FieldSize(int i) const {
+  const RsImpl& r = R(m);
+  CheckIndex(r, i);
+  return r.sizes[i];
+}
+
+int Recordset::FieldIndex(std::string_view name) const {
+  const RsImpl& r = R(m);
+  auto it = r.byName.find(FoldName(name));
+  return it == r.byName.end() ? -1 : it->second;
+}
+
+const Value& Recordset::GetField(int i) const {
+  const RsImpl& r = R(m);
+  CheckIndex(r, i);
+  if (r.mode != EditMode::None) return r.buf[i];
+  if (r.state != State::Row) Throw(err::NoCurrentRecord);
+  if (r.deleted) Throw(err::RecordDeleted);
+  return r.Current()[i];
+}
+
+const Value& Recordset::GetField(std::string_view name) const {
+  int i = FieldIndex(name);
+  if (i < 0) Throw(err::ItemNotFound);
+  return GetField(i);
+}
+
+void Recordset::SetField(int i, Value v) {
+  RsImpl& r = R(m);
+  CheckIndex(r, i);
+  if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
+  const FieldDef* f = r.defs[i];
+  if (!r.IsTable() && r.originCol[i] < 0) Throw(err::ReadOnly);
+  r.buf[i] = f ? ToStorage(*f, v) : std::move(v);
+  r.dirty[i] = true;
+}
+
+void Recordset::SetField(std::string_view name, Value v) {
+  int i = FieldIndex(name);
+  if (i < 0) Throw(err::ItemNotFound);
+  SetField(i, std::move(v));
+}
+
+void Recordset::SetFilter(std::string_view filter) {
+  RsImpl& r = R(m);
+  if (r.IsTable()) Throw(err::NotSupported);
+  r.filter = filter;
+  r.RunSql();
+}
+
+void Recordset::SetSort(std::string_view sort) {
+  RsImpl& r = R(m);
+  if (r.IsTable()) Throw(err::NotSupported);
+  r.sort = sort;
+  r.RunSql();
+}
+
+void Recordset::Requery() {
+  RsImpl& r = R(m);
+  if (r.IsTable()) {
+    if (!r.FetchEnd(false)) r.state = State::Eof;
+  } else {
+    r.RunSql();
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+static std::string Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == ';' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const std::vector<Value>& params) {
+  if (!m) Throw(err::ObjectClosed);
+  m->CheckOpen();
+  auto r = std::make_unique<RsImpl>();
+  r->db = m;
+  r->name = std::string(nameOrSql);
+  std::string text = Trim(nameOrSql);
+  std::string tableName = text;
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']' && text.find(']') == text.size() - 1)
+    tableName = text.substr(1, text.size() - 2);
+  std::shared_ptr<TableInfo> t;
+  bool looksSql = false;
+  {
+    std::string first = FoldName(text.substr(0, 7));
+    looksSql = first.rfind("select", 0) == 0 || first.rfind("(", 0) == 0 || first.rfind("transfo", 0) == 0;
+  }
+  if (!looksSql) {
+    t = m->FindTable(tableName);
+    if (!t) {
+      // A saved query opens as a dynaset over it (31.130 EstTableExistante).
+      for (auto& [n, sql] : m->querySql)
+        if (SameName(n, tableName)) {
+          if (type == dbOpenTable) throw JetError(3219, "Invalid operation.");
+          text = "SELECT * FROM [" + n + "]";
+          looksSql = true;
+        }
+      if (!looksSql) Throw(err::InputTableNotFound, tableName);
+    }
+  }
+  if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
+  r->type = type;
+  if (type == dbOpenTable) {
+    if (!t) throw JetError(3219, "Invalid operation.");
+    r->table = t;
+    r->updatable = !m->readOnly && !m->outside;
+    r->SetColumnsFromTable();
+    r->ChooseIndex("");
+    if (!r->FetchEnd(false)) r->state = State::Eof;
+    return Recordset(std::move(r));
+  }
+  r->jetSql = t ? "SELECT * FROM " + QuoteId(t->def.name) : text;
+  if (t) r->jetSql = "SELECT * FROM [" + t->def.name + "]";
+  r->params = params;
+  r->RunSql();
+  return Recordset(std::move(r));
+}
+
+}  // namespace platform::jet

@@ -1,0 +1,559 @@
+#include "platform/jet/Database.h"
+#include "platform/jet/tests/JetFixtures.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace platform::jet;
+using namespace jettest;
+
+namespace {
+struct SurveyDb : ::testing::Test {
+  nuvtest::CTempFolder dir;
+  Database db;
+  void SetUp() override {
+    db = Database::Create(dir.File("survey.qes"));
+    MakeSurveyTables(db);
+  }
+};
+
+std::vector<long> Column(Recordset& rs, const char* field, int max = 100) {
+  std::vector<long> out;
+  while (!rs.IsEOF() && max-- > 0) {
+    out.push_back(rs.GetField(field).ToLong(-1));
+    rs.MoveNext();
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(SurveyDb, AutoNumberIsAssignedAtAddNewAndLastModifiedFindsTheRow) {
+  Recordset e = db.OpenRecordset("Enqueteur");
+  EXPECT_TRUE(e.IsBOF() && e.IsEOF());
+  // 31.163: a guard row with an explicit 10, then the next one gets 11.
+  e.AddNew();
+  e.SetField("CodeEnqueteur", 10);
+  e.SetField("Nom", "Garde");
+  e.Update();
+  e.AddNew();
+  EXPECT_EQ(e.GetEditMode(), EditMode::AddNew);
+  Value code = e.GetField("CodeEnqueteur");
+  EXPECT_EQ(code.Type(), VarType::I4);
+  EXPECT_EQ(code.AsLong(), 11);  // known before Update (35.114 Cle1)
+  e.SetField("Nom", "Martin");
+  e.SetField("Prenom", "Anne");
+  e.Update();
+  EXPECT_EQ(e.GetEditMode(), EditMode::None);
+  e.SetBookmark(e.LastModified());
+  EXPECT_EQ(e.GetField("Nom").AsText(), "Martin");
+  EXPECT_EQ(e.GetField("CodeEnqueteur").AsLong(), 11);
+  EXPECT_EQ(e.RecordCount(), 2);
+  // A rolled-back number is not given again in the session.
+  db.BeginTrans();
+  e.AddNew();
+  EXPECT_EQ(e.GetField("CodeEnqueteur").AsLong(), 12);
+  e.Update();
+  db.Rollback();
+  e.AddNew();
+  EXPECT_EQ(e.GetField("CodeEnqueteur").AsLong(), 13);
+  e.CancelUpdate();
+  // Deleting the highest row does not give its number again.
+  e.SetIndex("Index1");
+  ASSERT_TRUE(e.SeekKeys("=", "Martin", "Anne"));
+  e.Delete();
+  EXPECT_JET_ERROR(e.GetField("Nom"), err::RecordDeleted);
+  e.AddNew();
+  EXPECT_GT(e.GetField("CodeEnqueteur").AsLong(), 13);
+  e.CancelUpdate();
+  EXPECT_JET_ERROR(e.Update(), err::UpdateWithoutAddNew);
+  EXPECT_JET_ERROR(e.SetField("Nom", "x"), err::UpdateWithoutAddNew);
+}
+
+TEST_F(SurveyDb, SeekOnNonUniqueCompositeIndexWithDuplicatesAndNulls) {
+  // Modalite.Index1 (CodeQuestion, OrdreModalite), plain: duplicates and Nulls accepted (31.130).
+  AddModalite(db, 5, 1, "a");
+  AddModalite(db, 5, 2, "b");
+  AddModalite(db, 5, 2, "b-dup");
+  AddModalite(db, 7, 1, "c");
+  AddModalite(db, 3, 9, "d");
+  db.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite, LibelleModalite) VALUES (5, Null, 'null-order')");
+  db.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite, LibelleModalite) VALUES (Null, 1, 'null-question')");
+  Recordset rs = db.OpenRecordset("Modalite");
+  EXPECT_JET_ERROR(rs.SeekKeys("=", 5), err::NoCurrentIndex);
+  rs.SetIndex("Index1");
+  // Index order: Nulls first, then ascending; duplicates in insertion order.
+  std::vector<std::string> labels;
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) labels.push_back(rs.GetField("LibelleModalite").AsText());
+  EXPECT_EQ(labels, (std::vector<std::string>{"null-question", "d", "null-order", "a", "b", "b-dup", "c"}));
+
+  struct Case { const char* op; std::vector<Value> keys; bool match; const char* label; };
+  const Case cases[] = {
+      {"=", {5}, true, "null-order"},        // partial key: first row of the prefix
+      {"=", {5, 2}, true, "b"},              // first of two duplicates
+      {"=", {5, 3}, false, nullptr},
+      {"=", {6}, false, nullptr},
+      {"=", {5, Value()}, true, "null-order"},  // a Null key part matches Null
+      {"=", {Value(), 1}, true, "null-question"},
+      {">=", {5, 2}, true, "b"},
+      {">=", {5, 3}, true, "c"},
+      {">=", {6}, true, "c"},
+      {">=", {8}, false, nullptr},
+      {">", {5}, true, "c"},
+      {">", {5, 1}, true, "b"},
+      {"<=", {5, 2}, true, "b-dup"},         // backwards: the last of the duplicates
+      {"<", {5}, true, "d"},
+      {"<", {3}, true, "null-question"},
+      {"<", {Value()}, false, nullptr},
+      {">=", {"5", "2"}, true, "b"},         // keys converted to the column types
+  };
+  for (const auto& c : cases) {
+    bool found = rs.Seek(c.op, c.keys);
+    EXPECT_EQ(found, c.match) << c.op << " " << c.keys.size();
+    EXPECT_EQ(rs.NoMatch(), !c.match);
+    if (found && c.label) {
+      EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), c.label) << c.op;
+    }
+    if (!found) EXPECT_JET_ERROR(rs.GetField("LibelleModalite"), err::NoCurrentRecord);
+  }
+  // After a seek, the walk goes on in index order through the duplicates (31.162).
+  ASSERT_TRUE(rs.SeekKeys("=", 5, 2));
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "b-dup");
+  rs.MoveNext();
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "c");
+  rs.MovePrevious();
+  rs.MovePrevious();
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "b");
+  EXPECT_JET_ERROR(rs.SeekKeys("=", 1, 2, 3), 3251);  // more keys than the index has
+  EXPECT_JET_ERROR(rs.SetIndex("Nope"), err::ItemNotFound);
+}
+
+TEST_F(SurveyDb, DescendingIndexColumnAndFiveKeySeeks) {
+  // Filtre.Index1: (CodeQuestionDepart ascending, TypeFiltre descending) (31.130, 31.120).
+  for (auto [q, t] : std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {1, 3}, {2, 4}, {1, 2}})
+    db.Execute("INSERT INTO Filtre (CodeQuestionDepart, TypeFiltre) VALUES (?, ?)", 0, {q, t});
+  Recordset f = db.OpenRecordset("Filtre");
+  f.SetIndex("Index1");
+  std::vector<std::pair<long, long>> order;
+  for (; !f.IsEOF(); f.MoveNext())
+    order.emplace_back(f.GetField("CodeQuestionDepart").AsLong(), f.GetField("TypeFiltre").AsLong());
+  EXPECT_EQ(order, (std::vector<std::pair<long, long>>{{1, 3}, {1, 2}, {1, 1}, {2, 4}, {2, 1}}));
+  ASSERT_TRUE(f.SeekKeys(">=", 1, 2));  // in index order: (1,2) comes after (1,3)
+  EXPECT_EQ(f.GetField("TypeFiltre").AsLong(), 2);
+  ASSERT_TRUE(f.SeekKeys(">", 1, 2));
+  EXPECT_EQ(f.GetField("TypeFiltre").AsLong(), 1);
+  ASSERT_TRUE(f.SeekKeys(">=", 1, 9));
+  EXPECT_EQ(f.GetField("TypeFiltre").AsLong(), 3);
+  ASSERT_TRUE(f.SeekKeys("<=", 2, 2));
+  EXPECT_EQ(f.GetField("TypeFiltre").AsLong(), 4);
+
+  // Response tables keyed (Cle1 .. Cle5), seek with 1 to 5 values (35.115).
+  TableDef r;
+  r.name = "NUV Reponse1";
+  for (int k = 1; k <= 5; ++k) r.AddField("Cle" + std::to_string(k), FieldType::Long);
+  r.AddField("12;1", FieldType::Double);
+  r.indexes.push_back(IndexDef("PrimaryKey", {{"Cle1"}, {"Cle2"}, {"Cle3"}, {"Cle4"}, {"Cle5"}}));
+  db.CreateTable(r);
+  Recordset rs = db.OpenRecordset("NUV Reponse1");
+  for (int i = 0; i < 32; ++i) {
+    rs.AddNew();
+    for (int k = 0; k < 5; ++k) rs.SetField(k, (i >> k) & 1);
+    rs.SetField("12;1", i * 1.5);
+    rs.Update();
+  }
+  rs.SetIndex("PrimaryKey");
+  for (int n = 1; n <= 5; ++n) {
+    std::vector<Value> keys(n, Value(1));
+    ASSERT_TRUE(rs.Seek("=", keys)) << n;
+    int expected = 0;  // the first row in key order whose first n keys are all 1
+    for (int k = 0; k < n; ++k) expected |= 1 << k;
+    EXPECT_DOUBLE_EQ(rs.GetField("12;1").AsDouble(), expected * 1.5) << n;
+  }
+}
+
+TEST_F(SurveyDb, EditUpdateDeleteMovesAndStoredOrder) {
+  for (int i = 1; i <= 5; ++i)
+    db.Execute("INSERT INTO Questionnaire (CodeQuestion, LibelleCourt) VALUES (?, ?)", 0,
+               {10 - i, "Q" + std::to_string(i)});
+  Recordset rs = db.OpenRecordset("[Questionnaire]");  // default SQL of a recordset class
+  EXPECT_EQ(rs.Type(), dbOpenTable);
+  EXPECT_EQ(rs.Index(), "");
+  EXPECT_EQ(Column(rs, "CodeQuestion"), (std::vector<long>{9, 8, 7, 6, 5}));  // stored order
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_JET_ERROR(rs.MoveNext(), err::NoCurrentRecord);
+  rs.MovePrevious();
+  EXPECT_EQ(rs.GetField("CodeQuestion").AsLong(), 5);
+  rs.SetIndex("Index1");
+  EXPECT_EQ(Column(rs, "CodeQuestion"), (std::vector<long>{5, 6, 7, 8, 9}));
+  ASSERT_TRUE(rs.SeekKeys("=", 7));
+  rs.Edit();
+  rs.SetField("LibelleCourt", "changed");
+  rs.SetField("CodeQuestion", 70);  // the key moves; the record stays current
+  rs.Update();
+  EXPECT_EQ(rs.GetField("LibelleCourt").AsText(), "changed");
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  ASSERT_TRUE(rs.SeekKeys("=", 6));
+  rs.Delete();
+  rs.MoveNext();  // from a deleted record to the next one
+  EXPECT_EQ(rs.GetField("CodeQuestion").AsLong(), 8);
+  EXPECT_EQ(rs.RecordCount(), 4);
+  rs.MoveLast();
+  EXPECT_EQ(rs.GetField("CodeQuestion").AsLong(), 70);
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetField(0).AsLong(), 5);
+  EXPECT_EQ(rs.FieldName(1), "LibelleCourt");
+  EXPECT_EQ(rs.FieldIndex("libellecourt"), 1);
+  EXPECT_EQ(rs.FieldIndex("Missing"), -1);
+  EXPECT_JET_ERROR(rs.GetField("Missing"), err::ItemNotFound);  // how 25.110 learns to create it
+}
+
+TEST_F(SurveyDb, ValuesTypesNullsAndJetsRefusals) {
+  TableDef t;
+  t.name = "Types";
+  t.AddField("B", FieldType::Boolean);
+  t.AddField("Y", FieldType::Byte);
+  t.AddField("I", FieldType::Integer);
+  t.AddField("L", FieldType::Long);
+  t.AddField("C", FieldType::Currency);
+  t.AddField("S", FieldType::Single);
+  t.AddField("D", FieldType::Double);
+  t.AddField("T", FieldType::Date);
+  t.AddField("Name", FieldType::Text, 50);
+  t.AddField("Memo", FieldType::Memo).allowZeroLength = true;
+  t.AddField("Bin", FieldType::LongBinary);
+  db.CreateTable(t);
+  Recordset rs = db.OpenRecordset("Types");
+  rs.AddNew();
+  rs.SetField("B", true);
+  rs.SetField("Y", 200);
+  rs.SetField("I", -32768);
+  rs.SetField("L", 2147483647);
+  rs.SetField("C", Value::Money(Currency{12345678}));
+  rs.SetField("S", 1.5);
+  rs.SetField("D", 0.1);
+  rs.SetField("T", "2026-12-16 08:30:00");  // text converted into the DATE column (38.103)
+  rs.SetField("Name", std::string(50, 'n'));
+  rs.SetField("Memo", "");
+  rs.SetField("Bin", Value::Bytes({1, 2, 3}));
+  rs.Update();
+  // "A Length value above 32767 cannot be stored" (19.107); a 51st character is refused (9.101).
+  rs.AddNew();
+  EXPECT_JET_ERROR(rs.SetField("I", 32768), err::NumericOverflow);
+  EXPECT_JET_ERROR(rs.SetField("Y", -1), err::NumericOverflow);
+  EXPECT_JET_ERROR(rs.SetField("L", 2147483648.0), err::NumericOverflow);
+  EXPECT_JET_ERROR(rs.SetField("Name", std::string(51, 'n')), err::TooSmallField);
+  EXPECT_JET_ERROR(rs.SetField("D", "abc"), err::ConversionError);
+  EXPECT_JET_ERROR(rs.SetField("T", "not a date"), err::ConversionError);
+  rs.SetField("Name", std::string(50, 'e') + "");
+  rs.SetField("Name", "");  // zero-length text: refused at Update, nothing written
+  EXPECT_JET_ERROR(rs.Update(), err::ZeroLength);
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.RecordCount(), 1);
+  // The same refusals through SQL: nothing written.
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Types (Name) VALUES (?)", 0, {std::string(51, 'x')}), err::TooSmallField);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET I = 40000"), err::NumericOverflow);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET L = 'abc'"), err::ConversionError);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET T = 'abc'"), err::ConversionError);
+  EXPECT_EQ(rs.RecordCount(), 1);
+
+  rs.MoveFirst();
+  struct Case { const char* field; VarType type; const char* text; };
+  const Case cases[] = {
+      {"B", VarType::Bool, "True"}, {"Y", VarType::UI1, "200"}, {"I", VarType::I2, "-32768"},
+      {"L", VarType::I4, "2147483647"}, {"C", VarType::Currency, "1234.5678"}, {"S", VarType::R4, "1.5"},
+      {"D", VarType::R8, "0.1"}, {"T", VarType::Date, "2026-12-16 08:30:00"},
+      {"Name", VarType::Text, "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"}, {"Memo", VarType::Text, ""},
+      {"Bin", VarType::Bytes, "\x01\x02\x03"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rs.GetField(c.field).Type(), c.type) << c.field;
+    EXPECT_EQ(rs.GetField(c.field).ToText(), c.text) << c.field;
+  }
+  // Booleans are stored as Jet's -1 whatever wrote them.
+  db.Execute("UPDATE Types SET B = 1");
+  Recordset raw = db.OpenRecordset("SELECT Count(*) FROM Types WHERE B = -1");
+  EXPECT_EQ(raw.GetField(0).AsLong(), 1);
+  Recordset raw2 = db.OpenRecordset("SELECT Count(*) FROM Types WHERE B = True");
+  EXPECT_EQ(raw2.GetField(0).AsLong(), 1);
+  // Null stays Null; writing Null into a field (33.104).
+  rs.Edit();
+  rs.SetField("L", Value());
+  rs.Update();
+  EXPECT_TRUE(rs.IsNull("L"));
+  EXPECT_EQ(rs.GetLong("L", -999), -999);
+}
+
+TEST_F(SurveyDb, RequiredFieldAndRequiredIndex) {
+  TableDef t;
+  t.name = "Req";
+  t.AddField("K", FieldType::Long);
+  t.AddField("V", FieldType::Text, 10).required = true;
+  t.indexes.push_back(IndexDef("PrimaryKey", {{"K"}}, true));
+  db.CreateTable(t);
+  Recordset rs = db.OpenRecordset("Req");
+  rs.AddNew();
+  rs.SetField("V", "x");
+  EXPECT_JET_ERROR(rs.Update(), err::IndexNull);
+  rs.SetField("K", 1);
+  rs.SetField("V", Value());
+  try {
+    rs.Update();
+    ADD_FAILURE();
+  } catch (const JetError& e) {
+    EXPECT_EQ(e.Number(), err::FieldRequired);
+    EXPECT_NE(e.Description().find("'V'"), std::string::npos);
+  }
+  rs.SetField("V", "ok");
+  rs.Update();
+  rs.AddNew();
+  rs.SetField("K", 1);
+  rs.SetField("V", "dup");
+  EXPECT_JET_ERROR(rs.Update(), err::DuplicateKey);
+  EXPECT_EQ(rs.RecordCount(), 1);
+}
+
+TEST_F(SurveyDb, DynasetSnapshotForwardOnlyFilterAndSort) {
+  for (int i = 1; i <= 4; ++i)
+    db.Execute("INSERT INTO Questionnaire (CodeQuestion, LibelleCourt, LibelleLong) VALUES (?, ?, ?)", 0,
+               {i, "court" + std::to_string(i), "long" + std::to_string(i)});
+  // 34.105: "SELECT LibelleCourt, LibelleLong FROM Questionnaire" opened as a dynaset, edited row by row.
+  Recordset d = db.OpenRecordset("SELECT LibelleCourt, LibelleLong FROM Questionnaire", dbOpenDynaset);
+  EXPECT_TRUE(d.Updatable());
+  EXPECT_EQ(d.FieldTypeAt(0), FieldType::Text);
+  EXPECT_EQ(d.FieldSize(0), 50);
+  for (; !d.IsEOF(); d.MoveNext()) {
+    d.Edit();
+    d.SetField("LibelleCourt", d.GetField("LibelleCourt").AsText() + "!");
+    d.Update();
+  }
+  Recordset check = db.OpenRecordset("SELECT LibelleCourt FROM Questionnaire WHERE CodeQuestion = 3");
+  EXPECT_EQ(check.GetField(0).AsText(), "court3!");
+  d.AddNew();
+  d.SetField("LibelleCourt", "new");
+  d.Update();
+  EXPECT_EQ(d.RecordCount(), 5);
+  d.MoveFirst();
+  d.Delete();
+  EXPECT_EQ(d.RecordCount(), 4);
+  EXPECT_EQ(db.OpenRecordset("Questionnaire").RecordCount(), 4);
+
+  Recordset s = db.OpenRecordset("SELECT * FROM Questionnaire", dbOpenSnapshot);
+  EXPECT_FALSE(s.Updatable());
+  EXPECT_JET_ERROR(s.Edit(), err::ReadOnly);
+  Recordset g = db.OpenRecordset("SELECT TypeQuestion, Count(CodeQuestion) AS N FROM Questionnaire GROUP BY TypeQuestion");
+  EXPECT_FALSE(g.Updatable());
+  EXPECT_EQ(g.FieldName(1), "N");
+  EXPECT_EQ(g.GetField(1).Type(), VarType::I4);
+
+  Recordset fo = db.OpenRecordset("SELECT CodeQuestion FROM Questionnaire ORDER BY CodeQuestion", dbOpenForwardOnly);
+  EXPECT_EQ(Column(fo, "CodeQuestion"), (std::vector<long>{-1, 2, 3, 4}));  // the added row has no code
+  Recordset fo2 = db.OpenRecordset("SELECT CodeQuestion FROM Questionnaire ORDER BY CodeQuestion", dbOpenForwardOnly);
+  fo2.MoveNext();
+  EXPECT_JET_ERROR(fo2.MovePrevious(), err::NotSupported);
+
+  // ADO-style filter and sort (3.130, 23.110).
+  Recordset a = db.OpenRecordset("Questionnaire", dbOpenDynaset);
+  a.SetFilter("CodeQuestion >= 3");
+  a.SetSort("[CodeQuestion] DESC");
+  EXPECT_EQ(Column(a, "CodeQuestion"), (std::vector<long>{4, 3}));
+  a.SetFilter("");
+  a.SetSort("CodeQuestion");
+  EXPECT_EQ(a.RecordCount(), 4);
+  Recordset t = db.OpenRecordset("Questionnaire");
+  EXPECT_JET_ERROR(t.SetFilter("CodeQuestion = 1"), err::NotSupported);
+  EXPECT_JET_ERROR(db.OpenRecordset("Nothing"), err::InputTableNotFound);
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT * FROM Nothing"), err::InputTableNotFound);
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT * FROM Questionnaire WHERE [Unknown] = 1"), err::TooFewParameters);
+  Recordset p = db.OpenRecordset("SELECT LibelleCourt FROM Questionnaire WHERE CodeQuestion = ?", 0, {Value(2)});
+  EXPECT_EQ(p.GetField(0).AsText(), "court2!");
+}
+
+TEST(JetDatabase, SharedAndReadOnlyOpens) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("shared.qes");
+  {
+    Database db = Database::Create(path);
+    MakeSurveyTables(db);
+  }
+  Database a = Database::Open(path);
+  Database b = Database::Open(path);  // "Jet's shared opening serves them" (38.111)
+  Database ro = Database::Open(path, true);
+  AddModalite(a, 1, 1, "from a");
+  Recordset rb = b.OpenRecordset("Modalite");
+  EXPECT_EQ(rb.GetField("LibelleModalite").AsText(), "from a");
+  rb.AddNew();
+  EXPECT_EQ(rb.GetField("CodeModalite").AsLong(), 2);  // counters follow the other connection's rows
+  rb.Update();
+  Recordset ra = a.OpenRecordset("Modalite");
+  ra.AddNew();
+  EXPECT_EQ(ra.GetField("CodeModalite").AsLong(), 3);
+  ra.CancelUpdate();
+  EXPECT_TRUE(ro.IsReadOnly());
+  Recordset rr = ro.OpenRecordset("Modalite");
+  EXPECT_EQ(rr.RecordCount(), 2);
+  EXPECT_JET_ERROR(rr.AddNew(), err::ReadOnly);
+  EXPECT_JET_ERROR(ro.Execute("DELETE FROM Modalite"), err::ReadOnly);
+  a.Close();
+  EXPECT_JET_ERROR(ra.MoveNext(), err::ObjectClosed);
+}
+
+TEST(JetTransactions, RollbackCommitNestingAndWorkspace) {
+  nuvtest::CTempFolder dir;
+  Workspace ws;
+  Database db = ws.CreateDatabase(dir.File("t.qes"));
+  MakeSurveyTables(db);
+  for (int i = 1; i <= 3; ++i)
+    db.Execute("INSERT INTO Questionnaire (CodeQuestion, LibelleCourt) VALUES (?, 'before')", 0, {i});
+  // 34.105: one transaction; an error rolls every row back.
+  ws.BeginTrans();
+  Recordset d = db.OpenRecordset("SELECT LibelleCourt FROM Questionnaire", dbOpenDynaset);
+  for (; !d.IsEOF(); d.MoveNext()) {
+    d.Edit();
+    d.SetField(0, "after");
+    d.Update();
+  }
+  ws.Rollback();
+  Recordset check = db.OpenRecordset("SELECT Count(*) FROM Questionnaire WHERE LibelleCourt='before'");
+  EXPECT_EQ(check.GetField(0).AsLong(), 3);
+  // 32.201: commit every 50 rows; a failure at row 73 leaves the first 50.
+  Recordset m = db.OpenRecordset("Modalite");
+  ws.BeginTrans();
+  try {
+    for (int row = 1; row <= 100; ++row) {
+      m.AddNew();
+      m.SetField("CodeQuestion", row);
+      m.SetField("LibelleModalite", row == 73 ? std::string(300, 'x') : "ok");
+      m.Update();
+      if (row % 50 == 0) {
+        ws.CommitTrans();
+        ws.BeginTrans();
+      }
+    }
+    ws.CommitTrans();
+  } catch (const JetError& e) {
+    EXPECT_EQ(e.Number(), err::TooSmallField);
+    ws.Rollback();
+  }
+  EXPECT_EQ(m.RecordCount(), 50);
+  // Nested transactions (Jet allows five levels).
+  db.BeginTrans();
+  db.Execute("DELETE FROM Modalite WHERE CodeQuestion <= 10");
+  db.BeginTrans();
+  db.Execute("DELETE * FROM Modalite");
+  EXPECT_EQ(db.TransactionLevel(), 2);
+  db.Rollback();
+  EXPECT_EQ(m.RecordCount(), 40);
+  db.CommitTrans();
+  EXPECT_EQ(m.RecordCount(), 40);
+  EXPECT_JET_ERROR(db.CommitTrans(), err::CommitWithoutBegin);
+  for (int i = 0; i < 5; ++i) db.BeginTrans();
+  EXPECT_JET_ERROR(db.BeginTrans(), err::TooManyTransactions);
+  // Closing the workspace discards the pending transaction (0.31 p16).
+  db.Execute("DELETE FROM Modalite");
+  ws.Close();
+  Database again = Database::Open(dir.File("t.qes"));
+  EXPECT_EQ(again.OpenRecordset("Modalite").RecordCount(), 40);
+}
+
+TEST(JetTransactions, AProgramKilledInsideATransactionLeavesTheDatabaseAsBefore) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("killed.qes");
+  {
+    Database db = Database::Create(path);
+    MakeSurveyTables(db);
+    AddModalite(db, 1, 1, "kept");
+  }
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      Database db = Database::Open(path);
+      db.BeginTrans();
+      Recordset rs = db.OpenRecordset("Modalite");
+      for (int i = 0; i < 20000; ++i) {
+        rs.AddNew();
+        rs.SetField("CodeQuestion", i);
+        rs.Update();
+      }
+      db.Execute("DELETE FROM Modalite WHERE LibelleModalite = 'kept'");
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);  // killed before CommitTrans: no destructor, no rollback
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Database db = Database::Open(path);
+  Recordset rs = db.OpenRecordset("Modalite");
+  EXPECT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.GetField("LibelleModalite").AsText(), "kept");
+  rs.AddNew();
+  rs.SetField("CodeQuestion", 1);
+  rs.Update();
+  EXPECT_EQ(rs.RecordCount(), 2);
+}
+
+TEST(JetCollation, TextKeysCompareWithoutCase) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("c.qes"));
+  MakeSurveyTables(db);
+  for (const char* n : {"émile", "Zoé", "adam", "Eric", "eve", "Élodie"})
+    db.Execute("INSERT INTO Enqueteur (Nom, Prenom) VALUES (?, 'x')", 0, {Value(n)});
+  Recordset rs = db.OpenRecordset("Enqueteur");
+  rs.SetIndex("Index1");
+  std::vector<std::string> names;
+  for (; !rs.IsEOF(); rs.MoveNext()) names.push_back(rs.GetField("Nom").AsText());
+  EXPECT_EQ(names, (std::vector<std::string>{"adam", "Élodie", "émile", "Eric", "eve", "Zoé"}));
+  EXPECT_TRUE(rs.SeekKeys("=", "ERIC", "X"));
+  EXPECT_EQ(rs.GetField("Nom").AsText(), "Eric");
+  EXPECT_FALSE(rs.SeekKeys("=", "Emile"));  // accents count
+  Recordset q = db.OpenRecordset("SELECT Count(*) FROM Enqueteur WHERE Nom = 'ZOÉ'");
+  EXPECT_EQ(q.GetField(0).AsLong(), 1);
+}
+
+TEST(JetDatabase, TwoProgramsWriteTheSameFileAtOnce) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("both.qes");
+  {
+    Database db = Database::Create(path);
+    MakeSurveyTables(db);
+  }
+  auto write = [&](int who) {
+    Database db = Database::Open(path);
+    Recordset rs = db.OpenRecordset("Modalite");
+    for (int batch = 0; batch < 20; ++batch) {
+      bool inTransaction = batch % 2 == 0;  // counters stay unique with and without one
+      if (inTransaction) db.BeginTrans();
+      for (int i = 0; i < 25; ++i) {
+        rs.AddNew();
+        rs.SetField("CodeQuestion", who);
+        rs.Update();
+      }
+      if (inTransaction) db.CommitTrans();
+    }
+  };
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      write(2);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  write(1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  Database db = Database::Open(path);
+  Recordset all = db.OpenRecordset("SELECT Count(*), Count(CodeModalite), Max(CodeModalite) FROM Modalite");
+  EXPECT_EQ(all.GetField(0).AsLong(), 1000);
+  EXPECT_EQ(all.GetField(2).AsLong(), 1000);  // every row got its own number
+  Recordset dup = db.OpenRecordset("SELECT CodeModalite FROM Modalite GROUP BY CodeModalite HAVING Count(*) > 1");
+  EXPECT_EQ(dup.RecordCount(), 0);
+}

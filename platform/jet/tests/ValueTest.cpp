@@ -1,0 +1,92 @@
+#include "platform/jet/Value.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/tests/JetFixtures.h"
+
+#include <cmath>
+
+using namespace platform::jet;
+
+TEST(JetValue, NullRulesVariantAndTypedReads) {
+  Value n;
+  EXPECT_TRUE(n.IsNull());
+  EXPECT_EQ(n.Type(), VarType::Null);
+  EXPECT_EQ(n.ToLong(-999), -999);          // GetFieldValueLong's default
+  EXPECT_EQ(n.ToText(), "");                // Null text reads as empty
+  EXPECT_JET_ERROR(n.AsLong(), err::InvalidUseOfNull);  // typed reads fail on Null (31.141)
+  EXPECT_JET_ERROR(n.AsText(), err::InvalidUseOfNull);
+  EXPECT_EQ(Value::Int16(7).Type(), VarType::I2);
+  EXPECT_EQ(Value::Long(7).Type(), VarType::I4);
+  EXPECT_EQ(Value::Bool(true).ToText(true), "-1");
+  EXPECT_EQ(Value::Bool(false).ToText(), "False");
+  EXPECT_EQ(Value::Text("42").AsLong(), 42);
+  EXPECT_EQ(Value::Double(2.5).AsLong(), 2);  // VB rounds half to even
+  EXPECT_EQ(Value::Double(3.5).AsLong(), 4);
+  EXPECT_JET_ERROR(Value::Text("abc").AsLong(), err::TypeMismatch);
+  EXPECT_EQ(Value::Text("abc").ToLong(5), 5);
+  EXPECT_EQ(Value::Money(Currency{12345}).ToText(), "1.2345");
+  EXPECT_TRUE(Value::Long(3) == Value::Double(3.0));
+  EXPECT_TRUE(Value() == Value());
+  EXPECT_FALSE(Value() == Value::Long(0));
+}
+
+TEST(JetValue, OleDatesAndParsing) {
+  EXPECT_EQ(MakeDate(1899, 12, 30).days, 0);
+  EXPECT_EQ(MakeDate(1900, 1, 1).days, 2);
+  EXPECT_DOUBLE_EQ(MakeDate(2026, 12, 16, 12, 0, 0).days, 46372.5);
+  EXPECT_DOUBLE_EQ(MakeDate(1899, 12, 29, 6, 0, 0).days, -1.25);  // OLE: the fraction is absolute
+  int y, mo, d, h, mi, s;
+  SplitDate(OleDate{-1.25}, y, mo, d, h, mi, s);
+  EXPECT_EQ(y * 10000 + mo * 100 + d, 18991229);
+  EXPECT_EQ(h, 6);
+  struct Case { const char* text; bool ok; const char* formatted; };
+  const Case cases[] = {
+      {"12/31/1980", true, "1980-12-31"},            // Jet #m/d/y# literals (38.121)
+      {"2026-03-04 10:20:30", true, "2026-03-04 10:20:30"},  // 22.109's '%Y-%m-%d %H:%M:%S'
+      {"1/2/2003 1:05 PM", true, "2003-01-02 13:05:00"},
+      {"25.12.2020", true, "2020-12-25"},
+      {"10:30", true, "1899-12-30 10:30:00"},
+      {"2/30/2020", false, ""},
+      {"13/45/2000", false, ""},
+      {"hello", false, ""},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    OleDate od;
+    EXPECT_EQ(ParseDate(c.text, od), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(FormatDate(od), c.formatted) << c.text;
+    }
+  }
+}
+
+TEST(JetValue, ErrorTextsOfSection10) {
+  JetError e(3022, JetText(3022));
+  EXPECT_EQ(texts::ErrorS(e).substr(0, 10), "Error The ");
+  EXPECT_LE(texts::ErrorS(e).size(), 6u + 254u);
+  EXPECT_EQ(texts::ErreurDansOperation(JetError(3021, "No current record."), "CDBLibrary::Open"),
+            "Erreur de base de données 'No current record.' dans 'CDBLibrary::Open'");
+  EXPECT_EQ(texts::ErreurInOperation(JetError(3021, "x"), "CDataMap::ReadColumnsDefinition"),
+            "Erreur de base de données :'x' in 'CDataMap::ReadColumnsDefinition'");
+  EXPECT_EQ(texts::AdoErrorInSss(JetError(1, "d", "s"), "Op"), "Op\n Error in SSS.\n\tSource: s\n\tDescription d");
+  EXPECT_EQ(texts::ErreurSourceDescription(JetError(1, "d", "s")), "Erreur de base de données s : d");
+  EXPECT_EQ(texts::ErrorSourceColon(JetError(1, "d", "s")), "Error s:d\n");
+  EXPECT_EQ(texts::ErreurSystemeNumero(JetError(3022, "x")), "Erreur système n° 3022 !");
+  EXPECT_EQ(JetText(3078, "Foo"),
+            "The Microsoft Jet database engine cannot find the input table or query 'Foo'. Make sure it exists "
+            "and that its name is spelled correctly.");
+  std::string accents(300, 'a');
+  accents.replace(253, 2, "\xC3\xA9");  // a two-byte character across the cut
+  EXPECT_EQ(JetError(1, accents).Truncated(254).size(), 253u);
+}
+
+TEST(JetValue, NamesAreCheckedAndQuoted) {
+  EXPECT_EQ(Bracket("NUV Reponse1"), "[NUV Reponse1]");
+  EXPECT_EQ(Bracket("-12;1"), "[-12;1]");  // computed-variable field names (25.110)
+  EXPECT_JET_ERROR(Bracket("a]; DROP TABLE x; --"), err::InvalidName);
+  EXPECT_JET_ERROR(Bracket("a.b"), err::InvalidName);
+  EXPECT_JET_ERROR(Bracket(" lead"), err::InvalidName);
+  EXPECT_JET_ERROR(Bracket(std::string(65, 'x')), err::InvalidName);
+  EXPECT_JET_ERROR(Bracket("__jet_field"), err::InvalidName);
+  EXPECT_EQ(SqlQuote("l'été"), "'l''été'");
+  EXPECT_TRUE(SameName("Modalité", "MODALITÉ"));
+}
