@@ -1,0 +1,139 @@
+#include "campaign/database/CampaignReading.h"
+
+#include "campaign/database/DBAccess.h"
+#include "campaign/database/VersionUtils.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "nuvcmn/StaticTools.h"
+
+namespace tide {
+
+using namespace nuvra_wave;
+using nuvra_wave::CQuestion;
+
+std::unique_ptr<CWave> MakeWave(const SWavesRow& row) {
+  auto wave = std::make_unique<CWave>();
+  wave->WaveID = row.m_WaveID;
+  wave->WaveOrder = row.m_WaveOrder;
+  wave->Name = row.m_Name;
+  wave->Description = row.m_Description;
+  wave->WaveStart = row.m_WaveStart;
+  wave->WaveEnd = row.m_WaveEnd;
+  wave->WaveMidpoint = row.m_WaveMidpoint;
+  return wave;
+}
+
+std::unique_ptr<CVolume> MakeVolume(const SVolumesRow& row, const CTideVersionUtils& version,
+                                    const CDBAccess& access) {
+  auto volume = std::make_unique<CVolume>();
+  volume->VolumeID = row.m_VolumeID;
+  volume->Name = row.m_Name;
+  volume->WaveID = row.m_WaveID;
+  volume->InheritsFromVolumeID = row.m_InheritsFromVolumeID;
+  volume->SourceType = row.m_SourceType;
+  volume->IsMatchingStrict = row.m_IsMatchingStrict;
+  volume->IsMainVolume = row.m_IsMainVolume;
+  volume->InterviewMergeMethod = row.m_InterviewMergeMethod;
+  volume->MainVolumeLinkQuestionID = row.m_MainVolumeLinkQuestionID;
+  volume->ThisVolumeLinkQuestionID = row.m_ThisVolumeLinkQuestionID;
+  volume->Status = row.m_Status;
+  CDBAccess::ReadIdList(row.m_QuestionMatchingMethods, volume->QuestionMatchingMethods);
+  CDBAccess::ReadIdList(row.m_ResponseMatchingMethods, volume->ResponseMatchingMethods);
+  // The form of the questionnaire description decides the form of both.
+  if (access.IsSourceInfoPropertyText(row.m_MetaData)) {
+    access.ReadSourceInfo(row.m_MetaData, volume->MetaData);
+    access.ReadSourceInfo(row.m_CaseData, volume->CaseData);
+  } else {
+    access.ReadLegacySourceInfo(row.m_MetaData, volume->MetaData);
+    access.ReadLegacySourceInfo(row.m_CaseData, volume->CaseData);
+  }
+  if (!version.IsLowerThan(kVersion5_2_0_0)) volume->CaseSensitiveMatching = row.m_CaseSensitiveMatching;
+  if (!version.IsLowerThan(kVersion5_1_6_15)) volume->MatchUsingAncestorValues = row.m_MatchUsingAncestorValues;
+  if (!version.IsLowerThan(kVersion5_3_0_0)) {
+    volume->AddNoNewQuestions = row.m_AddNoNewQuestions;
+    volume->ReconciliationSourceQuestionIDs.clear();
+    for (long id : CStaticTools::FindTokensLong(row.m_ReconciliationSourceQuestionIDs, ';'))
+      volume->ReconciliationSourceQuestionIDs.insert(static_cast<std::int32_t>(id));
+  }
+  return volume;
+}
+
+bool LinkVolumes(CCampaign& campaign, std::string& error) { return campaign.LinkAncestors(&error); }
+
+std::unique_ptr<CQuestion> MakeQuestion(const SQuestionsRow& row, const CTideVersionUtils& version,
+                                        bool appearanceNull, bool deletionNull, const CCampaign& campaign,
+                                        std::int32_t order) {
+  auto q = std::make_unique<CQuestion>();
+  q->QuestionID = row.m_QuestionID;
+  q->IsDeleted = row.m_IsDeleted;
+  q->Order = order;
+  q->Shortcut = row.m_Shortcut;
+  q->Indent = row.m_Indent;
+  q->ElementType = row.m_ElementType;
+  q->QuestionType = row.m_QuestionType;
+  q->IsDontKnow = row.m_IsDontKnow;
+  q->IsSemiOpen = row.m_IsSemiOpen;
+  q->IsScale = row.m_IsScale;
+  q->IsMultiple = row.m_IsMultiple;
+  q->IsRanked = row.m_IsRanked;
+  q->MaxResponseCount = row.m_MaxResponseCount;
+  q->Decimals = row.m_Decimals;
+  q->MinValue = row.m_MinValue;
+  q->MaxValue = row.m_MaxValue;
+  q->IsLevelLink = row.m_IsLevelLink;
+  q->LinkQuestionID = row.m_LinkQuestionID;
+  q->IsProbabilityQuestion = row.m_IsProbabilityQuestion;
+  q->DateType = row.m_DateType;
+  q->QuestionClassID = row.m_QuestionClassID;
+  q->Versions = row.m_Versions;
+  q->UserData = row.m_UserData;
+  if (!version.IsLowerThan(kVersion5_2_1_1)) q->IsDevelopLevels = row.m_IsDevelopLevels;
+  q->AppearanceVolumeID = appearanceNull ? campaign.GetFirstVolumeID() : row.m_AppearanceVolumeID;
+  q->DeletionWaveID = deletionNull ? kOpenEnd : row.m_DeletionWaveID;
+  if (!version.IsLowerThan(kVersion5_3_1_0)) q->IsVisibleInAnalyse = row.m_IsVisibleInAnalyse;
+  return q;
+}
+
+std::unique_ptr<CModality> MakeModality(const SModalitiesRow& row, const CTideVersionUtils& version,
+                                        bool appearanceNull, bool deletionNull, const CQuestion& question,
+                                        std::int32_t order) {
+  auto m = std::make_unique<CModality>();
+  m->ModalityID = row.m_ModalityID;
+  m->QuestionID = row.m_QuestionID;
+  m->IsDeleted = row.m_IsDeleted;
+  m->ModalityOrder = order;
+  m->Value = row.m_Value;
+  m->EntryCode = row.m_EntryCode;
+  m->IsExclusive = row.m_IsExclusive;
+  m->RotationBehaviour = row.m_RotationBehaviour;
+  m->Versions = row.m_Versions;
+  m->UserData = row.m_UserData;
+  m->AppearanceVolumeID = appearanceNull ? question.AppearanceVolumeID : row.m_AppearanceVolumeID;
+  m->DeletionWaveID = deletionNull ? question.DeletionWaveID : row.m_DeletionWaveID;
+  if (!version.IsLowerThan(kVersion5_3_3_0)) m->BaseType = row.m_BaseType;
+  return m;
+}
+
+void AddModality(CCampaign& campaign, CQuestion& question, std::unique_ptr<CModality> modality) {
+  CModality* added = modality.get();
+  campaign.AddModality(std::move(modality));
+  question.AddModality(added);
+}
+
+std::string ErrorText(const char* operation, const std::string& message) {
+  std::string text = "Error ";
+  text.append(operation).append(": ").append(message);
+  return text;
+}
+
+std::string MissingVolumeText(const char* operation, const char* kind, std::int32_t id, std::int32_t volumeID) {
+  std::string message = "the matching of ";
+  message.append(kind).append(" ").append(std::to_string(id)).append(" names volume ");
+  message.append(std::to_string(volumeID)).append(", which the campaign does not hold");
+  return ErrorText(operation, message);
+}
+
+}  // namespace tide

@@ -1,0 +1,35 @@
+#include "campaign/database/DBAccess.h"
+
+#include "campaign/model/SourceInfoText.h"
+#include "campaign/model/VolumeSourceInfo.h"
+
+namespace tide {
+
+CDBAccess::~CDBAccess() = default;
+
+bool CDBAccess::IsSourceInfoPropertyText(const std::string& text) const {
+  return nuvra_wave::IsSourceInfoPropertyText(text);
+}
+
+void CDBAccess::ReadSourceInfo(const std::string& text, nuvra_wave::VolumeSourceInfo& info) const {
+  nuvra_wave::ParseSourceInfoText(text, GetDatabasePath(), info);
+}
+
+void CDBAccess::ReadLegacySourceInfo(const std::string& text, nuvra_wave::VolumeSourceInfo& info) const {
+  nuvra_wave::ParseLegacySourceInfoText(text, GetDatabasePath(), info);
+}
+
+std::string CDBAccess::GetSourceInfoText(const nuvra_wave::VolumeSourceInfo& info,
+                                         const nuvra_wave::CCampaign* campaign) const {
+  return nuvra_wave::FormatSourceInfoText(info, GetDatabasePath(), campaign);
+}
+
+std::string CDBAccess::GetIdListText(const nuvra_wave::IdArray& list) {
+  return nuvra_wave::FormatIdListText(list);
+}
+
+bool CDBAccess::ReadIdList(const std::string& text, nuvra_wave::IdArray& list) {
+  return nuvra_wave::ParseIdListText(text, list);
+}
+
+}  // namespace tide

@@ -1,0 +1,66 @@
+// The interface through which a campaign is created in, read from and
+// written to a campaign file, with the helpers that turn a volume's source
+// descriptions and matching-method lists into their stored texts.
+#pragma once
+
+#include <string>
+
+#include "campaign/model/CampaignTypes.h"
+
+namespace nuvra_wave {
+class CCampaign;
+class VolumeSourceInfo;
+}  // namespace nuvra_wave
+
+namespace tide {
+
+class CDBAccess {
+ public:
+  CDBAccess() = default;
+  CDBAccess(const CDBAccess&) = delete;
+  CDBAccess& operator=(const CDBAccess&) = delete;
+  virtual ~CDBAccess();
+
+  virtual bool Open() = 0;
+  virtual bool Close() = 0;
+  // The new database is left open.
+  virtual bool CreateDatabase() = 0;
+  virtual bool ClearCampaignTables() = 0;
+  virtual bool SaveAll(const nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool SaveCampaign(const nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadCampaign(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadWaves(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadVolumes(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadQuestions(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadQuestionMatchings(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadQuestionClasses(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadQuestionCaptions(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadModalityMatchings(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadModalityCaptions(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadModalities(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadLanguages(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadModalityMergings(nuvra_wave::CCampaign& campaign) = 0;
+  virtual const std::string& GetDatabasePath() const { return m_databasePath; }
+  virtual bool UpgradeDatabase(nuvra_wave::CCampaign& campaign) = 0;
+  virtual const std::string& GetLastErrorText() const = 0;
+  virtual void SetLastErrorText(const std::string& text) = 0;
+
+  // The campaign file the object opens; set before Open or CreateDatabase.
+  void SetDatabasePath(std::string path) { m_databasePath = std::move(path); }
+
+  // Volume source descriptions: the property form and the older bare path.
+  bool IsSourceInfoPropertyText(const std::string& text) const;
+  void ReadSourceInfo(const std::string& text, nuvra_wave::VolumeSourceInfo& info) const;
+  void ReadLegacySourceInfo(const std::string& text, nuvra_wave::VolumeSourceInfo& info) const;
+  // The campaign is given for the interview-data description only.
+  std::string GetSourceInfoText(const nuvra_wave::VolumeSourceInfo& info,
+                                const nuvra_wave::CCampaign* campaign) const;
+  // Matching-method lists as "1;3;5".
+  static std::string GetIdListText(const nuvra_wave::IdArray& list);
+  static bool ReadIdList(const std::string& text, nuvra_wave::IdArray& list);
+
+ protected:
+  std::string m_databasePath;
+};
+
+}  // namespace tide

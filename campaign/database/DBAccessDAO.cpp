@@ -1,0 +1,446 @@
+#include "campaign/database/DBAccessDAO.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "campaign/database/CampaignReading.h"
+#include "campaign/database/CampaignRecordsets.h"
+#include "campaign/database/CampaignSchema.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+
+namespace tide {
+
+using namespace nuvra_wave;
+using nuvra_wave::CQuestion;
+using platform::jet::Database;
+using platform::jet::JetError;
+using platform::jet::Value;
+
+CDBAccessDAO::CDBAccessDAO() = default;
+
+CDBAccessDAO::~CDBAccessDAO() {
+  if (m_database && m_database->IsOpen()) {
+    try {
+      m_database->Close();
+    } catch (const JetError&) {
+    }
+  }
+}
+
+bool CDBAccessDAO::IsOpen() const { return m_database && m_database->IsOpen(); }
+
+void CDBAccessDAO::OnStepWritten(const char*) {}
+
+bool CDBAccessDAO::Fail(const char* operation, const std::string& message) {
+  m_lastError = ErrorText(operation, message);
+  return false;
+}
+
+bool CDBAccessDAO::FailJet(const char* operation, const JetError& e) {
+  return Fail(operation, e.Truncated(254));
+}
+
+bool CDBAccessDAO::RunStep(const char* operation, const std::function<bool()>& body) {
+  if (!IsOpen()) return Fail(operation, "the campaign file is not open");
+  bool began = false;
+  try {
+    m_database->BeginTrans();
+    began = true;
+    bool ok = body();
+    if (ok) {
+      OnStepWritten(operation);
+      m_database->CommitTrans();
+      return true;
+    }
+  } catch (const JetError& e) {
+    FailJet(operation, e);
+  } catch (const std::exception&) {
+    m_lastError = "Error ";
+    m_lastError += operation;
+  }
+  if (began) {
+    try {
+      m_database->Rollback();
+    } catch (const JetError&) {
+    }
+  }
+  return false;
+}
+
+// ---- Opening and creating ----
+
+bool CDBAccessDAO::Open() {
+  if (IsOpen()) return true;
+  if (GetDatabasePath().empty()) return false;
+  try {
+    m_database = std::make_unique<Database>(Database::Open(GetDatabasePath(), m_readOnly));
+    // Jet's dbMaxLocksPerFile has no counterpart: SQLite locks the whole file.
+    return true;
+  } catch (const JetError& e) {
+    m_database.reset();
+    return FailJet("CDBAccessDAO::Open", e);
+  }
+}
+
+bool CDBAccessDAO::Close() {
+  if (IsOpen()) {
+    try {
+      m_database->Close();
+    } catch (const JetError& e) {
+      m_database.reset();
+      return FailJet("CDBAccessDAO::Close", e);
+    }
+  }
+  m_database.reset();
+  return true;
+}
+
+bool CDBAccessDAO::CreateDatabase() {
+  static const char* kOperation = "CDBAccessDAO::CreateDatabase";
+  const std::string& path = GetDatabasePath();
+  if (path.empty()) return Fail(kOperation, "no campaign file is named");
+  Close();
+  // The new file is built beside the old one and replaces it only when
+  // complete, so a failure leaves any file at the path as it was.
+  std::string temporary = path + ".new";
+  std::error_code ec;
+  std::filesystem::remove(temporary, ec);
+  bool created = false;
+  try {
+    Database db = Database::Create(temporary, platform::jet::dbLangGeneral, 0);
+    using Creator = bool (*)(Database&);
+    const std::pair<const char*, Creator> tables[] = {
+        {"Campaigns", CreateCampaignsTable},
+        {"Waves", CreateWavesTable},
+        {"Volumes", CreateVolumesTable},
+        {"Questions", CreateQuestionsTable},
+        {"QuestionMatchings", CreateQuestionMatchingsTable},
+        {"QuestionClasses", CreateQuestionClassesTable},
+        {"QuestionCaptions", CreateQuestionCaptionsTable},
+        {"Modalities", CreateModalitiesTable},
+        {"ModalityMatchings", CreateModalityMatchingsTable},
+        {"ModalityCaptions", CreateModalityCaptionsTable},
+        {"Languages", CreateLanguagesTable},
+        {"Versions", CreateVersionsTable},
+        {"ModalityMergings", CreateModalityMergingsTable},
+    };
+    created = true;
+    // One commit for the whole schema: quicker, and never half made.
+    db.BeginTrans();
+    for (const auto& [name, create] : tables) {
+      if (!create(db)) {
+        created = false;
+        Fail(kOperation, std::string("the table ") + name + " could not be created");
+        break;
+      }
+    }
+    if (created) {
+      for (const auto& relation : CampaignRelations()) db.CreateRelation(relation);
+      db.CommitTrans();
+    }
+    db.Close();
+  } catch (const JetError& e) {
+    created = false;
+    FailJet(kOperation, e);
+  }
+  if (created) {
+    std::string error;
+    if (!platform::files::ReplaceFile(temporary, path, &error)) {
+      created = false;
+      Fail(kOperation, error);
+    }
+  }
+  if (!created) {
+    std::filesystem::remove(temporary, ec);
+    return false;
+  }
+  return Open();
+}
+
+bool CDBAccessDAO::ClearCampaignTables() {
+  static const char* kTables[] = {"ModalityMergings", "ModalityCaptions", "ModalityMatchings", "Modalities",
+                                  "QuestionCaptions", "QuestionMatchings", "Questions",       "QuestionClasses",
+                                  "Languages",        "Versions",          "Volumes",         "Waves",
+                                  "Campaigns"};
+  // All tables or none: a half-cleared file would mix two campaigns.
+  return RunStep("CDBAccessDAO::ClearCampaignTables", [&] {
+    for (const char* table : kTables)
+      m_database->Execute("DELETE FROM " + platform::jet::Bracket(table), platform::jet::dbFailOnError);
+    return true;
+  });
+}
+
+// ---- Reading ----
+
+namespace {
+
+// Runs one read: opens the file when needed and turns the engine's errors
+// into the error text.
+template <class F>
+bool Read(CDBAccessDAO& access, const char* operation, F&& body) {
+  if (!access.IsOpen() && !access.Open()) return false;
+  try {
+    return body(*access.GetDatabase());
+  } catch (const JetError& e) {
+    access.SetLastErrorText(ErrorText(operation, e.Truncated(254)));
+  } catch (const std::exception&) {
+    access.SetLastErrorText(std::string("Error ") + operation);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CDBAccessDAO::ReadCampaign(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadCampaign", [&](Database& db) {
+    CCampaignsRS rs;
+    rs.Open(db);
+    if (!rs.IsEOF()) {
+      campaign.Name = rs.m_Name;
+      campaign.Description = rs.m_Description;
+      campaign.SetVersionNumber(rs.m_VersionNumber);
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadLanguages(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadLanguages", [&](Database& db) {
+    CLanguagesRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      // Names come from the locale table of the identifier, as on Windows.
+      auto language = std::make_unique<CLanguage>(rs.m_LanguageID);
+      language->IsDefault = rs.m_IsDefault;
+      if (rs.m_IsDefault) {
+        campaign.DefaultLanguageID = rs.m_LanguageID;
+        campaign.CurrentLanguageID = rs.m_LanguageID;
+      }
+      campaign.AddLanguage(std::move(language));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadVersions(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadVersions", [&](Database& db) {
+    CVersionsRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      auto version = std::make_unique<CVersion>();
+      version->VersionID = rs.m_VersionID;
+      version->LongCaption = rs.m_LongCaption;
+      version->ShortCaption = rs.m_ShortCaption;
+      campaign.AddVersion(std::move(version));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadQuestionClasses(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadQuestionClasses", [&](Database& db) {
+    CQuestionClassesRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      auto questionClass = std::make_unique<CQuestionClass>();
+      questionClass->QuestionClassID = rs.m_QuestionClassID;
+      questionClass->Caption = rs.m_Caption;
+      campaign.AddQuestionClass(std::move(questionClass));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadWaves(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadWaves", [&](Database& db) {
+    CWavesRS rs;
+    rs.Open(db);
+    if (!CompareVersionStrings(campaign.VersionNumber, kVersion5_3_0_1)) {
+      rs.SetCurrentIndex("IndexWaveOrder");
+      rs.MoveFirst();
+    }
+    for (; !rs.IsEOF(); rs.MoveNext()) campaign.AddWave(MakeWave(rs));
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadVolumes(CCampaign& campaign) {
+  static const char* kOperation = "CDBAccessDAO::ReadVolumes";
+  return Read(*this, kOperation, [&](Database& db) {
+    CVolumesRS rs(campaign.VersionNumber);
+    rs.Open(db);
+    if (rs.IsEOF()) return true;
+    rs.SetCurrentIndex("Index1");
+    for (const auto& wave : campaign.Waves) {
+      if (!rs.Seek(">=", {Value::Long(wave->WaveID)})) continue;
+      for (; !rs.IsEOF() && rs.m_WaveID == wave->WaveID; rs.MoveNext()) wave->AddVolume(MakeVolume(rs, rs, *this));
+    }
+    std::string error;
+    return LinkVolumes(campaign, error) || Fail(kOperation, error);
+  });
+}
+
+bool CDBAccessDAO::ReadQuestions(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadQuestions", [&](Database& db) {
+    CQuestionsRS rs(campaign.VersionNumber);
+    rs.Open(db);
+    rs.SetCurrentIndex("Index2");
+    rs.MoveFirst();
+    std::int32_t order = 0;
+    for (; !rs.IsEOF(); rs.MoveNext())
+      campaign.AddQuestion(MakeQuestion(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
+                                        rs.IsFieldNull("DeletionWaveID"), campaign, order++));
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadQuestionMatchings(CCampaign& campaign) {
+  static const char* kOperation = "CDBAccessDAO::ReadQuestionMatchings";
+  return Read(*this, kOperation, [&](Database& db) {
+    CQuestionMatchingsRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
+      if (!volume) {
+        m_lastError = MissingVolumeText(kOperation, "question", rs.m_QuestionID, rs.m_VolumeID);
+        return false;
+      }
+      auto matching = std::make_unique<CQuestionMatching>();
+      matching->QuestionID = rs.m_QuestionID;
+      matching->VolumeID = rs.m_VolumeID;
+      matching->SourceID = rs.m_SourceID;
+      matching->StartVolumeID = rs.m_StartVolumeID;
+      matching->EndVolumeID = rs.m_EndVolumeID;
+      volume->AddQuestionMatching(std::move(matching));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadQuestionCaptions(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadQuestionCaptions", [&](Database& db) {
+    CQuestionCaptionsRS rs;
+    rs.Open(db);
+    if (rs.IsEOF()) return true;
+    rs.SetCurrentIndex("Index1");
+    for (const auto& question : campaign.Questions) {
+      if (!rs.Seek(">=", {Value::Long(question->QuestionID)})) continue;
+      for (; !rs.IsEOF() && rs.m_QuestionID == question->QuestionID; rs.MoveNext()) {
+        auto caption = std::make_unique<CQuestionCaption>();
+        caption->QuestionID = rs.m_QuestionID;
+        caption->LanguageID = rs.m_LanguageID;
+        caption->LongCaption = rs.m_LongCaption;
+        caption->ShortCaption = rs.m_ShortCaption;
+        question->AddCaption(std::move(caption));
+      }
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadModalities(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadModalities", [&](Database& db) {
+    CModalitiesRS rs(campaign.VersionNumber);
+    rs.Open(db);
+    rs.SetCurrentIndex("Index1");
+    rs.MoveFirst();
+    CQuestion* question = nullptr;
+    std::int32_t questionID = 0;
+    std::int32_t order = 0;
+    bool first = true;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      if (first || rs.m_QuestionID != questionID) {
+        first = false;
+        questionID = rs.m_QuestionID;
+        question = campaign.FindQuestion(questionID);
+        order = 0;
+      }
+      if (!question) continue;
+      AddModality(campaign, *question,
+                  MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"), rs.IsFieldNull("DeletionWaveID"),
+                               *question, order++));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadModalityMatchings(CCampaign& campaign) {
+  static const char* kOperation = "CDBAccessDAO::ReadModalityMatchings";
+  return Read(*this, kOperation, [&](Database& db) {
+    CModalityMatchingsRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
+      if (!volume) {
+        m_lastError = MissingVolumeText(kOperation, "response", rs.m_ModalityID, rs.m_VolumeID);
+        return false;
+      }
+      auto matching = std::make_unique<CModalityMatching>();
+      matching->ModalityID = rs.m_ModalityID;
+      matching->QuestionID = rs.m_QuestionID;
+      matching->VolumeID = rs.m_VolumeID;
+      matching->ModalitySourceID = rs.m_ModalitySourceID;
+      matching->StartVolumeID = rs.m_StartVolumeID;
+      matching->EndVolumeID = rs.m_EndVolumeID;
+      volume->AddModalityMatching(std::move(matching));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadModalityCaptions(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadModalityCaptions", [&](Database& db) {
+    CModalityCaptionsRS rs;
+    rs.Open(db);
+    if (rs.IsEOF()) return true;
+    rs.SetCurrentIndex("Index1");
+    for (const auto& modality : campaign.Modalities) {
+      if (!modality || !rs.Seek(">=", {Value::Long(modality->ModalityID)})) continue;
+      for (; !rs.IsEOF() && rs.m_ModalityID == modality->ModalityID; rs.MoveNext()) {
+        auto caption = std::make_unique<CModalityCaption>();
+        caption->ModalityID = rs.m_ModalityID;
+        caption->QuestionID = rs.m_QuestionID;
+        caption->LanguageID = rs.m_LanguageID;
+        caption->ShortCaption = rs.m_ShortCaption;
+        modality->AddCaption(std::move(caption));
+      }
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadModalityMergings(CCampaign& campaign) {
+  return Read(*this, "CDBAccessDAO::ReadModalityMergings", [&](Database& db) {
+    CModalityMergingsRS rs;
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
+      auto merging = std::make_unique<CModalityMerging>();
+      merging->MasterModalityID = rs.m_MasterModalityID;
+      merging->ChildModalityID = rs.m_ChildModalityID;
+      merging->MergeVolumeID = rs.m_MergeVolumeID;
+      campaign.ModalityMergings.push_back(std::move(merging));
+    }
+    return true;
+  });
+}
+
+bool CDBAccessDAO::ReadAll(CCampaign& campaign) {
+  CDBAccess& self = *this;
+  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
+         self.ReadQuestionClasses(campaign) && self.ReadWaves(campaign) && self.ReadVolumes(campaign) &&
+         self.ReadQuestions(campaign) && self.ReadQuestionCaptions(campaign) &&
+         self.ReadQuestionMatchings(campaign) && self.ReadModalities(campaign) &&
+         self.ReadModalityMatchings(campaign) && self.ReadModalityCaptions(campaign) &&
+         self.ReadModalityMergings(campaign);
+}
+
+bool CDBAccessDAO::ReadQuestionsOnly(CCampaign& campaign) {
+  CDBAccess& self = *this;
+  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
+         self.ReadQuestionClasses(campaign) && self.ReadQuestions(campaign) &&
+         self.ReadQuestionCaptions(campaign) && self.ReadModalities(campaign) &&
+         self.ReadModalityCaptions(campaign);
+}
+
+}  // namespace tide

@@ -1,0 +1,52 @@
+#include "campaign/model/CampaignPaths.h"
+
+#include <filesystem>
+
+namespace nuvra_wave {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The longest relative path the stored form accepts (MAX_PATH less one).
+constexpr std::size_t kMaxRelativePath = 259;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+bool IsRelativePath(const std::string& path) { return !path.empty() && path.front() != '/'; }
+
+// Linux has no UNC names: every path answers as a local one.
+bool IsUNCPath(const std::string&) { return false; }
+
+std::string GetUniversalPath(const std::string& path) {
+  if (IsUNCPath(path)) return path;
+  // A local path that no network share covers has no network form.
+  return {};
+}
+
+std::string GetRelativeFilePath(const std::string& from, const std::string& to) {
+  // Both paths must share a root, which on Linux means both are absolute.
+  if (IsRelativePath(from) || IsRelativePath(to) || from.empty() || to.empty()) return {};
+  fs::path folder = fs::path(from).lexically_normal().parent_path();
+  fs::path relative = fs::path(to).lexically_normal().lexically_relative(folder);
+  std::string text = relative.generic_string();
+  if (text.empty() || text == "." || text.size() > kMaxRelativePath) return {};
+  return text;
+}
+
+std::string MakeAbsoluteFilePath(const std::string& file, const std::string& relative) {
+  // Older files store Windows separators, sometimes doubled.
+  std::string text = Replace(relative, "\\\\", "\\");
+  text = Replace(text, "\\", "/");
+  fs::path folder = fs::path(file).parent_path();
+  fs::path combined = IsRelativePath(text) ? folder / text : fs::path(text);
+  return combined.lexically_normal().string();
+}
+
+}  // namespace nuvra_wave

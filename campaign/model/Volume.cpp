@@ -1,0 +1,396 @@
+#include "campaign/model/Volume.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/TextCompare.h"
+#include "campaign/model/Wave.h"
+#include "nuvcmn/Questionnaire.h"
+
+namespace nuvra_wave {
+
+void SVolumeReconcileData::Clear() {
+  FirstMap.clear();
+  SecondMap.clear();
+  ThirdMap.clear();
+  FourthMap.clear();
+  FirstIDs.clear();
+  SecondIDs.clear();
+  Texts.clear();
+}
+
+const char* VolumeStatusText(std::int32_t status) {
+  switch (status) {
+    case CVolume::kStatusUnreconciled:
+      return "Unreconciled";
+    case CVolume::kStatusIncomplete:
+      return "Incomplete reconciliation";
+    case CVolume::kStatusReconciled:
+      return "Reconciled";
+    default:
+      return "";
+  }
+}
+
+CVolume::CVolume() = default;
+
+CVolume::CVolume(const CVolume& other)
+    : CObjet(other),
+      VolumeID(other.VolumeID),
+      Name(other.Name),
+      WaveID(other.WaveID),
+      InheritsFromVolumeID(other.InheritsFromVolumeID),
+      SourceType(other.SourceType),
+      IsMatchingStrict(other.IsMatchingStrict),
+      QuestionMatchingMethods(other.QuestionMatchingMethods),
+      ResponseMatchingMethods(other.ResponseMatchingMethods),
+      IsMainVolume(other.IsMainVolume),
+      InterviewMergeMethod(other.InterviewMergeMethod),
+      MainVolumeLinkQuestionID(other.MainVolumeLinkQuestionID),
+      ThisVolumeLinkQuestionID(other.ThisVolumeLinkQuestionID),
+      Status(other.Status),
+      MetaData(other.MetaData),
+      CaseData(other.CaseData),
+      CaseSensitiveMatching(other.CaseSensitiveMatching),
+      MatchUsingAncestorValues(other.MatchUsingAncestorValues),
+      AddNoNewQuestions(other.AddNoNewQuestions),
+      ReconciliationSourceQuestionIDs(other.ReconciliationSourceQuestionIDs),
+      ReconcileData(other.ReconcileData),
+      Wave(other.Wave) {
+  for (const auto& m : other.QuestionMatchings)
+    AddQuestionMatching(std::make_unique<CQuestionMatching>(*m));
+  for (const auto& m : other.ModalityMatchings)
+    AddModalityMatching(std::make_unique<CModalityMatching>(*m));
+}
+
+CVolume::~CVolume() {
+  Wave = nullptr;
+  QuestionMatchings.clear();
+  ModalityMatchings.clear();
+  SourceQuestionnaire.reset();
+  ReconcileData.Clear();
+}
+
+CCampaign* CVolume::GetCampaign() const { return Wave ? Wave->Campaign : nullptr; }
+
+int CVolume::AddQuestionMatching(std::unique_ptr<CQuestionMatching> matching) {
+  int position = static_cast<int>(QuestionMatchings.size());
+  QuestionMatchingIndex.emplace(matching->QuestionID, position);
+  QuestionMatchings.push_back(std::move(matching));
+  return position;
+}
+
+int CVolume::AddModalityMatching(std::unique_ptr<CModalityMatching> matching) {
+  int position = static_cast<int>(ModalityMatchings.size());
+  ModalityMatchingIndex.emplace(matching->ModalityID, position);
+  ModalityMatchings.push_back(std::move(matching));
+  return position;
+}
+
+CQuestionMatching* CVolume::FindQuestionMatching(std::int32_t questionID) const {
+  auto it = QuestionMatchingIndex.find(questionID);
+  return it == QuestionMatchingIndex.end() ? nullptr : QuestionMatchings[it->second].get();
+}
+
+CModalityMatching* CVolume::FindModalityMatching(std::int32_t modalityID) const {
+  auto it = ModalityMatchingIndex.find(modalityID);
+  return it == ModalityMatchingIndex.end() ? nullptr : ModalityMatchings[it->second].get();
+}
+
+CModalityMatching* CVolume::FindModalityMatchingBySource(std::int32_t modalityID,
+                                                         const std::string& sourceID) const {
+  CModalityMatching* m = FindModalityMatching(modalityID);
+  return m && EqualsNoCase(m->ModalitySourceID, sourceID) ? m : nullptr;
+}
+
+bool CVolume::IsValidAt(std::int32_t startVolumeID, std::int32_t endVolumeID,
+                        std::int32_t v) const {
+  const CCampaign* campaign = GetCampaign();
+  if (!campaign) return false;
+  bool beforeEnd = v == endVolumeID || campaign->IsVolumeBefore(v, endVolumeID);
+  bool afterStart = v == startVolumeID || campaign->IsVolumeBefore(startVolumeID, v);
+  return beforeEnd && afterStart;
+}
+
+namespace {
+
+// Runs `visit` on the volume and, when asked, on its ancestors, nearest
+// first, while each step is attached to a campaign; `visit` gets the order of
+// that step's campaign (taken once per walk) and returns true to stop.
+template <class Visit>
+void WalkChain(const CVolume* start, bool followAncestors, Visit visit) {
+  const CCampaign* orderedCampaign = nullptr;
+  std::optional<CVolumeOrder> order;
+  for (const CVolume* current = start; current;) {
+    const CCampaign* campaign = current->GetCampaign();
+    if (!campaign) return;
+    if (campaign != orderedCampaign) {
+      order.emplace(*campaign);
+      orderedCampaign = campaign;
+    }
+    if (visit(*current, *order)) return;
+    if (!followAncestors || current->IsRoot() || !current->Ancestor) return;
+    current = current->Ancestor;
+  }
+}
+
+template <class M>
+bool Valid(const CVolumeOrder& order, const M& m, std::int32_t v) {
+  return order.IsValidAt(m.StartVolumeID, m.EndVolumeID, v);
+}
+
+}  // namespace
+
+CQuestionMatching* CVolume::FindQuestionMatchingAt(std::int32_t questionID, std::int32_t v) const {
+  CQuestionMatching* found = nullptr;
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    CQuestionMatching* m = volume.FindQuestionMatching(questionID);
+    if (m && Valid(order, *m, v)) found = m;
+    return found != nullptr;
+  });
+  return found;
+}
+
+CModalityMatching* CVolume::FindModalityMatchingAt(std::int32_t modalityID, std::int32_t v) const {
+  CModalityMatching* found = nullptr;
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    CModalityMatching* m = volume.FindModalityMatching(modalityID);
+    if (m && Valid(order, *m, v)) found = m;
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::int32_t CVolume::FindQuestionIDBySourceIDAt(std::int32_t v, const std::string& sourceID,
+                                                 bool followAncestors) const {
+  std::int32_t found = -1;
+  WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings) {
+      if (m->SourceID == sourceID && Valid(order, *m, v)) {
+        found = m->QuestionID;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
+}
+
+bool CVolume::GetQuestionSourceIDAt(std::int32_t v, std::int32_t questionID, std::string& sourceID,
+                                    const std::set<std::string>* excluded) const {
+  bool found = false;
+  sourceID.clear();
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    CQuestionMatching* m = volume.FindQuestionMatching(questionID);
+    if (m && Valid(order, *m, v) && (!excluded || !excluded->count(m->SourceID))) {
+      sourceID = m->SourceID;
+      found = true;
+    }
+    return found;
+  });
+  return found;
+}
+
+void CVolume::GetMatchedQuestionIDsAt(std::int32_t v, std::set<std::int32_t>& questionIDs) const {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings)
+      if (Valid(order, *m, v)) questionIDs.insert(m->QuestionID);
+    return false;
+  });
+}
+
+void CVolume::GetQuestionSourceIDs(std::int32_t v,
+                                   std::multimap<std::int32_t, std::string>& out) const {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings)
+      if (Valid(order, *m, v)) out.emplace(m->QuestionID, m->SourceID);
+    return false;
+  });
+}
+
+void CVolume::GetQuestionIDsBySourceID(std::int32_t v,
+                                       std::multimap<std::string, std::int32_t>& out) const {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings)
+      if (Valid(order, *m, v)) out.emplace(m->SourceID, m->QuestionID);
+    return false;
+  });
+}
+
+void CVolume::GetModalitySourceIDs(std::int32_t v, std::int32_t questionID,
+                                   std::map<std::int32_t, std::string>& out,
+                                   bool followAncestors) const {
+  WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.ModalityMatchings)
+      if (m->QuestionID == questionID && Valid(order, *m, v))
+        out.emplace(m->ModalityID, m->ModalitySourceID);
+    return false;
+  });
+}
+
+void CVolume::GetModalityIDsBySourceID(std::int32_t v, std::int32_t questionID,
+                                       std::map<std::string, std::int32_t>& out,
+                                       bool followAncestors) const {
+  std::map<std::int32_t, std::string> sources;
+  GetModalitySourceIDs(v, questionID, sources, followAncestors);
+  // Ascending ModalityID, so the lower identifier keeps a shared source text.
+  for (const auto& [modalityID, sourceID] : sources) out.emplace(sourceID, modalityID);
+}
+
+void CVolume::GetQuestionModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
+                                             std::vector<CModalityMatching*>& out,
+                                             bool followAncestors) const {
+  WalkChain(this, followAncestors, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.ModalityMatchings)
+      if (m->QuestionID == questionID && Valid(order, *m, v)) out.push_back(m.get());
+    return false;
+  });
+}
+
+void CVolume::GetQuestionModalityMatchingsInInheritors(std::int32_t v, std::int32_t questionID,
+                                                       std::vector<CModalityMatching*>& out,
+                                                       bool followInheritors) const {
+  if (!GetCampaign()) return;
+  for (const auto& m : ModalityMatchings)
+    if (m->QuestionID == questionID && IsValidAt(m->StartVolumeID, m->EndVolumeID, v))
+      out.push_back(m.get());
+  if (!followInheritors) return;
+  for (const CVolume* inheritor : Inheritors)
+    inheritor->GetQuestionModalityMatchingsInInheritors(inheritor->VolumeID, questionID, out,
+                                                        followInheritors);
+}
+
+void CVolume::CollectQuestionMatchingsAt(std::int32_t v, std::set<CQuestionMatching*>& out) const {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings)
+      if (Valid(order, *m, v)) out.insert(m.get());
+    return false;
+  });
+}
+
+void CVolume::CollectModalityMatchingsAt(std::int32_t v, std::set<CModalityMatching*>& out) const {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.ModalityMatchings)
+      if (Valid(order, *m, v)) out.insert(m.get());
+    return false;
+  });
+}
+
+std::int32_t CVolume::GetLastInheritorBefore(std::int32_t v) const {
+  const CCampaign* campaign = GetCampaign();
+  if (!campaign) return VolumeID;
+  auto before = [&](std::int32_t a, std::int32_t b) { return campaign->IsVolumeBefore(a, b); };
+  std::int32_t r = before(VolumeID, v) ? VolumeID : -1;
+  for (const CVolume* inheritor : Inheritors) {
+    if ((r == -1 || before(r, inheritor->VolumeID)) && before(inheritor->VolumeID, v))
+      r = inheritor->VolumeID;
+    std::int32_t s = inheritor->GetLastInheritorBefore(v);
+    if (r == -1 || (s != -1 && before(r, s))) r = s;
+  }
+  return r;
+}
+
+void CVolume::EndQuestionMatchingsAt(std::int32_t v, const std::set<std::int32_t>& questionIDs,
+                                     QuestionEnds& oldEnds, QuestionEnds& newEnds,
+                                     ModalityEnds& oldResponseEnds, ModalityEnds& newResponseEnds) {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.QuestionMatchings) {
+      if (!questionIDs.count(m->QuestionID) || !Valid(order, *m, v)) continue;
+      oldEnds.emplace(m.get(), m->EndVolumeID);
+      m->EndVolumeID = v;
+      newEnds.emplace(m.get(), v);
+    }
+    for (const auto& m : volume.ModalityMatchings) {
+      if (!questionIDs.count(m->QuestionID) || !Valid(order, *m, v)) continue;
+      oldResponseEnds.emplace(m.get(), m->EndVolumeID);
+      m->EndVolumeID = v;
+      newResponseEnds.emplace(m.get(), v);
+    }
+    return false;
+  });
+}
+
+void CVolume::EndModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
+                                     const std::set<std::int32_t>& modalityIDs,
+                                     ModalityEnds& oldEnds, ModalityEnds& newEnds) {
+  WalkChain(this, true, [&](const CVolume& volume, const CVolumeOrder& order) {
+    for (const auto& m : volume.ModalityMatchings) {
+      if (m->QuestionID != questionID || !modalityIDs.count(m->ModalityID) || !Valid(order, *m, v))
+        continue;
+      oldEnds.emplace(m.get(), m->EndVolumeID);
+      m->EndVolumeID = v;
+      newEnds.emplace(m.get(), v);
+    }
+    return false;
+  });
+}
+
+namespace {
+
+// Takes the entry at the indexed position out of the list and moves the
+// later positions of the index down by one.
+template <class M>
+std::unique_ptr<M> DetachIndexed(std::vector<std::unique_ptr<M>>& list,
+                                 std::map<std::int32_t, int>& index, std::int32_t id) {
+  auto it = index.find(id);
+  if (it == index.end()) return nullptr;
+  int position = it->second;
+  std::unique_ptr<M> matching = std::move(list[position]);
+  list.erase(list.begin() + position);
+  index.erase(it);
+  for (auto& entry : index)
+    if (entry.second > position) --entry.second;
+  return matching;
+}
+
+}  // namespace
+
+std::unique_ptr<CQuestionMatching> CVolume::RemoveQuestionMatching(std::int32_t questionID) {
+  return DetachIndexed(QuestionMatchings, QuestionMatchingIndex, questionID);
+}
+
+std::unique_ptr<CModalityMatching> CVolume::RemoveModalityMatching(std::int32_t modalityID) {
+  return DetachIndexed(ModalityMatchings, ModalityMatchingIndex, modalityID);
+}
+
+std::vector<std::unique_ptr<CModalityMatching>> CVolume::RemoveModalityMatchings(
+    const std::vector<CModalityMatching*>& matchings) {
+  std::set<int> positions;
+  for (const CModalityMatching* m : matchings) {
+    auto it = ModalityMatchingIndex.find(m->ModalityID);
+    if (it != ModalityMatchingIndex.end()) positions.insert(it->second);
+  }
+  std::vector<std::unique_ptr<CModalityMatching>> detached;
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+    detached.push_back(std::move(ModalityMatchings[*it]));
+    ModalityMatchings.erase(ModalityMatchings.begin() + *it);
+  }
+  ModalityMatchingIndex.clear();
+  for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
+    ModalityMatchingIndex.emplace(ModalityMatchings[i]->ModalityID, i);
+  return detached;
+}
+
+CVolume* CVolume::RemoveInheritor(std::int32_t volumeID) {
+  auto it = std::find_if(Inheritors.begin(), Inheritors.end(),
+                         [&](const CVolume* v) { return v->VolumeID == volumeID; });
+  if (it == Inheritors.end()) return nullptr;
+  CVolume* inheritor = *it;
+  Inheritors.erase(it);
+  return inheritor;
+}
+
+void CVolume::ReindexQuestionMatchings() {
+  QuestionMatchingIndex.clear();
+  for (int i = 0; i < static_cast<int>(QuestionMatchings.size()); ++i)
+    QuestionMatchingIndex[QuestionMatchings[i]->QuestionID] = i;
+}
+
+void CVolume::ReindexModalityMatchings() {
+  ModalityMatchingIndex.clear();
+  for (int i = 0; i < static_cast<int>(ModalityMatchings.size()); ++i)
+    ModalityMatchingIndex[ModalityMatchings[i]->ModalityID] = i;
+}
+
+}  // namespace nuvra_wave

@@ -1,0 +1,150 @@
+// A volume of a wave: one source of the wave, its matching options and the
+// matchings that tie its source to the campaign, with the lookups that walk
+// the chain of ancestor volumes.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "campaign/model/CampaignTypes.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/VolumeSourceInfo.h"
+#include "nuvcmn/Objet.h"
+
+class CQuestionnaire;
+
+namespace nuvra_wave {
+
+class CCampaign;
+class CWave;
+
+// What the matching engine keeps per volume during a reconciliation.
+struct SVolumeReconcileData {
+  std::map<std::int32_t, std::int32_t> FirstMap;
+  std::map<std::int32_t, std::int32_t> SecondMap;
+  std::map<std::int32_t, std::int32_t> ThirdMap;
+  std::map<std::int32_t, std::int32_t> FourthMap;
+  std::set<std::int32_t> FirstIDs;
+  std::set<std::int32_t> SecondIDs;
+  std::vector<std::string> Texts;
+
+  void Clear();
+};
+
+using QuestionEnds = std::map<CQuestionMatching*, std::int32_t>;
+using ModalityEnds = std::map<CModalityMatching*, std::int32_t>;
+
+class CVolume : public CObjet {
+ public:
+  static constexpr std::int32_t kStatusUnreconciled = 0;
+  static constexpr std::int32_t kStatusIncomplete = 1;
+  static constexpr std::int32_t kStatusReconciled = 2;
+
+  CVolume();
+  // Copies the fields, the working data and the matchings; the copy has no
+  // ancestor, no inheritors and keeps the source's wave pointer.
+  CVolume(const CVolume& other);
+  CVolume& operator=(const CVolume&) = delete;
+  ~CVolume() override;
+
+  // Own matchings.
+  int AddQuestionMatching(std::unique_ptr<CQuestionMatching> matching);
+  int AddModalityMatching(std::unique_ptr<CModalityMatching> matching);
+  CQuestionMatching* FindQuestionMatching(std::int32_t questionID) const;
+  CModalityMatching* FindModalityMatching(std::int32_t modalityID) const;
+  CModalityMatching* FindModalityMatchingBySource(std::int32_t modalityID,
+                                                  const std::string& sourceID) const;
+
+  // Lookups at volume v along the ancestor chain (the nearest volume wins).
+  CQuestionMatching* FindQuestionMatchingAt(std::int32_t questionID, std::int32_t v) const;
+  CModalityMatching* FindModalityMatchingAt(std::int32_t modalityID, std::int32_t v) const;
+  std::int32_t FindQuestionIDBySourceIDAt(std::int32_t v, const std::string& sourceID,
+                                          bool followAncestors) const;
+  bool GetQuestionSourceIDAt(std::int32_t v, std::int32_t questionID, std::string& sourceID,
+                             const std::set<std::string>* excluded = nullptr) const;
+  void GetMatchedQuestionIDsAt(std::int32_t v, std::set<std::int32_t>& questionIDs) const;
+  void GetQuestionSourceIDs(std::int32_t v, std::multimap<std::int32_t, std::string>& out) const;
+  void GetQuestionIDsBySourceID(std::int32_t v,
+                                std::multimap<std::string, std::int32_t>& out) const;
+  void GetModalitySourceIDs(std::int32_t v, std::int32_t questionID,
+                            std::map<std::int32_t, std::string>& out, bool followAncestors) const;
+  void GetModalityIDsBySourceID(std::int32_t v, std::int32_t questionID,
+                                std::map<std::string, std::int32_t>& out,
+                                bool followAncestors) const;
+  void GetQuestionModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
+                                      std::vector<CModalityMatching*>& out,
+                                      bool followAncestors) const;
+  void GetQuestionModalityMatchingsInInheritors(std::int32_t v, std::int32_t questionID,
+                                                std::vector<CModalityMatching*>& out,
+                                                bool followInheritors) const;
+  void CollectQuestionMatchingsAt(std::int32_t v, std::set<CQuestionMatching*>& out) const;
+  void CollectModalityMatchingsAt(std::int32_t v, std::set<CModalityMatching*>& out) const;
+  std::int32_t GetLastInheritorBefore(std::int32_t v) const;
+
+  // Ending matchings at v, recording the old and new ends for undo.
+  void EndQuestionMatchingsAt(std::int32_t v, const std::set<std::int32_t>& questionIDs,
+                              QuestionEnds& oldEnds, QuestionEnds& newEnds,
+                              ModalityEnds& oldResponseEnds, ModalityEnds& newResponseEnds);
+  void EndModalityMatchingsAt(std::int32_t v, std::int32_t questionID,
+                              const std::set<std::int32_t>& modalityIDs, ModalityEnds& oldEnds,
+                              ModalityEnds& newEnds);
+
+  // Detaching; the caller owns what comes out.
+  std::unique_ptr<CQuestionMatching> RemoveQuestionMatching(std::int32_t questionID);
+  std::unique_ptr<CModalityMatching> RemoveModalityMatching(std::int32_t modalityID);
+  std::vector<std::unique_ptr<CModalityMatching>> RemoveModalityMatchings(
+      const std::vector<CModalityMatching*>& matchings);
+  CVolume* RemoveInheritor(std::int32_t volumeID);
+  void ReindexQuestionMatchings();
+  void ReindexModalityMatchings();
+
+  // A matching with this span holds at v (both ends inclusive).
+  bool IsValidAt(std::int32_t startVolumeID, std::int32_t endVolumeID, std::int32_t v) const;
+  bool IsRoot() const { return InheritsFromVolumeID == VolumeID; }
+  // The campaign of the volume's wave, null when detached.
+  CCampaign* GetCampaign() const;
+
+  // The volume record of the campaign archive; `path` is the archive file's.
+  virtual void Serialize(CArchiveVersion& ar, const std::string& path, CCampaign* campaign);
+  using CObjet::Serialize;
+
+  std::int32_t VolumeID = 0;
+  std::string Name;
+  std::int32_t WaveID = 0;
+  std::int32_t InheritsFromVolumeID = -1;
+  std::int32_t SourceType = 0;
+  std::int32_t IsMatchingStrict = 0;
+  IdArray QuestionMatchingMethods;
+  IdArray ResponseMatchingMethods;
+  std::int32_t IsMainVolume = 0;
+  std::int32_t InterviewMergeMethod = 0;
+  std::int32_t MainVolumeLinkQuestionID = 0;
+  std::string ThisVolumeLinkQuestionID;
+  std::int32_t Status = kStatusUnreconciled;
+  VolumeSourceInfo MetaData;
+  VolumeSourceInfo CaseData;
+  std::int32_t CaseSensitiveMatching = 0;
+  std::int32_t MatchUsingAncestorValues = 0;
+  std::int32_t AddNoNewQuestions = 0;
+  std::set<std::int32_t> ReconciliationSourceQuestionIDs;
+  CVolume* Ancestor = nullptr;
+  SVolumeReconcileData ReconcileData;
+  // The source questionnaire once the matching engine has read it from
+  // MetaData; never copied with the volume.
+  std::unique_ptr<CQuestionnaire> SourceQuestionnaire;
+  std::vector<std::unique_ptr<CQuestionMatching>> QuestionMatchings;
+  std::map<std::int32_t, int> QuestionMatchingIndex;  // QuestionID -> position
+  std::vector<std::unique_ptr<CModalityMatching>> ModalityMatchings;
+  std::map<std::int32_t, int> ModalityMatchingIndex;  // ModalityID -> position
+  std::vector<CVolume*> Inheritors;
+  CWave* Wave = nullptr;
+};
+
+// The text shown for a volume status; empty for an unknown one.
+const char* VolumeStatusText(std::int32_t status);
+
+}  // namespace nuvra_wave

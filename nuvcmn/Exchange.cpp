@@ -1,0 +1,361 @@
+// The .qex exchange file (a zip through libzip) and Read's dispatch.
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFormatEntry = "format";
+constexpr const char* kFormatText = "NuvraQEX 1\n";
+constexpr const char* kXmlEntry = "questionnaire.xml";
+constexpr const char* kResourcePrefix = "resources/";
+constexpr time_t kEntryTime = 315532800 + 86400;  // 1980-01-02, a fixed time: saves are byte-identical
+
+bool ReadAll(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  bytes = s.str();
+  return !in.bad();
+}
+
+// The most an entry may unpack to: damaged or hostile sizes stop there.
+std::uint64_t UnpackLimit(std::size_t fileSize) {
+  return static_cast<std::uint64_t>(fileSize) * 200 + (1u << 20);
+}
+
+// A safe relative path below the resource folder, or "" when the name leaves it.
+std::string SafeRelative(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return {};
+  std::vector<std::string> parts;
+  CStaticTools::LireChaineSeparateurString(name, '/', parts);
+  for (const auto& p : parts)
+    if (p.empty() || p == "." || p == "..") return {};
+  return std::string(name);
+}
+
+bool WriteResource(const std::string& folder, const std::string& relative, std::string_view bytes) {
+  std::error_code ec;
+  fs::path target = fs::path(folder) / relative;
+  fs::create_directories(target.parent_path(), ec);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+struct Entry {
+  std::string name;
+  std::string data;
+  bool complete = true;
+};
+
+// Reads what it can of a damaged zip by walking its local headers.
+std::vector<Entry> Salvage(std::string_view bytes) {
+  std::vector<Entry> out;
+  std::uint64_t limit = UnpackLimit(bytes.size());
+  auto u16 = [&](std::size_t p) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[p]) | (static_cast<unsigned char>(bytes[p + 1]) << 8));
+  };
+  auto u32 = [&](std::size_t p) { return u16(p) | (u16(p + 2) << 16); };
+  std::size_t pos = 0;
+  while ((pos = bytes.find("PK\x03\x04", pos)) != std::string_view::npos) {
+    if (pos + 30 > bytes.size()) break;
+    std::uint32_t flags = u16(pos + 6), method = u16(pos + 8), crc = u32(pos + 14);
+    std::uint32_t csize = u32(pos + 18), nlen = u16(pos + 26), xlen = u16(pos + 28);
+    std::size_t data = pos + 30 + nlen + xlen;
+    if (data > bytes.size()) break;
+    Entry e;
+    e.name = std::string(bytes.substr(pos + 30, nlen));
+    std::size_t avail = bytes.size() - data;
+    bool sized = !(flags & 8) && csize > 0;
+    std::size_t take = sized ? std::min<std::size_t>(csize, avail) : avail;
+    if (method == 0) {
+      if (!sized) { pos += 4; continue; }
+      e.data = std::string(bytes.substr(data, take));
+      e.complete = take == csize;
+    } else if (method == 8) {
+      z_stream z{};
+      if (inflateInit2(&z, -MAX_WBITS) != Z_OK) break;
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + data));
+      z.avail_in = static_cast<uInt>(std::min<std::size_t>(take, 0x7FFFFFFF));
+      char buf[1 << 15];
+      int rc = Z_OK;
+      while (rc == Z_OK && e.data.size() < limit) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        rc = inflate(&z, Z_NO_FLUSH);
+        e.data.append(buf, sizeof buf - z.avail_out);
+        if (rc == Z_BUF_ERROR || (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)) break;
+      }
+      e.complete = rc == Z_STREAM_END;
+      inflateEnd(&z);
+    } else {
+      pos += 4;
+      continue;
+    }
+    if (e.complete && !(flags & 8) && crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())) != crc)
+      e.complete = false;
+    out.push_back(std::move(e));
+    pos = data + (sized ? take : 0);
+    if (pos <= data) pos = data + 1;
+  }
+  return out;
+}
+
+// Reads the entries through libzip; false when the zip cannot be opened.
+bool ReadZip(const std::string& bytes, std::vector<Entry>& entries) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!src) {
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!za) {
+    zip_source_free(src);
+    zip_error_fini(&error);
+    return false;
+  }
+  std::uint64_t limit = UnpackLimit(bytes.size());
+  zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    Entry e;
+    const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!name) continue;
+    e.name = name;
+    zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+    if (!f) {
+      e.complete = false;
+      entries.push_back(std::move(e));
+      continue;
+    }
+    char buf[1 << 15];
+    for (;;) {
+      zip_int64_t k = zip_fread(f, buf, sizeof buf);
+      if (k < 0) { e.complete = false; break; }
+      if (k == 0) break;
+      e.data.append(buf, static_cast<std::size_t>(k));
+      if (e.data.size() > limit) { e.complete = false; break; }
+    }
+    zip_fclose(f);
+    entries.push_back(std::move(e));
+  }
+  zip_discard(za);
+  zip_error_fini(&error);
+  return true;
+}
+
+std::string ResourceFolderFor(const std::string& path, const std::string& folder) {
+  if (!folder.empty()) return folder;
+  return CQuestionnaire::GetTempFolderOfFile(path);
+}
+
+}  // namespace
+
+std::string CQuestionnaire::GetTempFolderOfFile(const std::string& path) {
+  std::string base = path;
+  if (base.size() >= 4 && CStaticTools::EqualsNoCase(std::string_view(base).substr(base.size() - 4), ".qex"))
+    base.resize(base.size() - 4);
+  return base + ".tmp/";
+}
+
+bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::string& folder) {
+  CMarkup xml;
+  GetQuestionsAsXML(xml, true, true);
+  std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml.GetDoc();
+
+  // The resource files, by relative path.
+  std::vector<std::pair<std::string, std::string>> resources;  // entry, disk path
+  std::string resFolder = folder.empty() ? GetTempFolderOfFile(path) : folder;
+  std::error_code ec;
+  if (!resFolder.empty() && fs::is_directory(resFolder, ec)) {
+    for (auto it = fs::recursive_directory_iterator(resFolder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      std::string rel = fs::relative(it->path(), resFolder, ec).generic_string();
+      if (!ec && !SafeRelative(rel).empty()) resources.emplace_back(kResourcePrefix + rel, it->path().string());
+    }
+    std::sort(resources.begin(), resources.end());
+  }
+
+  std::string part = path + ".part";
+  std::remove(part.c_str());
+  int zerr = 0;
+  zip_t* za = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  if (!za) {
+    SetLastError(QuestionnaireError::CannotWrite, path);
+    return false;
+  }
+  bool ok = true;
+  bool missing = false;
+  auto addBuffer = [&](const char* name, const std::string& data, bool store) {
+    zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
+    if (!s) return false;
+    zip_int64_t idx = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (idx < 0) {
+      zip_source_free(s);
+      return false;
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6);
+    zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), kEntryTime, 0);
+    return true;
+  };
+  std::vector<std::string> keep;  // resource bytes must live until zip_close
+  keep.reserve(resources.size());
+  ok = addBuffer(kFormatEntry, kFormatText, true) && addBuffer(kXmlEntry, doc, false);
+  for (const auto& [entry, disk] : resources) {
+    if (!ok) break;
+    std::string bytes;
+    if (!ReadAll(disk, bytes)) {
+      missing = true;
+      continue;
+    }
+    keep.push_back(std::move(bytes));
+    if (!addBuffer(entry.c_str(), keep.back(), false)) missing = true;
+  }
+  if (!ok) {
+    zip_discard(za);
+    std::remove(part.c_str());
+    SetLastError(QuestionnaireError::CannotWrite, path);
+    return false;
+  }
+  if (zip_close(za) != 0) {
+    std::string detail = zip_strerror(za);
+    zip_discard(za);
+    std::remove(part.c_str());
+    SetLastError(QuestionnaireError::CannotWrite, path + ": " + detail);
+    return false;
+  }
+  if (std::rename(part.c_str(), path.c_str()) != 0) {
+    std::remove(part.c_str());
+    SetLastError(QuestionnaireError::CannotWrite, path);
+    return false;
+  }
+  if (missing) {
+    SetLastError(QuestionnaireError::ResourceMissing);
+    return true;
+  }
+  ClearLastError();
+  return true;
+}
+
+bool CQuestionnaire::ReadFromExchangeFormat(const std::string& path, const std::string& folder) {
+  std::string bytes;
+  if (!ReadAll(path, bytes)) {
+    SetLastError(QuestionnaireError::CannotOpen, path);
+    return false;
+  }
+  bool ok = ReadFromExchangeMemory(bytes, ResourceFolderFor(path, folder));
+  if (m_lastErrorCode != 0) m_lastError += (m_lastError.empty() ? "" : "\n") + path;
+  return ok;
+}
+
+bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::string& resFolder) {
+  std::string bytes(data);
+  std::vector<Entry> entries;
+  bool damaged = false;
+  if (!ReadZip(bytes, entries)) {
+    entries = Salvage(bytes);
+    damaged = true;
+  }
+  const Entry* xmlEntry = nullptr;
+  for (const auto& e : entries) {
+    if (!e.complete) damaged = true;
+    if (e.name == kXmlEntry && !xmlEntry) xmlEntry = &e;
+  }
+  if (!xmlEntry) {
+    SetLastError(QuestionnaireError::BadExchange);
+    return false;
+  }
+  std::string doc;
+  if (!DecodeXMLFile(xmlEntry->data, doc)) {
+    SetLastError(QuestionnaireError::BadExchange);
+    return false;
+  }
+  CMarkup xml;
+  if (!xml.SetDocLenient(doc)) {
+    damaged = true;
+    if (!xml.IsWellFormed()) {
+      SetLastError(QuestionnaireError::BadExchange, xml.GetError());
+      return false;
+    }
+  }
+  CQuestionnaire q;
+  q.m_temporaryPath = m_temporaryPath;
+  if (!q.FromXML(xml)) {
+    SetLastError(QuestionnaireError::BadExchange, q.GetLastError());
+    return false;
+  }
+  bool warnings = q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Warnings);
+  // The resources.
+  for (const auto& e : entries) {
+    if (resFolder.empty()) break;
+    if (e.name.rfind(kResourcePrefix, 0) != 0 || e.name.size() == std::strlen(kResourcePrefix)) continue;
+    std::string rel = SafeRelative(std::string_view(e.name).substr(std::strlen(kResourcePrefix)));
+    if (rel.empty() || !WriteResource(resFolder, rel, e.data)) damaged = true;
+  }
+  *this = std::move(q);
+  if (damaged) {
+    SetLastError(QuestionnaireError::Damaged);
+  } else if (warnings) {
+    SetLastError(QuestionnaireError::Warnings);
+  } else {
+    ClearLastError();
+  }
+  return true;
+}
+
+namespace {
+CQuestionnaire::QesReader g_qesReader = nullptr;
+}  // namespace
+
+void CQuestionnaire::SetQesReader(QesReader reader) { g_qesReader = reader; }
+
+bool CQuestionnaire::Read(const std::string& path, bool f1, bool f2, bool f3, bool f4, bool f5, int databaseType,
+                          std::uint32_t language, bool last) {
+  std::string file = path;
+  if (databaseType == 3) {  // "Provider=...;data source=PATH;"
+    std::string lower = CStaticTools::ToLower(path);
+    std::size_t p = lower.find("data source=");
+    if (p != std::string::npos) {
+      file = path.substr(p + 12);
+      std::size_t semi = file.find(';');
+      if (semi != std::string::npos) file.resize(semi);
+    }
+  }
+  std::string ext = CStaticTools::ToLower(fs::path(file).extension().string());
+  if (ext == ".qex") return ReadFromExchangeFormat(file, "");
+  if (ext == ".xml") return ReadXMLFile(file);
+  if (ext == ".qes" || ext == ".mdb") {
+    if (g_qesReader) return (this->*g_qesReader)(file, f1, f2, f3, f4, f5, language, last);
+    SetLastError(QuestionnaireError::StoreUnavailable, file);
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    SetLastError(QuestionnaireError::CannotOpen, file);
+    return false;
+  }
+  char head[4] = {};
+  in.read(head, 4);
+  in.close();
+  if (std::memcmp(head, "PK\x03\x04", 4) == 0) return ReadFromExchangeFormat(file, "");
+  if ((head[0] == '\xFF' && head[1] == '\xFE') || head[0] == '<' || head[0] == '\xEF') return ReadXMLFile(file);
+  SetLastError(QuestionnaireError::NotQuestionnaire, file);
+  return false;
+}

@@ -1,0 +1,202 @@
+#include "nuvcmn/ModelSerialize.h"
+
+#include <charconv>
+#include <limits>
+
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/XMLTool.h"
+
+namespace nuv::detail {
+
+namespace {
+
+template <class A>
+std::string JoinList(const A& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ';';
+    out += std::to_string(values[i]);
+  }
+  return out;
+}
+
+template <class T>
+bool ParseWhole(std::string_view s, T& out) {
+  std::string t = CStaticTools::Trim(s);
+  const char* b = t.data();
+  const char* e = t.data() + t.size();
+  if (b != e && *b == '+') ++b;
+  long long v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec != std::errc() || r.ptr != e || b == e) return false;
+  if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+      v > static_cast<long long>(std::numeric_limits<T>::max()))
+    return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+template <class A>
+bool ParseList(std::string_view s, A& out) {
+  out.clear();
+  if (CStaticTools::Trim(s).empty()) return true;
+  std::vector<std::string> pieces;
+  CStaticTools::LireChaineSeparateurString(s, ';', pieces);
+  bool ok = true;
+  for (const auto& p : pieces) {
+    typename A::value_type v{};
+    if (ParseWhole(p, v)) out.push_back(v); else ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+// ---- Collector -------------------------------------------------------------------
+
+void FieldTextCollector::Field(const char*, bool& v) { texts.push_back(v ? "1" : "0"); }
+void FieldTextCollector::Field(const char*, std::uint8_t& v) { texts.push_back(std::to_string(v)); }
+void FieldTextCollector::Field(const char*, std::int16_t& v) { texts.push_back(std::to_string(v)); }
+void FieldTextCollector::Field(const char*, std::int32_t& v) { texts.push_back(std::to_string(v)); }
+void FieldTextCollector::Field(const char*, std::uint32_t& v) { texts.push_back(std::to_string(v)); }
+void FieldTextCollector::Field(const char*, double& v) { texts.push_back(CStaticTools::ToString(v, true)); }
+void FieldTextCollector::Field(const char*, std::string& v) { texts.push_back(v); }
+void FieldTextCollector::Field(const char*, CDWordArray& v) { texts.push_back(JoinList(v)); }
+void FieldTextCollector::Field(const char*, std::vector<std::int32_t>& v) { texts.push_back(JoinList(v)); }
+
+// ---- XML writer ------------------------------------------------------------------
+
+void XmlFieldWriter::Put(const char* name, const std::string& text) {
+  std::size_t i = m_index++;
+  if (m_defaults && i < m_defaults->size() && (*m_defaults)[i] == text) return;
+  m_xml.AppendAttrib(name, text);
+}
+
+void XmlFieldWriter::Field(const char* n, bool& v) { Put(n, v ? "1" : "0"); }
+void XmlFieldWriter::Field(const char* n, std::uint8_t& v) { Put(n, std::to_string(v)); }
+void XmlFieldWriter::Field(const char* n, std::int16_t& v) { Put(n, std::to_string(v)); }
+void XmlFieldWriter::Field(const char* n, std::int32_t& v) { Put(n, std::to_string(v)); }
+void XmlFieldWriter::Field(const char* n, std::uint32_t& v) { Put(n, std::to_string(v)); }
+void XmlFieldWriter::Field(const char* n, double& v) { Put(n, CStaticTools::ToString(v, true)); }
+void XmlFieldWriter::Field(const char* n, std::string& v) { Put(n, v); }
+void XmlFieldWriter::Field(const char* n, CDWordArray& v) { Put(n, JoinList(v)); }
+void XmlFieldWriter::Field(const char* n, std::vector<std::int32_t>& v) { Put(n, JoinList(v)); }
+void XmlFieldWriter::Field(const char* n, CCaptionMap& v) {
+  for (const auto& [lang, text] : v) {
+    m_xml.AddChildElem(n, text);
+    m_xml.SetChildAttrib("Lang", std::to_string(lang));
+  }
+}
+
+// ---- XML reader ------------------------------------------------------------------
+
+bool XmlFieldReader::Get(const char* name, std::string& text) const { return m_xml.FindAttrib(name, text); }
+
+#define NUV_READ_WHOLE(T)                                   \
+  void XmlFieldReader::Field(const char* n, T& v) {         \
+    std::string s;                                          \
+    if (!Get(n, s)) return;                                 \
+    if (!ParseWhole(s, v)) ++m_warnings;                    \
+  }
+NUV_READ_WHOLE(std::uint8_t)
+NUV_READ_WHOLE(std::int16_t)
+NUV_READ_WHOLE(std::int32_t)
+NUV_READ_WHOLE(std::uint32_t)
+#undef NUV_READ_WHOLE
+
+void XmlFieldReader::Field(const char* n, bool& v) {
+  std::string s;
+  if (Get(n, s)) v = CXMLTool::TextToBool(s);
+}
+
+void XmlFieldReader::Field(const char* n, double& v) {
+  std::string s;
+  if (!Get(n, s)) return;
+  double d;
+  if (CStaticTools::EstDouble(s, d, true)) v = d; else ++m_warnings;
+}
+
+void XmlFieldReader::Field(const char* n, std::string& v) {
+  std::string s;
+  if (Get(n, s)) v = std::move(s);
+}
+
+void XmlFieldReader::Field(const char* n, CDWordArray& v) {
+  std::string s;
+  if (Get(n, s) && !ParseList(s, v)) ++m_warnings;
+}
+
+void XmlFieldReader::Field(const char* n, std::vector<std::int32_t>& v) {
+  std::string s;
+  if (Get(n, s) && !ParseList(s, v)) ++m_warnings;
+}
+
+void XmlFieldReader::Field(const char* n, CCaptionMap& v) {
+  v.clear();
+  m_xml.ResetChildPos();
+  while (m_xml.FindChildElem(n)) {
+    std::uint32_t lang = 0;
+    if (!ParseWhole(m_xml.GetChildAttrib("Lang"), lang)) {
+      ++m_warnings;
+      continue;
+    }
+    v[lang] = m_xml.GetChildData();
+  }
+  m_xml.ResetChildPos();
+}
+
+// ---- Archive -----------------------------------------------------------------------
+
+void ArchiveFieldVisitor::Field(const char*, bool& v) { Scalar(v); }
+void ArchiveFieldVisitor::Field(const char*, std::uint8_t& v) { Scalar(v); }
+void ArchiveFieldVisitor::Field(const char*, std::int16_t& v) { Scalar(v); }
+void ArchiveFieldVisitor::Field(const char*, std::int32_t& v) { Scalar(v); }
+void ArchiveFieldVisitor::Field(const char*, std::uint32_t& v) { Scalar(v); }
+void ArchiveFieldVisitor::Field(const char*, double& v) { Scalar(v); }
+
+void ArchiveFieldVisitor::Field(const char*, std::string& v) {
+  if (m_skip) return;
+  if (m_ar.IsStoring()) m_ar.WriteString(v); else v = m_ar.ReadString();
+}
+
+namespace {
+template <class A>
+void SerializeList(CArchiveVersion& ar, A& v) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<std::uint32_t>(v.size()));
+    for (auto x : v) ar << x;
+  } else {
+    std::uint32_t n = ar.ReadCount();
+    v.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      typename A::value_type x;
+      ar >> x;
+      v.push_back(x);
+    }
+  }
+}
+}  // namespace
+
+void ArchiveFieldVisitor::Field(const char*, CDWordArray& v) { if (!m_skip) SerializeList(m_ar, v); }
+void ArchiveFieldVisitor::Field(const char*, std::vector<std::int32_t>& v) { if (!m_skip) SerializeList(m_ar, v); }
+
+void ArchiveFieldVisitor::Field(const char*, CCaptionMap& v) {
+  if (m_skip) return;
+  if (m_ar.IsStoring()) {
+    m_ar.WriteCount(static_cast<std::uint32_t>(v.size()));
+    for (const auto& [lang, text] : v) {
+      m_ar << lang;
+      m_ar.WriteString(text);
+    }
+  } else {
+    std::uint32_t n = m_ar.ReadCount();
+    v.clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t lang;
+      m_ar >> lang;
+      v[lang] = m_ar.ReadString();
+    }
+  }
+}
+
+}  // namespace nuv::detail

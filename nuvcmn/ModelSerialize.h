@@ -1,0 +1,133 @@
+// Internal: the field visitors that write and read a model object's fields
+// as XML attributes (captions as child elements) and as archive values.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/FieldVisitor.h"
+#include "nuvcmn/Markup.h"
+
+namespace nuv::detail {
+
+// Field texts in visiting order (captions excluded).
+class FieldTextCollector : public CFieldVisitor {
+ public:
+  std::vector<std::string> texts;
+  void Field(const char*, bool& v) override;
+  void Field(const char*, std::uint8_t& v) override;
+  void Field(const char*, std::int16_t& v) override;
+  void Field(const char*, std::int32_t& v) override;
+  void Field(const char*, std::uint32_t& v) override;
+  void Field(const char*, double& v) override;
+  void Field(const char*, std::string& v) override;
+  void Field(const char*, CDWordArray& v) override;
+  void Field(const char*, std::vector<std::int32_t>& v) override;
+  void Field(const char*, CCaptionMap&) override {}
+};
+
+// The field texts of a default-constructed T, computed once.
+template <class T>
+const std::vector<std::string>& DefaultFieldTexts() {
+  static const std::vector<std::string> texts = [] {
+    T object;
+    FieldTextCollector c;
+    object.VisitFields(c);
+    return c.texts;
+  }();
+  return texts;
+}
+
+// Writes the fields on the main element of `xml`: attributes for the values
+// that differ from `defaults` (all when null), child elements for captions.
+class XmlFieldWriter : public CFieldVisitor {
+ public:
+  XmlFieldWriter(CMarkup& xml, const std::vector<std::string>* defaults) : m_xml(xml), m_defaults(defaults) {}
+  void Field(const char* name, bool& v) override;
+  void Field(const char* name, std::uint8_t& v) override;
+  void Field(const char* name, std::int16_t& v) override;
+  void Field(const char* name, std::int32_t& v) override;
+  void Field(const char* name, std::uint32_t& v) override;
+  void Field(const char* name, double& v) override;
+  void Field(const char* name, std::string& v) override;
+  void Field(const char* name, CDWordArray& v) override;
+  void Field(const char* name, std::vector<std::int32_t>& v) override;
+  void Field(const char* name, CCaptionMap& v) override;
+
+ private:
+  void Put(const char* name, const std::string& text);
+  CMarkup& m_xml;
+  const std::vector<std::string>* m_defaults;
+  std::size_t m_index = 0;
+};
+
+// Reads the fields from the main element; absent attributes leave the value
+// as it is; unreadable values count in `warnings`.
+class XmlFieldReader : public CFieldVisitor {
+ public:
+  XmlFieldReader(CMarkup& xml, int& warnings) : m_xml(xml), m_warnings(warnings) {}
+  void Field(const char* name, bool& v) override;
+  void Field(const char* name, std::uint8_t& v) override;
+  void Field(const char* name, std::int16_t& v) override;
+  void Field(const char* name, std::int32_t& v) override;
+  void Field(const char* name, std::uint32_t& v) override;
+  void Field(const char* name, double& v) override;
+  void Field(const char* name, std::string& v) override;
+  void Field(const char* name, CDWordArray& v) override;
+  void Field(const char* name, std::vector<std::int32_t>& v) override;
+  void Field(const char* name, CCaptionMap& v) override;
+
+ private:
+  bool Get(const char* name, std::string& text) const;
+  CMarkup& m_xml;
+  int& m_warnings;
+};
+
+// Writes or reads the fields in visiting order; fields after Since(v) are
+// left out when the archive's version is older than v.
+class ArchiveFieldVisitor : public CFieldVisitor {
+ public:
+  explicit ArchiveFieldVisitor(CArchiveVersion& ar) : m_ar(ar) {}
+  void Since(int fileVersion) override { m_skip = m_ar.m_version < fileVersion; }
+  void Field(const char*, bool& v) override;
+  void Field(const char*, std::uint8_t& v) override;
+  void Field(const char*, std::int16_t& v) override;
+  void Field(const char*, std::int32_t& v) override;
+  void Field(const char*, std::uint32_t& v) override;
+  void Field(const char*, double& v) override;
+  void Field(const char*, std::string& v) override;
+  void Field(const char*, CDWordArray& v) override;
+  void Field(const char*, std::vector<std::int32_t>& v) override;
+  void Field(const char*, CCaptionMap& v) override;
+
+ private:
+  template <class T>
+  void Scalar(T& v) {
+    if (m_skip) return;
+    if (m_ar.IsStoring()) m_ar << v; else m_ar >> v;
+  }
+  CArchiveVersion& m_ar;
+  bool m_skip = false;
+};
+
+template <class T>
+void WriteFields(CMarkup& xml, T& object) {
+  XmlFieldWriter w(xml, &DefaultFieldTexts<T>());
+  object.VisitFields(w);
+}
+
+template <class T>
+void ReadFields(CMarkup& xml, T& object, int& warnings) {
+  XmlFieldReader r(xml, warnings);
+  object.VisitFields(r);
+}
+
+template <class T>
+void SerializeFields(CArchiveVersion& ar, T& object) {
+  ArchiveFieldVisitor v(ar);
+  object.VisitFields(v);
+}
+
+}  // namespace nuv::detail

@@ -1,0 +1,335 @@
+// CQuestionnaire: one questionnaire, held as indexed owning lists (questions
+// in tree order, languages, versions, revisions, question classes), with its
+// counters, custom error messages, last error code and text, and its files
+// (questionnaire XML, .qex exchange file, archive).
+//
+// Value semantics: copy construction and assignment copy deeply; every
+// object handed out by a Get/GetAdr operation stays owned by the questionnaire.
+// The tree is given by the questions' levels (1 = root): the descendants of
+// question i are i+1 .. i+n, n = DonnerNbreSousQuestion(i).
+//
+// Threads: the const lookups rebuild a cache on first use after a change, so
+// one questionnaire is used by one thread at a time (copies are independent).
+//
+// Extension: the later parts of the model (routings, screens, screen groups,
+// resources, web settings) add their lists here, a row to the parts table in
+// QuestionnaireParts.cpp (XML element + archive block), and their copy and
+// comparison lines in CopyFrom / Equals.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/Objet.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/QuestionClass.h"
+#include "nuvcmn/Revision.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/Version.h"
+
+// Last error codes of the read and save operations. 0 is success; 1-8 are
+// failures; 9 and above are warnings after which the questionnaire is usable.
+enum class QuestionnaireError : std::int16_t {
+  None = 0,
+  CannotOpen = 1,        // the file cannot be opened or read
+  NotQuestionnaire = 2,  // the file is not a questionnaire of a known format
+  BadXML = 3,            // the XML is not well-formed
+  TooNew = 4,            // written by a newer file version than this library reads
+  CannotWrite = 5,       // the file cannot be written
+  BadArchive = 6,        // the archive stream is damaged or truncated
+  StoreUnavailable = 7,  // the survey-data store (.qes) is not available
+  BadExchange = 8,       // the .qex holds nothing readable
+  Damaged = 9,           // damaged file, partly read
+  Warnings = 10,         // read, with values skipped or replaced (see the text)
+  ResourceMissing = 11,  // saved, but a resource file could not be added
+};
+
+// The set of used shortcuts of the set forms of MakeShortcutUnique.
+using CShortcutSet = std::set<std::string>;
+
+class CQuestionnaire : public CObjet {
+  NUV_DECLARE_SERIAL(CQuestionnaire)
+ public:
+  // The newest file version this library writes (major*100 + minor).
+  static constexpr std::int32_t kNewestMajor = 5;
+  static constexpr std::int32_t kNewestMinor = 10;
+  static constexpr std::int32_t kNewestFileVersion = kNewestMajor * 100 + kNewestMinor;
+
+  CQuestionnaire();
+  CQuestionnaire(const CQuestionnaire& other);
+  CQuestionnaire& operator=(const CQuestionnaire& other);
+  CQuestionnaire(CQuestionnaire&& other) noexcept;
+  CQuestionnaire& operator=(CQuestionnaire&& other) noexcept;
+  ~CQuestionnaire() override;
+
+  // Empties the questionnaire (a new default questionnaire).
+  void Clear();
+
+  // ---- State ------------------------------------------------------------
+  const std::string& GetName() const { return m_name; }
+  void SetName(std::string_view name) { m_name = name; }
+  // "nuv%X" of the given time (seconds since 1970) for new questionnaires.
+  static std::string MakeNewName(std::int64_t seconds);
+
+  std::int32_t m_fileVersionMajor = kNewestMajor;
+  std::int32_t m_fileVersionMinor = kNewestMinor;
+  std::int32_t GetFileVersion() const { return m_fileVersionMajor * 100 + m_fileVersionMinor; }
+  static void GetNewestFileVersion(std::int32_t& major, std::int32_t& minor) {
+    major = kNewestMajor;
+    minor = kNewestMinor;
+  }
+  void SetNewestFileVersion() { m_fileVersionMajor = kNewestMajor; m_fileVersionMinor = kNewestMinor; }
+
+  // Highest question id and highest response id given so far.
+  std::int32_t m_lastQuestionId = 0;
+  std::int32_t m_lastResponseId = 0;
+  // The next ids (the counters advance).
+  std::int32_t NewQuestionId() { return ++m_lastQuestionId; }
+  std::int32_t NewResponseId() { return ++m_lastResponseId; }
+
+  std::uint32_t m_currentLanguage = 0;    // the language being edited
+  std::uint32_t m_defaultLanguage = 0;    // the first added or flagged language
+  std::uint32_t m_referenceLanguage = 0;  // FillMissingCaptions' source language
+  std::uint32_t GetCurrentLanguage() const { return m_currentLanguage; }
+  void SetCurrentLanguage(std::uint32_t id) { m_currentLanguage = id; }
+  std::uint32_t GetDefaultLanguage() const { return m_defaultLanguage; }
+
+  const std::string& GetTemporaryPath() const { return m_temporaryPath; }
+  void SetTemporaryPath(std::string_view folder) { m_temporaryPath = folder; }
+
+  // Last error of the read and save operations.
+  std::int16_t GetLastErrorCode() const { return m_lastErrorCode; }
+  const std::string& GetLastError() const { return m_lastError; }
+  void SetLastError(QuestionnaireError code, std::string_view detail = {});
+  void ClearLastError() { m_lastErrorCode = 0; m_lastError.clear(); }
+  // The library's text of an error code, in the message language.
+  static std::string GetErrorText(QuestionnaireError code);
+  // The language of the library's messages: 1036 French (the default), other English.
+  static void SetMessageLanguage(std::uint32_t language);
+
+  // ---- Questions: access and lookup ---------------------------------------
+  int GetNbreQuestion() const { return static_cast<int>(m_questions.size()); }
+  const CQuestion& GetQuestion(int index) const { return *m_questions.at(static_cast<std::size_t>(index)); }
+  CQuestion* GetAdrQuestion(int index);
+  const CQuestion* GetAdrQuestion(int index) const;
+  const ObArray<CQuestion>& GetQuestions() const { return m_questions; }
+  // Identifier to index, or to the question; false when absent.
+  virtual bool FindQuestionById(std::int32_t id, int& index) const;
+  bool FindQuestionById(std::int32_t id, CQuestion*& question);
+  bool FindQuestionById(std::int32_t id, const CQuestion*& question) const;
+  // Exact (case-sensitive) shortcut to index; the first question wins on duplicates.
+  virtual bool FindQuestionByShortcut(std::string_view shortcut, int& index) const;
+  int FindQuestionByShortcut(std::string_view shortcut) const;  // -1 when absent
+
+  // Take ownership; return the index. The question is attached to the
+  // questionnaire, and the question id counter rises to its id.
+  int AddQuestion(std::unique_ptr<CQuestion> question);
+  int AddQuestion(CQuestion* question) { return AddQuestion(std::unique_ptr<CQuestion>(question)); }
+  int InsertQuestion(int position, std::unique_ptr<CQuestion> question);
+  int InsertQuestion(int position, CQuestion* question) {
+    return InsertQuestion(position, std::unique_ptr<CQuestion>(question));
+  }
+  // The removed question, now the caller's; nullptr for a bad position.
+  std::unique_ptr<CQuestion> RemoveQuestion(int position);
+  void DeleteQuestions();
+
+  // ---- Tree helpers -------------------------------------------------------
+  // The enclosing chapter or loop (nearest earlier element of a lower level), -1 at top level.
+  int GetParentQuestion(int index) const;
+  // The number of descendants (the block span): they occupy index+1 .. index+n.
+  int DonnerNbreSousQuestion(int index) const;
+  int GetSubQuestionCount(int index) const { return DonnerNbreSousQuestion(index); }
+  // The number of direct children only.
+  int GetDirectSubQuestionCount(int index) const;
+  // True when inside loops; `loops` gets the indexes of the enclosing loops, innermost first.
+  bool IsQuestionInLoop(int index, CListe& loops) const;
+  // The indexes of the enclosing chapters and loops, innermost first.
+  void GetAncestors(int index, CListe& ancestors) const;
+
+  // ---- Shortcuts ------------------------------------------------------------
+  // Rule (every form): the wanted text is cut to `maxChars` characters; when
+  // that is free it is kept, else the first free of base+"_2", base+"_3", ...
+  // with the base cut so that the whole stays within `maxChars`. An empty
+  // wanted text counts as "Q". Comparison is exact.
+  // In place: no question of this questionnaire (other than `ignoreIndex`) has it.
+  void MakeShortcutUnique(std::string& shortcut, int ignoreIndex = -1, int maxChars = 50) const;
+  // A name not in `used`, recorded there.
+  static void MakeShortcutUnique(std::string& shortcut, CShortcutSet& used, int maxChars = 50);
+  static void MakeShortcutUnique(std::string_view wanted, std::string& result, CShortcutSet& used,
+                                 int maxChars = 50);
+
+  // ---- Working sub-questionnaires ---------------------------------------
+  // Fills `target` with copies of the questions at `positions`, in list
+  // order (ids, levels and shortcuts kept), plus the name, file version,
+  // counters, languages, versions, question classes and error messages; no
+  // other question. An empty list gives a questionnaire without questions.
+  // `targetToSource[i]` = the source index of target question i. Invalid
+  // positions are skipped (false, with the error text).
+  bool CreateWorkingSubQuestionnaire(const std::vector<int>& positions, CQuestionnaire& target,
+                                     std::vector<int>& targetToSource) const;
+  bool CreateWorkingSubQuestionnaire(const CListe& positions, CQuestionnaire& target,
+                                     std::vector<int>& targetToSource) const;
+  // The response-table numbers of the questions at `positions`, each once, in
+  // order of first use (0 = none is left out).
+  std::vector<std::int16_t> GetResponseTableList(const std::vector<int>& positions) const;
+
+  // ---- Languages, versions, revisions, classes ----------------------------
+  int GetLanguageCount() const { return static_cast<int>(m_languages.size()); }
+  const CLanguage& GetLanguage(int i) const { return *m_languages.at(static_cast<std::size_t>(i)); }
+  CLanguage* GetAdrLanguage(int i);
+  int FindLanguage(std::uint32_t id) const;  // index or -1
+  // Takes ownership. The first language, or one flagged default, becomes the
+  // default language; the current language is set when none is.
+  int AddLanguage(std::unique_ptr<CLanguage> language);
+  int AddLanguage(CLanguage* language) { return AddLanguage(std::unique_ptr<CLanguage>(language)); }
+  void DeleteLanguages();
+  void CopyLanguageInformation(const CQuestionnaire& source);  // languages + current/default/reference
+
+  int GetVersionCount() const { return static_cast<int>(m_versions.size()); }
+  const CVersion& GetVersion(int i) const { return *m_versions.at(static_cast<std::size_t>(i)); }
+  CVersion* GetAdrVersion(int i);
+  int FindVersionById(std::int32_t id) const;  // index or -1
+  int AddVersion(std::unique_ptr<CVersion> version);
+  int AddVersion(CVersion* version) { return AddVersion(std::unique_ptr<CVersion>(version)); }
+  void DeleteVersions() { m_versions.clear(); }
+  void CopyVersionInformation(const CQuestionnaire& source);
+  // The short captions joined with ", " (for the given ids; all when empty).
+  std::string GetVersionListText(const CDWordArray& ids, std::string_view allText) const;
+
+  int GetRevisionCount() const { return static_cast<int>(m_revisions.size()); }
+  const CRevision& GetRevision(int i) const { return *m_revisions.at(static_cast<std::size_t>(i)); }
+  CRevision* GetAdrRevision(int i);
+  int AddRevision(std::unique_ptr<CRevision> revision);
+  int AddRevision(CRevision* revision) { return AddRevision(std::unique_ptr<CRevision>(revision)); }
+
+  int GetQuestionClassCount() const { return static_cast<int>(m_questionClasses.size()); }
+  const CQuestionClass& GetQuestionClass(int i) const { return *m_questionClasses.at(static_cast<std::size_t>(i)); }
+  int AddQuestionClass(std::unique_ptr<CQuestionClass> c);
+
+  // ---- Error messages of the interview (kinds 2 to 26) ----------------------
+  static constexpr int kFirstErrorKind = 2;
+  static constexpr int kLastErrorKind = 26;
+  // The custom text when set, else the standard one.
+  std::string GetErrorMessage(std::uint32_t language, int kind) const;
+  static std::string GetStandardErrorMessage(std::uint32_t language, int kind);
+  // An empty text or the standard text removes the custom one. Key = language*100 + kind.
+  void SetCustomErrorMessage(std::uint32_t language, int kind, std::string_view text);
+  const std::map<std::int64_t, std::string>& GetCustomErrorMessages() const { return m_customErrorMessages; }
+  void CopyErrorMessagesInformation(const CQuestionnaire& source) { m_customErrorMessages = source.m_customErrorMessages; }
+  // 1 French "FRA", 2 German "DEU", 3 Italian "ITA", 4 Spanish "ESP", 0 other English "ENG".
+  static int GetErrorLanguageFromLanguage(std::uint32_t language, std::string* abbreviation = nullptr);
+
+  std::string GetOtherSpecifyCaption(std::uint32_t language) const;
+  std::string GetDKCaption(std::uint32_t language) const;
+  std::string GetShortDateFormat(std::uint32_t language) const;
+
+  // ---- Preparation ----------------------------------------------------------
+  // Builds the lookups and checks the tree; the engine adds its preparation later.
+  bool PreparerSaisie();
+  // Drops objects flagged deleted (the later parts' lists).
+  void RemoveDeletedObjects();
+
+  // ---- Files ----------------------------------------------------------------
+  // The complete model into `xml` (root <Questionnaire>). `withAll`: every
+  // part besides the questions (languages, versions, revisions, classes,
+  // error messages, routings, resources, web settings); `withScreens`: the
+  // screens and screen groups too. Deterministic: the same model gives the same text.
+  void GetQuestionsAsXML(CMarkup& xml, bool withAll = true, bool withScreens = true) const;
+  // Replaces the questionnaire by the XML's (after CMarkup::SetDoc). False with
+  // the error code and text when it cannot; code 10 (true) when values were skipped.
+  bool FromXML(CMarkup& xml);
+  // The questionnaire XML file: FF FE + `<?xml version="1.0" encoding="Unicode" ?>`
+  // CR LF + document, UTF-16LE. Readers also take UTF-8 (with or without BOM) and ANSI.
+  bool SaveXMLFile(const std::string& path, bool withAll = true, bool withScreens = true);
+  bool ReadXMLFile(const std::string& path);
+  static std::string EncodeXMLFile(std::string_view doc);
+  // False when the bytes cannot be a document (the text would be too short).
+  static bool DecodeXMLFile(std::string_view bytes, std::string& doc);
+
+  // The .qex exchange file: a zip of "questionnaire.xml" and, under
+  // "resources/", the files of the resource folder. `folder` names the
+  // resource/work folder; an empty text means "<file without .qex>.tmp/"
+  // when that folder exists, else none. Reading unpacks the resources there
+  // (created when needed); a damaged file is read as far as it goes, code 9.
+  bool SaveToExchangeFormat(const std::string& path, const std::string& folder);
+  bool ReadFromExchangeFormat(const std::string& path, const std::string& folder);
+  // The same from the bytes of a .qex; an empty `folder` leaves the resources packed.
+  bool ReadFromExchangeMemory(std::string_view bytes, const std::string& folder);
+  // "x.qex" -> "x.tmp/".
+  static std::string GetTempFolderOfFile(const std::string& path);
+
+  // Opens a file by its extension (.qex, .xml; .qes needs the survey-data
+  // store, code 7). The flags and database type are accepted for the callers'
+  // form; types 0 and 1 take a plain path, type 3 a Jet connection string
+  // ("...;data source=PATH;").
+  bool Read(const std::string& path, bool f1 = true, bool f2 = true, bool f3 = true, bool f4 = true,
+            bool f5 = true, int databaseType = 0, std::uint32_t language = 0, bool last = true);
+  // The survey-data store's side (defined in nuvcmn/store, target
+  // nuvcmn_store): reads a .qes (Read's flags: f1 responses, f2 semi-open
+  // answers, f3 routings, f4 screens, f5 web settings, `last` revisions and
+  // error messages); writes every part into the .qes at `path` (created when
+  // missing), in one transaction; the screens part alone for SauverEcrans.
+  bool ReadFromQesFormat(const std::string& path, bool f1 = true, bool f2 = true, bool f3 = true, bool f4 = true,
+                         bool f5 = true, std::uint32_t language = 0, bool last = true);
+  bool SaveToQesFormat(const std::string& path, int databaseType = 1);
+  bool SauverEcrans(const std::string& path, bool withSubQuestionnaires = false);
+  // Read's reader of .qes/.mdb files. nuvcmn does not link the store: a
+  // program that links nuvcmn_store installs ReadFromQesFormat here once
+  // (e.g. `CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat)`);
+  // without it Read gives code 7 for those files.
+  using QesReader = bool (CQuestionnaire::*)(const std::string& path, bool f1, bool f2, bool f3, bool f4, bool f5,
+                                             std::uint32_t language, bool last);
+  static void SetQesReader(QesReader reader);
+
+  // The archive form (clipboards, drag and drop): throws CArchiveException on
+  // a damaged stream. `folder`: "" when storing, ".\\" when loading (kept for
+  // the resource parts).
+  void Serialize(CArchiveVersion& ar, const std::string& folder);
+  void Serialize(CArchiveVersion& ar) override { Serialize(ar, std::string()); }
+
+  // Deep comparison of the whole model (not the last error or temporary path).
+  bool operator==(const CQuestionnaire& other) const { return Equals(other); }
+  virtual bool Equals(const CQuestionnaire& other) const;
+
+  // The lookups are rebuilt lazily; a question's SetShortcut / SetCodeQuestion
+  // calls this.
+  void InvalidateLookups() const { m_lookupsValid = false; }
+
+  // Parts a newer writer put in the XML or archive that this library does not
+  // know: kept as they were and written back.
+  std::vector<std::string> m_unknownXmlParts;
+  std::vector<std::pair<std::string, std::string>> m_unknownArchiveParts;
+
+ protected:
+  void CopyFrom(const CQuestionnaire& other);
+  void RebuildLookups() const;
+  void AttachAll();
+
+  std::string m_name;
+  std::string m_temporaryPath;
+  std::int16_t m_lastErrorCode = 0;
+  std::string m_lastError;
+
+  ObArray<CQuestion> m_questions;
+  ObArray<CLanguage> m_languages;
+  ObArray<CVersion> m_versions;
+  ObArray<CRevision> m_revisions;
+  ObArray<CQuestionClass> m_questionClasses;
+  std::map<std::int64_t, std::string> m_customErrorMessages;  // key language*100 + kind
+
+  mutable bool m_lookupsValid = false;
+  mutable std::unordered_map<std::string, int> m_byShortcut;
+  mutable std::unordered_map<std::int32_t, int> m_byId;
+
+  friend struct CQuestionnaireIO;
+};

@@ -1,0 +1,539 @@
+#include "nuvcmn/QuestionnaireParts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "nuvcmn/ModelSerialize.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+
+using namespace nuv::detail;
+
+// The access of the parts to the questionnaire's lists.
+struct CQuestionnaireIO {
+  static ObArray<CQuestion>& Questions(CQuestionnaire& q) { return q.m_questions; }
+  static const ObArray<CQuestion>& Questions(const CQuestionnaire& q) { return q.m_questions; }
+  static ObArray<CLanguage>& Languages(CQuestionnaire& q) { return q.m_languages; }
+  static ObArray<CVersion>& Versions(CQuestionnaire& q) { return q.m_versions; }
+  static ObArray<CRevision>& Revisions(CQuestionnaire& q) { return q.m_revisions; }
+  static ObArray<CQuestionClass>& Classes(CQuestionnaire& q) { return q.m_questionClasses; }
+  static std::map<std::int64_t, std::string>& ErrorMessages(CQuestionnaire& q) { return q.m_customErrorMessages; }
+  static std::string& Name(CQuestionnaire& q) { return q.m_name; }
+  static void Attach(CQuestionnaire& q) { q.AttachAll(); }
+};
+
+namespace {
+
+using IO = CQuestionnaireIO;
+
+template <class T>
+T& Mutable(const T& t) { return const_cast<T&>(t); }
+
+// ---- Generic list parts ------------------------------------------------------------
+
+// <ListTag><ItemTag .../>...</ListTag> for a list of field-visited objects.
+template <class T>
+void WriteList(CMarkup& xml, const char* listTag, const char* itemTag, const ObArray<T>& items) {
+  if (items.empty()) return;
+  xml.AddElem(listTag);
+  for (const auto& item : items) {
+    xml.AddChildElem(itemTag);
+    xml.IntoElem();
+    WriteFields(xml, *item);
+    xml.OutOfElem();
+  }
+}
+
+template <class T>
+void ReadList(CMarkup& xml, const char* itemTag, ObArray<T>& items, int& warnings) {
+  items.clear();
+  xml.IntoElem();
+  while (xml.FindElem(itemTag)) {
+    auto item = std::make_unique<T>();
+    ReadFields(xml, *item, warnings);
+    items.push_back(std::move(item));
+  }
+  xml.OutOfElem();
+}
+
+// ---- Questions -------------------------------------------------------------------------
+
+template <class T>
+void WriteChildren(CMarkup& xml, const char* listTag, const char* itemTag, const ObArray<T>& items) {
+  if (items.empty()) return;
+  xml.AddChildElem(listTag);
+  xml.IntoElem();  // main = list
+  for (const auto& item : items) {
+    xml.AddChildElem(itemTag);
+    xml.IntoElem();
+    WriteFields(xml, *item);
+    xml.OutOfElem();
+  }
+  xml.OutOfElem();  // main = question
+}
+
+template <class T>
+void ReadChildren(CMarkup& xml, const char* listTag, const char* itemTag, CQuestion& q,
+                  int (CQuestion::*add)(std::unique_ptr<T>), int& warnings) {
+  xml.ResetChildPos();
+  if (!xml.FindChildElem(listTag)) return;
+  xml.IntoElem();  // main = list
+  xml.IntoElem();  // inside the list
+  while (xml.FindElem(itemTag)) {
+    auto item = std::make_unique<T>();
+    ReadFields(xml, *item, warnings);
+    (q.*add)(std::move(item));
+  }
+  xml.OutOfElem();
+  xml.OutOfElem();
+}
+
+void WriteQuestions(const CQuestionnaire& qn, CMarkup& xml) {
+  xml.AddElem("Questions");
+  for (const auto& q : IO::Questions(qn)) {
+    xml.AddChildElem("Question");
+    xml.IntoElem();
+    WriteFields(xml, Mutable(*q));
+    WriteChildren(xml, "Responses", "Response", q->GetModalites());
+    WriteChildren(xml, "SemiOpens", "SemiOpen", q->GetSemiOpens());
+    xml.OutOfElem();
+  }
+}
+
+void ReadQuestions(CQuestionnaire& qn, CMarkup& xml, int& warnings) {
+  IO::Questions(qn).clear();
+  xml.IntoElem();
+  while (xml.FindElem("Question")) {
+    auto q = std::make_unique<CQuestion>();
+    ReadFields(xml, *q, warnings);
+    int (CQuestion::*addModalite)(std::unique_ptr<CModalite>) = &CQuestion::AddModalite;
+    int (CQuestion::*addSemiOpen)(std::unique_ptr<CSemiOpen>) = &CQuestion::AddSemiOpen;
+    ReadChildren(xml, "Responses", "Response", *q, addModalite, warnings);
+    ReadChildren(xml, "SemiOpens", "SemiOpen", *q, addSemiOpen, warnings);
+    if (q->m_level < 1) {
+      q->m_level = 1;
+      ++warnings;
+    }
+    // AddQuestion would raise the counters; the file's counters are read after.
+    q->SetQuestionnaire(&qn);
+    IO::Questions(qn).push_back(std::move(q));
+  }
+  xml.OutOfElem();
+  IO::Attach(qn);
+}
+
+void SerializeQuestions(CQuestionnaire& qn, CArchiveVersion& ar, const std::string&) {
+  ar.SerializeArray(IO::Questions(qn));
+  if (ar.IsLoading()) {
+    for (const auto& q : IO::Questions(qn))
+      if (!q) throw CArchiveException(CArchiveException::generic, "a question is missing in the archive");
+    IO::Attach(qn);
+  }
+}
+
+// ---- Languages, versions, revisions, classes ---------------------------------------------
+
+template <class T, ObArray<T>& (*List)(CQuestionnaire&)>
+struct ListPart {
+  static void Serialize(CQuestionnaire& qn, CArchiveVersion& ar, const std::string&) {
+    ar.SerializeArray(List(qn));
+    if (ar.IsLoading())
+      for (const auto& p : List(qn))
+        if (!p) throw CArchiveException(CArchiveException::generic, "an object is missing in the archive");
+  }
+};
+
+void WriteLanguages(const CQuestionnaire& qn, CMarkup& xml) {
+  WriteList(xml, "Languages", "Language", IO::Languages(Mutable(qn)));
+}
+void ReadLanguages(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Language", IO::Languages(qn), w); }
+void WriteVersions(const CQuestionnaire& qn, CMarkup& xml) {
+  WriteList(xml, "Versions", "Version", IO::Versions(Mutable(qn)));
+}
+void ReadVersions(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Version", IO::Versions(qn), w); }
+void WriteRevisions(const CQuestionnaire& qn, CMarkup& xml) {
+  WriteList(xml, "Revisions", "Revision", IO::Revisions(Mutable(qn)));
+}
+void ReadRevisions(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Revision", IO::Revisions(qn), w); }
+void WriteClasses(const CQuestionnaire& qn, CMarkup& xml) {
+  WriteList(xml, "QuestionClasses", "QuestionClass", IO::Classes(Mutable(qn)));
+}
+void ReadClasses(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "QuestionClass", IO::Classes(qn), w); }
+
+// ---- Error messages -----------------------------------------------------------------------
+
+void WriteErrorMessages(const CQuestionnaire& qn, CMarkup& xml) {
+  const auto& m = qn.GetCustomErrorMessages();
+  if (m.empty()) return;
+  xml.AddElem("ErrorMessages");
+  for (const auto& [key, text] : m) {
+    xml.AddChildElem("ErrorMessage", text);
+    xml.SetChildAttrib("Key", std::to_string(key));
+  }
+}
+
+void ReadErrorMessages(CQuestionnaire& qn, CMarkup& xml, int& warnings) {
+  auto& m = IO::ErrorMessages(qn);
+  m.clear();
+  xml.ResetChildPos();
+  while (xml.FindChildElem("ErrorMessage")) {
+    long key;
+    if (!CStaticTools::EstLong(xml.GetChildAttrib("Key"), key)) {
+      ++warnings;
+      continue;
+    }
+    m[key] = xml.GetChildData();
+  }
+  xml.ResetChildPos();
+}
+
+void SerializeErrorMessages(CQuestionnaire& qn, CArchiveVersion& ar, const std::string&) {
+  auto& m = IO::ErrorMessages(qn);
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<std::uint32_t>(m.size()));
+    for (const auto& [key, text] : m) {
+      ar << static_cast<std::int64_t>(key);
+      ar.WriteString(text);
+    }
+  } else {
+    m.clear();
+    std::uint32_t n = ar.ReadCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::int64_t key;
+      ar >> key;
+      m[key] = ar.ReadString();
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<CQuestionnairePart>& GetQuestionnaireParts() {
+  static const std::vector<CQuestionnairePart> parts = {
+      {"Languages", CQuestionnairePart::all, &WriteLanguages, &ReadLanguages,
+       &ListPart<CLanguage, &IO::Languages>::Serialize},
+      {"Versions", CQuestionnairePart::all, &WriteVersions, &ReadVersions,
+       &ListPart<CVersion, &IO::Versions>::Serialize},
+      {"Revisions", CQuestionnairePart::all, &WriteRevisions, &ReadRevisions,
+       &ListPart<CRevision, &IO::Revisions>::Serialize},
+      {"QuestionClasses", CQuestionnairePart::all, &WriteClasses, &ReadClasses,
+       &ListPart<CQuestionClass, &IO::Classes>::Serialize},
+      {"ErrorMessages", CQuestionnairePart::all, &WriteErrorMessages, &ReadErrorMessages, &SerializeErrorMessages},
+      {"Questions", CQuestionnairePart::questions, &WriteQuestions, &ReadQuestions, &SerializeQuestions},
+      // Later parts (in this order): Routings (all), Resources (all),
+      // ScreenGroups (screens), Screens (screens), InternetOptions (all).
+  };
+  return parts;
+}
+
+// ---- The questionnaire's XML ------------------------------------------------------------------
+
+namespace {
+
+struct HeaderFields {
+  CQuestionnaire& q;
+  std::int32_t format = 1;
+  void Visit(CFieldVisitor& v) {
+    v.Field("Format", format);
+    v.Field("Name", IO::Name(q));
+    v.Field("FileVersionMajor", q.m_fileVersionMajor);
+    v.Field("FileVersionMinor", q.m_fileVersionMinor);
+    v.Field("LastQuestionId", q.m_lastQuestionId);
+    v.Field("LastResponseId", q.m_lastResponseId);
+    v.Field("CurrentLanguage", q.m_currentLanguage);
+    v.Field("DefaultLanguage", q.m_defaultLanguage);
+    v.Field("ReferenceLanguage", q.m_referenceLanguage);
+  }
+};
+
+constexpr std::int32_t kXmlFormat = 1;
+
+}  // namespace
+
+void CQuestionnaire::GetQuestionsAsXML(CMarkup& xml, bool withAll, bool withScreens) const {
+  xml = CMarkup();
+  xml.AddElem("Questionnaire");
+  HeaderFields h{Mutable(*this), kXmlFormat};
+  XmlFieldWriter w(xml, nullptr);
+  h.Visit(w);
+  xml.IntoElem();
+  for (const auto& part : GetQuestionnaireParts()) {
+    if (part.group == CQuestionnairePart::all && !withAll) continue;
+    if (part.group == CQuestionnairePart::screens && !withScreens) continue;
+    part.writeXML(*this, xml);
+  }
+  if (withAll)
+    for (const auto& raw : m_unknownXmlParts) xml.AddSubDoc(raw);
+  xml.OutOfElem();
+}
+
+bool CQuestionnaire::FromXML(CMarkup& xml) {
+  xml.ResetPos();
+  if (!xml.FindElem()) {
+    SetLastError(QuestionnaireError::BadXML, xml.GetError());
+    return false;
+  }
+  if (xml.GetTagName() != "Questionnaire") {
+    SetLastError(QuestionnaireError::NotQuestionnaire, "root element <" + xml.GetTagName() + ">");
+    return false;
+  }
+  CQuestionnaire q;
+  q.m_temporaryPath = m_temporaryPath;
+  int warnings = 0;
+  HeaderFields h{q};
+  XmlFieldReader r(xml, warnings);
+  h.Visit(r);
+  if (h.format > kXmlFormat) ++warnings;
+  const auto& parts = GetQuestionnaireParts();
+  xml.IntoElem();
+  while (xml.FindElem()) {
+    std::string tag = xml.GetTagName();
+    bool known = false;
+    for (const auto& part : parts)
+      if (tag == part.name) {
+        part.readXML(q, xml, warnings);
+        known = true;
+        break;
+      }
+    if (!known) q.m_unknownXmlParts.push_back(xml.GetSubDoc());
+  }
+  xml.OutOfElem();
+  q.AttachAll();
+  *this = std::move(q);
+  if (GetFileVersion() > kNewestFileVersion) {
+    SetLastError(QuestionnaireError::Warnings, "written by a newer file version");
+  } else if (warnings > 0) {
+    SetLastError(QuestionnaireError::Warnings, std::to_string(warnings) + " value(s) skipped");
+  } else {
+    ClearLastError();
+  }
+  return true;
+}
+
+// ---- The XML file ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kUnicodeDeclaration = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n";
+
+// Feeds `text` as UTF-16LE bytes to `sink` in pieces (no big buffer).
+template <class Sink>
+void ForEachUtf16Piece(std::string_view text, Sink&& sink) {
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string bytes;
+  while (!text.empty()) {
+    std::size_t n = std::min(kPiece, text.size());
+    // Never cut a UTF-8 sequence.
+    while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    if (n == 0) n = std::min(kPiece, text.size());
+    std::u16string units = CStaticTools::ToUTF16(text.substr(0, n));
+    bytes.resize(units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+    sink(bytes);
+    text.remove_prefix(n);
+  }
+}
+
+}  // namespace
+
+std::string CQuestionnaire::EncodeXMLFile(std::string_view doc) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 + (kUnicodeDeclaration.size() + doc.size()) * 2);
+  auto append = [&](const std::string& piece) { out += piece; };
+  ForEachUtf16Piece(kUnicodeDeclaration, append);
+  ForEachUtf16Piece(doc, append);
+  return out;
+}
+
+bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc) {
+  doc.clear();
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    std::size_t units = (bytes.size() - 2) / 2;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+    std::size_t n = 0;
+    while (n < units && (in[2 * n] | in[2 * n + 1]) != 0) ++n;
+    // A text much shorter than the file (an early terminator) is not a document.
+    if (units > 20 && n < units - 20) return false;
+    doc.reserve(n + n / 8);
+    std::u16string piece;
+    constexpr std::size_t kPiece = 1 << 15;
+    for (std::size_t start = 0; start < n;) {
+      std::size_t end = std::min(n, start + kPiece);
+      // Keep a surrogate pair together.
+      char16_t last = static_cast<char16_t>(in[2 * (end - 1)] | (in[2 * (end - 1) + 1] << 8));
+      if (end < n && last >= 0xD800 && last <= 0xDBFF) --end;
+      if (end == start) end = start + 1;
+      piece.resize(end - start);
+      for (std::size_t i = start; i < end; ++i) piece[i - start] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
+      doc += CStaticTools::ToUTF8(std::u16string_view(piece));
+      start = end;
+    }
+    return true;
+  }
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  doc = CStaticTools::IsValidUTF8(bytes.substr(bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0))
+            ? CStaticTools::FromUTF8(bytes)
+            : CStaticTools::FromAnsi(bytes);
+  return true;
+}
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return !in.bad();
+}
+
+// Writes beside `path` and renames, so a failed save leaves the old file.
+template <class Writer>
+bool WriteFileAtomically(const std::string& path, Writer&& write) {
+  std::string tmp = path + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    write(out);
+    out.close();
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CQuestionnaire::SaveXMLFile(const std::string& path, bool withAll, bool withScreens) {
+  CMarkup xml;
+  GetQuestionsAsXML(xml, withAll, withScreens);
+  std::string doc = xml.GetDoc();
+  bool ok = WriteFileAtomically(path, [&](std::ofstream& out) {
+    out.write("\xFF\xFE", 2);
+    auto put = [&](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); };
+    ForEachUtf16Piece(kUnicodeDeclaration, put);
+    ForEachUtf16Piece(doc, put);
+  });
+  if (!ok) {
+    SetLastError(QuestionnaireError::CannotWrite, path);
+    return false;
+  }
+  ClearLastError();
+  return true;
+}
+
+bool CQuestionnaire::ReadXMLFile(const std::string& path) {
+  std::string bytes, doc;
+  if (!ReadWholeFile(path, bytes)) {
+    SetLastError(QuestionnaireError::CannotOpen, path);
+    return false;
+  }
+  if (!DecodeXMLFile(bytes, doc)) {
+    SetLastError(QuestionnaireError::NotQuestionnaire, path);
+    return false;
+  }
+  CMarkup xml;
+  if (!xml.SetDoc(doc)) {
+    SetLastError(QuestionnaireError::BadXML, xml.GetError());
+    return false;
+  }
+  return FromXML(xml);
+}
+
+// ---- The archive -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kArchiveMagic = 0x5453514E;  // "NQST"
+constexpr std::int32_t kArchiveLayout = 1;
+
+std::string ReadBlock(CArchiveVersion& ar, std::uint32_t size) {
+  std::string out;
+  char piece[1 << 14];
+  while (size > 0) {
+    std::uint32_t k = std::min<std::uint32_t>(size, sizeof piece);
+    ar.Read(piece, k);
+    out.append(piece, k);
+    size -= k;
+  }
+  return out;
+}
+
+}  // namespace
+
+void CQuestionnaire::Serialize(CArchiveVersion& ar, const std::string& folder) {
+  int version = ar.m_version ? ar.m_version : kNewestFileVersion;
+  const auto& parts = GetQuestionnaireParts();
+  if (ar.IsStoring()) {
+    ar << kArchiveMagic << kArchiveLayout;
+    HeaderFields h{*this, kArchiveLayout};
+    ArchiveFieldVisitor v(ar);
+    h.Visit(v);
+    auto writeBlock = [&](const std::string& name, const std::string& bytes) {
+      ar.WriteString(name);
+      ar << static_cast<std::uint32_t>(bytes.size());
+      ar.Write(bytes.data(), bytes.size());
+    };
+    for (const auto& part : parts) {
+      CMemoryArchiveStream stream;
+      {
+        CArchiveVersion inner(&stream, CArchiveVersion::store);
+        inner.m_version = version;
+        part.serialize(*this, inner, folder);
+        inner.Close();
+      }
+      writeBlock(part.name, stream.GetBytes());
+    }
+    for (const auto& [name, bytes] : m_unknownArchiveParts) writeBlock(name, bytes);
+    ar.WriteString("");
+    return;
+  }
+  std::uint32_t magic;
+  std::int32_t layout;
+  ar >> magic >> layout;
+  if (magic != kArchiveMagic)
+    throw CArchiveException(CArchiveException::generic, GetErrorText(QuestionnaireError::BadArchive));
+  if (layout < 1 || layout > kArchiveLayout)
+    throw CArchiveException(CArchiveException::badSchema, GetErrorText(QuestionnaireError::TooNew));
+  CQuestionnaire q;
+  q.m_temporaryPath = m_temporaryPath;
+  HeaderFields h{q, layout};
+  ArchiveFieldVisitor v(ar);
+  h.Visit(v);
+  for (;;) {
+    std::string name = ar.ReadString();
+    if (name.empty()) break;
+    std::uint32_t size;
+    ar >> size;
+    std::string bytes = ReadBlock(ar, size);
+    const CQuestionnairePart* part = nullptr;
+    for (const auto& p : parts)
+      if (name == p.name) part = &p;
+    if (!part) {
+      q.m_unknownArchiveParts.emplace_back(name, std::move(bytes));
+      continue;
+    }
+    CMemoryArchiveStream stream(std::move(bytes));
+    CArchiveVersion inner(&stream, CArchiveVersion::load);
+    inner.m_version = version;
+    part->serialize(q, inner, folder);
+  }
+  q.AttachAll();
+  *this = std::move(q);
+  ClearLastError();
+}

@@ -1,0 +1,187 @@
+// CMasqueSaisie (data part): one interview over a questionnaire, as an
+// ordered array of answer slots (CReponse) in questionnaire order, with its
+// header (seed, agent, times, completed flag ...), the storing of answers,
+// the slot lookups and the interview's XML and file forms. The walk,
+// routings and scripts are added by the engine on top of this class.
+//
+// Slot layout (the same for every interview of one questionnaire): one slot
+// per chapter, question and loop; a loop's slot is followed by one slot per
+// iteration (its items, or 1..n for a counter loop), each followed by the
+// slots of the loop's inner elements. A slot records how many slots follow
+// inside it and which slot encloses it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/interview/Reponse.h"
+
+class CArchiveVersion;
+class CMarkup;
+class CQuestion;
+class CQuestionnaire;
+
+// A date-time as the framework holds it: an OLE date and a status.
+struct CInterviewTime {
+  enum Status : std::int32_t { valid = 0, invalid = 1, null = 2 };
+  double m_date = 0.0;
+  std::int32_t m_status = null;
+  bool operator==(const CInterviewTime&) const = default;
+  static CInterviewTime Valid(double date) { return {date, valid}; }
+};
+
+class CMasqueSaisie {
+ public:
+  // An entry error: the text the caller shows and whether it blocks.
+  class CMasqueEntryError {
+   public:
+    CMasqueEntryError(std::string text, bool blocking)
+        : m_message(std::move(text)), m_blocking(blocking ? 1 : 0) {}
+    std::string m_message;
+    std::uint8_t m_blocking = 1;
+  };
+  using ErrorPtr = std::unique_ptr<CMasqueEntryError>;
+
+  explicit CMasqueSaisie(CQuestionnaire* questionnaire);
+  CMasqueSaisie(const CMasqueSaisie& other) = default;
+  CMasqueSaisie& operator=(const CMasqueSaisie& other) = default;
+  virtual ~CMasqueSaisie();
+  void Copy(const CMasqueSaisie& source) { *this = source; }
+
+  CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
+  // Re-binds to a refreshed copy of the same questionnaire (slots kept).
+  void SetQuestionnaire(CQuestionnaire* questionnaire) { m_questionnaire = questionnaire; }
+
+  // A new interview: empty slots laid out from the questionnaire, a cleared
+  // header with `seed`. False without a questionnaire.
+  bool Creer(std::int32_t seed, int mode = 0, bool interactive = true);
+  bool CreateNew(std::int32_t seed, int mode = 0, bool interactive = true) {
+    return Creer(seed, mode, interactive);
+  }
+
+  // ---- Header -----------------------------------------------------------
+  std::int32_t GetSeed() const { return m_seed; }
+  void SetSeed(std::int32_t seed) { m_seed = seed; }
+  std::int32_t GetAgentId() const { return m_agentId; }
+  void SetAgentId(std::int32_t id) { m_agentId = id; }
+  const std::string& GetAgentName() const { return m_agentName; }
+  void SetAgentName(std::string_view name) { m_agentName = name; }
+  std::int32_t GetInterviewId() const { return m_interviewId; }
+  void SetInterviewId(std::int32_t id) { m_interviewId = id; }
+  std::int32_t GetCallId() const { return m_callId; }
+  void SetCallId(std::int32_t id) { m_callId = id; }
+  bool IsCompleted() const { return m_completed != 0; }
+  void SetCompleted(bool completed) { m_completed = completed ? 1 : 0; }
+  const CInterviewTime& GetStartTime() const { return m_startTime; }
+  const CInterviewTime& GetEndTime() const { return m_endTime; }
+  void SetStartTime(const CInterviewTime& t) { m_startTime = t; }
+  void SetEndTime(const CInterviewTime& t) { m_endTime = t; }
+  void SetStartTime(double oleDate) { m_startTime = CInterviewTime::Valid(oleDate); }
+  void SetEndTime(double oleDate) { m_endTime = CInterviewTime::Valid(oleDate); }
+  const std::string& GetIPAddress() const { return m_ipAddress; }
+  void SetIPAddress(std::string_view ip) { m_ipAddress = ip; }
+  std::uint32_t GetLanguage() const { return m_language; }
+  void SetLanguage(std::uint32_t language) { m_language = language; }
+  void SetDirectory(std::string_view folder) { m_directory = folder; }
+  const std::string& GetDirectory() const { return m_directory; }
+  // The header byte tools clear before writing an interview.
+  std::uint8_t GetHeaderFlag() const { return m_headerFlag; }
+  void SetHeaderFlag(std::uint8_t flag) { m_headerFlag = flag; }
+  void FlagInterviewModified() { m_modified = 1; }
+  bool IsModified() const { return m_modified != 0; }
+  const std::string& GetLastError() const { return m_lastError; }
+
+  // ---- Slots ------------------------------------------------------------
+  int GetNbreReponse() const { return static_cast<int>(m_reponses.size()); }
+  const CReponse& GetReponse(int i) const { return m_reponses.at(static_cast<std::size_t>(i)); }
+  CReponse* GetAdrReponse(int i);
+  // The slots whose state holds an answer, counted from the start.
+  int GetLastCompletedResponse() const;
+
+  // mode 2: the slot of a question outside loops (start ignored); mode 1:
+  // the next slot of the question at or after `start`. -1 when none.
+  int TrouverCodeQuestion(std::int32_t questionId, int mode, int start) const;
+  // The enclosing iteration slots, innermost first; false outside loops.
+  bool EstReponseDansBoucles(int slot, CListe& iterations) const;
+  // The codes chosen over the iterations of the loop at `loopSlot`.
+  void DonnerTouteReponseBoucle(int loopSlot, std::vector<std::int32_t>& codes) const;
+  // The slot of iteration `item` (0-based) of the loop at `loopSlot`, -1 when none.
+  int DonnerPositionIteration(int loopSlot, int item) const;
+  // The slot of a question at the given item codes of its enclosing loops
+  // (outermost first); -1 when the codes name no iteration.
+  int FindResponse(std::int32_t questionId, const std::vector<std::int32_t>& loopCodes) const;
+  // The item codes of the iterations enclosing `slot`, outermost first.
+  void GetLoopKeys(int slot, std::vector<std::int32_t>& codes,
+                   std::vector<std::int16_t>* orders = nullptr) const;
+
+  // ---- Storing answers ----------------------------------------------------
+  // `check`: validate against the question (codes, counts, bounds); the
+  // slot then gets state 4, else 5. On false `error` holds the reason.
+  bool StockerReponseModalite(int slot, bool check, const std::vector<std::int32_t>& codes,
+                              ErrorPtr& error);
+  bool StockerReponseNumerique(int slot, std::string_view text, bool check, ErrorPtr& error);
+  bool StockerReponseOuverte(int slot, std::string_view text, bool check, ErrorPtr& error);
+  // Dates: "YYYY-MM-DD[ HH:MM[:SS]]", or the language's day/month order
+  // ("dd/mm/yyyy", 1033 "mm/dd/yyyy"); stored as "YYYY-MM-DD HH:MM:SS".
+  bool StockerReponseDate(int slot, std::string_view text, bool check, ErrorPtr& error);
+  // Selects the iterations of the loop at `loopSlot` by item codes.
+  bool StockerBoucle(int loopSlot, const std::vector<std::int32_t>& itemCodes, ErrorPtr& error);
+  // A semi-open text typed in this interview; returns its (negative) answer code.
+  std::int32_t AddSemiOpen(int questionIndex, std::string_view text);
+
+  // The date text of an OLE date and back ("YYYY-MM-DD HH:MM:SS").
+  static std::string FormatDate(double oleDate);
+  static bool ParseDate(std::string_view text, std::uint32_t language, double& oleDate);
+
+  // ---- Files ----------------------------------------------------------------
+  // The interview's XML body (root <Interview>). FromXml reports the lines
+  // it could not take in `errors` and keeps the rest.
+  void ToXml(CMarkup& xml, bool withLayout = false) const;
+  bool FromXml(CMarkup& xml, std::vector<std::string>& errors);
+  // The engine's state (kept interviews, clipboard); throws CArchiveException
+  // on a damaged stream.
+  void Serialize(CArchiveVersion& ar);
+  // The interview XML file ("intvw<n>.xml"): FF FE, the XML declaration and
+  // the body in UTF-16LE; reading also takes UTF-8.
+  bool SaveXmlFile(const std::string& path) const;
+  bool ReadXmlFile(const std::string& path, std::vector<std::string>& errors);
+  // The interview data file ("intvw<n>.dat"): minus the file version, then
+  // the header (seed, agent, id, completed, IP address, start, end) and the state.
+  bool Save(const std::string& path) const;
+  bool Read(const std::string& path);
+
+  // Same header and answers (the questionnaire pointer is not compared).
+  bool EqualData(const CMasqueSaisie& other) const;
+
+ protected:
+  void BuildSlots();
+  void AddSlots(int first, int last, int parent);
+  bool CheckSlot(int slot, ErrorPtr& error, const CQuestion** question) const;
+  void Store(int slot, bool check);
+  void ClearHeader();
+
+  CQuestionnaire* m_questionnaire = nullptr;  // not owned
+  std::vector<CReponse> m_reponses;
+  std::int32_t m_seed = 0;
+  std::int32_t m_agentId = 0;
+  std::string m_agentName;
+  std::int32_t m_interviewId = 0;
+  std::int32_t m_callId = 0;
+  std::uint8_t m_completed = 0;
+  std::uint8_t m_modified = 0;
+  std::uint8_t m_headerFlag = 0;
+  CInterviewTime m_startTime;
+  CInterviewTime m_endTime;
+  std::string m_ipAddress;
+  std::uint32_t m_language = 0;
+  std::string m_directory;
+  std::string m_lastError;
+  std::int32_t m_nextSemiOpen = -11;
+
+ public:
+  int m_currentPosition = 0;  // the current slot (written by the walk)
+};

@@ -1,0 +1,267 @@
+// The interview's XML body, its archive form and the interview data file.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+
+namespace {
+
+// The interview file's version (negative first number = minus the version).
+constexpr std::int32_t kInterviewFileVersion = 510;
+
+std::string JoinCodes(const std::vector<std::int32_t>& codes) {
+  std::string s;
+  for (std::int32_t c : codes) s += std::to_string(c) + ";";
+  return s;
+}
+
+std::vector<std::int32_t> SplitCodes(const std::string& text) {
+  std::vector<std::int32_t> out;
+  CStaticTools::LireChaineSeparateurLong(text, ';', out);
+  return out;
+}
+
+std::string Real(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+void WriteTime(CArchiveVersion& ar, const CInterviewTime& t) { ar << t.m_status << t.m_date; }
+void ReadTime(CArchiveVersion& ar, CInterviewTime& t) { ar >> t.m_status >> t.m_date; }
+
+}  // namespace
+
+void CMasqueSaisie::ToXml(CMarkup& xml, bool) const {
+  xml = CMarkup();
+  xml.AddElem("Interview");
+  xml.SetAttrib("Seed", std::to_string(m_seed));
+  xml.SetAttrib("AgentId", std::to_string(m_agentId));
+  if (!m_agentName.empty()) xml.SetAttrib("AgentName", m_agentName);
+  xml.SetAttrib("InterviewId", std::to_string(m_interviewId));
+  xml.SetAttrib("CallId", std::to_string(m_callId));
+  xml.SetAttrib("Completed", m_completed ? "1" : "0");
+  xml.SetAttrib("Start", Real(m_startTime.m_date));
+  xml.SetAttrib("StartStatus", std::to_string(m_startTime.m_status));
+  xml.SetAttrib("End", Real(m_endTime.m_date));
+  xml.SetAttrib("EndStatus", std::to_string(m_endTime.m_status));
+  if (!m_ipAddress.empty()) xml.SetAttrib("IPAddress", m_ipAddress);
+  xml.SetAttrib("Language", std::to_string(m_language));
+  for (int s = 0; s < GetNbreReponse(); ++s) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.m_isIteration || r.m_questionIndex < 0 || !m_questionnaire) continue;
+    if (r.m_state == CReponse::kNotReached && r.m_text.empty() && r.m_codes.empty() &&
+        r.m_duration == 0)
+      continue;
+    std::vector<std::int32_t> keys;
+    GetLoopKeys(s, keys);
+    xml.AddChildElem("Answer");
+    xml.SetChildAttrib(
+        "Question",
+        std::to_string(m_questionnaire->GetQuestion(r.m_questionIndex).GetCodeQuestion()));
+    if (!keys.empty()) xml.SetChildAttrib("Keys", JoinCodes(keys));
+    xml.SetChildAttrib("State", std::to_string(r.m_state));
+    if (!r.m_codes.empty()) xml.SetChildAttrib("Codes", JoinCodes(r.m_codes));
+    if (!r.m_text.empty()) xml.SetChildAttrib("Text", r.m_text);
+    if (r.m_duration != 0) xml.SetChildAttrib("Duration", std::to_string(r.m_duration));
+  }
+}
+
+bool CMasqueSaisie::FromXml(CMarkup& xml, std::vector<std::string>& errors) {
+  xml.ResetPos();
+  if (!xml.FindElem("Interview")) {
+    errors.push_back("The document holds no interview.");
+    return false;
+  }
+  auto number = [&](const char* name) -> long {
+    long v = 0;
+    std::string t = xml.GetAttrib(name);
+    if (!t.empty() && !CStaticTools::EstLong(t, v))
+      errors.push_back(std::string("Bad value of ") + name + ": " + t);
+    return v;
+  };
+  if (!Creer(static_cast<std::int32_t>(number("Seed")))) {
+    errors.push_back(m_lastError);
+    return false;
+  }
+  m_agentId = static_cast<std::int32_t>(number("AgentId"));
+  m_agentName = xml.GetAttrib("AgentName");
+  m_interviewId = static_cast<std::int32_t>(number("InterviewId"));
+  m_callId = static_cast<std::int32_t>(number("CallId"));
+  m_completed = number("Completed") != 0 ? 1 : 0;
+  m_startTime = {CStaticTools::ToDouble(xml.GetAttrib("Start")),
+                 static_cast<std::int32_t>(number("StartStatus"))};
+  m_endTime = {CStaticTools::ToDouble(xml.GetAttrib("End")),
+               static_cast<std::int32_t>(number("EndStatus"))};
+  m_ipAddress = xml.GetAttrib("IPAddress");
+  m_language = static_cast<std::uint32_t>(number("Language"));
+  while (xml.FindChildElem("Answer")) {
+    long id = 0, state = 0, duration = 0;
+    CStaticTools::EstLong(xml.GetChildAttrib("Question"), id);
+    CStaticTools::EstLong(xml.GetChildAttrib("State"), state);
+    CStaticTools::EstLong(xml.GetChildAttrib("Duration"), duration);
+    int slot = FindResponse(static_cast<std::int32_t>(id), SplitCodes(xml.GetChildAttrib("Keys")));
+    if (slot < 0) {
+      errors.push_back("No position for the answer of question " + std::to_string(id) + " (" +
+                       xml.GetChildAttrib("Keys") + ").");
+      continue;
+    }
+    CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+    r.m_state = static_cast<std::int16_t>(state);
+    r.m_codes = SplitCodes(xml.GetChildAttrib("Codes"));
+    r.m_text = xml.GetChildAttrib("Text");
+    r.m_duration = static_cast<std::int32_t>(duration);
+    if (m_questionnaire->GetQuestion(r.m_questionIndex).EstBoucle()) {
+      // The iterations follow the loop's answer.
+      int end = slot + r.m_childCount;
+      for (int s = slot + 1; s <= end;
+           s += m_reponses[static_cast<std::size_t>(s)].m_childCount + 1) {
+        CReponse& it = m_reponses[static_cast<std::size_t>(s)];
+        bool chosen =
+            std::find(r.m_codes.begin(), r.m_codes.end(), it.m_iterationCode) != r.m_codes.end();
+        it.m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
+        it.m_codes.assign(chosen ? 1 : 0, it.m_iterationCode);
+      }
+    }
+  }
+  return true;
+}
+
+// The header in the interview file's order: seed, agent, interview id,
+// completed flag (16-bit), IP address, start, end; then the rest.
+void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
+  if (ar.IsStoring()) {
+    ar << m_seed << m_agentId << m_interviewId << static_cast<std::int16_t>(m_completed);
+    ar.WriteString(m_ipAddress);
+    WriteTime(ar, m_startTime);
+    WriteTime(ar, m_endTime);
+    ar << m_callId << m_modified << m_headerFlag;
+    ar.WriteString(m_agentName);
+    ar << m_language << static_cast<std::int32_t>(m_currentPosition);
+    ar.WriteCount(static_cast<std::uint32_t>(m_reponses.size()));
+    for (auto& r : m_reponses) r.Serialize(ar);
+  } else {
+    std::int32_t position;
+    std::int16_t completed;
+    ar >> m_seed >> m_agentId >> m_interviewId >> completed;
+    m_completed = completed != 0 ? 1 : 0;
+    m_ipAddress = ar.ReadString();
+    ReadTime(ar, m_startTime);
+    ReadTime(ar, m_endTime);
+    ar >> m_callId >> m_modified >> m_headerFlag;
+    m_agentName = ar.ReadString();
+    ar >> m_language >> position;
+    m_currentPosition = position;
+    std::uint32_t n = ar.ReadCount();
+    std::vector<CReponse> slots(n);
+    for (auto& r : slots) r.Serialize(ar);
+    m_reponses = std::move(slots);
+  }
+}
+
+bool CMasqueSaisie::SaveXmlFile(const std::string& path) const {
+  CMarkup xml;
+  ToXml(xml);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << CQuestionnaire::EncodeXMLFile(xml.GetDoc());
+    if (!out) {
+      const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path;
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CMasqueSaisie::ReadXmlFile(const std::string& path, std::vector<std::string>& errors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    m_lastError = "Cannot open " + path;
+    return false;
+  }
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  std::string doc;
+  CMarkup xml;
+  if (!CQuestionnaire::DecodeXMLFile(bytes.str(), doc) || !xml.SetDoc(doc)) {
+    m_lastError = "\"" + path + "\" is not an interview file.";
+    return false;
+  }
+  if (!FromXml(xml, errors)) {
+    m_lastError = errors.empty() ? "\"" + path + "\" is not an interview file." : errors.back();
+    return false;
+  }
+  return true;
+}
+
+bool CMasqueSaisie::Save(const std::string& path) const {
+  std::string tmp = path + ".tmp";
+  try {
+    CFileArchiveStream stream(tmp, "wb");
+    if (!stream.IsOpen()) throw std::runtime_error("Cannot write " + path);
+    {
+      CArchiveVersion ar(&stream, CArchiveVersion::store);
+      ar.SetVersion(kInterviewFileVersion);
+      ar << static_cast<std::int32_t>(-kInterviewFileVersion);
+      const_cast<CMasqueSaisie*>(this)->Serialize(ar);
+      ar.Close();
+    }
+    stream.Close();
+  } catch (const std::exception& e) {
+    const_cast<CMasqueSaisie*>(this)->m_lastError = e.what();
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CMasqueSaisie::Read(const std::string& path) {
+  try {
+    CFileArchiveStream stream(path, "rb");
+    if (!stream.IsOpen()) {
+      m_lastError = "Cannot open " + path;
+      return false;
+    }
+    CArchiveVersion ar(&stream, CArchiveVersion::load);
+    std::int32_t first;
+    ar >> first;
+    if (first >= 0 || -first > kInterviewFileVersion) {
+      m_lastError = "\"" + path + "\" is not an interview file of a version this program reads.";
+      return false;
+    }
+    ar.SetVersion(-first);
+    CMasqueSaisie copy(*this);
+    copy.Serialize(ar);
+    if (m_questionnaire && copy.GetNbreReponse() > 0) {
+      for (const auto& r : copy.m_reponses)
+        if (r.m_questionIndex >= m_questionnaire->GetNbreQuestion()) {
+          m_lastError = "\"" + path + "\" does not match the questionnaire.";
+          return false;
+        }
+    }
+    *this = std::move(copy);
+  } catch (const std::exception& e) {
+    m_lastError = e.what();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,75 @@
+// A small questionnaire with every question kind, nested and linked loops,
+// shared by the interview and store tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "nuvcmn/Questionnaire.h"
+
+namespace nuvtest {
+
+struct SurveyIds {
+  // Question ids.
+  static constexpr int kChapter = 1, kSingle = 2, kMulti = 3, kNumber = 4, kOpen = 5, kDate = 6;
+  static constexpr int kLoop = 7, kInLoop = 8, kCounter = 9, kInCounter = 10, kLinked = 11,
+                       kInLinked = 12;
+  static constexpr int kAfter = 13;
+};
+
+inline CQuestion* AddElement(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t type,
+                             int level, const std::string& shortcut, int responses = 0) {
+  auto e = std::make_unique<CQuestion>(kind, type, shortcut);
+  e->SetCodeQuestion(id);
+  e->SetLevel(static_cast<std::int16_t>(level));
+  e->SetLongCaption(1036, "Libellé " + shortcut);
+  e->SetShortCaption(1036, shortcut);
+  for (int k = 0; k < responses; ++k) {
+    auto m =
+        std::make_unique<CModalite>(q.NewResponseId(), shortcut + " r" + std::to_string(k + 1));
+    m->SetEntryCode(std::to_string(k + 1));
+    e->AddModalite(std::move(m));
+  }
+  CQuestion* raw = e.get();
+  q.AddQuestion(std::move(e));
+  return raw;
+}
+
+// Chapter C1 { single S (DK, semi-open), multiple M (max 3), number N,
+// open O, date D }, loop L (2 items) { closed LQ, counter loop K (3) {
+// number KN } }, loop LL linked to L { open LLQ }, closed A.
+inline std::unique_ptr<CQuestionnaire> MakeSurvey() {
+  using namespace nuv;
+  using I = SurveyIds;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->SetName("fixture");
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  AddElement(*q, I::kChapter, kElementChapter, kTypeUnknown, 1, "C1");
+  CQuestion* s = AddElement(*q, I::kSingle, kElementQuestion, kTypeClosed, 2, "S", 3);
+  s->m_allowDK = true;
+  s->m_semiOpen = true;
+  CQuestion* m = AddElement(*q, I::kMulti, kElementQuestion, kTypeClosed, 2, "M", 4);
+  m->m_multiple = true;
+  m->m_maxResponses = 3;
+  CQuestion* n = AddElement(*q, I::kNumber, kElementQuestion, kTypeNumeric, 2, "N");
+  n->m_minimum = 0;
+  n->m_maximum = 1000;
+  n->m_length = 2;
+  AddElement(*q, I::kOpen, kElementQuestion, kTypeOpen, 2, "O");
+  AddElement(*q, I::kDate, kElementQuestion, kTypeDate, 2, "D");
+  AddElement(*q, I::kLoop, kElementLoop, kLoopTable, 1, "L", 2);
+  AddElement(*q, I::kInLoop, kElementQuestion, kTypeClosed, 2, "LQ", 2);
+  CQuestion* k = AddElement(*q, I::kCounter, kElementLoop, kLoopCounter, 2, "K");
+  k->m_maxResponses = 3;
+  AddElement(*q, I::kInCounter, kElementQuestion, kTypeNumeric, 3, "KN");
+  CQuestion* ll = AddElement(*q, I::kLinked, kElementLoop, kLoopTable, 1, "LL");
+  ll->m_levelLink = true;
+  ll->m_linkSource = I::kLoop;
+  ll->m_linkType = 1;
+  AddElement(*q, I::kInLinked, kElementQuestion, kTypeOpen, 2, "LLQ");
+  AddElement(*q, I::kAfter, kElementQuestion, kTypeClosed, 1, "A", 2);
+  return q;
+}
+
+}  // namespace nuvtest

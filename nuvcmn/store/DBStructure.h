@@ -1,0 +1,160 @@
+// CDBStructure: the questionnaire file (.qes) as a survey-data store: the
+// file's creation and upgrade, the writers and readers of the questionnaire
+// parts, the response structure, interviews, agents and semi-open answers.
+// Our own files are SQLite through platform/jet; a .qes made on Windows (a
+// real Jet file) opens read-only.
+//
+// Every write that changes several rows or tables runs in one transaction:
+// a failure leaves the file as it was and sets the last error.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/jet/Database.h"
+
+class CModalite;
+class CQuestion;
+struct CInterviewLayout;
+
+class CDBStructure : public CDBStructureVirtual {
+ public:
+  explicit CDBStructure(std::string path);
+  // Makes CQuestionnaire::Read read .qes files through this store (done by
+  // every store's constructor too); programs call it once at start-up.
+  static void InstallQuestionnaireReader();
+  ~CDBStructure() override;
+  CDBStructure(const CDBStructure&) = delete;
+  CDBStructure& operator=(const CDBStructure&) = delete;
+
+  const std::string& GetPath() const { return m_path; }
+  // The open database (for the callers' own recordsets and statements).
+  platform::jet::Database& GetDatabase() { return m_db; }
+  bool IsOpen() const { return m_db.IsOpen(); }
+  bool IsReadOnly() const { return m_db.IsOpen() && m_db.IsReadOnly(); }
+  void Close();
+
+  // ---- The file ------------------------------------------------------------
+  // A new, empty survey file with every table of the catalogue and its
+  // properties record (version = major*100 + minor); left open read-write.
+  bool CreateDatabase(std::int32_t version);
+  bool Open(bool readOnly) override;
+  // Adds what an older file lacks (tables and columns of the catalogue) and
+  // records the newest version.
+  bool MoveToMostRecentVersion(CQuestionnaire& q);
+  bool IsDataInFile();
+  // The file version of Propriete (0 when it has none).
+  std::int32_t GetFileVersion();
+
+  // ---- Questionnaire parts (each one transaction) ---------------------------
+  bool DoSaveQuestionnaire(CQuestionnaire& q);
+  bool DoSaveSemiOpens(CQuestionnaire& q);
+  bool DoSaveFilters(CQuestionnaire& q);
+  bool SauverEcrans(CQuestionnaire& q);
+  bool SaveInternetSettings(CQuestionnaire& q);
+  bool SaveErrorMessages(CQuestionnaire& q);
+  bool SaveLastRevision(CQuestionnaire& q);
+  bool SaveAllRevisions(CQuestionnaire& q);
+
+  bool LirePropriete(CQuestionnaire& q);
+  bool ReadLanguages(CQuestionnaire& q);
+  bool LireQuestions(CQuestionnaire& q, bool withDeleted = true);
+  bool LireModalites(CQuestionnaire& q, bool withDeleted = true);
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  bool ReadFilters(CQuestionnaire& q);
+  bool ReadScreens(CQuestionnaire& q);
+  bool ReadInternetSettings(CQuestionnaire& q);
+  bool ReadErrorMessages(CQuestionnaire& q);
+  bool ReadRevisions(CQuestionnaire& q);
+  // The parts kept as XML (all but those named in `skip`; "Unknown" = the
+  // parts a newer writer added).
+  bool ReadOtherParts(CQuestionnaire& q, const std::set<std::string>& skip = {});
+
+  // Saves new semi-open responses (ids <= 10 get the store's next number,
+  // written back into them).
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Removes a removed question's answer fields from its response table.
+  bool RemoveQuestionFields(const CQuestion& question);
+
+  // ---- Response structure and interviews -----------------------------------
+  bool VerifyResponseStructure(CQuestionnaire& q) override;
+  bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                       std::vector<std::int32_t>& agents,
+                       std::vector<std::uint8_t>& completed) override;
+  using CDBStructureVirtual::GetInterviewIds;
+  bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                           std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
+                           std::vector<CInterviewTime>& starts,
+                           std::vector<CInterviewTime>& ends) override;
+  bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
+                   std::int32_t agent, bool completed, bool flag,
+                   const std::vector<std::int32_t>* touchedTables) override;
+  using CDBStructureVirtual::WriteMasque;
+  bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
+  bool DeleteAllInterviews(CQuestionnaire& q) override;
+  bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
+  bool SetInterviewCompleted(std::int32_t id, bool completed) override;
+  // The number of consecutive response tables from 1.
+  int GetResponseTableCount();
+  // Runs a query and gives the first column's values; values taken from
+  // outside go in `params` ('?' markers), never into the text.
+  bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+                                   const std::vector<platform::jet::Value>& params = {});
+
+  // ---- Agents (table Enqueteur) ------------------------------------------------
+  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                    std::vector<std::string>& surnames);
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+
+  // ---- Table hooks -------------------------------------------------------------
+  bool VerifySemiOpenTable(std::int32_t questionId) override;
+  bool VerifyAgentTable() override;
+  bool IsExistingTable(std::string_view name) override;
+  bool IsExistingField(std::string_view table, std::string_view name, int& type) override;
+
+  // ---- Field helpers (the default for Null or a missing field) ------------------
+  static std::int32_t GetFieldValueLong(const platform::jet::Recordset& rs, std::string_view name,
+                                        std::int32_t dflt);
+  static std::string GetFieldValueString(const platform::jet::Recordset& rs, std::string_view name,
+                                         std::string_view dflt);
+  static void SetFieldValueLong(platform::jet::Recordset& rs, std::string_view name,
+                                std::int32_t value);
+  static platform::jet::FieldDef CreateField(std::string_view name, platform::jet::FieldType type,
+                                             int size, bool autoNumber);
+  // Makes sure the table has a field of that name ("created when missing").
+  static bool VerifyCreateField(platform::jet::Database& db, std::string_view table,
+                                std::string_view name, platform::jet::FieldType type, int size);
+  static bool IsExistingTable(std::string_view name, const platform::jet::Database& db);
+
+ private:
+  friend struct CStoreParts;
+  bool RequireOpen(bool forWrite);
+  // Runs `body` in a transaction; an exception rolls back and becomes the
+  // last error (prefixed with `operation`).
+  template <class F>
+  bool Transaction(const char* operation, F&& body);
+  bool Report(const char* operation, const std::exception& e);
+  void MarkProperties(bool dataChanged, bool structureChanged, int responseTablesUpToDate);
+  const CInterviewLayout& Layout(CQuestionnaire& q);
+  platform::jet::Recordset& TableRecordset(int n);
+  void DropRecordsets();
+  void CreateResponseTables(CQuestionnaire& q);
+  void CompleteResponseTables(CQuestionnaire& q);
+  bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
+  void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
+                          const std::vector<std::int32_t>* touched, bool fresh);
+
+  std::string m_path;
+  platform::jet::Database m_db;
+  std::unique_ptr<CInterviewLayout> m_layout;
+  const CQuestionnaire* m_layoutFor = nullptr;
+  std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number
+};

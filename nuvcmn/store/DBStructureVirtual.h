@@ -1,0 +1,77 @@
+// CDBStructureVirtual: the survey-data store interface every worker calls
+// (open, interview lists, reading and writing interviews, deletions, the
+// response structure, the last error) and the static name helpers of the
+// questionnaire file's response tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nuvcmn/interview/MasqueSaisie.h"
+
+class CQuestionnaire;
+
+class CDBStructureVirtual {
+ public:
+  virtual ~CDBStructureVirtual();
+
+  // Table hooks (a store without such tables answers true).
+  virtual bool VerifySemiOpenTable(std::int32_t questionId);
+  virtual bool VerifyAgentTable();
+  virtual bool IsExistingTable(std::string_view name);
+  // `type`: the DAO type code of the field when it exists.
+  virtual bool IsExistingField(std::string_view table, std::string_view name, int& type);
+
+  // true = read-only.
+  virtual bool Open(bool readOnly) = 0;
+  // Interviews in store order: ids, seeds, interviewer ids, completed flags
+  // (the lists are cleared first).
+  virtual bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                               std::vector<std::int32_t>& agents,
+                               std::vector<std::uint8_t>& completed) = 0;
+  bool GetInterviewIds(std::vector<std::int32_t>& ids);
+  virtual bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                                   std::vector<std::int32_t>& agents,
+                                   std::vector<std::uint8_t>& completed,
+                                   std::vector<CInterviewTime>& starts,
+                                   std::vector<CInterviewTime>& ends) = 0;
+  // Brings the store's response structure in line with the questionnaire
+  // and records the table numbers in its elements.
+  virtual bool VerifyResponseStructure(CQuestionnaire& q) = 0;
+  // Writes one interview. `id` <= 0 (0 or -1): a new interview, `id` gets the
+  // store's number; an unknown id > 0 is created with that number. `seed`
+  // and `agent` go to the interview record. `touchedTables` (table number
+  // - 1, ascending) limits the rewrite to those response tables; null = all.
+  virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
+                           std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                           const std::vector<std::int32_t>* touchedTables) = 0;
+  bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
+                   std::int32_t agent, bool completed, bool flag) {
+    return WriteMasque(q, interview, id, seed, agent, completed, flag, nullptr);
+  }
+  // Fills the interview with the stored one; false for an unknown id.
+  // `integrate` asks the engine to integrate its routings after the load.
+  virtual bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) = 0;
+  virtual bool DeleteAllInterviews(CQuestionnaire& q) = 0;
+  virtual bool DeleteInterview(std::int32_t id, CQuestionnaire& q) = 0;
+  virtual bool SetInterviewCompleted(std::int32_t id, bool completed) = 0;
+
+  const std::string& GetLastError() const { return m_lastError; }
+
+  // "NUV Reponse<n>"; "Cle<i>" (1 = interview key, 2.. loop keys); "<id>;<k>".
+  static std::string GetQESResponseTableName(int n);
+  static std::string GetQESKeyName(int i);
+  static std::string GetQESFieldName(std::int32_t questionId, int k);
+  static std::string GetFieldName(std::int32_t questionId, int k) {
+    return GetQESFieldName(questionId, k);
+  }
+
+ protected:
+  bool Fail(std::string text) {
+    m_lastError = std::move(text);
+    return false;
+  }
+  std::string m_lastError;
+};

@@ -1,0 +1,41 @@
+// Internal: where each answer slot of a questionnaire's interviews sits in
+// the response tables (computed once per questionnaire and file).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/jet/Schema.h"
+
+struct CSlotPlacement {
+  enum Kind { closed, number, date, text, loopItems, loopCounter };
+  int slot = 0;
+  int question = 0;  // question index
+  int table = 0;     // response table number
+  Kind kind = closed;
+  int col0 = -1;                   // column of ";0"
+  std::vector<int> cols;           // columns of ";1" .. ";N" (-1 for a field the table lacks)
+  std::vector<std::int32_t> keys;  // iteration codes, outermost first
+  std::int16_t order = 0;          // 1-based position of the innermost iteration
+  std::vector<int> iterations;     // enclosing iteration slots
+};
+
+struct CTableLayout {
+  int number = 0;
+  int keyCount = 1;
+  std::vector<std::string> columns;
+  std::vector<platform::jet::FieldType> types;
+  std::vector<bool> answerLong;  // Long answer field: -2 when empty
+  std::vector<int> placements;   // indexes into CInterviewLayout::slots
+};
+
+struct CInterviewLayout {
+  int slotCount = 0;
+  std::vector<CSlotPlacement> slots;
+  std::map<int, CTableLayout> tables;  // by number
+  // {question index, iteration codes...} -> placement index.
+  std::map<std::vector<std::int32_t>, int> byKey;
+  std::vector<int> loopSlots;  // slots of loops (for the iterations' state)
+};

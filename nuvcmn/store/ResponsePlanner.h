@@ -1,0 +1,51 @@
+// The planner of the response tables: which answer fields each element of a
+// questionnaire gets, and in which "NUV Reponse<n>" table they go. Every
+// writer of response tables (the store, the older tools, the analysis
+// program) places fields through it, so the layout is one.
+//
+// Rules: elements of one loop level fill the level's current table; after an
+// element's fields are added, a table holding more than 80 fields is closed
+// and the level goes on in a new table (an element never spans two tables).
+// A loop opens a new table for its inner level, numbered when it opens, so
+// numbers of different levels interleave in questionnaire order; a loop
+// linked by level to an earlier loop of the same level continues that loop's
+// inner table. Elements not saved get no field.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/jet/Schema.h"
+
+class CQuestion;
+class CQuestionnaire;
+
+namespace nuv::qes {
+
+// Where one element's answers go (0 = nowhere).
+struct CElementPlacement {
+  std::int16_t table = 0;                       // the table of its own fields
+  std::int16_t reference = 0;                   // loops: first table of the inner level
+  std::int16_t loopTable = 0;                   // loops: last table of the inner level
+  int level = 0;                                // loop depth of the element
+  std::vector<platform::jet::FieldDef> fields;  // ";0", ";1" ...
+};
+
+struct CResponsePlan {
+  std::vector<platform::jet::TableDef> tables;  // table n at index n-1, with its keys
+  std::vector<int> levels;                      // loop level of each table
+  std::vector<CElementPlacement> elements;      // by question index
+};
+
+// The answer fields of an element, empty when it gets none.
+std::vector<platform::jet::FieldDef> AnswerFields(const CQuestion& q);
+// The number of answer fields after ";0" that hold codes (closed questions,
+// loops other than counters), 0 otherwise.
+int CodeFieldCount(const CQuestion& q);
+
+CResponsePlan PlanResponseTables(const CQuestionnaire& q);
+
+// Writes the plan's table numbers into the questionnaire's elements.
+void ApplyPlacement(const CResponsePlan& plan, CQuestionnaire& q);
+
+}  // namespace nuv::qes

@@ -1,0 +1,53 @@
+// Internal to the store: the transaction wrapper and small row helpers.
+#pragma once
+
+#include <exception>
+
+#include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/QesSchema.h"
+#include "platform/jet/Error.h"
+
+namespace nuv::qes::detail {
+
+using platform::jet::Database;
+using platform::jet::FieldType;
+using platform::jet::Recordset;
+using platform::jet::Value;
+
+inline Value Flag(bool b) { return Value::Int16(b ? kTrue : 0); }
+inline Value Int16(int v) { return Value::Int16(static_cast<std::int16_t>(v)); }
+inline Value Bool(bool b) { return Value::Bool(b); }
+inline bool ReadFlag(const Recordset& rs, const char* name, bool dflt) {
+  const Value& v = rs.GetField(name);
+  return v.IsNull() ? dflt : v.ToLong(0) != 0;
+}
+
+// Creates a catalogue table when the file lacks it.
+inline void EnsureTable(Database& db, const char* name) {
+  if (!db.TableExists(name)) db.CreateTable(*FindTable(name));
+}
+
+// Empties a table (all rows).
+inline void ClearTable(Database& db, const char* name) {
+  db.Execute("DELETE FROM " + platform::jet::Bracket(name));
+}
+
+}  // namespace nuv::qes::detail
+
+template <class F>
+bool CDBStructure::Transaction(const char* operation, F&& body) {
+  if (!RequireOpen(true)) return false;
+  m_db.BeginTrans();
+  try {
+    body();
+    m_db.CommitTrans();
+    return true;
+  } catch (const std::exception& e) {
+    try {
+      m_db.Rollback();
+    } catch (...) {
+    }
+    DropRecordsets();
+    return Report(operation, e);
+  }
+}

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Fixture.h"
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/StaticTools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nuvcmn_files_" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string P(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Xml(const CQuestionnaire& q) {
+  CMarkup m;
+  q.GetQuestionsAsXML(m, true, true);
+  return m.GetDoc();
+}
+
+std::string Archive(CQuestionnaire& q) {
+  CMemoryArchiveStream s;
+  {
+    CArchiveVersion ar(&s, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    q.Serialize(ar, "");
+  }
+  return s.GetBytes();
+}
+
+void Unarchive(const std::string& bytes, CQuestionnaire& q) {
+  CMemoryArchiveStream s(bytes);
+  CArchiveVersion ar(&s, CArchiveVersion::load);
+  ar.m_version = CQuestionnaire::kNewestFileVersion;
+  q.Serialize(ar, ".\\");
+}
+
+}  // namespace
+
+TEST_F(Files, XmlRoundTripIsExactAndStable) {
+  CQuestionnaire q = MakeFixture();
+  std::string doc = Xml(q);
+  EXPECT_NE(doc.find("<Questionnaire"), std::string::npos);
+  EXPECT_EQ(doc.find("<?xml"), std::string::npos);
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc(doc));
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(m)) << back.GetLastError();
+  EXPECT_EQ(back.GetLastErrorCode(), 0);
+  EXPECT_TRUE(back == q);
+  EXPECT_EQ(back.GetQuestion(4).GetLongCaption(1036), "Pourquoi ?\r\nDites <tout> & \"plus\" 'encore'\t!");
+  EXPECT_EQ(back.GetQuestion(4).GetUserData(), "  spaces kept  ");
+  EXPECT_EQ(back.GetQuestion(1).GetModalite(0).GetQuestion(), back.GetAdrQuestion(1));
+  EXPECT_EQ(Xml(back), doc);
+
+  // The file form: FF FE, the declaration, UTF-16LE; a second save is byte-identical.
+  ASSERT_TRUE(q.SaveXMLFile(P("a.xml")));
+  ASSERT_TRUE(back.SaveXMLFile(P("b.xml")));
+  std::string a = Slurp(P("a.xml"));
+  ASSERT_GT(a.size(), 100u);
+  EXPECT_EQ(a.substr(0, 4), std::string("\xFF\xFE<\0", 4));
+  EXPECT_EQ(a, Slurp(P("b.xml")));
+  CQuestionnaire fromFile;
+  ASSERT_TRUE(fromFile.ReadXMLFile(P("a.xml"))) << fromFile.GetLastError();
+  EXPECT_TRUE(fromFile == q);
+  // UTF-8 and ANSI files are read too.
+  Spit(P("u.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + doc);
+  ASSERT_TRUE(fromFile.ReadXMLFile(P("u.xml")));
+  EXPECT_TRUE(fromFile == q);
+  Spit(P("ansi.xml"), "<Questionnaire Name=\"caf\xE9\"/>");
+  ASSERT_TRUE(fromFile.ReadXMLFile(P("ansi.xml")));
+  EXPECT_EQ(fromFile.GetName(), "café");
+  // Read dispatches on the extension.
+  ASSERT_TRUE(fromFile.Read(P("a.xml"), true, true, true, true, true, 1, 1036, true));
+  EXPECT_TRUE(fromFile == q);
+}
+
+TEST_F(Files, XmlWithoutTheOtherParts) {
+  CQuestionnaire q = MakeFixture();
+  CMarkup m;
+  q.GetQuestionsAsXML(m, false, false);
+  std::string doc = m.GetDoc();
+  EXPECT_EQ(doc.find("<Languages"), std::string::npos);
+  EXPECT_NE(doc.find("<Questions"), std::string::npos);
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(m));
+  EXPECT_EQ(back.GetNbreQuestion(), 8);
+  EXPECT_EQ(back.GetLanguageCount(), 0);
+  EXPECT_EQ(back.GetQuestion(3).GetShortcut(), "Q2");
+  EXPECT_EQ(back.GetQuestion(3).GetLevel(), 3);
+}
+
+TEST_F(Files, UnknownXmlPartsAreKept) {
+  CQuestionnaire q = MakeFixture();
+  std::string doc = Xml(q);
+  std::size_t end = doc.rfind("</Questionnaire>");
+  ASSERT_NE(end, std::string::npos);
+  doc.insert(end, "<Routings><Routing Code=\"4\"><Condition>Q1 = 2 &amp; x</Condition></Routing></Routings>\n");
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc(doc));
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(m));
+  ASSERT_EQ(back.m_unknownXmlParts.size(), 1u);
+  std::string again = Xml(back);
+  EXPECT_NE(again.find("<Condition>Q1 = 2 &amp; x</Condition>"), std::string::npos);
+  CMarkup m2;
+  ASSERT_TRUE(m2.SetDoc(again));
+  CQuestionnaire third;
+  ASSERT_TRUE(third.FromXML(m2));
+  EXPECT_TRUE(third == back);
+  EXPECT_EQ(Xml(third), again);
+}
+
+TEST_F(Files, ExchangeRoundTripWithResources) {
+  CQuestionnaire q = MakeFixture();
+  fs::create_directories(dir / "res" / "img");
+  Spit(P("res/logo.png"), std::string("\x89PNG\r\n\x1A\n\0\0binary", 16));
+  Spit(P("res/img/photo.jpg"), std::string(5000, 'J'));
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("a.qex"), P("res"))) << q.GetLastError();
+  EXPECT_EQ(q.GetLastErrorCode(), 0);
+  CQuestionnaire back;
+  ASSERT_TRUE(back.ReadFromExchangeFormat(P("a.qex"), P("out"))) << back.GetLastError();
+  EXPECT_EQ(back.GetLastErrorCode(), 0) << back.GetLastError();
+  EXPECT_TRUE(back == q);
+  EXPECT_EQ(Slurp(P("out/logo.png")), Slurp(P("res/logo.png")));
+  EXPECT_EQ(Slurp(P("out/img/photo.jpg")), std::string(5000, 'J'));
+  // A second save of what was read is byte-identical.
+  ASSERT_TRUE(back.SaveToExchangeFormat(P("b.qex"), P("out")));
+  EXPECT_EQ(Slurp(P("a.qex")), Slurp(P("b.qex")));
+  // An empty folder: resources beside the file (x.tmp/), here none.
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("c.qex"), ""));
+  CQuestionnaire c;
+  ASSERT_TRUE(c.Read(P("c.qex")));
+  EXPECT_TRUE(c == q);
+  EXPECT_EQ(CQuestionnaire::GetTempFolderOfFile("/x/y.QEX"), "/x/y.tmp/");
+  EXPECT_EQ(CQuestionnaire::GetTempFolderOfFile("/x/y"), "/x/y.tmp/");
+}
+
+TEST_F(Files, ArchiveRoundTripIsExactAndStable) {
+  CQuestionnaire q = MakeFixture();
+  std::string bytes = Archive(q);
+  CQuestionnaire back;
+  Unarchive(bytes, back);
+  EXPECT_TRUE(back == q);
+  EXPECT_EQ(back.GetQuestion(6).GetModalite(1).GetQuestion(), back.GetAdrQuestion(6));
+  EXPECT_EQ(back.FindQuestionByShortcut("Q5"), 7);
+  EXPECT_EQ(Archive(back), bytes);
+  // Through a file stream as well.
+  {
+    CFileArchiveStream f(P("q.arc"), "wb");
+    ASSERT_TRUE(f.IsOpen());
+    CArchiveVersion ar(&f, CArchiveVersion::store);
+    q.Serialize(ar);
+    ar.Close();
+  }
+  CFileArchiveStream f(P("q.arc"), "rb");
+  CArchiveVersion ar(&f, CArchiveVersion::load);
+  CQuestionnaire fromFile;
+  fromFile.Serialize(ar);
+  EXPECT_TRUE(fromFile == q);
+}
+
+TEST_F(Files, AllThreeFormatsAgree) {
+  CQuestionnaire q = MakeFixture();
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("a.qex"), ""));
+  CQuestionnaire viaQex;
+  ASSERT_TRUE(viaQex.ReadFromExchangeFormat(P("a.qex"), ""));
+  CQuestionnaire viaArchive;
+  Unarchive(Archive(viaQex), viaArchive);
+  CMarkup m;
+  viaArchive.GetQuestionsAsXML(m);
+  CQuestionnaire viaXml;
+  ASSERT_TRUE(viaXml.FromXML(m));
+  EXPECT_TRUE(viaXml == q);
+  EXPECT_EQ(Xml(viaXml), Xml(q));
+}
+
+TEST_F(Files, TruncatedExchangeFilesNeverCrash) {
+  CQuestionnaire q = MakeFixture();
+  fs::create_directories(dir / "res");
+  Spit(P("res/r.bin"), std::string(3000, 'r'));
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("a.qex"), P("res")));
+  std::string bytes = Slurp(P("a.qex"));
+  int damaged = 0, failed = 0, whole = 0;
+  for (std::size_t len = 0; len < bytes.size(); len += (len < 200 ? 1 : 7)) {
+    Spit(P("t.qex"), std::string_view(bytes).substr(0, len));
+    CQuestionnaire t;
+    bool ok = t.ReadFromExchangeFormat(P("t.qex"), P("tout"));
+    if (ok) {
+      if (t.GetLastErrorCode() == 9) ++damaged; else ++whole;
+      EXPECT_TRUE(t.GetLastErrorCode() == 9 || t.GetLastErrorCode() == 0) << len;
+      if (t.GetLastErrorCode() == 9) {
+        EXPECT_NE(t.GetLastError().find("endommagé"), std::string::npos);
+        EXPECT_LE(t.GetNbreQuestion(), 8);
+      }
+    } else {
+      ++failed;
+      EXPECT_EQ(t.GetLastErrorCode(), 8) << len;
+      EXPECT_FALSE(t.GetLastError().empty());
+    }
+  }
+  EXPECT_GT(damaged, 0);
+  EXPECT_GT(failed, 0);
+  // A file cut in the middle of the resources keeps the whole questionnaire, code 9.
+  Spit(P("t.qex"), std::string_view(bytes).substr(0, bytes.size() - 40));
+  CQuestionnaire t;
+  ASSERT_TRUE(t.ReadFromExchangeFormat(P("t.qex"), P("tout")));
+  EXPECT_EQ(t.GetLastErrorCode(), 9);
+  EXPECT_EQ(t.GetNbreQuestion(), 8);
+  // Flipped bytes.
+  for (std::size_t at = 0; at < bytes.size(); at += 13) {
+    std::string bad = bytes;
+    bad[at] = static_cast<char>(bad[at] ^ 0x5A);
+    Spit(P("f.qex"), bad);
+    CQuestionnaire f;
+    bool ok = f.ReadFromExchangeFormat(P("f.qex"), P("fout"));
+    EXPECT_TRUE(ok ? (f.GetLastErrorCode() == 0 || f.GetLastErrorCode() >= 9) : f.GetLastErrorCode() <= 8) << at;
+  }
+}
+
+TEST_F(Files, DamagedFilesGiveTheirCodes) {
+  CQuestionnaire q;
+  EXPECT_FALSE(q.ReadFromExchangeFormat(P("missing.qex"), ""));
+  EXPECT_EQ(q.GetLastErrorCode(), 1);
+  EXPECT_NE(q.GetLastError().find("ne peut pas être ouvert"), std::string::npos);
+  Spit(P("garbage.qex"), "this is not a zip at all");
+  EXPECT_FALSE(q.ReadFromExchangeFormat(P("garbage.qex"), ""));
+  EXPECT_EQ(q.GetLastErrorCode(), 8);
+  EXPECT_FALSE(q.ReadXMLFile(P("missing.xml")));
+  EXPECT_EQ(q.GetLastErrorCode(), 1);
+  Spit(P("bad.xml"), "<Questionnaire><Questions><Question");
+  EXPECT_FALSE(q.ReadXMLFile(P("bad.xml")));
+  EXPECT_EQ(q.GetLastErrorCode(), 3);
+  Spit(P("other.xml"), "<Routings/>");
+  EXPECT_FALSE(q.ReadXMLFile(P("other.xml")));
+  EXPECT_EQ(q.GetLastErrorCode(), 2);
+  std::string nul(100, 'a');
+  nul.replace(0, 6, std::string("\xFF\xFE<\0\0\0", 6));
+  Spit(P("nul.xml"), nul);
+  EXPECT_FALSE(q.ReadXMLFile(P("nul.xml")));
+  EXPECT_EQ(q.GetLastErrorCode(), 2);
+  EXPECT_FALSE(q.Read(P("survey.qes")));
+  EXPECT_EQ(q.GetLastErrorCode(), 7);
+  std::string connection = "Provider=Microsoft.Jet.OLEDB.4.0;data source=";
+  connection.append(P("s.qes")).append(";");
+  EXPECT_FALSE(q.Read(connection, true, true, false, false, false, 3));
+  EXPECT_EQ(q.GetLastErrorCode(), 7);
+  EXPECT_FALSE(q.SaveXMLFile(P("no/such/dir/x.xml")));
+  EXPECT_EQ(q.GetLastErrorCode(), 5);
+  EXPECT_FALSE(q.SaveToExchangeFormat(P("no/such/dir/x.qex"), ""));
+  EXPECT_EQ(q.GetLastErrorCode(), 5);
+  // Unreadable values are skipped with code 10, and the read succeeds.
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc("<Questionnaire><Questions><Question Code=\"x\" Shortcut=\"A\" Level=\"0\"/></Questions></Questionnaire>"));
+  ASSERT_TRUE(q.FromXML(m));
+  EXPECT_EQ(q.GetLastErrorCode(), 10);
+  EXPECT_EQ(q.GetQuestion(0).GetShortcut(), "A");
+  EXPECT_EQ(q.GetQuestion(0).GetLevel(), 1);
+  // A failed read leaves the questionnaire as it was.
+  CQuestionnaire keep = MakeFixture();
+  EXPECT_FALSE(keep.ReadXMLFile(P("bad.xml")));
+  EXPECT_EQ(keep.GetNbreQuestion(), 8);
+  // English texts on demand.
+  CQuestionnaire::SetMessageLanguage(2057);
+  EXPECT_FALSE(q.ReadXMLFile(P("missing.xml")));
+  EXPECT_NE(q.GetLastError().find("cannot be opened"), std::string::npos);
+  CQuestionnaire::SetMessageLanguage(1036);
+}
+
+TEST_F(Files, TruncatedArchivesThrow) {
+  CQuestionnaire q = MakeFixture();
+  std::string bytes = Archive(q);
+  for (std::size_t len = 0; len < bytes.size(); len += (len < 300 ? 1 : 11)) {
+    CQuestionnaire t = MakeFixture();
+    EXPECT_THROW(Unarchive(bytes.substr(0, len), t), CArchiveException) << len;
+    EXPECT_EQ(t.GetNbreQuestion(), 8);  // unchanged
+  }
+  for (std::size_t at = 0; at < bytes.size(); at += 5) {
+    std::string bad = bytes;
+    bad[at] = static_cast<char>(bad[at] ^ 0xA5);
+    CQuestionnaire t;
+    try {
+      Unarchive(bad, t);
+    } catch (const CArchiveException& e) {
+      EXPECT_NE(std::string(e.what()), "");
+    }
+  }
+}
+
+TEST_F(Files, TruncatedXmlFilesGiveTheirCodes) {
+  CQuestionnaire q = MakeFixture();
+  ASSERT_TRUE(q.SaveXMLFile(P("a.xml")));
+  std::string bytes = Slurp(P("a.xml"));
+  for (std::size_t len = 0; len + 2 < bytes.size(); len += (len < 200 ? 1 : 17)) {
+    Spit(P("t.xml"), std::string_view(bytes).substr(0, len));
+    CQuestionnaire t = MakeFixture();
+    EXPECT_FALSE(t.ReadXMLFile(P("t.xml"))) << len;
+    EXPECT_TRUE(t.GetLastErrorCode() == 2 || t.GetLastErrorCode() == 3) << len << " " << t.GetLastErrorCode();
+    EXPECT_FALSE(t.GetLastError().empty());
+    EXPECT_EQ(t.GetNbreQuestion(), 8);  // left as it was
+  }
+}
+
+TEST(XmlFileForm, LongTextsSurviveThePieces) {
+  std::string doc = "<a>";
+  for (int i = 0; i < 40000; ++i) doc += (i % 3 == 0) ? "é" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "x";
+  doc += "</a>";
+  std::string bytes = CQuestionnaire::EncodeXMLFile(doc);
+  std::u16string units = CStaticTools::ToUTF16("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+  ASSERT_EQ(bytes.size(), 2 + units.size() * 2);
+  std::string back;
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, back));
+  EXPECT_EQ(back, "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+}
+
+TEST(ArchiveForm, UnknownBlocksAreKept) {
+  CQuestionnaire q = MakeFixture();
+  std::string bytes = Archive(q);
+  // The stream ends with the empty name (0xFF 0xFFFE 0x00): put a block of a newer writer before it.
+  ASSERT_GE(bytes.size(), 4u);
+  ASSERT_EQ(bytes.substr(bytes.size() - 4), std::string("\xFF\xFE\xFF\x00", 4));
+  CMemoryArchiveStream extra;
+  {
+    CArchiveVersion ar(&extra, CArchiveVersion::store);
+    ar.WriteString("Routings");
+    ar << static_cast<std::uint32_t>(3);
+    ar.Write("abc", 3);
+  }
+  std::string modified = bytes.substr(0, bytes.size() - 4) + extra.GetBytes() + bytes.substr(bytes.size() - 4);
+  CQuestionnaire back;
+  Unarchive(modified, back);
+  ASSERT_EQ(back.m_unknownArchiveParts.size(), 1u);
+  EXPECT_EQ(back.m_unknownArchiveParts[0].first, "Routings");
+  EXPECT_EQ(back.m_unknownArchiveParts[0].second, "abc");
+  EXPECT_EQ(back.GetNbreQuestion(), 8);
+  EXPECT_EQ(Archive(back), modified);
+}

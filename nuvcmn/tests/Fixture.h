@@ -1,0 +1,18 @@
+// The small fixture questionnaire of the tests.
+#pragma once
+
+#include "nuvcmn/Questionnaire.h"
+
+// Index: kind, shortcut, level
+//  0 chapter  CH1 1
+//  1 closed   Q1  2   (3 responses, semi-open with one answer, don't know)
+//  2 loop     B1  2   (table loop, 2 items)
+//  3 numeric  Q2  3
+//  4 open     Q3  3
+//  5 loop     B2  3   (iteration loop)
+//  6 closed   Q4  4   (multiple)
+//  7 date     Q5  1
+CQuestionnaire MakeFixture();
+
+// A questionnaire of `questions` closed questions with `responses` responses each.
+CQuestionnaire MakeLargeQuestionnaire(int questions, int responses);
