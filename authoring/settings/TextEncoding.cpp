@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "nuvcmn/StaticTools.h"
+
 namespace duvodi::encoding {
 
 namespace {
@@ -155,13 +157,9 @@ std::u32string Decode(std::string_view utf8) {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-  size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < bytes.size())
-    if (!NextCodePoint(bytes, pos, cp)) return false;
-  return true;
-}
+// The common library decodes exactly as NextCodePoint does (same overlong,
+// surrogate and truncation rules, one U+FFFD per rejected byte).
+bool IsValidUtf8(std::string_view bytes) { return CStaticTools::IsValidUTF8(bytes); }
 
 bool IsAscii(std::string_view bytes) {
   for (char c : bytes)
@@ -177,39 +175,20 @@ std::string SanitiseUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToUtf16le(std::string_view utf8) {
+  std::u16string units = CStaticTools::ToUTF16(utf8);
   std::string out;
-  out.reserve(utf8.size() * 2);
-  for (char32_t c : Decode(utf8)) {
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      AppendUnit(out, static_cast<char16_t>(0xD800 + (c >> 10)));
-      AppendUnit(out, static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      AppendUnit(out, static_cast<char16_t>(c));
-    }
-  }
+  out.reserve(units.size() * 2);
+  for (char16_t unit : units) AppendUnit(out, unit);
   return out;
 }
 
 std::string Utf16leToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  auto unit = [&](size_t i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  };
-  size_t units = bytes.size() / 2;
-  for (size_t i = 0; i < units; ++i) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-        unit(i + 1) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++i) - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
+  // A trailing odd byte is not a unit: it is dropped here.
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return CStaticTools::ToUTF8(std::u16string_view(units));
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {

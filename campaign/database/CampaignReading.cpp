@@ -3,6 +3,8 @@
 #include "campaign/database/DBAccess.h"
 #include "campaign/database/VersionUtils.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
@@ -13,6 +15,89 @@ namespace tide {
 
 using namespace nuvra_wave;
 using nuvra_wave::CQuestion;
+
+void ReadCampaignRow(const SCampaignsRow& row, CCampaign& campaign) {
+  campaign.Name = row.m_Name;
+  campaign.Description = row.m_Description;
+  campaign.SetVersionNumber(row.m_VersionNumber);
+}
+
+std::unique_ptr<CVersion> MakeVersion(const SVersionsRow& row) {
+  auto version = std::make_unique<CVersion>();
+  version->VersionID = row.m_VersionID;
+  version->ShortCaption = row.m_ShortCaption;
+  version->LongCaption = row.m_LongCaption;
+  return version;
+}
+
+std::unique_ptr<CQuestionClass> MakeQuestionClass(const SQuestionClassesRow& row) {
+  auto questionClass = std::make_unique<CQuestionClass>();
+  questionClass->QuestionClassID = row.m_QuestionClassID;
+  questionClass->Caption = row.m_Caption;
+  return questionClass;
+}
+
+std::unique_ptr<CQuestionCaption> MakeQuestionCaption(const SQuestionCaptionsRow& row) {
+  auto caption = std::make_unique<CQuestionCaption>();
+  caption->QuestionID = row.m_QuestionID;
+  caption->LanguageID = row.m_LanguageID;
+  caption->ShortCaption = row.m_ShortCaption;
+  caption->LongCaption = row.m_LongCaption;
+  return caption;
+}
+
+std::unique_ptr<CModalityCaption> MakeModalityCaption(const SModalityCaptionsRow& row) {
+  auto caption = std::make_unique<CModalityCaption>();
+  caption->ModalityID = row.m_ModalityID;
+  caption->QuestionID = row.m_QuestionID;
+  caption->LanguageID = row.m_LanguageID;
+  caption->ShortCaption = row.m_ShortCaption;
+  return caption;
+}
+
+std::unique_ptr<CModalityMerging> MakeModalityMerging(const SModalityMergingsRow& row) {
+  auto merging = std::make_unique<CModalityMerging>();
+  merging->MasterModalityID = row.m_MasterModalityID;
+  merging->ChildModalityID = row.m_ChildModalityID;
+  merging->MergeVolumeID = row.m_MergeVolumeID;
+  return merging;
+}
+
+bool AddQuestionMatching(CCampaign& campaign, const SQuestionMatchingsRow& row,
+                         const char* operation, std::string& error) {
+  CVolume* volume = campaign.FindVolume(row.m_VolumeID);
+  if (!volume) {
+    error = MissingVolumeText(operation, "question", row.m_QuestionID, row.m_VolumeID);
+    return false;
+  }
+  auto matching = std::make_unique<CQuestionMatching>();
+  matching->QuestionID = row.m_QuestionID;
+  matching->VolumeID = row.m_VolumeID;
+  matching->SourceID = row.m_SourceID;
+  matching->StartVolumeID = row.m_StartVolumeID;
+  matching->EndVolumeID = row.m_EndVolumeID;
+  volume->AddQuestionMatching(std::move(matching));
+  return true;
+}
+
+bool AddModalityMatching(CCampaign& campaign, const SModalityMatchingsRow& row,
+                         const char* operation, std::string& error) {
+  CVolume* volume = campaign.FindVolume(row.m_VolumeID);
+  if (!volume) {
+    // A silently dropped row would read as a different campaign.
+    error = MissingVolumeText(operation, "response", row.m_ModalityID, row.m_VolumeID);
+    return false;
+  }
+  auto matching = std::make_unique<CModalityMatching>();
+  matching->ModalityID = row.m_ModalityID;
+  matching->QuestionID = row.m_QuestionID;
+  matching->VolumeID = row.m_VolumeID;
+  matching->ModalitySourceID = row.m_ModalitySourceID;
+  matching->StartVolumeID = row.m_StartVolumeID;
+  matching->EndVolumeID = row.m_EndVolumeID;
+  volume->AddModalityMatching(std::move(matching));
+  return true;
+}
 
 std::unique_ptr<CWave> MakeWave(const SWavesRow& row) {
   auto wave = std::make_unique<CWave>();
@@ -121,6 +206,16 @@ void AddModality(CCampaign& campaign, CQuestion& question, std::unique_ptr<CModa
   CModality* added = modality.get();
   campaign.AddModality(std::move(modality));
   question.AddModality(added);
+}
+
+CQuestion* CModalityRowReader::QuestionOf(std::int32_t questionID) {
+  if (m_first || questionID != m_questionID) {
+    m_first = false;
+    m_questionID = questionID;
+    m_question = m_campaign.FindQuestion(questionID);
+    m_order = 0;
+  }
+  return m_question;
 }
 
 std::string ErrorText(const char* operation, const std::string& message) {

@@ -10,7 +10,12 @@
 namespace nuvra_wave {
 class CCampaign;
 class CModality;
+class CModalityCaption;
+class CModalityMerging;
 class CQuestion;
+class CQuestionCaption;
+class CQuestionClass;
+class CVersion;
 class CVolume;
 class CWave;
 }  // namespace nuvra_wave
@@ -19,6 +24,20 @@ namespace tide {
 
 class CDBAccess;
 class CTideVersionUtils;
+
+// Name, description and version number of the campaign row.
+void ReadCampaignRow(const SCampaignsRow& row, nuvra_wave::CCampaign& campaign);
+std::unique_ptr<nuvra_wave::CVersion> MakeVersion(const SVersionsRow& row);
+std::unique_ptr<nuvra_wave::CQuestionClass> MakeQuestionClass(const SQuestionClassesRow& row);
+std::unique_ptr<nuvra_wave::CQuestionCaption> MakeQuestionCaption(const SQuestionCaptionsRow& row);
+std::unique_ptr<nuvra_wave::CModalityCaption> MakeModalityCaption(const SModalityCaptionsRow& row);
+std::unique_ptr<nuvra_wave::CModalityMerging> MakeModalityMerging(const SModalityMergingsRow& row);
+// Adds the matching to the volume it names; false, with `error` set to the
+// operation's text, when the campaign does not hold that volume.
+bool AddQuestionMatching(nuvra_wave::CCampaign& campaign, const SQuestionMatchingsRow& row,
+                         const char* operation, std::string& error);
+bool AddModalityMatching(nuvra_wave::CCampaign& campaign, const SModalityMatchingsRow& row,
+                         const char* operation, std::string& error);
 
 std::unique_ptr<nuvra_wave::CWave> MakeWave(const SWavesRow& row);
 // Every bound column but the ancestor link; the version says which.
@@ -39,6 +58,33 @@ std::unique_ptr<nuvra_wave::CModality> MakeModality(const SModalitiesRow& row, c
 // Adds the response to the campaign's list and index, then to its question.
 void AddModality(nuvra_wave::CCampaign& campaign, nuvra_wave::CQuestion& question,
                  std::unique_ptr<nuvra_wave::CModality> modality);
+
+// Response rows come sorted by question, then position: each row goes to its
+// question, numbered from 0 within it; rows of a question the campaign does
+// not hold are skipped.
+class CModalityRowReader {
+ public:
+  explicit CModalityRowReader(nuvra_wave::CCampaign& campaign) : m_campaign(campaign) {}
+
+  template <class Recordset>
+  void Add(const Recordset& rs) {
+    nuvra_wave::CQuestion* question = QuestionOf(rs.m_QuestionID);
+    if (!question) return;
+    AddModality(m_campaign, *question,
+                MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"),
+                             rs.IsFieldNull("DeletionWaveID"), *question, m_order++));
+  }
+
+ private:
+  // The row's question, looked up once per run of its rows.
+  nuvra_wave::CQuestion* QuestionOf(std::int32_t questionID);
+
+  nuvra_wave::CCampaign& m_campaign;
+  nuvra_wave::CQuestion* m_question = nullptr;
+  std::int32_t m_questionID = 0;
+  std::int32_t m_order = 0;
+  bool m_first = true;
+};
 
 // "Error <operation>: <message>".
 std::string ErrorText(const char* operation, const std::string& message);

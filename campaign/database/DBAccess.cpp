@@ -7,6 +7,22 @@ namespace tide {
 
 CDBAccess::~CDBAccess() = default;
 
+bool CDBAccess::ReadAll(nuvra_wave::CCampaign& campaign) {
+  return ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
+         ReadQuestionClasses(campaign) && ReadWaves(campaign) && ReadVolumes(campaign) &&
+         ReadQuestions(campaign) && ReadQuestionCaptions(campaign) &&
+         ReadQuestionMatchings(campaign) && ReadModalities(campaign) &&
+         ReadModalityMatchings(campaign) && ReadModalityCaptions(campaign) &&
+         ReadModalityMergings(campaign);
+}
+
+bool CDBAccess::ReadQuestionsOnly(nuvra_wave::CCampaign& campaign) {
+  return ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
+         ReadQuestionClasses(campaign) && ReadQuestions(campaign) &&
+         ReadQuestionCaptions(campaign) && ReadModalities(campaign) &&
+         ReadModalityCaptions(campaign);
+}
+
 bool CDBAccess::IsSourceInfoPropertyText(const std::string& text) const {
   return nuvra_wave::IsSourceInfoPropertyText(text);
 }

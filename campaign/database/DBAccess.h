@@ -40,10 +40,17 @@ class CDBAccess {
   virtual bool ReadModalities(nuvra_wave::CCampaign& campaign) = 0;
   virtual bool ReadLanguages(nuvra_wave::CCampaign& campaign) = 0;
   virtual bool ReadModalityMergings(nuvra_wave::CCampaign& campaign) = 0;
+  virtual bool ReadVersions(nuvra_wave::CCampaign& campaign) = 0;
   virtual const std::string& GetDatabasePath() const { return m_databasePath; }
   virtual bool UpgradeDatabase(nuvra_wave::CCampaign& campaign) = 0;
   virtual const std::string& GetLastErrorText() const = 0;
   virtual void SetLastErrorText(const std::string& text) = 0;
+
+  // Every table, in the order the links between them need; stops at the
+  // first read that fails.
+  bool ReadAll(nuvra_wave::CCampaign& campaign);
+  // The questionnaire: no waves, volumes, matchings or mergings.
+  bool ReadQuestionsOnly(nuvra_wave::CCampaign& campaign);
 
   // The campaign file the object opens; set before Open or CreateDatabase.
   void SetDatabasePath(std::string path) { m_databasePath = std::move(path); }

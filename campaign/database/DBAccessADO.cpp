@@ -86,9 +86,7 @@ bool CDBAccessADO::ReadCampaign(CCampaign& campaign) {
     OpenReadOnly(rs, db);
     if (!rs.IsADOEOF()) {
       rs.ADOEdit();
-      campaign.Name = rs.m_Name;
-      campaign.Description = rs.m_Description;
-      campaign.SetVersionNumber(rs.m_VersionNumber);
+      ReadCampaignRow(rs, campaign);
     }
     return true;
   });
@@ -115,11 +113,7 @@ bool CDBAccessADO::ReadVersions(CCampaign& campaign) {
     CVersionsRSAdo rs;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      auto version = std::make_unique<CVersion>();
-      version->VersionID = rs.m_VersionID;
-      version->ShortCaption = rs.m_ShortCaption;
-      version->LongCaption = rs.m_LongCaption;
-      campaign.AddVersion(std::move(version));
+      campaign.AddVersion(MakeVersion(rs));
     }
     return true;
   });
@@ -130,10 +124,7 @@ bool CDBAccessADO::ReadQuestionClasses(CCampaign& campaign) {
     CQuestionClassesRSAdo rs;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      auto questionClass = std::make_unique<CQuestionClass>();
-      questionClass->QuestionClassID = rs.m_QuestionClassID;
-      questionClass->Caption = rs.m_Caption;
-      campaign.AddQuestionClass(std::move(questionClass));
+      campaign.AddQuestionClass(MakeQuestionClass(rs));
     }
     return true;
   });
@@ -190,18 +181,7 @@ bool CDBAccessADO::ReadQuestionMatchings(CCampaign& campaign) {
     CQuestionMatchingsRSAdo rs;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
-      if (!volume) {
-        m_lastError = MissingVolumeText(kOperation, "question", rs.m_QuestionID, rs.m_VolumeID);
-        return false;
-      }
-      auto matching = std::make_unique<CQuestionMatching>();
-      matching->QuestionID = rs.m_QuestionID;
-      matching->VolumeID = rs.m_VolumeID;
-      matching->SourceID = rs.m_SourceID;
-      matching->StartVolumeID = rs.m_StartVolumeID;
-      matching->EndVolumeID = rs.m_EndVolumeID;
-      volume->AddQuestionMatching(std::move(matching));
+      if (!AddQuestionMatching(campaign, rs, kOperation, m_lastError)) return false;
     }
     return true;
   });
@@ -221,13 +201,7 @@ bool CDBAccessADO::ReadQuestionCaptions(CCampaign& campaign) {
         questionID = rs.m_QuestionID;
         question = campaign.FindQuestion(questionID);
       }
-      if (!question) continue;
-      auto caption = std::make_unique<CQuestionCaption>();
-      caption->QuestionID = rs.m_QuestionID;
-      caption->LanguageID = rs.m_LanguageID;
-      caption->ShortCaption = rs.m_ShortCaption;
-      caption->LongCaption = rs.m_LongCaption;
-      question->AddCaption(std::move(caption));
+      if (question) question->AddCaption(MakeQuestionCaption(rs));
     }
     return true;
   });
@@ -237,22 +211,10 @@ bool CDBAccessADO::ReadModalities(CCampaign& campaign) {
   return Read(*this, "CDBAccessADO::ReadModalities", [&](Database& db) {
     CModalitiesRSAdo rs(campaign.VersionNumber);
     rs.SetSort("QuestionID,ModalityOrder");
-    CQuestion* question = nullptr;
-    bool first = true;
-    std::int32_t questionID = 0;
-    std::int32_t order = 0;
+    CModalityRowReader reader(campaign);
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      if (first || rs.m_QuestionID != questionID) {
-        first = false;
-        questionID = rs.m_QuestionID;
-        question = campaign.FindQuestion(questionID);
-        order = 0;
-      }
-      if (!question) continue;
-      AddModality(campaign, *question,
-                  MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"), rs.IsFieldNull("DeletionWaveID"),
-                               *question, order++));
+      reader.Add(rs);
     }
     return true;
   });
@@ -264,21 +226,7 @@ bool CDBAccessADO::ReadModalityMatchings(CCampaign& campaign) {
     CModalityMatchingsRSAdo rs;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
-      if (!volume) {
-        // As for question matchings: a silently dropped row would read as a
-        // different campaign than the read-write back end gives.
-        m_lastError = MissingVolumeText(kOperation, "response", rs.m_ModalityID, rs.m_VolumeID);
-        return false;
-      }
-      auto matching = std::make_unique<CModalityMatching>();
-      matching->ModalityID = rs.m_ModalityID;
-      matching->QuestionID = rs.m_QuestionID;
-      matching->VolumeID = rs.m_VolumeID;
-      matching->ModalitySourceID = rs.m_ModalitySourceID;
-      matching->StartVolumeID = rs.m_StartVolumeID;
-      matching->EndVolumeID = rs.m_EndVolumeID;
-      volume->AddModalityMatching(std::move(matching));
+      if (!AddModalityMatching(campaign, rs, kOperation, m_lastError)) return false;
     }
     return true;
   });
@@ -298,13 +246,7 @@ bool CDBAccessADO::ReadModalityCaptions(CCampaign& campaign) {
         modalityID = rs.m_ModalityID;
         modality = campaign.FindModality(modalityID);
       }
-      if (!modality) continue;
-      auto caption = std::make_unique<CModalityCaption>();
-      caption->ModalityID = rs.m_ModalityID;
-      caption->QuestionID = rs.m_QuestionID;
-      caption->LanguageID = rs.m_LanguageID;
-      caption->ShortCaption = rs.m_ShortCaption;
-      modality->AddCaption(std::move(caption));
+      if (modality) modality->AddCaption(MakeModalityCaption(rs));
     }
     return true;
   });
@@ -315,32 +257,10 @@ bool CDBAccessADO::ReadModalityMergings(CCampaign& campaign) {
     CModalityMergingsRSAdo rs;
     for (OpenReadOnly(rs, db); !rs.IsADOEOF(); rs.ADOMoveNext()) {
       rs.ADOEdit();
-      auto merging = std::make_unique<CModalityMerging>();
-      merging->MasterModalityID = rs.m_MasterModalityID;
-      merging->ChildModalityID = rs.m_ChildModalityID;
-      merging->MergeVolumeID = rs.m_MergeVolumeID;
-      campaign.ModalityMergings.push_back(std::move(merging));
+      campaign.ModalityMergings.push_back(MakeModalityMerging(rs));
     }
     return true;
   });
-}
-
-bool CDBAccessADO::ReadAll(CCampaign& campaign) {
-  CDBAccess& self = *this;
-  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
-         self.ReadQuestionClasses(campaign) && self.ReadWaves(campaign) && self.ReadVolumes(campaign) &&
-         self.ReadQuestions(campaign) && self.ReadQuestionCaptions(campaign) &&
-         self.ReadQuestionMatchings(campaign) && self.ReadModalities(campaign) &&
-         self.ReadModalityMatchings(campaign) && self.ReadModalityCaptions(campaign) &&
-         self.ReadModalityMergings(campaign);
-}
-
-bool CDBAccessADO::ReadQuestionsOnly(CCampaign& campaign) {
-  CDBAccess& self = *this;
-  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
-         self.ReadQuestionClasses(campaign) && self.ReadQuestions(campaign) &&
-         self.ReadQuestionCaptions(campaign) && self.ReadModalities(campaign) &&
-         self.ReadModalityCaptions(campaign);
 }
 
 }  // namespace tide

@@ -37,6 +37,7 @@ class CDBAccessADO : public CDBAccess {
   bool ReadModalities(nuvra_wave::CCampaign& campaign) override;
   bool ReadLanguages(nuvra_wave::CCampaign& campaign) override;
   bool ReadModalityMergings(nuvra_wave::CCampaign& campaign) override;
+  bool ReadVersions(nuvra_wave::CCampaign& campaign) override;
   // The path relative source paths are resolved against: the second path
   // when a caller set one, else the opened file's.
   const std::string& GetDatabasePath() const override;
@@ -44,9 +45,6 @@ class CDBAccessADO : public CDBAccess {
   const std::string& GetLastErrorText() const override { return m_lastError; }
   void SetLastErrorText(const std::string& text) override { m_lastError = text; }
 
-  bool ReadVersions(nuvra_wave::CCampaign& campaign);
-  bool ReadAll(nuvra_wave::CCampaign& campaign);
-  bool ReadQuestionsOnly(nuvra_wave::CCampaign& campaign);
 
   void SetSourceBasePath(std::string path) { m_sourceBasePath = std::move(path); }
   bool IsOpen() const { return m_isOpen; }

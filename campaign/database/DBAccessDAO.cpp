@@ -202,11 +202,7 @@ bool CDBAccessDAO::ReadCampaign(CCampaign& campaign) {
   return Read(*this, "CDBAccessDAO::ReadCampaign", [&](Database& db) {
     CCampaignsRS rs;
     rs.Open(db);
-    if (!rs.IsEOF()) {
-      campaign.Name = rs.m_Name;
-      campaign.Description = rs.m_Description;
-      campaign.SetVersionNumber(rs.m_VersionNumber);
-    }
+    if (!rs.IsEOF()) ReadCampaignRow(rs, campaign);
     return true;
   });
 }
@@ -231,13 +227,7 @@ bool CDBAccessDAO::ReadLanguages(CCampaign& campaign) {
 bool CDBAccessDAO::ReadVersions(CCampaign& campaign) {
   return Read(*this, "CDBAccessDAO::ReadVersions", [&](Database& db) {
     CVersionsRS rs;
-    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      auto version = std::make_unique<CVersion>();
-      version->VersionID = rs.m_VersionID;
-      version->LongCaption = rs.m_LongCaption;
-      version->ShortCaption = rs.m_ShortCaption;
-      campaign.AddVersion(std::move(version));
-    }
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) campaign.AddVersion(MakeVersion(rs));
     return true;
   });
 }
@@ -245,12 +235,7 @@ bool CDBAccessDAO::ReadVersions(CCampaign& campaign) {
 bool CDBAccessDAO::ReadQuestionClasses(CCampaign& campaign) {
   return Read(*this, "CDBAccessDAO::ReadQuestionClasses", [&](Database& db) {
     CQuestionClassesRS rs;
-    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      auto questionClass = std::make_unique<CQuestionClass>();
-      questionClass->QuestionClassID = rs.m_QuestionClassID;
-      questionClass->Caption = rs.m_Caption;
-      campaign.AddQuestionClass(std::move(questionClass));
-    }
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) campaign.AddQuestionClass(MakeQuestionClass(rs));
     return true;
   });
 }
@@ -302,20 +287,8 @@ bool CDBAccessDAO::ReadQuestionMatchings(CCampaign& campaign) {
   static const char* kOperation = "CDBAccessDAO::ReadQuestionMatchings";
   return Read(*this, kOperation, [&](Database& db) {
     CQuestionMatchingsRS rs;
-    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
-      if (!volume) {
-        m_lastError = MissingVolumeText(kOperation, "question", rs.m_QuestionID, rs.m_VolumeID);
-        return false;
-      }
-      auto matching = std::make_unique<CQuestionMatching>();
-      matching->QuestionID = rs.m_QuestionID;
-      matching->VolumeID = rs.m_VolumeID;
-      matching->SourceID = rs.m_SourceID;
-      matching->StartVolumeID = rs.m_StartVolumeID;
-      matching->EndVolumeID = rs.m_EndVolumeID;
-      volume->AddQuestionMatching(std::move(matching));
-    }
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext())
+      if (!AddQuestionMatching(campaign, rs, kOperation, m_lastError)) return false;
     return true;
   });
 }
@@ -328,14 +301,8 @@ bool CDBAccessDAO::ReadQuestionCaptions(CCampaign& campaign) {
     rs.SetCurrentIndex("Index1");
     for (const auto& question : campaign.Questions) {
       if (!rs.Seek(">=", {Value::Long(question->QuestionID)})) continue;
-      for (; !rs.IsEOF() && rs.m_QuestionID == question->QuestionID; rs.MoveNext()) {
-        auto caption = std::make_unique<CQuestionCaption>();
-        caption->QuestionID = rs.m_QuestionID;
-        caption->LanguageID = rs.m_LanguageID;
-        caption->LongCaption = rs.m_LongCaption;
-        caption->ShortCaption = rs.m_ShortCaption;
-        question->AddCaption(std::move(caption));
-      }
+      for (; !rs.IsEOF() && rs.m_QuestionID == question->QuestionID; rs.MoveNext())
+        question->AddCaption(MakeQuestionCaption(rs));
     }
     return true;
   });
@@ -347,22 +314,8 @@ bool CDBAccessDAO::ReadModalities(CCampaign& campaign) {
     rs.Open(db);
     rs.SetCurrentIndex("Index1");
     rs.MoveFirst();
-    CQuestion* question = nullptr;
-    std::int32_t questionID = 0;
-    std::int32_t order = 0;
-    bool first = true;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      if (first || rs.m_QuestionID != questionID) {
-        first = false;
-        questionID = rs.m_QuestionID;
-        question = campaign.FindQuestion(questionID);
-        order = 0;
-      }
-      if (!question) continue;
-      AddModality(campaign, *question,
-                  MakeModality(rs, rs, rs.IsFieldNull("AppearanceVolumeID"), rs.IsFieldNull("DeletionWaveID"),
-                               *question, order++));
-    }
+    CModalityRowReader reader(campaign);
+    for (; !rs.IsEOF(); rs.MoveNext()) reader.Add(rs);
     return true;
   });
 }
@@ -371,21 +324,8 @@ bool CDBAccessDAO::ReadModalityMatchings(CCampaign& campaign) {
   static const char* kOperation = "CDBAccessDAO::ReadModalityMatchings";
   return Read(*this, kOperation, [&](Database& db) {
     CModalityMatchingsRS rs;
-    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      CVolume* volume = campaign.FindVolume(rs.m_VolumeID);
-      if (!volume) {
-        m_lastError = MissingVolumeText(kOperation, "response", rs.m_ModalityID, rs.m_VolumeID);
-        return false;
-      }
-      auto matching = std::make_unique<CModalityMatching>();
-      matching->ModalityID = rs.m_ModalityID;
-      matching->QuestionID = rs.m_QuestionID;
-      matching->VolumeID = rs.m_VolumeID;
-      matching->ModalitySourceID = rs.m_ModalitySourceID;
-      matching->StartVolumeID = rs.m_StartVolumeID;
-      matching->EndVolumeID = rs.m_EndVolumeID;
-      volume->AddModalityMatching(std::move(matching));
-    }
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext())
+      if (!AddModalityMatching(campaign, rs, kOperation, m_lastError)) return false;
     return true;
   });
 }
@@ -398,14 +338,8 @@ bool CDBAccessDAO::ReadModalityCaptions(CCampaign& campaign) {
     rs.SetCurrentIndex("Index1");
     for (const auto& modality : campaign.Modalities) {
       if (!modality || !rs.Seek(">=", {Value::Long(modality->ModalityID)})) continue;
-      for (; !rs.IsEOF() && rs.m_ModalityID == modality->ModalityID; rs.MoveNext()) {
-        auto caption = std::make_unique<CModalityCaption>();
-        caption->ModalityID = rs.m_ModalityID;
-        caption->QuestionID = rs.m_QuestionID;
-        caption->LanguageID = rs.m_LanguageID;
-        caption->ShortCaption = rs.m_ShortCaption;
-        modality->AddCaption(std::move(caption));
-      }
+      for (; !rs.IsEOF() && rs.m_ModalityID == modality->ModalityID; rs.MoveNext())
+        modality->AddCaption(MakeModalityCaption(rs));
     }
     return true;
   });
@@ -414,33 +348,10 @@ bool CDBAccessDAO::ReadModalityCaptions(CCampaign& campaign) {
 bool CDBAccessDAO::ReadModalityMergings(CCampaign& campaign) {
   return Read(*this, "CDBAccessDAO::ReadModalityMergings", [&](Database& db) {
     CModalityMergingsRS rs;
-    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext()) {
-      auto merging = std::make_unique<CModalityMerging>();
-      merging->MasterModalityID = rs.m_MasterModalityID;
-      merging->ChildModalityID = rs.m_ChildModalityID;
-      merging->MergeVolumeID = rs.m_MergeVolumeID;
-      campaign.ModalityMergings.push_back(std::move(merging));
-    }
+    for (rs.Open(db); !rs.IsEOF(); rs.MoveNext())
+      campaign.ModalityMergings.push_back(MakeModalityMerging(rs));
     return true;
   });
-}
-
-bool CDBAccessDAO::ReadAll(CCampaign& campaign) {
-  CDBAccess& self = *this;
-  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
-         self.ReadQuestionClasses(campaign) && self.ReadWaves(campaign) && self.ReadVolumes(campaign) &&
-         self.ReadQuestions(campaign) && self.ReadQuestionCaptions(campaign) &&
-         self.ReadQuestionMatchings(campaign) && self.ReadModalities(campaign) &&
-         self.ReadModalityMatchings(campaign) && self.ReadModalityCaptions(campaign) &&
-         self.ReadModalityMergings(campaign);
-}
-
-bool CDBAccessDAO::ReadQuestionsOnly(CCampaign& campaign) {
-  CDBAccess& self = *this;
-  return self.ReadCampaign(campaign) && self.ReadLanguages(campaign) && ReadVersions(campaign) &&
-         self.ReadQuestionClasses(campaign) && self.ReadQuestions(campaign) &&
-         self.ReadQuestionCaptions(campaign) && self.ReadModalities(campaign) &&
-         self.ReadModalityCaptions(campaign);
 }
 
 }  // namespace tide

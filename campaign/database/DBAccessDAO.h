@@ -44,13 +44,11 @@ class CDBAccessDAO : public CDBAccess {
   bool ReadModalities(nuvra_wave::CCampaign& campaign) override;
   bool ReadLanguages(nuvra_wave::CCampaign& campaign) override;
   bool ReadModalityMergings(nuvra_wave::CCampaign& campaign) override;
+  bool ReadVersions(nuvra_wave::CCampaign& campaign) override;
   bool UpgradeDatabase(nuvra_wave::CCampaign& campaign) override;
   const std::string& GetLastErrorText() const override { return m_lastError; }
   void SetLastErrorText(const std::string& text) override { m_lastError = text; }
 
-  bool ReadVersions(nuvra_wave::CCampaign& campaign);
-  bool ReadAll(nuvra_wave::CCampaign& campaign);
-  bool ReadQuestionsOnly(nuvra_wave::CCampaign& campaign);
 
   // The questionnaire part only: never touches waves, volumes, matchings or
   // mergings, and keeps every question and response row the campaign does
