@@ -4,6 +4,20 @@
 #include <cstdint>
 #include <string>
 
+class CFieldVisitor;
+
+// The Windows LOGFONT fields the callers exchange fonts through (plain data;
+// the height is in pixels, negative for a character height).
+struct CLogFont {
+  std::int32_t lfHeight = 0;
+  std::int32_t lfWeight = 400;  // 400 normal, 700 bold
+  std::uint8_t lfItalic = 0;
+  std::uint8_t lfUnderline = 0;
+  std::uint8_t lfCharSet = 0;
+  std::string lfFaceName;
+  bool operator==(const CLogFont&) const = default;
+};
+
 class CPolice {
  public:
   CPolice() = default;
@@ -22,6 +36,14 @@ class CPolice {
   void SetUnderline(bool underline) { m_underline = underline; }
   std::int16_t GetCharSet() const { return m_charSet; }
   void SetCharSet(std::int16_t charSet) { m_charSet = charSet; }
+
+  // LOGFONT round trip: the point size becomes a negative pixel height at
+  // `dpi` dots per inch (rounded), and back.
+  CLogFont ToLogFont(int dpi = 96) const;
+  void FromLogFont(const CLogFont& lf, int dpi = 96);
+
+  // The fields by name ("FontFace", "FontSize", ...) for the model's formats.
+  void VisitFields(CFieldVisitor& v);
 
   bool operator==(const CPolice&) const = default;
 

@@ -47,7 +47,7 @@ CQuestionnaire& CQuestionnaire::operator=(CQuestionnaire&& other) noexcept {
   m_customErrorMessages = std::move(other.m_customErrorMessages);
   m_unknownXmlParts = std::move(other.m_unknownXmlParts);
   m_unknownArchiveParts = std::move(other.m_unknownArchiveParts);
-  // Later parts: move their lists here.
+  MoveModelParts(other);
   other.Clear();
   AttachAll();
   return *this;
@@ -81,12 +81,13 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
   m_customErrorMessages = o.m_customErrorMessages;
   m_unknownXmlParts = o.m_unknownXmlParts;
   m_unknownArchiveParts = o.m_unknownArchiveParts;
-  // Later parts: copy their lists here.
+  CopyModelParts(o);
   AttachAll();
 }
 
 void CQuestionnaire::AttachAll() {
   for (auto& q : m_questions) q->SetQuestionnaire(this);
+  AttachModelParts();
   m_lookupsValid = false;
 }
 
@@ -107,7 +108,7 @@ void CQuestionnaire::Clear() {
   m_customErrorMessages.clear();
   m_unknownXmlParts.clear();
   m_unknownArchiveParts.clear();
-  // Later parts: clear their lists here.
+  ClearModelParts();
   m_lookupsValid = false;
 }
 
@@ -125,8 +126,8 @@ bool CQuestionnaire::Equals(const CQuestionnaire& o) const {
          sameList(m_questions, o.m_questions) && sameList(m_languages, o.m_languages) &&
          sameList(m_versions, o.m_versions) && sameList(m_revisions, o.m_revisions) &&
          sameList(m_questionClasses, o.m_questionClasses) && m_customErrorMessages == o.m_customErrorMessages &&
-         m_unknownXmlParts == o.m_unknownXmlParts && m_unknownArchiveParts == o.m_unknownArchiveParts;
-  // Later parts: compare their lists here.
+         m_unknownXmlParts == o.m_unknownXmlParts && m_unknownArchiveParts == o.m_unknownArchiveParts &&
+         EqualModelParts(o);
 }
 
 std::string CQuestionnaire::MakeNewName(std::int64_t seconds) {
@@ -619,5 +620,6 @@ bool CQuestionnaire::PreparerSaisie() {
 }
 
 void CQuestionnaire::RemoveDeletedObjects() {
-  // Questions carry no deleted flag; the later parts drop their flagged objects here.
+  // Questions carry no deleted flag; routings, screens, groups, elements and resources do.
+  RemoveDeletedModelParts();
 }

@@ -27,6 +27,11 @@
 #include <vector>
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
@@ -233,6 +238,61 @@ class CQuestionnaire : public CObjet {
   std::string GetDKCaption(std::uint32_t language) const;
   std::string GetShortDateFormat(std::uint32_t language) const;
 
+  // ---- Routings ------------------------------------------------------------
+  // A deleted routing keeps its index until RemoveDeletedObjects.
+  int GetNbreFiltre() const { return static_cast<int>(m_filtres.size()); }
+  const CFiltre& GetFiltre(int i) const;
+  CFiltre* GetAdrFiltre(int i);
+  const ObArray<CFiltre>& GetFiltres() const { return m_filtres; }
+  // Takes ownership; a routing with code 0 gets 1 + the highest code.
+  int AddFiltre(std::unique_ptr<CFiltre> routing);
+  int AddFiltre(CFiltre* routing) { return AddFiltre(std::unique_ptr<CFiltre>(routing)); }
+  int FindRoutingById(std::int32_t id) const;  // index or -1
+  void DeleteRoutings() { m_filtres.clear(); }
+  std::unique_ptr<CFiltre> RemoveRouting(int i);
+  // By start question position (the questionnaire's start first), then order number.
+  void SortRoutings();
+
+  // ---- Screens and screen groups ---------------------------------------------
+  int GetNbreEcran() const { return static_cast<int>(m_ecrans.size()); }
+  int GetScreensCount() const { return GetNbreEcran(); }
+  const CEcran& GetEcran(int i) const;
+  CEcran* GetAdrEcran(int i);
+  // Takes ownership; a screen with code 0 gets 1 + the highest code.
+  int AddEcran(std::unique_ptr<CEcran> screen);
+  int AddEcran(CEcran* screen) { return AddEcran(std::unique_ptr<CEcran>(screen)); }
+  int GetScreenGroupCount() const { return static_cast<int>(m_screenGroups.size()); }
+  const CScreenGroup& GetScreenGroup(int i) const;
+  CScreenGroup* GetAdrScreenGroup(int i);
+  int AddScreenGroup(std::unique_ptr<CScreenGroup> group);
+  int AddScreenGroup(CScreenGroup* group) { return AddScreenGroup(std::unique_ptr<CScreenGroup>(group)); }
+  // A group made of a copy of `settings` (named after its template); with
+  // `createId` (or a settings id of 0) it gets a new id.
+  int AddScreenGroupFromSettings(const CGenerationSettings& settings, bool createId = true);
+  int FindScreenGroupById(std::int32_t id) const;  // by the settings' id; -1 when absent
+  bool FindScreenGroupByName(std::string_view name, int& index) const;
+  // Takes the screens and groups of `source`.
+  void CopyScreenInformation(const CQuestionnaire& source);
+  // Files older than 500: every group's settings get template "Ecrans",
+  // Internet and Windows screens, scripts "true" and the changed flag.
+  void UpgradeScreenGroups();
+
+  // ---- Media resources and web settings -------------------------------------
+  int GetResourceCount() const { return static_cast<int>(m_resources.size()); }
+  const CMediaResource& GetResource(int i) const;
+  CMediaResource* GetAdrResource(int i);
+  int AddResource(std::unique_ptr<CMediaResource> resource);
+  int AddResource(CMediaResource* resource) { return AddResource(std::unique_ptr<CMediaResource>(resource)); }
+  int FindResourceByPath(std::string_view path) const;  // -1 when absent
+  // The page-extension resource named by the web settings' main package, -1 when none.
+  int FindSurveyKvp() const;
+  // Prepares the extension objects of the package resources (.kvc, .kvp)
+  // from their files, unpacked in the temporary path; false when one fails
+  // (the others are still prepared), with the error text.
+  bool PrepareExtensions();
+  const CInternetOptions& GetInternetOptions() const { return m_internetOptions; }
+  CInternetOptions& GetInternetOptions() { return m_internetOptions; }
+
   // ---- Preparation ----------------------------------------------------------
   // Builds the lookups and checks the tree; the engine adds its preparation later.
   bool PreparerSaisie();
@@ -332,4 +392,18 @@ class CQuestionnaire : public CObjet {
   mutable std::unordered_map<std::int32_t, int> m_byId;
 
   friend struct CQuestionnaireIO;
+
+  // Routings, screens, groups, resources and web settings (QuestionnaireModel.cpp).
+  void CopyModelParts(const CQuestionnaire& other);
+  void MoveModelParts(CQuestionnaire& other);
+  void ClearModelParts();
+  void AttachModelParts();
+  bool EqualModelParts(const CQuestionnaire& other) const;
+  void RemoveDeletedModelParts();
+  ObArray<CFiltre> m_filtres;
+  ObArray<CEcran> m_ecrans;
+  ObArray<CScreenGroup> m_screenGroups;
+  ObArray<CMediaResource> m_resources;
+  CInternetOptions m_internetOptions;
+  friend struct CQuestionnaireModelIO;
 };

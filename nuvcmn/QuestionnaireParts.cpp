@@ -7,6 +7,7 @@
 
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/QuestionnaireModel.h"
 #include "nuvcmn/StaticTools.h"
 
 using namespace nuv::detail;
@@ -222,8 +223,13 @@ const std::vector<CQuestionnairePart>& GetQuestionnaireParts() {
        &ListPart<CQuestionClass, &IO::Classes>::Serialize},
       {"ErrorMessages", CQuestionnairePart::all, &WriteErrorMessages, &ReadErrorMessages, &SerializeErrorMessages},
       {"Questions", CQuestionnairePart::questions, &WriteQuestions, &ReadQuestions, &SerializeQuestions},
-      // Later parts (in this order): Routings (all), Resources (all),
-      // ScreenGroups (screens), Screens (screens), InternetOptions (all).
+      {"Routings", CQuestionnairePart::all, &WriteRoutingsPart, &ReadRoutingsPart, &SerializeRoutingsPart},
+      {"Resources", CQuestionnairePart::all, &WriteResourcesPart, &ReadResourcesPart, &SerializeResourcesPart},
+      {"ScreenGroups", CQuestionnairePart::screens, &WriteScreenGroupsPart, &ReadScreenGroupsPart,
+       &SerializeScreenGroupsPart},
+      {"Screens", CQuestionnairePart::screens, &WriteScreensPart, &ReadScreensPart, &SerializeScreensPart},
+      {"InternetOptions", CQuestionnairePart::all, &WriteInternetOptionsPart, &ReadInternetOptionsPart,
+       &SerializeInternetOptionsPart},
   };
   return parts;
 }

@@ -121,7 +121,7 @@ TEST_F(Files, UnknownXmlPartsAreKept) {
   std::string doc = Xml(q);
   std::size_t end = doc.rfind("</Questionnaire>");
   ASSERT_NE(end, std::string::npos);
-  doc.insert(end, "<Routings><Routing Code=\"4\"><Condition>Q1 = 2 &amp; x</Condition></Routing></Routings>\n");
+  doc.insert(end, "<Quotas><Quota Code=\"4\"><Condition>Q1 = 2 &amp; x</Condition></Quota></Quotas>\n");
   CMarkup m;
   ASSERT_TRUE(m.SetDoc(doc));
   CQuestionnaire back;
@@ -348,7 +348,7 @@ TEST(ArchiveForm, UnknownBlocksAreKept) {
   CMemoryArchiveStream extra;
   {
     CArchiveVersion ar(&extra, CArchiveVersion::store);
-    ar.WriteString("Routings");
+    ar.WriteString("Quotas");
     ar << static_cast<std::uint32_t>(3);
     ar.Write("abc", 3);
   }
@@ -356,7 +356,7 @@ TEST(ArchiveForm, UnknownBlocksAreKept) {
   CQuestionnaire back;
   Unarchive(modified, back);
   ASSERT_EQ(back.m_unknownArchiveParts.size(), 1u);
-  EXPECT_EQ(back.m_unknownArchiveParts[0].first, "Routings");
+  EXPECT_EQ(back.m_unknownArchiveParts[0].first, "Quotas");
   EXPECT_EQ(back.m_unknownArchiveParts[0].second, "abc");
   EXPECT_EQ(back.GetNbreQuestion(), 8);
   EXPECT_EQ(Archive(back), modified);

@@ -1,0 +1,205 @@
+#include "nuvcmn/Ecran.h"
+
+#include <algorithm>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/ModelSerialize.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/TextForm.h"
+
+NUV_IMPLEMENT_SERIAL(CEcran, CObjet, "CEcran", 1)
+
+using namespace nuv::detail;
+
+CEcran::CEcran(const CEcran& other) : CObjet(other), CEcranData(other) { *this = other; }
+
+CEcran& CEcran::operator=(const CEcran& other) {
+  if (this == &other) return *this;
+  CEcranData::operator=(other);
+  m_internetOptions = other.m_internetOptions;
+  if (!m_questionnaire) m_questionnaire = other.m_questionnaire;
+  m_elements.clear();
+  m_elements.reserve(other.m_elements.size());
+  for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
+  return *this;
+}
+
+std::string CEcran::GetCaption(const CQuestionnaire& questionnaire) const {
+  return m_userCaption ? m_caption : GetDefaultCaption(questionnaire);
+}
+
+void CEcran::SetCaption(std::string_view text, bool userText) {
+  m_caption = CStaticTools::Left(text, kMaxCaption);
+  m_userCaption = userText;
+}
+
+std::string CEcran::GetDefaultCaption(const CQuestionnaire& questionnaire) const {
+  std::string caption;
+  for (std::int32_t id : GetUsedQuestionIDs()) {
+    const CQuestion* q = nullptr;
+    if (!questionnaire.FindQuestionById(id, q)) continue;
+    if (!caption.empty()) caption += ", ";
+    caption += q->GetShortcut();
+  }
+  if (caption.empty()) caption = "Ecran " + std::to_string(m_codeEcran);
+  return CStaticTools::Left(caption, kMaxCaption);
+}
+
+void CEcran::CheckDefaultCaption(const CQuestionnaire& questionnaire) {
+  if (!m_userCaption) m_caption = GetDefaultCaption(questionnaire);
+}
+
+CElement* CEcran::GetAdrElement(int i) {
+  return i >= 0 && i < GetNbreElement() ? m_elements[static_cast<std::size_t>(i)].get() : nullptr;
+}
+const CElement* CEcran::GetAdrElement(int i) const {
+  return i >= 0 && i < GetNbreElement() ? m_elements[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+int CEcran::AddElement(std::unique_ptr<CElement> element) {
+  if (!element) return -1;
+  if (element->m_codeElement == 0) {
+    std::int32_t highest = 0;
+    for (const auto& e : m_elements) highest = std::max(highest, e->m_codeElement);
+    element->m_codeElement = highest + 1;
+  }
+  m_elements.push_back(std::move(element));
+  return GetNbreElement() - 1;
+}
+
+std::unique_ptr<CElement> CEcran::RemoveElement(int i) {
+  if (i < 0 || i >= GetNbreElement()) return nullptr;
+  auto e = std::move(m_elements[static_cast<std::size_t>(i)]);
+  m_elements.erase(m_elements.begin() + i);
+  return e;
+}
+
+void CEcran::CopyProperties(const CEcran& s) {
+  std::int32_t code = m_codeEcran;
+  CEcranData::operator=(s);
+  m_codeEcran = code;
+  m_internetOptions = s.m_internetOptions;
+}
+
+bool CEcran::EstPourCodeQuestion(std::int32_t questionId) const {
+  return std::any_of(m_elements.begin(), m_elements.end(),
+                     [&](const auto& e) { return !e->m_deleted && e->m_codeQuestion == questionId; });
+}
+
+std::vector<std::int32_t> CEcran::GetUsedQuestionIDs() const {
+  std::vector<std::int32_t> ids;
+  for (const auto& e : m_elements)
+    if (!e->m_deleted && e->m_codeQuestion > 0) ids.push_back(e->m_codeQuestion);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+bool CEcran::IsThemePropertyDefined(int id) const {
+  return std::find(m_definedThemeProperties.begin(), m_definedThemeProperties.end(), static_cast<std::uint32_t>(id)) !=
+         m_definedThemeProperties.end();
+}
+
+void CEcran::SetThemeProperty(int id, std::string_view text, bool inherited) {
+  if (id < 0 || id >= CInternetTheme::PropCount) return;
+  auto& d = m_definedThemeProperties;
+  d.erase(std::remove(d.begin(), d.end(), static_cast<std::uint32_t>(id)), d.end());
+  if (inherited) {
+    m_internetOptions.Theme.SetPropertyString(id, CInternetTheme().GetPropertyString(id));
+    return;
+  }
+  if (!m_internetOptions.Theme.SetPropertyString(id, text)) return;
+  d.push_back(static_cast<std::uint32_t>(id));
+  std::sort(d.begin(), d.end());
+}
+
+void CEcran::SetKvpProperty(std::string_view name, std::string_view value, bool inherited) {
+  if (inherited) m_internetOptions.RemoveKvpProperty(name);
+  else m_internetOptions.SetKvpProperty(name, value);
+}
+
+void CEcran::VisitFields(CFieldVisitor& v) {
+  v.Field("Code", m_codeEcran);
+  v.Field("Caption", m_caption);
+  v.Field("UserCaption", m_userCaption);
+  v.Field("Group", m_group);
+  v.Field("Deleted", m_deleted);
+  v.Field("BackColour", m_backColour);
+  v.Field("ForeColour", m_foreColour);
+  v.Field("ToolbarColour", m_toolbarColour);
+  v.Field("ToolbarPosition", m_toolbarPosition);
+  v.Field("BackgroundPicture", m_backgroundPicture);
+  v.Field("BackgroundPlacement", m_backgroundPlacement);
+  v.Field("ToolbarPicture", m_toolbarPicture);
+  v.Field("ToolbarPicturePosition", m_toolbarPicturePosition);
+  v.Field("Media1", m_media1);
+  v.Field("Media2", m_media2);
+  v.Field("TabOrder", m_tabOrder);
+  v.Field("SubFormMode", m_subFormMode);
+  v.Field("MaxSubForms", m_maxSubForms);
+  v.Field("ShiftElementsUp", m_shiftElementsUp);
+  v.Field("ShowDisabledElements", m_showDisabledElements);
+  v.Field("DefinedTheme", m_definedThemeProperties);
+  v.Field("DatabaseId", m_databaseId);
+  TextField(
+      v, "WebOptions", [&] { return m_internetOptions.ToString(); },
+      [&](const std::string& t) { m_internetOptions.FromString(t); });
+}
+
+void CEcran::Serialize(CArchiveVersion& ar) {
+  SerializeFields(ar, *this);
+  ar.SerializeArray(m_elements);
+  if (ar.IsLoading())
+    for (const auto& e : m_elements)
+      if (!e) throw CArchiveException(CArchiveException::generic, "a screen element is missing in the archive");
+}
+
+void CEcran::WriteXML(CMarkup& xml) const {
+  xml.AddChildElem("Screen");
+  xml.IntoElem();
+  WriteFields(xml, const_cast<CEcran&>(*this));
+  if (!m_elements.empty()) {
+    xml.AddChildElem("Elements");
+    xml.IntoElem();
+    for (const auto& e : m_elements) {
+      xml.AddChildElem("Element");
+      xml.IntoElem();
+      WriteFields(xml, *e);
+      xml.OutOfElem();
+    }
+    xml.OutOfElem();
+  }
+  xml.OutOfElem();
+}
+
+void CEcran::ReadXML(CMarkup& xml, int& warnings) {
+  xml.IntoElem();  // main = <Screen>
+  CEcran read(m_questionnaire);
+  ReadFields(xml, read, warnings);
+  xml.ResetChildPos();
+  if (xml.FindChildElem("Elements")) {
+    xml.IntoElem();
+    xml.ResetChildPos();
+    while (xml.FindChildElem("Element")) {
+      xml.IntoElem();
+      auto e = std::make_unique<CElement>();
+      ReadFields(xml, *e, warnings);
+      read.m_elements.push_back(std::move(e));
+      xml.OutOfElem();
+    }
+    xml.OutOfElem();
+  }
+  xml.OutOfElem();
+  *this = read;
+}
+
+bool CEcran::operator==(const CEcran& o) const {
+  if (!(CEcranData::operator==(o) && m_internetOptions == o.m_internetOptions &&
+        m_elements.size() == o.m_elements.size()))
+    return false;
+  for (std::size_t i = 0; i < m_elements.size(); ++i)
+    if (!(*m_elements[i] == *o.m_elements[i])) return false;
+  return true;
+}

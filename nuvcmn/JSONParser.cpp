@@ -1,0 +1,53 @@
+#include "nuvcmn/JSONParser.h"
+
+void CJSONParser::Reset() {
+  m_buffer.clear();
+  m_depth = 0;
+  m_inString = m_escape = false;
+}
+
+bool CJSONParser::Complete() {
+  CDataObject o;
+  std::string error;
+  bool ok = CDataObject::FromJson(m_buffer, o, &error);
+  Reset();
+  if (!ok) {
+    m_lastError = error;
+    return false;
+  }
+  if (m_onObject) m_onObject(o);
+  return true;
+}
+
+bool CJSONParser::Feed(std::string_view piece) {
+  bool ok = true;
+  for (char c : piece) {
+    if (m_depth == 0) {
+      // Between objects: blanks and separators are skipped.
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',') continue;
+      if (c != '{' && c != '[') {
+        m_lastError = std::string("unexpected character '") + c + "' between objects";
+        ok = false;
+        continue;
+      }
+    }
+    m_buffer += c;
+    if (m_inString) {
+      if (m_escape) m_escape = false;
+      else if (c == '\\') m_escape = true;
+      else if (c == '"') m_inString = false;
+    } else if (c == '"') {
+      m_inString = true;
+    } else if (c == '{' || c == '[') {
+      ++m_depth;
+    } else if (c == '}' || c == ']') {
+      if (--m_depth == 0 && !Complete()) ok = false;
+    }
+    if (m_buffer.size() > kMaxObjectSize) {
+      m_lastError = "an object is larger than the parser accepts";
+      Reset();
+      ok = false;
+    }
+  }
+  return ok;
+}

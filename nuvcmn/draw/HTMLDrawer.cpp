@@ -1,0 +1,302 @@
+#include "nuvcmn/draw/HTMLDrawer.h"
+
+#include <wx/dc.h>
+#include <wx/font.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "nuvcmn/StaticTools.h"
+#include "platform/ui/TextMeasurer.h"
+
+using platform::ui::CTextFont;
+using platform::ui::CTextMeasurer;
+
+namespace {
+
+CTextFont ToTextFont(const CHTMLFont& f) { return {f.m_face, f.m_size, f.m_bold, f.m_italic, f.m_underline}; }
+
+// Attribute value of a tag body ("font size=3 color='#ff0000'"), "" when absent.
+std::string Attribute(const std::string& tag, const char* name) {
+  std::string lower = CStaticTools::ToLower(tag);
+  std::string key(name);
+  for (std::size_t at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
+    if (at > 0 && !std::isspace(static_cast<unsigned char>(lower[at - 1]))) continue;
+    std::size_t i = at + key.size();
+    while (i < tag.size() && tag[i] == ' ') ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && tag[i] == ' ') ++i;
+    if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+      char q = tag[i];
+      std::size_t end = tag.find(q, i + 1);
+      return tag.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+    }
+    std::size_t end = i;
+    while (end < tag.size() && !std::isspace(static_cast<unsigned char>(tag[end])) && tag[end] != '/') ++end;
+    return tag.substr(i, end - i);
+  }
+  return {};
+}
+
+bool ParseColour(std::string value, std::uint32_t& colour) {
+  value = CStaticTools::ToLower(CStaticTools::Trim(value));
+  static const std::pair<const char*, std::uint32_t> kNamed[] = {
+      {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0x0000FF}, {"green", 0x008000}, {"blue", 0xFF0000},
+      {"yellow", 0x00FFFF}, {"gray", 0x808080}, {"grey", 0x808080}, {"navy", 0x800000}, {"maroon", 0x000080}};
+  for (const auto& [name, c] : kNamed)
+    if (value == name) {
+      colour = c;
+      return true;
+    }
+  if (value.size() == 7 && value[0] == '#') {
+    char* end = nullptr;
+    unsigned long rgb = std::strtoul(value.c_str() + 1, &end, 16);
+    if (end && *end == '\0') {
+      colour = static_cast<std::uint32_t>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+      return true;
+    }
+  }
+  return false;
+}
+
+// HTML font sizes 1..7 in points; "+n" / "-n" are relative to 3.
+bool ParseSize(const std::string& value, double& points) {
+  static const double kPoints[] = {8, 10, 12, 14, 18, 24, 36};
+  long n;
+  if (value.empty() || !CStaticTools::EstLong(value, n)) return false;
+  if (value[0] == '+' || value[0] == '-') n += 3;
+  n = std::clamp(n, 1L, 7L);
+  points = kPoints[n - 1];
+  return true;
+}
+
+void AddText(std::vector<CHTMLRun>& runs, const std::string& raw, const CHTMLFont& font) {
+  if (raw.empty()) return;
+  std::string text = CStaticTools::ReplaceSpecialHTMLCodes(raw);
+  if (!runs.empty() && !runs.back().m_lineBreak && runs.back().m_font == font) runs.back().m_text += text;
+  else runs.push_back({text, font, false});
+}
+
+}  // namespace
+
+CHTMLFont CHTMLDrawer::FromPolice(const CPolice& p, std::uint32_t colour) {
+  CHTMLFont f;
+  f.m_face = p.GetFaceName();
+  f.m_size = p.GetSize();
+  f.m_bold = p.IsBold();
+  f.m_italic = p.IsItalic();
+  f.m_underline = p.IsUnderline();
+  f.m_colour = colour;
+  return f;
+}
+
+void CHTMLDrawer::ParseHTMLText(std::string_view text, const CHTMLFont& defaultFont, std::vector<CHTMLRun>& runs) {
+  runs.clear();
+  std::vector<std::pair<std::string, CHTMLFont>> stack{{"", defaultFont}};
+  std::string pending;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      pending += text[i++];
+      continue;
+    }
+    std::size_t close = text.find('>', i);
+    if (close == std::string_view::npos) {  // a lone "<" is text
+      pending += text.substr(i);
+      break;
+    }
+    AddText(runs, pending, stack.back().second);
+    pending.clear();
+    std::string body(text.substr(i + 1, close - i - 1));
+    i = close + 1;
+    bool closing = !body.empty() && body[0] == '/';
+    std::string name = CStaticTools::ToLower(body.substr(closing ? 1 : 0, body.find_first_of(" \t\r\n/", closing ? 1 : 0) - (closing ? 1 : 0)));
+    if (name == "br" || (closing && (name == "p" || name == "div"))) {
+      runs.push_back({"", stack.back().second, true});
+      continue;
+    }
+    if (name != "b" && name != "strong" && name != "i" && name != "em" && name != "u" && name != "font") continue;
+    if (closing) {
+      // Back to the font before the matching open tag; a stray close tag is ignored.
+      for (std::size_t k = stack.size(); k-- > 1;)
+        if (stack[k].first == name) {
+          stack.resize(k);
+          break;
+        }
+      continue;
+    }
+    CHTMLFont f = stack.back().second;
+    if (name == "b" || name == "strong") f.m_bold = true;
+    else if (name == "i" || name == "em") f.m_italic = true;
+    else if (name == "u") f.m_underline = true;
+    else {
+      std::string face = Attribute(body, "face");
+      if (!face.empty()) f.m_face = face.substr(0, face.find(','));
+      ParseSize(Attribute(body, "size"), f.m_size);
+      ParseColour(Attribute(body, "color"), f.m_colour);
+    }
+    stack.emplace_back(name, f);
+  }
+  AddText(runs, pending, stack.back().second);
+}
+
+namespace {
+
+struct Atom {
+  std::string text;
+  CHTMLFont font;
+};
+struct Word {
+  std::vector<Atom> atoms;
+  bool spaceBefore = false;
+  bool lineBreak = false;
+  CHTMLFont spaceFont;
+};
+
+std::vector<Word> SplitWords(const std::vector<CHTMLRun>& runs) {
+  std::vector<Word> words;
+  bool space = false, inWord = false;
+  for (const auto& run : runs) {
+    if (run.m_lineBreak) {
+      Word w;
+      w.lineBreak = true;
+      w.spaceFont = run.m_font;
+      words.push_back(w);
+      space = inWord = false;
+      continue;
+    }
+    for (char c : run.m_text) {
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        space = true;
+        inWord = false;
+        continue;
+      }
+      if (!inWord) {
+        Word w;
+        w.spaceBefore = space;
+        w.spaceFont = run.m_font;
+        words.push_back(w);
+        inWord = true;
+        space = false;
+      }
+      auto& atoms = words.back().atoms;
+      if (atoms.empty() || !(atoms.back().font == run.m_font)) atoms.push_back({"", run.m_font});
+      atoms.back().text += c;
+    }
+  }
+  return words;
+}
+
+}  // namespace
+
+CHTMLLayout CHTMLDrawer::Layout(const CTextMeasurer& measurer, std::string_view text, const CPolice& police,
+                                std::uint32_t colour, const CRectPixels& rect, int format) {
+  CHTMLFont base = FromPolice(police, colour);
+  std::vector<CHTMLRun> runs;
+  ParseHTMLText(text, base, runs);
+  std::vector<Word> words = SplitWords(runs);
+  const bool wrap = !(format & kSingleLine);
+  const int maxWidth = std::max(0, rect.Width());
+
+  CHTMLLayout layout;
+  struct Line {
+    std::vector<CHTMLPiece> pieces;
+    std::vector<int> ascents;
+    int width = 0, ascent = 0, descent = 0;
+  };
+  std::vector<Line> lines(1);
+  auto fontMetrics = [&](Line& line, const CHTMLFont& f) {
+    auto e = measurer.Measure("", ToTextFont(f));
+    line.ascent = std::max(line.ascent, e.height - e.descent);
+    line.descent = std::max(line.descent, e.descent);
+  };
+  for (const Word& w : words) {
+    if (w.lineBreak) {
+      if (lines.back().pieces.empty()) fontMetrics(lines.back(), w.spaceFont);
+      lines.emplace_back();
+      continue;
+    }
+    int width = 0;
+    std::vector<int> widths;
+    for (const Atom& a : w.atoms) {
+      widths.push_back(measurer.Measure(a.text, ToTextFont(a.font)).width);
+      width += widths.back();
+    }
+    Line* line = &lines.back();
+    int space = line->pieces.empty() || !w.spaceBefore ? 0 : measurer.Measure(" ", ToTextFont(w.spaceFont)).width;
+    if (wrap && !line->pieces.empty() && line->width + space + width > maxWidth) {
+      lines.emplace_back();
+      line = &lines.back();
+      space = 0;
+    }
+    int x = line->width + space;
+    for (std::size_t k = 0; k < w.atoms.size(); ++k) {
+      line->pieces.push_back({x, 0, widths[k], w.atoms[k].text, w.atoms[k].font});
+      auto e = measurer.Measure(w.atoms[k].text, ToTextFont(w.atoms[k].font));
+      line->ascents.push_back(e.height - e.descent);
+      fontMetrics(*line, w.atoms[k].font);
+      x += widths[k];
+    }
+    line->width = x;
+  }
+  if (lines.back().pieces.empty() && lines.size() > 1 && !words.empty() && words.back().lineBreak) lines.pop_back();
+  int y = 0;
+  for (Line& line : lines) {
+    if (line.ascent == 0 && line.descent == 0) fontMetrics(line, base);
+    int offset = format & kRight ? maxWidth - line.width : format & kCenter ? (maxWidth - line.width) / 2 : 0;
+    for (std::size_t k = 0; k < line.pieces.size(); ++k) {
+      CHTMLPiece p = line.pieces[k];
+      p.m_x += offset;
+      p.m_y = y + line.ascent - line.ascents[k];
+      layout.m_pieces.push_back(std::move(p));
+    }
+    layout.m_width = std::max(layout.m_width, line.width);
+    y += line.ascent + line.descent;
+  }
+  layout.m_lineCount = static_cast<int>(lines.size());
+  layout.m_height = y;
+  int room = rect.Height() - layout.m_height;
+  int shift = format & kBottom ? room : format & kVCenter ? room / 2 : 0;
+  if (shift > 0)
+    for (auto& p : layout.m_pieces) p.m_y += shift;
+  return layout;
+}
+
+int CHTMLDrawer::FindHeight(const CTextMeasurer& measurer, std::string_view text, const CPolice& font,
+                            const CRectPixels& rect) {
+  return Layout(measurer, text, font, 0, rect).m_height;
+}
+
+int CHTMLDrawer::FindHeight(wxDC& dc, std::string_view text, const CPolice& font, const CRectPixels& rect) {
+  return FindHeight(platform::ui::CWxTextMeasurer(dc), text, font, rect);
+}
+
+wxFont CHTMLDrawer::MakeFont(const CHTMLFont& f) {
+  wxFontInfo info(wxSize(0, static_cast<int>(std::lround(f.m_size * 96.0 / 72.0))));
+  info.FaceName(wxString::FromUTF8(f.m_face.data(), f.m_face.size())).Bold(f.m_bold).Italic(f.m_italic).Underlined(f.m_underline);
+  return wxFont(info);
+}
+
+wxFont CHTMLDrawer::DonnerFont(const CPolice& font) { return MakeFont(FromPolice(font)); }
+
+void CHTMLDrawer::DrawLayout(wxDC& dc, const CHTMLLayout& layout, const CRectPixels& rect) {
+  wxDCClipper clip(dc, wxRect(rect.left, rect.top, rect.Width(), rect.Height()));
+  wxFont previousFont = dc.GetFont();
+  wxColour previousColour = dc.GetTextForeground();
+  for (const auto& p : layout.m_pieces) {
+    dc.SetFont(MakeFont(p.m_font));
+    std::uint32_t c = p.m_font.m_colour;
+    dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    dc.DrawText(wxString::FromUTF8(p.m_text.data(), p.m_text.size()), rect.left + p.m_x, rect.top + p.m_y);
+  }
+  if (previousFont.IsOk()) dc.SetFont(previousFont);
+  dc.SetTextForeground(previousColour);
+}
+
+void CHTMLDrawer::DrawHTMLText(wxDC& dc, std::string_view text, const CPolice& font, std::uint32_t colour,
+                               const CRectPixels& rect, int format) {
+  DrawLayout(dc, Layout(platform::ui::CWxTextMeasurer(dc), text, font, colour, rect, format), rect);
+}

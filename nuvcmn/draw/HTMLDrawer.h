@@ -1,0 +1,80 @@
+// CHTMLDrawer: draws the small HTML subset captions use (<b>, <strong>, <i>,
+// <em>, <u>, <br>, </p>, <font face= size= color=>, character references) on
+// a wxDC, and lays it out or measures its height without drawing, through a
+// platform/ui text measurer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nuvcmn/Police.h"
+#include "nuvcmn/RectDouble.h"
+
+class wxDC;
+class wxFont;
+
+namespace platform::ui {
+class CTextMeasurer;
+}
+
+struct CHTMLFont {
+  std::string m_face = "Arial";
+  double m_size = 10.0;  // points
+  bool m_bold = false, m_italic = false, m_underline = false;
+  std::uint32_t m_colour = 0;  // COLORREF order (0x00BBGGRR)
+  bool operator==(const CHTMLFont&) const = default;
+};
+
+// A piece of text in one font, or a line break.
+struct CHTMLRun {
+  std::string m_text;
+  CHTMLFont m_font;
+  bool m_lineBreak = false;
+};
+
+// A laid-out piece: its place inside the rectangle (top-left of the text).
+struct CHTMLPiece {
+  int m_x = 0, m_y = 0, m_width = 0;
+  std::string m_text;
+  CHTMLFont m_font;
+};
+
+struct CHTMLLayout {
+  std::vector<CHTMLPiece> m_pieces;
+  int m_lineCount = 0;
+  int m_width = 0;   // the widest line
+  int m_height = 0;  // all lines
+};
+
+class CHTMLDrawer {
+ public:
+  // The DrawText format flags the callers pass.
+  enum Format : int {
+    kLeft = 0x00, kCenter = 0x01, kRight = 0x02, kVCenter = 0x04, kBottom = 0x08, kWordBreak = 0x10,
+    kSingleLine = 0x20
+  };
+
+  static CHTMLFont FromPolice(const CPolice& font, std::uint32_t colour = 0);
+  // The runs of `text` in document order, starting from `defaultFont`.
+  static void ParseHTMLText(std::string_view text, const CHTMLFont& defaultFont, std::vector<CHTMLRun>& runs);
+
+  // Lines wrap at spaces to the rectangle's width (unless kSingleLine); a
+  // word wider than the rectangle stands alone on its line.
+  static CHTMLLayout Layout(const platform::ui::CTextMeasurer& measurer, std::string_view text, const CPolice& font,
+                            std::uint32_t colour, const CRectPixels& rect, int format = kLeft | kWordBreak);
+  // The height the text needs at the rectangle's width.
+  static int FindHeight(const platform::ui::CTextMeasurer& measurer, std::string_view text, const CPolice& font,
+                        const CRectPixels& rect);
+  static int FindHeight(wxDC& dc, std::string_view text, const CPolice& font, const CRectPixels& rect);
+
+  // Draws inside `rect` (clipped), measured by the DC itself or by `measurer`.
+  static void DrawHTMLText(wxDC& dc, std::string_view text, const CPolice& font, std::uint32_t colour,
+                           const CRectPixels& rect, int format = kLeft | kWordBreak);
+  static void DrawLayout(wxDC& dc, const CHTMLLayout& layout, const CRectPixels& rect);
+
+  // A wx font for a font description (the caller owns it).
+  static wxFont DonnerFont(const CPolice& font);
+  static wxFont MakeFont(const CHTMLFont& font);
+};
