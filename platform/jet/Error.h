@@ -1,6 +1,6 @@
 // The layer's one exception: a Jet error number, Jet's own description and
 // the source ("DAO.Database", "Microsoft JET Database Engine" ...), plus the
-// caller-built error texts of the inventory's section 10.
+// error texts the programs build around them.
 #pragma once
 
 #include <stdexcept>
@@ -80,7 +80,7 @@ class JetError : public std::runtime_error {
 [[noreturn]] void Throw(int number, std::string_view arg = {});
 std::string JetText(int number, std::string_view arg = {});
 
-// The texts of section 10 that callers build around the engine's message.
+// The texts callers build around the engine's message.
 namespace texts {
 // "Error %s" (3.121).
 std::string ErrorS(const JetError& e);

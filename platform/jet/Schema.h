@@ -1,4 +1,4 @@
-// Schema objects with Jet's types and attributes (DAO codes, inventory 5.1-5.4).
+// Schema objects with Jet's types and attributes (DAO codes).
 #pragma once
 
 #include <cstdint>

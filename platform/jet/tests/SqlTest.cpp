@@ -1,5 +1,5 @@
-// Every Jet SQL text of the inventory's section 12.1 (and the .qes forms of
-// 12.2), run on a fixture in order, with the rows or counts they must give.
+// Every Jet SQL text the programs write (and the forms the .qes readers use),
+// run on a fixture in order, with the rows or counts they must give.
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/JetFixtures.h"
 
