@@ -35,6 +35,13 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   ClearHeader();
   m_seed = seed;
   BuildSlots();
+  m_walkStarted = false;
+  m_incomplete = false;
+  m_routingMessages.clear();
+  m_routingActions.clear();
+  m_ignored.clear();
+  m_written.clear();
+  m_random.Seed(static_cast<std::uint32_t>(seed));
   return true;
 }
 

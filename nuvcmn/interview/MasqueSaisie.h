@@ -11,7 +11,11 @@
 // inside it and which slot encloses it.
 #pragma once
 
+#include "nuvcmn/interview/DebugWindow.h"
+#include "nuvcmn/script/RandomSequence.h"
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +23,9 @@
 
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/interview/Reponse.h"
+
+class CTokenRunValue;
+class CPrecompiledScript;
 
 class CArchiveVersion;
 class CMarkup;
@@ -156,6 +163,79 @@ class CMasqueSaisie {
 
   // Same header and answers (the questionnaire pointer is not compared).
   bool EqualData(const CMasqueSaisie& other) const;
+
+  // ---- The walk ------------------------------------------------------------
+  // Applies the routings of the current slot, then moves to the next slot to
+  // ask; false at the end of the questionnaire. `visited` gets the slots passed.
+  bool Avancer(CListe* visited = nullptr);
+  // Goes back to `position`, keeping the later answers for display.
+  void Reculer(int position);
+  // Goes back to `position`; later slots become as a fresh walk leaves them.
+  void ReculerUpTo(int position);
+  void ReculerUpToExactly(int position) { ReculerUpTo(position); }
+  // Walks forward until `position` (or the end); true when it is reached.
+  bool Reposition(int position);
+  bool AvancerUpTo(int position, CListe* visited = nullptr);
+  // Back to the previous answered slot before `position`; false when none.
+  bool MoveBackForEntry(int position);
+  bool IsWalkStarted() const { return m_walkStarted; }
+
+  // ---- Routings -----------------------------------------------------------
+  // Applies the routings whose start question is the one of `position`
+  // (-1: those before the first question). Returns the slot a jump leads to,
+  // kEndOfInterview for a jump to the end, or -1 when nothing moves.
+  static constexpr int kEndOfInterview = -2;
+  int IntegrerFiltre(int position, bool, int mode, bool);
+  // The condition of routing `routing` seen from `position`.
+  bool EstConditionVraie(int routing, int position);
+  // Messages (type 2) and the actions left to the caller (SQL, programs,
+  // mail, recordings ...): gathered by the routing passes, cleared by Creer.
+  struct SRoutingMessage {
+    std::string text;
+    bool blocking;
+    int position;
+  };
+  struct SRoutingAction {
+    int routing;
+    std::int16_t type;
+    int position;
+  };
+  const std::vector<SRoutingMessage>& GetRoutingMessages() const { return m_routingMessages; }
+  const std::vector<SRoutingAction>& GetRoutingActions() const { return m_routingActions; }
+  // Response codes a routing of type 4 hides at a slot.
+  std::vector<std::int32_t> GetIgnoredResponses(int slot) const;
+  std::int32_t GetVersion() const { return m_version; }
+  void SetVersion(std::int32_t version) { m_version = version; }
+  bool IsIncomplete() const { return m_incomplete; }
+  const std::string& GetWrittenText() const { return m_written; }
+
+  void SetDebugWindow(IMasqueDebugWindow* window) { m_debugWindow = window; }
+  IMasqueDebugWindow* GetDebugWindow() const { return m_debugWindow; }
+  CRandomSequence& GetRandom() { return m_random; }
+  void AppendWritten(const std::string& text) { m_written += text; }
+
+ protected:
+  int NextAskable(int from) const;
+  bool RunRoutingScript(int routing, const std::string& text, int position, bool readWrite, CTokenRunValue& result);
+  void ApplyRouting(int routing, int position, int& jump);
+  void ResetAfter(int position, bool clearAnswers);
+
+  bool m_walkStarted = false;
+  bool m_replaying = false;
+  struct SCompiled {
+    const CQuestionnaire* questionnaire;
+    std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile
+    int code, start, length;
+  };
+  std::map<std::string, SCompiled> m_compiled;
+  std::int32_t m_version = 0;
+  bool m_incomplete = false;
+  std::vector<SRoutingMessage> m_routingMessages;
+  std::vector<SRoutingAction> m_routingActions;
+  std::vector<std::pair<int, std::vector<std::int32_t>>> m_ignored;
+  std::string m_written;
+  IMasqueDebugWindow* m_debugWindow = nullptr;  // not owned
+  CRandomSequence m_random;
 
  protected:
   void BuildSlots();

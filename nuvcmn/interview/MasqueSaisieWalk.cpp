@@ -1,0 +1,372 @@
+// The walk of an interview and the evaluation of its routings.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/MasqueScriptHost.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/ScriptErrors.h"
+
+namespace {
+
+std::vector<std::int32_t> Codes(const std::string& text) {
+  std::vector<std::int32_t> out;
+  std::stringstream ss(text);
+  std::string item;
+  while (std::getline(ss, item, ';')) {
+    char* end = nullptr;
+    long v = std::strtol(item.c_str(), &end, 10);
+    if (end != item.c_str()) out.push_back(static_cast<std::int32_t>(v));
+  }
+  return out;
+}
+
+bool Has(const std::vector<std::int32_t>& v, std::int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+// Older condition kinds, kept by old files, read as the current ones.
+int ConditionKind(int kind, bool numeric) {
+  if (numeric && kind >= 0 && kind <= 9) return kind == 9 ? 11 : 17 + kind;
+  if (!numeric && kind >= 0 && kind <= 5) return kind == 5 ? 11 : 12 + kind;
+  return kind;
+}
+
+}  // namespace
+
+int CMasqueSaisie::NextAskable(int from) const {
+  const int n = GetNbreReponse();
+  for (int s = std::max(from, 0); s < n; ++s) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.IsIteration() || r.GetQuestionIndex() < 0) {
+      // Once a loop's items are chosen, the others are not walked.
+      const CReponse* loop = r.GetParent() >= 0 ? &m_reponses[static_cast<std::size_t>(r.GetParent())] : nullptr;
+      bool unchosen = r.IsIteration() && loop && !loop->IsIteration() && !loop->GetCodes().empty() &&
+                      r.GetState() != CReponse::kStored && r.GetState() != CReponse::kAnswered;
+      if (r.EstTypeReponseSautee() || unchosen) s += r.GetChildCount();
+      continue;
+    }
+    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    if (q.EstChapitre() || q.EstBoucle()) {
+      if (r.EstTypeReponseSautee()) s += r.GetChildCount();
+      continue;
+    }
+    if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) continue;
+    return s;
+  }
+  return -1;
+}
+
+bool CMasqueSaisie::Avancer(CListe* visited) {
+  if (!m_questionnaire || m_reponses.empty()) return false;
+  int from = m_walkStarted ? m_currentPosition : -1;
+  int jump = IntegrerFiltre(from, true, 1, false);
+  m_walkStarted = true;
+  int next;
+  if (jump == kEndOfInterview) {
+    next = -1;
+  } else if (jump >= 0 && jump <= from) {  // "come back to"
+    if (!m_replaying) {
+      ReculerUpTo(jump);
+      return true;
+    }
+    next = NextAskable(from + 1);
+    jump = -1;
+  } else {
+    next = NextAskable(jump >= 0 ? jump : from + 1);
+  }
+  int last = next < 0 ? GetNbreReponse() : next;
+  for (int s = from + 1; s < last; ++s) {
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
+    if (visited) visited->Add(s);
+  }
+  if (next < 0) {
+    m_currentPosition = GetNbreReponse();
+    return false;
+  }
+  m_currentPosition = next;
+  m_reponses[static_cast<std::size_t>(next)].m_visited = 1;
+  if (visited) visited->Add(next);
+  return true;
+}
+
+void CMasqueSaisie::ResetAfter(int position, bool clearAnswers) {
+  for (int s = std::max(position + 1, 0); s < GetNbreReponse(); ++s) {
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (clearAnswers) {
+      r.m_codes.clear();
+      r.m_text.clear();
+      r.m_visited = 0;
+      r.SetState(CReponse::kNotReached);
+    } else if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) {
+      r.SetState(CReponse::kNotReached);
+    }
+  }
+  auto after = [&](int p) { return p > position; };
+  std::erase_if(m_routingMessages, [&](const SRoutingMessage& m) { return after(m.position); });
+  std::erase_if(m_routingActions, [&](const SRoutingAction& a) { return after(a.position); });
+  std::erase_if(m_ignored, [&](const auto& e) { return after(e.first); });
+}
+
+void CMasqueSaisie::Reculer(int position) {
+  if (position < 0 || position >= GetNbreReponse()) return;
+  ResetAfter(position, false);
+  m_currentPosition = position;
+}
+
+void CMasqueSaisie::ReculerUpTo(int position) {
+  if (position < 0 || position >= GetNbreReponse()) return;
+  // Later slots are emptied; the walk up to the position is replayed so the
+  // routings' effects are those of a fresh walk with the answers kept.
+  ResetAfter(position, true);
+  for (int s = 0; s <= position; ++s) {
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
+  }
+  m_routingMessages.clear();
+  m_routingActions.clear();
+  m_ignored.clear();
+  m_incomplete = false;
+  m_walkStarted = false;
+  m_currentPosition = -1;
+  m_replaying = true;
+  while (m_currentPosition < position && Avancer()) {
+  }
+  m_replaying = false;
+  m_currentPosition = position;
+}
+
+bool CMasqueSaisie::Reposition(int position) { return AvancerUpTo(position, nullptr); }
+
+bool CMasqueSaisie::AvancerUpTo(int position, CListe* visited) {
+  if (!m_walkStarted && !Avancer(visited)) return false;
+  while (m_currentPosition < position)
+    if (!Avancer(visited)) return false;
+  return m_currentPosition == position;
+}
+
+bool CMasqueSaisie::MoveBackForEntry(int position) {
+  for (int s = std::min(position, m_currentPosition) - 1; s >= 0; --s) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
+    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    if (!q.EstQuestion() || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) continue;
+    Reculer(s);
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::int32_t> CMasqueSaisie::GetIgnoredResponses(int slot) const {
+  std::vector<std::int32_t> out;
+  for (const auto& [s, codes] : m_ignored)
+    if (s == slot) out.insert(out.end(), codes.begin(), codes.end());
+  return out;
+}
+
+bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int position, bool readWrite,
+                                     CTokenRunValue& result) {
+  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  if (m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))
+    m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kRoutingScriptDebug, routing, text);
+  std::unique_ptr<CMasqueLanguage> lang = readWrite
+                                              ? std::make_unique<CMasqueRWLanguage>(m_questionnaire, f.GetCodeQuestionDepart())
+                                              : std::make_unique<CMasqueLanguage>(m_questionnaire, f.GetCodeQuestionDepart());
+  CMasqueScriptHost host(*this, position);
+  lang->SetHost(&host);
+  // Each script is compiled once per questionnaire and kept with the interview.
+  std::string key = std::to_string(f.GetCodeQuestionDepart()) + (readWrite ? "w" : "r") + text;
+  int code = 0, start = 0, length = 0;
+  auto it = m_compiled.find(key);
+  if (it == m_compiled.end() || it->second.questionnaire != m_questionnaire) {
+    auto script = std::make_shared<CPrecompiledScript>();
+    SCompiled entry{m_questionnaire, nullptr, 0, 0, 0};
+    if (lang->Compile(text, 1, *script, false, code, start, length)) entry.script = script;
+    entry.code = code;
+    entry.start = start;
+    entry.length = length;
+    it = m_compiled.insert_or_assign(key, entry).first;
+  }
+  bool ok = false;
+  if (it->second.script) {
+    ok = lang->Run(*it->second.script, result, code, start, length);
+  } else {
+    code = it->second.code;
+    start = it->second.start;
+    length = it->second.length;
+  }
+  if (!ok && code != 0 && m_debugWindow) {
+    if (code == nuvscript::kErrRecursion) {
+      m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kInfiniteRecursion, 0, text);
+    } else if (code == 161) {
+      m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownShortcutInScript, 0, text);
+    } else {
+      m_debugWindow->PostScriptError({text, code, start, length});
+    }
+  }
+  return ok;
+}
+
+bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
+  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
+  const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &m_questionnaire->GetQuestion(start->GetQuestionIndex()) : nullptr;
+  bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
+  int kind = ConditionKind(f.m_conditionKind, numeric);
+  bool answered = start && start->EstTypeReponseLisible();
+  if (kind == 10) return true;
+  if (kind == 26) return !answered;
+  if (kind == 11) {
+    CTokenRunValue v;
+    return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
+  }
+  if (kind >= 12 && kind <= 16) {
+    std::vector<std::int32_t> answer = answered ? start->GetCodes() : std::vector<std::int32_t>{nuv::kCodeEmpty};
+    if (answered && answer.empty()) answer = {nuv::kCodeEmpty};
+    std::vector<std::int32_t> wanted = Codes(f.GetModalites());
+    bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
+    bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
+    bool noOther = std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
+    switch (kind) {
+      case 12: return any;
+      case 13: return !any;
+      case 14: return all;
+      case 15: return any && noOther;
+      default: return all && noOther;
+    }
+  }
+  if (kind >= 17 && kind <= 25) {
+    if (kind == 25) return !answered || start->GetReponse().empty();
+    if (!answered || start->GetReponse().empty()) return false;
+    double v = std::strtod(start->GetReponse().c_str(), nullptr);
+    CFiltre copy = f;
+    if (!copy.ReadBornes()) copy.m_borne1 = copy.m_borne2 = nuv::kNotSet;
+    double a = copy.m_borne1, b = copy.m_borne2;
+    switch (kind) {
+      case 17: return v < a;
+      case 18: return v <= a;
+      case 19: return v > a;
+      case 20: return v >= a;
+      case 21: return v == a;
+      case 22: return v != a;
+      case 23: return v >= a && v <= b;
+      default: return v < a || v > b;
+    }
+  }
+  return false;
+}
+
+void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
+  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  bool cond = EstConditionVraie(routing, position);
+  std::int16_t type = f.GetTypeFiltre();
+  // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
+  auto target = [&]() -> int {
+    std::int32_t code = f.GetCodeQuestionArrivee();
+    if (code == -1) return kEndOfInterview;
+    int index = -1;
+    if (!m_questionnaire->FindQuestionById(code, index)) return -1;
+    CMasqueScriptHost host(*this, position);
+    int slot = host.SlotOf(index, {});
+    return slot >= 0 ? slot : TrouverCodeQuestion(code, 1, std::max(position, 0));
+  };
+  auto setState = [&](int slot, std::int16_t state) {
+    if (slot >= 0 && slot > position) m_reponses[static_cast<std::size_t>(slot)].SetState(state);
+  };
+  switch (type) {
+    case CFiltre::kAllerA: case CFiltre::kAllerASansSauver: case CFiltre::kAllerAIncomplet:
+      if (cond && jump == -1) {
+        jump = target();
+        if (type == CFiltre::kAllerAIncomplet) m_incomplete = true;
+      }
+      break;
+    case CFiltre::kRevenirA:
+      if (cond && jump == -1) {
+        int t = target();
+        if (t >= 0 && t <= position) jump = t;
+      }
+      break;
+    case CFiltre::kNePasPoser: if (cond) setState(target(), CReponse::kSkipped); break;
+    case CFiltre::kNePoserQueSi: if (!cond) setState(target(), CReponse::kSkipped); break;
+    case CFiltre::kRendreInvisible: if (cond) setState(target(), CReponse::kHidden); break;
+    case CFiltre::kMessage:
+      if (cond) m_routingMessages.push_back({f.GetLocalisedMessage(m_language), f.m_blockingMessage, position});
+      break;
+    case CFiltre::kIgnorerReponses:
+      if (cond) {
+        int t = target();
+        std::vector<std::int32_t> codes;
+        if (f.m_listMode) {
+          codes = Codes(f.GetIgnoredReponses());
+        } else {
+          CTokenRunValue v;
+          if (RunRoutingScript(routing, f.GetValueIfTrue(), position, false, v))
+            for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(c));
+        }
+        if (t >= 0) m_ignored.push_back({t, codes});
+      }
+      break;
+    case CFiltre::kSpecifierValeur: case CFiltre::kValeurEtCacher: {
+      const std::string& script = cond ? f.GetValueIfTrue() : f.GetValueIfFalse();
+      int t = target();
+      CTokenRunValue v;
+      if (t >= 0 && !script.empty() && RunRoutingScript(routing, script, position, false, v)) {
+        CMasqueScriptHost host(*this, position);
+        if (type == CFiltre::kValeurEtCacher) m_reponses[static_cast<std::size_t>(t)].SetState(CReponse::kReadOnly);
+        host.StoreValue(t, v);
+      }
+      break;
+    }
+    case CFiltre::kSpecifierLangue:
+      if (cond) {
+        if (m_questionnaire->FindLanguage(f.m_languageId) >= 0) m_language = f.m_languageId;
+        else if (m_debugWindow)
+          m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 0, std::to_string(f.m_languageId));
+      }
+      break;
+    case CFiltre::kScenarioCourant: if (cond) m_version = f.m_versionId; break;
+    case CFiltre::kScriptNuvra:
+      if (cond) {
+        CTokenRunValue v;
+        RunRoutingScript(routing, f.GetValueIfTrue(), position, true, v);
+      }
+      break;
+    default:
+      // SQL, programs, mail, character sets, orders, recordings, dialing,
+      // conjoint cards, screen groups: the caller runs them.
+      if (cond && type >= 0) m_routingActions.push_back({routing, type, position});
+      break;
+  }
+}
+
+int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
+  if (!m_questionnaire) return -1;
+  std::int32_t startCode = -1;
+  if (position >= 0) {
+    if (position >= GetNbreReponse()) return -1;
+    int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
+    if (qi < 0) return -1;
+    startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
+  }
+  // Routings run in their order number within the start question.
+  std::vector<int> order;
+  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode) continue;
+    if (!f.GetVersions().empty() && m_version != 0 &&
+        std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) ==
+            f.GetVersions().end())
+      continue;
+    order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+  });
+  int jump = -1;
+  for (int i : order) ApplyRouting(i, position, jump);
+  return jump;
+}

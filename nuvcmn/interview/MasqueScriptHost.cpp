@@ -1,0 +1,177 @@
+#include "nuvcmn/interview/MasqueScriptHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+
+int CMasqueScriptHost::SlotOf(int questionIndex, const LoopItems& items) const {
+  const CQuestionnaire* qn = m_interview.GetQuestionnaire();
+  if (!qn || questionIndex < 0 || questionIndex >= qn->GetNbreQuestion()) return -1;
+  std::int32_t id = qn->GetQuestion(questionIndex).GetCodeQuestion();
+  CListe loops;
+  if (!qn->IsQuestionInLoop(questionIndex, loops)) return m_interview.TrouverCodeQuestion(id, 2, -1);
+  // Loop codes outermost first: given items, else those of the context slot.
+  std::vector<std::int32_t> contextKeys;
+  std::vector<int> contextLoops;
+  if (m_position >= 0 && m_position < m_interview.GetNbreReponse()) {
+    m_interview.GetLoopKeys(m_position, contextKeys);
+    CListe its;
+    if (m_interview.EstReponseDansBoucles(m_position, its))
+      for (auto it = its.rbegin(); it != its.rend(); ++it)
+        contextLoops.push_back(m_interview.GetReponse(*it).GetQuestionIndex());
+  }
+  std::vector<std::int32_t> keys;
+  for (auto it = loops.rbegin(); it != loops.rend(); ++it) {
+    int loop = *it;
+    long code = 0;
+    bool found = false;
+    for (auto& [l, c] : items)
+      if (l == loop) { code = c; found = true; }
+    for (std::size_t k = 0; !found && k < contextLoops.size() && k < contextKeys.size(); ++k)
+      if (contextLoops[k] == loop) { code = contextKeys[k]; found = true; }
+    if (!found) return -1;
+    keys.push_back(static_cast<std::int32_t>(code));
+  }
+  return m_interview.FindResponse(id, keys);
+}
+
+CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
+  if (slot < 0 || slot >= m_interview.GetNbreReponse()) return {};
+  const CReponse& r = m_interview.GetReponse(slot);
+  const CQuestionnaire* qn = m_interview.GetQuestionnaire();
+  const CQuestion& q = qn->GetQuestion(r.GetQuestionIndex());
+  if (q.EstBoucle()) {
+    std::vector<std::int32_t> codes;
+    m_interview.DonnerTouteReponseBoucle(slot, codes);
+    return CTokenRunValue::Set(std::vector<double>(codes.begin(), codes.end()));
+  }
+  bool answered = r.EstTypeReponseLisible();
+  switch (q.GetTypeQuestion()) {
+    case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates: {
+      std::vector<double> codes;
+      if (answered)
+        for (auto c : r.GetCodes()) codes.push_back(c);
+      if (form == kValue) return codes.empty() ? CTokenRunValue() : CTokenRunValue::Number(codes.front());
+      if (form == kEntryCode) {
+        std::string text;
+        for (int i = 0; i < q.GetNbreModalite() && !codes.empty(); ++i)
+          if (q.GetModalite(i).GetCode() == codes.front()) text = q.GetModalite(i).GetEntryCode();
+        return CTokenRunValue::String(text);
+      }
+      return CTokenRunValue::Set(codes);
+    }
+    case nuv::kTypeNumeric: {
+      if (!answered || r.GetReponse().empty()) return {};
+      return CTokenRunValue::Number(std::strtod(r.GetReponse().c_str(), nullptr));
+    }
+    case nuv::kTypeDate: {
+      double d = 0;
+      if (!answered || !CMasqueSaisie::ParseDate(r.GetReponse(), 0, d)) return {};
+      return CTokenRunValue::Date(d);
+    }
+    case nuv::kTypeOpen:
+      return answered ? CTokenRunValue::String(r.GetReponse()) : CTokenRunValue::String("");
+    default: return {};
+  }
+}
+
+bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
+  CReponse* r = m_interview.GetAdrReponse(slot);
+  if (!r) return false;
+  const CQuestion& q = m_interview.GetQuestionnaire()->GetQuestion(r->GetQuestionIndex());
+  switch (q.GetTypeQuestion()) {
+    case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates: {
+      std::vector<std::int32_t> codes;
+      for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(std::lround(c)));
+      r->SetReponseAModalite(codes);
+      break;
+    }
+    case nuv::kTypeDate:
+      r->SetReponse(v.IsValid() ? CMasqueSaisie::FormatDate(v.GetNumber()) : "");
+      break;
+    case nuv::kTypeNumeric: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.16g", v.GetNumber());
+      r->SetReponse(v.IsValid() ? buf : "");
+      break;
+    }
+    default: r->SetReponse(v.GetValueAsString());
+  }
+  if (r->GetState() != CReponse::kReadOnly) r->SetState(CReponse::kStored);
+  m_interview.FlagInterviewModified();
+  return true;
+}
+
+CTokenRunValue CMasqueScriptHost::GetQuestionValue(int questionIndex, const LoopItems& items, EForm form) {
+  return SlotValue(SlotOf(questionIndex, items), form);
+}
+
+bool CMasqueScriptHost::SetQuestionValue(int questionIndex, const LoopItems& items, const CTokenRunValue& value) {
+  return StoreValue(SlotOf(questionIndex, items), value);
+}
+
+bool CMasqueScriptHost::GetQuestionProperty(int questionIndex, std::string_view p, CTokenRunValue& out) {
+  const CQuestionnaire* qn = m_interview.GetQuestionnaire();
+  if (!qn || questionIndex < 0 || questionIndex >= qn->GetNbreQuestion()) return false;
+  const CQuestion& q = qn->GetQuestion(questionIndex);
+  int slot = SlotOf(questionIndex, {});
+  if (p == "shortcut") out = CTokenRunValue::String(q.GetShortcut());
+  else if (p == "code") out = CTokenRunValue::Number(q.GetCodeQuestion());
+  else if (p == "count") out = CTokenRunValue::Number(q.GetNbreModalite());
+  else if (p == "value") out = SlotValue(slot, kAnswer);
+  else if (p == "answered") out = CTokenRunValue::Boolean(slot >= 0 && m_interview.GetReponse(slot).EstTypeReponseLisible());
+  else if (p == "caption" || p == "text") out = CTokenRunValue::String(q.GetShortcut());
+  else if (p == "item") {
+    long code = 0;
+    if (!GetCurrentItem(1, code)) return false;
+    out = CTokenRunValue::Number(static_cast<double>(code));
+  } else if (p == "order") out = CTokenRunValue::Number(slot + 1);
+  else return false;
+  return true;
+}
+
+CTokenRunValue CMasqueScriptHost::GetField(std::string_view name) {
+  if (name == "AgentName") return CTokenRunValue::String(m_interview.GetAgentName());
+  if (name == "CallID") return CTokenRunValue::Number(m_interview.GetCallId());
+  if (name == "IntvwId") return CTokenRunValue::Number(m_interview.GetInterviewId());
+  if (name == "IPAddress") return CTokenRunValue::String(m_interview.GetIPAddress());
+  if (name == "Seed") return CTokenRunValue::Number(m_interview.GetSeed());
+  if (name == "StartInterview" && m_interview.GetStartTime().m_status == CInterviewTime::valid)
+    return CTokenRunValue::Date(m_interview.GetStartTime().m_date);
+  if (name == "EndInterview" && m_interview.GetEndTime().m_status == CInterviewTime::valid)
+    return CTokenRunValue::Date(m_interview.GetEndTime().m_date);
+  if (name == "PrctDone") {
+    int n = m_interview.GetNbreReponse();
+    return CTokenRunValue::Number(n == 0 ? 0 : std::floor(100.0 * (m_position + 1) / n));
+  }
+  return {};
+}
+
+bool CMasqueScriptHost::GetCurrentItem(int level, long& code) {
+  std::vector<std::int32_t> keys;
+  if (m_position < 0 || m_position >= m_interview.GetNbreReponse()) return false;
+  m_interview.GetLoopKeys(m_position, keys);
+  if (level < 1 || level > static_cast<int>(keys.size())) return false;
+  code = keys[keys.size() - static_cast<std::size_t>(level)];
+  return true;
+}
+
+CRandomSequence& CMasqueScriptHost::Random() { return m_interview.GetRandom(); }
+void CMasqueScriptHost::Write(const std::string& text, bool) { m_interview.AppendWritten(text); }
+
+int CMasqueScriptHost::FindQuestion(std::string_view shortcut) {
+  const CQuestionnaire* qn = m_interview.GetQuestionnaire();
+  return qn ? qn->FindQuestionByShortcut(shortcut) : -1;
+}
+
+std::string CMasqueScriptHost::ResponseCaption(int questionIndex, double code) {
+  const CQuestion& q = m_interview.GetQuestionnaire()->GetQuestion(questionIndex);
+  for (int i = 0; i < q.GetNbreModalite(); ++i)
+    if (q.GetModalite(i).GetCode() == code) return q.GetModalite(i).GetShortCaption(m_interview.GetLanguage());
+  return {};
+}

@@ -1,0 +1,426 @@
+#include "nuvcmn/script/Builtins.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+#include "nuvcmn/script/RandomSequence.h"
+#include "nuvcmn/script/ScriptHost.h"
+
+namespace {
+
+using T = CTokenRunValue;
+constexpr int N = T::kNumber, S = T::kString, D = T::kDate, Z = T::kSet, X = T::kInvalid;
+constexpr SBuiltin::EKind F = SBuiltin::kFunction, V = SBuiltin::kValue, O = SBuiltin::kOperator;
+
+const std::vector<SBuiltin> kBuiltins = {
+    {"Abs", 3000, "Abs( )", F, 1, 1, "n", N},
+    {"AgentName", 3001, "AgentName", V, 0, 0, "", S},
+    {"And", 3002, "And", O, 0, 0, "", N},
+    {"Avg", 3003, "Avg()", F, 1, -1, "a", N},
+    {"Browser", 3004, "Browser", V, 0, 0, "", S},
+    {"CallID", 3005, "CallID", V, 0, 0, "", N},
+    {"CI", 3006, "CI(1)", F, 1, 1, "n", N},
+    {"CDate", 3007, "CDate( )", F, 1, 1, "a", D},
+    {"CurrentItem", 3008, "CurrentItem(1)", F, 1, 1, "n", N},
+    {"CvDKNA", 3009, "CvDKNA()", F, 1, 1, "a", N},
+    {"Day", 3010, "Day()", F, 0, 1, "d", N},
+    {"False", 3011, "False", O, 0, 0, "", N},
+    {"Format", 3012, "Format( , )", F, 2, 2, "as", S},
+    {"ForMax", 3013, "ForMax ( \"i\", N , ... )", F, 3, 3, "sna", N},
+    {"ForMin", 3014, "ForMin ( \"i\", N , ... )", F, 3, 3, "sna", N},
+    {"ForSet", 3015, "ForSet ( \"i\", N , ... )", F, 3, 3, "sna", Z},
+    {"ForSum", 3016, "ForSum ( \"i\", N , ... )", F, 3, 3, "sna", N},
+    {"AvailableQuota", 3017, "AvailableQuota(\"\")", F, 1, 1, "s", N},
+    {"GetParameter", 3030, "GetParameter(\"\", )", F, 1, 2, "sa", X},
+    {"Has", 3031, "Has", O, 0, 0, "", N},
+    {"HasNone", 3032, "HasNone", O, 0, 0, "", N},
+    {"HasAll", 3033, "HasAll", O, 0, 0, "", N},
+    {"HasAllAndNoOther", 3034, "HasAllAndNoOther", O, 0, 0, "", N},
+    {"HasAndNoOther", 3035, "HasAndNoOther", O, 0, 0, "", N},
+    {"Hour", 3036, "Hour()", F, 0, 1, "d", N},
+    {"In", 3037, "In", O, 0, 0, "", N},
+    {"IndexOfMax", 3038, "IndexOfMax( )", F, 1, -1, "a", N},
+    {"IndexOfMin", 3039, "IndexOfMin( )", F, 1, -1, "a", N},
+    {"Instr", 3040, "Instr(\"a\",\"abcd\")", F, 2, 2, "ss", N},
+    {"Int", 3041, "Int()", F, 1, 1, "n", N},
+    {"Intersection", 3042, "Intersection", O, 0, 0, "", Z},
+    {"IntvwId", 3043, "IntvwId", V, 0, 0, "", N},
+    {"IPAddress", 3044, "IPAddress", V, 0, 0, "", S},
+    {"IsDate", 3045, "IsDate()", F, 1, 1, "a", N},
+    {"IsEmail", 3046, "IsEmail()", F, 1, 1, "s", N},
+    {"IsIncludedIn", 3047, "IsIncludedIn", O, 0, 0, "", N},
+    {"IsQuotaFullFor", 3048, "IsQuotaFullFor(\"\")", F, 1, 1, "s", N},
+    {"IsQuotaReached", 3049, "IsQuotaReached()", F, 0, 0, "", N},
+    {"LCase", 3050, "LCase( )", F, 1, 1, "s", S},
+    {"Len", 3051, "Len()", F, 1, 1, "s", N},
+    {"GUID", 3053, "GUID", V, 0, 0, "", S},
+    {"InterviewTime", 3054, "InterviewTime (\"Start\",\"End\")", F, 0, 2, "ss", N},
+    {"IsUKPostCode", 3055, "IsUKPostCode(\"\")", F, 1, 1, "s", N},
+    {"Max", 3080, "Max()", F, 1, -1, "a", N},
+    {"Minute", 3081, "Minute()", F, 0, 1, "d", N},
+    {"Mid", 3082, "Mid( , , )", F, 2, 3, "snn", S},
+    {"Min", 3083, "Min()", F, 1, -1, "a", N},
+    {"Mod", 3084, "Mod", O, 0, 0, "", N},
+    {"Mode", 3085, "Mode", V, 0, 0, "", N},
+    {"Month", 3086, "Month()", F, 0, 1, "d", N},
+    {"MonthAsString", 3087, "MonthAsString()", F, 0, 1, "d", S},
+    {"Not", 3088, "Not", O, 0, 0, "", N},
+    {"Now", 3089, "Now", V, 0, 0, "", D},
+    {"On", 3090, "On( , ...)", F, 2, -2, "na", X},
+    {"Or", 3091, "Or", O, 0, 0, "", N},
+    {"OrderOf", 3092, "OrderOf(\" \")", F, 1, 1, "s", N},
+    {"Pow", 3093, "Pow( , )", F, 2, 2, "nn", N},
+    {"PrctDone", 3094, "PrctDone", V, 0, 0, "", N},
+    {"QuotaToDo", 3095, "QuotaToDo", V, 0, 0, "", N},
+    {"Password", 3096, "Password", V, 0, 0, "", S},
+    {"Random", 3120, "Random()", F, 0, 1, "n", N},
+    {"Range", 3121, "Range( , )", F, 2, 2, "nn", Z},
+    {"ReadBinaryFile", 3122, "ReadBinaryFile( )", F, 1, 1, "s", S},
+    {"ReadTextFile", 3123, "ReadTextFile( )", F, 1, 1, "s", S},
+    {"ResolutionX", 3124, "ResolutionX", V, 0, 0, "", N},
+    {"ResolutionY", 3125, "ResolutionY", V, 0, 0, "", N},
+    {"ResponseCount", 3126, "ResponseCount(\"\")", F, 1, 1, "s", N},
+    {"ResponseText", 3127, "ResponseText(\"\")", F, 1, 1, "s", S},
+    {"Second", 3128, "Second()", F, 0, 1, "d", N},
+    {"Seed", 3129, "Seed", V, 0, 0, "", N},
+    {"SelectRandom", 3130, "SelectRandom( , 1)", F, 2, 2, "Sn", Z},
+    {"Size", 3131, "Size( )", F, 1, 1, "S", N},
+    {"StartInterview", 3132, "StartInterview", V, 0, 0, "", D},
+    {"Sum", 3133, "Sum()", F, 1, -1, "a", N},
+    {"To", 3134, "To", O, 0, 0, "", Z},
+    {"True", 3135, "True", O, 0, 0, "", N},
+    {"UCase", 3136, "UCase()", F, 1, 1, "s", S},
+    {"Union", 3137, "Union", O, 0, 0, "", Z},
+    {"Val", 3138, "Val( )", F, 1, 1, "s", N},
+    {"Weekday", 3139, "Weekday()", F, 0, 1, "d", N},
+    {"WeekDayAsString", 3140, "WeekDayAsString()", F, 0, 1, "d", S},
+    {"Year", 3141, "Year()", F, 0, 1, "d", N},
+    {"Shuffle", 3142, "Shuffle( )", F, 1, 1, "S", Z},
+    {"Replace", 3143, "Replace( \"\", \"\" , \"\")", F, 3, 3, "sss", S},
+    {"ResponseCodeN", 3144, "ResponseCodeN(\"\")", F, 1, 1, "s", N},
+    {"RC", 3145, "RC(\"\")", F, 1, 1, "s", Z},
+    {"RCN", 3146, "RCN(\"\")", F, 1, 1, "s", N},
+    {"ResponseCode", 3147, "ResponseCode(\"\")", F, 1, 1, "s", Z},
+};
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+struct SCivil {
+  int y, m, d, h, mi, s, weekday;  // weekday 1 = Sunday
+};
+SCivil Civil(double day) {
+  long days = static_cast<long>(std::floor(day));
+  long secs = std::lround((day - static_cast<double>(days)) * 86400.0);
+  if (secs >= 86400) { ++days; secs -= 86400; }
+  long z = days - 25569 + 719468;
+  long era = (z >= 0 ? z : z - 146096) / 146097;
+  long doe = z - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long y = yoe + era * 400;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  if (m <= 2) ++y;
+  int wd = static_cast<int>(((days % 7) + 7 + 6) % 7) + 1;  // 30/12/1899 was a Saturday
+  return {static_cast<int>(y), m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
+          static_cast<int>(secs % 60), wd};
+}
+
+std::vector<double> Flatten(const std::vector<T>& args) {
+  std::vector<double> all;
+  for (const T& a : args) {
+    if (a.GetType() == T::kArray) {
+      for (const T& e : a.GetArray()) all.push_back(e.GetNumber());
+    } else {
+      for (double v : a.GetValue()) all.push_back(v);
+    }
+  }
+  return all;
+}
+
+double DateArg(const std::vector<T>& a, IScriptHost& host) { return a.empty() ? host.Now() : a[0].GetNumber(); }
+
+bool IsEmail(const std::string& s) {
+  auto at = s.find('@');
+  if (at == std::string::npos || at == 0 || s.find('@', at + 1) != std::string::npos) return false;
+  auto dot = s.find('.', at + 2);
+  if (dot == std::string::npos || dot + 1 >= s.size()) return false;
+  return std::none_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == ',' || c == ';'; });
+}
+
+bool IsUKPostCode(std::string s) {
+  std::string t;
+  for (char c : s)
+    if (c != ' ') t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // outward code (2-4 chars, starting with a letter) + inward code digit letter letter
+  if (t.size() < 5 || t.size() > 7) return false;
+  std::string in = t.substr(t.size() - 3), out = t.substr(0, t.size() - 3);
+  if (!std::isdigit(static_cast<unsigned char>(in[0])) || !std::isalpha(static_cast<unsigned char>(in[1])) ||
+      !std::isalpha(static_cast<unsigned char>(in[2])))
+    return false;
+  if (!std::isalpha(static_cast<unsigned char>(out[0]))) return false;
+  bool digit = false;
+  for (char c : out.substr(1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    digit = digit || std::isdigit(static_cast<unsigned char>(c));
+  }
+  return digit;
+}
+
+std::string FormatNumber(double v, const std::string& fmt) {
+  auto dot = fmt.find('.');
+  int decimals = 0;
+  if (dot != std::string::npos)
+    for (std::size_t i = dot + 1; i < fmt.size() && (fmt[i] == '0' || fmt[i] == '#'); ++i) ++decimals;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string FormatDate(double day, const std::string& fmt) {
+  SCivil c = Civil(day);
+  std::string out;
+  char buf[16];
+  for (std::size_t i = 0; i < fmt.size();) {
+    auto starts = [&](const char* p) { return Lower(fmt.substr(i, std::strlen(p))) == p; };
+    if (starts("yyyy")) { std::snprintf(buf, sizeof buf, "%04d", c.y); out += buf; i += 4; }
+    else if (starts("dd")) { std::snprintf(buf, sizeof buf, "%02d", c.d); out += buf; i += 2; }
+    else if (starts("mm")) { std::snprintf(buf, sizeof buf, "%02d", c.m); out += buf; i += 2; }
+    else if (starts("hh")) { std::snprintf(buf, sizeof buf, "%02d", c.h); out += buf; i += 2; }
+    else if (starts("nn")) { std::snprintf(buf, sizeof buf, "%02d", c.mi); out += buf; i += 2; }
+    else if (starts("ss")) { std::snprintf(buf, sizeof buf, "%02d", c.s); out += buf; i += 2; }
+    else out += fmt[i++];
+  }
+  return out;
+}
+
+bool ParseDateText(const std::string& s, double& day) {
+  int d = 0, m = 0, y = 0;
+  char extra = 0;
+  if (std::sscanf(s.c_str(), "%d/%d/%d%c", &d, &m, &y, &extra) != 3 &&
+      (std::sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &extra) != 3))
+    return false;
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 100 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
+  if (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
+  int yy = y - (m <= 2);
+  long era = (yy >= 0 ? yy : yy - 399) / 400;
+  long yoe = yy - era * 400;
+  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  day = static_cast<double>(era * 146097 + doe - 719468 + 25569);
+  return true;
+}
+
+const char* const kMonths[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
+                               "septembre", "octobre", "novembre", "décembre"};
+const char* const kDays[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
+
+}  // namespace
+
+const std::vector<SBuiltin>& ScriptBuiltins() { return kBuiltins; }
+
+int FindBuiltin(std::string_view name) {
+  static const auto index = [] {
+    std::vector<std::pair<std::string, int>> v;
+    for (std::size_t i = 0; i < kBuiltins.size(); ++i) v.push_back({Lower(kBuiltins[i].name), static_cast<int>(i)});
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  std::string low = Lower(name);
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(low, -1));
+  return it != index.end() && it->first == low ? it->second : -1;
+}
+
+bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error) {
+  const SBuiltin& b = kBuiltins.at(static_cast<std::size_t>(id));
+  auto num = [&](std::size_t i) { return i < a.size() ? a[i].GetNumber() : 0.0; };
+  auto str = [&](std::size_t i) { return i < a.size() ? a[i].GetValueAsString() : std::string(); };
+  switch (b.command) {
+    case 3000: out = T::Number(std::fabs(num(0))); return true;
+    case 3001: case 3004: case 3005: case 3043: case 3044: case 3053: case 3085: case 3094: case 3095:
+    case 3096: case 3124: case 3125: case 3129: case 3132:
+      out = host.GetField(b.name);
+      return true;
+    case 3003: {
+      auto v = Flatten(a);
+      out = v.empty() ? T() : T::Number(std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()));
+      return true;
+    }
+    case 3006: case 3008: {
+      long code = 0;
+      if (!host.GetCurrentItem(static_cast<int>(num(0)), code)) { error = 149; return false; }
+      out = T::Number(static_cast<double>(code));
+      return true;
+    }
+    case 3007: {
+      double d = 0;
+      if (a[0].IsPlainDate() || a[0].IsPlainNumber()) { out = T::Date(a[0].GetNumber()); return true; }
+      if (!ParseDateText(a[0].GetString(), d)) { error = 112; return false; }
+      out = T::Date(d);
+      return true;
+    }
+    case 3009: {  // don't know / no answer count as 0
+      auto v = a[0].GetValue();
+      double x = v.empty() ? 0 : v[0];
+      out = T::Number(x < 0 || x == -999999.99 ? 0 : x);
+      return true;
+    }
+    case 3010: out = T::Number(Civil(DateArg(a, host)).d); return true;
+    case 3036: out = T::Number(Civil(DateArg(a, host)).h); return true;
+    case 3081: out = T::Number(Civil(DateArg(a, host)).mi); return true;
+    case 3086: out = T::Number(Civil(DateArg(a, host)).m); return true;
+    case 3087: out = T::String(kMonths[Civil(DateArg(a, host)).m - 1]); return true;
+    case 3128: out = T::Number(Civil(DateArg(a, host)).s); return true;
+    case 3139: out = T::Number(Civil(DateArg(a, host)).weekday); return true;
+    case 3140: out = T::String(kDays[Civil(DateArg(a, host)).weekday - 1]); return true;
+    case 3141: out = T::Number(Civil(DateArg(a, host)).y); return true;
+    case 3012:
+      out = T::String(a[0].IsPlainDate() ? FormatDate(a[0].GetNumber(), a[1].GetString())
+                                        : FormatNumber(a[0].GetNumber(), a[1].GetString()));
+      return true;
+    case 3017: out = T::Number(host.AvailableQuota(str(0))); return true;
+    case 3030: {
+      std::string v;
+      if (host.GetParameter(str(0), v)) out = T::String(v);
+      else out = a.size() > 1 ? a[1] : T::String("");
+      return true;
+    }
+    case 3038: case 3039: {
+      auto v = Flatten(a);
+      if (v.empty()) { out = T::Number(0); return true; }
+      auto it = b.command == 3038 ? std::max_element(v.begin(), v.end()) : std::min_element(v.begin(), v.end());
+      out = T::Number(static_cast<double>(it - v.begin() + 1));
+      return true;
+    }
+    case 3040: {
+      auto p = str(1).find(str(0));
+      out = T::Number(p == std::string::npos ? 0 : static_cast<double>(p + 1));
+      return true;
+    }
+    case 3041: out = T::Number(std::floor(num(0))); return true;
+    case 3045: {
+      double d;
+      out = T::Boolean(a[0].IsPlainDate() || (a[0].GetType() == T::kString && ParseDateText(a[0].GetString(), d)));
+      return true;
+    }
+    case 3046: out = T::Boolean(IsEmail(str(0))); return true;
+    case 3048: out = T::Boolean(host.IsQuotaFullFor(str(0))); return true;
+    case 3049: out = T::Boolean(host.IsQuotaReached()); return true;
+    case 3050: out = T::String(Lower(str(0))); return true;
+    case 3136: {
+      std::string s = str(0);
+      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      out = T::String(s);
+      return true;
+    }
+    case 3051: out = T::Number(static_cast<double>(str(0).size())); return true;
+    case 3054: {  // seconds between two marks of the interview (Start, End or Now)
+      auto mark = [&](const std::string& n) {
+        std::string l = Lower(n);
+        if (l == "start") return host.GetField("StartInterview").GetNumber();
+        if (l == "end") {
+          T e = host.GetField("EndInterview");
+          return e.IsValid() ? e.GetNumber() : host.Now();
+        }
+        return host.Now();
+      };
+      double s = mark(a.empty() ? "Start" : str(0)), e = mark(a.size() < 2 ? "End" : str(1));
+      out = T::Number(std::round((e - s) * 86400.0));
+      return true;
+    }
+    case 3055: out = T::Boolean(IsUKPostCode(str(0))); return true;
+    case 3080: case 3083: {
+      auto v = Flatten(a);
+      if (v.empty()) { out = T(); return true; }
+      out = T::Number(b.command == 3080 ? *std::max_element(v.begin(), v.end()) : *std::min_element(v.begin(), v.end()));
+      return true;
+    }
+    case 3133: { auto v = Flatten(a); out = T::Number(std::accumulate(v.begin(), v.end(), 0.0)); return true; }
+    case 3082: {
+      std::string s = str(0);
+      long start = std::lround(num(1)) - 1;
+      if (start < 0) start = 0;
+      std::size_t len = a.size() > 2 ? static_cast<std::size_t>(std::max(0L, std::lround(num(2)))) : std::string::npos;
+      out = T::String(static_cast<std::size_t>(start) < s.size() ? s.substr(static_cast<std::size_t>(start), len) : "");
+      return true;
+    }
+    case 3089: out = T::Date(host.Now()); return true;
+    case 3090: {
+      long i = std::lround(num(0));
+      if (i < 1 || i >= static_cast<long>(a.size())) { out = T(); return true; }
+      out = a[static_cast<std::size_t>(i)];
+      return true;
+    }
+    case 3092: {
+      int q = host.FindQuestion(str(0));
+      if (q < 0) { error = 161; return false; }
+      T v;
+      if (!host.GetQuestionProperty(q, "order", v)) v = T::Number(0);
+      out = v;
+      return true;
+    }
+    case 3093: out = T::Number(std::pow(num(0), num(1))); return true;
+    case 3120:
+      out = a.empty() ? T::Number(host.Random().NextUnit())
+                      : T::Number(1 + host.Random().NextBelow(static_cast<int>(std::max(1.0, num(0)))));
+      return true;
+    case 3121: {
+      std::vector<double> s;
+      for (long v = std::lround(num(0)); v <= std::lround(num(1)) && s.size() < 100000; ++v) s.push_back(static_cast<double>(v));
+      out = T::Set(s);
+      return true;
+    }
+    case 3122: case 3123: {
+      std::string content;
+      if (!host.ReadFile(str(0), b.command == 3122, content)) content.clear();
+      out = T::String(content);
+      return true;
+    }
+    case 3126: case 3127: case 3144: case 3145: case 3146: case 3147: {
+      int q = host.FindQuestion(str(0));
+      if (q < 0) { error = 161; return false; }
+      T v = host.GetQuestionValue(q, {}, IScriptHost::kAnswer);
+      std::vector<double> codes = v.GetValue();
+      if (b.command == 3126) out = T::Number(static_cast<double>(codes.size()));
+      else if (b.command == 3145 || b.command == 3147) out = T::Set(codes);
+      else if (b.command == 3144 || b.command == 3146) out = codes.empty() ? T() : T::Number(codes[0]);
+      else {
+        std::string text;
+        for (double c : codes) text += (text.empty() ? "" : ", ") + host.ResponseCaption(q, c);
+        out = T::String(text);
+      }
+      return true;
+    }
+    case 3130: case 3142: {
+      std::vector<double> s = Flatten({a[0]});
+      CRandomSequence& r = host.Random();
+      for (std::size_t i = s.size(); i > 1; --i) std::swap(s[i - 1], s[static_cast<std::size_t>(r.NextBelow(static_cast<int>(i)))]);
+      if (b.command == 3130) s.resize(std::min(s.size(), static_cast<std::size_t>(std::max(0L, std::lround(num(1))))));
+      out = T::Set(s);
+      return true;
+    }
+    case 3131: out = T::Number(static_cast<double>(a[0].GetType() == T::kArray ? a[0].GetArray().size() : a[0].GetValue().size())); return true;
+    case 3138: out = T::Number(std::strtod(str(0).c_str(), nullptr)); return true;
+    case 3143: {
+      std::string s = str(0), f = str(1), r = str(2);
+      if (!f.empty())
+        for (std::size_t p = s.find(f); p != std::string::npos; p = s.find(f, p + r.size())) s.replace(p, f.size(), r);
+      out = T::String(s);
+      return true;
+    }
+    default:
+      error = 104;
+      return false;
+  }
+}

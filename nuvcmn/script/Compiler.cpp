@@ -1,0 +1,1602 @@
+// Tokenizer and one-pass compiler of the script language into postfix tokens.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/script/Builtins.h"
+#include "nuvcmn/script/NuvraLanguage.h"
+#include "nuvcmn/script/ScriptErrors.h"
+
+namespace {
+
+using T = CTokenRunValue;
+constexpr int kAny = -1;
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+struct SError {
+  int code;
+  std::size_t start;
+  std::size_t length;
+};
+
+enum ELex { kLNum, kLStr, kLDate, kLSet, kLQuestion, kLIdent, kLOp, kLLParen, kLRParen, kLLBracket, kLRBracket,
+            kLComma, kLDot, kLColon, kLNewline, kLEnd };
+
+struct SLex {
+  SLex(ELex k, std::size_t s, std::size_t l, std::string t = {}) : kind(k), start(s), length(l), text(std::move(t)) {}
+  ELex kind;
+  std::size_t start, length;
+  std::string text;  // identifier, operator, string, question name
+  double number = 0;
+  std::vector<double> set;
+  int form = 0;  // question: 0 ??, 1 $$, 2 %%, 3 ^
+};
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
+bool IsIdentChar(char c) { return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
+
+double DayNumber(int y, int m, int d) {
+  // days from civil, then shifted so that 30/12/1899 is day 0
+  y -= m <= 2;
+  long era = (y >= 0 ? y : y - 399) / 400;
+  long yoe = y - era * 400;
+  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<double>(era * 146097 + doe - 719468 + 25569);
+}
+
+bool ParseTime(std::string_view s, double& frac) {
+  int h = 0, mi = 0, se = 0;
+  char extra = 0;
+  std::string str(s);
+  int n = std::sscanf(str.c_str(), "%d:%d:%d%c", &h, &mi, &se, &extra);
+  if (n < 2 || n > 3 || h < 0 || h > 23 || mi < 0 || mi > 59 || se < 0 || se > 59) return false;
+  frac = (h * 3600 + mi * 60 + se) / 86400.0;
+  return true;
+}
+
+bool ParseDate(std::string_view s, double& day) {
+  std::string str(s);
+  while (!str.empty() && str.back() == ' ') str.pop_back();
+  while (!str.empty() && str.front() == ' ') str.erase(str.begin());
+  std::string datePart = str, timePart;
+  if (auto sp = str.find(' '); sp != std::string::npos) {
+    datePart = str.substr(0, sp);
+    timePart = str.substr(sp + 1);
+  }
+  int a = 0, b = 0, c = 0;
+  char extra = 0;
+  int y, m, d;
+  if (std::sscanf(datePart.c_str(), "%d-%d-%d%c", &a, &b, &c, &extra) == 3 && datePart.size() >= 8 && datePart[4] == '-') {
+    y = a, m = b, d = c;
+  } else if (std::sscanf(datePart.c_str(), "%d/%d/%d%c", &a, &b, &c, &extra) == 3) {
+    d = a, m = b, y = c;
+  } else {
+    return false;
+  }
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
+  if (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
+  day = DayNumber(y, m, d);
+  if (!timePart.empty()) {
+    double f = 0;
+    if (!ParseTime(timePart, f)) return false;
+    day += f;
+  }
+  return true;
+}
+
+class CLexer {
+ public:
+  explicit CLexer(const std::string& t) : m_t(t) {}
+
+  std::vector<SLex> Run() {
+    std::vector<SLex> out;
+    while (true) {
+      SkipBlanks();
+      if (m_p >= m_t.size()) break;
+      out.push_back(Next());
+    }
+    out.push_back(SLex{kLEnd, m_t.size(), 0, {}});
+    return out;
+  }
+
+ private:
+  [[noreturn]] void Fail(int code, std::size_t start, std::size_t length) { throw SError{code, start, length}; }
+
+  void SkipBlanks() {
+    while (m_p < m_t.size()) {
+      char c = m_t[m_p];
+      if (c == ' ' || c == '\t') {
+        ++m_p;
+      } else if (c == '\'') {  // comment to the end of the line
+        while (m_p < m_t.size() && m_t[m_p] != '\n' && m_t[m_p] != '\r') ++m_p;
+      } else {
+        break;
+      }
+    }
+  }
+
+  SLex Delimited(const char* marker, int missingCode, int form) {
+    std::size_t start = m_p;
+    std::size_t ml = std::strlen(marker);
+    std::size_t end = m_t.find(marker, m_p + ml);
+    std::size_t nl = m_t.find_first_of("\r\n", m_p + ml);
+    if (end == std::string::npos || (nl != std::string::npos && nl < end)) Fail(missingCode, start, ml);
+    SLex l{kLQuestion, start, end + ml - start, m_t.substr(m_p + ml, end - m_p - ml)};
+    l.form = form;
+    m_p = end + ml;
+    return l;
+  }
+
+  SLex Next() {
+    std::size_t s = m_p;
+    char c = m_t[m_p];
+    char n = m_p + 1 < m_t.size() ? m_t[m_p + 1] : '\0';
+    if (c == '\r' || c == '\n') {
+      ++m_p;
+      if (c == '\r' && n == '\n') ++m_p;
+      return {kLNewline, s, m_p - s, {}};
+    }
+    if (std::isdigit(static_cast<unsigned char>(c))) return NumberLex();
+    if (IsIdentStart(c)) {
+      while (m_p < m_t.size() && IsIdentChar(m_t[m_p])) ++m_p;
+      return {kLIdent, s, m_p - s, m_t.substr(s, m_p - s)};
+    }
+    if (c == '?' && n == '?') return Delimited("??", 3, 0);
+    if (c == '$' && n == '$') return Delimited("$$", 14, 1);
+    if (c == '%' && n == '%') return Delimited("%%", 15, 2);
+    if (c == '^') return Delimited("^", 137, 3);
+    if (c == '"') {
+      std::size_t e = m_t.find('"', m_p + 1);
+      std::size_t nl = m_t.find_first_of("\r\n", m_p + 1);
+      if (e == std::string::npos || (nl != std::string::npos && nl < e)) Fail(10, s, 1);
+      m_p = e + 1;
+      return {kLStr, s, m_p - s, m_t.substr(s + 1, e - s - 1)};
+    }
+    if (c == '#' || c == '&') {
+      std::size_t e = m_t.find(c, m_p + 1);
+      std::size_t nl = m_t.find_first_of("\r\n", m_p + 1);
+      bool date = c == '#';
+      if (e == std::string::npos || (nl != std::string::npos && nl < e)) Fail(date ? 6 : 8, s, 1);
+      std::string body = m_t.substr(s + 1, e - s - 1);
+      SLex l{kLDate, s, e + 1 - s, body};
+      l.form = date ? 0 : 1;
+      bool ok = date ? ParseDate(body, l.number) : ParseTime(body, l.number);
+      if (!ok) Fail(date ? 7 : 9, s, e + 1 - s);
+      m_p = e + 1;
+      return l;
+    }
+    if (c == '{') return SetLex();
+    m_p += 1;
+    switch (c) {
+      case '(': return {kLLParen, s, 1, "("};
+      case ')': return {kLRParen, s, 1, ")"};
+      case '[': return {kLLBracket, s, 1, "["};
+      case ']': return {kLRBracket, s, 1, "]"};
+      case ',': return {kLComma, s, 1, ","};
+      case '.': return {kLDot, s, 1, "."};
+      case ':': return {kLColon, s, 1, ":"};
+      case '+': case '-': case '*': case '/': case '=': return {kLOp, s, 1, std::string(1, c)};
+      case '<':
+        if (n == '=' || n == '>') { ++m_p; return {kLOp, s, 2, std::string{c, n}}; }
+        return {kLOp, s, 1, "<"};
+      case '>':
+        if (n == '=') { ++m_p; return {kLOp, s, 2, ">="}; }
+        return {kLOp, s, 1, ">"};
+      case ';': case '}': Fail(13, s, 1);
+      default: {
+        std::size_t len = 1;
+        Fail(2, s, len);
+      }
+    }
+  }
+
+  SLex NumberLex() {
+    std::size_t s = m_p;
+    while (m_p < m_t.size() && std::isdigit(static_cast<unsigned char>(m_t[m_p]))) ++m_p;
+    if (m_p < m_t.size() && m_t[m_p] == '.') {
+      ++m_p;
+      std::size_t digits = m_p;
+      while (m_p < m_t.size() && std::isdigit(static_cast<unsigned char>(m_t[m_p]))) ++m_p;
+      if (m_p == digits) Fail(1, s, m_p - s);
+      if (m_p < m_t.size() && m_t[m_p] == '.') {
+        while (m_p < m_t.size() && (std::isdigit(static_cast<unsigned char>(m_t[m_p])) || m_t[m_p] == '.')) ++m_p;
+        Fail(1, s, m_p - s);
+      }
+    }
+    if (m_p < m_t.size() && IsIdentStart(m_t[m_p])) Fail(13, m_p, 1);
+    SLex l{kLNum, s, m_p - s, m_t.substr(s, m_p - s)};
+    l.number = std::strtod(l.text.c_str(), nullptr);
+    return l;
+  }
+
+  SLex SetLex() {
+    std::size_t s = m_p;
+    std::size_t e = m_t.find('}', m_p);
+    std::size_t nl = m_t.find_first_of("\r\n", m_p);
+    if (e == std::string::npos || (nl != std::string::npos && nl < e)) Fail(11, s, 1);
+    SLex l{kLSet, s, e + 1 - s, m_t.substr(s + 1, e - s - 1)};
+    std::string body = l.text;
+    std::size_t pos = 0;
+    while (true) {
+      std::size_t semi = body.find(';', pos);
+      std::string item = body.substr(pos, semi == std::string::npos ? std::string::npos : semi - pos);
+      std::string trimmed;
+      for (char ch : item)
+        if (ch != ' ' && ch != '\t') trimmed += ch;
+      if (!trimmed.empty() || semi != std::string::npos) {
+        std::string low = Lower(trimmed);
+        double v = 0;
+        if (low == "nr") v = -1;
+        else if (low == "ni") v = -2;
+        else if (low == "autre") v = -3;
+        else {
+          char* endp = nullptr;
+          v = std::strtod(trimmed.c_str(), &endp);
+          if (trimmed.empty() || *endp != '\0' || v < 0 || !std::isdigit(static_cast<unsigned char>(trimmed[0])))
+            Fail(12, s, e + 1 - s);
+        }
+        T::AddToSet(l.set, v);
+      }
+      if (semi == std::string::npos) break;
+      pos = semi + 1;
+    }
+    m_p = e + 1;
+    return l;
+  }
+
+  const std::string& m_t;
+  std::size_t m_p = 0;
+};
+
+// Properties a question object answers to.
+const std::set<std::string>& Properties() {
+  static const std::set<std::string> p = {"caption", "shortcut", "code", "count", "value", "answered", "item",
+                                          "text", "responses"};
+  return p;
+}
+
+const std::set<std::string>& Keywords() {
+  static const std::set<std::string> k = {"dim", "if", "then", "else", "endif", "end", "for", "to", "step", "next",
+                                          "while", "endwhile", "wend", "break", "goto", "function", "endfunction",
+                                          "return", "module", "endmodule", "export", "as", "assert", "write",
+                                          "writeencoded", "currentkvc", "and", "or", "not", "mod", "true", "false",
+                                          "has", "hasnone", "hasall", "hasallandnoother", "hasandnoother", "in",
+                                          "isincludedin", "union", "intersection"};
+  return k;
+}
+
+}  // namespace
+
+class CScriptCompiler {
+ public:
+  CScriptCompiler(CNuvraLanguage& lang, const std::string& text, CPrecompiledScript& out)
+      : m_lang(lang), m_text(text), m_out(out) {}
+
+  void Compile() {
+    m_lex = CLexer(m_text).Run();
+    while (!At(kLEnd)) Statement();
+    if (!m_blocks.empty()) {
+      const SBlock& b = m_blocks.back();
+      Fail(b.kind == kBIf ? 145 : b.kind == kBFor ? 143 : b.kind == kBWhile ? 163 : b.kind == kBFunction ? 171 : 173,
+           b.start, b.length);
+    }
+    for (auto& [name, uses] : m_pendingGotos) {
+      (void)name;
+      Fail(157, uses.front().first, uses.front().second);
+    }
+    m_out.m_globalCount = static_cast<int>(m_globals.size());
+    m_out.m_globalNames.resize(m_globals.size());
+    for (auto& [n, v] : m_globals) m_out.m_globalNames[static_cast<std::size_t>(v.slot)] = n;
+    m_out.m_hasResult = m_resultCount > 0;
+    m_out.m_resultType = m_resultType == kAny ? T::kInvalid : m_resultType;
+  }
+
+ private:
+  enum EBlock { kBIf, kBFor, kBWhile, kBFunction, kBModule };
+  struct SBlock {
+    EBlock kind;
+    std::size_t start, length;
+    std::vector<int> patches;  // jumps to the end
+    std::vector<int> breaks;
+    int loopStart = -1;
+    int condJump = -1;
+    bool hasElse = false;
+    int var = -1, varScope = 0;
+    double step = 1;
+    bool singleLine = false;
+  };
+  struct SVar {
+    int slot;
+    int type = kAny;  // static type, kAny until known
+    bool initialised = false;
+    bool array = false;
+    bool exported = false;
+  };
+  struct SFunc {
+    int entry;
+    int argc;
+    std::vector<int> argTypes;
+    int resultType;
+    int localCount;
+  };
+
+  [[noreturn]] void Fail(int code, std::size_t start, std::size_t length) { throw SError{code, start, length}; }
+  [[noreturn]] void Fail(int code, const SLex& l) { Fail(code, l.start, l.length); }
+
+  const SLex& Cur() const { return m_lex[m_i]; }
+  bool At(ELex k) const { return m_lex[m_i].kind == k; }
+  bool AtIdent(const char* word) const { return At(kLIdent) && Lower(Cur().text) == word; }
+  bool AtOp(const char* op) const { return At(kLOp) && Cur().text == op; }
+  bool AtEndOfStatement() const { return At(kLNewline) || At(kLEnd); }
+
+  int Emit(int kind, double value, const SLex& at) {
+    CToken t;
+    t.m_kind = kind;
+    t.m_value = value;
+    t.m_start = static_cast<int>(at.start);
+    t.m_length = static_cast<int>(at.length);
+    m_out.m_tokens.push_back(std::move(t));
+    return static_cast<int>(m_out.m_tokens.size()) - 1;
+  }
+  CToken& Tok(int i) { return m_out.m_tokens[static_cast<std::size_t>(i)]; }
+  int Here() const { return static_cast<int>(m_out.m_tokens.size()); }
+
+  bool InFunction() const { return m_function != nullptr; }
+  std::map<std::string, SVar>& Scope() { return InFunction() ? m_locals : m_globals; }
+
+  SVar* FindVar(const std::string& low, int& scope) {
+    if (InFunction()) {
+      if (auto it = m_locals.find(low); it != m_locals.end()) { scope = 1; return &it->second; }
+    }
+    if (auto it = m_globals.find(low); it != m_globals.end()) { scope = 0; return &it->second; }
+    return nullptr;
+  }
+
+  void EndStatement() {
+    if (At(kLNewline)) { ++m_i; return; }
+    if (At(kLEnd)) return;
+    TrailingError();
+  }
+
+  [[noreturn]] void TrailingError() {
+    switch (Cur().kind) {
+      case kLRParen: case kLLParen: Fail(102, Cur());
+      case kLRBracket: Fail(107, Cur());
+      case kLOp: Fail(101, Cur());
+      case kLComma: Fail(123, Cur());
+      case kLNum: case kLStr: case kLDate: case kLSet: case kLQuestion: case kLIdent: Fail(106, Cur());
+      default: Fail(104, Cur());
+    }
+  }
+
+  // ---- statements ----
+  void Statement() {
+    if (At(kLNewline)) { ++m_i; return; }
+    if (At(kLIdent)) {
+      std::string w = Lower(Cur().text);
+      if (m_lex[m_i + 1].kind == kLColon && !Keywords().count(w)) return Label();
+      if (w == "dim") return Dim(false);
+      if (w == "export") return Export();
+      if (w == "if") return If();
+      if (w == "else") return Else();
+      if (w == "endif") return EndIf();
+      if (w == "end" && m_lex[m_i + 1].kind == kLIdent && Lower(m_lex[m_i + 1].text) == "if") { ++m_i; return EndIf(); }
+      if (w == "for") return For();
+      if (w == "next") return Next();
+      if (w == "while") return While();
+      if (w == "endwhile" || w == "wend") return EndWhile();
+      if (w == "break") return Break();
+      if (w == "goto") return Goto();
+      if (w == "function") return Function();
+      if (w == "endfunction") return EndFunction();
+      if (w == "return") return Return();
+      if (w == "module") return Module();
+      if (w == "endmodule") return EndModule();
+      if (w == "assert") return Assert();
+      if (w == "write" || w == "writeencoded") return Write(w == "writeencoded");
+      int scope = 0;
+      SScriptQuestion unused;
+      if (!FindVar(w, scope) && m_lex[m_i + 1].kind == kLOp && m_lex[m_i + 1].text == "=" && !Keywords().count(w) &&
+          FindBuiltin(w) < 0 && !m_lang.LookupQuestion(Cur().text, unused))
+        Fail(129, Cur());
+      if (SVar* v = FindVar(w, scope)) {
+        ELex nk = m_lex[m_i + 1].kind;
+        if ((nk == kLOp && m_lex[m_i + 1].text == "=") || nk == kLLBracket) return Assign(*v, scope);
+        if (nk == kLNum || nk == kLStr || nk == kLIdent || nk == kLQuestion || nk == kLSet || nk == kLDate)
+          Fail(139, Cur());
+      }
+    }
+    if (At(kLQuestion) && Cur().form == 0 && m_lex[m_i + 1].kind == kLOp && m_lex[m_i + 1].text == "=" &&
+        m_lang.IsReadWrite())
+      return AssignQuestion();
+    ExpressionStatement();
+  }
+
+  void ExpressionStatement() {
+    const SLex& at = Cur();
+    int type = Expression();
+    if (At(kLComma)) Fail(123, Cur());
+    if (InFunction()) Fail(104, at);
+    if (m_resultCount > 0 && type != kAny && m_resultType != kAny && type != m_resultType) Fail(147, at);
+    if (type != kAny) m_resultType = type;
+    ++m_resultCount;
+    Emit(kTokOther, kOtStoreResult, at);
+    EndStatement();
+  }
+
+  bool ValidName(const std::string& name) const {
+    if (name.empty() || !IsIdentStart(name[0])) return false;
+    std::string low = Lower(name);
+    return !Keywords().count(low) && FindBuiltin(low) < 0 && !Properties().count(low);
+  }
+
+  int ParseTypeName() {
+    if (!At(kLIdent)) Fail(170, Cur());
+    std::string t = Lower(Cur().text);
+    int type;
+    if (t == "number") type = T::kNumber;
+    else if (t == "string") type = T::kString;
+    else if (t == "date") type = T::kDate;
+    else if (t == "set") type = T::kSet;
+    else if (t == "array") type = T::kArray;
+    else if (t == "anything" || t == "variant") type = kAny;
+    else Fail(170, Cur());
+    ++m_i;
+    return type;
+  }
+
+  void Dim(bool exported) {
+    const SLex& dimAt = Cur();
+    if (!m_blocks.empty() && m_blocks.back().kind != kBFunction && m_blocks.back().kind != kBModule) Fail(138, dimAt);
+    ++m_i;
+    while (true) {
+      if (!At(kLIdent)) Fail(126, Cur());
+      const SLex& nameAt = Cur();
+      std::string low = Lower(nameAt.text);
+      if (!ValidName(nameAt.text)) Fail(127, nameAt);
+      auto& scope = Scope();
+      if (scope.count(low)) Fail(128, nameAt);
+      SVar v;
+      v.slot = InFunction() ? m_localCount++ : static_cast<int>(m_globals.size());
+      v.exported = exported;
+      ++m_i;
+      double size = 0;
+      if (At(kLLBracket)) {
+        ++m_i;
+        if (!At(kLNum)) Fail(110, Cur());
+        size = Cur().number;
+        ++m_i;
+        if (!At(kLRBracket)) Fail(108, Cur());
+        ++m_i;
+        v.array = true;
+        v.type = T::kArray;
+        v.initialised = true;
+      }
+      if (AtIdent("as")) {
+        ++m_i;
+        int t = ParseTypeName();
+        if (!v.array) v.type = t;
+      }
+      int d = Emit(kTokDim, size, nameAt);
+      Tok(d).m_text = nameAt.text;
+      Tok(d).m_attr16 = InFunction() ? 1 : 0;
+      Tok(d).m_attr32 = v.slot;
+      auto [it, inserted] = scope.emplace(low, v);
+      (void)inserted;
+      if (m_module && exported) m_out.m_modules.back().variables.push_back({nameAt.text, TypeName(v.type)});
+      if (m_module) m_moduleMembers[m_moduleName + "." + low] = {false, it->second.slot, 0};
+      if (AtOp("=")) {
+        if (v.array) Fail(141, Cur());
+        ++m_i;
+        AssignValue(it->second, Tok(d).m_attr16, nameAt);
+      }
+      if (!At(kLComma)) break;
+      ++m_i;
+    }
+    EndStatement();
+  }
+
+  static std::string TypeName(int type) {
+    switch (type) {
+      case T::kNumber: return "number";
+      case T::kString: return "string";
+      case T::kDate: return "date";
+      case T::kSet: return "numberarray";
+      default: return "anything";
+    }
+  }
+
+  void Export() {
+    const SLex& at = Cur();
+    if (!m_module || InFunction() || !AtIdentNext("dim")) Fail(177, at);
+    ++m_i;
+    Dim(true);
+  }
+  bool AtIdentNext(const char* w) const {
+    return m_lex[m_i + 1].kind == kLIdent && Lower(m_lex[m_i + 1].text) == w;
+  }
+
+  void AssignValue(SVar& v, int scope, const SLex& at) {
+    int type = Expression();
+    if (v.type != kAny && type != kAny && type != v.type) Fail(141, at);
+    if (type != kAny) v.type = type;
+    v.initialised = true;
+    int t = Emit(kTokSetVariable, 0, at);
+    Tok(t).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(t).m_attr32 = v.slot;
+  }
+
+  void Assign(SVar& v, int scope) {
+    const SLex& at = Cur();
+    std::size_t saved = m_i;
+    int savedTokens = Here();
+    ++m_i;
+    if (At(kLLBracket)) {
+      ++m_i;
+      int it = Expression();
+      if (it != kAny && it != T::kNumber) Fail(121, at);
+      if (!At(kLRBracket)) Fail(108, Cur());
+      ++m_i;
+      if (!AtOp("=")) {  // an indexed read, not an assignment
+        m_i = saved;
+        m_out.m_tokens.resize(static_cast<std::size_t>(savedTokens));
+        ExpressionStatement();
+        return;
+      }
+      if (!v.array) Fail(131, at);
+      ++m_i;
+      Expression();
+      int t = Emit(kTokOther, kOtIndexAssign, at);
+      Tok(t).m_attr16 = static_cast<std::int16_t>(scope);
+      Tok(t).m_attr32 = v.slot;
+      EndStatement();
+      return;
+    }
+    ++m_i;  // '='
+    if (v.array) Fail(141, at);
+    AssignValue(v, scope, at);
+    EndStatement();
+  }
+
+  void AssignQuestion() {
+    const SLex& at = Cur();
+    SScriptQuestion q = ResolveQuestion(at);
+    m_i += 2;
+    Expression();
+    int t = Emit(kTokOther, kOtAssignQuestion, at);
+    Tok(t).m_question = q.index;
+    EndStatement();
+  }
+
+  void Label() {
+    const SLex& at = Cur();
+    std::string low = Lower(at.text);
+    if (m_labels.count(low)) Fail(158, at);
+    m_labels[low] = Here();
+    if (auto it = m_pendingGotos.find(low); it != m_pendingGotos.end()) {
+      for (int j : m_pendingJumps[low]) Tok(j).m_target = Here();
+      m_pendingGotos.erase(it);
+      m_pendingJumps.erase(low);
+    }
+    m_i += 2;
+    if (!AtEndOfStatement()) Statement();
+    else EndStatement();
+  }
+
+  void Goto() {
+    const SLex& at = Cur();
+    ++m_i;
+    if (!At(kLIdent) || Keywords().count(Lower(Cur().text))) Fail(155, At(kLEnd) || At(kLNewline) ? at : Cur());
+    std::string low = Lower(Cur().text);
+    if (m_labels.count(low)) Fail(156, Cur());
+    int j = Emit(kTokJump, 3, at);
+    m_pendingGotos[low].push_back({Cur().start, Cur().length});
+    m_pendingJumps[low].push_back(j);
+    ++m_i;
+    EndStatement();
+  }
+
+  void If() {
+    const SLex& at = Cur();
+    ++m_i;
+    if (AtEndOfStatement() || AtIdent("then")) Fail(144, at);
+    Expression();
+    if (!AtIdent("then")) Fail(144, At(kLEnd) ? at : Cur());
+    ++m_i;
+    SBlock b{kBIf, at.start, at.length, {}, {}};
+    b.condJump = Emit(kTokJump, 4, at);
+    if (!AtEndOfStatement()) {  // one-line form: If c Then statement
+      m_blocks.push_back(b);
+      m_blocks.back().singleLine = true;
+      Statement();
+      SBlock done = m_blocks.back();
+      m_blocks.pop_back();
+      Tok(done.condJump).m_target = Here();
+      return;
+    }
+    m_blocks.push_back(b);
+    EndStatement();
+  }
+
+  void Else() {
+    const SLex& at = Cur();
+    if (m_blocks.empty() || m_blocks.back().kind != kBIf) Fail(144, at);
+    SBlock& b = m_blocks.back();
+    if (b.hasElse) Fail(146, at);
+    b.hasElse = true;
+    b.patches.push_back(Emit(kTokJump, 3, at));
+    Tok(b.condJump).m_target = Here();
+    b.condJump = -1;
+    ++m_i;
+    EndStatement();
+  }
+
+  void EndIf() {
+    const SLex& at = Cur();
+    if (m_blocks.empty() || m_blocks.back().kind != kBIf) Fail(144, at);
+    SBlock b = m_blocks.back();
+    m_blocks.pop_back();
+    if (b.condJump >= 0) Tok(b.condJump).m_target = Here();
+    for (int p : b.patches) Tok(p).m_target = Here();
+    ++m_i;
+    EndStatement();
+  }
+
+  void For() {
+    const SLex& at = Cur();
+    ++m_i;
+    if (!At(kLIdent) || !ValidName(Cur().text)) Fail(143, At(kLEnd) ? at : Cur());
+    const SLex& nameAt = Cur();
+    std::string low = Lower(nameAt.text);
+    int scope = 0;
+    SVar* v = FindVar(low, scope);
+    if (!v) {
+      SVar nv;
+      nv.slot = InFunction() ? m_localCount++ : static_cast<int>(m_globals.size());
+      scope = InFunction() ? 1 : 0;
+      v = &Scope().emplace(low, nv).first->second;
+    }
+    if (v->type != kAny && v->type != T::kNumber) Fail(141, nameAt);
+    v->type = T::kNumber;
+    v->initialised = true;
+    ++m_i;
+    if (!AtOp("=")) Fail(143, At(kLEnd) ? at : Cur());
+    ++m_i;
+    if (int t = Additive(); t != kAny && t != T::kNumber) Fail(110, at);
+    int init = Emit(kTokInitFor, 0, at);
+    Tok(init).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(init).m_attr32 = v->slot;
+    if (!AtIdent("to")) Fail(143, At(kLEnd) ? at : Cur());
+    ++m_i;
+    SBlock b{kBFor, at.start, at.length, {}, {}};
+    b.var = v->slot;
+    b.varScope = scope;
+    b.loopStart = Here();
+    if (int t = Expression(); t != kAny && t != T::kNumber) Fail(110, at);
+    if (AtIdent("step")) {
+      ++m_i;
+      double sign = 1;
+      if (AtOp("-")) { sign = -1; ++m_i; }
+      if (!At(kLNum)) Fail(143, Cur());
+      b.step = sign * Cur().number;
+      ++m_i;
+    }
+    b.condJump = Emit(kTokJump, 0, at);
+    Tok(b.condJump).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(b.condJump).m_attr32 = v->slot;
+    Tok(b.condJump).m_set = {b.step};
+    m_blocks.push_back(b);
+    EndStatement();
+  }
+
+  void Next() {
+    const SLex& at = Cur();
+    if (m_blocks.empty() || m_blocks.back().kind != kBFor) Fail(143, at);
+    SBlock b = m_blocks.back();
+    m_blocks.pop_back();
+    ++m_i;
+    if (At(kLIdent)) ++m_i;
+    int inc = Emit(kTokJump, 2, at);
+    Tok(inc).m_attr16 = static_cast<std::int16_t>(b.varScope);
+    Tok(inc).m_attr32 = b.var;
+    Tok(inc).m_set = {b.step};
+    Tok(inc).m_target = b.loopStart;
+    Tok(b.condJump).m_target = Here();
+    for (int p : b.breaks) Tok(p).m_target = Here();
+    EndStatement();
+  }
+
+  void While() {
+    const SLex& at = Cur();
+    ++m_i;
+    if (AtEndOfStatement()) Fail(163, at);
+    SBlock b{kBWhile, at.start, at.length, {}, {}};
+    b.loopStart = Here();
+    Expression();
+    b.condJump = Emit(kTokJump, 4, at);
+    m_blocks.push_back(b);
+    EndStatement();
+  }
+
+  void EndWhile() {
+    const SLex& at = Cur();
+    if (m_blocks.empty() || m_blocks.back().kind != kBWhile) Fail(163, at);
+    SBlock b = m_blocks.back();
+    m_blocks.pop_back();
+    int j = Emit(kTokJump, 3, at);
+    Tok(j).m_target = b.loopStart;
+    Tok(b.condJump).m_target = Here();
+    for (int p : b.breaks) Tok(p).m_target = Here();
+    ++m_i;
+    EndStatement();
+  }
+
+  void Break() {
+    const SLex& at = Cur();
+    ++m_i;
+    SBlock* loop = nullptr;
+    for (auto it = m_blocks.rbegin(); it != m_blocks.rend(); ++it) {
+      if (it->kind == kBFor || it->kind == kBWhile) { loop = &*it; break; }
+      if (it->kind == kBFunction) break;
+    }
+    if (!loop || !AtEndOfStatement()) Fail(162, at);
+    loop->breaks.push_back(Emit(kTokJump, 3, at));
+    EndStatement();
+  }
+
+  void Function() {
+    const SLex& at = Cur();
+    if (InFunction()) Fail(171, at);
+    if (!m_blocks.empty() && m_blocks.back().kind != kBModule) Fail(166, at);
+    ++m_i;
+    if (!At(kLIdent) || !ValidName(Cur().text)) Fail(165, At(kLEnd) || At(kLNewline) ? at : Cur());
+    const SLex& nameAt = Cur();
+    std::string low = Lower(nameAt.text);
+    if (m_functions.count(low) || m_globals.count(low)) Fail(165, nameAt);
+    ++m_i;
+    if (!At(kLLParen)) Fail(166, At(kLEnd) ? at : Cur());
+    ++m_i;
+    SBlock b{kBFunction, at.start, at.length, {}, {}};
+    b.patches.push_back(Emit(kTokJump, 3, at));  // jump around the body
+    SFunc f{Here(), 0, {}, kAny, 0};
+    m_locals.clear();
+    m_localCount = 0;
+    CPrecompiledScript::SFunction desc;
+    desc.name = nameAt.text;
+    while (!At(kLRParen)) {
+      if (!At(kLIdent) || !ValidName(Cur().text)) Fail(167, Cur());
+      const SLex& p = Cur();
+      std::string pl = Lower(p.text);
+      if (m_locals.count(pl)) Fail(168, p);
+      ++m_i;
+      if (!AtIdent("as")) Fail(169, Cur());
+      ++m_i;
+      int type = ParseTypeName();
+      SVar v;
+      v.slot = m_localCount++;
+      v.type = type;
+      v.initialised = true;
+      m_locals.emplace(pl, v);
+      f.argTypes.push_back(type);
+      desc.args.push_back({p.text, TypeName(type)});
+      if (At(kLComma)) { ++m_i; continue; }
+      if (!At(kLRParen)) Fail(166, Cur());
+    }
+    ++m_i;
+    if (AtIdent("as")) {
+      ++m_i;
+      f.resultType = ParseTypeName();
+    }
+    desc.type = TypeName(f.resultType);
+    f.argc = static_cast<int>(f.argTypes.size());
+    std::string key = m_module ? m_moduleName + "." + low : low;
+    m_functions[key] = f;
+    m_function = &m_functions[key];
+    if (m_module) {
+      m_out.m_modules.back().functions.push_back(desc);
+      m_moduleMembers[key] = {true, 0, 0};
+    }
+    m_blocks.push_back(b);
+    EndStatement();
+  }
+
+  void Return() {
+    const SLex& at = Cur();
+    if (!InFunction()) Fail(104, at);
+    ++m_i;
+    int type = Expression();
+    if (m_function->resultType != kAny && type != kAny && type != m_function->resultType) Fail(147, at);
+    Emit(kTokOther, kOtReturn, at);
+    EndStatement();
+  }
+
+  void EndFunction() {
+    const SLex& at = Cur();
+    if (m_blocks.empty() || m_blocks.back().kind != kBFunction) Fail(166, at);
+    SBlock b = m_blocks.back();
+    m_blocks.pop_back();
+    Emit(kTokOther, kOtEndFunction, at);
+    m_function->localCount = m_localCount;
+    for (auto& t : m_out.m_tokens)
+      if (t.m_kind == kTokUserFunction && t.m_target == m_function->entry) t.m_attr32 = m_localCount;
+    m_function = nullptr;
+    m_locals.clear();
+    for (int p : b.patches) Tok(p).m_target = Here();
+    ++m_i;
+    EndStatement();
+  }
+
+  void Module() {
+    const SLex& at = Cur();
+    if (m_module) Fail(173, at);
+    if (!m_blocks.empty() || InFunction()) Fail(175, at);
+    ++m_i;
+    if (AtEndOfStatement()) Fail(172, at);
+    if (!At(kLIdent) || !ValidName(Cur().text)) Fail(174, Cur());
+    m_moduleName = Lower(Cur().text);
+    if (m_modules.count(m_moduleName)) Fail(174, Cur());
+    m_modules.insert(m_moduleName);
+    m_out.m_modules.push_back({Cur().text, {}, {}});
+    ++m_i;
+    if (!AtEndOfStatement()) Fail(172, Cur());
+    m_module = true;
+    m_blocks.push_back(SBlock{kBModule, at.start, at.length, {}, {}});
+    EndStatement();
+  }
+
+  void EndModule() {
+    const SLex& at = Cur();
+    if (!m_module || m_blocks.empty() || m_blocks.back().kind != kBModule) Fail(178, at);
+    m_blocks.pop_back();
+    m_module = false;
+    ++m_i;
+    EndStatement();
+  }
+
+  void Assert() {
+    const SLex& at = Cur();
+    ++m_i;
+    Expression();
+    if (At(kLComma)) {
+      ++m_i;
+      if (int t = Expression(); t != kAny && t != T::kString) Fail(111, at);
+    } else {
+      int s = Emit(kTokString, 0, at);
+      Tok(s).m_text = "";
+    }
+    int t = Emit(kTokAssert, 0, at);
+    Tok(t).m_attr32 = static_cast<std::int32_t>(m_out.m_asserts.size());
+    m_out.m_asserts.push_back(t);
+    EndStatement();
+  }
+
+  void Write(bool encoded) {
+    const SLex& at = Cur();
+    ++m_i;
+    Expression();
+    Emit(kTokWrite, encoded ? 1 : 0, at);
+    EndStatement();
+  }
+
+  // ---- expressions (each returns the static type, kAny when unknown) ----
+  // Deep nesting is refused rather than allowed to exhaust the stack.
+  struct SDepth {
+    CScriptCompiler& c;
+    explicit SDepth(CScriptCompiler& compiler) : c(compiler) {
+      if (++c.m_depth > kMaxDepth) c.Fail(104, c.Cur());
+    }
+    ~SDepth() { --c.m_depth; }
+  };
+  static constexpr int kMaxDepth = 200;
+
+  int Expression() {
+    SDepth guard(*this);
+    return Logical();
+  }
+
+  int Logical() {
+    int t = NotExpr();
+    int connector = -1;
+    while (AtIdent("and") || AtIdent("or")) {
+      const SLex& op = Cur();
+      int c = AtIdent("and") ? 0 : 1;
+      if (connector >= 0 && c != connector) Fail(105, op);
+      connector = c;
+      ++m_i;
+      int r = NotExpr();
+      if (!Logicable(t) || !Logicable(r)) Fail(120, op);
+      Emit(kTokLogical, c, op);
+      t = T::kNumber;
+    }
+    return t;
+  }
+  static bool Logicable(int t) { return t == kAny || t == T::kNumber || t == T::kSet; }
+
+  int NotExpr() {
+    SDepth guard(*this);
+    if (AtIdent("not")) {
+      const SLex& op = Cur();
+      ++m_i;
+      int t = NotExpr();
+      if (!Logicable(t)) Fail(120, op);
+      Emit(kTokLogical, 2, op);
+      return T::kNumber;
+    }
+    return Comparison();
+  }
+
+  int ComparisonCode() const {
+    if (At(kLOp)) {
+      static const std::map<std::string, int> ops = {{"=", 0}, {"<>", 1}, {"<", 2}, {"<=", 3}, {">", 4}, {">=", 5}};
+      if (auto it = ops.find(Cur().text); it != ops.end()) return it->second;
+      return -1;
+    }
+    if (!At(kLIdent)) return -1;
+    static const std::map<std::string, int> words = {{"has", 6}, {"hasnone", 7}, {"hasall", 8},
+                                                     {"hasallandnoother", 9}, {"hasandnoother", 10},
+                                                     {"in", 11}, {"isincludedin", 12}};
+    auto it = words.find(Lower(Cur().text));
+    return it == words.end() ? -1 : it->second;
+  }
+
+  int Comparison() {
+    int t = Range();
+    int code = ComparisonCode();
+    if (code < 0) return t;
+    const SLex& op = Cur();
+    ++m_i;
+    int r = Range();
+    if (code <= 5) {
+      bool ok = t == kAny || r == kAny || t == r || (t == T::kSet && r == T::kNumber) ||
+                (t == T::kNumber && r == T::kSet) || (t == T::kDate && r == T::kNumber) ||
+                (t == T::kNumber && r == T::kDate);
+      if (code >= 2 && (t == T::kSet || r == T::kSet || t == T::kArray)) ok = false;
+      if (!ok) Fail(119, op);
+    } else {
+      auto setLike = [](int x) { return x == kAny || x == T::kSet || x == T::kNumber; };
+      if (!setLike(t) || !setLike(r)) Fail(119, op);
+    }
+    Emit(kTokComparison, code, op);
+    if (ComparisonCode() >= 0) Fail(105, Cur());
+    return T::kNumber;
+  }
+
+  int Range() {
+    int t = Additive();
+    if (AtIdent("to")) {
+      const SLex& op = Cur();
+      ++m_i;
+      int r = Additive();
+      if ((t != kAny && t != T::kNumber) || (r != kAny && r != T::kNumber)) Fail(110, op);
+      Emit(kTokArithmetic, kArTo, op);
+      return T::kSet;
+    }
+    return t;
+  }
+
+  int Additive() {
+    int t = Multiplicative();
+    while (true) {
+      int code;
+      if (AtOp("+")) code = kArAdd;
+      else if (AtOp("-")) code = kArSub;
+      else if (AtIdent("union")) code = kArUnion;
+      else if (AtIdent("intersection")) code = kArIntersection;
+      else return t;
+      const SLex& op = Cur();
+      ++m_i;
+      int r = Multiplicative();
+      t = AdditiveType(code, t, r, op);
+      Emit(kTokArithmetic, code, op);
+    }
+  }
+
+  int AdditiveType(int code, int a, int b, const SLex& op) {
+    if (code == kArUnion || code == kArIntersection) {
+      auto s = [](int x) { return x == kAny || x == T::kSet || x == T::kNumber; };
+      if (!s(a) || !s(b)) Fail(code == kArUnion ? 113 : 115, op);
+      return T::kSet;
+    }
+    if (a == kAny || b == kAny) return (a == T::kString || b == T::kString) ? T::kString : kAny;
+    if (code == kArAdd) {
+      if (a == T::kNumber && b == T::kNumber) return T::kNumber;
+      if (a == T::kString && b == T::kString) return T::kString;
+      if ((a == T::kDate && b == T::kNumber) || (a == T::kNumber && b == T::kDate)) return T::kDate;
+      if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
+      Fail(113, op);
+    }
+    if (a == T::kNumber && b == T::kNumber) return T::kNumber;
+    if (a == T::kDate && b == T::kDate) return T::kNumber;
+    if (a == T::kDate && b == T::kNumber) return T::kDate;
+    if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
+    Fail(114, op);
+  }
+
+  int Multiplicative() {
+    int t = Unary();
+    while (true) {
+      int code;
+      if (AtOp("*")) code = kArMul;
+      else if (AtOp("/")) code = kArDiv;
+      else if (AtIdent("mod")) code = kArMod;
+      else return t;
+      const SLex& op = Cur();
+      ++m_i;
+      int r = Unary();
+      bool ok = (t == kAny || t == T::kNumber) && (r == kAny || r == T::kNumber);
+      if (!ok) Fail(code == kArMul ? 116 : code == kArDiv ? 117 : 118, op);
+      Emit(kTokArithmetic, code, op);
+      t = T::kNumber;
+    }
+  }
+
+  int Unary() {
+    SDepth guard(*this);
+    if (AtOp("-")) {
+      const SLex& op = Cur();
+      ++m_i;
+      int t = Unary();
+      if (t != kAny && t != T::kNumber) Fail(110, op);
+      Emit(kTokArithmetic, kArNeg, op);
+      return T::kNumber;
+    }
+    if (AtOp("+")) {
+      ++m_i;
+      return Unary();
+    }
+    return Postfix();
+  }
+
+  int Postfix() {
+    int t = Primary();
+    while (true) {
+      if (At(kLLBracket)) {
+        const SLex& op = Cur();
+        if (t != kAny && t != T::kSet && t != T::kArray) Fail(122, op);
+        ++m_i;
+        if (At(kLRBracket)) Fail(109, Cur());
+        int it = Expression();
+        if (it != kAny && it != T::kNumber) Fail(121, op);
+        if (!At(kLRBracket)) Fail(108, At(kLEnd) ? op : Cur());
+        ++m_i;
+        Emit(kTokOther, kOtIndex, op);
+        t = t == T::kSet ? T::kNumber : kAny;
+      } else if (At(kLDot)) {
+        const SLex& op = Cur();
+        if (t != T::kObject && t != kAny) Fail(134, op);
+        ++m_i;
+        if (!At(kLIdent)) Fail(136, Cur());
+        std::string p = Lower(Cur().text);
+        if (!Properties().count(p)) Fail(136, Cur());
+        if (p == "item" && m_lastObject >= 0) {
+          std::vector<int> loops = m_lang.GetContextLoops();
+          if (std::find(loops.begin(), loops.end(), m_lastObject) == loops.end()) Fail(153, Cur());
+        }
+        int k = Emit(kTokProperty, 0, Cur());
+        Tok(k).m_text = p;
+        ++m_i;
+        t = (p == "caption" || p == "shortcut" || p == "text") ? T::kString : (p == "value" || p == "responses") ? kAny : T::kNumber;
+      } else {
+        return t;
+      }
+    }
+  }
+
+  [[noreturn]] void ValueExpected() {
+    switch (Cur().kind) {
+      case kLEnd: case kLNewline: case kLComma: Fail(109, m_i > 0 ? m_lex[m_i - 1] : Cur());
+      case kLOp: Fail(101, Cur());
+      case kLRParen: Fail(102, Cur());
+      case kLRBracket: case kLLBracket: Fail(107, Cur());
+      default: Fail(104, Cur());
+    }
+  }
+
+  int Primary() {
+    const SLex& l = Cur();
+    m_lastObject = -1;
+    switch (l.kind) {
+      case kLNum: ++m_i; Emit(kTokNumber, l.number, l); return T::kNumber;
+      case kLStr: {
+        ++m_i;
+        int t = Emit(kTokString, 0, l);
+        Tok(t).m_text = l.text;
+        return T::kString;
+      }
+      case kLDate:
+        ++m_i;
+        if (l.form == 1) {
+          Emit(kTokNumber, l.number, l);
+          return T::kNumber;
+        }
+        Emit(kTokDate, l.number, l);
+        return T::kDate;
+      case kLSet: {
+        ++m_i;
+        int t = Emit(kTokSet, 0, l);
+        Tok(t).m_set = l.set;
+        return T::kSet;
+      }
+      case kLQuestion: return QuestionRef();
+      case kLLParen: {
+        ++m_i;
+        if (At(kLRParen)) Fail(104, Cur());
+        int t = Expression();
+        if (!At(kLRParen)) Fail(103, l);
+        ++m_i;
+        return t;
+      }
+      case kLIdent: return Identifier();
+      default: ValueExpected();
+    }
+  }
+
+  SScriptQuestion ResolveQuestion(const SLex& l) {
+    std::string name = l.text;
+    std::string items;
+    if (auto bar = name.find('|'); bar != std::string::npos) {
+      items = name.substr(bar);
+      name = name.substr(0, bar);
+    }
+    SScriptQuestion q;
+    if (name.empty() || !m_lang.LookupQuestion(name, q)) Fail(4, l);
+    if (q.element == 0) Fail(5, l);
+    m_loopItems.clear();
+    // Loop items: ??Q|Loop=code|Other=code??
+    std::size_t p = 0;
+    while (p < items.size()) {
+      std::size_t next = items.find('|', p + 1);
+      std::string part = items.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
+      p = next == std::string::npos ? items.size() : next;
+      auto eq = part.find('=');
+      if (eq == std::string::npos) Fail(148, l);
+      SScriptQuestion loop;
+      if (!m_lang.LookupQuestion(part.substr(0, eq), loop)) Fail(4, l);
+      if (loop.element != 2) Fail(151, l);
+      if (q.loops.empty()) Fail(149, l);
+      if (std::find(q.loops.begin(), q.loops.end(), loop.index) == q.loops.end()) Fail(148, l);
+      for (auto& [li, code] : m_loopItems)
+        if (li == loop.index) Fail(150, l);
+      m_loopItems.push_back({loop.index, std::strtol(part.c_str() + eq + 1, nullptr, 10)});
+    }
+    return q;
+  }
+
+  int QuestionRef() {
+    const SLex& l = Cur();
+    SScriptQuestion q = ResolveQuestion(l);
+    ++m_i;
+    static const int kinds[] = {kTokQuestion, kTokQuestionValue, kTokQuestionEntry, kTokQuestionObject};
+    int t = Emit(kinds[l.form], 0, l);
+    Tok(t).m_question = q.index;
+    Tok(t).m_text = l.text;
+    Tok(t).m_loopItems = m_loopItems;
+    if (l.form == 3) {
+      m_lastObject = q.index;
+      return T::kObject;
+    }
+    if (q.element == 2 || q.type == 2) {
+      if (l.form != 0) Fail(164, l);
+      return T::kSet;  // a loop's items
+    }
+    if (l.form == 1) return T::kNumber;
+    if (l.form == 2) return T::kString;
+    return QuestionType(q.type);
+  }
+
+  static int QuestionType(int type) {
+    switch (type) {
+      case 1: case 6: case 7: return T::kSet;
+      case 3: return T::kDate;
+      case 4: return T::kString;
+      case 5: return T::kNumber;
+      default: return kAny;
+    }
+  }
+
+  int Identifier() {
+    const SLex& l = Cur();
+    std::string low = Lower(l.text);
+    if (low == "true" || low == "false") {
+      ++m_i;
+      Emit(kTokNumber, low == "true" ? 1 : 0, l);
+      return T::kNumber;
+    }
+    if (low == "currentkvc") {
+      if (!m_lang.IsReadWrite()) Fail(154, l);
+      ++m_i;
+      int t = Emit(kTokDynamic, 0, l);
+      Tok(t).m_text = "CurrentKVC";
+      Tok(t).m_attr32 = -1;
+      return kAny;
+    }
+    if (Properties().count(low) && FindBuiltin(low) < 0) {
+      int scope;
+      if (!FindVar(low, scope)) Fail(135, l);
+    }
+    int scope = 0;
+    if (SVar* v = FindVar(low, scope)) {
+      if (!v->initialised) Fail(140, l);
+      ++m_i;
+      int t = Emit(kTokVariable, 0, l);
+      Tok(t).m_attr16 = static_cast<std::int16_t>(scope);
+      Tok(t).m_attr32 = v->slot;
+      Tok(t).m_text = l.text;
+      return v->type;
+    }
+    if (auto it = m_functions.find(low); it != m_functions.end()) return UserCall(it->second, l);
+    if (m_modules.count(low)) return ModuleMember(low, l);
+    if (int b = FindBuiltin(low); b >= 0 && ScriptBuiltins()[static_cast<std::size_t>(b)].kind != SBuiltin::kOperator)
+      return BuiltinCall(b, l);
+    if (Keywords().count(low)) ValueExpected();
+    if (m_lex[m_i + 1].kind == kLDot) {
+      SScriptQuestion q;
+      if (!m_lang.LookupQuestion(l.text, q)) Fail(179, l);
+    }
+    if (m_lex[m_i + 1].kind == kLLParen) Fail(165, l);
+    SLex asQuestion = l;
+    asQuestion.kind = kLQuestion;
+    asQuestion.form = 0;
+    m_lex[m_i] = asQuestion;
+    return QuestionRef();
+  }
+
+  int ModuleMember(const std::string& module, const SLex& l) {
+    ++m_i;
+    if (!At(kLDot)) Fail(134, l);
+    ++m_i;
+    if (!At(kLIdent)) Fail(176, Cur());
+    std::string key = module + "." + Lower(Cur().text);
+    auto it = m_moduleMembers.find(key);
+    if (it == m_moduleMembers.end()) Fail(176, Cur());
+    if (it->second.function) return UserCall(m_functions[key], Cur());
+    const SLex& at = Cur();
+    ++m_i;
+    int t = Emit(kTokVariable, 0, at);
+    Tok(t).m_attr32 = it->second.slot;
+    return kAny;
+  }
+
+  // Arguments in parentheses; returns their static types.
+  std::vector<int> Arguments(const SLex& at, bool required) {
+    std::vector<int> types, questions;
+    m_argQuestions.clear();
+    if (!At(kLLParen)) {
+      if (required) Fail(124, at);
+      return types;
+    }
+    const SLex& open = Cur();
+    ++m_i;
+    if (At(kLRParen)) { ++m_i; return types; }
+    while (true) {
+      int before = Here();
+      types.push_back(Expression());
+      questions.push_back(Here() - before == 1 && Tok(before).m_kind == kTokQuestion ? Tok(before).m_question : -1);
+      if (At(kLComma)) { ++m_i; continue; }
+      if (At(kLRParen)) { ++m_i; m_argQuestions = questions; return types; }
+      if (At(kLEnd) || At(kLNewline)) Fail(103, open);
+      TrailingError();
+    }
+  }
+
+  int UserCall(SFunc& f, const SLex& l) {
+    ++m_i;
+    std::vector<int> types = Arguments(l, f.argc > 0);
+    if (static_cast<int>(types.size()) < f.argc) Fail(124, l);
+    if (static_cast<int>(types.size()) > f.argc) Fail(132, l);
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (f.argTypes[i] != kAny && types[i] != kAny && types[i] != f.argTypes[i]) Fail(159, l);
+    int t = Emit(kTokUserFunction, 0, l);
+    Tok(t).m_target = f.entry;
+    Tok(t).m_attr16 = static_cast<std::int16_t>(f.argc);
+    Tok(t).m_attr32 = f.localCount;
+    Tok(t).m_text = l.text;
+    return f.resultType;
+  }
+
+  static int ArgCode(const char* args, std::size_t i) {
+    std::size_t n = std::strlen(args);
+    if (n == 0) return 'a';
+    return args[std::min(i, n - 1)];
+  }
+
+  int BuiltinCall(int id, const SLex& l) {
+    const SBuiltin& b = ScriptBuiltins()[static_cast<std::size_t>(id)];
+    ++m_i;
+    std::string low = Lower(b.name);
+    if (low == "formax" || low == "formin" || low == "forset" || low == "forsum") return ForFunction(id, l);
+    std::vector<int> types;
+    m_argQuestions.clear();
+    if (b.kind == SBuiltin::kFunction) types = Arguments(l, b.minArgs > 0);
+    if (low == "avg")
+      for (std::size_t i = 0; i < types.size(); ++i)
+        if (m_argQuestions[i] >= 0 && types[i] != T::kSet && types[i] != T::kNumber) Fail(133, l);
+    if (low == "getparameter" && types.size() > 1 && types[1] == T::kSet) Fail(160, l);
+    if (static_cast<int>(types.size()) < b.minArgs) Fail(124, l);
+    if (b.maxArgs >= 0 && static_cast<int>(types.size()) > b.maxArgs) Fail(132, l);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      int want = ArgCode(b.args, i);
+      int got = types[i];
+      if (got == kAny || want == 'a') continue;
+      bool ok = (want == 'n' && got == T::kNumber) || (want == 's' && got == T::kString) ||
+                (want == 'd' && (got == T::kDate || got == T::kNumber)) ||
+                (want == 'S' && (got == T::kSet || got == T::kNumber || got == T::kArray)) ||
+                (want == 'q' && got == T::kObject);
+      if (!ok) Fail(want == 'n' ? 110 : want == 's' ? 111 : want == 'd' ? 112 : want == 'S' ? 130 : 159, l);
+    }
+    if (b.maxArgs == -1 && types.size() > 1) {
+      int first = kAny;
+      for (int t : types) {
+        if (t == kAny) continue;
+        int norm = t == T::kSet ? T::kNumber : t;
+        if (first == kAny) first = norm;
+        else if (norm != first) Fail(125, l);
+      }
+    }
+    if ((low == "responsecount" || low == "responsetext") && !types.empty()) CheckClosedLiteral(l);
+    int t = Emit(b.kind == SBuiltin::kValue ? kTokDynamic : kTokFunction, 0, l);
+    Tok(t).m_attr32 = id;
+    Tok(t).m_attr16 = static_cast<std::int16_t>(types.size());
+    Tok(t).m_text = b.name;
+    if (low == "ci" || low == "currentitem") {
+      const CToken& arg = Tok(t - 1);
+      if (arg.m_kind == kTokNumber && static_cast<std::size_t>(arg.m_value) > m_lang.GetContextLoops().size())
+        Fail(149, l);
+    }
+    if (b.result != T::kInvalid) return b.result;
+    if (!types.empty() && types[0] != kAny) return types[0] == T::kSet && low != "shuffle" && low != "selectrandom" ? T::kNumber : types[0];
+    return kAny;
+  }
+
+  // A literal shortcut given to a function that needs a closed question.
+  void CheckClosedLiteral(const SLex& l) {
+    const CToken& arg = Tok(Here() - 1);
+    if (arg.m_kind != kTokString) return;
+    SScriptQuestion q;
+    if (!m_lang.LookupQuestion(arg.m_text, q)) Fail(161, l);
+    if (q.element != 1 || (q.type != 1 && q.type != 6 && q.type != 7)) Fail(152, l);
+  }
+
+  // ForSum("i", N, expression): the expression is run N times with i = 1..N.
+  int ForFunction(int id, const SLex& l) {
+    const SBuiltin& b = ScriptBuiltins()[static_cast<std::size_t>(id)];
+    if (!At(kLLParen)) Fail(124, l);
+    const SLex& open = Cur();
+    ++m_i;
+    if (!At(kLStr)) Fail(At(kLRParen) ? 124 : 111, At(kLRParen) ? l : Cur());
+    const SLex& nameAt = Cur();
+    std::string low = Lower(nameAt.text);
+    if (!ValidName(nameAt.text)) Fail(127, nameAt);
+    ++m_i;
+    if (!At(kLComma)) Fail(124, l);
+    ++m_i;
+    int scope = InFunction() ? 1 : 0;
+    int counterSlot, accSlot;
+    counterSlot = InFunction() ? m_localCount++ : NewHiddenGlobal();
+    accSlot = InFunction() ? m_localCount++ : NewHiddenGlobal();
+    if (int t = Expression(); t != kAny && t != T::kNumber) Fail(110, l);
+    // Limit kept on the stack under the loop by storing it into a hidden slot.
+    int limitSlot = InFunction() ? m_localCount++ : NewHiddenGlobal();
+    auto setSlot = [&](int kind, int slot) {
+      int t = Emit(kind, 0, l);
+      Tok(t).m_attr16 = static_cast<std::int16_t>(scope);
+      Tok(t).m_attr32 = slot;
+      return t;
+    };
+    setSlot(kTokSetVariable, limitSlot);
+    int init = Emit(kTokInitFor, 0, l);  // accumulator starts "not set"
+    Tok(init).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(init).m_attr32 = accSlot;
+    Tok(init).m_value = -1;
+    Emit(kTokNumber, 1, l);
+    setSlot(kTokInitFor, counterSlot);
+    int loopStart = Here();
+    setSlot(kTokVariable, limitSlot);
+    int exitJump = Emit(kTokJump, 0, l);
+    Tok(exitJump).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(exitJump).m_attr32 = counterSlot;
+    Tok(exitJump).m_set = {1};
+    if (!At(kLComma)) Fail(124, l);
+    ++m_i;
+    SVar v;
+    v.slot = counterSlot;
+    v.type = T::kNumber;
+    v.initialised = true;
+    auto& sc = Scope();
+    auto previous = sc.find(low) == sc.end() ? std::optional<SVar>() : std::optional<SVar>(sc[low]);
+    sc[low] = v;
+    int bodyType = Expression();
+    if (previous) sc[low] = *previous;
+    else sc.erase(low);
+    if (!At(kLRParen)) Fail(At(kLComma) ? 132 : 103, At(kLComma) ? l : open);
+    ++m_i;
+    int acc = Emit(kTokOther, kOtForAccumulate, l);
+    Tok(acc).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(acc).m_attr32 = accSlot;
+    Tok(acc).m_value = kOtForAccumulate;
+    Tok(acc).m_text = Lower(b.name);
+    int inc = Emit(kTokJump, 2, l);
+    Tok(inc).m_attr16 = static_cast<std::int16_t>(scope);
+    Tok(inc).m_attr32 = counterSlot;
+    Tok(inc).m_set = {1};
+    Tok(inc).m_target = loopStart;
+    Tok(exitJump).m_target = Here();
+    setSlot(kTokVariable, accSlot);
+    if (Lower(b.name) == "forset") return T::kSet;
+    return bodyType == kAny ? kAny : T::kNumber;
+  }
+
+  int NewHiddenGlobal() {
+    std::string name = " hidden" + std::to_string(m_globals.size());
+    SVar v;
+    v.slot = static_cast<int>(m_globals.size());
+    m_globals.emplace(name, v);
+    return v.slot;
+  }
+
+  struct SMember {
+    bool function;
+    int slot;
+    int unused;
+  };
+
+  CNuvraLanguage& m_lang;
+  const std::string& m_text;
+  CPrecompiledScript& m_out;
+  std::vector<SLex> m_lex;
+  std::size_t m_i = 0;
+  std::vector<SBlock> m_blocks;
+  std::map<std::string, SVar> m_globals, m_locals;
+  int m_localCount = 0;
+  std::map<std::string, SFunc> m_functions;
+  SFunc* m_function = nullptr;
+  std::set<std::string> m_modules;
+  std::map<std::string, SMember> m_moduleMembers;
+  bool m_module = false;
+  std::string m_moduleName;
+  std::map<std::string, int> m_labels;
+  std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> m_pendingGotos;
+  std::map<std::string, std::vector<int>> m_pendingJumps;
+  std::vector<std::pair<int, long>> m_loopItems;
+  int m_resultCount = 0;
+  int m_resultType = kAny;
+  int m_lastObject = -1;
+  int m_depth = 0;
+  std::vector<int> m_argQuestions;
+};
+
+namespace {
+
+// Byte offsets to 1-based character positions (CR LF stays two characters).
+int CharPosition(const std::string& text, std::size_t byte) {
+  int n = 1;
+  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+int CharLength(const std::string& text, std::size_t start, std::size_t length) {
+  return CharPosition(text, start + length) - CharPosition(text, start);
+}
+
+}  // namespace
+
+bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& out, bool, int& errorCode,
+                             int& errorStart, int& errorLength) {
+  out.Clean();
+  errorCode = 0;
+  errorStart = 0;
+  errorLength = 0;
+  bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  if (blank) return false;
+  try {
+    CScriptCompiler(*this, text, out).Compile();
+  } catch (const SError& e) {
+    out.Clean();
+    errorCode = e.code;
+    errorStart = CharPosition(text, e.start);
+    errorLength = CharLength(text, e.start, e.length);
+    return false;
+  }
+  // Byte positions of tokens become character positions.
+  for (CToken& t : out.m_tokens) {
+    std::size_t s = static_cast<std::size_t>(t.m_start);
+    std::size_t l = static_cast<std::size_t>(t.m_length);
+    t.m_start = CharPosition(text, s);
+    t.m_length = CharLength(text, s, l);
+  }
+  if (out.IsEmpty()) {
+    errorCode = 0;
+    return false;
+  }
+  return true;
+}
+
+bool CNuvraLanguage::VerifyScript(const std::string& text, CPrecompiledScript& out, int& errorCode,
+                                  int& errorPosition, int& errorLength, std::unique_ptr<CToken>& result) {
+  result.reset();
+  if (!Compile(text, 1, out, false, errorCode, errorPosition, errorLength)) return false;
+  result = std::make_unique<CToken>();
+  switch (out.m_resultType) {
+    case CTokenRunValue::kNumber: result->m_kind = kTokNumber; break;
+    case CTokenRunValue::kSet: result->m_kind = kTokSet; break;
+    case CTokenRunValue::kString: result->m_kind = kTokString; break;
+    case CTokenRunValue::kDate: result->m_kind = kTokDate; break;
+    default: result->m_kind = 0;
+  }
+  return true;
+}
+
+bool CNuvraLanguage::IsValidKeyword(std::string_view s) {
+  if (s.empty() || !IsIdentStart(s[0])) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return IsIdentChar(c); });
+}
+
+bool CNuvraLanguage::IsRegisteredKeyword(std::string_view name) {
+  std::string low = Lower(name);
+  return Keywords().count(low) || FindBuiltin(low) >= 0;
+}
+
+const char* CNuvraLanguage::TypeName(int valueType, bool set) {
+  if (set) return valueType == CTokenRunValue::kString ? "stringarray" : valueType == CTokenRunValue::kNumber ? "numberarray" : "anything";
+  switch (valueType) {
+    case CTokenRunValue::kNumber: return "number";
+    case CTokenRunValue::kString: return "string";
+    case CTokenRunValue::kDate: return "date";
+    default: return "anything";
+  }
+}
+
+bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t) {
+  try {
+    CLexer(text).Run();
+  } catch (const SError&) {
+    return false;
+  }
+  return true;
+}
+
+bool CNuvraLanguage::ColorizeScript(const std::string& text, ColorSink sink, void* context) {
+  std::vector<SLex> lex;
+  try {
+    lex = CLexer(text).Run();
+  } catch (const SError&) {
+    return false;
+  }
+  for (const SLex& l : lex) {
+    int kind = 0;
+    switch (l.kind) {
+      case kLNum: kind = 3; break;
+      case kLStr: kind = 7; break;
+      case kLDate: kind = 10; break;
+      case kLSet: kind = 8; break;
+      case kLQuestion: kind = 4; break;
+      case kLOp: kind = 1; break;
+      case kLIdent: {
+        std::string low = Lower(l.text);
+        int b = FindBuiltin(low);
+        if (b >= 0) kind = ScriptBuiltins()[static_cast<std::size_t>(b)].kind == SBuiltin::kOperator ? 1 : 9;
+        else if (Keywords().count(low)) kind = 16;
+        else kind = 18;
+        break;
+      }
+      default: continue;
+    }
+    if (sink) sink(context, kind, CharPosition(text, l.start) - 1, CharLength(text, l.start, l.length));
+  }
+  return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "nuvcmn/script/NuvraLanguage.h"
+
+class CQuestionnaire;
+
+// The script language bound to a questionnaire: shortcuts name its
+// questions; the context question (its code, -1 none) gives the enclosing
+// loops for CurrentItem and loop properties. Values come from the host
+// (an interview, see CMasqueScriptHost).
+class CMasqueLanguage : public CNuvraLanguage {
+ public:
+  CMasqueLanguage(const CQuestionnaire* questionnaire, std::int32_t contextCode);
+  const CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
+  // The editor's type name of a question's value.
+  std::string GetQuestionType(int questionIndex) const;
+
+ protected:
+  bool LookupQuestion(std::string_view shortcut, SScriptQuestion& info) const override;
+  int GetContextQuestion() const override { return m_contextIndex; }
+  std::vector<int> GetContextLoops() const override;
+
+ private:
+  const CQuestionnaire* m_questionnaire;
+  int m_contextIndex = -1;
+};
+
+// Read-write form: routings of type "run a script" may set answers and read CurrentKVC.
+class CMasqueRWLanguage : public CMasqueLanguage {
+ public:
+  using CMasqueLanguage::CMasqueLanguage;
+
+ protected:
+  bool IsReadWrite() const override { return true; }
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nuvcmn/script/PrecompiledScript.h"
+
+class IScriptHost;
+
+// What the compiler needs to know of a question named in a script.
+struct SScriptQuestion {
+  int index = -1;
+  int element = 1;  // 0 chapter, 1 question, 2 loop
+  int type = -1;    // question or loop type
+  std::vector<int> loops;  // enclosing loops, innermost first
+};
+
+// The script language: compiles a text once into tokens and runs them.
+// Question names are resolved by the context (CMasqueLanguage); values at
+// run time come from the host.
+class CNuvraLanguage {
+ public:
+  CNuvraLanguage();
+  virtual ~CNuvraLanguage();
+
+  // type is 1 at every call site; inLine marks in-line page scripts.
+  bool Compile(const std::string& text, int type, CPrecompiledScript& out, bool inLine, int& errorCode,
+               int& errorStart, int& errorLength);
+  // Compiles and gives the result's kind (kTokNumber, kTokSet, kTokString, kTokDate; 0 unknown).
+  // Code 0 on failure means the script is empty.
+  bool VerifyScript(const std::string& text, CPrecompiledScript& out, int& errorCode, int& errorPosition,
+                    int& errorLength, std::unique_ptr<CToken>& result);
+
+  bool AllocateValuesAndModules(const CPrecompiledScript& script, CPrecompiledScript::CGlobalValues& values,
+                                std::string& error);
+  // Executes one token and advances index; false on a run-time error (or at the end, with code -1).
+  bool RunToken(const CPrecompiledScript& script, CPrecompiledScript::CGlobalValues& values, int& index,
+                int& errorCode);
+  bool Run(const CPrecompiledScript& script, CTokenRunValue& result, int& errorCode, int& errorStart,
+           int& errorLength);
+  bool Run(const CPrecompiledScript& script, CTokenRunValue& result) {
+    int c = 0, s = 0, l = 0;
+    return Run(script, result, c, s, l);
+  }
+
+  // Between the stored form (mode 0 → shown) and the shown form (mode 1 →
+  // stored). Both forms name questions by shortcut, so the text stays as it
+  // is; false (text kept) when it does not tokenize.
+  bool TranslateScript(std::string& text, std::int16_t mode);
+  // Calls sink(kind, start, length) per token, kinds numbered for display
+  // (1 operator, 3 number, 4 question, 7 string, 9 function, 10 date,
+  // 16 keyword, 18 name); start is 0-based in characters. False on a lexical error.
+  using ColorSink = void (*)(void* context, int kind, int start, int length);
+  bool ColorizeScript(const std::string& text, ColorSink sink, void* context);
+
+  // A shortcut that can be written bare in a script.
+  static bool IsValidKeyword(std::string_view shortcut);
+  // The name is a keyword, operator or function of the language.
+  static bool IsRegisteredKeyword(std::string_view name);
+
+  void SetHost(IScriptHost* host) { m_host = host; }
+  IScriptHost& Host();
+  // Longest run of tokens before a script is stopped as endless.
+  void SetStepLimit(long steps) { m_stepLimit = steps; }
+
+  // Name of the script type of a value kind, for the editor.
+  static const char* TypeName(int valueType, bool set);
+
+ protected:
+  virtual bool LookupQuestion(std::string_view shortcut, SScriptQuestion& info) const;
+  virtual int GetContextQuestion() const { return -1; }
+  // The enclosing loops of the context question, innermost first.
+  virtual std::vector<int> GetContextLoops() const { return {}; }
+  virtual bool IsReadWrite() const { return false; }
+
+ private:
+  friend class CScriptCompiler;
+  IScriptHost* m_host = nullptr;
+  std::unique_ptr<IScriptHost> m_defaultHost;
+  long m_stepLimit = 20000000;
+};

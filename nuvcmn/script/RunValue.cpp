@@ -1,0 +1,124 @@
+#include "nuvcmn/script/RunValue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+CTokenRunValue CTokenRunValue::Number(double v) {
+  CTokenRunValue r;
+  r.m_type = kNumber;
+  r.m_number = v;
+  return r;
+}
+CTokenRunValue CTokenRunValue::String(std::string v) {
+  CTokenRunValue r;
+  r.m_type = kString;
+  r.m_text = std::move(v);
+  return r;
+}
+CTokenRunValue CTokenRunValue::Date(double dayNumber) {
+  CTokenRunValue r;
+  r.m_type = kDate;
+  r.m_number = dayNumber;
+  return r;
+}
+CTokenRunValue CTokenRunValue::Set(std::vector<double> codes) {
+  CTokenRunValue r;
+  r.m_type = kSet;
+  for (double c : codes) AddToSet(r.m_set, c);
+  return r;
+}
+CTokenRunValue CTokenRunValue::Object(int questionIndex) {
+  CTokenRunValue r;
+  r.m_type = kObject;
+  r.m_number = questionIndex;
+  return r;
+}
+
+bool CTokenRunValue::IsTrue() const {
+  switch (m_type) {
+    case kNumber:
+    case kDate: return m_number != 0 && !std::isnan(m_number);
+    case kString: return !m_text.empty();
+    case kSet: return !m_set.empty();
+    case kArray: return !m_array.empty();
+    case kObject: return true;
+    default: return false;
+  }
+}
+
+std::vector<double> CTokenRunValue::GetValue() const {
+  if (m_type == kSet) return m_set;
+  if (m_type == kNumber || m_type == kDate) return {m_number};
+  return {};
+}
+
+void CTokenRunValue::AddToSet(std::vector<double>& set, double code) {
+  if (std::find(set.begin(), set.end(), code) == set.end()) set.push_back(code);
+}
+
+namespace {
+std::string NumberText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+std::string DateText(double day) {
+  // Day numbers count from 30/12/1899, as the stores keep them.
+  long days = static_cast<long>(std::floor(day));
+  double frac = day - days;
+  // civil-from-days (proleptic Gregorian), counted from 01/03/0000
+  long zz = days - 25569 + 719468;
+  long era = (zz >= 0 ? zz : zz - 146096) / 146097;
+  long doe = zz - era * 146097;
+  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long y = yoe + era * 400;
+  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long mp = (5 * doy + 2) / 153;
+  long d = doy - (153 * mp + 2) / 5 + 1;
+  long m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  char buf[128];
+  long secs = std::lround(frac * 86400.0);
+  if (secs == 0) {
+    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", d, m, y);
+  } else {
+    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld %02ld:%02ld:%02ld", d, m, y, secs / 3600, secs / 60 % 60,
+                  secs % 60);
+  }
+  return buf;
+}
+}  // namespace
+
+std::string CTokenRunValue::GetValueAsString(int) const {
+  switch (m_type) {
+    case kNumber: return NumberText(m_number);
+    case kString: return m_text;
+    case kDate: return DateText(m_number);
+    case kSet: {
+      std::string s = "{";
+      for (std::size_t i = 0; i < m_set.size(); ++i) s += (i ? " ; " : "") + NumberText(m_set[i]);
+      return s + "}";
+    }
+    case kArray: {
+      std::string s = "[";
+      for (std::size_t i = 0; i < m_array.size(); ++i) s += (i ? ", " : "") + m_array[i].GetValueAsString();
+      return s + "]";
+    }
+    case kObject: return "^" + NumberText(m_number) + "^";
+    default: return "";
+  }
+}
+
+bool CTokenRunValue::operator==(const CTokenRunValue& o) const {
+  return m_type == o.m_type && m_number == o.m_number && m_text == o.m_text && m_set == o.m_set &&
+         m_array == o.m_array;
+}
+
+CTokenRunValue CTokenRunValue::Array(std::size_t size) {
+  CTokenRunValue r;
+  r.m_type = kArray;
+  r.m_array.resize(size);
+  return r;
+}
