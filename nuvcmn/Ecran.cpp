@@ -145,7 +145,12 @@ void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("DatabaseId", m_databaseId);
   TextField(
       v, "WebOptions", [&] { return m_internetOptions.ToString(); },
-      [&](const std::string& t) { m_internetOptions.FromString(t); });
+      [&](const std::string& t) {
+        if (m_internetOptions.FromString(t)) return true;
+        m_internetOptions = CInternetOptions();
+        FieldsFromDamagedText(t, m_internetOptions);
+        return false;
+      });
 }
 
 void CEcran::Serialize(CArchiveVersion& ar) {

@@ -1,8 +1,26 @@
 #include "nuvcmn/Element.h"
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/TextForm.h"
+
+namespace {
+
+// The capture kinds keep their settings there; the others an extension
+// control's property document.
+bool IsControlPropertyText(std::int16_t kind, const std::string& text) {
+  if (kind == kElemPictureCapture || kind == kElemVideoCapture || kind == kElemSoundCapture) return false;
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && text[first] == '<';
+}
+
+bool ControlPropertiesRead(const std::string& text) {
+  std::map<std::string, std::string> values;
+  return CKvcControl::PropertiesToMap(text, values);
+}
+
+}  // namespace
 
 NUV_IMPLEMENT_SERIAL(CElement, CObjet, "CElement", 1)
 
@@ -68,7 +86,12 @@ void CElement::VisitFields(CFieldVisitor& v) {
   v.Field("HTMLInputType", m_htmlInputType);
   v.Field("ErrorControl", m_errorControl);
   v.Field("HTMLFont", m_htmlFont);
-  v.Field("MMInControl", m_mmInControl);
+  nuv::detail::TextField(
+      v, "MMInControl", [&] { return m_mmInControl; },
+      [&](const std::string& t) {
+        m_mmInControl = t;  // kept as it stands either way
+        return !IsControlPropertyText(m_type, t) || ControlPropertiesRead(t);
+      });
   v.Field("MMAfter", m_mmAfter);
   v.Field("DynamicResource", m_dynamicResource);
   v.Field("Columns", m_columns);
@@ -84,7 +107,22 @@ void CElement::VisitFields(CFieldVisitor& v) {
   v.Field("BlockName", m_rbName);
   nuv::detail::TextField(
       v, "Block", [&] { return GetResponseBlockAsString(); },
-      [&](const std::string& t) { SetResponseBlockFromString(t); });
+      [&](const std::string& t) {
+        if (SetResponseBlockFromString(t)) return true;
+        CResponseBlock& block = *this;
+        CResponseBlock read;
+        read.m_responseBlockId = m_responseBlockId;
+        read.m_rbName = m_rbName;
+        read.m_rbDeleted = m_rbDeleted;
+        block = read;
+        nuv::detail::TextPairs pairs;
+        std::string e;
+        nuv::detail::ParsePropertyText(t, pairs, e);
+        nuv::detail::TextFieldReader r(pairs);
+        r.used.assign(pairs.size(), false);
+        VisitScalars(r);
+        return false;
+      });
 }
 
 void CElement::Serialize(CArchiveVersion& ar) { nuv::detail::SerializeFields(ar, *this); }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "nuvcmn/Questionnaire.h"
@@ -183,15 +184,35 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   std::vector<std::pair<std::string, std::string>> resources;  // entry, disk path
   std::string resFolder = folder.empty() ? GetTempFolderOfFile(path) : folder;
   std::error_code ec;
-  if (!resFolder.empty() && fs::is_directory(resFolder, ec)) {
+  // The in-memory copies are the current bytes: they go into the folder (made
+  // when the caller named it) and, when no folder exists, straight from memory.
+  std::map<std::string, const std::string*> inMemory;  // entry -> bytes
+  bool folderExists = !resFolder.empty() && fs::is_directory(resFolder, ec);
+  if (!folderExists && !folder.empty())
+    folderExists = fs::create_directories(resFolder, ec) || fs::is_directory(resFolder, ec);
+  for (const auto& r : m_resources) {
+    if (!r || r->IsDeleted() || r->m_storedExternally || !r->HasMemory()) continue;
+    std::string rel = SafeRelative(r->GetFileName());
+    if (rel.empty()) continue;
+    // The archive takes the bytes from memory, so a folder that refuses the
+    // copy loses nothing from the file.
+    if (folderExists) r->SaveMemoryToDisk(resFolder);
+    inMemory[kResourcePrefix + rel] = &r->GetMemory();
+  }
+  if (folderExists) {
     for (auto it = fs::recursive_directory_iterator(resFolder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       std::string rel = fs::relative(it->path(), resFolder, ec).generic_string();
       if (!ec && !SafeRelative(rel).empty()) resources.emplace_back(kResourcePrefix + rel, it->path().string());
     }
-    std::sort(resources.begin(), resources.end());
   }
+  for (const auto& [entry, bytes] : inMemory) {
+    bool onDisk = false;
+    for (const auto& r : resources) onDisk = onDisk || r.first == entry;
+    if (!onDisk) resources.emplace_back(entry, std::string());
+  }
+  std::sort(resources.begin(), resources.end());
 
   std::string part = path + ".part";
   std::remove(part.c_str());
@@ -221,7 +242,9 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   for (const auto& [entry, disk] : resources) {
     if (!ok) break;
     std::string bytes;
-    if (!ReadAll(disk, bytes)) {
+    if (auto m = inMemory.find(entry); m != inMemory.end()) {
+      bytes = *m->second;
+    } else if (!ReadAll(disk, bytes)) {
       missing = true;
       continue;
     }

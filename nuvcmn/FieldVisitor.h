@@ -16,6 +16,9 @@ class CFieldVisitor {
   // Fields visited after Since(v) exist from file version v on: the archive
   // skips them when its version is older. Since(0) is the start.
   virtual void Since(int /*fileVersion*/) {}
+  // A field kept as a text form could not be read whole (a damaged
+  // sub-object); what could be read was kept.
+  virtual void Damaged(const char* /*name*/) {}
   virtual void Field(const char* name, bool& v) = 0;
   virtual void Field(const char* name, std::uint8_t& v) = 0;
   virtual void Field(const char* name, std::int16_t& v) = 0;

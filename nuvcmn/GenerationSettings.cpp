@@ -75,10 +75,21 @@ void CGenerationSettings::VisitFields(CFieldVisitor& v) {
   for (int k = 1; k <= kControlTypeCount; ++k)
     TextField(
         v, kBlockKeys[k - 1], [&] { return GetBlockString(k); },
-        [&](const std::string& t) { SetBlockString(k, t); });
+        [&](const std::string& t) {
+          if (SetBlockString(k, t)) return true;
+          CGenerationBlock& block = m_blocks[static_cast<std::size_t>(k - 1)];
+          block = CGenerationBlock();
+          FieldsFromDamagedText(t, block);
+          return false;
+        });
   TextField(
       v, "WebOptions", [&] { return m_internetOptions.ToString(); },
-      [&](const std::string& t) { m_internetOptions.FromString(t); });
+      [&](const std::string& t) {
+        if (m_internetOptions.FromString(t)) return true;
+        m_internetOptions = CInternetOptions();
+        FieldsFromDamagedText(t, m_internetOptions);
+        return false;
+      });
 }
 
 void CGenerationSettings::VisitTemplate(CFieldVisitor& v) {

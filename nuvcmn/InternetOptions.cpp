@@ -28,7 +28,9 @@ void CInternetOptions::VisitFields(CFieldVisitor& v) {
         TextPairs pairs;
         std::string e;
         KvpProperties.clear();
-        if (ParsePropertyText(text, pairs, e)) KvpProperties.insert(pairs.begin(), pairs.end());
+        bool ok = ParsePropertyText(text, pairs, e);
+        KvpProperties.insert(pairs.begin(), pairs.end());  // those before any damage
+        return ok;
       });
   Theme.VisitFields(v);
 }

@@ -15,12 +15,13 @@ CMediaResource::CMediaResource() = default;
 CMediaResource::~CMediaResource() = default;
 
 CMediaResource::CMediaResource(const CMediaResource& other)
-    : CObjet(other), CMediaResourceData(other), m_memory(other.m_memory) {}
+    : CObjet(other), CMediaResourceData(other), m_memory(other.m_memory), m_newIndex(other.m_newIndex) {}
 
 CMediaResource& CMediaResource::operator=(const CMediaResource& other) {
   if (this != &other) {
     CMediaResourceData::operator=(other);
     m_memory = other.m_memory;
+    m_newIndex = other.m_newIndex;
     m_lastError.clear();
     m_kvx.reset();  // prepared again from the new bytes
   }

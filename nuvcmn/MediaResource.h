@@ -67,6 +67,11 @@ class CMediaResource : public CObjet, public CMediaResourceData {
   bool SaveMemoryToDisk(const std::string& folder);
   const std::string& GetLastError() const { return m_lastError; }
 
+  // The resource's index once the deleted resources are left out, -1 when
+  // deleted (CQuestionnaire::FindResourcesNewIndex sets it; not stored).
+  int GetNewIndex() const { return m_newIndex; }
+  void SetNewIndex(int i) { m_newIndex = i; }
+
   // The extension object of kinds 5 and 6 (.kvc, .kvp), made by
   // PrepareKvxObject from the file in memory, unpacked in `tempFolder`.
   bool PrepareKvxObject(const std::string& tempFolder);
@@ -81,5 +86,6 @@ class CMediaResource : public CObjet, public CMediaResourceData {
  private:
   std::string m_memory;
   std::string m_lastError;
+  int m_newIndex = -1;
   std::unique_ptr<CKvxObject> m_kvx;  // prepared state, not stored
 };

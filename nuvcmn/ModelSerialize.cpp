@@ -92,6 +92,17 @@ void XmlFieldWriter::Field(const char* n, CCaptionMap& v) {
 
 bool XmlFieldReader::Get(const char* name, std::string& text) const { return m_xml.FindAttrib(name, text); }
 
+std::vector<std::string>& DamagedTexts() {
+  thread_local std::vector<std::string> names;
+  return names;
+}
+
+void XmlFieldReader::Damaged(const char* name) {
+  ++m_warnings;
+  auto& names = DamagedTexts();
+  if (names.size() < 20) names.push_back(m_xml.GetTagName() + "." + name);  // enough to name them
+}
+
 #define NUV_READ_WHOLE(T)                                   \
   void XmlFieldReader::Field(const char* n, T& v) {         \
     std::string s;                                          \

@@ -78,6 +78,7 @@ class XmlFieldReader : public CFieldVisitor {
   void Field(const char* name, CDWordArray& v) override;
   void Field(const char* name, std::vector<std::int32_t>& v) override;
   void Field(const char* name, CCaptionMap& v) override;
+  void Damaged(const char* name) override;
 
  private:
   bool Get(const char* name, std::string& text) const;
@@ -129,5 +130,9 @@ void SerializeFields(CArchiveVersion& ar, T& object) {
   ArchiveFieldVisitor v(ar);
   object.VisitFields(v);
 }
+
+// The damaged sub-object texts the XML readers of this thread met since the
+// last clear, as "<element>.<field>" (the questionnaire reader names them).
+std::vector<std::string>& DamagedTexts();
 
 }  // namespace nuv::detail

@@ -284,6 +284,11 @@ class CQuestionnaire : public CObjet {
   int AddResource(std::unique_ptr<CMediaResource> resource);
   int AddResource(CMediaResource* resource) { return AddResource(std::unique_ptr<CMediaResource>(resource)); }
   int FindResourceByPath(std::string_view path) const;  // -1 when absent
+  // Numbers the resources as they are once the deleted ones are left out
+  // (copies and merges refer to them so); returns how many remain.
+  int FindResourcesNewIndex();
+  // The resource index of a new index, -1 when none has it.
+  int FindResourceByNewIndex(int newIndex) const;
   // The page-extension resource named by the web settings' main package, -1 when none.
   int FindSurveyKvp() const;
   // Prepares the extension objects of the package resources (.kvc, .kvp)

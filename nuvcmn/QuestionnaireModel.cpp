@@ -193,6 +193,19 @@ int CQuestionnaire::FindResourceByPath(std::string_view path) const {
   return -1;
 }
 
+int CQuestionnaire::FindResourcesNewIndex() {
+  int next = 0;
+  for (auto& r : m_resources) r->SetNewIndex(r->IsDeleted() ? -1 : next++);
+  return next;
+}
+
+int CQuestionnaire::FindResourceByNewIndex(int newIndex) const {
+  if (newIndex < 0) return -1;
+  for (std::size_t i = 0; i < m_resources.size(); ++i)
+    if (m_resources[i]->GetNewIndex() == newIndex) return static_cast<int>(i);
+  return -1;
+}
+
 int CQuestionnaire::FindSurveyKvp() const {
   const std::string& main = m_internetOptions.MainKvp;
   if (main.empty()) return -1;

@@ -288,6 +288,7 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
   CQuestionnaire q;
   q.m_temporaryPath = m_temporaryPath;
   int warnings = 0;
+  DamagedTexts().clear();
   HeaderFields h{q};
   XmlFieldReader r(xml, warnings);
   h.Visit(r);
@@ -311,7 +312,11 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
   if (GetFileVersion() > kNewestFileVersion) {
     SetLastError(QuestionnaireError::Warnings, "written by a newer file version");
   } else if (warnings > 0) {
-    SetLastError(QuestionnaireError::Warnings, std::to_string(warnings) + " value(s) skipped");
+    std::string text = std::to_string(warnings) + " value(s) skipped";
+    std::vector<std::string>& damaged = DamagedTexts();
+    for (std::size_t i = 0; i < damaged.size(); ++i) text += (i == 0 ? "; damaged text: " : ", ") + damaged[i];
+    damaged.clear();
+    SetLastError(QuestionnaireError::Warnings, text);
   } else {
     ClearLastError();
   }

@@ -35,7 +35,12 @@ void CScreenGroup::VisitFields(CFieldVisitor& v) {
   v.Field("Screens", m_screens);
   nuv::detail::TextField(
       v, "Settings", [&] { return m_settings.ToString(); },
-      [&](const std::string& t) { m_settings.FromString(t); });
+      [&](const std::string& t) {
+        if (m_settings.FromString(t)) return true;
+        m_settings = CGenerationSettings();
+        nuv::detail::FieldsFromDamagedText(t, m_settings);
+        return false;
+      });
 }
 
 void CScreenGroup::Serialize(CArchiveVersion& ar) { nuv::detail::SerializeFields(ar, *this); }

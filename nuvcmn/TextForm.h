@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -96,13 +97,31 @@ bool FieldsFromText(std::string_view text, T& object, int format, const char* wh
 }
 
 // A field of `v` kept as the text form of a sub-object: `get` gives the
-// text, `set` takes a changed text back (a reader visited it).
+// text, `set` takes a changed text back (a reader visited it) and, when it
+// returns bool, false tells the visitor the text was damaged.
 template <class Get, class Set>
 void TextField(CFieldVisitor& v, const char* name, Get get, Set set) {
   std::string text = get();
   std::string before = text;
   v.Field(name, text);
-  if (text != before) set(text);
+  if (text == before) return;
+  if constexpr (std::is_same_v<decltype(set(text)), bool>) {
+    if (!set(text)) v.Damaged(name);
+  } else {
+    set(text);
+  }
+}
+
+// What a damaged text form still gives: the properties before the damage,
+// each readable value; the other fields keep their current values.
+template <class T>
+void FieldsFromDamagedText(std::string_view text, T& object) {
+  TextPairs pairs;
+  std::string e;
+  ParsePropertyText(text, pairs, e);
+  TextFieldReader r(pairs);
+  r.used.assign(pairs.size(), false);
+  object.VisitFields(r);
 }
 
 }  // namespace nuv::detail

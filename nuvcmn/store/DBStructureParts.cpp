@@ -52,8 +52,8 @@ Value Real(double v) { return Value::Double(v); }
 Value Text50(std::string_view t) { return Value::Text(CStaticTools::Left(t, 50)); }
 
 // Parts of the model that the store keeps as their XML in "NUV Parametre"
-// ("Part:<name>"), until they have tables of their own. The parts with
-// tables of their own are left out here.
+// ("Part:<name>"): those without tables of their own (resources, and the
+// parts a newer writer adds).
 bool HasOwnTable(const std::string& name) {
   static const std::set<std::string> own = {"Languages",       "Versions",      "Revisions",
                                             "QuestionClasses", "ErrorMessages", "Questions"};
@@ -385,32 +385,165 @@ bool CDBStructure::LireModalitesSemiOuvertes(CQuestionnaire& q) {
 }
 
 // ---- Routings, screens, web settings ------------------------------------------------------------
-// Until the routing, screen and web-settings models have row writers, their
-// tables (Filtre, NUV Ecran, NUV GroupeEcran, NUV InternetSettings) are made
-// from the catalogue and the parts are kept as their XML, so nothing is lost.
+// One Filtre row per routing (the older tools' columns, the model's fields in
+// NuvDonnees), one row per screen and per screen group, one web-settings row.
+// Files of the earlier form keep these parts as XML in "NUV Parametre"; they
+// are read when the tables have no rows, and a save replaces them by rows.
+
+namespace {
+
+// The message other programs show: the caption language's, else the neutral
+// one, else the first.
+std::string RoutingMessage(const CFiltre& f, std::uint32_t lang) {
+  for (std::uint32_t l : {lang, 0u}) {
+    auto it = f.m_messages.find(l);
+    if (it != f.m_messages.end()) return it->second;
+  }
+  return f.m_messages.empty() ? std::string() : f.m_messages.begin()->second;
+}
+
+bool HasRows(Database& db, const char* table) {
+  if (!db.TableExists(table)) return false;
+  Recordset rs = db.OpenRecordset(table);
+  rs.MoveFirst();
+  return !rs.IsEOF();
+}
+
+void DropParam(Database& db, const std::string& key) {
+  if (db.TableExists(kParametre)) db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", 0, {Value::Text(key)});
+}
+
+std::string ScreenXml(const CEcran& s) {
+  CMarkup x;
+  x.AddElem("Data");
+  s.WriteXML(x);
+  return x.GetDoc();
+}
+
+void ReadFilterRows(Database& db, CQuestionnaire& q, int& warnings) {
+  Recordset rs = db.OpenRecordset(kFiltre);
+  const std::uint32_t lang = CaptionLanguage(q);
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+    auto f = std::make_unique<CFiltre>();
+    if (!FromFieldsXml(rs.GetText(kModelData), *f, warnings)) f->SetCodeFiltre(rs.GetLong("CodeFiltre", 0));
+    // The columns other programs edit win over the stored fields.
+    f->SetTypeFiltre(static_cast<std::int16_t>(rs.GetLong("TypeFiltre", f->GetTypeFiltre())));
+    f->SetCodeQuestionDepart(rs.GetLong("CodeQuestionDepart", f->GetCodeQuestionDepart()));
+    f->SetCodeQuestionArrivee(rs.GetLong("CodeQuestionArrivee", 0));
+    f->m_conditionKind = static_cast<std::int16_t>(rs.GetLong("TypeCondition", f->m_conditionKind));
+    f->m_modalites = rs.GetText("ModalitesFiltres");
+    f->m_condition = rs.GetText("Condition");
+    std::string message = rs.GetText("Message");
+    if (message != CStaticTools::Left(RoutingMessage(*f, lang), 255)) f->SetLocalisedMessage(lang, message);
+    f->m_blockingMessage = ReadFlag(rs, "EstBloquant", false);
+    f->m_ignoredReponses = rs.GetText("ModalitesNePasPoser");
+    f->m_valueIfTrue = rs.GetText("SpecifierValeur");
+    f->m_valueIfFalse = rs.GetText("SpecifierValeurSinon");
+    f->m_avant = ReadFlag(rs, "EstAvant", false);
+    f->m_pendant = ReadFlag(rs, "EstPendant", true);
+    f->m_apres = ReadFlag(rs, "EstApres", true);
+    if (!f->m_avant && !f->m_pendant && !f->m_apres) f->m_pendant = f->m_apres = true;
+    q.AddFiltre(std::move(f));
+  }
+}
+
+void ReadScreenRows(Database& db, CQuestionnaire& q, int& warnings) {
+  ReadObjectTable<CScreenGroup>(
+      db, kGroupeEcran, [&](std::unique_ptr<CScreenGroup> g) { q.AddScreenGroup(std::move(g)); }, warnings);
+  if (!db.TableExists(kEcran)) return;
+  Recordset rs = db.OpenRecordset(kEcran);
+  rs.SetIndex(kPrimaryKey);
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+    auto s = std::make_unique<CEcran>(&q);
+    CMarkup x;
+    if (x.SetDoc(rs.GetText(kModelData)) && x.FindElem("Data") && x.FindChildElem("Screen"))
+      s->ReadXML(x, warnings);
+    else
+      ++warnings;
+    if (s->GetCodeEcran() == 0) s->SetCodeEcran(rs.GetLong("CodeEcran", 0));
+    q.AddEcran(std::move(s));
+  }
+}
+
+void ReadInternetRow(Database& db, CQuestionnaire& q, int& warnings) {
+  Recordset rs = db.OpenRecordset(kInternet);
+  rs.SetIndex(kPrimaryKey);
+  rs.MoveFirst();
+  if (rs.IsEOF()) return;
+  CInternetOptions o;
+  FromFieldsXml(rs.GetText(kModelData), o, warnings);
+  q.GetInternetOptions() = o;
+}
+
+}  // namespace
 
 bool CDBStructure::DoSaveFilters(CQuestionnaire& q) {
   return Transaction("DoSaveFilters", [&] {
     EnsureTable(m_db, kFiltre);
-    SaveParts(m_db, q, {"Routings"});
-    // Extension point: one Filtre row per routing (CFiltre) goes here.
+    ClearTable(m_db, kFiltre);
+    DropParam(m_db, "Part:Routings");
+    Recordset rs = m_db.OpenRecordset(kFiltre);
+    const std::uint32_t lang = CaptionLanguage(q);
+    std::set<std::int32_t> codes;
+    for (int i = 0; i < q.GetNbreFiltre(); ++i) {
+      const CFiltre& f = q.GetFiltre(i);
+      rs.AddNew();
+      // The model's code when it is free, else the next auto-number.
+      if (f.GetCodeFiltre() > 0 && codes.insert(f.GetCodeFiltre()).second)
+        rs.SetField("CodeFiltre", Value::Long(f.GetCodeFiltre()));
+      rs.SetField("TypeFiltre", Int16(f.GetTypeFiltre()));
+      rs.SetField("CodeQuestionDepart", Value::Long(f.GetCodeQuestionDepart()));
+      rs.SetField("CodeQuestionArrivee", Value::Long(f.GetCodeQuestionArrivee()));
+      rs.SetField("TypeCondition", Int16(f.m_conditionKind));
+      rs.SetField("ModalitesFiltres", Value::Text(f.m_modalites));
+      rs.SetField("Condition", Value::Text(f.m_condition));
+      rs.SetField("Message", Value::Text(CStaticTools::Left(RoutingMessage(f, lang), 255)));
+      rs.SetField("EstBloquant", Flag(f.m_blockingMessage));
+      rs.SetField("ModalitesNePasPoser", Value::Text(f.m_ignoredReponses));
+      rs.SetField("SpecifierValeur", Value::Text(f.m_valueIfTrue));
+      rs.SetField("SpecifierValeurSinon", Value::Text(f.m_valueIfFalse));
+      rs.SetField("EstAvant", Flag(f.m_avant));
+      rs.SetField("EstPendant", Flag(f.m_pendant));
+      rs.SetField("EstApres", Flag(f.m_apres));
+      rs.SetField(kModelData, Value::Text(FieldsXml(f)));
+      rs.Update();
+    }
   });
 }
 
 bool CDBStructure::SauverEcrans(CQuestionnaire& q) {
   return Transaction("SauverEcrans", [&] {
     EnsureTable(m_db, kEcran);
-    EnsureTable(m_db, kGroupeEcran);
-    SaveParts(m_db, q, {"Screens", "ScreenGroups"});
-    // Extension point: one NUV Ecran row per screen, one NUV GroupeEcran row per group.
+    ClearTable(m_db, kEcran);
+    DropParam(m_db, "Part:Screens");
+    DropParam(m_db, "Part:ScreenGroups");
+    Recordset rs = m_db.OpenRecordset(kEcran);
+    for (int i = 0; i < q.GetNbreEcran(); ++i) {
+      const CEcran& s = q.GetEcran(i);
+      rs.AddNew();
+      rs.SetField("Ordre", Value::Long(i));
+      rs.SetField("CodeEcran", Value::Long(s.GetCodeEcran()));
+      rs.SetField(kModelData, Value::Text(ScreenXml(s)));
+      rs.Update();
+    }
+    std::vector<const CScreenGroup*> groups;
+    for (int i = 0; i < q.GetScreenGroupCount(); ++i) groups.push_back(&q.GetScreenGroup(i));
+    WriteObjectTable<CScreenGroup>(m_db, kGroupeEcran, "CodeGroupe", groups, [](const CScreenGroup& g) {
+      return g.GetGenerationSettings().GetID();
+    });
   });
 }
 
 bool CDBStructure::SaveInternetSettings(CQuestionnaire& q) {
   return Transaction("SaveInternetSettings", [&] {
     EnsureTable(m_db, kInternet);
-    SaveParts(m_db, q, {"InternetOptions"});
-    // Extension point: the NUV InternetSettings row of the web settings.
+    ClearTable(m_db, kInternet);
+    DropParam(m_db, "Part:InternetOptions");
+    Recordset rs = m_db.OpenRecordset(kInternet);
+    rs.AddNew();
+    rs.SetField("Cle", Value::Long(1));
+    rs.SetField(kModelData, Value::Text(FieldsXml(q.GetInternetOptions())));
+    rs.Update();
   });
 }
 
@@ -438,9 +571,23 @@ bool CDBStructure::ReadInternetSettings(CQuestionnaire& q) {
 bool CDBStructure::ReadOtherParts(CQuestionnaire& q, const std::set<std::string>& skip) {
   if (!RequireOpen(false)) return false;
   try {
+    int warnings = 0;
+    // Parts stored as rows; their XML form is read only from files without rows.
+    std::set<std::string> skipXml = skip;
+    if (!skip.count("Routings") && HasRows(m_db, kFiltre)) {
+      ReadFilterRows(m_db, q, warnings);
+      skipXml.insert("Routings");
+    }
+    if (!skip.count("Screens") && (HasRows(m_db, kEcran) || HasRows(m_db, kGroupeEcran))) {
+      ReadScreenRows(m_db, q, warnings);
+      skipXml.insert({"Screens", "ScreenGroups"});
+    }
+    if (!skip.count("InternetOptions") && HasRows(m_db, kInternet)) {
+      ReadInternetRow(m_db, q, warnings);
+      skipXml.insert("InternetOptions");
+    }
     if (!m_db.TableExists(kParametre)) return true;
     Recordset rs = m_db.OpenRecordset(kParametre);
-    int warnings = 0;
     std::map<int, std::string> unknown;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
       std::string key = rs.GetText("Cle");
@@ -450,7 +597,7 @@ bool CDBStructure::ReadOtherParts(CQuestionnaire& q, const std::set<std::string>
       }
       if (key.rfind("Part:", 0) != 0) continue;
       std::string name = key.substr(5);
-      if (skip.count(name)) continue;
+      if (skipXml.count(name)) continue;
       CMarkup x;
       if (!x.SetDoc(rs.GetText("Valeur")) || !x.FindElem("Questionnaire")) continue;
       x.IntoElem();

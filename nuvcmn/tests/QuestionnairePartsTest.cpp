@@ -2,7 +2,9 @@
 // settings: its three file forms, copies and the removal of deleted objects.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Fixture.h"
@@ -296,4 +298,128 @@ TEST(QuestionnaireParts, DamagedArchivesAndXmlNeverCrash) {
     if (m.SetDocLenient(doc.substr(0, len))) ADD_FAILURE() << "a cut document is not well-formed: " << len;
     back.FromXML(m);  // reads what it can; must not crash
   }
+}
+
+namespace {
+
+// `doc` with `suffix` put at the end of the value of the first attribute
+// `attr` after the anchors, found one after the other.
+std::string DamageAttribute(std::string doc, std::initializer_list<const char*> anchors, const std::string& attr,
+                            const std::string& suffix) {
+  std::size_t from = 0;
+  for (const char* a : anchors) from = doc.find(a, from);
+  EXPECT_NE(from, std::string::npos);
+  std::size_t at = doc.find(" " + attr + "=\"", from);
+  EXPECT_NE(at, std::string::npos) << attr;
+  std::size_t end = doc.find('"', at + attr.size() + 3);
+  doc.insert(end, suffix);
+  return doc;
+}
+
+}  // namespace
+
+TEST(QuestionnaireParts, DamagedObjectTextsAreWarningsKeepingWhatReads) {
+  CQuestionnaire q = MakeFullFixture();
+  q.GetAdrEcran(0)->m_internetOptions.SetName("Kept");
+  const std::string doc = Xml(q);
+  struct Case {
+    std::initializer_list<const char*> from;
+    const char* attr;
+    const char* suffix;
+    const char* named;
+    std::function<void(const CQuestionnaire&)> kept;
+  };
+  const Case cases[] = {
+      {{"<ScreenGroups"}, "Settings", "broken", "Settings",
+       [](const CQuestionnaire& b) { EXPECT_EQ(b.GetScreenGroup(0).GetGenerationSettings().GetID(), 100); }},
+      {{"<Screens"}, "WebOptions", "broken", "Screen.WebOptions",
+       [](const CQuestionnaire& b) { EXPECT_EQ(b.GetEcran(0).m_internetOptions.Name, "Kept"); }},
+      {{"<Screens", "Type=\"18\""}, "Block", "broken", "Element.Block",
+       [](const CQuestionnaire& b) {
+         const CElement& e = *b.GetEcran(0).GetAdrElement(kElemResponseBlock - 1);
+         EXPECT_EQ(e.GetRBRows(), 1);
+         EXPECT_TRUE(e.GetRBShowResponseCaptionInHeader());
+       }},
+      {{"<Screens", "Type=\"17\""}, "MMInControl", "&lt;Property", "Element.MMInControl",
+       [](const CQuestionnaire& b) {
+         EXPECT_NE(b.GetEcran(0).GetAdrElement(kElemActionButton - 1)->m_mmInControl.find("Target"), std::string::npos);
+       }},
+      {{"<InternetOptions "}, "KvpProperties", "Broken", "InternetOptions.KvpProperties",
+       [](const CQuestionnaire& b) { EXPECT_EQ(b.GetInternetOptions().KvpProperties.at("Accent"), "#123456"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attr);
+    CMarkup m;
+    ASSERT_TRUE(m.SetDoc(DamageAttribute(doc, c.from, c.attr, c.suffix)));
+    CQuestionnaire back;
+    ASSERT_TRUE(back.FromXML(m)) << back.GetLastError();
+    EXPECT_EQ(back.GetLastErrorCode(), 10);
+    EXPECT_NE(back.GetLastError().find(c.named), std::string::npos) << back.GetLastError();
+    c.kept(back);
+  }
+  // The undamaged document reads without warning.
+  CMarkup m;
+  ASSERT_TRUE(m.SetDoc(doc));
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(m));
+  EXPECT_EQ(back.GetLastErrorCode(), 0) << back.GetLastError();
+}
+
+TEST(QuestionnaireParts, ResourcesNewIndexSkipsTheDeleted) {
+  CQuestionnaire q = MakeFullFixture();
+  auto third = std::make_unique<CMediaResource>();
+  third->SetPath("res/third.png");
+  q.AddResource(std::move(third));
+  q.GetAdrResource(1)->SetDeleted();
+  EXPECT_EQ(q.FindResourcesNewIndex(), 2);
+  const int expected[] = {0, -1, 1};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(q.GetResource(i).GetNewIndex(), expected[i]) << i;
+  EXPECT_EQ(q.FindResourceByNewIndex(1), 2);
+  EXPECT_EQ(q.FindResourceByNewIndex(2), -1);
+  EXPECT_EQ(q.FindResourceByNewIndex(-1), -1);
+  CQuestionnaire copy(q);
+  EXPECT_EQ(copy.GetResource(2).GetNewIndex(), 1) << "copies keep the numbering";
+  q.GetAdrResource(1)->SetDeleted(false);
+  EXPECT_EQ(q.FindResourcesNewIndex(), 3);
+  EXPECT_EQ(q.GetResource(2).GetNewIndex(), 2);
+}
+
+TEST(QuestionnaireParts, ExchangeCarriesTheResourcesInMemory) {
+  nuvtest::CTempFolder folder;
+  CQuestionnaire q = MakeFullFixture();
+  q.GetAdrResource(0)->SetMemory(std::string("\x89PNG\0mem", 8));
+  auto deleted = std::make_unique<CMediaResource>();
+  deleted->SetPath("res/gone.png");
+  deleted->SetMemory("gone");
+  deleted->SetDeleted();
+  q.AddResource(std::move(deleted));
+  auto outside = std::make_unique<CMediaResource>();
+  outside->SetPath("https://example.org/a.png");
+  outside->m_storedExternally = true;
+  outside->SetMemory("remote");
+  q.AddResource(std::move(outside));
+  // A stale file of the same name in the folder gives way to the memory.
+  std::filesystem::create_directories(folder.File("res"));
+  std::ofstream(folder.File("res/logo.png")) << "stale";
+  std::ofstream(folder.File("res/other.txt")) << "other";
+  struct Case {
+    std::string folderArg;
+    bool folderHasOther;
+  };
+  for (const Case& c : {Case{folder.File("res"), true}, Case{"", false}, Case{folder.File("made"), false}}) {
+    SCOPED_TRACE(c.folderArg);
+    ASSERT_TRUE(q.SaveToExchangeFormat(folder.File("a.qex"), c.folderArg)) << q.GetLastError();
+    EXPECT_EQ(q.GetLastErrorCode(), 0) << q.GetLastError();
+    if (!c.folderArg.empty()) {
+      EXPECT_EQ(Slurp(c.folderArg + "/logo.png"), q.GetResource(0).GetMemory());
+    }
+    std::filesystem::remove_all(folder.File("out"));
+    CQuestionnaire back;
+    ASSERT_TRUE(back.ReadFromExchangeFormat(folder.File("a.qex"), folder.File("out"))) << back.GetLastError();
+    EXPECT_EQ(Slurp(folder.File("out/logo.png")), q.GetResource(0).GetMemory());
+    EXPECT_EQ(std::filesystem::exists(folder.File("out/other.txt")), c.folderHasOther);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out/gone.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("out/a.png")));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("a.tmp"))) << "no folder is made beside the file";
 }

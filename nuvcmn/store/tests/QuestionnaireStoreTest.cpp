@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
+#include "nuvcmn/QuestionnaireParts.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
@@ -272,4 +274,178 @@ TEST(QuestionnaireQes, ColumnsOtherProgramsWriteSurviveASave) {
   // The loop's first inner table, given by the response structure, stays too.
   ASSERT_TRUE(rs.SeekKeys("=", nuvtest::SurveyIds::kLoop));
   EXPECT_GT(rs.GetLong("NroTableReponseReference", 0), 1);
+}
+
+// ---- Routings, screens, groups and web settings as rows -----------------------------------------
+
+namespace {
+
+using I = nuvtest::SurveyIds;
+
+std::unique_ptr<CQuestionnaire> SurveyWithScreens() {
+  auto q = nuvtest::MakeSurvey();
+  auto go = std::make_unique<CFiltre>();
+  go->SetTypeFiltre(CFiltre::kAllerA);
+  go->SetCodeQuestionDepart(I::kSingle);
+  go->SetCodeQuestionArrivee(I::kDate);
+  go->m_conditionKind = 0;
+  go->SetModalites("1;2");
+  go->SetLocalisedMessage(1036, "Aller à la date");
+  go->m_blockingMessage = true;
+  go->m_avant = true;
+  go->m_apres = false;
+  go->m_description = "model only";
+  q->AddFiltre(std::move(go));
+  auto script = std::make_unique<CFiltre>();
+  script->SetTypeFiltre(CFiltre::kScriptNuvra);
+  script->SetCodeQuestionDepart(I::kNumber);
+  script->SetCondition("N > 0");
+  script->SetValueIfTrue("x := 1;\n");
+  script->SetValueIfFalse("x := 2;");
+  script->SetIgnoredReponses("3");
+  q->AddFiltre(std::move(script));
+  for (int g = 0; g < 2; ++g) {
+    auto group = std::make_unique<CScreenGroup>();
+    group->SetName(g == 0 ? "Ecrans" : "Web");
+    group->GetGenerationSettings().SetID(100 + g);
+    int gi = q->AddScreenGroup(std::move(group));
+    auto screen = std::make_unique<CEcran>(q.get());
+    screen->SetGroup(gi);
+    screen->SetCaption("Ecran " + std::to_string(g), true);
+    screen->m_internetOptions.SetName("page");
+    for (std::int16_t k : {kElemLabel, kElemSingle, kElemResponseBlock}) {
+      auto e = std::make_unique<CElement>(k);
+      e->SetCodeQuestion(I::kSingle);
+      e->SetLibelle("<b>" + std::to_string(k) + "</b>");
+      if (k == kElemResponseBlock) static_cast<CResponseBlock&>(*e) = CResponseBlock::VerticalTable();
+      screen->AddElement(std::move(e));
+    }
+    q->GetAdrScreenGroup(gi)->AddScreen(q->AddEcran(std::move(screen)));
+  }
+  CInternetOptions& web = q->GetInternetOptions();
+  web.SetName("Web");
+  web.SetKvpProperty("Accent", "#123456");
+  web.PageType = 2;
+  return q;
+}
+
+int RowCount(Database& db, const char* table) {
+  Recordset rs = db.OpenRecordset(table);
+  int n = 0;
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(QuestionnaireQes, RoutingsScreensAndWebSettingsAreRows) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("s.qes");
+  auto q = SurveyWithScreens();
+  ASSERT_TRUE(q->SaveToQesFormat(path, 1)) << q->GetLastError();
+  CQuestionnaire back;
+  ASSERT_TRUE(back.ReadFromQesFormat(path, true, true, true, true, true, 1036, true)) << back.GetLastError();
+  EXPECT_EQ(back.GetLastErrorCode(), 0) << back.GetLastError();
+  EXPECT_TRUE(back.Equals(*q));
+  ASSERT_EQ(back.GetNbreEcran(), 2);
+  EXPECT_EQ(back.GetEcran(1).GetQuestionnaire(), &back);
+
+  Database db = Database::Open(path, true);
+  const struct {
+    const char* table;
+    int rows;
+  } counts[] = {{kFiltre, 2}, {kEcran, 2}, {kGroupeEcran, 2}, {kInternet, 1}};
+  for (const auto& c : counts) EXPECT_EQ(RowCount(db, c.table), c.rows) << c.table;
+  Recordset params = db.OpenRecordset(kParametre);
+  const std::set<std::string> asRows = {"Part:Routings", "Part:Screens", "Part:ScreenGroups", "Part:InternetOptions"};
+  for (params.MoveFirst(); !params.IsEOF(); params.MoveNext())
+    EXPECT_FALSE(asRows.count(params.GetText("Cle"))) << params.GetText("Cle");
+
+  // The routing columns the older tools read.
+  Recordset rs = db.OpenRecordset(kFiltre);
+  rs.SetIndex(kPrimaryKey);
+  ASSERT_TRUE(rs.SeekKeys("=", q->GetFiltre(0).GetCodeFiltre()));
+  EXPECT_EQ(rs.GetLong("TypeFiltre", -9), CFiltre::kAllerA);
+  EXPECT_EQ(rs.GetLong("CodeQuestionDepart", 0), I::kSingle);
+  EXPECT_EQ(rs.GetLong("CodeQuestionArrivee", 0), I::kDate);
+  EXPECT_EQ(rs.GetLong("TypeCondition", -9), 0);
+  EXPECT_EQ(rs.GetText("ModalitesFiltres"), "1;2");
+  EXPECT_EQ(rs.GetText("Message"), "Aller à la date");
+  EXPECT_EQ(rs.GetLong("EstBloquant", 0), kTrue);
+  EXPECT_EQ(rs.GetLong("EstAvant", 0), kTrue);
+  EXPECT_EQ(rs.GetLong("EstApres", 9), 0);
+  ASSERT_TRUE(rs.SeekKeys("=", q->GetFiltre(1).GetCodeFiltre()));
+  EXPECT_EQ(rs.GetText("Condition"), "N > 0");
+  EXPECT_EQ(rs.GetText("SpecifierValeur"), "x := 1;\n");
+  EXPECT_EQ(rs.GetText("SpecifierValeurSinon"), "x := 2;");
+  EXPECT_EQ(rs.GetText("ModalitesNePasPoser"), "3");
+  Recordset screens = db.OpenRecordset(kEcran);
+  screens.SetIndex(kPrimaryKey);
+  ASSERT_TRUE(screens.SeekKeys("=", 1));
+  EXPECT_EQ(screens.GetLong("CodeEcran", 0), q->GetEcran(1).GetCodeEcran());
+}
+
+TEST(QuestionnaireQes, RoutingColumnsOtherProgramsEditWin) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("s.qes");
+  auto q = SurveyWithScreens();
+  ASSERT_TRUE(q->SaveToQesFormat(path, 1));
+  const std::int32_t code = q->GetFiltre(0).GetCodeFiltre();
+  {
+    Database db = Database::Open(path, false);
+    db.Execute("UPDATE [Filtre] SET [CodeQuestionArrivee]=?, [Message]=?, [EstBloquant]=? WHERE [CodeFiltre]=?", 0,
+               {I::kOpen, "edited", 0, code});
+    // A row of the older tools: no model fields, the three moments unset.
+    db.Execute("INSERT INTO [Filtre] ([TypeFiltre],[CodeQuestionDepart],[ModalitesFiltres]) VALUES (?,?,?)", 0,
+               {CFiltre::kAllerA, I::kMulti, "2"});
+  }
+  CQuestionnaire back;
+  ASSERT_TRUE(back.ReadFromQesFormat(path)) << back.GetLastError();
+  ASSERT_EQ(back.GetNbreFiltre(), 3);
+  const CFiltre& f = back.GetFiltre(0);
+  EXPECT_EQ(f.GetCodeQuestionArrivee(), I::kOpen);
+  EXPECT_EQ(f.GetLocalisedMessage(1036), "edited");
+  EXPECT_FALSE(f.m_blockingMessage);
+  EXPECT_EQ(f.m_description, "model only") << "the model's own fields stay";
+  const CFiltre& older = back.GetFiltre(2);
+  EXPECT_GT(older.GetCodeFiltre(), back.GetFiltre(1).GetCodeFiltre());
+  EXPECT_EQ(older.GetCodeQuestionDepart(), I::kMulti);
+  EXPECT_EQ(older.GetCodeQuestionArrivee(), 0);
+  EXPECT_EQ(older.GetModalites(), "2");
+  EXPECT_FALSE(older.m_avant);
+  EXPECT_TRUE(older.m_pendant);
+  EXPECT_TRUE(older.m_apres);
+}
+
+TEST(QuestionnaireQes, FilesWithThePartsAsXmlStillRead) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("s.qes");
+  auto q = SurveyWithScreens();
+  ASSERT_TRUE(q->SaveToQesFormat(path, 1));
+  {
+    // The earlier form: empty tables, each part's XML in "NUV Parametre".
+    Database db = Database::Open(path, false);
+    for (const char* t : {kFiltre, kEcran, kGroupeEcran, kInternet}) db.Execute(std::string("DELETE FROM [") + t + "]");
+    for (const auto& part : GetQuestionnaireParts()) {
+      std::string name = part.name;
+      if (name != "Routings" && name != "Screens" && name != "ScreenGroups" && name != "InternetOptions") continue;
+      CMarkup x;
+      x.AddElem("Questionnaire");
+      x.IntoElem();
+      part.writeXML(*q, x);
+      x.OutOfElem();
+      db.Execute("INSERT INTO [NUV Parametre] ([Cle],[Valeur]) VALUES (?,?)", 0, {"Part:" + name, x.GetDoc()});
+    }
+  }
+  CQuestionnaire back;
+  ASSERT_TRUE(back.ReadFromQesFormat(path, true, true, true, true, true, 1036, true)) << back.GetLastError();
+  EXPECT_TRUE(back.Equals(*q));
+  // A save turns them into rows, and the file still reads the same.
+  ASSERT_TRUE(back.SaveToQesFormat(path, 1)) << back.GetLastError();
+  CQuestionnaire again;
+  ASSERT_TRUE(again.ReadFromQesFormat(path, true, true, true, true, true, 1036, true));
+  EXPECT_TRUE(again.Equals(*q));
+  Database db = Database::Open(path, true);
+  EXPECT_EQ(RowCount(db, kFiltre), 2);
+  EXPECT_EQ(RowCount(db, kEcran), 2);
 }
