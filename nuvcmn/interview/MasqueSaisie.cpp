@@ -40,6 +40,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_routingMessages.clear();
   m_routingActions.clear();
   m_ignored.clear();
+  m_orders.clear();
   m_written.clear();
   m_random.Seed(static_cast<std::uint32_t>(seed));
   return true;

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "nuvcmn/interview/DebugWindow.h"
-#include "nuvcmn/script/RandomSequence.h"
+#include "platform/random/RandomSequence.h"
 
 #include <cstdint>
 #include <map>
@@ -28,6 +28,7 @@ class CTokenRunValue;
 class CPrecompiledScript;
 
 class CArchiveVersion;
+class CEcran;
 class CMarkup;
 class CQuestion;
 class CQuestionnaire;
@@ -61,7 +62,10 @@ class CMasqueSaisie {
 
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
   // Re-binds to a refreshed copy of the same questionnaire (slots kept).
-  void SetQuestionnaire(CQuestionnaire* questionnaire) { m_questionnaire = questionnaire; }
+  void SetQuestionnaire(CQuestionnaire* questionnaire) {
+    m_questionnaire = questionnaire;
+    m_routingIndex.reset();
+  }
 
   // A new interview: empty slots laid out from the questionnaire, a cleared
   // header with `seed`. False without a questionnaire.
@@ -180,6 +184,15 @@ class CMasqueSaisie {
   bool MoveBackForEntry(int position);
   bool IsWalkStarted() const { return m_walkStarted; }
 
+  // ---- The screen walk ------------------------------------------------------
+  // The index of the screen that shows the question of `position`: one of the
+  // current screen group, else of any group; -1 when no screen shows it.
+  int GetScreenForPosition(int position) const;
+  // Avancer, then a copy (owned by the caller) of the screen of the new
+  // position, null when no screen shows it; false at the end.
+  bool AvancerEcran(std::unique_ptr<CEcran>& screen, CListe* visited = nullptr);
+  std::int32_t m_screenGroup = 0;  // the current screen group (written by callers)
+
   // ---- Routings -----------------------------------------------------------
   // Applies the routings whose start question is the one of `position`
   // (-1: those before the first question). Returns the slot a jump leads to,
@@ -209,6 +222,33 @@ class CMasqueSaisie {
   bool IsIncomplete() const { return m_incomplete; }
   const std::string& GetWrittenText() const { return m_written; }
 
+  // ---- Display orders ------------------------------------------------------
+  // Rotation types of a question or chapter and rotation behaviours of a response.
+  enum : int { kRotationNone = 0, kRotationShuffle, kRotationCircular, kRotationReverse, kRotationAlphabetical };
+  enum : int { kFree = 0, kFixed = 1, kFollowsPrevious = 2 };
+  // The positions 0..n-1 of items in display order for a rotation type;
+  // captions are read by the alphabetical order only (missing ones sort first).
+  static std::vector<int> RotateOrder(int rotationType, const std::vector<int>& behaviours,
+                                      const std::vector<std::string>& captions, CRandomSequence& random);
+  // `items` led by those of `wanted` in its order, the others after in theirs.
+  static std::vector<std::int32_t> ApplyOrder(const std::vector<std::int32_t>& items,
+                                              const std::vector<std::int32_t>& wanted);
+  // The response codes of the question at `slot` in display order: the order
+  // a routing (type 23) set, else the question's rotation; the same for a seed.
+  std::vector<std::int32_t> GetResponseOrder(int slot) const;
+  // The codes a change-order routing (types 11, 23) set for `slot`; empty when none.
+  std::vector<std::int32_t> GetRoutingOrder(int slot) const;
+
+  // ---- Debug messages --------------------------------------------------------
+  // A page script at `position` stops for the debugger (1110).
+  void PostInLineScriptDebug(const std::string& script, int position, int pageState);
+  // An SQL action, import or query failed (1122 during an import, else 1123).
+  void ReportOdbcError(bool duringImport, const std::string& query, const std::string& error);
+  // A caption with the answers it refers to filled in: ??Q?? (answer), $$Q$$
+  // (value), %%Q%% (entry code), loop items as ??Q|Loop=2??, seen from
+  // `position`. An unknown shortcut is reported (1119) and gives "".
+  std::string TraduireLibelle(const std::string& caption, int position);
+
   void SetDebugWindow(IMasqueDebugWindow* window) { m_debugWindow = window; }
   IMasqueDebugWindow* GetDebugWindow() const { return m_debugWindow; }
   CRandomSequence& GetRandom() { return m_random; }
@@ -219,6 +259,15 @@ class CMasqueSaisie {
   bool RunRoutingScript(int routing, const std::string& text, int position, bool readWrite, CTokenRunValue& result);
   void ApplyRouting(int routing, int position, int& jump);
   void ResetAfter(int position, bool clearAnswers);
+  // The routings starting at a question, in their order number; rebuilt when
+  // the questionnaire or its number of routings changes.
+  const std::vector<int>& RoutingsFrom(std::int32_t startCode);
+  struct SRoutingIndex {
+    const CQuestionnaire* questionnaire = nullptr;
+    int count = 0;
+    std::map<std::int32_t, std::vector<int>> byStart;
+  };
+  std::shared_ptr<const SRoutingIndex> m_routingIndex;
 
   bool m_walkStarted = false;
   bool m_replaying = false;
@@ -233,6 +282,7 @@ class CMasqueSaisie {
   std::vector<SRoutingMessage> m_routingMessages;
   std::vector<SRoutingAction> m_routingActions;
   std::vector<std::pair<int, std::vector<std::int32_t>>> m_ignored;
+  std::map<int, std::vector<std::int32_t>> m_orders;  // set by routings 11 and 23, by slot
   std::string m_written;
   IMasqueDebugWindow* m_debugWindow = nullptr;  // not owned
   CRandomSequence m_random;

@@ -110,6 +110,7 @@ void CMasqueSaisie::ResetAfter(int position, bool clearAnswers) {
   std::erase_if(m_routingMessages, [&](const SRoutingMessage& m) { return after(m.position); });
   std::erase_if(m_routingActions, [&](const SRoutingAction& a) { return after(a.position); });
   std::erase_if(m_ignored, [&](const auto& e) { return after(e.first); });
+  std::erase_if(m_orders, [&](const auto& e) { return after(e.first); });
 }
 
 void CMasqueSaisie::Reculer(int position) {
@@ -130,6 +131,7 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   m_routingMessages.clear();
   m_routingActions.clear();
   m_ignored.clear();
+  m_orders.clear();
   m_incomplete = false;
   m_walkStarted = false;
   m_currentPosition = -1;
@@ -329,6 +331,17 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       }
       break;
     case CFiltre::kScenarioCourant: if (cond) m_version = f.m_versionId; break;
+    case CFiltre::kChangeOrdre: case CFiltre::kChangerOrdreReponses:
+      if (cond) {
+        int t = target();
+        CTokenRunValue v;
+        if (t >= 0 && RunRoutingScript(routing, f.GetValueIfTrue(), position, false, v)) {
+          std::vector<std::int32_t> codes;
+          for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(c));
+          m_orders[t] = codes;
+        }
+      }
+      break;
     case CFiltre::kScriptNuvra:
       if (cond) {
         CTokenRunValue v;
@@ -343,6 +356,25 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
   }
 }
 
+const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
+  // Indexed once per questionnaire: a pass looks at its own routings only.
+  const int count = m_questionnaire->GetNbreFiltre();
+  if (!m_routingIndex || m_routingIndex->questionnaire != m_questionnaire || m_routingIndex->count != count) {
+    auto index = std::make_shared<SRoutingIndex>();
+    index->questionnaire = m_questionnaire;
+    index->count = count;
+    for (int i = 0; i < count; ++i) index->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
+    for (auto& [code, list] : index->byStart)
+      std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+        return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+      });
+    m_routingIndex = index;
+  }
+  static const std::vector<int> none;
+  auto it = m_routingIndex->byStart.find(startCode);
+  return it == m_routingIndex->byStart.end() ? none : it->second;
+}
+
 int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
   if (!m_questionnaire) return -1;
   std::int32_t startCode = -1;
@@ -353,8 +385,10 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
     startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
   }
   // Routings run in their order number within the start question.
+  const std::vector<int>& candidates = RoutingsFrom(startCode);
   std::vector<int> order;
-  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
+  order.reserve(candidates.size());
+  for (int i : candidates) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
     if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode) continue;
     if (!f.GetVersions().empty() && m_version != 0 &&
@@ -363,9 +397,6 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
       continue;
     order.push_back(i);
   }
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
-  });
   int jump = -1;
   for (int i : order) ApplyRouting(i, position, jump);
   return jump;

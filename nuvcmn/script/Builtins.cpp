@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "nuvcmn/script/RandomSequence.h"
+#include "platform/random/RandomSequence.h"
 #include "nuvcmn/script/ScriptHost.h"
 
 namespace {
@@ -404,8 +404,7 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
     }
     case 3130: case 3142: {
       std::vector<double> s = Flatten({a[0]});
-      CRandomSequence& r = host.Random();
-      for (std::size_t i = s.size(); i > 1; --i) std::swap(s[i - 1], s[static_cast<std::size_t>(r.NextBelow(static_cast<int>(i)))]);
+      host.Random().Shuffle(s);
       if (b.command == 3130) s.resize(std::min(s.size(), static_cast<std::size_t>(std::max(0L, std::lround(num(1))))));
       out = T::Set(s);
       return true;

@@ -4,7 +4,7 @@
 
 #include "nuvcmn/script/Builtins.h"
 #include "nuvcmn/script/NuvraLanguage.h"
-#include "nuvcmn/script/RandomSequence.h"
+#include "platform/random/RandomSequence.h"
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/script/ScriptHost.h"
 

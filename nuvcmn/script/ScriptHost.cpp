@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "nuvcmn/script/RandomSequence.h"
+#include "platform/random/RandomSequence.h"
 
 CTokenRunValue IScriptHost::GetQuestionValue(int, const LoopItems&, EForm) { return {}; }
 bool IScriptHost::SetQuestionValue(int, const LoopItems&, const CTokenRunValue&) { return false; }

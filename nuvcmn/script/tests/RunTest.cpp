@@ -166,18 +166,4 @@ TEST(Run, StepByStepReachesTheSameResult) {
   EXPECT_EQ(values.m_result.GetValueAsString(), "6");
 }
 
-TEST(RandomSequence, FollowsTheClassicRunTimeSequence) {
-  CRandomSequence r(1);
-  EXPECT_EQ(r.Next(), 41);
-  EXPECT_EQ(r.Next(), 18467);
-  EXPECT_EQ(r.Next(), 6334);
-  CRandomSequence a(99), b(99);
-  for (int i = 0; i < 100; ++i) {
-    int x = a.NextBelow(10);
-    EXPECT_EQ(x, b.NextBelow(10));
-    EXPECT_GE(x, 0);
-    EXPECT_LT(x, 10);
-  }
-}
-
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "nuvcmn/script/NuvraLanguage.h"
-#include "nuvcmn/script/RandomSequence.h"
+#include "platform/random/RandomSequence.h"
 #include "nuvcmn/script/ScriptHost.h"
 
 // A language over a fixed set of questions, and a host with fixed answers.
