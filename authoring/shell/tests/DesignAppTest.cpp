@@ -5,6 +5,15 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "authoring/shell/SampleQuestionnaire.h"
+#include "authoring/shell/Startup.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
 
 TEST(DesignApp, StartUpSetsTheVendorKeyAndLoadsTheStrings) {
   duvodi::CDesignApp::InitInstanceCore();
@@ -19,4 +28,31 @@ TEST(DesignApp, MainFrameOpensAndCloses) {
   frame->Show();
   EXPECT_EQ(frame->GetTitle(), "Duvodi");
   frame->Destroy();
+}
+
+namespace {
+
+// Runs the built program; its exit code.
+int RunDuvodi(const std::string& arguments) {
+  const std::string program = platform::files::ProgramFolder() + "../Duvodi";
+  const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) {
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("x.qex");
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(source, folder.File("none/")));
+  EXPECT_EQ(RunDuvodi("'" + source + "' saveas:'" + folder.File("y.xml") + "'"), 0);
+  EXPECT_TRUE(platform::files::FileExists(folder.File("y.xml")));
+  EXPECT_EQ(RunDuvodi("'" + source + "' -SAVEAS:'" + folder.File("y.qes") + "'"), 0);
+  CQuestionnaire converted;
+  duvodi::InitStartupCore();
+  ASSERT_TRUE(converted.Read(folder.File("y.qes")));
+  EXPECT_EQ(converted.GetNbreQuestion(), duvodi::MakeSampleQuestionnaire()->GetNbreQuestion());
+  EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
+  EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
 }
