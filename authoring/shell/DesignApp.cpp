@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "authoring/library/DBLibrary.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/AutoSave.h"
@@ -122,6 +123,7 @@ bool CDesignApp::OnInit() {
         m_autoSave->Adopt(recovered);
       }
       AfxMessageBox(kRecovered, MB_OK);
+      CheckLibraries();
       StartAutoSaveTimer();
       return true;
     }
@@ -131,9 +133,16 @@ bool CDesignApp::OnInit() {
   } else {
     m_document->NewQuestionnaire();
   }
+  CheckLibraries();
 
   StartAutoSaveTimer();
   return true;
+}
+
+void CDesignApp::CheckLibraries() {
+  CIniFile ini;
+  CheckLibraryDatabase(ini.GetLibraryPath());
+  CheckLibraryDatabase(ini.GetGlobalLibraryPath());
 }
 
 void CDesignApp::StartAutoSaveTimer() {

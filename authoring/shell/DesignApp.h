@@ -64,6 +64,9 @@ class CDesignApp : public wxApp {
   void OnUndo();
   void OnRedo();
 
+  // Start-up's upgrade of the local, then the global question library.
+  static void CheckLibraries();
+
  private:
   void ReadSettings();
   bool IsAutoSaveOwnerRunning(const std::string& path) const;

@@ -175,6 +175,75 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_createOnSave = false;
   m_campaignLossesAccepted = false;
   m_undo.ClearUndoList();
+  m_fileQuestionIds.clear();
+  m_fileResponseIds.clear();
+}
+
+namespace {
+
+void CollectIds(const CQuestionnaire& q, std::set<std::int32_t>& questions, std::set<std::int32_t>& responses) {
+  questions.clear();
+  responses.clear();
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    questions.insert(question.GetCodeQuestion());
+    for (int r = 0; r < question.GetNbreModalite(); ++r) responses.insert(question.GetModalite(r).GetCode());
+  }
+}
+
+std::vector<std::int32_t> Missing(const std::set<std::int32_t>& before, const std::set<std::int32_t>& now) {
+  std::vector<std::int32_t> gone;
+  for (std::int32_t id : before)
+    if (!now.count(id)) gone.push_back(id);
+  return gone;
+}
+
+}  // namespace
+
+void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
+  const CQuestionnaire* q = m_workingCopy ? m_workingCopy.get() : m_main.get();
+  if (!q) {
+    m_fileQuestionIds.clear();
+    m_fileResponseIds.clear();
+    return;
+  }
+  CollectIds(*q, m_fileQuestionIds, m_fileResponseIds);
+}
+
+std::vector<std::int32_t> CQuestionnaireDocument::GetQuestionsToDelete() const {
+  const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
+  if (!q) return {};
+  std::set<std::int32_t> questions, responses;
+  CollectIds(*q, questions, responses);
+  return Missing(m_fileQuestionIds, questions);
+}
+
+std::vector<std::int32_t> CQuestionnaireDocument::GetResponsesToDelete() const {
+  const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
+  if (!q) return {};
+  std::set<std::int32_t> questions, responses;
+  CollectIds(*q, questions, responses);
+  return Missing(m_fileResponseIds, responses);
+}
+
+// What every reader leaves to be done once the questionnaire is in memory.
+void CQuestionnaireDocument::PrepareAfterRead(CQuestionnaire& q) {
+  CreateMapQuestionResponseToDelete();
+  bool packages = false;
+  for (int i = 0; i < q.GetResourceCount(); ++i) {
+    CMediaResource* resource = q.GetAdrResource(i);
+    if (resource->IsDeleted() ||
+        (resource->m_type != CMediaResource::kKvc && resource->m_type != CMediaResource::kKvp))
+      continue;
+    packages = true;
+    // A package that cannot be unpacked stays without its object; nothing is shown.
+    resource->PrepareKvxObject(GetTempFolder());
+  }
+  if (packages) {
+    if (q.GetTemporaryPath().empty()) q.SetTemporaryPath(GetTempFolder());
+    q.PrepareExtensions();
+  }
+  for (int i = 0; i < q.GetNbreEcran(); ++i) q.GetAdrEcran(i)->CheckDefaultCaption(q);
 }
 
 void CQuestionnaireDocument::MakeUntitled() {
@@ -224,6 +293,7 @@ bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
   }
   // The questionnaire is named after its file, whatever the file says.
   m_main->SetName(m_fileName);
+  PrepareAfterRead(*m_main);
   AfterOpen();
   // Files before 5.00 had no generation settings of their own.
   if (GetCurrentQuestionnaire()->GetFileVersion() < 500 && GetCurrentQuestionnaire()->GetScreenGroupCount() > 0) {
@@ -479,6 +549,7 @@ bool CQuestionnaireDocument::SaveQes() {
     return false;
   }
   m_createOnSave = false;
+  if (written.m_questionnaire || written.m_semiOpens) CreateMapQuestionResponseToDelete();
   // Only the parts that were written lose their flag; an edit made since
   // (none can be, on one thread) would keep its own.
   if (written.m_questionnaire) m_flags.m_questionnaire = false;
@@ -511,6 +582,7 @@ bool CQuestionnaireDocument::SaveVad() {
     Show(error, m_silent);
     return false;
   }
+  CreateMapQuestionResponseToDelete();
   m_flags.m_questionnaire = false;
   return true;
 }
@@ -553,6 +625,14 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
   m_main->SetName(m_fileName);
   if (m_workingCopy) m_workingCopy->SetName(m_fileName);
   m_format = GetFileFormat(path);
+  if (m_workingCopy) {
+    // Ids of the old file mean nothing in the new one: everything is written afresh.
+    for (int i = 0; i < m_workingCopy->GetNbreEcran(); ++i) m_workingCopy->GetAdrEcran(i)->m_databaseId = 0;
+    for (int i = 0; i < m_workingCopy->GetNbreFiltre(); ++i) m_workingCopy->GetAdrFiltre(i)->m_databaseId = -1;
+  }
+  // The new file holds nothing yet, so nothing in it is to be deleted.
+  m_fileQuestionIds.clear();
+  m_fileResponseIds.clear();
   if (m_format != kFormatQex && m_workingCopy) GatherResources(platform::files::FolderOf(path), *m_workingCopy);
   DeleteTempFolder();
   m_createOnSave = m_format == kFormatQes;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool SaveQuestionnaire();
   // Save As: adopts the path; the next save writes every part into it.
   bool ChangeFilePath(const std::string& path, bool silent);
+  // Records the question and response ids the file holds now, so that the
+  // ones gone from the working copy can be told at the next save.
+  void CreateMapQuestionResponseToDelete();
+  // Ids in the file that the working copy no longer has, ascending.
+  std::vector<std::int32_t> GetQuestionsToDelete() const;
+  std::vector<std::int32_t> GetResponsesToDelete() const;
   void CloseQuestionnaire();
   // A recovered copy has no file of its own yet: the next save asks for one
   // and writes every part.
@@ -104,6 +111,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void RememberVadIds(const CQuestionnaire& q);
   void GatherResources(const std::string& folder, CQuestionnaire& q);
   void AfterOpen();
+  void PrepareAfterRead(CQuestionnaire& q);
 
   std::uint32_t m_language;
   std::string m_filePath;
@@ -126,6 +134,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::unique_ptr<nuvra_wave::CCampaign> m_campaignHeader;
   std::map<std::int32_t, bool> m_campaignQuestionIds;
   std::map<std::int32_t, bool> m_campaignResponseIds;
+  std::set<std::int32_t> m_fileQuestionIds;
+  std::set<std::int32_t> m_fileResponseIds;
   std::vector<std::unique_ptr<nuvra_wave::CModality>> m_deletedCampaignResponses;
 };
 

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/SampleQuestionnaire.h"
 #include "authoring/shell/Startup.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
 #include "platform/files/Files.h"
 
 TEST(DesignApp, StartUpSetsTheVendorKeyAndLoadsTheStrings) {
@@ -55,4 +58,25 @@ TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) 
   EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
   ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
   EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+TEST(DesignApp, StartUpUpgradesTheLocalAndTheGlobalLibrary) {
+  nuvtest::CTempFolder folder;
+  const std::string local = folder.File("local.bib"), global = folder.File("global.bib");
+  platform::jet::Database::Create(local).Close();
+  platform::jet::Database::Create(global).Close();
+  {
+    duvodi::CIniFile ini;
+    ini.SetLibraryPath(local);
+    ini.SetGlobalLibraryPath(global);
+  }
+  duvodi::CDesignApp::CheckLibraries();
+  for (const std::string& path : {local, global}) {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    EXPECT_TRUE(CDBStructure::IsExistingTable("Categories", db)) << path;
+  }
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  duvodi::CDesignApp::CheckLibraries();  // nothing named, nothing shown
 }

@@ -1,0 +1,108 @@
+// The start-up check of a question library.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "authoring/library/DBLibrary.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/TemplateTables.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Schema.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using platform::jet::Database;
+using platform::jet::TableDef;
+
+namespace {
+
+// A template table as an older program left it: the id and the name only.
+void CreateOldTable(Database& db, const TableDef& current) {
+  TableDef old;
+  old.name = current.name;
+  old.fields.assign(current.fields.begin(), current.fields.begin() + 2);
+  db.CreateTable(old);
+}
+
+}  // namespace
+
+TEST(CheckLibraryDatabase, AnEmptyPathDoesNothing) {
+  CheckLibraryDatabase("");
+  EXPECT_TRUE(CDBLibrary::UpgradeLibrary("", true));
+}
+
+TEST(CheckLibraryDatabase, CreatesTheCategoryTableOnly) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("local.bib");
+  Database::Create(path).Close();
+  CheckLibraryDatabase(path);
+  Database db = Database::Open(path, true);
+  EXPECT_TRUE(CDBStructure::IsExistingTable("Categories", db));
+  EXPECT_FALSE(CDBStructure::IsExistingTable("ResponseBlocks", db)) << "made on first use";
+  EXPECT_FALSE(CDBStructure::IsExistingTable(CTblInternetSetting::kTable, db));
+  const TableDef def = db.GetTableDef("Categories");
+  ASSERT_EQ(def.fields.size(), 3u);
+  EXPECT_EQ(def.fields[0].name, "CategoryId");
+  EXPECT_EQ(def.fields[1].size, 50);
+  ASSERT_NE(def.FindIndex("PrimaryKey"), nullptr);
+  EXPECT_TRUE(def.FindIndex("PrimaryKey")->primary);
+  // A second check finds everything in place and shows nothing.
+  db.Close();
+  CheckLibraryDatabase(path);
+}
+
+TEST(CheckLibraryDatabase, BringsOldTemplateTablesToTheCurrentLayout) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("global.bib");
+  TableDef web, generation;
+  {
+    Database db = Database::Create(path);
+    web = CTblInternetSetting(CQuestionnaire::kNewestFileVersion, db).GetTableDef();
+    generation = CTblGenerationSettings(CQuestionnaire::kNewestFileVersion, db).GetTableDef();
+    CreateOldTable(db, web);
+    CreateOldTable(db, generation);
+    db.Close();
+  }
+  CheckLibraryDatabase(path);
+  Database db = Database::Open(path, true);
+  for (const TableDef* current : {&web, &generation}) {
+    const TableDef upgraded = db.GetTableDef(current->name);
+    for (const auto& field : current->fields)
+      EXPECT_NE(upgraded.FindField(field.name), nullptr) << current->name << "." << field.name;
+  }
+  EXPECT_TRUE(CDBStructure::IsExistingTable("Categories", db));
+}
+
+TEST(CheckLibraryDatabase, AFileThatIsNoDatabaseIsShownAtStartUpAndLeftAlone) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("broken.bib");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, "not a database at all, just some text"));
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  CheckLibraryDatabase(path);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the open error is shown";
+  // The library dialogs pass over such a file without a word.
+  EXPECT_FALSE(CDBLibrary::UpgradeLibrary(path, false));
+  std::string text;
+  ASSERT_TRUE(platform::files::ReadFile(path, text));
+  EXPECT_EQ(text, "not a database at all, just some text");
+}
+
+TEST(DBLibrary, OpenKeepsTheEngineTextAndCloseIsIdempotent) {
+  nuvtest::CTempFolder folder;
+  CDBLibrary missing(folder.File("gone/none.bib"));
+  EXPECT_FALSE(missing.Open(true));
+  EXPECT_FALSE(missing.GetLastError().empty());
+  EXPECT_FALSE(missing.IsOpen());
+  const std::string path = folder.File("lib.bib");
+  Database::Create(path).Close();
+  CDBLibrary library(path);
+  ASSERT_TRUE(library.Open(true)) << library.GetLastError();
+  EXPECT_TRUE(library.IsReadOnly());
+  EXPECT_FALSE(library.HasCategoryTable());
+  library.Close();
+  library.Close();
+  EXPECT_FALSE(library.IsOpen());
+}
