@@ -188,7 +188,13 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   // when the caller named it) and, when no folder exists, straight from memory.
   std::map<std::string, const std::string*> inMemory;  // entry -> bytes
   bool folderExists = !resFolder.empty() && fs::is_directory(resFolder, ec);
-  if (!folderExists && !folder.empty())
+  // Only a copy to write makes the folder: an export without resources must
+  // not leave an empty folder beside the file.
+  bool anyInMemory = std::any_of(m_resources.begin(), m_resources.end(), [](const auto& r) {
+    return r && !r->IsDeleted() && !r->m_storedExternally && r->HasMemory() &&
+           !SafeRelative(r->GetFileName()).empty();
+  });
+  if (!folderExists && !folder.empty() && anyInMemory)
     folderExists = fs::create_directories(resFolder, ec) || fs::is_directory(resFolder, ec);
   for (const auto& r : m_resources) {
     if (!r || r->IsDeleted() || r->m_storedExternally || !r->HasMemory()) continue;

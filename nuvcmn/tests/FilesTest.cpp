@@ -158,6 +158,9 @@ TEST_F(Files, ExchangeRoundTripWithResources) {
   CQuestionnaire c;
   ASSERT_TRUE(c.Read(P("c.qex")));
   EXPECT_TRUE(c == q);
+  // A named folder is made only when a resource copy has to go there.
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("d.qex"), P("d.tmp/")));
+  EXPECT_FALSE(fs::exists(P("d.tmp")));
   EXPECT_EQ(CQuestionnaire::GetTempFolderOfFile("/x/y.QEX"), "/x/y.tmp/");
   EXPECT_EQ(CQuestionnaire::GetTempFolderOfFile("/x/y"), "/x/y.tmp/");
 }
