@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
@@ -86,6 +87,18 @@ void CEcran::CopyProperties(const CEcran& s) {
 bool CEcran::EstPourCodeQuestion(std::int32_t questionId) const {
   return std::any_of(m_elements.begin(), m_elements.end(),
                      [&](const auto& e) { return !e->m_deleted && e->m_codeQuestion == questionId; });
+}
+
+void CEcran::FindEntryPositions(CListeTriee& positions, const CMasqueSaisie*) const {
+  positions.RemoveAll();
+  for (const auto& e : m_elements)
+    if (!e->EstSupprime() && e->m_interviewPosition >= 0) positions.Add(e->m_interviewPosition);
+}
+
+int CEcran::GetFirstPositionSaisie() const {
+  CListeTriee positions;
+  FindEntryPositions(positions);
+  return positions.empty() ? -1 : positions.GetAt(0);
 }
 
 std::vector<std::int32_t> CEcran::GetUsedQuestionIDs() const {

@@ -14,7 +14,9 @@
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/Types.h"
 
+class CListeTriee;
 class CMarkup;
+class CMasqueSaisie;
 class CQuestionnaire;
 
 struct CEcranData {
@@ -88,6 +90,11 @@ class CEcran : public CObjet, public CEcranData {
   bool EstPourCodeQuestion(std::int32_t questionId) const;
   // The question ids of the elements (not deleted), ascending, each once.
   std::vector<std::int32_t> GetUsedQuestionIDs() const;
+  // The interview slots the elements (not deleted) answer, as the engine's
+  // screen walk wrote them, each once; the interview is not read here.
+  virtual void FindEntryPositions(CListeTriee& positions, const CMasqueSaisie* interview = nullptr) const;
+  // The lowest of them, -1 when the screen holds none.
+  int GetFirstPositionSaisie() const;
 
   // The screen's own web settings, with the theme and package values it defines.
   CInternetOptions m_internetOptions;

@@ -14,6 +14,9 @@
 #include "nuvcmn/RectDouble.h"
 #include "nuvcmn/ResponseBlock.h"
 
+class CMasqueSaisie;
+class CQuestionnaire;
+
 // Element kinds.
 enum enuElementType : std::int16_t {
   kElemLabel = 1, kElemSingle, kElemMultiple, kElemNumeric, kElemOpen, kElemOtherCombo, kElemResponseCombo,
@@ -117,6 +120,17 @@ class CElement : public CObjet, public CElementData, public CResponseBlock {
   // Run state, written by the engine's screen preparation; not stored.
   bool m_hidden = false, m_readOnly = false, m_ticked = false;
   std::int32_t m_interviewPosition = -1;
+  std::string m_entryError;  // the message of an entry error about its slot
+
+  // A response block (kind 18) lays out its panes: a header row of response
+  // captions, then one row per item of its vertical loop (one row without),
+  // each pane of an answer holding an element on the slot it answers (seen
+  // from the engine's current position; -1 without an engine). False for an
+  // element that is no block or whose question is missing (no panes then).
+  // Defined with the interview engine (library nuvcmn_interview).
+  bool PrepareBlock(const CQuestionnaire& questionnaire, const CMasqueSaisie* engine, int mode);
+  // The height in pixels the element takes: a block's laid-out panes, else its rectangle's.
+  int GetRealHeight(const CQuestionnaire& questionnaire, const CMasqueSaisie* engine);
   std::vector<CElementItem> m_items;
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
   const CElementItem& GetItem(int i) const { return m_items.at(static_cast<std::size_t>(i)); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "nuvcmn/Types.h"
 
 class CMarkup;
+class CPrecompiledScript;
 class CQuestionnaire;
 
 struct CFiltreData {
@@ -72,11 +74,17 @@ class CFiltre : public CObjet, public CFiltreData {
   std::int16_t GetTypeFiltre() const { return m_typeFiltre; }
   void SetTypeFiltre(std::int16_t t) { m_typeFiltre = t; }
   std::int32_t GetCodeQuestionDepart() const { return m_codeQuestionDepart; }
-  void SetCodeQuestionDepart(std::int32_t c) { m_codeQuestionDepart = c; }
+  void SetCodeQuestionDepart(std::int32_t c) {
+    m_codeQuestionDepart = c;
+    InvalidateCompiledStacks();
+  }
   std::int32_t GetCodeQuestionArrivee() const { return m_codeQuestionArrivee; }
   void SetCodeQuestionArrivee(std::int32_t c) { m_codeQuestionArrivee = c; }
   const std::string& GetCondition() const { return m_condition; }
-  void SetCondition(std::string_view s) { m_condition = s; }
+  void SetCondition(std::string_view s) {
+    m_condition = s;
+    InvalidateCompiledStacks();
+  }
   const std::string& GetModalites() const { return m_modalites; }
   void SetModalites(std::string_view s) { m_modalites = s; }
   // The neutral message (language 0), else the first one.
@@ -88,9 +96,15 @@ class CFiltre : public CObjet, public CFiltreData {
   const std::string& GetIgnoredReponses() const { return m_ignoredReponses; }
   void SetIgnoredReponses(std::string_view s) { m_ignoredReponses = s; }
   const std::string& GetValueIfTrue() const { return m_valueIfTrue; }
-  void SetValueIfTrue(std::string_view s) { m_valueIfTrue = s; }
+  void SetValueIfTrue(std::string_view s) {
+    m_valueIfTrue = s;
+    InvalidateCompiledStacks();
+  }
   const std::string& GetValueIfFalse() const { return m_valueIfFalse; }
-  void SetValueIfFalse(std::string_view s) { m_valueIfFalse = s; }
+  void SetValueIfFalse(std::string_view s) {
+    m_valueIfFalse = s;
+    InvalidateCompiledStacks();
+  }
   const CDWordArray& GetVersions() const { return m_versions; }
   void SetVersions(const CDWordArray& v) { m_versions = v; }
   const std::string& GetDescription() const { return m_description; }
@@ -121,4 +135,41 @@ class CFiltre : public CObjet, public CFiltreData {
   static std::string RoutingsToXML(const ObArray<CFiltre>& routings, const CQuestionnaire& questionnaire);
   static bool RoutingsFromXML(std::string_view doc, const CQuestionnaire& questionnaire, ObArray<CFiltre>& out,
                               std::string& error);
+
+  // ---- Compiled scripts (FiltreScripts.cpp in nuvcmn/script: callers link nuvcmn_script)
+  // The condition, value-if-true and value-if-false scripts and the
+  // read-write script of type 24, compiled against `questionnaire` with the
+  // start question as context. Each is compiled once and kept until its text,
+  // the questionnaire or the start question changes; one that does not
+  // compile gives an empty script.
+  const CPrecompiledScript& GetConditionSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  const CPrecompiledScript& GetValueTrueSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  const CPrecompiledScript& GetValueFalseSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  const CPrecompiledScript& GetRWNuvraScriptCompiledStack(const CQuestionnaire& questionnaire) const;
+  // Compiles the routing's scripts for `questionnaire` before interviews;
+  // false when one that the routing's type and condition use does not compile.
+  bool Preparer(const CQuestionnaire& questionnaire);
+  void InvalidateCompiledStacks() { m_stacks.Reset(); }
+  // An interview filter (not a routing's own script) compiled against the
+  // questionnaire, without a context question when `contextCode` is 0 or -1.
+  static bool GetCompiledStackFromExpression(const std::string& text, CPrecompiledScript& out,
+                                             const CQuestionnaire& questionnaire, std::int32_t contextCode,
+                                             bool, bool, int& errorCode, int& errorStart, int& errorLength);
+
+ private:
+  struct SCompiledStacks;
+  // A copy of a routing starts without compiled scripts of its own.
+  class CStackCache {
+   public:
+    CStackCache() = default;
+    CStackCache(const CStackCache&) {}
+    CStackCache& operator=(const CStackCache&) {
+      Reset();
+      return *this;
+    }
+    void Reset() { m_stacks.reset(); }
+    std::shared_ptr<SCompiledStacks> m_stacks;
+  };
+  const CPrecompiledScript& CompiledStack(int which, const CQuestionnaire& questionnaire) const;
+  mutable CStackCache m_stacks;
 };

@@ -46,6 +46,11 @@ class CResponseBlockPane {
 
   const CRectPixels& GetTextRect() const { return m_rect; }
   const CRectPixels& GetControlRect() const { return m_rect; }
+  // The presentation of the pane from the block's styles: column headers
+  // (row 0), row headers (column 0), alternate rows, then the response's own
+  // style; a background 0xFF000000 is none. Defined with the interview engine.
+  void ApplyPaneSettings(const CElement& block, bool lastRow, bool lastColumn, CPolice& font,
+                         std::uint32_t& background, std::uint32_t& text, std::int16_t& format) const;
 };
 
 class CResponseBlock {

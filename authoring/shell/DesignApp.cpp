@@ -1,25 +1,43 @@
 #include "authoring/shell/DesignApp.h"
 
+#include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <strings.h>
+#include <utility>
 
 #include "authoring/library/DBLibrary.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/shell/AboutDlg.h"
 #include "authoring/shell/AutoSave.h"
+#include "authoring/shell/ChildFrameSDI.h"
 #include "authoring/shell/CommandLine.h"
+#include "authoring/shell/DocTemplates.h"
+#include "authoring/shell/ImageContainer.h"
+#include "authoring/shell/LeftView.h"
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/QuestionnaireDocument.h"
+#include "authoring/shell/RecentFiles.h"
 #include "authoring/shell/Startup.h"
+#include "nuvcmn/KvxObject.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 
@@ -31,6 +49,7 @@ constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 64904;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
+constexpr unsigned kIdHelpFinder = 57667;
 
 // The user's runtime folder (XDG), where the instance locks live.
 wxString LockFolder() {
@@ -42,6 +61,8 @@ wxString LockName(const std::string& autoSavePath) {
   return "Duvodi-" + wxString::FromUTF8(std::filesystem::path(autoSavePath).filename().string()) + ".lock";
 }
 
+bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
 long long SteadySeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -49,7 +70,14 @@ long long SteadySeconds() {
 
 }  // namespace
 
-CDesignApp::CDesignApp() = default;
+CDesignApp::CDesignApp()
+    : m_openBrowser([](const std::string& url) { return wxLaunchDefaultBrowser(wxString::FromUTF8(url)); }),
+      m_helpFolder(platform::files::ProgramFolder() + "help/") {
+  // The framework fills the arguments when it starts the program; an
+  // application object made otherwise has none.
+  argc = 0;
+}
+
 CDesignApp::~CDesignApp() = default;
 
 void CDesignApp::InitInstanceCore(CDesignApp* app) {
@@ -88,12 +116,41 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
   if (m_document) m_document->ResetTestInterviewNumber(options.m_firstSeed);
 }
 
-bool CDesignApp::OnInit() {
+bool CDesignApp::OnInit() { return InitInstance(); }
+
+void CDesignApp::InitApplicationState() {
   InitInstanceCore(this);
   SetAppName("Duvodi");
+  // Dates and texts follow the user's locale; numbers stay in the C form,
+  // which the file formats write and read.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  m_recentFiles = std::make_unique<CRecentFiles>();
+  m_recentFiles->Load();
+  RegisterClipboardFormats();
+  if (!m_docManager) {
+    m_docManager = std::make_unique<wxDocManager>();
+    const auto templates = CreateDocTemplates(*m_docManager);
+    m_screenTemplate = templates[0];
+    m_mediaTemplate = templates[1];
+    m_designTemplate = templates[2];
+  }
   m_document = std::make_unique<CQuestionnaireDocument>(m_language);
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
+  m_imageContainer = std::make_unique<CImageContainer>();
+}
+
+void CDesignApp::RegisterClipboardFormats() {
+  m_clipboardFormats.m_question = platform::ui::RegisterClipboardFormat("NuvraQuestion");
+  m_clipboardFormats.m_response = platform::ui::RegisterClipboardFormat("NuvraResponse");
+  m_clipboardFormats.m_routing = platform::ui::RegisterClipboardFormat("NuvraRouting");
+  m_clipboardFormats.m_control = platform::ui::RegisterClipboardFormat("NuvraControl");
+}
+
+bool CDesignApp::InitInstance() {
+  InitApplicationState();
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
   m_autoSave = std::make_unique<CAutoSave>();
   m_autoSave->m_created = [this](const std::string& path) {
     m_autoSaveLock = std::make_unique<wxSingleInstanceChecker>();
@@ -101,8 +158,24 @@ bool CDesignApp::OnInit() {
   };
   m_autoSave->Start(SteadySeconds());
 
-  m_mainFrame = new CMainFrame();
+  m_mainFrame = new CMainFrame(m_document.get());
+  m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
+    event.Skip();
+  });
   SetTopWindow(m_mainFrame);
+  BindCommands();
+  // The recent files follow the File menu's own items.
+  if (wxMenuBar* bar = m_mainFrame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
+    m_recentFiles->UseMenu(bar->GetMenu(0));
+    m_recentFiles->AddFilesToMenu();
+  }
+  // The document windows live in the main frame: they close while it still
+  // stands, before the framework deletes it (the idle event comes first).
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    if (m_mainFrame && m_mainFrame->IsBeingDeleted()) CloseAllDocuments();
+    event.Skip();
+  });
 
   m_instanceLock = std::make_unique<wxSingleInstanceChecker>();
   const bool first = m_instanceLock->Create("Duvodi-VIVIRIDODOD", LockFolder()) && !m_instanceLock->IsAnotherRunning();
@@ -117,7 +190,7 @@ bool CDesignApp::OnInit() {
     const std::string recovered =
         CAutoSave::TakeRecoverable([this](const std::string& path) { return IsAutoSaveOwnerRunning(path); });
     if (!recovered.empty()) {
-      if (m_document->OpenQuestionnaire(recovered, false)) {
+      if (OpenQuestionnaire(recovered, false)) {
         m_document->MakeUntitled();
         // Recoverable again should this run end badly too.
         m_autoSave->Adopt(recovered);
@@ -129,14 +202,26 @@ bool CDesignApp::OnInit() {
     }
   }
   if (!line.m_file.empty()) {
-    if (!m_document->OpenQuestionnaire(line.m_file, false)) return false;
+    if (!OpenQuestionnaire(line.m_file, false)) return false;
   } else {
     m_document->NewQuestionnaire();
+    ResetImageContainer(m_document->GetMainQuestionnaire());
+    ShowQuestionnaireMode(-1, {});
   }
   CheckLibraries();
 
   StartAutoSaveTimer();
   return true;
+}
+
+void CDesignApp::BindCommands() {
+  using namespace platform::ui;
+  BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
+  BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
+  BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
+  BindCommandRange(*this, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + CRecentFiles::kMaxFiles - 1,
+                   [this](unsigned id) { OnOpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); });
 }
 
 void CDesignApp::CheckLibraries() {
@@ -161,12 +246,236 @@ void CDesignApp::OnAutoSaveTimer(wxTimerEvent&) {
 }
 
 int CDesignApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+void CDesignApp::ExitInstance() {
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
-  m_document.reset();  // removes the questionnaire's temporary folder
+  m_mainFrame = nullptr;  // gone with the windows by now
+  if (m_document) {
+    m_document->m_questionnaireChanged = nullptr;
+    m_document->DeleteTempFolder();
+  }
+  CloseAllDocuments();
+  m_document.reset();  // both questionnaires, the undo records
+  m_imageContainer.reset();
+  m_instanceLock.reset();
+  m_keptInterview.reset();
   m_autoSave.reset();  // a normal end leaves nothing to recover
   m_autoSaveLock.reset();
-  m_instanceLock.reset();
-  return wxApp::OnExit();
+  if (m_recentFiles) m_recentFiles->Save();
+  // A file still in use elsewhere stays; nothing to tell the user.
+  for (const std::string& path : m_tempFiles) platform::files::RemoveFile(path);
+  m_tempFiles.clear();
+  m_kvcControls.clear();
+  m_kvxPages.clear();
+  m_docManager.reset();
+  m_screenTemplate = m_mediaTemplate = m_designTemplate = nullptr;
+}
+
+// ---- State ----
+
+CQuestionnaire* CDesignApp::GetCurrentQuestionnaire() { return m_document ? m_document->GetCurrentQuestionnaire() : nullptr; }
+CQuestionnaire* CDesignApp::GetMainQuestionnaire() { return m_document ? m_document->GetMainQuestionnaire() : nullptr; }
+CQuestionnaire* CDesignApp::GetWorkingCopy() { return m_document ? m_document->GetWorkingCopy() : nullptr; }
+int CDesignApp::GetMode() const { return m_document ? m_document->GetMode() : 0; }
+int CDesignApp::GetNextTestInterviewNumber() { return m_document->GetNextTestInterviewNumber(); }
+int CDesignApp::PeekNextTestInterviewNumber() const { return m_document->PeekNextTestInterviewNumber(); }
+
+int CDesignApp::AddKvcControl(std::unique_ptr<CKvcControl> control) {
+  m_kvcControls.push_back(std::move(control));
+  return GetKvcControlCount() - 1;
+}
+
+int CDesignApp::AddKvxPage(std::unique_ptr<CKvxPage> page) {
+  m_kvxPages.push_back(std::move(page));
+  return GetKvxPageCount() - 1;
+}
+
+bool CDesignApp::FindKvcControlByName(const std::string& name, int& index) const {
+  for (int i = 0; i < GetKvcControlCount(); ++i)
+    if (SameText(m_kvcControls[static_cast<std::size_t>(i)]->GetName(), name)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindKvcControlOfResource(const CMediaResource& resource, int& index) const {
+  const std::string fileName = resource.GetFileName();
+  for (int i = 0; i < GetKvcControlCount(); ++i)
+    if (SameText(m_kvcControls[static_cast<std::size_t>(i)]->GetFileName(), fileName)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindKvxPageByName(const std::string& name, int& index) const {
+  for (int i = 0; i < GetKvxPageCount(); ++i)
+    if (SameText(m_kvxPages[static_cast<std::size_t>(i)]->GetName(), name)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindPageResource(const std::string& name, int& index) {
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return false;
+  for (int i = 0; i < q->GetResourceCount(); ++i) {
+    const CMediaResource& resource = q->GetResource(i);
+    if (resource.GetType() != CMediaResource::kKvp || !resource.GetKvxObject()) continue;
+    if (SameText(resource.GetKvxObject()->GetName(), name)) return index = i, true;
+  }
+  return false;
+}
+
+int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {
+  int count = 0;
+  for (int i = 0; i < questionnaire.GetScreenGroupCount(); ++i)
+    if (!questionnaire.GetScreenGroup(i).IsDeleted()) ++count;
+  return count;
+}
+
+void CDesignApp::ResetImageContainer(CQuestionnaire* questionnaire) {
+  m_imageContainer = std::make_unique<CImageContainer>();
+  m_imageContainer->SetQuestionnaire(questionnaire);
+}
+
+// ---- Opening ----
+
+bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent) {
+  if (!SaveAllModified()) return false;
+  CloseAllDocuments();
+  m_imageContainer.reset();
+  m_keptInterview.reset();
+  // Asked above already: the document must not ask a second time.
+  auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+  const bool opened = m_document->OpenQuestionnaire(path, silent);
+  m_document->m_saveAllModified = std::move(ask);
+  ResetImageContainer(GetMode() == 2 ? GetWorkingCopy() : GetMainQuestionnaire());
+  if (!opened) return false;
+  if (GetMode() == 2)
+    ShowScreenMode(-1, {});
+  else
+    ShowQuestionnaireMode(-1, {});
+  m_recentFiles->Add(path);
+  return true;
+}
+
+void CDesignApp::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= m_recentFiles->GetFileCount()) return;
+  const std::string path = m_recentFiles->GetPath(index);
+  // As the framework did: an entry that no longer opens is dropped.
+  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
+    m_recentFiles->RemoveFileFromHistory(static_cast<size_t>(index));
+}
+
+// ---- Mode layouts and window finders ----
+
+void CDesignApp::CloseAllDocuments() {
+  for (CMultiDocTemplate* t : {m_screenTemplate, m_mediaTemplate, m_designTemplate})
+    if (t) t->CloseAllDocuments();
+}
+
+CChildFrameSDI* CDesignApp::GetDesignFrame() const {
+  if (!m_docManager || !m_designTemplate) return nullptr;
+  for (wxDocument* document : m_docManager->GetDocumentsVector()) {
+    if (document->GetDocumentTemplate() != m_designTemplate) continue;
+    wxView* view = document->GetFirstView();
+    return view ? dynamic_cast<CChildFrameSDI*>(view->GetFrame()) : nullptr;
+  }
+  return nullptr;
+}
+
+void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed) {
+  std::unique_ptr<wxWindowUpdateLocker> lock;
+  if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
+  if (!GetDesignFrame()) {
+    CloseAllDocuments();
+    if (m_mainFrame) m_mainFrame->ShowPaneBar(false);
+    if (m_designTemplate) m_designTemplate->OpenDocumentFile(m_document->GetFilePath());
+    if (!m_document->GetFilePath().empty()) m_recentFiles->Add(m_document->GetFilePath());
+  }
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    frame->ShowQuestionPanes(question, collapsed);
+    if (CLeftView* tree = frame->GetLeftView()) tree->OnUpdate();
+  }
+  if (m_mainFrame) m_mainFrame->RecalcLayout();
+}
+
+void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {
+  std::unique_ptr<wxWindowUpdateLocker> lock;
+  if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
+  if (!GetDesignFrame()) ShowQuestionnaireMode(item, collapsed);
+  if (CChildFrameSDI* frame = GetDesignFrame()) frame->ShowRoutingPanes();
+  if (m_mainFrame) m_mainFrame->RecalcLayout();
+}
+
+void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
+  if (m_imageContainer) m_imageContainer->SetQuestionnaire(GetWorkingCopy());
+  // The questionnaire window goes away in screen mode.
+  if (m_designTemplate) m_designTemplate->CloseAllDocuments();
+  if (!m_mainFrame) return;
+  m_mainFrame->RebuildPanes(index, collapsed);
+  m_mainFrame->ShowPaneBar(true);
+  m_mainFrame->RecalcLayout();
+  m_mainFrame->ShowProperties(nullptr, {});
+}
+
+CLeftView* CDesignApp::GetLeftView(bool create) {
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    frame->ActivateFrame(-1);
+    return frame->GetLeftView();
+  }
+  if (!create) return nullptr;
+  ShowQuestionnaireMode(-1, {});
+  return GetLeftView(false);
+}
+
+CRightView* CDesignApp::GetRightView() const {
+  CChildFrameSDI* frame = GetDesignFrame();
+  if (!frame) return nullptr;
+  frame->ActivateFrame(-1);
+  return frame->GetRightView();
+}
+
+wxWindow* CDesignApp::GetRoutingListView() const {
+  CChildFrameSDI* frame = GetDesignFrame();
+  if (!frame) return nullptr;
+  frame->ActivateFrame(-1);
+  return frame->GetRoutingListView();
+}
+
+void CDesignApp::SetCurrentLanguage(std::uint32_t language) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return;
+  main->SetCurrentLanguage(language);
+  if (CQuestionnaire* copy = GetWorkingCopy()) copy->CopyLanguageInformation(*main);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::RequestPropertyRefresh() {
+  if (m_mainFrame) m_mainFrame->RequestPropertyRefresh();
+}
+
+// ---- About and help ----
+
+void CDesignApp::OnAppAbout() {
+  CAboutDlg about(m_mainFrame, m_versionInfo);
+  if (m_runModal)
+    m_runModal(about);
+  else
+    about.ShowModal();
+}
+
+void CDesignApp::WinHelp(unsigned long data, unsigned command) {
+  constexpr unsigned kHelpContext = 1, kHelpFinder = 11;
+  constexpr unsigned long kContextBase = 0xD4240;
+  const std::string index = m_helpFolder + "index.html";
+  // Without the help pages a help request does nothing.
+  if (!platform::files::FileExists(index)) return;
+  std::string page = index;
+  if (command == kHelpContext) {
+    const std::string topic = m_helpFolder + std::to_string(data + kContextBase) + ".html";
+    if (platform::files::FileExists(topic)) page = topic;
+  } else if (command != kHelpFinder) {
+    return;
+  }
+  m_openBrowser(std::string(wxFileName::FileNameToURL(wxString::FromUTF8(page)).utf8_str()));
 }
 
 void CDesignApp::UpdateTitle() {
@@ -178,12 +487,12 @@ void CDesignApp::UpdateTitle() {
 }
 
 void CDesignApp::ShowHelp() {
-  const std::string help = platform::files::ProgramFolder() + "help/index.html";
+  const std::string help = m_helpFolder + "index.html";
   if (!platform::files::FileExists(help)) {
     AfxMessageBox(kHelpMissing, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxString::FromUTF8(help)));
+  m_openBrowser(std::string(wxFileName::FileNameToURL(wxString::FromUTF8(help)).utf8_str()));
 }
 
 bool CDesignApp::SaveAllModified() {
@@ -207,7 +516,7 @@ void CDesignApp::OnOpen() {
       "Questionnaires (*.qes;*.qex;*.vad;*.xml)|*.qes;*.qex;*.vad;*.xml|Tous les fichiers (*.*)|*.*||";
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
-  m_document->OpenQuestionnaire(paths.front(), false);
+  OpenQuestionnaire(paths.front(), false);
 }
 
 void CDesignApp::OnSave() {
@@ -230,7 +539,14 @@ void CDesignApp::OnSaveAs() {
   UpdateTitle();
 }
 
-void CDesignApp::OnUndo() { m_document->UndoList().Undo(); }
-void CDesignApp::OnRedo() { m_document->UndoList().Redo(); }
+void CDesignApp::OnUndo() {
+  if (m_document->UndoList().Undo() && GetMode() == 0)
+    if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::OnRedo() {
+  if (m_document->UndoList().Redo() && GetMode() == 0)
+    if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
 
 }  // namespace duvodi

@@ -4,12 +4,20 @@
 #include <wx/app.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "authoring/settings/VersionInfo.h"
 
+class CKvcControl;
+class CKvxPage;
+class CMediaResource;
+class CQuestionnaire;
+class wxDialog;
+class wxDocManager;
 class wxSingleInstanceChecker;
 class wxTimer;
 class wxTimerEvent;
@@ -17,9 +25,23 @@ class wxTimerEvent;
 namespace duvodi {
 
 class CAutoSave;
+class CChildFrameSDI;
 class CDesignOptions;
+class CImageContainer;
+class CLeftView;
 class CMainFrame;
+class CMultiDocTemplate;
 class CQuestionnaireDocument;
+class CRecentFiles;
+class CRightView;
+
+// The ids of the four private clipboard formats, registered at start-up.
+struct CClipboardFormats {
+  unsigned m_question = 0;  // "NuvraQuestion"
+  unsigned m_response = 0;  // "NuvraResponse"
+  unsigned m_routing = 0;   // "NuvraRouting"
+  unsigned m_control = 0;   // "NuvraControl"
+};
 
 class CDesignApp : public wxApp {
  public:
@@ -33,9 +55,79 @@ class CDesignApp : public wxApp {
   // reader and, given the application object, its version information and
   // settings. Shared by OnInit and the tests.
   static void InitInstanceCore(CDesignApp* app = nullptr);
+  // What start-up makes before any window: the settings, the recent files,
+  // the clipboard formats, the document and the image cache.
+  void InitApplicationState();
+  // The whole start-up; false ends the program.
+  bool InitInstance();
+  // Shut-down without the framework's part: frees and removes what the run made.
+  void ExitInstance();
 
   CMainFrame* GetMainFrame() const { return m_mainFrame; }
   CQuestionnaireDocument& GetDocument() { return *m_document; }
+  bool HasDocument() const { return m_document != nullptr; }
+  CQuestionnaire* GetCurrentQuestionnaire();
+  CQuestionnaire* GetEditedQuestionnaire() { return GetCurrentQuestionnaire(); }
+  CQuestionnaire* GetMainQuestionnaire();
+  CQuestionnaire* GetWorkingCopy();
+  int GetMode() const;
+  CImageContainer* GetAppImageContainer() const { return m_imageContainer.get(); }
+  CRecentFiles& GetRecentFiles() { return *m_recentFiles; }
+  const CClipboardFormats& GetClipboardFormats() const { return m_clipboardFormats; }
+  wxDocManager* GetDocManager() const { return m_docManager.get(); }
+  CMultiDocTemplate* GetDesignTemplate() const { return m_designTemplate; }
+  int GetNextTestInterviewNumber();
+  int PeekNextTestInterviewNumber() const;
+
+  // Files removed at shut-down.
+  void AddTempFile(const std::string& path) { m_tempFiles.push_back(path); }
+  const std::vector<std::string>& GetTempFiles() const { return m_tempFiles; }
+  // The interview kept from a test run; the previous one is freed.
+  void SetKeptInterview(std::unique_ptr<std::string> interview) { m_keptInterview = std::move(interview); }
+  const std::string* GetKeptInterview() const { return m_keptInterview.get(); }
+
+  // The installed extension controls and pages; Add returns the new index.
+  int AddKvcControl(std::unique_ptr<CKvcControl> control);
+  int AddKvxPage(std::unique_ptr<CKvxPage> page);
+  int GetKvcControlCount() const { return static_cast<int>(m_kvcControls.size()); }
+  int GetKvxPageCount() const { return static_cast<int>(m_kvxPages.size()); }
+  CKvcControl& GetKvcControl(int i) { return *m_kvcControls.at(static_cast<std::size_t>(i)); }
+  CKvxPage& GetKvxPage(int i) { return *m_kvxPages.at(static_cast<std::size_t>(i)); }
+  // Searches ignore case; true with the index of the first match.
+  bool FindKvcControlByName(const std::string& name, int& index) const;
+  bool FindKvcControlOfResource(const CMediaResource& resource, int& index) const;
+  bool FindKvxPageByName(const std::string& name, int& index) const;
+  bool FindPageResource(const std::string& name, int& index);
+
+  // Opens a questionnaire and shows it in the layout of its mode.
+  bool OpenQuestionnaire(const std::string& path, bool silent);
+  // The recent-file command `index` (0 the newest); a file that no longer
+  // opens leaves the list.
+  void OnOpenRecentFile(int index);
+
+  // Layouts of the editing modes; `collapsed`: the tree's collapsed questions.
+  void ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed);
+  void ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed);
+  void ShowScreenMode(int index, const std::set<std::int32_t>& collapsed);
+  // Window finders: the panes of the questionnaire window, null when none.
+  CChildFrameSDI* GetDesignFrame() const;
+  CLeftView* GetLeftView(bool create);
+  CRightView* GetRightView() const;
+  wxWindow* GetRoutingListView() const;
+  void RequestPropertyRefresh();
+  // The main questionnaire edits `language`; the working copy follows.
+  void SetCurrentLanguage(std::uint32_t language);
+  static int CountLiveScreenGroups(const CQuestionnaire& questionnaire);
+
+  // The About command; the box is run through m_runModal.
+  void OnAppAbout();
+  std::function<int(wxDialog&)> m_runModal;
+  // A help request from the framework: command 1 a context (data), 11 the finder.
+  void WinHelp(unsigned long data, unsigned command);
+  // Where the HTML help lives, with a trailing separator.
+  void SetHelpFolder(const std::string& folder) { m_helpFolder = folder; }
+  // Opens an address in the user's browser.
+  std::function<bool(const std::string&)> m_openBrowser;
   const CVersionInfo& GetVersionInfo() const { return m_versionInfo; }
   // The language of the program's own texts, passed to questionnaire reads.
   std::uint16_t GetLanguage() const { return m_language; }
@@ -73,6 +165,10 @@ class CDesignApp : public wxApp {
   void OnAutoSaveTimer(wxTimerEvent& event);
   void StartAutoSaveTimer();
   void UpdateTitle();
+  void RegisterClipboardFormats();
+  void BindCommands();
+  void CloseAllDocuments();
+  void ResetImageContainer(CQuestionnaire* questionnaire);
 
   CMainFrame* m_mainFrame = nullptr;  // owned by wxWidgets once shown
   std::unique_ptr<CQuestionnaireDocument> m_document;
@@ -82,6 +178,18 @@ class CDesignApp : public wxApp {
   // Marks this run's automatic-save file as in use.
   std::unique_ptr<wxSingleInstanceChecker> m_autoSaveLock;
   std::unique_ptr<wxTimer> m_autoSaveTimer;
+  std::unique_ptr<CRecentFiles> m_recentFiles;
+  std::unique_ptr<CImageContainer> m_imageContainer;
+  std::unique_ptr<std::string> m_keptInterview;
+  std::unique_ptr<wxDocManager> m_docManager;
+  CMultiDocTemplate* m_screenTemplate = nullptr;  // owned by the manager
+  CMultiDocTemplate* m_mediaTemplate = nullptr;
+  CMultiDocTemplate* m_designTemplate = nullptr;
+  std::vector<std::unique_ptr<CKvcControl>> m_kvcControls;
+  std::vector<std::unique_ptr<CKvxPage>> m_kvxPages;
+  std::vector<std::string> m_tempFiles;
+  CClipboardFormats m_clipboardFormats;
+  std::string m_helpFolder;
   CVersionInfo m_versionInfo;
   std::uint16_t m_language = 0;
   int m_defaultLanguage = 0;

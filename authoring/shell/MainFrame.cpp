@@ -1,59 +1,624 @@
 #include "authoring/shell/MainFrame.h"
 
-#include "authoring/shell/DesignApp.h"
-#include "platform/strings/StringTable.h"
-
+#include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/dnd.h>
+#include <wx/fontenum.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include <ifaddrs.h>
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "authoring/shell/ChildFrame.h"
+#include "authoring/shell/CommandIcons.h"
+#include "authoring/shell/DesignApp.h"
+#include "authoring/shell/QuestionnaireView.h"
+#include "authoring/shell/QuestionnaireDocument.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Panes.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/Timers.h"
 
 namespace duvodi {
 
 namespace {
-constexpr unsigned kIdsMainTitle = 128;
 
-// The frame also runs without the designer's application object (tests).
-template <class F>
-void WithApp(F&& f) {
-  if (auto* app = dynamic_cast<CDesignApp*>(wxTheApp)) f(*app);
+using platform::ui::ItemKind;
+namespace ui = platform::ui;
+
+constexpr unsigned kIdsMainTitle = 128;
+constexpr unsigned kIdsNamePane = 200;
+constexpr unsigned kIdsLanguagePane = 60000;
+constexpr unsigned kIdsTabQuestions = 63452;
+constexpr unsigned kIdsTabScreens = 63447;
+constexpr unsigned kIdsTabResources = 63449;
+constexpr unsigned kIdsUnknownLanguage = 64191;
+constexpr unsigned kIdsUnknownScenario = 64193;
+constexpr unsigned kIdsRecursion = 64192;
+
+// Commands of the frame and the menus.
+constexpr unsigned kIdSaveAs = 32841;
+constexpr unsigned kIdQuestionMode = 32837;
+constexpr unsigned kIdRoutingMode = 32846;
+constexpr unsigned kIdScreenMode = 32838;
+constexpr unsigned kIdGridSettings = 32778;
+constexpr unsigned kIdOpenScreen = 32943;
+constexpr unsigned kIdTestZelphi = 33120;
+constexpr unsigned kIdZelphiUrls = 33122;
+constexpr unsigned kIdViewToolbar = 32869;
+constexpr unsigned kIdFontName = 305;
+constexpr unsigned kIdFontSize = 4446;
+constexpr unsigned kIdTextColour = 33053;
+constexpr unsigned kIdBackColour = 33054;
+
+constexpr unsigned kMsgFirst = 1110;
+constexpr unsigned kMsgLast = 1129;
+
+wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
+wxString Str(unsigned id) { return Wx(platform::strings::LoadString(id)); }
+
+// A menu entry: a command with its menu text, a separator (id 0), or a
+// submenu heading (text only, items follow until the next heading).
+struct MenuEntry {
+  unsigned id;
+  const char* text;
+  ItemKind kind = ItemKind::Normal;
+};
+
+struct MenuDef {
+  const char* title;
+  std::vector<MenuEntry> entries;
+};
+
+const std::vector<MenuDef>& MainMenu() {
+  static const std::vector<MenuDef> menus = {
+      {"&Fichier",
+       {{ui::ID_FILE_NEW, "&Nouveau\tCtrl+N"},
+        {ui::ID_FILE_OPEN, "&Ouvrir...\tCtrl+O"},
+        {ui::ID_FILE_SAVE, "&Enregistrer\tCtrl+S"},
+        {kIdSaveAs, "Enregistrer &sous..."},
+        {0, ""},
+        {33040, "Importer fichier RTF..."},
+        {33090, "Importer de XML..."},
+        {33093, "Exporter en XML..."},
+        {32848, "Exporter vers Word..."},
+        {0, ""},
+        {32931, "Historique des révisions..."},
+        {0, ""},
+        {ui::ID_APP_EXIT, "&Quitter"}}},
+      {"&Edition",
+       {{ui::ID_EDIT_UNDO, "&Annuler\tCtrl+Z"},
+        {ui::ID_EDIT_REDO, "&Rétablir\tCtrl+Y"},
+        {0, ""},
+        {33067, "Chercher et remplacer...\tCtrl+F"},
+        {0, ""},
+        {32842, "Langues..."},
+        {32925, "Messages d'erreur"},
+        {32944, "Scénarios..."},
+        {33058, "Numérotation des questions..."},
+        {33106, "Hiérarchie..."},
+        {0, ""},
+        {32853, "Lire de la bibliothèque"},
+        {32947, "Gestion de la bibliothèque"}}},
+      {"&Affichage",
+       {{kIdQuestionMode, "&Questions\tCtrl+Q", ItemKind::Check},
+        {kIdRoutingMode, "&Filtres\tCtrl+R", ItemKind::Check},
+        {kIdScreenMode, "&Ecrans\tCtrl+E", ItemKind::Check},
+        {0, ""},
+        {33089, "Ne pas afficher les filtres dans la hiérarchie", ItemKind::Radio},
+        {33087, "Afficher les filtres à la question de départ", ItemKind::Radio},
+        {33088, "Afficher les filtres à la question cible", ItemKind::Radio},
+        {0, ""},
+        {kIdViewToolbar, "&Barre d'outils", ItemKind::Check},
+        {kIdGridSettings, "&Propriétés du quadrillage"}}},
+      {"&Ecrans",
+       {{32970, "Nouveau groupe d'écrans"},
+        {32966, "Génerer à partir d'un existant"},
+        {32973, "Génerer le groupe actif"},
+        {32975, "Génerer tout"},
+        {32974, "Vérifier le groupe actif"},
+        {32965, "Vérifier tout"},
+        {0, ""},
+        {kIdOpenScreen, "Ouvrir ecran\tF12"},
+        {0, ""},
+        {32809, "Tester le &Questionnaire"},
+        {32847, "Tester le questionnaire"},
+        {32811, "Visualiser l'écran en HTML"},
+        {kIdTestZelphi, "Test avec Zelphi"},
+        {kIdZelphiUrls, "Afficher URL pour Zelphi"}}},
+      {"&Ressources",
+       {{32812, "&Insérer une image"},
+        {32815, "Insérer un fichier &son"},
+        {32816, "Insérer une &animation"},
+        {33056, "Insérer un objet flash..."},
+        {33057, "Insérer un fichier divers..."},
+        {33101, "Insérer un KVC..."},
+        {33117, "Insérer un KVP..."},
+        {33125, "Insérer un script étendu..."}}},
+      {"&Options",
+       {{33039, "Paramètres"}, {32983, "Internet"}, {33061, "Skin designer"}, {0, ""}, {33094, "App1"}}},
+      {"&Aide", {{57667, "Contenu"}, {ui::ID_APP_ABOUT, "&A propos de Duvodi..."}}},
+  };
+  return menus;
 }
+
+// Buttons of the Standard bar, left to right; 0 is a separator.
+constexpr unsigned kStandardButtons[] = {ui::ID_FILE_NEW, ui::ID_FILE_OPEN, ui::ID_FILE_SAVE, 0,
+                                         ui::ID_EDIT_UNDO, ui::ID_EDIT_REDO, 0,
+                                         32783, 32784, 32787, 32788, 32791, 32792, 0,
+                                         32947, 32773, 33131, 0,
+                                         32804, 32811, kIdTestZelphi, 32809, 0,
+                                         kIdQuestionMode, kIdRoutingMode, kIdScreenMode, 0,
+                                         ui::ID_APP_ABOUT};
+
+// The application, when the frame runs inside the designer (not in tests).
+CDesignApp* App() { return dynamic_cast<CDesignApp*>(wxTheApp); }
+
+// A text out of a message parameter: the sender's std::string, or empty.
+std::string TextParam(std::intptr_t p) {
+  const auto* text = ui::FromParam<const std::string>(p);
+  return text ? *text : std::string();
+}
+
+std::string Fill(unsigned id, const std::string& value) {
+  std::string text = platform::strings::LoadString(id);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// Drop target for files from the desktop.
+class CFileDropTarget : public wxFileDropTarget {
+ public:
+  explicit CFileDropTarget(CMainFrame& frame) : m_frame(frame) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::string> paths;
+    for (const wxString& name : names) paths.push_back(std::string(name.utf8_str()));
+    m_frame.DropFiles(paths);
+    return true;
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY,
-              wxString::FromUTF8(platform::strings::LoadString(kIdsMainTitle).c_str()),
-              wxDefaultPosition, wxSize(1024, 720)) {
-  auto* fileMenu = new wxMenu;
-  fileMenu->Append(wxID_OPEN, wxString::FromUTF8("&Ouvrir...\tCtrl+O"));
-  fileMenu->Append(wxID_SAVE, wxString::FromUTF8("&Enregistrer\tCtrl+S"));
-  fileMenu->Append(wxID_SAVEAS, wxString::FromUTF8("Enregistrer &sous..."));
-  fileMenu->AppendSeparator();
-  fileMenu->Append(wxID_EXIT);
-  auto* editMenu = new wxMenu;
-  editMenu->Append(wxID_UNDO, wxString::FromUTF8("&Annuler\tCtrl+Z"));
-  editMenu->Append(wxID_REDO, wxString::FromUTF8("&Rétablir\tCtrl+Y"));
-  auto* helpMenu = new wxMenu;
-  helpMenu->Append(wxID_HELP, wxString::FromUTF8("&Aide\tF1"));
+CMainFrame::CMainFrame(CQuestionnaireDocument* document)
+    : CRoutingFrame<wxFrame>(nullptr, wxID_ANY, Str(kIdsMainTitle), wxDefaultPosition, wxSize(1024, 720)),
+      m_document(document),
+      m_aui(std::make_unique<wxAuiManager>(this)),
+      m_timers(std::make_unique<ui::CWindowTimers>(*this, [this](unsigned id) { OnTimer(static_cast<int>(id)); })) {
+  CreateMenuBar();
+  CreateToolBars();
+  CreateStatusPanes();
+  CreatePanes();
+  BindCommands();
+  ui::BindMessageRange(*this, kMsgFirst, kMsgLast, [this](unsigned message, ui::WPARAM w, ui::LPARAM l) {
+    return static_cast<ui::LRESULT>(OnPrivateMessage(message, w, l));
+  });
+  SetDropTarget(new CFileDropTarget(*this));
+  m_aui->Update();
+}
+
+CMainFrame::~CMainFrame() {
+  m_timers.reset();
+  m_aui->UnInit();
+}
+
+CQuestionnaireDocument* CMainFrame::GetQuestionnaireDocument() const {
+  if (m_document) return m_document;
+  CDesignApp* app = App();
+  return app && app->HasDocument() ? &app->GetDocument() : nullptr;
+}
+
+// ---- command bars ----
+
+void CMainFrame::CreateMenuBar() {
   auto* bar = new wxMenuBar;
-  bar->Append(fileMenu, wxString::FromUTF8("&Fichier"));
-  bar->Append(editMenu, wxString::FromUTF8("&Edition"));
-  bar->Append(helpMenu, wxString::FromUTF8("&?"));
+  for (const MenuDef& def : MainMenu()) {
+    auto* menu = new wxMenu;
+    for (const MenuEntry& entry : def.entries) {
+      if (entry.id == 0)
+        menu->AppendSeparator();
+      else
+        ui::AppendCommand(*menu, entry.id, entry.text, entry.kind);
+    }
+    bar->Append(menu, Wx(def.title));
+  }
   SetMenuBar(bar);
-  CreateStatusBar();
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.OnOpen(); }); }, wxID_OPEN);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.OnSave(); }); }, wxID_SAVE);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.OnSaveAs(); }); }, wxID_SAVEAS);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.OnUndo(); }); }, wxID_UNDO);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.OnRedo(); }); }, wxID_REDO);
-  Bind(wxEVT_MENU, [](wxCommandEvent&) { WithApp([](CDesignApp& a) { a.ShowHelp(); }); }, wxID_HELP);
-  Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
-    bool cancelled = false;
-    WithApp([&](CDesignApp& a) { cancelled = !a.SaveAllModified(); });
-    if (event.CanVeto() && cancelled) {
-      event.Veto();
+}
+
+void CMainFrame::CreateToolBars() {
+  const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
+  m_standardBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  for (unsigned id : kStandardButtons) {
+    if (id == 0) {
+      m_standardBar->AddSeparator();
+      continue;
+    }
+    const bool mode = id == kIdQuestionMode || id == kIdRoutingMode || id == kIdScreenMode;
+    ui::AddCommandTool(*m_standardBar, id, CommandIcon(id), mode ? ItemKind::Check : ItemKind::Normal);
+  }
+  m_standardBar->Realize();
+
+  m_formattingBar = new wxAuiToolBar(this, kIdFormattingBar, wxDefaultPosition, wxDefaultSize, style);
+  auto* fontName = new wxComboBox(m_formattingBar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
+  wxArrayString faces = wxFontEnumerator::GetFacenames();
+  faces.Sort();
+  fontName->Append(faces);
+  m_formattingBar->AddControl(fontName);
+  auto* fontSize = new wxComboBox(m_formattingBar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
+  for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
+  m_formattingBar->AddControl(fontSize);
+  m_formattingBar->AddSeparator();
+  for (unsigned id : {33050u, 33051u, 33052u}) ui::AddCommandTool(*m_formattingBar, id, CommandIcon(id));
+  m_formattingBar->AddSeparator();
+  for (unsigned id : {kIdTextColour, kIdBackColour}) {
+    ui::AddCommandTool(*m_formattingBar, id, CommandIcon(id));
+    m_formattingBar->SetToolDropDown(ui::WxId(id), true);
+  }
+  m_formattingBar->Realize();
+  // The colour buttons open their popup: automatic colour, then more colours.
+  m_formattingBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
+    const bool text = ui::CommandId(event.GetId()) == kIdTextColour;
+    wxMenu popup;
+    popup.Append(ui::WxId(text ? 63949 : 63952), Str(text ? 63949 : 63952));
+    popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));
+    m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
+  });
+
+  ui::CPaneOptions standard;
+  standard.id = kIdStandardBar;
+  standard.caption = "Standard";
+  standard.side = ui::DockSide::Top;
+  standard.toolbar = true;
+  ui::AddPane(*m_aui, m_standardBar, standard);
+  ui::CPaneOptions formatting = standard;
+  formatting.id = kIdFormattingBar;
+  formatting.caption = "Formating";
+  ui::AddPane(*m_aui, m_formattingBar, formatting);
+}
+
+void CMainFrame::CreateStatusPanes() {
+  wxStatusBar* bar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE);
+  // Pane 200 is sized by its string, a run of blanks.
+  const int nameWidth = std::max(bar->GetTextExtent(Str(kIdsNamePane)).x, 120);
+  const int widths[kPaneCount] = {-1, nameWidth, 60, 45, 45, 50};
+  bar->SetStatusWidths(kPaneCount, widths);
+  bar->SetStatusText(Str(kIdsLanguagePane), kPaneLanguage);
+  bar->SetStatusText(Str(59137), kPaneCaps);
+  bar->SetStatusText(Str(59138), kPaneNum);
+  bar->SetStatusText(Str(59139), kPaneScroll);
+  // The name pane follows the questionnaire whenever the frame idles.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    wxString name;
+    if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
+      name = Wx(document->GetFileName());
+    if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
+  });
+}
+
+void CMainFrame::CreatePanes() {
+  m_mdiClient = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+  m_aui->AddPane(m_mdiClient, wxAuiPaneInfo().Name("MDIClient").CenterPane().PaneBorder(false));
+  m_mdiClient->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnMdiPageChanged, this);
+  m_mdiClient->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnMdiPageClose, this);
+
+  m_leftPaneBar = new wxAuiNotebook(this, kIdLeftPaneBar, wxDefaultPosition, wxSize(280, 100), wxAUI_NB_TOP);
+  m_questionsView = new CQuestionnaireView(m_leftPaneBar, [this]() -> CQuestionnaire* {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    return document ? document->GetCurrentQuestionnaire() : nullptr;
+  });
+  ui::AddTab(*m_leftPaneBar, m_questionsView, kIdsTabQuestions);
+  // The screens list and the resources pane come with the screen editor and
+  // the resources pane; their tabs are empty until then.
+  ui::AddTab(*m_leftPaneBar, new wxPanel(m_leftPaneBar), kIdsTabScreens);
+  ui::AddTab(*m_leftPaneBar, new wxPanel(m_leftPaneBar), kIdsTabResources);
+  ui::CPaneOptions left;
+  left.id = kIdLeftPaneBar;
+  left.side = ui::DockSide::Left;
+  left.width = 280;
+  left.height = 100;
+  ui::AddPane(*m_aui, m_leftPaneBar, left);
+
+  m_propertyBar = new wxPanel(this, kIdPropertyBar, wxDefaultPosition, wxSize(250, 100));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(m_propertyBar, wxID_ANY, Str(32773).BeforeFirst('\n')), 0, wxALL, 6);
+  m_propertyBar->SetSizer(sizer);
+  ui::CPaneOptions properties;
+  properties.id = kIdPropertyBar;
+  properties.side = ui::DockSide::Right;
+  properties.width = 250;
+  properties.height = 100;
+  ui::AddPane(*m_aui, m_propertyBar, properties);
+}
+
+void CMainFrame::BindCommands() {
+  ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
+  ui::BindCommand(*this, ui::ID_FILE_OPEN, [] { if (CDesignApp* app = App()) app->OnOpen(); });
+  ui::BindCommand(*this, ui::ID_FILE_SAVE, [] { if (CDesignApp* app = App()) app->OnSave(); });
+  ui::BindCommand(*this, kIdSaveAs, [] { if (CDesignApp* app = App()) app->OnSaveAs(); });
+  ui::BindCommand(*this, ui::ID_EDIT_UNDO, [] { if (CDesignApp* app = App()) app->OnUndo(); });
+  ui::BindCommand(*this, ui::ID_EDIT_REDO, [] { if (CDesignApp* app = App()) app->OnRedo(); });
+  auto hasMain = [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->GetMainQuestionnaire());
+  };
+  ui::BindUpdate(*this, ui::ID_FILE_SAVE, hasMain);
+  ui::BindUpdate(*this, kIdSaveAs, hasMain);
+  ui::BindUpdate(*this, ui::ID_EDIT_UNDO, [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->UndoList().CanUndo());
+  });
+  ui::BindUpdate(*this, ui::ID_EDIT_REDO, [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->UndoList().CanRedo());
+  });
+
+  // The frame's own commands.
+  ui::BindCommand(*this, kIdViewToolbar, [this] {
+    ui::ShowPane(*m_aui, kIdStandardBar, !ui::IsPaneShown(*m_aui, kIdStandardBar));
+    m_aui->Update();
+  });
+  ui::BindUpdate(*this, kIdViewToolbar,
+                 [this](ui::CCmdUI& cmd) { cmd.SetCheck(ui::IsPaneShown(*m_aui, kIdStandardBar) ? 1 : 0); });
+  // Opening a screen is the screens list's; the frame passes it on in screen mode only.
+  ui::BindCommand(*this, kIdOpenScreen, [this] {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    if (!document || document->GetMode() != 2) return;
+    if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
+  });
+  // The test-run server is not built yet: the two Zelphi commands find none
+  // running and, as when it cannot start, show nothing.
+  ui::BindCommand(*this, kIdTestZelphi, [] {});
+  ui::BindCommand(*this, kIdZelphiUrls, [] {});
+}
+
+// ---- panes ----
+
+// The screens list and the resources list join the rebuild once they exist.
+void CMainFrame::RebuildPanes(int question, const std::set<std::int32_t>& collapsed) {
+  m_questionsView->FillTree(question, collapsed);
+}
+
+void CMainFrame::ClearPanes() { m_questionsView->DeleteAllItems(); }
+
+void CMainFrame::SaveQuestionTreeState(int& question, std::set<std::int32_t>& collapsed) const {
+  m_questionsView->SaveTreeState(question, collapsed);
+}
+
+void CMainFrame::SelectQuestion(int question) {
+  if (question >= 0) m_questionsView->SelectQuestion(question);
+}
+
+void CMainFrame::ShowProperties(wxWindow* source, const std::vector<CObjet*>& selection) {
+  m_propertySource = source;
+  m_propertySelection = selection;
+}
+
+void CMainFrame::RefreshProperties() { ++m_propertyRefreshes; }
+
+void CMainFrame::RequestPropertyRefresh() { SetTimer(kTimerProperties, 100); }
+
+void CMainFrame::ShowPaneBar(bool show) {
+  ui::ShowPane(*m_aui, kIdLeftPaneBar, show);
+  m_aui->Update();
+}
+
+bool CMainFrame::IsPaneBarShown() const { return ui::IsPaneShown(*m_aui, kIdLeftPaneBar); }
+
+void CMainFrame::SetActiveTab(int tab) {
+  if (tab >= 0 && tab < static_cast<int>(m_leftPaneBar->GetPageCount())) m_leftPaneBar->SetSelection(static_cast<size_t>(tab));
+}
+
+int CMainFrame::GetActiveTab() const { return m_leftPaneBar->GetSelection(); }
+
+void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title) {
+  if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
+  m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
+  m_aui->Update();
+}
+
+void CMainFrame::RemoveChildFrame(wxWindow* frame) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_mdiClient->RemovePage(static_cast<size_t>(page));
+  if (Router().GetActiveChildFrame() == frame) Router().SetActiveChildFrame(nullptr);
+  frame->Destroy();
+}
+
+wxWindow* CMainFrame::GetActiveChildFrame() const {
+  const int page = m_mdiClient->GetSelection();
+  return page == wxNOT_FOUND ? nullptr : m_mdiClient->GetPage(static_cast<size_t>(page));
+}
+
+void CMainFrame::RecalcLayout() {
+  m_aui->Update();
+  Layout();
+}
+
+void CMainFrame::OnMdiPageChanged(wxAuiNotebookEvent& event) {
+  event.Skip();
+  wxWindow* active = GetActiveChildFrame();
+  Router().SetActiveChildFrame(active);
+  if (auto* child = dynamic_cast<CChildFrame*>(active)) child->OnActivate(true);
+}
+
+// Document windows close with their documents, not by their tabs.
+void CMainFrame::OnMdiPageClose(wxAuiNotebookEvent& event) { event.Veto(); }
+
+// ---- timers ----
+
+void CMainFrame::SetTimer(int id, int milliseconds) {
+  m_timers->SetTimer(static_cast<unsigned>(id), static_cast<unsigned>(milliseconds));
+}
+void CMainFrame::KillTimer(int id) { m_timers->KillTimer(static_cast<unsigned>(id)); }
+bool CMainFrame::IsTimerRunning(int id) const { return m_timers->IsRunning(static_cast<unsigned>(id)); }
+
+void CMainFrame::OnTimer(int id) {
+  switch (id) {
+    case kTimerShort: KillTimer(kTimerShort); break;
+    case kTimerProperties:
+      KillTimer(kTimerProperties);
+      OnRefreshPropertiesTimer();
+      break;
+    default: break;
+  }
+}
+
+void CMainFrame::OnRefreshPropertiesTimer() {
+  // The screens list and the screen views refresh their own selections once
+  // they exist; until then every refresh clears the bar.
+  ShowProperties(nullptr, {});
+  RefreshProperties();
+}
+
+// ---- messages ----
+
+long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  auto show = [this](int kind, const std::string& text, bool& flag) {
+    if (!flag) return;
+    if (m_showRunTimeError)
+      m_showRunTimeError(kind, text, flag);
+    else
+      AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  };
+  switch (message) {
+    case kUnknownLanguageOrText: {
+      const std::string text = TextParam(lParam);
+      show(3, wParam == 0 ? Fill(kIdsUnknownLanguage, text) : wParam == 1 ? Fill(kIdsUnknownScenario, text) : text,
+           m_reportScriptMessages);
+      break;
+    }
+    case kInfiniteRecursion: show(3, Fill(kIdsRecursion, TextParam(lParam)), m_reportScriptMessages); break;
+    case kReportAllErrors: m_reportOdbcErrors = m_reportScriptMessages = m_reportRunTimeMessages = true; break;
+    case kUnknownShortcutInCaption:
+      show(2, MessageText(kUnknownShortcutInCaption, TextParam(lParam)), m_reportRunTimeMessages);
+      break;
+    case kUnknownShortcutInScript:
+      show(1, MessageText(kUnknownShortcutInScript, TextParam(lParam)), m_reportRunTimeMessages);
+      break;
+    case kScriptRunTimeError: {
+      // The record is the frame's whatever the flag says.
+      std::unique_ptr<SScriptError> record(ui::FromParam<SScriptError>(lParam));
+      if (record) show(0, record->script, m_reportScriptMessages);
+      break;
+    }
+    case kOdbcImportError:
+    case kOdbcQueryError:
+      show(3, MessageText(static_cast<int>(message), TextParam(lParam), TextParam(static_cast<std::intptr_t>(wParam))),
+           m_reportOdbcErrors);
+      break;
+    case 1124: {
+      auto* text = ui::FromParam<std::string>(static_cast<std::intptr_t>(wParam));
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      if (text && document) ScriptFolderForPath(*text, document->GetFilePath());
+      break;
+    }
+    case 1128: SetTimer(kTimerShort, 500); break;
+    default: break;  // 1110, 1117, 1127, 1129: the debugger, routing list and test server are not built yet
+  }
+  return 0;
+}
+
+long CMainFrame::PostDebugMessage(int message, long wparam, const std::string& text) {
+  CallAfter([this, message, wparam, text] {
+    OnPrivateMessage(static_cast<unsigned>(message), static_cast<std::uintptr_t>(wparam), ui::ToLParam(&text));
+  });
+  return 0;
+}
+
+long CMainFrame::PostScriptError(const SScriptError& error) {
+  auto* record = new SScriptError(error);
+  CallAfter([this, record] { OnPrivateMessage(kScriptRunTimeError, 0, ui::ToLParam(record)); });
+  return 0;
+}
+
+void CMainFrame::ScriptFolderForPath(std::string& text, const std::string& questionnairePath) {
+  if (!text.empty() || questionnairePath.empty()) return;
+  std::string folder = questionnairePath;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  const auto slash = folder.find_last_of('/');
+  text = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+// ---- dropped files ----
+
+int CMainFrame::DroppedFileKind(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  // Questionnaires only in lower case, as the shell gave them.
+  if (extension == ".qes" || extension == ".qex" || extension == ".vad") return kDropQuestionnaire;
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const std::pair<const char*, int> kinds[] = {
+      {".bmp", 0}, {".jpg", 0}, {".gif", 0}, {".png", 0}, {".wav", 1}, {".mid", 1}, {".mp3", 1}, {".wma", 1},
+      {".avi", 2}, {".mov", 2}, {".wmv", 2}, {".swf", 3}, {".css", 4}, {".js", 4},  {".kvc", 5}, {".kvp", 6},
+      {".ksx", 7}};
+  for (const auto& [known, kind] : kinds)
+    if (lower == known) return kind;
+  return kDropOther;
+}
+
+std::string CMainFrame::DroppedResourceName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  if (name.size() > 50) name.resize(50);
+  return name;
+}
+
+void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    const int kind = DroppedFileKind(path);
+    if (kind == kDropQuestionnaire) {
+      if (CDesignApp* app = App())
+        app->OpenQuestionnaire(path, false);
+      else if (CQuestionnaireDocument* document = GetQuestionnaireDocument())
+        document->OpenQuestionnaire(path, false);
       return;
     }
-    event.Skip();
-  });
+    // Media files become resources through the resources pane, which is
+    // not built yet: they are passed over.
+  }
+}
+
+std::vector<std::string> CMainFrame::ListLocalAddresses() {
+  std::vector<std::string> addresses;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return addresses;
+  for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+    if (entry->ifa_flags & IFF_LOOPBACK) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) addresses.emplace_back(text);
+  }
+  freeifaddrs(list);
+  return addresses;
+}
+
+CMainFrame* GetMainWindow() {
+  if (!wxTheApp) return nullptr;
+  if (auto* main = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) return main;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<CMainFrame*>(window); main && !main->IsBeingDeleted()) return main;
+  return nullptr;
 }
 
 }  // namespace duvodi

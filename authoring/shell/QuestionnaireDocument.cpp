@@ -115,7 +115,15 @@ void CQuestionnaireDocument::SwitchMode(int mode) {
 }
 
 void CQuestionnaireDocument::RefreshWorkingCopy() {
-  if (m_main) m_workingCopy = std::make_unique<CQuestionnaire>(*m_main);
+  if (!m_main) return;
+  auto copy = std::make_unique<CQuestionnaire>(*m_main);
+  // The main questionnaire only appends; order, nesting and deletions live
+  // in the tree.
+  if (m_orderQuestions) {
+    copy->DeleteQuestions();
+    if (!m_orderQuestions(*copy)) copy = std::make_unique<CQuestionnaire>(*m_main);
+  }
+  m_workingCopy = std::move(copy);
 }
 
 // ---- Temporary folder ----

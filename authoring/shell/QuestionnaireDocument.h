@@ -84,8 +84,13 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CUndoList& UndoList() { return m_undo; }
   int AddUndoAction(std::unique_ptr<CScreenAction> record) { return m_undo.AddUndoAction(std::move(record)); }
   // The copy of the main questionnaire that saves write, rebuilt from it in
-  // question mode before a save.
+  // question mode before a save and on leaving question mode; its questions
+  // come in tree order when the tree pane gives them.
   void RefreshWorkingCopy();
+  // Set by the tree pane while it shows the main questionnaire: fills an
+  // empty question list in the tree's order and nesting; false when the
+  // tree does not show the main questionnaire (its order is then kept).
+  std::function<bool(CQuestionnaire&)> m_orderQuestions;
   int GetNextTestInterviewNumber() { return ++m_testInterview; }
   int PeekNextTestInterviewNumber() const { return m_testInterview + 1; }
   void ResetTestInterviewNumber(int firstSeed) { m_testInterview = firstSeed; }
@@ -98,6 +103,16 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CInternetOptions* GetLiveWebSettings() override;
   void SwitchMode(int mode) override;
   void SetScreensModified() override { m_flags.m_screens = true; }
+  // The tree pane moves the items of tree undo records and shows restored
+  // questions; it sets these while it lives.
+  std::function<bool(std::vector<CTreePosition*>&)> m_applyTreePositions;
+  std::function<void(int)> m_selectQuestion;
+  bool ApplyTreePositions(std::vector<CTreePosition*>& positions) override {
+    return m_applyTreePositions ? m_applyTreePositions(positions) : true;
+  }
+  void SelectQuestion(int index) override {
+    if (m_selectQuestion) m_selectQuestion(index);
+  }
 
  private:
   bool ReadByFormat(const std::string& path, FileFormat format, CQuestionnaire& q, bool silent, bool opening);

@@ -35,6 +35,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   ClearHeader();
   m_seed = seed;
   BuildSlots();
+  MarkSlotsToFill();
   m_walkStarted = false;
   m_incomplete = false;
   m_routingMessages.clear();
@@ -43,6 +44,9 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_orders.clear();
   m_written.clear();
   m_random.Seed(static_cast<std::uint32_t>(seed));
+  m_screenOut = -1;
+  m_screenOutPosition = -1;
+  RebuildWalkOrder();
   return true;
 }
 
@@ -171,8 +175,7 @@ int CMasqueSaisie::FindResponse(std::int32_t questionId,
 bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** question) const {
   if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse() ||
       m_reponses[static_cast<std::size_t>(slot)].m_questionIndex < 0) {
-    error = std::make_unique<CMasqueEntryError>(
-        "Position " + std::to_string(slot) + " does not exist.", true);
+    error = MakeEntryError(26, slot);
     return false;
   }
   *question =
@@ -193,16 +196,13 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
   if (!CheckSlot(slot, error, &q)) return false;
   if (check) {
     if (!q->EstFermee() || m_reponses[static_cast<std::size_t>(slot)].m_isIteration) {
-      error = std::make_unique<CMasqueEntryError>(
-          "\"" + q->GetShortcut() + "\" is not a closed question.", true);
+      error = MakeEntryError(26, slot);
       return false;
     }
     int limit = std::max<int>(q->m_maxResponses, 1);
     if (!q->m_multiple) limit = 1;
     if (static_cast<int>(codes.size()) > limit) {
-      error = std::make_unique<CMasqueEntryError>("Too many responses for \"" + q->GetShortcut() +
-                                                      "\" (at most " + std::to_string(limit) + ").",
-                                                  true);
+      error = MakeEntryError(6, slot);
       return false;
     }
     std::vector<std::int32_t> valid;
@@ -216,15 +216,13 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
         for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
       if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) !=
                      codes.begin() + static_cast<long>(i)) {
-        error = std::make_unique<CMasqueEntryError>(
-            "The code " + std::to_string(c) + " is not a response of \"" + q->GetShortcut() + "\".",
-            true);
+        error = MakeEntryError(18, slot);
         return false;
       }
     }
     if (codes.size() > 1 &&
         std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) {
-      error = std::make_unique<CMasqueEntryError>("\"Don't know\" excludes other responses.", true);
+      error = MakeEntryError(21, slot);
       return false;
     }
   }
@@ -243,16 +241,14 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   if (!t.empty()) {
     std::replace(t.begin(), t.end(), ',', '.');
     if (!CStaticTools::EstDouble(t, value, true)) {
-      error = std::make_unique<CMasqueEntryError>("\"" + std::string(text) + "\" is not a number.",
-                                                  true);
+      error = MakeEntryError(3, slot);
       return false;
     }
   }
   if (check && value != nuv::kNotSet) {
     if ((q->m_minimum != nuv::kNotSet && value < q->m_minimum) ||
         (q->m_maximum != nuv::kNotSet && value > q->m_maximum)) {
-      error = std::make_unique<CMasqueEntryError>(
-          "The value of \"" + q->GetShortcut() + "\" is out of its bounds.", true);
+      error = MakeEntryError(value < q->m_minimum ? 4 : 5, slot);
       return false;
     }
   }
@@ -286,13 +282,12 @@ bool CMasqueSaisie::StockerReponseDate(int slot, std::string_view text, bool che
   } else {
     double d;
     if (!ParseDate(t, m_language, d)) {
-      error = std::make_unique<CMasqueEntryError>("\"" + t + "\" is not a date.", true);
+      error = MakeEntryError(9, slot);
       return false;
     }
     if (check && ((q->m_minimum != nuv::kNotSet && d < q->m_minimum) ||
                   (q->m_maximum != nuv::kNotSet && d > q->m_maximum))) {
-      error = std::make_unique<CMasqueEntryError>(
-          "The date of \"" + q->GetShortcut() + "\" is out of its bounds.", true);
+      error = MakeEntryError(q->m_minimum != nuv::kNotSet && d < q->m_minimum ? 4 : 5, slot);
       return false;
     }
     r.m_text = FormatDate(d);
@@ -308,8 +303,7 @@ bool CMasqueSaisie::StockerBoucle(int loopSlot, const std::vector<std::int32_t>&
   if (!CheckSlot(loopSlot, error, &q)) return false;
   CReponse& loop = m_reponses[static_cast<std::size_t>(loopSlot)];
   if (!q->EstBoucle() || loop.m_isIteration) {
-    error =
-        std::make_unique<CMasqueEntryError>("\"" + q->GetShortcut() + "\" is not a loop.", true);
+    error = MakeEntryError(26, loopSlot);
     return false;
   }
   int end = loopSlot + loop.m_childCount;
@@ -319,8 +313,7 @@ bool CMasqueSaisie::StockerBoucle(int loopSlot, const std::vector<std::int32_t>&
          s += m_reponses[static_cast<std::size_t>(s)].m_childCount + 1)
       found = m_reponses[static_cast<std::size_t>(s)].m_iterationCode == code;
     if (!found) {
-      error = std::make_unique<CMasqueEntryError>(
-          "The loop \"" + q->GetShortcut() + "\" has no item " + std::to_string(code) + ".", true);
+      error = MakeEntryError(18, loopSlot);
       return false;
     }
   }

@@ -26,12 +26,18 @@
 
 class CTokenRunValue;
 class CPrecompiledScript;
+class IOdbcImportSource;
+struct SOdbcParameter;
 
 class CArchiveVersion;
 class CEcran;
+class CMasqueAjaxImpact;
+class CMasqueLanguageContext;
 class CMarkup;
 class CQuestion;
 class CQuestionnaire;
+class CQuota;
+struct CQuotaCategory;
 
 // A date-time as the framework holds it: an OLE date and a status.
 struct CInterviewTime {
@@ -44,13 +50,21 @@ struct CInterviewTime {
 
 class CMasqueSaisie {
  public:
-  // An entry error: the text the caller shows and whether it blocks.
+  // An entry error: the text the caller shows and whether it blocks; the
+  // error kind (2..26, 0 for none) and the slot it is about (-1 none).
+  // Non-blocking: the caller asks the text as a yes/no question, Yes keeps
+  // the answer.
   class CMasqueEntryError {
    public:
     CMasqueEntryError(std::string text, bool blocking)
         : m_message(std::move(text)), m_blocking(blocking ? 1 : 0) {}
+    CMasqueEntryError(std::string text, bool blocking, int kind, int position)
+        : m_message(std::move(text)), m_blocking(blocking ? 1 : 0), m_kind(kind), m_position(position) {}
+    bool IsBlocking() const { return m_blocking != 0; }
     std::string m_message;
     std::uint8_t m_blocking = 1;
+    int m_kind = 0;
+    int m_position = -1;
   };
   using ErrorPtr = std::unique_ptr<CMasqueEntryError>;
 
@@ -185,13 +199,96 @@ class CMasqueSaisie {
   bool IsWalkStarted() const { return m_walkStarted; }
 
   // ---- The screen walk ------------------------------------------------------
+  // (MasqueSaisieScreens.cpp; entry errors in MasqueSaisieErrors.cpp)
   // The index of the screen that shows the question of `position`: one of the
   // current screen group, else of any group; -1 when no screen shows it.
   int GetScreenForPosition(int position) const;
-  // Avancer, then a copy (owned by the caller) of the screen of the new
-  // position, null when no screen shows it; false at the end.
-  bool AvancerEcran(std::unique_ptr<CEcran>& screen, CListe* visited = nullptr);
+  // The screen to ask from the current position, a copy owned by the caller.
+  // The walk moves on (routings applied, their effects recorded in `impact`)
+  // only while the current slot cannot be asked, and, with `skipUnshown`,
+  // past questions that no screen shows (else true with a null screen). The
+  // copy's elements carry their slots and the messages of `errors` about
+  // them; the current position becomes the screen's first entry position.
+  // Asking again gives the same screen. False at the end of the interview.
+  bool AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImpact* impact = nullptr,
+                    const std::vector<ErrorPtr>* errors = nullptr, bool skipUnshown = true);
+  // Back from the screen whose first entry position is `first` to the first
+  // entry position of the screen asked before it (answers kept); the callers'
+  // "previous" is ReculerEcran(first) then AvancerEcran. False when none.
+  bool ReculerEcran(int first);
+  // The slots that the elements of `screen` answer seen from `position`: a
+  // question inside loops in the iteration of `position` (else its first).
+  void GetScreenPositions(const CEcran& screen, int position, CListeTriee& positions) const;
+  // Writes the slots seen from the current position into the elements of a
+  // screen copy, and the messages of `errors` on the elements they concern.
+  void PrepareScreenForDisplay(CEcran& screen, CMasqueAjaxImpact* impact = nullptr,
+                               const std::vector<ErrorPtr>* errors = nullptr, bool = true);
+  // Prepares a screen whose elements carry their slots for display: elements
+  // of skipped slots and ignored responses hidden, of read-only slots
+  // read-only, answered responses ticked, response elements placed in the
+  // display order (GetResponseOrder), list items filled in that order.
+  // `captions`: captions taken from the questionnaire and dynamic captions
+  // filled with the answers (TraduireLibelle); `web`: ??RESPONSENO?? and
+  // ??ITEMNO?? in the HTML fragments become the slot and the loop item.
+  void PreparerEcran(CEcran& screen, bool captions, bool web);
+  // One call "NuvraScript.setLabel(<element code>,<caption>);" per dynamic
+  // caption of `screen`, filled seen from `start`, appended to `texts`.
+  void RunLiveLabels(const CEcran& screen, std::vector<std::string>& texts, int start);
+  // The screen group from the screen-group routings (type 21): the last whose
+  // condition holds gives, by its value-if-true script, a group index or
+  // name; `defaultGroup` when none does. True when the group changed.
+  bool EvaluateScreenGroup(std::int32_t defaultGroup, CMasqueAjaxImpact* impact = nullptr);
+  // Shares a span of time (days, as a date-time span) between the slots
+  // holding a question among `positions`, in whole seconds added to their
+  // durations; a negative or out-of-range span is ignored.
+  void AllocateDuration(double spanDays, const CListeTriee& positions);
+  // The chapters as a JSON array for NuvraScript.updateChapters: position,
+  // shortcut, caption and state ("done", "current", "todo") seen from `position`.
+  std::string GetChaptersToJson(int position) const;
+  // The posted texts a page with errors shows again (field name -> text).
+  void SetPreviousEntries(const std::map<std::string, std::string>& entries) { m_previousEntries = entries; }
+  const std::map<std::string, std::string>& GetPreviousEntries() const { return m_previousEntries; }
+  // A routing pass and a walk step that record their effects in `impact`
+  // (answers changed, slots hidden or shown, messages, language); either may
+  // be null. With a language context of this interview, the pass's scripts
+  // run through it.
+  int IntegrerFiltre(int position, bool load, int mode, bool edits, CMasqueLanguageContext* context,
+                     CMasqueAjaxImpact* impact);
+  bool Avancer(CListe* visited, CMasqueAjaxImpact* impact);
+
+  // Entry errors. The text of error kind `kind` (2..26) in the interview's
+  // language: the questionnaire's own text for it, else the library's.
+  std::string WriteErrorMessage(int kind, int position, const CQuestion* question) const;
+  // Engine captions: 16 the other-specify caption, 19 the non-response one.
+  std::string WriteMessage(int number) const;
+  ErrorPtr MakeEntryError(int kind, int position, bool blocking = true) const;
+  static bool HasBlockingEntryError(const std::vector<ErrorPtr>& errors);
+  // The checks of the Stocker* calls without storing anything.
+  bool EstReponseModaliteOk(int slot, const std::vector<std::int32_t>& codes, bool check, ErrorPtr& error);
+  bool EstReponseNumeriqueOk(int slot, std::string_view text, bool check, ErrorPtr& error);
+  bool EstReponseOuverteOk(int slot, std::string_view text, bool check, ErrorPtr& error);
+  bool EstReponseDateOk(int slot, std::string_view text, bool check, ErrorPtr& error);
+  // One answer of a screen: codes for closed questions, text for the others.
+  struct SScreenAnswer {
+    int position = -1;
+    std::vector<std::int32_t> codes;
+    std::string text;
+  };
+  // Stores a screen's answers in slot order, each followed by its routings;
+  // slots the routings skip are passed. A refused answer is kept unchecked
+  // (state 5) and its error added to `errors`; with `check` and the
+  // mandatory switch an empty answer gives a missing-answer error. Without a
+  // blocking error the walk moves past the screen (the last slot's routings
+  // decide where); with one the current position stays on the first answer.
+  bool StockerEcran(const std::vector<SScreenAnswer>& answers, bool check, std::vector<ErrorPtr>& errors);
+  bool m_enforceMandatory = true;  // every question needs an answer (Testing/EnforceMandatory)
   std::int32_t m_screenGroup = 0;  // the current screen group (written by callers)
+
+ protected:
+  std::map<std::string, std::string> m_previousEntries;
+  bool StoreScreenAnswer(const SScreenAnswer& answer, bool check, ErrorPtr& error);
+
+ public:
 
   // ---- Routings -----------------------------------------------------------
   // Applies the routings whose start question is the one of `position`
@@ -239,6 +336,67 @@ class CMasqueSaisie {
   // The codes a change-order routing (types 11, 23) set for `slot`; empty when none.
   std::vector<std::int32_t> GetRoutingOrder(int slot) const;
 
+  // ---- Walk order, quotas, resources (MasqueSaisieOrder.cpp, Quota.cpp) -----
+  // The walk visits slots in walk order: the slot tree with the children of
+  // a chapter (and the inner elements of a loop's iterations) in the order a
+  // change-order routing (type 11, question ids) set, else the chapter's
+  // rotation, and a loop's iterations in the loop's rotation; drawn from the
+  // seed, the element and the slot, so a walk order never depends on the
+  // path taken. Without rotations nor such routings it is the slot order.
+  int GetWalkRank(int slot) const {
+    return m_walkRank.empty() || slot < 0 || slot >= GetNbreReponse() ? slot : m_walkRank[static_cast<std::size_t>(slot)];
+  }
+  int GetSlotAtRank(int rank) const {
+    return m_walkOrder.empty() || rank < 0 || rank >= GetNbreReponse() ? rank : m_walkOrder[static_cast<std::size_t>(rank)];
+  }
+  // The slots in walk order.
+  std::vector<int> GetWalkOrder() const;
+  // The next slot to ask after `slot` in walk order (-1: before the first);
+  // -1 when none.
+  int NextAskableAfter(int slot) const { return GetSlotAtRank(NextAskableRank(GetWalkRank(slot) + 1)); }
+
+  // The quota that steers the walk and that scripts read (not owned). When it
+  // is active and an answer puts the interview in a full cell, the walk ends
+  // there: the interview is screened out.
+  void SetQuota(CQuota* quota) { m_quota = quota; }
+  CQuota* GetQuota() const { return m_quota; }
+  // The token of the full cell that screened the interview out; -1 when not.
+  std::int32_t GetScreenOut() const { return m_screenOut; }
+  bool IsScreenedOut() const { return m_screenOut != -1; }
+  // The interview's quota cells from its answers (see CQuota::GetCategoryForInterview).
+  bool GetQuotaCategory(CQuotaCategory& category, bool partial = true) const;
+  // A quota question answered before the walk reaches it (pre-filled) is not
+  // asked: its slot takes state 6, as a value set without asking.
+  static constexpr std::int16_t kSkippedQuota = CReponse::kReadOnly;
+
+  // Where the screens' resources are looked up; the hook is called when a
+  // screen needs them (the designer's engine takes its test path).
+  virtual void UpdateResourcePath(const CEcran* screen);
+  void SetResourcePath(std::string_view path) { m_resourcePath = path; }
+  const std::string& GetResourcePath() const { return m_resourcePath; }
+
+ protected:
+  int NextAskableRank(int rank) const;
+  // Rebuilt when rotations or a type-11 order change the walk order.
+  void RebuildWalkOrder();
+  void AddWalkOrder(int slot, std::vector<int>& out) const;
+  std::vector<int> ChildOrder(int slot, const std::vector<int>& heads) const;
+  // Screens out when the answers so far put the interview in a full cell.
+  bool CheckQuota(int position);
+  bool IsPrefilledQuotaSlot(int slot) const;
+  bool AvancerStep(CListe* visited);
+  // The walk state after the slots in the archive (see Serialize).
+  void SerializeWalkState(CArchiveVersion& ar);
+  void ResetWalkState();
+  std::vector<int> m_walkOrder;  // rank -> slot; empty: the slot order
+  std::vector<int> m_walkRank;   // slot -> rank
+  CQuota* m_quota = nullptr;     // not owned
+  std::int32_t m_screenOut = -1;
+  int m_screenOutPosition = -1;
+  std::string m_resourcePath;
+
+ public:
+
   // ---- Debug messages --------------------------------------------------------
   // A page script at `position` stops for the debugger (1110).
   void PostInLineScriptDebug(const std::string& script, int position, int pageState);
@@ -254,9 +412,46 @@ class CMasqueSaisie {
   CRandomSequence& GetRandom() { return m_random; }
   void AppendWritten(const std::string& text) { m_written += text; }
 
+  // ---- Links, validity routings, values from scripts, outside sources -------
+  // (MasqueSaisieLinks.cpp, MasqueSaisieImport.cpp)
+  // Sets flags[i] (zeroed by the caller) for every code of `ids` that the
+  // link of the question at `position` excludes there.
+  void IntegrerLiaison(int position, const std::int32_t* ids, std::uint8_t* flags, int count);
+  std::vector<std::uint8_t> IntegrerLiaison(int position, const std::vector<std::int32_t>& ids);
+  // The message routings of the question at `position` whose condition holds
+  // there: false with the first one's message (blocking as the routing says).
+  bool IsValidityFilterOK(int position, ErrorPtr& error) { return IsValidityFilterOK(position, 0, error); }
+  bool IsValidityFilterOK(int position, int mode, ErrorPtr& error);
+  // Stores at `position` the value of `script` (an action button's).
+  bool SetValueFromScript(int position, const std::string& script);
+  // Where import type 2 (ODBC) questions read their value; not owned.
+  void SetOdbcSource(IOdbcImportSource* source) { m_odbcSource = source; }
+  IOdbcImportSource* GetOdbcSource() const { return m_odbcSource; }
+  // Marks the slots whose question imports its value from an outside source.
+  void MarkSlotsToFill();
+  // Fills the slot at `position` from its question's ODBC query, the answers
+  // it names bound as parameters; true when a value was stored. Failures go
+  // to the debug window (1122).
+  bool DoODBCImport(int position);
+  // `query` with each answer reference (??Q??, $$Q$$, %%Q%%, or a quoted
+  // text holding some) turned into a '?' marker; `parameters` get the values
+  // seen from `position`, in marker order.
+  std::string TraduireRequete(const std::string& query, int position, std::vector<SOdbcParameter>& parameters);
+  // Runs the statement of an SQL routing (type 6: data source in the
+  // value-if-true text, statement in the value-if-false text) seen from
+  // `position`, answers bound; failures go to the debug window (1123).
+  bool RunRoutingQuery(int routing, int position);
+
+ protected:
+  IOdbcImportSource* m_odbcSource = nullptr;
+
+ public:
+
  protected:
   int NextAskable(int from) const;
   bool RunRoutingScript(int routing, const std::string& text, int position, bool readWrite, CTokenRunValue& result);
+  void ReportScriptError(const std::string& text, int code, int start, int length);
+  CMasqueLanguageContext* m_passContext = nullptr;  // the context of the pass running (not owned)
   void ApplyRouting(int routing, int position, int& jump);
   void ResetAfter(int position, bool clearAnswers);
   // The routings starting at a question, in their order number; rebuilt when
@@ -281,8 +476,20 @@ class CMasqueSaisie {
   bool m_incomplete = false;
   std::vector<SRoutingMessage> m_routingMessages;
   std::vector<SRoutingAction> m_routingActions;
-  std::vector<std::pair<int, std::vector<std::int32_t>>> m_ignored;
-  std::map<int, std::vector<std::int32_t>> m_orders;  // set by routings 11 and 23, by slot
+  // What a routing pass at `from` set for a later slot, dropped when the walk
+  // goes back to or before `from`.
+  struct SIgnored {
+    int first;                          // the slot
+    std::vector<std::int32_t> second;   // the ignored codes
+    int from = -1;
+  };
+  std::vector<SIgnored> m_ignored;
+  struct SRoutingOrder {
+    std::vector<std::int32_t> codes;  // response codes (23) or question ids (11)
+    int from = -1;
+    bool elements = false;  // type 11: the order of the sub-elements
+  };
+  std::map<int, SRoutingOrder> m_orders;  // set by routings 11 and 23, by slot
   std::string m_written;
   IMasqueDebugWindow* m_debugWindow = nullptr;  // not owned
   CRandomSequence m_random;

@@ -14,7 +14,10 @@
 namespace {
 
 // The interview file's version (negative first number = minus the version).
-constexpr std::int32_t kInterviewFileVersion = 510;
+// 511 added the walk state after the slots.
+constexpr std::int32_t kInterviewFileVersion = 511;
+constexpr std::int32_t kWalkStateVersion = 511;
+constexpr std::int32_t kWalkStateBlock = 1;
 
 std::string JoinCodes(const std::vector<std::int32_t>& codes) {
   std::string s;
@@ -147,6 +150,8 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
     ar << m_language << static_cast<std::int32_t>(m_currentPosition);
     ar.WriteCount(static_cast<std::uint32_t>(m_reponses.size()));
     for (auto& r : m_reponses) r.Serialize(ar);
+    // An archive asked for an older version gets that version's layout.
+    if (ar.GetVersion() == 0 || ar.GetVersion() >= kWalkStateVersion) SerializeWalkState(ar);
   } else {
     std::int32_t position;
     std::int16_t completed;
@@ -163,6 +168,109 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
     std::vector<CReponse> slots(n);
     for (auto& r : slots) r.Serialize(ar);
     m_reponses = std::move(slots);
+    // Streams of version 0 are this program's own (kept interviews); older
+    // files end with the slots and resume as a walk not yet started.
+    ResetWalkState();
+    if (ar.GetVersion() == 0 || ar.GetVersion() >= kWalkStateVersion) SerializeWalkState(ar);
+    RebuildWalkOrder();
+  }
+}
+
+void CMasqueSaisie::ResetWalkState() {
+  m_walkStarted = false;
+  m_incomplete = false;
+  m_version = 0;
+  m_routingMessages.clear();
+  m_routingActions.clear();
+  m_ignored.clear();
+  m_orders.clear();
+  m_written.clear();
+  m_screenOut = -1;
+  m_screenOutPosition = -1;
+  m_nextSemiOpen = -11;
+}
+
+namespace {
+
+void WriteCodes(CArchiveVersion& ar, const std::vector<std::int32_t>& codes) {
+  ar.WriteCount(static_cast<std::uint32_t>(codes.size()));
+  for (std::int32_t c : codes) ar << c;
+}
+
+std::vector<std::int32_t> ReadCodes(CArchiveVersion& ar) {
+  std::vector<std::int32_t> codes(ar.ReadCount());
+  for (std::int32_t& c : codes) ar >> c;
+  return codes;
+}
+
+}  // namespace
+
+// What resuming a walk needs beyond the slots: where it stands, the effects
+// of the routing passes already run (orders, ignored responses, messages,
+// actions, version, written text) and the quota outcome.
+void CMasqueSaisie::SerializeWalkState(CArchiveVersion& ar) {
+  if (ar.IsStoring()) {
+    ar << kWalkStateBlock << m_walkStarted << m_incomplete << m_version << m_screenOut
+       << static_cast<std::int32_t>(m_screenOutPosition) << m_nextSemiOpen;
+    ar.WriteString(m_written);
+    ar.WriteCount(static_cast<std::uint32_t>(m_orders.size()));
+    for (const auto& [slot, order] : m_orders) {
+      ar << static_cast<std::int32_t>(slot) << static_cast<std::int32_t>(order.from) << order.elements;
+      WriteCodes(ar, order.codes);
+    }
+    ar.WriteCount(static_cast<std::uint32_t>(m_ignored.size()));
+    for (const SIgnored& e : m_ignored) {
+      ar << static_cast<std::int32_t>(e.first) << static_cast<std::int32_t>(e.from);
+      WriteCodes(ar, e.second);
+    }
+    ar.WriteCount(static_cast<std::uint32_t>(m_routingMessages.size()));
+    for (const SRoutingMessage& m : m_routingMessages) {
+      ar.WriteString(m.text);
+      ar << m.blocking << static_cast<std::int32_t>(m.position);
+    }
+    ar.WriteCount(static_cast<std::uint32_t>(m_routingActions.size()));
+    for (const SRoutingAction& a : m_routingActions)
+      ar << static_cast<std::int32_t>(a.routing) << a.type << static_cast<std::int32_t>(a.position);
+    return;
+  }
+  std::int32_t block = 0, screenOutPosition = -1;
+  ar >> block;
+  if (block < 1) throw CArchiveException(CArchiveException::badSchema, "walk state");
+  ar >> m_walkStarted >> m_incomplete >> m_version >> m_screenOut >> screenOutPosition >> m_nextSemiOpen;
+  m_screenOutPosition = screenOutPosition;
+  m_written = ar.ReadString();
+  const int n = GetNbreReponse();
+  auto slotOf = [&](std::int32_t s, bool allowBefore) {
+    if (s < (allowBefore ? -1 : 0) || s >= n) throw CArchiveException(CArchiveException::badSchema, "walk state");
+    return static_cast<int>(s);
+  };
+  for (std::uint32_t k = ar.ReadCount(); k > 0; --k) {
+    std::int32_t slot, from;
+    SRoutingOrder order;
+    ar >> slot >> from >> order.elements;
+    order.from = slotOf(from, true);
+    order.codes = ReadCodes(ar);
+    m_orders[slotOf(slot, false)] = std::move(order);
+  }
+  for (std::uint32_t k = ar.ReadCount(); k > 0; --k) {
+    std::int32_t slot, from;
+    ar >> slot >> from;
+    SIgnored e{slotOf(slot, false), ReadCodes(ar), slotOf(from, true)};
+    m_ignored.push_back(std::move(e));
+  }
+  for (std::uint32_t k = ar.ReadCount(); k > 0; --k) {
+    SRoutingMessage m;
+    std::int32_t position;
+    m.text = ar.ReadString();
+    ar >> m.blocking >> position;
+    m.position = slotOf(position, true);
+    m_routingMessages.push_back(std::move(m));
+  }
+  for (std::uint32_t k = ar.ReadCount(); k > 0; --k) {
+    std::int32_t routing, position;
+    std::int16_t type;
+    ar >> routing >> type >> position;
+    m_routingActions.push_back({routing, type, slotOf(position, true)});
   }
 }
 

@@ -7,6 +7,18 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
+namespace {
+
+// Drawn from the interview's seed, the element and the slot, so an order
+// does not depend on how the walk got there and each iteration has its own.
+CRandomSequence RotationRandom(std::int32_t seed, const CQuestion& q, int slot) {
+  return CRandomSequence(static_cast<std::uint32_t>(seed) * 2654435761u +
+                         static_cast<std::uint32_t>(q.GetCodeQuestion()) * 40503u +
+                         static_cast<std::uint32_t>(q.m_rotationSeed) + static_cast<std::uint32_t>(slot));
+}
+
+}  // namespace
+
 std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<int>& behaviours,
                                             const std::vector<std::string>& captions, CRandomSequence& random) {
   const int n = static_cast<int>(behaviours.size());
@@ -71,12 +83,8 @@ std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
     if (q.m_rotationType == kRotationAlphabetical) captions.push_back(r.GetLocalisedShortCaption(m_language));
   }
   auto set = m_orders.find(slot);
-  if (set != m_orders.end()) return ApplyOrder(codes, set->second);
-  // Drawn from the interview's seed, the question and the slot, so an order
-  // does not depend on how the walk got there and each iteration has its own.
-  CRandomSequence random(static_cast<std::uint32_t>(m_seed) * 2654435761u +
-                         static_cast<std::uint32_t>(q.GetCodeQuestion()) * 40503u +
-                         static_cast<std::uint32_t>(q.m_rotationSeed) + static_cast<std::uint32_t>(slot));
+  if (set != m_orders.end() && !set->second.elements) return ApplyOrder(codes, set->second.codes);
+  CRandomSequence random = RotationRandom(m_seed, q, slot);
   std::vector<int> order = RotateOrder(q.m_rotationType, behaviours, captions, random);
   std::vector<std::int32_t> out;
   for (int i : order) out.push_back(codes[static_cast<std::size_t>(i)]);
@@ -96,5 +104,90 @@ std::vector<std::int32_t> CMasqueSaisie::ApplyOrder(const std::vector<std::int32
 
 std::vector<std::int32_t> CMasqueSaisie::GetRoutingOrder(int slot) const {
   auto it = m_orders.find(slot);
-  return it == m_orders.end() ? std::vector<std::int32_t>{} : it->second;
+  return it == m_orders.end() ? std::vector<std::int32_t>{} : it->second.codes;
+}
+
+// ---- Walk order ----------------------------------------------------------------
+
+std::vector<int> CMasqueSaisie::GetWalkOrder() const {
+  std::vector<int> out(static_cast<std::size_t>(GetNbreReponse()));
+  for (int k = 0; k < GetNbreReponse(); ++k) out[static_cast<std::size_t>(k)] = GetSlotAtRank(k);
+  return out;
+}
+
+void CMasqueSaisie::RebuildWalkOrder() {
+  m_walkOrder.clear();
+  m_walkRank.clear();
+  if (!m_questionnaire || m_reponses.empty()) return;
+  for (const CReponse& r : m_reponses)
+    if (r.GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
+  bool needed = std::any_of(m_orders.begin(), m_orders.end(), [](const auto& e) { return e.second.elements; });
+  for (int i = 0; !needed && i < m_questionnaire->GetNbreQuestion(); ++i) {
+    const CQuestion& q = m_questionnaire->GetQuestion(i);
+    needed = !q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
+  }
+  // The slot order costs nothing to walk; most questionnaires keep it.
+  if (!needed) return;
+  std::vector<int> order;
+  order.reserve(m_reponses.size());
+  for (int s = 0; s < GetNbreReponse(); s += m_reponses[static_cast<std::size_t>(s)].GetChildCount() + 1) {
+    if (m_reponses[static_cast<std::size_t>(s)].GetParent() >= 0) continue;
+    AddWalkOrder(s, order);
+  }
+  if (static_cast<int>(order.size()) != GetNbreReponse()) return;  // a broken layout keeps the slot order
+  m_walkRank.assign(order.size(), 0);
+  for (std::size_t k = 0; k < order.size(); ++k) m_walkRank[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+  m_walkOrder = std::move(order);
+}
+
+// A slot, then its subtree with the children in their order: every subtree
+// stays contiguous, so skipping a chapter still passes its child count.
+void CMasqueSaisie::AddWalkOrder(int slot, std::vector<int>& out) const {
+  out.push_back(slot);
+  const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  std::vector<int> heads;
+  for (int c = slot + 1; c <= slot + r.GetChildCount(); c += m_reponses[static_cast<std::size_t>(c)].GetChildCount() + 1)
+    heads.push_back(c);
+  if (heads.empty()) return;
+  for (int i : ChildOrder(slot, heads)) AddWalkOrder(heads[static_cast<std::size_t>(i)], out);
+}
+
+std::vector<int> CMasqueSaisie::ChildOrder(int slot, const std::vector<int>& heads) const {
+  std::vector<int> identity(heads.size());
+  std::iota(identity.begin(), identity.end(), 0);
+  const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  if (r.GetQuestionIndex() < 0) return identity;
+  const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+  // A type-11 order names the sub-elements by question id: those named lead,
+  // the others follow in their own order. On a loop it holds in every iteration.
+  int orderSlot = r.IsIteration() ? r.GetParent() : slot;
+  auto set = m_orders.find(orderSlot);
+  if (set != m_orders.end() && set->second.elements && (r.IsIteration() || q.EstChapitre())) {
+    std::vector<std::int32_t> ids;
+    for (int h : heads) ids.push_back(m_questionnaire->GetQuestion(m_reponses[static_cast<std::size_t>(h)].GetQuestionIndex()).GetCodeQuestion());
+    std::vector<std::int32_t> wanted = ApplyOrder(ids, set->second.codes);
+    std::vector<int> out;
+    for (std::int32_t id : wanted)
+      out.push_back(static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin()));
+    return out;
+  }
+  if (r.IsIteration()) return identity;
+  std::vector<int> behaviours(heads.size(), kFree);
+  std::vector<std::string> captions;
+  if (q.EstBoucle()) {
+    // A loop's items keep the behaviours of its responses (fixed, follows).
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+      const CReponse& it = m_reponses[static_cast<std::size_t>(heads[k])];
+      for (int m = 0; m < q.GetNbreModalite(); ++m)
+        if (q.GetModalite(m).GetCode() == it.m_iterationCode) {
+          behaviours[k] = q.GetModalite(m).m_rotation;
+          if (q.m_rotationType == kRotationAlphabetical) captions.resize(heads.size());
+          if (!captions.empty()) captions[k] = q.GetModalite(m).GetLocalisedShortCaption(m_language);
+        }
+    }
+  } else if (!q.EstChapitre()) {
+    return identity;
+  }
+  CRandomSequence random = RotationRandom(m_seed, q, slot);
+  return RotateOrder(q.m_rotationType, behaviours, captions, random);
 }

@@ -7,8 +7,10 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueLanguageContext.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueScriptHost.h"
+#include "nuvcmn/interview/Quota.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/ScriptErrors.h"
 
@@ -37,49 +39,72 @@ int ConditionKind(int kind, bool numeric) {
 
 }  // namespace
 
-int CMasqueSaisie::NextAskable(int from) const {
+int CMasqueSaisie::NextAskable(int from) const { return GetSlotAtRank(NextAskableRank(GetWalkRank(from))); }
+
+// The first askable slot at or after `rank` in walk order, as a rank; -1 when none.
+int CMasqueSaisie::NextAskableRank(int rank) const {
   const int n = GetNbreReponse();
-  for (int s = std::max(from, 0); s < n; ++s) {
-    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+  for (int k = std::max(rank, 0); k < n; ++k) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.IsIteration() || r.GetQuestionIndex() < 0) {
       // Once a loop's items are chosen, the others are not walked.
       const CReponse* loop = r.GetParent() >= 0 ? &m_reponses[static_cast<std::size_t>(r.GetParent())] : nullptr;
       bool unchosen = r.IsIteration() && loop && !loop->IsIteration() && !loop->GetCodes().empty() &&
                       r.GetState() != CReponse::kStored && r.GetState() != CReponse::kAnswered;
-      if (r.EstTypeReponseSautee() || unchosen) s += r.GetChildCount();
+      if (r.EstTypeReponseSautee() || unchosen) k += r.GetChildCount();
       continue;
     }
     const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
     if (q.EstChapitre() || q.EstBoucle()) {
-      if (r.EstTypeReponseSautee()) s += r.GetChildCount();
+      if (r.EstTypeReponseSautee()) k += r.GetChildCount();
       continue;
     }
     if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) continue;
-    return s;
+    return k;
   }
   return -1;
 }
 
+bool CMasqueSaisie::IsPrefilledQuotaSlot(int slot) const {
+  if (!m_quota || !m_quota->IsActive() || slot < 0 || slot >= GetNbreReponse()) return false;
+  const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  if (!r.m_prefill || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) return false;
+  return m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion());
+}
+
 bool CMasqueSaisie::Avancer(CListe* visited) {
+  // A pre-filled quota question is passed as if answered: its routings and
+  // the quota check run, and the walk goes on.
+  for (;;) {
+    if (!AvancerStep(visited)) return false;
+    if (!IsPrefilledQuotaSlot(m_currentPosition)) return true;
+    m_reponses[static_cast<std::size_t>(m_currentPosition)].SetState(kSkippedQuota);
+  }
+}
+
+bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
   int from = m_walkStarted ? m_currentPosition : -1;
   int jump = IntegrerFiltre(from, true, 1, false);
   m_walkStarted = true;
+  if (CheckQuota(from)) jump = kEndOfInterview;
+  const int fromRank = GetWalkRank(from);
   int next;
   if (jump == kEndOfInterview) {
     next = -1;
-  } else if (jump >= 0 && jump <= from) {  // "come back to"
+  } else if (jump >= 0 && GetWalkRank(jump) <= fromRank) {  // "come back to"
     if (!m_replaying) {
       ReculerUpTo(jump);
       return true;
     }
-    next = NextAskable(from + 1);
+    next = NextAskableRank(fromRank + 1);
     jump = -1;
   } else {
-    next = NextAskable(jump >= 0 ? jump : from + 1);
+    next = NextAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
   }
   int last = next < 0 ? GetNbreReponse() : next;
-  for (int s = from + 1; s < last; ++s) {
+  for (int k = fromRank + 1; k < last; ++k) {
+    int s = GetSlotAtRank(k);
     CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
     if (visited) visited->Add(s);
@@ -88,35 +113,90 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
     m_currentPosition = GetNbreReponse();
     return false;
   }
-  m_currentPosition = next;
-  m_reponses[static_cast<std::size_t>(next)].m_visited = 1;
-  if (visited) visited->Add(next);
+  int slot = GetSlotAtRank(next);
+  m_currentPosition = slot;
+  m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
+  if (visited) visited->Add(slot);
   return true;
 }
 
+bool CMasqueSaisie::GetQuotaCategory(CQuotaCategory& category, bool partial) const {
+  category = {};
+  return m_quota && m_quota->IsActive() && m_quota->GetCategoryForInterview(*this, category, partial);
+}
+
+bool CMasqueSaisie::CheckQuota(int position) {
+  if (m_screenOut != -1 || !m_quota || !m_quota->IsActive() || position < 0 || position >= GetNbreReponse())
+    return false;
+  const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
+  if (r.GetQuestionIndex() < 0 || r.IsIteration()) return false;
+  // Only an answer to a quota question changes the interview's cells.
+  if (!m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion())) return false;
+  CQuotaCategory category;
+  m_quota->GetCategoryForInterview(*this, category, true);
+  std::int32_t full = m_quota->FullCellOf(category);
+  if (full == -1 && m_quota->IsReached()) full = 0;
+  if (full == -1) return false;
+  m_screenOut = full;
+  m_screenOutPosition = position;
+  return true;
+}
+
+void CMasqueSaisie::UpdateResourcePath(const CEcran*) {}
+
 void CMasqueSaisie::ResetAfter(int position, bool clearAnswers) {
-  for (int s = std::max(position + 1, 0); s < GetNbreReponse(); ++s) {
-    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (clearAnswers) {
+  const int rank = GetWalkRank(position);
+  for (int k = std::max(rank + 1, 0); k < GetNbreReponse(); ++k) {
+    CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
+    if (clearAnswers && !r.m_prefill) {
       r.m_codes.clear();
       r.m_text.clear();
       r.m_visited = 0;
       r.SetState(CReponse::kNotReached);
+    } else if (r.m_prefill && r.GetState() == kSkippedQuota) {
+      r.SetState(CReponse::kAnswered);  // as the pre-fill left it
     } else if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) {
       r.SetState(CReponse::kNotReached);
     }
   }
-  auto after = [&](int p) { return p > position; };
-  std::erase_if(m_routingMessages, [&](const SRoutingMessage& m) { return after(m.position); });
-  std::erase_if(m_routingActions, [&](const SRoutingAction& a) { return after(a.position); });
-  std::erase_if(m_ignored, [&](const auto& e) { return after(e.first); });
-  std::erase_if(m_orders, [&](const auto& e) { return after(e.first); });
+  // The pass at `position` itself runs again when the walk moves on.
+  auto fromHere = [&](int p) { return GetWalkRank(p) >= rank; };
+  std::erase_if(m_routingMessages, [&](const SRoutingMessage& m) { return fromHere(m.position); });
+  std::erase_if(m_routingActions, [&](const SRoutingAction& a) { return fromHere(a.position); });
+  std::erase_if(m_ignored, [&](const SIgnored& e) { return fromHere(e.from); });
+  bool reorder = false;
+  std::erase_if(m_orders, [&](const auto& e) {
+    bool drop = fromHere(e.second.from);
+    reorder = reorder || (drop && e.second.elements);
+    return drop;
+  });
+  if (m_screenOut != -1 && fromHere(m_screenOutPosition)) {
+    m_screenOut = -1;
+    m_screenOutPosition = -1;
+  }
+  if (reorder) RebuildWalkOrder();
 }
 
 void CMasqueSaisie::Reculer(int position) {
   if (position < 0 || position >= GetNbreReponse()) return;
-  ResetAfter(position, false);
-  m_currentPosition = position;
+  // The state before `position` is that of a fresh walk (routing effects of
+  // earlier slots stay), and later answers are kept to be shown again.
+  std::vector<CReponse> later = m_reponses;
+  const int rank = GetWalkRank(position);
+  ReculerUpTo(position);
+  for (int k = rank + 1; k < GetNbreReponse(); ++k) {
+    int s = GetSlotAtRank(k);
+    const CReponse& old = later[static_cast<std::size_t>(s)];
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if ((old.GetState() == CReponse::kAnswered || old.GetState() == CReponse::kStored) &&
+        r.GetState() == CReponse::kNotReached) {
+      r.m_codes = old.m_codes;
+      r.m_text = old.m_text;
+      r.m_duration = old.m_duration;
+      r.m_visited = old.m_visited;
+      r.SetState(old.GetState());
+    }
+  }
 }
 
 void CMasqueSaisie::ReculerUpTo(int position) {
@@ -124,19 +204,24 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   // Later slots are emptied; the walk up to the position is replayed so the
   // routings' effects are those of a fresh walk with the answers kept.
   ResetAfter(position, true);
-  for (int s = 0; s <= position; ++s) {
-    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
+  const int rank = GetWalkRank(position);
+  for (int k = 0; k <= rank; ++k) {
+    CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
+    if (r.m_prefill && r.GetState() == kSkippedQuota) r.SetState(CReponse::kAnswered);
+    else if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
   }
   m_routingMessages.clear();
   m_routingActions.clear();
   m_ignored.clear();
   m_orders.clear();
   m_incomplete = false;
+  m_screenOut = -1;
+  m_screenOutPosition = -1;
+  RebuildWalkOrder();
   m_walkStarted = false;
   m_currentPosition = -1;
   m_replaying = true;
-  while (m_currentPosition < position && Avancer()) {
+  while (GetWalkRank(m_currentPosition) < rank && Avancer()) {
   }
   m_replaying = false;
   m_currentPosition = position;
@@ -146,13 +231,15 @@ bool CMasqueSaisie::Reposition(int position) { return AvancerUpTo(position, null
 
 bool CMasqueSaisie::AvancerUpTo(int position, CListe* visited) {
   if (!m_walkStarted && !Avancer(visited)) return false;
-  while (m_currentPosition < position)
+  const int rank = GetWalkRank(position);
+  while (GetWalkRank(m_currentPosition) < rank)
     if (!Avancer(visited)) return false;
   return m_currentPosition == position;
 }
 
 bool CMasqueSaisie::MoveBackForEntry(int position) {
-  for (int s = std::min(position, m_currentPosition) - 1; s >= 0; --s) {
+  for (int k = std::min(GetWalkRank(position), GetWalkRank(m_currentPosition)) - 1; k >= 0; --k) {
+    int s = GetSlotAtRank(k);
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
     const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
@@ -165,8 +252,8 @@ bool CMasqueSaisie::MoveBackForEntry(int position) {
 
 std::vector<std::int32_t> CMasqueSaisie::GetIgnoredResponses(int slot) const {
   std::vector<std::int32_t> out;
-  for (const auto& [s, codes] : m_ignored)
-    if (s == slot) out.insert(out.end(), codes.begin(), codes.end());
+  for (const SIgnored& e : m_ignored)
+    if (e.first == slot) out.insert(out.end(), e.second.begin(), e.second.end());
   return out;
 }
 
@@ -175,12 +262,32 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   const CFiltre& f = m_questionnaire->GetFiltre(routing);
   if (m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))
     m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kRoutingScriptDebug, routing, text);
+  // Within a pass given a language context, scripts run through it (compiled
+  // once for the run, written text gathered there).
+  if (m_passContext) return m_passContext->Run(text, f.GetCodeQuestionDepart(), readWrite, position, result);
   std::unique_ptr<CMasqueLanguage> lang = readWrite
                                               ? std::make_unique<CMasqueRWLanguage>(m_questionnaire, f.GetCodeQuestionDepart())
                                               : std::make_unique<CMasqueLanguage>(m_questionnaire, f.GetCodeQuestionDepart());
   CMasqueScriptHost host(*this, position);
   lang->SetHost(&host);
-  // Each script is compiled once per questionnaire and kept with the interview.
+  // The routing keeps its own scripts compiled; one that does not compile is
+  // compiled here once more for the error's place.
+  const CPrecompiledScript* kept = nullptr;
+  if (readWrite) {
+    if (&text == &f.GetValueIfTrue()) kept = &f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetCondition()) {
+    kept = &f.GetConditionSafeCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetValueIfTrue()) {
+    kept = &f.GetValueTrueSafeCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetValueIfFalse()) {
+    kept = &f.GetValueFalseSafeCompiledStack(*m_questionnaire);
+  }
+  if (kept && !kept->IsEmpty()) {
+    int code = 0, start = 0, length = 0;
+    bool ok = lang->Run(*kept, result, code, start, length);
+    if (!ok && code != 0) ReportScriptError(text, code, start, length);
+    return ok;
+  }
   std::string key = std::to_string(f.GetCodeQuestionDepart()) + (readWrite ? "w" : "r") + text;
   int code = 0, start = 0, length = 0;
   auto it = m_compiled.find(key);
@@ -201,7 +308,12 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
     start = it->second.start;
     length = it->second.length;
   }
-  if (!ok && code != 0 && m_debugWindow) {
+  if (!ok && code != 0) ReportScriptError(text, code, start, length);
+  return ok;
+}
+
+void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int start, int length) {
+  if (m_debugWindow) {
     if (code == nuvscript::kErrRecursion) {
       m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kInfiniteRecursion, 0, text);
     } else if (code == 161) {
@@ -210,7 +322,6 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
       m_debugWindow->PostScriptError({text, code, start, length});
     }
   }
-  return ok;
 }
 
 bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
@@ -277,7 +388,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     return slot >= 0 ? slot : TrouverCodeQuestion(code, 1, std::max(position, 0));
   };
   auto setState = [&](int slot, std::int16_t state) {
-    if (slot >= 0 && slot > position) m_reponses[static_cast<std::size_t>(slot)].SetState(state);
+    if (slot >= 0 && GetWalkRank(slot) > GetWalkRank(position)) m_reponses[static_cast<std::size_t>(slot)].SetState(state);
   };
   switch (type) {
     case CFiltre::kAllerA: case CFiltre::kAllerASansSauver: case CFiltre::kAllerAIncomplet:
@@ -289,7 +400,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     case CFiltre::kRevenirA:
       if (cond && jump == -1) {
         int t = target();
-        if (t >= 0 && t <= position) jump = t;
+        if (t >= 0 && GetWalkRank(t) <= GetWalkRank(position)) jump = t;
       }
       break;
     case CFiltre::kNePasPoser: if (cond) setState(target(), CReponse::kSkipped); break;
@@ -309,7 +420,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
           if (RunRoutingScript(routing, f.GetValueIfTrue(), position, false, v))
             for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(c));
         }
-        if (t >= 0) m_ignored.push_back({t, codes});
+        if (t >= 0) m_ignored.push_back({t, codes, position});
       }
       break;
     case CFiltre::kSpecifierValeur: case CFiltre::kValeurEtCacher: {
@@ -336,9 +447,17 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
         int t = target();
         CTokenRunValue v;
         if (t >= 0 && RunRoutingScript(routing, f.GetValueIfTrue(), position, false, v)) {
-          std::vector<std::int32_t> codes;
-          for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(c));
-          m_orders[t] = codes;
+          SRoutingOrder order;
+          for (double c : v.GetValue()) order.codes.push_back(static_cast<std::int32_t>(c));
+          order.from = position;
+          const CReponse& target = m_reponses[static_cast<std::size_t>(t)];
+          order.elements = type == CFiltre::kChangeOrdre && target.GetQuestionIndex() >= 0 &&
+                           !m_questionnaire->GetQuestion(target.GetQuestionIndex()).EstQuestion();
+          // Only an element still ahead is reordered: the walk behind stays as it was.
+          if (order.elements && GetWalkRank(t) <= GetWalkRank(position)) order.elements = false;
+          bool rebuild = order.elements || (m_orders.count(t) && m_orders[t].elements);
+          m_orders[t] = std::move(order);
+          if (rebuild) RebuildWalkOrder();
         }
       }
       break;

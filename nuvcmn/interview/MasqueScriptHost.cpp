@@ -8,6 +8,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Quota.h"
 
 int CMasqueScriptHost::SlotOf(int questionIndex, const LoopItems& items) const {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();
@@ -145,6 +146,10 @@ CTokenRunValue CMasqueScriptHost::GetField(std::string_view name) {
     return CTokenRunValue::Date(m_interview.GetStartTime().m_date);
   if (name == "EndInterview" && m_interview.GetEndTime().m_status == CInterviewTime::valid)
     return CTokenRunValue::Date(m_interview.GetEndTime().m_date);
+  if (name == "QuotaToDo") {
+    const CQuota* quota = m_interview.GetQuota();
+    return CTokenRunValue::Number(quota && quota->IsActive() ? quota->ToDo() : 0);
+  }
   if (name == "PrctDone") {
     int n = m_interview.GetNbreReponse();
     return CTokenRunValue::Number(n == 0 ? 0 : std::floor(100.0 * (m_position + 1) / n));
@@ -174,4 +179,28 @@ std::string CMasqueScriptHost::ResponseCaption(int questionIndex, double code) {
   for (int i = 0; i < q.GetNbreModalite(); ++i)
     if (q.GetModalite(i).GetCode() == code) return q.GetModalite(i).GetShortCaption(m_interview.GetLanguage());
   return {};
+}
+
+double CMasqueScriptHost::AvailableQuota(std::string_view cell) {
+  CQuotaCategory category;
+  m_interview.GetQuotaCategory(category, true);
+  const CQuota* quota = m_interview.GetQuota();
+  int id = quota && quota->IsActive() ? quota->FindCell(cell, category) : 0;
+  return id > 0 ? quota->Available(id) : 0;
+}
+
+bool CMasqueScriptHost::IsQuotaFullFor(std::string_view cell) {
+  CQuotaCategory category;
+  m_interview.GetQuotaCategory(category, true);
+  const CQuota* quota = m_interview.GetQuota();
+  int id = quota && quota->IsActive() ? quota->FindCell(cell, category) : 0;
+  return id > 0 && quota->IsFull(id);
+}
+
+bool CMasqueScriptHost::IsQuotaReached() {
+  const CQuota* quota = m_interview.GetQuota();
+  if (!quota || !quota->IsActive()) return false;
+  CQuotaCategory category;
+  m_interview.GetQuotaCategory(category, true);
+  return quota->IsReached() || quota->FullCellOf(category) != -1;
 }

@@ -19,6 +19,10 @@ class CMasqueScriptHost : public IScriptHost {
   void Write(const std::string& text, bool encoded) override;
   int FindQuestion(std::string_view shortcut) override;
   std::string ResponseCaption(int questionIndex, double code) override;
+  // Quota functions, over the interview's quota (none: no limit, never full).
+  double AvailableQuota(std::string_view cell) override;
+  bool IsQuotaFullFor(std::string_view cell) override;
+  bool IsQuotaReached() override;
 
   // The slot of a question seen from the context position; -1 when none.
   int SlotOf(int questionIndex, const LoopItems& items) const;

@@ -285,9 +285,34 @@ const std::set<std::string>& Keywords() {
 class CScriptCompiler {
  public:
   CScriptCompiler(CNuvraLanguage& lang, const std::string& text, CPrecompiledScript& out)
-      : m_lang(lang), m_text(text), m_out(out) {}
+      : m_lang(lang), m_text(text), m_out(out) {
+    // A console line sees the variables of the stopped script by name, at
+    // their places in that script's values; a repeated name takes the last.
+    for (const SConsoleVariable& c : lang.m_consoleVariables) {
+      SVar v;
+      v.slot = c.attr32;
+      v.initialised = true;
+      v.consoleScope = c.attr16;
+      m_console[Lower(c.name)] = v;
+    }
+  }
 
   void Compile() {
+    // Modules of the questionnaire's extended scripts come first, as if the
+    // script declared them at its top; their tokens point at no text of it.
+    for (const CNuvraLanguage::SOutsideModule& module : m_lang.m_outsideModules) {
+      const int first = Here();
+      try {
+        m_lex = CLexer(module.text).Run();
+        m_i = 0;
+        while (!At(kLEnd)) Statement();
+        if (!m_blocks.empty()) Fail(173, 0, 0);
+      } catch (const SError&) {
+        Fail(172, module.useStart, module.useLength);
+      }
+      for (int t = first; t < Here(); ++t) Tok(t).m_start = Tok(t).m_length = 0;
+    }
+    m_i = 0;
     m_lex = CLexer(m_text).Run();
     while (!At(kLEnd)) Statement();
     if (!m_blocks.empty()) {
@@ -326,6 +351,7 @@ class CScriptCompiler {
     bool initialised = false;
     bool array = false;
     bool exported = false;
+    int consoleScope = 0;
   };
   struct SFunc {
     int entry;
@@ -364,6 +390,7 @@ class CScriptCompiler {
       if (auto it = m_locals.find(low); it != m_locals.end()) { scope = 1; return &it->second; }
     }
     if (auto it = m_globals.find(low); it != m_globals.end()) { scope = 0; return &it->second; }
+    if (auto it = m_console.find(low); it != m_console.end()) { scope = it->second.consoleScope; return &it->second; }
     return nullptr;
   }
 
@@ -1050,8 +1077,17 @@ class CScriptCompiler {
     if (AtOp("-")) {
       const SLex& op = Cur();
       ++m_i;
+      const int before = Here();
       int t = Unary();
       if (t != kAny && t != T::kNumber) Fail(110, op);
+      // A negative literal is one number, as readers of compiled filters expect.
+      if (Here() == before + 1 && Tok(before).m_kind == kTokNumber) {
+        CToken& n = Tok(before);
+        n.m_value = -n.m_value;
+        n.m_length = n.m_start + n.m_length - static_cast<int>(op.start);
+        n.m_start = static_cast<int>(op.start);
+        return T::kNumber;
+      }
       Emit(kTokArithmetic, kArNeg, op);
       return T::kNumber;
     }
@@ -1462,6 +1498,7 @@ class CScriptCompiler {
   std::size_t m_i = 0;
   std::vector<SBlock> m_blocks;
   std::map<std::string, SVar> m_globals, m_locals;
+  std::map<std::string, SVar> m_console;
   int m_localCount = 0;
   std::map<std::string, SFunc> m_functions;
   SFunc* m_function = nullptr;
@@ -1495,6 +1532,46 @@ int CharLength(const std::string& text, std::size_t start, std::size_t length) {
 
 }  // namespace
 
+std::vector<CNuvraLanguage::SOutsideModule> CNuvraLanguage::OutsideModules(const std::string& text) const {
+  std::vector<SOutsideModule> out;
+  const std::vector<std::string> sources = GetExtendedScripts();
+  if (sources.empty()) return out;
+  const std::string low = Lower(text);
+  // The names a text declares with "Module <name>" at the start of a line.
+  auto declared = [](const std::string& lowText) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    while (at < lowText.size()) {
+      std::size_t eol = lowText.find('\n', at);
+      if (eol == std::string::npos) eol = lowText.size();
+      std::size_t b = lowText.find_first_not_of(" \t", at);
+      if (b < eol && lowText.compare(b, 7, "module ") == 0) {
+        std::size_t n = lowText.find_first_not_of(" \t", b + 7);
+        std::size_t e = n;
+        while (e < eol && (std::isalnum(static_cast<unsigned char>(lowText[e])) || lowText[e] == '_')) ++e;
+        if (n < e) names.push_back(lowText.substr(n, e - n));
+      }
+      at = eol + 1;
+    }
+    return names;
+  };
+  const std::vector<std::string> own = declared(low);
+  for (const std::string& source : sources) {
+    // Only a module the script uses ("name.") and does not declare itself.
+    for (const std::string& name : declared(Lower(source))) {
+      if (std::find(own.begin(), own.end(), name) != own.end()) continue;
+      std::size_t use = low.find(name + ".");
+      while (use != std::string::npos && use > 0 &&
+             (std::isalnum(static_cast<unsigned char>(low[use - 1])) || low[use - 1] == '_'))
+        use = low.find(name + ".", use + 1);
+      if (use == std::string::npos) continue;
+      out.push_back({source, use, name.size()});
+      break;
+    }
+  }
+  return out;
+}
+
 bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& out, bool, int& errorCode,
                              int& errorStart, int& errorLength) {
   out.Clean();
@@ -1503,15 +1580,18 @@ bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& o
   errorLength = 0;
   bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
   if (blank) return false;
+  m_outsideModules = OutsideModules(text);
   try {
     CScriptCompiler(*this, text, out).Compile();
   } catch (const SError& e) {
+    m_outsideModules.clear();
     out.Clean();
     errorCode = e.code;
     errorStart = CharPosition(text, e.start);
     errorLength = CharLength(text, e.start, e.length);
     return false;
   }
+  m_outsideModules.clear();
   // Byte positions of tokens become character positions.
   for (CToken& t : out.m_tokens) {
     std::size_t s = static_cast<std::size_t>(t.m_start);
@@ -1559,6 +1639,26 @@ const char* CNuvraLanguage::TypeName(int valueType, bool set) {
     case CTokenRunValue::kDate: return "date";
     default: return "anything";
   }
+}
+
+const char* CNuvraLanguage::GetTypeFromParameter(std::string_view declaredType) {
+  const std::string t = Lower(declaredType);
+  if (t == "number") return "number";
+  if (t == "string") return "string";
+  if (t == "date") return "date";
+  if (t == "set") return "numberarray";
+  return "anything";
+}
+
+std::string CNuvraLanguage::ExtractVariable(const std::string& text, std::size_t& position) {
+  std::size_t p = position;
+  while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+  auto first = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+  if (p >= text.size() || !first(text[p])) return {};
+  std::size_t e = p + 1;
+  while (e < text.size() && (std::isalnum(static_cast<unsigned char>(text[e])) || text[e] == '_')) ++e;
+  position = e;
+  return text.substr(p, e - p);
 }
 
 bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t) {

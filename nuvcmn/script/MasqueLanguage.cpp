@@ -1,6 +1,7 @@
 #include "nuvcmn/script/MasqueLanguage.h"
 
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 
@@ -47,4 +48,17 @@ std::string CMasqueLanguage::GetQuestionType(int questionIndex) const {
     case 3: return "date";
     default: return "anything";
   }
+}
+
+std::vector<std::string> CMasqueLanguage::GetExtendedScripts() const {
+  std::vector<std::string> out;
+  if (!m_questionnaire) return out;
+  for (int i = 0; i < m_questionnaire->GetResourceCount(); ++i) {
+    const CMediaResource& r = m_questionnaire->GetResource(i);
+    if (r.GetType() != CMediaResource::kKsx || r.IsDeleted()) continue;
+    std::string text = r.GetMemory();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (!text.empty()) out.push_back(std::move(text));
+  }
+  return out;
 }

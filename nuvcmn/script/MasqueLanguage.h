@@ -21,6 +21,8 @@ class CMasqueLanguage : public CNuvraLanguage {
   bool LookupQuestion(std::string_view shortcut, SScriptQuestion& info) const override;
   int GetContextQuestion() const override { return m_contextIndex; }
   std::vector<int> GetContextLoops() const override;
+  // The questionnaire's extended-script resources (.ksx) hold modules.
+  std::vector<std::string> GetExtendedScripts() const override;
 
  private:
   const CQuestionnaire* m_questionnaire;

@@ -18,6 +18,16 @@ struct SScriptQuestion {
   std::vector<int> loops;  // enclosing loops, innermost first
 };
 
+// A variable of a stopped script that a console line may name: its name,
+// its scope (0 global, 1 local) and its slot, as the script's own variable
+// tokens carry them, and where the debugger lists it.
+struct SConsoleVariable {
+  std::string name;
+  std::int16_t attr16 = 0;
+  std::int32_t attr32 = 0;
+  int tokenPosition = -1;
+};
+
 // The script language: compiles a text once into tokens and runs them.
 // Question names are resolved by the context (CMasqueLanguage); values at
 // run time come from the host.
@@ -68,6 +78,11 @@ class CNuvraLanguage {
 
   // Name of the script type of a value kind, for the editor.
   static const char* TypeName(int valueType, bool set);
+  // The editor's type name of a declared type ("Number", "Set" ...), "anything" when unknown.
+  static const char* GetTypeFromParameter(std::string_view declaredType);
+  // The variable name at `position` (blanks skipped), which then moves past
+  // it; "" (position kept) when no name starts there.
+  static std::string ExtractVariable(const std::string& text, std::size_t& position);
 
  protected:
   virtual bool LookupQuestion(std::string_view shortcut, SScriptQuestion& info) const;
@@ -75,10 +90,21 @@ class CNuvraLanguage {
   // The enclosing loops of the context question, innermost first.
   virtual std::vector<int> GetContextLoops() const { return {}; }
   virtual bool IsReadWrite() const { return false; }
+  // The texts of the extended scripts whose modules a script may use
+  // without declaring them.
+  virtual std::vector<std::string> GetExtendedScripts() const { return {}; }
 
  private:
   friend class CScriptCompiler;
+  friend class CConsoleMasqueLanguage;
   IScriptHost* m_host = nullptr;
+  std::vector<SConsoleVariable> m_consoleVariables;  // set while a console line compiles
+  struct SOutsideModule {
+    std::string text;
+    std::size_t useStart, useLength;  // the first use in the script, for errors
+  };
+  std::vector<SOutsideModule> OutsideModules(const std::string& text) const;
+  std::vector<SOutsideModule> m_outsideModules;  // set while a script compiles
   std::unique_ptr<IScriptHost> m_defaultHost;
   long m_stepLimit = 20000000;
 };

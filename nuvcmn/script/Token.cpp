@@ -46,3 +46,20 @@ int TokenKindForDisplay(int kind) {
     default: return 0;
   }
 }
+
+int TokenKindFor(ETokenNumbering numbering, int kind) {
+  switch (numbering) {
+    case ETokenNumbering::kDebugger: return TokenKindForDisplay(kind);
+    case ETokenNumbering::kFilterSql:
+      // The translation reads comparisons, numbers, questions, sets,
+      // connectors and question objects with their members only.
+      switch (kind) {
+        case kTokComparison: case kTokNumber: case kTokQuestion: case kTokQuestionResponse: case kTokSet:
+        case kTokLogical: case kTokQuestionObject: case kTokProperty: return kind;
+        default: return 0;
+      }
+    case ETokenNumbering::kVerification: return kind == kTokWrite ? 0 : kind;
+    case ETokenNumbering::kConsole: case ETokenNumbering::kEngine: return kind;
+  }
+  return 0;
+}

@@ -37,6 +37,16 @@ enum ETokenKind : int {
   kTokModule = 59,
 };
 
+// Comparison codes (the value of kTokComparison tokens).
+enum ECompare : int {
+  kCmpEqual = 0, kCmpNotEqual, kCmpLess, kCmpLessOrEqual, kCmpGreater, kCmpGreaterOrEqual, kCmpHas, kCmpHasNone,
+  kCmpHasAll, kCmpHasAllAndNoOther, kCmpHasAndNoOther, kCmpIn, kCmpIsIncludedIn
+};
+// Values of kTokLogical tokens.
+enum ELogical : int { kLogAnd = 0, kLogOr = 1, kLogNot = 2 };
+// A variable of a stopped script named in a console line, before it is resolved.
+inline constexpr int kTokConsoleVariable = 57;
+
 enum EArith : int { kArAdd = 0, kArSub, kArMul, kArDiv, kArMod, kArNeg, kArUnion, kArIntersection, kArTo };
 enum EOther : int {
   kOtStoreResult = 0, kOtIndex = 1, kOtIndexAssign = 2, kOtDiscard = 3, kOtAssignQuestion = 4,
@@ -70,3 +80,9 @@ class CToken {
 
 // Kind numbers shown by the debugger and the colouriser, which count them differently.
 int TokenKindForDisplay(int kind);
+
+// The kind numbers each caller reads: the engine's own (also those of the
+// verification runs, the SQL translation of filters and the console), or
+// the debugger's and colouriser's. 0 when the caller has no number for it.
+enum class ETokenNumbering { kEngine, kVerification, kFilterSql, kConsole, kDebugger };
+int TokenKindFor(ETokenNumbering numbering, int kind);

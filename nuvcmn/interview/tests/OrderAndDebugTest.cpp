@@ -259,15 +259,20 @@ TEST_F(OrderTest, TheScreenWalkGivesTheScreenOfEachQuestion) {
   EXPECT_EQ(m.GetScreenForPosition(m.GetNbreReponse()), -1);
 
   m.m_screenGroup = 0;
+  m.m_enforceMandatory = false;
   std::unique_ptr<CEcran> screen;
   std::vector<int> shown;
-  int steps = 0;
   while (m.AvancerEcran(screen)) {
-    ++steps;
-    EXPECT_EQ(screen != nullptr, m.GetScreenForPosition(m.m_currentPosition) >= 0);
-    if (screen) shown.push_back(screen->GetNbreElement());
+    ASSERT_TRUE(screen);
+    CListeTriee positions;
+    screen->FindEntryPositions(positions, &m);
+    std::vector<CMasqueSaisie::SScreenAnswer> answers;
+    for (int p : positions) answers.push_back({p, {}, ""});
+    std::vector<CMasqueSaisie::ErrorPtr> errors;
+    ASSERT_TRUE(m.StockerEcran(answers, true, errors));
+    shown.push_back(screen->GetNbreElement());
   }
   EXPECT_FALSE(screen);
-  EXPECT_EQ(steps, 5 + 2 * (1 + 3) + 2 + 1);  // every question, as Avancer walks them
-  EXPECT_EQ(shown, (std::vector<int>{2, 2, 1, 1}));
+  // {S, M}, {N}, then {O} of the other group; questions no screen shows are passed.
+  EXPECT_EQ(shown, (std::vector<int>{2, 1, 1}));
 }

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/Quota.h"
 
 namespace nuvtest {
 
@@ -70,6 +72,56 @@ inline std::unique_ptr<CQuestionnaire> MakeSurvey() {
   AddElement(*q, I::kInLinked, kElementQuestion, kTypeOpen, 2, "LLQ");
   AddElement(*q, I::kAfter, kElementQuestion, kTypeClosed, 1, "A", 2);
   return q;
+}
+
+// Rotations for the walk-order tests: chapter C1 shuffles its questions,
+// loop L reverses its items, M shuffles its responses.
+inline void AddRotations(CQuestionnaire& q) {
+  CQuestion* c1;
+  CQuestion* l;
+  CQuestion* m;
+  q.FindQuestionById(SurveyIds::kChapter, c1);
+  q.FindQuestionById(SurveyIds::kLoop, l);
+  q.FindQuestionById(SurveyIds::kMulti, m);
+  c1->m_rotationType = 1;
+  l->m_rotationType = 3;
+  m->m_rotationType = 1;
+}
+
+// A quota over S: r1 at most `maxFirst` completes, r2 and r3 without limit;
+// inside r1, N split at 50 (below: at most one complete). Node ids of the
+// cells in `cells` (r1, r2, r3, low N, high N).
+inline void AddQuota(CQuota& quota, const CQuestionnaire& q, int maxFirst, std::vector<int>* cells = nullptr) {
+  const CQuestion* s;
+  q.FindQuestionById(SurveyIds::kSingle, s);
+  auto question = [](int id, const std::string& shortcut) {
+    auto qq = std::make_unique<CQuotaQuestion>();
+    qq->SetQuestionId(id);
+    qq->SetQuestionShortcut(shortcut);
+    return qq;
+  };
+  int sq = quota.AddQuestion(0, question(SurveyIds::kSingle, "S"));
+  std::vector<int> ids;
+  for (int k = 0; k < 3; ++k) {
+    CQuotaResponse r;
+    r.SetResponseId(s->GetModalite(k).GetCode());
+    r.SetResponseShortCaption(s->GetModalite(k).GetShortCaption(1036));
+    r.SetToken(100 + k);
+    if (k == 0) r.m_maximum = {maxFirst, -1.0, CQuotaTarget::kCount};
+    ids.push_back(quota.AddResponse(sq, r));
+  }
+  int nq = quota.AddQuestion(ids[0], question(SurveyIds::kNumber, "N"));
+  CQuotaResponseNumeric low, high;
+  low.SetBounds(-999999.99, 49);
+  low.m_maximum = {1, -1.0, CQuotaTarget::kCount};
+  low.SetToken(110);
+  high.SetBounds(50, -999999.99);
+  high.SetToken(111);
+  ids.push_back(quota.AddResponse(nq, low));
+  ids.push_back(quota.AddResponse(nq, high));
+  quota.m_maximum = {10, -1.0, CQuotaTarget::kCount};
+  quota.SetActive(true);
+  if (cells) *cells = ids;
 }
 
 }  // namespace nuvtest

@@ -1,0 +1,56 @@
+// CChildFrameSDI: the window of the design document. Its outer splitter
+// holds the question tree, the right pane and an inner splitter with the
+// routing list over the routing editor; question mode shows the first two,
+// routing mode the tree and the routing panes.
+#pragma once
+
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <set>
+
+namespace duvodi {
+
+class CLeftView;
+class CQuestionnaireDocument;
+class CRightView;
+class CSplitterWndEx2;
+
+class CChildFrameSDI : public wxPanel {
+ public:
+  // The frame style of the original window: child, visible, maximized, caption, title added.
+  static constexpr unsigned long kFrameStyle = 0x51C08000;
+  static constexpr int kShowMaximized = 3;
+  static constexpr int kFirstPaneId = 59648;
+
+  CChildFrameSDI(wxWindow* parent, CQuestionnaireDocument& document);
+
+  CLeftView* GetLeftView() const { return m_leftView; }
+  CRightView* GetRightView() const { return m_rightView; }
+  wxWindow* GetRoutingListView() const { return m_routingList; }
+  wxWindow* GetRoutingEditorView() const { return m_routingEditor; }
+  CSplitterWndEx2* GetOuterSplitter() const { return m_outer; }
+  CSplitterWndEx2* GetInnerSplitter() const { return m_inner; }
+
+  // Question mode: tree and right pane; selects `question` (-1 none).
+  void ShowQuestionPanes(int question, const std::set<std::int32_t>& collapsed);
+  // Routing mode: tree and the two routing panes.
+  void ShowRoutingPanes();
+
+  // The design frame is always shown maximized, whatever is asked.
+  void ActivateFrame(int showCommand);
+  int GetShowCommand() const { return m_showCommand; }
+
+ private:
+  bool CreateClient(CQuestionnaireDocument& document);
+
+  CSplitterWndEx2* m_outer = nullptr;
+  CSplitterWndEx2* m_inner = nullptr;
+  CLeftView* m_leftView = nullptr;
+  CRightView* m_rightView = nullptr;
+  wxWindow* m_routingList = nullptr;
+  wxWindow* m_routingEditor = nullptr;
+  int m_showCommand = kShowMaximized;
+};
+
+}  // namespace duvodi

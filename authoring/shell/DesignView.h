@@ -1,0 +1,23 @@
+// CDesignView: the view of the design document. Its frame lays out the real
+// panes itself, so the view draws and prints nothing; it owns the frame.
+#pragma once
+
+#include <wx/docview.h>
+
+namespace duvodi {
+
+class CDesignView : public wxView {
+ public:
+  CDesignView() = default;
+  ~CDesignView() override;
+
+  bool OnCreate(wxDocument* document, long flags) override;
+  void OnDraw(wxDC* dc) override;
+  bool OnClose(bool deleteWindow) override;
+
+ private:
+  void DestroyFrame();
+  wxDECLARE_DYNAMIC_CLASS(CDesignView);
+};
+
+}  // namespace duvodi

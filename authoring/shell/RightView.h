@@ -1,0 +1,43 @@
+// CRightView: the right-hand pane of the design frame. It holds the chapter,
+// question and loop pages and shows the one that fits the question the tree
+// selects.
+#pragma once
+
+#include <wx/panel.h>
+
+namespace duvodi {
+
+class CQuestionnaireDocument;
+class CRightChapterPage;
+class CRightLoopPage;
+class CRightQuestionPage;
+
+class CRightView : public wxPanel {
+ public:
+  CRightView(wxWindow* parent, CQuestionnaireDocument& document);
+
+  // Creates the pages and shows the remembered question (the view's first update).
+  void OnInitialUpdate();
+  // -1 hides every page; before the first update the index is only remembered.
+  void ShowQuestion(int question);
+  // For the current question: a question page selects the response, a loop page the row.
+  void SelectInPage(int question, int item);
+
+  int GetCurrentQuestion() const { return m_currentQuestion; }
+  CRightChapterPage* GetChapterPage() const { return m_chapterPage; }
+  CRightQuestionPage* GetQuestionPage() const { return m_questionPage; }
+  CRightLoopPage* GetLoopPage() const { return m_loopPage; }
+  // The page shown, or null.
+  wxWindow* GetShownPage() const;
+
+ private:
+  void OnSize(wxSizeEvent& event);
+
+  CQuestionnaireDocument& m_document;
+  int m_currentQuestion = -1;
+  CRightChapterPage* m_chapterPage = nullptr;
+  CRightQuestionPage* m_questionPage = nullptr;
+  CRightLoopPage* m_loopPage = nullptr;
+};
+
+}  // namespace duvodi

@@ -1,0 +1,107 @@
+// CFiltre's compiled scripts. They live with the script language because the
+// questionnaire model (nuvcmn) does not depend on it; a caller that asks a
+// routing for its compiled scripts links nuvcmn_script.
+#include <array>
+
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/PrecompiledScript.h"
+
+namespace {
+
+enum : int { kCondition = 0, kValueTrue, kValueFalse, kReadWrite, kScriptCount };
+
+// Condition kinds that are a script: 11 now, 5 (closed) and 9 (numeric) in older files.
+bool ConditionIsScript(std::int16_t kind) { return kind == 11 || kind == 5 || kind == 9; }
+
+}  // namespace
+
+struct CFiltre::SCompiledStacks {
+  struct SEntry {
+    bool compiled = false;
+    const CQuestionnaire* questionnaire = nullptr;
+    std::int32_t start = 0;
+    std::string text;
+    bool ok = false;
+    CPrecompiledScript script;
+  };
+  std::array<SEntry, kScriptCount> entries;
+};
+
+const CPrecompiledScript& CFiltre::CompiledStack(int which, const CQuestionnaire& questionnaire) const {
+  if (!m_stacks.m_stacks) m_stacks.m_stacks = std::make_shared<SCompiledStacks>();
+  SCompiledStacks::SEntry& e = m_stacks.m_stacks->entries[static_cast<std::size_t>(which)];
+  const std::string& text = which == kCondition ? m_condition : which == kValueFalse ? m_valueIfFalse : m_valueIfTrue;
+  // Fields are public and written directly too: the text itself tells whether
+  // the kept script is still the routing's.
+  if (e.compiled && e.questionnaire == &questionnaire && e.start == m_codeQuestionDepart && e.text == text)
+    return e.script;
+  e.compiled = true;
+  e.questionnaire = &questionnaire;
+  e.start = m_codeQuestionDepart;
+  e.text = text;
+  e.script.Clean();
+  int code = 0, at = 0, length = 0;
+  if (which == kReadWrite) {
+    CMasqueRWLanguage lang(&questionnaire, m_codeQuestionDepart);
+    e.ok = lang.Compile(text, 1, e.script, false, code, at, length);
+  } else {
+    CMasqueLanguage lang(&questionnaire, m_codeQuestionDepart);
+    e.ok = lang.Compile(text, 1, e.script, false, code, at, length);
+  }
+  if (!e.ok) e.script.Clean();
+  return e.script;
+}
+
+const CPrecompiledScript& CFiltre::GetConditionSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+  return CompiledStack(kCondition, questionnaire);
+}
+
+const CPrecompiledScript& CFiltre::GetValueTrueSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+  return CompiledStack(kValueTrue, questionnaire);
+}
+
+const CPrecompiledScript& CFiltre::GetValueFalseSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+  return CompiledStack(kValueFalse, questionnaire);
+}
+
+const CPrecompiledScript& CFiltre::GetRWNuvraScriptCompiledStack(const CQuestionnaire& questionnaire) const {
+  return CompiledStack(kReadWrite, questionnaire);
+}
+
+bool CFiltre::Preparer(const CQuestionnaire& questionnaire) {
+  InvalidateCompiledStacks();
+  ReadBornes();
+  auto compiles = [&](int which, const std::string& text) {
+    if (text.empty()) return true;
+    CompiledStack(which, questionnaire);
+    return m_stacks.m_stacks->entries[static_cast<std::size_t>(which)].ok;
+  };
+  bool ok = true;
+  if (ConditionIsScript(m_conditionKind)) ok = compiles(kCondition, m_condition) && ok;
+  switch (m_typeFiltre) {
+    case kIgnorerReponses:
+      if (!m_listMode) ok = compiles(kValueTrue, m_valueIfTrue) && ok;
+      break;
+    case kSpecifierValeur: case kValeurEtCacher:
+      ok = compiles(kValueTrue, m_valueIfTrue) && ok;
+      ok = compiles(kValueFalse, m_valueIfFalse) && ok;
+      break;
+    case kChangeOrdre: case kChangerOrdreReponses: ok = compiles(kValueTrue, m_valueIfTrue) && ok; break;
+    case kScriptNuvra: ok = compiles(kReadWrite, m_valueIfTrue) && ok; break;
+    default: break;
+  }
+  return ok;
+}
+
+bool CFiltre::GetCompiledStackFromExpression(const std::string& text, CPrecompiledScript& out,
+                                             const CQuestionnaire& questionnaire, std::int32_t contextCode, bool,
+                                             bool, int& errorCode, int& errorStart, int& errorLength) {
+  out.Clean();
+  errorCode = errorStart = errorLength = 0;
+  CMasqueLanguage lang(&questionnaire, contextCode == 0 ? -1 : contextCode);
+  if (lang.Compile(text, 1, out, false, errorCode, errorStart, errorLength)) return true;
+  out.Clean();
+  return false;
+}

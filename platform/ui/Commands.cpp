@@ -1,0 +1,224 @@
+#include "platform/ui/Commands.h"
+
+#include "platform/strings/StringTable.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+// Asks whether anyone has a command handler for an id: BindCommand answers
+// it beside the command itself, so the answer follows the handler's life.
+wxDEFINE_EVENT(EVT_NUV_COMMAND_PROBE, wxCommandEvent);
+
+wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+
+bool IsRouted(const wxEvent& event) {
+  wxEventType type = event.GetEventType();
+  return type == wxEVT_MENU || type == wxEVT_UPDATE_UI || type == EVT_NUV_COMMAND_PROBE;
+}
+
+// Every window asks at idle time about its own id: that is no command, and
+// the rule for commands without handler would disable every control.
+bool IsOwnUpdate(const wxEvent& event) {
+  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  return window && window->GetId() == event.GetId();
+}
+
+void BindProbe(wxEvtHandler& handler, int first, int last) {
+  handler.Bind(EVT_NUV_COMMAND_PROBE, [](wxCommandEvent& e) { e.SetInt(1); }, first, last);
+}
+
+}  // namespace
+
+// Ids above both ranges (string ids used as popup commands, 0x9000 and up)
+// get a place from 0x5000 on, in the order they first appear.
+std::vector<unsigned>& OtherIds() {
+  static std::vector<unsigned> ids;
+  return ids;
+}
+
+int WxId(unsigned id) {
+  if (id >= 0x8000 && id <= 0x8FFF) return static_cast<int>(id - 0x2000);
+  if (id >= 0xE000 && id <= 0xEFFE) return static_cast<int>(id - 0x7000);
+  if (id < 0x7FFF) return static_cast<int>(id);
+  auto& others = OtherIds();
+  auto it = std::find(others.begin(), others.end(), id);
+  if (it == others.end()) {
+    if (others.size() >= 0x1000) return static_cast<int>(id);
+    others.push_back(id);
+    it = others.end() - 1;
+  }
+  return 0x5000 + static_cast<int>(it - others.begin());
+}
+
+unsigned CommandId(int wxId) {
+  if (wxId >= 0x6000 && wxId <= 0x6FFF) return static_cast<unsigned>(wxId) + 0x2000;
+  if (wxId >= 0x7000 && wxId <= 0x7FFE) return static_cast<unsigned>(wxId) + 0x7000;
+  const auto& others = OtherIds();
+  if (wxId >= 0x5000 && static_cast<size_t>(wxId - 0x5000) < others.size()) return others[static_cast<size_t>(wxId - 0x5000)];
+  return static_cast<unsigned>(wxId);
+}
+
+CCmdUI::CCmdUI(wxUpdateUIEvent& event) : m_nID(CommandId(event.GetId())), m_event(&event) {}
+
+void CCmdUI::Enable(bool on) {
+  m_enableSet = true;
+  m_enabled = on;
+  if (m_event) m_event->Enable(on);
+}
+
+void CCmdUI::SetCheck(int check) {
+  m_checkSet = true;
+  m_check = check;
+  if (m_event) m_event->Check(check == 1);
+}
+
+void CCmdUI::SetRadio(bool on) { SetCheck(on ? 1 : 0); }
+
+void CCmdUI::SetText(const std::string& text) {
+  m_textSet = true;
+  m_text = text;
+  if (m_event) m_event->SetText(Wx(text));
+}
+
+void BindCommand(wxEvtHandler& handler, unsigned id, CommandHandler command) {
+  int i = WxId(id);
+  handler.Bind(wxEVT_MENU, [command = std::move(command)](wxCommandEvent&) { command(); }, i);
+  BindProbe(handler, i, i);
+}
+
+void BindCommandRange(wxEvtHandler& handler, unsigned first, unsigned last, RangeCommandHandler command) {
+  handler.Bind(
+      wxEVT_MENU, [command = std::move(command)](wxCommandEvent& e) { command(CommandId(e.GetId())); },
+      WxId(first), WxId(last));
+  BindProbe(handler, WxId(first), WxId(last));
+}
+
+void BindUpdate(wxEvtHandler& handler, unsigned id, UpdateHandler update) {
+  BindUpdateRange(handler, id, id, std::move(update));
+}
+
+void BindUpdateRange(wxEvtHandler& handler, unsigned first, unsigned last, UpdateHandler update) {
+  handler.Bind(
+      wxEVT_UPDATE_UI,
+      [update = std::move(update)](wxUpdateUIEvent& e) {
+        CCmdUI ui(e);
+        update(ui);
+      },
+      WxId(first), WxId(last));
+}
+
+struct CCommandRouter::Impl {
+  wxWeakRef<wxWindow> view, child;
+  std::vector<wxWeakRef<wxEvtHandler>> document;
+};
+
+CCommandRouter::CCommandRouter() : m_impl(std::make_unique<Impl>()) {}
+CCommandRouter::~CCommandRouter() = default;
+
+void CCommandRouter::SetActiveView(wxWindow* view) { m_impl->view = view; }
+wxWindow* CCommandRouter::GetActiveView() const { return m_impl->view.get(); }
+
+void CCommandRouter::SetDocumentHandlers(std::vector<wxEvtHandler*> handlers) {
+  m_impl->document.clear();
+  for (auto* h : handlers) m_impl->document.emplace_back(h);
+}
+
+void CCommandRouter::SetActiveChildFrame(wxWindow* child) { m_impl->child = child; }
+wxWindow* CCommandRouter::GetActiveChildFrame() const { return m_impl->child.get(); }
+
+bool CCommandRouter::TryTargets(wxEvent& event) {
+  std::vector<wxEvtHandler*> targets;
+  if (wxWindow* view = m_impl->view.get()) targets.push_back(view->GetEventHandler());
+  for (auto& d : m_impl->document)
+    if (d) targets.push_back(d.get());
+  if (wxWindow* child = m_impl->child.get()) targets.push_back(child->GetEventHandler());
+  for (wxEvtHandler* target : targets) {
+    // Locally: a target's parents are not asked, the frame comes after all
+    // targets anyway.
+    event.Skip(false);
+    if (target->ProcessEventLocally(event) && !event.GetSkipped()) return true;
+  }
+  event.Skip(false);
+  return false;
+}
+
+bool CCommandRouter::Route(wxEvent& event, wxEvtHandler* frame) {
+  // The frame's own processing of an event being routed comes back here.
+  if (!IsRouted(event) || m_routing == &event) return false;
+  wxEvent* outer = m_routing;
+  m_routing = &event;
+  bool handled = TryTargets(event);
+  if (!handled && frame && event.GetEventType() == wxEVT_UPDATE_UI && !IsOwnUpdate(event)) {
+    // Nobody said how the command looks: the frame and the application may;
+    // else it is enabled exactly when something would carry it out.
+    handled = frame->ProcessEvent(event);
+    if (!handled) {
+      wxCommandEvent probe(EVT_NUV_COMMAND_PROBE, event.GetId());
+      probe.SetInt(0);
+      probe.SetEventObject(event.GetEventObject());
+      m_routing = outer;
+      Route(probe, frame);
+      if (!probe.GetInt()) frame->ProcessEvent(probe);
+      m_routing = &event;
+      static_cast<wxUpdateUIEvent&>(event).Enable(probe.GetInt() != 0);
+      handled = true;
+    }
+  }
+  m_routing = outer;
+  return handled;
+}
+
+bool SendCommand(wxWindow& window, unsigned id) {
+  wxCommandEvent event(wxEVT_MENU, WxId(id));
+  event.SetEventObject(&window);
+  return window.GetEventHandler()->ProcessEvent(event);
+}
+
+CCmdUI QueryUpdate(wxWindow& window, unsigned id) {
+  wxUpdateUIEvent event(WxId(id));
+  event.SetEventObject(&window);
+  CCmdUI result(id);
+  if (!window.GetEventHandler()->ProcessEvent(event)) return result;
+  if (event.GetSetEnabled()) {
+    result.m_enableSet = true;
+    result.m_enabled = event.GetEnabled();
+  }
+  if (event.GetSetChecked()) {
+    result.m_checkSet = true;
+    result.m_check = event.GetChecked() ? 1 : 0;
+  }
+  if (event.GetSetText()) {
+    result.m_textSet = true;
+    result.m_text = std::string(event.GetText().utf8_str());
+  }
+  return result;
+}
+
+namespace {
+wxItemKind WxKind(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Check: return wxITEM_CHECK;
+    case ItemKind::Radio: return wxITEM_RADIO;
+    default: return wxITEM_NORMAL;
+  }
+}
+}  // namespace
+
+wxMenuItem* AppendCommand(wxMenu& menu, unsigned id, const std::string& text, ItemKind kind) {
+  return menu.Append(WxId(id), Wx(text), Wx(strings::StatusPrompt(id)), WxKind(kind));
+}
+
+void AddCommandTool(wxAuiToolBar& bar, unsigned id, const wxBitmapBundle& bitmap, ItemKind kind) {
+  bar.AddTool(WxId(id), wxString(), bitmap, wxBitmapBundle(), WxKind(kind),
+              Wx(strings::Tooltip(id)), Wx(strings::StatusPrompt(id)), nullptr);
+}
+
+}  // namespace platform::ui
