@@ -3,13 +3,9 @@
 // puts what this program then pastes.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -25,71 +21,14 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/TestSupport.h"
-
-extern char** environ;
 
 using namespace duvodi;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The helper as a second running process; stopped by its id.
-class CDesignerProcess {
- public:
-  explicit CDesignerProcess(std::vector<std::string> args) {
-    args.insert(args.begin(),
-                (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "duvodi_tree_clipboard_helper").string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    m_out = out[0];
-  }
-  ~CDesignerProcess() {
-    if (m_pid > 0 && !m_done) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_out >= 0) ::close(m_out);
-  }
-  bool Started() const { return m_pid > 0; }
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (::read(m_out, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-  // Serves this program's clipboard while the helper reads it; its exit code.
-  // The pass limit only keeps a stuck helper from hanging the test.
-  int ServeUntilExit() {
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    for (int pass = 0; pass < 600; ++pass) {
-      int status = 0;
-      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      loop.DispatchTimeout(50);
-    }
-    return -2;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_out = -1;
-  bool m_done = false;
-};
 
 class ClipboardBetweenDesigners : public ::testing::Test {
  protected:
@@ -158,7 +97,7 @@ TEST_F(ClipboardBetweenDesigners, AnotherProgramReadsTheCopiedBranchWithItsRouti
 
   nuvtest::CTempFolder folder;
   const std::string out = folder.File("read.txt");
-  CDesignerProcess other({"get", out});
+  nuvtest::CHelperProcess other("duvodi_tree_clipboard_helper", {"get", out});
   ASSERT_TRUE(other.Started());
   ASSERT_EQ(other.ServeUntilExit(), 0);
   // The chapter comes with its question, as the tree nests them, and the
@@ -169,7 +108,7 @@ TEST_F(ClipboardBetweenDesigners, AnotherProgramReadsTheCopiedBranchWithItsRouti
 TEST_F(ClipboardBetweenDesigners, PastingWhatAnotherProgramPutInsertsItBeforeTheCaret) {
   AddQuestion("A", 1);
   View();
-  CDesignerProcess other({"put"});
+  nuvtest::CHelperProcess other("duvodi_tree_clipboard_helper", {"put"});
   ASSERT_TRUE(other.Started());
   ASSERT_EQ(other.ReadLine(), "ready");
   EXPECT_TRUE(platform::ui::QueryUpdate(View(), platform::ui::ID_EDIT_PASTE).m_enabled);

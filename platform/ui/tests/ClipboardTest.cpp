@@ -1,20 +1,15 @@
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/testing/HelperProcess.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace platform::ui;
 
@@ -37,66 +32,6 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-std::string Helper() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "platform_ui_clipboard_helper").string();
-}
-
-// The helper program as a second running process; stopped by its id.
-class CHelperProcess {
- public:
-  explicit CHelperProcess(std::vector<std::string> args) {
-    args.insert(args.begin(), Helper());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    m_out = out[0];
-  }
-  ~CHelperProcess() {
-    if (m_pid > 0 && !m_done) {
-      ::kill(m_pid, SIGTERM);
-      ::waitpid(m_pid, nullptr, 0);
-    }
-    if (m_out >= 0) ::close(m_out);
-  }
-  bool Started() const { return m_pid > 0; }
-  // The first line the helper prints (blocks until it does or ends).
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (::read(m_out, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
-  // Serves this process's clipboard while the helper runs, then gives its
-  // exit code. The pass limit only keeps a stuck helper from hanging us.
-  int ServeUntilExit() {
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    for (int pass = 0; pass < 600; ++pass) {
-      int status = 0;
-      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_done = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      loop.DispatchTimeout(50);
-    }
-    return -2;
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_out = -1;
-  bool m_done = false;
-};
 
 class Clipboard : public testing::Test {
  protected:
@@ -177,7 +112,7 @@ TEST_F(Clipboard, AnotherProgramReadsWhatThisOnePut) {
   const Case cases[] = {{"NuvraQuestion", question, 0}, {"NuvraControl", control, 0}, {"NuvraRouting", {}, 2}};
   for (const auto& c : cases) {
     std::string out = folder.File(c.format + ".bin");
-    CHelperProcess helper({"get", c.format, out});
+    nuvtest::CHelperProcess helper("platform_ui_clipboard_helper", {"get", c.format, out});
     ASSERT_TRUE(helper.Started());
     EXPECT_EQ(helper.ServeUntilExit(), c.exitCode) << c.format;
     if (c.exitCode == 0) {
@@ -192,7 +127,7 @@ TEST_F(Clipboard, ThisProgramReadsWhatAnotherOnePut) {
   WriteFile(folder.File("q"), question);
   WriteFile(folder.File("r"), routing);
   WriteFile(folder.File("t"), Bytes("Réponse 1\r\n"));
-  CHelperProcess helper({"put", "NuvraQuestion", folder.File("q"), "NuvraRouting", folder.File("r"), "text",
+  nuvtest::CHelperProcess helper("platform_ui_clipboard_helper", {"put", "NuvraQuestion", folder.File("q"), "NuvraRouting", folder.File("r"), "text",
                          folder.File("t")});
   ASSERT_TRUE(helper.Started());
   ASSERT_EQ(helper.ReadLine(), "ready");
