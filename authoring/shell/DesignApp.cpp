@@ -401,7 +401,15 @@ void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collaps
   std::unique_ptr<wxWindowUpdateLocker> lock;
   if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
   if (!GetDesignFrame()) ShowQuestionnaireMode(item, collapsed);
-  if (CChildFrameSDI* frame = GetDesignFrame()) frame->ShowRoutingPanes();
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    // The tree keeps the main questionnaire's indexes; the routing panes
+    // work on the working copy, whose order the tree had when it was built.
+    if (CLeftView* tree = frame->GetLeftView()) {
+      tree->SetQuestionIndexes(m_document->GetQuestionOrder());
+      tree->SelectTreeItem(item);
+    }
+    frame->ShowRoutingPanes();
+  }
   if (m_mainFrame) m_mainFrame->RecalcLayout();
 }
 

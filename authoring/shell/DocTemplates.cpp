@@ -7,7 +7,9 @@
 #include "authoring/shell/DesignView.h"
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/QuestionnaireDocument.h"
+#include "platform/strings/StringTable.h"
 
+#include <string>
 #include <vector>
 
 namespace duvodi {
@@ -45,7 +47,15 @@ wxWindow* CMultiDocTemplate::CreateFrame(wxDocument& document) {
   CMainFrame* main = GetMainWindow();
   if (!main || !m_newFrame) return nullptr;
   wxWindow* frame = m_newFrame(*main, document);
-  if (frame) main->AddChildFrame(frame, document.GetUserReadableName());
+  if (frame) {
+    // A questionnaire never saved is named in the program's own language.
+    constexpr unsigned kIdsUntitled = 61443;
+    wxString title = document.GetUserReadableName();
+    if (document.GetFilename().empty())
+      if (const std::string untitled = platform::strings::LoadString(kIdsUntitled); !untitled.empty())
+        title = wxString::FromUTF8(untitled);
+    main->AddChildFrame(frame, title);
+  }
   return frame;
 }
 

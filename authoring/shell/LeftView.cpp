@@ -88,9 +88,9 @@ CLeftView::CLeftView(wxWindow* parent, CQuestionnaireDocument& document)
   m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) { OnScrollTimer(id); });
   m_document.m_applyTreePositions = [this](std::vector<CTreePosition*>& p) { return ApplyTreePositions(p); };
   m_document.m_selectQuestion = [this](int index) { SelectTreeItem(index); };
-  m_document.m_orderQuestions = [this](CQuestionnaire& target) {
+  m_document.m_orderQuestions = [this](CQuestionnaire& target, std::vector<int>& order) {
     if (!m_shown || m_shown != Main()) return false;
-    BuildOrderedQuestionnaire(target);
+    WriteTreeLevels(*Main(), target, order);
     return true;
   };
   OnUpdate();
@@ -222,10 +222,26 @@ bool CLeftView::GetKindFlag(int kind) const { return kind >= 0 && kind < 3 && m_
 // ---- Filling ----
 
 void CLeftView::OnUpdate() {
+  CQuestionnaire* main = Main();
   std::vector<int> indexes;
-  if (CQuestionnaire* q = Main())
-    for (int i = 0; i < q->GetNbreQuestion(); ++i) indexes.push_back(i);
-  FillTree(Main(), indexes);
+  if (main && m_shown == main && m_document.GetMode() == 0 && m_tree->GetRootItem().IsOk()) {
+    // In question mode order, nesting and deletions live in the tree only.
+    CQuestionnaire ordered;
+    WriteTreeLevels(*main, ordered, indexes);
+  } else if (main) {
+    // The working copy's order: a question moved before leaving question
+    // mode shows at its new place.
+    indexes = m_document.GetQuestionOrder();
+    const int count = main->GetNbreQuestion();
+    const bool valid = !indexes.empty() && std::all_of(indexes.begin(), indexes.end(),
+                                                        [count](int i) { return i >= 0 && i < count; });
+    if (!valid) {
+      indexes.clear();
+      for (int i = 0; i < count; ++i) indexes.push_back(i);
+    }
+  }
+  if (m_document.GetMode() != 0) SetQuestionIndexes(m_document.GetQuestionOrder());
+  FillTree(main, indexes);
 }
 
 void CLeftView::SetFilling(bool filling) {

@@ -1,8 +1,10 @@
 #include "authoring/shell/QuestionnaireDocument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
 
 #include "authoring/settings/IniFile.h"
 #include "campaign/database/DBAccessDAO.h"
@@ -36,6 +38,12 @@ constexpr unsigned kDamagedExchangeFile = 64134;
 constexpr unsigned kCampaignDropsParts = 64900;
 constexpr unsigned kResourceOutside = 64901;
 constexpr unsigned kCannotWrite = 64902;
+
+std::vector<int> IdentityOrder(int count) {
+  std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
 
 // The string-table text of `id` with its %s replaced by `value`.
 std::string TextWith(unsigned id, const std::string& value) {
@@ -119,11 +127,14 @@ void CQuestionnaireDocument::RefreshWorkingCopy() {
   auto copy = std::make_unique<CQuestionnaire>(*m_main);
   // The main questionnaire only appends; order, nesting and deletions live
   // in the tree.
+  std::vector<int> order;
   if (m_orderQuestions) {
     copy->DeleteQuestions();
-    if (!m_orderQuestions(*copy)) copy = std::make_unique<CQuestionnaire>(*m_main);
+    if (!m_orderQuestions(*copy, order)) copy = std::make_unique<CQuestionnaire>(*m_main);
   }
+  if (copy->GetNbreQuestion() != static_cast<int>(order.size())) order = IdentityOrder(copy->GetNbreQuestion());
   m_workingCopy = std::move(copy);
+  m_questionOrder = std::move(order);
 }
 
 // ---- Temporary folder ----
@@ -177,6 +188,7 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   DeleteTempFolder();
   m_main.reset();
   m_workingCopy.reset();
+  m_questionOrder.clear();
   m_filePath.clear();
   m_fileName.clear();
   m_flags = CModifiedFlags();
@@ -272,6 +284,7 @@ void CQuestionnaireDocument::AfterOpen() {
   CIniFile ini;
   m_main->AddRevision(std::make_unique<CRevision>(m_main->GetRevisionCount() + 1, ini.GetAuthor(), CRevision::Now()));
   m_workingCopy = std::make_unique<CQuestionnaire>(*m_main);
+  m_questionOrder = IdentityOrder(m_main->GetNbreQuestion());
   if (m_mode == 1) m_mode = 0;
   m_flags = CModifiedFlags();
   m_testInterview = ini.GetFirstSeed();

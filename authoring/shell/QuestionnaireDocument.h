@@ -88,9 +88,12 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // come in tree order when the tree pane gives them.
   void RefreshWorkingCopy();
   // Set by the tree pane while it shows the main questionnaire: fills an
-  // empty question list in the tree's order and nesting; false when the
-  // tree does not show the main questionnaire (its order is then kept).
-  std::function<bool(CQuestionnaire&)> m_orderQuestions;
+  // empty question list in the tree's order and nesting, and for each of its
+  // questions the main questionnaire's index; false when the tree does not
+  // show the main questionnaire (its order is then kept).
+  std::function<bool(CQuestionnaire&, std::vector<int>&)> m_orderQuestions;
+  // For each question of the working copy, its index in the main questionnaire.
+  const std::vector<int>& GetQuestionOrder() const { return m_questionOrder; }
   int GetNextTestInterviewNumber() { return ++m_testInterview; }
   int PeekNextTestInterviewNumber() const { return m_testInterview + 1; }
   void ResetTestInterviewNumber(int firstSeed) { m_testInterview = firstSeed; }
@@ -135,6 +138,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool m_tempFolderOwned = false;
   std::unique_ptr<CQuestionnaire> m_main;
   std::unique_ptr<CQuestionnaire> m_workingCopy;
+  std::vector<int> m_questionOrder;
   FileFormat m_format = kFormatQes;
   int m_mode = 0;
   bool m_dataInFile = false;

@@ -52,6 +52,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
 
 void CMasqueSaisie::BuildSlots() {
   m_reponses.clear();
+  m_firstSlots.clear();
   AddSlots(0, m_questionnaire->GetNbreQuestion(), -1);
 }
 
@@ -108,6 +109,18 @@ int CMasqueSaisie::TrouverCodeQuestion(std::int32_t questionId, int mode, int st
   int index;
   if (!m_questionnaire->FindQuestionById(questionId, index)) return -1;
   int from = mode == 2 ? 0 : std::max(start, 0);
+  // Routings look their targets up at every pass: the first slot is indexed.
+  if (m_firstSlots.size() != static_cast<std::size_t>(m_questionnaire->GetNbreQuestion())) {
+    m_firstSlots.assign(static_cast<std::size_t>(m_questionnaire->GetNbreQuestion()), -1);
+    for (int s = GetNbreReponse() - 1; s >= 0; --s) {
+      const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+      if (!r.m_isIteration && r.m_questionIndex >= 0 && r.m_questionIndex < static_cast<int>(m_firstSlots.size()))
+        m_firstSlots[static_cast<std::size_t>(r.m_questionIndex)] = s;
+    }
+  }
+  const int firstSlot = m_firstSlots[static_cast<std::size_t>(index)];
+  if (firstSlot < 0) return -1;
+  from = std::max(from, firstSlot);
   for (int s = from; s < GetNbreReponse(); ++s) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (r.m_questionIndex != index || r.m_isIteration) continue;

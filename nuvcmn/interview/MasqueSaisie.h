@@ -79,6 +79,7 @@ class CMasqueSaisie {
   void SetQuestionnaire(CQuestionnaire* questionnaire) {
     m_questionnaire = questionnaire;
     m_routingIndex.reset();
+    m_firstSlots.clear();
   }
 
   // A new interview: empty slots laid out from the questionnaire, a cleared
@@ -219,6 +220,11 @@ class CMasqueSaisie {
   // The slots that the elements of `screen` answer seen from `position`: a
   // question inside loops in the iteration of `position` (else its first).
   void GetScreenPositions(const CEcran& screen, int position, CListeTriee& positions) const;
+  // The page of `position` among a screen's `positions`: those in the run of
+  // walk order around it that no question to ask of another screen breaks.
+  // A screen whose questions are interleaved with others' is asked (and
+  // stored) one run at a time, so storing a page never clears their answers.
+  void GetPageRun(const CListeTriee& positions, int position, CListeTriee& run) const;
   // Writes the slots seen from the current position into the elements of a
   // screen copy, and the messages of `errors` on the elements they concern.
   void PrepareScreenForDisplay(CEcran& screen, CMasqueAjaxImpact* impact = nullptr,
@@ -268,6 +274,18 @@ class CMasqueSaisie {
   bool EstReponseNumeriqueOk(int slot, std::string_view text, bool check, ErrorPtr& error);
   bool EstReponseOuverteOk(int slot, std::string_view text, bool check, ErrorPtr& error);
   bool EstReponseDateOk(int slot, std::string_view text, bool check, ErrorPtr& error);
+  // Rank entries: `texts` holds the rank typed for each response (index as
+  // in CQuestion::DonnerCodeModalites, "" unranked). The ranks must be whole
+  // numbers from 1 up without a gap (kinds 3, 4, 5, 14) nor twice the same
+  // (15); when all but one response are ranked and the question takes them
+  // all, the last one gets the last rank. The codes in rank order are
+  // appended to `codes` and checked as a closed answer, nothing stored.
+  bool EstReponseRangOk(int slot, const std::vector<std::string>& texts, std::vector<std::int32_t>& codes, bool check,
+                        ErrorPtr& error);
+  // A fast-finder text: the response whose caption (any case, in the
+  // interview's language) or entry code it is, appended to `codes` and
+  // checked as a closed answer; an unknown text is kind 17, "" no answer.
+  bool IsResponseByNameOK(int slot, std::string_view text, std::vector<std::int32_t>& codes, ErrorPtr& error);
   // One answer of a screen: codes for closed questions, text for the others.
   struct SScreenAnswer {
     int position = -1;
@@ -503,6 +521,9 @@ class CMasqueSaisie {
 
   CQuestionnaire* m_questionnaire = nullptr;  // not owned
   std::vector<CReponse> m_reponses;
+  // Question index -> its first slot that is not an iteration (-1: none);
+  // built on first use, emptied whenever the slots are laid out again.
+  mutable std::vector<int> m_firstSlots;
   std::int32_t m_seed = 0;
   std::int32_t m_agentId = 0;
   std::string m_agentName;

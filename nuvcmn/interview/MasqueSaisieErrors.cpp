@@ -1,7 +1,9 @@
 // Entry errors: their texts (the questionnaire's own for each kind, else the
 // library's), the checks without storing, and the storing of a screen.
 #include <algorithm>
+#include <cstdlib>
 
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -71,13 +73,96 @@ bool CMasqueSaisie::EstReponseDateOk(int slot, std::string_view text, bool check
   return CheckOnly(m_reponses, m_modified, slot, [&] { return StockerReponseDate(slot, text, check, error); });
 }
 
+bool CMasqueSaisie::EstReponseRangOk(int slot, const std::vector<std::string>& texts, std::vector<std::int32_t>& codes,
+                                     bool check, ErrorPtr& error) {
+  const CQuestion* q = nullptr;
+  if (!CheckSlot(slot, error, &q)) return false;
+  std::vector<std::int32_t> all;
+  q->DonnerCodeModalites(all);
+  const int n = static_cast<int>(all.size());
+  std::vector<std::pair<int, std::int32_t>> ranked;  // rank, code
+  std::vector<bool> used(all.size(), false);
+  for (std::size_t i = 0; i < texts.size() && i < all.size(); ++i) {
+    const std::string text = CStaticTools::Trim(texts[i]);
+    if (text.empty()) continue;
+    char* end = nullptr;
+    const long rank = std::strtol(text.c_str(), &end, 10);
+    int kind = 0;
+    if (end == text.c_str() || *end != '\0') kind = 3;
+    else if (rank < 1) kind = 4;
+    else if (rank > n) kind = 5;
+    else if (std::any_of(ranked.begin(), ranked.end(), [&](const auto& e) { return e.first == rank; })) kind = 15;
+    if (kind != 0) {
+      if (!check) continue;
+      error = MakeEntryError(kind, slot);
+      return false;
+    }
+    ranked.emplace_back(static_cast<int>(rank), all[i]);
+    used[i] = true;
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; check && k < ranked.size(); ++k)
+    if (ranked[k].first != static_cast<int>(k) + 1) {
+      error = MakeEntryError(14, slot);
+      return false;
+    }
+  // The one response left can only take the last rank.
+  const int limit = q->m_multiple ? std::max<int>(q->m_maxResponses, 1) : 1;
+  if (n > 1 && static_cast<int>(ranked.size()) == n - 1 && limit >= n)
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (!used[i]) ranked.emplace_back(n, all[i]);
+  std::vector<std::int32_t> out = codes;
+  for (const auto& [rank, code] : ranked) out.push_back(code);
+  if (!EstReponseModaliteOk(slot, out, check, error)) return false;
+  codes = std::move(out);
+  return true;
+}
+
+bool CMasqueSaisie::IsResponseByNameOK(int slot, std::string_view text, std::vector<std::int32_t>& codes,
+                                       ErrorPtr& error) {
+  const CQuestion* q = nullptr;
+  if (!CheckSlot(slot, error, &q)) return false;
+  const std::string wanted = CStaticTools::Trim(text);
+  if (wanted.empty()) return true;
+  const std::uint32_t language = m_language != 0 ? m_language : m_questionnaire->GetCurrentLanguage();
+  std::int32_t found = 0;
+  bool any = false;
+  for (int k = 0; k < q->GetNbreModalite() && !any; ++k) {
+    const CModalite& r = q->GetModalite(k);
+    if (CStaticTools::EqualsNoCase(r.GetShortCaption(language), wanted) ||
+        (!r.GetEntryCode().empty() && r.GetEntryCode() == wanted)) {
+      found = r.GetCode();
+      any = true;
+    }
+  }
+  if (!any) {
+    error = MakeEntryError(17, slot);
+    return false;
+  }
+  std::vector<std::int32_t> out = codes;
+  if (std::find(out.begin(), out.end(), found) == out.end()) out.push_back(found);
+  if (!EstReponseModaliteOk(slot, out, true, error)) return false;
+  codes = std::move(out);
+  return true;
+}
+
 // ---- Storing a screen ---------------------------------------------------------------
 
 bool CMasqueSaisie::StoreScreenAnswer(const SScreenAnswer& a, bool check, ErrorPtr& error) {
   const CReponse& r = m_reponses[static_cast<std::size_t>(a.position)];
   const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
   if (q.EstBoucle() && !r.IsIteration()) return StockerBoucle(a.position, a.codes, error);
-  if (q.EstFermee()) return StockerReponseModalite(a.position, check, a.codes, error);
+  if (q.EstFermee()) {
+    if (check && q.m_linkType != 0 && !a.codes.empty()) {
+      // A response the link withholds from the page is no answer to it.
+      std::vector<std::uint8_t> excluded = IntegrerLiaison(a.position, a.codes);
+      if (std::find(excluded.begin(), excluded.end(), std::uint8_t{1}) != excluded.end()) {
+        error = MakeEntryError(18, a.position);
+        return false;
+      }
+    }
+    return StockerReponseModalite(a.position, check, a.codes, error);
+  }
   if (q.EstDate()) return StockerReponseDate(a.position, a.text, check, error);
   if (q.EstNumerique()) return StockerReponseNumerique(a.position, a.text, check, error);
   if (q.EstOuverte()) return StockerReponseOuverte(a.position, a.text, check, error);
@@ -98,6 +183,25 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
     sorted.push_back(a);
   }
   if (sorted.empty()) return !blocking;
+  {
+    // Only one page is stored: the run of the current position (else of the
+    // first answer) among the screen's slots. Replaying the walk from an
+    // answer beyond another screen's question would clear that one's answer.
+    CListeTriee members, run;
+    int anchor = sorted.front().position;
+    for (const SScreenAnswer& a : sorted) {
+      members.Add(a.position);
+      if (GetWalkRank(a.position) < GetWalkRank(anchor)) anchor = a.position;
+    }
+    if (members.EstElement(m_currentPosition)) anchor = m_currentPosition;
+    if (int index = GetScreenForPosition(anchor); index >= 0) {
+      CListeTriee shown;
+      GetScreenPositions(m_questionnaire->GetEcran(index), anchor, shown);
+      for (int p : shown) members.Add(p);
+    }
+    GetPageRun(members, anchor, run);
+    std::erase_if(sorted, [&](const SScreenAnswer& a) { return !run.EstElement(a.position); });
+  }
   // Stored in walk order, the order a fresh walk reaches them.
   std::stable_sort(sorted.begin(), sorted.end(), [this](const SScreenAnswer& a, const SScreenAnswer& b) {
     return GetWalkRank(a.position) < GetWalkRank(b.position);

@@ -168,6 +168,7 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
     std::vector<CReponse> slots(n);
     for (auto& r : slots) r.Serialize(ar);
     m_reponses = std::move(slots);
+    m_firstSlots.clear();
     // Streams of version 0 are this program's own (kept interviews); older
     // files end with the slots and resume as a walk not yet started.
     ResetWalkState();

@@ -27,21 +27,26 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
   if (rotationType < kRotationShuffle || rotationType > kRotationAlphabetical || n < 2) return order;
   // Blocks: an item that must follow the previous one moves with it; a
   // fixed block keeps its place and the free blocks take the other places.
-  std::vector<std::vector<int>> blocks;
-  std::vector<bool> fixed;
+  // Kept as [start, end) of the items: drawn for every rotated question.
+  std::vector<int> starts, ends, freeBlocks;
+  std::vector<char> fixed;
+  starts.reserve(static_cast<std::size_t>(n));
+  ends.reserve(static_cast<std::size_t>(n));
+  fixed.reserve(static_cast<std::size_t>(n));
+  freeBlocks.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     int b = behaviours[static_cast<std::size_t>(i)];
-    if (b == kFollowsPrevious && !blocks.empty()) {
-      blocks.back().push_back(i);
+    if (b == kFollowsPrevious && !starts.empty()) {
+      ends.back() = i + 1;
     } else {
-      blocks.push_back({i});
+      starts.push_back(i);
+      ends.push_back(i + 1);
       fixed.push_back(b == kFixed);
     }
   }
-  std::vector<int> freeBlocks;
-  for (std::size_t b = 0; b < blocks.size(); ++b)
+  for (std::size_t b = 0; b < starts.size(); ++b)
     if (!fixed[b]) freeBlocks.push_back(static_cast<int>(b));
-  std::vector<int> moved = freeBlocks;
+  std::vector<int>& moved = freeBlocks;
   switch (rotationType) {
     case kRotationShuffle: random.Shuffle(moved); break;
     case kRotationCircular:
@@ -52,7 +57,7 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
     default:
       std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
         auto head = [&](int blk) -> std::string_view {
-          std::size_t item = static_cast<std::size_t>(blocks[static_cast<std::size_t>(blk)].front());
+          std::size_t item = static_cast<std::size_t>(starts[static_cast<std::size_t>(blk)]);
           return item < captions.size() ? std::string_view(captions[item]) : std::string_view();
         };
         return head(a) < head(b);
@@ -61,9 +66,9 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
   }
   order.clear();
   std::size_t next = 0;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const std::vector<int>& blk = fixed[b] ? blocks[b] : blocks[static_cast<std::size_t>(moved[next++])];
-    order.insert(order.end(), blk.begin(), blk.end());
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const std::size_t blk = fixed[b] ? b : static_cast<std::size_t>(moved[next++]);
+    for (int i = starts[blk]; i < ends[blk]; ++i) order.push_back(i);
   }
   return order;
 }
@@ -74,19 +79,29 @@ std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
   int qi = m_reponses[static_cast<std::size_t>(slot)].GetQuestionIndex();
   if (qi < 0) return codes;
   const CQuestion& q = m_questionnaire->GetQuestion(qi);
+  auto set = m_orders.find(slot);
+  const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
+  if (!rotated && set == m_orders.end()) {
+    // Most questions keep their order: no draw needed.
+    codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
+    for (int k = 0; k < q.GetNbreModalite(); ++k) codes.push_back(q.GetModalite(k).GetCode());
+    return codes;
+  }
   std::vector<int> behaviours;
   std::vector<std::string> captions;
+  codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
+  behaviours.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
   for (int k = 0; k < q.GetNbreModalite(); ++k) {
     const CModalite& r = q.GetModalite(k);
     codes.push_back(r.GetCode());
     behaviours.push_back(r.m_rotation);
     if (q.m_rotationType == kRotationAlphabetical) captions.push_back(r.GetLocalisedShortCaption(m_language));
   }
-  auto set = m_orders.find(slot);
   if (set != m_orders.end() && !set->second.elements) return ApplyOrder(codes, set->second.codes);
   CRandomSequence random = RotationRandom(m_seed, q, slot);
   std::vector<int> order = RotateOrder(q.m_rotationType, behaviours, captions, random);
   std::vector<std::int32_t> out;
+  out.reserve(order.size());
   for (int i : order) out.push_back(codes[static_cast<std::size_t>(i)]);
   return out;
 }

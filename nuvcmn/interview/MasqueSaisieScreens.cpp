@@ -196,11 +196,71 @@ void CMasqueSaisie::GetScreenPositions(const CEcran& screen, int position, CList
   }
 }
 
+namespace {
+
+// A question the walk would stop at, looked at from behind: not in a skipped
+// chapter, loop or iteration.
+bool StopsTheWalk(const CMasqueSaisie& m, int slot) {
+  const CReponse& r = m.GetReponse(slot);
+  if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly)
+    return false;
+  if (!m.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex()).EstQuestion()) return false;
+  for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent())
+    if (m.GetReponse(p).EstTypeReponseSautee()) return false;
+  return true;
+}
+
+}  // namespace
+
+void CMasqueSaisie::GetPageRun(const CListeTriee& positions, int position, CListeTriee& run) const {
+  run.RemoveAll();
+  if (positions.empty() || position < 0 || position >= GetNbreReponse()) return;
+  int lo = GetNbreReponse(), hi = -1;
+  for (int p : positions) {
+    lo = std::min(lo, GetWalkRank(p));
+    hi = std::max(hi, GetWalkRank(p));
+  }
+  const int at = GetWalkRank(position);
+  int from = at, to = at;
+  for (int k = at - 1; k >= lo; --k) {
+    const int s = GetSlotAtRank(k);
+    if (!positions.EstElement(s) && StopsTheWalk(*this, s) && NextAskable(s) == s) break;
+    from = k;
+  }
+  for (int k = at;;) {
+    const int next = NextAskableRank(k + 1);
+    if (next < 0 || next > hi) {
+      to = std::max(to, hi);
+      break;
+    }
+    if (!positions.EstElement(GetSlotAtRank(next))) {
+      to = next - 1;
+      break;
+    }
+    k = next;
+  }
+  for (int p : positions)
+    if (GetWalkRank(p) >= from && GetWalkRank(p) <= to) run.Add(p);
+}
+
 void CMasqueSaisie::PrepareScreenForDisplay(CEcran& screen, CMasqueAjaxImpact*, const std::vector<ErrorPtr>* errors,
                                             bool) {
+  // Only the page of the current position: a question of the screen that
+  // comes after another screen's is asked on a page of its own.
+  CListeTriee all, page;
+  for (const auto& e : screen.GetElements())
+    if (!e->EstSupprime() && e->GetCodeQuestion() > 0) {
+      int slot = SlotSeenFrom(*this, e->GetCodeQuestion(), m_currentPosition);
+      if (slot >= 0) all.Add(slot);
+    }
+  GetPageRun(all, m_currentPosition, page);
   for (int i = 0; i < screen.GetNbreElement(); ++i) {
     CElement& e = *screen.GetAdrElement(i);
     e.m_interviewPosition = e.GetCodeQuestion() > 0 ? SlotSeenFrom(*this, e.GetCodeQuestion(), m_currentPosition) : -1;
+    if (e.m_interviewPosition >= 0 && !page.EstElement(e.m_interviewPosition)) {
+      e.m_interviewPosition = -1;
+      e.m_hidden = true;
+    }
     e.m_entryError.clear();
     if (!errors || e.m_interviewPosition < 0) continue;
     for (const ErrorPtr& error : *errors)
@@ -239,8 +299,9 @@ bool CMasqueSaisie::AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImp
       if (!Avancer(nullptr, impact)) return false;
       continue;
     }
-    CListeTriee positions;
-    GetScreenPositions(m_questionnaire->GetEcran(index), m_currentPosition, positions);
+    CListeTriee all, positions;
+    GetScreenPositions(m_questionnaire->GetEcran(index), m_currentPosition, all);
+    GetPageRun(all, m_currentPosition, positions);
     // The routings of the screen's own questions decide, with the answers
     // held, which of its other questions show (a page hides them at once);
     // their messages belong to the store of the screen, not to its display.
@@ -250,9 +311,11 @@ bool CMasqueSaisie::AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImp
     m_routingMessages.resize(std::min(messages, m_routingMessages.size()));
     m_routingActions.resize(std::min(actions, m_routingActions.size()));
     if (NextAskable(m_currentPosition) != m_currentPosition) continue;
-    // Asked from its first question that can be asked, in walk order.
+    // Asked from its page's first question that can be asked, in walk order.
+    GetPageRun(all, m_currentPosition, positions);
     for (int p : positions)
-      if (GetWalkRank(p) < GetWalkRank(m_currentPosition) && NextAskable(p) == p) m_currentPosition = p;
+      if (GetWalkRank(p) < GetWalkRank(m_currentPosition) && NextAskable(p) == p)
+        m_currentPosition = p;
     screen = std::make_unique<CEcran>(m_questionnaire->GetEcran(index));
     PrepareScreenForDisplay(*screen, impact, errors, true);
     return true;
@@ -269,8 +332,9 @@ bool CMasqueSaisie::ReculerEcran(int first) {
     if (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored) continue;
     int index = GetScreenForPosition(s);
     if (index < 0) continue;
-    CListeTriee positions;
-    GetScreenPositions(m_questionnaire->GetEcran(index), s, positions);
+    CListeTriee all, positions;
+    GetScreenPositions(m_questionnaire->GetEcran(index), s, all);
+    GetPageRun(all, s, positions);
     int target = s;
     for (int p : positions) {
       std::int16_t state = m_reponses[static_cast<std::size_t>(p)].GetState();

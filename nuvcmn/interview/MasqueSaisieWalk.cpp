@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
+#include <string_view>
 
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueLanguageContext.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueScriptHost.h"
@@ -16,16 +18,33 @@
 
 namespace {
 
+// Parsed in place: conditions read their codes at every pass.
 std::vector<std::int32_t> Codes(const std::string& text) {
   std::vector<std::int32_t> out;
-  std::stringstream ss(text);
-  std::string item;
-  while (std::getline(ss, item, ';')) {
+  const char* p = text.c_str();
+  const char* const stop = p + text.size();
+  while (p < stop) {
     char* end = nullptr;
-    long v = std::strtol(item.c_str(), &end, 10);
-    if (end != item.c_str()) out.push_back(static_cast<std::int32_t>(v));
+    long v = std::strtol(p, &end, 10);  // stops at the ';' ending the item
+    if (end != p) out.push_back(static_cast<std::int32_t>(v));
+    const void* next = std::memchr(p, ';', static_cast<std::size_t>(stop - p));
+    if (!next) break;
+    p = static_cast<const char*>(next) + 1;
   }
   return out;
+}
+
+// The bounds "low@high" of a numeric condition, read without touching the routing.
+bool ReadBounds(const std::string& text, double& low, double& high) {
+  std::size_t at = text.find('@');
+  if (at == std::string::npos) return false;
+  const std::string_view all(text);
+  double a = 0, b = 0;
+  if (!CStaticTools::EstDouble(all.substr(0, at), a, true) || !CStaticTools::EstDouble(all.substr(at + 1), b, true))
+    return false;
+  low = a;
+  high = b;
+  return true;
 }
 
 bool Has(const std::vector<std::int32_t>& v, std::int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
@@ -356,9 +375,8 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
     double v = std::strtod(start->GetReponse().c_str(), nullptr);
-    CFiltre copy = f;
-    if (!copy.ReadBornes()) copy.m_borne1 = copy.m_borne2 = nuv::kNotSet;
-    double a = copy.m_borne1, b = copy.m_borne2;
+    double a = nuv::kNotSet, b = nuv::kNotSet;
+    ReadBounds(f.GetModalites(), a, b);
     switch (kind) {
       case 17: return v < a;
       case 18: return v <= a;
@@ -383,6 +401,8 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     if (code == -1) return kEndOfInterview;
     int index = -1;
     if (!m_questionnaire->FindQuestionById(code, index)) return -1;
+    // A question outside loops has one slot; only one inside them is looked up by iteration.
+    if (int single = TrouverCodeQuestion(code, 2, -1); single >= 0) return single;
     CMasqueScriptHost host(*this, position);
     int slot = host.SlotOf(index, {});
     return slot >= 0 ? slot : TrouverCodeQuestion(code, 1, std::max(position, 0));

@@ -5,13 +5,18 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "authoring/shell/ChildFrameSDI.h"
 #include "authoring/shell/ImageContainer.h"
+#include "authoring/shell/LeftView.h"
 #include "authoring/shell/MainFrame.h"
+#include "authoring/shell/MultiTree.h"
 #include "authoring/shell/QuestionnaireDocument.h"
 #include "authoring/shell/RecentFiles.h"
 #include "authoring/shell/SampleQuestionnaire.h"
+#include "authoring/shell/SplitterWndEx2.h"
+#include "authoring/shell/UtilArbre.h"
 #include "authoring/shell/tests/AppScope.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
@@ -125,4 +130,111 @@ TEST_F(ModeLayoutTest, TheWorkingCopyFollowsTheCurrentLanguage) {
   app->SetCurrentLanguage(0x0409);
   EXPECT_EQ(app->GetMainQuestionnaire()->GetCurrentLanguage(), 0x0409u);
   EXPECT_EQ(app->GetWorkingCopy()->GetCurrentLanguage(), 0x0409u);
+}
+
+// The program started with a file on its command line shows it at once in
+// the question-mode layout: the tree holds its questions, the right pane is
+// beside it and the routing panes are hidden.
+TEST_F(ModeLayoutTest, StartingWithAFileShowsItsTreeAndTheRightPane) {
+  wxWindow* first = app->GetMainFrame();
+  app->ExitInstance();
+  first->Destroy();
+  std::string program = "Duvodi";
+  char* args[] = {program.data(), sample.data()};
+  app->argc = 2;
+  app->argv.Init(2, args);
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+  duvodi::CChildFrameSDI* frame = app->GetDesignFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 2);
+  duvodi::CLeftView* tree = frame->GetLeftView();
+  ASSERT_NE(tree, nullptr);
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  ASSERT_GT(main.GetNbreQuestion(), 0);
+  for (int i = 0; i < main.GetNbreQuestion(); ++i)
+    EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << main.GetQuestion(i).GetShortcut();
+  EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), duvodi::CLeftView::kEndPlaceholder).IsOk());
+}
+
+// A question moved in the tree before leaving question mode keeps its place
+// when the tree is filled again in routing mode, and selecting it names the
+// working copy's question.
+TEST_F(ModeLayoutTest, RoutingModeShowsAMovedQuestionAtItsPlaceAndSelectsItsWorkingCopy) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  duvodi::CMultiTree& items = *tree->GetTree();
+  // The first question that has a sibling after it moves down one place.
+  wxTreeItemId moved;
+  for (int i = 0; i < main.GetNbreQuestion() && !moved.IsOk(); ++i) {
+    const wxTreeItemId item = duvodi::FindTreeItemByData(items, i);
+    const wxTreeItemId next = item.IsOk() ? items.GetNextSibling(item) : wxTreeItemId();
+    if (next.IsOk() && tree->GetKey(next) >= 0) moved = item;
+  }
+  ASSERT_TRUE(moved.IsOk());
+  const int key = tree->GetKey(moved);
+  const wxTreeItemId parent = items.GetItemParent(moved);
+  items.SelectOnly(moved);
+  tree->OnMoveDown();
+  auto keysUnder = [&](const wxTreeItemId& at) {
+    std::vector<int> keys;
+    for (const wxTreeItemId& child : items.ChildrenOf(at == items.GetRootItem() ? wxTreeItemId() : at))
+      keys.push_back(tree->GetKey(child));
+    return keys;
+  };
+  const std::vector<int> afterMove = keysUnder(parent);
+
+  app->GetDocument().SwitchMode(1);
+  app->ShowRoutingMode(key, {});
+  tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  tree->OnUpdate();
+  const wxTreeItemId refilled = duvodi::FindTreeItemByData(*tree->GetTree(), key);
+  ASSERT_TRUE(refilled.IsOk());
+  const wxTreeItemId refilledParent = tree->GetTree()->GetItemParent(refilled);
+  EXPECT_EQ(keysUnder(refilledParent), afterMove);
+
+  tree->SelectTreeItem(key);
+  const int working = tree->GetSelectedQuestionIndex();
+  ASSERT_GE(working, 0);
+  EXPECT_NE(working, key);
+  EXPECT_EQ(app->GetWorkingCopy()->GetQuestion(working).GetShortcut(), main.GetQuestion(key).GetShortcut());
+  ASSERT_EQ(app->GetDocument().GetQuestionOrder().size(),
+            static_cast<std::size_t>(app->GetWorkingCopy()->GetNbreQuestion()));
+  EXPECT_EQ(app->GetDocument().GetQuestionOrder()[static_cast<std::size_t>(working)], key);
+}
+
+// Laying out question mode again (another routing display, a language
+// change) refills the tree: what was deleted or moved there stays so.
+TEST_F(ModeLayoutTest, QuestionModeKeepsTheTreesDeletionsAndMovesWhenItIsLaidOutAgain) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  duvodi::CMultiTree& items = *tree->GetTree();
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  wxTreeItemId leaf;
+  for (int i = main.GetNbreQuestion() - 1; i >= 0 && !leaf.IsOk(); --i) {
+    const wxTreeItemId item = duvodi::FindTreeItemByData(items, i);
+    if (item.IsOk() && !items.ItemHasChildren(item)) leaf = item;
+  }
+  ASSERT_TRUE(leaf.IsOk());
+  const int deleted = tree->GetKey(leaf);
+  items.SelectOnly(leaf);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  tree->OnDeleteItems();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(duvodi::FindTreeItemByData(items, deleted).IsOk());
+  const int questions = main.GetNbreQuestion();
+
+  app->ShowQuestionnaireMode(-1, {});
+  tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_FALSE(duvodi::FindTreeItemByData(*tree->GetTree(), deleted).IsOk());
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), questions);
+  for (int i = 0; i < questions; ++i) {
+    if (i == deleted) continue;
+    EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << i;
+  }
 }

@@ -689,19 +689,15 @@ TEST_F(ScreenWalkTest, ResponsesALinkExcludesAreHiddenOnTheScreen) {
   CQuestion& multi = const_cast<CQuestion&>(Question(SurveyIds::kMulti));
   multi.m_linkSource = SurveyIds::kSingle;
   multi.m_linkType = 2;  // the responses chosen at S
-  CEcran& screen = *q->GetAdrEcran(dates);
-  std::vector<CElement*> brought;
+  CEcran& screen = *q->GetAdrEcran(first);
   for (int k = 0; k < 3; ++k)
-    brought.push_back(AddElementTo(screen, kElemMultiple, SurveyIds::kMulti, Code(SurveyIds::kSingle, k), 400.0 * (k + 1)));
+    AddElementTo(screen, kElemMultiple, SurveyIds::kMulti, Code(SurveyIds::kSingle, k), 400.0 * (k + 1));
+  // S answered before its page is shown (asked again), on the same page as M.
+  CMasqueSaisie::ErrorPtr error;
+  ASSERT_TRUE(m.StockerReponseModalite(Slot(SurveyIds::kSingle), false, {Code(SurveyIds::kSingle, 1)}, error));
   std::unique_ptr<CEcran> page;
   ASSERT_TRUE(m.AvancerEcran(page));
-  std::vector<Answer> answers = AnswersFor(*page);
-  for (Answer& a : answers)
-    if (a.position == Slot(SurveyIds::kSingle)) a.codes = {Code(SurveyIds::kSingle, 1)};
-  Errors errors;
-  ASSERT_TRUE(m.StockerEcran(answers, true, errors));
-  ASSERT_TRUE(m.AvancerEcran(page));
-  ASSERT_EQ(ScreenIndexOf(*page), dates);
+  ASSERT_EQ(ScreenIndexOf(*page), first);
   m.PreparerEcran(*page, false, false);
   std::vector<bool> hidden;
   for (int i = 0; i < page->GetNbreElement(); ++i) {
@@ -709,6 +705,150 @@ TEST_F(ScreenWalkTest, ResponsesALinkExcludesAreHiddenOnTheScreen) {
     if (e.GetType() == kElemMultiple) hidden.push_back(e.m_hidden);
   }
   EXPECT_EQ(hidden, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(ScreenWalkTest, AScreenInterleavedWithAnotherIsAskedOneRunAtATimeAndKeepsTheOthersAnswers) {
+  // Walk order S, M, N; the screen {S, N} is interleaved with the screen {M}.
+  auto g = std::make_unique<CScreenGroup>();
+  g->SetName("Interleaved");
+  const int group = q->AddScreenGroup(std::move(g));
+  const int outer = AddScreen(group, {SurveyIds::kSingle, SurveyIds::kNumber});
+  const int inner = AddScreen(group, {SurveyIds::kMulti});
+  m.m_screenGroup = group;
+  auto pagePositions = [](const CEcran& page) {
+    CListeTriee positions;
+    page.FindEntryPositions(positions);
+    return positions.Values();
+  };
+  std::unique_ptr<CEcran> page;
+  Errors errors;
+  ASSERT_TRUE(m.AvancerEcran(page));
+  ASSERT_EQ(ScreenIndexOf(*page), outer);
+  EXPECT_EQ(pagePositions(*page), std::vector<std::int32_t>{Slot(SurveyIds::kSingle)}) << "N comes after M";
+  ASSERT_TRUE(m.StockerEcran(AnswersFor(*page), true, errors));
+  ASSERT_TRUE(m.AvancerEcran(page));
+  ASSERT_EQ(ScreenIndexOf(*page), inner);
+  ASSERT_TRUE(m.StockerEcran(AnswersFor(*page), true, errors));
+  const std::vector<std::int32_t> multi = {Code(SurveyIds::kMulti, 0)};
+  ASSERT_EQ(m.GetReponse(Slot(SurveyIds::kMulti)).GetCodes(), multi);
+
+  ASSERT_TRUE(m.AvancerEcran(page));
+  ASSERT_EQ(ScreenIndexOf(*page), outer);
+  EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kNumber)) << "D is asked, not the page again from O";
+  EXPECT_EQ(pagePositions(*page), std::vector<std::int32_t>{Slot(SurveyIds::kNumber)});
+  // The page as the caller sends it, and a stale page holding S as well.
+  for (bool stale : {false, true}) {
+    std::vector<Answer> answers = AnswersFor(*page);
+    if (stale) answers.push_back({Slot(SurveyIds::kSingle), {Code(SurveyIds::kSingle, 2)}, {}});
+    ASSERT_TRUE(m.StockerEcran(answers, true, errors)) << stale;
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kMulti)).GetCodes(), multi) << "M's answer kept " << stale;
+    EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kSingle)).GetCodes(), std::vector<std::int32_t>{Code(SurveyIds::kSingle, 0)});
+    EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kNumber)).GetReponse(), "5");
+    EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kOpen)) << "the walk passed the page";
+    if (!stale) {
+      // "Previous" from the next page gives D's page, then M's.
+      ASSERT_TRUE(m.ReculerEcran(m.m_currentPosition));
+      ASSERT_TRUE(m.AvancerEcran(page));
+      EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kNumber));
+      EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kMulti)).GetCodes(), multi);
+    }
+  }
+  ASSERT_TRUE(m.ReculerEcran(Slot(SurveyIds::kNumber)));
+  ASSERT_TRUE(m.AvancerEcran(page));
+  EXPECT_EQ(ScreenIndexOf(*page), inner);
+}
+
+TEST_F(ScreenWalkTest, APageAnswerALinkExcludesIsRefused) {
+  CQuestion& multi = const_cast<CQuestion&>(Question(SurveyIds::kMulti));
+  multi.m_linkSource = SurveyIds::kSingle;
+  multi.m_linkType = 2;  // the responses chosen at S
+  std::unique_ptr<CEcran> page;
+  ASSERT_TRUE(m.AvancerEcran(page));
+  for (int given : {0, 1}) {
+    std::vector<Answer> answers = AnswersFor(*page);
+    for (Answer& a : answers) {
+      if (a.position == Slot(SurveyIds::kSingle)) a.codes = {Code(SurveyIds::kSingle, 1)};
+      if (a.position == Slot(SurveyIds::kMulti)) a.codes = {Code(SurveyIds::kSingle, given)};
+    }
+    Errors errors;
+    EXPECT_EQ(m.StockerEcran(answers, true, errors), given == 1);
+    if (given == 0) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0]->m_kind, 18);
+      EXPECT_EQ(errors[0]->m_position, Slot(SurveyIds::kMulti));
+    } else {
+      EXPECT_TRUE(errors.empty());
+      EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kMulti)).GetCodes(), std::vector<std::int32_t>{Code(SurveyIds::kSingle, 1)});
+    }
+  }
+}
+
+TEST_F(ScreenWalkTest, RankEntriesGiveTheCodesInRankOrderOrTheKindOfTheirFault) {
+  CQuestion& multi = const_cast<CQuestion&>(Question(SurveyIds::kMulti));
+  const int slot = Slot(SurveyIds::kMulti);
+  auto c = [&](int k) { return Code(SurveyIds::kMulti, k); };
+  struct Case {
+    std::vector<std::string> texts;
+    int maxResponses;
+    std::vector<std::int32_t> codes;  // when accepted
+    int kind;                         // 0: accepted
+  };
+  const std::vector<Case> cases = {
+      {{"2", " 1", "", ""}, 4, {c(1), c(0)}, 0},
+      {{"1", "3", "2", ""}, 4, {c(0), c(2), c(1), c(3)}, 0},  // the last one completed
+      {{"1", "3", "2", ""}, 3, {c(0), c(2), c(1)}, 0},        // not when the question takes three
+      {{"", "", "", ""}, 4, {}, 0},
+      {{"1", "x", "", ""}, 4, {}, 3},
+      {{"0", "", "", ""}, 4, {}, 4},
+      {{"5", "", "", ""}, 4, {}, 5},
+      {{"1", "3", "", ""}, 4, {}, 14},
+      {{"1", "1", "", ""}, 4, {}, 15},
+      {{"1", "2", "3", "4"}, 3, {}, 6},
+  };
+  for (const Case& k : cases) {
+    multi.m_maxResponses = k.maxResponses;
+    std::vector<std::int32_t> codes;
+    CMasqueSaisie::ErrorPtr error;
+    const bool ok = m.EstReponseRangOk(slot, k.texts, codes, true, error);
+    EXPECT_EQ(ok, k.kind == 0) << k.texts[0] << k.texts[1];
+    if (ok) {
+      EXPECT_EQ(codes, k.codes) << k.texts[0] << k.texts[1];
+    } else {
+      ASSERT_TRUE(error) << k.texts[0] << k.texts[1];
+      EXPECT_EQ(error->m_kind, k.kind) << k.texts[0] << k.texts[1];
+    }
+    EXPECT_TRUE(m.GetReponse(slot).GetCodes().empty()) << "nothing stored";
+  }
+}
+
+TEST_F(ScreenWalkTest, AFastFinderTextGivesTheResponseOfThatCaptionOrEntryCode) {
+  const int single = Slot(SurveyIds::kSingle);
+  struct Case {
+    std::string text;
+    std::vector<std::int32_t> before, codes;
+    int kind;
+  };
+  const std::vector<Case> cases = {
+      {"s R2 ", {}, {Code(SurveyIds::kSingle, 1)}, 0},
+      {"3", {}, {Code(SurveyIds::kSingle, 2)}, 0},
+      {"", {}, {}, 0},
+      {"S r9", {}, {}, 17},
+      {"S r2", {Code(SurveyIds::kSingle, 0)}, {}, 6},  // a single question takes one
+  };
+  for (const Case& k : cases) {
+    std::vector<std::int32_t> codes = k.before;
+    CMasqueSaisie::ErrorPtr error;
+    const bool ok = m.IsResponseByNameOK(single, k.text, codes, error);
+    EXPECT_EQ(ok, k.kind == 0) << k.text;
+    if (ok) {
+      EXPECT_EQ(codes, k.codes) << k.text;
+    } else {
+      ASSERT_TRUE(error) << k.text;
+      EXPECT_EQ(error->m_kind, k.kind) << k.text;
+    }
+  }
+  EXPECT_TRUE(m.GetReponse(single).GetCodes().empty()) << "nothing stored";
 }
 
 TEST_F(ScreenWalkTest, ValidityRoutingsJudgeTheStoredAnswerBeforeTheWalkLeavesIt) {
