@@ -17,7 +17,9 @@ namespace {
 // 511 added the walk state after the slots.
 constexpr std::int32_t kInterviewFileVersion = 511;
 constexpr std::int32_t kWalkStateVersion = 511;
-constexpr std::int32_t kWalkStateBlock = 1;
+// Block 2 added the script generator's state; block 1 reads with the
+// generator drawn afresh from the seed.
+constexpr std::int32_t kWalkStateBlock = 2;
 
 std::string JoinCodes(const std::vector<std::int32_t>& codes) {
   std::string s;
@@ -189,6 +191,7 @@ void CMasqueSaisie::ResetWalkState() {
   m_screenOut = -1;
   m_screenOutPosition = -1;
   m_nextSemiOpen = -11;
+  m_random.Seed(static_cast<std::uint32_t>(m_seed));
 }
 
 namespace {
@@ -232,6 +235,7 @@ void CMasqueSaisie::SerializeWalkState(CArchiveVersion& ar) {
     ar.WriteCount(static_cast<std::uint32_t>(m_routingActions.size()));
     for (const SRoutingAction& a : m_routingActions)
       ar << static_cast<std::int32_t>(a.routing) << a.type << static_cast<std::int32_t>(a.position);
+    ar << m_random.GetState();
     return;
   }
   std::int32_t block = 0, screenOutPosition = -1;
@@ -272,6 +276,11 @@ void CMasqueSaisie::SerializeWalkState(CArchiveVersion& ar) {
     std::int16_t type;
     ar >> routing >> type >> position;
     m_routingActions.push_back({routing, type, slotOf(position, true)});
+  }
+  if (block >= 2) {
+    std::uint32_t state = 0;
+    ar >> state;
+    m_random.SetState(state);
   }
 }
 

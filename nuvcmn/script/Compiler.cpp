@@ -1641,13 +1641,25 @@ const char* CNuvraLanguage::TypeName(int valueType, bool set) {
   }
 }
 
-const char* CNuvraLanguage::GetTypeFromParameter(std::string_view declaredType) {
+bool CNuvraLanguage::CStringCompareNoCaseLessThan::operator()(std::string_view a, std::string_view b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+CTokenRunValue CNuvraLanguage::SetValueFromObjectType(std::string_view declaredType) {
   const std::string t = Lower(declaredType);
-  if (t == "number") return "number";
-  if (t == "string") return "string";
-  if (t == "date") return "date";
-  if (t == "set") return "numberarray";
-  return "anything";
+  if (t == "number") return CTokenRunValue::Number(0);
+  if (t == "string") return CTokenRunValue::String("");
+  if (t == "date") return CTokenRunValue::Date(0);
+  if (t == "set") return CTokenRunValue::Set({});
+  return {};
+}
+
+const char* CNuvraLanguage::GetTypeFromParameter(std::string_view declaredType) {
+  const CTokenRunValue v = SetValueFromObjectType(declaredType);
+  // A declared set holds codes.
+  return v.IsSet() ? TypeName(CTokenRunValue::kNumber, true) : TypeName(v.GetType(), false);
 }
 
 std::string CNuvraLanguage::ExtractVariable(const std::string& text, std::size_t& position) {

@@ -36,6 +36,19 @@ class CNuvraLanguage {
   CNuvraLanguage();
   virtual ~CNuvraLanguage();
 
+  // Orders names as the language compares them: without case.
+  struct CStringCompareNoCaseLessThan {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // Where a variable is known: its place in the token list and its kind
+  // (kConsoleVariable for a stopped script's variable seen by a console line).
+  struct CVariablePosition {
+    static constexpr int kConsoleVariable = 2;
+    int position = -1;
+    int kind = 0;
+  };
+
   // type is 1 at every call site; inLine marks in-line page scripts.
   bool Compile(const std::string& text, int type, CPrecompiledScript& out, bool inLine, int& errorCode,
                int& errorStart, int& errorLength);
@@ -80,6 +93,9 @@ class CNuvraLanguage {
   static const char* TypeName(int valueType, bool set);
   // The editor's type name of a declared type ("Number", "Set" ...), "anything" when unknown.
   static const char* GetTypeFromParameter(std::string_view declaredType);
+  // An empty value of a declared type ("Number", "String", "Date", "Set");
+  // invalid for "Variant" and unknown names.
+  static CTokenRunValue SetValueFromObjectType(std::string_view declaredType);
   // The variable name at `position` (blanks skipped), which then moves past
   // it; "" (position kept) when no name starts there.
   static std::string ExtractVariable(const std::string& text, std::size_t& position);

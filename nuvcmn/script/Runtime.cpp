@@ -150,9 +150,34 @@ IScriptHost& CNuvraLanguage::Host() {
   return *m_defaultHost;
 }
 
+namespace {
+
+// Why the script cannot be set up to run, "" when it can: a call of a
+// (module) function without code, an array size out of range, a variable
+// slot outside the script's values.
+std::string AllocationProblem(const CPrecompiledScript& script) {
+  const int n = script.GetTokenCount();
+  if (script.m_globalCount < 0 || script.m_globalCount > nuvscript::kMaxArraySize)
+    return "Invalid number of variables: " + std::to_string(script.m_globalCount);
+  for (const CToken& t : script.m_tokens) {
+    if (t.m_kind == kTokUserFunction && (t.m_target < 0 || t.m_target >= n))
+      return "Function without code at " + std::to_string(t.m_start);
+    if (t.m_kind == kTokDim &&
+        !(t.m_value >= 0 && t.m_value <= nuvscript::kMaxArraySize && t.m_value == std::floor(t.m_value)))
+      return "Array size out of range: " + t.m_text;
+    if (t.m_kind == kTokDim && t.m_attr16 == 0 && (t.m_attr32 < 0 || t.m_attr32 >= script.m_globalCount))
+      return "Variable " + t.m_text + " has no place";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool CNuvraLanguage::AllocateValuesAndModules(const CPrecompiledScript& script,
-                                              CPrecompiledScript::CGlobalValues& values, std::string&) {
+                                              CPrecompiledScript::CGlobalValues& values, std::string& error) {
   values = CPrecompiledScript::CGlobalValues();
+  error = AllocationProblem(script);
+  if (!error.empty()) return false;
   values.m_variables.resize(static_cast<std::size_t>(script.m_globalCount));
   return true;
 }
@@ -355,10 +380,14 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
                          int& errorLength) {
   CPrecompiledScript::CGlobalValues values;
   std::string err;
-  AllocateValuesAndModules(script, values, err);
-  int index = 0;
   errorCode = 0;
   errorStart = errorLength = 0;
+  if (!AllocateValuesAndModules(script, values, err)) {
+    errorCode = nuvscript::kErrAllocate;
+    result = CTokenRunValue();
+    return false;
+  }
+  int index = 0;
   const int n = script.GetTokenCount();
   while (index < n) {
     int at = index;

@@ -11,6 +11,9 @@ class CRandomSequence {
 
   explicit CRandomSequence(std::uint32_t seed = 1) : m_state(seed) {}
   void Seed(std::uint32_t seed) { m_state = seed; }
+  // The whole state, so a sequence saved and set back goes on with the same draws.
+  std::uint32_t GetState() const { return m_state; }
+  void SetState(std::uint32_t state) { m_state = state; }
   int Next() {
     m_state = m_state * 214013u + 2531011u;
     return static_cast<int>((m_state >> 16) & 0x7FFF);

@@ -123,6 +123,39 @@ TEST_F(WalkStateTest, AnArchiveOfTheOlderVersionReadsAsAWalkNotStarted) {
   EXPECT_THROW(other.Serialize(current), CArchiveException);
 }
 
+TEST_F(WalkStateTest, AResumedWalkDrawsTheNumbersOfOneThatNeverStopped) {
+  Walk(m, 4);
+  for (int i = 0; i < 3; ++i) m.GetRandom().Next();  // a script drew numbers
+  ASSERT_TRUE(m.Save(dir.File("intvw3.dat")));
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(back.Read(dir.File("intvw3.dat")));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(back.GetRandom().NextBelow(100000), m.GetRandom().NextBelow(100000)) << i;
+}
+
+TEST_F(WalkStateTest, AWalkStateWithoutTheGeneratorStillReads) {
+  Walk(m, 8);
+  m.GetRandom().Next();
+  CMemoryArchiveStream stream;
+  {
+    CArchiveVersion ar(&stream, CArchiveVersion::store);
+    ar.SetVersion(510);  // slots only, then the first walk state layout by hand
+    m.Serialize(ar);
+    ar << std::int32_t{1} << true << false << std::int32_t{3} << std::int32_t{-1} << std::int32_t{-1}
+       << std::int32_t{-11};
+    ar.WriteString("");
+    for (int list = 0; list < 4; ++list) ar.WriteCount(0);
+    ar.Close();
+  }
+  stream.Rewind();
+  CMasqueSaisie back(q.get());
+  CArchiveVersion in(&stream, CArchiveVersion::load);
+  back.Serialize(in);
+  EXPECT_TRUE(back.IsWalkStarted());
+  EXPECT_EQ(back.GetVersion(), 3);
+  CRandomSequence fresh(static_cast<std::uint32_t>(m.GetSeed()));
+  EXPECT_EQ(back.GetRandom().GetState(), fresh.GetState());
+}
+
 TEST_F(WalkStateTest, ACutFileIsRefusedAndTheEngineKeepsItsState) {
   Walk(m, 8);
   const std::string path = dir.File("intvw2.dat");

@@ -2,6 +2,8 @@
 // numbers each caller reads.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/script/ConsoleMasqueLanguage.h"
 #include "nuvcmn/script/PrecompiledScript.h"
@@ -112,6 +114,42 @@ TEST(ScriptHelpers, ExtractVariableReadsTheNameAfterDim) {
   EXPECT_STREQ(CNuvraLanguage::GetTypeFromParameter("date"), "date");
   EXPECT_STREQ(CNuvraLanguage::GetTypeFromParameter("Set"), "numberarray");
   EXPECT_STREQ(CNuvraLanguage::GetTypeFromParameter("Variant"), "anything");
+}
+
+TEST(ScriptHelpers, DeclaredTypesGiveValuesOfTheirKind) {
+  struct Case {
+    const char* declared;
+    CTokenRunValue::EType type;
+  } cases[] = {{"Number", CTokenRunValue::kNumber}, {"sTrInG", CTokenRunValue::kString},
+               {"DATE", CTokenRunValue::kDate},     {"Set", CTokenRunValue::kSet},
+               {"Variant", CTokenRunValue::kInvalid}, {"", CTokenRunValue::kInvalid}};
+  for (const Case& c : cases) {
+    CTokenRunValue v = CNuvraLanguage::SetValueFromObjectType(c.declared);
+    EXPECT_EQ(v.GetType(), c.type) << c.declared;
+    if (v.IsSet()) {
+      EXPECT_TRUE(v.GetSet().empty());
+    }
+  }
+}
+
+TEST(ScriptHelpers, VariablePositionsAreFoundWithoutCase) {
+  using Lang = CNuvraLanguage;
+  Lang::CStringCompareNoCaseLessThan less;
+  EXPECT_TRUE(less("abc", "ABD"));
+  EXPECT_FALSE(less("ABC", "abc"));
+  EXPECT_FALSE(less("abc", "ABC"));
+  EXPECT_TRUE(less("Ab", "abc"));
+  EXPECT_TRUE(less("Z", "zz"));
+  std::map<std::string, Lang::CVariablePosition, Lang::CStringCompareNoCaseLessThan> positions;
+  positions["Total"] = {0, Lang::CVariablePosition::kConsoleVariable};
+  positions["TOTAL"] = {3, Lang::CVariablePosition::kConsoleVariable};  // the same name: the later counts
+  positions["price"] = {1, Lang::CVariablePosition::kConsoleVariable};
+  ASSERT_EQ(positions.size(), 2u);
+  auto it = positions.find("total");
+  ASSERT_NE(it, positions.end());
+  EXPECT_EQ(it->second.position, 3);
+  EXPECT_EQ(it->second.kind, 2);
+  EXPECT_EQ(positions.begin()->first, "price");
 }
 
 TEST(TokenNumbering, EachCallerGetsTheNumbersItReads) {

@@ -114,6 +114,57 @@ TEST(Run, RunTimeErrorsStopWithTheirCode) {
   }
 }
 
+TEST(Run, AScriptThatCannotBeSetUpIsRefusedBeforeItRuns) {
+  CTestLanguage lang;
+  CTestHost host;
+  lang.SetHost(&host);
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"Dim a[100000]\n1", true}, {"Dim a[100001]\n1", false}, {"Dim a[1000000000000]\n1", false},
+               {"Dim a[2.5]\n1", false},   {"Dim a[3]\nDim b = 2\nb", true}};
+  for (const Case& c : cases) {
+    CPrecompiledScript script;
+    int code = 0, start = 0, length = 0;
+    ASSERT_TRUE(lang.Compile(c.text, 1, script, false, code, start, length)) << c.text << " " << code;
+    CPrecompiledScript::CGlobalValues values;
+    values.m_variables.resize(7);  // left from an earlier run
+    std::string error;
+    EXPECT_EQ(lang.AllocateValuesAndModules(script, values, error), c.ok) << c.text;
+    EXPECT_EQ(error.empty(), c.ok) << c.text;
+    EXPECT_EQ(values.m_variables.size(), c.ok ? static_cast<std::size_t>(script.m_globalCount) : 0u) << c.text;
+    CTokenRunValue v = CTokenRunValue::Number(9);
+    EXPECT_EQ(lang.Run(script, v, code, start, length), c.ok) << c.text;
+    if (!c.ok) {
+      EXPECT_EQ(code, nuvscript::kErrAllocate) << c.text;
+      EXPECT_FALSE(v.IsValid()) << c.text;
+    }
+  }
+}
+
+TEST(Run, ACallOfAFunctionWithoutCodeIsRefused) {
+  CTestLanguage lang;
+  CPrecompiledScript script;
+  int code = 0, start = 0, length = 0;
+  ASSERT_TRUE(lang.Compile("Module Tools\nFunction One()\nReturn 1\nEndFunction\nEndModule\nTools.One()", 1, script,
+                           false, code, start, length));
+  CPrecompiledScript::CGlobalValues values;
+  std::string error;
+  ASSERT_TRUE(lang.AllocateValuesAndModules(script, values, error)) << error;
+  bool found = false;
+  for (CToken& t : script.m_tokens)
+    if (t.m_kind == kTokUserFunction) {
+      t.m_target = -1;  // its module's code is gone
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(lang.AllocateValuesAndModules(script, values, error));
+  EXPECT_FALSE(error.empty());
+  script.m_globalCount = -1;
+  for (CToken& t : script.m_tokens) t.m_target = 0;
+  EXPECT_FALSE(lang.AllocateValuesAndModules(script, values, error));
+}
+
 TEST(Run, ErrorPositionIsTheFailingToken) {
   CTestHost host;
   CTestLanguage lang;

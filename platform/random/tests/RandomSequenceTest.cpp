@@ -18,6 +18,16 @@ TEST(RandomSequence, FollowsTheClassicRunTimeSequence) {
   EXPECT_EQ(r.Next(), 41);
 }
 
+TEST(RandomSequence, AStateSetBackGoesOnWithTheSameDraws) {
+  CRandomSequence a(7);
+  for (int i = 0; i < 5; ++i) a.Next();
+  CRandomSequence b(12345);
+  b.SetState(a.GetState());
+  EXPECT_EQ(b.GetState(), a.GetState());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(b.NextBelow(1000), a.NextBelow(1000)) << i;
+  EXPECT_NE(CRandomSequence(7).GetState(), a.GetState());
+}
+
 TEST(RandomSequence, BoundedDrawsStayInRangeAndRepeatForASeed) {
   CRandomSequence a(99), b(99);
   for (int i = 0; i < 1000; ++i) {
