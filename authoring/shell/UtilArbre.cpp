@@ -358,45 +358,38 @@ void CollectBranchData(const CKeyedTree& tree, const wxTreeItemId& item, CTreeBr
   for (const wxTreeItemId& child : tree.ChildrenOf(item)) CollectBranchData(tree, child, branch, level + 1);
 }
 
+// Inserts the branch's items after its first: an item of relative level 0
+// follows `lastSibling` under `parent`, a deeper one goes last under the latest
+// item one level up (`slots`). `levelOf` maps a stored level to that level.
+template <class LevelOf>
+static void InsertBranchItems(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId lastSibling,
+                              std::vector<wxTreeItemId> slots, const CTreeBranch& branch, LevelOf levelOf) {
+  for (std::size_t i = 1; i < branch.keys.size(); ++i) {
+    const int e = std::max(0, std::min(levelOf(branch.levels[i]), static_cast<int>(slots.size()) - 1));
+    wxTreeItemId item;
+    if (e == 0) {
+      item = tree.InsertKeyed(parent, lastSibling, branch.keys[i]);
+      lastSibling = item;
+    } else {
+      item = tree.InsertKeyed(slots[static_cast<std::size_t>(e)], {}, branch.keys[i], true);
+    }
+    if (slots.size() < static_cast<std::size_t>(e) + 2) slots.resize(static_cast<std::size_t>(e) + 2);
+    slots[static_cast<std::size_t>(e) + 1] = item;
+  }
+}
+
 wxTreeItemId InsertBranchData(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after, const CTreeBranch& branch,
                               int depthLimit) {
   if (branch.empty()) return {};
   wxTreeItemId first = tree.InsertKeyed(parent, after, branch.keys[0]);
   const int d = GetTreeItemDepth(tree, first);
-  std::vector<wxTreeItemId> slots{parent, first};
-  wxTreeItemId lastSibling = first;
-  for (std::size_t i = 1; i < branch.keys.size(); ++i) {
-    int e = branch.levels[i];
-    if (d + e > depthLimit) e = depthLimit - d;
-    e = std::max(0, std::min(e, static_cast<int>(slots.size()) - 1));
-    wxTreeItemId item;
-    if (e == 0) {
-      item = tree.InsertKeyed(parent, lastSibling, branch.keys[i]);
-      lastSibling = item;
-    } else {
-      item = tree.InsertKeyed(slots[static_cast<std::size_t>(e)], {}, branch.keys[i], true);
-    }
-    if (slots.size() < static_cast<std::size_t>(e) + 2) slots.resize(static_cast<std::size_t>(e) + 2);
-    slots[static_cast<std::size_t>(e) + 1] = item;
-  }
+  InsertBranchItems(tree, parent, first, {parent, first}, branch,
+                    [&](int level) { return d + level > depthLimit ? depthLimit - d : level; });
   return first;
 }
 
 void InsertBranchAfterSiblings(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after, const CTreeBranch& branch) {
-  std::vector<wxTreeItemId> slots{parent};
-  wxTreeItemId lastSibling = after;
-  for (std::size_t i = 1; i < branch.keys.size(); ++i) {
-    int e = std::max(0, std::min(branch.levels[i] - 1, static_cast<int>(slots.size()) - 1));
-    wxTreeItemId item;
-    if (e == 0) {
-      item = tree.InsertKeyed(parent, lastSibling, branch.keys[i]);
-      lastSibling = item;
-    } else {
-      item = tree.InsertKeyed(slots[static_cast<std::size_t>(e)], {}, branch.keys[i], true);
-    }
-    if (slots.size() < static_cast<std::size_t>(e) + 2) slots.resize(static_cast<std::size_t>(e) + 2);
-    slots[static_cast<std::size_t>(e) + 1] = item;
-  }
+  InsertBranchItems(tree, parent, after, {parent}, branch, [](int level) { return level - 1; });
 }
 
 bool MoveTreeItemDown(CKeyedTree& tree, wxTreeItemId& item) {

@@ -29,14 +29,7 @@ struct OrderWalkTest : ::testing::Test {
     return q->GetQuestion(e.GetReponse(slot).GetQuestionIndex()).GetShortcut();
   }
   CFiltre& AddRouting(int from, std::int16_t type, int to, std::int16_t kind = 10) {
-    auto f = std::make_unique<CFiltre>();
-    f->SetCodeQuestionDepart(from);
-    f->SetTypeFiltre(type);
-    f->SetCodeQuestionArrivee(to);
-    f->m_conditionKind = kind;
-    CFiltre* raw = f.get();
-    q->AddFiltre(std::move(f));
-    return *raw;
+    return nuvtest::AddRouting(*q, from, type, to, kind);
   }
   // Gives every askable slot an answer the slot decides, so two walks over
   // the same questionnaire answer alike whatever their order.

@@ -79,14 +79,7 @@ struct ScreenWalkTest : ::testing::Test {
     ASSERT_TRUE(m.Creer(42));
   }
   CFiltre& AddRouting(int from, std::int16_t type, int to, std::int16_t kind = 10) {
-    auto f = std::make_unique<CFiltre>();
-    f->SetCodeQuestionDepart(from);
-    f->SetTypeFiltre(type);
-    f->SetCodeQuestionArrivee(to);
-    f->m_conditionKind = kind;
-    CFiltre* raw = f.get();
-    q->AddFiltre(std::move(f));
-    return *raw;
+    return nuvtest::AddRouting(*q, from, type, to, kind);
   }
   // A valid answer for every slot of the screen.
   std::vector<Answer> AnswersFor(const CEcran& screen) {

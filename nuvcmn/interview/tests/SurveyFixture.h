@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/Quota.h"
 
@@ -40,6 +41,18 @@ inline CQuestion* AddElement(CQuestionnaire& q, int id, std::int16_t kind, std::
 // Chapter C1 { single S (DK, semi-open), multiple M (max 3), number N,
 // open O, date D }, loop L (2 items) { closed LQ, counter loop K (3) {
 // number KN } }, loop LL linked to L { open LLQ }, closed A.
+// A routing from question `from` to `to` of `type`, with its condition kind.
+inline CFiltre& AddRouting(CQuestionnaire& q, int from, std::int16_t type, int to, std::int16_t kind = 10) {
+  auto f = std::make_unique<CFiltre>();
+  f->SetCodeQuestionDepart(from);
+  f->SetTypeFiltre(type);
+  f->SetCodeQuestionArrivee(to);
+  f->m_conditionKind = kind;
+  CFiltre* raw = f.get();
+  q.AddFiltre(std::move(f));
+  return *raw;
+}
+
 inline std::unique_ptr<CQuestionnaire> MakeSurvey() {
   using namespace nuv;
   using I = SurveyIds;

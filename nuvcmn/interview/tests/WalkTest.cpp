@@ -36,14 +36,7 @@ struct WalkTest : ::testing::Test {
     return question->GetModalite(k).GetCode();
   }
   CFiltre& AddRouting(int from, std::int16_t type, int to, std::int16_t kind = 10) {
-    auto f = std::make_unique<CFiltre>();
-    f->SetCodeQuestionDepart(from);
-    f->SetTypeFiltre(type);
-    f->SetCodeQuestionArrivee(to);
-    f->m_conditionKind = kind;
-    CFiltre* raw = f.get();
-    q->AddFiltre(std::move(f));
-    return *raw;
+    return nuvtest::AddRouting(*q, from, type, to, kind);
   }
   // Walks to the question and answers it: closed codes, or a text for the other kinds.
   void AnswerAt(int id, std::vector<std::int32_t> codes, const std::string& text = "") {
