@@ -14,6 +14,18 @@ target_compile_options(nuv_pch_wx PRIVATE ${NUV_WARNINGS})
 target_link_libraries(nuv_pch_wx PUBLIC ${wxWidgets_LIBRARIES})
 target_precompile_headers(nuv_pch_wx PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_wx.h)
 
+# The test programs' two: the same headers plus GoogleTest and GoogleMock,
+# which every test file includes and which cost most of its compile time.
+add_library(nuv_pch_test STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_compile_options(nuv_pch_test PRIVATE ${NUV_WARNINGS})
+target_link_libraries(nuv_pch_test PUBLIC GTest::gtest GTest::gmock)
+target_precompile_headers(nuv_pch_test PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+
+add_library(nuv_pch_wxtest STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_compile_options(nuv_pch_wxtest PRIVATE ${NUV_WARNINGS})
+target_link_libraries(nuv_pch_wxtest PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest GTest::gmock)
+target_precompile_headers(nuv_pch_wxtest PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_wxtest.h)
+
 # nuv_library(<name> [WX] SOURCES ... DEPS ...)
 #   A static library of one subsystem. WX: the library uses wxWidgets.
 function(nuv_library name)
@@ -32,19 +44,33 @@ endfunction()
 
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)
 #   One GoogleTest program for a library, with the shared test main.
+#   WX: the program uses wxWidgets or a display (the wx test main and PCH);
+#   without it the program is headless: no wxWidgets in it at all, and the
+#   sanitizer run covers it (label "headless"; WX ones are labelled "gui").
 #   Paths reach the tests through the environment (nuvtest::SourceDir(),
 #   nuvtest::TestDir()), never as compile definitions, so ccache hits
-#   from any checkout folder.
+#   from any checkout folder. A program whose tests pass but some skip
+#   exits with 77, which CTest reports as skipped.
 function(nuv_test name)
   cmake_parse_arguments(A "WX" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${NUV_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} nuv_testmain GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM nuv_pch_wx)
+  if(A_WX)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} nuv_testmain_wx GTest::gtest GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM nuv_pch_wxtest)
+    set(label gui)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} nuv_testmain GTest::gtest GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM nuv_pch_test)
+    set(label headless)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "NUV_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;NUV_SOURCE_DIR=${CMAKE_SOURCE_DIR};NUV_TEST_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests"
+      SKIP_RETURN_CODE 77
+      LABELS ${label}
       TIMEOUT 600)
+  set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
 endfunction()
 
 # nuv_string_tables(<target> <program>)

@@ -40,6 +40,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/WxPrompter.h"
 
 namespace duvodi {
 
@@ -116,7 +117,10 @@ void CDesignApp::ApplyOptions(const CDesignOptions& options) {
   if (m_document) m_document->ResetTestInterviewNumber(options.m_firstSeed);
 }
 
-bool CDesignApp::OnInit() { return InitInstance(); }
+bool CDesignApp::OnInit() {
+  platform::ui::UseWxPrompterByDefault();
+  return InitInstance();
+}
 
 void CDesignApp::InitApplicationState() {
   InitInstanceCore(this);

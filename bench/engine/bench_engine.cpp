@@ -7,11 +7,12 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "BenchSize.h"
 
 namespace {
 
 constexpr int kQuestions = 500;
-constexpr int kInterviews = 10000;
+int kInterviews = 10000;  // --size=
 constexpr int kChapterEvery = 25;
 
 // Question id i + 1 for element i; chapters every 25 elements, then a cycle
@@ -140,4 +141,10 @@ BENCHMARK(BM_WalkRandomInterviews)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  kInterviews = static_cast<int>(nuvbench::TakeSize(argc, argv, kInterviews));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

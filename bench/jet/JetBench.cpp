@@ -1,7 +1,8 @@
 // Inserts and seeks 1,000,000 rows through table-type recordsets of
 // platform/jet, against plain SQLite with prepared statements on the same
 // schema (a rowid table with a unique index on the key). Run on demand:
-//   build/bench/jet/bench_jet [--rows=N]
+//   build/bench/jet/bench_jet [--size=ROWS]
+#include "BenchSize.h"
 #include "platform/jet/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -165,8 +166,7 @@ BENCHMARK(SqliteSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(JetSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rows=", 7) == 0) g_rows = std::atol(argv[i] + 7);
+  g_rows = nuvbench::TakeSize(argc, argv, g_rows);
   std::filesystem::create_directories(Folder());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

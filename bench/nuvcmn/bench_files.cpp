@@ -5,12 +5,13 @@
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "BenchSize.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kQuestions = 5000;
+int kQuestions = 5000;  // --size=
 constexpr int kResponses = 20;
 
 const CQuestionnaire& Large() {
@@ -115,6 +116,7 @@ BENCHMARK(BM_OpenQex)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArchiveStoreLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+  kQuestions = static_cast<int>(nuvbench::TakeSize(argc, argv, kQuestions));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

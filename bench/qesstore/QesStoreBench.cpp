@@ -1,5 +1,5 @@
 // The survey-data store's hot path: writing and reading interviews.
-// QESSTORE_INTERVIEWS overrides the count (100,000 by default).
+// --size=N sets the interview count (100,000 by default).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,10 +14,9 @@ namespace {
 
 constexpr int kQuestions = 200;
 
-int InterviewCount() {
-  const char* n = std::getenv("QESSTORE_INTERVIEWS");
-  return n ? std::atoi(n) : 100000;
-}
+int g_interviews = 100000;  // --size=
+
+int InterviewCount() { return g_interviews; }
 
 CQuestion* Add(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t type, int level,
                int responses) {
@@ -157,6 +156,7 @@ BENCHMARK(BM_ReadInterviews)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_interviews = static_cast<int>(nuvbench::TakeSize(argc, argv, g_interviews));
   benchmark::Initialize(&argc, argv);
   Survey survey;
   g_survey = &survey;

@@ -226,7 +226,11 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
     }
   }
   std::map<std::string, std::string> out;
-  for (auto& [name, p] : parts) {
+  for (auto& entry : parts) {
+    // Named, not a structured binding: clang 14 (the fuzz build) cannot
+    // capture bindings in the lambdas below.
+    const std::string& name = entry.first;
+    auto& p = entry.second;
     if (p.type != 1 || p.tables.empty()) continue;  // select queries only
     auto source = [&](const std::string& n) {
       for (auto& [t, a] : p.tables)

@@ -2,7 +2,8 @@
 
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WxPrompter.h"
+
+#include <cstdio>
 
 namespace platform::ui {
 
@@ -13,6 +14,24 @@ std::unique_ptr<CPrompter>& Current() {
   return prompter;
 }
 
+PrompterFactory& Factory() {
+  static PrompterFactory factory = nullptr;
+  return factory;
+}
+
+// Nobody to ask: the question is logged and gets the default button; file,
+// folder and colour dialogs are cancelled.
+class CNoUserPrompter : public CPrompter {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return DefaultButton(type);
+  }
+  bool FileDialog(const FileDialogRequest&, std::vector<std::string>&) override { return false; }
+  bool FolderDialog(const FolderDialogRequest&, std::string&) override { return false; }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+};
+
 std::string& Title() {
   static std::string title;
   return title;
@@ -22,7 +41,8 @@ std::string& Title() {
 
 CPrompter& Prompter() {
   auto& p = Current();
-  if (!p) p = std::make_unique<CWxPrompter>();
+  if (!p && Factory()) p = Factory()();
+  if (!p) p = std::make_unique<CNoUserPrompter>();
   return *p;
 }
 
@@ -31,6 +51,8 @@ std::unique_ptr<CPrompter> SetPrompter(std::unique_ptr<CPrompter> prompter) {
   Current() = std::move(prompter);
   return previous;
 }
+
+void SetDefaultPrompterFactory(PrompterFactory factory) { Factory() = factory; }
 
 void SetAppTitle(const std::string& title) { Title() = title; }
 const std::string& AppTitle() { return Title(); }

@@ -37,10 +37,16 @@ class CPrompter {
   virtual bool ColourDialog(std::uint32_t& colour) = 0;
 };
 
-// The prompter in force (a wxWidgets one unless replaced).
+// The prompter in force: the one installed, else one made by the default
+// factory on first use. Without a factory (a program with no windows) the
+// questions go to standard error and get their default answer.
 CPrompter& Prompter();
 // Installs a prompter and returns the one it replaces.
 std::unique_ptr<CPrompter> SetPrompter(std::unique_ptr<CPrompter> prompter);
+// What Prompter() makes when none is installed (the windowed programs set
+// the wxWidgets one, see WxPrompter.h).
+using PrompterFactory = std::unique_ptr<CPrompter> (*)();
+void SetDefaultPrompterFactory(PrompterFactory factory);
 
 // Caption of the message boxes: the running program's name.
 void SetAppTitle(const std::string& title);

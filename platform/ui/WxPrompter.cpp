@@ -16,6 +16,10 @@ std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
 
 }  // namespace
 
+void UseWxPrompterByDefault() {
+  SetDefaultPrompterFactory([]() -> std::unique_ptr<CPrompter> { return std::make_unique<CWxPrompter>(); });
+}
+
 std::string WxFilter(const std::string& filter) {
   std::string r = filter;
   while (r.size() >= 2 && r.compare(r.size() - 2, 2, "||") == 0) r.pop_back();

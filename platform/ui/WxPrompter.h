@@ -13,6 +13,9 @@ class CWxPrompter : public CPrompter {
   bool ColourDialog(std::uint32_t& colour) override;
 };
 
+// Makes the wxWidgets prompter the default (a windowed program's start).
+void UseWxPrompterByDefault();
+
 // "Text (*.txt)|*.txt||" as the programs write filters, made into wx's form.
 std::string WxFilter(const std::string& filter);
 

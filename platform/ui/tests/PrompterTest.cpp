@@ -1,7 +1,6 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
-#include "platform/ui/WxPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +62,25 @@ TEST(Prompter, DefaultButtonFollowsTheTypeAndDefaultFlag) {
   for (const auto& c : cases) EXPECT_EQ(platform::ui::DefaultButton(c.type), c.button) << c.type;
 }
 
-TEST(Prompter, FiltersLoseTheirClosingBars) {
-  EXPECT_EQ(platform::ui::WxFilter("Questionnaire (*.qes)|*.qes||"), "Questionnaire (*.qes)|*.qes");
-  EXPECT_EQ(platform::ui::WxFilter("All (*.*)|*.*|"), "All (*.*)|*.*");
+TEST(Prompter, WithoutAPrompterQuestionsGetTheirDefaultAnswer) {
+  auto scripted = platform::ui::SetPrompter(nullptr);
+  EXPECT_EQ(AfxMessageBox("Continuer ?", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  std::vector<std::string> paths;
+  EXPECT_FALSE(platform::ui::Prompter().FileDialog({}, paths));
+  platform::ui::SetPrompter(std::move(scripted));
+}
+
+namespace {
+struct CFixedPrompter : platform::ui::CTestPrompter {
+  int MessageBox(const std::string&, const std::string&, unsigned) override { return IDRETRY; }
+};
+}  // namespace
+
+TEST(Prompter, TheDefaultFactoryMakesThePrompterOnFirstUse) {
+  auto scripted = platform::ui::SetPrompter(nullptr);
+  platform::ui::SetDefaultPrompterFactory(
+      []() -> std::unique_ptr<platform::ui::CPrompter> { return std::make_unique<CFixedPrompter>(); });
+  EXPECT_EQ(AfxMessageBox("x", MB_RETRYCANCEL), IDRETRY);
+  platform::ui::SetDefaultPrompterFactory(nullptr);
+  platform::ui::SetPrompter(std::move(scripted));
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestPrompter.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -14,6 +14,17 @@ void CTestPrompter::AnswerColour(std::optional<std::uint32_t> colour) { m_colour
 
 size_t CTestPrompter::Pending() const {
   return m_messages.size() + m_files.size() + m_folders.size() + m_colours.size();
+}
+
+std::vector<std::string> CTestPrompter::PendingAnswers() const {
+  std::vector<std::string> r;
+  for (const auto& m : m_messages)
+    r.push_back("message answer " + std::to_string(m.answer) +
+                (m.textPart.empty() ? std::string() : " for \"" + m.textPart + "\""));
+  for (const auto& f : m_files) r.push_back("file answer \"" + (f.empty() ? std::string() : f.front()) + "\"");
+  for (const auto& f : m_folders) r.push_back("folder answer \"" + f + "\"");
+  for (size_t i = 0; i < m_colours.size(); ++i) r.push_back("colour answer");
+  return r;
 }
 
 void CTestPrompter::Reset() {

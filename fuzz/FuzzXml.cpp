@@ -1,0 +1,31 @@
+// The questionnaire XML file: decode, parse, read; what was read writes and
+// reads back equal, and the second writing gives the same text.
+#include "fuzz/FuzzCheck.h"
+#include "nuvcmn/Questionnaire.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string doc;
+  if (!CQuestionnaire::DecodeXMLFile({reinterpret_cast<const char*>(data), size}, doc)) return 0;
+  CMarkup xml;
+  if (!xml.SetDoc(doc)) return 0;
+  CQuestionnaire q;
+  if (!q.FromXML(xml)) {
+    NUV_FUZZ_CHECK(q.GetLastErrorCode() >= 1 && q.GetLastErrorCode() <= 8 && !q.GetLastError().empty());
+    return 0;
+  }
+  CMarkup out;
+  q.GetQuestionsAsXML(out);
+  const std::string text = out.GetDoc();
+  CMarkup again;
+  NUV_FUZZ_CHECK(again.SetDoc(text));
+  CQuestionnaire q2;
+  NUV_FUZZ_CHECK(q2.FromXML(again));
+  NUV_FUZZ_CHECK(q2 == q);
+  CMarkup out2;
+  q2.GetQuestionsAsXML(out2);
+  NUV_FUZZ_CHECK(out2.GetDoc() == text);
+  return 0;
+}

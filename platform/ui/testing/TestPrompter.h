@@ -1,0 +1,65 @@
+// A prompter that answers from a script, for tests: each answer is given
+// before the code under test asks, and every question asked is recorded.
+// A question with no answer waiting is reported to the unanswered handler
+// (the test main fails the test) and gets the cancel answer.
+#pragma once
+
+#include "platform/ui/Prompter.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace platform::ui {
+
+class CTestPrompter : public CPrompter {
+ public:
+  enum class Kind { Message, File, Folder, Colour };
+  struct Shown {
+    Kind kind;
+    std::string text;     // message text, or the dialog's title
+    std::string caption;
+    unsigned type = 0;
+  };
+
+  // The next message box gets `answer`; when `textPart` is given, the box's
+  // text must contain it or the box counts as unanswered.
+  void AnswerMessage(int answer, std::string textPart = {});
+  // The next file dialog returns these paths (none: cancelled).
+  void AnswerFile(std::vector<std::string> paths);
+  // The next folder dialog returns this folder (empty: cancelled).
+  void AnswerFolder(std::string folder);
+  // The next colour dialog returns this colour (none: cancelled).
+  void AnswerColour(std::optional<std::uint32_t> colour);
+
+  const std::vector<Shown>& History() const { return m_history; }
+  // Answers given and not yet used, and what each is.
+  size_t Pending() const;
+  std::vector<std::string> PendingAnswers() const;
+  void Reset();
+
+  void SetUnansweredHandler(std::function<void(const std::string&)> handler) {
+    m_unanswered = std::move(handler);
+  }
+
+  int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+  bool FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) override;
+  bool FolderDialog(const FolderDialogRequest& request, std::string& folder) override;
+  bool ColourDialog(std::uint32_t& colour) override;
+
+ private:
+  struct MessageAnswer {
+    int answer;
+    std::string textPart;
+  };
+  void Unanswered(const std::string& what);
+
+  std::deque<MessageAnswer> m_messages;
+  std::deque<std::vector<std::string>> m_files;
+  std::deque<std::string> m_folders;
+  std::deque<std::optional<std::uint32_t>> m_colours;
+  std::vector<Shown> m_history;
+  std::function<void(const std::string&)> m_unanswered;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,69 @@
+// The test main's own rules, checked by running this program again on tests
+// that are disabled in the normal run.
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestRun.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct SelfRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+SelfRun RunSelf(const std::string& test) {
+  std::array<char, 4096> exe{};
+  ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+  SelfRun r;
+  if (n <= 0) return r;
+  std::string command = "'" + std::string(exe.data(), n) +
+                        "' --gtest_also_run_disabled_tests --gtest_filter=TestMainSelf." + test + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[1024];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, got);
+  int status = ::pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace
+
+TEST(TestMainSelf, DISABLED_LeavesAnAnswer) {
+  nuvtest::Prompter().AnswerMessage(IDYES, "Enregistrer");
+  nuvtest::Prompter().AnswerFile({"/tmp/a.qex"});
+}
+
+TEST(TestMainSelf, DISABLED_UsesItsAnswer) {
+  nuvtest::Prompter().AnswerMessage(IDYES, "Enregistrer");
+  EXPECT_EQ(AfxMessageBox("Enregistrer ?", MB_YESNO), IDYES);
+}
+
+TEST(TestMainSelf, DISABLED_Skips) { GTEST_SKIP() << "no fixture here"; }
+
+TEST(TestMain, AnAnswerLeftUnusedFailsTheTestAndNamesIt) {
+  SelfRun r = RunSelf("DISABLED_LeavesAnAnswer");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("message answer 6 for \"Enregistrer\" was never used by TestMainSelf.DISABLED_LeavesAnAnswer"),
+            std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("file answer \"/tmp/a.qex\""), std::string::npos) << r.output;
+}
+
+TEST(TestMain, ExitCodesTellPassedFromSkipped) {
+  SelfRun used = RunSelf("DISABLED_UsesItsAnswer");
+  EXPECT_EQ(used.exitCode, 0) << used.output;
+  SelfRun skipped = RunSelf("DISABLED_Skips");
+  EXPECT_EQ(skipped.exitCode, nuvtest::kSkippedExitCode) << skipped.output;
+  EXPECT_NE(skipped.output.find("[  SKIPPED ] TestMainSelf.DISABLED_Skips: no fixture here"), std::string::npos)
+      << skipped.output;
+}
