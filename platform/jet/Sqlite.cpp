@@ -135,14 +135,22 @@ Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
   if (st == SQLITE_NULL) return Value();
   switch (type) {
     case FieldType::Boolean: return Value::Bool(sqlite3_column_int64(s, col) != 0);
-    case FieldType::Byte: return Value::Byte(static_cast<std::uint8_t>(sqlite3_column_int(s, col)));
+    case FieldType::Byte:
     case FieldType::Integer:
-      if (st == SQLITE_TEXT) break;
-      return Value::Int16(static_cast<std::int16_t>(sqlite3_column_int(s, col)));
-    case FieldType::Long:
-      if (st == SQLITE_TEXT) break;
-      if (st == SQLITE_FLOAT) return Value::Long(static_cast<std::int32_t>(std::llround(sqlite3_column_double(s, col))));
-      return Value::Long(static_cast<std::int32_t>(sqlite3_column_int64(s, col)));
+    case FieldType::Long: {
+      if (st == SQLITE_TEXT || st == SQLITE_BLOB) break;
+      // A value beyond the field's range (a damaged or foreign file) is an
+      // error, never a silently wrapped number.
+      double x = st == SQLITE_FLOAT ? std::nearbyint(sqlite3_column_double(s, col))
+                                    : static_cast<double>(sqlite3_column_int64(s, col));
+      double lo = type == FieldType::Byte ? 0 : type == FieldType::Integer ? -32768.0 : -2147483648.0;
+      double hi = type == FieldType::Byte ? 255 : type == FieldType::Integer ? 32767.0 : 2147483647.0;
+      if (!(x >= lo && x <= hi)) Throw(err::NumericOverflow);
+      auto i = static_cast<std::int32_t>(x);
+      if (type == FieldType::Byte) return Value::Byte(static_cast<std::uint8_t>(i));
+      if (type == FieldType::Integer) return Value::Int16(static_cast<std::int16_t>(i));
+      return Value::Long(i);
+    }
     case FieldType::Currency: return Value::Money(Currency::FromDouble(sqlite3_column_double(s, col)));
     case FieldType::Single: return Value::Single(static_cast<float>(sqlite3_column_double(s, col)));
     case FieldType::Double: return Value::Double(sqlite3_column_double(s, col));
