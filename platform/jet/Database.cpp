@@ -323,17 +323,14 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
     if (isNow) *isNow = true;
     return SameName(d, "Now()") ? "(jet_now())" : "(jet_today())";
   }
-  char* end = nullptr;
-  std::strtod(d.c_str(), &end);
-  if (end && *end == 0) return d;
+  double number = 0;
+  if (ParseNumberText(d, number)) return NumberText(number, 17);
   if (d.size() >= 2 && (d.front() == '\'' || d.front() == '"') && d.back() == d.front())
     return SqlQuote(d.substr(1, d.size() - 2));
   if (d.size() >= 2 && d.front() == '#' && d.back() == '#') {
     OleDate od;
     if (ParseDate(d.substr(1, d.size() - 2), od)) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", od.days);
-      return buf;
+      return NumberText(od.days, 17);
     }
   }
   return {};

@@ -94,9 +94,7 @@ std::vector<Tok> Tokenize(std::string_view s) {
 std::string DateLiteral(const std::string& text) {
   OleDate d;
   if (!ParseDate(text, d)) throw JetError(3075, "Syntax error in date in query expression '#" + text + "#'.");
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", d.days);
-  return buf;
+  return NumberText(d.days, 17);
 }
 
 // Jet functions with a direct SQLite counterpart.

@@ -50,6 +50,14 @@ struct TableCloser {
 };
 }  // namespace
 
+// libmdb prints numbers with printf, so in the locale's decimal point.
+static double CNumber(std::string text) {
+  for (auto& c : text)
+    if (c == ',') c = '.';
+  double d = 0;
+  return ParseNumberText(text, d) ? d : 0;
+}
+
 static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char* buf, int len) {
   if (len <= 0 && type != FieldType::Boolean && type != FieldType::LongBinary) return Value();
   std::string text(buf, static_cast<std::size_t>(len > 0 ? len : 0));
@@ -58,10 +66,10 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
     case FieldType::Byte: return Value::Byte(static_cast<std::uint8_t>(std::atoi(text.c_str())));
     case FieldType::Integer: return Value::Int16(static_cast<std::int16_t>(std::atoi(text.c_str())));
     case FieldType::Long: return Value::Long(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
-    case FieldType::Currency: return Value::Money(Currency::FromDouble(std::strtod(text.c_str(), nullptr)));
-    case FieldType::Single: return Value::Single(std::strtof(text.c_str(), nullptr));
-    case FieldType::Double: return Value::Double(std::strtod(text.c_str(), nullptr));
-    case FieldType::Decimal: return Value::Decimal(std::strtod(text.c_str(), nullptr));
+    case FieldType::Currency: return Value::Money(Currency::FromDouble(CNumber(text)));
+    case FieldType::Single: return Value::Single(static_cast<float>(CNumber(text)));
+    case FieldType::Double: return Value::Double(CNumber(text));
+    case FieldType::Decimal: return Value::Decimal(CNumber(text));
     case FieldType::Date: {
       OleDate d;
       if (ParseDate(text, d)) return Value::Date(d);

@@ -66,7 +66,7 @@ static void FnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   OleDate d;
-  if (t && ParseDate(t, d)) sqlite3_result_double(ctx, d.days);
+  if (t && ParseLocalDate(t, d)) sqlite3_result_double(ctx, d.days);
   else sqlite3_result_null(ctx);
 }
 
@@ -203,15 +203,11 @@ static double Number(const Value& v) {
     if (v.Type() == VarType::Text) {
       OleDate d;
       const std::string& t = v.RawText();
-      char* end = nullptr;
-      double x = std::strtod(t.c_str(), &end);
-      if (end && end != t.c_str()) {
-        while (*end == ' ') ++end;
-        if (!*end) return x;
-      }
+      double x = 0;
+      if (ParseNumberText(t, x)) return x;
       if (SameName(t, "True") || SameName(t, "Yes")) return -1;
       if (SameName(t, "False") || SameName(t, "No")) return 0;
-      if (ParseDate(t, d)) return d.days;
+      if (ParseLocalDate(t, d)) return d.days;
       Throw(err::ConversionError);
     }
     return v.AsDouble();
@@ -258,7 +254,7 @@ Value ToStorage(const FieldDef& f, const Value& v) {
     case FieldType::Date: {
       if (v.Type() == VarType::Text) {
         OleDate d;
-        if (!ParseDate(v.RawText(), d)) Throw(err::ConversionError);
+        if (!ParseLocalDate(v.RawText(), d)) Throw(err::ConversionError);
         return Value::Date(d);
       }
       return Value::Date(OleDate{Number(v)});
