@@ -230,6 +230,12 @@ static std::string After(const std::string& msg, std::string_view prefix) {
 void DbImpl::Fail(int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : "";
   int ext = db ? sqlite3_extended_errcode(db) : rc;
+  // A whole Jet error: "jetmsg:<number>:<text>".
+  if (auto q = msg.find("jetmsg:"); q != std::string::npos) {
+    std::string rest = msg.substr(q + 7);
+    auto colon = rest.find(':');
+    throw JetError(std::atoi(rest.c_str()), colon == std::string::npos ? rest : rest.substr(colon + 1));
+  }
   // Our constraints and triggers carry "jet:<number>:<argument>".
   auto p = msg.find("jet:");
   if (p != std::string::npos) {

@@ -206,7 +206,8 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
   for (auto& o : ReadTextRows(mdb, "MSysObjects"))
     if (o["Type"] == "5" && !o["Name"].empty() && o["Name"][0] != '~') names[o["Id"]] = o["Name"];
   struct Parts {
-    int type = 0, flags = 0;
+    int type = 0, flags = 0, params = 0;
+    std::string top;
     std::vector<std::pair<std::string, std::string>> tables;  // name, alias
     std::vector<std::string> columns, where, group, having, order;
     struct Join { std::string left, right, on; int kind; };
@@ -222,7 +223,8 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
     int flag = std::atoi(r["Flag"].c_str());
     switch (attr) {
       case 1: p.type = flag; break;
-      case 3: p.flags = flag; break;
+      case 2: ++p.params; break;
+      case 3: p.flags = flag; p.top = n1; break;
       case 5: p.tables.emplace_back(n1, n2); break;
       case 6: p.columns.push_back(n1.empty() ? e : e + " AS [" + n1 + "]"); break;
       case 7: p.joins.push_back({n1, n2, e, flag}); break;
@@ -235,7 +237,18 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
   }
   std::map<std::string, std::string> out;
   for (auto& [name, p] : parts) {
-    if (p.type != 1 || p.tables.empty()) continue;  // select queries only
+    static const char* const kinds[] = {"", "select", "make-table", "append", "update", "delete",
+                                        "crosstab", "data-definition", "pass-through", "union"};
+    if (p.type != 1 || p.tables.empty() || p.params > 0) {
+      // Kept as the error Jet's engine would give here.
+      if (p.params > 0)
+        out[name] = "!3061:" + JetText(3061, std::to_string(p.params));
+      else
+        out[name] = "!3251:Query '" + name + "' is a " +
+                    (p.type >= 1 && p.type <= 9 ? std::string(kinds[p.type]) : "query of kind " + std::to_string(p.type)) +
+                    " query; only select queries can be read from an outside file.";
+      continue;
+    }
     auto source = [&](const std::string& n) {
       for (auto& [t, a] : p.tables)
         if (a == n || (a.empty() && t == n)) return "[" + t + "]" + (a.empty() ? "" : " AS [" + a + "]");
@@ -273,7 +286,9 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
       return s;
     };
     std::string sql = "SELECT ";
-    if (p.flags & 2) sql += "DISTINCT ";
+    if (p.flags & 8) sql += "DISTINCTROW ";
+    else if (p.flags & 2) sql += "DISTINCT ";
+    if ((p.flags & 16) && !p.top.empty()) sql += "TOP " + p.top + ((p.flags & 32) ? " PERCENT " : " ");
     std::string cols = join(p.columns, ", ");
     sql += (p.flags & 1) ? (cols.empty() ? "*" : "*, " + cols) : cols;
     sql += " FROM " + from;
@@ -289,14 +304,16 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
 // Saved select queries become views, so "SELECT ... FROM [query]" and
 // recordsets on a query name read their rows. Queries using what SQLite
 // lacks (Format, DatePart, parameters ...) stay listed without rows.
-static void CreateQueryViews(DbImpl& d, const std::map<std::string, std::string>& queries) {
-  std::map<std::string, std::string> pending = queries;
+static void CreateQueryViews(DbImpl& d, std::map<std::string, std::string>& queries) {
+  std::map<std::string, std::string> pending;
+  std::map<std::string, std::string> failing;  // name -> "!number:text"
+  for (auto& [name, sql] : queries) (sql.rfind("!", 0) == 0 ? failing : pending)[name] = sql;
   for (bool progress = true; progress && !pending.empty();) {
     progress = false;
     for (auto it = pending.begin(); it != pending.end();) {
       bool ok = false;
       try {
-        Translated tr = TranslateJetSql(it->second);
+        Translated tr = TranslateJetSql(it->second, &d);
         ok = sqlite3_exec(d.db, ("CREATE VIEW " + QuoteId(it->first) + " AS " + tr.sql).c_str(), nullptr, nullptr,
                           nullptr) == SQLITE_OK;
       } catch (const JetError&) {
@@ -308,6 +325,16 @@ static void CreateQueryViews(DbImpl& d, const std::map<std::string, std::string>
         ++it;
       }
     }
+  }
+  // What is left names things that are neither fields nor queries: Jet
+  // reads those as parameters.
+  for (auto& [name, sql] : pending) failing[name] = "!3061:" + JetText(3061, "1");
+  for (auto& [name, why] : failing) {
+    auto colon = why.find(':');
+    std::string number = why.substr(1, colon - 1), text = why.substr(colon + 1);
+    sqlite3_exec(d.db, ("CREATE VIEW " + QuoteId(name) + " AS SELECT jet_raise(" + number + ", " + SqlQuote(text) + ")").c_str(),
+                 nullptr, nullptr, nullptr);
+    queries[name].clear();  // no Jet SQL to show for it
   }
 }
 

@@ -324,7 +324,7 @@ struct RsImpl {
   // --- SQL recordsets ---------------------------------------------------------
 
   void RunSql() {
-    Translated tr = TranslateJetSql(jetSql);
+    Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
     hasRowid = false;
@@ -388,7 +388,10 @@ struct RsImpl {
           types[i] = TypeOfColumn(s, i + first);
           typed[i] = true;
         }
-        r.vals[i] = ColumnValue(s, i + first, types[i]);
+        // A computed column is as wide as its values; a table field keeps its
+        // type and its range check.
+        r.vals[i] = defs[i] ? ColumnValue(s, i + first, types[i]) : ColumnValue(s, i + first, FieldType::Text);
+        if (!defs[i] && types[i] == FieldType::Long && r.vals[i].Type() == VarType::R8) types[i] = FieldType::Double;
       }
       rows.push_back(std::move(r));
     }
