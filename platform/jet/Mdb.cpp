@@ -1,6 +1,9 @@
 // Outside Jet files (Jet 3, Jet 4, ACE) read through mdbtools: the tables,
 // fields, indexes and rows are copied into the in-memory database behind a
 // read-only Database, so the same recordsets and SQL serve them.
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 #include "platform/jet/Internal.h"
 
 #include <mdbtools.h>
@@ -90,9 +93,16 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
   }
 }
 
+// A table that cannot be read whole fails the open: a part of it would pass
+// for all of it.
+[[noreturn]] static void Damaged(const std::string& path, const std::string& table, const char* what) {
+  throw JetError(err::CannotOpenDatabase, "Cannot open database '" + path + "': table '" + table + "' " + what +
+                                              ". The file is damaged or incomplete.");
+}
+
 static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool system) {
   MdbTableDef* t = mdb_read_table(entry);
-  if (!t) return;
+  if (!t) Damaged(d.path, entry->object_name, "cannot be read");
   TableCloser closer{t};
   mdb_read_columns(t);
   mdb_read_indices(t);
@@ -136,7 +146,7 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
     }
     if (ok && !def.FindIndex(x.name)) def.indexes.push_back(x);
   }
-  if (def.fields.empty()) return;
+  if (def.fields.empty()) Damaged(d.path, def.name, "has no readable fields");
   // Outside data is taken as it is: constraints serve our own writes.
   for (auto& f : def.fields) {
     f.allowZeroLength = true;
@@ -149,8 +159,8 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
     def.indexes.clear();
     try {
       CreateTableImpl(d, def, false);
-    } catch (const JetError&) {
-      return;
+    } catch (const JetError& e) {
+      Damaged(d.path, def.name, ("cannot be mirrored (" + e.Description() + ")").c_str());
     }
   }
   auto info = d.Table(def.name);
@@ -158,10 +168,9 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
   std::vector<int> lens(cols.size(), 0);
   for (std::size_t i = 0; i < cols.size(); ++i) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
   mdb_rewind_table(t);
-  std::string sql = info->insertSql;
-  sql.replace(0, 6, "INSERT OR IGNORE");
-  sqlite3_stmt* s = d.Prepare(sql);
+  sqlite3_stmt* s = d.Prepare(info->insertSql);
   std::vector<Value> vals(cols.size());
+  unsigned long fetched = 0;
   while (mdb_fetch_row(t)) {
     StmtGuard g{s};
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -169,12 +178,25 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
       BindValue(s, static_cast<int>(i) + 1, vals[i]);
     }
     int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && !system) d.Fail(rc);
+    if (rc != SQLITE_DONE && !system) {
+      try {
+        d.Fail(rc);
+      } catch (const JetError& e) {
+        Damaged(d.path, def.name, ("holds a row that cannot be kept (" + e.Description() + ")").c_str());
+      }
+    }
+    if (++fetched > t->num_rows) break;
   }
+  // libmdb stops quietly at a page it cannot read: the table's own count
+  // tells whether every row came.
+  if (fetched != t->num_rows)
+    Damaged(d.path, def.name,
+            ("gave " + std::to_string(fetched) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
 }
 
 // Reads a small system table as text rows (column name -> text, "" for Null).
-static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name) {
+static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name,
+                                                                   const std::string& path) {
   std::vector<std::map<std::string, std::string>> out;
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
   if (!t) return out;
@@ -194,16 +216,20 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
     for (unsigned i = 0; i < t->num_cols; ++i)
       row[names[i]] = lens[i] > 0 ? std::string(bufs[i].data(), static_cast<std::size_t>(lens[i])) : std::string();
     out.push_back(std::move(row));
+    if (out.size() > t->num_rows) break;
   }
+  if (out.size() != t->num_rows)
+    Damaged(path, name,
+            ("gave " + std::to_string(out.size()) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
   return out;
 }
 
 // Rebuilds the Jet SQL of the saved select queries from MSysQueries (the
 // rows Access stores per query: 5 tables, 6 columns, 7 joins, 8 where,
 // 9 group by, 10 having, 11 order by; 3 holds DISTINCT).
-static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
+static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb, const std::string& path) {
   std::map<std::string, std::string> names;  // object id -> name
-  for (auto& o : ReadTextRows(mdb, "MSysObjects"))
+  for (auto& o : ReadTextRows(mdb, "MSysObjects", path))
     if (o["Type"] == "5" && !o["Name"].empty() && o["Name"][0] != '~') names[o["Id"]] = o["Name"];
   struct Parts {
     int type = 0, flags = 0, params = 0;
@@ -214,7 +240,7 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
     std::vector<Join> joins;
   };
   std::map<std::string, Parts> parts;
-  for (auto& r : ReadTextRows(mdb, "MSysQueries")) {
+  for (auto& r : ReadTextRows(mdb, "MSysQueries", path)) {
     auto it = names.find(r["ObjectId"]);
     if (it == names.end()) continue;
     Parts& p = parts[it->second];
@@ -338,7 +364,41 @@ static void CreateQueryViews(DbImpl& d, std::map<std::string, std::string>& quer
   }
 }
 
+// libmdb prints hex dumps and warnings of damaged pages on the standard
+// streams; they are errors of ours to report, not text for the user.
+namespace {
+std::mutex g_quietMutex;
+struct Quiet {
+  int out = -1, err = -1;
+  std::lock_guard<std::mutex> lock{g_quietMutex};
+  Quiet() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    out = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    err = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::close(null);
+  }
+  ~Quiet() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (out >= 0) { ::dup2(out, 1); ::close(out); }
+    if (err >= 0) { ::dup2(err, 2); ::close(err); }
+  }
+};
+}  // namespace
+
+static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path);
+
 void LoadOutsideJet(DbImpl& d, const std::string& path) {
+  Quiet quiet;
+  LoadOutsideJetQuiet(d, path);
+}
+
+static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) Throw(err::UnrecognizedFormat, path);
   MdbCloser closer{mdb};
@@ -367,7 +427,8 @@ void LoadOutsideJet(DbImpl& d, const std::string& path) {
       }
       LoadTable(d, mdb, entry, system);
     }
-    d.querySql = SavedQueries(mdb);
+    // The catalogue itself must be whole (SavedQueries reads it too).
+    d.querySql = SavedQueries(mdb, path);
     CreateQueryViews(d, d.querySql);
     d.Exec("COMMIT; PRAGMA ignore_check_constraints=0");
   } catch (...) {
