@@ -1444,21 +1444,133 @@ void Database::CompactInPlace(const std::string& path) {
   CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
 }
 
-void Database::Repair(const std::string& path) {
-  std::string result;
+std::vector<std::string> Database::Repair(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) Throw(err::ReadOnly, path);
+  FileLockGuard lock;
+  if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
+  lock.held = true;
+  struct Conn {
+    sqlite3* db = nullptr;
+    ~Conn() { if (db) sqlite3_close_v2(db); }
+  } src, out;
+  auto engineError = [&](sqlite3* db, const char* what) -> JetError {
+    return JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': " + what + ": " +
+                                                 (db ? sqlite3_errmsg(db) : "cannot open") + ".");
+  };
+  if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    throw engineError(src.db, "the file cannot be opened");
+  RegisterFunctions(src.db);
+  std::string check;
   {
-    Database db = Open(path, false);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db.m->db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
-      result = Text(s, 0);
+      check = Text(s, 0);
     sqlite3_finalize(s);
-    if (result == "ok") {
-      db.m->Exec("REINDEX");
-      return;
-    }
   }
-  CompactInPlace(path);
+  if (check == "ok") {
+    if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
+    return {};
+  }
+  // The schema, as SQLite keeps it; without it nothing can be saved.
+  struct Item { std::string type, name, table, sql; };
+  std::vector<Item> items;
+  {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(src.db, "SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT NULL",
+                                -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3)});
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw engineError(src.db, "its table list cannot be read");
+  }
+  bool catalogue = false;
+  for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+  if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
+  std::string tmp = path + ".repair";
+  fs::remove(tmp, ec);
+  if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw engineError(out.db, "the new file cannot be made");
+  RegisterFunctions(out.db);
+  std::vector<std::string> lost;
+  try {
+    auto exec = [&](const std::string& sql) {
+      if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(out.db, "writing the new file");
+    };
+    exec("PRAGMA journal_mode=OFF; PRAGMA ignore_check_constraints=1; BEGIN");
+    for (auto& it : items)
+      if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0) exec(it.sql);
+    for (auto& it : items) {
+      if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
+      // Row by row in rowid order: a damaged page ends the table's rows
+      // there, and the table is named.
+      std::string q = QuoteId(it.name);
+      sqlite3_stmt* rd = nullptr;
+      sqlite3_stmt* wr = nullptr;
+      bool whole = sqlite3_prepare_v2(src.db, ("SELECT * FROM " + q + " ORDER BY rowid").c_str(), -1, &rd, nullptr) ==
+                   SQLITE_OK;
+      if (whole) {
+        int nc = sqlite3_column_count(rd);
+        std::string marks;
+        for (int c = 0; c < nc; ++c) marks += c ? ",?" : "?";
+        if (sqlite3_prepare_v2(out.db, ("INSERT INTO " + q + " VALUES(" + marks + ")").c_str(), -1, &wr, nullptr) !=
+            SQLITE_OK) {
+          sqlite3_finalize(rd);
+          throw engineError(out.db, "writing the new file");
+        }
+        int rc;
+        while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
+          for (int c = 0; c < nc; ++c) sqlite3_bind_value(wr, c + 1, sqlite3_column_value(rd, c));
+          if (sqlite3_step(wr) != SQLITE_DONE) whole = false;
+          sqlite3_reset(wr);
+        }
+        if (rc != SQLITE_DONE) whole = false;
+        // A count that disagrees with what was copied means lost rows too.
+        sqlite3_stmt* cnt = nullptr;
+        std::int64_t copied = -1, counted = -2;
+        if (sqlite3_prepare_v2(out.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          copied = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        cnt = nullptr;
+        if (sqlite3_prepare_v2(src.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          counted = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        if (counted >= 0 && counted != copied) whole = false;
+      }
+      sqlite3_finalize(rd);
+      sqlite3_finalize(wr);
+      if (!whole && it.name.rfind("__jet", 0) != 0) lost.push_back(it.name);
+      if (!whole && it.name.rfind("__jet", 0) == 0) throw engineError(src.db, "its catalogue is damaged");
+    }
+    // Indexes and triggers after the rows; a unique index the damage broke
+    // is made again as it was, or the repair fails.
+    for (auto& it : items)
+      if (it.type == "index" || it.type == "trigger" || it.type == "view") exec(it.sql);
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_close_v2(out.db);
+    out.db = nullptr;
+    fs::remove(tmp, ec);
+    throw;
+  }
+  sqlite3_close_v2(out.db);
+  out.db = nullptr;
+  sqlite3_close_v2(src.db);
+  src.db = nullptr;
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  fs::remove(path + "-journal", ec);
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  return lost;
 }
 
 // ---------------------------------------------------------------------------
