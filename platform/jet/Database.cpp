@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -77,12 +79,112 @@ int TableInfo::Find(std::string_view field) const {
 }
 
 // ---------------------------------------------------------------------------
+// The process's open files
+
+namespace {
+struct OpenFile {
+  std::uint64_t dev, ino;
+  int fd;
+  int users;
+  bool exclusive;
+};
+std::mutex g_filesMutex;
+std::vector<OpenFile> g_files;
+
+OpenFile* FindOpen(std::uint64_t dev, std::uint64_t ino) {
+  for (auto& f : g_files)
+    if (f.dev == dev && f.ino == ino) return &f;
+  return nullptr;
+}
+
+bool StatPath(const std::string& path, std::uint64_t& dev, std::uint64_t& ino) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+}  // namespace
+
+bool SameFileAt(const std::string& path, std::uint64_t dev, std::uint64_t ino) {
+  std::uint64_t d = 0, i = 0;
+  return StatPath(path, d, i) && d == dev && i == ino;
+}
+
+bool OpenInProcess(const std::string& path) {
+  std::uint64_t dev = 0, ino = 0;
+  if (!StatPath(path, dev, ino)) return false;
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  return FindOpen(dev, ino) != nullptr;
+}
+
+bool LockFile(const std::string& path, bool exclusive, std::uint64_t& dev, std::uint64_t& ino) {
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!StatPath(path, dev, ino)) return false;
+    if (OpenFile* f = FindOpen(dev, ino)) {
+      if (exclusive || f->exclusive) Throw(err::FileInUse, path);
+      ++f->users;
+      return true;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != dev || st.st_ino != ino) {
+      ::close(fd);  // replaced meanwhile (a compaction's rename): look again
+      continue;
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      ::close(fd);
+      Throw(err::FileInUse, path);
+    }
+    g_files.push_back({dev, ino, fd, 1, exclusive});
+    return true;
+  }
+  Throw(err::FileInUse, path);
+}
+
+void UnlockFile(std::uint64_t dev, std::uint64_t ino) {
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  for (auto it = g_files.begin(); it != g_files.end(); ++it)
+    if (it->dev == dev && it->ino == ino) {
+      if (--it->users == 0) {
+        ::close(it->fd);
+        g_files.erase(it);
+      }
+      return;
+    }
+}
+
+// Holds a file lock for a scope.
+struct FileLockGuard {
+  std::uint64_t dev = 0, ino = 0;
+  bool held = false;
+  FileLockGuard() = default;
+  FileLockGuard(const FileLockGuard&) = delete;
+  ~FileLockGuard() { Release(); }
+  void Release() {
+    if (held) UnlockFile(dev, ino);
+    held = false;
+  }
+};
+
+void (*g_compactStep)(const char* step) = nullptr;
+
+static void CompactStep(const char* step) {
+  if (g_compactStep) g_compactStep(step);
+}
+
+// ---------------------------------------------------------------------------
 // DbImpl
 
 DbImpl::~DbImpl() { Shutdown(); }
 
 void DbImpl::Shutdown() {
-  if (closed && !db) return;
+  if (closed && !db) {
+    if (locked) { UnlockFile(dev, ino); locked = false; }
+    return;
+  }
   if (db) {
     if (transLevel > 0) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -96,7 +198,7 @@ void DbImpl::Shutdown() {
     sqlite3_close_v2(db);
     db = nullptr;
   }
-  if (lockFd >= 0) { ::close(lockFd); lockFd = -1; }
+  if (locked) { UnlockFile(dev, ino); locked = false; }
   tables.clear();
   closed = true;
 }
@@ -128,6 +230,12 @@ static std::string After(const std::string& msg, std::string_view prefix) {
 void DbImpl::Fail(int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : "";
   int ext = db ? sqlite3_extended_errcode(db) : rc;
+  // A whole Jet error: "jetmsg:<number>:<text>".
+  if (auto q = msg.find("jetmsg:"); q != std::string::npos) {
+    std::string rest = msg.substr(q + 7);
+    auto colon = rest.find(':');
+    throw JetError(std::atoi(rest.c_str()), colon == std::string::npos ? rest : rest.substr(colon + 1));
+  }
   // Our constraints and triggers carry "jet:<number>:<argument>".
   auto p = msg.find("jet:");
   if (p != std::string::npos) {
@@ -221,17 +329,14 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
     if (isNow) *isNow = true;
     return SameName(d, "Now()") ? "(jet_now())" : "(jet_today())";
   }
-  char* end = nullptr;
-  std::strtod(d.c_str(), &end);
-  if (end && *end == 0) return d;
+  double number = 0;
+  if (ParseNumberText(d, number)) return NumberText(number, 17);
   if (d.size() >= 2 && (d.front() == '\'' || d.front() == '"') && d.back() == d.front())
     return SqlQuote(d.substr(1, d.size() - 2));
   if (d.size() >= 2 && d.front() == '#' && d.back() == '#') {
     OleDate od;
     if (ParseDate(d.substr(1, d.size() - 2), od)) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", od.days);
-      return buf;
+      return NumberText(od.days, 17);
     }
   }
   return {};
@@ -770,6 +875,9 @@ static void Configure(DbImpl& d) {
 }
 
 bool Database::IsJetFile(const std::string& path) {
+  // A file this process has open is ours, and must not be opened again
+  // beside SQLite (closing that descriptor would drop SQLite's locks).
+  if (OpenInProcess(path)) return false;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   char head[32] = {};
@@ -805,26 +913,36 @@ Database Database::Create(const std::string& path, std::string_view locale, int 
   }
   d->locale = locale;
   d->options = options;
-  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (d->lockFd >= 0) ::flock(d->lockFd, LOCK_SH | LOCK_NB);
+  d->locked = LockFile(path, false, d->dev, d->ino);
   return Database(d);
 }
 
-static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
+static bool HotJournal(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path + "-journal", ec);
+  return !ec && size > 0;
+}
+
+static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnly, bool& retry) {
+  retry = false;
   auto d = std::make_shared<DbImpl>();
   d->path = path;
   d->readOnly = readOnly;
-  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (d->lockFd >= 0 && ::flock(d->lockFd, LOCK_SH | LOCK_NB) != 0) {
-    ::close(d->lockFd);
-    d->lockFd = -1;
-    Throw(err::FileInUse, path);
-  }
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  // The lock is taken first and checked afterwards against the file now at
+  // the path: a compaction that replaced the file in between makes us retry.
+  if (!LockFile(path, false, d->dev, d->ino)) Throw(err::CannotOpenDatabase, path);
+  d->locked = true;
+  // A read-only open still needs to roll back what a crashed writer left:
+  // it opens writable when it can and forbids writes by query_only.
+  bool writable = ::access(path.c_str(), W_OK) == 0 &&
+                  ::access(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().c_str(), W_OK) == 0;
+  bool sqliteReadOnly = readOnly && !writable;
+  int flags = (sqliteReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &d->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(d->db);
     d->db = nullptr;
+    d->Shutdown();
     Throw(err::CannotOpenDatabase, path);
   }
   d->closed = false;
@@ -832,23 +950,55 @@ static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(d->db, "SELECT key,value FROM __jet_db", -1, &s, nullptr);
   if (rc != SQLITE_OK) {
+    int ext = sqlite3_extended_errcode(d->db);
     sqlite3_finalize(s);
     d->Shutdown();
+    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || HotJournal(path)))
+      throw JetError(err::CannotOpenDatabase,
+                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
+                     "unfinished change that only a writable open can undo, and the file or its folder "
+                     "cannot be written.");
     Throw(err::UnrecognizedFormat, path);
   }
   bool ours = false;
-  while (sqlite3_step(s) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::string k = Text(s, 0), v = Text(s, 1);
     if (k == "format") ours = v == "nuvjet1";
     if (k == "locale") d->locale = v;
     if (k == "options") d->options = std::atoi(v.c_str());
   }
   sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    int ext = sqlite3_extended_errcode(d->db);
+    d->Shutdown();
+    if (ext == SQLITE_BUSY) throw JetError(3218, JetText(3218));
+    if (sqliteReadOnly)
+      throw JetError(err::CannotOpenDatabase,
+                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
+                     "unfinished change that only a writable open can undo, and the file or its folder "
+                     "cannot be written.");
+    Throw(err::CannotOpenDatabase, path);
+  }
   if (!ours) {
     d->Shutdown();
     Throw(err::UnrecognizedFormat, path);
   }
+  if (!SameFileAt(path, d->dev, d->ino)) {
+    d->Shutdown();
+    retry = true;
+    return nullptr;
+  }
+  if (readOnly && !sqliteReadOnly) d->Exec("PRAGMA query_only=1");
   return d;
+}
+
+static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    bool retry = false;
+    auto d = OpenOwnOnce(path, readOnly, retry);
+    if (!retry) return d;
+  }
+  Throw(err::FileInUse, path);
 }
 
 Database Database::Open(const std::string& path, bool readOnly) {
@@ -1178,6 +1328,83 @@ void Database::ConvertTo(const std::string& path) const {
   if (ec) Throw(err::InvalidPath, path);
 }
 
+// Compacts the file at src, whose exclusive lock the caller holds, into dst.
+// An empty locale keeps the source's locale and options.
+static void CompactLocked(const std::string& src, const std::uint64_t dev, const std::uint64_t ino,
+                          const std::string& dst, std::string locale, int options) {
+  std::error_code ec;
+  std::string tmp = dst + ".part";
+  fs::remove(tmp, ec);
+  fs::remove(tmp + "-journal", ec);
+  DbImpl d;
+  d.path = src;
+  if (sqlite3_open_v2(src.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    Throw(err::CannotOpenDatabase, src);
+  d.closed = false;
+  RegisterFunctions(d.db);
+  sqlite3_extended_result_codes(d.db, 1);
+  {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, "SELECT key,value FROM __jet_db", -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      Throw(err::UnrecognizedFormat, src);
+    }
+    bool keep = locale.empty();
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::string k = Text(s, 0);
+      if (keep && k == "locale") locale = Text(s, 1);
+      if (keep && k == "options") options = std::atoi(Text(s, 1).c_str());
+    }
+    sqlite3_finalize(s);
+  }
+  if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
+  try {
+    d.Exec("VACUUM INTO " + SqlQuote(tmp));
+  } catch (...) {
+    fs::remove(tmp, ec);
+    throw;
+  }
+  d.Shutdown();
+  CompactStep("copied");
+  // Jet's compaction resets the counters to the highest number in use. The
+  // copy is not in use yet: no journal, so a killed compaction leaves only
+  // the .part file, which the next one removes.
+  {
+    sqlite3* out = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      ok = sqlite3_exec(out, "PRAGMA journal_mode=OFF; UPDATE __jet_table SET nextauto=0", nullptr, nullptr,
+                        nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(out, "UPDATE __jet_db SET value=? WHERE key=?", -1, &s, nullptr) == SQLITE_OK;
+      if (ok) {
+        std::string opt = std::to_string(options);
+        for (auto [k, v] : {std::pair<const char*, const std::string*>{"locale", &locale}, {"options", &opt}}) {
+          sqlite3_bind_text(s, 1, v->c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_bind_text(s, 2, k, -1, SQLITE_STATIC);
+          ok = ok && sqlite3_step(s) == SQLITE_DONE;
+          sqlite3_reset(s);
+        }
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(out);
+    if (!ok) {
+      fs::remove(tmp, ec);
+      throw JetError(err::Reserved, "Cannot write the compacted copy '" + tmp + "'.");
+    }
+  }
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  CompactStep("written");
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, dst);
+  }
+  CompactStep("renamed");
+}
+
 void Database::Compact(const std::string& src, const std::string& dst, std::string_view locale, int options) {
   std::error_code ec;
   if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
@@ -1188,87 +1415,162 @@ void Database::Compact(const std::string& src, const std::string& dst, std::stri
     db.ConvertTo(dst);
     return;
   }
-  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Throw(err::FileNotFound, src);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    Throw(err::FileInUse, src);
-  }
-  struct Unlock { int fd; ~Unlock() { ::close(fd); } } unlock{fd};
-  std::string tmp = dst + ".part";
-  fs::remove(tmp, ec);
-  DbImpl d;
-  d.path = src;
-  if (sqlite3_open_v2(src.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-    Throw(err::CannotOpenDatabase, src);
-  d.closed = false;
-  RegisterFunctions(d.db);
-  {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, "SELECT 1 FROM __jet_db WHERE key='format'", -1, &s, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(s);
-      Throw(err::UnrecognizedFormat, src);
-    }
-    sqlite3_finalize(s);
-  }
-  try {
-    d.Exec("VACUUM INTO " + SqlQuote(tmp));
-  } catch (...) {
-    fs::remove(tmp, ec);
-    throw;
-  }
-  d.Shutdown();
-  // Jet's compaction resets the counters to the highest number in use.
-  {
-    sqlite3* out = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      std::string sql = "UPDATE __jet_table SET nextauto=0; UPDATE __jet_db SET value=" + SqlQuote(locale) +
-                        " WHERE key='locale'; UPDATE __jet_db SET value='" + std::to_string(options) +
-                        "' WHERE key='options'";
-      sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr);
-    }
-    sqlite3_close_v2(out);
-  }
-  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
-  fs::rename(tmp, dst, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    Throw(err::InvalidPath, dst);
-  }
+  FileLockGuard lock;
+  if (!LockFile(src, true, lock.dev, lock.ino)) Throw(err::FileNotFound, src);
+  lock.held = true;
+  CompactStep("locked");
+  CompactLocked(src, lock.dev, lock.ino, dst, locale.empty() ? std::string(dbLangGeneral) : std::string(locale),
+                options);
 }
 
 void Database::CompactInPlace(const std::string& path) {
-  std::string tmp = path + ".compact";
   std::error_code ec;
-  fs::remove(tmp, ec);
-  std::string locale = dbLangGeneral;
-  int options = 0;
-  {
-    Database db = Open(path, true);
-    locale = db.Locale();
-    options = db.CreationOptions();
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) {
+    // Compacting a Windows-made file writes our format, beside it first.
+    std::string tmp = path + ".compact";
+    fs::remove(tmp, ec);
+    Compact(path, tmp);
+    fs::rename(tmp, path, ec);
+    if (ec) Throw(err::InvalidPath, path);
+    return;
   }
-  Compact(path, tmp, locale, options);
-  fs::rename(tmp, path, ec);
-  if (ec) Throw(err::InvalidPath, path);
+  // The lock holds until the new file is in place: a program opening
+  // meanwhile gets 3045, or finds the new file.
+  FileLockGuard lock;
+  if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
+  lock.held = true;
+  CompactStep("locked");
+  CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
 }
 
-void Database::Repair(const std::string& path) {
-  std::string result;
+std::vector<std::string> Database::Repair(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) Throw(err::ReadOnly, path);
+  FileLockGuard lock;
+  if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
+  lock.held = true;
+  struct Conn {
+    sqlite3* db = nullptr;
+    ~Conn() { if (db) sqlite3_close_v2(db); }
+  } src, out;
+  auto engineError = [&](sqlite3* db, const char* what) -> JetError {
+    return JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': " + what + ": " +
+                                                 (db ? sqlite3_errmsg(db) : "cannot open") + ".");
+  };
+  if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    throw engineError(src.db, "the file cannot be opened");
+  RegisterFunctions(src.db);
+  std::string check;
   {
-    Database db = Open(path, false);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db.m->db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
-      result = Text(s, 0);
+      check = Text(s, 0);
     sqlite3_finalize(s);
-    if (result == "ok") {
-      db.m->Exec("REINDEX");
-      return;
-    }
   }
-  CompactInPlace(path);
+  if (check == "ok") {
+    if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
+    return {};
+  }
+  // The schema, as SQLite keeps it; without it nothing can be saved.
+  struct Item { std::string type, name, table, sql; };
+  std::vector<Item> items;
+  {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(src.db, "SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT NULL",
+                                -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3)});
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw engineError(src.db, "its table list cannot be read");
+  }
+  bool catalogue = false;
+  for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+  if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
+  std::string tmp = path + ".repair";
+  fs::remove(tmp, ec);
+  if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw engineError(out.db, "the new file cannot be made");
+  RegisterFunctions(out.db);
+  std::vector<std::string> lost;
+  try {
+    auto exec = [&](const std::string& sql) {
+      if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(out.db, "writing the new file");
+    };
+    exec("PRAGMA journal_mode=OFF; PRAGMA ignore_check_constraints=1; BEGIN");
+    for (auto& it : items)
+      if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0) exec(it.sql);
+    for (auto& it : items) {
+      if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
+      // Row by row in rowid order: a damaged page ends the table's rows
+      // there, and the table is named.
+      std::string q = QuoteId(it.name);
+      sqlite3_stmt* rd = nullptr;
+      sqlite3_stmt* wr = nullptr;
+      bool whole = sqlite3_prepare_v2(src.db, ("SELECT * FROM " + q + " ORDER BY rowid").c_str(), -1, &rd, nullptr) ==
+                   SQLITE_OK;
+      if (whole) {
+        int nc = sqlite3_column_count(rd);
+        std::string marks;
+        for (int c = 0; c < nc; ++c) marks += c ? ",?" : "?";
+        if (sqlite3_prepare_v2(out.db, ("INSERT INTO " + q + " VALUES(" + marks + ")").c_str(), -1, &wr, nullptr) !=
+            SQLITE_OK) {
+          sqlite3_finalize(rd);
+          throw engineError(out.db, "writing the new file");
+        }
+        int rc;
+        while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
+          for (int c = 0; c < nc; ++c) sqlite3_bind_value(wr, c + 1, sqlite3_column_value(rd, c));
+          if (sqlite3_step(wr) != SQLITE_DONE) whole = false;
+          sqlite3_reset(wr);
+        }
+        if (rc != SQLITE_DONE) whole = false;
+        // A count that disagrees with what was copied means lost rows too.
+        sqlite3_stmt* cnt = nullptr;
+        std::int64_t copied = -1, counted = -2;
+        if (sqlite3_prepare_v2(out.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          copied = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        cnt = nullptr;
+        if (sqlite3_prepare_v2(src.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          counted = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        if (counted >= 0 && counted != copied) whole = false;
+      }
+      sqlite3_finalize(rd);
+      sqlite3_finalize(wr);
+      if (!whole && it.name.rfind("__jet", 0) != 0) lost.push_back(it.name);
+      if (!whole && it.name.rfind("__jet", 0) == 0) throw engineError(src.db, "its catalogue is damaged");
+    }
+    // Indexes and triggers after the rows; a unique index the damage broke
+    // is made again as it was, or the repair fails.
+    for (auto& it : items)
+      if (it.type == "index" || it.type == "trigger" || it.type == "view") exec(it.sql);
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_close_v2(out.db);
+    out.db = nullptr;
+    fs::remove(tmp, ec);
+    throw;
+  }
+  sqlite3_close_v2(out.db);
+  out.db = nullptr;
+  sqlite3_close_v2(src.db);
+  src.db = nullptr;
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  fs::remove(path + "-journal", ec);
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  return lost;
 }
 
 // ---------------------------------------------------------------------------

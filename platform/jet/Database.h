@@ -93,8 +93,12 @@ class Database {
                       std::string_view locale = dbLangGeneral, int options = 0);
   // Compacts in place: the old file stays whole until the new one replaces it.
   static void CompactInPlace(const std::string& path);
-  // Checks the file and rebuilds it in place when the check finds damage.
-  static void Repair(const std::string& path);
+  // Checks the file and rebuilds it in place when the check finds damage:
+  // what can be read goes, with the catalogue, into a new file that
+  // atomically replaces the damaged one. Returns the tables that lost rows
+  // (empty when nothing was lost). When nothing can be read it fails with
+  // the engine's text and leaves the file as it was.
+  static std::vector<std::string> Repair(const std::string& path);
   // True when the file's first bytes are those of a Jet/ACE database.
   static bool IsJetFile(const std::string& path);
 

@@ -10,6 +10,7 @@ namespace {
 struct Row {
   std::int64_t rowid = 0;
   std::vector<Value> vals;
+  std::vector<Value> keys;  // the index columns as stored, for going on from them
   bool deleted = false;
 };
 enum class State { Bof, Eof, Row, NoCurrent };
@@ -34,6 +35,7 @@ struct RsImpl {
   bool noMatch = false;
   std::vector<Value> cur;
   std::int64_t curRowid = 0;
+  std::vector<Value> curKeys;  // the current row's index columns as stored
   EditMode mode = EditMode::None;
   std::vector<Value> buf;
   std::vector<bool> dirty;
@@ -155,10 +157,24 @@ struct RsImpl {
     return s;
   }
 
-  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid) {
+  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
     rowid = sqlite3_column_int64(s, 0);
     vals.resize(types.size());
-    for (std::size_t i = 0; i < types.size(); ++i) vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      try {
+        vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+      } catch (const JetError& e) {
+        if (e.Number() != err::NumericOverflow || !table) throw;
+        throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
+                                                 names[i] + "' holds a value outside its type's range.");
+      }
+    }
+    // The walk goes on from the key as stored (Text reads it as SQLite keeps
+    // it), never from a converted copy that could sort elsewhere.
+    if (!keys) keys = &curKeys;
+    keys->resize(keyCols.size());
+    for (std::size_t k = 0; k < keyCols.size(); ++k)
+      (*keys)[k] = ColumnValue(s, keyCols[k] + 1, FieldType::Text);
   }
 
   void SetRow() {
@@ -192,7 +208,7 @@ struct RsImpl {
   }
 
   void BindKeys(sqlite3_stmt* s, int p0) {
-    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), cur[keyCols[i]]);
+    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), curKeys[i]);
     sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
   }
 
@@ -203,7 +219,7 @@ struct RsImpl {
       std::vector<bool> isNull;
       std::uint32_t key = forward ? 0x100000u : 0x200000u;
       for (std::size_t k = 0; k < keyCols.size(); ++k) {
-        isNull.push_back(cur[keyCols[k]].IsNull());
+        isNull.push_back(curKeys[k].IsNull());
         if (isNull.back()) key |= 1u << k;
       }
       isNull.push_back(false);
@@ -223,7 +239,7 @@ struct RsImpl {
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         ahead.emplace_back();
-        Load(s, ahead.back().vals, ahead.back().rowid);
+        Load(s, ahead.back().vals, ahead.back().rowid, &ahead.back().keys);
       }
       if (rc != SQLITE_DONE) db->Fail(rc);
       aheadDir = dir;
@@ -234,6 +250,7 @@ struct RsImpl {
       return;
     }
     cur.swap(ahead.front().vals);
+    curKeys.swap(ahead.front().keys);
     curRowid = ahead.front().rowid;
     ahead.pop_front();
     SetRow();
@@ -307,7 +324,7 @@ struct RsImpl {
   // --- SQL recordsets ---------------------------------------------------------
 
   void RunSql() {
-    Translated tr = TranslateJetSql(jetSql);
+    Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
     hasRowid = false;
@@ -371,7 +388,10 @@ struct RsImpl {
           types[i] = TypeOfColumn(s, i + first);
           typed[i] = true;
         }
-        r.vals[i] = ColumnValue(s, i + first, types[i]);
+        // A computed column is as wide as its values; a table field keeps its
+        // type and its range check.
+        r.vals[i] = defs[i] ? ColumnValue(s, i + first, types[i]) : ColumnValue(s, i + first, FieldType::Text);
+        if (!defs[i] && types[i] == FieldType::Long && r.vals[i].Type() == VarType::R8) types[i] = FieldType::Double;
       }
       rows.push_back(std::move(r));
     }
