@@ -8,8 +8,9 @@
 // The tree is given by the questions' levels (1 = root): the descendants of
 // question i are i+1 .. i+n, n = DonnerNbreSousQuestion(i).
 //
-// Threads: the const lookups rebuild a cache on first use after a change, so
-// one questionnaire is used by one thread at a time (copies are independent).
+// Threads: const calls may run on several threads at once (the lookups are
+// rebuilt under a lock after an insertion or removal, renames update them in
+// place); a change needs the questionnaire to itself.
 //
 // Extension: the later parts of the model (routings, screens, screen groups,
 // resources, web settings) add their lists here, a row to the parts table in
@@ -17,9 +18,12 @@
 // comparison lines in CopyFrom / Equals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -101,6 +105,10 @@ class CQuestionnaire : public CObjet {
   // The next ids (the counters advance).
   std::int32_t NewQuestionId() { return ++m_lastQuestionId; }
   std::int32_t NewResponseId() { return ++m_lastResponseId; }
+  // Raises the counters to the highest ids present (every read does, so new
+  // ids never meet a file's). The text names the ids that more than one
+  // question, or more than one response, has ("" when none).
+  std::string RaiseIdCounters();
 
   std::uint32_t m_currentLanguage = 0;    // the language being edited
   std::uint32_t m_defaultLanguage = 0;    // the first added or flagged language
@@ -124,7 +132,7 @@ class CQuestionnaire : public CObjet {
 
   // ---- Questions: access and lookup ---------------------------------------
   int GetNbreQuestion() const { return static_cast<int>(m_questions.size()); }
-  const CQuestion& GetQuestion(int index) const { return *m_questions.at(static_cast<std::size_t>(index)); }
+  const CQuestion& GetQuestion(int index) const { return nuv::ItemAt(m_questions, index, "GetQuestion"); }
   CQuestion* GetAdrQuestion(int index);
   const CQuestion* GetAdrQuestion(int index) const;
   const ObArray<CQuestion>& GetQuestions() const { return m_questions; }
@@ -190,7 +198,7 @@ class CQuestionnaire : public CObjet {
 
   // ---- Languages, versions, revisions, classes ----------------------------
   int GetLanguageCount() const { return static_cast<int>(m_languages.size()); }
-  const CLanguage& GetLanguage(int i) const { return *m_languages.at(static_cast<std::size_t>(i)); }
+  const CLanguage& GetLanguage(int i) const { return nuv::ItemAt(m_languages, i, "GetLanguage"); }
   CLanguage* GetAdrLanguage(int i);
   int FindLanguage(std::uint32_t id) const;  // index or -1
   // Takes ownership. The first language, or one flagged default, becomes the
@@ -201,7 +209,7 @@ class CQuestionnaire : public CObjet {
   void CopyLanguageInformation(const CQuestionnaire& source);  // languages + current/default/reference
 
   int GetVersionCount() const { return static_cast<int>(m_versions.size()); }
-  const CVersion& GetVersion(int i) const { return *m_versions.at(static_cast<std::size_t>(i)); }
+  const CVersion& GetVersion(int i) const { return nuv::ItemAt(m_versions, i, "GetVersion"); }
   CVersion* GetAdrVersion(int i);
   int FindVersionById(std::int32_t id) const;  // index or -1
   int AddVersion(std::unique_ptr<CVersion> version);
@@ -212,13 +220,15 @@ class CQuestionnaire : public CObjet {
   std::string GetVersionListText(const CDWordArray& ids, std::string_view allText) const;
 
   int GetRevisionCount() const { return static_cast<int>(m_revisions.size()); }
-  const CRevision& GetRevision(int i) const { return *m_revisions.at(static_cast<std::size_t>(i)); }
+  const CRevision& GetRevision(int i) const { return nuv::ItemAt(m_revisions, i, "GetRevision"); }
   CRevision* GetAdrRevision(int i);
   int AddRevision(std::unique_ptr<CRevision> revision);
   int AddRevision(CRevision* revision) { return AddRevision(std::unique_ptr<CRevision>(revision)); }
 
   int GetQuestionClassCount() const { return static_cast<int>(m_questionClasses.size()); }
-  const CQuestionClass& GetQuestionClass(int i) const { return *m_questionClasses.at(static_cast<std::size_t>(i)); }
+  const CQuestionClass& GetQuestionClass(int i) const {
+    return nuv::ItemAt(m_questionClasses, i, "GetQuestionClass");
+  }
   int AddQuestionClass(std::unique_ptr<CQuestionClass> c);
 
   // ---- Error messages of the interview (kinds 2 to 26) ----------------------
@@ -366,9 +376,10 @@ class CQuestionnaire : public CObjet {
   bool operator==(const CQuestionnaire& other) const { return Equals(other); }
   virtual bool Equals(const CQuestionnaire& other) const;
 
-  // The lookups are rebuilt lazily; a question's SetShortcut / SetCodeQuestion
-  // calls this.
-  void InvalidateLookups() const { m_lookupsValid = false; }
+  // After changing questions' keys behind the setters' back (swapping whole
+  // questions): the lookups are rebuilt on next use. SetShortcut,
+  // SetCodeQuestion and a question's assignment keep them up to date themselves.
+  void InvalidateLookups() { m_lookupsValid.store(false, std::memory_order_release); }
 
   // Parts a newer writer put in the XML or archive that this library does not
   // know: kept as they were and written back.
@@ -392,9 +403,26 @@ class CQuestionnaire : public CObjet {
   ObArray<CQuestionClass> m_questionClasses;
   std::map<std::int64_t, std::string> m_customErrorMessages;  // key language*100 + kind
 
-  mutable bool m_lookupsValid = false;
-  mutable std::unordered_map<std::string, int> m_byShortcut;
-  mutable std::unordered_map<std::int32_t, int> m_byId;
+  // Key -> the indexes holding it, ascending (the first wins). Valid while
+  // m_lookupsValid; rebuilt under m_lookupsLock by the first const call after
+  // an insertion or removal.
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct LookupLock {
+    LookupLock() = default;
+    LookupLock(const LookupLock&) {}
+    LookupLock& operator=(const LookupLock&) { return *this; }
+    std::mutex mutex;
+  };
+  void EnsureLookups() const;
+  void OnQuestionKeyChanged(const CQuestion& question, std::string_view oldShortcut, std::int32_t oldId);
+  friend class CQuestion;
+  mutable std::atomic<bool> m_lookupsValid{false};
+  mutable LookupLock m_lookupsLock;
+  mutable std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> m_byShortcut;
+  mutable std::unordered_map<std::int32_t, std::vector<int>> m_byId;
 
   friend struct CQuestionnaireIO;
 
