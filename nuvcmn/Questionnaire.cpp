@@ -406,28 +406,34 @@ namespace {
 template <class IsUsed>
 std::string UniqueName(std::string_view wanted, int maxChars, IsUsed&& used) {
   if (maxChars < 1) maxChars = 1;
+  const std::size_t limit = static_cast<std::size_t>(maxChars);
   std::string base = wanted.empty() ? std::string("Q") : std::string(wanted);
-  std::string cut = CStaticTools::Left(base, static_cast<std::size_t>(maxChars));
+  std::string cut = CStaticTools::Left(base, limit);
   if (!used(cut)) return cut;
-  for (long n = 2;; ++n) {
+  // base_2, base_3, ... while the suffix fits, the base cut to make room.
+  long n = 2;
+  for (;; ++n) {
     std::string suffix = "_" + std::to_string(n);
-    std::size_t room = suffix.size() >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - suffix.size();
-    std::string candidate = CStaticTools::Left(base, room) + suffix;
+    if (suffix.size() > limit) break;
+    std::string candidate = CStaticTools::Left(base, limit - suffix.size()) + suffix;
     if (!used(candidate)) return candidate;
   }
+  // Limits too short for a suffix: the bare numbers that still fit.
+  for (n = 2; std::to_string(n).size() <= limit; ++n) {
+    std::string candidate = std::to_string(n);
+    if (!used(candidate)) return candidate;
+  }
+  return {};  // every name within the limit is taken
 }
 
 }  // namespace
 
 void CQuestionnaire::MakeShortcutUnique(std::string& shortcut, int ignoreIndex, int maxChars) const {
+  EnsureLookups();
   shortcut = UniqueName(shortcut, maxChars, [&](const std::string& s) {
-    int i;
-    if (!FindQuestionByShortcut(s, i)) return false;
-    if (i != ignoreIndex) return true;
-    // The first holder is the ignored question: look for another one.
-    for (std::size_t k = 0; k < m_questions.size(); ++k)
-      if (static_cast<int>(k) != ignoreIndex && m_questions[k]->GetShortcut() == s) return true;
-    return false;
+    auto it = m_byShortcut.find(s);
+    if (it == m_byShortcut.end()) return false;
+    return it->second.size() > 1 || it->second.front() != ignoreIndex;
   });
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -389,4 +390,45 @@ TEST(NonFiniteReals, AreRefusedByEveryReader) {
     EXPECT_FALSE(error.empty()) << bad;
     EXPECT_EQ(target.GetResponseBlockAsString(), before) << bad;
   }
+}
+
+TEST(XmlOutput, EveryControlCharacterGivesConformingXmlAndReadsBack) {
+  nuvtest::CTempFolder folder;
+  std::string all;
+  for (int c = 1; c < 32; ++c) all += static_cast<char>(c);
+  all += "\xEE\x80\x80" "A|\xEE\x80\x80|\r\n|\r";
+  CQuestionnaire q = MakeFixture();
+  q.GetAdrQuestion(1)->SetLongCaption(1036, all);
+  q.GetAdrQuestion(1)->SetUserData(all);
+  for (int c = 1; c < 32; ++c) q.GetAdrQuestion(2)->SetShortCaption(1036 + c, std::string("x") + static_cast<char>(c) + "y");
+  CMarkup xml;
+  q.GetQuestionsAsXML(xml, true, true);
+  std::string doc = xml.GetDoc();
+  EXPECT_EQ(doc.find('\r'), std::string::npos);
+  for (int c = 1; c < 32; ++c)
+    if (c != '\t' && c != '\n') EXPECT_EQ(doc.find(static_cast<char>(c)), std::string::npos) << c;
+  Spit(folder.File("q.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doc);
+  std::string command = "xmllint --noout '" + folder.File("q.xml") + "' 2>'" + folder.File("lint.txt") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(folder.File("lint.txt"));
+  CMarkup in;
+  ASSERT_TRUE(in.SetDoc(doc));
+  CQuestionnaire back;
+  ASSERT_TRUE(back.FromXML(in));
+  EXPECT_EQ(back.GetQuestion(1).GetLongCaption(1036), all);
+  EXPECT_TRUE(back == q);
+  // Through the file form and the .qex too.
+  ASSERT_TRUE(q.SaveXMLFile(folder.File("f.xml")));
+  CQuestionnaire viaFile;
+  ASSERT_TRUE(viaFile.ReadXMLFile(folder.File("f.xml")));
+  EXPECT_TRUE(viaFile == q);
+  ASSERT_TRUE(q.SaveToExchangeFormat(folder.File("a.qex"), ""));
+  CQuestionnaire viaQex;
+  ASSERT_TRUE(viaQex.ReadFromExchangeFormat(folder.File("a.qex"), ""));
+  EXPECT_TRUE(viaQex == q);
+  // Files of earlier writers: numeric references still read.
+  CMarkup old;
+  ASSERT_TRUE(old.SetDoc("<a v=\"x&#01;y&#13;\">t&#01;&#31;</a>"));
+  ASSERT_TRUE(old.FindElem("a"));
+  EXPECT_EQ(old.GetAttrib("v"), "x\x01y\r");
+  EXPECT_EQ(old.GetData(), "t\x01\x1f");
 }

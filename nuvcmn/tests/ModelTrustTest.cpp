@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 
 namespace {
 
@@ -133,4 +135,113 @@ TEST(BadIndexes, AssertInDebugAndGiveAnEmptyObjectInRelease) {
     EXPECT_EQ(q.GetQuestion(-1).GetShortcut(), CQuestion().GetShortcut());
 #endif
   });
+}
+
+namespace {
+
+int OracleByShortcut(const CQuestionnaire& q, const std::string& s) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).GetShortcut() == s) return i;
+  return -1;
+}
+
+int OracleById(const CQuestionnaire& q, std::int32_t id) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).GetCodeQuestion() == id) return i;
+  return -1;
+}
+
+std::uint32_t SeedCount() {
+  const char* env = std::getenv("NUV_SEEDS");
+  return env ? static_cast<std::uint32_t>(std::max(1, std::atoi(env))) : 4u;
+}
+
+}  // namespace
+
+TEST(Lookups, FollowSeededEditsLikeALinearScan) {
+  const char* names[] = {"A", "B", "Q1", "Q2", "Q10", "é", "A_2", ""};
+  for (std::uint32_t seed = 1; seed <= SeedCount(); ++seed) {
+    std::mt19937 random(seed);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    CQuestionnaire q = MakeLargeQuestionnaire(30, 2);
+    for (int step = 0; step < 400; ++step) {
+      int n = q.GetNbreQuestion();
+      int i = below(n);
+      switch (below(7)) {
+        case 0: q.GetAdrQuestion(i)->SetShortcut(names[below(8)]); break;
+        case 1: q.GetAdrQuestion(i)->SetCodeQuestion(below(40)); break;
+        case 2: q.GetAdrQuestion(i)->SetShortcut(q.GetQuestion(i).GetShortcut()); break;
+        case 3: {
+          CQuestion copy = q.GetQuestion(below(n));  // assigning a copy back (undo)
+          *q.GetAdrQuestion(i) = copy;
+          break;
+        }
+        case 4:
+          if (n > 5) q.RemoveQuestion(i);
+          break;
+        case 5: {
+          auto extra = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, names[below(8)]);
+          extra->SetCodeQuestion(below(40));
+          q.InsertQuestion(below(n + 1), std::move(extra));
+          break;
+        }
+        case 6: {
+          CQuestion detached = q.GetQuestion(i);  // a copy naming the questionnaire, not in it
+          detached.SetShortcut("Detached");
+          detached.SetCodeQuestion(12345);
+          break;
+        }
+      }
+      for (const char* s : names) {
+        int expected = OracleByShortcut(q, s), found = -7;
+        EXPECT_EQ(q.FindQuestionByShortcut(s, found), expected >= 0) << "seed " << seed << " step " << step;
+        if (expected >= 0) ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " " << s;
+      }
+      EXPECT_EQ(q.FindQuestionByShortcut("Detached"), -1) << "seed " << seed;
+      for (std::int32_t id = 0; id < 40; id += 3) {
+        int expected = OracleById(q, id), found = -7;
+        EXPECT_EQ(q.FindQuestionById(id, found), expected >= 0) << "seed " << seed << " step " << step;
+        if (expected >= 0) ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " id " << id;
+      }
+    }
+  }
+}
+
+TEST(Lookups, UniqueShortcutsFitTheirLimit) {
+  for (int limit : {1, 2, 3, 50}) {
+    for (std::uint32_t seed = 1; seed <= SeedCount(); ++seed) {
+      std::mt19937 random(seed * 100 + static_cast<std::uint32_t>(limit));
+      CQuestionnaire q;
+      CShortcutSet used;
+      const char* wanted[] = {"A", "AB", "ABC", "Q", "", "Élan", "A_2", "LongerName"};
+      for (int step = 0; step < 40; ++step) {
+        std::string want = wanted[random() % 8];
+        std::string s = want;
+        q.MakeShortcutUnique(s, -1, limit);
+        std::string cut = CStaticTools::Left(want.empty() ? std::string("Q") : want, static_cast<std::size_t>(limit));
+        if (s.empty()) {
+          // Every name within the limit is taken: only possible for tiny limits.
+          EXPECT_LE(limit, 1);
+          continue;
+        }
+        EXPECT_LE(CStaticTools::CharCount(s), static_cast<std::size_t>(limit)) << limit << " " << s;
+        EXPECT_EQ(OracleByShortcut(q, s), -1) << limit << " " << s;
+        if (OracleByShortcut(q, cut) < 0) EXPECT_EQ(s, cut);
+        std::string set;
+        CQuestionnaire::MakeShortcutUnique(want, set, used, limit);
+        EXPECT_LE(CStaticTools::CharCount(set), static_cast<std::size_t>(limit));
+        auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, s);
+        question->SetCodeQuestion(q.NewQuestionId());
+        q.AddQuestion(std::move(question));
+      }
+    }
+  }
+  CQuestionnaire q;
+  q.AddQuestion(std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, "A"));
+  std::string s = "A";
+  q.MakeShortcutUnique(s, -1, 1);
+  EXPECT_EQ(s, "2") << "limit 1: no room for a suffix";
+  s = "A";
+  q.MakeShortcutUnique(s, 0, 1);
+  EXPECT_EQ(s, "A") << "the question itself keeps its own";
 }
