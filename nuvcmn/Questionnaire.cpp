@@ -47,6 +47,8 @@ CQuestionnaire& CQuestionnaire::operator=(CQuestionnaire&& other) noexcept {
   m_customErrorMessages = std::move(other.m_customErrorMessages);
   m_unknownXmlParts = std::move(other.m_unknownXmlParts);
   m_unknownArchiveParts = std::move(other.m_unknownArchiveParts);
+  m_recordedQuestionIds = std::move(other.m_recordedQuestionIds);
+  m_recordedResponseIds = std::move(other.m_recordedResponseIds);
   MoveModelParts(other);
   other.Clear();
   AttachAll();
@@ -81,6 +83,8 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
   m_customErrorMessages = o.m_customErrorMessages;
   m_unknownXmlParts = o.m_unknownXmlParts;
   m_unknownArchiveParts = o.m_unknownArchiveParts;
+  m_recordedQuestionIds = o.m_recordedQuestionIds;
+  m_recordedResponseIds = o.m_recordedResponseIds;
   CopyModelParts(o);
   AttachAll();
 }
@@ -142,6 +146,8 @@ void CQuestionnaire::Clear() {
   m_customErrorMessages.clear();
   m_unknownXmlParts.clear();
   m_unknownArchiveParts.clear();
+  m_recordedQuestionIds.clear();
+  m_recordedResponseIds.clear();
   ClearModelParts();
   InvalidateLookups();
 }
@@ -699,6 +705,11 @@ bool CQuestionnaire::PreparerSaisie() {
   InvalidateLookups();
   EnsureLookups();
   for (auto& q : m_questions) q->SetQuestionnaire(this);
+  std::string error;
+  if (!CheckTree(error)) {
+    SetLastError(QuestionnaireError::Warnings, error);
+    return false;
+  }
   return true;
 }
 

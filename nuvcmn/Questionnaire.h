@@ -309,8 +309,39 @@ class CQuestionnaire : public CObjet {
   CInternetOptions& GetInternetOptions() { return m_internetOptions; }
 
   // ---- Preparation ----------------------------------------------------------
-  // Builds the lookups and checks the tree; the engine adds its preparation later.
+  // Builds the lookups and checks the tree (CheckTree); false with the error
+  // text naming the faulty question. The engine adds its preparation later.
   bool PreparerSaisie();
+  // The tree rules: the first question at level 1, a question at most one
+  // level below the one before it and below it only when that one is a
+  // chapter or a loop, levels from 1, question ids unique. False with a text
+  // naming the first faulty question (position and shortcut).
+  bool CheckTree(std::string& error) const;
+  // Screens without a user caption take their default caption (from the
+  // current shortcuts).
+  void SetDefaultCaptions();
+
+  // ---- Removals, checks and imports -------------------------------------------
+  // Records the question and response ids present now; GetQuestionsToDelete
+  // and GetResponsesToDelete then give the recorded ones no longer present,
+  // ascending. Copies carry the record; an empty record gives none.
+  void CreateMapQuestionResponseToDelete();
+  void ClearMapQuestionResponseToDelete() { m_recordedQuestionIds.clear(), m_recordedResponseIds.clear(); }
+  std::vector<std::int32_t> GetQuestionsToDelete() const;
+  std::vector<std::int32_t> GetResponsesToDelete() const;
+  // True when the questionnaire of the file at `path` (read as Read does, the
+  // .qes through the installed reader) holds every question of this one (same
+  // id, kind and type); with `withResponses` also each closed question's
+  // response codes. Nothing changes but the last error: false with code 10
+  // and a text naming what is missing, or the read's error.
+  bool VerifyDataEntryStructure(const std::string& path, bool withResponses);
+  // Appends the questions of `xml` (a questionnaire XML, root <Questionnaire>)
+  // at the end, each with a unique shortcut. `mode` 1: every question and
+  // response gets a new id; 0: ids already free are kept, the others are new.
+  // A bad document (not well-formed, not a questionnaire, no questions, a
+  // broken tree) gives code 3 and changes nothing. Returns the count appended
+  // (-1 on failure).
+  int ImportQuestions(const CMarkup& xml, int mode);
   // Drops objects flagged deleted (the later parts' lists).
   void RemoveDeletedObjects();
 
@@ -419,6 +450,7 @@ class CQuestionnaire : public CObjet {
   void EnsureLookups() const;
   void OnQuestionKeyChanged(const CQuestion& question, std::string_view oldShortcut, std::int32_t oldId);
   friend class CQuestion;
+  std::vector<std::int32_t> m_recordedQuestionIds, m_recordedResponseIds;  // sorted, unique
   mutable std::atomic<bool> m_lookupsValid{false};
   mutable LookupLock m_lookupsLock;
   mutable std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> m_byShortcut;

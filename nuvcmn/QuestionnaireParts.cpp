@@ -309,6 +309,8 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
   xml.OutOfElem();
   q.AttachAll();
   std::string shared = q.RaiseIdCounters();
+  std::string tree;
+  if (shared.empty() && !q.CheckTree(tree)) shared = tree;  // shared ids are named already
   if (!shared.empty()) ++warnings;
   *this = std::move(q);
   if (GetFileVersion() > kNewestFileVersion) {
@@ -549,6 +551,8 @@ void CQuestionnaire::Serialize(CArchiveVersion& ar, const std::string& folder) {
   }
   q.AttachAll();
   std::string shared = q.RaiseIdCounters();
+  std::string tree;
+  if (shared.empty() && !q.CheckTree(tree)) shared = tree;
   *this = std::move(q);
   if (shared.empty()) ClearLastError();
   else SetLastError(QuestionnaireError::Warnings, shared);
