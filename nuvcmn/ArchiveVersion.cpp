@@ -1,6 +1,7 @@
 #include "nuvcmn/ArchiveVersion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "nuvcmn/StaticTools.h"
@@ -158,7 +159,12 @@ CArchiveVersion& CArchiveVersion::operator<<(float v) {
 CArchiveVersion& CArchiveVersion::operator>>(float& v) {
   std::uint32_t u;
   *this >> u;
-  std::memcpy(&v, &u, 4);
+  float f;
+  std::memcpy(&f, &u, 4);
+  // No model value is NaN or infinite: such a real is damage (NaN would make
+  // the model unequal to itself).
+  if (!std::isfinite(f)) throw CArchiveException(CArchiveException::generic, "a real in the archive is not finite");
+  v = f;
   return *this;
 }
 CArchiveVersion& CArchiveVersion::operator<<(double v) {
@@ -169,7 +175,10 @@ CArchiveVersion& CArchiveVersion::operator<<(double v) {
 CArchiveVersion& CArchiveVersion::operator>>(double& v) {
   std::uint64_t u;
   *this >> u;
-  std::memcpy(&v, &u, 8);
+  double d;
+  std::memcpy(&d, &u, 8);
+  if (!std::isfinite(d)) throw CArchiveException(CArchiveException::generic, "a real in the archive is not finite");
+  v = d;
   return *this;
 }
 

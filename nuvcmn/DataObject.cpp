@@ -48,6 +48,24 @@ CDataObject FromNlohmann(const nlohmann::json& j) {
 
 }  // namespace
 
+CDataObject::~CDataObject() {
+  if (m_items.empty() && m_members.empty()) return;
+  // Children move to a flat list before they die, so each dies childless.
+  std::vector<CDataObject> pending;
+  auto adopt = [&pending](CDataObject& o) {
+    for (auto& item : o.m_items) pending.push_back(std::move(item));
+    o.m_items.clear();
+    for (auto& member : o.m_members) pending.push_back(std::move(member.second));
+    o.m_members.clear();
+  };
+  adopt(*this);
+  while (!pending.empty()) {
+    CDataObject last = std::move(pending.back());
+    pending.pop_back();
+    adopt(last);
+  }
+}
+
 const std::string& CDataObject::AsString() const { return m_kind == kString ? m_string : kEmpty; }
 
 const CDataObject* CDataObject::GetMember(std::string_view name) const {
@@ -85,6 +103,25 @@ CDataObject& CDataObject::Append(CDataObject value) {
 std::string CDataObject::ToJson() const { return ToNlohmann(*this).dump(); }
 
 bool CDataObject::FromJson(std::string_view text, CDataObject& out, std::string* error) {
+  // The depth first: the conversion below recurses once per level.
+  int depth = 0;
+  bool inString = false, escape = false;
+  for (char c : text) {
+    if (inString) {
+      if (escape) escape = false;
+      else if (c == '\\') escape = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxDepth) {
+        if (error) *error = "the JSON is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        return false;
+      }
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
   nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) {
     if (error) *error = "the text is not JSON";

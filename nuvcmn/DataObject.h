@@ -9,11 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvcmn/Types.h"
+
 class CDataObject {
  public:
   enum Kind { kNull, kBool, kInteger, kReal, kString, kArray, kObject };
 
+  // Texts nested deeper than this are refused by FromJson.
+  static constexpr int kMaxDepth = 512;
+
   CDataObject() = default;
+  CDataObject(const CDataObject&) = default;
+  CDataObject(CDataObject&&) noexcept = default;
+  CDataObject& operator=(const CDataObject&) = default;
+  CDataObject& operator=(CDataObject&&) noexcept = default;
+  // Without recursion, so that no nesting overflows the stack.
+  ~CDataObject();
   CDataObject(bool v) : m_kind(kBool), m_bool(v) {}
   CDataObject(std::int64_t v) : m_kind(kInteger), m_int(v) {}
   CDataObject(int v) : m_kind(kInteger), m_int(v) {}
@@ -46,11 +57,12 @@ class CDataObject {
 
   // Items of an array.
   int GetCount() const { return static_cast<int>(m_items.size()); }
-  const CDataObject& GetItem(int i) const { return m_items.at(static_cast<std::size_t>(i)); }
+  const CDataObject& GetItem(int i) const { return nuv::ItemAt(m_items, i, "CDataObject::GetItem"); }
   CDataObject& Append(CDataObject value);  // makes the value an array when it is not one
 
   std::string ToJson() const;
-  // False with `error` when the text is not one JSON value.
+  // False with `error` when the text is not one JSON value or is nested
+  // deeper than kMaxDepth.
   static bool FromJson(std::string_view text, CDataObject& out, std::string* error = nullptr);
 
   bool operator==(const CDataObject& other) const;

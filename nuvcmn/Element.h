@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvcmn/Types.h"
+
 #include "nuvcmn/FieldVisitor.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/Police.h"
@@ -133,7 +135,7 @@ class CElement : public CObjet, public CElementData, public CResponseBlock {
   int GetRealHeight(const CQuestionnaire& questionnaire, const CMasqueSaisie* engine);
   std::vector<CElementItem> m_items;
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
-  const CElementItem& GetItem(int i) const { return m_items.at(static_cast<std::size_t>(i)); }
+  const CElementItem& GetItem(int i) const { return nuv::ItemAt(m_items, i, "CElement::GetItem"); }
 
   virtual void VisitFields(CFieldVisitor& v);
   void Serialize(CArchiveVersion& ar) override;

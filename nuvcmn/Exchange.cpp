@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFormatEntry = "format";
-constexpr const char* kFormatText = "NuvraQEX 1\n";
+constexpr std::string_view kFormatText = "NuvraQEX 1\n";
+constexpr int kExchangeVersion = 1;
 constexpr const char* kXmlEntry = "questionnaire.xml";
 constexpr const char* kResourcePrefix = "resources/";
 constexpr time_t kEntryTime = 315532800 + 86400;  // 1980-01-02, a fixed time: saves are byte-identical
@@ -161,6 +163,19 @@ bool ReadZip(const std::string& bytes, std::vector<Entry>& entries) {
   return true;
 }
 
+// The version of a `format` entry. Files of earlier writers may hold any
+// bytes there, so whatever is not "NuvraQEX <n>" counts as version 1.
+int ExchangeVersion(std::string_view text) {
+  constexpr std::string_view kMagic = "NuvraQEX ";
+  if (text.substr(0, kMagic.size()) != kMagic) return 1;
+  std::string_view rest = text.substr(kMagic.size());
+  int version = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), version);
+  if (ec != std::errc() || end == rest.data() || version < 1) return 1;
+  if (end != rest.data() + rest.size() && *end != '\n') return 1;
+  return version;
+}
+
 std::string ResourceFolderFor(const std::string& path, const std::string& folder) {
   if (!folder.empty()) return folder;
   return CQuestionnaire::GetTempFolderOfFile(path);
@@ -230,7 +245,8 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   }
   bool ok = true;
   bool missing = false;
-  auto addBuffer = [&](const char* name, const std::string& data, bool store) {
+  // libzip reads the buffers only in zip_close: every one must outlive it.
+  auto addBuffer = [&](const char* name, std::string_view data, bool store) {
     zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
     if (!s) return false;
     zip_int64_t idx = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -306,6 +322,10 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
   for (const auto& e : entries) {
     if (!e.complete) damaged = true;
     if (e.name == kXmlEntry && !xmlEntry) xmlEntry = &e;
+    if (e.name == kFormatEntry && e.complete && ExchangeVersion(e.data) > kExchangeVersion) {
+      SetLastError(QuestionnaireError::TooNew, e.data.substr(0, 40));
+      return false;
+    }
   }
   if (!xmlEntry) {
     SetLastError(QuestionnaireError::BadExchange);
@@ -371,7 +391,12 @@ bool CQuestionnaire::Read(const std::string& path, bool f1, bool f2, bool f3, bo
   if (ext == ".qex") return ReadFromExchangeFormat(file, "");
   if (ext == ".xml") return ReadXMLFile(file);
   if (ext == ".qes" || ext == ".mdb") {
-    if (g_qesReader) return (this->*g_qesReader)(file, f1, f2, f3, f4, f5, language, last);
+    if (g_qesReader) {
+      if (!(this->*g_qesReader)(file, f1, f2, f3, f4, f5, language, last)) return false;
+      std::string shared = RaiseIdCounters();
+      if (!shared.empty() && m_lastErrorCode == 0) SetLastError(QuestionnaireError::Warnings, shared);
+      return true;
+    }
     SetLastError(QuestionnaireError::StoreUnavailable, file);
     return false;
   }

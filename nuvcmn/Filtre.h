@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -169,6 +170,7 @@ class CFiltre : public CObjet, public CFiltreData {
     }
     void Reset() { m_stacks.reset(); }
     std::shared_ptr<SCompiledStacks> m_stacks;
+    std::mutex m_mutex;  // held while a const call fills the cache
   };
   const CPrecompiledScript& CompiledStack(int which, const CQuestionnaire& questionnaire) const;
   mutable CStackCache m_stacks;

@@ -55,6 +55,15 @@ class CInternetOptions {
  public:
   static constexpr int kTextFormat = 1;
 
+  // `text` made safe inside a single- or double-quoted script literal of an
+  // XHTML page (the editors' "editor.setValue('%s')"): backslash, line
+  // breaks and tabs get their short escapes; quotes, "<", ">", "&", control
+  // characters and U+2028/U+2029 become backslash-u escapes, so the page's markup never
+  // sees them and the script gets the text back unchanged. With `asciiOnly`
+  // every other non-ASCII character becomes a backslash-u escape too (surrogate pairs
+  // above U+FFFF); bytes that are not UTF-8 become U+FFFD.
+  static std::string FormatStringForXHTML(std::string_view text, bool asciiOnly = false);
+
 #define NUV_IO_MEMBER(type, name, def) type name = def;
 #define NUV_IO_STRING(name, def) std::string name = def;
   NUV_INTERNET_OPTIONS_FIELDS(NUV_IO_MEMBER, NUV_IO_STRING)

@@ -3,7 +3,7 @@
 void CJSONParser::Reset() {
   m_buffer.clear();
   m_depth = 0;
-  m_inString = m_escape = false;
+  m_inString = m_escape = m_skipping = false;
 }
 
 bool CJSONParser::Complete() {
@@ -31,7 +31,7 @@ bool CJSONParser::Feed(std::string_view piece) {
         continue;
       }
     }
-    m_buffer += c;
+    if (!m_skipping) m_buffer += c;
     if (m_inString) {
       if (m_escape) m_escape = false;
       else if (c == '\\') m_escape = true;
@@ -39,9 +39,17 @@ bool CJSONParser::Feed(std::string_view piece) {
     } else if (c == '"') {
       m_inString = true;
     } else if (c == '{' || c == '[') {
-      ++m_depth;
+      if (++m_depth > kMaxDepth && !m_skipping) {
+        m_lastError = "an object is nested deeper than the parser accepts";
+        m_buffer.clear();
+        m_skipping = true;
+        ok = false;
+      }
     } else if (c == '}' || c == ']') {
-      if (--m_depth == 0 && !Complete()) ok = false;
+      if (--m_depth == 0) {
+        if (m_skipping) Reset();
+        else if (!Complete()) ok = false;
+      }
     }
     if (m_buffer.size() > kMaxObjectSize) {
       m_lastError = "an object is larger than the parser accepts";

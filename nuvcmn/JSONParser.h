@@ -16,6 +16,8 @@ class CJSONParser {
   using Callback = std::function<void(const CDataObject&)>;
   // An object larger than this is refused (a peer that never closes one).
   static constexpr std::size_t kMaxObjectSize = 64u << 20;
+  // An object nested deeper is refused and skipped (CDataObject::kMaxDepth).
+  static constexpr int kMaxDepth = CDataObject::kMaxDepth;
 
   explicit CJSONParser(Callback onObject = {}) : m_onObject(std::move(onObject)) {}
   void SetCallback(Callback onObject) { m_onObject = std::move(onObject); }
@@ -34,5 +36,6 @@ class CJSONParser {
   std::string m_buffer;
   int m_depth = 0;
   bool m_inString = false, m_escape = false;
+  bool m_skipping = false;  // inside a refused object: its text is dropped
   std::string m_lastError;
 };

@@ -197,13 +197,16 @@ bool CMediaResource::PrepareKvxObject(const std::string& tempFolder) {
     m_lastError = "the resource is not an extension package";
     return false;
   }
-  if (m_memory.empty() && !ReadToMemory()) return false;
+  m_kvx.reset();
+  bool fromFolder = m_memory.empty();
+  if (fromFolder && !ReadToMemory(tempFolder)) return false;
   std::unique_ptr<CKvxObject> object;
   if (m_type == kKvp) object = std::make_unique<CKvxPage>();
   else object = std::make_unique<CZodObject>();
   object->m_fileName = GetFileName();
   if (!object->ReadFromMemory(m_memory, tempFolder)) {
     m_lastError = object->GetLastError();
+    if (fromFolder) m_memory.clear();
     return false;
   }
   m_kvx = std::move(object);

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "nuvcmn/Types.h"
 
 class CMarkup;
 class CQuestionnaire;
@@ -22,6 +25,7 @@ class CKvxObject {
  public:
   struct CKvxCategory {
     std::string m_name, m_caption;
+    bool operator==(const CKvxCategory&) const = default;
   };
   struct CKvxProperty {
     // 0 and 1 text (a list when it has options), 2 colour, 3 yes/no, 4 a
@@ -32,24 +36,30 @@ class CKvxObject {
     int m_category = -1;
     bool m_visible = true;
     std::vector<std::pair<std::string, std::string>> m_options;  // name, value
+    bool operator==(const CKvxProperty&) const = default;
 
     int GetOptionCount() const { return static_cast<int>(m_options.size()); }
-    const std::string& GetOptionName(int i) const { return m_options.at(static_cast<std::size_t>(i)).first; }
-    const std::string& GetOptionValueFromIndex(int i) const { return m_options.at(static_cast<std::size_t>(i)).second; }
+    const std::string& GetOptionName(int i) const { return nuv::ItemAt(m_options, i, "GetOptionName").first; }
+    const std::string& GetOptionValueFromIndex(int i) const {
+      return nuv::ItemAt(m_options, i, "GetOptionValueFromIndex").second;
+    }
     // The index of the option with that value, -1 for an unknown value.
     int GetOptionIndex(std::string_view value) const;
   };
 
   virtual ~CKvxObject() = default;
+  // A deep copy of the same class.
+  virtual std::unique_ptr<CKvxObject> Clone() const { return std::make_unique<CKvxObject>(*this); }
+  bool operator==(const CKvxObject& o) const = default;
 
   std::string m_name, m_fileName, m_version, m_date, m_author;
   std::vector<CKvxCategory> m_categories;
   std::vector<CKvxProperty> m_properties;
 
   int GetPropCategoryCount() const { return static_cast<int>(m_categories.size()); }
-  const CKvxCategory& GetPropCategory(int i) const { return m_categories.at(static_cast<std::size_t>(i)); }
+  const CKvxCategory& GetPropCategory(int i) const { return nuv::ItemAt(m_categories, i, "GetPropCategory"); }
   int GetPropertyCount() const { return static_cast<int>(m_properties.size()); }
-  const CKvxProperty& GetProperty(int i) const { return m_properties.at(static_cast<std::size_t>(i)); }
+  const CKvxProperty& GetProperty(int i) const { return nuv::ItemAt(m_properties, i, "GetProperty"); }
   int FindProperty(std::string_view name) const;  // -1 when absent
   const std::string& GetName() const { return m_name; }
   const std::string& GetFileName() const { return m_fileName; }
@@ -88,14 +98,21 @@ class CKvcControl : public CKvxObject {
   static bool PropertiesToMap(std::string_view text, std::map<std::string, std::string>& out);
   static std::string PropertiesToString(const std::map<std::string, std::string>& properties);
 
+  std::unique_ptr<CKvxObject> Clone() const override { return std::make_unique<CKvcControl>(*this); }
+  bool operator==(const CKvcControl& o) const = default;
+
  protected:
   bool ReadKindAttributes(const CMarkup& xml) override;
 };
 
-class CKvxPage : public CKvxObject {};
+class CKvxPage : public CKvxObject {
+ public:
+  std::unique_ptr<CKvxObject> Clone() const override { return std::make_unique<CKvxPage>(*this); }
+};
 
 class CZodObject : public CKvcControl {
  public:
   // The ids of the questions that the question-typed properties name.
   std::vector<std::int32_t> GetQuestionsInProperties(std::string_view propertyText) const;
+  std::unique_ptr<CKvxObject> Clone() const override { return std::make_unique<CZodObject>(*this); }
 };

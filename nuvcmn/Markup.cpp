@@ -9,6 +9,72 @@ namespace {
 constexpr unsigned kParseOptions = (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_eol;
 constexpr unsigned kFormat = pugi::format_indent | pugi::format_no_declaration;
 
+// XML 1.0 has no place for the control characters other than tab, LF and CR,
+// even as references. They travel as U+E000 (a private-use character)
+// followed by '@' + the code (U+0001 -> U+E000 'A'); U+E000 itself is doubled.
+constexpr std::string_view kEscape = "\xEE\x80\x80";  // U+E000 in UTF-8
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+std::string Encode(std::string_view text) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i)
+    if (NeedsEscape(static_cast<unsigned char>(text[i])) || (text[i] == '\xEE' && text.substr(i, 3) == kEscape)) break;
+  if (i == text.size()) return std::string(text);
+  std::string out(text.substr(0, i));
+  out.reserve(text.size() + 8);
+  for (; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (NeedsEscape(c)) {
+      out += kEscape;
+      out += static_cast<char>('@' + c);
+    } else if (c == 0xEE && text.substr(i, 3) == kEscape) {
+      out += kEscape;
+      out += kEscape;
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string Decode(std::string_view text) {
+  std::size_t at = text.find(kEscape);
+  if (at == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, at));
+  std::size_t i = at;
+  while (i < text.size()) {
+    if (text.substr(i, 3) == kEscape) {
+      std::string_view rest = text.substr(i + 3);
+      if (rest.substr(0, 3) == kEscape) {
+        out += kEscape;
+        i += 6;
+        continue;
+      }
+      if (!rest.empty() && rest[0] >= '@' && rest[0] <= '_' && NeedsEscape(static_cast<unsigned char>(rest[0] - '@'))) {
+        out += static_cast<char>(rest[0] - '@');
+        i += 4;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// A raw CR in text would come back as LF from a conforming reader.
+std::string EscapeCarriageReturns(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\r') out += "&#13;";
+    else out += c;
+  }
+  return out;
+}
+
 bool NameMatches(const pugi::xml_node& n, std::string_view name) {
   return n.type() == pugi::node_element && (name.empty() || name == n.name());
 }
@@ -18,7 +84,7 @@ std::string TextOf(const pugi::xml_node& n) {
   if (!n) return out;
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-  return out;
+  return Decode(out);
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -29,7 +95,7 @@ struct StringWriter : pugi::xml_writer {
 std::string NodeText(const pugi::xml_node& n, unsigned flags) {
   StringWriter w;
   n.print(w, "\t", flags, pugi::encoding_utf8);
-  return w.out;
+  return EscapeCarriageReturns(std::move(w.out));
 }
 
 std::string_view StripBom(std::string_view s) {
@@ -94,7 +160,7 @@ bool CMarkup::SetDocLenient(std::string_view doc) {
 std::string CMarkup::GetDoc() const {
   StringWriter w;
   m_impl->doc.save(w, "\t", kFormat, pugi::encoding_utf8);
-  return w.out;
+  return EscapeCarriageReturns(std::move(w.out));
 }
 
 bool CMarkup::IsWellFormed() const { return static_cast<bool>(m_impl->doc.document_element()); }
@@ -159,12 +225,12 @@ std::string CMarkup::GetChildTagName() const { return m_impl->child ? m_impl->ch
 
 std::string CMarkup::GetAttrib(std::string_view name) const {
   if (!m_impl->main) return {};
-  return m_impl->main.attribute(std::string(name).c_str()).value();
+  return Decode(m_impl->main.attribute(std::string(name).c_str()).value());
 }
 
 std::string CMarkup::GetChildAttrib(std::string_view name) const {
   if (!m_impl->child) return {};
-  return m_impl->child.attribute(std::string(name).c_str()).value();
+  return Decode(m_impl->child.attribute(std::string(name).c_str()).value());
 }
 
 bool CMarkup::HasAttrib(std::string_view name) const {
@@ -179,14 +245,14 @@ bool CMarkup::FindAttrib(const char* name, std::string& value) const {
   if (!m_impl->main) return false;
   pugi::xml_attribute a = m_impl->main.attribute(name);
   if (!a) return false;
-  value = a.value();
+  value = Decode(a.value());
   return true;
 }
 
 bool CMarkup::AppendAttrib(const char* name, std::string_view value) {
   pugi::xml_node& n = m_impl->main;
   if (!n || !name || !*name) return false;
-  return n.append_attribute(name).set_value(std::string(value).c_str());
+  return n.append_attribute(name).set_value(Encode(value).c_str());
 }
 
 std::string CMarkup::GetData() const { return TextOf(m_impl->main); }
@@ -212,7 +278,7 @@ bool CMarkup::AddElem(std::string_view name, std::string_view data) {
                             : d.parent.append_child(pugi::node_element);
   if (!n) return false;
   n.set_name(std::string(name).c_str());
-  if (!data.empty()) n.append_child(pugi::node_pcdata).set_value(std::string(data).c_str());
+  if (!data.empty()) n.append_child(pugi::node_pcdata).set_value(Encode(data).c_str());
   d.main = n;
   d.child = pugi::xml_node();
   return true;
@@ -225,7 +291,7 @@ bool CMarkup::AddChildElem(std::string_view name, std::string_view data) {
                              : d.main.append_child(pugi::node_element);
   if (!n) return false;
   n.set_name(std::string(name).c_str());
-  if (!data.empty()) n.append_child(pugi::node_pcdata).set_value(std::string(data).c_str());
+  if (!data.empty()) n.append_child(pugi::node_pcdata).set_value(Encode(data).c_str());
   d.child = n;
   return true;
 }
@@ -271,7 +337,7 @@ bool CMarkup::SetAttrib(std::string_view name, std::string_view value) {
   std::string k(name);
   pugi::xml_attribute a = n.attribute(k.c_str());
   if (!a) a = n.append_attribute(k.c_str());
-  return a.set_value(std::string(value).c_str());
+  return a.set_value(Encode(value).c_str());
 }
 
 bool CMarkup::SetChildAttrib(std::string_view name, std::string_view value) {
@@ -280,7 +346,7 @@ bool CMarkup::SetChildAttrib(std::string_view name, std::string_view value) {
   std::string k(name);
   pugi::xml_attribute a = n.attribute(k.c_str());
   if (!a) a = n.append_attribute(k.c_str());
-  return a.set_value(std::string(value).c_str());
+  return a.set_value(Encode(value).c_str());
 }
 
 namespace {
@@ -292,7 +358,7 @@ bool SetText(pugi::xml_node n, std::string_view data) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) n.remove_child(c);
     c = next;
   }
-  if (!data.empty()) n.prepend_child(pugi::node_pcdata).set_value(std::string(data).c_str());
+  if (!data.empty()) n.prepend_child(pugi::node_pcdata).set_value(Encode(data).c_str());
   return true;
 }
 

@@ -4,6 +4,9 @@
 // after the current position and move onto the new element.
 // Texts are UTF-8. GetDoc gives the document without an XML declaration;
 // SetDoc accepts one (its encoding is ignored: the text is UTF-8).
+// Output is XML 1.0: CR is written as "&#13;"; the control characters XML
+// cannot hold (below 32 but tab, LF, CR) are written as U+E000 + ('@' + code)
+// and a literal U+E000 as two, which the getters undo ("&#01;" still reads).
 #pragma once
 
 #include <memory>

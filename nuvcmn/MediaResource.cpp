@@ -15,7 +15,8 @@ CMediaResource::CMediaResource() = default;
 CMediaResource::~CMediaResource() = default;
 
 CMediaResource::CMediaResource(const CMediaResource& other)
-    : CObjet(other), CMediaResourceData(other), m_memory(other.m_memory), m_newIndex(other.m_newIndex) {}
+    : CObjet(other), CMediaResourceData(other), m_memory(other.m_memory), m_newIndex(other.m_newIndex),
+      m_kvx(other.m_kvx ? other.m_kvx->Clone() : nullptr) {}
 
 CMediaResource& CMediaResource::operator=(const CMediaResource& other) {
   if (this != &other) {
@@ -23,7 +24,7 @@ CMediaResource& CMediaResource::operator=(const CMediaResource& other) {
     m_memory = other.m_memory;
     m_newIndex = other.m_newIndex;
     m_lastError.clear();
-    m_kvx.reset();  // prepared again from the new bytes
+    m_kvx = other.m_kvx ? other.m_kvx->Clone() : nullptr;
   }
   return *this;
 }
@@ -35,16 +36,26 @@ std::string CMediaResource::GetFileName() const {
   return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
 }
 
-bool CMediaResource::ReadToMemory() {
-  std::ifstream in(m_path, std::ios::binary);
+bool CMediaResource::ReadToMemory(const std::string& folder) {
+  // Only the file name counts: a path from the file must not reach outside
+  // the resource folder (the next save would ship those bytes).
+  std::string name = GetFileName();
+  if (name.empty() || name == "." || name == ".." || folder.empty()) {
+    m_lastError = "the resource has no file name in the resource folder";
+    return false;
+  }
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += name;
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    m_lastError = "cannot open the resource file " + m_path;
+    m_lastError = "cannot open the resource file " + path;
     return false;
   }
   std::ostringstream s;
   s << in.rdbuf();
   if (in.bad()) {
-    m_lastError = "cannot read the resource file " + m_path;
+    m_lastError = "cannot read the resource file " + path;
     return false;
   }
   m_memory = s.str();

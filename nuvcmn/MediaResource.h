@@ -60,8 +60,9 @@ class CMediaResource : public CObjet, public CMediaResourceData {
   const std::string& GetMemory() const { return m_memory; }
   void SetMemory(std::string bytes) { m_memory = std::move(bytes); }
   bool HasMemory() const { return !m_memory.empty(); }
-  // Reads the file at the path into memory; false with the error text.
-  bool ReadToMemory();
+  // Reads the file of the path's file name inside `folder` into memory; false
+  // with the error text (memory unchanged). Other folders are never read.
+  bool ReadToMemory(const std::string& folder);
   // Writes the memory into `folder` under the file name (atomically); false
   // with the error text. A name that would leave the folder is refused.
   bool SaveMemoryToDisk(const std::string& folder);
@@ -73,7 +74,8 @@ class CMediaResource : public CObjet, public CMediaResourceData {
   void SetNewIndex(int i) { m_newIndex = i; }
 
   // The extension object of kinds 5 and 6 (.kvc, .kvp), made by
-  // PrepareKvxObject from the file in memory, unpacked in `tempFolder`.
+  // PrepareKvxObject from the file in memory (or, without bytes, from its file
+  // name in `tempFolder`), unpacked in `tempFolder`. A failure keeps nothing.
   bool PrepareKvxObject(const std::string& tempFolder);
   const CKvxObject* GetKvxObject() const { return m_kvx.get(); }
 

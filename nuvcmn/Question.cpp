@@ -38,6 +38,8 @@ CQuestion& CQuestion::operator=(const CQuestion& other) {
   if (this == &other) return *this;
   CQuestion copy(other);
   CQuestionnaire* owner = m_questionnaire ? m_questionnaire : other.m_questionnaire;
+  std::string oldShortcut = m_shortcut;
+  std::int32_t oldId = m_codeQuestion;
   static_cast<CQuestionData&>(*this) = copy;
   m_codeQuestion = copy.m_codeQuestion;
   m_shortcut = std::move(copy.m_shortcut);
@@ -45,7 +47,7 @@ CQuestion& CQuestion::operator=(const CQuestion& other) {
   m_semiOpens = std::move(copy.m_semiOpens);
   m_questionnaire = owner;  // an owned question stays in its questionnaire
   AttachChildren();
-  NotifyKeyChanged();
+  NotifyKeyChanged(oldShortcut, oldId);
   return *this;
 }
 
@@ -56,18 +58,21 @@ void CQuestion::AttachChildren() {
   for (auto& s : m_semiOpens) s->SetQuestion(this);
 }
 
-void CQuestion::NotifyKeyChanged() {
-  if (m_questionnaire) m_questionnaire->InvalidateLookups();
+void CQuestion::NotifyKeyChanged(std::string_view oldShortcut, std::int32_t oldId) {
+  if (m_questionnaire) m_questionnaire->OnQuestionKeyChanged(*this, oldShortcut, oldId);
 }
 
 void CQuestion::SetCodeQuestion(std::int32_t code) {
+  std::int32_t old = m_codeQuestion;
   m_codeQuestion = code;
-  NotifyKeyChanged();
+  NotifyKeyChanged(m_shortcut, old);
 }
 
 void CQuestion::SetShortcut(std::string_view shortcut) {
-  m_shortcut = shortcut;
-  NotifyKeyChanged();
+  std::string next(shortcut);  // the text may be a view of the current one
+  std::string old = std::move(m_shortcut);
+  m_shortcut = std::move(next);
+  NotifyKeyChanged(old, m_codeQuestion);
 }
 
 // ---- Kinds ---------------------------------------------------------------------------
@@ -490,7 +495,7 @@ void CQuestion::Serialize(CArchiveVersion& ar) {
     for (const auto& s : m_semiOpens)
       if (!s) throw CArchiveException(CArchiveException::generic, "a semi-open answer is missing in the archive");
     AttachChildren();
-    NotifyKeyChanged();
+    if (m_questionnaire) m_questionnaire->InvalidateLookups();
   }
 }
 

@@ -197,7 +197,7 @@ class CQuestion : public CObjet, public CQuestionData {
 
   // Responses.
   int GetNbreModalite() const { return static_cast<int>(m_modalites.size()); }
-  const CModalite& GetModalite(int i) const { return *m_modalites.at(static_cast<std::size_t>(i)); }
+  const CModalite& GetModalite(int i) const { return nuv::ItemAt(m_modalites, i, "CQuestion::GetModalite"); }
   CModalite* GetAdrModalite(int i);
   const ObArray<CModalite>& GetModalites() const { return m_modalites; }
   ObArray<CModalite>& GetAdrModalities() { return m_modalites; }
@@ -250,7 +250,7 @@ class CQuestion : public CObjet, public CQuestionData {
 
   // Semi-open answers.
   int GetSemiOpenCount() const { return static_cast<int>(m_semiOpens.size()); }
-  const CSemiOpen& GetSemiOpen(int i) const { return *m_semiOpens.at(static_cast<std::size_t>(i)); }
+  const CSemiOpen& GetSemiOpen(int i) const { return nuv::ItemAt(m_semiOpens, i, "CQuestion::GetSemiOpen"); }
   CSemiOpen* GetAdrSemiOpen(int i);
   const ObArray<CSemiOpen>& GetSemiOpens() const { return m_semiOpens; }
   void SetSemiOpens(const ObArray<CSemiOpen>& semiOpens);  // copies them
@@ -270,7 +270,7 @@ class CQuestion : public CObjet, public CQuestionData {
 
  protected:
   void AttachChildren();
-  void NotifyKeyChanged();
+  void NotifyKeyChanged(std::string_view oldShortcut, std::int32_t oldId);
 
   std::int32_t m_codeQuestion = 0;   // 0 or less = not yet stored
   std::string m_shortcut;

@@ -47,6 +47,8 @@ CQuestionnaire& CQuestionnaire::operator=(CQuestionnaire&& other) noexcept {
   m_customErrorMessages = std::move(other.m_customErrorMessages);
   m_unknownXmlParts = std::move(other.m_unknownXmlParts);
   m_unknownArchiveParts = std::move(other.m_unknownArchiveParts);
+  m_recordedQuestionIds = std::move(other.m_recordedQuestionIds);
+  m_recordedResponseIds = std::move(other.m_recordedResponseIds);
   MoveModelParts(other);
   other.Clear();
   AttachAll();
@@ -81,6 +83,8 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
   m_customErrorMessages = o.m_customErrorMessages;
   m_unknownXmlParts = o.m_unknownXmlParts;
   m_unknownArchiveParts = o.m_unknownArchiveParts;
+  m_recordedQuestionIds = o.m_recordedQuestionIds;
+  m_recordedResponseIds = o.m_recordedResponseIds;
   CopyModelParts(o);
   AttachAll();
 }
@@ -88,7 +92,41 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
 void CQuestionnaire::AttachAll() {
   for (auto& q : m_questions) q->SetQuestionnaire(this);
   AttachModelParts();
-  m_lookupsValid = false;
+  InvalidateLookups();
+}
+
+std::string CQuestionnaire::RaiseIdCounters() {
+  std::vector<std::int32_t> questionIds, responseIds;
+  questionIds.reserve(m_questions.size());
+  for (const auto& q : m_questions) {
+    questionIds.push_back(q->GetCodeQuestion());
+    for (int i = 0; i < q->GetNbreModalite(); ++i)
+      if (q->GetModalite(i).m_code > 0) responseIds.push_back(q->GetModalite(i).m_code);
+  }
+  auto highest = [](const std::vector<std::int32_t>& ids) {
+    return ids.empty() ? 0 : *std::max_element(ids.begin(), ids.end());
+  };
+  m_lastQuestionId = std::max(m_lastQuestionId, highest(questionIds));
+  m_lastResponseId = std::max(m_lastResponseId, highest(responseIds));
+  auto sharedOf = [](std::vector<std::int32_t>& ids) {
+    std::sort(ids.begin(), ids.end());
+    std::string out;
+    int listed = 0;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+      if (ids[i] != ids[i - 1] || (i > 1 && ids[i - 1] == ids[i - 2])) continue;
+      if (++listed > 10) {
+        out += ", ...";
+        break;
+      }
+      out += (out.empty() ? "" : ", ") + std::to_string(ids[i]);
+    }
+    return out;
+  };
+  std::string text;
+  std::string questions = sharedOf(questionIds), responses = sharedOf(responseIds);
+  if (!questions.empty()) text = "question ids shared: " + questions;
+  if (!responses.empty()) text += (text.empty() ? "" : "; ") + std::string("response ids shared: ") + responses;
+  return text;
 }
 
 void CQuestionnaire::Clear() {
@@ -108,8 +146,10 @@ void CQuestionnaire::Clear() {
   m_customErrorMessages.clear();
   m_unknownXmlParts.clear();
   m_unknownArchiveParts.clear();
+  m_recordedQuestionIds.clear();
+  m_recordedResponseIds.clear();
   ClearModelParts();
-  m_lookupsValid = false;
+  InvalidateLookups();
 }
 
 bool CQuestionnaire::Equals(const CQuestionnaire& o) const {
@@ -202,17 +242,59 @@ void CQuestionnaire::RebuildLookups() const {
   m_byShortcut.reserve(m_questions.size());
   m_byId.reserve(m_questions.size());
   for (std::size_t i = 0; i < m_questions.size(); ++i) {
-    m_byShortcut.emplace(m_questions[i]->GetShortcut(), static_cast<int>(i));  // the first wins
-    m_byId.emplace(m_questions[i]->GetCodeQuestion(), static_cast<int>(i));
+    m_byShortcut[m_questions[i]->GetShortcut()].push_back(static_cast<int>(i));
+    m_byId[m_questions[i]->GetCodeQuestion()].push_back(static_cast<int>(i));
   }
-  m_lookupsValid = true;
+  m_lookupsValid.store(true, std::memory_order_release);
+}
+
+void CQuestionnaire::EnsureLookups() const {
+  if (m_lookupsValid.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(m_lookupsLock.mutex);
+  if (!m_lookupsValid.load(std::memory_order_relaxed)) RebuildLookups();
+}
+
+namespace {
+
+// Moves `index` from the list of `from` to the list of `to`; false when
+// `from` does not list it.
+template <class Map, class Key, class NewKey>
+bool MoveIndex(Map& map, const Key& from, const NewKey& to, int index) {
+  auto it = map.find(from);
+  if (it == map.end()) return false;
+  auto& list = it->second;
+  auto at = std::find(list.begin(), list.end(), index);
+  if (at == list.end()) return false;
+  list.erase(at);
+  if (list.empty()) map.erase(it);
+  auto target = map.find(to);
+  if (target == map.end()) target = map.emplace(typename Map::key_type(to), std::vector<int>()).first;
+  auto& dest = target->second;
+  dest.insert(std::lower_bound(dest.begin(), dest.end(), index), index);
+  return true;
+}
+
+}  // namespace
+
+void CQuestionnaire::OnQuestionKeyChanged(const CQuestion& question, std::string_view oldShortcut,
+                                          std::int32_t oldId) {
+  if (!m_lookupsValid.load(std::memory_order_acquire)) return;
+  // The question's index: among those holding its old shortcut.
+  int index = -1;
+  if (auto it = m_byShortcut.find(oldShortcut); it != m_byShortcut.end())
+    for (int i : it->second)
+      if (m_questions[static_cast<std::size_t>(i)].get() == &question) index = i;
+  if (index < 0) return;  // a copy that only names this questionnaire
+  if (!MoveIndex(m_byShortcut, oldShortcut, question.GetShortcut(), index) ||
+      !MoveIndex(m_byId, oldId, question.GetCodeQuestion(), index))
+    m_lookupsValid.store(false, std::memory_order_release);
 }
 
 bool CQuestionnaire::FindQuestionById(std::int32_t id, int& index) const {
-  if (!m_lookupsValid) RebuildLookups();
+  EnsureLookups();
   auto it = m_byId.find(id);
   if (it == m_byId.end()) return false;
-  index = it->second;
+  index = it->second.front();
   return true;
 }
 
@@ -231,10 +313,10 @@ bool CQuestionnaire::FindQuestionById(std::int32_t id, const CQuestion*& questio
 }
 
 bool CQuestionnaire::FindQuestionByShortcut(std::string_view shortcut, int& index) const {
-  if (!m_lookupsValid) RebuildLookups();
-  auto it = m_byShortcut.find(std::string(shortcut));
+  EnsureLookups();
+  auto it = m_byShortcut.find(shortcut);
   if (it == m_byShortcut.end()) return false;
-  index = it->second;
+  index = it->second.front();
   return true;
 }
 
@@ -250,9 +332,9 @@ int CQuestionnaire::AddQuestion(std::unique_ptr<CQuestion> question) {
   for (const auto& m : question->GetModalites())
     if (m->m_code > m_lastResponseId) m_lastResponseId = m->m_code;
   int index = GetNbreQuestion();
-  if (m_lookupsValid) {  // appending keeps the lookups valid
-    m_byShortcut.emplace(question->GetShortcut(), index);
-    m_byId.emplace(question->GetCodeQuestion(), index);
+  if (m_lookupsValid.load(std::memory_order_acquire)) {  // appending keeps the lookups valid
+    m_byShortcut[question->GetShortcut()].push_back(index);
+    m_byId[question->GetCodeQuestion()].push_back(index);
   }
   m_questions.push_back(std::move(question));
   return index;
@@ -267,7 +349,7 @@ int CQuestionnaire::InsertQuestion(int position, std::unique_ptr<CQuestion> ques
   for (const auto& m : question->GetModalites())
     if (m->m_code > m_lastResponseId) m_lastResponseId = m->m_code;
   m_questions.insert(m_questions.begin() + position, std::move(question));
-  m_lookupsValid = false;
+  InvalidateLookups();
   return position;
 }
 
@@ -276,13 +358,13 @@ std::unique_ptr<CQuestion> CQuestionnaire::RemoveQuestion(int position) {
   auto q = std::move(m_questions[static_cast<std::size_t>(position)]);
   m_questions.erase(m_questions.begin() + position);
   q->SetQuestionnaire(nullptr);
-  m_lookupsValid = false;
+  InvalidateLookups();
   return q;
 }
 
 void CQuestionnaire::DeleteQuestions() {
   m_questions.clear();
-  m_lookupsValid = false;
+  InvalidateLookups();
 }
 
 // ---- Tree -------------------------------------------------------------------------
@@ -330,28 +412,34 @@ namespace {
 template <class IsUsed>
 std::string UniqueName(std::string_view wanted, int maxChars, IsUsed&& used) {
   if (maxChars < 1) maxChars = 1;
+  const std::size_t limit = static_cast<std::size_t>(maxChars);
   std::string base = wanted.empty() ? std::string("Q") : std::string(wanted);
-  std::string cut = CStaticTools::Left(base, static_cast<std::size_t>(maxChars));
+  std::string cut = CStaticTools::Left(base, limit);
   if (!used(cut)) return cut;
-  for (long n = 2;; ++n) {
+  // base_2, base_3, ... while the suffix fits, the base cut to make room.
+  long n = 2;
+  for (;; ++n) {
     std::string suffix = "_" + std::to_string(n);
-    std::size_t room = suffix.size() >= static_cast<std::size_t>(maxChars) ? 0 : maxChars - suffix.size();
-    std::string candidate = CStaticTools::Left(base, room) + suffix;
+    if (suffix.size() > limit) break;
+    std::string candidate = CStaticTools::Left(base, limit - suffix.size()) + suffix;
     if (!used(candidate)) return candidate;
   }
+  // Limits too short for a suffix: the bare numbers that still fit.
+  for (n = 2; std::to_string(n).size() <= limit; ++n) {
+    std::string candidate = std::to_string(n);
+    if (!used(candidate)) return candidate;
+  }
+  return {};  // every name within the limit is taken
 }
 
 }  // namespace
 
 void CQuestionnaire::MakeShortcutUnique(std::string& shortcut, int ignoreIndex, int maxChars) const {
+  EnsureLookups();
   shortcut = UniqueName(shortcut, maxChars, [&](const std::string& s) {
-    int i;
-    if (!FindQuestionByShortcut(s, i)) return false;
-    if (i != ignoreIndex) return true;
-    // The first holder is the ignored question: look for another one.
-    for (std::size_t k = 0; k < m_questions.size(); ++k)
-      if (static_cast<int>(k) != ignoreIndex && m_questions[k]->GetShortcut() == s) return true;
-    return false;
+    auto it = m_byShortcut.find(s);
+    if (it == m_byShortcut.end()) return false;
+    return it->second.size() > 1 || it->second.front() != ignoreIndex;
   });
 }
 
@@ -614,8 +702,14 @@ std::string CQuestionnaire::GetShortDateFormat(std::uint32_t language) const {
 // ---- Preparation --------------------------------------------------------------------------
 
 bool CQuestionnaire::PreparerSaisie() {
-  RebuildLookups();
+  InvalidateLookups();
+  EnsureLookups();
   for (auto& q : m_questions) q->SetQuestionnaire(this);
+  std::string error;
+  if (!CheckTree(error)) {
+    SetLastError(QuestionnaireError::Warnings, error);
+    return false;
+  }
   return true;
 }
 

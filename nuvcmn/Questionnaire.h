@@ -8,8 +8,9 @@
 // The tree is given by the questions' levels (1 = root): the descendants of
 // question i are i+1 .. i+n, n = DonnerNbreSousQuestion(i).
 //
-// Threads: the const lookups rebuild a cache on first use after a change, so
-// one questionnaire is used by one thread at a time (copies are independent).
+// Threads: const calls may run on several threads at once (the lookups are
+// rebuilt under a lock after an insertion or removal, renames update them in
+// place); a change needs the questionnaire to itself.
 //
 // Extension: the later parts of the model (routings, screens, screen groups,
 // resources, web settings) add their lists here, a row to the parts table in
@@ -17,9 +18,12 @@
 // comparison lines in CopyFrom / Equals.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -101,6 +105,10 @@ class CQuestionnaire : public CObjet {
   // The next ids (the counters advance).
   std::int32_t NewQuestionId() { return ++m_lastQuestionId; }
   std::int32_t NewResponseId() { return ++m_lastResponseId; }
+  // Raises the counters to the highest ids present (every read does, so new
+  // ids never meet a file's). The text names the ids that more than one
+  // question, or more than one response, has ("" when none).
+  std::string RaiseIdCounters();
 
   std::uint32_t m_currentLanguage = 0;    // the language being edited
   std::uint32_t m_defaultLanguage = 0;    // the first added or flagged language
@@ -124,7 +132,7 @@ class CQuestionnaire : public CObjet {
 
   // ---- Questions: access and lookup ---------------------------------------
   int GetNbreQuestion() const { return static_cast<int>(m_questions.size()); }
-  const CQuestion& GetQuestion(int index) const { return *m_questions.at(static_cast<std::size_t>(index)); }
+  const CQuestion& GetQuestion(int index) const { return nuv::ItemAt(m_questions, index, "GetQuestion"); }
   CQuestion* GetAdrQuestion(int index);
   const CQuestion* GetAdrQuestion(int index) const;
   const ObArray<CQuestion>& GetQuestions() const { return m_questions; }
@@ -190,7 +198,7 @@ class CQuestionnaire : public CObjet {
 
   // ---- Languages, versions, revisions, classes ----------------------------
   int GetLanguageCount() const { return static_cast<int>(m_languages.size()); }
-  const CLanguage& GetLanguage(int i) const { return *m_languages.at(static_cast<std::size_t>(i)); }
+  const CLanguage& GetLanguage(int i) const { return nuv::ItemAt(m_languages, i, "GetLanguage"); }
   CLanguage* GetAdrLanguage(int i);
   int FindLanguage(std::uint32_t id) const;  // index or -1
   // Takes ownership. The first language, or one flagged default, becomes the
@@ -201,7 +209,7 @@ class CQuestionnaire : public CObjet {
   void CopyLanguageInformation(const CQuestionnaire& source);  // languages + current/default/reference
 
   int GetVersionCount() const { return static_cast<int>(m_versions.size()); }
-  const CVersion& GetVersion(int i) const { return *m_versions.at(static_cast<std::size_t>(i)); }
+  const CVersion& GetVersion(int i) const { return nuv::ItemAt(m_versions, i, "GetVersion"); }
   CVersion* GetAdrVersion(int i);
   int FindVersionById(std::int32_t id) const;  // index or -1
   int AddVersion(std::unique_ptr<CVersion> version);
@@ -212,13 +220,15 @@ class CQuestionnaire : public CObjet {
   std::string GetVersionListText(const CDWordArray& ids, std::string_view allText) const;
 
   int GetRevisionCount() const { return static_cast<int>(m_revisions.size()); }
-  const CRevision& GetRevision(int i) const { return *m_revisions.at(static_cast<std::size_t>(i)); }
+  const CRevision& GetRevision(int i) const { return nuv::ItemAt(m_revisions, i, "GetRevision"); }
   CRevision* GetAdrRevision(int i);
   int AddRevision(std::unique_ptr<CRevision> revision);
   int AddRevision(CRevision* revision) { return AddRevision(std::unique_ptr<CRevision>(revision)); }
 
   int GetQuestionClassCount() const { return static_cast<int>(m_questionClasses.size()); }
-  const CQuestionClass& GetQuestionClass(int i) const { return *m_questionClasses.at(static_cast<std::size_t>(i)); }
+  const CQuestionClass& GetQuestionClass(int i) const {
+    return nuv::ItemAt(m_questionClasses, i, "GetQuestionClass");
+  }
   int AddQuestionClass(std::unique_ptr<CQuestionClass> c);
 
   // ---- Error messages of the interview (kinds 2 to 26) ----------------------
@@ -299,8 +309,39 @@ class CQuestionnaire : public CObjet {
   CInternetOptions& GetInternetOptions() { return m_internetOptions; }
 
   // ---- Preparation ----------------------------------------------------------
-  // Builds the lookups and checks the tree; the engine adds its preparation later.
+  // Builds the lookups and checks the tree (CheckTree); false with the error
+  // text naming the faulty question. The engine adds its preparation later.
   bool PreparerSaisie();
+  // The tree rules: the first question at level 1, a question at most one
+  // level below the one before it and below it only when that one is a
+  // chapter or a loop, levels from 1, question ids unique. False with a text
+  // naming the first faulty question (position and shortcut).
+  bool CheckTree(std::string& error) const;
+  // Screens without a user caption take their default caption (from the
+  // current shortcuts).
+  void SetDefaultCaptions();
+
+  // ---- Removals, checks and imports -------------------------------------------
+  // Records the question and response ids present now; GetQuestionsToDelete
+  // and GetResponsesToDelete then give the recorded ones no longer present,
+  // ascending. Copies carry the record; an empty record gives none.
+  void CreateMapQuestionResponseToDelete();
+  void ClearMapQuestionResponseToDelete() { m_recordedQuestionIds.clear(), m_recordedResponseIds.clear(); }
+  std::vector<std::int32_t> GetQuestionsToDelete() const;
+  std::vector<std::int32_t> GetResponsesToDelete() const;
+  // True when the questionnaire of the file at `path` (read as Read does, the
+  // .qes through the installed reader) holds every question of this one (same
+  // id, kind and type); with `withResponses` also each closed question's
+  // response codes. Nothing changes but the last error: false with code 10
+  // and a text naming what is missing, or the read's error.
+  bool VerifyDataEntryStructure(const std::string& path, bool withResponses);
+  // Appends the questions of `xml` (a questionnaire XML, root <Questionnaire>)
+  // at the end, each with a unique shortcut. `mode` 1: every question and
+  // response gets a new id; 0: ids already free are kept, the others are new.
+  // A bad document (not well-formed, not a questionnaire, no questions, a
+  // broken tree) gives code 3 and changes nothing. Returns the count appended
+  // (-1 on failure).
+  int ImportQuestions(const CMarkup& xml, int mode);
   // Drops objects flagged deleted (the later parts' lists).
   void RemoveDeletedObjects();
 
@@ -366,9 +407,10 @@ class CQuestionnaire : public CObjet {
   bool operator==(const CQuestionnaire& other) const { return Equals(other); }
   virtual bool Equals(const CQuestionnaire& other) const;
 
-  // The lookups are rebuilt lazily; a question's SetShortcut / SetCodeQuestion
-  // calls this.
-  void InvalidateLookups() const { m_lookupsValid = false; }
+  // After changing questions' keys behind the setters' back (swapping whole
+  // questions): the lookups are rebuilt on next use. SetShortcut,
+  // SetCodeQuestion and a question's assignment keep them up to date themselves.
+  void InvalidateLookups() { m_lookupsValid.store(false, std::memory_order_release); }
 
   // Parts a newer writer put in the XML or archive that this library does not
   // know: kept as they were and written back.
@@ -392,9 +434,27 @@ class CQuestionnaire : public CObjet {
   ObArray<CQuestionClass> m_questionClasses;
   std::map<std::int64_t, std::string> m_customErrorMessages;  // key language*100 + kind
 
-  mutable bool m_lookupsValid = false;
-  mutable std::unordered_map<std::string, int> m_byShortcut;
-  mutable std::unordered_map<std::int32_t, int> m_byId;
+  // Key -> the indexes holding it, ascending (the first wins). Valid while
+  // m_lookupsValid; rebuilt under m_lookupsLock by the first const call after
+  // an insertion or removal.
+  struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct LookupLock {
+    LookupLock() = default;
+    LookupLock(const LookupLock&) {}
+    LookupLock& operator=(const LookupLock&) { return *this; }
+    std::mutex mutex;
+  };
+  void EnsureLookups() const;
+  void OnQuestionKeyChanged(const CQuestion& question, std::string_view oldShortcut, std::int32_t oldId);
+  friend class CQuestion;
+  std::vector<std::int32_t> m_recordedQuestionIds, m_recordedResponseIds;  // sorted, unique
+  mutable std::atomic<bool> m_lookupsValid{false};
+  mutable LookupLock m_lookupsLock;
+  mutable std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> m_byShortcut;
+  mutable std::unordered_map<std::int32_t, std::vector<int>> m_byId;
 
   friend struct CQuestionnaireIO;
 

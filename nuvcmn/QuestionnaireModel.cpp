@@ -66,7 +66,7 @@ void Remap(I& index, const std::vector<int>& map) {
 
 // ---- Routings -------------------------------------------------------------------------
 
-const CFiltre& CQuestionnaire::GetFiltre(int i) const { return *m_filtres.at(static_cast<std::size_t>(i)); }
+const CFiltre& CQuestionnaire::GetFiltre(int i) const { return nuv::ItemAt(m_filtres, i, "GetFiltre"); }
 CFiltre* CQuestionnaire::GetAdrFiltre(int i) { return At(m_filtres, i); }
 
 int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
@@ -109,7 +109,7 @@ void CQuestionnaire::SortRoutings() {
 
 // ---- Screens and groups ----------------------------------------------------------------
 
-const CEcran& CQuestionnaire::GetEcran(int i) const { return *m_ecrans.at(static_cast<std::size_t>(i)); }
+const CEcran& CQuestionnaire::GetEcran(int i) const { return nuv::ItemAt(m_ecrans, i, "GetEcran"); }
 CEcran* CQuestionnaire::GetAdrEcran(int i) { return At(m_ecrans, i); }
 
 int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
@@ -124,7 +124,7 @@ int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
   return GetNbreEcran() - 1;
 }
 
-const CScreenGroup& CQuestionnaire::GetScreenGroup(int i) const { return *m_screenGroups.at(static_cast<std::size_t>(i)); }
+const CScreenGroup& CQuestionnaire::GetScreenGroup(int i) const { return nuv::ItemAt(m_screenGroups, i, "GetScreenGroup"); }
 CScreenGroup* CQuestionnaire::GetAdrScreenGroup(int i) { return At(m_screenGroups, i); }
 
 int CQuestionnaire::AddScreenGroup(std::unique_ptr<CScreenGroup> group) {
@@ -178,7 +178,7 @@ void CQuestionnaire::UpgradeScreenGroups() {
 
 // ---- Resources ------------------------------------------------------------------------------
 
-const CMediaResource& CQuestionnaire::GetResource(int i) const { return *m_resources.at(static_cast<std::size_t>(i)); }
+const CMediaResource& CQuestionnaire::GetResource(int i) const { return nuv::ItemAt(m_resources, i, "GetResource"); }
 CMediaResource* CQuestionnaire::GetAdrResource(int i) { return At(m_resources, i); }
 
 int CQuestionnaire::AddResource(std::unique_ptr<CMediaResource> resource) {

@@ -308,6 +308,10 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
   }
   xml.OutOfElem();
   q.AttachAll();
+  std::string shared = q.RaiseIdCounters();
+  std::string tree;
+  if (shared.empty() && !q.CheckTree(tree)) shared = tree;  // shared ids are named already
+  if (!shared.empty()) ++warnings;
   *this = std::move(q);
   if (GetFileVersion() > kNewestFileVersion) {
     SetLastError(QuestionnaireError::Warnings, "written by a newer file version");
@@ -316,6 +320,7 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
     std::vector<std::string>& damaged = DamagedTexts();
     for (std::size_t i = 0; i < damaged.size(); ++i) text += (i == 0 ? "; damaged text: " : ", ") + damaged[i];
     damaged.clear();
+    if (!shared.empty()) text += "; " + shared;
     SetLastError(QuestionnaireError::Warnings, text);
   } else {
     ClearLastError();
@@ -545,6 +550,10 @@ void CQuestionnaire::Serialize(CArchiveVersion& ar, const std::string& folder) {
     part->serialize(q, inner, folder);
   }
   q.AttachAll();
+  std::string shared = q.RaiseIdCounters();
+  std::string tree;
+  if (shared.empty() && !q.CheckTree(tree)) shared = tree;
   *this = std::move(q);
-  ClearLastError();
+  if (shared.empty()) ClearLastError();
+  else SetLastError(QuestionnaireError::Warnings, shared);
 }

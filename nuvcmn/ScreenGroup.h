@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvcmn/Types.h"
+
 #include "nuvcmn/FieldVisitor.h"
 #include "nuvcmn/GenerationSettings.h"
 #include "nuvcmn/Objet.h"
@@ -47,7 +49,12 @@ class CScreenGroup : public CObjet {
   void CopyProperties(const CScreenGroup& source);
 
   int GetScreensCount() const { return static_cast<int>(m_screens.size()); }
-  std::int32_t GetScreenIndex(int i) const { return m_screens.at(static_cast<std::size_t>(i)); }
+  // -1 for a bad index (debug builds stop).
+  std::int32_t GetScreenIndex(int i) const {
+    if (i >= 0 && static_cast<std::size_t>(i) < m_screens.size()) return m_screens[static_cast<std::size_t>(i)];
+    nuv::BadIndex("GetScreenIndex", i, m_screens.size());
+    return -1;
+  }
   // The group's i-th screen in `questionnaire`, nullptr for a bad index.
   CEcran* GetEcran(CQuestionnaire& questionnaire, int i) const;
   void AddScreen(std::int32_t questionnaireIndex) { m_screens.push_back(questionnaireIndex); }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace {
 
@@ -80,11 +81,20 @@ bool CStaticTools::EstDouble(std::string_view text, bool alwaysPoint) {
 }
 
 long CStaticTools::ToLong(std::string_view text) {
-  std::string s(text);
-  errno = 0;
-  long v = std::strtol(s.c_str(), nullptr, 10);
-  if (errno == ERANGE) return v < 0 ? LONG_MIN : LONG_MAX;
-  return v;
+  // As strtol in the C locale: leading white space, a sign, the digits.
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::size_t start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == start) return 0;
+  unsigned long magnitude = 0;
+  auto r = std::from_chars(text.data() + start, text.data() + i, magnitude);
+  constexpr unsigned long kMaxNegative = static_cast<unsigned long>(LONG_MAX) + 1;
+  if (r.ec == std::errc::result_out_of_range) return negative ? LONG_MIN : LONG_MAX;
+  if (negative) return magnitude >= kMaxNegative ? LONG_MIN : -static_cast<long>(magnitude);
+  return magnitude > static_cast<unsigned long>(LONG_MAX) ? LONG_MAX : static_cast<long>(magnitude);
 }
 
 std::string CStaticTools::ToUTF8(std::u16string_view text) {
@@ -121,16 +131,132 @@ std::string CStaticTools::ToUTF8(std::u16string_view text) {
   return out;
 }
 
-std::string CStaticTools::FormatDoubleAsEnglish(const char* pattern, double value) {
-  // The programs run in the C locale, whose decimal mark is ".".
+namespace {
+
+// The C library's printf for what the pattern reader below does not take
+// (the '#' flag, '*' widths, odd conversions), in the C locale whatever the
+// program's locale is.
+std::string FormatInCLocale(const char* pattern, double value) {
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  locale_t old = uselocale(cLocale);
   char buffer[512];
   int n = std::snprintf(buffer, sizeof buffer, pattern, value);
-  if (n < 0) return {};
-  if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), pattern, value);
-  big.resize(static_cast<size_t>(n));
-  return big;
+  std::string out;
+  if (n >= 0 && static_cast<size_t>(n) < sizeof buffer) {
+    out.assign(buffer, static_cast<size_t>(n));
+  } else if (n >= 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::snprintf(out.data(), out.size(), pattern, value);
+    out.resize(static_cast<size_t>(n));
+  }
+  uselocale(old);
+  return out;
+}
+
+// One printf conversion of a double: flags, width, precision, letter.
+struct Conversion {
+  bool left = false, plus = false, space = false, zero = false;
+  int width = 0, precision = -1;
+  char letter = 0;
+};
+
+// Formats one conversion with to_chars (which never looks at the locale);
+// false when the conversion is not one it reproduces exactly.
+bool FormatConversion(const Conversion& c, double value, std::string& out) {
+  if (c.precision > 1000 || c.width > 4096) return false;
+  char lower = static_cast<char>(c.letter | 0x20);
+  bool upper = c.letter != lower;
+  if (lower != 'f' && lower != 'e' && lower != 'g' && lower != 'a') return false;
+  char buf[1400];
+  char* begin = buf;
+  char* end = buf + sizeof buf;
+  std::to_chars_result r{};
+  int precision = c.precision < 0 ? 6 : c.precision;
+  bool finite = std::isfinite(value);
+  bool negative = std::signbit(value);
+  double magnitude = std::fabs(value);
+  if (!finite) {
+    std::string_view t = std::isnan(value) ? "nan" : "inf";
+    r.ptr = std::copy(t.begin(), t.end(), begin);
+  } else if (lower == 'f') {
+    r = std::to_chars(begin, end, magnitude, std::chars_format::fixed, precision);
+  } else if (lower == 'e') {
+    r = std::to_chars(begin, end, magnitude, std::chars_format::scientific, precision);
+  } else if (lower == 'g') {
+    r = std::to_chars(begin, end, magnitude, std::chars_format::general, precision == 0 ? 1 : precision);
+  } else if (lower == 'a') {
+    r = c.precision < 0 ? std::to_chars(begin, end, magnitude, std::chars_format::hex)
+                        : std::to_chars(begin, end, magnitude, std::chars_format::hex, precision);
+  } else {
+    return false;
+  }
+  if (r.ec != std::errc()) return false;
+  std::string digits(begin, r.ptr);
+  if (upper)
+    for (char& ch : digits)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  std::string prefix = negative ? "-" : c.plus ? "+" : c.space ? " " : "";
+  if (lower == 'a' && finite) prefix += upper ? "0X" : "0x";
+  std::size_t length = prefix.size() + digits.size();
+  std::size_t width = static_cast<std::size_t>(c.width);
+  if (length >= width) {
+    out += prefix;
+    out += digits;
+  } else if (c.left) {
+    out += prefix;
+    out += digits;
+    out.append(width - length, ' ');
+  } else if (c.zero && finite) {
+    out += prefix;
+    out.append(width - length, '0');
+    out += digits;
+  } else {
+    out.append(width - length, ' ');
+    out += prefix;
+    out += digits;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string CStaticTools::FormatDoubleAsEnglish(const char* pattern, double value) {
+  // to_chars ignores the locale: the same bytes under a "," locale as in C.
+  std::string out;
+  bool used = false;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    if (p[1] == '%') {
+      out += '%';
+      ++p;
+      continue;
+    }
+    if (used) return FormatInCLocale(pattern, value);
+    Conversion c;
+    ++p;
+    for (;; ++p) {
+      if (*p == '-') c.left = true;
+      else if (*p == '+') c.plus = true;
+      else if (*p == ' ') c.space = true;
+      else if (*p == '0') c.zero = true;
+      else if (*p == '\'') continue;  // grouping: none in the C locale
+      else break;
+    }
+    while (IsDigit(*p) && c.width <= 100000) c.width = c.width * 10 + (*p++ - '0');
+    if (*p == '.') {
+      ++p;
+      c.precision = 0;
+      while (IsDigit(*p) && c.precision <= 100000) c.precision = c.precision * 10 + (*p++ - '0');
+    }
+    while (*p == 'l' || *p == 'L') ++p;
+    c.letter = *p;
+    if (!*p || !FormatConversion(c, value, out)) return FormatInCLocale(pattern, value);
+    used = true;
+  }
+  return out;
 }
 
 // ---- Conversions -----------------------------------------------------------

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,42 @@ using CDWordArray = std::vector<std::uint32_t>;
 // operations take ownership, the get operations hand out borrowed pointers.
 template <class T>
 using ObArray = std::vector<std::unique_ptr<T>>;
+
+namespace nuv {
+
+// A bad index given to a Get accessor: debug builds stop here naming it;
+// release builds go on with a shared empty object (no exception crosses the
+// library).
+inline void BadIndex(const char* what, long long index, std::size_t count) {
+#ifndef NDEBUG
+  std::fprintf(stderr, "%s: index %lld out of range (count %zu)\n", what, index, count);
+  std::abort();
+#else
+  (void)what, (void)index, (void)count;
+#endif
+}
+
+template <class T>
+const T& ItemAt(const std::vector<std::unique_ptr<T>>& list, int i, const char* what) {
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size() || !list[static_cast<std::size_t>(i)]) {
+    BadIndex(what, i, list.size());
+    static const T empty{};
+    return empty;
+  }
+  return *list[static_cast<std::size_t>(i)];
+}
+
+template <class T>
+const T& ItemAt(const std::vector<T>& list, int i, const char* what) {
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) {
+    BadIndex(what, i, list.size());
+    static const T empty{};
+    return empty;
+  }
+  return list[static_cast<std::size_t>(i)];
+}
+
+}  // namespace nuv
 
 // Captions per language: Windows language id -> UTF-8 text. Language 0 is the
 // neutral slot that texts set without a language on a detached object use.

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +19,16 @@ struct HZIP__ {
   std::size_t added = 0;
   std::string bytes;               // memory zips: the result, or the read source's bytes
   bool finished = false;
+  std::uint64_t sourceSize = 0;    // read zips: the archive's size, for the unpack cap
 };
 
 namespace {
 
 // An archive without entries: only the end-of-central-directory record.
 const char kEmptyZip[22] = {'P', 'K', 5, 6};
+
+// The most an item may unpack to without a caller's limit.
+std::uint64_t UnpackLimit(std::uint64_t zipSize) { return zipSize * 200 + (1u << 20); }
 
 zip_source_t* CopySource(zip_t* z, std::string_view data) {
   void* copy = std::malloc(data.empty() ? 1 : data.size());
@@ -150,12 +155,16 @@ HZIP OpenZipU(const std::string& path) {
   auto z = std::make_unique<HZIP__>();
   int err = 0;
   z->archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+  std::error_code ec;
+  z->sourceSize = std::filesystem::file_size(path, ec);
+  if (ec) z->sourceSize = 0;
   return z->archive ? z.release() : nullptr;
 }
 
 HZIP OpenZipU(std::string_view bytes, bool) {
   auto z = std::make_unique<HZIP__>();
   z->bytes.assign(bytes);
+  z->sourceSize = bytes.size();
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* s = zip_source_buffer_create(z->bytes.data(), z->bytes.size(), 0, &error);
@@ -198,17 +207,37 @@ ZRESULT UnzipItem(HZIP z, int index, std::string& data, std::size_t maxBytes) {
   if (r != ZR_OK) return r;
   zip_file_t* f = zip_fopen_index(z->archive, static_cast<zip_uint64_t>(index), 0);
   if (!f) return ZR_CORRUPT;
-  std::size_t want = static_cast<std::size_t>(e.unc_size);
-  bool partial = maxBytes && want > maxBytes;
-  if (partial) want = maxBytes;
-  data.resize(want);
-  zip_int64_t n = want ? zip_fread(f, data.data(), want) : 0;
-  // Reading to the end lets libzip check the CRC.
-  char probe;
-  zip_int64_t extra = partial ? 0 : zip_fread(f, &probe, 1);
+  // The declared size is only a claim: read in chunks and stop at the cap.
+  std::uint64_t cap = maxBytes ? maxBytes : UnpackLimit(z->sourceSize);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({e.unc_size, cap, 1u << 20})));
+  char buf[1 << 15];
+  bool more = false;
+  for (;;) {
+    zip_int64_t k = zip_fread(f, buf, sizeof buf);
+    if (k < 0) {
+      zip_fclose(f);
+      return ZR_CORRUPT;
+    }
+    if (k == 0) break;
+    std::uint64_t room = cap - out.size();
+    if (static_cast<std::uint64_t>(k) > room) {
+      out.append(buf, static_cast<std::size_t>(room));
+      more = true;
+      break;
+    }
+    out.append(buf, static_cast<std::size_t>(k));
+  }
   zip_fclose(f);
-  if (n < 0 || static_cast<std::size_t>(n) != want || extra != 0) return ZR_CORRUPT;
-  return partial ? ZR_MORE : ZR_OK;
+  if (more) {
+    // Past the caller's limit: its first bytes. Past the general cap: refused.
+    if (!maxBytes) return ZR_TOOLARGE;
+    data = std::move(out);
+    return ZR_MORE;
+  }
+  if (out.size() != e.unc_size) return ZR_CORRUPT;
+  data = std::move(out);
+  return ZR_OK;
 }
 
 ZRESULT UnzipItemToFolder(HZIP z, int index, const std::string& folder) {
@@ -250,6 +279,7 @@ std::string FormatZipMessage(ZRESULT code) {
     case ZR_ARGS: return "bad arguments";
     case ZR_MORE: return "the item is longer than the buffer";
     case ZR_MEMSIZE: return "the zip is larger than its memory";
+    case ZR_TOOLARGE: return "the item unpacks to more than its zip can hold";
     default: return "zip error " + std::to_string(code);
   }
 }

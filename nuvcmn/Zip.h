@@ -15,6 +15,7 @@ inline constexpr ZRESULT ZR_CORRUPT = 0x00000700;  // damaged zip
 inline constexpr ZRESULT ZR_ARGS = 0x00010000;     // bad arguments
 inline constexpr ZRESULT ZR_MORE = 0x00000600;     // the buffer held only part of the item
 inline constexpr ZRESULT ZR_MEMSIZE = 0x00080000;  // the memory zip outgrew its room
+inline constexpr ZRESULT ZR_TOOLARGE = 0x00000800; // an item unpacks past 200 x the zip size + 1 MB
 
 struct HZIP__;
 using HZIP = HZIP__*;
@@ -44,7 +45,9 @@ HZIP OpenZipU(std::string_view bytes, bool fromMemory);
 ZRESULT GetZipItemW(HZIP zip, int index, ZIPENTRY& entry);
 ZRESULT FindZipItemW(HZIP zip, std::string_view name, ZIPENTRY& entry);
 // The whole item into `data`; with a `maxBytes` limit a longer item gives
-// its first bytes and ZR_MORE (callers count that as success).
+// its first bytes and ZR_MORE (callers count that as success). Without one,
+// an item unpacking past 200 x the zip's size + 1 MB gives ZR_TOOLARGE and
+// `data` is left as it was.
 ZRESULT UnzipItem(HZIP zip, int index, std::string& data, std::size_t maxBytes = 0);
 // Into a file under `folder`; names leaving the folder are refused (ZR_ARGS).
 ZRESULT UnzipItemToFolder(HZIP zip, int index, const std::string& folder);

@@ -195,55 +195,22 @@ void CQuestionnaireDocument::CloseQuestionnaire() {
   m_createOnSave = false;
   m_campaignLossesAccepted = false;
   m_undo.ClearUndoList();
-  m_fileQuestionIds.clear();
-  m_fileResponseIds.clear();
 }
-
-namespace {
-
-void CollectIds(const CQuestionnaire& q, std::set<std::int32_t>& questions, std::set<std::int32_t>& responses) {
-  questions.clear();
-  responses.clear();
-  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
-    const CQuestion& question = q.GetQuestion(i);
-    questions.insert(question.GetCodeQuestion());
-    for (int r = 0; r < question.GetNbreModalite(); ++r) responses.insert(question.GetModalite(r).GetCode());
-  }
-}
-
-std::vector<std::int32_t> Missing(const std::set<std::int32_t>& before, const std::set<std::int32_t>& now) {
-  std::vector<std::int32_t> gone;
-  for (std::int32_t id : before)
-    if (!now.count(id)) gone.push_back(id);
-  return gone;
-}
-
-}  // namespace
 
 void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
-  const CQuestionnaire* q = m_workingCopy ? m_workingCopy.get() : m_main.get();
-  if (!q) {
-    m_fileQuestionIds.clear();
-    m_fileResponseIds.clear();
-    return;
-  }
-  CollectIds(*q, m_fileQuestionIds, m_fileResponseIds);
+  // The record travels with the questionnaire (and its copies).
+  if (m_main) m_main->CreateMapQuestionResponseToDelete();
+  if (m_workingCopy) m_workingCopy->CreateMapQuestionResponseToDelete();
 }
 
 std::vector<std::int32_t> CQuestionnaireDocument::GetQuestionsToDelete() const {
   const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
-  if (!q) return {};
-  std::set<std::int32_t> questions, responses;
-  CollectIds(*q, questions, responses);
-  return Missing(m_fileQuestionIds, questions);
+  return q ? q->GetQuestionsToDelete() : std::vector<std::int32_t>();
 }
 
 std::vector<std::int32_t> CQuestionnaireDocument::GetResponsesToDelete() const {
   const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
-  if (!q) return {};
-  std::set<std::int32_t> questions, responses;
-  CollectIds(*q, questions, responses);
-  return Missing(m_fileResponseIds, responses);
+  return q ? q->GetResponsesToDelete() : std::vector<std::int32_t>();
 }
 
 // What every reader leaves to be done once the questionnaire is in memory.
@@ -652,8 +619,8 @@ bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent
     for (int i = 0; i < m_workingCopy->GetNbreFiltre(); ++i) m_workingCopy->GetAdrFiltre(i)->m_databaseId = -1;
   }
   // The new file holds nothing yet, so nothing in it is to be deleted.
-  m_fileQuestionIds.clear();
-  m_fileResponseIds.clear();
+  if (m_main) m_main->ClearMapQuestionResponseToDelete();
+  if (m_workingCopy) m_workingCopy->ClearMapQuestionResponseToDelete();
   if (m_format != kFormatQex && m_workingCopy) GatherResources(platform::files::FolderOf(path), *m_workingCopy);
   DeleteTempFolder();
   m_createOnSave = m_format == kFormatQes;

@@ -153,8 +153,6 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::unique_ptr<nuvra_wave::CCampaign> m_campaignHeader;
   std::map<std::int32_t, bool> m_campaignQuestionIds;
   std::map<std::int32_t, bool> m_campaignResponseIds;
-  std::set<std::int32_t> m_fileQuestionIds;
-  std::set<std::int32_t> m_fileResponseIds;
   std::vector<std::unique_ptr<nuvra_wave::CModality>> m_deletedCampaignResponses;
 };
 

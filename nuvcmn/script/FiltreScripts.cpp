@@ -2,6 +2,7 @@
 // questionnaire model (nuvcmn) does not depend on it; a caller that asks a
 // routing for its compiled scripts links nuvcmn_script.
 #include <array>
+#include <mutex>
 
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
@@ -30,6 +31,8 @@ struct CFiltre::SCompiledStacks {
 };
 
 const CPrecompiledScript& CFiltre::CompiledStack(int which, const CQuestionnaire& questionnaire) const {
+  // Const callers on several threads (the test server and the editor) share the cache.
+  std::lock_guard<std::mutex> lock(m_stacks.m_mutex);
   if (!m_stacks.m_stacks) m_stacks.m_stacks = std::make_shared<SCompiledStacks>();
   SCompiledStacks::SEntry& e = m_stacks.m_stacks->entries[static_cast<std::size_t>(which)];
   const std::string& text = which == kCondition ? m_condition : which == kValueFalse ? m_valueIfFalse : m_valueIfTrue;

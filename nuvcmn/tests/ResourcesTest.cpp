@@ -57,10 +57,10 @@ TEST(Resources, MemoryGoesToDiskAndBack) {
   ASSERT_TRUE(r.SaveMemoryToDisk(folder.Path())) << r.GetLastError();
   CMediaResource read;
   read.SetPath(folder.File("son.wav"));
-  ASSERT_TRUE(read.ReadToMemory());
+  ASSERT_TRUE(read.ReadToMemory(folder.Path()));
   EXPECT_EQ(read.GetMemory(), "RIFF....");
   read.SetPath(folder.File("absent.wav"));
-  EXPECT_FALSE(read.ReadToMemory());
+  EXPECT_FALSE(read.ReadToMemory(folder.Path()));
   EXPECT_FALSE(read.GetLastError().empty());
   CMediaResource nameless;
   nameless.SetPath("dir/..");
