@@ -44,6 +44,8 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_orders.clear();
   m_written.clear();
   m_random.Seed(static_cast<std::uint32_t>(seed));
+  m_comeBacks = 0;
+  m_walkError.reset();
   m_screenOut = -1;
   m_screenOutPosition = -1;
   RebuildWalkOrder();

@@ -198,6 +198,10 @@ class CMasqueSaisie {
   // Back to the previous answered slot before `position`; false when none.
   bool MoveBackForEntry(int position);
   bool IsWalkStarted() const { return m_walkStarted; }
+  // Set when Avancer stopped a walk whose come-backs never end; null otherwise.
+  const CMasqueEntryError* GetWalkError() const { return m_walkError.get(); }
+  // Come-backs one interview may take before its walk is held as looping.
+  static constexpr int kMaxComeBacks = 10000;
 
   // ---- The screen walk ------------------------------------------------------
   // (MasqueSaisieScreens.cpp; entry errors in MasqueSaisieErrors.cpp)
@@ -484,6 +488,10 @@ class CMasqueSaisie {
 
   bool m_walkStarted = false;
   bool m_replaying = false;
+  // A forward go-to spent on a target behind: later go-tos of the pass wait.
+  static constexpr int kJumpSpent = -3;
+  int m_comeBacks = 0;
+  std::shared_ptr<CMasqueEntryError> m_walkError;
   struct SCompiled {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile

@@ -113,6 +113,14 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     next = -1;
   } else if (jump >= 0 && GetWalkRank(jump) <= fromRank) {  // "come back to"
     if (!m_replaying) {
+      // A come-back that keeps firing would hold the walk forever.
+      if (++m_comeBacks > kMaxComeBacks) {
+        m_walkError = MakeEntryError(0, from);
+        m_walkError->m_message = "The walk goes back to the same questions without end";
+        m_lastError = m_walkError->m_message;
+        m_currentPosition = from;
+        return false;
+      }
       ReculerUpTo(jump);
       return true;
     }
@@ -224,6 +232,18 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   // routings' effects are those of a fresh walk with the answers kept.
   ResetAfter(position, true);
   const int rank = GetWalkRank(position);
+  // What the respondent gave up to the position is given again as the replay
+  // reaches each slot, so a value routing replayed before it does not win.
+  const std::vector<CReponse> typed = m_reponses;
+  auto retype = [&](int slot) {
+    if (slot < 0 || slot >= GetNbreReponse()) return;
+    const CReponse& old = typed[static_cast<std::size_t>(slot)];
+    if (old.GetState() != CReponse::kAnswered && old.GetState() != CReponse::kStored) return;
+    CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+    r.m_codes = old.m_codes;
+    r.m_text = old.m_text;
+    r.SetState(old.GetState());
+  };
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.m_prefill && r.GetState() == kSkippedQuota) r.SetState(CReponse::kAnswered);
@@ -239,11 +259,16 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   RebuildWalkOrder();
   m_walkStarted = false;
   m_currentPosition = -1;
+  // Scripts write and draw as in a fresh walk.
+  m_written.clear();
+  m_random.Seed(static_cast<std::uint32_t>(m_seed));
   m_replaying = true;
   while (GetWalkRank(m_currentPosition) < rank && Avancer()) {
+    if (GetWalkRank(m_currentPosition) <= rank) retype(m_currentPosition);
   }
   m_replaying = false;
   m_currentPosition = position;
+  retype(position);
 }
 
 bool CMasqueSaisie::Reposition(int position) { return AvancerUpTo(position, nullptr); }
@@ -415,6 +440,18 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       if (cond && jump == -1) {
         jump = target();
         if (type == CFiltre::kAllerAIncomplet) m_incomplete = true;
+        if (jump >= 0 && GetWalkRank(jump) <= GetWalkRank(position)) {
+          // A go-to never moves back: with the target behind in walk order
+          // (a rotated chapter), the slots between that are still ahead are
+          // skipped and the walk goes on forward.
+          const int lo = std::min(position, jump), hi = std::max(position, jump);
+          for (int s = lo + 1; s < hi; ++s) {
+            CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+            if (GetWalkRank(s) > GetWalkRank(position) && r.GetState() == CReponse::kNotReached)
+              r.SetState(CReponse::kNotAsked);
+          }
+          jump = kJumpSpent;
+        }
       }
       break;
     case CFiltre::kRevenirA:
@@ -538,5 +575,5 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
   }
   int jump = -1;
   for (int i : order) ApplyRouting(i, position, jump);
-  return jump;
+  return jump == kJumpSpent ? -1 : jump;
 }

@@ -7,6 +7,7 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Quota.h"
 
@@ -167,7 +168,10 @@ bool CMasqueScriptHost::GetCurrentItem(int level, long& code) {
 }
 
 CRandomSequence& CMasqueScriptHost::Random() { return m_interview.GetRandom(); }
-void CMasqueScriptHost::Write(const std::string& text, bool) { m_interview.AppendWritten(text); }
+// An encoded write reaches the page as text, never as markup.
+void CMasqueScriptHost::Write(const std::string& text, bool encoded) {
+  m_interview.AppendWritten(encoded ? CStaticTools::MakeHtmlProof(text) : text);
+}
 
 int CMasqueScriptHost::FindQuestion(std::string_view shortcut) {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();
