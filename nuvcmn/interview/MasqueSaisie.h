@@ -201,7 +201,7 @@ class CMasqueSaisie {
   // Set when Avancer stopped a walk whose come-backs never end; null otherwise.
   const CMasqueEntryError* GetWalkError() const { return m_walkError.get(); }
   // Come-backs one interview may take before its walk is held as looping.
-  static constexpr int kMaxComeBacks = 10000;
+  static constexpr int kMaxComeBacks = 1000;
 
   // ---- The screen walk ------------------------------------------------------
   // (MasqueSaisieScreens.cpp; entry errors in MasqueSaisieErrors.cpp)
@@ -492,6 +492,16 @@ class CMasqueSaisie {
   static constexpr int kJumpSpent = -3;
   int m_comeBacks = 0;
   std::shared_ptr<CMasqueEntryError> m_walkError;
+  // The answers the respondent gave (Stocker*), by slot, as given: a value
+  // routing may write over a slot later, and going back gives the typed one.
+  // Not kept in files: an interview read back takes its slots' answers.
+  struct STyped {
+    std::vector<std::int32_t> codes;
+    std::string text;
+    std::int16_t state = 0;
+  };
+  std::map<int, STyped> m_typed;
+  bool m_typedKnown = false;
   struct SCompiled {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile

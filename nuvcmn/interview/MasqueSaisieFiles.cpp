@@ -10,6 +10,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/Numbers.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ std::vector<std::int32_t> SplitCodes(const std::string& text) {
 }
 
 std::string Real(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  return nuvnum::Format(v, 17);
 }
 
 void WriteTime(CArchiveVersion& ar, const CInterviewTime& t) { ar << t.m_status << t.m_date; }
@@ -180,6 +179,10 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
 }
 
 void CMasqueSaisie::ResetWalkState() {
+  m_typed.clear();
+  m_typedKnown = false;
+  m_comeBacks = 0;
+  m_walkError.reset();
   m_walkStarted = false;
   m_incomplete = false;
   m_version = 0;

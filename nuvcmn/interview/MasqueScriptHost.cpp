@@ -10,6 +10,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/script/Numbers.h"
 
 int CMasqueScriptHost::SlotOf(int questionIndex, const LoopItems& items) const {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();
@@ -69,7 +70,7 @@ CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
     }
     case nuv::kTypeNumeric: {
       if (!answered || r.GetReponse().empty()) return {};
-      return CTokenRunValue::Number(std::strtod(r.GetReponse().c_str(), nullptr));
+      return CTokenRunValue::Number(nuvnum::Leading(r.GetReponse()));
     }
     case nuv::kTypeDate: {
       double d = 0;
@@ -97,9 +98,7 @@ bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
       r->SetReponse(v.IsValid() ? CMasqueSaisie::FormatDate(v.GetNumber()) : "");
       break;
     case nuv::kTypeNumeric: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.16g", v.GetNumber());
-      r->SetReponse(v.IsValid() ? buf : "");
+      r->SetReponse(v.IsValid() ? nuvnum::Format(v.GetNumber(), 16) : "");
       break;
     }
     default: r->SetReponse(v.GetValueAsString());
