@@ -409,6 +409,7 @@ class CMasqueSaisie {
   bool AvancerStep(CListe* visited);
   // The walk state after the slots in the archive (see Serialize).
   void SerializeWalkState(CArchiveVersion& ar);
+  bool CheckLayout(const std::vector<CReponse>& slots, int position, std::string& why) const;
   void ResetWalkState();
   std::vector<int> m_walkOrder;  // rank -> slot; empty: the slot order
   std::vector<int> m_walkRank;   // slot -> rank
