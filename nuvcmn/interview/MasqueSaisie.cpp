@@ -44,6 +44,10 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_orders.clear();
   m_written.clear();
   m_random.Seed(static_cast<std::uint32_t>(seed));
+  m_comeBacks = 0;
+  m_walkError.reset();
+  m_typed.clear();
+  m_typedKnown = true;
   m_screenOut = -1;
   m_screenOutPosition = -1;
   RebuildWalkOrder();
@@ -199,6 +203,7 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
 void CMasqueSaisie::Store(int slot, bool check) {
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
+  m_typed[slot] = {r.m_codes, r.m_text, r.m_state};
   m_modified = 1;
 }
 

@@ -198,6 +198,10 @@ class CMasqueSaisie {
   // Back to the previous answered slot before `position`; false when none.
   bool MoveBackForEntry(int position);
   bool IsWalkStarted() const { return m_walkStarted; }
+  // Set when Avancer stopped a walk whose come-backs never end; null otherwise.
+  const CMasqueEntryError* GetWalkError() const { return m_walkError.get(); }
+  // Come-backs one interview may take before its walk is held as looping.
+  static constexpr int kMaxComeBacks = 1000;
 
   // ---- The screen walk ------------------------------------------------------
   // (MasqueSaisieScreens.cpp; entry errors in MasqueSaisieErrors.cpp)
@@ -405,6 +409,7 @@ class CMasqueSaisie {
   bool AvancerStep(CListe* visited);
   // The walk state after the slots in the archive (see Serialize).
   void SerializeWalkState(CArchiveVersion& ar);
+  bool CheckLayout(const std::vector<CReponse>& slots, int position, std::string& why) const;
   void ResetWalkState();
   std::vector<int> m_walkOrder;  // rank -> slot; empty: the slot order
   std::vector<int> m_walkRank;   // slot -> rank
@@ -484,6 +489,20 @@ class CMasqueSaisie {
 
   bool m_walkStarted = false;
   bool m_replaying = false;
+  // A forward go-to spent on a target behind: later go-tos of the pass wait.
+  static constexpr int kJumpSpent = -3;
+  int m_comeBacks = 0;
+  std::shared_ptr<CMasqueEntryError> m_walkError;
+  // The answers the respondent gave (Stocker*), by slot, as given: a value
+  // routing may write over a slot later, and going back gives the typed one.
+  // Not kept in files: an interview read back takes its slots' answers.
+  struct STyped {
+    std::vector<std::int32_t> codes;
+    std::string text;
+    std::int16_t state = 0;
+  };
+  std::map<int, STyped> m_typed;
+  bool m_typedKnown = false;
   struct SCompiled {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile

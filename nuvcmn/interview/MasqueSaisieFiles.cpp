@@ -10,6 +10,8 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/Numbers.h"
+#include "platform/files/Files.h"
 
 namespace {
 
@@ -34,9 +36,7 @@ std::vector<std::int32_t> SplitCodes(const std::string& text) {
 }
 
 std::string Real(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  return nuvnum::Format(v, 17);
 }
 
 void WriteTime(CArchiveVersion& ar, const CInterviewTime& t) { ar << t.m_status << t.m_date; }
@@ -167,8 +167,14 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
     ar >> m_language >> position;
     m_currentPosition = position;
     std::uint32_t n = ar.ReadCount();
-    std::vector<CReponse> slots(n);
-    for (auto& r : slots) r.Serialize(ar);
+    std::vector<CReponse> slots;
+    slots.reserve(std::min<std::uint32_t>(n, 4096));
+    for (std::uint32_t k = 0; k < n; ++k) {
+      slots.emplace_back();
+      slots.back().Serialize(ar);
+    }
+    std::string why;
+    if (!CheckLayout(slots, position, why)) throw CArchiveException(CArchiveException::badSchema, why);
     m_reponses = std::move(slots);
     m_firstSlots.clear();
     // Streams of version 0 are this program's own (kept interviews); older
@@ -179,7 +185,40 @@ void CMasqueSaisie::Serialize(CArchiveVersion& ar) {
   }
 }
 
+// A slot array that the walk can trust: every parent encloses its child, every
+// span stays inside the array, questions and loops are the questionnaire's,
+// iterations hang under a loop, and the position is a slot (or just past).
+bool CMasqueSaisie::CheckLayout(const std::vector<CReponse>& slots, int position, std::string& why) const {
+  const int n = static_cast<int>(slots.size());
+  const int questions = m_questionnaire ? m_questionnaire->GetNbreQuestion() : -1;
+  for (int i = 0; i < n; ++i) {
+    const CReponse& r = slots[static_cast<std::size_t>(i)];
+    const std::string at = " at slot " + std::to_string(i);
+    if (r.m_childCount < 0 || r.m_childCount > n - 1 - i) return why = "bad span" + at, false;
+    if (r.m_parent < -1 || r.m_parent >= i) return why = "bad parent" + at, false;
+    if (r.m_parent >= 0) {
+      const CReponse& p = slots[static_cast<std::size_t>(r.m_parent)];
+      if (i > r.m_parent + p.m_childCount) return why = "slot outside its parent" + at, false;
+      if (r.m_isIteration && (p.m_isIteration || p.m_questionIndex != r.m_questionIndex))
+        return why = "iteration outside its loop" + at, false;
+    } else if (r.m_isIteration) {
+      return why = "iteration without loop" + at, false;
+    }
+    if (questions >= 0) {
+      if (r.m_questionIndex < 0 || r.m_questionIndex >= questions) return why = "unknown question" + at, false;
+      if (r.m_isIteration && !m_questionnaire->GetQuestion(r.m_questionIndex).EstBoucle())
+        return why = "iteration of a question" + at, false;
+    }
+  }
+  if (position < -1 || position > n) return why = "bad position", false;
+  return true;
+}
+
 void CMasqueSaisie::ResetWalkState() {
+  m_typed.clear();
+  m_typedKnown = false;
+  m_comeBacks = 0;
+  m_walkError.reset();
   m_walkStarted = false;
   m_incomplete = false;
   m_version = 0;
@@ -202,8 +241,14 @@ void WriteCodes(CArchiveVersion& ar, const std::vector<std::int32_t>& codes) {
 }
 
 std::vector<std::int32_t> ReadCodes(CArchiveVersion& ar) {
-  std::vector<std::int32_t> codes(ar.ReadCount());
-  for (std::int32_t& c : codes) ar >> c;
+  const std::uint32_t n = ar.ReadCount();
+  std::vector<std::int32_t> codes;
+  codes.reserve(std::min<std::uint32_t>(n, 256));
+  for (std::uint32_t k = 0; k < n; ++k) {
+    std::int32_t c;
+    ar >> c;
+    codes.push_back(c);
+  }
   return codes;
 }
 
@@ -327,10 +372,11 @@ bool CMasqueSaisie::ReadXmlFile(const std::string& path, std::vector<std::string
 }
 
 bool CMasqueSaisie::Save(const std::string& path) const {
-  std::string tmp = path + ".tmp";
+  // Written whole in memory, then flushed to disk beside the file and renamed
+  // over it: a failure or a kill leaves the old file as it was.
+  std::string bytes;
   try {
-    CFileArchiveStream stream(tmp, "wb");
-    if (!stream.IsOpen()) throw std::runtime_error("Cannot write " + path);
+    CMemoryArchiveStream stream;
     {
       CArchiveVersion ar(&stream, CArchiveVersion::store);
       ar.SetVersion(kInterviewFileVersion);
@@ -338,15 +384,14 @@ bool CMasqueSaisie::Save(const std::string& path) const {
       const_cast<CMasqueSaisie*>(this)->Serialize(ar);
       ar.Close();
     }
-    stream.Close();
+    bytes = stream.TakeBytes();
   } catch (const std::exception& e) {
     const_cast<CMasqueSaisie*>(this)->m_lastError = e.what();
-    std::remove(tmp.c_str());
     return false;
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path;
-    std::remove(tmp.c_str());
+  std::string error;
+  if (!platform::files::WriteFileAtomic(path, bytes, &error)) {
+    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path + ": " + error;
     return false;
   }
   return true;
@@ -354,11 +399,12 @@ bool CMasqueSaisie::Save(const std::string& path) const {
 
 bool CMasqueSaisie::Read(const std::string& path) {
   try {
-    CFileArchiveStream stream(path, "rb");
-    if (!stream.IsOpen()) {
+    std::string bytes;
+    if (!platform::files::ReadFile(path, bytes)) {
       m_lastError = "Cannot open " + path;
       return false;
     }
+    CMemoryArchiveStream stream(std::move(bytes));
     CArchiveVersion ar(&stream, CArchiveVersion::load);
     std::int32_t first;
     ar >> first;
@@ -369,12 +415,22 @@ bool CMasqueSaisie::Read(const std::string& path) {
     ar.SetVersion(-first);
     CMasqueSaisie copy(*this);
     copy.Serialize(ar);
+    // Slots that another questionnaire laid out are refused: the walk reads
+    // its questions by their index.
     if (m_questionnaire && copy.GetNbreReponse() > 0) {
-      for (const auto& r : copy.m_reponses)
-        if (r.m_questionIndex >= m_questionnaire->GetNbreQuestion()) {
-          m_lastError = "\"" + path + "\" does not match the questionnaire.";
-          return false;
-        }
+      CMasqueSaisie layout(m_questionnaire);
+      layout.Creer(0);
+      bool same = layout.GetNbreReponse() == copy.GetNbreReponse();
+      for (int i = 0; same && i < copy.GetNbreReponse(); ++i) {
+        const CReponse& a = copy.m_reponses[static_cast<std::size_t>(i)];
+        const CReponse& b = layout.m_reponses[static_cast<std::size_t>(i)];
+        same = a.m_questionIndex == b.m_questionIndex && a.m_parent == b.m_parent && a.m_childCount == b.m_childCount &&
+               a.m_isIteration == b.m_isIteration;
+      }
+      if (!same) {
+        m_lastError = "\"" + path + "\" does not match the questionnaire.";
+        return false;
+      }
     }
     *this = std::move(copy);
   } catch (const std::exception& e) {

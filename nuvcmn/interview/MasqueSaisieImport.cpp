@@ -12,6 +12,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/OdbcImportSource.h"
+#include "nuvcmn/script/Numbers.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ std::size_t ReferenceEnd(const std::string& sql, std::size_t at) {
 SOdbcParameter Parameter(std::string text, bool fromLiteral) {
   SOdbcParameter p;
   if (!fromLiteral && !text.empty()) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end && *end == '\0') {
+    std::size_t used = 0;
+    double v = nuvnum::Leading(text, &used);
+    if (used == text.size()) {
       p.isNumber = true;
       p.number = v;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "nuvcmn/Filtre.h"
@@ -14,6 +15,7 @@
 #include "nuvcmn/interview/MasqueScriptHost.h"
 #include "nuvcmn/interview/Quota.h"
 #include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/Numbers.h"
 #include "nuvcmn/script/ScriptErrors.h"
 
 namespace {
@@ -113,6 +115,14 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     next = -1;
   } else if (jump >= 0 && GetWalkRank(jump) <= fromRank) {  // "come back to"
     if (!m_replaying) {
+      // A come-back that keeps firing would hold the walk forever.
+      if (++m_comeBacks > kMaxComeBacks) {
+        m_walkError = MakeEntryError(0, from);
+        m_walkError->m_message = "The walk goes back to the same questions without end";
+        m_lastError = m_walkError->m_message;
+        m_currentPosition = from;
+        return false;
+      }
       ReculerUpTo(jump);
       return true;
     }
@@ -201,6 +211,7 @@ void CMasqueSaisie::Reculer(int position) {
   // The state before `position` is that of a fresh walk (routing effects of
   // earlier slots stay), and later answers are kept to be shown again.
   std::vector<CReponse> later = m_reponses;
+  const std::map<int, STyped> typed = m_typed;
   const int rank = GetWalkRank(position);
   ReculerUpTo(position);
   for (int k = rank + 1; k < GetNbreReponse(); ++k) {
@@ -214,21 +225,53 @@ void CMasqueSaisie::Reculer(int position) {
       r.m_duration = old.m_duration;
       r.m_visited = old.m_visited;
       r.SetState(old.GetState());
+      if (auto it = typed.find(s); it != typed.end()) m_typed[s] = it->second;
     }
   }
 }
 
 void CMasqueSaisie::ReculerUpTo(int position) {
   if (position < 0 || position >= GetNbreReponse()) return;
-  // Later slots are emptied; the walk up to the position is replayed so the
-  // routings' effects are those of a fresh walk with the answers kept.
-  ResetAfter(position, true);
+  // The walk up to the position is replayed from a fresh start: each slot it
+  // reaches gets the answer the respondent typed there, so routings act as in
+  // a fresh walk with those answers (a value routing replayed before a slot
+  // does not win over what was typed there, nor one from a later slot stay).
   const int rank = GetWalkRank(position);
+  std::vector<std::optional<STyped>> typed(m_reponses.size());
+  for (int k = 0; k <= rank; ++k) {
+    const int s = GetSlotAtRank(k);
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (auto it = m_typed.find(s); it != m_typed.end()) typed[static_cast<std::size_t>(s)] = it->second;
+    else if (!m_typedKnown && (r.GetState() == CReponse::kAnswered || r.GetState() == CReponse::kStored))
+      typed[static_cast<std::size_t>(s)] = STyped{r.m_codes, r.m_text, r.GetState()};
+  }
+  ResetAfter(position, true);
+  std::erase_if(m_typed, [&](const auto& e) { return GetWalkRank(e.first) > rank; });
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
-    if (r.m_prefill && r.GetState() == kSkippedQuota) r.SetState(CReponse::kAnswered);
-    else if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
+    if (r.m_prefill) {
+      if (r.GetState() == kSkippedQuota) r.SetState(CReponse::kAnswered);
+      continue;
+    }
+    // Loops keep the items StockerBoucle chose; their skips are walked again.
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || m_questionnaire->GetQuestion(r.GetQuestionIndex()).EstBoucle()) {
+      if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
+      continue;
+    }
+    r.m_codes.clear();
+    r.m_text.clear();
+    r.m_visited = 0;
+    r.SetState(CReponse::kNotReached);
   }
+  auto retype = [&](int slot) {
+    if (slot < 0 || slot >= GetNbreReponse() || !typed[static_cast<std::size_t>(slot)]) return;
+    const STyped& t = *typed[static_cast<std::size_t>(slot)];
+    CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+    if (r.m_prefill) return;  // a pre-filled slot keeps its value and its state
+    r.m_codes = t.codes;
+    r.m_text = t.text;
+    r.SetState(t.state);
+  };
   m_routingMessages.clear();
   m_routingActions.clear();
   m_ignored.clear();
@@ -239,11 +282,16 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   RebuildWalkOrder();
   m_walkStarted = false;
   m_currentPosition = -1;
+  // Scripts write and draw as in a fresh walk.
+  m_written.clear();
+  m_random.Seed(static_cast<std::uint32_t>(m_seed));
   m_replaying = true;
   while (GetWalkRank(m_currentPosition) < rank && Avancer()) {
+    if (GetWalkRank(m_currentPosition) <= rank) retype(m_currentPosition);
   }
   m_replaying = false;
   m_currentPosition = position;
+  retype(position);
 }
 
 bool CMasqueSaisie::Reposition(int position) { return AvancerUpTo(position, nullptr); }
@@ -263,6 +311,8 @@ bool CMasqueSaisie::MoveBackForEntry(int position) {
     if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
     const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
     if (!q.EstQuestion() || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) continue;
+    // A value a routing wrote on a slot the walk never asked is no entry to go back to.
+    if (!r.m_visited) continue;
     Reculer(s);
     return true;
   }
@@ -374,7 +424,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   if (kind >= 17 && kind <= 25) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
-    double v = std::strtod(start->GetReponse().c_str(), nullptr);
+    double v = nuvnum::Leading(start->GetReponse());
     double a = nuv::kNotSet, b = nuv::kNotSet;
     ReadBounds(f.GetModalites(), a, b);
     switch (kind) {
@@ -415,6 +465,18 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       if (cond && jump == -1) {
         jump = target();
         if (type == CFiltre::kAllerAIncomplet) m_incomplete = true;
+        if (jump >= 0 && GetWalkRank(jump) <= GetWalkRank(position)) {
+          // A go-to never moves back: with the target behind in walk order
+          // (a rotated chapter), the slots between that are still ahead are
+          // skipped and the walk goes on forward.
+          const int lo = std::min(position, jump), hi = std::max(position, jump);
+          for (int s = lo + 1; s < hi; ++s) {
+            CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+            if (GetWalkRank(s) > GetWalkRank(position) && r.GetState() == CReponse::kNotReached)
+              r.SetState(CReponse::kNotAsked);
+          }
+          jump = kJumpSpent;
+        }
       }
       break;
     case CFiltre::kRevenirA:
@@ -538,5 +600,5 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
   }
   int jump = -1;
   for (int i : order) ApplyRouting(i, position, jump);
-  return jump;
+  return jump == kJumpSpent ? -1 : jump;
 }

@@ -7,8 +7,10 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/script/Numbers.h"
 
 int CMasqueScriptHost::SlotOf(int questionIndex, const LoopItems& items) const {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();
@@ -68,7 +70,7 @@ CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
     }
     case nuv::kTypeNumeric: {
       if (!answered || r.GetReponse().empty()) return {};
-      return CTokenRunValue::Number(std::strtod(r.GetReponse().c_str(), nullptr));
+      return CTokenRunValue::Number(nuvnum::Leading(r.GetReponse()));
     }
     case nuv::kTypeDate: {
       double d = 0;
@@ -96,9 +98,7 @@ bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
       r->SetReponse(v.IsValid() ? CMasqueSaisie::FormatDate(v.GetNumber()) : "");
       break;
     case nuv::kTypeNumeric: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.16g", v.GetNumber());
-      r->SetReponse(v.IsValid() ? buf : "");
+      r->SetReponse(v.IsValid() ? nuvnum::Format(v.GetNumber(), 16) : "");
       break;
     }
     default: r->SetReponse(v.GetValueAsString());
@@ -167,7 +167,10 @@ bool CMasqueScriptHost::GetCurrentItem(int level, long& code) {
 }
 
 CRandomSequence& CMasqueScriptHost::Random() { return m_interview.GetRandom(); }
-void CMasqueScriptHost::Write(const std::string& text, bool) { m_interview.AppendWritten(text); }
+// An encoded write reaches the page as text, never as markup.
+void CMasqueScriptHost::Write(const std::string& text, bool encoded) {
+  m_interview.AppendWritten(encoded ? CStaticTools::MakeHtmlProof(text) : text);
+}
 
 int CMasqueScriptHost::FindQuestion(std::string_view shortcut) {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();

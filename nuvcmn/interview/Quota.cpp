@@ -7,6 +7,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/script/Numbers.h"
 
 namespace {
 
@@ -58,10 +59,9 @@ bool CQuotaResponseGroup::Matches(const std::vector<std::int32_t>& codes, std::s
 
 bool CQuotaResponseNumeric::Matches(const std::vector<std::int32_t>&, std::string_view text) const {
   if (text.empty()) return false;
-  std::string t(text);
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str()) return false;
+  std::size_t used = 0;
+  double v = nuvnum::Leading(text, &used);
+  if (used == 0) return false;
   return (IsOpenBound(m_low) || v >= m_low) && (IsOpenBound(m_high) || v <= m_high);
 }
 

@@ -1,5 +1,7 @@
 #include "nuvcmn/interview/Reponse.h"
 
+#include <algorithm>
+
 #include "nuvcmn/ArchiveVersion.h"
 
 NUV_IMPLEMENT_SERIAL(CReponse, CObjet, "CReponse", 1)
@@ -51,8 +53,14 @@ void CReponse::Serialize(CArchiveVersion& ar) {
     m_parent = parent;
     m_isIteration = iteration != 0;
     m_text = ar.ReadString();
+    // A lying count ends at the real end of the bytes, never in one allocation.
     std::uint32_t n = ar.ReadCount();
-    m_codes.resize(n);
-    for (auto& c : m_codes) ar >> c;
+    m_codes.clear();
+    m_codes.reserve(std::min<std::uint32_t>(n, 256));
+    for (std::uint32_t k = 0; k < n; ++k) {
+      std::int32_t c;
+      ar >> c;
+      m_codes.push_back(c);
+    }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 #include <numeric>
 
 #include "platform/random/RandomSequence.h"
+#include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/script/ScriptHost.h"
+#include "nuvcmn/script/Token.h"
 
 namespace {
 
@@ -114,6 +117,93 @@ std::string Lower(std::string_view s) {
   return r;
 }
 
+// A code point in a valid UTF-8 sequence at `i` (advanced past it), else the byte itself.
+char32_t DecodeAt(std::string_view s, std::size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  const std::size_t extra = c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xF0 && c < 0xF5 ? 3 : 0;
+  if (extra == 0 || i + extra >= s.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = c & (0x3F >> extra);
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const unsigned char n = static_cast<unsigned char>(s[i + k]);
+    if ((n & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (n & 0x3F);
+  }
+  i += extra + 1;
+  return cp;
+}
+
+void Encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Case pairs of the Latin, Greek and Cyrillic letters questionnaires use.
+char32_t ToUpper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c == 0x131 ? 'I' : c;
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return oddUpper ? (c % 2 == 0 ? c - 1 : c) : (c % 2 == 1 ? c - 1 : c);
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
+char32_t ToLower(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130 || c == 0x138 || c == 0x149 || c == 0x17F) return c == 0x130 ? 'i' : c;
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return oddUpper ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+template <class F>
+std::string MapCase(std::string_view s, F map) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t at = i;
+    const char32_t cp = DecodeAt(s, i);
+    if (i - at == 1 && cp >= 0x80) out += s[at];  // a stray byte stays as it is
+    else Encode(map(cp), out);
+  }
+  return out;
+}
+
+// The OLE day numbers a date may take: years 100 to 9999.
+constexpr double kFirstDay = -657434.0, kLastDay = 2958465.999999;
+bool InDateRange(double day) { return day >= kFirstDay && day <= kLastDay; }
+
 struct SCivil {
   int y, m, d, h, mi, s, weekday;  // weekday 1 = Sunday
 };
@@ -182,9 +272,19 @@ std::string FormatNumber(double v, const std::string& fmt) {
   int decimals = 0;
   if (dot != std::string::npos)
     for (std::size_t i = dot + 1; i < fmt.size() && (fmt[i] == '0' || fmt[i] == '#'); ++i) ++decimals;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::min(decimals, 30));
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+// The number a text starts with ("12.5 kg" 12.5, "" 0), read with a point in any locale.
+double LeadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double v = 0;
+  auto r = std::from_chars(text.data() + i, text.data() + text.size(), v);
+  return r.ec == std::errc() ? v : 0.0;
 }
 
 std::string FormatDate(double day, const std::string& fmt) {
@@ -228,6 +328,51 @@ const char* const kDays[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", 
 
 }  // namespace
 
+namespace nuvtext {
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) DecodeAt(text, i);
+  return n;
+}
+
+std::size_t Utf8Offset(std::string_view text, std::size_t index) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < index && i < text.size(); ++k) DecodeAt(text, i);
+  return i;
+}
+
+std::string Utf8Upper(std::string_view text) { return MapCase(text, ToUpper); }
+std::string Utf8Lower(std::string_view text) { return MapCase(text, ToLower); }
+
+}  // namespace nuvtext
+
+int AdditiveType(int code, int a, int b, int& error) {
+  error = 0;
+  if (code == kArUnion || code == kArIntersection) {
+    auto settable = [](int x) { return x == kTypeUnknown || x == T::kSet || x == T::kNumber; };
+    if (settable(a) && settable(b)) return T::kSet;
+    error = code == kArUnion ? 113 : 115;
+    return kTypeRefused;
+  }
+  if (a == kTypeUnknown || b == kTypeUnknown) return (a == T::kString || b == T::kString) ? T::kString : kTypeUnknown;
+  if (code == kArAdd) {
+    // Text joins text only: "n=" + 5 is refused, by the compiler and the runner alike.
+    if (a == T::kString && b == T::kString) return T::kString;
+    if (a == T::kNumber && b == T::kNumber) return T::kNumber;
+    if ((a == T::kDate && b == T::kNumber) || (a == T::kNumber && b == T::kDate)) return T::kDate;
+    if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
+    error = 113;
+    return kTypeRefused;
+  }
+  if (a == T::kNumber && b == T::kNumber) return T::kNumber;
+  if (a == T::kDate && b == T::kDate) return T::kNumber;
+  if (a == T::kDate && b == T::kNumber) return T::kDate;
+  if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
+  error = 114;
+  return kTypeRefused;
+}
+
 const std::vector<SBuiltin>& ScriptBuiltins() { return kBuiltins; }
 
 int FindBuiltin(std::string_view name) {
@@ -265,7 +410,10 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
     }
     case 3007: {
       double d = 0;
-      if (a[0].IsPlainDate() || a[0].IsPlainNumber()) { out = T::Date(a[0].GetNumber()); return true; }
+      if (a[0].IsPlainDate() || a[0].IsPlainNumber()) {
+        out = InDateRange(a[0].GetNumber()) ? T::Date(a[0].GetNumber()) : T();
+        return true;
+      }
       if (!ParseDateText(a[0].GetString(), d)) { error = 112; return false; }
       out = T::Date(d);
       return true;
@@ -276,17 +424,29 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
       out = T::Number(x < 0 || x == -999999.99 ? 0 : x);
       return true;
     }
-    case 3010: out = T::Number(Civil(DateArg(a, host)).d); return true;
-    case 3036: out = T::Number(Civil(DateArg(a, host)).h); return true;
-    case 3081: out = T::Number(Civil(DateArg(a, host)).mi); return true;
-    case 3086: out = T::Number(Civil(DateArg(a, host)).m); return true;
-    case 3087: out = T::String(kMonths[Civil(DateArg(a, host)).m - 1]); return true;
-    case 3128: out = T::Number(Civil(DateArg(a, host)).s); return true;
-    case 3139: out = T::Number(Civil(DateArg(a, host)).weekday); return true;
-    case 3140: out = T::String(kDays[Civil(DateArg(a, host)).weekday - 1]); return true;
-    case 3141: out = T::Number(Civil(DateArg(a, host)).y); return true;
+    case 3010: case 3036: case 3081: case 3086: case 3087: case 3128: case 3139: case 3140: case 3141: {
+      // A day outside the calendar's years has no parts.
+      const double day = DateArg(a, host);
+      if ((!a.empty() && !a[0].IsValid()) || !InDateRange(day)) {
+        out = T();
+        return true;
+      }
+      const SCivil c = Civil(day);
+      switch (b.command) {
+        case 3010: out = T::Number(c.d); break;
+        case 3036: out = T::Number(c.h); break;
+        case 3081: out = T::Number(c.mi); break;
+        case 3086: out = T::Number(c.m); break;
+        case 3087: out = T::String(kMonths[c.m - 1]); break;
+        case 3128: out = T::Number(c.s); break;
+        case 3139: out = T::Number(c.weekday); break;
+        case 3140: out = T::String(kDays[c.weekday - 1]); break;
+        default: out = T::Number(c.y); break;
+      }
+      return true;
+    }
     case 3012:
-      out = T::String(a[0].IsPlainDate() ? FormatDate(a[0].GetNumber(), a[1].GetString())
+      out = T::String(a[0].IsPlainDate() ? (InDateRange(a[0].GetNumber()) ? FormatDate(a[0].GetNumber(), a[1].GetString()) : "")
                                         : FormatNumber(a[0].GetNumber(), a[1].GetString()));
       return true;
     case 3017: out = T::Number(host.AvailableQuota(str(0))); return true;
@@ -304,8 +464,10 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
       return true;
     }
     case 3040: {
-      auto p = str(1).find(str(0));
-      out = T::Number(p == std::string::npos ? 0 : static_cast<double>(p + 1));
+      const std::string hay = str(1);
+      auto p = hay.find(str(0));
+      out = T::Number(p == std::string::npos ? 0
+                                             : static_cast<double>(nuvtext::Utf8Length(std::string_view(hay).substr(0, p)) + 1));
       return true;
     }
     case 3041: out = T::Number(std::floor(num(0))); return true;
@@ -317,14 +479,9 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
     case 3046: out = T::Boolean(IsEmail(str(0))); return true;
     case 3048: out = T::Boolean(host.IsQuotaFullFor(str(0))); return true;
     case 3049: out = T::Boolean(host.IsQuotaReached()); return true;
-    case 3050: out = T::String(Lower(str(0))); return true;
-    case 3136: {
-      std::string s = str(0);
-      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      out = T::String(s);
-      return true;
-    }
-    case 3051: out = T::Number(static_cast<double>(str(0).size())); return true;
+    case 3050: out = T::String(nuvtext::Utf8Lower(str(0))); return true;
+    case 3136: out = T::String(nuvtext::Utf8Upper(str(0))); return true;
+    case 3051: out = T::Number(static_cast<double>(nuvtext::Utf8Length(str(0)))); return true;
     case 3054: {  // seconds between two marks of the interview (Start, End or Now)
       auto mark = [&](const std::string& n) {
         std::string l = Lower(n);
@@ -347,12 +504,14 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
       return true;
     }
     case 3133: { auto v = Flatten(a); out = T::Number(std::accumulate(v.begin(), v.end(), 0.0)); return true; }
-    case 3082: {
-      std::string s = str(0);
-      long start = std::lround(num(1)) - 1;
-      if (start < 0) start = 0;
-      std::size_t len = a.size() > 2 ? static_cast<std::size_t>(std::max(0L, std::lround(num(2)))) : std::string::npos;
-      out = T::String(static_cast<std::size_t>(start) < s.size() ? s.substr(static_cast<std::size_t>(start), len) : "");
+    case 3082: {  // by characters; bounds clamped before they become integers
+      const std::string s = str(0);
+      const double first = std::clamp(std::round(num(1)) - 1, 0.0, static_cast<double>(s.size()));
+      const double count = a.size() > 2 ? std::clamp(std::round(num(2)), 0.0, static_cast<double>(s.size()))
+                                        : static_cast<double>(s.size());
+      const std::size_t from = nuvtext::Utf8Offset(s, static_cast<std::size_t>(first));
+      const std::size_t to = from + nuvtext::Utf8Offset(std::string_view(s).substr(from), static_cast<std::size_t>(count));
+      out = T::String(s.substr(from, to - from));
       return true;
     }
     case 3089: out = T::Date(host.Now()); return true;
@@ -371,13 +530,34 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
       return true;
     }
     case 3093: out = T::Number(std::pow(num(0), num(1))); return true;
-    case 3120:
-      out = a.empty() ? T::Number(host.Random().NextUnit())
-                      : T::Number(1 + host.Random().NextBelow(static_cast<int>(std::max(1.0, num(0)))));
+    case 3120: {
+      if (a.empty()) {
+        out = T::Number(host.Random().NextUnit());
+        return true;
+      }
+      // 1..n; a range wider than one draw is drawn from several.
+      constexpr double kOne = CRandomSequence::kRandMax + 1.0;
+      const double n = std::isfinite(num(0)) ? std::clamp(std::floor(num(0)), 1.0, 9007199254740992.0) : 1.0;
+      if (n <= kOne) {
+        out = T::Number(1 + host.Random().NextBelow(static_cast<int>(n)));
+        return true;
+      }
+      double unit = 0, scale = 1;
+      while (scale * n > 1) {
+        scale /= kOne;
+        unit += host.Random().Next() * scale;
+      }
+      out = T::Number(std::min(n, 1 + std::floor(unit * n)));
       return true;
+    }
     case 3121: {
       std::vector<double> s;
-      for (long v = std::lround(num(0)); v <= std::lround(num(1)) && s.size() < 100000; ++v) s.push_back(static_cast<double>(v));
+      const double lo = num(0), hi = num(1);
+      if (!std::isfinite(lo) || !std::isfinite(hi) || std::fabs(lo) > 1e15 || std::fabs(hi) > 1e15) {
+        error = 110;
+        return false;
+      }
+      for (long v = std::lround(lo); v <= std::lround(hi) && s.size() < 100000; ++v) s.push_back(static_cast<double>(v));
       out = T::Set(s);
       return true;
     }
@@ -410,12 +590,30 @@ bool RunBuiltin(int id, std::vector<T>& a, IScriptHost& host, T& out, int& error
       return true;
     }
     case 3131: out = T::Number(static_cast<double>(a[0].GetType() == T::kArray ? a[0].GetArray().size() : a[0].GetValue().size())); return true;
-    case 3138: out = T::Number(std::strtod(str(0).c_str(), nullptr)); return true;
-    case 3143: {
-      std::string s = str(0), f = str(1), r = str(2);
-      if (!f.empty())
-        for (std::size_t p = s.find(f); p != std::string::npos; p = s.find(f, p + r.size())) s.replace(p, f.size(), r);
-      out = T::String(s);
+    case 3138: out = T::Number(LeadingNumber(str(0))); return true;
+    case 3143: {  // one pass; the result is refused past the text cap
+      const std::string s = str(0), f = str(1), r = str(2);
+      if (f.empty()) {
+        out = T::String(s);
+        return true;
+      }
+      std::string result;
+      std::size_t from = 0;
+      for (std::size_t p = s.find(f); p != std::string::npos; p = s.find(f, from)) {
+        result.append(s, from, p - from);
+        result += r;
+        from = p + f.size();
+        if (result.size() > nuvscript::kMaxTextSize) {
+          error = nuvscript::kErrAllocate;
+          return false;
+        }
+      }
+      result.append(s, from, std::string::npos);
+      if (result.size() > nuvscript::kMaxTextSize) {
+        error = nuvscript::kErrAllocate;
+        return false;
+      }
+      out = T::String(std::move(result));
       return true;
     }
     default:

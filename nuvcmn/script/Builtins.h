@@ -25,3 +25,21 @@ const std::vector<SBuiltin>& ScriptBuiltins();
 int FindBuiltin(std::string_view name);
 // Runs built-in id; false with errorCode on a run-time error.
 bool RunBuiltin(int id, std::vector<CTokenRunValue>& args, IScriptHost& host, CTokenRunValue& out, int& errorCode);
+
+// One table of operand types for "+" and "-" (EArith kArAdd, kArSub), read
+// by the compiler on static types and by the runner on the values': the
+// result type (CTokenRunValue::EType), kTypeUnknown when an operand's type is
+// not known before the run, or kTypeRefused with the error code in `error`.
+inline constexpr int kTypeUnknown = -1;
+inline constexpr int kTypeRefused = -2;
+int AdditiveType(int code, int a, int b, int& error);
+
+// UTF-8 texts by character, whatever the locale: a text that is not UTF-8
+// counts its bytes as characters.
+namespace nuvtext {
+std::size_t Utf8Length(std::string_view text);
+// The byte offset of character `index` (0-based); the size when past the end.
+std::size_t Utf8Offset(std::string_view text, std::size_t index);
+std::string Utf8Upper(std::string_view text);
+std::string Utf8Lower(std::string_view text);
+}  // namespace nuvtext

@@ -13,6 +13,7 @@
 
 #include "nuvcmn/script/Builtins.h"
 #include "nuvcmn/script/NuvraLanguage.h"
+#include "nuvcmn/script/Numbers.h"
 #include "nuvcmn/script/ScriptErrors.h"
 
 namespace {
@@ -220,7 +221,7 @@ class CLexer {
     }
     if (m_p < m_t.size() && IsIdentStart(m_t[m_p])) Fail(13, m_p, 1);
     SLex l{kLNum, s, m_p - s, m_t.substr(s, m_p - s)};
-    l.number = std::strtod(l.text.c_str(), nullptr);
+    l.number = nuvnum::Leading(l.text);
     return l;
   }
 
@@ -231,6 +232,7 @@ class CLexer {
     if (e == std::string::npos || (nl != std::string::npos && nl < e)) Fail(11, s, 1);
     SLex l{kLSet, s, e + 1 - s, m_t.substr(s + 1, e - s - 1)};
     std::string body = l.text;
+    std::set<double> seen;
     std::size_t pos = 0;
     while (true) {
       std::size_t semi = body.find(';', pos);
@@ -245,12 +247,12 @@ class CLexer {
         else if (low == "ni") v = -2;
         else if (low == "autre") v = -3;
         else {
-          char* endp = nullptr;
-          v = std::strtod(trimmed.c_str(), &endp);
-          if (trimmed.empty() || *endp != '\0' || v < 0 || !std::isdigit(static_cast<unsigned char>(trimmed[0])))
+          std::size_t used = 0;
+          v = nuvnum::Leading(trimmed, &used);
+          if (trimmed.empty() || used != trimmed.size() || v < 0 || !std::isdigit(static_cast<unsigned char>(trimmed[0])))
             Fail(12, s, e + 1 - s);
         }
-        T::AddToSet(l.set, v);
+        if (seen.insert(v).second) l.set.push_back(v);
       }
       if (semi == std::string::npos) break;
       pos = semi + 1;
@@ -397,6 +399,7 @@ class CScriptCompiler {
   void EndStatement() {
     if (At(kLNewline)) { ++m_i; return; }
     if (At(kLEnd)) return;
+    if (m_singleLineIfs > 0 && AtIdent("else")) return;  // the one-line If goes on
     TrailingError();
   }
 
@@ -621,6 +624,19 @@ class CScriptCompiler {
       m_pendingJumps.erase(low);
     }
     m_i += 2;
+    // Labels in a row on one line are taken in turn, not by recursion.
+    while (At(kLIdent) && m_lex[m_i + 1].kind == kLColon && !Keywords().count(Lower(Cur().text))) {
+      const SLex& next = Cur();
+      std::string name = Lower(next.text);
+      if (m_labels.count(name)) Fail(158, next);
+      m_labels[name] = Here();
+      if (auto it = m_pendingGotos.find(name); it != m_pendingGotos.end()) {
+        for (int j : m_pendingJumps[name]) Tok(j).m_target = Here();
+        m_pendingGotos.erase(it);
+        m_pendingJumps.erase(name);
+      }
+      m_i += 2;
+    }
     if (!AtEndOfStatement()) Statement();
     else EndStatement();
   }
@@ -647,12 +663,30 @@ class CScriptCompiler {
     ++m_i;
     SBlock b{kBIf, at.start, at.length, {}, {}};
     b.condJump = Emit(kTokJump, 4, at);
-    if (!AtEndOfStatement()) {  // one-line form: If c Then statement
+    if (!AtEndOfStatement()) {  // one-line form: If c Then statement [Else statement]
+      SDepth guard(*this);
+      const std::size_t depth = m_blocks.size();
       m_blocks.push_back(b);
       m_blocks.back().singleLine = true;
+      ++m_singleLineIfs;
       Statement();
+      --m_singleLineIfs;
+      // The statement must leave the block stack as it found it.
+      if (m_blocks.size() != depth + 1 || m_blocks.back().condJump != b.condJump) Fail(144, at);
       SBlock done = m_blocks.back();
       m_blocks.pop_back();
+      if (AtIdent("else")) {
+        const SLex& elseAt = Cur();
+        int skip = Emit(kTokJump, 3, elseAt);
+        Tok(done.condJump).m_target = Here();
+        ++m_i;
+        if (AtEndOfStatement()) Fail(144, elseAt);
+        ++m_singleLineIfs;
+        Statement();
+        --m_singleLineIfs;
+        Tok(skip).m_target = Here();
+        return;
+      }
       Tok(done.condJump).m_target = Here();
       return;
     }
@@ -801,6 +835,13 @@ class CScriptCompiler {
     SBlock b{kBFunction, at.start, at.length, {}, {}};
     b.patches.push_back(Emit(kTokJump, 3, at));  // jump around the body
     SFunc f{Here(), 0, {}, kAny, 0};
+    // A function's labels are its own: no jump enters or leaves its frame.
+    m_outerLabels = std::move(m_labels);
+    m_outerPendingGotos = std::move(m_pendingGotos);
+    m_outerPendingJumps = std::move(m_pendingJumps);
+    m_labels.clear();
+    m_pendingGotos.clear();
+    m_pendingJumps.clear();
     m_locals.clear();
     m_localCount = 0;
     CPrecompiledScript::SFunction desc;
@@ -855,6 +896,14 @@ class CScriptCompiler {
   void EndFunction() {
     const SLex& at = Cur();
     if (m_blocks.empty() || m_blocks.back().kind != kBFunction) Fail(166, at);
+    if (!m_pendingGotos.empty())
+      Fail(157, m_pendingGotos.begin()->second.front().first, m_pendingGotos.begin()->second.front().second);
+    m_labels = std::move(m_outerLabels);
+    m_pendingGotos = std::move(m_outerPendingGotos);
+    m_pendingJumps = std::move(m_outerPendingJumps);
+    m_outerLabels.clear();
+    m_outerPendingGotos.clear();
+    m_outerPendingJumps.clear();
     SBlock b = m_blocks.back();
     m_blocks.pop_back();
     Emit(kTokOther, kOtEndFunction, at);
@@ -1034,24 +1083,10 @@ class CScriptCompiler {
   }
 
   int AdditiveType(int code, int a, int b, const SLex& op) {
-    if (code == kArUnion || code == kArIntersection) {
-      auto s = [](int x) { return x == kAny || x == T::kSet || x == T::kNumber; };
-      if (!s(a) || !s(b)) Fail(code == kArUnion ? 113 : 115, op);
-      return T::kSet;
-    }
-    if (a == kAny || b == kAny) return (a == T::kString || b == T::kString) ? T::kString : kAny;
-    if (code == kArAdd) {
-      if (a == T::kNumber && b == T::kNumber) return T::kNumber;
-      if (a == T::kString && b == T::kString) return T::kString;
-      if ((a == T::kDate && b == T::kNumber) || (a == T::kNumber && b == T::kDate)) return T::kDate;
-      if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
-      Fail(113, op);
-    }
-    if (a == T::kNumber && b == T::kNumber) return T::kNumber;
-    if (a == T::kDate && b == T::kDate) return T::kNumber;
-    if (a == T::kDate && b == T::kNumber) return T::kDate;
-    if (a == T::kSet && (b == T::kSet || b == T::kNumber)) return T::kSet;
-    Fail(114, op);
+    int error = 0;
+    const int t = ::AdditiveType(code, a, b, error);
+    if (t == kTypeRefused) Fail(error, op);
+    return t == kTypeUnknown ? kAny : t;
   }
 
   int Multiplicative() {
@@ -1457,8 +1492,14 @@ class CScriptCompiler {
     auto previous = sc.find(low) == sc.end() ? std::optional<SVar>() : std::optional<SVar>(sc[low]);
     sc[low] = v;
     int bodyType = Expression();
-    if (previous) sc[low] = *previous;
-    else sc.erase(low);
+    if (previous) {
+      sc[low] = *previous;
+    } else {
+      sc.erase(low);
+      // Global slots are numbered by the count of names: keep the count so a
+      // nested loop's slots never fall outside the run's values.
+      if (!InFunction()) sc.emplace(" loop" + std::to_string(counterSlot), v);
+    }
     if (!At(kLRParen)) Fail(At(kLComma) ? 132 : 103, At(kLComma) ? l : open);
     ++m_i;
     int acc = Emit(kTokOther, kOtForAccumulate, l);
@@ -1509,11 +1550,16 @@ class CScriptCompiler {
   std::map<std::string, int> m_labels;
   std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> m_pendingGotos;
   std::map<std::string, std::vector<int>> m_pendingJumps;
+  // The main body's labels while a function is compiled.
+  std::map<std::string, int> m_outerLabels;
+  std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> m_outerPendingGotos;
+  std::map<std::string, std::vector<int>> m_outerPendingJumps;
   std::vector<std::pair<int, long>> m_loopItems;
   int m_resultCount = 0;
   int m_resultType = kAny;
   int m_lastObject = -1;
   int m_depth = 0;
+  int m_singleLineIfs = 0;  // one-line Ifs being compiled
   std::vector<int> m_argQuestions;
 };
 

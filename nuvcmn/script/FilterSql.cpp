@@ -9,6 +9,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/script/Numbers.h"
 #include "nuvcmn/script/PrecompiledScript.h"
 #include "nuvcmn/script/RunValue.h"
 
@@ -19,9 +20,7 @@ std::string Qualified(const std::string& table, const std::string& column) {
 }
 
 std::string Number(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16g", v);
-  return buf;
+  return nuvnum::Format(v, 16);
 }
 
 // The tokens the translation reads: those before the script's closing

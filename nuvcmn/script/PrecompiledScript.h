@@ -43,6 +43,7 @@ class CPrecompiledScript {
     CTokenRunValue m_result;
     bool m_hasResult = false;
     long m_steps = 0;
+    std::size_t m_cells = 0;  // array elements and locals taken so far (the run's memory cap)
   };
 
   void Clean();

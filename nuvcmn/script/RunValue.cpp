@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nuvcmn/script/Numbers.h"
+
 CTokenRunValue CTokenRunValue::Number(double v) {
   CTokenRunValue r;
   r.m_type = kNumber;
@@ -25,7 +27,27 @@ CTokenRunValue CTokenRunValue::Date(double dayNumber) {
 CTokenRunValue CTokenRunValue::Set(std::vector<double> codes) {
   CTokenRunValue r;
   r.m_type = kSet;
-  for (double c : codes) AddToSet(r.m_set, c);
+  // Duplicates dropped in n log n, the first of each kept in entry order.
+  std::vector<double> sorted;
+  sorted.reserve(codes.size());
+  for (double c : codes)
+    if (!std::isnan(c)) sorted.push_back(c);  // NaN would break the order
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end()) {
+    r.m_set = std::move(codes);
+    return r;
+  }
+  std::vector<char> taken(sorted.size(), 0);
+  r.m_set.reserve(codes.size());
+  for (double c : codes) {
+    auto i = static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), c) - sorted.begin());
+    if (i < sorted.size() && sorted[i] == c && !taken[i]) {
+      taken[i] = 1;
+      r.m_set.push_back(c);
+    } else if (i >= sorted.size() || sorted[i] != c) {
+      r.m_set.push_back(c);  // NaN: never equal, as the linear search had it
+    }
+  }
   return r;
 }
 CTokenRunValue CTokenRunValue::Object(int questionIndex) {
@@ -59,9 +81,7 @@ void CTokenRunValue::AddToSet(std::vector<double>& set, double code) {
 
 namespace {
 std::string NumberText(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  return nuvnum::Format(v, 15);
 }
 
 std::string DateText(double day) {

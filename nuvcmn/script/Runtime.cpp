@@ -1,6 +1,8 @@
 // The token runner: a value stack over the postfix tokens.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "nuvcmn/script/Builtins.h"
 #include "nuvcmn/script/NuvraLanguage.h"
@@ -21,11 +23,52 @@ std::vector<double> AsSet(const T& v) {
   return v.GetValue();
 }
 
-bool Contains(const std::vector<double>& s, double x) { return std::find(s.begin(), s.end(), x) != s.end(); }
+// Membership in a set in log time: sets keep entry order, so lookups use a sorted copy.
+class CSetLookup {
+ public:
+  explicit CSetLookup(const std::vector<double>& set) {
+    m_sorted.reserve(set.size());
+    for (double v : set)
+      if (!std::isnan(v)) m_sorted.push_back(v);  // NaN equals nothing and would break the order
+    std::sort(m_sorted.begin(), m_sorted.end());
+  }
+  bool Has(double x) const { return !std::isnan(x) && std::binary_search(m_sorted.begin(), m_sorted.end(), x); }
+
+ private:
+  std::vector<double> m_sorted;
+};
+
+// `a` followed by the codes of `b` it lacks, in b's order; false when the
+// result passes the set cap. n log n: lookups go through sorted copies.
+bool MergeSets(std::vector<double>& a, const std::vector<double>& b) {
+  const CSetLookup seen(a);
+  std::vector<double> added;
+  for (double v : b)
+    if (!std::isnan(v) && !seen.Has(v)) added.push_back(v);
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  std::vector<char> taken(added.size(), 0);
+  for (double v : b) {
+    if (std::isnan(v)) {
+      a.push_back(v);  // NaN equals nothing, so it is always new
+    } else {
+      auto it = std::lower_bound(added.begin(), added.end(), v);
+      if (it == added.end() || *it != v) continue;
+      char& t = taken[static_cast<std::size_t>(it - added.begin())];
+      if (t) continue;
+      t = 1;
+      a.push_back(v);
+    }
+    if (a.size() > nuvscript::kMaxSetSize) return false;
+  }
+  return true;
+}
 
 bool Compare(int code, const T& a, const T& b, int& error) {
   if (code >= 6) {
     std::vector<double> x = AsSet(a), y = AsSet(b);
+    const CSetLookup inX(x), inY(y);
+    auto Contains = [&](const std::vector<double>& set, double v) { return &set == &x ? inX.Has(v) : inY.Has(v); };
     auto inter = std::count_if(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
     bool xInY = std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
     bool yInX = std::all_of(y.begin(), y.end(), [&](double v) { return Contains(x, v); });
@@ -41,7 +84,8 @@ bool Compare(int code, const T& a, const T& b, int& error) {
   }
   if (a.IsSet() || b.IsSet()) {
     std::vector<double> x = AsSet(a), y = AsSet(b);
-    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
+    const CSetLookup inY(y);
+    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return inY.Has(v); });
     if (code > 1) { error = 119; return false; }
     return code == 0 ? eq : !eq;
   }
@@ -65,19 +109,35 @@ bool Compare(int code, const T& a, const T& b, int& error) {
   }
 }
 
+// The type a value has for the operator table: no value reads as a number.
+int TableType(const T& v) {
+  if (!v.IsValid()) return T::kNumber;
+  return v.GetType() == T::kArray ? T::kArray : v.GetType();
+}
+
 bool Arith(int code, const T& a, const T& b, T& out, int& error) {
   bool num = (a.IsPlainNumber() || !a.IsValid()) && (b.IsPlainNumber() || !b.IsValid());
   double x = a.GetNumber(), y = b.GetNumber();
+  if (code == kArAdd || code == kArSub) {
+    // The compiler's table decides here too.
+    int e = 0;
+    if (AdditiveType(code, TableType(a), TableType(b), e) == kTypeRefused) {
+      error = e;
+      return false;
+    }
+  }
   switch (code) {
     case kArAdd:
       if (a.GetType() == T::kString || b.GetType() == T::kString) {
-        out = T::String(a.GetValueAsString() + b.GetValueAsString());
+        std::string x1 = a.GetValueAsString(), y1 = b.GetValueAsString();
+        if (x1.size() + y1.size() > nuvscript::kMaxTextSize) { error = nuvscript::kErrAllocate; return false; }
+        out = T::String(x1 + y1);
         return true;
       }
       if (a.IsSet() || b.IsSet()) {
         std::vector<double> s = AsSet(a);
-        for (double v : AsSet(b)) T::AddToSet(s, v);
-        out = T::Set(s);
+        if (!MergeSets(s, AsSet(b))) { error = nuvscript::kErrAllocate; return false; }
+        out = T::Set(std::move(s));
         return true;
       }
       if (a.IsPlainDate() || b.IsPlainDate()) { out = T::Date(x + y); return true; }
@@ -86,10 +146,11 @@ bool Arith(int code, const T& a, const T& b, T& out, int& error) {
       return true;
     case kArSub:
       if (a.IsSet()) {
-        std::vector<double> s, y2 = AsSet(b);
+        std::vector<double> s;
+        const CSetLookup y2(AsSet(b));
         for (double v : a.GetSet())
-          if (!Contains(y2, v)) s.push_back(v);
-        out = T::Set(s);
+          if (!y2.Has(v)) s.push_back(v);
+        out = T::Set(std::move(s));
         return true;
       }
       if (a.IsPlainDate()) { out = b.IsPlainDate() ? T::Number(x - y) : T::Date(x - y); return true; }
@@ -102,26 +163,35 @@ bool Arith(int code, const T& a, const T& b, T& out, int& error) {
       out = T::Number(x / y);
       return true;
     case kArMod:
-      if (!num || static_cast<long long>(y) == 0) { error = 118; return false; }
+      if (!num || !(std::fabs(x) < 9e18) || !(std::fabs(y) < 9e18) || static_cast<long long>(y) == 0) {
+        error = 118;
+        return false;
+      }
       out = T::Number(static_cast<double>(static_cast<long long>(x) % static_cast<long long>(y)));
       return true;
     case kArUnion: {
       std::vector<double> s = AsSet(a);
-      for (double v : AsSet(b)) T::AddToSet(s, v);
-      out = T::Set(s);
+      if (!MergeSets(s, AsSet(b))) { error = nuvscript::kErrAllocate; return false; }
+      out = T::Set(std::move(s));
       return true;
     }
     case kArIntersection: {
-      std::vector<double> s, y2 = AsSet(b);
+      std::vector<double> s;
+      const CSetLookup y2(AsSet(b));
       for (double v : AsSet(a))
-        if (Contains(y2, v)) s.push_back(v);
-      out = T::Set(s);
+        if (y2.Has(v)) s.push_back(v);
+      out = T::Set(std::move(s));
       return true;
     }
     case kArTo: {
       std::vector<double> s;
+      // The bounds are checked as numbers first: a huge one would not fit a long.
+      if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e15 || std::fabs(y) > 1e15 ||
+          std::round(y) - std::round(x) > static_cast<double>(nuvscript::kMaxArraySize)) {
+        error = 110;
+        return false;
+      }
       long lo = std::lround(x), hi = std::lround(y);
-      if (hi - lo > 100000) { error = 110; return false; }
       for (long v = lo; v <= hi; ++v) s.push_back(static_cast<double>(v));
       out = T::Set(s);
       return true;
@@ -129,6 +199,25 @@ bool Arith(int code, const T& a, const T& b, T& out, int& error) {
     default: error = 104; return false;
   }
 }
+
+// Whether a slot operand names a value of the run (a local one of the current frame).
+bool SlotExists(const CPrecompiledScript::CGlobalValues& v, const CToken& t) {
+  if (t.m_attr32 < 0) return false;
+  const std::size_t i = static_cast<std::size_t>(t.m_attr32);
+  if (t.m_attr16 == 1) return !v.m_frames.empty() && v.m_frames.back().localBase + i < v.m_locals.size();
+  return i < v.m_variables.size();
+}
+
+bool UsesSlot(const CToken& t) {
+  switch (t.m_kind) {
+    case kTokVariable: case kTokSetVariable: case kTokInitFor: case kTokDim: return true;
+    case kTokJump: return t.m_value == 0 || t.m_value == 2;
+    case kTokOther: return static_cast<int>(t.m_value) == kOtIndexAssign || static_cast<int>(t.m_value) == kOtForAccumulate;
+    default: return false;
+  }
+}
+
+std::size_t CellsOf(const T& value) { return value.GetType() == T::kArray ? value.GetArray().size() : 0; }
 
 T& Slot(CPrecompiledScript::CGlobalValues& v, const CToken& t) {
   if (t.m_attr16 == 1) return v.m_locals[v.m_frames.back().localBase + static_cast<std::size_t>(t.m_attr32)];
@@ -167,6 +256,15 @@ std::string AllocationProblem(const CPrecompiledScript& script) {
       return "Array size out of range: " + t.m_text;
     if (t.m_kind == kTokDim && t.m_attr16 == 0 && (t.m_attr32 < 0 || t.m_attr32 >= script.m_globalCount))
       return "Variable " + t.m_text + " has no place";
+    // Every jump lands on a token or just past the last; every global slot is one of the values.
+    if (t.m_kind == kTokJump && (t.m_target < 0 || t.m_target > n))
+      return "Jump outside the script at " + std::to_string(t.m_start);
+    if (UsesSlot(t) && t.m_attr16 == 0 && (t.m_attr32 < 0 || t.m_attr32 >= script.m_globalCount))
+      return "Value outside the script's values at " + std::to_string(t.m_start);
+    if (UsesSlot(t) && t.m_attr16 == 1 && t.m_attr32 < 0)
+      return "Local value out of place at " + std::to_string(t.m_start);
+    if (t.m_kind == kTokUserFunction && (t.m_attr16 < 0 || t.m_attr32 < 0 || t.m_attr32 > nuvscript::kMaxArraySize))
+      return "Function call out of shape at " + std::to_string(t.m_start);
   }
   return {};
 }
@@ -194,6 +292,11 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
   }
   const CToken& t = script.m_tokens[static_cast<std::size_t>(index)];
   int next = index + 1;
+  // A local operand outside the current frame (a jump that left a function) stops the run.
+  if (UsesSlot(t) && !SlotExists(v, t)) {
+    error = nuvscript::kErrAllocate;
+    return false;
+  }
   IScriptHost& host = Host();
   switch (t.m_kind) {
     case kTokNumber: v.m_stack.push_back(T::Number(t.m_value)); break;
@@ -212,8 +315,15 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
       break;
     case kTokDim: {
       T init;
-      if (t.m_value > 0) init = T::Array(static_cast<std::size_t>(t.m_value));
-      Slot(v, t) = std::move(init);
+      T& slot = Slot(v, t);
+      v.m_cells -= std::min(v.m_cells, CellsOf(slot));
+      if (t.m_value > 0) {
+        const std::size_t size = static_cast<std::size_t>(t.m_value);
+        if (v.m_cells + size > nuvscript::kMaxRunCells) { error = nuvscript::kErrAllocate; return false; }
+        v.m_cells += size;
+        init = T::Array(size);
+      }
+      slot = std::move(init);
       break;
     }
     case kTokComparison: {
@@ -323,6 +433,9 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
           if (v.m_frames.empty()) { error = 104; return false; }
           auto frame = v.m_frames.back();
           v.m_frames.pop_back();
+          std::size_t freed = v.m_locals.size() - frame.localBase;
+          for (std::size_t i = frame.localBase; i < v.m_locals.size(); ++i) freed += CellsOf(v.m_locals[i]);
+          v.m_cells -= std::min(v.m_cells, freed);
           v.m_locals.resize(frame.localBase);
           v.m_stack.push_back(std::move(r));
           next = frame.returnIndex;
@@ -334,8 +447,8 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
           const std::string& fn = t.m_text;
           if (fn == "forset") {
             std::vector<double> s = acc.IsSet() ? acc.GetSet() : std::vector<double>();
-            for (double d : AsSet(x)) T::AddToSet(s, d);
-            acc = T::Set(s);
+            if (!MergeSets(s, AsSet(x))) { error = nuvscript::kErrAllocate; return false; }
+            acc = T::Set(std::move(s));
           } else if (!acc.IsValid()) {
             acc = T::Number(x.GetNumber());
           } else if (fn == "forsum") {
@@ -354,7 +467,13 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
       if (v.m_frames.size() >= 200) { error = nuvscript::kErrRecursion; return false; }
       std::size_t argc = static_cast<std::size_t>(t.m_attr16);
       std::size_t base = v.m_locals.size();
-      v.m_locals.resize(base + std::max<std::size_t>(static_cast<std::size_t>(t.m_attr32), argc));
+      const std::size_t count = std::max<std::size_t>(static_cast<std::size_t>(t.m_attr32), argc);
+      if (argc > v.m_stack.size() || v.m_cells + count > nuvscript::kMaxRunCells) {
+        error = argc > v.m_stack.size() ? 104 : nuvscript::kErrAllocate;
+        return false;
+      }
+      v.m_cells += count;
+      v.m_locals.resize(base + count);
       for (std::size_t i = argc; i-- > 0;) v.m_locals[base + i] = Pop(v);
       v.m_frames.push_back({next, base});
       next = t.m_target;
@@ -391,10 +510,19 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
   const int n = script.GetTokenCount();
   while (index < n) {
     int at = index;
-    if (!RunToken(script, values, index, errorCode)) {
+    bool ok = false;
+    try {
+      ok = RunToken(script, values, index, errorCode);
+    } catch (const std::bad_alloc&) {
+      errorCode = nuvscript::kErrAllocate;
+    } catch (const std::length_error&) {
+      errorCode = nuvscript::kErrAllocate;
+    }
+    if (!ok) {
       errorStart = script.m_tokens[static_cast<std::size_t>(at)].m_start;
       errorLength = script.m_tokens[static_cast<std::size_t>(at)].m_length;
       result = CTokenRunValue();
+      values = CPrecompiledScript::CGlobalValues();  // what the run held is given back now
       return false;
     }
   }

@@ -10,6 +10,11 @@ inline constexpr int kErrNoMessage = 142;
 inline constexpr int kErrAllocate = 201;  // run time: the script's values or modules could not be set up
 // Largest array a script may declare (as for ranges "a To b").
 inline constexpr long kMaxArraySize = 100000;
+// What one run may hold: a text's bytes, a set's codes, and the array
+// elements and function locals of the whole run.
+inline constexpr std::size_t kMaxTextSize = 16u << 20;
+inline constexpr std::size_t kMaxSetSize = 1000000;
+inline constexpr std::size_t kMaxRunCells = 4000000;
 }  // namespace nuvscript
 
 // French text of an error code; empty for codes without a message.
