@@ -173,6 +173,22 @@ void CLeftView::BuildControls() {
     ShowContextMenu(m_tree->ClientToScreen(e.GetPoint()));
   });
   Bind(wxEVT_CHAR_HOOK, &CLeftView::OnKey, this);
+  // Letters never search the tree: they go to the caret question's box.
+  m_tree->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    const wxChar typed = e.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < 32 || typed == 127 || e.HasModifiers()) {
+      e.Skip();
+      return;
+    }
+    if (GetSelectedQuestion() < 0 || !m_shortcut->IsEnabled()) return;
+    FocusShortcut();
+    m_shortcut->EmulateKeyPress(e);
+  });
+}
+
+void CLeftView::FocusShortcut() {
+  m_shortcut->SetFocus();
+  m_shortcut->SelectAll();
 }
 
 void CLeftView::BindCommands() {
@@ -364,8 +380,12 @@ void CLeftView::SetControlsFrom(int question) {
   UpdateKindButtons();
   ShowInRightPane(question);
   if (question >= 0 && IsShownOnScreen()) {
-    m_shortcut->SetFocus();
-    m_shortcut->SelectAll();
+    FocusShortcut();
+    // A click's selection comes before the toolkit gives the tree the focus
+    // on the same press: the box takes it back once the click is over.
+    CallAfter([this, question] {
+      if (GetSelectedQuestion() == question && IsShownOnScreen()) FocusShortcut();
+    });
   }
 }
 

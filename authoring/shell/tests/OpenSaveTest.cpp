@@ -46,6 +46,37 @@ void RefuseRevisionWrites(const std::string& path) {
   sqlite3_close(db);
 }
 
+// Every row of every table but the engine's own catalogue, whose counters of
+// autonumbers taken stay advanced after a rollback, as Jet's do.
+std::string Rows(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "cannot open";
+  std::vector<std::string> tables;
+  sqlite3_exec(
+      db, "SELECT name FROM sqlite_master WHERE type='table' AND name<>'__jet_table' ORDER BY name",
+      [](void* names, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(names)->push_back(values[0]);
+        return 0;
+      },
+      &tables, nullptr);
+  for (const std::string& table : tables) {
+    out += "[" + table + "]\n";
+    const std::string sql = "SELECT * FROM \"" + table + "\"";
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* text, int count, char** values, char**) {
+          auto& o = *static_cast<std::string*>(text);
+          for (int i = 0; i < count; ++i) o += std::string(values[i] ? values[i] : "<null>") + "|";
+          o += "\n";
+          return 0;
+        },
+        &out, nullptr);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 class OpenSave : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { CDBStructure::InstallQuestionnaireReader(); }
@@ -121,13 +152,11 @@ TEST(OpenSaveFaults, ASaveThatFailsPartWayLeavesTheFileAndTheFlagsAsTheyWere) {
   document.Flags().m_errorMessages = true;
   // The revision, written last, is refused: the questions were written by then.
   RefuseRevisionWrites(path);
-  std::string before;
-  ASSERT_TRUE(platform::files::ReadFile(path, before));
+  const std::string before = Rows(path);
   nuvtest::Prompter().AnswerMessage(IDOK, "SaveLastRevision");
   EXPECT_FALSE(document.SaveQuestionnaire());
-  std::string after;
-  ASSERT_TRUE(platform::files::ReadFile(path, after));
-  EXPECT_TRUE(after == before) << "the file changed";
+  EXPECT_EQ(Rows(path), before) << "the file changed";
+  EXPECT_NE(before.find("[NUV Revision]"), std::string::npos);
   EXPECT_TRUE(document.Flags().m_questionnaire);
   EXPECT_TRUE(document.Flags().m_errorMessages);
   // Nothing is left beside the file.
