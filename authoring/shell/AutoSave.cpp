@@ -90,6 +90,11 @@ CAutoSave::~CAutoSave() {
 bool CAutoSave::SaveIfDue(CQuestionnaireDocument& document, int delayMinutes, long long nowSeconds) {
   if (delayMinutes <= 0 || !document.IsOpen() || !document.Flags().m_changedSinceAutoSave) return false;
   if (nowSeconds - m_lastSave < delayMinutes * 60LL) return false;
+  return SaveNow(document, nowSeconds);
+}
+
+bool CAutoSave::SaveNow(CQuestionnaireDocument& document, long long nowSeconds) {
+  if (!document.IsOpen()) return false;
   if (m_path.empty()) {
     // Made exclusively with a random name, so nobody can prepare it for us.
     m_path = platform::files::CreateTempFile("autosave-", ".qex", Folder());

@@ -34,6 +34,8 @@ class CAutoSave {
   // steady clock in seconds.
   bool SaveIfDue(CQuestionnaireDocument& document, int delayMinutes, long long nowSeconds);
   void Start(long long nowSeconds) { m_lastSave = nowSeconds; }
+  // Writes the working copy now, whatever the delay (the test commands).
+  bool SaveNow(CQuestionnaireDocument& document, long long nowSeconds);
   // Takes a recovered file as this run's own, so it stays recoverable until
   // this run ends normally.
   // `questionnaire`: the path the recovered questionnaire had.

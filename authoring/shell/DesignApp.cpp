@@ -239,6 +239,8 @@ void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
   if (m_mainFrame) m_mainFrame->Destroy();
 }
 
+bool CDesignApp::AutoSave() { return m_document && m_autoSave && m_autoSave->SaveNow(*m_document, SteadySeconds()); }
+
 void CDesignApp::OnFileNew() {
   if (!SaveAllModified()) return;
   wxBusyCursor wait;

@@ -153,6 +153,8 @@ class CDesignApp : public wxApp {
   bool SaveAllModified();
   // Commands of the main frame.
   void OnOpen();
+  // The automatic save now, whatever the delay (the test commands force it).
+  bool AutoSave();
   void OnFileNew();
   void OnSave();
   void OnSaveAs();

@@ -99,3 +99,29 @@ TEST(DesignerExit, QuitAndCloseAskSaveAsAnsweredAndEndCleanly) {
     EXPECT_EQ(again.output.find("recovered"), std::string::npos) << again.output;
   }
 }
+
+TEST(DesignerExit, ARecoveredQuestionnaireKeepsItsNameAndItsFirstSaveAsksWhereWithIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  for (const char* sub : {"profile", "config", "data", "run"}) std::filesystem::create_directories(home.File(sub));
+  const std::string file = home.File("cafe.qes");
+  duvodi::InitStartupCore();
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(file));
+  const std::string before = FirstShortcut(file);
+
+  const CRun crash = RunDesigner(home.Path(), "crash", "no", file);
+  ASSERT_NE(crash.output.find("autosaved"), std::string::npos) << crash.output;
+  EXPECT_NE(crash.code, 0);
+  EXPECT_EQ(FirstShortcut(file), before);
+
+  // Started without a file, the next run recovers the edit under its own name.
+  const CRun recover = RunDesigner(home.Path(), "recover", "yes", file);
+  EXPECT_EQ(recover.code, 0) << recover.output;
+  EXPECT_EQ(recover.output.find("unanswered"), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("name cafe\n"), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("path \n"), std::string::npos) << recover.output;
+  EXPECT_EQ(recover.output.find("recent " + home.File("data")), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("file dialog " + file), std::string::npos) << recover.output;
+  EXPECT_EQ(FirstShortcut(file), "RENAMED");
+  EXPECT_EQ(AllText(home.File("profile")).find("autosave-"), std::string::npos);
+}
