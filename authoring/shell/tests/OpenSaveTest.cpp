@@ -18,6 +18,7 @@
 #include "nuvcmn/Version.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Value.h"
 #include "platform/ui/MessageBox.h"
@@ -196,16 +197,39 @@ TEST(OpenSaveFaults, ACampaignFileWarnsBeforeDroppingWhatItCannotHold) {
   nuvtest::Prompter().AnswerMessage(IDYES, "campagne");
   EXPECT_TRUE(document.SaveQuestionnaire());
   EXPECT_TRUE(platform::files::FileExists(target));
+  // The parts left out were agreed to: nothing is left to save or ask about.
+  EXPECT_FALSE(document.Flags().AnyPart());
   // Asked once: the next save goes ahead.
   document.Flags().m_questionnaire = true;
+  document.Flags().m_routings = true;
   EXPECT_TRUE(document.SaveQuestionnaire());
+  EXPECT_FALSE(document.Flags().AnyPart());
 
   // A silent conversion cannot ask, so it refuses instead of dropping.
   CQuestionnaireDocument silent;
   ASSERT_TRUE(silent.OpenQuestionnaire(source, true));
   silent.GetMainQuestionnaire()->AddVersion(std::make_unique<CVersion>(1, "V1", "Version une"));
   ASSERT_TRUE(silent.ChangeFilePath(folder.File("silent.vad"), true));
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(silent.SaveQuestionnaire());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // The refusal says why, and what would have been lost.
+  EXPECT_NE(said.find(platform::strings::LoadString(64900)), std::string::npos) << said;
+  EXPECT_NE(said.find("versions"), std::string::npos) << said;
+}
+
+TEST(OpenSaveFaults, ATruncatedCampaignFileIsNamedInTheMessage) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("broken.vad");
+  ASSERT_TRUE(test::WriteSample(path));
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(path, bytes));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes.substr(0, bytes.size() / 3)));
+  CQuestionnaireDocument document;
+  nuvtest::Prompter().AnswerMessage(IDOK, path);
+  EXPECT_FALSE(document.OpenQuestionnaire(path, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST(OpenSaveFaults, EveryPartACampaignCannotHoldStopsASilentConversion) {
