@@ -546,3 +546,25 @@ TEST_F(LeftViewTest, LettersTypedInTheTreeGoToTheCaretQuestionsBox) {
   EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "F");
   EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "FREQ");
 }
+
+TEST_F(LeftViewTest, EveryButtonLiesInsideThePaneAtItsDefaultWidth) {
+  AddQuestion("A", 1);
+  View();
+  // The design window gives the pane 205 pixels.
+  m_frame->SetClientSize(205, 500);
+  m_frame->Layout();
+  View().Layout();
+  const wxRect pane = View().GetClientRect();
+  for (int id : {CLeftView::kKindChapter, CLeftView::kKindQuestion, CLeftView::kKindLoop, CLeftView::kMoveUp,
+                 CLeftView::kMoveDown, CLeftView::kShiftLeft, CLeftView::kShiftRight, CLeftView::kInsert,
+                 CLeftView::kDelete}) {
+    wxWindow* button = View().FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(pane.Contains(button->GetRect())) << "button " << id << " at " << button->GetRect().x << ","
+                                                 << button->GetRect().y << " size " << button->GetRect().width
+                                                 << " in a pane " << pane.width << " wide";
+    EXPECT_TRUE(button->IsShown());
+  }
+  // The tree keeps most of the height.
+  EXPECT_GT(Tree().GetRect().height, pane.height / 2);
+}
