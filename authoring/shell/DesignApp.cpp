@@ -3,6 +3,8 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/menu.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
@@ -126,6 +128,7 @@ void CDesignApp::InitApplicationState() {
   // which the file formats write and read.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+  UseToolkitTranslations();
   m_recentFiles = std::make_unique<CRecentFiles>();
   m_recentFiles->Load();
   RegisterClipboardFormats();
@@ -140,6 +143,15 @@ void CDesignApp::InitApplicationState() {
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
   m_imageContainer = std::make_unique<CImageContainer>();
+}
+
+void CDesignApp::UseToolkitTranslations() {
+  // The toolkit's own buttons and dialogs speak the program's language.
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
+                                                                                                : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
 }
 
 void CDesignApp::RegisterClipboardFormats() {

@@ -176,6 +176,7 @@ class CDesignApp : public wxApp {
   void StartAutoSaveTimer();
   void UpdateTitle();
   void RegisterClipboardFormats();
+  void UseToolkitTranslations();
   void BindCommands();
   void OnMainFrameClose(wxCloseEvent& event);
   void ResetImageContainer(CQuestionnaire* questionnaire);
