@@ -16,8 +16,43 @@ namespace fs = std::filesystem;
 namespace duvodi {
 
 namespace {
-// One line per running designer.
+// One line per running designer: its file, a tab, the questionnaire's path.
 constexpr char kSeparator = '\n';
+constexpr char kPathSeparator = '\t';
+
+std::string FileOf(const std::string& line) { return line.substr(0, line.find(kPathSeparator)); }
+std::string QuestionnaireOf(const std::string& line) {
+  const auto tab = line.find(kPathSeparator);
+  return tab == std::string::npos ? std::string() : line.substr(tab + 1);
+}
+
+std::vector<std::string> Lines() {
+  std::vector<std::string> lines;
+  std::istringstream in(CIniFile().GetAutoSavePath());
+  for (std::string line; std::getline(in, line, kSeparator);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void WriteLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& e : lines) text += (text.empty() ? "" : std::string(1, kSeparator)) + e;
+  CIniFile().SetAutoSavePath(text);
+}
+
+// Sets (or adds) the line of `file`.
+void SetLine(const std::string& file, const std::string& questionnaire) {
+  auto lines = Lines();
+  const std::string line = questionnaire.empty() ? file : file + kPathSeparator + questionnaire;
+  auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return FileOf(l) == file; });
+  if (it != lines.end()) {
+    if (*it == line) return;
+    *it = line;
+  } else {
+    lines.push_back(line);
+  }
+  WriteLines(lines);
+}
 }  // namespace
 
 std::string CAutoSave::Folder() {
@@ -34,22 +69,15 @@ std::string CAutoSave::Folder() {
 
 std::vector<std::string> CAutoSave::Entries() {
   std::vector<std::string> entries;
-  std::istringstream in(CIniFile().GetAutoSavePath());
-  for (std::string line; std::getline(in, line, kSeparator);)
-    if (!line.empty()) entries.push_back(line);
+  for (const std::string& line : Lines()) entries.push_back(FileOf(line));
   return entries;
 }
 
-void CAutoSave::WriteEntries(const std::vector<std::string>& entries) {
-  std::string text;
-  for (const std::string& e : entries) text += (text.empty() ? "" : std::string(1, kSeparator)) + e;
-  CIniFile().SetAutoSavePath(text);
-}
-
 void CAutoSave::RemoveEntry(const std::string& path) {
-  auto entries = Entries();
-  entries.erase(std::remove(entries.begin(), entries.end(), path), entries.end());
-  WriteEntries(entries);
+  auto lines = Lines();
+  lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const std::string& l) { return FileOf(l) == path; }),
+              lines.end());
+  WriteLines(lines);
 }
 
 CAutoSave::~CAutoSave() {
@@ -62,43 +90,49 @@ CAutoSave::~CAutoSave() {
 bool CAutoSave::SaveIfDue(CQuestionnaireDocument& document, int delayMinutes, long long nowSeconds) {
   if (delayMinutes <= 0 || !document.IsOpen() || !document.Flags().m_changedSinceAutoSave) return false;
   if (nowSeconds - m_lastSave < delayMinutes * 60LL) return false;
+  return SaveNow(document, nowSeconds);
+}
+
+bool CAutoSave::SaveNow(CQuestionnaireDocument& document, long long nowSeconds) {
+  if (!document.IsOpen()) return false;
   if (m_path.empty()) {
     // Made exclusively with a random name, so nobody can prepare it for us.
     m_path = platform::files::CreateTempFile("autosave-", ".qex", Folder());
     if (m_path.empty()) return false;
     if (m_created) m_created(m_path);
-    auto entries = Entries();
-    entries.push_back(m_path);
-    WriteEntries(entries);
   }
+  // The entry names the questionnaire, so a recovery can give it back its name.
+  SetLine(m_path, document.GetFilePath().empty() ? m_original : document.GetFilePath());
   if (!document.ExportWorkingCopy(m_path)) return false;
   document.Flags().m_changedSinceAutoSave = false;
   m_lastSave = nowSeconds;
   return true;
 }
 
-void CAutoSave::Adopt(const std::string& path) {
+void CAutoSave::Adopt(const std::string& path, const std::string& questionnaire) {
   if (!m_path.empty() || path.empty()) return;
   m_path = path;
+  m_original = questionnaire;
   if (m_created) m_created(m_path);
-  auto entries = Entries();
-  entries.push_back(m_path);
-  WriteEntries(entries);
+  SetLine(m_path, questionnaire);
 }
 
-std::string CAutoSave::TakeRecoverable(const std::function<bool(const std::string&)>& ownerRunning) {
+std::string CAutoSave::TakeRecoverable(const std::function<bool(const std::string&)>& ownerRunning,
+                                       std::string* questionnaire) {
   const std::string folder = Folder();
   std::vector<std::string> kept;
   std::string found;
-  for (const std::string& entry : Entries()) {
+  for (const std::string& line : Lines()) {
+    const std::string entry = FileOf(line);
     if (!IsInsideFolder(entry, folder) || !platform::files::FileExists(entry)) continue;
     if (found.empty() && !(ownerRunning && ownerRunning(entry))) {
       found = entry;
+      if (questionnaire) *questionnaire = QuestionnaireOf(line);
       continue;
     }
-    kept.push_back(entry);
+    kept.push_back(line);
   }
-  WriteEntries(kept);
+  WriteLines(kept);
   return found;
 }
 

@@ -34,21 +34,26 @@ class CAutoSave {
   // steady clock in seconds.
   bool SaveIfDue(CQuestionnaireDocument& document, int delayMinutes, long long nowSeconds);
   void Start(long long nowSeconds) { m_lastSave = nowSeconds; }
+  // Writes the working copy now, whatever the delay (the test commands).
+  bool SaveNow(CQuestionnaireDocument& document, long long nowSeconds);
   // Takes a recovered file as this run's own, so it stays recoverable until
   // this run ends normally.
-  void Adopt(const std::string& path);
+  // `questionnaire`: the path the recovered questionnaire had.
+  void Adopt(const std::string& path, const std::string& questionnaire = {});
   // The file of this run, once made.
   const std::string& Path() const { return m_path; }
 
   // The first listed file whose owner has ended (`ownerRunning` answers for a
   // file) and that lies in the folder above; it leaves the list. Listed
   // files that no longer exist, or lie elsewhere, are dropped.
-  static std::string TakeRecoverable(const std::function<bool(const std::string&)>& ownerRunning);
+  // `questionnaire` receives the path the questionnaire had when saved ("" if it had none).
+  static std::string TakeRecoverable(const std::function<bool(const std::string&)>& ownerRunning,
+                                     std::string* questionnaire = nullptr);
   static void RemoveEntry(const std::string& path);
 
  private:
-  static void WriteEntries(const std::vector<std::string>& entries);
   std::string m_path;
+  std::string m_original;  // the recovered questionnaire's path
   long long m_lastSave = 0;
 };
 

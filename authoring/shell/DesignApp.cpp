@@ -3,6 +3,8 @@
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/menu.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
@@ -48,7 +50,8 @@ namespace {
 
 constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
-constexpr unsigned kSaveChanges = 64904;
+constexpr unsigned kSaveChanges = 63469;
+constexpr unsigned kUntitled = 61443;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 
@@ -129,6 +132,7 @@ void CDesignApp::InitApplicationState() {
   // which the file formats write and read.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+  UseToolkitTranslations();
   m_recentFiles = std::make_unique<CRecentFiles>();
   m_recentFiles->Load();
   RegisterClipboardFormats();
@@ -143,6 +147,15 @@ void CDesignApp::InitApplicationState() {
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
   m_imageContainer = std::make_unique<CImageContainer>();
+}
+
+void CDesignApp::UseToolkitTranslations() {
+  // The toolkit's own buttons and dialogs speak the program's language.
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
+                                                                                                : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
 }
 
 void CDesignApp::RegisterClipboardFormats() {
@@ -174,12 +187,8 @@ bool CDesignApp::InitInstance() {
     m_recentFiles->UseMenu(bar->GetMenu(0));
     m_recentFiles->AddFilesToMenu();
   }
-  // The document windows live in the main frame: they close while it still
-  // stands, before the framework deletes it (the idle event comes first).
-  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-    if (m_mainFrame && m_mainFrame->IsBeingDeleted()) CloseAllDocuments();
-    event.Skip();
-  });
+  // Every way out (Quit, the close box, the session's end) comes here.
+  m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
 
   m_instanceLock = std::make_unique<wxSingleInstanceChecker>();
   const bool first = m_instanceLock->Create("Duvodi-VIVIRIDODOD", LockFolder()) && !m_instanceLock->IsAnotherRunning();
@@ -191,13 +200,20 @@ bool CDesignApp::InitInstance() {
   m_mainFrame->Maximize();
   m_mainFrame->Show();
   if (first) {
-    const std::string recovered =
-        CAutoSave::TakeRecoverable([this](const std::string& path) { return IsAutoSaveOwnerRunning(path); });
+    std::string original;
+    const std::string recovered = CAutoSave::TakeRecoverable(
+        [this](const std::string& path) { return IsAutoSaveOwnerRunning(path); }, &original);
     if (!recovered.empty()) {
-      if (OpenQuestionnaire(recovered, false)) {
-        m_document->MakeUntitled();
+      // The automatic-save file is no questionnaire of the user's: it stays
+      // out of the recent files, and the questionnaire keeps its own name.
+      if (OpenQuestionnaire(recovered, false, false)) {
+        m_document->MakeUntitled(original);
+        if (m_mainFrame)
+          if (CChildFrameSDI* frame = GetDesignFrame())
+            m_mainFrame->RenameChildFrame(frame, wxString::FromUTF8(m_document->GetFileName()));
+        UpdateTitle();
         // Recoverable again should this run end badly too.
-        m_autoSave->Adopt(recovered);
+        m_autoSave->Adopt(recovered, original);
       }
       AfxMessageBox(kRecovered, MB_OK);
       CheckLibraries();
@@ -226,6 +242,33 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
   BindCommandRange(*this, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + CRecentFiles::kMaxFiles - 1,
                    [this](unsigned id) { OnOpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); });
+}
+
+void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !SaveAllModified()) {
+    event.Veto();
+    return;
+  }
+  if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  // The document windows live in the main frame: they close while it stands.
+  CloseAllDocuments();
+  if (m_mainFrame) m_mainFrame->Destroy();
+}
+
+bool CDesignApp::AutoSave() { return m_document && m_autoSave && m_autoSave->SaveNow(*m_document, SteadySeconds()); }
+
+void CDesignApp::OnFileNew() {
+  if (!SaveAllModified()) return;
+  wxBusyCursor wait;
+  CloseAllDocuments();
+  m_keptInterview.reset();
+  auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+  m_document->NewQuestionnaire();
+  m_document->m_saveAllModified = std::move(ask);
+  ResetImageContainer(m_document->GetMainQuestionnaire());
+  ShowQuestionnaireMode(-1, {});
+  m_document->Flags() = CModifiedFlags();
+  UpdateTitle();
 }
 
 void CDesignApp::CheckLibraries() {
@@ -341,7 +384,7 @@ void CDesignApp::ResetImageContainer(CQuestionnaire* questionnaire) {
 
 // ---- Opening ----
 
-bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent) {
+bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool remember) {
   if (!SaveAllModified()) return false;
   CloseAllDocuments();
   m_imageContainer.reset();
@@ -356,7 +399,7 @@ bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent) {
     ShowScreenMode(-1, {});
   else
     ShowQuestionnaireMode(-1, {});
-  m_recentFiles->Add(path);
+  if (remember) m_recentFiles->Add(path);
   return true;
 }
 
@@ -392,7 +435,6 @@ void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t
     CloseAllDocuments();
     if (m_mainFrame) m_mainFrame->ShowPaneBar(false);
     if (m_designTemplate) m_designTemplate->OpenDocumentFile(m_document->GetFilePath());
-    if (!m_document->GetFilePath().empty()) m_recentFiles->Add(m_document->GetFilePath());
   }
   if (CChildFrameSDI* frame = GetDesignFrame()) {
     frame->ShowQuestionPanes(question, collapsed);
@@ -508,13 +550,14 @@ void CDesignApp::ShowHelp() {
 }
 
 bool CDesignApp::SaveAllModified() {
-  if (!m_document->IsOpen() || !m_document->Flags().AnyPart()) return true;
+  if (!m_document || !m_document->IsOpen() || !m_document->Flags().AnyPart()) return true;
   std::string text = platform::strings::LoadString(kSaveChanges);
-  if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, m_document->GetFileName());
+  const std::string name =
+      m_document->GetFilePath().empty() ? platform::strings::LoadString(kUntitled) : m_document->GetFilePath();
+  if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-      OnSave();
-      return !m_document->Flags().AnyPart();
+      return DoSave();
     case IDNO:
       return true;
     default:
@@ -531,34 +574,44 @@ void CDesignApp::OnOpen() {
   OpenQuestionnaire(paths.front(), false);
 }
 
-void CDesignApp::OnSave() {
-  if (m_document->GetFilePath().empty()) {
-    OnSaveAs();
-    return;
-  }
-  m_document->SaveQuestionnaire();
+void CDesignApp::OnSave() { DoSave(); }
+
+bool CDesignApp::DoSave() {
+  if (m_document->GetFilePath().empty()) return DoSaveAs();
+  return m_document->SaveQuestionnaire();
 }
 
-void CDesignApp::OnSaveAs() {
+void CDesignApp::OnSaveAs() { DoSaveAs(); }
+
+bool CDesignApp::DoSaveAs() {
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "qex";
-  request.fileName = m_document->GetFileName();
+  request.fileName = m_document->GetSuggestedPath();
   request.filter = "Échange (*.qex)|*.qex|Questionnaire (*.qes)|*.qes|Campagne (*.vad)|*.vad|XML (*.xml)|*.xml||";
   std::vector<std::string> paths;
-  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
-  if (m_document->ChangeFilePath(paths.front(), false)) m_document->SaveQuestionnaire();
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  const bool saved = m_document->ChangeFilePath(paths.front(), false) && m_document->SaveQuestionnaire();
   UpdateTitle();
+  if (saved) {
+    m_recentFiles->Add(m_document->GetFilePath());
+    if (m_mainFrame)
+      if (CChildFrameSDI* frame = GetDesignFrame())
+        m_mainFrame->RenameChildFrame(frame, wxString::FromUTF8(m_document->GetFileName()));
+  }
+  return saved;
 }
 
+// The record puts the tree's items back itself; a refill would lose the
+// selection and the collapsed chapters.
 void CDesignApp::OnUndo() {
   if (m_document->UndoList().Undo() && GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
 }
 
 void CDesignApp::OnRedo() {
   if (m_document->UndoList().Redo() && GetMode() == 0)
-    if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
 }
 
 }  // namespace duvodi

@@ -21,6 +21,7 @@ class wxDocManager;
 class wxSingleInstanceChecker;
 class wxTimer;
 class wxTimerEvent;
+class wxCloseEvent;
 
 namespace duvodi {
 
@@ -100,7 +101,8 @@ class CDesignApp : public wxApp {
   bool FindPageResource(const std::string& name, int& index);
 
   // Opens a questionnaire and shows it in the layout of its mode.
-  bool OpenQuestionnaire(const std::string& path, bool silent);
+  // `remember`: the file joins the recent files.
+  bool OpenQuestionnaire(const std::string& path, bool silent, bool remember = true);
   // The recent-file command `index` (0 the newest); a file that no longer
   // opens leaves the list.
   void OnOpenRecentFile(int index);
@@ -151,8 +153,16 @@ class CDesignApp : public wxApp {
   bool SaveAllModified();
   // Commands of the main frame.
   void OnOpen();
+  // The automatic save now, whatever the delay (the test commands force it).
+  bool AutoSave();
+  void OnFileNew();
   void OnSave();
   void OnSaveAs();
+  // Save and Save As; true when written.
+  bool DoSave();
+  bool DoSaveAs();
+  // Closes every document window (the main frame stays).
+  void CloseAllDocuments();
   void OnUndo();
   void OnRedo();
 
@@ -166,8 +176,9 @@ class CDesignApp : public wxApp {
   void StartAutoSaveTimer();
   void UpdateTitle();
   void RegisterClipboardFormats();
+  void UseToolkitTranslations();
   void BindCommands();
-  void CloseAllDocuments();
+  void OnMainFrameClose(wxCloseEvent& event);
   void ResetImageContainer(CQuestionnaire* questionnaire);
 
   CMainFrame* m_mainFrame = nullptr;  // owned by wxWidgets once shown

@@ -15,6 +15,7 @@ bool CDesignView::OnCreate(wxDocument* document, long) {
   wxWindow* frame = docTemplate->CreateFrame(*document);
   if (!frame) return false;
   SetFrame(frame);
+  m_frame = frame;
   Activate(true);
   return true;
 }
@@ -28,10 +29,11 @@ bool CDesignView::OnClose(bool deleteWindow) {
 }
 
 void CDesignView::DestroyFrame() {
-  wxWindow* frame = GetFrame();
-  if (!frame) return;
+  wxWindow* frame = m_frame;
   SetFrame(nullptr);
-  if (CMainFrame* main = GetMainWindow())
+  m_frame = nullptr;
+  if (!frame || frame->IsBeingDeleted()) return;
+  if (CMainFrame* main = GetMainWindow(); main && !main->IsBeingDeleted())
     main->RemoveChildFrame(frame);
   else
     frame->Destroy();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 namespace duvodi {
 
@@ -17,6 +18,8 @@ class CDesignView : public wxView {
 
  private:
   void DestroyFrame();
+  // Gone when the main frame took it down first.
+  wxWeakRef<wxWindow> m_frame;
   wxDECLARE_DYNAMIC_CLASS(CDesignView);
 };
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include <wx/artprov.h>
+#include <wx/image.h>
 #include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/wrapsizer.h>
 
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/MultiTree.h"
@@ -77,7 +78,50 @@ std::string RoutingText(const CQuestionnaire& q, const CFiltre& routing) {
   return action.empty() ? text : text + " " + action;
 }
 
-wxBitmapBundle Art(const wxArtID& id) { return wxArtProvider::GetBitmapBundle(id, wxART_BUTTON, wxSize(16, 16)); }
+// The pane's own button icons (180 to 185), drawn here so that they show
+// the same on every desktop: arrows, a plus and a cross.
+enum class PaneIcon { Left, Right, Up, Down, Insert, Delete };
+
+wxBitmap DrawPaneIcon(PaneIcon icon) {
+  constexpr int kSize = 16;
+  wxImage image(kSize, kSize);
+  image.InitAlpha();
+  for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y) image.SetAlpha(x, y, 0);
+  auto dot = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+    image.SetRGB(x, y, r, g, b);
+    image.SetAlpha(x, y, 255);
+  };
+  switch (icon) {
+    case PaneIcon::Up:
+    case PaneIcon::Down:
+      for (int row = 0; row < 7; ++row)
+        for (int x = 7 - row; x <= 8 + row; ++x) dot(x, icon == PaneIcon::Up ? 3 + row : 12 - row, 0x20, 0x50, 0xA0);
+      break;
+    case PaneIcon::Left:
+    case PaneIcon::Right:
+      for (int column = 0; column < 7; ++column)
+        for (int y = 7 - column; y <= 8 + column; ++y)
+          dot(icon == PaneIcon::Left ? 3 + column : 12 - column, y, 0x20, 0x50, 0xA0);
+      break;
+    case PaneIcon::Insert:
+      for (int i = 2; i < 14; ++i)
+        for (int w = 6; w <= 9; ++w) {
+          dot(i, w, 0x20, 0x80, 0x30);
+          dot(w, i, 0x20, 0x80, 0x30);
+        }
+      break;
+    case PaneIcon::Delete:
+      for (int i = 2; i < 14; ++i)
+        for (int w = -1; w <= 1; ++w) {
+          dot(i + w, i, 0xC0, 0x20, 0x20);
+          dot(15 - i + w, i, 0xC0, 0x20, 0x20);
+        }
+      break;
+  }
+  return wxBitmap(image);
+}
 
 }  // namespace
 
@@ -103,34 +147,40 @@ CLeftView::~CLeftView() {
   m_tree->SetImageList(nullptr);
 }
 
+// Template 353's buttons are 14 dialog units square.
+wxSize CLeftView::ButtonSize() const { return ConvertDialogToPixels(wxSize(14, 14)); }
+
 void CLeftView::BuildControls() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   m_shortcut = new wxTextCtrl(this, kShortcutBox, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   m_shortcut->SetMaxLength(50);
   sizer->Add(m_shortcut, 0, wxEXPAND | wxALL, 1);
 
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  // The row wraps rather than push buttons out of a narrow pane.
+  auto* buttons = new wxWrapSizer(wxHORIZONTAL);
   auto questionIcons = CUtilArbre::InitQuestionImages();
   const int kindImage[3] = {1, 0, 8};
   const unsigned kindTip[3] = {63547, 63545, 63546};
   for (int k = 0; k < 3; ++k) {
-    m_kinds[k] = new wxBitmapToggleButton(this, kKindChapter + k, questionIcons->GetBitmap(kindImage[k]));
+    m_kinds[k] = new wxBitmapToggleButton(this, kKindChapter + k, questionIcons->GetBitmap(kindImage[k]),
+                                          wxDefaultPosition, ButtonSize(), wxBU_EXACTFIT);
     m_kinds[k]->SetToolTip(Text(kindTip[k]));
     buttons->Add(m_kinds[k], 0, wxRIGHT, 1);
     m_kinds[k]->Bind(wxEVT_TOGGLEBUTTON, [this, k](wxCommandEvent&) { SetKind(static_cast<std::int16_t>(k)); });
   }
   buttons->AddSpacer(4);
-  struct Button { int id; wxArtID art; unsigned tip; void (CLeftView::*handler)(); };
+  struct Button { int id; PaneIcon icon; unsigned tip; void (CLeftView::*handler)(); };
   const Button list[] = {
-      {kMoveUp, wxART_GO_UP, 63773, &CLeftView::OnMoveUp},
-      {kMoveDown, wxART_GO_DOWN, 63774, &CLeftView::OnMoveDown},
-      {kShiftLeft, wxART_GO_BACK, 63771, &CLeftView::OnShiftLeft},
-      {kShiftRight, wxART_GO_FORWARD, 63772, &CLeftView::OnShiftRight},
-      {kInsert, wxART_NEW, 63775, nullptr},
-      {kDelete, wxART_DELETE, 63776, &CLeftView::OnDeleteItems},
+      {kMoveUp, PaneIcon::Up, 63773, &CLeftView::OnMoveUp},
+      {kMoveDown, PaneIcon::Down, 63774, &CLeftView::OnMoveDown},
+      {kShiftLeft, PaneIcon::Left, 63771, &CLeftView::OnShiftLeft},
+      {kShiftRight, PaneIcon::Right, 63772, &CLeftView::OnShiftRight},
+      {kInsert, PaneIcon::Insert, 63775, nullptr},
+      {kDelete, PaneIcon::Delete, 63776, &CLeftView::OnDeleteItems},
   };
   for (const Button& b : list) {
-    auto* button = new wxBitmapButton(this, b.id, Art(b.art));
+    auto* button =
+        new wxBitmapButton(this, b.id, DrawPaneIcon(b.icon), wxDefaultPosition, ButtonSize(), wxBU_EXACTFIT);
     button->SetToolTip(Text(b.tip));
     buttons->Add(button, 0, wxRIGHT, 1);
     if (b.handler)
@@ -173,6 +223,22 @@ void CLeftView::BuildControls() {
     ShowContextMenu(m_tree->ClientToScreen(e.GetPoint()));
   });
   Bind(wxEVT_CHAR_HOOK, &CLeftView::OnKey, this);
+  // Letters never search the tree: they go to the caret question's box.
+  m_tree->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    const wxChar typed = e.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < 32 || typed == 127 || e.HasModifiers()) {
+      e.Skip();
+      return;
+    }
+    if (GetSelectedQuestion() < 0 || !m_shortcut->IsEnabled()) return;
+    FocusShortcut();
+    m_shortcut->EmulateKeyPress(e);
+  });
+}
+
+void CLeftView::FocusShortcut() {
+  m_shortcut->SetFocus();
+  m_shortcut->SelectAll();
 }
 
 void CLeftView::BindCommands() {
@@ -364,8 +430,12 @@ void CLeftView::SetControlsFrom(int question) {
   UpdateKindButtons();
   ShowInRightPane(question);
   if (question >= 0 && IsShownOnScreen()) {
-    m_shortcut->SetFocus();
-    m_shortcut->SelectAll();
+    FocusShortcut();
+    // A click's selection comes before the toolkit gives the tree the focus
+    // on the same press: the box takes it back once the click is over.
+    CallAfter([this, question] {
+      if (GetSelectedQuestion() == question && IsShownOnScreen()) FocusShortcut();
+    });
   }
 }
 

@@ -73,6 +73,10 @@ class CLeftView : public wxPanel {
   void SelectTreeItem(int question);
   bool SelectQuestionAndResponse(int question, int response);
   void RefreshSelection();
+  // The shortcut box takes the keys, its text selected.
+  void FocusShortcut();
+  // The size of the pane's icon buttons.
+  wxSize ButtonSize() const;
   int GetSelectedQuestionIndex() const;
   // The nearest loop at or above the question's item; null when none.
   const CQuestion* FindEnclosingLoop(int question) const;

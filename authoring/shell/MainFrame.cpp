@@ -350,6 +350,7 @@ void CMainFrame::CreatePanes() {
 
 void CMainFrame::BindCommands() {
   ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
+  ui::BindCommand(*this, ui::ID_FILE_NEW, [] { if (CDesignApp* app = App()) app->OnFileNew(); });
   ui::BindCommand(*this, ui::ID_FILE_OPEN, [] { if (CDesignApp* app = App()) app->OnOpen(); });
   ui::BindCommand(*this, ui::ID_FILE_SAVE, [] { if (CDesignApp* app = App()) app->OnSave(); });
   ui::BindCommand(*this, kIdSaveAs, [] { if (CDesignApp* app = App()) app->OnSaveAs(); });
@@ -432,6 +433,11 @@ void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title) {
   if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
   m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
   m_aui->Update();
+}
+
+void CMainFrame::RenameChildFrame(wxWindow* frame, const wxString& title) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_mdiClient->SetPageText(static_cast<size_t>(page), title);
 }
 
 void CMainFrame::RemoveChildFrame(wxWindow* frame) {
@@ -543,8 +549,11 @@ long CMainFrame::PostDebugMessage(int message, long wparam, const std::string& t
 }
 
 long CMainFrame::PostScriptError(const SScriptError& error) {
-  auto* record = new SScriptError(error);
-  CallAfter([this, record] { OnPrivateMessage(kScriptRunTimeError, 0, ui::ToLParam(record)); });
+  // The post holds a copy, freed with it should the frame go first; the
+  // handler takes the record it is handed.
+  CallAfter([this, record = error] {
+    OnPrivateMessage(kScriptRunTimeError, 0, ui::ToLParam(new SScriptError(record)));
+  });
   return 0;
 }
 

@@ -85,6 +85,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
   wxAuiNotebook* GetMDIClient() const { return m_mdiClient; }
   void AddChildFrame(wxWindow* frame, const wxString& title);
   void RemoveChildFrame(wxWindow* frame);
+  void RenameChildFrame(wxWindow* frame, const wxString& title);
   wxWindow* GetActiveChildFrame() const;
   void RecalcLayout();
   wxAuiManager& GetAuiManager() { return *m_aui; }

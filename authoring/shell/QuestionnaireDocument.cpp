@@ -22,6 +22,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
 #include "platform/files/Files.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
@@ -233,8 +234,14 @@ void CQuestionnaireDocument::PrepareAfterRead(CQuestionnaire& q) {
   for (int i = 0; i < q.GetNbreEcran(); ++i) q.GetAdrEcran(i)->CheckDefaultCaption(q);
 }
 
-void CQuestionnaireDocument::MakeUntitled() {
+void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
   m_filePath.clear();
+  m_suggestedPath = originalPath;
+  if (!originalPath.empty()) {
+    m_fileName = fs::path(originalPath).stem().string();
+    if (m_main) m_main->SetName(m_fileName);
+    if (m_workingCopy) m_workingCopy->SetName(m_fileName);
+  }
   m_format = kFormatQex;
   m_flags.SetAllParts();
   m_flags.m_changedSinceAutoSave = true;
@@ -297,6 +304,9 @@ bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQ
     Show(target.GetLastError(), silent);
     return false;
   };
+  // A save cut short leaves its journal; a read-only reader cannot roll it
+  // back, a read-write opening does.
+  if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
   if (!read(*q)) return false;
   if (q->GetFileVersion() < CQuestionnaire::kNewestFileVersion && !silent &&
       AfxMessageBox(kOldVersionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
@@ -371,13 +381,14 @@ bool CQuestionnaireDocument::ReadQuestionnaireFile(const std::string& path, CQue
 bool CQuestionnaireDocument::ReadVadFile(const std::string& path, CQuestionnaire& q, std::string& error) {
   tide::CDBAccessDAO dao;
   dao.SetDatabasePath(path);
+  // The access object's text names the operation, not the file.
   if (!platform::files::FileExists(path) || !dao.Open()) {
-    error = dao.GetLastErrorText().empty() ? "Cannot open " + path : dao.GetLastErrorText();
+    error = dao.GetLastErrorText().empty() ? "Cannot open " + path : path + ": " + dao.GetLastErrorText();
     return false;
   }
   nuvra_wave::CCampaign campaign;
   if (!dao.ReadQuestionsOnly(campaign)) {
-    error = dao.GetLastErrorText();
+    error = path + ": " + dao.GetLastErrorText();
     return false;
   }
   q.m_lastQuestionId = campaign.MaxQuestionID;
@@ -411,7 +422,8 @@ void CQuestionnaireDocument::RememberVadIds(const CQuestionnaire& q) {
   }
 }
 
-bool CQuestionnaireDocument::WriteVadFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+bool CQuestionnaireDocument::WriteVadFile(const std::string& path, CQuestionnaire& q, std::string& error,
+                                          bool oneTransaction) {
   tide::CDBAccessDAO dao;
   dao.SetDatabasePath(path);
   const bool fresh = !platform::files::FileExists(path);
@@ -451,12 +463,30 @@ bool CQuestionnaireDocument::WriteVadFile(const std::string& path, CQuestionnair
   std::vector<std::int32_t> questionIds, responseIds;
   for (const auto& [id, present] : goneQuestions) questionIds.push_back(id);
   for (const auto& [id, present] : goneResponses) responseIds.push_back(id);
-  const bool ok = dao.UpgradeDatabase(campaign) && campaign.UpgradeToCurrentVersion() &&
-                  dao.SaveQuestionsOnly(campaign) &&
-                  (questionIds.empty() || dao.DeleteQuestions(campaign, questionIds)) &&
-                  (responseIds.empty() || dao.DeleteModalities(campaign, responseIds));
+  platform::jet::Database* db = oneTransaction ? dao.GetDatabase() : nullptr;
+  bool ok = false;
+  try {
+    // The DAO's own transactions nest in this one.
+    if (db) db->BeginTrans();
+    ok = dao.UpgradeDatabase(campaign) && campaign.UpgradeToCurrentVersion() && dao.SaveQuestionsOnly(campaign) &&
+         (questionIds.empty() || dao.DeleteQuestions(campaign, questionIds)) &&
+         (responseIds.empty() || dao.DeleteModalities(campaign, responseIds));
+    if (!ok) error = dao.GetLastErrorText();
+    if (db) {
+      if (ok)
+        db->CommitTrans();
+      else
+        db->Rollback();
+    }
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+    try {
+      if (db && db->TransactionLevel() > 0) db->Rollback();
+    } catch (...) {
+    }
+  }
   if (!ok) {
-    error = dao.GetLastErrorText();
     dao.Close();
     return false;
   }
@@ -469,14 +499,32 @@ bool CQuestionnaireDocument::WriteVadFile(const std::string& path, CQuestionnair
 }
 
 // A campaign file holds questions, responses and languages only.
+std::vector<std::string> CQuestionnaireDocument::CampaignLosses(const CQuestionnaire& q) {
+  std::vector<std::string> lost;
+  if (q.GetVersionCount() > 0) lost.emplace_back("versions");
+  if (!q.GetCustomErrorMessages().empty()) lost.emplace_back("error messages");
+  if (q.GetNbreFiltre() > 0) lost.emplace_back("routings");
+  if (q.GetNbreEcran() > 0) lost.emplace_back("screens");
+  if (q.GetScreenGroupCount() > 0) lost.emplace_back("screen groups");
+  if (q.GetResourceCount() > 0) lost.emplace_back("resources");
+  if (!(q.GetInternetOptions() == CInternetOptions())) lost.emplace_back("web settings");
+  if (!q.m_unknownXmlParts.empty() || !q.m_unknownArchiveParts.empty()) lost.emplace_back("unknown parts");
+  return lost;
+}
+
 bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
-  const bool losesParts = q.GetVersionCount() > 0 || !q.GetCustomErrorMessages().empty() || q.GetNbreFiltre() > 0 ||
-                          q.GetNbreEcran() > 0 || q.GetScreenGroupCount() > 0 || q.GetResourceCount() > 0 ||
-                          !(q.GetInternetOptions() == CInternetOptions()) || !q.m_unknownXmlParts.empty() ||
-                          !q.m_unknownArchiveParts.empty();
-  if (!losesParts || m_campaignLossesAccepted) return true;
-  // A silent conversion cannot ask, so it does not drop anything.
-  if (m_silent) return false;
+  const std::vector<std::string> lost = CampaignLosses(q);
+  if (lost.empty() || m_campaignLossesAccepted) return true;
+  if (m_silent) {
+    // Nobody can agree to the losses, so nothing is dropped; the reason goes
+    // to standard error for the caller of the conversion.
+    std::string text = platform::strings::LoadString(kCampaignDropsParts);
+    text += " (";
+    for (std::size_t i = 0; i < lost.size(); ++i) text += (i ? ", " : "") + lost[i];
+    text += ")\n";
+    std::fputs(text.c_str(), stderr);
+    return false;
+  }
   m_campaignLossesAccepted = AfxMessageBox(kCampaignDropsParts, MB_YESNO | MB_ICONWARNING) == IDYES;
   return m_campaignLossesAccepted;
 }
@@ -498,25 +546,15 @@ bool CQuestionnaireDocument::SaveQuestionnaire() {
   return saved;
 }
 
-// Every part goes into a copy of the file, which replaces the file only when
-// all of them are written: a failure leaves the file and the flags as they were.
+// A new file is made beside the target and renamed over it once complete.
+// An existing file is written in place in one transaction: other programs may
+// hold it open and write interviews into it, and a copy would lose them. A
+// failure rolls back, leaving the file and the flags as they were.
 bool CQuestionnaireDocument::SaveQes() {
-  const std::string work = SiblingPath(m_filePath);
-  std::error_code ec;
-  if (work.empty() || (!m_createOnSave && !fs::copy_file(m_filePath, work, ec))) {
-    Show(TextWith(kCannotWrite, m_filePath), m_silent);
-    return false;
-  }
   CQuestionnaire& q = *m_workingCopy;
-  CModifiedFlags written = m_flags;
-  bool ok = true;
-  {
-    CDBStructure store(work);
-    if (m_createOnSave) {
-      ok = store.CreateDatabase(CQuestionnaire::kNewestFileVersion) && store.SaveAllRevisions(q);
-    } else {
-      ok = store.Open(false);
-    }
+  const CModifiedFlags written = m_flags;
+  auto writeParts = [&](CDBStructure& store) {
+    bool ok = true;
     if (ok && written.m_questionnaire) ok = store.DoSaveQuestionnaire(q);
     if (ok && written.m_semiOpens) ok = store.DoSaveSemiOpens(q);
     if (ok && written.m_routings) ok = store.DoSaveFilters(q);
@@ -524,16 +562,29 @@ bool CQuestionnaireDocument::SaveQes() {
     if (ok && written.m_webSettings) ok = store.SaveInternetSettings(q);
     if (ok && written.m_errorMessages) ok = store.SaveErrorMessages(q);
     if (ok) ok = store.SaveLastRevision(q);
-    if (!ok) Show(store.GetLastError(), m_silent);
-    store.Close();
-  }
-  std::string error;
-  if (ok && !platform::files::ReplaceFile(work, m_filePath, &error)) {
-    Show(error, m_silent);
-    ok = false;
-  }
-  if (!ok) {
-    platform::files::RemoveFile(work);
+    return ok;
+  };
+  if (m_createOnSave) {
+    const std::string work = SiblingPath(m_filePath);
+    if (work.empty()) {
+      Show(TextWith(kCannotWrite, m_filePath), m_silent);
+      return false;
+    }
+    bool ok = false;
+    std::string error;
+    {
+      CDBStructure store(work);
+      ok = store.CreateDatabase(CQuestionnaire::kNewestFileVersion) && store.SaveAllRevisions(q) && writeParts(store);
+      if (!ok) error = store.GetLastError();
+      store.Close();
+    }
+    if (ok && !platform::files::ReplaceFile(work, m_filePath, &error)) ok = false;
+    if (!ok) {
+      platform::files::RemoveFile(work);
+      Show(error, m_silent);
+      return false;
+    }
+  } else if (!SaveQesInPlace(writeParts)) {
     return false;
   }
   m_createOnSave = false;
@@ -549,29 +600,76 @@ bool CQuestionnaireDocument::SaveQes() {
   return true;
 }
 
+bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructure&)>& writeParts) {
+  if (!platform::files::FileExists(m_filePath)) {
+    Show(TextWith(kCannotWrite, m_filePath), m_silent);
+    return false;
+  }
+  CDBStructure store(m_filePath);
+  if (!store.Open(false)) {
+    Show(FileError(store.GetLastError()), m_silent);
+    return false;
+  }
+  platform::jet::Database& db = store.GetDatabase();
+  bool ok = false;
+  std::string error;
+  try {
+    // The parts' own transactions nest in this one; a busy file waits for
+    // the database's timeout, then fails here.
+    db.BeginTrans();
+    ok = writeParts(store);
+    if (ok)
+      db.CommitTrans();
+    else
+      db.Rollback();
+    if (!ok) error = store.GetLastError();
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+    try {
+      if (db.TransactionLevel() > 0) db.Rollback();
+    } catch (...) {
+    }
+  }
+  store.Close();
+  if (!ok) Show(FileError(error), m_silent);
+  return ok;
+}
+
+std::string CQuestionnaireDocument::FileError(const std::string& error) const {
+  return m_filePath + ": " + error;
+}
+
+// A new campaign file is made beside and renamed; an existing one is written
+// in place in one transaction, as the interviewing programs keep it open.
 bool CQuestionnaireDocument::SaveVad() {
-  if (!m_flags.m_questionnaire) return true;
+  if (!m_flags.AnyPart()) return true;
   if (!ConfirmCampaignLosses(*m_workingCopy)) return false;
-  const std::string work = SiblingPath(m_filePath);
-  std::error_code ec;
-  if (work.empty() || (platform::files::FileExists(m_filePath) && !fs::copy_file(m_filePath, work, ec))) {
+  // The parts a campaign file cannot hold were agreed to be left out.
+  if (!m_flags.m_questionnaire) {
+    m_flags.ClearParts();
+    return true;
+  }
+  const bool fresh = !platform::files::FileExists(m_filePath);
+  const std::string target = fresh ? SiblingPath(m_filePath) : m_filePath;
+  if (target.empty()) {
     Show(TextWith(kCannotWrite, m_filePath), m_silent);
     return false;
   }
   std::string error;
   const auto keptQuestions = m_campaignQuestionIds;
   const auto keptResponses = m_campaignResponseIds;
-  bool ok = WriteVadFile(work, *m_workingCopy, error);
-  if (ok && !platform::files::ReplaceFile(work, m_filePath, &error)) ok = false;
+  bool ok = WriteVadFile(target, *m_workingCopy, error, !fresh);
+  if (ok && fresh && !platform::files::ReplaceFile(target, m_filePath, &error)) ok = false;
   if (!ok) {
-    platform::files::RemoveFile(work);
+    if (fresh) platform::files::RemoveFile(target);
     m_campaignQuestionIds = keptQuestions;
     m_campaignResponseIds = keptResponses;
-    Show(error, m_silent);
+    Show(FileError(error), m_silent);
     return false;
   }
   CreateMapQuestionResponseToDelete();
-  m_flags.m_questionnaire = false;
+  m_flags.ClearParts();
   return true;
 }
 
@@ -607,6 +705,7 @@ bool CQuestionnaireDocument::ExportWorkingCopy(const std::string& path) {
 
 bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent) {
   if (!m_main || path.empty()) return false;
+  m_suggestedPath.clear();
   m_silent = silent;
   m_filePath = path;
   m_fileName = fs::path(path).stem().string();

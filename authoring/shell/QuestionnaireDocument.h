@@ -18,6 +18,7 @@
 #include "authoring/shell/ScreenAction.h"
 #include "authoring/shell/UndoList.h"
 
+class CDBStructure;
 class CQuestionnaire;
 namespace nuvra_wave {
 class CCampaign;
@@ -55,11 +56,17 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void CloseQuestionnaire();
   // A recovered copy has no file of its own yet: the next save asks for one
   // and writes every part.
-  void MakeUntitled();
+  // `originalPath`: the file it came from, whose name it keeps and which the
+  // first Save As proposes.
+  void MakeUntitled(const std::string& originalPath = {});
+  // What Save As proposes: the recovered file's path, else the file name.
+  std::string GetSuggestedPath() const { return m_suggestedPath.empty() ? m_fileName : m_suggestedPath; }
   // Reads any of the four formats into `questionnaire`; messages on failure.
   bool ReadQuestionnaireFile(const std::string& path, CQuestionnaire& questionnaire);
   bool ReadVadFile(const std::string& path, CQuestionnaire& questionnaire, std::string& error);
-  bool WriteVadFile(const std::string& path, CQuestionnaire& questionnaire, std::string& error);
+  // `oneTransaction`: every change commits together or not at all.
+  bool WriteVadFile(const std::string& path, CQuestionnaire& questionnaire, std::string& error,
+                    bool oneTransaction = false);
   // Writes the working copy as an exchange file elsewhere (automatic save).
   bool ExportWorkingCopy(const std::string& path);
 
@@ -122,10 +129,15 @@ class CQuestionnaireDocument : public CScreenActionHost {
   bool ReadQes(const std::string& path, std::unique_ptr<CQuestionnaire>& q, bool silent);
   bool ReadXml(const std::string& path, CQuestionnaire& q, bool silent);
   bool SaveQes();
+  bool SaveQesInPlace(const std::function<bool(CDBStructure&)>& writeParts);
+  // An error text that names the file.
+  std::string FileError(const std::string& error) const;
   bool SaveVad();
   bool SaveXml();
   bool SaveQex();
   bool ConfirmCampaignLosses(const CQuestionnaire& q);
+  // What a campaign file would leave out of `q`, by part; empty when nothing.
+  static std::vector<std::string> CampaignLosses(const CQuestionnaire& q);
   void RememberVadIds(const CQuestionnaire& q);
   void GatherResources(const std::string& folder, CQuestionnaire& q);
   void AfterOpen();
@@ -133,6 +145,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
 
   std::uint32_t m_language;
   std::string m_filePath;
+  std::string m_suggestedPath;
   std::string m_fileName;
   std::string m_tempFolder;
   bool m_tempFolderOwned = false;

@@ -88,11 +88,29 @@ void GatherResourceFiles(const std::string& folder, const std::vector<CMediaReso
       refused.push_back(path);
       continue;
     }
-    if (!platform::files::PathExists(destination)) {
-      if (platform::files::FileExists(path)) CopyFileContents(path, destination, false);
-      else if (resource->HasMemory()) resource->SaveMemoryToDisk(target);
+    // The resource's bytes: its file's, else those it holds.
+    std::string bytes;
+    if (platform::files::FileExists(path)) {
+      if (!platform::files::ReadFile(path, bytes)) continue;
+    } else if (resource->HasMemory()) {
+      bytes = resource->GetMemory();
+    } else {
+      continue;
     }
-    resource->SetPath(destination);
+    // A same-named file already there is this resource only with the same
+    // bytes; otherwise the resource takes the first free name.
+    const fs::path name = fs::path(path).filename();
+    std::string chosen = destination;
+    for (int n = 2;; ++n) {
+      std::string existing;
+      if (!platform::files::PathExists(chosen)) {
+        if (!platform::files::WriteFileAtomic(chosen, bytes)) chosen.clear();
+        break;
+      }
+      if (platform::files::ReadFile(chosen, existing) && existing == bytes) break;
+      chosen = target + name.stem().string() + "_" + std::to_string(n) + name.extension().string();
+    }
+    if (!chosen.empty()) resource->SetPath(chosen);
   }
 }
 

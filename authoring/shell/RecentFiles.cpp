@@ -3,6 +3,7 @@
 #include <wx/defs.h>
 
 #include "platform/profile/AppProfile.h"
+#include "platform/ui/Commands.h"
 
 namespace duvodi {
 
@@ -12,7 +13,9 @@ constexpr const char* kSection = "Recent File List";
 std::string Entry(int i) { return "File" + std::to_string(i + 1); }
 }  // namespace
 
-CRecentFiles::CRecentFiles() : wxFileHistory(kMaxFiles, wxID_FILE1) {}
+// The menu items carry the program's own recent-file commands, which the
+// application binds.
+CRecentFiles::CRecentFiles() : wxFileHistory(kMaxFiles, platform::ui::WxId(platform::ui::ID_FILE_MRU_FILE1)) {}
 
 void CRecentFiles::Load() {
   while (GetCount() > 0) RemoveFileFromHistory(0);

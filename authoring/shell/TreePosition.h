@@ -15,7 +15,7 @@ class CTreePosition : public CObjet {
       : m_item(item), m_parent(parent), m_previous(previous) {}
 
   std::int32_t m_item = -1;
-  std::int32_t m_parent = -2;
+  std::int32_t m_parent = -1;  // a default position is a top-level item
   std::int32_t m_previous = -1;
 
   bool operator==(const CTreePosition&) const = default;

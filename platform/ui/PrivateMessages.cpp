@@ -1,6 +1,11 @@
 #include "platform/ui/PrivateMessages.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
+#include <wx/weakref.h>
+
+#include <map>
+#include <mutex>
 
 namespace platform::ui {
 
@@ -20,7 +25,82 @@ class CMessageEvent : public wxEvent {
 
 wxDEFINE_EVENT(EVT_NUV_MESSAGE, CMessageEvent);
 
+// Handles to windows, used on the user-interface thread only; a weak
+// reference empties itself when its window is destroyed.
+struct CHandleTable {
+  std::map<WindowHandle, wxWeakRef<wxEvtHandler>> live;
+  WindowHandle next = 1;
+};
+
+CHandleTable& Handles() {
+  static CHandleTable table;
+  return table;
+}
+
+// One post by handle; whoever holds the last copy frees the data.
+struct CHandlePost {
+  WindowHandle target;
+  unsigned message;
+  WPARAM wParam;
+  LPARAM lParam;
+  std::shared_ptr<CPostedData> data;
+};
+
+void Deliver(const CHandlePost& post) {
+  auto& live = Handles().live;
+  auto it = live.find(post.target);
+  if (it == live.end()) return;
+  wxEvtHandler* target = it->second.get();
+  if (!target) {
+    live.erase(it);
+    return;
+  }
+  const LPARAM lParam = post.data ? reinterpret_cast<LPARAM>(post.data.get()) : post.lParam;
+  LRESULT ignored = 0;
+  TrySendMessage(target, post.message, post.wParam, lParam, ignored);
+}
+
+bool QueuePost(CHandlePost post) {
+  if (post.target == 0) return false;
+  wxAppConsole* app = wxAppConsole::GetInstance();
+  if (!app) return false;
+  // The application outlives every window; a post it never runs is freed
+  // with its queue.
+  app->CallAfter([post = std::move(post)] { Deliver(post); });
+  return true;
+}
+
 }  // namespace
+
+WindowHandle HandleOf(wxEvtHandler& target) {
+  auto& table = Handles();
+  for (auto it = table.live.begin(); it != table.live.end();) {
+    if (!it->second) {
+      it = table.live.erase(it);
+    } else if (it->second.get() == &target) {
+      return it->first;
+    } else {
+      ++it;
+    }
+  }
+  const WindowHandle handle = table.next++;
+  table.live.emplace(handle, wxWeakRef<wxEvtHandler>(&target));
+  return handle;
+}
+
+bool IsLive(WindowHandle handle) {
+  auto& live = Handles().live;
+  auto it = live.find(handle);
+  return it != live.end() && it->second;
+}
+
+bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam, std::unique_ptr<CPostedData> data) {
+  return QueuePost({target, message, wParam, 0, std::shared_ptr<CPostedData>(std::move(data))});
+}
+
+bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam, LPARAM lParam) {
+  return QueuePost({target, message, wParam, lParam, nullptr});
+}
 
 void BindMessage(wxEvtHandler& target, unsigned message, MessageHandler handler) {
   target.Bind(

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class wxEvtHandler;
 
@@ -42,8 +43,41 @@ void BindMessageRange(wxEvtHandler& target, unsigned first, unsigned last,
 LRESULT SendMessage(wxEvtHandler* target, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
 // The same, telling whether a handler took it.
 bool TrySendMessage(wxEvtHandler* target, unsigned message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-// Queues the message (safe from any thread); false when there is no window.
-// A message still queued when its window is destroyed is dropped.
+// Queues the message; false when there is no window. A message still queued
+// when its window is destroyed is dropped. The pointer must stay valid while
+// the call runs, so only the user-interface thread can use it: other threads
+// post by handle.
 bool PostMessage(wxEvtHandler* target, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// A window's handle: stays valid as a number after the window is gone, and
+// then reaches nothing. 0 is no window. Taken on the user-interface thread.
+using WindowHandle = std::uint64_t;
+WindowHandle HandleOf(wxEvtHandler& target);
+// Whether the window of the handle still lives (user-interface thread).
+bool IsLive(WindowHandle handle);
+
+// Data a post owns: freed once handled, or when the post is dropped.
+struct CPostedData {
+  virtual ~CPostedData() = default;
+};
+template <class T>
+struct CPosted : CPostedData {
+  explicit CPosted(T v) : value(std::move(v)) {}
+  T value;
+};
+
+// Posts by handle, from any thread: the message reaches the window on the
+// user-interface thread if it still lives, and is dropped otherwise. `data`
+// (may be null) travels as the lParam (a CPostedData*) and is freed after the
+// handler ran or when the post is dropped. False when the handle is 0 or no
+// event loop can take the post; the data is freed then too.
+bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam, std::unique_ptr<CPostedData> data);
+bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
+// The value a handle post carried, or null.
+template <class T>
+T* PostedValue(LPARAM lParam) {
+  auto* data = dynamic_cast<CPosted<T>*>(reinterpret_cast<CPostedData*>(lParam));
+  return data ? &data->value : nullptr;
+}
 
 }  // namespace platform::ui

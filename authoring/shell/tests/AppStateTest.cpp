@@ -1,5 +1,7 @@
 // Start-up state and shut-down of the application object.
 #include <gtest/gtest.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -176,4 +179,20 @@ TEST(AppState, ExtensionListsAreSearchedIgnoringCase) {
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(app->FindKvxPageByName("Goodbye", index));
   EXPECT_EQ(app->GetKvcControl(1).GetName(), "Stars");
+}
+
+TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
+  duvodi::CDesignApp::InitInstanceCore();
+  const int before = platform::strings::GetLanguage();
+  for (const auto& [language, cancel] :
+       std::vector<std::pair<int, std::string>>{{platform::strings::kLangFrench, "Annuler"},
+                                                {platform::strings::kLangEnglish, "Cancel"}}) {
+    platform::strings::SetLanguage(language);
+    CAppScope app;
+    app->InitApplicationState();
+    EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), cancel) << language;
+    app->ExitInstance();
+  }
+  platform::strings::SetLanguage(before);
+  wxTranslations::Set(nullptr);
 }

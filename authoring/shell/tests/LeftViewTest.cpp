@@ -7,6 +7,10 @@
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
 
 #include "authoring/shell/LeftView.h"
 #include "authoring/shell/MultiTree.h"
@@ -78,6 +82,18 @@ class LeftViewTest : public ::testing::Test {
 };
 
 using Lines = std::vector<std::string>;
+
+// Runs the event loop until `done` holds, at most a few seconds.
+template <class F>
+bool PumpUntil(F done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    wxYield();
+    wxTheApp->ProcessPendingEvents();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -487,3 +503,68 @@ TEST_F(LeftViewTest, WithoutTheTreePaneTheWorkingCopyKeepsTheModelsOrder) {
 }
 
 }  // namespace
+
+TEST_F(LeftViewTest, TypingAfterAClickChangesOnlyTheClickedQuestion) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  AddQuestion("FIN", 1);
+  View();
+  m_frame->SetSize(400, 400);
+  m_frame->Raise();
+  ASSERT_TRUE(PumpUntil([&] { return Tree().IsShownOnScreen(); }));
+  SelectOnly(0);
+  wxRect rect;
+  ASSERT_TRUE(Tree().GetBoundingRect(Item(1), rect, true));
+  wxUIActionSimulator user;
+  user.MouseMove(Tree().ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  user.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return View().GetSelectedQuestion() == 1; }));
+  // The click's own focus changes are over before the user types.
+  for (int i = 0; i < 20; ++i) PumpUntil([] { return true; });
+  user.Text("FOO");
+  ASSERT_TRUE(PumpUntil([&] { return Q().GetQuestion(1).GetShortcut() == "FOO"; }))
+      << "TASSES is " << Q().GetQuestion(1).GetShortcut() << ", FREQ is " << Q().GetQuestion(0).GetShortcut();
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "FREQ");
+  EXPECT_EQ(Q().GetQuestion(2).GetShortcut(), "FIN");
+  EXPECT_EQ(Tree().GetSelectedInOrder().size(), 1u);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1);
+}
+
+TEST_F(LeftViewTest, LettersTypedInTheTreeGoToTheCaretQuestionsBox) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  View();
+  SelectOnly(1);
+  Tree().SetFocus();
+  wxKeyEvent key(wxEVT_CHAR);
+  key.m_keyCode = 'F';
+  key.m_uniChar = 'F';
+  key.SetEventObject(&Tree());
+  Tree().GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1) << "the letter searched the tree";
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "F");
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "FREQ");
+}
+
+TEST_F(LeftViewTest, EveryButtonLiesInsideThePaneAtItsDefaultWidth) {
+  AddQuestion("A", 1);
+  View();
+  // The design window gives the pane 205 pixels.
+  m_frame->SetClientSize(205, 500);
+  m_frame->Layout();
+  View().Layout();
+  const wxRect pane = View().GetClientRect();
+  for (int id : {CLeftView::kKindChapter, CLeftView::kKindQuestion, CLeftView::kKindLoop, CLeftView::kMoveUp,
+                 CLeftView::kMoveDown, CLeftView::kShiftLeft, CLeftView::kShiftRight, CLeftView::kInsert,
+                 CLeftView::kDelete}) {
+    wxWindow* button = View().FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(pane.Contains(button->GetRect())) << "button " << id << " at " << button->GetRect().x << ","
+                                                 << button->GetRect().y << " size " << button->GetRect().width
+                                                 << " in a pane " << pane.width << " wide";
+    EXPECT_TRUE(button->IsShown());
+  }
+  // The tree keeps most of the height.
+  EXPECT_GT(Tree().GetRect().height, pane.height / 2);
+}

@@ -1,7 +1,9 @@
 // Start-up with the main window, opening into the mode layouts, and the
 // window finders.
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/debug.h>
+#include <wx/menu.h>
 
 #include <cstdio>
 #include <string>
@@ -237,4 +239,58 @@ TEST_F(ModeLayoutTest, QuestionModeKeepsTheTreesDeletionsAndMovesWhenItIsLaidOut
     if (i == deleted) continue;
     EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << i;
   }
+}
+
+TEST_F(ModeLayoutTest, ChoosingARecentFileInTheFileMenuOpensIt) {
+  duvodi::CRecentFiles& recent = app->GetRecentFiles();
+  while (recent.GetFileCount() > 0) recent.RemoveFileFromHistory(0);
+  recent.Add(sample);
+  wxMenu* file = app->GetMainFrame()->GetMenuBar()->GetMenu(0);
+  wxMenuItem* entry = nullptr;
+  for (wxMenuItem* item : file->GetMenuItems())
+    if (item->GetItemLabelText().Contains("cafe.qex")) entry = item;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(platform::ui::CommandId(entry->GetId()), platform::ui::ID_FILE_MRU_FILE1);
+  // As the toolkit reports the choice.
+  wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
+  chosen.SetEventObject(file);
+  app->GetMainFrame()->ProcessWindowEvent(chosen);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+}
+
+TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  wxAuiNotebook* tabs = app->GetMainFrame()->GetMDIClient();
+  const std::string target = folder.File("renamed.qex");
+  nuvtest::Prompter().AnswerFile({target});
+  app->OnSaveAs();
+  ASSERT_EQ(app->GetDocument().GetFilePath(), target);
+  const int page = tabs->GetPageIndex(app->GetDesignFrame());
+  ASSERT_NE(page, wxNOT_FOUND);
+  EXPECT_EQ(tabs->GetPageText(static_cast<size_t>(page)), "renamed");
+  EXPECT_EQ(app->GetRecentFiles().GetPath(0), target);
+}
+
+TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  duvodi::CMultiTree& tree = *view->GetTree();
+  // A question selected: it stays selected.
+  tree.SelectOnly(FindTreeItemByData(tree, 2));
+  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  app->OnUndo();
+  EXPECT_EQ(view->GetSelectedQuestion(), 2);
+  app->OnRedo();
+  EXPECT_EQ(view->GetSelectedQuestion(), 2);
+  // A collapsed chapter stays collapsed.
+  const wxTreeItemId chapter = FindTreeItemByData(tree, 0);
+  tree.Collapse(chapter);
+  tree.SelectOnly(chapter);
+  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  app->OnUndo();
+  EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
+  EXPECT_EQ(view->GetSelectedQuestion(), 0);
+  app->OnRedo();
+  EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
 }

@@ -18,6 +18,7 @@
 #include "nuvcmn/Version.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Value.h"
 #include "platform/ui/MessageBox.h"
@@ -44,6 +45,37 @@ void RefuseRevisionWrites(const std::string& path) {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   }
   sqlite3_close(db);
+}
+
+// Every row of every table but the engine's own catalogue, whose counters of
+// autonumbers taken stay advanced after a rollback, as Jet's do.
+std::string Rows(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "cannot open";
+  std::vector<std::string> tables;
+  sqlite3_exec(
+      db, "SELECT name FROM sqlite_master WHERE type='table' AND name<>'__jet_table' ORDER BY name",
+      [](void* names, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(names)->push_back(values[0]);
+        return 0;
+      },
+      &tables, nullptr);
+  for (const std::string& table : tables) {
+    out += "[" + table + "]\n";
+    const std::string sql = "SELECT * FROM \"" + table + "\"";
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* text, int count, char** values, char**) {
+          auto& o = *static_cast<std::string*>(text);
+          for (int i = 0; i < count; ++i) o += std::string(values[i] ? values[i] : "<null>") + "|";
+          o += "\n";
+          return 0;
+        },
+        &out, nullptr);
+  }
+  sqlite3_close(db);
+  return out;
 }
 
 class OpenSave : public ::testing::TestWithParam<const char*> {
@@ -121,13 +153,11 @@ TEST(OpenSaveFaults, ASaveThatFailsPartWayLeavesTheFileAndTheFlagsAsTheyWere) {
   document.Flags().m_errorMessages = true;
   // The revision, written last, is refused: the questions were written by then.
   RefuseRevisionWrites(path);
-  std::string before;
-  ASSERT_TRUE(platform::files::ReadFile(path, before));
+  const std::string before = Rows(path);
   nuvtest::Prompter().AnswerMessage(IDOK, "SaveLastRevision");
   EXPECT_FALSE(document.SaveQuestionnaire());
-  std::string after;
-  ASSERT_TRUE(platform::files::ReadFile(path, after));
-  EXPECT_TRUE(after == before) << "the file changed";
+  EXPECT_EQ(Rows(path), before) << "the file changed";
+  EXPECT_NE(before.find("[NUV Revision]"), std::string::npos);
   EXPECT_TRUE(document.Flags().m_questionnaire);
   EXPECT_TRUE(document.Flags().m_errorMessages);
   // Nothing is left beside the file.
@@ -167,16 +197,39 @@ TEST(OpenSaveFaults, ACampaignFileWarnsBeforeDroppingWhatItCannotHold) {
   nuvtest::Prompter().AnswerMessage(IDYES, "campagne");
   EXPECT_TRUE(document.SaveQuestionnaire());
   EXPECT_TRUE(platform::files::FileExists(target));
+  // The parts left out were agreed to: nothing is left to save or ask about.
+  EXPECT_FALSE(document.Flags().AnyPart());
   // Asked once: the next save goes ahead.
   document.Flags().m_questionnaire = true;
+  document.Flags().m_routings = true;
   EXPECT_TRUE(document.SaveQuestionnaire());
+  EXPECT_FALSE(document.Flags().AnyPart());
 
   // A silent conversion cannot ask, so it refuses instead of dropping.
   CQuestionnaireDocument silent;
   ASSERT_TRUE(silent.OpenQuestionnaire(source, true));
   silent.GetMainQuestionnaire()->AddVersion(std::make_unique<CVersion>(1, "V1", "Version une"));
   ASSERT_TRUE(silent.ChangeFilePath(folder.File("silent.vad"), true));
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(silent.SaveQuestionnaire());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // The refusal says why, and what would have been lost.
+  EXPECT_NE(said.find(platform::strings::LoadString(64900)), std::string::npos) << said;
+  EXPECT_NE(said.find("versions"), std::string::npos) << said;
+}
+
+TEST(OpenSaveFaults, ATruncatedCampaignFileIsNamedInTheMessage) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("broken.vad");
+  ASSERT_TRUE(test::WriteSample(path));
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(path, bytes));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes.substr(0, bytes.size() / 3)));
+  CQuestionnaireDocument document;
+  nuvtest::Prompter().AnswerMessage(IDOK, path);
+  EXPECT_FALSE(document.OpenQuestionnaire(path, false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 TEST(OpenSaveFaults, EveryPartACampaignCannotHoldStopsASilentConversion) {

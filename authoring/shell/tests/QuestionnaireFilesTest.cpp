@@ -91,3 +91,32 @@ TEST(GatherResources, CopiesOnlyTheQuestionnairesOwnFilesAndRefusesOthers) {
   EXPECT_EQ(refused.size(), 2u);
   EXPECT_EQ(deleted.GetPath(), own);
 }
+
+TEST(QuestionnaireFiles, SameNamedResourcesMergeOnlyWithTheSameBytes) {
+  nuvtest::CTempFolder folder;
+  for (const char* sub : {"a", "b", "c", "target"}) ASSERT_TRUE(platform::files::CreateFolders(folder.File(sub)));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("a/logo.png"), "first logo"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("b/logo.png"), "second logo"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("c/logo.png"), "first logo"));
+  CMediaResource first, second, same, held;
+  first.SetPath(folder.File("a/logo.png"));
+  second.SetPath(folder.File("b/logo.png"));
+  same.SetPath(folder.File("c/logo.png"));
+  held.SetPath(folder.File("gone/logo.png"));
+  held.SetMemory("held logo");
+  const std::string target = folder.File("target/");
+  std::vector<std::string> refused;
+  GatherResourceFiles(target, {&first, &second, &same, &held}, {folder.Path()}, refused);
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(first.GetPath(), target + "logo.png");
+  EXPECT_EQ(second.GetPath(), target + "logo_2.png");
+  EXPECT_EQ(same.GetPath(), target + "logo.png");
+  EXPECT_EQ(held.GetPath(), target + "logo_3.png");
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(target + "logo.png", bytes));
+  EXPECT_EQ(bytes, "first logo");
+  ASSERT_TRUE(platform::files::ReadFile(target + "logo_2.png", bytes));
+  EXPECT_EQ(bytes, "second logo");
+  ASSERT_TRUE(platform::files::ReadFile(target + "logo_3.png", bytes));
+  EXPECT_EQ(bytes, "held logo");
+}

@@ -98,3 +98,10 @@ TEST(ScreenAction, MergesOnlyQuestionAndRoutingEditsOfTheSameField) {
   }
   EXPECT_FALSE(make(4, 2, 1).CanMerge(make(6, 2, 1)));
 }
+
+TEST(TreePosition, ADefaultPositionIsAFirstTopLevelItem) {
+  const duvodi::CTreePosition position;
+  EXPECT_EQ(position.m_item, -1);
+  EXPECT_EQ(position.m_parent, -1);
+  EXPECT_EQ(position.m_previous, -1);
+}

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -128,6 +129,68 @@ TEST(PrivateMessages, AMessagePostedToAWindowThatIsGoneIsDropped) {
   window.reset();
   wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(calls, 0);
+}
+
+// Counts the payloads alive, so a dropped post shows whether it freed its own.
+struct CCounted {
+  static inline std::atomic<int> alive{0};
+  std::string text;
+  explicit CCounted(std::string t) : text(std::move(t)) { ++alive; }
+  CCounted(const CCounted& other) : text(other.text) { ++alive; }
+  ~CCounted() { --alive; }
+};
+
+TEST(PrivateMessages, PostsByHandleFromOtherThreadsReachALiveWindowWithTheirData) {
+  wxEvtHandler window;
+  const WindowHandle handle = HandleOf(window);
+  EXPECT_EQ(HandleOf(window), handle);
+  std::vector<std::string> got;
+  std::vector<std::thread::id> threads;
+  BindMessage(window, 1129, [&](WPARAM w, LPARAM l) {
+    threads.push_back(std::this_thread::get_id());
+    const CCounted* data = PostedValue<CCounted>(l);
+    got.push_back(std::to_string(w) + (data ? ":" + data->text : ""));
+    return LRESULT{0};
+  });
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([handle, t] {
+      for (int i = 0; i < 25; ++i)
+        PostMessage(handle, 1129, static_cast<WPARAM>(t),
+                    std::make_unique<CPosted<CCounted>>(CCounted("m" + std::to_string(i))));
+    });
+  for (auto& worker : workers) worker.join();
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(got.size(), 100u);
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(CCounted::alive.load(), 0) << "a handled post's data was not freed";
+  EXPECT_FALSE(PostMessage(WindowHandle{0}, 1129, 0, std::make_unique<CPosted<CCounted>>(CCounted("none"))));
+  EXPECT_EQ(CCounted::alive.load(), 0);
+}
+
+TEST(PrivateMessages, APostByHandleToAWindowGoneIsDroppedAndItsDataFreed) {
+  int calls = 0;
+  auto window = std::make_unique<wxEvtHandler>();
+  BindMessage(*window, 1129, [&](WPARAM, LPARAM) { return LRESULT{++calls}; });
+  const WindowHandle handle = HandleOf(*window);
+  std::thread worker([handle] {
+    for (int i = 0; i < 10; ++i) PostMessage(handle, 1129, 0, std::make_unique<CPosted<CCounted>>(CCounted("late")));
+  });
+  worker.join();
+  EXPECT_TRUE(IsLive(handle));
+  window.reset();
+  EXPECT_FALSE(IsLive(handle));
+  // A later post to the same handle, after the window went.
+  EXPECT_TRUE(PostMessage(handle, 1129, 0, std::make_unique<CPosted<CCounted>>(CCounted("after"))));
+  // Another window made now never receives the old handle's posts.
+  wxEvtHandler other;
+  int otherCalls = 0;
+  BindMessage(other, 1129, [&](WPARAM, LPARAM) { return LRESULT{++otherCalls}; });
+  EXPECT_NE(HandleOf(other), handle);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(otherCalls, 0);
+  EXPECT_EQ(CCounted::alive.load(), 0);
 }
 
 TEST(PrivateMessages, TheLatestBindingOfANumberAnswers) {
