@@ -24,7 +24,7 @@ CDBStructure::~CDBStructure() { Close(); }
 void CDBStructure::Close() {
   DropRecordsets();
   m_layout.reset();
-  m_layoutFor = nullptr;
+  m_layoutKey.clear();
   if (m_db.IsOpen()) m_db.Close();
 }
 

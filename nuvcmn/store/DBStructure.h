@@ -144,6 +144,11 @@ class CDBStructure : public CDBStructureVirtual {
   bool Report(const char* operation, const std::exception& e);
   void MarkProperties(bool dataChanged, bool structureChanged, int responseTablesUpToDate);
   const CInterviewLayout& Layout(CQuestionnaire& q);
+  // The response tables' columns, as the layout depends on them.
+  std::string StructureKey();
+  // False (with the error set) when an answer of `m` has no field to go to.
+  bool CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
+                   const CMasqueSaisie& m);
   platform::jet::Recordset& TableRecordset(int n);
   void DropRecordsets();
   void CreateResponseTables(CQuestionnaire& q);
@@ -155,6 +160,6 @@ class CDBStructure : public CDBStructureVirtual {
   std::string m_path;
   platform::jet::Database m_db;
   std::unique_ptr<CInterviewLayout> m_layout;
-  const CQuestionnaire* m_layoutFor = nullptr;
+  std::string m_layoutKey;  // the questionnaire and file structure the layout was made for
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number
 };

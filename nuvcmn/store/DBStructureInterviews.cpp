@@ -2,6 +2,7 @@
 // and the response structure.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -43,8 +44,51 @@ CSlotPlacement::Kind KindOf(const CQuestion& q) {
 
 }  // namespace
 
+namespace {
+
+// What the layout depends on in the questionnaire: every element's code,
+// kind, type, fields and tables, in order.
+std::string QuestionnaireKey(const CQuestionnaire& q) {
+  std::string key;
+  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 24);
+  char buf[96];
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& e = q.GetQuestion(i);
+    int n = std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%zu,%d,%d,%d,%d;", e.GetCodeQuestion(),
+                          e.GetTypeElement(), e.GetTypeQuestion(), e.m_storageFlag ? 1 : 0,
+                          AnswerFields(e).size(), e.m_responseTable, e.m_levelTable,
+                          q.DonnerNbreSousQuestion(i), e.EstBoucle() ? e.m_maxResponses : 0);
+    key.append(buf, static_cast<std::size_t>(n));
+    if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
+      std::vector<std::int32_t> items;
+      e.GetAllModalityCodes(items, true);
+      for (std::int32_t c : items) key += std::to_string(c) + ',';
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string CDBStructure::StructureKey() {
+  std::string key;
+  for (int n = 1;; ++n) {
+    std::string name = ResponseTableName(n);
+    if (!m_db.TableExists(name)) break;
+    key += '|';
+    for (const auto& f : m_db.GetTableDef(name).fields) {
+      key += f.name;
+      key += static_cast<char>('A' + static_cast<int>(f.type));
+    }
+  }
+  return key;
+}
+
 const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
-  if (m_layout && m_layoutFor == &q && m_layout->slotCount > 0) return *m_layout;
+  std::string key = QuestionnaireKey(q) + '#' + StructureKey();
+  if (m_layout && m_layoutKey == key) return *m_layout;
+  // Another writer may have changed the tables under the open recordsets.
+  DropRecordsets();
   auto layout = std::make_unique<CInterviewLayout>();
   CMasqueSaisie m(&q);
   m.Creer(0);
@@ -54,12 +98,26 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
     if (r.m_isIteration || r.m_questionIndex < 0) continue;
     const CQuestion& question = q.GetQuestion(r.m_questionIndex);
     if (question.EstBoucle()) layout->loopSlots.push_back(s);
-    int t = question.m_responseTable;
     std::vector<platform::jet::FieldDef> fields = AnswerFields(question);
-    if (t <= 0 || fields.empty()) continue;
+    if (fields.empty()) continue;
+    CSlotPlacement p;
+    p.slot = s;
+    p.question = r.m_questionIndex;
+    p.kind = KindOf(question);
+    if (p.kind == CSlotPlacement::loopCounter) p.maxCount = std::max<int>(question.m_maxResponses, 0);
+    // Enclosing iterations, innermost first; unsaved loops have no key.
+    CListe its;
+    m.EstReponseDansBoucles(s, its);
+    for (auto it = its.rbegin(); it != its.rend(); ++it) {
+      const CReponse& ir = m.GetReponse(*it);
+      if (!q.GetQuestion(ir.m_questionIndex).m_storageFlag) continue;
+      p.keys.push_back(ir.m_iterationCode);
+      p.order = ir.m_iterationOrder;
+      p.iterations.push_back(*it);
+    }
+    int t = question.m_responseTable;
     auto tit = layout->tables.find(t);
-    if (tit == layout->tables.end()) {
-      if (!m_db.TableExists(ResponseTableName(t))) continue;
+    if (tit == layout->tables.end() && t > 0 && m_db.TableExists(ResponseTableName(t))) {
       CTableLayout tl;
       tl.number = t;
       platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(t));
@@ -69,38 +127,95 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
       for (int i = 0; i < rs.FieldCount(); ++i) {
         tl.columns.push_back(rs.FieldName(i));
         tl.types.push_back(rs.FieldTypeAt(i));
-        std::int32_t id;
+        std::int32_t fid;
         int k;
         tl.answerLong.push_back(rs.FieldTypeAt(i) == FieldType::Long &&
-                                ParseFieldName(rs.FieldName(i), id, k));
+                                ParseFieldName(rs.FieldName(i), fid, k));
       }
       tit = layout->tables.emplace(t, std::move(tl)).first;
     }
-    CTableLayout& tl = tit->second;
-    CSlotPlacement p;
-    p.slot = s;
-    p.question = r.m_questionIndex;
+    bool placed = tit != layout->tables.end() &&
+                  static_cast<int>(p.keys.size()) + 1 == tit->second.keyCount;
+    if (placed) {
+      Recordset& rs = TableRecordset(t);
+      p.col0 = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
+      for (std::size_t k = 1; k < fields.size(); ++k)
+        p.cols.push_back(rs.FieldIndex(fields[k].name));
+      // Every field the element should have must be there with its type.
+      placed = p.col0 >= 0;
+      for (std::size_t k = 1; k < fields.size() && placed; ++k) {
+        int c = p.cols[k - 1];
+        placed = c >= 0 && tit->second.types[static_cast<std::size_t>(c)] == fields[k].type;
+      }
+    }
+    if (!placed) {
+      layout->missing.push_back({s, r.m_questionIndex});
+      continue;
+    }
     p.table = t;
-    p.kind = KindOf(question);
-    std::vector<std::int16_t> orders;
-    m.GetLoopKeys(s, p.keys, &orders);
-    if (static_cast<int>(p.keys.size()) + 1 != tl.keyCount) continue;  // table of another level
-    p.order = orders.empty() ? 0 : orders.back();
-    CListe its;
-    m.EstReponseDansBoucles(s, its);
-    p.iterations.assign(its.begin(), its.end());
-    Recordset& rs = TableRecordset(t);
-    p.col0 = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
-    for (std::size_t k = 1; k < fields.size(); ++k) p.cols.push_back(rs.FieldIndex(fields[k].name));
-    std::vector<std::int32_t> key{r.m_questionIndex};
-    key.insert(key.end(), p.keys.begin(), p.keys.end());
-    layout->byKey[key] = static_cast<int>(layout->slots.size());
-    tl.placements.push_back(static_cast<int>(layout->slots.size()));
+    std::vector<std::int32_t> byKey{r.m_questionIndex};
+    byKey.insert(byKey.end(), p.keys.begin(), p.keys.end());
+    int index = static_cast<int>(layout->slots.size());
+    auto [bit, first] = layout->byKey.emplace(byKey, index);
+    p.group = bit->second;
+    layout->groups[p.group].push_back(index);
+    if (first) tit->second.placements.push_back(index);
     layout->slots.push_back(std::move(p));
   }
+  // Single-member groups need no bookkeeping.
+  for (auto it = layout->groups.begin(); it != layout->groups.end();)
+    it = it->second.size() < 2 ? layout->groups.erase(it) : std::next(it);
   m_layout = std::move(layout);
-  m_layoutFor = &q;
+  m_layoutKey = std::move(key);
   return *m_layout;
+}
+
+namespace {
+
+bool SameAnswer(const CReponse& a, const CReponse& b) {
+  return a.m_codes == b.m_codes && a.m_text == b.m_text;
+}
+
+std::string QuestionName(const CQuestionnaire& q, int index) {
+  const CQuestion& e = q.GetQuestion(index);
+  return "« " + e.GetShortcut() + " » (" + std::to_string(e.GetCodeQuestion()) + ")";
+}
+
+}  // namespace
+
+bool CDBStructure::CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
+                               const CMasqueSaisie& m) {
+  auto missing = [&](int question) {
+    return Fail("La question " + QuestionName(q, question) +
+                " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+                "réponses.");
+  };
+  for (const CMissingSlot& s : layout.missing)
+    if (m.GetReponse(s.slot).EstTypeReponseLisible()) return missing(s.question);
+  for (const CSlotPlacement& p : layout.slots) {
+    const CReponse& r = m.GetReponse(p.slot);
+    if (!r.EstTypeReponseLisible()) continue;
+    if ((p.kind == CSlotPlacement::closed || p.kind == CSlotPlacement::loopItems) &&
+        r.m_codes.size() > p.cols.size())
+      return missing(p.question);
+    if (p.kind == CSlotPlacement::loopCounter && static_cast<int>(r.m_codes.size()) > p.maxCount)
+      return missing(p.question);
+  }
+  // One field serves every iteration of an unsaved loop: they must agree.
+  for (const auto& [first, members] : layout.groups) {
+    const CReponse* seen = nullptr;
+    for (int pi : members) {
+      const CReponse& r = m.GetReponse(layout.slots[static_cast<std::size_t>(pi)].slot);
+      if (!r.EstTypeReponseLisible()) continue;
+      if (seen && !SameAnswer(*seen, r))
+        return Fail("La question " +
+                    QuestionName(q, layout.slots[static_cast<std::size_t>(pi)].question) +
+                    " a des réponses différentes selon les itérations d'une boucle non "
+                    "sauvegardée : une seule peut être enregistrée.");
+      seen = &r;
+    }
+  }
+  return true;
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -179,7 +294,17 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
     if (!inChosenIteration) continue;
     auto it = rows.find(p.keys);
     if (it == rows.end()) it = rows.emplace(p.keys, std::make_pair(EmptyRow(tl), p.order)).first;
-    PutSlot(p, m.GetReponse(p.slot), it->second.first);
+    const CReponse* r = &m.GetReponse(p.slot);
+    // A group (inside an unsaved loop) writes its first answered member.
+    if (auto g = layout.groups.find(pi); g != layout.groups.end())
+      for (int member : g->second) {
+        const CReponse& mr = m.GetReponse(layout.slots[static_cast<std::size_t>(member)].slot);
+        if (Answered(mr)) {
+          r = &mr;
+          break;
+        }
+      }
+    PutSlot(p, *r, it->second.first);
   }
   return rows;
 }
@@ -223,11 +348,19 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
     return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
-  if (m.GetNbreReponse() != Layout(q).slotCount)
-    return Fail("L'interview ne correspond pas au questionnaire.");
   std::int32_t newId = id;
+  std::string refused;
   bool ok = Transaction("WriteMasque", [&] {
+    // Laid out inside the transaction: the tables cannot change under it.
     const CInterviewLayout& layout = Layout(q);
+    if (m.GetNbreReponse() != layout.slotCount) {
+      refused = "L'interview ne correspond pas au questionnaire.";
+      return;
+    }
+    if (!CheckPlaced(layout, q, m)) {
+      refused = GetLastError();
+      return;
+    }
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
     if (!fresh) {
@@ -259,6 +392,7 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
     WriteInterviewRows(layout, m, newId, touchedTables, fresh);
   });
   if (!ok) return false;
+  if (!refused.empty()) return Fail(refused);
   id = newId;
   m.SetInterviewId(newId);
   m.SetSeed(seed);
@@ -271,7 +405,8 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
 
 namespace {
 
-void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
+// False when the stored value cannot be an answer of the slot (a damaged count).
+bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   const Value v0 = p.col0 >= 0 ? rs.GetField(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
     return k < p.cols.size() && p.cols[k] >= 0 ? rs.GetField(p.cols[k]) : Value();
@@ -325,7 +460,10 @@ void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
       Value v = col(0);
       if (!v.IsNull()) {
         answered = true;
-        long n = std::lround(v.ToDouble(0));
+        // Bounded before the loop: the count comes from the file.
+        double d = v.ToDouble(-1);
+        if (!std::isfinite(d) || d < 0 || d > static_cast<double>(p.maxCount)) return false;
+        long n = std::lround(d);
         for (long k = 1; k <= n; ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
       }
       break;
@@ -333,6 +471,7 @@ void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   }
   r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
   r.m_duration = answered && !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
+  return true;
 }
 
 }  // namespace
@@ -382,7 +521,9 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          TakeSlot(p, rs, *m.GetAdrReponse(p.slot));
+          if (!TakeSlot(p, rs, *m.GetAdrReponse(p.slot)))
+            return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
+                        "pour la question " + QuestionName(*q, p.question) + ".");
         }
         if (number == 1) break;
       }
@@ -568,10 +709,10 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
         }
         e->m_responseTable = static_cast<std::int16_t>(t);
         if (t == current &&
-            static_cast<int>(m_db.GetTableDef(def.name).fields.size()) > kMaxFieldsBeforeNewTable)
+            CountedFieldCount(m_db.GetTableDef(def.name)) > kMaxFieldsBeforeNewTable)
           current = newTable(keyCount);
       }
-      if (e->EstBoucle()) {
+      if (e->EstBoucle() && e->m_storageFlag) {
         int n = q.DonnerNbreSousQuestion(i);
         int inner = e->m_levelTable;
         if (!(inner >= 1 && inner <= count && keysOf(inner).first == keyCount + 1))

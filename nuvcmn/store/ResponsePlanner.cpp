@@ -52,6 +52,12 @@ std::vector<FieldDef> AnswerFields(const CQuestion& q) {
   return f;
 }
 
+int CountedFieldCount(const TableDef& t) {
+  int n = static_cast<int>(t.fields.size());
+  if (t.name == ResponseTableName(1) && t.FindField("LanguageId")) --n;
+  return n;
+}
+
 namespace {
 
 class Planner {
@@ -80,10 +86,8 @@ class Planner {
       const CQuestion& e = m_q.GetQuestion(i);
       CElementPlacement& p = m_plan.elements[static_cast<std::size_t>(i)];
       p.level = keyCount - 1;
-      if (!e.m_storageFlag) {
-        if (e.EstBoucle()) i += m_q.DonnerNbreSousQuestion(i);
-        continue;
-      }
+      // An unsaved loop alone is skipped: its inner elements follow at this level.
+      if (!e.m_storageFlag) continue;
       p.fields = AnswerFields(e);
       if (!p.fields.empty()) {
         p.table = static_cast<std::int16_t>(current);
@@ -107,7 +111,7 @@ class Planner {
         if (source >= 0) m_plan.elements[static_cast<std::size_t>(source)].loopTable = p.loopTable;
         i += n;
       }
-      if (static_cast<int>(Table(current).fields.size()) > kMaxFieldsBeforeNewTable)
+      if (CountedFieldCount(Table(current)) > kMaxFieldsBeforeNewTable)
         current = Open(keyCount);
     }
   }

@@ -9,7 +9,8 @@
 // A loop opens a new table for its inner level, numbered when it opens, so
 // numbers of different levels interleave in questionnaire order; a loop
 // linked by level to an earlier loop of the same level continues that loop's
-// inner table. Elements not saved get no field.
+// inner table. Elements not saved get no field; an unsaved loop is skipped
+// alone, its inner elements going on at the loop's own level.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,10 @@ std::vector<platform::jet::FieldDef> AnswerFields(const CQuestion& q);
 // The number of answer fields after ";0" that hold codes (closed questions,
 // loops other than counters), 0 otherwise.
 int CodeFieldCount(const CQuestion& q);
+
+// The fields the 80-field rule counts: keys, interview columns and answer
+// fields; table 1's `LanguageId` (ours alone) is not counted.
+int CountedFieldCount(const platform::jet::TableDef& t);
 
 CResponsePlan PlanResponseTables(const CQuestionnaire& q);
 
