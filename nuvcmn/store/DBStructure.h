@@ -94,7 +94,7 @@ class CDBStructure : public CDBStructureVirtual {
                            std::vector<CInterviewTime>& ends) override;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag,
-                   const std::vector<std::int32_t>* touchedTables) override;
+                   const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
   bool DeleteAllInterviews(CQuestionnaire& q) override;
@@ -144,6 +144,7 @@ class CDBStructure : public CDBStructureVirtual {
   bool Report(const char* operation, const std::exception& e);
   void MarkProperties(bool dataChanged, bool structureChanged, int responseTablesUpToDate);
   const CInterviewLayout& Layout(CQuestionnaire& q);
+  std::unique_ptr<CInterviewLayout> BuildLayout(CQuestionnaire& q);
   // The response tables' columns, as the layout depends on them.
   std::string StructureKey();
   // False (with the error set) when an answer of `m` has no field to go to.
@@ -155,7 +156,7 @@ class CDBStructure : public CDBStructureVirtual {
   void CompleteResponseTables(CQuestionnaire& q);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
   void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
-                          const std::vector<std::int32_t>* touched, bool fresh);
+                          const CResponseTableList* touched, bool fresh);
 
   std::string m_path;
   platform::jet::Database m_db;

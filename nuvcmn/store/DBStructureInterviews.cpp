@@ -89,6 +89,22 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
   if (m_layout && m_layoutKey == key) return *m_layout;
   // Another writer may have changed the tables under the open recordsets.
   DropRecordsets();
+  auto layout = BuildLayout(q);
+  if (!layout->missing.empty()) {
+    // The connection keeps table definitions from before another program's
+    // structure check; an empty rolled-back transaction makes it read them again.
+    m_db.BeginTrans();
+    m_db.Rollback();
+    DropRecordsets();
+    layout = BuildLayout(q);
+    key = QuestionnaireKey(q) + '#' + StructureKey();
+  }
+  m_layout = std::move(layout);
+  m_layoutKey = std::move(key);
+  return *m_layout;
+}
+
+std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
   auto layout = std::make_unique<CInterviewLayout>();
   CMasqueSaisie m(&q);
   m.Creer(0);
@@ -165,9 +181,7 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
   // Single-member groups need no bookkeeping.
   for (auto it = layout->groups.begin(); it != layout->groups.end();)
     it = it->second.size() < 2 ? layout->groups.erase(it) : std::next(it);
-  m_layout = std::move(layout);
-  m_layoutKey = std::move(key);
-  return *m_layout;
+  return layout;
 }
 
 namespace {
@@ -309,8 +323,8 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
   return rows;
 }
 
-bool Touched(const std::vector<std::int32_t>* touched, int number) {
-  return !touched || std::find(touched->begin(), touched->end(), number - 1) != touched->end();
+bool Touched(const CResponseTableList* touched, int number) {
+  return !touched || touched->Contains(number);
 }
 
 }  // namespace
@@ -318,7 +332,7 @@ bool Touched(const std::vector<std::int32_t>* touched, int number) {
 // The answer fields of table 1 go with the interview columns; the other
 // tables' rows of the interview are replaced.
 void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m,
-                                      std::int32_t id, const std::vector<std::int32_t>* touched,
+                                      std::int32_t id, const CResponseTableList* touched,
                                       bool fresh) {
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
@@ -344,7 +358,7 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
 
 bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                std::int32_t seed, std::int32_t agent, bool completed, bool,
-                               const std::vector<std::int32_t>* touchedTables) {
+                               const CResponseTableList* touchedTables) {
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
     return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
