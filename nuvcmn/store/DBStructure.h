@@ -67,6 +67,8 @@ class CDBStructure : public CDBStructureVirtual {
   bool LireQuestions(CQuestionnaire& q, bool withDeleted = true);
   bool LireModalites(CQuestionnaire& q, bool withDeleted = true);
   bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  // The highest question and response codes of the file, deleted rows included.
+  bool GetHighestCodes(std::int32_t& question, std::int32_t& response);
   bool ReadFilters(CQuestionnaire& q);
   bool ReadScreens(CQuestionnaire& q);
   bool ReadInternetSettings(CQuestionnaire& q);

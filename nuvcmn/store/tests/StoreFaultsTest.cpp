@@ -327,3 +327,54 @@ TEST_F(StoreFaults, TheModelsTableListRewritesEachTableWhole) {
   ASSERT_TRUE(store->ReadMasque(back, id, false));
   EXPECT_TRUE(back.EqualData(m));
 }
+
+// Rows flagged deleted keep their answers through saves and their codes are
+// never given again; a response removed since the read is kept flagged; only
+// a question the user removed loses its fields.
+TEST_F(StoreFaults, DeletedRowsSurviveSaves) {
+  CMasqueSaisie m(q.get());
+  m.Creer(1);
+  Codes(m, SurveyIds::kAfter, {Item(SurveyIds::kAfter, 1)});
+  Codes(m, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 2)});
+  Text(m, SurveyIds::kOpen, "ouverte");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true));
+  const std::int32_t highestResponse = Item(SurveyIds::kAfter, 1);
+  const std::int32_t removedResponse = Item(SurveyIds::kSingle, 2);
+  platform::jet::Database& db = store->GetDatabase();
+  // Another program flagged A (the highest code) deleted.
+  db.Execute("UPDATE [Questionnaire] SET [EstSupprime]=-1 WHERE [CodeQuestion]=?", 0,
+             {Value::Long(SurveyIds::kAfter)});
+  CQuestionnaire read;
+  ASSERT_TRUE(read.ReadFromQesFormat(store->GetPath())) << read.GetLastError();
+  ASSERT_LT(read.FindQuestionByShortcut("A"), 0);
+  read.GetAdrQuestion(read.FindQuestionByShortcut("S"))->RemoveModalite(2);
+  read.RemoveQuestion(read.FindQuestionByShortcut("O"));  // the user's removal
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    ASSERT_TRUE(store->DoSaveQuestionnaire(read)) << store->GetLastError();
+    auto count = [&](const std::string& sql, std::int32_t code) {
+      return db.OpenRecordset(sql, platform::jet::dbOpenSnapshot, {Value::Long(code)}).RecordCount();
+    };
+    EXPECT_EQ(count("SELECT * FROM [Questionnaire] WHERE [CodeQuestion]=? AND [EstSupprime]<>0",
+                    SurveyIds::kAfter),
+              1);
+    EXPECT_EQ(count("SELECT * FROM [Modalite] WHERE [CodeModalite]=?", highestResponse), 1);
+    EXPECT_EQ(count("SELECT * FROM [Modalite] WHERE [CodeModalite]=? AND [EstSupprime]<>0",
+                    removedResponse),
+              1);
+    int type = 0;
+    EXPECT_TRUE(store->IsExistingField("NUV Reponse1", FieldName(SurveyIds::kAfter, 1), type));
+    EXPECT_FALSE(store->IsExistingField("NUV Reponse1", FieldName(SurveyIds::kOpen, 1), type));
+    Recordset t1 = db.OpenRecordset("NUV Reponse1");
+    t1.MoveFirst();
+    EXPECT_EQ(t1.GetLong(FieldName(SurveyIds::kAfter, 1), 0), highestResponse);
+    EXPECT_EQ(t1.GetLong(FieldName(SurveyIds::kSingle, 1), 0), removedResponse);
+  }
+  CQuestionnaire again;
+  ASSERT_TRUE(again.ReadFromQesFormat(store->GetPath())) << again.GetLastError();
+  EXPECT_LT(again.FindQuestionByShortcut("A"), 0);
+  EXPECT_EQ(again.GetQuestion(again.FindQuestionByShortcut("S")).GetNbreModalite(), 2);
+  EXPECT_GT(again.NewQuestionId(), SurveyIds::kAfter);
+  EXPECT_GT(again.NewResponseId(), highestResponse);
+}
