@@ -156,6 +156,8 @@ class CDBStructure : public CDBStructureVirtual {
   void DropRecordsets();
   void CreateResponseTables(CQuestionnaire& q);
   void CompleteResponseTables(CQuestionnaire& q);
+  void RetypeField(const std::string& table, const CQuestion& e,
+                   const platform::jet::FieldDef& want);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
   void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
                           const CResponseTableList* touched, bool fresh);

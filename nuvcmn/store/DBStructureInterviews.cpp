@@ -1,7 +1,9 @@
 // Interviews in the response tables: layout, write, read, lists, deletions,
 // and the response structure.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -31,6 +33,15 @@ Recordset& CDBStructure::TableRecordset(int n) {
 // ---- Layout ------------------------------------------------------------------------------
 
 namespace {
+
+// A number in C form, whatever the locale.
+bool ParseNumber(std::string_view t, double& v) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
 
 CSlotPlacement::Kind KindOf(const CQuestion& q) {
   if (q.EstBoucle())
@@ -265,7 +276,9 @@ void PutSlot(const CSlotPlacement& p, const CReponse& r, std::vector<Value>& row
       break;
     case CSlotPlacement::number: {
       double v = kRealNoValue;
-      if (!r.m_text.empty() && !CStaticTools::EstDouble(r.m_text, v, true)) v = kRealNoValue;
+      if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
+          !CStaticTools::EstDouble(r.m_text, v, true))
+        v = kRealNoValue;
       put(0, Value::Double(v));
       break;
     }
@@ -683,6 +696,100 @@ void CDBStructure::CreateResponseTables(CQuestionnaire& q) {
   RecordTableNumbers(m_db, q, &plan);
 }
 
+namespace {
+
+std::string NumberText(double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+// One stored answer value in a field of another type, without loss: false
+// when it has no faithful form there. `date`: the new field holds dates.
+bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out) {
+  out = Value();
+  bool empty = v.IsNull() || (v.IsNumeric() && v.ToDouble(0) == kCodeEmptySlot);
+  if (to == FieldType::Long) {
+    if (empty) {
+      out = Value::Long(kCodeEmptySlot);
+      return true;
+    }
+    double d;
+    if (v.Type() == platform::jet::VarType::Text) {
+      if (!ParseNumber(v.ToText(), d)) return false;
+    } else {
+      d = v.ToDouble(0);
+    }
+    if (d == kRealNoValue) {
+      out = Value::Long(kCodeEmptySlot);
+      return true;
+    }
+    if (!(d == std::floor(d) && d >= -2147483647.0 && d <= 2147483647.0)) return false;
+    out = Value::Long(static_cast<std::int32_t>(d));
+    return true;
+  }
+  if (empty) return true;  // Null: not asked
+  if (to == FieldType::Double) {
+    if (v.Type() != platform::jet::VarType::Text) {
+      out = Value::Double(v.ToDouble(0));
+      return true;
+    }
+    std::string t = v.ToText();
+    double d = kRealNoValue;
+    if (!t.empty() && !(date && CMasqueSaisie::ParseDate(t, 0, d)) && !ParseNumber(t, d))
+      return false;
+    out = Value::Double(d);
+    return true;
+  }
+  // Text: numbers and codes in C form.
+  if (v.Type() == platform::jet::VarType::Text) {
+    out = v;
+    return true;
+  }
+  double d = v.ToDouble(0);
+  out = Value::Text(d == kRealNoValue ? std::string() : NumberText(d));
+  return true;
+}
+
+}  // namespace
+
+// A field whose question changed kind gets its new type in the check's
+// transaction, each stored value converted; a value without a faithful form
+// fails the whole check.
+void CDBStructure::RetypeField(const std::string& table, const CQuestion& e,
+                               const platform::jet::FieldDef& want) {
+  const bool date = e.GetTypeQuestion() == nuv::kTypeDate && !e.EstBoucle();
+  std::vector<Value> converted;
+  std::set<std::int32_t> refused;
+  {
+    Recordset rs = m_db.OpenRecordset(table, platform::jet::dbOpenTable);
+    rs.SetIndex(kPrimaryKey);
+    const int c = rs.FieldIndex(want.name);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      Value out;
+      if (!ConvertAnswer(rs.GetField(c), want.type, date, out))
+        refused.insert(rs.GetField(0).ToLong(0));
+      converted.push_back(std::move(out));
+    }
+  }
+  if (!refused.empty())
+    throw std::runtime_error("La question « " + e.GetShortcut() + " » (" +
+                             std::to_string(e.GetCodeQuestion()) + ") ne peut pas changer de type : " + std::to_string(refused.size()) +
+                             " interview(s) ont une réponse sans équivalent dans le nouveau type.");
+  DropRecordsets();
+  m_db.DeleteField(table, want.name);
+  m_db.AddField(table, want);
+  Recordset rs = m_db.OpenRecordset(table, platform::jet::dbOpenTable);
+  rs.SetIndex(kPrimaryKey);
+  std::size_t i = 0;
+  for (rs.MoveFirst(); !rs.IsEOF() && i < converted.size(); rs.MoveNext(), ++i) {
+    if (converted[i].IsNull()) continue;
+    rs.Edit();
+    rs.SetField(want.name, converted[i]);
+    rs.Update();
+  }
+}
+
 // With interviews in the file: fields are only added, never moved; a new
 // element goes to the last table of its level (a new one past 80 fields).
 void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
@@ -715,9 +822,9 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
         auto [k, def] = keysOf(t);
         for (const auto& f : fields) {
           const platform::jet::FieldDef* have = def.FindField(f.name);
-          if (have && have->type != f.type && f.type == FieldType::Double) {
-            m_db.DeleteField(def.name, f.name);  // a field of the wrong kind cannot hold the answer
-            have = nullptr;
+          if (have && have->type != f.type) {
+            RetypeField(def.name, *e, f);
+            continue;
           }
           if (!have) m_db.AddField(def.name, f);
         }

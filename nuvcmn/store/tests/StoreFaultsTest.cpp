@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -377,4 +378,117 @@ TEST_F(StoreFaults, DeletedRowsSurviveSaves) {
   EXPECT_EQ(again.GetQuestion(again.FindQuestionByShortcut("S")).GetNbreModalite(), 2);
   EXPECT_GT(again.NewQuestionId(), SurveyIds::kAfter);
   EXPECT_GT(again.NewResponseId(), highestResponse);
+}
+
+// A question changing kind over stored interviews: the check re-types its
+// field converting each value, or fails naming it and changes nothing.
+TEST(StoreTypeChanges, EachChangeConvertsOrRefusesInAnyLocale) {
+  using nuv::kTypeClosed, nuv::kTypeNumeric, nuv::kTypeDate, nuv::kTypeOpen;
+  struct Case {
+    std::int16_t from, to;
+    const char* answer;  // closed: a position among the responses ("#0") or a code
+    Value expected;      // the converted ";1"; Null when the check must fail
+  };
+  const Case table[] = {
+      {kTypeClosed, kTypeNumeric, "#0", Value::Double(-1)},
+      {kTypeClosed, kTypeDate, "#0", Value::Double(-1)},
+      {kTypeClosed, kTypeOpen, "#0", Value::Text("")},
+      {kTypeNumeric, kTypeClosed, "3", Value::Long(3)},
+      {kTypeNumeric, kTypeClosed, "2.5", Value()},
+      {kTypeNumeric, kTypeOpen, "12.5", Value::Text("12.5")},
+      {kTypeNumeric, kTypeDate, "45000.5", Value::Double(45000.5)},
+      {kTypeDate, kTypeNumeric, "2023-03-15 12:00:00", Value::Double(45000.5)},
+      {kTypeDate, kTypeOpen, "2023-03-15 12:00:00", Value::Text("45000.5")},
+      {kTypeDate, kTypeClosed, "2023-03-15 12:00:00", Value()},
+      {kTypeDate, kTypeClosed, "2023-03-15 00:00:00", Value::Long(45000)},
+      {kTypeOpen, kTypeClosed, "7", Value::Long(7)},
+      {kTypeOpen, kTypeClosed, "sept", Value()},
+      {kTypeOpen, kTypeNumeric, " 12.25 ", Value::Double(12.25)},
+      {kTypeOpen, kTypeNumeric, "12,25", Value()},
+      {kTypeOpen, kTypeDate, "2023-03-15 12:00:00", Value::Double(45000.5)},
+      {kTypeOpen, kTypeDate, "45000.5", Value::Double(45000.5)},
+  };
+  std::string before = setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+    if (!setlocale(LC_ALL, locale)) {
+      ADD_FAILURE() << "locale " << locale << " missing (scripts/install-deps)";
+      continue;
+    }
+    for (Case c : table) {
+      SCOPED_TRACE(std::string(locale) + " " + std::to_string(c.from) + "->" +
+                   std::to_string(c.to) + " " + c.answer);
+      StoreCase t;
+      CQuestion* x = nuvtest::AddElement(*t.q, 60, nuv::kElementQuestion, c.from, 1, "X", 2);
+      ASSERT_TRUE(t.store->DoSaveQuestionnaire(*t.q));
+      ASSERT_TRUE(t.store->VerifyResponseStructure(*t.q)) << t.store->GetLastError();
+      CMasqueSaisie m(t.q.get());
+      m.Creer(1);
+      std::string answer = c.answer;
+      if (c.from == kTypeClosed) {
+        std::int32_t code = x->GetModalite(answer[1] - '0').GetCode();
+        StoreCase::Codes(m, 60, {code});
+        // The code itself, as text or number.
+        c.expected = c.expected.Type() == platform::jet::VarType::Text
+                         ? Value::Text(std::to_string(code))
+                         : Value::Double(code);
+      } else {
+        // The answer as the engine keeps it (C form), set directly: the
+        // engine's own parsing is not under test here.
+        CReponse* r = m.GetAdrReponse(m.FindResponse(60, {}));
+        r->m_text = answer;
+        r->SetState(CReponse::kStored);
+      }
+      std::int32_t id = 0;
+      ASSERT_TRUE(t.store->WriteMasque(*t.q, m, id, 1, 1, true, true)) << t.store->GetLastError();
+      std::string dump = [&] {
+        Recordset rs = t.store->GetDatabase().OpenRecordset("NUV Reponse1");
+        rs.MoveFirst();
+        return rs.GetField("60;1").ToText() + "/" + std::to_string(static_cast<int>(rs.GetField("60;1").Type()));
+      }();
+      x = Find(*t.q, "X");
+      x->SetTypeQuestion(c.to);
+      ASSERT_TRUE(t.store->DoSaveQuestionnaire(*t.q));
+      bool ok = t.store->VerifyResponseStructure(*t.q);
+      Recordset rs = t.store->GetDatabase().OpenRecordset("NUV Reponse1");
+      rs.MoveFirst();
+      if (c.expected.IsNull()) {
+        EXPECT_FALSE(ok);
+        EXPECT_NE(t.store->GetLastError().find("« X » (60)"), std::string::npos)
+            << t.store->GetLastError();
+        EXPECT_NE(t.store->GetLastError().find("1 interview"), std::string::npos);
+        EXPECT_EQ(rs.GetField("60;1").ToText() + "/" +
+                      std::to_string(static_cast<int>(rs.GetField("60;1").Type())),
+                  dump);  // unchanged
+        continue;
+      }
+      ASSERT_TRUE(ok) << t.store->GetLastError();
+      const Value got = rs.GetField("60;1");
+      if (c.expected.Type() == platform::jet::VarType::Text)
+        EXPECT_EQ(got.ToText(), c.expected.ToText());
+      else if (c.expected.Type() == platform::jet::VarType::I4)
+        EXPECT_EQ(got.ToLong(0), c.expected.ToLong(0));
+      else
+        EXPECT_DOUBLE_EQ(got.ToDouble(0), c.expected.ToDouble(0));
+      // Later writes of the new kind go through.
+      CMasqueSaisie again(t.q.get());
+      again.Creer(2);
+      Err e;
+      int s = again.FindResponse(60, {});
+      if (c.to == kTypeClosed)
+        StoreCase::Codes(again, 60, {x->GetModalite(0).GetCode()});
+      else if (c.to == kTypeOpen)
+        ASSERT_TRUE(again.StockerReponseOuverte(s, "texte", false, e));
+      else if (c.to == kTypeNumeric)
+        ASSERT_TRUE(again.StockerReponseNumerique(s, "4", false, e));
+      else
+        ASSERT_TRUE(again.StockerReponseDate(s, "2024-01-02", false, e));
+      std::int32_t second = 0;
+      ASSERT_TRUE(t.store->WriteMasque(*t.q, again, second, 1, 1, true, true))
+          << t.store->GetLastError();
+      CMasqueSaisie back(t.q.get());
+      ASSERT_TRUE(t.store->ReadMasque(back, second, false));
+      EXPECT_TRUE(back.EqualData(again));
+    }
+  }
+  setlocale(LC_ALL, before.c_str());
 }
