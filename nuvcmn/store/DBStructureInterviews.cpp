@@ -793,59 +793,25 @@ void CDBStructure::RetypeField(const std::string& table, const CQuestion& e,
 // With interviews in the file: fields are only added, never moved; a new
 // element goes to the last table of its level (a new one past 80 fields).
 void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
-  int count = GetResponseTableCount();
-  auto keysOf = [&](int n) {
+  std::vector<CFileTable> file;
+  for (int n = 1; m_db.TableExists(ResponseTableName(n)); ++n) {
     platform::jet::TableDef d = m_db.GetTableDef(ResponseTableName(n));
-    int k = 0;
-    while (d.FindField(KeyName(k + 1))) ++k;
-    return std::make_pair(k, d);
-  };
-  auto newTable = [&](int keyCount) {
-    m_db.CreateTable(ResponseTableDef(++count, keyCount));
-    return count;
-  };
-  // The last table of each loop's inner level, and of level 0.
-  std::vector<int> open(static_cast<std::size_t>(q.GetNbreQuestion()), 0);
-  int level0 = 0;
-  for (int n = count; n >= 1 && level0 == 0; --n)
-    if (keysOf(n).first == 1) level0 = n;
-  if (level0 == 0) level0 = newTable(1);
-  std::function<void(int, int, int&, int)> place = [&](int first, int last, int& current,
-                                                       int keyCount) {
-    for (int i = first; i <= last; ++i) {
-      CQuestion* e = q.GetAdrQuestion(i);
-      std::vector<platform::jet::FieldDef> fields = AnswerFields(*e);
-      if (!fields.empty()) {
-        int t = e->m_responseTable;
-        bool usable = t >= 1 && t <= count && keysOf(t).first == keyCount;
-        if (!usable) t = current;
-        auto [k, def] = keysOf(t);
-        for (const auto& f : fields) {
-          const platform::jet::FieldDef* have = def.FindField(f.name);
-          if (have && have->type != f.type) {
-            RetypeField(def.name, *e, f);
-            continue;
-          }
-          if (!have) m_db.AddField(def.name, f);
-        }
-        e->m_responseTable = static_cast<std::int16_t>(t);
-        if (t == current &&
-            CountedFieldCount(m_db.GetTableDef(def.name)) > kMaxFieldsBeforeNewTable)
-          current = newTable(keyCount);
-      }
-      if (e->EstBoucle() && e->m_storageFlag) {
-        int n = q.DonnerNbreSousQuestion(i);
-        int inner = e->m_levelTable;
-        if (!(inner >= 1 && inner <= count && keysOf(inner).first == keyCount + 1))
-          inner = newTable(keyCount + 1);
-        place(i + 1, i + n, inner, keyCount + 1);
-        e->m_levelTable = static_cast<std::int16_t>(inner);
-        i += n;
-      }
-    }
-  };
-  int current = level0;
-  place(0, q.GetNbreQuestion() - 1, current, 1);
+    CFileTable t;
+    t.number = n;
+    t.keyCount = 0;
+    while (d.FindField(KeyName(t.keyCount + 1))) ++t.keyCount;
+    t.fields = std::move(d.fields);
+    file.push_back(std::move(t));
+  }
+  CIncrementalPlan plan = PlanIncrementalPlacement(file, q);
+  for (const auto& t : plan.newTables) m_db.CreateTable(t);
+  for (const auto& f : plan.fields) {
+    if (f.retype)
+      RetypeField(ResponseTableName(f.table), q.GetQuestion(f.question), f.def);
+    else
+      m_db.AddField(ResponseTableName(f.table), f.def);
+  }
+  ApplyPlacement(plan, q);
   RecordTableNumbers(m_db, q, nullptr);
 }
 

@@ -492,3 +492,68 @@ TEST(StoreTypeChanges, EachChangeConvertsOrRefusesInAnyLocale) {
   }
   setlocale(LC_ALL, before.c_str());
 }
+
+// A questionnaire whose table numbers do not come from this file (a .qex,
+// an import, a merge) is placed by the fields the file holds.
+TEST(StoreOrphans, PlacementFollowsTheFilesFields) {
+  struct Case {
+    const char* name;
+    std::function<void(CQuestion&)> renumber;
+  } cases[] = {
+      {"numbers unset",
+       [](CQuestion& e) {
+         e.m_responseTable = 0;
+         e.m_levelTable = 0;
+       }},
+      {"from another file",
+       [](CQuestion& e) {
+         e.m_responseTable = static_cast<std::int16_t>(e.m_responseTable % 3 + 1);
+         e.m_levelTable = static_cast<std::int16_t>(e.m_levelTable ? e.m_levelTable % 3 + 1 : 0);
+       }},
+      {"swapped between levels",
+       [](CQuestion& e) {
+         auto swap = [](std::int16_t t) -> std::int16_t { return t == 1 ? 2 : t == 2 ? 1 : t; };
+         e.m_responseTable = swap(e.m_responseTable);
+         e.m_levelTable = swap(e.m_levelTable);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreCase t;
+    std::int32_t i1 = t.Item(SurveyIds::kLoop, 0), i2 = t.Item(SurveyIds::kLoop, 1);
+    CMasqueSaisie old(t.q.get());
+    old.Creer(1);
+    StoreCase::Codes(old, SurveyIds::kSingle, {t.Item(SurveyIds::kSingle, 1)});
+    StoreCase::Loop(old, SurveyIds::kLoop, {i1, i2});
+    StoreCase::Codes(old, SurveyIds::kInLoop, {-1}, {i2});
+    StoreCase::Loop(old, SurveyIds::kCounter, {1, 2}, {i1});
+    StoreCase::Text(old, SurveyIds::kInCounter, "3", {i1, 2});
+    StoreCase::Loop(old, SurveyIds::kLinked, {i2});
+    StoreCase::Text(old, SurveyIds::kInLinked, "liée", {i2});
+    std::int32_t id = 0;
+    ASSERT_TRUE(t.store->WriteMasque(*t.q, old, id, 1, 1, true, true));
+    const int tables = t.store->GetResponseTableCount();
+
+    CQuestionnaire other = *t.q;
+    for (int i = 0; i < other.GetNbreQuestion(); ++i) c.renumber(*other.GetAdrQuestion(i));
+    ASSERT_TRUE(t.store->VerifyResponseStructure(other)) << t.store->GetLastError();
+    EXPECT_EQ(t.store->GetResponseTableCount(), tables);
+    for (int i = 0; i < other.GetNbreQuestion(); ++i) {
+      EXPECT_EQ(other.GetQuestion(i).m_responseTable, t.q->GetQuestion(i).m_responseTable) << i;
+      EXPECT_EQ(other.GetQuestion(i).m_levelTable, t.q->GetQuestion(i).m_levelTable) << i;
+    }
+    CMasqueSaisie back(&other);
+    ASSERT_TRUE(t.store->ReadMasque(back, id, false)) << t.store->GetLastError();
+    EXPECT_TRUE(back.EqualData(old));
+    // Rewriting the old interview keeps its loop rows; a new one writes.
+    ASSERT_TRUE(t.store->WriteMasque(other, back, id, 1, 1, true, true));
+    std::int32_t fresh = 0;
+    ASSERT_TRUE(t.store->WriteMasque(other, back, fresh, 1, 1, true, true));
+    for (std::int32_t n : {id, fresh}) {
+      CMasqueSaisie again(t.q.get());
+      ASSERT_TRUE(t.store->ReadMasque(again, n, false));
+      again.SetInterviewId(id);
+      EXPECT_TRUE(again.EqualData(old)) << n;
+    }
+  }
+}
