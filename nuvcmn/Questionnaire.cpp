@@ -492,13 +492,10 @@ bool CQuestionnaire::CreateWorkingSubQuestionnaire(const CListe& positions, CQue
   return CreateWorkingSubQuestionnaire(std::vector<int>(positions.begin(), positions.end()), target, targetToSource);
 }
 
-std::vector<std::int16_t> CQuestionnaire::GetResponseTableList(const std::vector<int>& positions) const {
-  std::vector<std::int16_t> out;
-  for (int p : positions) {
-    const CQuestion* q = GetAdrQuestion(p);
-    if (!q || q->m_responseTable == 0) continue;
-    if (std::find(out.begin(), out.end(), q->m_responseTable) == out.end()) out.push_back(q->m_responseTable);
-  }
+CResponseTableList CQuestionnaire::GetResponseTableList(const std::vector<int>& positions) const {
+  CResponseTableList out;
+  for (int p : positions)
+    if (const CQuestion* q = GetAdrQuestion(p)) out.Add(q->m_responseTable);
   return out;
 }
 

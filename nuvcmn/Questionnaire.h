@@ -41,6 +41,7 @@
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/ResponseTableList.h"
 #include "nuvcmn/QuestionClass.h"
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/Types.h"
@@ -192,9 +193,8 @@ class CQuestionnaire : public CObjet {
                                      std::vector<int>& targetToSource) const;
   bool CreateWorkingSubQuestionnaire(const CListe& positions, CQuestionnaire& target,
                                      std::vector<int>& targetToSource) const;
-  // The response-table numbers of the questions at `positions`, each once, in
-  // order of first use (0 = none is left out).
-  std::vector<std::int16_t> GetResponseTableList(const std::vector<int>& positions) const;
+  // The response tables of the questions at `positions`, as WriteMasque takes them.
+  CResponseTableList GetResponseTableList(const std::vector<int>& positions) const;
 
   // ---- Languages, versions, revisions, classes ----------------------------
   int GetLanguageCount() const { return static_cast<int>(m_languages.size()); }

@@ -142,7 +142,7 @@ const std::vector<STable>& Tables() {
        {{"LanguageID", L, 0, false}, {"IsDefault", B, 0, false}, {"LanguageName", X, 255, false}},
        {{"PrimaryKey", {"LanguageID"}, true, true}}},
       {"Versions",
-       {{"VersionID", L, 0, false}, {"LongCaption", X, 255, true}, {"ShortCaption", X, 30, true}},
+       {{"VersionID", L, 0, false}, {"LongCaption", X, 255, false}, {"ShortCaption", X, 30, false}},
        {{"PrimaryKey", {"VersionID"}, true, true}}},
       {"ModalityMergings",
        {{"MasterModalityID", L, 0, false}, {"ChildModalityID", L, 0, false}, {"MergeVolumeID", L, 0, false}},

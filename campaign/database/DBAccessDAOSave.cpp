@@ -563,6 +563,8 @@ bool CDBAccessDAO::DeleteRemovedQuestionMatchings(const CVolume& volume) {
   return RunStep("CDBAccessDAO::DeleteRemovedQuestionMatchings", [&] {
     CQuestionMatchingsRS rs;
     rs.Open(*m_database);
+    // The row's key is its holding VolumeID (StartVolumeID may name an
+    // earlier volume): a matching the holder dropped goes whatever its start.
     DeleteRows(rs, [&](CQuestionMatchingsRS& r) {
       return r.m_VolumeID == volume.VolumeID && volume.FindQuestionMatching(r.m_QuestionID) == nullptr;
     });

@@ -1,4 +1,5 @@
 // The campaign archive (.qewx): one stream of records over CArchiveVersion.
+#include <filesystem>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -427,8 +428,36 @@ void CCampaign::ReadArchive(CArchiveVersion& ar, const std::string& path) {
         ReadEntry<CModalityMerging>(ar, CModalityMerging::classCModalityMerging));
 }
 
+namespace {
+
+// A save killed before its rename leaves ".<name>.<10 letters>.tmp" beside
+// the archive; the next save removes those of this archive only.
+void RemoveLeftTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(path);
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = "." + target.filename().string() + ".";
+  constexpr std::size_t kRandom = 10;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kRandom + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    bool random = true;
+    for (std::size_t i = prefix.size(); i < prefix.size() + kRandom; ++i)
+      random = random && ((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z'));
+    if (random && it->is_regular_file(ec)) found.push_back(it->path());
+  }
+  for (const auto& f : found) fs::remove(f, ec);
+}
+
+}  // namespace
+
 bool CCampaign::SaveArchive(const std::string& path) {
   m_lastArchiveError.clear();
+  RemoveLeftTemporaries(path);
   std::int32_t major = VersionMajor, minor = VersionMinor;
   SetVersionNumber(kProgramVersion);
   bool ok = false;

@@ -24,7 +24,7 @@ CDBStructure::~CDBStructure() { Close(); }
 void CDBStructure::Close() {
   DropRecordsets();
   m_layout.reset();
-  m_layoutFor = nullptr;
+  m_layoutKey.clear();
   if (m_db.IsOpen()) m_db.Close();
 }
 
@@ -235,6 +235,8 @@ bool CDBStructure::AddAgent(std::int32_t& newId, std::string_view surname,
 
 bool CDBStructure::SaveAgent(std::int32_t id, std::string_view surname,
                              std::string_view firstName) {
+  // -1 is the administrator, whom the agent list adds by itself: no row.
+  if (id == -1) return RequireOpen(true);
   return CreateAgent(id, surname, firstName);
 }
 

@@ -67,6 +67,8 @@ class CDBStructure : public CDBStructureVirtual {
   bool LireQuestions(CQuestionnaire& q, bool withDeleted = true);
   bool LireModalites(CQuestionnaire& q, bool withDeleted = true);
   bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  // The highest question and response codes of the file, deleted rows included.
+  bool GetHighestCodes(std::int32_t& question, std::int32_t& response);
   bool ReadFilters(CQuestionnaire& q);
   bool ReadScreens(CQuestionnaire& q);
   bool ReadInternetSettings(CQuestionnaire& q);
@@ -94,7 +96,7 @@ class CDBStructure : public CDBStructureVirtual {
                            std::vector<CInterviewTime>& ends) override;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag,
-                   const std::vector<std::int32_t>* touchedTables) override;
+                   const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
   bool DeleteAllInterviews(CQuestionnaire& q) override;
@@ -144,17 +146,25 @@ class CDBStructure : public CDBStructureVirtual {
   bool Report(const char* operation, const std::exception& e);
   void MarkProperties(bool dataChanged, bool structureChanged, int responseTablesUpToDate);
   const CInterviewLayout& Layout(CQuestionnaire& q);
+  std::unique_ptr<CInterviewLayout> BuildLayout(CQuestionnaire& q);
+  // The response tables' columns, as the layout depends on them.
+  std::string StructureKey();
+  // False (with the error set) when an answer of `m` has no field to go to.
+  bool CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
+                   const CMasqueSaisie& m);
   platform::jet::Recordset& TableRecordset(int n);
   void DropRecordsets();
   void CreateResponseTables(CQuestionnaire& q);
   void CompleteResponseTables(CQuestionnaire& q);
+  void RetypeField(const std::string& table, const CQuestion& e,
+                   const platform::jet::FieldDef& want);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
   void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
-                          const std::vector<std::int32_t>* touched, bool fresh);
+                          const CResponseTableList* touched, bool fresh);
 
   std::string m_path;
   platform::jet::Database m_db;
   std::unique_ptr<CInterviewLayout> m_layout;
-  const CQuestionnaire* m_layoutFor = nullptr;
+  std::string m_layoutKey;  // the questionnaire and file structure the layout was made for
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number
 };

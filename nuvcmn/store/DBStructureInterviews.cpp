@@ -1,7 +1,10 @@
 // Interviews in the response tables: layout, write, read, lists, deletions,
 // and the response structure.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -31,6 +34,15 @@ Recordset& CDBStructure::TableRecordset(int n) {
 
 namespace {
 
+// A number in C form, whatever the locale.
+bool ParseNumber(std::string_view t, double& v) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
+
 CSlotPlacement::Kind KindOf(const CQuestion& q) {
   if (q.EstBoucle())
     return q.GetTypeQuestion() == nuv::kLoopCounter ? CSlotPlacement::loopCounter
@@ -43,8 +55,67 @@ CSlotPlacement::Kind KindOf(const CQuestion& q) {
 
 }  // namespace
 
+namespace {
+
+// What the layout depends on in the questionnaire: every element's code,
+// kind, type, fields and tables, in order.
+std::string QuestionnaireKey(const CQuestionnaire& q) {
+  std::string key;
+  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 24);
+  char buf[96];
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& e = q.GetQuestion(i);
+    int n = std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%zu,%d,%d,%d,%d;", e.GetCodeQuestion(),
+                          e.GetTypeElement(), e.GetTypeQuestion(), e.m_storageFlag ? 1 : 0,
+                          AnswerFields(e).size(), e.m_responseTable, e.m_levelTable,
+                          q.DonnerNbreSousQuestion(i), e.EstBoucle() ? e.m_maxResponses : 0);
+    key.append(buf, static_cast<std::size_t>(n));
+    if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
+      std::vector<std::int32_t> items;
+      e.GetAllModalityCodes(items, true);
+      for (std::int32_t c : items) key += std::to_string(c) + ',';
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string CDBStructure::StructureKey() {
+  std::string key;
+  for (int n = 1;; ++n) {
+    std::string name = ResponseTableName(n);
+    if (!m_db.TableExists(name)) break;
+    key += '|';
+    for (const auto& f : m_db.GetTableDef(name).fields) {
+      key += f.name;
+      key += static_cast<char>('A' + static_cast<int>(f.type));
+    }
+  }
+  return key;
+}
+
 const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
-  if (m_layout && m_layoutFor == &q && m_layout->slotCount > 0) return *m_layout;
+  std::string key = QuestionnaireKey(q) + '#' + StructureKey();
+  if (m_layout && m_layoutKey == key) return *m_layout;
+  // Another writer may have changed the tables under the open recordsets.
+  DropRecordsets();
+  auto layout = BuildLayout(q);
+  if (!layout->missing.empty()) {
+    // The connection keeps table definitions from before another program's
+    // structure check; an empty rolled-back transaction makes it read them again.
+    m_db.BeginTrans();
+    m_db.Rollback();
+    DropRecordsets();
+    layout = BuildLayout(q);
+    key = QuestionnaireKey(q) + '#' + StructureKey();
+  }
+  m_layout = std::move(layout);
+  m_layoutKey = std::move(key);
+  return *m_layout;
+}
+
+std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
   auto layout = std::make_unique<CInterviewLayout>();
   CMasqueSaisie m(&q);
   m.Creer(0);
@@ -54,12 +125,26 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
     if (r.m_isIteration || r.m_questionIndex < 0) continue;
     const CQuestion& question = q.GetQuestion(r.m_questionIndex);
     if (question.EstBoucle()) layout->loopSlots.push_back(s);
-    int t = question.m_responseTable;
     std::vector<platform::jet::FieldDef> fields = AnswerFields(question);
-    if (t <= 0 || fields.empty()) continue;
+    if (fields.empty()) continue;
+    CSlotPlacement p;
+    p.slot = s;
+    p.question = r.m_questionIndex;
+    p.kind = KindOf(question);
+    if (p.kind == CSlotPlacement::loopCounter) p.maxCount = std::max<int>(question.m_maxResponses, 0);
+    // Enclosing iterations, innermost first; unsaved loops have no key.
+    CListe its;
+    m.EstReponseDansBoucles(s, its);
+    for (auto it = its.rbegin(); it != its.rend(); ++it) {
+      const CReponse& ir = m.GetReponse(*it);
+      if (!q.GetQuestion(ir.m_questionIndex).m_storageFlag) continue;
+      p.keys.push_back(ir.m_iterationCode);
+      p.order = ir.m_iterationOrder;
+      p.iterations.push_back(*it);
+    }
+    int t = question.m_responseTable;
     auto tit = layout->tables.find(t);
-    if (tit == layout->tables.end()) {
-      if (!m_db.TableExists(ResponseTableName(t))) continue;
+    if (tit == layout->tables.end() && t > 0 && m_db.TableExists(ResponseTableName(t))) {
       CTableLayout tl;
       tl.number = t;
       platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(t));
@@ -69,38 +154,93 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
       for (int i = 0; i < rs.FieldCount(); ++i) {
         tl.columns.push_back(rs.FieldName(i));
         tl.types.push_back(rs.FieldTypeAt(i));
-        std::int32_t id;
+        std::int32_t fid;
         int k;
         tl.answerLong.push_back(rs.FieldTypeAt(i) == FieldType::Long &&
-                                ParseFieldName(rs.FieldName(i), id, k));
+                                ParseFieldName(rs.FieldName(i), fid, k));
       }
       tit = layout->tables.emplace(t, std::move(tl)).first;
     }
-    CTableLayout& tl = tit->second;
-    CSlotPlacement p;
-    p.slot = s;
-    p.question = r.m_questionIndex;
+    bool placed = tit != layout->tables.end() &&
+                  static_cast<int>(p.keys.size()) + 1 == tit->second.keyCount;
+    if (placed) {
+      Recordset& rs = TableRecordset(t);
+      p.col0 = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
+      for (std::size_t k = 1; k < fields.size(); ++k)
+        p.cols.push_back(rs.FieldIndex(fields[k].name));
+      // Every field the element should have must be there with its type.
+      placed = p.col0 >= 0;
+      for (std::size_t k = 1; k < fields.size() && placed; ++k) {
+        int c = p.cols[k - 1];
+        placed = c >= 0 && tit->second.types[static_cast<std::size_t>(c)] == fields[k].type;
+      }
+    }
+    if (!placed) {
+      layout->missing.push_back({s, r.m_questionIndex});
+      continue;
+    }
     p.table = t;
-    p.kind = KindOf(question);
-    std::vector<std::int16_t> orders;
-    m.GetLoopKeys(s, p.keys, &orders);
-    if (static_cast<int>(p.keys.size()) + 1 != tl.keyCount) continue;  // table of another level
-    p.order = orders.empty() ? 0 : orders.back();
-    CListe its;
-    m.EstReponseDansBoucles(s, its);
-    p.iterations.assign(its.begin(), its.end());
-    Recordset& rs = TableRecordset(t);
-    p.col0 = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
-    for (std::size_t k = 1; k < fields.size(); ++k) p.cols.push_back(rs.FieldIndex(fields[k].name));
-    std::vector<std::int32_t> key{r.m_questionIndex};
-    key.insert(key.end(), p.keys.begin(), p.keys.end());
-    layout->byKey[key] = static_cast<int>(layout->slots.size());
-    tl.placements.push_back(static_cast<int>(layout->slots.size()));
+    std::vector<std::int32_t> byKey{r.m_questionIndex};
+    byKey.insert(byKey.end(), p.keys.begin(), p.keys.end());
+    int index = static_cast<int>(layout->slots.size());
+    auto [bit, first] = layout->byKey.emplace(byKey, index);
+    p.group = bit->second;
+    layout->groups[p.group].push_back(index);
+    if (first) tit->second.placements.push_back(index);
     layout->slots.push_back(std::move(p));
   }
-  m_layout = std::move(layout);
-  m_layoutFor = &q;
-  return *m_layout;
+  // Single-member groups need no bookkeeping.
+  for (auto it = layout->groups.begin(); it != layout->groups.end();)
+    it = it->second.size() < 2 ? layout->groups.erase(it) : std::next(it);
+  return layout;
+}
+
+namespace {
+
+bool SameAnswer(const CReponse& a, const CReponse& b) {
+  return a.m_codes == b.m_codes && a.m_text == b.m_text;
+}
+
+std::string QuestionName(const CQuestionnaire& q, int index) {
+  const CQuestion& e = q.GetQuestion(index);
+  return "« " + e.GetShortcut() + " » (" + std::to_string(e.GetCodeQuestion()) + ")";
+}
+
+}  // namespace
+
+bool CDBStructure::CheckPlaced(const CInterviewLayout& layout, const CQuestionnaire& q,
+                               const CMasqueSaisie& m) {
+  auto missing = [&](int question) {
+    return Fail("La question " + QuestionName(q, question) +
+                " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+                "réponses.");
+  };
+  for (const CMissingSlot& s : layout.missing)
+    if (m.GetReponse(s.slot).EstTypeReponseLisible()) return missing(s.question);
+  for (const CSlotPlacement& p : layout.slots) {
+    const CReponse& r = m.GetReponse(p.slot);
+    if (!r.EstTypeReponseLisible()) continue;
+    if ((p.kind == CSlotPlacement::closed || p.kind == CSlotPlacement::loopItems) &&
+        r.m_codes.size() > p.cols.size())
+      return missing(p.question);
+    if (p.kind == CSlotPlacement::loopCounter && static_cast<int>(r.m_codes.size()) > p.maxCount)
+      return missing(p.question);
+  }
+  // One field serves every iteration of an unsaved loop: they must agree.
+  for (const auto& [first, members] : layout.groups) {
+    const CReponse* seen = nullptr;
+    for (int pi : members) {
+      const CReponse& r = m.GetReponse(layout.slots[static_cast<std::size_t>(pi)].slot);
+      if (!r.EstTypeReponseLisible()) continue;
+      if (seen && !SameAnswer(*seen, r))
+        return Fail("La question " +
+                    QuestionName(q, layout.slots[static_cast<std::size_t>(pi)].question) +
+                    " a des réponses différentes selon les itérations d'une boucle non "
+                    "sauvegardée : une seule peut être enregistrée.");
+      seen = &r;
+    }
+  }
+  return true;
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -136,7 +276,9 @@ void PutSlot(const CSlotPlacement& p, const CReponse& r, std::vector<Value>& row
       break;
     case CSlotPlacement::number: {
       double v = kRealNoValue;
-      if (!r.m_text.empty() && !CStaticTools::EstDouble(r.m_text, v, true)) v = kRealNoValue;
+      if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
+          !CStaticTools::EstDouble(r.m_text, v, true))
+        v = kRealNoValue;
       put(0, Value::Double(v));
       break;
     }
@@ -179,13 +321,23 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
     if (!inChosenIteration) continue;
     auto it = rows.find(p.keys);
     if (it == rows.end()) it = rows.emplace(p.keys, std::make_pair(EmptyRow(tl), p.order)).first;
-    PutSlot(p, m.GetReponse(p.slot), it->second.first);
+    const CReponse* r = &m.GetReponse(p.slot);
+    // A group (inside an unsaved loop) writes its first answered member.
+    if (auto g = layout.groups.find(pi); g != layout.groups.end())
+      for (int member : g->second) {
+        const CReponse& mr = m.GetReponse(layout.slots[static_cast<std::size_t>(member)].slot);
+        if (Answered(mr)) {
+          r = &mr;
+          break;
+        }
+      }
+    PutSlot(p, *r, it->second.first);
   }
   return rows;
 }
 
-bool Touched(const std::vector<std::int32_t>* touched, int number) {
-  return !touched || std::find(touched->begin(), touched->end(), number - 1) != touched->end();
+bool Touched(const CResponseTableList* touched, int number) {
+  return !touched || touched->Contains(number);
 }
 
 }  // namespace
@@ -193,7 +345,7 @@ bool Touched(const std::vector<std::int32_t>* touched, int number) {
 // The answer fields of table 1 go with the interview columns; the other
 // tables' rows of the interview are replaced.
 void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m,
-                                      std::int32_t id, const std::vector<std::int32_t>* touched,
+                                      std::int32_t id, const CResponseTableList* touched,
                                       bool fresh) {
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
@@ -219,15 +371,23 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
 
 bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                std::int32_t seed, std::int32_t agent, bool completed, bool,
-                               const std::vector<std::int32_t>* touchedTables) {
+                               const CResponseTableList* touchedTables) {
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
     return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
-  if (m.GetNbreReponse() != Layout(q).slotCount)
-    return Fail("L'interview ne correspond pas au questionnaire.");
   std::int32_t newId = id;
+  std::string refused;
   bool ok = Transaction("WriteMasque", [&] {
+    // Laid out inside the transaction: the tables cannot change under it.
     const CInterviewLayout& layout = Layout(q);
+    if (m.GetNbreReponse() != layout.slotCount) {
+      refused = "L'interview ne correspond pas au questionnaire.";
+      return;
+    }
+    if (!CheckPlaced(layout, q, m)) {
+      refused = GetLastError();
+      return;
+    }
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
     if (!fresh) {
@@ -259,6 +419,7 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
     WriteInterviewRows(layout, m, newId, touchedTables, fresh);
   });
   if (!ok) return false;
+  if (!refused.empty()) return Fail(refused);
   id = newId;
   m.SetInterviewId(newId);
   m.SetSeed(seed);
@@ -271,7 +432,8 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
 
 namespace {
 
-void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
+// False when the stored value cannot be an answer of the slot (a damaged count).
+bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   const Value v0 = p.col0 >= 0 ? rs.GetField(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
     return k < p.cols.size() && p.cols[k] >= 0 ? rs.GetField(p.cols[k]) : Value();
@@ -325,7 +487,10 @@ void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
       Value v = col(0);
       if (!v.IsNull()) {
         answered = true;
-        long n = std::lround(v.ToDouble(0));
+        // Bounded before the loop: the count comes from the file.
+        double d = v.ToDouble(-1);
+        if (!std::isfinite(d) || d < 0 || d > static_cast<double>(p.maxCount)) return false;
+        long n = std::lround(d);
         for (long k = 1; k <= n; ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
       }
       break;
@@ -333,6 +498,7 @@ void TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   }
   r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
   r.m_duration = answered && !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
+  return true;
 }
 
 }  // namespace
@@ -382,7 +548,9 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          TakeSlot(p, rs, *m.GetAdrReponse(p.slot));
+          if (!TakeSlot(p, rs, *m.GetAdrReponse(p.slot)))
+            return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
+                        "pour la question " + QuestionName(*q, p.question) + ".");
         }
         if (number == 1) break;
       }
@@ -528,62 +696,122 @@ void CDBStructure::CreateResponseTables(CQuestionnaire& q) {
   RecordTableNumbers(m_db, q, &plan);
 }
 
+namespace {
+
+std::string NumberText(double v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+// One stored answer value in a field of another type, without loss: false
+// when it has no faithful form there. `date`: the new field holds dates.
+bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out) {
+  out = Value();
+  bool empty = v.IsNull() || (v.IsNumeric() && v.ToDouble(0) == kCodeEmptySlot);
+  if (to == FieldType::Long) {
+    if (empty) {
+      out = Value::Long(kCodeEmptySlot);
+      return true;
+    }
+    double d;
+    if (v.Type() == platform::jet::VarType::Text) {
+      if (!ParseNumber(v.ToText(), d)) return false;
+    } else {
+      d = v.ToDouble(0);
+    }
+    if (d == kRealNoValue) {
+      out = Value::Long(kCodeEmptySlot);
+      return true;
+    }
+    if (!(d == std::floor(d) && d >= -2147483647.0 && d <= 2147483647.0)) return false;
+    out = Value::Long(static_cast<std::int32_t>(d));
+    return true;
+  }
+  if (empty) return true;  // Null: not asked
+  if (to == FieldType::Double) {
+    if (v.Type() != platform::jet::VarType::Text) {
+      out = Value::Double(v.ToDouble(0));
+      return true;
+    }
+    std::string t = v.ToText();
+    double d = kRealNoValue;
+    if (!t.empty() && !(date && CMasqueSaisie::ParseDate(t, 0, d)) && !ParseNumber(t, d))
+      return false;
+    out = Value::Double(d);
+    return true;
+  }
+  // Text: numbers and codes in C form.
+  if (v.Type() == platform::jet::VarType::Text) {
+    out = v;
+    return true;
+  }
+  double d = v.ToDouble(0);
+  out = Value::Text(d == kRealNoValue ? std::string() : NumberText(d));
+  return true;
+}
+
+}  // namespace
+
+// A field whose question changed kind gets its new type in the check's
+// transaction, each stored value converted; a value without a faithful form
+// fails the whole check.
+void CDBStructure::RetypeField(const std::string& table, const CQuestion& e,
+                               const platform::jet::FieldDef& want) {
+  const bool date = e.GetTypeQuestion() == nuv::kTypeDate && !e.EstBoucle();
+  std::vector<Value> converted;
+  std::set<std::int32_t> refused;
+  {
+    Recordset rs = m_db.OpenRecordset(table, platform::jet::dbOpenTable);
+    rs.SetIndex(kPrimaryKey);
+    const int c = rs.FieldIndex(want.name);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      Value out;
+      if (!ConvertAnswer(rs.GetField(c), want.type, date, out))
+        refused.insert(rs.GetField(0).ToLong(0));
+      converted.push_back(std::move(out));
+    }
+  }
+  if (!refused.empty())
+    throw std::runtime_error("La question « " + e.GetShortcut() + " » (" +
+                             std::to_string(e.GetCodeQuestion()) + ") ne peut pas changer de type : " + std::to_string(refused.size()) +
+                             " interview(s) ont une réponse sans équivalent dans le nouveau type.");
+  DropRecordsets();
+  m_db.DeleteField(table, want.name);
+  m_db.AddField(table, want);
+  Recordset rs = m_db.OpenRecordset(table, platform::jet::dbOpenTable);
+  rs.SetIndex(kPrimaryKey);
+  std::size_t i = 0;
+  for (rs.MoveFirst(); !rs.IsEOF() && i < converted.size(); rs.MoveNext(), ++i) {
+    if (converted[i].IsNull()) continue;
+    rs.Edit();
+    rs.SetField(want.name, converted[i]);
+    rs.Update();
+  }
+}
+
 // With interviews in the file: fields are only added, never moved; a new
 // element goes to the last table of its level (a new one past 80 fields).
 void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
-  int count = GetResponseTableCount();
-  auto keysOf = [&](int n) {
+  std::vector<CFileTable> file;
+  for (int n = 1; m_db.TableExists(ResponseTableName(n)); ++n) {
     platform::jet::TableDef d = m_db.GetTableDef(ResponseTableName(n));
-    int k = 0;
-    while (d.FindField(KeyName(k + 1))) ++k;
-    return std::make_pair(k, d);
-  };
-  auto newTable = [&](int keyCount) {
-    m_db.CreateTable(ResponseTableDef(++count, keyCount));
-    return count;
-  };
-  // The last table of each loop's inner level, and of level 0.
-  std::vector<int> open(static_cast<std::size_t>(q.GetNbreQuestion()), 0);
-  int level0 = 0;
-  for (int n = count; n >= 1 && level0 == 0; --n)
-    if (keysOf(n).first == 1) level0 = n;
-  if (level0 == 0) level0 = newTable(1);
-  std::function<void(int, int, int&, int)> place = [&](int first, int last, int& current,
-                                                       int keyCount) {
-    for (int i = first; i <= last; ++i) {
-      CQuestion* e = q.GetAdrQuestion(i);
-      std::vector<platform::jet::FieldDef> fields = AnswerFields(*e);
-      if (!fields.empty()) {
-        int t = e->m_responseTable;
-        bool usable = t >= 1 && t <= count && keysOf(t).first == keyCount;
-        if (!usable) t = current;
-        auto [k, def] = keysOf(t);
-        for (const auto& f : fields) {
-          const platform::jet::FieldDef* have = def.FindField(f.name);
-          if (have && have->type != f.type && f.type == FieldType::Double) {
-            m_db.DeleteField(def.name, f.name);  // a field of the wrong kind cannot hold the answer
-            have = nullptr;
-          }
-          if (!have) m_db.AddField(def.name, f);
-        }
-        e->m_responseTable = static_cast<std::int16_t>(t);
-        if (t == current &&
-            static_cast<int>(m_db.GetTableDef(def.name).fields.size()) > kMaxFieldsBeforeNewTable)
-          current = newTable(keyCount);
-      }
-      if (e->EstBoucle()) {
-        int n = q.DonnerNbreSousQuestion(i);
-        int inner = e->m_levelTable;
-        if (!(inner >= 1 && inner <= count && keysOf(inner).first == keyCount + 1))
-          inner = newTable(keyCount + 1);
-        place(i + 1, i + n, inner, keyCount + 1);
-        e->m_levelTable = static_cast<std::int16_t>(inner);
-        i += n;
-      }
-    }
-  };
-  int current = level0;
-  place(0, q.GetNbreQuestion() - 1, current, 1);
+    CFileTable t;
+    t.number = n;
+    t.keyCount = 0;
+    while (d.FindField(KeyName(t.keyCount + 1))) ++t.keyCount;
+    t.fields = std::move(d.fields);
+    file.push_back(std::move(t));
+  }
+  CIncrementalPlan plan = PlanIncrementalPlacement(file, q);
+  for (const auto& t : plan.newTables) m_db.CreateTable(t);
+  for (const auto& f : plan.fields) {
+    if (f.retype)
+      RetypeField(ResponseTableName(f.table), q.GetQuestion(f.question), f.def);
+    else
+      m_db.AddField(ResponseTableName(f.table), f.def);
+  }
+  ApplyPlacement(plan, q);
   RecordTableNumbers(m_db, q, nullptr);
 }
 

@@ -18,6 +18,7 @@ using namespace nuv::qes;
 using namespace nuv::qes::detail;
 using nuv::detail::ReadFields;
 using nuv::detail::WriteFields;
+using platform::jet::Bracket;
 
 namespace {
 
@@ -139,17 +140,48 @@ bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
         "ExpDebut",           "ExpLongueur",    "ExpEspacement", "EstEntete",
         "ExpressionCalculee", "EstOrthographe", "EstQuota",      "NroTableReponseReference"};
     std::map<std::int32_t, std::vector<Value>> foreign;
-    std::set<std::int32_t> kept;
-    for (int i = 0; i < q.GetNbreQuestion(); ++i) kept.insert(q.GetQuestion(i).GetCodeQuestion());
+    std::set<std::int32_t> kept, keptResponses;
+    for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+      const CQuestion& e = q.GetQuestion(i);
+      kept.insert(e.GetCodeQuestion());
+      for (int k = 0; k < e.GetNbreModalite(); ++k) keptResponses.insert(e.GetModalite(k).GetCode());
+    }
+    // Rows flagged deleted (EstSupprime) are not in the model but still hold
+    // answers: they and their fields survive the save. A response the model
+    // no longer has, of a question it still has, is kept flagged.
+    std::vector<std::vector<Value>> flaggedQuestions, keptModalites;
+    std::set<std::int32_t> flagged;
     {
       Recordset old = m_db.OpenRecordset(kQuestionnaire);
       std::vector<std::pair<std::int32_t, int>> removed;
+      const int deletedColumn = old.FieldIndex("EstSupprime");
       for (old.MoveFirst(); !old.IsEOF(); old.MoveNext()) {
         std::int32_t code = old.GetLong("CodeQuestion", 0);
         auto& keep = foreign[code];
         for (const char* c : kForeign)
           keep.push_back(old.FieldIndex(c) >= 0 ? old.GetField(c) : Value());
-        if (!kept.count(code)) removed.emplace_back(code, old.GetLong("NroTableReponse", 0));
+        if (kept.count(code)) continue;
+        const Value deleted = deletedColumn >= 0 ? old.GetField(deletedColumn) : Value::Long(0);
+        if (deleted.IsNull() || deleted.ToLong(1) != 0) {
+          flagged.insert(code);
+          std::vector<Value> row;
+          for (int c = 0; c < old.FieldCount(); ++c) row.push_back(old.GetField(c));
+          flaggedQuestions.push_back(std::move(row));
+        } else {
+          removed.emplace_back(code, old.GetLong("NroTableReponse", 0));
+        }
+      }
+      Recordset oldResponses = m_db.OpenRecordset(kModalite);
+      const int flagColumn = oldResponses.FieldIndex("EstSupprime");
+      for (oldResponses.MoveFirst(); !oldResponses.IsEOF(); oldResponses.MoveNext()) {
+        std::int32_t question = oldResponses.GetLong("CodeQuestion", 0);
+        std::int32_t code = oldResponses.GetLong("CodeModalite", 0);
+        bool ofFlagged = flagged.count(question) != 0;
+        if (!ofFlagged && !(kept.count(question) && !keptResponses.count(code))) continue;
+        std::vector<Value> row;
+        for (int c = 0; c < oldResponses.FieldCount(); ++c) row.push_back(oldResponses.GetField(c));
+        if (!ofFlagged && flagColumn >= 0) row[static_cast<std::size_t>(flagColumn)] = Bool(true);
+        keptModalites.push_back(std::move(row));
       }
       for (const auto& [code, table] : removed) {
         CQuestion gone;
@@ -230,6 +262,14 @@ bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
         rm.Update();
       }
     }
+    auto restore = [](Recordset& rs, const std::vector<Value>& row) {
+      rs.AddNew();
+      for (std::size_t c = 0; c < row.size(); ++c)
+        if (!row[c].IsNull()) rs.SetField(static_cast<int>(c), row[c]);
+      rs.Update();
+    };
+    for (const auto& row : flaggedQuestions) restore(rq, row);
+    for (const auto& row : keptModalites) restore(rm, row);
     std::vector<const CLanguage*> languages;
     for (int i = 0; i < q.GetLanguageCount(); ++i) languages.push_back(&q.GetLanguage(i));
     WriteObjectTable<CLanguage>(m_db, kLangue, "LanguageId", languages, [](const CLanguage& l) {
@@ -770,7 +810,10 @@ bool CDBStructure::LireQuestions(CQuestionnaire& q, bool) {
     bool withData = rs.FieldIndex(kModelData) >= 0;
     const std::uint32_t lang = CaptionLanguage(q);
     int warnings = 0;
+    std::int32_t highest = 0;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      // Deleted rows still hold answers: their codes are never given again.
+      highest = std::max(highest, rs.GetLong("CodeQuestion", 0));
       const Value& deleted = rs.GetField("EstSupprime");
       if (deleted.IsNull() || deleted.ToLong(1) != 0) continue;
       auto e = std::make_unique<CQuestion>();
@@ -830,7 +873,7 @@ bool CDBStructure::LireQuestions(CQuestionnaire& q, bool) {
           static_cast<std::int16_t>(GetFieldValueLong(rs, "NroTableReponseBoucle", 0));
       q.AddQuestion(std::move(e));
     }
-    q.m_lastQuestionId = std::max(lastId, q.m_lastQuestionId);
+    q.m_lastQuestionId = std::max({lastId, q.m_lastQuestionId, highest});
     q.m_lastResponseId = lastResponse;
     return true;
   } catch (const std::exception& e) {
@@ -849,6 +892,7 @@ bool CDBStructure::LireModalites(CQuestionnaire& q, bool) {
     int warnings = 0;
     std::int32_t highest = q.m_lastResponseId;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      highest = std::max(highest, rs.GetLong("CodeModalite", 0));
       const Value& deleted = rs.GetField("EstSupprime");
       if (!deleted.IsNull() && deleted.ToLong(0) != 0) continue;
       if (deleted.IsNull() && !withData) continue;
@@ -870,5 +914,26 @@ bool CDBStructure::LireModalites(CQuestionnaire& q, bool) {
     return true;
   } catch (const std::exception& e) {
     return Report("LireModalites", e);
+  }
+}
+
+bool CDBStructure::GetHighestCodes(std::int32_t& question, std::int32_t& response) {
+  question = response = 0;
+  if (!RequireOpen(false)) return false;
+  try {
+    auto highest = [&](const char* table, const char* column) {
+      std::int32_t h = 0;
+      if (!m_db.TableExists(table)) return h;
+      Recordset rs = m_db.OpenRecordset(std::string("SELECT MAX(") + Bracket(column) + ") FROM " +
+                                            Bracket(table),
+                                        platform::jet::dbOpenSnapshot);
+      if (!rs.IsEOF()) h = rs.GetField(0).ToLong(0);
+      return h;
+    };
+    question = highest(kQuestionnaire, "CodeQuestion");
+    response = highest(kModalite, "CodeModalite");
+    return true;
+  } catch (const std::exception& e) {
+    return Report("GetHighestCodes", e);
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvcmn/ResponseTableList.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
 class CQuestionnaire;
@@ -42,11 +43,12 @@ class CDBStructureVirtual {
   virtual bool VerifyResponseStructure(CQuestionnaire& q) = 0;
   // Writes one interview. `id` <= 0 (0 or -1): a new interview, `id` gets the
   // store's number; an unknown id > 0 is created with that number. `seed`
-  // and `agent` go to the interview record. `touchedTables` (table number
-  // - 1, ascending) limits the rewrite to those response tables; null = all.
+  // and `agent` go to the interview record. `touchedTables` (table numbers
+  // from 1, as GetResponseTableList gives them) limits the rewrite to those
+  // response tables; null = all.
   virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
                            std::int32_t seed, std::int32_t agent, bool completed, bool flag,
-                           const std::vector<std::int32_t>* touchedTables) = 0;
+                           const CResponseTableList* touchedTables) = 0;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag) {
     return WriteMasque(q, interview, id, seed, agent, completed, flag, nullptr);

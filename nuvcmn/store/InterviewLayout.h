@@ -19,7 +19,17 @@ struct CSlotPlacement {
   std::vector<int> cols;           // columns of ";1" .. ";N" (-1 for a field the table lacks)
   std::vector<std::int32_t> keys;  // iteration codes, outermost first
   std::int16_t order = 0;          // 1-based position of the innermost iteration
-  std::vector<int> iterations;     // enclosing iteration slots
+  std::vector<int> iterations;     // enclosing iteration slots of saved loops
+  int maxCount = 0;                // counter loops: the iterations the interview has
+  // Inside unsaved loops one field serves every iteration: the placements of
+  // one question and keys form a group; `group` is its first placement.
+  int group = -1;
+};
+
+// An answer slot whose question has fields in no table of its level.
+struct CMissingSlot {
+  int slot = 0;
+  int question = 0;
 };
 
 struct CTableLayout {
@@ -38,4 +48,6 @@ struct CInterviewLayout {
   // {question index, iteration codes...} -> placement index.
   std::map<std::vector<std::int32_t>, int> byKey;
   std::vector<int> loopSlots;  // slots of loops (for the iterations' state)
+  std::vector<CMissingSlot> missing;
+  std::map<int, std::vector<int>> groups;  // first placement -> every placement of its group
 };

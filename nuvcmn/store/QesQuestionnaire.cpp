@@ -1,4 +1,5 @@
 // CQuestionnaire's .qes side: ReadFromQesFormat, SaveToQesFormat, SauverEcrans.
+#include <algorithm>
 #include <filesystem>
 
 #include "nuvcmn/Questionnaire.h"
@@ -43,6 +44,13 @@ bool CQuestionnaire::ReadFromQesFormat(const std::string& path, bool f1, bool f2
   if (!ok) {
     SetLastError(QuestionnaireError::StoreUnavailable, store.GetLastError());
     return false;
+  }
+  // New ids go above every code of the file, deleted rows included (the
+  // header read last may hold lower counters).
+  std::int32_t highestQuestion = 0, highestResponse = 0;
+  if (store.GetHighestCodes(highestQuestion, highestResponse)) {
+    q.m_lastQuestionId = std::max(q.m_lastQuestionId, highestQuestion);
+    q.m_lastResponseId = std::max(q.m_lastResponseId, highestResponse);
   }
   *this = std::move(q);
   if (GetFileVersion() > kNewestFileVersion)

@@ -1,6 +1,8 @@
 #include "nuvcmn/store/ResponsePlanner.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/QesSchema.h"
@@ -52,6 +54,12 @@ std::vector<FieldDef> AnswerFields(const CQuestion& q) {
   return f;
 }
 
+int CountedFieldCount(const TableDef& t) {
+  int n = static_cast<int>(t.fields.size());
+  if (t.name == ResponseTableName(1) && t.FindField("LanguageId")) --n;
+  return n;
+}
+
 namespace {
 
 class Planner {
@@ -80,10 +88,8 @@ class Planner {
       const CQuestion& e = m_q.GetQuestion(i);
       CElementPlacement& p = m_plan.elements[static_cast<std::size_t>(i)];
       p.level = keyCount - 1;
-      if (!e.m_storageFlag) {
-        if (e.EstBoucle()) i += m_q.DonnerNbreSousQuestion(i);
-        continue;
-      }
+      // An unsaved loop alone is skipped: its inner elements follow at this level.
+      if (!e.m_storageFlag) continue;
       p.fields = AnswerFields(e);
       if (!p.fields.empty()) {
         p.table = static_cast<std::int16_t>(current);
@@ -107,7 +113,7 @@ class Planner {
         if (source >= 0) m_plan.elements[static_cast<std::size_t>(source)].loopTable = p.loopTable;
         i += n;
       }
-      if (static_cast<int>(Table(current).fields.size()) > kMaxFieldsBeforeNewTable)
+      if (CountedFieldCount(Table(current)) > kMaxFieldsBeforeNewTable)
         current = Open(keyCount);
     }
   }
@@ -133,6 +139,159 @@ class Planner {
 }  // namespace
 
 CResponsePlan PlanResponseTables(const CQuestionnaire& q) { return Planner(q).Run(); }
+
+namespace {
+
+class IncrementalPlanner {
+ public:
+  IncrementalPlanner(const std::vector<CFileTable>& file, const CQuestionnaire& q)
+      : m_q(q), m_tables(file) {
+    std::sort(m_tables.begin(), m_tables.end(),
+              [](const CFileTable& a, const CFileTable& b) { return a.number < b.number; });
+    for (const auto& t : m_tables) {
+      m_count = std::max(m_count, t.number);
+      for (const auto& f : t.fields) {
+        std::int32_t id;
+        int k;
+        if (ParseFieldName(f.name, id, k)) m_holders[id].push_back(t.number);
+      }
+    }
+    m_plan.elements.resize(static_cast<std::size_t>(q.GetNbreQuestion()));
+  }
+
+  CIncrementalPlan Run() {
+    int level0 = 0;
+    for (auto it = m_tables.rbegin(); it != m_tables.rend() && level0 == 0; ++it)
+      if (it->keyCount == 1) level0 = it->number;
+    if (level0 == 0) level0 = Open(1);
+    Place(0, m_q.GetNbreQuestion() - 1, level0, 1);
+    return std::move(m_plan);
+  }
+
+ private:
+  CFileTable* Table(int n) {
+    for (auto& t : m_tables)
+      if (t.number == n) return &t;
+    return nullptr;
+  }
+  int Open(int keyCount) {
+    platform::jet::TableDef def = ResponseTableDef(++m_count, keyCount);
+    m_tables.push_back({m_count, keyCount, def.fields});
+    m_plan.newTables.push_back(std::move(def));
+    return m_count;
+  }
+  // The last table of the level holding fields of the element.
+  int Holder(const CQuestion& e, int keyCount) {
+    auto it = m_holders.find(e.GetCodeQuestion());
+    if (it == m_holders.end()) return 0;
+    int found = 0;
+    for (int n : it->second)
+      if (const CFileTable* t = Table(n); t && t->keyCount == keyCount) found = std::max(found, n);
+    return found;
+  }
+  // The last table of the inner level where elements of the loop at `i` are.
+  int InnerHolder(int i, int keyCount) {
+    int found = 0;
+    int n = m_q.DonnerNbreSousQuestion(i);
+    for (int k = i + 1; k <= i + n; ++k) found = std::max(found, Holder(m_q.GetQuestion(k), keyCount));
+    return found;
+  }
+
+  void Place(int first, int last, int& current, int keyCount) {
+    for (int i = first; i <= last; ++i) {
+      const CQuestion& e = m_q.GetQuestion(i);
+      CElementPlacement& p = m_plan.elements[static_cast<std::size_t>(i)];
+      p.level = keyCount - 1;
+      if (!e.m_storageFlag) continue;  // an unsaved loop alone: its elements stay at this level
+      p.fields = AnswerFields(e);
+      if (!p.fields.empty()) {
+        int t = Holder(e, keyCount);
+        if (t == 0) t = current;
+        CFileTable& table = *Table(t);
+        for (const auto& f : p.fields) {
+          auto have = std::find_if(table.fields.begin(), table.fields.end(),
+                                   [&](const FieldDef& d) { return SameFieldName(d.name, f.name); });
+          if (have == table.fields.end()) {
+            table.fields.push_back(f);
+            m_plan.fields.push_back({t, i, f, false});
+          } else if (have->type != f.type) {
+            *have = f;
+            m_plan.fields.push_back({t, i, f, true});
+          }
+        }
+        p.table = static_cast<std::int16_t>(t);
+        if (t == current && Counted(table) > kMaxFieldsBeforeNewTable) current = Open(keyCount);
+      }
+      if (e.EstBoucle()) {
+        int n = m_q.DonnerNbreSousQuestion(i);
+        int inner = InnerHolder(i, keyCount + 1);
+        int source = LinkedSource(i);
+        if (source >= 0) {
+          const CElementPlacement& sp = m_plan.elements[static_cast<std::size_t>(source)];
+          if (inner == 0 || inner < sp.loopTable) inner = sp.loopTable;
+          p.reference = sp.reference;
+        }
+        if (inner == 0) inner = Open(keyCount + 1);
+        if (p.reference == 0) p.reference = static_cast<std::int16_t>(inner);
+        Place(i + 1, i + n, inner, keyCount + 1);
+        p.loopTable = static_cast<std::int16_t>(inner);
+        if (source >= 0) m_plan.elements[static_cast<std::size_t>(source)].loopTable = p.loopTable;
+        i += n;
+      }
+    }
+  }
+
+  int LinkedSource(int i) const {
+    const CQuestion& e = m_q.GetQuestion(i);
+    if (!e.m_levelLink || e.m_linkSource == 0) return -1;
+    int s;
+    if (!m_q.FindQuestionById(e.m_linkSource, s) || s >= i) return -1;
+    const CElementPlacement& sp = m_plan.elements[static_cast<std::size_t>(s)];
+    if (!m_q.GetQuestion(s).EstBoucle() || sp.loopTable == 0 ||
+        sp.level != m_plan.elements[static_cast<std::size_t>(i)].level)
+      return -1;
+    return s;
+  }
+
+  static int Counted(const CFileTable& t) {
+    int n = static_cast<int>(t.fields.size());
+    if (t.number == 1 && std::any_of(t.fields.begin(), t.fields.end(), [](const FieldDef& f) {
+          return f.name == "LanguageId";
+        }))
+      --n;
+    return n;
+  }
+
+  static bool SameFieldName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+
+  const CQuestionnaire& m_q;
+  std::vector<CFileTable> m_tables;
+  std::map<std::int32_t, std::vector<int>> m_holders;  // question code -> tables with its fields
+  int m_count = 0;
+  CIncrementalPlan m_plan;
+};
+
+}  // namespace
+
+CIncrementalPlan PlanIncrementalPlacement(const std::vector<CFileTable>& file,
+                                          const CQuestionnaire& q) {
+  return IncrementalPlanner(file, q).Run();
+}
+
+void ApplyPlacement(const CIncrementalPlan& plan, CQuestionnaire& q) {
+  for (int i = 0; i < q.GetNbreQuestion() && i < static_cast<int>(plan.elements.size()); ++i) {
+    CQuestion* e = q.GetAdrQuestion(i);
+    const CElementPlacement& p = plan.elements[static_cast<std::size_t>(i)];
+    e->m_responseTable = p.table;
+    e->m_levelTable = p.loopTable;
+  }
+}
 
 void ApplyPlacement(const CResponsePlan& plan, CQuestionnaire& q) {
   for (int i = 0; i < q.GetNbreQuestion() && i < static_cast<int>(plan.elements.size()); ++i) {

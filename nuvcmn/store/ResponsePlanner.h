@@ -9,7 +9,8 @@
 // A loop opens a new table for its inner level, numbered when it opens, so
 // numbers of different levels interleave in questionnaire order; a loop
 // linked by level to an earlier loop of the same level continues that loop's
-// inner table. Elements not saved get no field.
+// inner table. Elements not saved get no field; an unsaved loop is skipped
+// alone, its inner elements going on at the loop's own level.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +44,44 @@ std::vector<platform::jet::FieldDef> AnswerFields(const CQuestion& q);
 // loops other than counters), 0 otherwise.
 int CodeFieldCount(const CQuestion& q);
 
+// The fields the 80-field rule counts: keys, interview columns and answer
+// fields; table 1's `LanguageId` (ours alone) is not counted.
+int CountedFieldCount(const platform::jet::TableDef& t);
+
 CResponsePlan PlanResponseTables(const CQuestionnaire& q);
+
+// A response table as the file has it.
+struct CFileTable {
+  int number = 0;
+  int keyCount = 1;
+  std::vector<platform::jet::FieldDef> fields;
+};
+
+// What a file holding interviews needs for a questionnaire: tables and
+// fields are only added (or re-typed), never moved or removed.
+struct CIncrementalPlan {
+  struct Field {
+    int table = 0;
+    int question = 0;  // question index
+    platform::jet::FieldDef def;
+    bool retype = false;  // the field exists with another type
+  };
+  std::vector<platform::jet::TableDef> newTables;
+  std::vector<Field> fields;                // in the order to apply
+  std::vector<CElementPlacement> elements;  // by question index (table, reference, loopTable)
+};
+
+// Places a questionnaire into a file's tables: an element goes where the
+// file holds its "<code>;k" fields at its level (whatever numbers the model
+// carries, as a questionnaire from elsewhere has its own); a new element goes
+// to the last table of its level, a new table past 80 fields; a loop whose
+// inner elements have no fields yet gets a new table. Pure: the caller
+// applies the result in one transaction.
+CIncrementalPlan PlanIncrementalPlacement(const std::vector<CFileTable>& file,
+                                          const CQuestionnaire& q);
 
 // Writes the plan's table numbers into the questionnaire's elements.
 void ApplyPlacement(const CResponsePlan& plan, CQuestionnaire& q);
+void ApplyPlacement(const CIncrementalPlan& plan, CQuestionnaire& q);
 
 }  // namespace nuv::qes

@@ -203,7 +203,7 @@ TEST(Model, CreateWorkingSubQuestionnaire) {
   q.GetAdrQuestion(1)->m_responseTable = 2;
   q.GetAdrQuestion(3)->m_responseTable = 1;
   q.GetAdrQuestion(4)->m_responseTable = 2;
-  EXPECT_EQ(q.GetResponseTableList({1, 3, 4, 0}), (std::vector<std::int16_t>{2, 1}));
+  EXPECT_EQ(q.GetResponseTableList({1, 3, 4, 0}).Tables(), (std::vector<std::int16_t>{2, 1}));
 }
 
 TEST(Model, DeepCopyAndMove) {

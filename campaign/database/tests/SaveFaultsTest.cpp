@@ -219,6 +219,35 @@ TEST_F(SaveFaults, AResponseMatchingIsRemovedFromTheVolumeThatHoldsIt) {
   EXPECT_NE(again->FindVolume(1)->FindModalityMatching(20), nullptr);
 }
 
+TEST_F(SaveFaults, AQuestionMatchingStartingElsewhereIsRemovedByItsHolder) {
+  // Volume 3 holds a matching of question 4 whose span began at volume 1.
+  auto read = vadtest::ReadCampaignFile(m_path);
+  read->FindVolume(3)->RemoveQuestionMatching(4);
+  auto m = std::make_unique<CQuestionMatching>();
+  m->QuestionID = 4;
+  m->VolumeID = 3;
+  m->SourceID = "Q4";
+  m->StartVolumeID = 1;
+  m->EndVolumeID = kOpenEnd;
+  read->FindVolume(3)->AddQuestionMatching(std::move(m));
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(m_path);
+  ASSERT_TRUE(dao.Open());
+  ASSERT_TRUE(dao.SaveAll(*read)) << dao.GetLastErrorText();
+  const CQuestionMatching* saved = vadtest::ReadCampaignFile(m_path)->FindVolume(3)->FindQuestionMatching(4);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->StartVolumeID, 1);
+
+  read->FindVolume(3)->RemoveQuestionMatching(4);
+  ASSERT_TRUE(dao.SaveAll(*read)) << dao.GetLastErrorText();
+  dao.Close();
+  EXPECT_EQ(vadtest::ReadCampaignFile(m_path)->FindVolume(3)->FindQuestionMatching(4), nullptr);
+  EXPECT_EQ(Database::Open(m_path)
+                .OpenRecordset("SELECT QuestionID FROM QuestionMatchings WHERE QuestionID=4 AND VolumeID=3")
+                .RecordCount(),
+            0);
+}
+
 TEST(MatchingOfAMissingVolume, BothBackEndsNameTheVolume) {
   // A file made without the relations (as outside tools may) can hold
   // matchings of a volume that no longer exists.

@@ -62,7 +62,8 @@ TEST_F(NewCampaignFile, ColumnsHaveTheirTypesSizesAndZeroLengthRules) {
       {"QuestionCaptions", "ShortCaption", FieldType::Text, 255, true},
       {"Modalities", "EntryCode", FieldType::Text, 255, true},
       {"Modalities", "BaseType", FieldType::Integer, 2, false},
-      {"Versions", "ShortCaption", FieldType::Text, 30, true},
+      {"Versions", "LongCaption", FieldType::Text, 255, false},
+      {"Versions", "ShortCaption", FieldType::Text, 30, false},
       {"Languages", "IsDefault", FieldType::Boolean, 1, false},
   };
   for (const SColumn& c : columns) {

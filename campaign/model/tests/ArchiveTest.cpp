@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include "CampaignFixture.h"
 #include "campaign/model/Campaign.h"
@@ -120,6 +124,49 @@ TEST_F(ArchiveTest, ArchiveOfAnOlderVersionGetsItsRepairs) {
   ASSERT_TRUE(current.LoadArchive(path));
   current.UpgradeToCurrentVersion();
   EXPECT_EQ(current.FindVolume(20)->MainVolumeLinkQuestionID, -7);
+}
+
+TEST_F(ArchiveTest, ASaveKilledMidwayLeavesTemporariesTheNextSaveRemoves) {
+  namespace fs = std::filesystem;
+  auto campaign = MakeCampaign(folder.Path());
+  for (int i = 0; i < 3000; ++i) {
+    auto version = std::make_unique<CVersion>();
+    version->VersionID = 100 + i;
+    version->LongCaption = std::string(200, 'v');
+    campaign->AddVersion(std::move(version));
+  }
+  ASSERT_TRUE(campaign->SaveArchive(path)) << campaign->GetLastArchiveError();
+  auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.Path())) {
+      std::string n = e.path().filename().string();
+      if (n.rfind(".study.qewx.", 0) == 0) names.push_back(n);
+    }
+    return names;
+  };
+  // Files of other names stay.
+  platform::files::WriteFileAtomic(folder.File(".other.qewx.abcdefghij.tmp"), "x");
+  platform::files::WriteFileAtomic(folder.File("study.qewx.bak"), "x");
+  for (int attempt = 0; attempt < 50 && temporaries().empty(); ++attempt) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) campaign->SaveArchive(path);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (temporaries().empty() && std::chrono::steady_clock::now() < deadline) {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  ASSERT_FALSE(temporaries().empty()) << "no save was caught before its rename";
+  ASSERT_TRUE(campaign->SaveArchive(path)) << campaign->GetLastArchiveError();
+  EXPECT_TRUE(temporaries().empty());
+  EXPECT_TRUE(platform::files::FileExists(folder.File(".other.qewx.abcdefghij.tmp")));
+  EXPECT_TRUE(platform::files::FileExists(folder.File("study.qewx.bak")));
+  CCampaign loaded;
+  EXPECT_TRUE(loaded.LoadArchive(path)) << loaded.GetLastArchiveError();
 }
 
 TEST_F(ArchiveTest, FailedSaveLeavesThePreviousArchiveWhole) {

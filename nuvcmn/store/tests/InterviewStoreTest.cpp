@@ -185,7 +185,7 @@ TEST_F(InterviewStore, RewriteKeepsTheIdAndTouchedTablesLimitTheRewrite) {
   // Change an answer in table 1 and one in the loop table; rewrite table 1 only.
   Codes(m, SurveyIds::kAfter, {Item(SurveyIds::kAfter, 1)});
   Codes(m, SurveyIds::kInLoop, {Item(SurveyIds::kInLoop, 0)}, {Item(SurveyIds::kLoop, 0)});
-  std::vector<std::int32_t> touched{0};
+  CResponseTableList touched({1});
   std::int32_t same = id;
   ASSERT_TRUE(store->WriteMasque(*q, m, same, 1, 1, true, true, &touched));
   EXPECT_EQ(same, id);
@@ -195,7 +195,7 @@ TEST_F(InterviewStore, RewriteKeepsTheIdAndTouchedTablesLimitTheRewrite) {
             (std::vector<std::int32_t>{Item(SurveyIds::kAfter, 1)}));
   EXPECT_EQ(back.GetReponse(Slot(back, SurveyIds::kInLoop, {Item(SurveyIds::kLoop, 0)})).GetCodes(),
             (std::vector<std::int32_t>{-1}));
-  touched = {inner - 1};
+  touched = CResponseTableList({static_cast<std::int16_t>(inner)});
   ASSERT_TRUE(store->WriteMasque(*q, m, same, 1, 1, true, true, &touched));
   ASSERT_TRUE(store->ReadMasque(back, id, false));
   EXPECT_TRUE(back.EqualData(m));

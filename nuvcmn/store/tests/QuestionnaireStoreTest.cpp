@@ -233,9 +233,9 @@ TEST(QuestionnaireQes, AgentsAddRenameAndCreateWithAChosenId) {
   std::vector<std::int32_t> ids;
   std::vector<std::string> firstNames, surnames;
   ASSERT_TRUE(store.GetAgentList(ids, firstNames, surnames));
-  EXPECT_EQ(ids, (std::vector<std::int32_t>{-1, 1, 2, 1000}));
-  EXPECT_EQ(surnames[1], "DURAND");
-  EXPECT_EQ(firstNames[2], "Luc");
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 1000}));  // the administrator has no row
+  EXPECT_EQ(surnames[0], "DURAND");
+  EXPECT_EQ(firstNames[1], "Luc");
   std::int32_t next = 0;
   ASSERT_TRUE(store.AddAgent(next, "NEW", ""));
   EXPECT_EQ(next, 1001);
