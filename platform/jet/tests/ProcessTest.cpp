@@ -5,6 +5,7 @@
 #include "platform/jet/tests/JetFixtures.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
