@@ -2,6 +2,8 @@
 // --size=N sets the interview count (100,000 by default).
 #include <benchmark/benchmark.h>
 
+#include "BenchSize.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>

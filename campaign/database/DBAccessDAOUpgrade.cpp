@@ -14,6 +14,7 @@ using platform::jet::Database;
 using platform::jet::FieldDef;
 using platform::jet::FieldType;
 using platform::jet::JetError;
+using platform::jet::TableDef;
 
 namespace {
 
@@ -41,7 +42,9 @@ void CompleteRows(Database& db, const char* table,
 }
 
 void AllowZeroLength(Database& db, const char* table, const char* column) {
-  const FieldDef* field = db.GetTableDef(table).FindField(column);
+  // GetTableDef gives a copy: keep it while the field pointer is used.
+  const TableDef def = db.GetTableDef(table);
+  const FieldDef* field = def.FindField(column);
   if (!field) throw JetError(platform::jet::err::ItemNotFound, platform::jet::JetText(platform::jet::err::ItemNotFound));
   if (!field->allowZeroLength) db.SetAllowZeroLength(table, column, true);
 }
