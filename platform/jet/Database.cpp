@@ -30,16 +30,14 @@ std::string QuoteId(std::string_view name) {
 }
 
 std::string FoldName(std::string_view name) {
-  std::string s(name);
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  // Latin-1 capitals in UTF-8 (C3 80..C3 9E) fold to C3 A0..C3 BE.
-  for (std::size_t i = 0; i + 1 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xC3) {
-      unsigned char n = static_cast<unsigned char>(s[i + 1]);
-      if (n >= 0x80 && n <= 0x9E && n != 0x97) s[i + 1] = static_cast<char>(n + 0x20);
-      ++i;
-    }
+  std::string s;
+  s.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t start = i;
+    unsigned c = NextCodePoint(name, i);
+    if (c & 0x200000u) s.append(name.substr(start, i - start));  // not UTF-8: kept as it is
+    else AppendUtf8(s, FoldCodePoint(c));
+  }
   return s;
 }
 
@@ -345,7 +343,7 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
 static std::shared_ptr<TableInfo> LoadTable(DbImpl& d, const std::string& name) {
   auto t = std::make_shared<TableInfo>();
   {
-    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=?");
+    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=? COLLATE JETTEXT");
     StmtGuard g{s};
     sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(s) != SQLITE_ROW) return nullptr;

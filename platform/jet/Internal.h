@@ -17,6 +17,10 @@ namespace platform::jet {
 
 std::string QuoteId(std::string_view name);   // "name" with " doubled
 std::string FoldName(std::string_view name);  // case-folded key for maps
+// The case rule shared by names (FoldName, SameName) and the text collation.
+unsigned FoldCodePoint(unsigned c);
+unsigned NextCodePoint(std::string_view s, std::size_t& i);
+void AppendUtf8(std::string& out, unsigned c);
 
 struct TableInfo {
   TableDef def;
