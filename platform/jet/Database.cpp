@@ -290,6 +290,18 @@ void DbImpl::CheckWritable() const {
   if (readOnly) Throw(err::ReadOnly);
 }
 
+// Runs one statement with its texts bound, never spliced.
+static void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<std::string_view> texts) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr);
+  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+  if (rc != SQLITE_OK) d.Fail(rc, sql);
+  int i = 1;
+  for (auto t : texts) sqlite3_bind_text(s, i++, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) d.Fail(rc, sql);
+}
+
 static FieldType FieldTypeFromCode(int c) { return static_cast<FieldType>(c); }
 
 static std::vector<IndexField> ParseIndexFields(const std::string& s) {
@@ -687,8 +699,8 @@ static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
 }
 
 static void SaveCatalogue(DbImpl& d, const TableDef& def) {
-  d.Exec("DELETE FROM __jet_field WHERE tbl=" + SqlQuote(def.name));
-  d.Exec("DELETE FROM __jet_index WHERE tbl=" + SqlQuote(def.name));
+  ExecBound(d, "DELETE FROM __jet_field WHERE tbl=?", {def.name});
+  ExecBound(d, "DELETE FROM __jet_index WHERE tbl=?", {def.name});
   {
     sqlite3_stmt* s = d.Prepare(
         "INSERT INTO __jet_field(tbl,name,ord,type,size,attrs,required,zls,defval) VALUES(?,?,?,?,?,?,?,?,?)");
@@ -851,8 +863,8 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
       " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
       "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
       " attrs INTEGER);");
-  d.Exec("INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale'," + SqlQuote(locale) + "),('options'," +
-         std::to_string(options) + ")");
+  ExecBound(d, "INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale',?),('options',?)",
+            {locale, std::to_string(options)});
 }
 
 // ---------------------------------------------------------------------------
@@ -1148,8 +1160,8 @@ void Database::DeleteTable(std::string_view name) {
   std::string tn = t->def.name;
   Atomically(d, [&] {
     d.Exec("DROP TABLE " + QuoteId(tn));
-    for (const char* c : {"__jet_table WHERE name=", "__jet_field WHERE tbl=", "__jet_index WHERE tbl="})
-      d.Exec(std::string("DELETE FROM ") + c + SqlQuote(tn));
+    for (const char* c : {"__jet_table WHERE name=?", "__jet_field WHERE tbl=?", "__jet_index WHERE tbl=?"})
+      ExecBound(d, std::string("DELETE FROM ") + c, {tn});
   });
   d.autos[FoldName(tn)] = DbImpl::Auto{};  // kept: recordsets may still point at it
 }
@@ -1357,7 +1369,7 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   }
   if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
   try {
-    d.Exec("VACUUM INTO " + SqlQuote(tmp));
+    ExecBound(d, "VACUUM INTO ?", {tmp});
   } catch (...) {
     fs::remove(tmp, ec);
     throw;
