@@ -230,3 +230,32 @@ TEST(JetSql, ValuesFromOutsideAreBoundAndNamesChecked) {
   EXPECT_JET_ERROR(db.OpenRecordset("SELECT * FROM " + Bracket("Questionnaire]; DROP")), err::InvalidName);
   EXPECT_JET_ERROR(db.Execute("UPDATE Questionnaire SET LibelleCourt = ?"), err::TooFewParameters);
 }
+
+// INSERT ... SELECT that leaves the counter out numbers every row, in order,
+// after the rows already there; outside a transaction it is one commit.
+TEST(JetSql, InsertSelectNumbersItsRowsAfterTheCounter) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("ins.qes"));
+  MakeSurveyTables(db);
+  for (int i = 0; i < 5; ++i) AddModalite(db, 1, i, "a" + std::to_string(i));
+  EXPECT_EQ(db.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite, LibelleModalite) "
+                       "SELECT 2, OrdreModalite, LibelleModalite & '-copy' FROM Modalite WHERE CodeQuestion = 1 "
+                       "ORDER BY OrdreModalite"),
+            5);
+  Recordset rs = db.OpenRecordset("SELECT CodeModalite, LibelleModalite FROM Modalite WHERE CodeQuestion = 2 "
+                                  "ORDER BY CodeModalite");
+  std::vector<long> codes;
+  for (; !rs.IsEOF(); rs.MoveNext()) codes.push_back(rs.GetField(0).AsLong());
+  EXPECT_EQ(codes, (std::vector<long>{6, 7, 8, 9, 10}));
+  // The next number comes after them, in this session and the next one.
+  AddModalite(db, 3, 0, "next");
+  EXPECT_EQ(db.OpenRecordset("SELECT Max(CodeModalite) FROM Modalite").GetField(0).AsLong(), 11);
+  db.BeginTrans();
+  EXPECT_EQ(db.Execute("INSERT INTO Modalite (CodeQuestion) SELECT CodeQuestion FROM Modalite WHERE CodeQuestion = 3"), 1);
+  db.Rollback();
+  EXPECT_EQ(db.TransactionLevel(), 0);
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Modalite (CodeQuestion) SELECT NoSuchFunction(1) FROM Modalite"), 3085);
+  EXPECT_EQ(db.TransactionLevel(), 0);
+  AddModalite(db, 4, 0, "after");
+  EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Modalite").GetField(0).AsLong(), 12);
+}
