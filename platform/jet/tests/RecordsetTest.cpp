@@ -600,3 +600,34 @@ TEST_F(SurveyDb, WalksGoOnFromTheStoredKeyAndRefuseOutOfRangeNumbers) {
   }
   EXPECT_LT(steps, 40);
 }
+
+// Forward-only recordsets over SQL read their rows as the caller moves:
+// what is read is the same as a snapshot's, at constant memory.
+TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
+  db.BeginTrans();
+  for (int i = 0; i < 300; ++i) AddModalite(db, i % 3, i, "m" + std::to_string(i));
+  db.CommitTrans();
+  const char* sql = "SELECT CodeModalite, LibelleModalite FROM Modalite WHERE CodeQuestion = 1 ORDER BY OrdreModalite";
+  Recordset snap = db.OpenRecordset(sql, dbOpenSnapshot);
+  Recordset fwd = db.OpenRecordset(sql, dbOpenForwardOnly);
+  EXPECT_FALSE(fwd.IsBOF());
+  EXPECT_EQ(fwd.RecordCount(), 1);  // as Jet: the rows read so far
+  long n = 0;
+  for (; !fwd.IsEOF(); fwd.MoveNext(), snap.MoveNext(), ++n) {
+    ASSERT_FALSE(snap.IsEOF());
+    EXPECT_EQ(fwd.GetField(0).AsLong(), snap.GetField(0).AsLong());
+    EXPECT_EQ(fwd.GetField("LibelleModalite").AsText(), snap.GetField(1).AsText());
+  }
+  EXPECT_TRUE(snap.IsEOF());
+  EXPECT_EQ(n, 100);
+  EXPECT_EQ(fwd.RecordCount(), 100);
+  EXPECT_JET_ERROR(fwd.MoveNext(), err::NoCurrentRecord);
+  EXPECT_JET_ERROR(fwd.MovePrevious(), err::NotSupported);
+  fwd.MoveFirst();  // read again from the start
+  EXPECT_EQ(fwd.GetField(0).AsLong(), snap.IsEOF() ? db.OpenRecordset(sql).GetField(0).AsLong() : -1);
+  Recordset none = db.OpenRecordset("SELECT * FROM Modalite WHERE CodeQuestion = 99", dbOpenForwardOnly);
+  EXPECT_TRUE(none.IsEOF());
+  EXPECT_TRUE(none.IsBOF());
+  // Finished reading lets other writers in: the statement holds nothing.
+  db.Execute("DELETE FROM Modalite WHERE CodeQuestion = 2");
+}
