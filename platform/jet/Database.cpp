@@ -3,6 +3,7 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -1035,28 +1036,88 @@ Database Database::Open(const std::string& path, bool readOnly) {
   return Database(OpenOwn(path, readOnly));
 }
 
+namespace {
+std::string Trimmed(std::string v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+// ADO's Mode, by its number or its names ("Read", "Share Deny None", ...
+// joined by "|"): true when it asks for reading only.
+bool ModeIsReadOnly(const std::string& value) {
+  int mode = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), mode);
+  if (ec != std::errc() || p != value.data() + value.size()) {
+    mode = 0;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      auto end = value.find_first_of("|,", start);
+      if (end == std::string::npos) end = value.size();
+      std::string part = FoldName(Trimmed(value.substr(start, end - start)));
+      if (part == "read") mode |= 1;
+      else if (part == "write") mode |= 2;
+      else if (part == "readwrite") mode |= 3;
+      else if (part == "share deny read") mode |= 4;
+      else if (part == "share deny write") mode |= 8;
+      else if (part == "share exclusive") mode |= 12;
+      else if (part == "share deny none") mode |= 16;
+      start = end + 1;
+    }
+  }
+  return (mode & 3) == 1;
+}
+}  // namespace
+
 Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   std::string text(conn);
   if (text.find('=') == std::string::npos) return Open(text, readOnly);
-  std::string path;
+  std::string path, provider, driver;
   std::size_t start = 0;
   while (start < text.size()) {
-    auto end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    std::string item = text.substr(start, end - start);
-    auto eq = item.find('=');
-    if (eq != std::string::npos) {
-      std::string key = FoldName(item.substr(0, eq));
-      while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      std::string value = item.substr(eq + 1);
-      if (key == "data source" || key == "dbq") path = value;
-      if (key == "mode" && FoldName(value).find("write") == std::string::npos) readOnly = true;
+    // A value may be quoted, and hold ';' then.
+    std::size_t eq = text.find('=', start);
+    if (eq == std::string::npos) break;
+    std::string key = FoldName(Trimmed(text.substr(start, eq - start)));
+    std::size_t v = eq + 1;
+    while (v < text.size() && text[v] == ' ') ++v;
+    std::size_t end;
+    if (v < text.size() && (text[v] == '"' || text[v] == '\'')) {
+      std::size_t close = text.find(text[v], v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else if (v < text.size() && text[v] == '{') {
+      std::size_t close = text.find('}', v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else {
+      end = text.find(';', v);
     }
+    if (end == std::string::npos) end = text.size();
+    std::string value = Trimmed(text.substr(v, end - v));
+    if (key == "data source" || key == "dbq") path = value;
+    else if (key == "provider") provider = value;
+    else if (key == "driver") driver = value;
+    else if (key == "mode" && ModeIsReadOnly(value)) readOnly = true;
     start = end + 1;
   }
-  if (path.empty()) Throw(err::CannotOpenDatabase, text);
-  return Open(path, readOnly);
+  std::string p = FoldName(provider), dr = FoldName(driver);
+  std::string source = "DAO.Database";
+  if (p.rfind("microsoft.jet.oledb", 0) == 0) source = "Microsoft JET Database Engine";
+  else if (p.rfind("microsoft.ace.oledb", 0) == 0) source = "Microsoft Office Access Database Engine";
+  else if (!dr.empty() && dr.find("microsoft access driver") != std::string::npos)
+    source = "[Microsoft][ODBC Microsoft Access Driver]";
+  else if (!p.empty() || !dr.empty())
+    throw JetError(3706,
+                   "Provider cannot be found. It may not be properly installed. '" + (p.empty() ? driver : provider) +
+                       "' is not available here: only Jet and ACE database files open (ODBC and SQL Server "
+                       "connections are not built).",
+                   "ADODB.Connection");
+  if (path.empty()) throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, text), source);
+  try {
+    return Open(path, readOnly);
+  } catch (const JetError& e) {
+    throw JetError(e.Number(), e.Description(), source);
+  }
 }
 
 bool Database::IsOpen() const { return m && !m->closed; }
