@@ -14,6 +14,23 @@ struct Row {
   bool deleted = false;
 };
 enum class State { Bof, Eof, Row, NoCurrent };
+
+// The rows read ahead of a table-type cursor; slots are reused, so a walk
+// does not allocate a row at each step.
+struct RowQueue {
+  std::vector<Row> slots;
+  std::size_t head = 0, count = 0;
+  void clear() { head = count = 0; }
+  bool empty() const { return head == count; }
+  Row& push() {
+    if (count == slots.size()) slots.emplace_back();
+    return slots[count++];
+  }
+  Row& front() { return slots[head]; }
+  void pop_front() {
+    if (++head == count) clear();
+  }
+};
 enum Rel { Eq, Gt, Ge, Lt, Le };
 }  // namespace
 
@@ -47,7 +64,7 @@ struct RsImpl {
   std::vector<int> keyCols;
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
-  std::deque<Row> ahead;
+  RowQueue ahead;
   int aheadDir = 0;
   std::uint64_t aheadStamp = 0;
   int batch = 8;
@@ -238,8 +255,8 @@ struct RsImpl {
       batch = std::min(batch * 4, 512);
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        ahead.emplace_back();
-        Load(s, ahead.back().vals, ahead.back().rowid, &ahead.back().keys);
+        Row& row = ahead.push();
+        Load(s, row.vals, row.rowid, &row.keys);
       }
       if (rc != SQLITE_DONE) db->Fail(rc);
       aheadDir = dir;
