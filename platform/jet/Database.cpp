@@ -1515,6 +1515,43 @@ void Database::CompactInPlace(const std::string& path) {
   CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
 }
 
+void Database::CopyFile(const std::string& src, const std::string& dst) {
+  std::error_code ec;
+  if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
+  if (fs::exists(dst, ec)) Throw(err::DatabaseExists);
+  std::string tmp = dst + ".part";
+  fs::remove(tmp, ec);
+  if (IsJetFile(src)) {
+    if (!fs::copy_file(src, tmp, ec)) {
+      fs::remove(tmp, ec);
+      Throw(err::InvalidPath, dst);
+    }
+  } else {
+    Database from = Open(src, true);
+    sqlite3* out = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(out, "main", from.m->db, "main");
+      rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+      sqlite3_backup_finish(b);
+    }
+    sqlite3_close_v2(out);
+    from.Close();
+    if (rc != SQLITE_DONE) {
+      fs::remove(tmp, ec);
+      fs::remove(tmp + "-journal", ec);
+      throw JetError(err::InvalidPath, "Cannot copy '" + src + "' into '" + dst + "'.");
+    }
+  }
+  int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) { ::fsync(fd); ::close(fd); }
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, dst);
+  }
+}
+
 std::vector<std::string> Database::Repair(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);

@@ -99,6 +99,11 @@ class Database {
   // (empty when nothing was lost). When nothing can be read it fails with
   // the engine's text and leaves the file as it was.
   static std::vector<std::string> Repair(const std::string& path);
+  // Copies a database file, open or not, into dst (which must not exist):
+  // our format through SQLite (a consistent state, and no descriptor of the
+  // file opened beside SQLite's), an outside Jet file byte for byte. dst
+  // appears whole or not at all.
+  static void CopyFile(const std::string& src, const std::string& dst);
   // True when the file's first bytes are those of a Jet/ACE database.
   static bool IsJetFile(const std::string& path);
 
