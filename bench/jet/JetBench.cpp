@@ -3,6 +3,7 @@
 // schema (a rowid table with a unique index on the key). Run on demand:
 //   build/bench/jet/bench_jet [--rows=N] [--auto-rows=N]
 #include "platform/jet/Database.h"
+#include "platform/jet/Internal.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -204,10 +205,19 @@ void SqliteInsertOutside(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * g_autoRows);
 }
 
+// NUV_BENCH_LOWMEM: scans without the file mapped and with a 2 MB page cache,
+// so the peak memory shows what the cursor itself holds.
+bool LowMem() {
+  const char* v = std::getenv("NUV_BENCH_LOWMEM");
+  return v && *v && *v != '0';
+}
+const char* kLowMem = "PRAGMA mmap_size=0; PRAGMA cache_size=-2000";
+
 // Full scans reading every field: table-type in index order, forward-only
 // over SQL, and plain SQLite.
 void JetScanTable(benchmark::State& state) {
   Database db = Database::Open(JetPath(), true);
+  if (LowMem()) db.Impl()->Exec(kLowMem);
   Recordset rs = db.OpenRecordset("Rows");
   rs.SetIndex("PrimaryKey");
   std::size_t chars = 0;
@@ -226,6 +236,7 @@ void JetScanTable(benchmark::State& state) {
 
 void JetScanForward(benchmark::State& state) {
   Database db = Database::Open(JetPath(), true);
+  if (LowMem()) db.Impl()->Exec(kLowMem);
   std::size_t chars = 0;
   long n = 0;
   for (auto _ : state) {
@@ -245,7 +256,7 @@ void JetScanForward(benchmark::State& state) {
 void SqliteScan(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(SqlitePath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  Exec(db, "PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+  Exec(db, LowMem() ? kLowMem : "PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
   sqlite3_stmt* sel = nullptr;
   sqlite3_prepare_v2(db, "SELECT Id,Code,Name,Value FROM Rows ORDER BY Id", -1, &sel, nullptr);
   std::size_t chars = 0;
