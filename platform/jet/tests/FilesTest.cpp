@@ -97,6 +97,9 @@ TEST(JetFiles, ACompactionKilledPartWayLeavesTheDatabaseAsBefore) {
       out.Close();
       fs::remove(dst);
     }
+    // The copy under way has no journal: a killed compaction leaves at most
+    // the .part file, which the next one removes.
+    EXPECT_FALSE(fs::exists(dst + ".part-journal"));
     fs::remove(dst + ".part");
   }
   Database db = Database::Open(src);
