@@ -97,11 +97,14 @@ TEST(JetFiles, ACompactionKilledPartWayLeavesTheDatabaseAsBefore) {
       out.Close();
       fs::remove(dst);
     }
-    // The copy under way has no journal: a killed compaction leaves at most
-    // the .part file, which the next one removes.
-    EXPECT_FALSE(fs::exists(dst + ".part-journal"));
-    fs::remove(dst + ".part");
   }
+  // What a killed compaction left of its copy (.part and its journal) goes
+  // with the next one.
+  fs::remove(dst);
+  Database::Compact(src, dst);
+  EXPECT_FALSE(fs::exists(dst + ".part"));
+  EXPECT_FALSE(fs::exists(dst + ".part-journal"));
+  fs::remove(dst);
   Database db = Database::Open(src);
   EXPECT_EQ(db.OpenRecordset("Modalite").RecordCount(), 60000);
 }
