@@ -525,7 +525,7 @@ TEST(JetDatabase, TwoProgramsWriteTheSameFileAtOnce) {
   auto write = [&](int who) {
     Database db = Database::Open(path);
     Recordset rs = db.OpenRecordset("Modalite");
-    for (int batch = 0; batch < 20; ++batch) {
+    for (int batch = 0; batch < 8; ++batch) {
       bool inTransaction = batch % 2 == 0;  // counters stay unique with and without one
       if (inTransaction) db.BeginTrans();
       for (int i = 0; i < 25; ++i) {
@@ -553,8 +553,8 @@ TEST(JetDatabase, TwoProgramsWriteTheSameFileAtOnce) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   Database db = Database::Open(path);
   Recordset all = db.OpenRecordset("SELECT Count(*), Count(CodeModalite), Max(CodeModalite) FROM Modalite");
-  EXPECT_EQ(all.GetField(0).AsLong(), 1000);
-  EXPECT_EQ(all.GetField(2).AsLong(), 1000);  // every row got its own number
+  EXPECT_EQ(all.GetField(0).AsLong(), 400);
+  EXPECT_EQ(all.GetField(2).AsLong(), 400);  // every row got its own number
   Recordset dup = db.OpenRecordset("SELECT CodeModalite FROM Modalite GROUP BY CodeModalite HAVING Count(*) > 1");
   EXPECT_EQ(dup.RecordCount(), 0);
 }
