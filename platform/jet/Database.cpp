@@ -873,7 +873,39 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
 
 Database::Database() = default;
 Database::~Database() = default;
-Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {}
+namespace {
+std::mutex g_openMutex;
+std::vector<std::weak_ptr<DbImpl>> g_open;  // every database opened, for the engine's workspace
+}  // namespace
+
+Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {
+  std::lock_guard<std::mutex> g(g_openMutex);
+  for (auto& w : g_open)
+    if (w.lock() == m) return;
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                              [](const std::weak_ptr<DbImpl>& w) {
+                                auto d = w.lock();
+                                return !d || d->closed;
+                              }),
+               g_open.end());
+  g_open.push_back(m);
+}
+
+std::vector<Database> Engine::Databases() {
+  std::vector<std::shared_ptr<DbImpl>> live;
+  {
+    std::lock_guard<std::mutex> g(g_openMutex);
+    for (auto& w : g_open)
+      if (auto d = w.lock(); d && !d->closed) live.push_back(d);
+  }
+  std::vector<Database> out;
+  for (auto& d : live) out.push_back(Database(d));
+  return out;
+}
+
+void Engine::CloseAll() {
+  for (auto& db : Databases()) db.Close();
+}
 
 static void Configure(DbImpl& d) {
   RegisterFunctions(d.db);

@@ -1180,3 +1180,20 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
 }
 
 }  // namespace platform::jet
+
+namespace platform::jet {
+
+Recordset Database::ExecuteConnection(std::string_view sql, long* affected, const std::vector<Value>& params) {
+  if (affected) *affected = 0;
+  auto t = Tokenize(sql);
+  std::size_t first = 0;
+  while (first < t.size() && t[first].P("(")) ++first;
+  std::string into, select;
+  bool rows = first < t.size() && (t[first].Is("SELECT") || t[first].Is("TRANSFORM")) && !SplitSelectInto(sql, into, select);
+  if (rows) return OpenRecordset(sql, dbOpenForwardOnly, params);
+  long n = Execute(sql, dbFailOnError, params);
+  if (affected) *affected = n;
+  return Recordset();
+}
+
+}  // namespace platform::jet

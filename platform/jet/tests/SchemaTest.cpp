@@ -252,3 +252,27 @@ TEST(JetDatabase, ConnectionTextsOpenAsAdoReadsThem) {
     EXPECT_EQ(e.Source(), "Microsoft JET Database Engine");
   }
 }
+
+// The engine's workspace lists what the program has open and closes it all,
+// recordsets included.
+TEST(JetDatabase, TheEnginesWorkspaceClosesEveryOpenDatabase) {
+  nuvtest::CTempFolder dir;
+  Engine::CloseAll();
+  Database a = Database::Create(dir.File("a.qes"));
+  Database b = Database::Create(dir.File("b.qes"));
+  b.Execute("CREATE TABLE T (N LONG)");
+  Recordset rs = b.OpenRecordset("T");
+  a.BeginTrans();
+  a.Execute("CREATE TABLE Pending (N LONG)");
+  auto open = Engine::Databases();
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0].Path(), a.Path());
+  EXPECT_EQ(open[1].Path(), b.Path());
+  Engine::CloseAll();
+  EXPECT_FALSE(a.IsOpen());
+  EXPECT_FALSE(b.IsOpen());
+  EXPECT_TRUE(Engine::Databases().empty());
+  EXPECT_JET_ERROR(rs.MoveFirst(), err::ObjectClosed);
+  Database again = Database::Open(dir.File("a.qes"));
+  EXPECT_FALSE(again.TableExists("Pending"));  // rolled back at close
+}

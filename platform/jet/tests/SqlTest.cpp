@@ -259,3 +259,24 @@ TEST(JetSql, InsertSelectNumbersItsRowsAfterTheCounter) {
   AddModalite(db, 4, 0, "after");
   EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Modalite").GetField(0).AsLong(), 12);
 }
+
+// ADO's Connection.Execute: rows for a select, the records affected for the rest.
+TEST(JetSql, ConnectionExecuteGivesRowsOrTheRecordsAffected) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("conn.qes"));
+  MakeSurveyTables(db);
+  for (int i = 0; i < 4; ++i) AddModalite(db, 7, i, "m" + std::to_string(i));
+  long affected = -1;
+  Recordset none = db.ExecuteConnection("UPDATE Modalite SET OrdreModalite = OrdreModalite + 1 WHERE CodeQuestion = 7",
+                                        &affected);
+  EXPECT_EQ(affected, 4);
+  EXPECT_FALSE(none.IsOpen());
+  Recordset rows = db.ExecuteConnection("SELECT OrdreModalite FROM Modalite WHERE CodeQuestion = ? ORDER BY 1",
+                                        &affected, {7});
+  EXPECT_EQ(rows.Type(), dbOpenForwardOnly);
+  long sum = 0;
+  for (; !rows.IsEOF(); rows.MoveNext()) sum += rows.GetField(0).AsLong();
+  EXPECT_EQ(sum, 1 + 2 + 3 + 4);
+  EXPECT_EQ(db.ExecuteConnection("SELECT * INTO Copy FROM Modalite", &affected).IsOpen(), false);
+  EXPECT_EQ(affected, 4);
+}
