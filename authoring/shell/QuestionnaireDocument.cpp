@@ -20,6 +20,8 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/jet/Database.h"

@@ -3,6 +3,7 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -30,16 +31,14 @@ std::string QuoteId(std::string_view name) {
 }
 
 std::string FoldName(std::string_view name) {
-  std::string s(name);
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  // Latin-1 capitals in UTF-8 (C3 80..C3 9E) fold to C3 A0..C3 BE.
-  for (std::size_t i = 0; i + 1 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xC3) {
-      unsigned char n = static_cast<unsigned char>(s[i + 1]);
-      if (n >= 0x80 && n <= 0x9E && n != 0x97) s[i + 1] = static_cast<char>(n + 0x20);
-      ++i;
-    }
+  std::string s;
+  s.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t start = i;
+    unsigned c = NextCodePoint(name, i);
+    if (c & 0x200000u) s.append(name.substr(start, i - start));  // not UTF-8: kept as it is
+    else AppendUtf8(s, FoldCodePoint(c));
+  }
   return s;
 }
 
@@ -292,6 +291,18 @@ void DbImpl::CheckWritable() const {
   if (readOnly) Throw(err::ReadOnly);
 }
 
+// Runs one statement with its texts bound, never spliced.
+static void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<std::string_view> texts) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr);
+  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+  if (rc != SQLITE_OK) d.Fail(rc, sql);
+  int i = 1;
+  for (auto t : texts) sqlite3_bind_text(s, i++, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) d.Fail(rc, sql);
+}
+
 static FieldType FieldTypeFromCode(int c) { return static_cast<FieldType>(c); }
 
 static std::vector<IndexField> ParseIndexFields(const std::string& s) {
@@ -345,7 +356,7 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
 static std::shared_ptr<TableInfo> LoadTable(DbImpl& d, const std::string& name) {
   auto t = std::make_shared<TableInfo>();
   {
-    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=?");
+    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=? COLLATE JETTEXT");
     StmtGuard g{s};
     sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(s) != SQLITE_ROW) return nullptr;
@@ -689,8 +700,8 @@ static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
 }
 
 static void SaveCatalogue(DbImpl& d, const TableDef& def) {
-  d.Exec("DELETE FROM __jet_field WHERE tbl=" + SqlQuote(def.name));
-  d.Exec("DELETE FROM __jet_index WHERE tbl=" + SqlQuote(def.name));
+  ExecBound(d, "DELETE FROM __jet_field WHERE tbl=?", {def.name});
+  ExecBound(d, "DELETE FROM __jet_index WHERE tbl=?", {def.name});
   {
     sqlite3_stmt* s = d.Prepare(
         "INSERT INTO __jet_field(tbl,name,ord,type,size,attrs,required,zls,defval) VALUES(?,?,?,?,?,?,?,?,?)");
@@ -853,8 +864,8 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
       " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
       "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
       " attrs INTEGER);");
-  d.Exec("INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale'," + SqlQuote(locale) + "),('options'," +
-         std::to_string(options) + ")");
+  ExecBound(d, "INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale',?),('options',?)",
+            {locale, std::to_string(options)});
 }
 
 // ---------------------------------------------------------------------------
@@ -862,7 +873,39 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
 
 Database::Database() = default;
 Database::~Database() = default;
-Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {}
+namespace {
+std::mutex g_openMutex;
+std::vector<std::weak_ptr<DbImpl>> g_open;  // every database opened, for the engine's workspace
+}  // namespace
+
+Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {
+  std::lock_guard<std::mutex> g(g_openMutex);
+  for (auto& w : g_open)
+    if (w.lock() == m) return;
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                              [](const std::weak_ptr<DbImpl>& w) {
+                                auto d = w.lock();
+                                return !d || d->closed;
+                              }),
+               g_open.end());
+  g_open.push_back(m);
+}
+
+std::vector<Database> Engine::Databases() {
+  std::vector<std::shared_ptr<DbImpl>> live;
+  {
+    std::lock_guard<std::mutex> g(g_openMutex);
+    for (auto& w : g_open)
+      if (auto d = w.lock(); d && !d->closed) live.push_back(d);
+  }
+  std::vector<Database> out;
+  for (auto& d : live) out.push_back(Database(d));
+  return out;
+}
+
+void Engine::CloseAll() {
+  for (auto& db : Databases()) db.Close();
+}
 
 static void Configure(DbImpl& d) {
   RegisterFunctions(d.db);
@@ -1025,28 +1068,88 @@ Database Database::Open(const std::string& path, bool readOnly) {
   return Database(OpenOwn(path, readOnly));
 }
 
+namespace {
+std::string Trimmed(std::string v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+// ADO's Mode, by its number or its names ("Read", "Share Deny None", ...
+// joined by "|"): true when it asks for reading only.
+bool ModeIsReadOnly(const std::string& value) {
+  int mode = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), mode);
+  if (ec != std::errc() || p != value.data() + value.size()) {
+    mode = 0;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      auto end = value.find_first_of("|,", start);
+      if (end == std::string::npos) end = value.size();
+      std::string part = FoldName(Trimmed(value.substr(start, end - start)));
+      if (part == "read") mode |= 1;
+      else if (part == "write") mode |= 2;
+      else if (part == "readwrite") mode |= 3;
+      else if (part == "share deny read") mode |= 4;
+      else if (part == "share deny write") mode |= 8;
+      else if (part == "share exclusive") mode |= 12;
+      else if (part == "share deny none") mode |= 16;
+      start = end + 1;
+    }
+  }
+  return (mode & 3) == 1;
+}
+}  // namespace
+
 Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   std::string text(conn);
   if (text.find('=') == std::string::npos) return Open(text, readOnly);
-  std::string path;
+  std::string path, provider, driver;
   std::size_t start = 0;
   while (start < text.size()) {
-    auto end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    std::string item = text.substr(start, end - start);
-    auto eq = item.find('=');
-    if (eq != std::string::npos) {
-      std::string key = FoldName(item.substr(0, eq));
-      while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      std::string value = item.substr(eq + 1);
-      if (key == "data source" || key == "dbq") path = value;
-      if (key == "mode" && FoldName(value).find("write") == std::string::npos) readOnly = true;
+    // A value may be quoted, and hold ';' then.
+    std::size_t eq = text.find('=', start);
+    if (eq == std::string::npos) break;
+    std::string key = FoldName(Trimmed(text.substr(start, eq - start)));
+    std::size_t v = eq + 1;
+    while (v < text.size() && text[v] == ' ') ++v;
+    std::size_t end;
+    if (v < text.size() && (text[v] == '"' || text[v] == '\'')) {
+      std::size_t close = text.find(text[v], v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else if (v < text.size() && text[v] == '{') {
+      std::size_t close = text.find('}', v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else {
+      end = text.find(';', v);
     }
+    if (end == std::string::npos) end = text.size();
+    std::string value = Trimmed(text.substr(v, end - v));
+    if (key == "data source" || key == "dbq") path = value;
+    else if (key == "provider") provider = value;
+    else if (key == "driver") driver = value;
+    else if (key == "mode" && ModeIsReadOnly(value)) readOnly = true;
     start = end + 1;
   }
-  if (path.empty()) Throw(err::CannotOpenDatabase, text);
-  return Open(path, readOnly);
+  std::string p = FoldName(provider), dr = FoldName(driver);
+  std::string source = "DAO.Database";
+  if (p.rfind("microsoft.jet.oledb", 0) == 0) source = "Microsoft JET Database Engine";
+  else if (p.rfind("microsoft.ace.oledb", 0) == 0) source = "Microsoft Office Access Database Engine";
+  else if (!dr.empty() && dr.find("microsoft access driver") != std::string::npos)
+    source = "[Microsoft][ODBC Microsoft Access Driver]";
+  else if (!p.empty() || !dr.empty())
+    throw JetError(3706,
+                   "Provider cannot be found. It may not be properly installed. '" + (p.empty() ? driver : provider) +
+                       "' is not available here: only Jet and ACE database files open (ODBC and SQL Server "
+                       "connections are not built).",
+                   "ADODB.Connection");
+  if (path.empty()) throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, text), source);
+  try {
+    return Open(path, readOnly);
+  } catch (const JetError& e) {
+    throw JetError(e.Number(), e.Description(), source);
+  }
 }
 
 bool Database::IsOpen() const { return m && !m->closed; }
@@ -1150,8 +1253,8 @@ void Database::DeleteTable(std::string_view name) {
   std::string tn = t->def.name;
   Atomically(d, [&] {
     d.Exec("DROP TABLE " + QuoteId(tn));
-    for (const char* c : {"__jet_table WHERE name=", "__jet_field WHERE tbl=", "__jet_index WHERE tbl="})
-      d.Exec(std::string("DELETE FROM ") + c + SqlQuote(tn));
+    for (const char* c : {"__jet_table WHERE name=?", "__jet_field WHERE tbl=?", "__jet_index WHERE tbl=?"})
+      ExecBound(d, std::string("DELETE FROM ") + c, {tn});
   });
   d.autos[FoldName(tn)] = DbImpl::Auto{};  // kept: recordsets may still point at it
 }
@@ -1359,7 +1462,7 @@ static void CompactLocked(const std::string& src, const std::uint64_t dev, const
   }
   if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
   try {
-    d.Exec("VACUUM INTO " + SqlQuote(tmp));
+    ExecBound(d, "VACUUM INTO ?", {tmp});
   } catch (...) {
     fs::remove(tmp, ec);
     throw;
@@ -1442,6 +1545,43 @@ void Database::CompactInPlace(const std::string& path) {
   lock.held = true;
   CompactStep("locked");
   CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
+}
+
+void Database::CopyFile(const std::string& src, const std::string& dst) {
+  std::error_code ec;
+  if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
+  if (fs::exists(dst, ec)) Throw(err::DatabaseExists);
+  std::string tmp = dst + ".part";
+  fs::remove(tmp, ec);
+  if (IsJetFile(src)) {
+    if (!fs::copy_file(src, tmp, ec)) {
+      fs::remove(tmp, ec);
+      Throw(err::InvalidPath, dst);
+    }
+  } else {
+    Database from = Open(src, true);
+    sqlite3* out = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(out, "main", from.m->db, "main");
+      rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+      sqlite3_backup_finish(b);
+    }
+    sqlite3_close_v2(out);
+    from.Close();
+    if (rc != SQLITE_DONE) {
+      fs::remove(tmp, ec);
+      fs::remove(tmp + "-journal", ec);
+      throw JetError(err::InvalidPath, "Cannot copy '" + src + "' into '" + dst + "'.");
+    }
+  }
+  int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) { ::fsync(fd); ::close(fd); }
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, dst);
+  }
 }
 
 std::vector<std::string> Database::Repair(const std::string& path) {

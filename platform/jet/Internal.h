@@ -17,6 +17,10 @@ namespace platform::jet {
 
 std::string QuoteId(std::string_view name);   // "name" with " doubled
 std::string FoldName(std::string_view name);  // case-folded key for maps
+// The case rule shared by names (FoldName, SameName) and the text collation.
+unsigned FoldCodePoint(unsigned c);
+unsigned NextCodePoint(std::string_view s, std::size_t& i);
+void AppendUtf8(std::string& out, unsigned c);
 
 struct TableInfo {
   TableDef def;
@@ -112,6 +116,9 @@ struct Translated {
   bool singleTable = false;      // SELECT ... FROM one table, no join/group/distinct/union
   std::string table;             // that table
   std::size_t selectListPos = 0; // where the select list starts in sql
+  // INSERT ... SELECT leaving out the counter: numbers from counterStart on.
+  std::shared_ptr<TableInfo> counterTable;
+  std::int64_t counterStart = 0;
 };
 // With d, an INSERT ... VALUES that leaves out a table's counter gets the
 // next number, as Jet assigns it.

@@ -531,7 +531,7 @@ void RewriteUpdateJoin(std::vector<Tok>& t, std::string_view sql) {
 }
 }  // namespace
 
-static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
+static void AddCounter(std::vector<Tok>& t, DbImpl& d, Translated& r) {
   // INSERT INTO name ( cols ) VALUES ( values )
   if (t.size() < 8 || !t[1].Is("INTO") || !t[3].P("(")) return;
   auto info = d.FindTable(t[2].text);
@@ -540,6 +540,19 @@ static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
   std::size_t i = 4;
   for (; i < t.size() && !t[i].P(")"); ++i)
     if ((t[i].kind == Tok::Ident || t[i].kind == Tok::Word) && SameName(t[i].text, counter)) return;
+  if (i + 1 < t.size() && t[i + 1].Is("SELECT")) {
+    // Each selected row takes the next number, in the order they come.
+    std::int64_t start = d.NextAuto(*info);
+    r.counterTable = info;
+    r.counterStart = start;
+    std::size_t end = t.size();
+    while (end > i + 1 && t[end - 1].P(";")) --end;
+    t.insert(t.begin() + static_cast<long>(end), {Tok::Punct, ")"});
+    t.insert(t.begin() + static_cast<long>(i) + 1,
+             {Tok::Raw, "SELECT *, " + std::to_string(start - 1) + " + row_number() OVER () FROM ("});
+    t.insert(t.begin() + static_cast<long>(i), {{Tok::Punct, ","}, {Tok::Ident, counter}});
+    return;
+  }
   if (i + 2 >= t.size() || !t[i + 1].Is("VALUES") || !t[i + 2].P("(")) return;
   std::size_t close = i;
   int depth = 0;
@@ -556,8 +569,8 @@ static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
 
 Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
-  if (d && !t.empty() && t[0].Is("INSERT")) AddCounter(t, *d);
   Translated r;
+  if (d && !t.empty() && t[0].Is("INSERT")) AddCounter(t, *d, r);
   if (t.empty()) Throw(err::InvalidSql);
   std::size_t first = 0;
   while (first < t.size() && t[first].P("(")) ++first;
@@ -1122,23 +1135,65 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
     std::string into, select;
     if (SplitSelectInto(jetSql, into, select)) return RunSelectInto(*this, d, into, select, params);
   }
-  Translated tr = TranslateJetSql(jetSql, &d);
-  if (tr.isSelect) Throw(err::CannotExecuteSelect);
-  sqlite3_stmt* s = nullptr;
-  int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), static_cast<int>(tr.sql.size()), &s, nullptr);
-  if (prc != SQLITE_OK) {
-    sqlite3_finalize(s);
-    d.Fail(prc, jetSql);
+  // An insert outside a transaction takes its counter numbers and writes its
+  // rows in one transaction: one commit, and numbers no other program takes.
+  std::size_t first = jetSql.find_first_not_of(" \t\r\n(");
+  bool insert = first != std::string_view::npos && jetSql.size() - first >= 6 &&
+                SameName(std::string(jetSql.substr(first, 6)), "INSERT");
+  bool implicit = insert && d.transLevel == 0;
+  if (implicit) {
+    d.Exec("BEGIN IMMEDIATE");
+    ++d.transLevel;
   }
-  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
-  int n = sqlite3_bind_parameter_count(s);
-  if (n > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(n - params.size()));
-  for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
-  int rc = sqlite3_step(s);
-  ++d.changes;
-  for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) d.Fail(rc, jetSql);
-  return sqlite3_changes(d.db);
+  try {
+    Translated tr = TranslateJetSql(jetSql, &d);
+    if (tr.isSelect) Throw(err::CannotExecuteSelect);
+    sqlite3_stmt* s = nullptr;
+    int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), static_cast<int>(tr.sql.size()), &s, nullptr);
+    struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+    if (prc != SQLITE_OK) d.Fail(prc, jetSql);
+    int n = sqlite3_bind_parameter_count(s);
+    if (n > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(n - params.size()));
+    for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
+    int rc = sqlite3_step(s);
+    ++d.changes;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
+      d.Fail(rc, jetSql);
+    }
+    long changed = sqlite3_changes(d.db);
+    if (tr.counterTable && changed > 0) d.NoteAuto(*tr.counterTable, tr.counterStart + changed - 1);
+    for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
+    if (implicit) {
+      d.SaveAutos();
+      --d.transLevel;
+      d.Exec("COMMIT");
+    }
+    return changed;
+  } catch (...) {
+    if (implicit) {
+      d.transLevel = 0;
+      if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+}
+
+}  // namespace platform::jet
+
+namespace platform::jet {
+
+Recordset Database::ExecuteConnection(std::string_view sql, long* affected, const std::vector<Value>& params) {
+  if (affected) *affected = 0;
+  auto t = Tokenize(sql);
+  std::size_t first = 0;
+  while (first < t.size() && t[first].P("(")) ++first;
+  std::string into, select;
+  bool rows = first < t.size() && (t[first].Is("SELECT") || t[first].Is("TRANSFORM")) && !SplitSelectInto(sql, into, select);
+  if (rows) return OpenRecordset(sql, dbOpenForwardOnly, params);
+  long n = Execute(sql, dbFailOnError, params);
+  if (affected) *affected = n;
+  return Recordset();
 }
 
 }  // namespace platform::jet

@@ -25,11 +25,21 @@ static unsigned Decode(const unsigned char*& p, const unsigned char* end) {
   return cp;
 }
 
-static unsigned Lower(unsigned c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x100 && c <= 0x17F && (c & 1) == 0) return c + 1;  // Latin Extended-A pairs (most)
-  return c;
+static unsigned Lower(unsigned c) { return FoldCodePoint(c); }
+
+void AppendUtf8(std::string& out, unsigned c) {
+  if (c < 0x80) out += static_cast<char>(c);
+  else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+  else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 // Base letter of a lower-case Latin-1 letter (accents removed).
@@ -186,25 +196,15 @@ std::vector<unsigned> CodePoints(const std::string& s) {
   return out;
 }
 
-void PutUtf8(std::string& out, unsigned c) {
-  if (c < 0x80) out += static_cast<char>(c);
-  else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
-  else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+void PutUtf8(std::string& out, unsigned c) { AppendUtf8(out, c); }
 
 unsigned Upper(unsigned c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c >= 0x100 && c <= 0x17F && (c & 1) == 1) return c - 1;
+  if (c == 0xFF) return 0x178;
+  // The capital whose small letter this is, by the shared rule.
+  for (unsigned u : {c - 1, c + 1})
+    if (u >= 0x100 && u <= 0x17E && u != c && FoldCodePoint(u) == c) return u;
   return c;
 }
 

@@ -97,8 +97,14 @@ TEST(JetFiles, ACompactionKilledPartWayLeavesTheDatabaseAsBefore) {
       out.Close();
       fs::remove(dst);
     }
-    fs::remove(dst + ".part");
   }
+  // What a killed compaction left of its copy (.part and its journal) goes
+  // with the next one.
+  fs::remove(dst);
+  Database::Compact(src, dst);
+  EXPECT_FALSE(fs::exists(dst + ".part"));
+  EXPECT_FALSE(fs::exists(dst + ".part-journal"));
+  fs::remove(dst);
   Database db = Database::Open(src);
   EXPECT_EQ(db.OpenRecordset("Modalite").RecordCount(), 60000);
 }
@@ -160,4 +166,28 @@ TEST(JetFiles, RepairSavesWhatCanBeReadAndNamesWhatLostRows) {
   EXPECT_JET_ERROR(Database::Repair(junkPath), err::CannotOpenDatabase);
   EXPECT_EQ(Bytes(junkPath), before);
   EXPECT_FALSE(fs::exists(junkPath + ".repair"));
+}
+
+// Texts that reach the catalogue and file statements are bound, so quotes
+// in names, locales and paths are only characters.
+TEST(JetFiles, QuotesInNamesLocalesAndPathsAreJustCharacters) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("l'été.qes"), copy = dir.File("c'est'; DROP.qes");
+  {
+    Database db = Database::Create(path, ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+    TableDef t;
+    t.name = "O'Brien";
+    t.AddField("N", FieldType::Long, 4);
+    db.CreateTable(t);
+    db.Execute("INSERT INTO [O'Brien] (N) VALUES (1)");
+    TableDef u = t;
+    u.name = "Gone'x";
+    db.CreateTable(u);
+    db.DeleteTable("Gone'x");
+  }
+  Database::Compact(path, copy, ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+  Database db = Database::Open(copy);
+  EXPECT_EQ(db.Locale(), ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+  EXPECT_EQ(db.TableNames(), std::vector<std::string>{"O'Brien"});
+  EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM [O'Brien]").GetField(0).AsLong(), 1);
 }

@@ -161,8 +161,10 @@ int OpenInChild(const std::string& path, const std::map<std::string, long>& expe
     ::dup2(out[1], 1);
     ::dup2(out[1], 2);
     ::close(out[0]);
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves far more address space
     rlimit mem{2u << 30, 2u << 30};
     ::setrlimit(RLIMIT_AS, &mem);
+#endif
     ::alarm(20);
     try {
       Database db = Database::Open(path);

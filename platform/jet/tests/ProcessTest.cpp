@@ -266,3 +266,22 @@ TEST(JetProcesses, ReadOnlyOpensSeeTheLastCommitAfterAWriterIsKilled) {
     w.Execute("DELETE FROM T", dbFailOnError);
   }
 }
+
+// A copy of an open database goes through the layer: the copy holds the
+// last commit, and the open handle keeps its locks.
+TEST(JetProcesses, CopyingAnOpenDatabaseKeepsItsLocks) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("open.qes"), copy = dir.File("copy.qes");
+  MakeTable(path);
+  Database a = Database::Open(path);
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  a.BeginTrans();
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  Database::CopyFile(path, copy);
+  EXPECT_EQ(RunRole("grab", path), kBusy);
+  a.CommitTrans();
+  Database c = Database::Open(copy, true);
+  EXPECT_EQ(CountWho(c, 1), 1);  // the committed row, not the pending one
+  EXPECT_JET_ERROR(Database::CopyFile(path, copy), err::DatabaseExists);
+  EXPECT_FALSE(fs::exists(copy + ".part"));
+}
