@@ -37,7 +37,7 @@ CQuestionnaire Generate() {
   for (int s = 0; s < g_screens; ++s) {
     auto screen = std::make_unique<CEcran>();
     for (int e = 0; e < g_elements; ++e) {
-      auto element = std::make_unique<CElement>(e == 0 ? CElement::kElemLabel : CElement::kElemSingle);
+      auto element = std::make_unique<CElement>(e == 0 ? kElemLabel : kElemSingle);
       element->SetCodeQuestion(q.GetQuestion(s % g_questions).GetCodeQuestion());
       element->m_rect = CRectDouble(100.0 * e, 50.5 * e, 1200.25, 300.0);
       screen->AddElement(std::move(element));
