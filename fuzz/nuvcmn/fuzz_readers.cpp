@@ -11,6 +11,7 @@
 #include <string>
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/StaticTools.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,14 @@
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Zip.h"
 #include "platform/ui/testing/TestSupport.h"
 
