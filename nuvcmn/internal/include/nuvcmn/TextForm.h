@@ -62,6 +62,7 @@ class TextFieldReader : public CFieldVisitor {
   template <class T>
   void Whole(const char* n, T& v);
   const TextPairs& m_pairs;
+  std::size_t m_next = 0;  // where the next field is likely to be
 };
 
 // The text form of `object` (its VisitFields) with format number `format`.
