@@ -81,23 +81,16 @@ void AppendEscaped(std::string& out, std::string_view s) {
 }  // namespace
 
 std::string MakePropertyText(const TextPairs& pairs) {
-  // The same text as a CPropertyList of the pairs; a repeated key keeps its
-  // first place and its last value, as SetProperty does.
+  // The same text as a CPropertyList of the pairs: every caller's keys are
+  // distinct (field names, map keys), so they go in as they come.
   std::string out;
   std::size_t size = 0;
   for (const auto& [k, v] : pairs) size += k.size() + v.size() + 2;
   out.reserve(size + size / 16);
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const std::string& key = pairs[i].first;
-    bool earlier = false;
-    for (std::size_t j = 0; j < i && !earlier; ++j) earlier = pairs[j].first == key;
-    if (earlier) continue;
-    const std::string* value = &pairs[i].second;
-    for (std::size_t j = i + 1; j < pairs.size(); ++j)
-      if (pairs[j].first == key) value = &pairs[j].second;
+  for (const auto& [key, value] : pairs) {
     AppendEscaped(out, key);
     out += '=';
-    AppendEscaped(out, *value);
+    AppendEscaped(out, value);
     out += ';';
   }
   return out;
