@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 

@@ -7,16 +7,23 @@
 namespace {
 
 void Escape(std::string& out, std::string_view s) {
-  for (char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '=': out += "\\="; break;
-      case ';': out += "\\;"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+  // Runs without special characters go in whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* escape = nullptr;
+    switch (s[i]) {
+      case '\\': escape = "\\\\"; break;
+      case '=': escape = "\\="; break;
+      case ';': escape = "\\;"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      default: continue;
     }
+    out.append(s.substr(start, i - start));
+    out += escape;
+    start = i + 1;
   }
+  out.append(s.substr(start));
 }
 
 bool TextToBool(std::string_view v) {

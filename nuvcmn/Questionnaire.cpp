@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/StaticTools.h"
 
 NUV_IMPLEMENT_SERIAL(CQuestionnaire, CObjet, "CQuestionnaire", 1)
@@ -12,7 +17,7 @@ std::uint32_t g_messageLanguage = 1036;
 bool French() { return (g_messageLanguage & 0x3FF) == 0x0C; }
 }  // namespace
 
-CQuestionnaire::CQuestionnaire() = default;
+CQuestionnaire::CQuestionnaire() : m_internetOptions(std::make_unique<CInternetOptions>()) {}
 
 CQuestionnaire::CQuestionnaire(const CQuestionnaire& other) : CObjet(other) { CopyFrom(other); }
 

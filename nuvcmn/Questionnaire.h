@@ -30,15 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "nuvcmn/ArchiveVersion.h"
-#include "nuvcmn/Ecran.h"
-#include "nuvcmn/Filtre.h"
-#include "nuvcmn/InternetOptions.h"
-#include "nuvcmn/MediaResource.h"
-#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Liste.h"
-#include "nuvcmn/Markup.h"
 #include "nuvcmn/Objet.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/ResponseTableList.h"
@@ -46,6 +39,17 @@
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/Version.h"
+
+// Held by pointer or used by reference only: their headers stay out, so a
+// change to them rebuilds only the files that include them.
+class CArchiveVersion;
+class CEcran;
+class CFiltre;
+class CGenerationSettings;
+class CInternetOptions;
+class CMarkup;
+class CMediaResource;
+class CScreenGroup;
 
 // Last error codes of the read and save operations. 0 is success; 1-8 are
 // failures; 9 and above are warnings after which the questionnaire is usable.
@@ -256,9 +260,9 @@ class CQuestionnaire : public CObjet {
   const ObArray<CFiltre>& GetFiltres() const { return m_filtres; }
   // Takes ownership; a routing with code 0 gets 1 + the highest code.
   int AddFiltre(std::unique_ptr<CFiltre> routing);
-  int AddFiltre(CFiltre* routing) { return AddFiltre(std::unique_ptr<CFiltre>(routing)); }
+  int AddFiltre(CFiltre* routing);
   int FindRoutingById(std::int32_t id) const;  // index or -1
-  void DeleteRoutings() { m_filtres.clear(); }
+  void DeleteRoutings();
   std::unique_ptr<CFiltre> RemoveRouting(int i);
   // By start question position (the questionnaire's start first), then order number.
   void SortRoutings();
@@ -270,12 +274,12 @@ class CQuestionnaire : public CObjet {
   CEcran* GetAdrEcran(int i);
   // Takes ownership; a screen with code 0 gets 1 + the highest code.
   int AddEcran(std::unique_ptr<CEcran> screen);
-  int AddEcran(CEcran* screen) { return AddEcran(std::unique_ptr<CEcran>(screen)); }
+  int AddEcran(CEcran* screen);
   int GetScreenGroupCount() const { return static_cast<int>(m_screenGroups.size()); }
   const CScreenGroup& GetScreenGroup(int i) const;
   CScreenGroup* GetAdrScreenGroup(int i);
   int AddScreenGroup(std::unique_ptr<CScreenGroup> group);
-  int AddScreenGroup(CScreenGroup* group) { return AddScreenGroup(std::unique_ptr<CScreenGroup>(group)); }
+  int AddScreenGroup(CScreenGroup* group);
   // A group made of a copy of `settings` (named after its template); with
   // `createId` (or a settings id of 0) it gets a new id.
   int AddScreenGroupFromSettings(const CGenerationSettings& settings, bool createId = true);
@@ -292,7 +296,7 @@ class CQuestionnaire : public CObjet {
   const CMediaResource& GetResource(int i) const;
   CMediaResource* GetAdrResource(int i);
   int AddResource(std::unique_ptr<CMediaResource> resource);
-  int AddResource(CMediaResource* resource) { return AddResource(std::unique_ptr<CMediaResource>(resource)); }
+  int AddResource(CMediaResource* resource);
   int FindResourceByPath(std::string_view path) const;  // -1 when absent
   // Numbers the resources as they are once the deleted ones are left out
   // (copies and merges refer to them so); returns how many remain.
@@ -305,8 +309,8 @@ class CQuestionnaire : public CObjet {
   // from their files, unpacked in the temporary path; false when one fails
   // (the others are still prepared), with the error text.
   bool PrepareExtensions();
-  const CInternetOptions& GetInternetOptions() const { return m_internetOptions; }
-  CInternetOptions& GetInternetOptions() { return m_internetOptions; }
+  const CInternetOptions& GetInternetOptions() const { return *m_internetOptions; }
+  CInternetOptions& GetInternetOptions() { return *m_internetOptions; }
 
   // ---- Preparation ----------------------------------------------------------
   // Builds the lookups and checks the tree (CheckTree); false with the error
@@ -469,6 +473,6 @@ class CQuestionnaire : public CObjet {
   ObArray<CEcran> m_ecrans;
   ObArray<CScreenGroup> m_screenGroups;
   ObArray<CMediaResource> m_resources;
-  CInternetOptions m_internetOptions;
+  std::unique_ptr<CInternetOptions> m_internetOptions;  // never null
   friend struct CQuestionnaireModelIO;
 };

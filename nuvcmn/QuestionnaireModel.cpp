@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <map>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 
 using namespace nuv::detail;
 
@@ -68,6 +73,14 @@ void Remap(I& index, const std::vector<int>& map) {
 
 const CFiltre& CQuestionnaire::GetFiltre(int i) const { return nuv::ItemAt(m_filtres, i, "GetFiltre"); }
 CFiltre* CQuestionnaire::GetAdrFiltre(int i) { return At(m_filtres, i); }
+
+void CQuestionnaire::DeleteRoutings() { m_filtres.clear(); }
+int CQuestionnaire::AddFiltre(CFiltre* routing) { return AddFiltre(std::unique_ptr<CFiltre>(routing)); }
+int CQuestionnaire::AddEcran(CEcran* screen) { return AddEcran(std::unique_ptr<CEcran>(screen)); }
+int CQuestionnaire::AddScreenGroup(CScreenGroup* group) { return AddScreenGroup(std::unique_ptr<CScreenGroup>(group)); }
+int CQuestionnaire::AddResource(CMediaResource* resource) {
+  return AddResource(std::unique_ptr<CMediaResource>(resource));
+}
 
 int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
   if (!routing) return -1;
@@ -207,7 +220,7 @@ int CQuestionnaire::FindResourceByNewIndex(int newIndex) const {
 }
 
 int CQuestionnaire::FindSurveyKvp() const {
-  const std::string& main = m_internetOptions.MainKvp;
+  const std::string& main = m_internetOptions->MainKvp;
   if (main.empty()) return -1;
   for (std::size_t i = 0; i < m_resources.size(); ++i) {
     const CMediaResource& r = *m_resources[i];
@@ -236,7 +249,7 @@ void CQuestionnaire::CopyModelParts(const CQuestionnaire& o) {
   m_ecrans = DeepCopy(o.m_ecrans);
   m_screenGroups = DeepCopy(o.m_screenGroups);
   m_resources = DeepCopy(o.m_resources);
-  m_internetOptions = o.m_internetOptions;
+  m_internetOptions = std::make_unique<CInternetOptions>(*o.m_internetOptions);
 }
 
 void CQuestionnaire::MoveModelParts(CQuestionnaire& o) {
@@ -245,6 +258,7 @@ void CQuestionnaire::MoveModelParts(CQuestionnaire& o) {
   m_screenGroups = std::move(o.m_screenGroups);
   m_resources = std::move(o.m_resources);
   m_internetOptions = std::move(o.m_internetOptions);
+  if (!m_internetOptions) m_internetOptions = std::make_unique<CInternetOptions>();
 }
 
 void CQuestionnaire::ClearModelParts() {
@@ -252,7 +266,7 @@ void CQuestionnaire::ClearModelParts() {
   m_ecrans.clear();
   m_screenGroups.clear();
   m_resources.clear();
-  m_internetOptions = CInternetOptions();
+  m_internetOptions = std::make_unique<CInternetOptions>();
 }
 
 void CQuestionnaire::AttachModelParts() {
@@ -263,7 +277,7 @@ void CQuestionnaire::AttachModelParts() {
 bool CQuestionnaire::EqualModelParts(const CQuestionnaire& o) const {
   return SameList(m_filtres, o.m_filtres) && SameList(m_ecrans, o.m_ecrans) &&
          SameList(m_screenGroups, o.m_screenGroups) && SameList(m_resources, o.m_resources) &&
-         m_internetOptions == o.m_internetOptions;
+         *m_internetOptions == *o.m_internetOptions;
 }
 
 void CQuestionnaire::RemoveDeletedModelParts() {

@@ -1,14 +1,16 @@
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/ModelSerialize.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/QuestionnaireModel.h"
 #include "nuvcmn/QuestionnaireParts.h"
+#include "nuvcmn/StaticTools.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "nuvcmn/ModelSerialize.h"
-#include "nuvcmn/Questionnaire.h"
-#include "nuvcmn/QuestionnaireModel.h"
-#include "nuvcmn/StaticTools.h"
 
 using namespace nuv::detail;
 

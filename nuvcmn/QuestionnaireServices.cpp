@@ -5,6 +5,7 @@
 #include <set>
 
 #include "nuvcmn/Ecran.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
 
 namespace {

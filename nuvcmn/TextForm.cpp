@@ -56,10 +56,44 @@ bool ParsePropertyText(std::string_view text, TextPairs& out, std::string& error
   return flush();
 }
 
+namespace {
+
+// CPropertyList's escaping, appending the runs without special characters whole.
+void AppendEscaped(std::string& out, std::string_view s) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* escape = nullptr;
+    switch (s[i]) {
+      case '\\': escape = "\\\\"; break;
+      case '=': escape = "\\="; break;
+      case ';': escape = "\\;"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      default: continue;
+    }
+    out.append(s.substr(start, i - start));
+    out += escape;
+    start = i + 1;
+  }
+  out.append(s.substr(start));
+}
+
+}  // namespace
+
 std::string MakePropertyText(const TextPairs& pairs) {
-  CPropertyList list;
-  for (const auto& [k, v] : pairs) list.SetProperty(k, v);
-  return list.GetString();
+  // The same text as a CPropertyList of the pairs: every caller's keys are
+  // distinct (field names, map keys), so they go in as they come.
+  std::string out;
+  std::size_t size = 0;
+  for (const auto& [k, v] : pairs) size += k.size() + v.size() + 2;
+  out.reserve(size + size / 16);
+  for (const auto& [key, value] : pairs) {
+    AppendEscaped(out, key);
+    out += '=';
+    AppendEscaped(out, value);
+    out += ';';
+  }
+  return out;
 }
 
 namespace {
@@ -122,11 +156,20 @@ void TextFieldWriter::Field(const char* n, CCaptionMap& v) {
 }
 
 const std::string* TextFieldReader::Find(const char* name) {
-  for (std::size_t i = 0; i < m_pairs.size(); ++i)
+  // Texts list the fields in visiting order: look after the last one first.
+  std::size_t n = m_pairs.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t i = (m_next + k) % n;
     if (m_pairs[i].first == name) {
+      // The first of that name wins, as a full scan would find it.
+      if (i >= m_next)
+        for (std::size_t j = 0; j < m_next; ++j)
+          if (m_pairs[j].first == name) i = j, j = m_next;
       used[i] = true;
+      m_next = i + 1;
       return &m_pairs[i].second;
     }
+  }
   return nullptr;
 }
 

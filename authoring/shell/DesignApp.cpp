@@ -34,6 +34,7 @@
 #include "authoring/shell/RecentFiles.h"
 #include "authoring/shell/Startup.h"
 #include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"

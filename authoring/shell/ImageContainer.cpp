@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 

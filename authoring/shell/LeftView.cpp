@@ -20,6 +20,7 @@
 #include "authoring/shell/UtilArbre.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"

@@ -1,9 +1,10 @@
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisieLocal.h"
+#include "nuvcmn/interview/Quota.h"
 
 #include <new>
 
-#include "nuvcmn/Questionnaire.h"
-#include "nuvcmn/interview/Quota.h"
 
 CMasqueSaisieLocal::CMasqueSaisieLocal(CQuestionnaire* questionnaire) : CMasqueSaisie(questionnaire) {
   m_ownQuota.reset(new (std::nothrow) CQuota());

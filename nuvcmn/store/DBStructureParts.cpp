@@ -5,9 +5,14 @@
 #include <cmath>
 #include <set>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/QuestionnaireParts.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/InterviewLayout.h"

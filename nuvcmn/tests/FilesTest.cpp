@@ -7,6 +7,7 @@
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/StaticTools.h"
 
 namespace fs = std::filesystem;
@@ -241,9 +242,18 @@ TEST_F(Files, TruncatedExchangeFilesNeverCrash) {
     std::string bad = bytes;
     bad[at] = static_cast<char>(bad[at] ^ 0x5A);
     Spit(P("f.qex"), bad);
-    CQuestionnaire f;
+    CQuestionnaire f = MakeFixture();
+    f.SetName("target");
     bool ok = f.ReadFromExchangeFormat(P("f.qex"), P("fout"));
-    EXPECT_TRUE(ok ? (f.GetLastErrorCode() == 0 || f.GetLastErrorCode() >= 9) : f.GetLastErrorCode() <= 8) << at;
+    int code = f.GetLastErrorCode();
+    if (ok) {
+      EXPECT_TRUE(code == 0 || code == 9 || code == 10) << at << " code " << code;
+    } else {
+      EXPECT_TRUE(code >= 1 && code <= 8) << at << " code " << code;
+      EXPECT_FALSE(f.GetLastError().empty()) << at;
+      EXPECT_EQ(f.GetName(), "target") << at << ": a failed read leaves the target as it was";
+      EXPECT_EQ(f.GetNbreQuestion(), 8) << at;
+    }
   }
 }
 

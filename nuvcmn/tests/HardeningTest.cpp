@@ -101,13 +101,25 @@ std::string LyingZip(const std::string& name, const std::string& data, std::uint
   return z;
 }
 
-// Runs `body` in a child under a 512 MB address-space and 20 s CPU cap; the
-// child's exit status (0 when `body` returned true), or -signal.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;  // the sanitizers' shadow memory needs more address space
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Runs `body` in a child under a 512 MB address-space (not under sanitizers)
+// and 20 s CPU cap; the child's exit status (0 when `body` returned true), or -signal.
 int InCappedChild(const std::function<bool()>& body) {
   pid_t pid = ::fork();
   if (pid == 0) {
     rlimit mem{512u << 20, 512u << 20};
-    setrlimit(RLIMIT_AS, &mem);
+    if (!kSanitized) setrlimit(RLIMIT_AS, &mem);
     rlimit cpu{20, 20};
     setrlimit(RLIMIT_CPU, &cpu);
     bool ok = false;

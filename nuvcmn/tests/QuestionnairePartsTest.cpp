@@ -9,8 +9,14 @@
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/KvxObject.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Zip.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -294,9 +300,18 @@ TEST(QuestionnaireParts, DamagedArchivesAndXmlNeverCrash) {
   std::string doc = Xml(q);
   for (std::size_t len = 0; len < doc.size(); len += 1 + len / 30) {
     CMarkup m;
-    CQuestionnaire back;
+    CQuestionnaire back = MakeFixture();
+    back.SetName("target");
     if (m.SetDocLenient(doc.substr(0, len))) ADD_FAILURE() << "a cut document is not well-formed: " << len;
-    back.FromXML(m);  // reads what it can; must not crash
+    bool ok = back.FromXML(m);  // reads what it can
+    int code = back.GetLastErrorCode();
+    if (ok) {
+      EXPECT_TRUE(code == 0 || code == 9 || code == 10) << len << " code " << code;
+    } else {
+      EXPECT_TRUE(code >= 1 && code <= 8) << len << " code " << code;
+      EXPECT_FALSE(back.GetLastError().empty()) << len;
+      EXPECT_EQ(back.GetName(), "target") << len << ": a failed read leaves the target as it was";
+    }
   }
 }
 

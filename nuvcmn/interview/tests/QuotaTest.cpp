@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueSaisieLocal.h"

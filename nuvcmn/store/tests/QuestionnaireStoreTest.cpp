@@ -3,7 +3,12 @@
 #include <fstream>
 #include <set>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/QuestionnaireParts.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"

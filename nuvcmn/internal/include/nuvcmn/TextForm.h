@@ -19,7 +19,7 @@ using TextPairs = std::vector<std::pair<std::string, std::string>>;
 
 // Strict split of a property-list text; false with `error` on a malformed text.
 bool ParsePropertyText(std::string_view text, TextPairs& out, std::string& error);
-// The property-list text of the pairs (CPropertyList's escaping).
+// The property-list text of the pairs (CPropertyList's escaping); the keys are distinct.
 std::string MakePropertyText(const TextPairs& pairs);
 
 // Collects the fields as texts.
@@ -62,6 +62,7 @@ class TextFieldReader : public CFieldVisitor {
   template <class T>
   void Whole(const char* n, T& v);
   const TextPairs& m_pairs;
+  std::size_t m_next = 0;  // where the next field is likely to be
 };
 
 // The text form of `object` (its VisitFields) with format number `format`.
