@@ -1,11 +1,13 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/script/Builtins.h"
 
 CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
 
@@ -243,6 +245,19 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       error = MakeEntryError(21, slot);
       return false;
     }
+    // An exclusive response stands alone; an answer has at least the minimum of responses.
+    if (codes.size() > 1)
+      for (int k = 0; k < q->GetNbreModalite(); ++k)
+        if (q->GetModalite(k).IsExclusive() &&
+            std::find(codes.begin(), codes.end(), q->GetModalite(k).GetCode()) != codes.end()) {
+          error = MakeEntryError(8, slot);
+          return false;
+        }
+    const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+    if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
+      error = MakeEntryError(7, slot);
+      return false;
+    }
   }
   m_reponses[static_cast<std::size_t>(slot)].m_codes = codes;
   m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
@@ -264,6 +279,18 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
     }
   }
   if (check && value != nuv::kNotSet) {
+    // The question's length, when set, is its number of decimals (0: not set, as
+    // the questionnaires written so far have it).
+    const std::size_t dot = t.find('.');
+    if (dot != std::string::npos && q->m_length > 0) {
+      std::size_t digits = 0;
+      for (std::size_t i = dot + 1; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++digits;
+      for (std::size_t i = dot + digits; digits > 0 && t[i] == '0'; --i) --digits;  // 2.50 has one decimal
+      if (digits > static_cast<std::size_t>(q->m_length)) {
+        error = MakeEntryError(13, slot);
+        return false;
+      }
+    }
     if ((q->m_minimum != nuv::kNotSet && value < q->m_minimum) ||
         (q->m_maximum != nuv::kNotSet && value > q->m_maximum)) {
       error = MakeEntryError(value < q->m_minimum ? 4 : 5, slot);
@@ -282,6 +309,11 @@ bool CMasqueSaisie::StockerReponseOuverte(int slot, std::string_view text, bool 
                                           ErrorPtr& error) {
   const CQuestion* q = nullptr;
   if (!CheckSlot(slot, error, &q)) return false;
+  // The question's length, when set, is the most characters the text may have.
+  if (check && q->m_length > 0 && nuvtext::Utf8Length(text) > static_cast<std::size_t>(q->m_length)) {
+    error = MakeEntryError(11, slot);
+    return false;
+  }
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_text = q->m_upperCase && check ? CStaticTools::ToUpper(text) : std::string(text);
   r.m_codes.clear();
