@@ -31,6 +31,7 @@ struct SOdbcParameter;
 
 class CArchiveVersion;
 class CEcran;
+class CFiltre;
 class CMasqueAjaxImpact;
 class CMasqueLanguageContext;
 class CMarkup;
@@ -316,6 +317,13 @@ class CMasqueSaisie {
   // Applies the routings whose start question is the one of `position`
   // (-1: those before the first question). Returns the slot a jump leads to,
   // kEndOfInterview for a jump to the end, or -1 when nothing moves.
+  // Each pass runs the routings of its kind: mode 0 (before the question is
+  // asked) those marked "Avant", and it writes no answer, message or action;
+  // modes 1 and 2 (live passes, after a store, the walk) "Pendant" and
+  // "Après"; mode 3 (a data edit over stored answers) "Edits" alone, and the
+  // modified flag then tells whether an answer changed. At a skipped slot only
+  // routings marked "Même quand pas posée" run; the walk runs them as it
+  // passes such a slot, and a mode-0 pass when it reaches a question.
   static constexpr int kEndOfInterview = -2;
   int IntegrerFiltre(int position, bool, int mode, bool);
   // The condition of routing `routing` seen from `position`.
@@ -489,6 +497,9 @@ class CMasqueSaisie {
 
   bool m_walkStarted = false;
   bool m_replaying = false;
+  bool m_readOnlyPass = false;  // a mode-0 pass: no answer, message or action written
+  static bool RunsInPass(const CFiltre& f, int mode, bool skipped);
+  bool HasRoutings(int position, int mode, bool skipped);
   // A forward go-to spent on a target behind: later go-tos of the pass wait.
   static constexpr int kJumpSpent = -3;
   int m_comeBacks = 0;

@@ -136,6 +136,8 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     int s = GetSlotAtRank(k);
     CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
+    // Routings marked to run even when their question is not asked run as the walk passes it.
+    if (r.EstTypeReponseSautee() && HasRoutings(s, 1, true)) IntegrerFiltre(s, true, 1, false);
     if (visited) visited->Add(s);
   }
   if (next < 0) {
@@ -145,6 +147,8 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   int slot = GetSlotAtRank(next);
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
+  // The "before" routings of the question about to be asked.
+  if (HasRoutings(slot, 0, false)) IntegrerFiltre(slot, true, 0, false);
   if (visited) visited->Add(slot);
   return true;
 }
@@ -489,7 +493,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     case CFiltre::kNePoserQueSi: if (!cond) setState(target(), CReponse::kSkipped); break;
     case CFiltre::kRendreInvisible: if (cond) setState(target(), CReponse::kHidden); break;
     case CFiltre::kMessage:
-      if (cond) m_routingMessages.push_back({f.GetLocalisedMessage(m_language), f.m_blockingMessage, position});
+      if (cond && !m_readOnlyPass) m_routingMessages.push_back({f.GetLocalisedMessage(m_language), f.m_blockingMessage, position});
       break;
     case CFiltre::kIgnorerReponses:
       if (cond) {
@@ -509,7 +513,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       const std::string& script = cond ? f.GetValueIfTrue() : f.GetValueIfFalse();
       int t = target();
       CTokenRunValue v;
-      if (t >= 0 && !script.empty() && RunRoutingScript(routing, script, position, false, v)) {
+      if (t >= 0 && !script.empty() && !m_readOnlyPass && RunRoutingScript(routing, script, position, false, v)) {
         CMasqueScriptHost host(*this, position);
         if (type == CFiltre::kValeurEtCacher) m_reponses[static_cast<std::size_t>(t)].SetState(CReponse::kReadOnly);
         host.StoreValue(t, v);
@@ -544,7 +548,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       }
       break;
     case CFiltre::kScriptNuvra:
-      if (cond) {
+      if (cond && !m_readOnlyPass) {
         CTokenRunValue v;
         RunRoutingScript(routing, f.GetValueIfTrue(), position, true, v);
       }
@@ -552,7 +556,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     default:
       // SQL, programs, mail, character sets, orders, recordings, dialing,
       // conjoint cards, screen groups: the caller runs them.
-      if (cond && type >= 0) m_routingActions.push_back({routing, type, position});
+      if (cond && type >= 0 && !m_readOnlyPass) m_routingActions.push_back({routing, type, position});
       break;
   }
 }
@@ -576,29 +580,67 @@ const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   return it == m_routingIndex->byStart.end() ? none : it->second;
 }
 
-int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
+bool CMasqueSaisie::RunsInPass(const CFiltre& f, int mode, bool skipped) {
+  if (skipped && !f.m_evenWhenSkipped) return false;
+  switch (mode) {
+    case 0: return f.m_avant;                 // before the question is asked
+    case 3: return f.m_edits;                 // a data edit over stored answers
+    default: return f.m_pendant || f.m_apres;  // live passes and once stored
+  }
+}
+
+bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
+  if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
+  const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
+  if (qi < 0) return false;
+  for (int i : RoutingsFrom(m_questionnaire->GetQuestion(qi).GetCodeQuestion())) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    if (!f.IsDeleted() && RunsInPass(f, mode, skipped)) return true;
+  }
+  return false;
+}
+
+int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
   std::int32_t startCode = -1;
+  bool skipped = false;
   if (position >= 0) {
     if (position >= GetNbreReponse()) return -1;
-    int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
+    const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
+    int qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
     startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
+    skipped = r.EstTypeReponseSautee();
   }
-  // Routings run in their order number within the start question.
+  // Routings run in their order number within the start question, those of
+  // the pass's kind only.
   const std::vector<int>& candidates = RoutingsFrom(startCode);
   std::vector<int> order;
   order.reserve(candidates.size());
   for (int i : candidates) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
-    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode) continue;
+    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) continue;
     if (!f.GetVersions().empty() && m_version != 0 &&
         std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) ==
             f.GetVersions().end())
       continue;
     order.push_back(i);
   }
+  if (order.empty()) return -1;
+  // A data edit tells whether it changed an answer; a pass before asking writes none.
+  std::vector<CReponse> before;
+  const std::uint8_t wasModified = m_modified;
+  if (mode == 3) before = m_reponses;
+  const bool outer = m_readOnlyPass;
+  m_readOnlyPass = mode == 0;
   int jump = -1;
   for (int i : order) ApplyRouting(i, position, jump);
+  m_readOnlyPass = outer;
+  if (mode == 3) {
+    bool changed = false;
+    for (std::size_t k = 0; k < before.size() && !changed; ++k)
+      changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
+    m_modified = changed ? 1 : wasModified;
+  }
   return jump == kJumpSpent ? -1 : jump;
 }
