@@ -527,7 +527,14 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
           m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 0, std::to_string(f.m_languageId));
       }
       break;
-    case CFiltre::kScenarioCourant: if (cond) m_version = f.m_versionId; break;
+    case CFiltre::kScenarioCourant:
+      if (cond) {
+        // A scenario the questionnaire lacks is reported and the current one kept.
+        if (m_questionnaire->FindVersionById(f.m_versionId) >= 0) m_version = f.m_versionId;
+        else if (m_debugWindow)
+          m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 1, std::to_string(f.m_versionId));
+      }
+      break;
     case CFiltre::kChangeOrdre: case CFiltre::kChangerOrdreReponses:
       if (cond) {
         int t = target();

@@ -1565,16 +1565,20 @@ class CScriptCompiler {
 
 namespace {
 
-// Byte offsets to 1-based character positions (CR LF stays two characters).
-int CharPosition(const std::string& text, std::size_t byte) {
-  int n = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
-  return n;
-}
-int CharLength(const std::string& text, std::size_t start, std::size_t length) {
-  return CharPosition(text, start + length) - CharPosition(text, start);
-}
+// Byte offsets to 1-based character positions (CR LF stays two characters),
+// counted once for the whole text.
+class CCharPositions {
+ public:
+  explicit CCharPositions(const std::string& text) : m_positions(text.size() + 1, 1) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_positions[i + 1] = m_positions[i] + ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0);
+  }
+  int Position(std::size_t byte) const { return m_positions[std::min(byte, m_positions.size() - 1)]; }
+  int Length(std::size_t start, std::size_t length) const { return Position(start + length) - Position(start); }
+
+ private:
+  std::vector<int> m_positions;
+};
 
 }  // namespace
 
@@ -1633,17 +1637,19 @@ bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& o
     m_outsideModules.clear();
     out.Clean();
     errorCode = e.code;
-    errorStart = CharPosition(text, e.start);
-    errorLength = CharLength(text, e.start, e.length);
+    const CCharPositions chars(text);
+    errorStart = chars.Position(e.start);
+    errorLength = chars.Length(e.start, e.length);
     return false;
   }
   m_outsideModules.clear();
   // Byte positions of tokens become character positions.
+  const CCharPositions chars(text);
   for (CToken& t : out.m_tokens) {
     std::size_t s = static_cast<std::size_t>(t.m_start);
     std::size_t l = static_cast<std::size_t>(t.m_length);
-    t.m_start = CharPosition(text, s);
-    t.m_length = CharLength(text, s, l);
+    t.m_start = chars.Position(s);
+    t.m_length = chars.Length(s, l);
   }
   if (out.IsEmpty()) {
     errorCode = 0;
@@ -1735,6 +1741,7 @@ bool CNuvraLanguage::ColorizeScript(const std::string& text, ColorSink sink, voi
   } catch (const SError&) {
     return false;
   }
+  const CCharPositions chars(text);
   for (const SLex& l : lex) {
     int kind = 0;
     switch (l.kind) {
@@ -1754,7 +1761,7 @@ bool CNuvraLanguage::ColorizeScript(const std::string& text, ColorSink sink, voi
       }
       default: continue;
     }
-    if (sink) sink(context, kind, CharPosition(text, l.start) - 1, CharLength(text, l.start, l.length));
+    if (sink) sink(context, kind, chars.Position(l.start) - 1, chars.Length(l.start, l.length));
   }
   return true;
 }
