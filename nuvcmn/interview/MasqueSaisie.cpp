@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/Builtins.h"
@@ -397,73 +398,10 @@ std::int32_t CMasqueSaisie::AddSemiOpen(int questionIndex, std::string_view text
 
 // ---- Dates --------------------------------------------------------------------------------
 
-namespace {
-
-// Days from 1899-12-30 (the OLE epoch) to a civil date.
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  long era = (y >= 0 ? y : y - 399) / 400;
-  long yoe = y - era * 400;
-  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 25569 = 1970-01-01 in OLE days
-}
-
-void CivilFromDays(long z, int& y, int& m, int& d) {
-  z -= 25569;
-  z += 719468;
-  long era = (z >= 0 ? z : z - 146096) / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-bool ValidDate(int y, int m, int d) {
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m != 2 || d <= 28 || leap;
-}
-
-}  // namespace
-
-std::string CMasqueSaisie::FormatDate(double oleDate) {
-  double whole = std::floor(oleDate);
-  long secs = std::lround((oleDate - whole) * 86400.0);
-  long days = static_cast<long>(whole);
-  if (secs >= 86400) {
-    ++days;
-    secs -= 86400;
-  }
-  int y, m, d;
-  CivilFromDays(days, y, m, d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02ld:%02ld:%02ld", y, m, d, secs / 3600,
-                secs / 60 % 60, secs % 60);
-  return buf;
-}
+std::string CMasqueSaisie::FormatDate(double oleDate) { return nuvdate::FormatIso(oleDate); }
 
 bool CMasqueSaisie::ParseDate(std::string_view text, std::uint32_t language, double& oleDate) {
-  std::string t(text);
-  int a = 0, b = 0, c = 0, hh = 0, mm = 0, ss = 0, y, m, d;
-  char s1 = 0, s2 = 0;
-  int n = std::sscanf(t.c_str(), "%d%c%d%c%d %d:%d:%d", &a, &s1, &b, &s2, &c, &hh, &mm, &ss);
-  if (n < 5 || s1 != s2 || (s1 != '-' && s1 != '/' && s1 != '.')) return false;
-  if (s1 == '-') {
-    y = a, m = b, d = c;
-  } else if (language == 1033) {
-    m = a, d = b, y = c;
-  } else {
-    d = a, m = b, y = c;
-  }
-  if (!ValidDate(y, m, d) || hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59)
-    return false;
-  oleDate = static_cast<double>(DaysFromCivil(y, m, d)) + (hh * 3600 + mm * 60 + ss) / 86400.0;
-  return true;
+  return nuvdate::ParseDateText(text, language, oleDate);
 }
 
 bool CMasqueSaisie::EqualData(const CMasqueSaisie& o) const {
