@@ -37,7 +37,10 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   }
   ClearHeader();
   m_seed = seed;
-  BuildSlots();
+  // The layout is the plan's: laid out once per questionnaire.
+  if (m_plan && m_plan->fingerprint != Fingerprint()) m_plan.reset();
+  m_reponses = Plan().slots;
+  m_firstSlots.clear();
   MarkSlotsToFill();
   m_walkStarted = false;
   m_incomplete = false;
@@ -49,7 +52,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_random.Seed(static_cast<std::uint32_t>(seed));
   m_comeBacks = 0;
   m_walkError.reset();
-  m_typed.clear();
+  ForgetTyped();
   m_typedKnown = true;
   m_screenOut = -1;
   m_screenOutPosition = -1;
@@ -206,7 +209,12 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
 void CMasqueSaisie::Store(int slot, bool check) {
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
-  m_typed[slot] = {r.m_codes, r.m_text, r.m_state};
+  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  STyped& t = m_typed[static_cast<std::size_t>(slot)];
+  t.codes = r.m_codes;
+  t.text = r.m_text;
+  t.state = r.m_state;
+  t.known = true;
   m_modified = 1;
 }
 
@@ -226,11 +234,19 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       error = MakeEntryError(6, slot);
       return false;
     }
-    std::vector<std::int32_t> valid;
-    q->GetAllModalityCodes(valid, true);
+    // A linked question takes its codes from its source as it stands.
+    std::vector<std::int32_t> linked;
+    if (q->m_linkType != 0 || q->m_levelLink) {
+      q->GetAllModalityCodes(linked, true);
+      std::sort(linked.begin(), linked.end());
+    }
+    const std::vector<std::int32_t>& valid =
+        q->m_linkType != 0 || q->m_levelLink
+            ? linked
+            : Plan().validCodes[static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex)];
     for (std::size_t i = 0; i < codes.size(); ++i) {
       std::int32_t c = codes[i];
-      bool ok = std::find(valid.begin(), valid.end(), c) != valid.end() ||
+      bool ok = std::binary_search(valid.begin(), valid.end(), c) ||
                 (c == nuv::kCodeNoAnswer && q->m_allowDK) ||
                 (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
       if (!ok && c <= -11 && q->m_semiOpen)

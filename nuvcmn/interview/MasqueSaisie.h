@@ -79,7 +79,7 @@ class CMasqueSaisie {
   // Re-binds to a refreshed copy of the same questionnaire (slots kept).
   void SetQuestionnaire(CQuestionnaire* questionnaire) {
     m_questionnaire = questionnaire;
-    m_routingIndex.reset();
+    m_plan.reset();
     m_firstSlots.clear();
   }
 
@@ -488,12 +488,36 @@ class CMasqueSaisie {
   // The routings starting at a question, in their order number; rebuilt when
   // the questionnaire or its number of routings changes.
   const std::vector<int>& RoutingsFrom(std::int32_t startCode);
-  struct SRoutingIndex {
-    const CQuestionnaire* questionnaire = nullptr;
-    int count = 0;
-    std::map<std::int32_t, std::vector<int>> byStart;
+  // The questionnaire's fixed facts the walk reads, built once and shared
+  // (never changed) by every engine copied from one that built it; rebuilt
+  // by PreparerSaisie, on SetQuestionnaire, or when the questionnaire's
+  // numbers of questions or routings change.
+  struct SPlanRouting {
+    std::vector<std::int32_t> codes;       // the condition's codes, parsed
+    double low = 0, high = 0;              // its numeric bounds
+    bool bounds = false;
   };
-  std::shared_ptr<const SRoutingIndex> m_routingIndex;
+  struct SPlan {
+    const CQuestionnaire* questionnaire = nullptr;
+    int questions = 0, routings = 0;
+    std::map<std::int32_t, std::vector<int>> byStart;  // routings by start question id, in order
+    std::vector<const std::vector<int>*> byQuestion;   // the same by question index (null: none)
+    std::vector<std::uint8_t> passes;                  // by question index: bit 0 "Avant", bit 1 "even when skipped"
+    std::vector<SPlanRouting> parsed;                  // by routing index
+    std::vector<CReponse> slots;                       // the slot layout Creer copies
+    std::vector<std::vector<std::int32_t>> validCodes;  // by question index, sorted
+    std::uint64_t fingerprint = 0;
+  };
+  std::uint64_t Fingerprint() const;
+  std::shared_ptr<const SPlan> m_plan;
+  const SPlan& Plan();
+  const std::vector<int>& RoutingsAt(int questionIndex);
+
+ public:
+  // Builds the questionnaire's plan again (after the questionnaire changed).
+  void PreparerSaisie() { m_plan.reset(); }
+
+ protected:
 
   bool m_walkStarted = false;
   bool m_replaying = false;
@@ -511,8 +535,12 @@ class CMasqueSaisie {
     std::vector<std::int32_t> codes;
     std::string text;
     std::int16_t state = 0;
+    bool known = false;
   };
-  std::map<int, STyped> m_typed;
+  std::vector<STyped> m_typed;  // by slot; kept allocated from one interview to the next
+  void ForgetTyped() {
+    for (STyped& t : m_typed) t.known = false;
+  }
   bool m_typedKnown = false;
   struct SCompiled {
     const CQuestionnaire* questionnaire;

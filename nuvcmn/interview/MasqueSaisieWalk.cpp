@@ -215,7 +215,7 @@ void CMasqueSaisie::Reculer(int position) {
   // The state before `position` is that of a fresh walk (routing effects of
   // earlier slots stay), and later answers are kept to be shown again.
   std::vector<CReponse> later = m_reponses;
-  const std::map<int, STyped> typed = m_typed;
+  const std::vector<STyped> typed = m_typed;
   const int rank = GetWalkRank(position);
   ReculerUpTo(position);
   for (int k = rank + 1; k < GetNbreReponse(); ++k) {
@@ -229,7 +229,8 @@ void CMasqueSaisie::Reculer(int position) {
       r.m_duration = old.m_duration;
       r.m_visited = old.m_visited;
       r.SetState(old.GetState());
-      if (auto it = typed.find(s); it != typed.end()) m_typed[s] = it->second;
+      if (static_cast<std::size_t>(s) < typed.size() && typed[static_cast<std::size_t>(s)].known)
+        m_typed[static_cast<std::size_t>(s)] = typed[static_cast<std::size_t>(s)];
     }
   }
 }
@@ -245,12 +246,14 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   for (int k = 0; k <= rank; ++k) {
     const int s = GetSlotAtRank(k);
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (auto it = m_typed.find(s); it != m_typed.end()) typed[static_cast<std::size_t>(s)] = it->second;
+    if (static_cast<std::size_t>(s) < m_typed.size() && m_typed[static_cast<std::size_t>(s)].known)
+      typed[static_cast<std::size_t>(s)] = m_typed[static_cast<std::size_t>(s)];
     else if (!m_typedKnown && (r.GetState() == CReponse::kAnswered || r.GetState() == CReponse::kStored))
       typed[static_cast<std::size_t>(s)] = STyped{r.m_codes, r.m_text, r.GetState()};
   }
   ResetAfter(position, true);
-  std::erase_if(m_typed, [&](const auto& e) { return GetWalkRank(e.first) > rank; });
+  for (std::size_t s = 0; s < m_typed.size(); ++s)
+    if (GetWalkRank(static_cast<int>(s)) > rank) m_typed[s].known = false;
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.m_prefill) {
@@ -413,7 +416,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   if (kind >= 12 && kind <= 16) {
     std::vector<std::int32_t> answer = answered ? start->GetCodes() : std::vector<std::int32_t>{nuv::kCodeEmpty};
     if (answered && answer.empty()) answer = {nuv::kCodeEmpty};
-    std::vector<std::int32_t> wanted = Codes(f.GetModalites());
+    const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
     bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
     bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
     bool noOther = std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
@@ -429,8 +432,8 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
-    double a = nuv::kNotSet, b = nuv::kNotSet;
-    ReadBounds(f.GetModalites(), a, b);
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
     switch (kind) {
       case 17: return v < a;
       case 18: return v <= a;
@@ -568,23 +571,95 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
   }
 }
 
-const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
-  // Indexed once per questionnaire: a pass looks at its own routings only.
-  const int count = m_questionnaire->GetNbreFiltre();
-  if (!m_routingIndex || m_routingIndex->questionnaire != m_questionnaire || m_routingIndex->count != count) {
-    auto index = std::make_shared<SRoutingIndex>();
-    index->questionnaire = m_questionnaire;
-    index->count = count;
-    for (int i = 0; i < count; ++i) index->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
-    for (auto& [code, list] : index->byStart)
-      std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-        return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
-      });
-    m_routingIndex = index;
+const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
+  const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();
+  if (m_plan && m_plan->questionnaire == m_questionnaire && m_plan->questions == questions &&
+      m_plan->routings == routings)
+    return *m_plan;
+  auto plan = std::make_shared<SPlan>();
+  plan->questionnaire = m_questionnaire;
+  plan->questions = questions;
+  plan->routings = routings;
+  for (int i = 0; i < routings; ++i) plan->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
+  for (auto& [code, list] : plan->byStart)
+    std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+      return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+    });
+  plan->byQuestion.assign(static_cast<std::size_t>(questions), nullptr);
+  plan->passes.assign(static_cast<std::size_t>(questions), 0);
+  plan->validCodes.resize(static_cast<std::size_t>(questions));
+  for (int qi = 0; qi < questions; ++qi) {
+    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    if (auto it = plan->byStart.find(q.GetCodeQuestion()); it != plan->byStart.end()) {
+      plan->byQuestion[static_cast<std::size_t>(qi)] = &it->second;
+      for (int r : it->second) {
+        const CFiltre& f = m_questionnaire->GetFiltre(r);
+        if (f.IsDeleted()) continue;
+        if (f.m_avant) plan->passes[static_cast<std::size_t>(qi)] |= 1;
+        if (f.m_evenWhenSkipped) plan->passes[static_cast<std::size_t>(qi)] |= 2;
+      }
+    }
+    std::vector<std::int32_t>& valid = plan->validCodes[static_cast<std::size_t>(qi)];
+    q.GetAllModalityCodes(valid, true);
+    std::sort(valid.begin(), valid.end());
   }
+  plan->parsed.resize(static_cast<std::size_t>(routings));
+  for (int i = 0; i < routings; ++i) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
+    p.codes = Codes(f.GetModalites());
+    p.bounds = ReadBounds(f.GetModalites(), p.low, p.high);
+  }
+  // Laid out aside: the interview's own slots stay as they are.
+  std::vector<CReponse> own;
+  own.swap(m_reponses);
+  BuildSlots();
+  plan->slots.swap(m_reponses);
+  m_reponses.swap(own);
+  m_firstSlots.clear();
+  plan->fingerprint = Fingerprint();
+  m_plan = plan;
+  return *m_plan;
+}
+
+// What the plan is built from, in one number: a changed questionnaire with
+// the same counts still gets a new plan when an interview is created.
+std::uint64_t CMasqueSaisie::Fingerprint() const {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
+    const CQuestion& q = m_questionnaire->GetQuestion(i);
+    mix(static_cast<std::uint64_t>(q.GetCodeQuestion()));
+    mix(static_cast<std::uint64_t>(q.GetTypeQuestion()) << 8 | static_cast<std::uint64_t>(q.GetLevel()));
+    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
+    mix(static_cast<std::uint64_t>(q.GetNbreModalite()) << 16 | static_cast<std::uint16_t>(q.m_maxResponses));
+  }
+  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    mix(static_cast<std::uint64_t>(f.GetCodeQuestionDepart()));
+    mix(static_cast<std::uint64_t>(f.m_orderNumber) << 1 | (f.IsDeleted() ? 1 : 0));
+    mix(std::hash<std::string>{}(f.GetModalites()));
+    mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
+  }
+  return h;
+}
+
+const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
   static const std::vector<int> none;
-  auto it = m_routingIndex->byStart.find(startCode);
-  return it == m_routingIndex->byStart.end() ? none : it->second;
+  const SPlan& plan = Plan();
+  if (questionIndex < 0) {
+    auto it = plan.byStart.find(-1);
+    return it == plan.byStart.end() ? none : it->second;
+  }
+  const std::vector<int>* list = plan.byQuestion[static_cast<std::size_t>(questionIndex)];
+  return list ? *list : none;
+}
+
+const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
+  static const std::vector<int> none;
+  const SPlan& plan = Plan();
+  auto it = plan.byStart.find(startCode);
+  return it == plan.byStart.end() ? none : it->second;
 }
 
 bool CMasqueSaisie::RunsInPass(const CFiltre& f, int mode, bool skipped) {
@@ -600,28 +675,28 @@ bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
   if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
   const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
   if (qi < 0) return false;
-  for (int i : RoutingsFrom(m_questionnaire->GetQuestion(qi).GetCodeQuestion())) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
-    if (!f.IsDeleted() && RunsInPass(f, mode, skipped)) return true;
-  }
-  return false;
+  const std::uint8_t passes = Plan().passes[static_cast<std::size_t>(qi)];
+  if (skipped) return (passes & 2) != 0;
+  return mode == 0 ? (passes & 1) != 0 : RoutingsAt(qi).size() > 0;
 }
 
 int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
   std::int32_t startCode = -1;
   bool skipped = false;
+  int qi = -1;
   if (position >= 0) {
     if (position >= GetNbreReponse()) return -1;
     const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
-    int qi = r.GetQuestionIndex();
+    qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
     startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
     skipped = r.EstTypeReponseSautee();
   }
   // Routings run in their order number within the start question, those of
   // the pass's kind only.
-  const std::vector<int>& candidates = RoutingsFrom(startCode);
+  const std::vector<int>& candidates = RoutingsAt(qi);
+  if (candidates.empty()) return -1;
   std::vector<int> order;
   order.reserve(candidates.size());
   for (int i : candidates) {
