@@ -496,6 +496,8 @@ class CMasqueSaisie {
     std::vector<std::int32_t> codes;       // the condition's codes, parsed
     double low = 0, high = 0;              // its numeric bounds
     bool bounds = false;
+    int targetIndex = -1;                  // the target question's index
+    int targetSlot = -1;                   // its slot when it has one (outside loops)
   };
   struct SPlan {
     const CQuestionnaire* questionnaire = nullptr;

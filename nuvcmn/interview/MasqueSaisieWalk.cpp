@@ -456,10 +456,11 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
   auto target = [&]() -> int {
     std::int32_t code = f.GetCodeQuestionArrivee();
     if (code == -1) return kEndOfInterview;
-    int index = -1;
-    if (!m_questionnaire->FindQuestionById(code, index)) return -1;
-    // A question outside loops has one slot; only one inside them is looked up by iteration.
-    if (int single = TrouverCodeQuestion(code, 2, -1); single >= 0) return single;
+    // A question outside loops has one slot, resolved once in the plan.
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    if (parsed.targetSlot >= 0) return parsed.targetSlot;
+    const int index = parsed.targetIndex;
+    if (index < 0) return -1;
     CMasqueScriptHost host(*this, position);
     int slot = host.SlotOf(index, {});
     return slot >= 0 ? slot : TrouverCodeQuestion(code, 1, std::max(position, 0));
@@ -609,11 +610,30 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
     SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
     p.codes = Codes(f.GetModalites());
     p.bounds = ReadBounds(f.GetModalites(), p.low, p.high);
+    int index = -1;
+    if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
+      p.targetIndex = index;
   }
   // Laid out aside: the interview's own slots stay as they are.
   std::vector<CReponse> own;
   own.swap(m_reponses);
   BuildSlots();
+  // Targets outside loops have one slot in the layout.
+  std::vector<int> single(static_cast<std::size_t>(questions), -1), count(static_cast<std::size_t>(questions), 0);
+  for (int s = 0; s < static_cast<int>(m_reponses.size()); ++s) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
+    if (++count[static_cast<std::size_t>(r.GetQuestionIndex())] == 1) single[static_cast<std::size_t>(r.GetQuestionIndex())] = s;
+  }
+  auto inLoop = [&](int s) {
+    for (int p = m_reponses[static_cast<std::size_t>(s)].GetParent(); p >= 0; p = m_reponses[static_cast<std::size_t>(p)].GetParent())
+      if (m_reponses[static_cast<std::size_t>(p)].IsIteration()) return true;
+    return false;
+  };
+  for (SPlanRouting& p : plan->parsed)
+    if (p.targetIndex >= 0 && count[static_cast<std::size_t>(p.targetIndex)] == 1 &&
+        !inLoop(single[static_cast<std::size_t>(p.targetIndex)]))
+      p.targetSlot = single[static_cast<std::size_t>(p.targetIndex)];
   plan->slots.swap(m_reponses);
   m_reponses.swap(own);
   m_firstSlots.clear();
@@ -638,7 +658,7 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
     mix(static_cast<std::uint64_t>(f.GetCodeQuestionDepart()));
     mix(static_cast<std::uint64_t>(f.m_orderNumber) << 1 | (f.IsDeleted() ? 1 : 0));
-    mix(std::hash<std::string>{}(f.GetModalites()));
+    mix(f.GetModalites().size() << 20 | static_cast<std::uint64_t>(f.GetCodeQuestionArrivee() & 0xFFFFF));
     mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
   }
   return h;
@@ -697,18 +717,16 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   // the pass's kind only.
   const std::vector<int>& candidates = RoutingsAt(qi);
   if (candidates.empty()) return -1;
-  std::vector<int> order;
-  order.reserve(candidates.size());
-  for (int i : candidates) {
+  // The plan stays alive for the pass, whatever its scripts do.
+  const std::shared_ptr<const SPlan> plan = m_plan;
+  auto runs = [&](int i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
-    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) continue;
-    if (!f.GetVersions().empty() && m_version != 0 &&
-        std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) ==
-            f.GetVersions().end())
-      continue;
-    order.push_back(i);
-  }
-  if (order.empty()) return -1;
+    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
+    return f.GetVersions().empty() || m_version == 0 ||
+           std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
+               f.GetVersions().end();
+  };
+  if (std::none_of(candidates.begin(), candidates.end(), runs)) return -1;
   // A data edit tells whether it changed an answer; a pass before asking writes none.
   std::vector<CReponse> before;
   const std::uint8_t wasModified = m_modified;
@@ -716,7 +734,8 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const bool outer = m_readOnlyPass;
   m_readOnlyPass = mode == 0;
   int jump = -1;
-  for (int i : order) ApplyRouting(i, position, jump);
+  for (int i : candidates)
+    if (runs(i)) ApplyRouting(i, position, jump);
   m_readOnlyPass = outer;
   if (mode == 3) {
     bool changed = false;
