@@ -7,6 +7,7 @@
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Captions.h"
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -345,16 +346,9 @@ double CQuestion::CombineDateTime(std::int16_t mode, double date, double time) {
 std::string CQuestion::FormatDateTime(double value, std::uint32_t language) const {
   if (value == nuv::kNotSet) return {};
   double whole = std::floor(value);
-  long long z = static_cast<long long>(whole) - 25569 + 719468;
-  long long era = (z >= 0 ? z : z - 146096) / 146097;
-  long long doe = z - era * 146097;
-  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long long mp = (5 * doy + 2) / 153;
-  long long dd = doy - (153 * mp + 2) / 5 + 1;
-  long long mm = mp < 10 ? mp + 3 : mp - 9;
-  if (mm <= 2) ++y;
+  int cy = 0, cm = 0, cd = 0;
+  nuvdate::CivilFromDays(static_cast<long>(whole), cy, cm, cd);
+  long long y = cy, mm = cm, dd = cd;
   long secs = std::lround((value - whole) * 86400.0);
   if (secs >= 86400) secs = 86399;
   char date[96], time[64];

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <locale.h>
 
+#include "nuvcmn/DayNumbers.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -371,17 +373,9 @@ std::string CStaticTools::VariantToString(const CVariant& value, bool dotDecimal
       // OLE date -> civil date (days since 1899-12-30).
       double whole = std::floor(d.m_date);
       double frac = d.m_date - whole;
-      // Civil from days (H. Hinnant), days counted from 1970-01-01.
-      long long z = static_cast<long long>(whole) - 25569 + 719468;
-      long long era = (z >= 0 ? z : z - 146096) / 146097;
-      long long doe = z - era * 146097;
-      long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-      long long y = yoe + era * 400;
-      long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-      long long mp = (5 * doy + 2) / 153;
-      long long dd = doy - (153 * mp + 2) / 5 + 1;
-      long long mm = mp < 10 ? mp + 3 : mp - 9;
-      if (mm <= 2) ++y;
+      int cy = 0, cm = 0, cd = 0;
+      nuvdate::CivilFromDays(static_cast<long>(whole), cy, cm, cd);
+      long long y = cy, mm = cm, dd = cd;
       long secs = std::lround(frac * 86400.0);
       if (secs >= 86400) secs = 86399;
       char buf[128];

@@ -1,7 +1,15 @@
-#include <benchmark/benchmark.h>
-
+// Walks random interviews through a generated 500-question questionnaire:
+//   bench_engine [plain|loops|script] [interviews]   interviews walked per second
+//   bench_engine compile [lines]                     compile time of a long script
+// "loops" adds loops and an active quota, "script" writes every condition as a script.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
@@ -9,11 +17,16 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "BenchSize.h"
 
+#include <benchmark/benchmark.h>
+#include "nuvcmn/interview/Quota.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/PrecompiledScript.h"
+
 namespace {
 
 constexpr int kQuestions = 500;
-int kInterviews = 10000;  // --size=
 constexpr int kChapterEvery = 25;
+bool g_scripts = false;  // every condition as a script
 
 // Question id i + 1 for element i; chapters every 25 elements, then a cycle
 // of single, multiple (rotated) and numeric questions.
@@ -34,10 +47,21 @@ void AddRouting(CQuestionnaire& q, int from, std::int16_t type, int to, std::int
   f->m_conditionKind = kind;
   if (!codes.empty()) f->SetModalites(codes);
   if (!script.empty()) f->SetCondition(script);
+  if (g_scripts && kind != 11 && kind != 10) {
+    // The same condition written as a script.
+    const std::string answer = "??Q" + std::to_string(from) + "??";
+    std::string set = "{" + codes + "}";
+    for (char& c : set)
+      if (c == ';') c = ' ';
+    std::string list;
+    for (std::size_t i = 0; i < set.size(); ++i) list += set[i] == ' ' ? std::string(" ; ") : std::string(1, set[i]);
+    f->SetCondition(kind == 12 ? answer + " Has " + list : answer + " HasAndNoOther " + list);
+    f->m_conditionKind = 11;
+  }
   q.AddFiltre(std::move(f));
 }
 
-std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
+std::unique_ptr<CQuestionnaire> MakeQuestionnaire(bool loops) {
   auto q = std::make_unique<CQuestionnaire>();
   q->SetName("bench");
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
@@ -69,6 +93,27 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
       e->m_maximum = 100;
     }
     q->AddQuestion(std::move(e));
+    // A loop of three items with two questions in it at the end of every other chapter.
+    if (loops && i % kChapterEvery == kChapterEvery - 1 && (i / kChapterEvery) % 2 == 0) {
+      const int base = 10000 + i * 10;
+      auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, "L" + std::to_string(base));
+      loop->SetCodeQuestion(base);
+      loop->SetLevel(2);
+      for (int k = 0; k < 3; ++k) {
+        auto m = std::make_unique<CModalite>(q->NewResponseId(), "item" + std::to_string(k + 1));
+        m->SetEntryCode(std::to_string(k + 1));
+        loop->AddModalite(std::move(m));
+      }
+      q->AddQuestion(std::move(loop));
+      for (int k = 1; k <= 2; ++k) {
+        auto inner = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "LQ" + std::to_string(base + k));
+        inner->SetCodeQuestion(base + k);
+        inner->SetLevel(3);
+        inner->m_minimum = 0;
+        inner->m_maximum = 100;
+        q->AddQuestion(std::move(inner));
+      }
+    }
   }
   // Routings inside each chapter: skips on closed answers, forward jumps,
   // numeric bounds and a script condition every few questions.
@@ -88,6 +133,10 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
       f->SetCodeQuestionArrivee(id + 1);
       f->m_conditionKind = 17;
       f->SetBornes(20, nuv::kNotSet);
+      if (g_scripts) {
+        f->m_conditionKind = 11;
+        f->SetCondition("$$Q" + std::to_string(id) + "$$ < 20");
+      }
       q->AddFiltre(std::move(f));
       if (i % 15 == 0)
         AddRouting(*q, id, CFiltre::kAllerA, id + 3, 11, {}, "$$Q" + std::to_string(id) + "$$ > 90");
@@ -124,25 +173,94 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
   return asked;
 }
 
-void BM_WalkRandomInterviews(benchmark::State& state) {
-  static const std::unique_ptr<CQuestionnaire> q = MakeQuestionnaire();
-  CMasqueSaisie m(q.get());
-  long long asked = 0;
-  for (auto _ : state)
-    for (int i = 0; i < kInterviews; ++i) asked += WalkInterview(m, i + 1);
-  state.SetItemsProcessed(state.iterations() * kInterviews);
-  state.counters["interviews/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kInterviews),
-                                                      benchmark::Counter::kIsRate);
-  state.counters["questions asked/interview"] =
-      static_cast<double>(asked) / static_cast<double>(state.iterations() * kInterviews);
-  state.counters["routings"] = q->GetNbreFiltre();
+// An active quota over the first closed question, wide enough to screen few out.
+void AddQuota(CQuota& quota, const CQuestionnaire& q) {
+  const CQuestion* first = nullptr;
+  q.FindQuestionById(2, first);
+  auto question = std::make_unique<CQuotaQuestion>();
+  question->SetQuestionId(2);
+  question->SetQuestionShortcut("Q2");
+  int node = quota.AddQuestion(0, std::move(question));
+  for (int k = 0; k < first->GetNbreModalite(); ++k) {
+    CQuotaResponse r;
+    r.SetResponseId(first->GetModalite(k).GetCode());
+    r.SetToken(100 + k);
+    if (k == 0) r.m_maximum = {1000000, -1.0, CQuotaTarget::kCount};
+    quota.AddResponse(node, r);
+  }
+  quota.m_maximum = {100000000, -1.0, CQuotaTarget::kCount};
+  quota.SetActive(true);
 }
-BENCHMARK(BM_WalkRandomInterviews)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int Walk(const char* variant, int interviews) {
+  const bool loops = std::strcmp(variant, "loops") == 0;
+  g_scripts = std::strcmp(variant, "script") == 0;
+  const std::unique_ptr<CQuestionnaire> q = MakeQuestionnaire(loops);
+  CQuota quota;
+  if (loops) AddQuota(quota, *q);
+  CMasqueSaisie m(q.get());
+  if (loops) m.SetQuota(&quota);
+  long long asked = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < interviews; ++i) {
+    asked += WalkInterview(m, i + 1);
+    // Loops: the items are chosen as the walk reaches them.
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%s: %d interviews in %.3f s, %.0f interviews/s, %.1f questions asked each, %d routings\n", variant,
+              interviews, seconds, interviews / seconds, static_cast<double>(asked) / interviews, q->GetNbreFiltre());
+  return 0;
+}
+
+int CompileLongScript(int lines) {
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  std::string text = "Dim total = 0\n";
+  for (int i = 1; i < lines; ++i) {
+    switch (i % 4) {
+      case 0: text += "total = total + " + std::to_string(i) + "\n"; break;
+      case 1: text += "If total > " + std::to_string(i) + " Then total = total - 1\n"; break;
+      case 2: text += "' a comment line " + std::to_string(i) + " with accents éèà\n"; break;
+      default: text += "Dim v" + std::to_string(i) + " = \"texte " + std::to_string(i) + "\"\n"; break;
+    }
+  }
+  text += "total";
+  CMasqueLanguage lang(&q, -1);
+  CPrecompiledScript script;
+  int code = 0, start = 0, length = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  const bool ok = lang.Compile(text, 1, script, false, code, start, length);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("compile: %d lines in %.3f s (%s, code %d)\n", lines, seconds, ok ? "compiled" : "refused", code);
+  return ok ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  kInterviews = static_cast<int>(nuvbench::TakeSize(argc, argv, kInterviews));
+  // --size=N: interviews (or lines for "compile"); a variant word runs that
+  // variant alone and prints its own figures (for side-by-side timing).
+  const long sized = nuvbench::TakeSize(argc, argv, 0);
+  if (argc > 1 && argv[1][0] != '-') {
+    const char* variant = argv[1];
+    const int size = argc > 2 ? std::max(1, std::atoi(argv[2])) : static_cast<int>(sized);
+    if (std::strcmp(variant, "compile") == 0) return CompileLongScript(size > 0 ? size : 10000);
+    if (std::strcmp(variant, "plain") != 0 && std::strcmp(variant, "loops") != 0 && std::strcmp(variant, "script") != 0) {
+      std::fprintf(stderr, "usage: bench_engine [plain|loops|script] [interviews] | compile [lines]\n");
+      return 2;
+    }
+    return Walk(variant, size > 0 ? size : 10000);
+  }
+  const int interviews = sized > 0 ? static_cast<int>(sized) : 10000;
+  for (const char* variant : {"plain", "loops", "script"}) {
+    benchmark::RegisterBenchmark(variant, [variant, interviews](benchmark::State& state) {
+      for (auto _ : state) Walk(variant, interviews);
+      state.SetItemsProcessed(state.iterations() * interviews);
+    })->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("compile_10000_lines", [](benchmark::State& state) {
+    for (auto _ : state) CompileLongScript(10000);
+  })->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,11 +1,14 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/script/Builtins.h"
 
 CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
 
@@ -34,7 +37,10 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   }
   ClearHeader();
   m_seed = seed;
-  BuildSlots();
+  // The layout is the plan's: laid out once per questionnaire.
+  if (m_plan && m_plan->fingerprint != Fingerprint()) m_plan.reset();
+  m_reponses = Plan().slots;
+  m_firstSlots.clear();
   MarkSlotsToFill();
   m_walkStarted = false;
   m_incomplete = false;
@@ -46,7 +52,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_random.Seed(static_cast<std::uint32_t>(seed));
   m_comeBacks = 0;
   m_walkError.reset();
-  m_typed.clear();
+  ForgetTyped();
   m_typedKnown = true;
   m_screenOut = -1;
   m_screenOutPosition = -1;
@@ -203,7 +209,12 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
 void CMasqueSaisie::Store(int slot, bool check) {
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
-  m_typed[slot] = {r.m_codes, r.m_text, r.m_state};
+  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  STyped& t = m_typed[static_cast<std::size_t>(slot)];
+  t.codes = r.m_codes;
+  t.text = r.m_text;
+  t.state = r.m_state;
+  t.known = true;
   m_modified = 1;
 }
 
@@ -223,11 +234,19 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       error = MakeEntryError(6, slot);
       return false;
     }
-    std::vector<std::int32_t> valid;
-    q->GetAllModalityCodes(valid, true);
+    // A linked question takes its codes from its source as it stands.
+    std::vector<std::int32_t> linked;
+    if (q->m_linkType != 0 || q->m_levelLink) {
+      q->GetAllModalityCodes(linked, true);
+      std::sort(linked.begin(), linked.end());
+    }
+    const std::vector<std::int32_t>& valid =
+        q->m_linkType != 0 || q->m_levelLink
+            ? linked
+            : Plan().validCodes[static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex)];
     for (std::size_t i = 0; i < codes.size(); ++i) {
       std::int32_t c = codes[i];
-      bool ok = std::find(valid.begin(), valid.end(), c) != valid.end() ||
+      bool ok = std::binary_search(valid.begin(), valid.end(), c) ||
                 (c == nuv::kCodeNoAnswer && q->m_allowDK) ||
                 (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
       if (!ok && c <= -11 && q->m_semiOpen)
@@ -241,6 +260,19 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
     if (codes.size() > 1 &&
         std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) {
       error = MakeEntryError(21, slot);
+      return false;
+    }
+    // An exclusive response stands alone; an answer has at least the minimum of responses.
+    if (codes.size() > 1)
+      for (int k = 0; k < q->GetNbreModalite(); ++k)
+        if (q->GetModalite(k).IsExclusive() &&
+            std::find(codes.begin(), codes.end(), q->GetModalite(k).GetCode()) != codes.end()) {
+          error = MakeEntryError(8, slot);
+          return false;
+        }
+    const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+    if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
+      error = MakeEntryError(7, slot);
       return false;
     }
   }
@@ -264,6 +296,18 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
     }
   }
   if (check && value != nuv::kNotSet) {
+    // The question's length, when set, is its number of decimals (0: not set, as
+    // the questionnaires written so far have it).
+    const std::size_t dot = t.find('.');
+    if (dot != std::string::npos && q->m_length > 0) {
+      std::size_t digits = 0;
+      for (std::size_t i = dot + 1; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) ++digits;
+      for (std::size_t i = dot + digits; digits > 0 && t[i] == '0'; --i) --digits;  // 2.50 has one decimal
+      if (digits > static_cast<std::size_t>(q->m_length)) {
+        error = MakeEntryError(13, slot);
+        return false;
+      }
+    }
     if ((q->m_minimum != nuv::kNotSet && value < q->m_minimum) ||
         (q->m_maximum != nuv::kNotSet && value > q->m_maximum)) {
       error = MakeEntryError(value < q->m_minimum ? 4 : 5, slot);
@@ -282,6 +326,11 @@ bool CMasqueSaisie::StockerReponseOuverte(int slot, std::string_view text, bool 
                                           ErrorPtr& error) {
   const CQuestion* q = nullptr;
   if (!CheckSlot(slot, error, &q)) return false;
+  // The question's length, when set, is the most characters the text may have.
+  if (check && q->m_length > 0 && nuvtext::Utf8Length(text) > static_cast<std::size_t>(q->m_length)) {
+    error = MakeEntryError(11, slot);
+    return false;
+  }
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_text = q->m_upperCase && check ? CStaticTools::ToUpper(text) : std::string(text);
   r.m_codes.clear();
@@ -365,73 +414,10 @@ std::int32_t CMasqueSaisie::AddSemiOpen(int questionIndex, std::string_view text
 
 // ---- Dates --------------------------------------------------------------------------------
 
-namespace {
-
-// Days from 1899-12-30 (the OLE epoch) to a civil date.
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  long era = (y >= 0 ? y : y - 399) / 400;
-  long yoe = y - era * 400;
-  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 25569 = 1970-01-01 in OLE days
-}
-
-void CivilFromDays(long z, int& y, int& m, int& d) {
-  z -= 25569;
-  z += 719468;
-  long era = (z >= 0 ? z : z - 146096) / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-bool ValidDate(int y, int m, int d) {
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
-  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m != 2 || d <= 28 || leap;
-}
-
-}  // namespace
-
-std::string CMasqueSaisie::FormatDate(double oleDate) {
-  double whole = std::floor(oleDate);
-  long secs = std::lround((oleDate - whole) * 86400.0);
-  long days = static_cast<long>(whole);
-  if (secs >= 86400) {
-    ++days;
-    secs -= 86400;
-  }
-  int y, m, d;
-  CivilFromDays(days, y, m, d);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02ld:%02ld:%02ld", y, m, d, secs / 3600,
-                secs / 60 % 60, secs % 60);
-  return buf;
-}
+std::string CMasqueSaisie::FormatDate(double oleDate) { return nuvdate::FormatIso(oleDate); }
 
 bool CMasqueSaisie::ParseDate(std::string_view text, std::uint32_t language, double& oleDate) {
-  std::string t(text);
-  int a = 0, b = 0, c = 0, hh = 0, mm = 0, ss = 0, y, m, d;
-  char s1 = 0, s2 = 0;
-  int n = std::sscanf(t.c_str(), "%d%c%d%c%d %d:%d:%d", &a, &s1, &b, &s2, &c, &hh, &mm, &ss);
-  if (n < 5 || s1 != s2 || (s1 != '-' && s1 != '/' && s1 != '.')) return false;
-  if (s1 == '-') {
-    y = a, m = b, d = c;
-  } else if (language == 1033) {
-    m = a, d = b, y = c;
-  } else {
-    d = a, m = b, y = c;
-  }
-  if (!ValidDate(y, m, d) || hh < 0 || hh > 23 || mm < 0 || mm > 59 || ss < 0 || ss > 59)
-    return false;
-  oleDate = static_cast<double>(DaysFromCivil(y, m, d)) + (hh * 3600 + mm * 60 + ss) / 86400.0;
-  return true;
+  return nuvdate::ParseDateText(text, language, oleDate);
 }
 
 bool CMasqueSaisie::EqualData(const CMasqueSaisie& o) const {

@@ -31,6 +31,7 @@ struct SOdbcParameter;
 
 class CArchiveVersion;
 class CEcran;
+class CFiltre;
 class CMasqueAjaxImpact;
 class CMasqueLanguageContext;
 class CMarkup;
@@ -78,7 +79,7 @@ class CMasqueSaisie {
   // Re-binds to a refreshed copy of the same questionnaire (slots kept).
   void SetQuestionnaire(CQuestionnaire* questionnaire) {
     m_questionnaire = questionnaire;
-    m_routingIndex.reset();
+    m_plan.reset();
     m_firstSlots.clear();
   }
 
@@ -316,6 +317,13 @@ class CMasqueSaisie {
   // Applies the routings whose start question is the one of `position`
   // (-1: those before the first question). Returns the slot a jump leads to,
   // kEndOfInterview for a jump to the end, or -1 when nothing moves.
+  // Each pass runs the routings of its kind: mode 0 (before the question is
+  // asked) those marked "Avant", and it writes no answer, message or action;
+  // modes 1 and 2 (live passes, after a store, the walk) "Pendant" and
+  // "Après"; mode 3 (a data edit over stored answers) "Edits" alone, and the
+  // modified flag then tells whether an answer changed. At a skipped slot only
+  // routings marked "Même quand pas posée" run; the walk runs them as it
+  // passes such a slot, and a mode-0 pass when it reaches a question.
   static constexpr int kEndOfInterview = -2;
   int IntegrerFiltre(int position, bool, int mode, bool);
   // The condition of routing `routing` seen from `position`.
@@ -480,15 +488,44 @@ class CMasqueSaisie {
   // The routings starting at a question, in their order number; rebuilt when
   // the questionnaire or its number of routings changes.
   const std::vector<int>& RoutingsFrom(std::int32_t startCode);
-  struct SRoutingIndex {
-    const CQuestionnaire* questionnaire = nullptr;
-    int count = 0;
-    std::map<std::int32_t, std::vector<int>> byStart;
+  // The questionnaire's fixed facts the walk reads, built once and shared
+  // (never changed) by every engine copied from one that built it; rebuilt
+  // by PreparerSaisie, on SetQuestionnaire, or when the questionnaire's
+  // numbers of questions or routings change.
+  struct SPlanRouting {
+    std::vector<std::int32_t> codes;       // the condition's codes, parsed
+    double low = 0, high = 0;              // its numeric bounds
+    bool bounds = false;
+    int targetIndex = -1;                  // the target question's index
+    int targetSlot = -1;                   // its slot when it has one (outside loops)
   };
-  std::shared_ptr<const SRoutingIndex> m_routingIndex;
+  struct SPlan {
+    const CQuestionnaire* questionnaire = nullptr;
+    int questions = 0, routings = 0;
+    std::map<std::int32_t, std::vector<int>> byStart;  // routings by start question id, in order
+    std::vector<const std::vector<int>*> byQuestion;   // the same by question index (null: none)
+    std::vector<std::uint8_t> passes;                  // by question index: bit 0 "Avant", bit 1 "even when skipped"
+    std::vector<SPlanRouting> parsed;                  // by routing index
+    std::vector<CReponse> slots;                       // the slot layout Creer copies
+    std::vector<std::vector<std::int32_t>> validCodes;  // by question index, sorted
+    std::uint64_t fingerprint = 0;
+  };
+  std::uint64_t Fingerprint() const;
+  std::shared_ptr<const SPlan> m_plan;
+  const SPlan& Plan();
+  const std::vector<int>& RoutingsAt(int questionIndex);
+
+ public:
+  // Builds the questionnaire's plan again (after the questionnaire changed).
+  void PreparerSaisie() { m_plan.reset(); }
+
+ protected:
 
   bool m_walkStarted = false;
   bool m_replaying = false;
+  bool m_readOnlyPass = false;  // a mode-0 pass: no answer, message or action written
+  static bool RunsInPass(const CFiltre& f, int mode, bool skipped);
+  bool HasRoutings(int position, int mode, bool skipped);
   // A forward go-to spent on a target behind: later go-tos of the pass wait.
   static constexpr int kJumpSpent = -3;
   int m_comeBacks = 0;
@@ -500,8 +537,12 @@ class CMasqueSaisie {
     std::vector<std::int32_t> codes;
     std::string text;
     std::int16_t state = 0;
+    bool known = false;
   };
-  std::map<int, STyped> m_typed;
+  std::vector<STyped> m_typed;  // by slot; kept allocated from one interview to the next
+  void ForgetTyped() {
+    for (STyped& t : m_typed) t.known = false;
+  }
   bool m_typedKnown = false;
   struct SCompiled {
     const CQuestionnaire* questionnaire;

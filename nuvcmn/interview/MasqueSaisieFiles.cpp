@@ -215,7 +215,7 @@ bool CMasqueSaisie::CheckLayout(const std::vector<CReponse>& slots, int position
 }
 
 void CMasqueSaisie::ResetWalkState() {
-  m_typed.clear();
+  ForgetTyped();
   m_typedKnown = false;
   m_comeBacks = 0;
   m_walkError.reset();

@@ -307,7 +307,7 @@ bool CMasqueSaisie::AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImp
     // their messages belong to the store of the screen, not to its display.
     const std::size_t messages = m_routingMessages.size(), actions = m_routingActions.size();
     for (int p : positions)
-      if (!m_reponses[static_cast<std::size_t>(p)].EstTypeReponseSautee()) IntegrerFiltre(p, true, 0, false, nullptr, impact);
+      if (!m_reponses[static_cast<std::size_t>(p)].EstTypeReponseSautee()) IntegrerFiltre(p, true, 1, false, nullptr, impact);
     m_routingMessages.resize(std::min(messages, m_routingMessages.size()));
     m_routingActions.resize(std::min(actions, m_routingActions.size()));
     if (NextAskable(m_currentPosition) != m_currentPosition) continue;

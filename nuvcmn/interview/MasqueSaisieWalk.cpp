@@ -136,6 +136,8 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     int s = GetSlotAtRank(k);
     CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
+    // Routings marked to run even when their question is not asked run as the walk passes it.
+    if (r.EstTypeReponseSautee() && HasRoutings(s, 1, true)) IntegrerFiltre(s, true, 1, false);
     if (visited) visited->Add(s);
   }
   if (next < 0) {
@@ -145,6 +147,8 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   int slot = GetSlotAtRank(next);
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
+  // The "before" routings of the question about to be asked.
+  if (HasRoutings(slot, 0, false)) IntegrerFiltre(slot, true, 0, false);
   if (visited) visited->Add(slot);
   return true;
 }
@@ -211,7 +215,7 @@ void CMasqueSaisie::Reculer(int position) {
   // The state before `position` is that of a fresh walk (routing effects of
   // earlier slots stay), and later answers are kept to be shown again.
   std::vector<CReponse> later = m_reponses;
-  const std::map<int, STyped> typed = m_typed;
+  const std::vector<STyped> typed = m_typed;
   const int rank = GetWalkRank(position);
   ReculerUpTo(position);
   for (int k = rank + 1; k < GetNbreReponse(); ++k) {
@@ -225,7 +229,8 @@ void CMasqueSaisie::Reculer(int position) {
       r.m_duration = old.m_duration;
       r.m_visited = old.m_visited;
       r.SetState(old.GetState());
-      if (auto it = typed.find(s); it != typed.end()) m_typed[s] = it->second;
+      if (static_cast<std::size_t>(s) < typed.size() && typed[static_cast<std::size_t>(s)].known)
+        m_typed[static_cast<std::size_t>(s)] = typed[static_cast<std::size_t>(s)];
     }
   }
 }
@@ -241,12 +246,14 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   for (int k = 0; k <= rank; ++k) {
     const int s = GetSlotAtRank(k);
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (auto it = m_typed.find(s); it != m_typed.end()) typed[static_cast<std::size_t>(s)] = it->second;
+    if (static_cast<std::size_t>(s) < m_typed.size() && m_typed[static_cast<std::size_t>(s)].known)
+      typed[static_cast<std::size_t>(s)] = m_typed[static_cast<std::size_t>(s)];
     else if (!m_typedKnown && (r.GetState() == CReponse::kAnswered || r.GetState() == CReponse::kStored))
       typed[static_cast<std::size_t>(s)] = STyped{r.m_codes, r.m_text, r.GetState()};
   }
   ResetAfter(position, true);
-  std::erase_if(m_typed, [&](const auto& e) { return GetWalkRank(e.first) > rank; });
+  for (std::size_t s = 0; s < m_typed.size(); ++s)
+    if (GetWalkRank(static_cast<int>(s)) > rank) m_typed[s].known = false;
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.m_prefill) {
@@ -409,7 +416,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   if (kind >= 12 && kind <= 16) {
     std::vector<std::int32_t> answer = answered ? start->GetCodes() : std::vector<std::int32_t>{nuv::kCodeEmpty};
     if (answered && answer.empty()) answer = {nuv::kCodeEmpty};
-    std::vector<std::int32_t> wanted = Codes(f.GetModalites());
+    const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
     bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
     bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
     bool noOther = std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
@@ -425,8 +432,8 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
-    double a = nuv::kNotSet, b = nuv::kNotSet;
-    ReadBounds(f.GetModalites(), a, b);
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
     switch (kind) {
       case 17: return v < a;
       case 18: return v <= a;
@@ -449,10 +456,11 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
   auto target = [&]() -> int {
     std::int32_t code = f.GetCodeQuestionArrivee();
     if (code == -1) return kEndOfInterview;
-    int index = -1;
-    if (!m_questionnaire->FindQuestionById(code, index)) return -1;
-    // A question outside loops has one slot; only one inside them is looked up by iteration.
-    if (int single = TrouverCodeQuestion(code, 2, -1); single >= 0) return single;
+    // A question outside loops has one slot, resolved once in the plan.
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    if (parsed.targetSlot >= 0) return parsed.targetSlot;
+    const int index = parsed.targetIndex;
+    if (index < 0) return -1;
     CMasqueScriptHost host(*this, position);
     int slot = host.SlotOf(index, {});
     return slot >= 0 ? slot : TrouverCodeQuestion(code, 1, std::max(position, 0));
@@ -489,7 +497,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     case CFiltre::kNePoserQueSi: if (!cond) setState(target(), CReponse::kSkipped); break;
     case CFiltre::kRendreInvisible: if (cond) setState(target(), CReponse::kHidden); break;
     case CFiltre::kMessage:
-      if (cond) m_routingMessages.push_back({f.GetLocalisedMessage(m_language), f.m_blockingMessage, position});
+      if (cond && !m_readOnlyPass) m_routingMessages.push_back({f.GetLocalisedMessage(m_language), f.m_blockingMessage, position});
       break;
     case CFiltre::kIgnorerReponses:
       if (cond) {
@@ -509,7 +517,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       const std::string& script = cond ? f.GetValueIfTrue() : f.GetValueIfFalse();
       int t = target();
       CTokenRunValue v;
-      if (t >= 0 && !script.empty() && RunRoutingScript(routing, script, position, false, v)) {
+      if (t >= 0 && !script.empty() && !m_readOnlyPass && RunRoutingScript(routing, script, position, false, v)) {
         CMasqueScriptHost host(*this, position);
         if (type == CFiltre::kValeurEtCacher) m_reponses[static_cast<std::size_t>(t)].SetState(CReponse::kReadOnly);
         host.StoreValue(t, v);
@@ -523,7 +531,14 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
           m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 0, std::to_string(f.m_languageId));
       }
       break;
-    case CFiltre::kScenarioCourant: if (cond) m_version = f.m_versionId; break;
+    case CFiltre::kScenarioCourant:
+      if (cond) {
+        // A scenario the questionnaire lacks is reported and the current one kept.
+        if (m_questionnaire->FindVersionById(f.m_versionId) >= 0) m_version = f.m_versionId;
+        else if (m_debugWindow)
+          m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 1, std::to_string(f.m_versionId));
+      }
+      break;
     case CFiltre::kChangeOrdre: case CFiltre::kChangerOrdreReponses:
       if (cond) {
         int t = target();
@@ -544,7 +559,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
       }
       break;
     case CFiltre::kScriptNuvra:
-      if (cond) {
+      if (cond && !m_readOnlyPass) {
         CTokenRunValue v;
         RunRoutingScript(routing, f.GetValueIfTrue(), position, true, v);
       }
@@ -552,53 +567,181 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     default:
       // SQL, programs, mail, character sets, orders, recordings, dialing,
       // conjoint cards, screen groups: the caller runs them.
-      if (cond && type >= 0) m_routingActions.push_back({routing, type, position});
+      if (cond && type >= 0 && !m_readOnlyPass) m_routingActions.push_back({routing, type, position});
       break;
   }
 }
 
-const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
-  // Indexed once per questionnaire: a pass looks at its own routings only.
-  const int count = m_questionnaire->GetNbreFiltre();
-  if (!m_routingIndex || m_routingIndex->questionnaire != m_questionnaire || m_routingIndex->count != count) {
-    auto index = std::make_shared<SRoutingIndex>();
-    index->questionnaire = m_questionnaire;
-    index->count = count;
-    for (int i = 0; i < count; ++i) index->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
-    for (auto& [code, list] : index->byStart)
-      std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-        return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
-      });
-    m_routingIndex = index;
+const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
+  const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();
+  if (m_plan && m_plan->questionnaire == m_questionnaire && m_plan->questions == questions &&
+      m_plan->routings == routings)
+    return *m_plan;
+  auto plan = std::make_shared<SPlan>();
+  plan->questionnaire = m_questionnaire;
+  plan->questions = questions;
+  plan->routings = routings;
+  for (int i = 0; i < routings; ++i) plan->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
+  for (auto& [code, list] : plan->byStart)
+    std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+      return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+    });
+  plan->byQuestion.assign(static_cast<std::size_t>(questions), nullptr);
+  plan->passes.assign(static_cast<std::size_t>(questions), 0);
+  plan->validCodes.resize(static_cast<std::size_t>(questions));
+  for (int qi = 0; qi < questions; ++qi) {
+    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    if (auto it = plan->byStart.find(q.GetCodeQuestion()); it != plan->byStart.end()) {
+      plan->byQuestion[static_cast<std::size_t>(qi)] = &it->second;
+      for (int r : it->second) {
+        const CFiltre& f = m_questionnaire->GetFiltre(r);
+        if (f.IsDeleted()) continue;
+        if (f.m_avant) plan->passes[static_cast<std::size_t>(qi)] |= 1;
+        if (f.m_evenWhenSkipped) plan->passes[static_cast<std::size_t>(qi)] |= 2;
+      }
+    }
+    std::vector<std::int32_t>& valid = plan->validCodes[static_cast<std::size_t>(qi)];
+    q.GetAllModalityCodes(valid, true);
+    std::sort(valid.begin(), valid.end());
   }
-  static const std::vector<int> none;
-  auto it = m_routingIndex->byStart.find(startCode);
-  return it == m_routingIndex->byStart.end() ? none : it->second;
+  plan->parsed.resize(static_cast<std::size_t>(routings));
+  for (int i = 0; i < routings; ++i) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
+    p.codes = Codes(f.GetModalites());
+    p.bounds = ReadBounds(f.GetModalites(), p.low, p.high);
+    int index = -1;
+    if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
+      p.targetIndex = index;
+  }
+  // Laid out aside: the interview's own slots stay as they are.
+  std::vector<CReponse> own;
+  own.swap(m_reponses);
+  BuildSlots();
+  // Targets outside loops have one slot in the layout.
+  std::vector<int> single(static_cast<std::size_t>(questions), -1), count(static_cast<std::size_t>(questions), 0);
+  for (int s = 0; s < static_cast<int>(m_reponses.size()); ++s) {
+    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
+    if (++count[static_cast<std::size_t>(r.GetQuestionIndex())] == 1) single[static_cast<std::size_t>(r.GetQuestionIndex())] = s;
+  }
+  auto inLoop = [&](int s) {
+    for (int p = m_reponses[static_cast<std::size_t>(s)].GetParent(); p >= 0; p = m_reponses[static_cast<std::size_t>(p)].GetParent())
+      if (m_reponses[static_cast<std::size_t>(p)].IsIteration()) return true;
+    return false;
+  };
+  for (SPlanRouting& p : plan->parsed)
+    if (p.targetIndex >= 0 && count[static_cast<std::size_t>(p.targetIndex)] == 1 &&
+        !inLoop(single[static_cast<std::size_t>(p.targetIndex)]))
+      p.targetSlot = single[static_cast<std::size_t>(p.targetIndex)];
+  plan->slots.swap(m_reponses);
+  m_reponses.swap(own);
+  m_firstSlots.clear();
+  plan->fingerprint = Fingerprint();
+  m_plan = plan;
+  return *m_plan;
 }
 
-int CMasqueSaisie::IntegrerFiltre(int position, bool, int, bool) {
+// What the plan is built from, in one number: a changed questionnaire with
+// the same counts still gets a new plan when an interview is created.
+std::uint64_t CMasqueSaisie::Fingerprint() const {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
+    const CQuestion& q = m_questionnaire->GetQuestion(i);
+    mix(static_cast<std::uint64_t>(q.GetCodeQuestion()));
+    mix(static_cast<std::uint64_t>(q.GetTypeQuestion()) << 8 | static_cast<std::uint64_t>(q.GetLevel()));
+    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
+    mix(static_cast<std::uint64_t>(q.GetNbreModalite()) << 16 | static_cast<std::uint16_t>(q.m_maxResponses));
+  }
+  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
+    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    mix(static_cast<std::uint64_t>(f.GetCodeQuestionDepart()));
+    mix(static_cast<std::uint64_t>(f.m_orderNumber) << 1 | (f.IsDeleted() ? 1 : 0));
+    mix(f.GetModalites().size() << 20 | static_cast<std::uint64_t>(f.GetCodeQuestionArrivee() & 0xFFFFF));
+    mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
+  }
+  return h;
+}
+
+const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
+  static const std::vector<int> none;
+  const SPlan& plan = Plan();
+  if (questionIndex < 0) {
+    auto it = plan.byStart.find(-1);
+    return it == plan.byStart.end() ? none : it->second;
+  }
+  const std::vector<int>* list = plan.byQuestion[static_cast<std::size_t>(questionIndex)];
+  return list ? *list : none;
+}
+
+const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
+  static const std::vector<int> none;
+  const SPlan& plan = Plan();
+  auto it = plan.byStart.find(startCode);
+  return it == plan.byStart.end() ? none : it->second;
+}
+
+bool CMasqueSaisie::RunsInPass(const CFiltre& f, int mode, bool skipped) {
+  if (skipped && !f.m_evenWhenSkipped) return false;
+  switch (mode) {
+    case 0: return f.m_avant;                 // before the question is asked
+    case 3: return f.m_edits;                 // a data edit over stored answers
+    default: return f.m_pendant || f.m_apres;  // live passes and once stored
+  }
+}
+
+bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
+  if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
+  const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
+  if (qi < 0) return false;
+  const std::uint8_t passes = Plan().passes[static_cast<std::size_t>(qi)];
+  if (skipped) return (passes & 2) != 0;
+  return mode == 0 ? (passes & 1) != 0 : RoutingsAt(qi).size() > 0;
+}
+
+int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
   std::int32_t startCode = -1;
+  bool skipped = false;
+  int qi = -1;
   if (position >= 0) {
     if (position >= GetNbreReponse()) return -1;
-    int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
+    const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
+    qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
     startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
+    skipped = r.EstTypeReponseSautee();
   }
-  // Routings run in their order number within the start question.
-  const std::vector<int>& candidates = RoutingsFrom(startCode);
-  std::vector<int> order;
-  order.reserve(candidates.size());
-  for (int i : candidates) {
+  // Routings run in their order number within the start question, those of
+  // the pass's kind only.
+  const std::vector<int>& candidates = RoutingsAt(qi);
+  if (candidates.empty()) return -1;
+  // The plan stays alive for the pass, whatever its scripts do.
+  const std::shared_ptr<const SPlan> plan = m_plan;
+  auto runs = [&](int i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
-    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode) continue;
-    if (!f.GetVersions().empty() && m_version != 0 &&
-        std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) ==
-            f.GetVersions().end())
-      continue;
-    order.push_back(i);
-  }
+    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
+    return f.GetVersions().empty() || m_version == 0 ||
+           std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
+               f.GetVersions().end();
+  };
+  if (std::none_of(candidates.begin(), candidates.end(), runs)) return -1;
+  // A data edit tells whether it changed an answer; a pass before asking writes none.
+  std::vector<CReponse> before;
+  const std::uint8_t wasModified = m_modified;
+  if (mode == 3) before = m_reponses;
+  const bool outer = m_readOnlyPass;
+  m_readOnlyPass = mode == 0;
   int jump = -1;
-  for (int i : order) ApplyRouting(i, position, jump);
+  for (int i : candidates)
+    if (runs(i)) ApplyRouting(i, position, jump);
+  m_readOnlyPass = outer;
+  if (mode == 3) {
+    bool changed = false;
+    for (std::size_t k = 0; k < before.size() && !changed; ++k)
+      changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
+    m_modified = changed ? 1 : wasModified;
+  }
   return jump == kJumpSpent ? -1 : jump;
 }

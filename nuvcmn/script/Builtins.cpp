@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "nuvcmn/DayNumbers.h"
 #include "platform/random/RandomSequence.h"
 #include "nuvcmn/script/ScriptErrors.h"
 #include "nuvcmn/script/ScriptHost.h"
@@ -201,29 +202,19 @@ std::string MapCase(std::string_view s, F map) {
 }
 
 // The OLE day numbers a date may take: years 100 to 9999.
-constexpr double kFirstDay = -657434.0, kLastDay = 2958465.999999;
-bool InDateRange(double day) { return day >= kFirstDay && day <= kLastDay; }
+bool InDateRange(double day) {
+  nuvdate::SDateTime unused;
+  return nuvdate::Split(day, unused);
+}
 
 struct SCivil {
   int y, m, d, h, mi, s, weekday;  // weekday 1 = Sunday
 };
+// Only called on days inside the calendar's years (InDateRange).
 SCivil Civil(double day) {
-  long days = static_cast<long>(std::floor(day));
-  long secs = std::lround((day - static_cast<double>(days)) * 86400.0);
-  if (secs >= 86400) { ++days; secs -= 86400; }
-  long z = days - 25569 + 719468;
-  long era = (z >= 0 ? z : z - 146096) / 146097;
-  long doe = z - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = yoe + era * 400;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  if (m <= 2) ++y;
-  int wd = static_cast<int>(((days % 7) + 7 + 6) % 7) + 1;  // 30/12/1899 was a Saturday
-  return {static_cast<int>(y), m, d, static_cast<int>(secs / 3600), static_cast<int>(secs / 60 % 60),
-          static_cast<int>(secs % 60), wd};
+  nuvdate::SDateTime p;
+  nuvdate::Split(day, p);
+  return {p.year, p.month, p.day, p.hour, p.minute, p.second, p.weekday};
 }
 
 std::vector<double> Flatten(const std::vector<T>& args) {
@@ -304,23 +295,7 @@ std::string FormatDate(double day, const std::string& fmt) {
   return out;
 }
 
-bool ParseDateText(const std::string& s, double& day) {
-  int d = 0, m = 0, y = 0;
-  char extra = 0;
-  if (std::sscanf(s.c_str(), "%d/%d/%d%c", &d, &m, &y, &extra) != 3 &&
-      (std::sscanf(s.c_str(), "%d-%d-%d%c", &y, &m, &d, &extra) != 3))
-    return false;
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
-  if (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
-  int yy = y - (m <= 2);
-  long era = (yy >= 0 ? yy : yy - 399) / 400;
-  long yoe = yy - era * 400;
-  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  day = static_cast<double>(era * 146097 + doe - 719468 + 25569);
-  return true;
-}
+bool ParseDateText(const std::string& s, double& day) { return nuvdate::ParseDateText(s, 0, day); }
 
 const char* const kMonths[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
                                "septembre", "octobre", "novembre", "décembre"};

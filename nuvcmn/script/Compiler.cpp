@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/script/Builtins.h"
 #include "nuvcmn/script/NuvraLanguage.h"
 #include "nuvcmn/script/Numbers.h"
@@ -49,16 +50,6 @@ struct SLex {
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
 bool IsIdentChar(char c) { return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 
-double DayNumber(int y, int m, int d) {
-  // days from civil, then shifted so that 30/12/1899 is day 0
-  y -= m <= 2;
-  long era = (y >= 0 ? y : y - 399) / 400;
-  long yoe = y - era * 400;
-  long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<double>(era * 146097 + doe - 719468 + 25569);
-}
-
 bool ParseTime(std::string_view s, double& frac) {
   int h = 0, mi = 0, se = 0;
   char extra = 0;
@@ -69,36 +60,8 @@ bool ParseTime(std::string_view s, double& frac) {
   return true;
 }
 
-bool ParseDate(std::string_view s, double& day) {
-  std::string str(s);
-  while (!str.empty() && str.back() == ' ') str.pop_back();
-  while (!str.empty() && str.front() == ' ') str.erase(str.begin());
-  std::string datePart = str, timePart;
-  if (auto sp = str.find(' '); sp != std::string::npos) {
-    datePart = str.substr(0, sp);
-    timePart = str.substr(sp + 1);
-  }
-  int a = 0, b = 0, c = 0;
-  char extra = 0;
-  int y, m, d;
-  if (std::sscanf(datePart.c_str(), "%d-%d-%d%c", &a, &b, &c, &extra) == 3 && datePart.size() >= 8 && datePart[4] == '-') {
-    y = a, m = b, d = c;
-  } else if (std::sscanf(datePart.c_str(), "%d/%d/%d%c", &a, &b, &c, &extra) == 3) {
-    d = a, m = b, y = c;
-  } else {
-    return false;
-  }
-  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
-  if (m == 2 && d == 29 && !((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return false;
-  day = DayNumber(y, m, d);
-  if (!timePart.empty()) {
-    double f = 0;
-    if (!ParseTime(timePart, f)) return false;
-    day += f;
-  }
-  return true;
-}
+// Date literals read by the one rule of date texts (day first).
+bool ParseDate(std::string_view s, double& day) { return nuvdate::ParseDateText(s, 0, day); }
 
 class CLexer {
  public:
@@ -1565,16 +1528,20 @@ class CScriptCompiler {
 
 namespace {
 
-// Byte offsets to 1-based character positions (CR LF stays two characters).
-int CharPosition(const std::string& text, std::size_t byte) {
-  int n = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++n;
-  return n;
-}
-int CharLength(const std::string& text, std::size_t start, std::size_t length) {
-  return CharPosition(text, start + length) - CharPosition(text, start);
-}
+// Byte offsets to 1-based character positions (CR LF stays two characters),
+// counted once for the whole text.
+class CCharPositions {
+ public:
+  explicit CCharPositions(const std::string& text) : m_positions(text.size() + 1, 1) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      m_positions[i + 1] = m_positions[i] + ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0);
+  }
+  int Position(std::size_t byte) const { return m_positions[std::min(byte, m_positions.size() - 1)]; }
+  int Length(std::size_t start, std::size_t length) const { return Position(start + length) - Position(start); }
+
+ private:
+  std::vector<int> m_positions;
+};
 
 }  // namespace
 
@@ -1633,17 +1600,19 @@ bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& o
     m_outsideModules.clear();
     out.Clean();
     errorCode = e.code;
-    errorStart = CharPosition(text, e.start);
-    errorLength = CharLength(text, e.start, e.length);
+    const CCharPositions chars(text);
+    errorStart = chars.Position(e.start);
+    errorLength = chars.Length(e.start, e.length);
     return false;
   }
   m_outsideModules.clear();
   // Byte positions of tokens become character positions.
+  const CCharPositions chars(text);
   for (CToken& t : out.m_tokens) {
     std::size_t s = static_cast<std::size_t>(t.m_start);
     std::size_t l = static_cast<std::size_t>(t.m_length);
-    t.m_start = CharPosition(text, s);
-    t.m_length = CharLength(text, s, l);
+    t.m_start = chars.Position(s);
+    t.m_length = chars.Length(s, l);
   }
   if (out.IsEmpty()) {
     errorCode = 0;
@@ -1735,6 +1704,7 @@ bool CNuvraLanguage::ColorizeScript(const std::string& text, ColorSink sink, voi
   } catch (const SError&) {
     return false;
   }
+  const CCharPositions chars(text);
   for (const SLex& l : lex) {
     int kind = 0;
     switch (l.kind) {
@@ -1754,7 +1724,7 @@ bool CNuvraLanguage::ColorizeScript(const std::string& text, ColorSink sink, voi
       }
       default: continue;
     }
-    if (sink) sink(context, kind, CharPosition(text, l.start) - 1, CharLength(text, l.start, l.length));
+    if (sink) sink(context, kind, chars.Position(l.start) - 1, chars.Length(l.start, l.length));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/script/Numbers.h"
 
 CTokenRunValue CTokenRunValue::Number(double v) {
@@ -84,31 +85,7 @@ std::string NumberText(double v) {
   return nuvnum::Format(v, 15);
 }
 
-std::string DateText(double day) {
-  // Day numbers count from 30/12/1899, as the stores keep them.
-  long days = static_cast<long>(std::floor(day));
-  double frac = day - days;
-  // civil-from-days (proleptic Gregorian), counted from 01/03/0000
-  long zz = days - 25569 + 719468;
-  long era = (zz >= 0 ? zz : zz - 146096) / 146097;
-  long doe = zz - era * 146097;
-  long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long y = yoe + era * 400;
-  long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long mp = (5 * doy + 2) / 153;
-  long d = doy - (153 * mp + 2) / 5 + 1;
-  long m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  char buf[128];
-  long secs = std::lround(frac * 86400.0);
-  if (secs == 0) {
-    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", d, m, y);
-  } else {
-    std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld %02ld:%02ld:%02ld", d, m, y, secs / 3600, secs / 60 % 60,
-                  secs % 60);
-  }
-  return buf;
-}
+std::string DateText(double day) { return nuvdate::FormatDayFirst(day); }
 }  // namespace
 
 std::string CTokenRunValue::GetValueAsString(int) const {

@@ -27,6 +27,7 @@ struct WalkStateTest : ::testing::Test {
     AddRouting(SurveyIds::kSingle, CFiltre::kChangeOrdre, SurveyIds::kLoop).SetValueIfTrue("{9 ; 8}");
     AddRouting(SurveyIds::kSingle, CFiltre::kIgnorerReponses, SurveyIds::kAfter).SetIgnoredReponses("5;6");
     AddRouting(SurveyIds::kSingle, CFiltre::kMessage, 0).SetMessage("Attention");
+    q->AddVersion(std::make_unique<CVersion>(3, "V3"));
     AddRouting(SurveyIds::kSingle, CFiltre::kScenarioCourant, 0).m_versionId = 3;
     ASSERT_TRUE(m.Creer(9));
   }

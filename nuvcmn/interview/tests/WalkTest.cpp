@@ -182,6 +182,7 @@ TEST_F(WalkTest, OtherActionsAreKeptForTheCaller) {
   msg.m_blockingMessage = true;
   AddRouting(SurveyIds::kSingle, CFiltre::kRequeteSQL, 0);
   AddRouting(SurveyIds::kSingle, CFiltre::kIgnorerReponses, SurveyIds::kMulti).SetIgnoredReponses("5;6");
+  q->AddVersion(std::make_unique<CVersion>(3, "V3"));
   AddRouting(SurveyIds::kSingle, CFiltre::kScenarioCourant, 0).m_versionId = 3;
   AddRouting(SurveyIds::kSingle, CFiltre::kValeurEtCacher, SurveyIds::kOpen).SetValueIfTrue("\"caché\"");
   AddRouting(-1, CFiltre::kScriptNuvra, 0).SetValueIfTrue("??N?? = 5");
@@ -238,6 +239,18 @@ TEST_F(WalkTest, DebugFlagsAndUnknownLanguagesAreReported) {
   EXPECT_EQ(window.messages, (std::vector<int>{IMasqueDebugWindow::kRoutingScriptDebug,
                                                IMasqueDebugWindow::kUnknownLanguageOrText}));
   EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kMulti));
+}
+
+TEST_F(WalkTest, AnUnknownScenarioIsReportedAndTheCurrentOneKept) {
+  CRecordingWindow window;
+  m.SetDebugWindow(&window);
+  q->AddVersion(std::make_unique<CVersion>(2, "V2"));
+  m.SetVersion(2);
+  AddRouting(SurveyIds::kSingle, CFiltre::kScenarioCourant, 0).m_versionId = 77;
+  AnswerAt(SurveyIds::kSingle, {Code(SurveyIds::kSingle, 0)});
+  ASSERT_TRUE(m.Avancer());
+  EXPECT_EQ(window.messages, (std::vector<int>{IMasqueDebugWindow::kUnknownLanguageOrText}));
+  EXPECT_EQ(m.GetVersion(), 2);
 }
 
 TEST_F(WalkTest, GoToTheEndFinishesTheInterview) {

@@ -1,0 +1,99 @@
+// The checks of the Stocker* calls at each bound: minimum and maximum of
+// responses, exclusive responses, decimals and the length of an open text.
+#include <gtest/gtest.h>
+
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+
+using nuvtest::SurveyIds;
+using Err = CMasqueSaisie::ErrorPtr;
+
+namespace {
+
+struct EntryChecksTest : ::testing::Test {
+  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
+  CMasqueSaisie m{q.get()};
+  CQuestion* multi = nullptr;
+  CQuestion* open = nullptr;
+
+  void SetUp() override {
+    q->FindQuestionById(SurveyIds::kMulti, multi);
+    q->FindQuestionById(SurveyIds::kOpen, open);
+    multi->m_minResponses = 2;
+    multi->GetAdrModalite(3)->SetExclusive(true);
+    open->m_length = 5;
+    ASSERT_TRUE(m.Creer(1));
+  }
+  int Slot(int id) { return m.TrouverCodeQuestion(id, 2, -1); }
+  std::int32_t Code(int k) { return multi->GetModalite(k).GetCode(); }
+};
+
+TEST_F(EntryChecksTest, ClosedAnswersMeetTheirCountsAndExclusiveResponses) {
+  struct SCase {
+    std::vector<int> responses;  // indexes of M's responses
+    int kind;                    // 0: accepted
+  } cases[] = {
+      {{}, 0},            // no answer: the mandatory check's business
+      {{0}, 7},           // one below the minimum
+      {{0, 1}, 0},        // at the minimum
+      {{0, 1, 2}, 0},     // at the maximum
+      {{0, 1, 2, 3}, 6},  // past the maximum
+      {{3}, 7},           // exclusive alone is still below the minimum
+      {{0, 3}, 8},        // exclusive with another
+  };
+  for (const SCase& c : cases) {
+    std::vector<std::int32_t> codes;
+    for (int k : c.responses) codes.push_back(Code(k));
+    Err e1, e2;
+    const int s = Slot(SurveyIds::kMulti);
+    EXPECT_EQ(m.EstReponseModaliteOk(s, codes, true, e1), c.kind == 0) << codes.size();
+    EXPECT_EQ(m.StockerReponseModalite(s, true, codes, e2), c.kind == 0) << codes.size();
+    if (c.kind != 0) {
+      ASSERT_TRUE(e1 && e2);
+      EXPECT_EQ(e1->m_kind, c.kind);
+      EXPECT_EQ(e2->m_kind, c.kind);
+    }
+  }
+  // Without the check a refused answer is kept unchecked.
+  Err e;
+  EXPECT_TRUE(m.StockerReponseModalite(Slot(SurveyIds::kMulti), false, {Code(0), Code(3)}, e));
+}
+
+TEST_F(EntryChecksTest, NumbersMeetTheirDecimals) {
+  struct SCase {
+    const char* text;
+    int kind;
+  } cases[] = {{"12", 0}, {"12.5", 0}, {"12,25", 0}, {"12.250", 0}, {"12.251", 13}, {"0.001", 13}, {"1001", 5}, {"-1", 4}};
+  for (const SCase& c : cases) {
+    Err e1, e2;
+    const int s = Slot(SurveyIds::kNumber);
+    EXPECT_EQ(m.EstReponseNumeriqueOk(s, c.text, true, e1), c.kind == 0) << c.text;
+    EXPECT_EQ(m.StockerReponseNumerique(s, c.text, true, e2), c.kind == 0) << c.text;
+    if (c.kind != 0) {
+      ASSERT_TRUE(e2) << c.text;
+      EXPECT_EQ(e2->m_kind, c.kind) << c.text;
+    }
+  }
+}
+
+TEST_F(EntryChecksTest, OpenTextsMeetTheirLengthInCharacters) {
+  struct SCase {
+    const char* text;
+    int kind;
+  } cases[] = {{"", 0}, {"abcde", 0}, {"éèàùç", 0}, {"abcdef", 11}, {"éèàùçö", 11}};
+  for (const SCase& c : cases) {
+    Err e1, e2;
+    const int s = Slot(SurveyIds::kOpen);
+    EXPECT_EQ(m.EstReponseOuverteOk(s, c.text, true, e1), c.kind == 0) << c.text;
+    EXPECT_EQ(m.StockerReponseOuverte(s, c.text, true, e2), c.kind == 0) << c.text;
+    if (c.kind != 0) {
+      ASSERT_TRUE(e2) << c.text;
+      EXPECT_EQ(e2->m_kind, c.kind) << c.text;
+      EXPECT_NE(m.GetReponse(s).GetReponse(), c.text) << c.text;  // the refused text is not stored
+    }
+  }
+}
+
+}  // namespace

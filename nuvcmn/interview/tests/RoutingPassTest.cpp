@@ -1,0 +1,133 @@
+// Routings run in their passes: "Avant" before the question is asked (and
+// writing nothing), "Pendant"/"Après" in live passes and once stored,
+// "Edits" alone in the edit mode, "Même quand pas posée" also when skipped.
+#include <gtest/gtest.h>
+
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/interview/AjaxImpact.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+
+using nuvtest::SurveyIds;
+using Err = CMasqueSaisie::ErrorPtr;
+
+namespace {
+
+struct SFlags {
+  bool avant, pendant, apres, edits, evenWhenSkipped;
+};
+
+struct RoutingPassTest : ::testing::Test {
+  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
+
+  // S sets N to 7, writes a message and asks the caller for an action, with the given flags.
+  void AddRoutings(SFlags flags) {
+    auto set = [&](CFiltre& f) {
+      f.m_avant = flags.avant;
+      f.m_pendant = flags.pendant;
+      f.m_apres = flags.apres;
+      f.m_edits = flags.edits;
+      f.m_evenWhenSkipped = flags.evenWhenSkipped;
+    };
+    CFiltre& value = nuvtest::AddRouting(*q, SurveyIds::kSingle, CFiltre::kSpecifierValeur, SurveyIds::kNumber);
+    value.SetValueIfTrue("7");
+    set(value);
+    CFiltre& message = nuvtest::AddRouting(*q, SurveyIds::kSingle, CFiltre::kMessage, 0);
+    message.SetMessage("note");
+    set(message);
+    CFiltre& skip = nuvtest::AddRouting(*q, SurveyIds::kSingle, CFiltre::kNePasPoser, SurveyIds::kOpen);
+    set(skip);
+    set(nuvtest::AddRouting(*q, SurveyIds::kSingle, CFiltre::kRequeteSQL, 0));
+  }
+  int Slot(CMasqueSaisie& m, int id) { return m.TrouverCodeQuestion(id, 2, -1); }
+};
+
+// What one pass at S did: number written, message, action, skip.
+struct SEffect {
+  bool value, message, action, skip;
+  bool operator==(const SEffect&) const = default;
+};
+
+SEffect Effect(CMasqueSaisie& m, int n, int o) {
+  return {m.GetReponse(n).GetReponse() == "7", !m.GetRoutingMessages().empty(), !m.GetRoutingActions().empty(),
+          m.GetReponse(o).GetState() == CReponse::kSkipped};
+}
+
+TEST_F(RoutingPassTest, EachCallFormRunsTheRoutingsOfItsPass) {
+  struct SCase {
+    const char* name;
+    SFlags flags;
+    int mode;
+    bool load, edits, withImpact;
+    SEffect effect;
+  } cases[] = {
+      {"load answers, Avant", {true, false, false, false, false}, 0, true, false, false, {false, false, false, true}},
+      {"load answers, Après", {false, false, true, false, false}, 0, true, false, false, {false, false, false, false}},
+      {"after a store, Après", {false, false, true, false, false}, 1, false, false, false, {true, true, true, true}},
+      {"after a store, Avant", {true, false, false, false, false}, 1, false, false, false, {false, false, false, false}},
+      {"live, Pendant", {false, true, false, false, false}, 1, true, false, true, {true, true, true, true}},
+      {"store check, Après", {false, false, true, false, false}, 2, true, false, false, {true, true, true, true}},
+      {"inverted read, Après", {false, false, true, false, false}, 2, false, true, false, {true, true, true, true}},
+      {"edits, Edits", {false, false, false, true, false}, 3, true, false, true, {true, true, true, true}},
+      {"edits, Après", {false, false, true, false, false}, 3, true, false, true, {false, false, false, false}},
+      {"no pass flag", {false, false, false, false, true}, 1, true, false, false, {false, false, false, false}},
+  };
+  for (const SCase& c : cases) {
+    q = nuvtest::MakeSurvey();
+    AddRoutings(c.flags);
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(m.Creer(1));
+    const int s = Slot(m, SurveyIds::kSingle), n = Slot(m, SurveyIds::kNumber), o = Slot(m, SurveyIds::kOpen);
+    Err err;
+    ASSERT_TRUE(m.StockerReponseModalite(s, true, {q->GetQuestion(1).GetModalite(0).GetCode()}, err));
+    CListeTriee watched;
+    for (int k = 0; k < m.GetNbreReponse(); ++k) watched.Add(k);
+    CMasqueAjaxImpact impact(watched);
+    m.IntegrerFiltre(s, c.load, c.mode, c.edits, nullptr, c.withImpact ? &impact : nullptr);
+    EXPECT_EQ(Effect(m, n, o), c.effect) << c.name;
+  }
+}
+
+TEST_F(RoutingPassTest, TheEditModeTellsWhetherAnAnswerChanged) {
+  AddRoutings({false, false, false, true, false});
+  for (bool alreadySeven : {true, false}) {
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(m.Creer(1));
+    const int s = Slot(m, SurveyIds::kSingle), n = Slot(m, SurveyIds::kNumber);
+    if (alreadySeven) {  // as stored data reads in, without the modified flag
+      m.GetAdrReponse(n)->SetReponse("7");
+      m.GetAdrReponse(n)->SetState(CReponse::kStored);
+    }
+    ASSERT_FALSE(m.IsModified());
+    m.IntegrerFiltre(s, true, 3, false, nullptr, nullptr);
+    EXPECT_EQ(m.GetReponse(n).GetReponse(), "7");
+    EXPECT_EQ(m.IsModified(), !alreadySeven);
+  }
+}
+
+TEST_F(RoutingPassTest, ARoutingMarkedEvenWhenSkippedRunsAtASkippedQuestion) {
+  for (bool even : {false, true}) {
+    q = nuvtest::MakeSurvey();
+    nuvtest::AddRouting(*q, -1, CFiltre::kNePasPoser, SurveyIds::kSingle);
+    CFiltre& value = nuvtest::AddRouting(*q, SurveyIds::kSingle, CFiltre::kSpecifierValeur, SurveyIds::kNumber);
+    value.SetValueIfTrue("7");
+    value.m_evenWhenSkipped = even;
+    CMasqueSaisie m(q.get());
+    ASSERT_TRUE(m.Creer(1));
+    ASSERT_TRUE(m.Avancer());
+    EXPECT_EQ(m.m_currentPosition, Slot(m, SurveyIds::kMulti));
+    EXPECT_EQ(m.GetReponse(Slot(m, SurveyIds::kNumber)).GetReponse() == "7", even);
+  }
+}
+
+TEST_F(RoutingPassTest, TheWalkRunsTheBeforeRoutingsOfTheQuestionItReaches) {
+  AddRoutings({true, false, false, false, false});
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(m.Creer(1));
+  ASSERT_TRUE(m.Avancer());
+  ASSERT_EQ(m.m_currentPosition, Slot(m, SurveyIds::kSingle));
+  EXPECT_EQ(Effect(m, Slot(m, SurveyIds::kNumber), Slot(m, SurveyIds::kOpen)), (SEffect{false, false, false, true}));
+}
+
+}  // namespace
