@@ -86,6 +86,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
   void AddChildFrame(wxWindow* frame, const wxString& title);
   void RemoveChildFrame(wxWindow* frame);
   void RenameChildFrame(wxWindow* frame, const wxString& title);
+  // The panes that take commands first while they hold the focus.
+  static bool IsView(const wxWindow* window);
   wxWindow* GetActiveChildFrame() const;
   void RecalcLayout();
   wxAuiManager& GetAuiManager() { return *m_aui; }
