@@ -352,6 +352,15 @@ void CMainFrame::CreateStatusPanes() {
     if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
       name = Wx(document->GetFileName());
     if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
+    // The lock-key panes show their name while the lock is on.
+    const std::pair<StatusPane, std::pair<wxKeyCode, unsigned>> locks[] = {
+        {kPaneCaps, {WXK_CAPITAL, ui::ID_INDICATOR_CAPS}},
+        {kPaneNum, {WXK_NUMLOCK, ui::ID_INDICATOR_NUM}},
+        {kPaneScroll, {WXK_SCROLL, ui::ID_INDICATOR_SCRL}}};
+    for (const auto& [pane, lock] : locks) {
+      const wxString text = m_lockState && m_lockState(lock.first) ? Str(lock.second) : wxString();
+      if (GetStatusBar() && GetStatusBar()->GetStatusText(pane) != text) GetStatusBar()->SetStatusText(text, pane);
+    }
   });
 }
 
