@@ -27,7 +27,7 @@ bool IsRouted(const wxEvent& event) {
 // Every window asks at idle time about its own id: that is no command, and
 // the rule for commands without handler would disable every control.
 bool IsOwnUpdate(const wxEvent& event) {
-  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   return window && window->GetId() == event.GetId();
 }
 
@@ -139,7 +139,7 @@ namespace {
 // Where a command or update comes from: a popup's owner, else the focused
 // window when it lies inside the frame; null for neither.
 wxWindow* Origin(const wxEvent& event, wxWindow* frame) {
-  for (auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu); menu; menu = menu->GetParent())
+  for (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu; menu = menu->GetParent())
     if (wxWindow* owner = menu->GetInvokingWindow()) return owner;
   wxWindow* focus = wxWindow::FindFocus();
   for (wxWindow* w = focus; w && frame; w = w->GetParent())
@@ -156,7 +156,7 @@ bool CCommandRouter::TryTargets(wxEvent& event, wxEvtHandler* frame) {
   };
   // The window that raised it and its parents up to the frame, then the
   // view, its document and the child frame.
-  auto* frameWindow = wxDynamicCast(frame, wxWindow);
+  auto* frameWindow = dynamic_cast<wxWindow*>(frame);
   for (wxWindow* w = Origin(event, frameWindow); w && w != frameWindow; w = w->GetParent()) {
     if (w->IsTopLevel()) break;
     add(w->GetEventHandler());
