@@ -322,3 +322,23 @@ TEST_F(ModeLayoutTest, TheKeysOfTable128ReachTheirCommands) {
     EXPECT_EQ(keys->GetCommand(key), ui::WxId(id)) << "key " << entry.GetKeyCode() << " flags " << entry.GetFlags();
   }
 }
+
+TEST_F(ModeLayoutTest, NewAsksToSaveAChangedQuestionnaireAndCancelKeepsIt) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  app->GetDocument().Flags().m_questionnaire = true;
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, sample);
+  app->OnFileNew();
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+  EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+
+  nuvtest::Prompter().AnswerMessage(IDNO, sample);
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), "");
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), 0);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  // Nothing changed since: a second New asks nothing.
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
