@@ -1,6 +1,7 @@
 #include "authoring/shell/LeftView.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/image.h>
 #include <wx/bmpbuttn.h>
@@ -254,7 +255,7 @@ void CLeftView::BindCommands() {
   BindCommand(*this, platform::ui::ID_EDIT_CUT, [this] { OnEditCut(); });
   BindCommand(*this, platform::ui::ID_EDIT_COPY, [this] { OnEditCopy(); });
   BindCommand(*this, platform::ui::ID_EDIT_PASTE, [this] { OnEditPaste(); });
-  BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPaste()); });
+  BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
   for (unsigned id : {ID_ALLOW_DK, ID_FLAG_VISIBLE, ID_FLAG_RANKED, ID_FLAG_VISIBLE_ANALYSIS}) {
     BindCommand(*this, id, [this, id] { ToggleFlag(id); });
     BindUpdate(*this, id, [this, id](CCmdUI& ui) {
@@ -977,6 +978,7 @@ bool CLeftView::WriteSelectionToClipboard() {
 
 void CLeftView::OnEditCopy() {
   if (IsEditing()) WriteSelectionToClipboard();
+  m_clipboardAskedAt = {};
 }
 
 void CLeftView::OnEditCut() {
@@ -997,6 +999,19 @@ void CLeftView::OnEditCut() {
 }
 
 bool CLeftView::CanPaste() const { return platform::ui::IsClipboardFormatAvailable(QuestionClipboardFormat()); }
+
+// Menus ask at every idle time, and asking the clipboard runs the event loop,
+// which asks again: a question in progress, or one just answered, gives the
+// last answer.
+bool CLeftView::CanPasteForUpdate() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (m_askingClipboard || now - m_clipboardAskedAt < std::chrono::milliseconds(250)) return m_clipboardHasQuestion;
+  m_askingClipboard = true;
+  m_clipboardHasQuestion = CanPaste();
+  m_askingClipboard = false;
+  m_clipboardAskedAt = std::chrono::steady_clock::now();
+  return m_clipboardHasQuestion;
+}
 
 void CLeftView::OnEditPaste() {
   if (!IsEditing()) return;
@@ -1091,6 +1106,11 @@ void CLeftView::PlaceInsertedQuestions(wxTreeItemId target, const CQuestionnaire
 
 void CLeftView::ShowContextMenu(const wxPoint& screen) {
   wxMenu menu;
+  BuildContextMenu(menu);
+  PopupMenu(&menu, ScreenToClient(screen));
+}
+
+void CLeftView::BuildContextMenu(wxMenu& menu) {
   using platform::ui::AppendCommand;
   using platform::ui::ItemKind;
   AppendCommand(menu, ID_INSERT, "Insérer");
@@ -1109,7 +1129,6 @@ void CLeftView::ShowContextMenu(const wxPoint& screen) {
   AppendCommand(menu, ID_EXPAND_ALL, "Expandre tout\tAlt +");
   AppendCommand(menu, ID_COLLAPSE_ALL, "Réduire tout\tAlt -");
   AppendCommand(menu, ID_SELECT_ALL, "Sélectionner tout\tCtrl+A");
-  PopupMenu(&menu, ScreenToClient(screen));
 }
 
 void CLeftView::OnKey(wxKeyEvent& event) {

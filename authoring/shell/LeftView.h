@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ class wxTreeEvent;
 namespace platform::ui {
 class CWindowTimers;
 }
+
+class wxMenu;
 
 namespace duvodi {
 
@@ -75,6 +78,8 @@ class CLeftView : public wxPanel {
   void RefreshSelection();
   // The shortcut box takes the keys, its text selected.
   void FocusShortcut();
+  // Menu 194, the tree's popup.
+  void BuildContextMenu(wxMenu& menu);
   // The size of the pane's icon buttons.
   wxSize ButtonSize() const;
   int GetSelectedQuestionIndex() const;
@@ -133,6 +138,7 @@ class CLeftView : public wxPanel {
   void OnEditCut();
   void OnEditPaste();
   bool CanPaste() const;
+  bool CanPasteForUpdate() const;
   void InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& source);
   void PlaceInsertedQuestions(wxTreeItemId target, const CQuestionnaire& source, int firstQuestion);
 
@@ -167,6 +173,9 @@ class CLeftView : public wxPanel {
   CMultiTree* m_tree = nullptr;
   wxTextCtrl* m_shortcut = nullptr;
   wxBitmapToggleButton* m_kinds[3] = {nullptr, nullptr, nullptr};
+  mutable bool m_askingClipboard = false;
+  mutable bool m_clipboardHasQuestion = false;
+  mutable std::chrono::steady_clock::time_point m_clipboardAskedAt;
   std::unique_ptr<CUtilArbre> m_icons;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
   std::vector<int> m_questionIndexes;

@@ -1,5 +1,6 @@
 #include "authoring/shell/MainFrame.h"
 
+#include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
@@ -22,7 +23,9 @@
 #include "authoring/shell/ChildFrame.h"
 #include "authoring/shell/CommandIcons.h"
 #include "authoring/shell/DesignApp.h"
+#include "authoring/shell/LeftView.h"
 #include "authoring/shell/QuestionnaireView.h"
+#include "authoring/shell/RightView.h"
 #include "authoring/shell/QuestionnaireDocument.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
@@ -103,6 +106,10 @@ const std::vector<MenuDef>& MainMenu() {
        {{ui::ID_EDIT_UNDO, "&Annuler\tCtrl+Z"},
         {ui::ID_EDIT_REDO, "&Rétablir\tCtrl+Y"},
         {0, ""},
+        {ui::ID_EDIT_CUT, "Co&uper\tCtrl+X"},
+        {ui::ID_EDIT_COPY, "&Copier\tCtrl+C"},
+        {ui::ID_EDIT_PASTE, "C&oller\tCtrl+V"},
+        {0, ""},
         {33067, "Chercher et remplacer...\tCtrl+F"},
         {0, ""},
         {32842, "Langues..."},
@@ -154,6 +161,25 @@ const std::vector<MenuDef>& MainMenu() {
   };
   return menus;
 }
+
+// Accelerator table 128: keys that reach their command wherever the focus is.
+struct Accelerator {
+  int flags;
+  int key;
+  unsigned id;
+};
+constexpr Accelerator kAccelerators[] = {
+    {wxACCEL_CTRL, 'B', 32853},           {wxACCEL_CTRL, 'E', 32838},
+    {wxACCEL_CTRL, 'H', 32929},           {wxACCEL_CTRL, 'L', 32861},
+    {wxACCEL_CTRL, 'O', ui::ID_FILE_OPEN}, {wxACCEL_CTRL, 'P', ui::ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'Q', 32837},           {wxACCEL_CTRL, 'R', 32846},
+    {wxACCEL_CTRL, 'S', ui::ID_FILE_SAVE}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', 33063},
+    {wxACCEL_ALT, WXK_BACK, ui::ID_EDIT_UNDO}, {wxACCEL_SHIFT, WXK_DELETE, ui::ID_EDIT_CUT},
+    {wxACCEL_NORMAL, WXK_F4, 32773},      {wxACCEL_NORMAL, WXK_F6, 57680},
+    {wxACCEL_SHIFT, WXK_F6, 57681},       {wxACCEL_CTRL, WXK_INSERT, ui::ID_EDIT_COPY},
+    {wxACCEL_SHIFT, WXK_INSERT, ui::ID_EDIT_PASTE}, {wxACCEL_ALT, WXK_RETURN, 32773},
+    {wxACCEL_CTRL, 'Y', ui::ID_EDIT_REDO}, {wxACCEL_CTRL, 'Z', ui::ID_EDIT_UNDO},
+};
 
 // Buttons of the Standard bar, left to right; 0 is a separator.
 constexpr unsigned kStandardButtons[] = {ui::ID_FILE_NEW, ui::ID_FILE_OPEN, ui::ID_FILE_SAVE, 0,
@@ -210,7 +236,24 @@ CMainFrame::CMainFrame(CQuestionnaireDocument* document)
     return static_cast<ui::LRESULT>(OnPrivateMessage(message, w, l));
   });
   SetDropTarget(new CFileDropTarget(*this));
+  std::vector<wxAcceleratorEntry> keys;
+  for (const Accelerator& a : kAccelerators) keys.emplace_back(a.flags, a.key, ui::WxId(a.id));
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+  // The view holding the focus takes the commands first.
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    event.Skip();
+    for (wxWindow* w = event.GetWindow(); w && w != this; w = w->GetParent())
+      if (IsView(w)) {
+        Router().SetActiveView(w);
+        break;
+      }
+  });
   m_aui->Update();
+}
+
+bool CMainFrame::IsView(const wxWindow* window) {
+  return dynamic_cast<const CLeftView*>(window) || dynamic_cast<const CRightView*>(window) ||
+         dynamic_cast<const CQuestionnaireView*>(window);
 }
 
 CMainFrame::~CMainFrame() {
@@ -309,6 +352,15 @@ void CMainFrame::CreateStatusPanes() {
     if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
       name = Wx(document->GetFileName());
     if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
+    // The lock-key panes show their name while the lock is on.
+    const std::pair<StatusPane, std::pair<wxKeyCode, unsigned>> locks[] = {
+        {kPaneCaps, {WXK_CAPITAL, ui::ID_INDICATOR_CAPS}},
+        {kPaneNum, {WXK_NUMLOCK, ui::ID_INDICATOR_NUM}},
+        {kPaneScroll, {WXK_SCROLL, ui::ID_INDICATOR_SCRL}}};
+    for (const auto& [pane, lock] : locks) {
+      const wxString text = m_lockState && m_lockState(lock.first) ? Str(lock.second) : wxString();
+      if (GetStatusBar() && GetStatusBar()->GetStatusText(pane) != text) GetStatusBar()->SetStatusText(text, pane);
+    }
   });
 }
 

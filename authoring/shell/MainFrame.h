@@ -4,6 +4,8 @@
 // centre; the application and the panes reach each other through it.
 #pragma once
 
+#include <wx/utils.h>
+
 #include <wx/frame.h>
 
 #include <cstdint>
@@ -86,6 +88,10 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
   void AddChildFrame(wxWindow* frame, const wxString& title);
   void RemoveChildFrame(wxWindow* frame);
   void RenameChildFrame(wxWindow* frame, const wxString& title);
+  // The panes that take commands first while they hold the focus.
+  static bool IsView(const wxWindow* window);
+  // Whether a lock key (caps, num, scroll) is on; the toolkit's by default.
+  std::function<bool(wxKeyCode)> m_lockState = [](wxKeyCode key) { return wxGetKeyState(key); };
   wxWindow* GetActiveChildFrame() const;
   void RecalcLayout();
   wxAuiManager& GetAuiManager() { return *m_aui; }

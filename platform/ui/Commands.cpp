@@ -27,7 +27,7 @@ bool IsRouted(const wxEvent& event) {
 // Every window asks at idle time about its own id: that is no command, and
 // the rule for commands without handler would disable every control.
 bool IsOwnUpdate(const wxEvent& event) {
-  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   return window && window->GetId() == event.GetId();
 }
 
@@ -134,12 +134,37 @@ void CCommandRouter::SetDocumentHandlers(std::vector<wxEvtHandler*> handlers) {
 void CCommandRouter::SetActiveChildFrame(wxWindow* child) { m_impl->child = child; }
 wxWindow* CCommandRouter::GetActiveChildFrame() const { return m_impl->child.get(); }
 
-bool CCommandRouter::TryTargets(wxEvent& event) {
+namespace {
+
+// Where a command or update comes from: a popup's owner, else the focused
+// window when it lies inside the frame; null for neither.
+wxWindow* Origin(const wxEvent& event, wxWindow* frame) {
+  for (auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject()); menu; menu = menu->GetParent())
+    if (wxWindow* owner = menu->GetInvokingWindow()) return owner;
+  wxWindow* focus = wxWindow::FindFocus();
+  for (wxWindow* w = focus; w && frame; w = w->GetParent())
+    if (w == frame) return focus;
+  return nullptr;
+}
+
+}  // namespace
+
+bool CCommandRouter::TryTargets(wxEvent& event, wxEvtHandler* frame) {
   std::vector<wxEvtHandler*> targets;
-  if (wxWindow* view = m_impl->view.get()) targets.push_back(view->GetEventHandler());
+  auto add = [&](wxEvtHandler* target) {
+    if (target && std::find(targets.begin(), targets.end(), target) == targets.end()) targets.push_back(target);
+  };
+  // The window that raised it and its parents up to the frame, then the
+  // view, its document and the child frame.
+  auto* frameWindow = dynamic_cast<wxWindow*>(frame);
+  for (wxWindow* w = Origin(event, frameWindow); w && w != frameWindow; w = w->GetParent()) {
+    if (w->IsTopLevel()) break;
+    add(w->GetEventHandler());
+  }
+  if (wxWindow* view = m_impl->view.get()) add(view->GetEventHandler());
   for (auto& d : m_impl->document)
-    if (d) targets.push_back(d.get());
-  if (wxWindow* child = m_impl->child.get()) targets.push_back(child->GetEventHandler());
+    if (d) add(d.get());
+  if (wxWindow* child = m_impl->child.get()) add(child->GetEventHandler());
   for (wxEvtHandler* target : targets) {
     // Locally: a target's parents are not asked, the frame comes after all
     // targets anyway.
@@ -155,7 +180,7 @@ bool CCommandRouter::Route(wxEvent& event, wxEvtHandler* frame) {
   if (!IsRouted(event) || m_routing == &event) return false;
   wxEvent* outer = m_routing;
   m_routing = &event;
-  bool handled = TryTargets(event);
+  bool handled = TryTargets(event, frame);
   if (!handled && frame && event.GetEventType() == wxEVT_UPDATE_UI && !IsOwnUpdate(event)) {
     // Nobody said how the command looks: the frame and the application may;
     // else it is enabled exactly when something would carry it out.

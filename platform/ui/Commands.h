@@ -105,10 +105,12 @@ void BindCommandRange(wxEvtHandler& handler, unsigned first, unsigned last, Rang
 void BindUpdate(wxEvtHandler& handler, unsigned id, UpdateHandler update);
 void BindUpdateRange(wxEvtHandler& handler, unsigned first, unsigned last, UpdateHandler update);
 
-// Routes the frame's commands and updates, in this order: the active view,
-// the handlers registered for the view's document, the active child frame,
-// then the frame itself and the application (the frame's own processing,
-// which the router leaves alone). A frame calls Route from its TryBefore.
+// Routes the frame's commands and updates, in this order: the window that
+// raised it (a popup's owner, else the focused window) and its parents below
+// the frame, the active view, the handlers registered for the view's
+// document, the active child frame, then the frame itself and the
+// application (the frame's own processing, which the router leaves alone).
+// A frame calls Route from its TryBefore.
 class CCommandRouter {
  public:
   CCommandRouter();
@@ -134,7 +136,7 @@ class CCommandRouter {
 
  private:
   struct Impl;
-  bool TryTargets(wxEvent& event);
+  bool TryTargets(wxEvent& event, wxEvtHandler* frame);
 
   std::unique_ptr<Impl> m_impl;
   wxEvent* m_routing = nullptr;

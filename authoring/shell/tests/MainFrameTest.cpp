@@ -2,6 +2,8 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
@@ -67,6 +69,31 @@ TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
   wxIdleEvent idle;
   f.frame->ProcessWindowEvent(idle);
   EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneName), "cafe");
+}
+
+TEST(MainFrame, TheLockKeyPanesFollowTheKeyboard) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  wxStatusBar* bar = f.frame->GetStatusBar();
+  std::set<wxKeyCode> on;
+  f.frame->m_lockState = [&](wxKeyCode key) { return on.count(key) > 0; };
+  auto idle = [&] {
+    wxIdleEvent event;
+    f.frame->ProcessWindowEvent(event);
+  };
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "");
+  on = {WXK_CAPITAL, WXK_SCROLL};
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "CAP");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "");
+  EXPECT_EQ(std::string(bar->GetStatusText(CMainFrame::kPaneScroll).utf8_str()), platform::strings::LoadString(59139));
+  EXPECT_FALSE(bar->GetStatusText(CMainFrame::kPaneScroll).empty());
+  on = {WXK_NUMLOCK};
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "NUM");
 }
 
 TEST(MainFrame, LeftPaneBarHasThreeTabsAndHides) {

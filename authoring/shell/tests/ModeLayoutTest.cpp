@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
 #include <wx/debug.h>
+#include <wx/accel.h>
 #include <wx/menu.h>
+
+#include <map>
 
 #include <cstdio>
 #include <string>
@@ -16,12 +19,14 @@
 #include "authoring/shell/MultiTree.h"
 #include "authoring/shell/QuestionnaireDocument.h"
 #include "authoring/shell/RecentFiles.h"
+#include "authoring/shell/RightView.h"
 #include "authoring/shell/SampleQuestionnaire.h"
 #include "authoring/shell/SplitterWndEx2.h"
 #include "authoring/shell/UtilArbre.h"
 #include "authoring/shell/tests/AppScope.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
@@ -293,4 +298,47 @@ TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {
   EXPECT_EQ(view->GetSelectedQuestion(), 0);
   app->OnRedo();
   EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
+}
+
+TEST_F(ModeLayoutTest, TheKeysOfTable128ReachTheirCommands) {
+  duvodi::CMainFrame& frame = *app->GetMainFrame();
+  const wxAcceleratorTable* keys = frame.GetAcceleratorTable();
+  ASSERT_TRUE(keys && keys->IsOk());
+  namespace ui = platform::ui;
+  const std::vector<std::pair<wxAcceleratorEntry, unsigned>> table = {
+      {{wxACCEL_CTRL, 'S'}, ui::ID_FILE_SAVE},           {{wxACCEL_CTRL, 'Z'}, ui::ID_EDIT_UNDO},
+      {{wxACCEL_ALT, WXK_BACK}, ui::ID_EDIT_UNDO},       {{wxACCEL_SHIFT, WXK_DELETE}, ui::ID_EDIT_CUT},
+      {{wxACCEL_CTRL, WXK_INSERT}, ui::ID_EDIT_COPY},    {{wxACCEL_SHIFT, WXK_INSERT}, ui::ID_EDIT_PASTE},
+      {{wxACCEL_CTRL | wxACCEL_SHIFT, 'V'}, 33063},     {{wxACCEL_CTRL, 'Q'}, 32837},
+      {{wxACCEL_NORMAL, WXK_F4}, 32773},                 {{wxACCEL_ALT, WXK_RETURN}, 32773},
+  };
+  for (const auto& [entry, id] : table) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = entry.GetKeyCode();
+    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+    key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+    key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+    // The frame's table answers the key with the command's id.
+    EXPECT_EQ(keys->GetCommand(key), ui::WxId(id)) << "key " << entry.GetKeyCode() << " flags " << entry.GetFlags();
+  }
+}
+
+TEST_F(ModeLayoutTest, NewAsksToSaveAChangedQuestionnaireAndCancelKeepsIt) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  app->GetDocument().Flags().m_questionnaire = true;
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, sample);
+  app->OnFileNew();
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+  EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+
+  nuvtest::Prompter().AnswerMessage(IDNO, sample);
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), "");
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), 0);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  // Nothing changed since: a second New asks nothing.
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

@@ -1,0 +1,74 @@
+// Saving a one-question edit of a .qes that holds interviews: the designer's
+// Ctrl+S on a file an interviewing program fills.
+//
+//   qes_save_bench prepare <file.qes> <interviews>   writes the sample and the interviews
+//   qes_save_bench save <file.qes> <saves>           opens it, then edits and saves <saves> times
+//
+// "save" prints the median time of one save in milliseconds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "authoring/shell/QuestionnaireDocument.h"
+#include "authoring/shell/SampleQuestionnaire.h"
+#include "authoring/shell/Startup.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
+
+namespace {
+
+int Prepare(const std::string& path, int interviews) {
+  std::remove(path.c_str());
+  if (!duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(path)) return 1;
+  CQuestionnaire q;
+  if (!q.Read(path)) return 1;
+  CDBStructure store(path);
+  if (!store.Open(false) || !store.VerifyResponseStructure(q)) return 1;
+  store.GetDatabase().BeginTrans();
+  for (int i = 0; i < interviews; ++i) {
+    CMasqueSaisie interview(&q);
+    interview.Creer(0);
+    std::int32_t id = 0;
+    if (!store.WriteMasque(q, interview, id, i + 1, 0, true, true)) return 1;
+  }
+  store.GetDatabase().CommitTrans();
+  return 0;
+}
+
+int Save(const std::string& path, int saves) {
+  duvodi::CQuestionnaireDocument document;
+  if (!document.OpenQuestionnaire(path, true)) return 1;
+  std::vector<double> times;
+  for (int i = 0; i < saves; ++i) {
+    CQuestion* question = document.GetMainQuestionnaire()->GetAdrQuestion(1);
+    question->SetLongCaption(1036, "Combien de tasses ? " + std::to_string(i));
+    document.Flags().m_questionnaire = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!document.SaveQuestionnaire()) return 1;
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("median save %.2f ms over %d saves\n", times[times.size() / 2], saves);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: qes_save_bench prepare|save <file.qes> <count>\n");
+    return 2;
+  }
+  duvodi::InitStartupCore();
+  const std::string mode = argv[1], path = argv[2];
+  const int count = std::atoi(argv[3]);
+  if (mode == "prepare") return Prepare(path, count);
+  if (mode == "save") return Save(path, std::max(1, count));
+  return 2;
+}
