@@ -58,22 +58,25 @@ CSlotPlacement::Kind KindOf(const CQuestion& q) {
 namespace {
 
 // What the layout depends on in the questionnaire: every element's code,
-// kind, type, fields and tables, in order.
+// kind, type, fields and tables, in order (compared, never shown).
 std::string QuestionnaireKey(const CQuestionnaire& q) {
   std::string key;
-  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 24);
-  char buf[96];
+  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
+  auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& e = q.GetQuestion(i);
-    int n = std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%zu,%d,%d,%d,%d;", e.GetCodeQuestion(),
-                          e.GetTypeElement(), e.GetTypeQuestion(), e.m_storageFlag ? 1 : 0,
-                          AnswerFields(e).size(), e.m_responseTable, e.m_levelTable,
-                          q.DonnerNbreSousQuestion(i), e.EstBoucle() ? e.m_maxResponses : 0);
-    key.append(buf, static_cast<std::size_t>(n));
+    put(e.GetCodeQuestion());
+    put(e.GetTypeElement() * 65536 + (e.GetTypeQuestion() & 0xffff));
+    put(e.m_storageFlag ? 1 : 0);
+    put(e.m_multiple ? 1 : 0);
+    put(e.m_maxResponses);
+    put(e.m_responseTable * 65536 + (e.m_levelTable & 0xffff));
+    put(q.DonnerNbreSousQuestion(i));
     if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
       std::vector<std::int32_t> items;
       e.GetAllModalityCodes(items, true);
-      for (std::int32_t c : items) key += std::to_string(c) + ',';
+      put(static_cast<std::int32_t>(items.size()));
+      for (std::int32_t c : items) put(c);
     }
   }
   return key;
