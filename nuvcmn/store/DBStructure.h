@@ -81,6 +81,11 @@ class CDBStructure : public CDBStructureVirtual {
   // Saves new semi-open responses (ids <= 10 get the store's next number,
   // written back into them).
   bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Writes one response's Modalite row alone (added or updated), e.g. a
+  // response added while post-coding. The row number is not used: the order
+  // is the response's place in its question.
+  bool SaveResponse(CQuestionnaire& q, const CQuestion& question, const CModalite& response,
+                    int row);
   // Removes a removed question's answer fields from its response table.
   bool RemoveQuestionFields(const CQuestion& question);
 
@@ -119,6 +124,13 @@ class CDBStructure : public CDBStructureVirtual {
   // ---- Table hooks -------------------------------------------------------------
   bool VerifySemiOpenTable(std::int32_t questionId) override;
   bool VerifyAgentTable() override;
+  // A table definition of that name without fields; a response table's
+  // keys, "Ordre" from two keys on, the unique "PrimaryKey" and, when asked,
+  // the interview columns.
+  std::unique_ptr<platform::jet::TableDef> NewNuvraTableDef(std::string_view name) override;
+  std::unique_ptr<platform::jet::TableDef> CreateNuvraTableDef(std::string_view name,
+                                                              int keyCount,
+                                                              bool interviewColumns) override;
   bool IsExistingTable(std::string_view name) override;
   bool IsExistingField(std::string_view table, std::string_view name, int& type) override;
 
