@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/AdoRecordset.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
@@ -101,4 +102,87 @@ TEST(StoreCalls, SaveResponseWritesThatRowAlone) {
   CModalite clash(q->GetQuestion(q->FindQuestionByShortcut("M")).GetModalite(0).GetCode(), "x");
   EXPECT_FALSE(again.SaveResponse(*q, *s, clash, 0));
   EXPECT_FALSE(again.GetLastError().empty());
+}
+
+namespace {
+
+// A quota-like recordset: one member per exchange kind.
+class CCellsRS : public CADORecordset {
+ public:
+  std::int32_t id = -1;
+  std::int16_t order = -1;
+  bool active = true;
+  std::int32_t done = -1;
+  double target = -1;
+  float share = -1;
+  std::string name = "x";
+  double when = -1;
+  bool whenNull = false;
+
+  std::string GetTableName() const override { return "[Cells]"; }
+
+ protected:
+  void DoADOExchange() override {
+    ADO_Long("Id", id);
+    ADO_Int("Ordre", order);
+    ADO_Bool("Active", active);
+    ADO_Bool("Done", done);
+    ADO_Double("Target", target);
+    ADO_Single("Share", share);
+    ADO_Text("Name", name);
+    ADO_Date("When", when, &whenNull);
+  }
+};
+
+}  // namespace
+
+TEST(StoreCalls, AdoRecordsetExchangesEveryKind) {
+  using T = platform::jet::FieldType;
+  nuvtest::CTempFolder dir;
+  auto db = platform::jet::Database::Create(dir.File("cells.db"));
+  platform::jet::TableDef t;
+  t.name = "Cells";
+  t.AddField("Id", T::Long);
+  t.AddField("Ordre", T::Integer);
+  t.AddField("Active", T::Boolean);
+  t.AddField("Done", T::Boolean);
+  t.AddField("Target", T::Double);
+  t.AddField("Share", T::Single);
+  t.AddField("Name", T::Text, 50);
+  t.AddField("When", T::Date);
+  db.CreateTable(t);
+  db.Execute("INSERT INTO [Cells] VALUES (2, 7, True, False, 12.5, 0.25, 'deux', #2024-02-29#)");
+  db.Execute("INSERT INTO [Cells] ([Id]) VALUES (1)");
+  db.Execute("INSERT INTO [Cells] ([Id], [Name]) VALUES (3, 'trois')");
+  CCellsRS rs;
+  rs.SetFilter("[Id] <= ?", {Value::Long(2)});
+  rs.SetSort("[Id] , Ordre");
+  rs.ADOOpen(db, adLockReadOnly, adOpenForwardOnly, false, true);
+  ASSERT_FALSE(rs.IsADOEOF());
+  rs.ADOEdit();  // Nulls give the defaults
+  EXPECT_EQ(rs.id, 1);
+  EXPECT_EQ(rs.order, 0);
+  EXPECT_FALSE(rs.active);
+  EXPECT_EQ(rs.done, 0);
+  EXPECT_EQ(rs.target, 0);
+  EXPECT_EQ(rs.share, 0.0f);
+  EXPECT_EQ(rs.name, "");
+  EXPECT_TRUE(rs.whenNull);
+  EXPECT_TRUE(rs.IsFieldNull("Name"));
+  rs.ADOMoveNext();
+  ASSERT_FALSE(rs.IsADOEOF());
+  rs.ADOEdit();
+  EXPECT_EQ(rs.id, 2);
+  EXPECT_EQ(rs.order, 7);
+  EXPECT_TRUE(rs.active);
+  EXPECT_EQ(rs.done, 0);
+  EXPECT_DOUBLE_EQ(rs.target, 12.5);
+  EXPECT_FLOAT_EQ(rs.share, 0.25f);
+  EXPECT_EQ(rs.name, "deux");
+  EXPECT_FALSE(rs.whenNull);
+  EXPECT_DOUBLE_EQ(rs.when, 45351.0);
+  rs.ADOMoveNext();
+  EXPECT_TRUE(rs.IsADOEOF());
+  rs.ADOClose();
+  EXPECT_TRUE(rs.IsADOEOF());
 }
