@@ -91,6 +91,10 @@ class CDBStructure : public CDBStructureVirtual {
 
   // ---- Response structure and interviews -----------------------------------
   bool VerifyResponseStructure(CQuestionnaire& q) override;
+  // The incremental placement whatever the interviews: fields and tables are
+  // only added (or re-typed), in one transaction; the whole placement when
+  // the file has no response table yet.
+  bool CompleteResponseStructure(CQuestionnaire& q);
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                        std::vector<std::int32_t>& agents,
                        std::vector<std::uint8_t>& completed) override;
@@ -168,6 +172,7 @@ class CDBStructure : public CDBStructureVirtual {
   void DropRecordsets();
   void CreateResponseTables(CQuestionnaire& q);
   void CompleteResponseTables(CQuestionnaire& q);
+  bool CheckResponseStructure(CQuestionnaire& q, bool onlyAdd);
   void RetypeField(const std::string& table, const CQuestion& e,
                    const platform::jet::FieldDef& want);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);

@@ -818,12 +818,16 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
   RecordTableNumbers(m_db, q, nullptr);
 }
 
-bool CDBStructure::VerifyResponseStructure(CQuestionnaire& q) {
+bool CDBStructure::VerifyResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, false); }
+
+bool CDBStructure::CompleteResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, true); }
+
+bool CDBStructure::CheckResponseStructure(CQuestionnaire& q, bool onlyAdd) {
   if (!RequireOpen(true)) {
     q.SetLastError(QuestionnaireError::StoreUnavailable, GetLastError());
     return false;
   }
-  bool hasData = IsDataInFile();
+  bool hasData = onlyAdd ? GetResponseTableCount() > 0 : IsDataInFile();
   DropRecordsets();
   m_layout.reset();
   // The table numbers given to the elements are taken back on a failure.

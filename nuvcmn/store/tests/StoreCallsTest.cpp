@@ -6,6 +6,7 @@
 #include "nuvcmn/store/AdoRecordset.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/ResponsePlanner.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -185,4 +186,42 @@ TEST(StoreCalls, AdoRecordsetExchangesEveryKind) {
   EXPECT_TRUE(rs.IsADOEOF());
   rs.ADOClose();
   EXPECT_TRUE(rs.IsADOEOF());
+}
+
+// The older tools' upkeep and the response-field creation of other stores
+// place incrementally, interviews or not.
+TEST(StoreCalls, IncrementalPlacementIsPublic) {
+  nuvtest::CTempFolder dir;
+  auto q = nuvtest::MakeSurvey();
+  auto store = nuvtest::MakeSurveyFile(dir.File("s.qes"), *q);
+  const int tables = store->GetResponseTableCount();
+  store->GetDatabase().Execute("ALTER TABLE [NUV Reponse2] ADD COLUMN [Outside] LONG");
+  nuvtest::AddElement(*q, 70, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "NEW");
+  auto other = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, "INNER");
+  other->SetCodeQuestion(71);
+  other->SetLevel(2);
+  q->InsertQuestion(q->FindQuestionByShortcut("LQ") + 1, std::move(other));
+  ASSERT_TRUE(store->DoSaveQuestionnaire(*q));
+  ASSERT_TRUE(store->CompleteResponseStructure(*q)) << store->GetLastError();
+  EXPECT_EQ(store->GetResponseTableCount(), tables);
+  int type = 0;
+  EXPECT_TRUE(store->IsExistingField("NUV Reponse1", "70;1", type));
+  EXPECT_TRUE(store->IsExistingField("NUV Reponse2", "71;1", type));
+  EXPECT_TRUE(store->IsExistingField("NUV Reponse2", "Outside", type));  // nothing rebuilt
+  // The same placement as a pure function of the file's tables.
+  std::vector<nuv::qes::CFileTable> file;
+  for (int n = 1; n <= store->GetResponseTableCount(); ++n) {
+    auto def = store->GetDatabase().GetTableDef(nuv::qes::ResponseTableName(n));
+    nuv::qes::CFileTable t;
+    t.number = n;
+    t.keyCount = 0;
+    while (def.FindField(nuv::qes::KeyName(t.keyCount + 1))) ++t.keyCount;
+    t.fields = def.fields;
+    file.push_back(t);
+  }
+  nuv::qes::CIncrementalPlan plan = nuv::qes::PlanIncrementalPlacement(file, *q);
+  EXPECT_TRUE(plan.newTables.empty());
+  EXPECT_TRUE(plan.fields.empty());
+  for (int i = 0; i < q->GetNbreQuestion(); ++i)
+    EXPECT_EQ(plan.elements[static_cast<std::size_t>(i)].table, q->GetQuestion(i).m_responseTable);
 }
