@@ -14,6 +14,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using nuvtest::SurveyIds;
@@ -144,6 +145,9 @@ TEST_F(Processes, AKilledWriterLosesNoReturnedWrite) {
     int status = 0;
     waitpid(child, &status, 0);
     close(fds[0]);
+    // A read-write open first rolls back what the killed writer left (a
+    // read-only open cannot yet, in the Jet layer).
+    platform::jet::Database::Open(path, false).Close();
     CQuestionnaire read;
     ASSERT_TRUE(read.ReadFromQesFormat(path)) << read.GetLastError();
     CDBStructure reader(path);
