@@ -103,9 +103,15 @@ class CDBStructure : public CDBStructureVirtual {
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
                            std::vector<CInterviewTime>& starts,
                            std::vector<CInterviewTime>& ends) override;
+  // The object array is not used by this store.
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
+  // Writes an interview of a working sub-questionnaire (CreateWorkingSub-
+  // Questionnaire) into the stored interview `id`: only the sub's questions'
+  // fields change, and no row is deleted.
+  bool WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& interview, std::int32_t id);
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
   bool DeleteAllInterviews(CQuestionnaire& q) override;
@@ -177,7 +183,10 @@ class CDBStructure : public CDBStructureVirtual {
                    const platform::jet::FieldDef& want);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
   void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
-                          const CResponseTableList* touched, bool fresh);
+                          const CResponseTableList* touched, bool fresh, bool keepRows);
+  bool WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
+                      std::int32_t agent, bool completed, const CResponseTableList* touchedTables,
+                      bool part);
 
   std::string m_path;
   platform::jet::Database m_db;

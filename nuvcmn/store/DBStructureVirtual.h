@@ -14,6 +14,7 @@
 #include "platform/jet/Schema.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
+class CObjet;
 class CQuestionnaire;
 
 class CDBStructureVirtual {
@@ -56,9 +57,17 @@ class CDBStructureVirtual {
   // and `agent` go to the interview record. `touchedTables` (table numbers
   // from 1, as GetResponseTableList gives them) limits the rewrite to those
   // response tables; null = all.
+  // `objects`: the caller's objects for the write; a store that has no use
+  // for them ignores them. The shorter form passes none.
   virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
                            std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                           const std::vector<CObjet*>& objects,
                            const CResponseTableList* touchedTables) = 0;
+  virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
+                           std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                           const CResponseTableList* touchedTables) {
+    return WriteMasque(q, interview, id, seed, agent, completed, flag, {}, touchedTables);
+  }
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag) {
     return WriteMasque(q, interview, id, seed, agent, completed, flag, nullptr);

@@ -557,3 +557,49 @@ TEST(StoreOrphans, PlacementFollowsTheFilesFields) {
     }
   }
 }
+
+// A working sub-questionnaire's interview changes only its questions' fields
+// in the stored interview and deletes no row.
+TEST_F(StoreFaults, ASubQuestionnaireWriteChangesOnlyItsFields) {
+  std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
+  CMasqueSaisie m(q.get());
+  m.Creer(1);
+  Codes(m, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 0)});
+  Codes(m, SurveyIds::kAfter, {Item(SurveyIds::kAfter, 0)});
+  Loop(m, SurveyIds::kLoop, {i1, i2});
+  Codes(m, SurveyIds::kInLoop, {-1}, {i1});
+  Codes(m, SurveyIds::kInLoop, {-1}, {i2});
+  Loop(m, SurveyIds::kLinked, {i1, i2});
+  Text(m, SurveyIds::kInLinked, "un", {i1});
+  Text(m, SurveyIds::kInLinked, "deux", {i2});
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true));
+  CQuestionnaire sub;
+  std::vector<int> map;
+  std::vector<int> positions{q->FindQuestionByShortcut("L"), q->FindQuestionByShortcut("LQ"),
+                             q->FindQuestionByShortcut("A")};
+  ASSERT_TRUE(q->CreateWorkingSubQuestionnaire(positions, sub, map));
+  CMasqueSaisie part(&sub);
+  part.Creer(1);
+  Err e;
+  ASSERT_TRUE(part.StockerBoucle(part.FindResponse(SurveyIds::kLoop, {}), {i1}, e));
+  ASSERT_TRUE(part.StockerReponseModalite(part.FindResponse(SurveyIds::kInLoop, {i1}), false,
+                                          {Item(SurveyIds::kInLoop, 1)}, e));
+  ASSERT_TRUE(part.StockerReponseModalite(part.FindResponse(SurveyIds::kAfter, {}), false,
+                                          {Item(SurveyIds::kAfter, 1)}, e));
+  EXPECT_FALSE(store->WriteSubQuestionnaire(sub, part, 99));  // only into a stored interview
+  ASSERT_TRUE(store->WriteSubQuestionnaire(sub, part, id)) << store->GetLastError();
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, id, false));
+  auto codes = [&](int question, std::vector<std::int32_t> keys = {}) {
+    return back.GetReponse(back.FindResponse(question, keys)).GetCodes();
+  };
+  EXPECT_EQ(codes(SurveyIds::kAfter), std::vector<std::int32_t>{Item(SurveyIds::kAfter, 1)});
+  EXPECT_EQ(codes(SurveyIds::kSingle), std::vector<std::int32_t>{Item(SurveyIds::kSingle, 0)});
+  EXPECT_EQ(codes(SurveyIds::kInLoop, {i1}), std::vector<std::int32_t>{Item(SurveyIds::kInLoop, 1)});
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInLinked, {i1})).GetReponse(), "un");
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInLinked, {i2})).GetReponse(), "deux");
+  // The row of the iteration the sub no longer chose is still there.
+  int inner = Find(*q, "LQ")->m_responseTable;
+  EXPECT_EQ(store->GetDatabase().OpenRecordset(ResponseTableName(inner)).RecordCount(), 2);
+}
