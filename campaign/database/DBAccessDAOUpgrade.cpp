@@ -41,7 +41,8 @@ void CompleteRows(Database& db, const char* table,
 }
 
 void AllowZeroLength(Database& db, const char* table, const char* column) {
-  const FieldDef* field = db.GetTableDef(table).FindField(column);
+  const platform::jet::TableDef def = db.GetTableDef(table);  // kept: the field points into it
+  const FieldDef* field = def.FindField(column);
   if (!field) throw JetError(platform::jet::err::ItemNotFound, platform::jet::JetText(platform::jet::err::ItemNotFound));
   if (!field->allowZeroLength) db.SetAllowZeroLength(table, column, true);
 }

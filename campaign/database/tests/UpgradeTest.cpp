@@ -273,7 +273,8 @@ TEST(SchemaUpgrade, AWaveOrderIndexFromAnUpgradeAcceptsEqualOrders) {
   ASSERT_TRUE(dao.UpgradeDatabase(campaign));
   dao.Close();
   Database db = Database::Open(path);
-  const IndexDef* index = db.GetTableDef("Waves").FindIndex("IndexWaveOrder");
+  const auto waves = db.GetTableDef("Waves");
+  const IndexDef* index = waves.FindIndex("IndexWaveOrder");
   ASSERT_NE(index, nullptr);
   EXPECT_FALSE(index->unique);
   EXPECT_NO_THROW(db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (2, 1, 'Same order')"));
