@@ -281,6 +281,16 @@ TEST_F(StoreFaults, DamagedCountsFailTheRead) {
     ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+  // NaN cannot be stored (the file keeps Null): no iteration is read.
+  store->GetDatabase().Execute("UPDATE " + platform::jet::Bracket(table) + " SET [9;1]=?", 0,
+                               {Value::Double(std::numeric_limits<double>::quiet_NaN())});
+  {
+    CMasqueSaisie back(q.get());
+    if (store->ReadMasque(back, id, false))
+      EXPECT_TRUE(back.GetReponse(back.FindResponse(SurveyIds::kCounter, {i1})).GetCodes().empty());
+    else
+      EXPECT_NE(store->GetLastError().find("« K »"), std::string::npos);
+  }
   // A sound count still reads.
   store->GetDatabase().Execute("UPDATE " + platform::jet::Bracket(table) + " SET [9;1]=2");
   CMasqueSaisie back(q.get());
