@@ -1,24 +1,29 @@
-// The survey-data store's hot path: writing and reading interviews.
-// --size=N sets the interview count (100,000 by default).
-#include <benchmark/benchmark.h>
+// The survey-data store's hot path: writing and reading interviews of a
+// 300-question questionnaire with a loop.
+//   qesstore_bench [interviews] [batch|commit]
+// batch (default 100,000): batches of 1,000 interviews per transaction, then
+// every interview read back; commit (default 2,000): one transaction per
+// interview. The interviews are filled before the clock starts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "BenchSize.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 
 namespace {
 
-constexpr int kQuestions = 200;
-
-int g_interviews = 100000;  // --size=
-
-int InterviewCount() { return g_interviews; }
+constexpr int kQuestions = 300;
 
 CQuestion* Add(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t type, int level,
                int responses) {
@@ -32,14 +37,14 @@ CQuestion* Add(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t type, 
   return raw;
 }
 
-// 200 elements: closed single and multiple, numeric, open and date
-// questions, with a loop of 3 items holding 10 questions.
+// Closed single and multiple, numeric, open and date questions, with a loop
+// of 3 items holding 10 closed questions.
 std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
   auto q = std::make_unique<CQuestionnaire>();
   int id = 0;
   while (id < kQuestions) {
     ++id;
-    if (id == 100) {
+    if (id == 150) {
       Add(*q, id, nuv::kElementLoop, nuv::kLoopTable, 1, 3);
       for (int k = 0; k < 10 && id < kQuestions; ++k)
         Add(*q, ++id, nuv::kElementQuestion, nuv::kTypeClosed, 2, 5);
@@ -98,73 +103,88 @@ void Fill(CMasqueSaisie& m, CQuestionnaire& q, int n) {
   m.SetEndTime(45400.51);
 }
 
-struct Survey {
-  std::string path = (std::filesystem::temp_directory_path() / "qesstore_bench.qes").string();
-  std::unique_ptr<CQuestionnaire> q = MakeQuestionnaire();
-  Survey() {
-    std::filesystem::remove(path);
-    CDBStructure s(path);
-    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) ||
-        !s.VerifyResponseStructure(*q))
-      std::abort();
-  }
-  ~Survey() { std::filesystem::remove(path); }
-};
-
-Survey* g_survey = nullptr;
-
-void BM_WriteInterviews(benchmark::State& state) {
-  const int n = InterviewCount();
-  for (auto _ : state) {
-    CDBStructure store(g_survey->path);
-    store.Open(false);
-    CMasqueSaisie m(g_survey->q.get());
-    // Batches of 1,000 interviews per transaction, as an import writes them.
-    for (int i = 0; i < n; ++i) {
-      if (i % 1000 == 0) store.GetDatabase().BeginTrans();
-      Fill(m, *g_survey->q, i);
-      std::int32_t id = 0;
-      if (!store.WriteMasque(*g_survey->q, m, id, i, 1, true, true))
-        state.SkipWithError(store.GetLastError().c_str());
-      if (i % 1000 == 999 || i == n - 1) store.GetDatabase().CommitTrans();
-    }
-  }
-  state.counters["interviews"] = n;
-  state.counters["interviews/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_ReadInterviews(benchmark::State& state) {
-  std::vector<std::int32_t> ids;
-  for (auto _ : state) {
-    CDBStructure store(g_survey->path);
-    store.Open(true);
-    store.GetInterviewIds(ids);
-    CMasqueSaisie m(g_survey->q.get());
-    std::int64_t answered = 0;
-    for (std::int32_t id : ids) {
-      if (!store.ReadMasque(m, id, false)) state.SkipWithError(store.GetLastError().c_str());
-      answered += m.GetLastCompletedResponse();
-    }
-    benchmark::DoNotOptimize(answered);
-  }
-  state.counters["interviews"] = static_cast<double>(ids.size());
-  state.counters["interviews/s"] =
-      benchmark::Counter(static_cast<double>(ids.size()), benchmark::Counter::kIsRate);
+// Anonymous resident memory in MB (RssAnon of /proc/self/status).
+double AnonymousMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("RssAnon:", 0) == 0) return std::atof(line.c_str() + 8) / 1024.0;
+  return 0;
 }
 
-BENCHMARK(BM_WriteInterviews)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadInterviews)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "qesstore_bench: %s\n", what.c_str());
+  std::exit(1);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_interviews = static_cast<int>(nuvbench::TakeSize(argc, argv, g_interviews));
-  benchmark::Initialize(&argc, argv);
-  Survey survey;
-  g_survey = &survey;
-  std::printf("file: %s\n", survey.path.c_str());
-  benchmark::RunSpecifiedBenchmarks();
-  std::printf("file size: %.1f MB\n", std::filesystem::file_size(survey.path) / 1e6);
-  benchmark::Shutdown();
+  const long sized = nuvbench::TakeSize(argc, argv, 0);
+  const bool commit = argc > 2 && std::strcmp(argv[2], "commit") == 0;
+  const int n = argc > 1 ? std::atoi(argv[1]) : sized > 0 ? static_cast<int>(sized) : (commit ? 2000 : 100000);
+  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit]");
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qesstore_bench_" + std::to_string(getpid()) + ".qes"))
+          .string();
+  std::filesystem::remove(path);
+  auto q = MakeQuestionnaire();
+  {
+    CDBStructure s(path);
+    if (!s.CreateDatabase(q->GetFileVersion()) || !s.DoSaveQuestionnaire(*q) ||
+        !s.VerifyResponseStructure(*q))
+      Die(s.GetLastError());
+  }
+  // A few distinct interviews, filled before the clock starts.
+  std::vector<std::unique_ptr<CMasqueSaisie>> filled;
+  for (int k = 0; k < 16; ++k) {
+    filled.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    Fill(*filled.back(), *q, k);
+  }
+  {
+    CDBStructure store(path);
+    if (!store.Open(false)) Die(store.GetLastError());
+    double anonAt10k = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+      if (!commit && i % 1000 == 0) store.GetDatabase().BeginTrans();
+      std::int32_t id = 0;
+      CMasqueSaisie& m = *filled[static_cast<std::size_t>(i % filled.size())];
+      if (!store.WriteMasque(*q, m, id, i, 1, true, true)) Die(store.GetLastError());
+      if (!commit && (i % 1000 == 999 || i == n - 1)) store.GetDatabase().CommitTrans();
+      if (i + 1 == 10000) anonAt10k = AnonymousMb();
+    }
+    double write = Seconds(start);
+    if (commit) {
+      std::printf("commits: %d interviews, %.3f s, %.0f interviews/s\n", n, write, n / write);
+    } else {
+      std::printf("write: %d interviews, %.3f s, %.4f ms each\n", n, write, write * 1000 / n);
+      if (anonAt10k > 0)
+        std::printf("anonymous memory: %.1f MB at 10,000, %.1f MB at %d\n", anonAt10k,
+                    AnonymousMb(), n);
+    }
+  }
+  if (!commit) {
+    CDBStructure store(path);
+    if (!store.Open(true)) Die(store.GetLastError());
+    std::vector<std::int32_t> ids;
+    auto start = std::chrono::steady_clock::now();
+    store.GetInterviewIds(ids);
+    CMasqueSaisie m(q.get());
+    std::int64_t answered = 0;
+    for (std::int32_t id : ids) {
+      if (!store.ReadMasque(m, id, false)) Die(store.GetLastError());
+      answered += m.GetLastCompletedResponse();
+    }
+    double read = Seconds(start);
+    std::printf("read: %zu interviews, %.3f s, %.4f ms each (%lld answers)\n", ids.size(), read,
+                read * 1000 / static_cast<double>(ids.size()), static_cast<long long>(answered));
+  }
+  std::printf("file size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+  std::filesystem::remove(path);
   return 0;
 }

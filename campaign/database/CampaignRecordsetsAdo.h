@@ -8,8 +8,7 @@
 
 #include "campaign/database/CampaignRows.h"
 #include "campaign/database/VersionUtils.h"
-#include "platform/jet/Recordset.h"
-#include "platform/jet/Value.h"
+#include "nuvcmn/store/AdoRecordset.h"
 
 namespace platform::jet {
 class Database;
@@ -19,46 +18,17 @@ namespace tide {
 
 class CFieldExchange;
 
-// ADO lock and cursor types the reader passes.
-inline constexpr int adLockReadOnly = 1;
-inline constexpr int adOpenForwardOnly = 0;
+using ::adLockReadOnly;
+using ::adOpenForwardOnly;
 
-// What the readers ask of an ADO recordset: open a table with a filter and a
-// sort, walk it forward, and make each row's values available in the
-// derived class's fields. Filter values go in as bound parameters.
-class CADORecordset {
+// The common library's recordset, its rows loaded through the campaign
+// rows' field exchange.
+class CADORecordset : public ::CADORecordset {
  public:
-  CADORecordset() = default;
-  virtual ~CADORecordset() = default;
-
   virtual void DoFieldExchange(CFieldExchange& fx) = 0;
-  virtual std::string GetTableName() const = 0;
-  virtual std::string GetFilter() const { return m_filter; }
-  virtual std::string GetSort() const { return m_sort; }
-
-  // A Jet criteria text with "?" markers for the values.
-  void SetFilter(std::string filter, std::vector<platform::jet::Value> values = {}) {
-    m_filter = std::move(filter);
-    m_filterValues = std::move(values);
-  }
-  void SetSort(std::string sort) { m_sort = std::move(sort); }
-
-  void ADOOpen(platform::jet::Database& connection, int lockType, int cursorType, bool async,
-               bool execute);
-  bool IsADOEOF() const;
-  // Loads the current row's values into the fields.
-  void ADOEdit();
-  void ADOMoveNext();
-  void ADOClose();
-  bool IsFieldNull(const std::string& column) const { return m_rs.IsNull(column); }
 
  protected:
-  std::string m_filter;
-  std::string m_sort;
-
- private:
-  std::vector<platform::jet::Value> m_filterValues;
-  platform::jet::Recordset m_rs;
+  void DoADOExchange() override;
 };
 
 class CCampaignsRSAdo : public CADORecordset, public SCampaignsRow {

@@ -258,6 +258,23 @@ bool CDBStructure::CreateAgent(std::int32_t id, std::string_view surname,
   });
 }
 
+std::unique_ptr<platform::jet::TableDef> CDBStructure::NewNuvraTableDef(std::string_view name) {
+  auto def = std::make_unique<platform::jet::TableDef>();
+  def->name = std::string(name);
+  return def;
+}
+
+std::unique_ptr<platform::jet::TableDef> CDBStructure::CreateNuvraTableDef(std::string_view name,
+                                                                          int keyCount,
+                                                                          bool interviewColumns) {
+  if (keyCount < 1) return nullptr;
+  // Response table 1 carries the interview columns and the auto-numbered key.
+  auto def = std::make_unique<platform::jet::TableDef>(
+      ResponseTableDef(interviewColumns ? 1 : 2, keyCount));
+  def->name = std::string(name);
+  return def;
+}
+
 // ---- Table hooks and field helpers -----------------------------------------------------------
 
 bool CDBStructure::VerifySemiOpenTable(std::int32_t) {

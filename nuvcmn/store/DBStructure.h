@@ -81,11 +81,20 @@ class CDBStructure : public CDBStructureVirtual {
   // Saves new semi-open responses (ids <= 10 get the store's next number,
   // written back into them).
   bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Writes one response's Modalite row alone (added or updated), e.g. a
+  // response added while post-coding. The row number is not used: the order
+  // is the response's place in its question.
+  bool SaveResponse(CQuestionnaire& q, const CQuestion& question, const CModalite& response,
+                    int row);
   // Removes a removed question's answer fields from its response table.
   bool RemoveQuestionFields(const CQuestion& question);
 
   // ---- Response structure and interviews -----------------------------------
   bool VerifyResponseStructure(CQuestionnaire& q) override;
+  // The incremental placement whatever the interviews: fields and tables are
+  // only added (or re-typed), in one transaction; the whole placement when
+  // the file has no response table yet.
+  bool CompleteResponseStructure(CQuestionnaire& q);
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                        std::vector<std::int32_t>& agents,
                        std::vector<std::uint8_t>& completed) override;
@@ -94,9 +103,15 @@ class CDBStructure : public CDBStructureVirtual {
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
                            std::vector<CInterviewTime>& starts,
                            std::vector<CInterviewTime>& ends) override;
+  // The object array is not used by this store.
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
+  // Writes an interview of a working sub-questionnaire (CreateWorkingSub-
+  // Questionnaire) into the stored interview `id`: only the sub's questions'
+  // fields change, and no row is deleted.
+  bool WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& interview, std::int32_t id);
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
   bool DeleteAllInterviews(CQuestionnaire& q) override;
@@ -119,6 +134,13 @@ class CDBStructure : public CDBStructureVirtual {
   // ---- Table hooks -------------------------------------------------------------
   bool VerifySemiOpenTable(std::int32_t questionId) override;
   bool VerifyAgentTable() override;
+  // A table definition of that name without fields; a response table's
+  // keys, "Ordre" from two keys on, the unique "PrimaryKey" and, when asked,
+  // the interview columns.
+  std::unique_ptr<platform::jet::TableDef> NewNuvraTableDef(std::string_view name) override;
+  std::unique_ptr<platform::jet::TableDef> CreateNuvraTableDef(std::string_view name,
+                                                              int keyCount,
+                                                              bool interviewColumns) override;
   bool IsExistingTable(std::string_view name) override;
   bool IsExistingField(std::string_view table, std::string_view name, int& type) override;
 
@@ -156,11 +178,15 @@ class CDBStructure : public CDBStructureVirtual {
   void DropRecordsets();
   void CreateResponseTables(CQuestionnaire& q);
   void CompleteResponseTables(CQuestionnaire& q);
+  bool CheckResponseStructure(CQuestionnaire& q, bool onlyAdd);
   void RetypeField(const std::string& table, const CQuestion& e,
                    const platform::jet::FieldDef& want);
   bool ReadInterview(CMasqueSaisie& m, CQuestionnaire& q, std::int32_t id);
   void WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m, std::int32_t id,
-                          const CResponseTableList* touched, bool fresh);
+                          const CResponseTableList* touched, bool fresh, bool keepRows);
+  bool WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
+                      std::int32_t agent, bool completed, const CResponseTableList* touchedTables,
+                      bool part);
 
   std::string m_path;
   platform::jet::Database m_db;

@@ -58,22 +58,25 @@ CSlotPlacement::Kind KindOf(const CQuestion& q) {
 namespace {
 
 // What the layout depends on in the questionnaire: every element's code,
-// kind, type, fields and tables, in order.
+// kind, type, fields and tables, in order (compared, never shown).
 std::string QuestionnaireKey(const CQuestionnaire& q) {
   std::string key;
-  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 24);
-  char buf[96];
+  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
+  auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& e = q.GetQuestion(i);
-    int n = std::snprintf(buf, sizeof buf, "%d,%d,%d,%d,%zu,%d,%d,%d,%d;", e.GetCodeQuestion(),
-                          e.GetTypeElement(), e.GetTypeQuestion(), e.m_storageFlag ? 1 : 0,
-                          AnswerFields(e).size(), e.m_responseTable, e.m_levelTable,
-                          q.DonnerNbreSousQuestion(i), e.EstBoucle() ? e.m_maxResponses : 0);
-    key.append(buf, static_cast<std::size_t>(n));
+    put(e.GetCodeQuestion());
+    put(e.GetTypeElement() * 65536 + (e.GetTypeQuestion() & 0xffff));
+    put(e.m_storageFlag ? 1 : 0);
+    put(e.m_multiple ? 1 : 0);
+    put(e.m_maxResponses);
+    put(e.m_responseTable * 65536 + (e.m_levelTable & 0xffff));
+    put(q.DonnerNbreSousQuestion(i));
     if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
       std::vector<std::int32_t> items;
       e.GetAllModalityCodes(items, true);
-      for (std::int32_t c : items) key += std::to_string(c) + ',';
+      put(static_cast<std::int32_t>(items.size()));
+      for (std::int32_t c : items) put(c);
     }
   }
   return key;
@@ -188,6 +191,16 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
     layout->groups[p.group].push_back(index);
     if (first) tit->second.placements.push_back(index);
     layout->slots.push_back(std::move(p));
+  }
+  for (auto& [number, tl] : layout->tables) {
+    std::set<int> own;
+    for (int pi : tl.placements) {
+      const CSlotPlacement& p = layout->slots[static_cast<std::size_t>(pi)];
+      own.insert(p.col0);
+      own.insert(p.cols.begin(), p.cols.end());
+    }
+    own.erase(-1);
+    tl.ownColumns.assign(own.begin(), own.end());
   }
   // Single-member groups need no bookkeeping.
   for (auto it = layout->groups.begin(); it != layout->groups.end();)
@@ -342,21 +355,39 @@ bool Touched(const CResponseTableList* touched, int number) {
 
 }  // namespace
 
-// The answer fields of table 1 go with the interview columns; the other
-// tables' rows of the interview are replaced.
+// The answer fields of table 1 go with the interview columns. Rows of the
+// other tables are updated in place, so the fields of elements the
+// questionnaire does not hold (flagged deleted, or outside a sub-questionnaire)
+// keep their values; rows of iterations no longer chosen go, unless `keepRows`.
 void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSaisie& m,
                                       std::int32_t id, const CResponseTableList* touched,
-                                      bool fresh) {
+                                      bool fresh, bool keepRows) {
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
     Rows rows = BuildRows(layout, tl, m);
-    if (!fresh)
-      m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(number)) + " WHERE [Cle1]=?", 0,
-                   {Value::Long(id)});
     Recordset& rs = TableRecordset(number);
     const std::size_t firstAnswer =
         static_cast<std::size_t>(tl.keyCount + (tl.keyCount > 1 ? 1 : 0));
+    std::set<std::vector<std::int32_t>> present;
+    if (!fresh && rs.SeekKeys(">=", id))
+      for (; !rs.IsEOF() && rs.GetField(0).ToLong(0) == id; rs.MoveNext()) {
+        std::vector<std::int32_t> keys;
+        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(rs.GetField(k).ToLong(0));
+        present.insert(std::move(keys));
+      }
+    std::vector<Value> seek;
     for (auto& [keys, row] : rows) {
+      if (present.erase(keys)) {
+        seek.assign(1, Value::Long(id));
+        for (std::int32_t k : keys) seek.push_back(Value::Long(k));
+        if (!rs.Seek("=", seek)) platform::jet::Throw(platform::jet::err::NoCurrentRecord);
+        rs.Edit();
+        if (tl.keyCount > 1) rs.SetField(tl.keyCount, Value::Int16(row.second));
+        for (int c : tl.ownColumns)
+          rs.SetField(c, row.first[static_cast<std::size_t>(c)]);
+        rs.Update();
+        continue;
+      }
       rs.AddNew();
       rs.SetField(0, Value::Long(id));
       for (std::size_t k = 0; k < keys.size(); ++k)
@@ -366,12 +397,41 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
         if (!row.first[i].IsNull()) rs.SetField(static_cast<int>(i), row.first[i]);
       rs.Update();
     }
+    if (keepRows) continue;
+    for (const auto& keys : present) {
+      std::string sql = "DELETE FROM " + Bracket(ResponseTableName(number)) + " WHERE [Cle1]=?";
+      std::vector<Value> params{Value::Long(id)};
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        sql += " AND " + Bracket(KeyName(static_cast<int>(k) + 2)) + "=?";
+        params.push_back(Value::Long(keys[k]));
+      }
+      m_db.Execute(sql, 0, params);
+    }
   }
 }
 
 bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                std::int32_t seed, std::int32_t agent, bool completed, bool,
+                               const std::vector<CObjet*>&,
                                const CResponseTableList* touchedTables) {
+  return WriteInterview(q, m, id, seed, agent, completed, touchedTables, false);
+}
+
+bool CDBStructure::WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& m, std::int32_t id) {
+  if (id <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  try {
+    if (!m_db.TableExists(ResponseTableName(1)) || !TableRecordset(1).SeekKeys("=", id))
+      return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  } catch (const std::exception& e) {
+    return Report("WriteMasque", e);
+  }
+  std::int32_t same = id;
+  return WriteInterview(sub, m, same, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), nullptr, true);
+}
+
+bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
+                                  std::int32_t seed, std::int32_t agent, bool completed,
+                                  const CResponseTableList* touchedTables, bool part) {
   if (!RequireOpen(true)) return false;
   if (!m_db.TableExists(ResponseTableName(1)))
     return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
@@ -411,12 +471,17 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
       const CTableLayout& tl = t1Layout->second;
       Rows rows = BuildRows(layout, tl, m);
       const auto& row = rows[{}].first;
-      for (std::size_t i = 1; i < row.size(); ++i)
-        if (tl.answerLong[i] || tl.columns[i].find(';') != std::string::npos)
-          t1.SetField(static_cast<int>(i), row[i]);
+      if (fresh) {
+        for (std::size_t i = 1; i < row.size(); ++i)
+          if (tl.answerLong[i] || tl.columns[i].find(';') != std::string::npos)
+            t1.SetField(static_cast<int>(i), row[i]);
+      } else {
+        // Only the questionnaire's own fields: others keep their values.
+        for (int c : tl.ownColumns) t1.SetField(c, row[static_cast<std::size_t>(c)]);
+      }
     }
     t1.Update();
-    WriteInterviewRows(layout, m, newId, touchedTables, fresh);
+    WriteInterviewRows(layout, m, newId, touchedTables, fresh, part);
   });
   if (!ok) return false;
   if (!refused.empty()) return Fail(refused);
@@ -815,12 +880,16 @@ void CDBStructure::CompleteResponseTables(CQuestionnaire& q) {
   RecordTableNumbers(m_db, q, nullptr);
 }
 
-bool CDBStructure::VerifyResponseStructure(CQuestionnaire& q) {
+bool CDBStructure::VerifyResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, false); }
+
+bool CDBStructure::CompleteResponseStructure(CQuestionnaire& q) { return CheckResponseStructure(q, true); }
+
+bool CDBStructure::CheckResponseStructure(CQuestionnaire& q, bool onlyAdd) {
   if (!RequireOpen(true)) {
     q.SetLastError(QuestionnaireError::StoreUnavailable, GetLastError());
     return false;
   }
-  bool hasData = IsDataInFile();
+  bool hasData = onlyAdd ? GetResponseTableCount() > 0 : IsDataInFile();
   DropRecordsets();
   m_layout.reset();
   // The table numbers given to the elements are taken back on a failure.

@@ -133,6 +133,54 @@ void ReadObjectTable(Database& db, const char* table, Add add, int& warnings) {
 
 // ---- Questionnaire (questions, responses, languages, versions, classes, header) -------------
 
+namespace {
+
+// The columns of one Modalite row (the current row, added or edited).
+void PutResponseRow(Recordset& rm, const CQuestion& e, const CModalite& r, int order,
+                    std::uint32_t lang) {
+  rm.SetField("CodeModalite", Value::Long(r.GetCode()));
+  rm.SetField("CodeQuestion", Value::Long(e.GetCodeQuestion()));
+  rm.SetField("OrdreModalite", Int16(order));
+  rm.SetField("LibelleModalite", Value::Text(r.GetShortCaption(lang)));
+  rm.SetField("EstSupprime", Bool(false));
+  rm.SetField("SemiOuverte", Bool(r.GetCode() == kCodeOtherSpecify));
+  rm.SetField("ValeurModalite", Real(r.GetValue()));
+  rm.SetField("CodeSaisie", Value::Text(CStaticTools::Left(r.GetEntryCode(), 10)));
+  rm.SetField("IsExclusive", Bool(r.IsExclusive()));
+  rm.SetField("RotationBehaviour", Int16(r.m_rotation));
+  rm.SetField(kModelData, Value::Text(FieldsXml(r)));
+}
+
+}  // namespace
+
+bool CDBStructure::SaveResponse(CQuestionnaire& q, const CQuestion& question,
+                                const CModalite& response, int) {
+  if (response.GetCode() <= 0) return Fail("La réponse n'a pas de code.");
+  int order = -1;
+  for (int k = 0; k < question.GetNbreModalite(); ++k)
+    if (&question.GetModalite(k) == &response || question.GetModalite(k).GetCode() == response.GetCode())
+      order = k;
+  if (order < 0) order = question.GetNbreModalite();
+  const std::uint32_t lang = CaptionLanguage(q);
+  return Transaction("SaveResponse", [&] {
+    EnsureTable(m_db, kModalite);
+    Recordset rm = m_db.OpenRecordset(kModalite);
+    rm.SetIndex(kPrimaryKey);
+    if (rm.SeekKeys("=", response.GetCode())) {
+      if (rm.GetLong("CodeQuestion", 0) != question.GetCodeQuestion())
+        platform::jet::Throw(platform::jet::err::Reserved,
+                             "le code " + std::to_string(response.GetCode()) +
+                                 " est celui d'une réponse d'une autre question");
+      rm.Edit();
+    } else {
+      rm.AddNew();
+    }
+    PutResponseRow(rm, question, response, order, lang);
+    rm.Update();
+    MarkProperties(false, true, -1);
+  });
+}
+
 bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
   return Transaction("DoSaveQuestionnaire", [&] {
     for (const char* t :
@@ -251,19 +299,8 @@ bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
       rq.SetField(kModelData, Value::Text(FieldsXml(e)));
       rq.Update();
       for (int k = 0; k < e.GetNbreModalite(); ++k) {
-        const CModalite& r = e.GetModalite(k);
         rm.AddNew();
-        rm.SetField("CodeModalite", Value::Long(r.GetCode()));
-        rm.SetField("CodeQuestion", Value::Long(e.GetCodeQuestion()));
-        rm.SetField("OrdreModalite", Int16(k));
-        rm.SetField("LibelleModalite", Value::Text(r.GetShortCaption(lang)));
-        rm.SetField("EstSupprime", Bool(false));
-        rm.SetField("SemiOuverte", Bool(r.GetCode() == kCodeOtherSpecify));
-        rm.SetField("ValeurModalite", Real(r.GetValue()));
-        rm.SetField("CodeSaisie", Value::Text(CStaticTools::Left(r.GetEntryCode(), 10)));
-        rm.SetField("IsExclusive", Bool(r.IsExclusive()));
-        rm.SetField("RotationBehaviour", Int16(r.m_rotation));
-        rm.SetField(kModelData, Value::Text(FieldsXml(r)));
+        PutResponseRow(rm, e, e.GetModalite(k), k, lang);
         rm.Update();
       }
     }

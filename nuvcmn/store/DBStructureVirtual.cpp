@@ -7,6 +7,13 @@ CDBStructureVirtual::~CDBStructureVirtual() = default;
 bool CDBStructureVirtual::VerifySemiOpenTable(std::int32_t) { return true; }
 bool CDBStructureVirtual::VerifyAgentTable() { return true; }
 bool CDBStructureVirtual::IsExistingTable(std::string_view) { return true; }
+std::unique_ptr<platform::jet::TableDef> CDBStructureVirtual::NewNuvraTableDef(std::string_view) {
+  return nullptr;
+}
+std::unique_ptr<platform::jet::TableDef> CDBStructureVirtual::CreateNuvraTableDef(std::string_view,
+                                                                                 int, bool) {
+  return nullptr;
+}
 bool CDBStructureVirtual::IsExistingField(std::string_view, std::string_view, int& type) {
   type = 0;
   return true;
@@ -24,4 +31,11 @@ std::string CDBStructureVirtual::GetQESResponseTableName(int n) {
 std::string CDBStructureVirtual::GetQESKeyName(int i) { return nuv::qes::KeyName(i); }
 std::string CDBStructureVirtual::GetQESFieldName(std::int32_t questionId, int k) {
   return nuv::qes::FieldName(questionId, k);
+}
+
+std::string CDBStructureVirtual::GetSQLKeyName(int i) { return nuv::qes::KeyName(i); }
+std::string CDBStructureVirtual::GetSQLFieldName(std::int32_t questionId, int k) {
+  std::string id = questionId < 0 ? "N" + std::to_string(-static_cast<std::int64_t>(questionId))
+                                  : std::to_string(questionId);
+  return "Q" + id + "_" + std::to_string(k);
 }

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nuvcmn/ResponseTableList.h"
+#include "platform/jet/Schema.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
+class CObjet;
 class CQuestionnaire;
 
 class CDBStructureVirtual {
@@ -21,6 +24,14 @@ class CDBStructureVirtual {
   // Table hooks (a store without such tables answers true).
   virtual bool VerifySemiOpenTable(std::int32_t questionId);
   virtual bool VerifyAgentTable();
+  // Table definitions a store makes for its callers; none (null) when the
+  // store has no such tables. `keyCount`: the keys Cle1.. of a response
+  // table (1 = one row per interview); `interviewColumns`: with the columns
+  // of response table 1.
+  virtual std::unique_ptr<platform::jet::TableDef> NewNuvraTableDef(std::string_view name);
+  virtual std::unique_ptr<platform::jet::TableDef> CreateNuvraTableDef(std::string_view name,
+                                                                      int keyCount,
+                                                                      bool interviewColumns);
   virtual bool IsExistingTable(std::string_view name);
   // `type`: the DAO type code of the field when it exists.
   virtual bool IsExistingField(std::string_view table, std::string_view name, int& type);
@@ -46,9 +57,17 @@ class CDBStructureVirtual {
   // and `agent` go to the interview record. `touchedTables` (table numbers
   // from 1, as GetResponseTableList gives them) limits the rewrite to those
   // response tables; null = all.
+  // `objects`: the caller's objects for the write; a store that has no use
+  // for them ignores them. The shorter form passes none.
   virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
                            std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                           const std::vector<CObjet*>& objects,
                            const CResponseTableList* touchedTables) = 0;
+  virtual bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id,
+                           std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                           const CResponseTableList* touchedTables) {
+    return WriteMasque(q, interview, id, seed, agent, completed, flag, {}, touchedTables);
+  }
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag) {
     return WriteMasque(q, interview, id, seed, agent, completed, flag, nullptr);
@@ -69,6 +88,11 @@ class CDBStructureVirtual {
   static std::string GetFieldName(std::int32_t questionId, int k) {
     return GetQESFieldName(questionId, k);
   }
+  // The names a database server's store uses: letters, digits and '_' only,
+  // valid in brackets on SQL Server and SQLite ("Cle<i>"; "Q<id>_<k>", a
+  // negative id as "QN<-id>_<k>").
+  static std::string GetSQLKeyName(int i);
+  static std::string GetSQLFieldName(std::int32_t questionId, int k);
 
  protected:
   bool Fail(std::string text) {

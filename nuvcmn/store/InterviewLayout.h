@@ -39,6 +39,7 @@ struct CTableLayout {
   std::vector<platform::jet::FieldType> types;
   std::vector<bool> answerLong;  // Long answer field: -2 when empty
   std::vector<int> placements;   // indexes into CInterviewLayout::slots
+  std::vector<int> ownColumns;   // the columns of the questionnaire's elements
 };
 
 struct CInterviewLayout {

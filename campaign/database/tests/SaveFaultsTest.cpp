@@ -234,7 +234,8 @@ TEST_F(SaveFaults, AQuestionMatchingStartingElsewhereIsRemovedByItsHolder) {
   dao.SetDatabasePath(m_path);
   ASSERT_TRUE(dao.Open());
   ASSERT_TRUE(dao.SaveAll(*read)) << dao.GetLastErrorText();
-  const CQuestionMatching* saved = vadtest::ReadCampaignFile(m_path)->FindVolume(3)->FindQuestionMatching(4);
+  auto reread = vadtest::ReadCampaignFile(m_path);
+  const CQuestionMatching* saved = reread->FindVolume(3)->FindQuestionMatching(4);
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->StartVolumeID, 1);
 

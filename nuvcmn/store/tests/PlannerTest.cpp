@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/ResponsePlanner.h"
@@ -125,4 +127,101 @@ TEST(ResponsePlanner, NestedAndLinkedLoops) {
   plan = PlanResponseTables(*q);
   EXPECT_EQ(plan.tables.size(), 4u);
   EXPECT_NE(at(I::kInLinked).table, inner);
+}
+
+// The edge cases of the response-table layout as one table; the incremental
+// planner over a file without tables gives the same placement.
+TEST(ResponsePlanner, EdgeCases) {
+  struct Case {
+    const char* name;
+    std::function<void(CQuestionnaire&)> build;
+    std::size_t tables;
+    std::vector<std::pair<int, int>> placed;      // question code -> table
+    std::vector<std::pair<int, int>> fieldCount;  // table -> fields (LanguageId included)
+  };
+  auto singles = [](CQuestionnaire& q, int first, int count) {
+    for (int i = first; i < first + count; ++i)
+      AddElement(q, i, kElementQuestion, kTypeClosed, 1, "Q" + std::to_string(i), 2);
+  };
+  const Case cases[] = {
+      {"empty", [](CQuestionnaire&) {}, 1, {}, {{1, 9}}},
+      {"nothing saved",
+       [&](CQuestionnaire& q) {
+         singles(q, 1, 3);
+         for (int i = 0; i < 3; ++i) q.GetAdrQuestion(i)->m_storageFlag = false;
+       },
+       1, {{1, 0}, {2, 0}}, {{1, 9}}},
+      {"the 37th single answer closes table 1",
+       [&](CQuestionnaire& q) { singles(q, 1, 38); }, 2, {{36, 1}, {37, 1}, {38, 2}},
+       {{1, 9 + 2 * 37}, {2, 1 + 2}}},
+      {"an unsaved loop is skipped alone",
+       [](CQuestionnaire& q) {
+         AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 2)->m_storageFlag = false;
+         AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "LQ");
+         AddElement(q, 3, kElementQuestion, kTypeOpen, 1, "A");
+       },
+       1, {{1, 0}, {2, 1}, {3, 1}}, {{1, 9 + 4}}},
+      {"a large element stays whole in a table of 79",
+       [&](CQuestionnaire& q) {
+         singles(q, 1, 34);
+         CQuestion* two = AddElement(q, 35, kElementQuestion, kTypeClosed, 1, "M2", 2);
+         two->m_multiple = true;
+         two->m_maxResponses = 2;
+         CQuestion* big = AddElement(q, 36, kElementQuestion, kTypeClosed, 1, "M100", 3);
+         big->m_multiple = true;
+         big->m_maxResponses = 100;
+         singles(q, 37, 1);
+       },
+       2, {{35, 1}, {36, 1}, {37, 2}}, {{1, 9 + 2 * 34 + 3 + 101}}},
+      {"two loops, then one linked",
+       [](CQuestionnaire& q) {
+         AddElement(q, 1, kElementLoop, kLoopTable, 1, "L1", 2);
+         AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "L1Q");
+         AddElement(q, 3, kElementLoop, kLoopTable, 1, "L2", 2);
+         AddElement(q, 4, kElementQuestion, kTypeOpen, 2, "L2Q");
+         CQuestion* l3 = AddElement(q, 5, kElementLoop, kLoopTable, 1, "L3", 2);
+         l3->m_levelLink = true;
+         l3->m_linkSource = 1;
+         AddElement(q, 6, kElementQuestion, kTypeOpen, 2, "L3Q");
+       },
+       3, {{2, 2}, {4, 3}, {6, 2}}, {{2, 3 + 4}, {3, 3 + 2}}},
+      {"a loop in a loop",
+       [](CQuestionnaire& q) {
+         AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 2);
+         AddElement(q, 2, kElementLoop, kLoopCounter, 2, "K")->m_maxResponses = 3;
+         AddElement(q, 3, kElementQuestion, kTypeNumeric, 3, "KN");
+       },
+       3, {{1, 1}, {2, 2}, {3, 3}}, {{3, 4 + 2}}},
+      {"item loops get a field per item",
+       [](CQuestionnaire& q) {
+         AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 3)->m_maxResponses = 2;
+       },
+       2, {{1, 1}}, {{1, 9 + 1 + 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQuestionnaire q;
+    c.build(q);
+    CResponsePlan plan = PlanResponseTables(q);
+    CIncrementalPlan inc = PlanIncrementalPlacement({}, q);
+    ASSERT_EQ(plan.tables.size(), c.tables);
+    ASSERT_EQ(inc.newTables.size(), c.tables);
+    for (const auto& [code, table] : c.placed) {
+      int i = -1;
+      ASSERT_TRUE(q.FindQuestionById(code, i));
+      EXPECT_EQ(plan.elements[static_cast<std::size_t>(i)].table, table) << code;
+      EXPECT_EQ(inc.elements[static_cast<std::size_t>(i)].table, table) << code;
+    }
+    for (std::size_t i = 0; i < plan.elements.size(); ++i) {
+      EXPECT_EQ(plan.elements[i].reference, inc.elements[i].reference) << i;
+      EXPECT_EQ(plan.elements[i].loopTable, inc.elements[i].loopTable) << i;
+    }
+    for (const auto& [table, count] : c.fieldCount) {
+      const auto& t = plan.tables[static_cast<std::size_t>(table - 1)];
+      EXPECT_EQ(t.fields.size(), static_cast<std::size_t>(count)) << table;
+      std::size_t added = inc.newTables[static_cast<std::size_t>(table - 1)].fields.size();
+      for (const auto& f : inc.fields) added += f.table == table ? 1 : 0;
+      EXPECT_EQ(added, static_cast<std::size_t>(count)) << table;
+    }
+  }
 }

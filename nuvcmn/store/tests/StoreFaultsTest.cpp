@@ -281,6 +281,16 @@ TEST_F(StoreFaults, DamagedCountsFailTheRead) {
     ASSERT_TRUE(WIFEXITED(status)) << "child killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
+  // NaN cannot be stored (the file keeps Null): no iteration is read.
+  store->GetDatabase().Execute("UPDATE " + platform::jet::Bracket(table) + " SET [9;1]=?", 0,
+                               {Value::Double(std::numeric_limits<double>::quiet_NaN())});
+  {
+    CMasqueSaisie back(q.get());
+    if (store->ReadMasque(back, id, false))
+      EXPECT_TRUE(back.GetReponse(back.FindResponse(SurveyIds::kCounter, {i1})).GetCodes().empty());
+    else
+      EXPECT_NE(store->GetLastError().find("« K »"), std::string::npos);
+  }
   // A sound count still reads.
   store->GetDatabase().Execute("UPDATE " + platform::jet::Bracket(table) + " SET [9;1]=2");
   CMasqueSaisie back(q.get());
@@ -556,4 +566,50 @@ TEST(StoreOrphans, PlacementFollowsTheFilesFields) {
       EXPECT_TRUE(again.EqualData(old)) << n;
     }
   }
+}
+
+// A working sub-questionnaire's interview changes only its questions' fields
+// in the stored interview and deletes no row.
+TEST_F(StoreFaults, ASubQuestionnaireWriteChangesOnlyItsFields) {
+  std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
+  CMasqueSaisie m(q.get());
+  m.Creer(1);
+  Codes(m, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 0)});
+  Codes(m, SurveyIds::kAfter, {Item(SurveyIds::kAfter, 0)});
+  Loop(m, SurveyIds::kLoop, {i1, i2});
+  Codes(m, SurveyIds::kInLoop, {-1}, {i1});
+  Codes(m, SurveyIds::kInLoop, {-1}, {i2});
+  Loop(m, SurveyIds::kLinked, {i1, i2});
+  Text(m, SurveyIds::kInLinked, "un", {i1});
+  Text(m, SurveyIds::kInLinked, "deux", {i2});
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true));
+  CQuestionnaire sub;
+  std::vector<int> map;
+  std::vector<int> positions{q->FindQuestionByShortcut("L"), q->FindQuestionByShortcut("LQ"),
+                             q->FindQuestionByShortcut("A")};
+  ASSERT_TRUE(q->CreateWorkingSubQuestionnaire(positions, sub, map));
+  CMasqueSaisie part(&sub);
+  part.Creer(1);
+  Err e;
+  ASSERT_TRUE(part.StockerBoucle(part.FindResponse(SurveyIds::kLoop, {}), {i1}, e));
+  ASSERT_TRUE(part.StockerReponseModalite(part.FindResponse(SurveyIds::kInLoop, {i1}), false,
+                                          {Item(SurveyIds::kInLoop, 1)}, e));
+  ASSERT_TRUE(part.StockerReponseModalite(part.FindResponse(SurveyIds::kAfter, {}), false,
+                                          {Item(SurveyIds::kAfter, 1)}, e));
+  EXPECT_FALSE(store->WriteSubQuestionnaire(sub, part, 99));  // only into a stored interview
+  ASSERT_TRUE(store->WriteSubQuestionnaire(sub, part, id)) << store->GetLastError();
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, id, false));
+  auto codes = [&](int question, std::vector<std::int32_t> keys = {}) {
+    return back.GetReponse(back.FindResponse(question, keys)).GetCodes();
+  };
+  EXPECT_EQ(codes(SurveyIds::kAfter), std::vector<std::int32_t>{Item(SurveyIds::kAfter, 1)});
+  EXPECT_EQ(codes(SurveyIds::kSingle), std::vector<std::int32_t>{Item(SurveyIds::kSingle, 0)});
+  EXPECT_EQ(codes(SurveyIds::kInLoop, {i1}), std::vector<std::int32_t>{Item(SurveyIds::kInLoop, 1)});
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInLinked, {i1})).GetReponse(), "un");
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInLinked, {i2})).GetReponse(), "deux");
+  // The row of the iteration the sub no longer chose is still there.
+  int inner = Find(*q, "LQ")->m_responseTable;
+  EXPECT_EQ(store->GetDatabase().OpenRecordset(ResponseTableName(inner)).RecordCount(), 2);
 }
