@@ -262,9 +262,7 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   };
   std::vector<std::string> keep;  // resource bytes must live until zip_close
   keep.reserve(resources.size());
-  // A named string: a temporary would be gone before zip_close reads it.
-  const std::string formatText = kFormatText;
-  ok = addBuffer(kFormatEntry, formatText, true) && addBuffer(kXmlEntry, doc, false);
+  ok = addBuffer(kFormatEntry, kFormatText, true) && addBuffer(kXmlEntry, doc, false);
   for (const auto& [entry, disk] : resources) {
     if (!ok) break;
     std::string bytes;
