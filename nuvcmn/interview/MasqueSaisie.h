@@ -121,6 +121,27 @@ class CMasqueSaisie {
   void FlagInterviewModified() { m_modified = 1; }
   bool IsModified() const { return m_modified != 0; }
   const std::string& GetLastError() const { return m_lastError; }
+  // The session's browser as a test run simulates or a web page reports it;
+  // scripts read them as Browser, ResolutionX, ResolutionY, Mode, Password, GUID.
+  void SetWebIdentity(std::string_view identity) { m_webIdentity = identity; }
+  const std::string& GetWebIdentity() const { return m_webIdentity; }
+  void SetWebResolution(std::int32_t width, std::int32_t height) {
+    m_resolutionX = width;
+    m_resolutionY = height;
+  }
+  std::int32_t GetResolutionX() const { return m_resolutionX; }
+  std::int32_t GetResolutionY() const { return m_resolutionY; }
+  void SetWebCapabilities(std::string_view capabilities) { m_webCapabilities = capabilities; }
+  const std::string& GetWebCapabilities() const { return m_webCapabilities; }
+  void SetBrowser(std::string_view browser) { m_browser = browser; }
+  // The browser set, else the web identity.
+  const std::string& GetBrowser() const { return m_browser.empty() ? m_webIdentity : m_browser; }
+  void SetMode(std::int32_t mode) { m_mode = mode; }
+  std::int32_t GetMode() const { return m_mode; }
+  void SetPassword(std::string_view password) { m_password = password; }
+  const std::string& GetPassword() const { return m_password; }
+  void SetGUID(std::string_view guid) { m_guid = guid; }
+  const std::string& GetGUID() const { return m_guid; }
 
   // ---- Slots ------------------------------------------------------------
   int GetNbreReponse() const { return static_cast<int>(m_reponses.size()); }
@@ -599,6 +620,8 @@ class CMasqueSaisie {
   std::string m_directory;
   std::string m_lastError;
   std::int32_t m_nextSemiOpen = -11;
+  std::string m_webIdentity, m_webCapabilities, m_browser, m_password, m_guid;
+  std::int32_t m_resolutionX = 0, m_resolutionY = 0, m_mode = 0;
 
  public:
   int m_currentPosition = 0;  // the current slot (written by the walk)

@@ -142,6 +142,14 @@ CTokenRunValue CMasqueScriptHost::GetField(std::string_view name) {
   if (name == "IntvwId") return CTokenRunValue::Number(m_interview.GetInterviewId());
   if (name == "IPAddress") return CTokenRunValue::String(m_interview.GetIPAddress());
   if (name == "Seed") return CTokenRunValue::Number(m_interview.GetSeed());
+  // The session's browser and header: no value until a caller set them.
+  auto text = [](const std::string& v) { return v.empty() ? CTokenRunValue() : CTokenRunValue::String(v); };
+  if (name == "Browser") return text(m_interview.GetBrowser());
+  if (name == "GUID") return text(m_interview.GetGUID());
+  if (name == "Password") return text(m_interview.GetPassword());
+  if (name == "Mode") return CTokenRunValue::Number(m_interview.GetMode());
+  if (name == "ResolutionX" && m_interview.GetResolutionX() > 0) return CTokenRunValue::Number(m_interview.GetResolutionX());
+  if (name == "ResolutionY" && m_interview.GetResolutionY() > 0) return CTokenRunValue::Number(m_interview.GetResolutionY());
   if (name == "StartInterview" && m_interview.GetStartTime().m_status == CInterviewTime::valid)
     return CTokenRunValue::Date(m_interview.GetStartTime().m_date);
   if (name == "EndInterview" && m_interview.GetEndTime().m_status == CInterviewTime::valid)

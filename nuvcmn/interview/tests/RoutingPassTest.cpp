@@ -131,3 +131,32 @@ TEST_F(RoutingPassTest, TheWalkRunsTheBeforeRoutingsOfTheQuestionItReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts read the session's browser and header as the callers set them.
+TEST(SessionFields, ScriptsReadTheWebIdentityAndHeader) {
+  auto q = nuvtest::MakeSurvey();
+  using I = nuvtest::SurveyIds;
+  nuvtest::AddRouting(*q, I::kSingle, CFiltre::kScriptNuvra, 0)
+      .SetValueIfTrue("Write Browser + \";\" + GUID + \";\" + Password\nWrite \";\" + Format(ResolutionX, \"0\") + \"x\" + Format(ResolutionY, \"0\") + \";\" + Format(Mode, \"0\")");
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(m.Creer(1));
+  m.SetWebIdentity("firefox");
+  m.SetWebResolution(1280, 1024);
+  m.SetWebCapabilities("js");
+  m.SetGUID("G-42");
+  m.SetPassword("pw");
+  m.SetMode(2);
+  EXPECT_EQ(m.GetBrowser(), "firefox");
+  m.SetBrowser("chrome");
+  EXPECT_EQ(m.GetBrowser(), "chrome");
+  EXPECT_EQ(m.GetWebCapabilities(), "js");
+  ASSERT_TRUE(m.Avancer());
+  Err err;
+  ASSERT_TRUE(m.StockerReponseModalite(m.m_currentPosition, true, {q->GetQuestion(1).GetModalite(0).GetCode()}, err));
+  ASSERT_TRUE(m.Avancer());
+  EXPECT_EQ(m.GetWrittenText(), "chrome;G-42;pw;1280x1024;2");
+}
+
+}  // namespace
