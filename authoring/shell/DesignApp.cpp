@@ -177,10 +177,8 @@ bool CDesignApp::InitInstance() {
   m_autoSave->Start(SteadySeconds());
 
   m_mainFrame = new CMainFrame(m_document.get());
-  m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-    if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
-    event.Skip();
-  });
+  m_boundFrame = m_mainFrame;
+  m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
   // The recent files follow the File menu's own items.
@@ -245,6 +243,11 @@ void CDesignApp::BindCommands() {
                    [this](unsigned id) { OnOpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); });
 }
 
+void CDesignApp::OnMainFrameDestroy(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
+  event.Skip();
+}
+
 void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
   if (event.CanVeto() && !SaveAllModified()) {
     event.Veto();
@@ -300,6 +303,12 @@ int CDesignApp::OnExit() {
 
 void CDesignApp::ExitInstance() {
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  // A frame that outlives this object (tests) must not call it back.
+  if (wxWindow* frame = m_boundFrame.get()) {
+    frame->Unbind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
+    frame->Unbind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
+  }
+  m_boundFrame = nullptr;
   m_mainFrame = nullptr;  // gone with the windows by now
   if (m_document) {
     m_document->m_questionnaireChanged = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@ class wxSingleInstanceChecker;
 class wxTimer;
 class wxTimerEvent;
 class wxCloseEvent;
+class wxWindowDestroyEvent;
 
 namespace duvodi {
 
@@ -179,9 +181,11 @@ class CDesignApp : public wxApp {
   void UseToolkitTranslations();
   void BindCommands();
   void OnMainFrameClose(wxCloseEvent& event);
+  void OnMainFrameDestroy(wxWindowDestroyEvent& event);
   void ResetImageContainer(CQuestionnaire* questionnaire);
 
   CMainFrame* m_mainFrame = nullptr;  // owned by wxWidgets once shown
+  wxWeakRef<wxWindow> m_boundFrame;   // the frame whose events call this object
   std::unique_ptr<CQuestionnaireDocument> m_document;
   std::unique_ptr<CAutoSave> m_autoSave;
   // The first running designer holds it; only that one recovers.

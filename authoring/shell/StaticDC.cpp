@@ -6,7 +6,7 @@
 namespace duvodi {
 
 bool CStaticDC::IsPrinting(const wxDC& dc) {
-  return wxDynamicCast(&dc, wxPrinterDC) != nullptr || wxDynamicCast(&dc, wxPostScriptDC) != nullptr;
+  return dynamic_cast<const wxPrinterDC*>(&dc) != nullptr || dynamic_cast<const wxPostScriptDC*>(&dc) != nullptr;
 }
 
 CStaticDC::CStaticDC(wxDC& target, const wxRect& rect) : m_target(target), m_rect(rect) {
