@@ -20,6 +20,8 @@
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "nuvcmn/Revision.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
@@ -531,12 +533,22 @@ bool CQuestionnaireDocument::SaveQuestionnaire() {
   return saved;
 }
 
+// The database layer copies the file: it may be open in this program, and
+// only the layer may open it beside SQLite.
+static bool CopyDatabase(const std::string& from, const std::string& to) {
+  try {
+    platform::jet::Database::CopyFile(from, to);
+    return true;
+  } catch (const platform::jet::JetError&) {
+    return false;
+  }
+}
+
 // Every part goes into a copy of the file, which replaces the file only when
 // all of them are written: a failure leaves the file and the flags as they were.
 bool CQuestionnaireDocument::SaveQes() {
   const std::string work = SiblingPath(m_filePath);
-  std::error_code ec;
-  if (work.empty() || (!m_createOnSave && !fs::copy_file(m_filePath, work, ec))) {
+  if (work.empty() || (!m_createOnSave && !CopyDatabase(m_filePath, work))) {
     Show(TextWith(kCannotWrite, m_filePath), m_silent);
     return false;
   }
@@ -586,8 +598,7 @@ bool CQuestionnaireDocument::SaveVad() {
   if (!m_flags.m_questionnaire) return true;
   if (!ConfirmCampaignLosses(*m_workingCopy)) return false;
   const std::string work = SiblingPath(m_filePath);
-  std::error_code ec;
-  if (work.empty() || (platform::files::FileExists(m_filePath) && !fs::copy_file(m_filePath, work, ec))) {
+  if (work.empty() || (platform::files::FileExists(m_filePath) && !CopyDatabase(m_filePath, work))) {
     Show(TextWith(kCannotWrite, m_filePath), m_silent);
     return false;
   }

@@ -1,8 +1,9 @@
 // Inserts and seeks 1,000,000 rows through table-type recordsets of
 // platform/jet, against plain SQLite with prepared statements on the same
 // schema (a rowid table with a unique index on the key). Run on demand:
-//   build/bench/jet/bench_jet [--rows=N]
+//   build/bench/jet/bench_jet [--rows=N] [--auto-rows=N]
 #include "platform/jet/Database.h"
+#include "platform/jet/Internal.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,8 +19,12 @@ using namespace platform::jet;
 namespace {
 
 long g_rows = 1000000;
+long g_autoRows = 5000;  // AddNew outside a transaction: one commit (and fsync) a row
 
+// NUV_BENCH_DIR keeps the files between runs (to time a scan alone, with its
+// peak memory, after a run that made them).
 std::string Folder() {
+  if (const char* keep = std::getenv("NUV_BENCH_DIR"); keep && *keep) return std::string(keep) + "/";
   const char* tmp = std::getenv("TMPDIR");
   return std::string(tmp && *tmp ? tmp : "/tmp") + "/nuv_bench_jet_" + std::to_string(::getpid()) + "/";
 }
@@ -156,6 +161,124 @@ void SqliteSeek(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * g_rows);
 }
 
+// AddNew with a counter, each row on its own (outside a transaction).
+void JetAddNewOutside(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string path = Folder() + "auto.qes";
+    std::filesystem::remove(path);
+    Database db = Database::Create(path);
+    TableDef t;
+    t.name = "Auto";
+    t.AddField("Id", FieldType::Long, 4, dbAutoIncrField);
+    t.AddField("Name", FieldType::Text, 50);
+    t.indexes.push_back(IndexDef("PrimaryKey", {{"Id"}}, true));
+    db.CreateTable(t);
+    Recordset rs = db.OpenRecordset("Auto");
+    for (long i = 1; i <= g_autoRows; ++i) {
+      rs.AddNew();
+      rs.SetField(1, Value::Text(Name(i)));
+      rs.Update();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * g_autoRows);
+}
+
+void SqliteInsertOutside(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string path = Folder() + "auto.sqlite";
+    std::filesystem::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    Exec(db, "PRAGMA synchronous=NORMAL");
+    Exec(db, "CREATE TABLE Auto(Id INTEGER PRIMARY KEY, Name TEXT)");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Auto(Name) VALUES(?)", -1, &ins, nullptr);
+    for (long i = 1; i <= g_autoRows; ++i) {
+      std::string name = Name(i);
+      sqlite3_bind_text(ins, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+      if (sqlite3_step(ins) != SQLITE_DONE) std::exit(1);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * g_autoRows);
+}
+
+// NUV_BENCH_LOWMEM: scans without the file mapped and with a 2 MB page cache,
+// so the peak memory shows what the cursor itself holds.
+bool LowMem() {
+  const char* v = std::getenv("NUV_BENCH_LOWMEM");
+  return v && *v && *v != '0';
+}
+const char* kLowMem = "PRAGMA mmap_size=0; PRAGMA cache_size=-2000";
+
+// Full scans reading every field: table-type in index order, forward-only
+// over SQL, and plain SQLite.
+void JetScanTable(benchmark::State& state) {
+  Database db = Database::Open(JetPath(), true);
+  if (LowMem()) db.Impl()->Exec(kLowMem);
+  Recordset rs = db.OpenRecordset("Rows");
+  rs.SetIndex("PrimaryKey");
+  std::size_t chars = 0;
+  long n = 0;
+  for (auto _ : state)
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++n) {
+      benchmark::DoNotOptimize(rs.GetField(0).RawInt());
+      benchmark::DoNotOptimize(rs.GetField(1).RawInt());
+      chars += rs.GetField(2).RawText().size();
+      benchmark::DoNotOptimize(rs.GetField(3).RawReal());
+    }
+  if (n != state.iterations() * g_rows) state.SkipWithError("the scan missed rows");
+  benchmark::DoNotOptimize(chars);
+  state.SetItemsProcessed(n);
+}
+
+void JetScanForward(benchmark::State& state) {
+  Database db = Database::Open(JetPath(), true);
+  if (LowMem()) db.Impl()->Exec(kLowMem);
+  std::size_t chars = 0;
+  long n = 0;
+  for (auto _ : state) {
+    Recordset rs = db.OpenRecordset("SELECT Id, Code, Name, Value FROM Rows", dbOpenForwardOnly);
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+      benchmark::DoNotOptimize(rs.GetField(0).RawInt());
+      benchmark::DoNotOptimize(rs.GetField(1).RawInt());
+      chars += rs.GetField(2).RawText().size();
+      benchmark::DoNotOptimize(rs.GetField(3).RawReal());
+    }
+  }
+  if (n != state.iterations() * g_rows) state.SkipWithError("the scan missed rows");
+  benchmark::DoNotOptimize(chars);
+  state.SetItemsProcessed(n);
+}
+
+void SqliteScan(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(SqlitePath().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  Exec(db, LowMem() ? kLowMem : "PRAGMA cache_size=-16000; PRAGMA mmap_size=268435456");
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_prepare_v2(db, "SELECT Id,Code,Name,Value FROM Rows ORDER BY Id", -1, &sel, nullptr);
+  std::size_t chars = 0;
+  long n = 0;
+  for (auto _ : state) {
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+      ++n;
+      benchmark::DoNotOptimize(sqlite3_column_int64(sel, 0));
+      benchmark::DoNotOptimize(sqlite3_column_int64(sel, 1));
+      std::string name(reinterpret_cast<const char*>(sqlite3_column_text(sel, 2)),
+                       static_cast<std::size_t>(sqlite3_column_bytes(sel, 2)));
+      chars += name.size();
+      benchmark::DoNotOptimize(sqlite3_column_double(sel, 3));
+    }
+    sqlite3_reset(sel);
+  }
+  sqlite3_finalize(sel);
+  sqlite3_close(db);
+  benchmark::DoNotOptimize(chars);
+  state.SetItemsProcessed(n);
+}
+
 }  // namespace
 
 BENCHMARK(SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -163,14 +286,21 @@ BENCHMARK(JetInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Argument 0: each seek on its own (a file lock per statement); 1: inside a transaction.
 BENCHMARK(SqliteSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(JetSeek)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteInsertOutside)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetAddNewOutside)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteScan)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetScanTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(JetScanForward)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--rows=", 7) == 0) g_rows = std::atol(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--auto-rows=", 12) == 0) g_autoRows = std::atol(argv[i] + 12);
   std::filesystem::create_directories(Folder());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(Folder());
+  const char* keep = std::getenv("NUV_BENCH_DIR");
+  if (!keep || !*keep) std::filesystem::remove_all(Folder());
   return 0;
 }

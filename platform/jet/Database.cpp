@@ -3,10 +3,13 @@
 #include "platform/jet/Internal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -28,16 +31,14 @@ std::string QuoteId(std::string_view name) {
 }
 
 std::string FoldName(std::string_view name) {
-  std::string s(name);
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  // Latin-1 capitals in UTF-8 (C3 80..C3 9E) fold to C3 A0..C3 BE.
-  for (std::size_t i = 0; i + 1 < s.size(); ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xC3) {
-      unsigned char n = static_cast<unsigned char>(s[i + 1]);
-      if (n >= 0x80 && n <= 0x9E && n != 0x97) s[i + 1] = static_cast<char>(n + 0x20);
-      ++i;
-    }
+  std::string s;
+  s.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t start = i;
+    unsigned c = NextCodePoint(name, i);
+    if (c & 0x200000u) s.append(name.substr(start, i - start));  // not UTF-8: kept as it is
+    else AppendUtf8(s, FoldCodePoint(c));
+  }
   return s;
 }
 
@@ -77,12 +78,112 @@ int TableInfo::Find(std::string_view field) const {
 }
 
 // ---------------------------------------------------------------------------
+// The process's open files
+
+namespace {
+struct OpenFile {
+  std::uint64_t dev, ino;
+  int fd;
+  int users;
+  bool exclusive;
+};
+std::mutex g_filesMutex;
+std::vector<OpenFile> g_files;
+
+OpenFile* FindOpen(std::uint64_t dev, std::uint64_t ino) {
+  for (auto& f : g_files)
+    if (f.dev == dev && f.ino == ino) return &f;
+  return nullptr;
+}
+
+bool StatPath(const std::string& path, std::uint64_t& dev, std::uint64_t& ino) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+}  // namespace
+
+bool SameFileAt(const std::string& path, std::uint64_t dev, std::uint64_t ino) {
+  std::uint64_t d = 0, i = 0;
+  return StatPath(path, d, i) && d == dev && i == ino;
+}
+
+bool OpenInProcess(const std::string& path) {
+  std::uint64_t dev = 0, ino = 0;
+  if (!StatPath(path, dev, ino)) return false;
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  return FindOpen(dev, ino) != nullptr;
+}
+
+bool LockFile(const std::string& path, bool exclusive, std::uint64_t& dev, std::uint64_t& ino) {
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (!StatPath(path, dev, ino)) return false;
+    if (OpenFile* f = FindOpen(dev, ino)) {
+      if (exclusive || f->exclusive) Throw(err::FileInUse, path);
+      ++f->users;
+      return true;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != dev || st.st_ino != ino) {
+      ::close(fd);  // replaced meanwhile (a compaction's rename): look again
+      continue;
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      ::close(fd);
+      Throw(err::FileInUse, path);
+    }
+    g_files.push_back({dev, ino, fd, 1, exclusive});
+    return true;
+  }
+  Throw(err::FileInUse, path);
+}
+
+void UnlockFile(std::uint64_t dev, std::uint64_t ino) {
+  std::lock_guard<std::mutex> g(g_filesMutex);
+  for (auto it = g_files.begin(); it != g_files.end(); ++it)
+    if (it->dev == dev && it->ino == ino) {
+      if (--it->users == 0) {
+        ::close(it->fd);
+        g_files.erase(it);
+      }
+      return;
+    }
+}
+
+// Holds a file lock for a scope.
+struct FileLockGuard {
+  std::uint64_t dev = 0, ino = 0;
+  bool held = false;
+  FileLockGuard() = default;
+  FileLockGuard(const FileLockGuard&) = delete;
+  ~FileLockGuard() { Release(); }
+  void Release() {
+    if (held) UnlockFile(dev, ino);
+    held = false;
+  }
+};
+
+void (*g_compactStep)(const char* step) = nullptr;
+
+static void CompactStep(const char* step) {
+  if (g_compactStep) g_compactStep(step);
+}
+
+// ---------------------------------------------------------------------------
 // DbImpl
 
 DbImpl::~DbImpl() { Shutdown(); }
 
 void DbImpl::Shutdown() {
-  if (closed && !db) return;
+  if (closed && !db) {
+    if (locked) { UnlockFile(dev, ino); locked = false; }
+    return;
+  }
   if (db) {
     if (transLevel > 0) {
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -96,7 +197,7 @@ void DbImpl::Shutdown() {
     sqlite3_close_v2(db);
     db = nullptr;
   }
-  if (lockFd >= 0) { ::close(lockFd); lockFd = -1; }
+  if (locked) { UnlockFile(dev, ino); locked = false; }
   tables.clear();
   closed = true;
 }
@@ -128,6 +229,12 @@ static std::string After(const std::string& msg, std::string_view prefix) {
 void DbImpl::Fail(int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : "";
   int ext = db ? sqlite3_extended_errcode(db) : rc;
+  // A whole Jet error: "jetmsg:<number>:<text>".
+  if (auto q = msg.find("jetmsg:"); q != std::string::npos) {
+    std::string rest = msg.substr(q + 7);
+    auto colon = rest.find(':');
+    throw JetError(std::atoi(rest.c_str()), colon == std::string::npos ? rest : rest.substr(colon + 1));
+  }
   // Our constraints and triggers carry "jet:<number>:<argument>".
   auto p = msg.find("jet:");
   if (p != std::string::npos) {
@@ -184,6 +291,18 @@ void DbImpl::CheckWritable() const {
   if (readOnly) Throw(err::ReadOnly);
 }
 
+// Runs one statement with its texts bound, never spliced.
+static void ExecBound(DbImpl& d, const std::string& sql, std::initializer_list<std::string_view> texts) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr);
+  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+  if (rc != SQLITE_OK) d.Fail(rc, sql);
+  int i = 1;
+  for (auto t : texts) sqlite3_bind_text(s, i++, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(s);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) d.Fail(rc, sql);
+}
+
 static FieldType FieldTypeFromCode(int c) { return static_cast<FieldType>(c); }
 
 static std::vector<IndexField> ParseIndexFields(const std::string& s) {
@@ -221,17 +340,14 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
     if (isNow) *isNow = true;
     return SameName(d, "Now()") ? "(jet_now())" : "(jet_today())";
   }
-  char* end = nullptr;
-  std::strtod(d.c_str(), &end);
-  if (end && *end == 0) return d;
+  double number = 0;
+  if (ParseNumberText(d, number)) return NumberText(number, 17);
   if (d.size() >= 2 && (d.front() == '\'' || d.front() == '"') && d.back() == d.front())
     return SqlQuote(d.substr(1, d.size() - 2));
   if (d.size() >= 2 && d.front() == '#' && d.back() == '#') {
     OleDate od;
     if (ParseDate(d.substr(1, d.size() - 2), od)) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", od.days);
-      return buf;
+      return NumberText(od.days, 17);
     }
   }
   return {};
@@ -240,7 +356,7 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
 static std::shared_ptr<TableInfo> LoadTable(DbImpl& d, const std::string& name) {
   auto t = std::make_shared<TableInfo>();
   {
-    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=?");
+    sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table WHERE name=? COLLATE JETTEXT");
     StmtGuard g{s};
     sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(s) != SQLITE_ROW) return nullptr;
@@ -584,8 +700,8 @@ static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
 }
 
 static void SaveCatalogue(DbImpl& d, const TableDef& def) {
-  d.Exec("DELETE FROM __jet_field WHERE tbl=" + SqlQuote(def.name));
-  d.Exec("DELETE FROM __jet_index WHERE tbl=" + SqlQuote(def.name));
+  ExecBound(d, "DELETE FROM __jet_field WHERE tbl=?", {def.name});
+  ExecBound(d, "DELETE FROM __jet_index WHERE tbl=?", {def.name});
   {
     sqlite3_stmt* s = d.Prepare(
         "INSERT INTO __jet_field(tbl,name,ord,type,size,attrs,required,zls,defval) VALUES(?,?,?,?,?,?,?,?,?)");
@@ -748,8 +864,8 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
       " prim INTEGER, uniq INTEGER, req INTEGER, ignnull INTEGER, clus INTEGER, frgn INTEGER, PRIMARY KEY(tbl,name));"
       "CREATE TABLE __jet_relation(name TEXT PRIMARY KEY COLLATE NOCASE, tbl TEXT, ftbl TEXT, fields TEXT,"
       " attrs INTEGER);");
-  d.Exec("INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale'," + SqlQuote(locale) + "),('options'," +
-         std::to_string(options) + ")");
+  ExecBound(d, "INSERT INTO __jet_db VALUES('format','nuvjet1'),('locale',?),('options',?)",
+            {locale, std::to_string(options)});
 }
 
 // ---------------------------------------------------------------------------
@@ -757,7 +873,39 @@ void InitCatalogue(DbImpl& d, std::string_view locale, int options) {
 
 Database::Database() = default;
 Database::~Database() = default;
-Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {}
+namespace {
+std::mutex g_openMutex;
+std::vector<std::weak_ptr<DbImpl>> g_open;  // every database opened, for the engine's workspace
+}  // namespace
+
+Database::Database(std::shared_ptr<DbImpl> impl) : m(std::move(impl)) {
+  std::lock_guard<std::mutex> g(g_openMutex);
+  for (auto& w : g_open)
+    if (w.lock() == m) return;
+  g_open.erase(std::remove_if(g_open.begin(), g_open.end(),
+                              [](const std::weak_ptr<DbImpl>& w) {
+                                auto d = w.lock();
+                                return !d || d->closed;
+                              }),
+               g_open.end());
+  g_open.push_back(m);
+}
+
+std::vector<Database> Engine::Databases() {
+  std::vector<std::shared_ptr<DbImpl>> live;
+  {
+    std::lock_guard<std::mutex> g(g_openMutex);
+    for (auto& w : g_open)
+      if (auto d = w.lock(); d && !d->closed) live.push_back(d);
+  }
+  std::vector<Database> out;
+  for (auto& d : live) out.push_back(Database(d));
+  return out;
+}
+
+void Engine::CloseAll() {
+  for (auto& db : Databases()) db.Close();
+}
 
 static void Configure(DbImpl& d) {
   RegisterFunctions(d.db);
@@ -770,6 +918,9 @@ static void Configure(DbImpl& d) {
 }
 
 bool Database::IsJetFile(const std::string& path) {
+  // A file this process has open is ours, and must not be opened again
+  // beside SQLite (closing that descriptor would drop SQLite's locks).
+  if (OpenInProcess(path)) return false;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   char head[32] = {};
@@ -805,26 +956,36 @@ Database Database::Create(const std::string& path, std::string_view locale, int 
   }
   d->locale = locale;
   d->options = options;
-  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (d->lockFd >= 0) ::flock(d->lockFd, LOCK_SH | LOCK_NB);
+  d->locked = LockFile(path, false, d->dev, d->ino);
   return Database(d);
 }
 
-static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
+static bool HotJournal(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path + "-journal", ec);
+  return !ec && size > 0;
+}
+
+static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnly, bool& retry) {
+  retry = false;
   auto d = std::make_shared<DbImpl>();
   d->path = path;
   d->readOnly = readOnly;
-  d->lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (d->lockFd >= 0 && ::flock(d->lockFd, LOCK_SH | LOCK_NB) != 0) {
-    ::close(d->lockFd);
-    d->lockFd = -1;
-    Throw(err::FileInUse, path);
-  }
-  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  // The lock is taken first and checked afterwards against the file now at
+  // the path: a compaction that replaced the file in between makes us retry.
+  if (!LockFile(path, false, d->dev, d->ino)) Throw(err::CannotOpenDatabase, path);
+  d->locked = true;
+  // A read-only open still needs to roll back what a crashed writer left:
+  // it opens writable when it can and forbids writes by query_only.
+  bool writable = ::access(path.c_str(), W_OK) == 0 &&
+                  ::access(fs::path(path).parent_path().empty() ? "." : fs::path(path).parent_path().c_str(), W_OK) == 0;
+  bool sqliteReadOnly = readOnly && !writable;
+  int flags = (sqliteReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   int rc = sqlite3_open_v2(path.c_str(), &d->db, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close_v2(d->db);
     d->db = nullptr;
+    d->Shutdown();
     Throw(err::CannotOpenDatabase, path);
   }
   d->closed = false;
@@ -832,23 +993,55 @@ static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
   sqlite3_stmt* s = nullptr;
   rc = sqlite3_prepare_v2(d->db, "SELECT key,value FROM __jet_db", -1, &s, nullptr);
   if (rc != SQLITE_OK) {
+    int ext = sqlite3_extended_errcode(d->db);
     sqlite3_finalize(s);
     d->Shutdown();
+    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || HotJournal(path)))
+      throw JetError(err::CannotOpenDatabase,
+                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
+                     "unfinished change that only a writable open can undo, and the file or its folder "
+                     "cannot be written.");
     Throw(err::UnrecognizedFormat, path);
   }
   bool ours = false;
-  while (sqlite3_step(s) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     std::string k = Text(s, 0), v = Text(s, 1);
     if (k == "format") ours = v == "nuvjet1";
     if (k == "locale") d->locale = v;
     if (k == "options") d->options = std::atoi(v.c_str());
   }
   sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) {
+    int ext = sqlite3_extended_errcode(d->db);
+    d->Shutdown();
+    if (ext == SQLITE_BUSY) throw JetError(3218, JetText(3218));
+    if (sqliteReadOnly)
+      throw JetError(err::CannotOpenDatabase,
+                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
+                     "unfinished change that only a writable open can undo, and the file or its folder "
+                     "cannot be written.");
+    Throw(err::CannotOpenDatabase, path);
+  }
   if (!ours) {
     d->Shutdown();
     Throw(err::UnrecognizedFormat, path);
   }
+  if (!SameFileAt(path, d->dev, d->ino)) {
+    d->Shutdown();
+    retry = true;
+    return nullptr;
+  }
+  if (readOnly && !sqliteReadOnly) d->Exec("PRAGMA query_only=1");
   return d;
+}
+
+static std::shared_ptr<DbImpl> OpenOwn(const std::string& path, bool readOnly) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    bool retry = false;
+    auto d = OpenOwnOnce(path, readOnly, retry);
+    if (!retry) return d;
+  }
+  Throw(err::FileInUse, path);
 }
 
 Database Database::Open(const std::string& path, bool readOnly) {
@@ -875,28 +1068,88 @@ Database Database::Open(const std::string& path, bool readOnly) {
   return Database(OpenOwn(path, readOnly));
 }
 
+namespace {
+std::string Trimmed(std::string v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.erase(0, 1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.pop_back();
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+// ADO's Mode, by its number or its names ("Read", "Share Deny None", ...
+// joined by "|"): true when it asks for reading only.
+bool ModeIsReadOnly(const std::string& value) {
+  int mode = 0;
+  auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), mode);
+  if (ec != std::errc() || p != value.data() + value.size()) {
+    mode = 0;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      auto end = value.find_first_of("|,", start);
+      if (end == std::string::npos) end = value.size();
+      std::string part = FoldName(Trimmed(value.substr(start, end - start)));
+      if (part == "read") mode |= 1;
+      else if (part == "write") mode |= 2;
+      else if (part == "readwrite") mode |= 3;
+      else if (part == "share deny read") mode |= 4;
+      else if (part == "share deny write") mode |= 8;
+      else if (part == "share exclusive") mode |= 12;
+      else if (part == "share deny none") mode |= 16;
+      start = end + 1;
+    }
+  }
+  return (mode & 3) == 1;
+}
+}  // namespace
+
 Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   std::string text(conn);
   if (text.find('=') == std::string::npos) return Open(text, readOnly);
-  std::string path;
+  std::string path, provider, driver;
   std::size_t start = 0;
   while (start < text.size()) {
-    auto end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    std::string item = text.substr(start, end - start);
-    auto eq = item.find('=');
-    if (eq != std::string::npos) {
-      std::string key = FoldName(item.substr(0, eq));
-      while (!key.empty() && key.front() == ' ') key.erase(0, 1);
-      while (!key.empty() && key.back() == ' ') key.pop_back();
-      std::string value = item.substr(eq + 1);
-      if (key == "data source" || key == "dbq") path = value;
-      if (key == "mode" && FoldName(value).find("write") == std::string::npos) readOnly = true;
+    // A value may be quoted, and hold ';' then.
+    std::size_t eq = text.find('=', start);
+    if (eq == std::string::npos) break;
+    std::string key = FoldName(Trimmed(text.substr(start, eq - start)));
+    std::size_t v = eq + 1;
+    while (v < text.size() && text[v] == ' ') ++v;
+    std::size_t end;
+    if (v < text.size() && (text[v] == '"' || text[v] == '\'')) {
+      std::size_t close = text.find(text[v], v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else if (v < text.size() && text[v] == '{') {
+      std::size_t close = text.find('}', v + 1);
+      end = close == std::string::npos ? text.size() : text.find(';', close);
+    } else {
+      end = text.find(';', v);
     }
+    if (end == std::string::npos) end = text.size();
+    std::string value = Trimmed(text.substr(v, end - v));
+    if (key == "data source" || key == "dbq") path = value;
+    else if (key == "provider") provider = value;
+    else if (key == "driver") driver = value;
+    else if (key == "mode" && ModeIsReadOnly(value)) readOnly = true;
     start = end + 1;
   }
-  if (path.empty()) Throw(err::CannotOpenDatabase, text);
-  return Open(path, readOnly);
+  std::string p = FoldName(provider), dr = FoldName(driver);
+  std::string source = "DAO.Database";
+  if (p.rfind("microsoft.jet.oledb", 0) == 0) source = "Microsoft JET Database Engine";
+  else if (p.rfind("microsoft.ace.oledb", 0) == 0) source = "Microsoft Office Access Database Engine";
+  else if (!dr.empty() && dr.find("microsoft access driver") != std::string::npos)
+    source = "[Microsoft][ODBC Microsoft Access Driver]";
+  else if (!p.empty() || !dr.empty())
+    throw JetError(3706,
+                   "Provider cannot be found. It may not be properly installed. '" + (p.empty() ? driver : provider) +
+                       "' is not available here: only Jet and ACE database files open (ODBC and SQL Server "
+                       "connections are not built).",
+                   "ADODB.Connection");
+  if (path.empty()) throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, text), source);
+  try {
+    return Open(path, readOnly);
+  } catch (const JetError& e) {
+    throw JetError(e.Number(), e.Description(), source);
+  }
 }
 
 bool Database::IsOpen() const { return m && !m->closed; }
@@ -1000,8 +1253,8 @@ void Database::DeleteTable(std::string_view name) {
   std::string tn = t->def.name;
   Atomically(d, [&] {
     d.Exec("DROP TABLE " + QuoteId(tn));
-    for (const char* c : {"__jet_table WHERE name=", "__jet_field WHERE tbl=", "__jet_index WHERE tbl="})
-      d.Exec(std::string("DELETE FROM ") + c + SqlQuote(tn));
+    for (const char* c : {"__jet_table WHERE name=?", "__jet_field WHERE tbl=?", "__jet_index WHERE tbl=?"})
+      ExecBound(d, std::string("DELETE FROM ") + c, {tn});
   });
   d.autos[FoldName(tn)] = DbImpl::Auto{};  // kept: recordsets may still point at it
 }
@@ -1178,6 +1431,83 @@ void Database::ConvertTo(const std::string& path) const {
   if (ec) Throw(err::InvalidPath, path);
 }
 
+// Compacts the file at src, whose exclusive lock the caller holds, into dst.
+// An empty locale keeps the source's locale and options.
+static void CompactLocked(const std::string& src, const std::uint64_t dev, const std::uint64_t ino,
+                          const std::string& dst, std::string locale, int options) {
+  std::error_code ec;
+  std::string tmp = dst + ".part";
+  fs::remove(tmp, ec);
+  fs::remove(tmp + "-journal", ec);
+  DbImpl d;
+  d.path = src;
+  if (sqlite3_open_v2(src.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    Throw(err::CannotOpenDatabase, src);
+  d.closed = false;
+  RegisterFunctions(d.db);
+  sqlite3_extended_result_codes(d.db, 1);
+  {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(d.db, "SELECT key,value FROM __jet_db", -1, &s, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s);
+      Throw(err::UnrecognizedFormat, src);
+    }
+    bool keep = locale.empty();
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::string k = Text(s, 0);
+      if (keep && k == "locale") locale = Text(s, 1);
+      if (keep && k == "options") options = std::atoi(Text(s, 1).c_str());
+    }
+    sqlite3_finalize(s);
+  }
+  if (!SameFileAt(src, dev, ino)) Throw(err::FileInUse, src);
+  try {
+    ExecBound(d, "VACUUM INTO ?", {tmp});
+  } catch (...) {
+    fs::remove(tmp, ec);
+    throw;
+  }
+  d.Shutdown();
+  CompactStep("copied");
+  // Jet's compaction resets the counters to the highest number in use. The
+  // copy is not in use yet: no journal, so a killed compaction leaves only
+  // the .part file, which the next one removes.
+  {
+    sqlite3* out = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      ok = sqlite3_exec(out, "PRAGMA journal_mode=OFF; UPDATE __jet_table SET nextauto=0", nullptr, nullptr,
+                        nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(out, "UPDATE __jet_db SET value=? WHERE key=?", -1, &s, nullptr) == SQLITE_OK;
+      if (ok) {
+        std::string opt = std::to_string(options);
+        for (auto [k, v] : {std::pair<const char*, const std::string*>{"locale", &locale}, {"options", &opt}}) {
+          sqlite3_bind_text(s, 1, v->c_str(), -1, SQLITE_TRANSIENT);
+          sqlite3_bind_text(s, 2, k, -1, SQLITE_STATIC);
+          ok = ok && sqlite3_step(s) == SQLITE_DONE;
+          sqlite3_reset(s);
+        }
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(out);
+    if (!ok) {
+      fs::remove(tmp, ec);
+      throw JetError(err::Reserved, "Cannot write the compacted copy '" + tmp + "'.");
+    }
+  }
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  CompactStep("written");
+  fs::rename(tmp, dst, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, dst);
+  }
+  CompactStep("renamed");
+}
+
 void Database::Compact(const std::string& src, const std::string& dst, std::string_view locale, int options) {
   std::error_code ec;
   if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
@@ -1188,49 +1518,65 @@ void Database::Compact(const std::string& src, const std::string& dst, std::stri
     db.ConvertTo(dst);
     return;
   }
-  int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Throw(err::FileNotFound, src);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    Throw(err::FileInUse, src);
+  FileLockGuard lock;
+  if (!LockFile(src, true, lock.dev, lock.ino)) Throw(err::FileNotFound, src);
+  lock.held = true;
+  CompactStep("locked");
+  CompactLocked(src, lock.dev, lock.ino, dst, locale.empty() ? std::string(dbLangGeneral) : std::string(locale),
+                options);
+}
+
+void Database::CompactInPlace(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) {
+    // Compacting a Windows-made file writes our format, beside it first.
+    std::string tmp = path + ".compact";
+    fs::remove(tmp, ec);
+    Compact(path, tmp);
+    fs::rename(tmp, path, ec);
+    if (ec) Throw(err::InvalidPath, path);
+    return;
   }
-  struct Unlock { int fd; ~Unlock() { ::close(fd); } } unlock{fd};
+  // The lock holds until the new file is in place: a program opening
+  // meanwhile gets 3045, or finds the new file.
+  FileLockGuard lock;
+  if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
+  lock.held = true;
+  CompactStep("locked");
+  CompactLocked(path, lock.dev, lock.ino, path, std::string(), 0);
+}
+
+void Database::CopyFile(const std::string& src, const std::string& dst) {
+  std::error_code ec;
+  if (!fs::is_regular_file(src, ec)) Throw(err::FileNotFound, src);
+  if (fs::exists(dst, ec)) Throw(err::DatabaseExists);
   std::string tmp = dst + ".part";
   fs::remove(tmp, ec);
-  DbImpl d;
-  d.path = src;
-  if (sqlite3_open_v2(src.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-    Throw(err::CannotOpenDatabase, src);
-  d.closed = false;
-  RegisterFunctions(d.db);
-  {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(d.db, "SELECT 1 FROM __jet_db WHERE key='format'", -1, &s, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(s);
-      Throw(err::UnrecognizedFormat, src);
+  if (IsJetFile(src)) {
+    if (!fs::copy_file(src, tmp, ec)) {
+      fs::remove(tmp, ec);
+      Throw(err::InvalidPath, dst);
     }
-    sqlite3_finalize(s);
-  }
-  try {
-    d.Exec("VACUUM INTO " + SqlQuote(tmp));
-  } catch (...) {
-    fs::remove(tmp, ec);
-    throw;
-  }
-  d.Shutdown();
-  // Jet's compaction resets the counters to the highest number in use.
-  {
+  } else {
+    Database from = Open(src, true);
     sqlite3* out = nullptr;
-    if (sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      std::string sql = "UPDATE __jet_table SET nextauto=0; UPDATE __jet_db SET value=" + SqlQuote(locale) +
-                        " WHERE key='locale'; UPDATE __jet_db SET value='" + std::to_string(options) +
-                        "' WHERE key='options'";
-      sqlite3_exec(out, sql.c_str(), nullptr, nullptr, nullptr);
+    int rc = sqlite3_open_v2(tmp.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_backup* b = sqlite3_backup_init(out, "main", from.m->db, "main");
+      rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+      sqlite3_backup_finish(b);
     }
     sqlite3_close_v2(out);
+    from.Close();
+    if (rc != SQLITE_DONE) {
+      fs::remove(tmp, ec);
+      fs::remove(tmp + "-journal", ec);
+      throw JetError(err::InvalidPath, "Cannot copy '" + src + "' into '" + dst + "'.");
+    }
   }
-  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) { ::fsync(fd); ::close(fd); }
   fs::rename(tmp, dst, ec);
   if (ec) {
     fs::remove(tmp, ec);
@@ -1238,37 +1584,133 @@ void Database::Compact(const std::string& src, const std::string& dst, std::stri
   }
 }
 
-void Database::CompactInPlace(const std::string& path) {
-  std::string tmp = path + ".compact";
+std::vector<std::string> Database::Repair(const std::string& path) {
   std::error_code ec;
-  fs::remove(tmp, ec);
-  std::string locale = dbLangGeneral;
-  int options = 0;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) Throw(err::ReadOnly, path);
+  FileLockGuard lock;
+  if (!LockFile(path, true, lock.dev, lock.ino)) Throw(err::FileNotFound, path);
+  lock.held = true;
+  struct Conn {
+    sqlite3* db = nullptr;
+    ~Conn() { if (db) sqlite3_close_v2(db); }
+  } src, out;
+  auto engineError = [&](sqlite3* db, const char* what) -> JetError {
+    return JetError(err::CannotOpenDatabase, "Cannot repair '" + path + "': " + what + ": " +
+                                                 (db ? sqlite3_errmsg(db) : "cannot open") + ".");
+  };
+  if (sqlite3_open_v2(path.c_str(), &src.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    throw engineError(src.db, "the file cannot be opened");
+  RegisterFunctions(src.db);
+  std::string check;
   {
-    Database db = Open(path, true);
-    locale = db.Locale();
-    options = db.CreationOptions();
-  }
-  Compact(path, tmp, locale, options);
-  fs::rename(tmp, path, ec);
-  if (ec) Throw(err::InvalidPath, path);
-}
-
-void Database::Repair(const std::string& path) {
-  std::string result;
-  {
-    Database db = Open(path, false);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db.m->db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(src.db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
-      result = Text(s, 0);
+      check = Text(s, 0);
     sqlite3_finalize(s);
-    if (result == "ok") {
-      db.m->Exec("REINDEX");
-      return;
-    }
   }
-  CompactInPlace(path);
+  if (check == "ok") {
+    if (sqlite3_exec(src.db, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK) throw engineError(src.db, "REINDEX");
+    return {};
+  }
+  // The schema, as SQLite keeps it; without it nothing can be saved.
+  struct Item { std::string type, name, table, sql; };
+  std::vector<Item> items;
+  {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(src.db, "SELECT type,name,tbl_name,sql FROM sqlite_master WHERE sql IS NOT NULL",
+                                -1, &s, nullptr);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) items.push_back({Text(s, 0), Text(s, 1), Text(s, 2), Text(s, 3)});
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) throw engineError(src.db, "its table list cannot be read");
+  }
+  bool catalogue = false;
+  for (auto& it : items) catalogue = catalogue || (it.type == "table" && it.name == "__jet_db");
+  if (!catalogue) throw engineError(src.db, "its catalogue cannot be read");
+  std::string tmp = path + ".repair";
+  fs::remove(tmp, ec);
+  if (sqlite3_open_v2(tmp.c_str(), &out.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    throw engineError(out.db, "the new file cannot be made");
+  RegisterFunctions(out.db);
+  std::vector<std::string> lost;
+  try {
+    auto exec = [&](const std::string& sql) {
+      if (sqlite3_exec(out.db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw engineError(out.db, "writing the new file");
+    };
+    exec("PRAGMA journal_mode=OFF; PRAGMA ignore_check_constraints=1; BEGIN");
+    for (auto& it : items)
+      if (it.type == "table" && it.name.rfind("sqlite_", 0) != 0) exec(it.sql);
+    for (auto& it : items) {
+      if (it.type != "table" || it.name.rfind("sqlite_", 0) == 0) continue;
+      // Row by row in rowid order: a damaged page ends the table's rows
+      // there, and the table is named.
+      std::string q = QuoteId(it.name);
+      sqlite3_stmt* rd = nullptr;
+      sqlite3_stmt* wr = nullptr;
+      bool whole = sqlite3_prepare_v2(src.db, ("SELECT * FROM " + q + " ORDER BY rowid").c_str(), -1, &rd, nullptr) ==
+                   SQLITE_OK;
+      if (whole) {
+        int nc = sqlite3_column_count(rd);
+        std::string marks;
+        for (int c = 0; c < nc; ++c) marks += c ? ",?" : "?";
+        if (sqlite3_prepare_v2(out.db, ("INSERT INTO " + q + " VALUES(" + marks + ")").c_str(), -1, &wr, nullptr) !=
+            SQLITE_OK) {
+          sqlite3_finalize(rd);
+          throw engineError(out.db, "writing the new file");
+        }
+        int rc;
+        while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
+          for (int c = 0; c < nc; ++c) sqlite3_bind_value(wr, c + 1, sqlite3_column_value(rd, c));
+          if (sqlite3_step(wr) != SQLITE_DONE) whole = false;
+          sqlite3_reset(wr);
+        }
+        if (rc != SQLITE_DONE) whole = false;
+        // A count that disagrees with what was copied means lost rows too.
+        sqlite3_stmt* cnt = nullptr;
+        std::int64_t copied = -1, counted = -2;
+        if (sqlite3_prepare_v2(out.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          copied = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        cnt = nullptr;
+        if (sqlite3_prepare_v2(src.db, ("SELECT count(*) FROM " + q).c_str(), -1, &cnt, nullptr) == SQLITE_OK &&
+            sqlite3_step(cnt) == SQLITE_ROW)
+          counted = sqlite3_column_int64(cnt, 0);
+        sqlite3_finalize(cnt);
+        if (counted >= 0 && counted != copied) whole = false;
+      }
+      sqlite3_finalize(rd);
+      sqlite3_finalize(wr);
+      if (!whole && it.name.rfind("__jet", 0) != 0) lost.push_back(it.name);
+      if (!whole && it.name.rfind("__jet", 0) == 0) throw engineError(src.db, "its catalogue is damaged");
+    }
+    // Indexes and triggers after the rows; a unique index the damage broke
+    // is made again as it was, or the repair fails.
+    for (auto& it : items)
+      if (it.type == "index" || it.type == "trigger" || it.type == "view") exec(it.sql);
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_close_v2(out.db);
+    out.db = nullptr;
+    fs::remove(tmp, ec);
+    throw;
+  }
+  sqlite3_close_v2(out.db);
+  out.db = nullptr;
+  sqlite3_close_v2(src.db);
+  src.db = nullptr;
+  int tfd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (tfd >= 0) { ::fsync(tfd); ::close(tfd); }
+  fs::remove(path + "-journal", ec);
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    Throw(err::InvalidPath, path);
+  }
+  return lost;
 }
 
 // ---------------------------------------------------------------------------

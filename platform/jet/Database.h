@@ -77,6 +77,11 @@ class Database {
   // Runs a Jet SQL action statement (DML or DDL); '?' markers take params.
   // Returns the records affected. A SELECT fails with 3065.
   long Execute(std::string_view jetSql, int options = 0, const std::vector<Value>& params = {});
+  // ADO's Connection.Execute: a row-returning statement gives a forward-only
+  // recordset; any other runs (all or nothing) and gives a closed recordset,
+  // with the records affected in *affected.
+  Recordset ExecuteConnection(std::string_view sql, long* affected = nullptr,
+                              const std::vector<Value>& params = {});
   // A table name (or "[name]") gives a table-type recordset by default;
   // SQL gives a dynaset. type: dbOpenTable, dbOpenDynaset, dbOpenSnapshot,
   // dbOpenForwardOnly, or 0 for that default.
@@ -93,8 +98,17 @@ class Database {
                       std::string_view locale = dbLangGeneral, int options = 0);
   // Compacts in place: the old file stays whole until the new one replaces it.
   static void CompactInPlace(const std::string& path);
-  // Checks the file and rebuilds it in place when the check finds damage.
-  static void Repair(const std::string& path);
+  // Checks the file and rebuilds it in place when the check finds damage:
+  // what can be read goes, with the catalogue, into a new file that
+  // atomically replaces the damaged one. Returns the tables that lost rows
+  // (empty when nothing was lost). When nothing can be read it fails with
+  // the engine's text and leaves the file as it was.
+  static std::vector<std::string> Repair(const std::string& path);
+  // Copies a database file, open or not, into dst (which must not exist):
+  // our format through SQLite (a consistent state, and no descriptor of the
+  // file opened beside SQLite's), an outside Jet file byte for byte. dst
+  // appears whole or not at all.
+  static void CopyFile(const std::string& src, const std::string& dst);
   // True when the file's first bytes are those of a Jet/ACE database.
   static bool IsJetFile(const std::string& path);
 
@@ -102,6 +116,7 @@ class Database {
   DbImpl* Impl() const { return m.get(); }
 
  private:
+  friend class Engine;
   explicit Database(std::shared_ptr<DbImpl> impl);
   std::shared_ptr<DbImpl> m;
 };
@@ -123,6 +138,15 @@ class Workspace {
 
  private:
   std::vector<Database> m_dbs;
+};
+
+// The engine's default workspace: every database this program has open,
+// whoever opened it. CloseAll rolls back what is pending and closes them,
+// and with them their recordsets (which then give 3420).
+class Engine {
+ public:
+  static std::vector<Database> Databases();  // in opening order
+  static void CloseAll();
 };
 
 // Names and literals for statements built by code: a name is checked (Jet's

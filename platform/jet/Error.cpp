@@ -14,6 +14,10 @@ std::string JetError::Truncated(std::size_t n) const {
 static const char* Template(int number) {
   switch (number) {
     case 6: return "Overflow";
+    case 5: return "Invalid procedure call or argument";
+    case 7: return "Out of memory";
+    case 11: return "Division by zero";
+    case 3085: return "Undefined function '%s' in expression.";
     case 13: return "Type mismatch";
     case 94: return "Invalid use of Null";
     case 3003: return "Could not start transaction; too many transactions already nested.";

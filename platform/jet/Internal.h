@@ -17,6 +17,10 @@ namespace platform::jet {
 
 std::string QuoteId(std::string_view name);   // "name" with " doubled
 std::string FoldName(std::string_view name);  // case-folded key for maps
+// The case rule shared by names (FoldName, SameName) and the text collation.
+unsigned FoldCodePoint(unsigned c);
+unsigned NextCodePoint(std::string_view s, std::size_t& i);
+void AppendUtf8(std::string& out, unsigned c);
 
 struct TableInfo {
   TableDef def;
@@ -38,7 +42,8 @@ struct DbImpl {
   bool readOnly = false;
   bool outside = false;
   bool closed = true;
-  int lockFd = -1;
+  bool locked = false;            // holds a user of the process's file lock
+  std::uint64_t dev = 0, ino = 0;  // the file SQLite opened
   std::string locale;
   int options = 0;
   int transLevel = 0;
@@ -88,6 +93,21 @@ Value ToStorage(const FieldDef& f, const Value& v);
 // Text length in characters (UTF-8).
 std::size_t CharCount(std::string_view s);
 
+// One registry of open database files per process. Closing any descriptor
+// of a file drops every POSIX lock the process holds on it (SQLite's
+// included), so the layer keeps a single descriptor per file, shared by all
+// handles, and closes it only when the last one is gone.
+// Shared: 3045 while a compaction holds the file. Exclusive: 3045 while any
+// handle (this or another program) has it open.
+bool LockFile(const std::string& path, bool exclusive, std::uint64_t& dev, std::uint64_t& ino);
+void UnlockFile(std::uint64_t dev, std::uint64_t ino);
+// True when (dev, ino) is the file now at path.
+bool SameFileAt(const std::string& path, std::uint64_t dev, std::uint64_t ino);
+// True while a handle of this process has the file at path open.
+bool OpenInProcess(const std::string& path);
+// Test hook: called at each step of a compaction, with the step's name.
+extern void (*g_compactStep)(const char* step);
+
 // --- Jet SQL --------------------------------------------------------------
 
 struct Translated {
@@ -96,6 +116,9 @@ struct Translated {
   bool singleTable = false;      // SELECT ... FROM one table, no join/group/distinct/union
   std::string table;             // that table
   std::size_t selectListPos = 0; // where the select list starts in sql
+  // INSERT ... SELECT leaving out the counter: numbers from counterStart on.
+  std::shared_ptr<TableInfo> counterTable;
+  std::int64_t counterStart = 0;
 };
 // With d, an INSERT ... VALUES that leaves out a table's counter gets the
 // next number, as Jet assigns it.

@@ -5,13 +5,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::jet {
 
 namespace {
 
 struct Tok {
-  enum Kind { Word, Ident, Str, Num, Date, Param, Punct } kind;
+  enum Kind { Word, Ident, Str, Num, Date, Param, Punct, Raw } kind;  // Raw: SQL already rendered
   std::string text;   // Word/Num/Punct: as written; Ident: the name; Str: the value
   bool Is(const char* w) const { return kind == Word && SameName(text, w); }
   bool P(const char* p) const { return kind == Punct && text == p; }
@@ -94,19 +95,26 @@ std::vector<Tok> Tokenize(std::string_view s) {
 std::string DateLiteral(const std::string& text) {
   OleDate d;
   if (!ParseDate(text, d)) throw JetError(3075, "Syntax error in date in query expression '#" + text + "#'.");
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", d.days);
-  return buf;
+  return NumberText(d.days, 17);
 }
 
-// Jet functions with a direct SQLite counterpart.
+// Jet's functions, each with its meaning in Jet (see RegisterJetFunctions);
+// a name not here is Jet's 3085.
 const char* MapFunction(const std::string& w) {
   static const std::pair<const char*, const char*> map[] = {
-      {"Len", "length"}, {"UCase", "upper"}, {"LCase", "lower"}, {"Mid", "substr"},
-      {"Nz", "ifnull"},  {"IIf", "iif"},     {"Now", "jet_now"}, {"Date", "jet_today"},
-      {"Trim", "trim"},  {"LTrim", "ltrim"}, {"RTrim", "rtrim"}, {"CDate", "jet_cdate"},
-      {"CCur", "jet_ccur"}, {"CDbl", "jet_cdbl"}, {"CSng", "jet_cdbl"}, {"CLng", "jet_clng"},
-      {"CInt", "jet_clng"}, {"CStr", "jet_cstr"}, {"Int", "jet_int"}, {"Abs", "abs"}, {"Round", "round"},
+      {"Len", "jet_len"},       {"UCase", "jet_ucase"},   {"LCase", "jet_lcase"},   {"Mid", "jet_mid"},
+      {"Left", "jet_left"},     {"Right", "jet_right"},   {"InStr", "jet_instr"},   {"Nz", "jet_nz"},
+      {"IIf", "jet_iif"},       {"IsNull", "jet_isnull"}, {"Now", "jet_now"},       {"Date", "jet_today"},
+      {"Trim", "trim"},         {"LTrim", "ltrim"},       {"RTrim", "rtrim"},       {"CDate", "jet_cdate"},
+      {"CCur", "jet_ccur"},     {"CDbl", "jet_cdbl"},     {"CSng", "jet_cdbl"},     {"CLng", "jet_clng"},
+      {"CInt", "jet_cint"},     {"CStr", "jet_cstr"},     {"CBool", "jet_cbool"},   {"Int", "jet_int"},
+      {"Fix", "jet_fix"},       {"Abs", "abs"},           {"Round", "round"},       {"Sgn", "jet_sgn"},
+      {"Sqr", "jet_sqr"},       {"Val", "jet_val"},       {"Space", "jet_space"},   {"Replace", "jet_replace"},
+      {"Year", "jet_year"},     {"Month", "jet_month"},   {"Day", "jet_day"},       {"Hour", "jet_hour"},
+      {"Minute", "jet_minute"}, {"Second", "jet_second"}, {"Weekday", "jet_weekday"},
+      {"DateSerial", "jet_dateserial"}, {"Format", "jet_format"}, {"First", "jet_first"}, {"Last", "jet_last"},
+      {"Count", "count"},       {"Sum", "sum"},           {"Avg", "avg"},           {"Min", "min"},
+      {"Max", "max"},
   };
   for (auto& [j, s] : map)
     if (SameName(w, j)) return s;
@@ -136,19 +144,13 @@ void Append(std::string& out, const std::string& piece, bool& noSpace) {
 std::string Render(const std::vector<Tok>& t, std::size_t from, std::size_t to, Translated* info) {
   std::string out;
   bool noSpace = false;
-  bool likeNext = false;
   int depth = 0;
   for (std::size_t i = from; i < to; ++i) {
     const Tok& k = t[i];
     switch (k.kind) {
       case Tok::Ident: Append(out, QuoteId(k.text), noSpace); break;
-      case Tok::Str: {
-        std::string v = k.text;
-        if (likeNext)
-          for (auto& c : v) c = c == '*' ? '%' : c == '?' ? '_' : c;
-        Append(out, SqlQuote(v), noSpace);
-        break;
-      }
+      case Tok::Str: Append(out, SqlQuote(k.text), noSpace); break;  // LIKE reads Jet's wildcards itself
+      case Tok::Raw: Append(out, k.text, noSpace); break;
       case Tok::Num: Append(out, k.text, noSpace); break;
       case Tok::Date: Append(out, DateLiteral(k.text), noSpace); break;
       case Tok::Param: Append(out, "?", noSpace); break;
@@ -167,10 +169,13 @@ std::string Render(const std::vector<Tok>& t, std::size_t from, std::size_t to, 
         if (!dotBefore && !callAfter && k.Is("False")) { Append(out, "0", noSpace); break; }
         if (!dotBefore && !callAfter && k.Is("Yes")) { Append(out, "-1", noSpace); break; }
         if (!dotBefore && !callAfter && k.Is("No")) { Append(out, "0", noSpace); break; }
-        if (!dotBefore && k.Is("Mod")) { Append(out, "%", noSpace); break; }
         if (!dotBefore && callAfter) {
           if (const char* f = MapFunction(k.text)) { Append(out, f, noSpace); break; }
         }
+        bool nameBeforeCall = i > from && (t[i - 1].Is("INTO") || t[i - 1].Is("FROM") || t[i - 1].Is("JOIN") ||
+                                           t[i - 1].Is("UPDATE") || t[i - 1].Is("TABLE") || t[i - 1].Is("ON"));
+        if (!dotBefore && callAfter && !nameBeforeCall && !IsKeyword(k.text))
+          throw JetError(3085, JetText(3085, k.text));
         if (k.Is("SELECT") && info && depth == 0 && info->selectListPos == 0) {
           Append(out, k.text, noSpace);
           info->selectListPos = out.size();
@@ -183,14 +188,350 @@ std::string Render(const std::vector<Tok>& t, std::size_t from, std::size_t to, 
         break;
       }
     }
-    likeNext = k.Is("LIKE");
   }
   return out;
 }
 
+
+// --- operators Jet gives another meaning than SQLite --------------------------
+
+int BinaryPrec(const Tok& k) {
+  if (k.kind == Tok::Punct) {
+    if (k.text == "^") return 10;
+    if (k.text == "*" || k.text == "/") return 8;
+    if (k.text == "\\") return 7;
+    if (k.text == "+" || k.text == "-") return 5;
+    if (k.text == "&") return 4;
+    return -1;
+  }
+  if (k.Is("Mod")) return 6;
+  return -1;
+}
+
+bool IsOperatorWord(const Tok& k) {
+  for (const char* w : {"Mod", "And", "Or", "Not", "Xor", "Eqv", "Imp", "Like", "Is", "In", "Between"})
+    if (k.Is(w)) return true;
+  return false;
+}
+
+bool IsValue(const Tok& k) {
+  switch (k.kind) {
+    case Tok::Ident: case Tok::Str: case Tok::Num: case Tok::Date: case Tok::Param: case Tok::Raw: return true;
+    case Tok::Word:
+      if (k.Is("Null") || k.Is("True") || k.Is("False") || k.Is("Yes") || k.Is("No")) return true;
+      return !IsKeyword(k.text) && !IsOperatorWord(k);
+    default: return false;
+  }
+}
+
+std::size_t MatchForward(const std::vector<Tok>& t, std::size_t open) {
+  int depth = 0;
+  for (std::size_t j = open; j < t.size(); ++j) {
+    if (t[j].P("(")) ++depth;
+    if (t[j].P(")") && --depth == 0) return j;
+  }
+  return std::string::npos;
+}
+
+std::size_t MatchBack(const std::vector<Tok>& t, std::size_t close) {
+  int depth = 0;
+  for (std::size_t j = close + 1; j-- > 0;) {
+    if (t[j].P(")")) ++depth;
+    if (t[j].P("(") && --depth == 0) return j;
+  }
+  return std::string::npos;
+}
+
+// Where the left operand of the operator at i (precedence p) starts.
+std::size_t LeftStart(const std::vector<Tok>& t, std::size_t i, int p) {
+  std::size_t j = i;
+  bool wantValue = true;
+  while (j > 0) {
+    const Tok& k = t[j - 1];
+    if (wantValue) {
+      if (k.P(")")) {
+        std::size_t m = MatchBack(t, j - 1);
+        if (m == std::string::npos) break;
+        j = m;
+        if (j > 0 && t[j - 1].kind == Tok::Word && !IsKeyword(t[j - 1].text) && !IsOperatorWord(t[j - 1])) --j;
+      } else if (IsValue(k)) {
+        --j;
+      } else {
+        break;
+      }
+      wantValue = false;
+    } else {
+      if (k.P(".")) { --j; wantValue = true; continue; }
+      int q = BinaryPrec(k);
+      if (q > p) {
+        --j;
+        wantValue = true;
+        // A sign with nothing before it binds to what follows.
+        if ((k.P("-") || k.P("+")) && (j == 0 || !(IsValue(t[j - 1]) || t[j - 1].P(")")))) wantValue = false;
+        continue;
+      }
+      break;
+    }
+  }
+  return j;
+}
+
+// Where the right operand of the operator at i (precedence p) ends.
+std::size_t RightEnd(const std::vector<Tok>& t, std::size_t i, int p) {
+  std::size_t j = i + 1;
+  bool wantValue = true;
+  while (j < t.size()) {
+    const Tok& k = t[j];
+    if (wantValue) {
+      if (k.P("-") || k.P("+")) { ++j; continue; }
+      if (k.P("(")) {
+        std::size_t m = MatchForward(t, j);
+        if (m == std::string::npos) return t.size();
+        j = m + 1;
+      } else if (IsValue(k)) {
+        if (k.kind == Tok::Word && j + 1 < t.size() && t[j + 1].P("(")) {
+          std::size_t m = MatchForward(t, j + 1);
+          if (m == std::string::npos) return t.size();
+          j = m + 1;
+        } else {
+          ++j;
+        }
+      } else {
+        break;
+      }
+      wantValue = false;
+    } else {
+      if (k.P(".")) { ++j; wantValue = true; continue; }
+      if (BinaryPrec(k) > p) { ++j; wantValue = true; continue; }
+      break;
+    }
+  }
+  return j;
+}
+
+std::string RenderExpr(std::vector<Tok> t);
+
+// Rewrites a & b, a \ b, a Mod b and a ^ b into Jet's functions, lowest
+// precedence first, each chain from the left (Jet's operators associate left).
+void RewriteOperators(std::vector<Tok>& t, std::string_view sql) {
+  struct Op { const char* text; bool word; int prec; const char* fn; };
+  static const Op ops[] = {{"&", false, 4, "jet_concat"}, {"Mod", true, 6, "jet_mod"},
+                           {"\\", false, 7, "jet_idiv"},  {"^", false, 10, "jet_pow"}};
+  for (const Op& op : ops) {
+    for (;;) {
+      std::size_t i = 0;
+      for (; i < t.size(); ++i) {
+        bool dotBefore = i > 0 && t[i - 1].P(".");
+        if (op.word ? (!dotBefore && t[i].Is(op.text)) : t[i].P(op.text)) break;
+      }
+      if (i == t.size()) break;
+      std::size_t l = LeftStart(t, i, op.prec), r = RightEnd(t, i, op.prec);
+      if (l == i || r == i + 1) SyntaxError(sql);
+      std::string left = RenderExpr(std::vector<Tok>(t.begin() + static_cast<long>(l), t.begin() + static_cast<long>(i)));
+      std::string right =
+          RenderExpr(std::vector<Tok>(t.begin() + static_cast<long>(i) + 1, t.begin() + static_cast<long>(r)));
+      Tok raw{Tok::Raw, std::string(op.fn) + "(" + left + ", " + right + ")"};
+      t.erase(t.begin() + static_cast<long>(l), t.begin() + static_cast<long>(r));
+      t.insert(t.begin() + static_cast<long>(l), raw);
+    }
+  }
+}
+
+std::string RenderExpr(std::vector<Tok> t) {
+  RewriteOperators(t, "");
+  return Render(t, 0, t.size(), nullptr);
+}
+
+// SELECT [ALL|DISTINCT|DISTINCTROW] TOP n [PERCENT]: the rows are cut with
+// LIMIT at the end of that SELECT; DISTINCTROW keeps one row per record of
+// the tables whose fields are selected.
+void RewriteSelectHeads(std::vector<Tok>& t, std::string_view sql, DbImpl* db) {
+  for (std::size_t s = 0; s < t.size(); ++s) {
+    if (!t[s].Is("SELECT")) continue;
+    // The end of this SELECT: an unmatched ")" or the statement's end.
+    std::size_t end = s + 1;
+    int depth = 0;
+    bool compound = false;
+    for (; end < t.size(); ++end) {
+      if (t[end].P("(")) ++depth;
+      if (t[end].P(")") && depth-- == 0) break;
+      if (depth == 0 && t[end].P(";")) break;
+      if (depth == 0 && (t[end].Is("UNION") || t[end].Is("INTERSECT") || t[end].Is("EXCEPT"))) compound = true;
+    }
+    std::size_t h = s + 1;
+    bool distinctRow = false;
+    if (h < t.size() && t[h].Is("DISTINCTROW")) {
+      distinctRow = true;
+      t.erase(t.begin() + static_cast<long>(h));
+      --end;
+    } else if (h < t.size() && (t[h].Is("DISTINCT") || t[h].Is("ALL"))) {
+      ++h;
+    }
+    std::string limit;
+    if (h + 1 < t.size() && t[h].Is("TOP")) {
+      if (t[h + 1].kind != Tok::Num) SyntaxError(sql);
+      std::string n = t[h + 1].text;
+      bool percent = h + 2 < t.size() && t[h + 2].Is("PERCENT");
+      std::size_t cut = percent ? 3 : 2;
+      t.erase(t.begin() + static_cast<long>(h), t.begin() + static_cast<long>(h + cut));
+      end -= cut;
+      if (compound) throw JetError(err::SyntaxErrorExpr, "TOP in a union query is not supported: '" + std::string(sql) + "'.");
+      if (percent) {
+        std::string inner = RenderExpr(std::vector<Tok>(t.begin() + static_cast<long>(s), t.begin() + static_cast<long>(end)));
+        limit = " LIMIT (SELECT CAST((COUNT(*) * " + n + " + 99.999999) / 100 AS INTEGER) FROM (" + inner + "))";
+      } else {
+        limit = " LIMIT " + n;
+      }
+    }
+    if (distinctRow) {
+      // Tables named in the select list ("t.field" or "t.*").
+      std::vector<std::string> tables;
+      bool grouped = false;
+      std::size_t from = end;
+      for (std::size_t j = s + 1, d = 0; j < end; ++j) {
+        if (t[j].P("(")) ++d;
+        if (t[j].P(")")) --d;
+        if (d == 0 && t[j].Is("FROM") && from == end) from = j;
+        if (d == 0 && t[j].Is("GROUP")) grouped = true;
+        if (from == end && j + 1 < end && t[j + 1].P(".") && (t[j].kind == Tok::Ident || t[j].kind == Tok::Word)) {
+          bool known = false;
+          for (auto& x : tables) known = known || SameName(x, t[j].text);
+          if (!known) tables.push_back(t[j].text);
+        }
+      }
+      // Only records of real tables have an identity to keep apart; a join
+      // is needed for DISTINCTROW to change anything.
+      bool joined = false;
+      for (std::size_t j = from, d = 0; j < end; ++j) {
+        if (t[j].P("(")) ++d;
+        if (t[j].P(")")) --d;
+        if (t[j].Is("JOIN") || (d == 0 && t[j].P(",") )) joined = true;
+        if (d == 0 && (t[j].Is("WHERE") || t[j].Is("ORDER") || t[j].Is("GROUP"))) break;
+      }
+      for (auto& name : tables) {
+        bool real = false;
+        for (std::size_t j = from + 1; j < end; ++j) {
+          bool isName = t[j].kind == Tok::Ident || t[j].kind == Tok::Word;
+          if (!isName) continue;
+          if (SameName(t[j].text, name) && db && db->FindTable(name)) real = true;
+          // "table AS alias"
+          if (j + 2 < end && t[j + 1].Is("AS") && SameName(t[j + 2].text, name) && db && db->FindTable(t[j].text))
+            real = true;
+        }
+        if (!real) joined = false;
+      }
+      if (!grouped && !tables.empty() && joined) {
+        std::string by = " GROUP BY ";
+        for (std::size_t k = 0; k < tables.size(); ++k) by += (k ? ", " : "") + QuoteId(tables[k]) + ".rowid";
+        // Before ORDER BY at this level, else at the end.
+        std::size_t at = end;
+        for (std::size_t j = from, d = 0; j < end; ++j) {
+          if (t[j].P("(")) ++d;
+          if (t[j].P(")")) --d;
+          if (d == 0 && (t[j].Is("ORDER") || t[j].Is("HAVING"))) { at = j; break; }
+        }
+        t.insert(t.begin() + static_cast<long>(at), Tok{Tok::Raw, by});
+        ++end;
+      }
+    }
+    if (!limit.empty()) {
+      std::size_t at = end;
+      t.insert(t.begin() + static_cast<long>(at), Tok{Tok::Raw, limit});
+    }
+  }
+}
+
+// UPDATE a INNER JOIN b ON cond SET a.f = ... [WHERE w]
+//   -> UPDATE a SET f = ... FROM b WHERE (cond) AND (w)
+void RewriteUpdateJoin(std::vector<Tok>& t, std::string_view sql) {
+  if (t.size() < 4 || !t[0].Is("UPDATE")) return;
+  std::size_t set = 0;
+  for (std::size_t j = 1; j < t.size(); ++j)
+    if (t[j].Is("SET")) { set = j; break; }
+  bool join = false;
+  for (std::size_t j = 1; j < set; ++j) join = join || t[j].Is("JOIN");
+  if (!join) return;
+  std::vector<Tok> head(t.begin() + 1, t.begin() + static_cast<long>(set));
+  // Jet nests joins in parentheses; they do not change an inner join.
+  std::vector<Tok> flat;
+  for (auto& k : head) flat.push_back(k);
+  std::string target = flat.empty() ? "" : flat[0].text;
+  std::size_t first = 0;
+  while (first < flat.size() && flat[first].P("(")) ++first;
+  if (first >= flat.size()) SyntaxError(sql);
+  target = flat[first].text;
+  std::vector<Tok> fromList, conds;
+  std::vector<Tok>* into = &fromList;
+  int depth = 0;
+  std::size_t j = first + 1;
+  if (j < flat.size() && (flat[j].kind == Tok::Ident || flat[j].kind == Tok::Word) && !IsKeyword(flat[j].text))
+    ++j;  // an alias is not supported on the target; SQLite rejects it below
+  for (; j < flat.size(); ++j) {
+    const Tok& k = flat[j];
+    if (k.P("(")) ++depth;
+    if (k.P(")")) {
+      if (depth == 0) continue;  // closing a nested join
+      --depth;
+    }
+    if (depth == 0 && (k.Is("INNER") || k.Is("LEFT") || k.Is("RIGHT") || k.Is("OUTER"))) {
+      if (k.Is("LEFT") || k.Is("RIGHT"))
+        throw JetError(err::SyntaxErrorExpr, "Outer joins in an update are not supported: '" + std::string(sql) + "'.");
+      continue;
+    }
+    if (depth == 0 && k.Is("JOIN")) {
+      if (!fromList.empty()) fromList.push_back({Tok::Punct, ","});
+      into = &fromList;
+      continue;
+    }
+    if (depth == 0 && k.Is("ON")) {
+      if (!conds.empty()) conds.push_back({Tok::Word, "AND"});
+      into = &conds;
+      continue;
+    }
+    into->push_back(k);
+  }
+  // Strip leftover "(" at the start of the joined list.
+  while (!fromList.empty() && fromList.front().P("(")) fromList.erase(fromList.begin());
+  // Assignments: "target.field =" loses the qualifier SQLite refuses.
+  std::size_t where = t.size();
+  for (std::size_t k = set + 1, d = 0; k < t.size(); ++k) {
+    if (t[k].P("(")) ++d;
+    if (t[k].P(")")) --d;
+    if (d == 0 && t[k].Is("WHERE")) { where = k; break; }
+  }
+  std::vector<Tok> sets;
+  for (std::size_t k = set + 1; k < where; ++k) {
+    bool atStart = k == set + 1 || t[k - 1].P(",");
+    if (atStart && k + 2 < where && t[k + 1].P(".") && SameName(t[k].text, target)) {
+      ++k;
+      continue;  // the "." goes next round
+    }
+    if (t[k].P(".") && k > set + 1 && (k == set + 2 || t[k - 2].P(",")) && SameName(t[k - 1].text, target)) continue;
+    sets.push_back(t[k]);
+  }
+  std::vector<Tok> out;
+  out.push_back(t[0]);
+  out.push_back(flat[first]);
+  out.push_back({Tok::Word, "SET"});
+  out.insert(out.end(), sets.begin(), sets.end());
+  out.push_back({Tok::Word, "FROM"});
+  out.insert(out.end(), fromList.begin(), fromList.end());
+  out.push_back({Tok::Word, "WHERE"});
+  out.push_back({Tok::Punct, "("});
+  out.insert(out.end(), conds.begin(), conds.end());
+  out.push_back({Tok::Punct, ")"});
+  if (where < t.size()) {
+    out.push_back({Tok::Word, "AND"});
+    out.push_back({Tok::Punct, "("});
+    for (std::size_t k = where + 1; k < t.size(); ++k)
+      if (!t[k].P(";")) out.push_back(t[k]);
+    out.push_back({Tok::Punct, ")"});
+  }
+  t.swap(out);
+}
 }  // namespace
 
-static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
+static void AddCounter(std::vector<Tok>& t, DbImpl& d, Translated& r) {
   // INSERT INTO name ( cols ) VALUES ( values )
   if (t.size() < 8 || !t[1].Is("INTO") || !t[3].P("(")) return;
   auto info = d.FindTable(t[2].text);
@@ -199,6 +540,19 @@ static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
   std::size_t i = 4;
   for (; i < t.size() && !t[i].P(")"); ++i)
     if ((t[i].kind == Tok::Ident || t[i].kind == Tok::Word) && SameName(t[i].text, counter)) return;
+  if (i + 1 < t.size() && t[i + 1].Is("SELECT")) {
+    // Each selected row takes the next number, in the order they come.
+    std::int64_t start = d.NextAuto(*info);
+    r.counterTable = info;
+    r.counterStart = start;
+    std::size_t end = t.size();
+    while (end > i + 1 && t[end - 1].P(";")) --end;
+    t.insert(t.begin() + static_cast<long>(end), {Tok::Punct, ")"});
+    t.insert(t.begin() + static_cast<long>(i) + 1,
+             {Tok::Raw, "SELECT *, " + std::to_string(start - 1) + " + row_number() OVER () FROM ("});
+    t.insert(t.begin() + static_cast<long>(i), {{Tok::Punct, ","}, {Tok::Ident, counter}});
+    return;
+  }
   if (i + 2 >= t.size() || !t[i + 1].Is("VALUES") || !t[i + 2].P("(")) return;
   std::size_t close = i;
   int depth = 0;
@@ -215,8 +569,8 @@ static void AddCounter(std::vector<Tok>& t, DbImpl& d) {
 
 Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   auto t = Tokenize(jet);
-  if (d && !t.empty() && t[0].Is("INSERT")) AddCounter(t, *d);
   Translated r;
+  if (d && !t.empty() && t[0].Is("INSERT")) AddCounter(t, *d, r);
   if (t.empty()) Throw(err::InvalidSql);
   std::size_t first = 0;
   while (first < t.size() && t[first].P("(")) ++first;
@@ -230,7 +584,13 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
   } else if (!r.isSelect && !t[0].Is("INSERT") && !t[0].Is("UPDATE") && !t[0].Is("WITH")) {
     Throw(err::InvalidSql);
   }
-  r.sql = Render(t, 0, t.size(), r.isSelect ? &r : nullptr);
+  for (std::size_t i = 0; i + 2 < t.size(); ++i)
+    if (t[i].Is("IN") && t[i + 1].P("(") && t[i + 2].P(")")) SyntaxError(jet);  // Jet refuses an empty list
+  std::vector<Tok> work = t;
+  RewriteUpdateJoin(work, jet);
+  RewriteSelectHeads(work, jet, d);
+  RewriteOperators(work, jet);
+  r.sql = Render(work, 0, work.size(), r.isSelect ? &r : nullptr);
   if (r.isSelect && first == 0) {
     // One table, no join, grouping, distinct or union: a dynaset can be updated.
     int depth = 0;
@@ -265,6 +625,7 @@ Translated TranslateJetSql(std::string_view jet, DbImpl* d) {
 
 std::string TranslateExpression(std::string_view jet) {
   auto t = Tokenize(jet);
+  RewriteOperators(t, jet);
   return Render(t, 0, t.size(), nullptr);
 }
 
@@ -616,6 +977,149 @@ static long RunDdl(Database& db, DbImpl& d, DdlOp& op) {
   return 0;
 }
 
+
+// SELECT ... INTO name FROM ...: finds "INTO name" at the top level of a
+// SELECT and gives the statement without it.
+static bool SplitSelectInto(std::string_view jet, std::string& table, std::string& select) {
+  auto t = Tokenize(jet);
+  if (t.empty() || !t[0].Is("SELECT")) return false;
+  // Positions in the text: scan again, keeping quotes, brackets and depth.
+  std::size_t i = 0, n = jet.size();
+  int depth = 0;
+  auto word = [&](std::size_t at, const char* w) {
+    std::size_t len = std::strlen(w);
+    if (at + len > n) return false;
+    for (std::size_t k = 0; k < len; ++k)
+      if (std::toupper(static_cast<unsigned char>(jet[at + k])) != w[k]) return false;
+    bool before = at == 0 || !(std::isalnum(static_cast<unsigned char>(jet[at - 1])) || jet[at - 1] == '_');
+    bool after = at + len == n || !(std::isalnum(static_cast<unsigned char>(jet[at + len])) || jet[at + len] == '_');
+    return before && after;
+  };
+  while (i < n) {
+    char c = jet[i];
+    if (c == '\'' || c == '"' || c == '#') {
+      auto e = jet.find(c, i + 1);
+      while (e != std::string_view::npos && c != '#' && e + 1 < n && jet[e + 1] == c) e = jet.find(c, e + 2);
+      if (e == std::string_view::npos) return false;
+      i = e + 1;
+      continue;
+    }
+    if (c == '[') {
+      auto e = jet.find(']', i + 1);
+      if (e == std::string_view::npos) return false;
+      i = e + 1;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth == 0 && word(i, "FROM")) return false;
+    if (depth == 0 && word(i, "INTO")) {
+      std::size_t j = i + 4;
+      while (j < n && std::isspace(static_cast<unsigned char>(jet[j]))) ++j;
+      std::size_t nameStart = j;
+      if (j < n && jet[j] == '[') {
+        auto e = jet.find(']', j + 1);
+        if (e == std::string_view::npos) return false;
+        table = std::string(jet.substr(j + 1, e - j - 1));
+        j = e + 1;
+      } else {
+        while (j < n && (std::isalnum(static_cast<unsigned char>(jet[j])) || jet[j] == '_' ||
+                         static_cast<unsigned char>(jet[j]) >= 0x80))
+          ++j;
+        table = std::string(jet.substr(nameStart, j - nameStart));
+      }
+      if (table.empty()) SyntaxError(jet);
+      select = std::string(jet.substr(0, i)) + " " + std::string(jet.substr(j));
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+// Runs a make-table statement: the new table's fields copy the fields the
+// columns come from (counters become Long), computed columns take the type
+// of their first value.
+static long RunSelectInto(Database& db, DbImpl& d, const std::string& table, const std::string& select,
+                          const std::vector<Value>& params) {
+  if (d.FindTable(table)) Throw(err::TableExists, table);
+  Translated tr = TranslateJetSql(select, &d);
+  sqlite3_stmt* s = nullptr;
+  int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), -1, &s, nullptr);
+  if (prc != SQLITE_OK) {
+    sqlite3_finalize(s);
+    d.Fail(prc, select);
+  }
+  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+  int np = sqlite3_bind_parameter_count(s);
+  if (np > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(np - params.size()));
+  for (int i = 0; i < np; ++i) BindValue(s, i + 1, params[i]);
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) d.Fail(rc, select);
+  TableDef def;
+  def.name = table;
+  int nc = sqlite3_column_count(s);
+  for (int c = 0; c < nc; ++c) {
+    std::string name = sqlite3_column_name(s, c);
+    const char* tn = sqlite3_column_table_name(s, c);
+    const char* on = sqlite3_column_origin_name(s, c);
+    FieldDef f(name, FieldType::Text, 255);
+    bool known = false;
+    if (tn && on)
+      if (auto src = d.FindTable(tn)) {
+        if (const FieldDef* sf = src->def.FindField(on)) {
+          f = *sf;
+          f.name = name;
+          f.attributes &= ~dbAutoIncrField;
+          f.required = false;
+          f.defaultValue.clear();
+          known = true;
+        }
+      }
+    if (!known && rc == SQLITE_ROW) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: {
+          auto v = sqlite3_column_int64(s, c);
+          f = FieldDef(name, v >= INT32_MIN && v <= INT32_MAX ? FieldType::Long : FieldType::Double,
+                       v >= INT32_MIN && v <= INT32_MAX ? 4 : 8);
+          break;
+        }
+        case SQLITE_FLOAT: f = FieldDef(name, FieldType::Double, 8); break;
+        case SQLITE_BLOB: f = FieldDef(name, FieldType::LongBinary, 0); break;
+        default: f = FieldDef(name, FieldType::Text, 255); break;
+      }
+    }
+    f.allowZeroLength = true;
+    for (auto& other : def.fields)
+      if (SameName(other.name, f.name)) Throw(err::FieldDefinedTwice);
+    def.fields.push_back(f);
+  }
+  sqlite3_reset(s);
+  d.Exec("SAVEPOINT jet_into");
+  try {
+    db.CreateTable(def);
+    std::string cols;
+    for (auto& f : def.fields) cols += (cols.empty() ? "" : ",") + QuoteId(f.name);
+    std::string ins = "INSERT INTO " + QuoteId(table) + "(" + cols + ") " + tr.sql;
+    sqlite3_stmt* is = nullptr;
+    if ((prc = sqlite3_prepare_v2(d.db, ins.c_str(), -1, &is, nullptr)) != SQLITE_OK) {
+      sqlite3_finalize(is);
+      d.Fail(prc, select);
+    }
+    Fin fin2{is};
+    for (int i = 0; i < np; ++i) BindValue(is, i + 1, params[i]);
+    rc = sqlite3_step(is);
+    if (rc != SQLITE_DONE) d.Fail(rc, select);
+    long changed = sqlite3_changes(d.db);
+    d.Exec("RELEASE jet_into");
+    return changed;
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK TO jet_into; RELEASE jet_into", nullptr, nullptr, nullptr);
+    d.InvalidateSchema();
+    throw;
+  }
+}
+
 long Database::Execute(std::string_view jetSql, int options, const std::vector<Value>& params) {
   (void)options;  // statements are always all-or-nothing (dbFailOnError)
   if (!m) Throw(err::ObjectClosed);
@@ -627,23 +1131,69 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
     return RunDdl(*this, d, op);
   }
   d.CheckWritable();
-  Translated tr = TranslateJetSql(jetSql, &d);
-  if (tr.isSelect) Throw(err::CannotExecuteSelect);
-  sqlite3_stmt* s = nullptr;
-  int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), static_cast<int>(tr.sql.size()), &s, nullptr);
-  if (prc != SQLITE_OK) {
-    sqlite3_finalize(s);
-    d.Fail(prc, jetSql);
+  {
+    std::string into, select;
+    if (SplitSelectInto(jetSql, into, select)) return RunSelectInto(*this, d, into, select, params);
   }
-  struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
-  int n = sqlite3_bind_parameter_count(s);
-  if (n > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(n - params.size()));
-  for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
-  int rc = sqlite3_step(s);
-  ++d.changes;
-  for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW) d.Fail(rc, jetSql);
-  return sqlite3_changes(d.db);
+  // An insert outside a transaction takes its counter numbers and writes its
+  // rows in one transaction: one commit, and numbers no other program takes.
+  std::size_t first = jetSql.find_first_not_of(" \t\r\n(");
+  bool insert = first != std::string_view::npos && jetSql.size() - first >= 6 &&
+                SameName(std::string(jetSql.substr(first, 6)), "INSERT");
+  bool implicit = insert && d.transLevel == 0;
+  if (implicit) {
+    d.Exec("BEGIN IMMEDIATE");
+    ++d.transLevel;
+  }
+  try {
+    Translated tr = TranslateJetSql(jetSql, &d);
+    if (tr.isSelect) Throw(err::CannotExecuteSelect);
+    sqlite3_stmt* s = nullptr;
+    int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), static_cast<int>(tr.sql.size()), &s, nullptr);
+    struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
+    if (prc != SQLITE_OK) d.Fail(prc, jetSql);
+    int n = sqlite3_bind_parameter_count(s);
+    if (n > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(n - params.size()));
+    for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
+    int rc = sqlite3_step(s);
+    ++d.changes;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
+      d.Fail(rc, jetSql);
+    }
+    long changed = sqlite3_changes(d.db);
+    if (tr.counterTable && changed > 0) d.NoteAuto(*tr.counterTable, tr.counterStart + changed - 1);
+    for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
+    if (implicit) {
+      d.SaveAutos();
+      --d.transLevel;
+      d.Exec("COMMIT");
+    }
+    return changed;
+  } catch (...) {
+    if (implicit) {
+      d.transLevel = 0;
+      if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+}
+
+}  // namespace platform::jet
+
+namespace platform::jet {
+
+Recordset Database::ExecuteConnection(std::string_view sql, long* affected, const std::vector<Value>& params) {
+  if (affected) *affected = 0;
+  auto t = Tokenize(sql);
+  std::size_t first = 0;
+  while (first < t.size() && t[first].P("(")) ++first;
+  std::string into, select;
+  bool rows = first < t.size() && (t[first].Is("SELECT") || t[first].Is("TRANSFORM")) && !SplitSelectInto(sql, into, select);
+  if (rows) return OpenRecordset(sql, dbOpenForwardOnly, params);
+  long n = Execute(sql, dbFailOnError, params);
+  if (affected) *affected = n;
+  return Recordset();
 }
 
 }  // namespace platform::jet

@@ -1,6 +1,9 @@
 // Outside Jet files (Jet 3, Jet 4, ACE) read through mdbtools: the tables,
 // fields, indexes and rows are copied into the in-memory database behind a
 // read-only Database, so the same recordsets and SQL serve them.
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 #include "platform/jet/Internal.h"
 
 #include <mdbtools.h>
@@ -50,6 +53,14 @@ struct TableCloser {
 };
 }  // namespace
 
+// libmdb prints numbers with printf, so in the locale's decimal point.
+static double CNumber(std::string text) {
+  for (auto& c : text)
+    if (c == ',') c = '.';
+  double d = 0;
+  return ParseNumberText(text, d) ? d : 0;
+}
+
 static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char* buf, int len) {
   if (len <= 0 && type != FieldType::Boolean && type != FieldType::LongBinary) return Value();
   std::string text(buf, static_cast<std::size_t>(len > 0 ? len : 0));
@@ -58,10 +69,10 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
     case FieldType::Byte: return Value::Byte(static_cast<std::uint8_t>(std::atoi(text.c_str())));
     case FieldType::Integer: return Value::Int16(static_cast<std::int16_t>(std::atoi(text.c_str())));
     case FieldType::Long: return Value::Long(static_cast<std::int32_t>(std::strtol(text.c_str(), nullptr, 10)));
-    case FieldType::Currency: return Value::Money(Currency::FromDouble(std::strtod(text.c_str(), nullptr)));
-    case FieldType::Single: return Value::Single(std::strtof(text.c_str(), nullptr));
-    case FieldType::Double: return Value::Double(std::strtod(text.c_str(), nullptr));
-    case FieldType::Decimal: return Value::Decimal(std::strtod(text.c_str(), nullptr));
+    case FieldType::Currency: return Value::Money(Currency::FromDouble(CNumber(text)));
+    case FieldType::Single: return Value::Single(static_cast<float>(CNumber(text)));
+    case FieldType::Double: return Value::Double(CNumber(text));
+    case FieldType::Decimal: return Value::Decimal(CNumber(text));
     case FieldType::Date: {
       OleDate d;
       if (ParseDate(text, d)) return Value::Date(d);
@@ -82,9 +93,16 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
   }
 }
 
+// A table that cannot be read whole fails the open: a part of it would pass
+// for all of it.
+[[noreturn]] static void Damaged(const std::string& path, const std::string& table, const char* what) {
+  throw JetError(err::CannotOpenDatabase, "Cannot open database '" + path + "': table '" + table + "' " + what +
+                                              ". The file is damaged or incomplete.");
+}
+
 static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool system) {
   MdbTableDef* t = mdb_read_table(entry);
-  if (!t) return;
+  if (!t) Damaged(d.path, entry->object_name, "cannot be read");
   TableCloser closer{t};
   mdb_read_columns(t);
   mdb_read_indices(t);
@@ -128,7 +146,7 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
     }
     if (ok && !def.FindIndex(x.name)) def.indexes.push_back(x);
   }
-  if (def.fields.empty()) return;
+  if (def.fields.empty()) Damaged(d.path, def.name, "has no readable fields");
   // Outside data is taken as it is: constraints serve our own writes.
   for (auto& f : def.fields) {
     f.allowZeroLength = true;
@@ -141,8 +159,8 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
     def.indexes.clear();
     try {
       CreateTableImpl(d, def, false);
-    } catch (const JetError&) {
-      return;
+    } catch (const JetError& e) {
+      Damaged(d.path, def.name, ("cannot be mirrored (" + e.Description() + ")").c_str());
     }
   }
   auto info = d.Table(def.name);
@@ -150,10 +168,9 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
   std::vector<int> lens(cols.size(), 0);
   for (std::size_t i = 0; i < cols.size(); ++i) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
   mdb_rewind_table(t);
-  std::string sql = info->insertSql;
-  sql.replace(0, 6, "INSERT OR IGNORE");
-  sqlite3_stmt* s = d.Prepare(sql);
+  sqlite3_stmt* s = d.Prepare(info->insertSql);
   std::vector<Value> vals(cols.size());
+  unsigned long fetched = 0;
   while (mdb_fetch_row(t)) {
     StmtGuard g{s};
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -161,12 +178,25 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
       BindValue(s, static_cast<int>(i) + 1, vals[i]);
     }
     int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && !system) d.Fail(rc);
+    if (rc != SQLITE_DONE && !system) {
+      try {
+        d.Fail(rc);
+      } catch (const JetError& e) {
+        Damaged(d.path, def.name, ("holds a row that cannot be kept (" + e.Description() + ")").c_str());
+      }
+    }
+    if (++fetched > t->num_rows) break;
   }
+  // libmdb stops quietly at a page it cannot read: the table's own count
+  // tells whether every row came.
+  if (fetched != t->num_rows)
+    Damaged(d.path, def.name,
+            ("gave " + std::to_string(fetched) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
 }
 
 // Reads a small system table as text rows (column name -> text, "" for Null).
-static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name) {
+static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* mdb, const char* name,
+                                                                   const std::string& path) {
   std::vector<std::map<std::string, std::string>> out;
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
   if (!t) return out;
@@ -186,26 +216,31 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
     for (unsigned i = 0; i < t->num_cols; ++i)
       row[names[i]] = lens[i] > 0 ? std::string(bufs[i].data(), static_cast<std::size_t>(lens[i])) : std::string();
     out.push_back(std::move(row));
+    if (out.size() > t->num_rows) break;
   }
+  if (out.size() != t->num_rows)
+    Damaged(path, name,
+            ("gave " + std::to_string(out.size()) + " of its " + std::to_string(t->num_rows) + " rows").c_str());
   return out;
 }
 
 // Rebuilds the Jet SQL of the saved select queries from MSysQueries (the
 // rows Access stores per query: 5 tables, 6 columns, 7 joins, 8 where,
 // 9 group by, 10 having, 11 order by; 3 holds DISTINCT).
-static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
+static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb, const std::string& path) {
   std::map<std::string, std::string> names;  // object id -> name
-  for (auto& o : ReadTextRows(mdb, "MSysObjects"))
+  for (auto& o : ReadTextRows(mdb, "MSysObjects", path))
     if (o["Type"] == "5" && !o["Name"].empty() && o["Name"][0] != '~') names[o["Id"]] = o["Name"];
   struct Parts {
-    int type = 0, flags = 0;
+    int type = 0, flags = 0, params = 0;
+    std::string top;
     std::vector<std::pair<std::string, std::string>> tables;  // name, alias
     std::vector<std::string> columns, where, group, having, order;
     struct Join { std::string left, right, on; int kind; };
     std::vector<Join> joins;
   };
   std::map<std::string, Parts> parts;
-  for (auto& r : ReadTextRows(mdb, "MSysQueries")) {
+  for (auto& r : ReadTextRows(mdb, "MSysQueries", path)) {
     auto it = names.find(r["ObjectId"]);
     if (it == names.end()) continue;
     Parts& p = parts[it->second];
@@ -214,7 +249,8 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
     int flag = std::atoi(r["Flag"].c_str());
     switch (attr) {
       case 1: p.type = flag; break;
-      case 3: p.flags = flag; break;
+      case 2: ++p.params; break;
+      case 3: p.flags = flag; p.top = n1; break;
       case 5: p.tables.emplace_back(n1, n2); break;
       case 6: p.columns.push_back(n1.empty() ? e : e + " AS [" + n1 + "]"); break;
       case 7: p.joins.push_back({n1, n2, e, flag}); break;
@@ -227,7 +263,18 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
   }
   std::map<std::string, std::string> out;
   for (auto& [name, p] : parts) {
-    if (p.type != 1 || p.tables.empty()) continue;  // select queries only
+    static const char* const kinds[] = {"", "select", "make-table", "append", "update", "delete",
+                                        "crosstab", "data-definition", "pass-through", "union"};
+    if (p.type != 1 || p.tables.empty() || p.params > 0) {
+      // Kept as the error Jet's engine would give here.
+      if (p.params > 0)
+        out[name] = "!3061:" + JetText(3061, std::to_string(p.params));
+      else
+        out[name] = "!3251:Query '" + name + "' is a " +
+                    (p.type >= 1 && p.type <= 9 ? std::string(kinds[p.type]) : "query of kind " + std::to_string(p.type)) +
+                    " query; only select queries can be read from an outside file.";
+      continue;
+    }
     auto source = [&](const std::string& n) {
       for (auto& [t, a] : p.tables)
         if (a == n || (a.empty() && t == n)) return "[" + t + "]" + (a.empty() ? "" : " AS [" + a + "]");
@@ -265,7 +312,9 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
       return s;
     };
     std::string sql = "SELECT ";
-    if (p.flags & 2) sql += "DISTINCT ";
+    if (p.flags & 8) sql += "DISTINCTROW ";
+    else if (p.flags & 2) sql += "DISTINCT ";
+    if ((p.flags & 16) && !p.top.empty()) sql += "TOP " + p.top + ((p.flags & 32) ? " PERCENT " : " ");
     std::string cols = join(p.columns, ", ");
     sql += (p.flags & 1) ? (cols.empty() ? "*" : "*, " + cols) : cols;
     sql += " FROM " + from;
@@ -281,14 +330,16 @@ static std::map<std::string, std::string> SavedQueries(MdbHandle* mdb) {
 // Saved select queries become views, so "SELECT ... FROM [query]" and
 // recordsets on a query name read their rows. Queries using what SQLite
 // lacks (Format, DatePart, parameters ...) stay listed without rows.
-static void CreateQueryViews(DbImpl& d, const std::map<std::string, std::string>& queries) {
-  std::map<std::string, std::string> pending = queries;
+static void CreateQueryViews(DbImpl& d, std::map<std::string, std::string>& queries) {
+  std::map<std::string, std::string> pending;
+  std::map<std::string, std::string> failing;  // name -> "!number:text"
+  for (auto& [name, sql] : queries) (sql.rfind("!", 0) == 0 ? failing : pending)[name] = sql;
   for (bool progress = true; progress && !pending.empty();) {
     progress = false;
     for (auto it = pending.begin(); it != pending.end();) {
       bool ok = false;
       try {
-        Translated tr = TranslateJetSql(it->second);
+        Translated tr = TranslateJetSql(it->second, &d);
         ok = sqlite3_exec(d.db, ("CREATE VIEW " + QuoteId(it->first) + " AS " + tr.sql).c_str(), nullptr, nullptr,
                           nullptr) == SQLITE_OK;
       } catch (const JetError&) {
@@ -301,9 +352,53 @@ static void CreateQueryViews(DbImpl& d, const std::map<std::string, std::string>
       }
     }
   }
+  // What is left names things that are neither fields nor queries: Jet
+  // reads those as parameters.
+  for (auto& [name, sql] : pending) failing[name] = "!3061:" + JetText(3061, "1");
+  for (auto& [name, why] : failing) {
+    auto colon = why.find(':');
+    std::string number = why.substr(1, colon - 1), text = why.substr(colon + 1);
+    sqlite3_exec(d.db, ("CREATE VIEW " + QuoteId(name) + " AS SELECT jet_raise(" + number + ", " + SqlQuote(text) + ")").c_str(),
+                 nullptr, nullptr, nullptr);
+    queries[name].clear();  // no Jet SQL to show for it
+  }
 }
 
+// libmdb prints hex dumps and warnings of damaged pages on the standard
+// streams; they are errors of ours to report, not text for the user.
+namespace {
+std::mutex g_quietMutex;
+struct Quiet {
+  int out = -1, err = -1;
+  std::lock_guard<std::mutex> lock{g_quietMutex};
+  Quiet() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    out = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    err = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::close(null);
+  }
+  ~Quiet() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (out >= 0) { ::dup2(out, 1); ::close(out); }
+    if (err >= 0) { ::dup2(err, 2); ::close(err); }
+  }
+};
+}  // namespace
+
+static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path);
+
 void LoadOutsideJet(DbImpl& d, const std::string& path) {
+  Quiet quiet;
+  LoadOutsideJetQuiet(d, path);
+}
+
+static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) Throw(err::UnrecognizedFormat, path);
   MdbCloser closer{mdb};
@@ -332,7 +427,8 @@ void LoadOutsideJet(DbImpl& d, const std::string& path) {
       }
       LoadTable(d, mdb, entry, system);
     }
-    d.querySql = SavedQueries(mdb);
+    // The catalogue itself must be whole (SavedQueries reads it too).
+    d.querySql = SavedQueries(mdb, path);
     CreateQueryViews(d, d.querySql);
     d.Exec("COMMIT; PRAGMA ignore_check_constraints=0");
   } catch (...) {

@@ -10,9 +10,27 @@ namespace {
 struct Row {
   std::int64_t rowid = 0;
   std::vector<Value> vals;
+  std::vector<Value> keys;  // the index columns as stored, for going on from them
   bool deleted = false;
 };
 enum class State { Bof, Eof, Row, NoCurrent };
+
+// The rows read ahead of a table-type cursor; slots are reused, so a walk
+// does not allocate a row at each step.
+struct RowQueue {
+  std::vector<Row> slots;
+  std::size_t head = 0, count = 0;
+  void clear() { head = count = 0; }
+  bool empty() const { return head == count; }
+  Row& push() {
+    if (count == slots.size()) slots.emplace_back();
+    return slots[count++];
+  }
+  Row& front() { return slots[head]; }
+  void pop_front() {
+    if (++head == count) clear();
+  }
+};
 enum Rel { Eq, Gt, Ge, Lt, Le };
 }  // namespace
 
@@ -34,6 +52,7 @@ struct RsImpl {
   bool noMatch = false;
   std::vector<Value> cur;
   std::int64_t curRowid = 0;
+  std::vector<Value> curKeys;  // the current row's index columns as stored
   EditMode mode = EditMode::None;
   std::vector<Value> buf;
   std::vector<bool> dirty;
@@ -45,7 +64,7 @@ struct RsImpl {
   std::vector<int> keyCols;
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
-  std::deque<Row> ahead;
+  RowQueue ahead;
   int aheadDir = 0;
   std::uint64_t aheadStamp = 0;
   int batch = 8;
@@ -155,10 +174,24 @@ struct RsImpl {
     return s;
   }
 
-  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid) {
+  void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
     rowid = sqlite3_column_int64(s, 0);
     vals.resize(types.size());
-    for (std::size_t i = 0; i < types.size(); ++i) vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      try {
+        vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+      } catch (const JetError& e) {
+        if (e.Number() != err::NumericOverflow || !table) throw;
+        throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
+                                                 names[i] + "' holds a value outside its type's range.");
+      }
+    }
+    // The walk goes on from the key as stored (Text reads it as SQLite keeps
+    // it), never from a converted copy that could sort elsewhere.
+    if (!keys) keys = &curKeys;
+    keys->resize(keyCols.size());
+    for (std::size_t k = 0; k < keyCols.size(); ++k)
+      (*keys)[k] = ColumnValue(s, keyCols[k] + 1, FieldType::Text);
   }
 
   void SetRow() {
@@ -192,7 +225,7 @@ struct RsImpl {
   }
 
   void BindKeys(sqlite3_stmt* s, int p0) {
-    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), cur[keyCols[i]]);
+    for (std::size_t i = 0; i < keyCols.size(); ++i) BindValue(s, p0 + static_cast<int>(i), curKeys[i]);
     sqlite3_bind_int64(s, p0 + static_cast<int>(keyCols.size()), curRowid);
   }
 
@@ -203,7 +236,7 @@ struct RsImpl {
       std::vector<bool> isNull;
       std::uint32_t key = forward ? 0x100000u : 0x200000u;
       for (std::size_t k = 0; k < keyCols.size(); ++k) {
-        isNull.push_back(cur[keyCols[k]].IsNull());
+        isNull.push_back(curKeys[k].IsNull());
         if (isNull.back()) key |= 1u << k;
       }
       isNull.push_back(false);
@@ -222,8 +255,8 @@ struct RsImpl {
       batch = std::min(batch * 4, 512);
       int rc;
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        ahead.emplace_back();
-        Load(s, ahead.back().vals, ahead.back().rowid);
+        Row& row = ahead.push();
+        Load(s, row.vals, row.rowid, &row.keys);
       }
       if (rc != SQLITE_DONE) db->Fail(rc);
       aheadDir = dir;
@@ -234,6 +267,7 @@ struct RsImpl {
       return;
     }
     cur.swap(ahead.front().vals);
+    curKeys.swap(ahead.front().keys);
     curRowid = ahead.front().rowid;
     ahead.pop_front();
     SetRow();
@@ -307,7 +341,7 @@ struct RsImpl {
   // --- SQL recordsets ---------------------------------------------------------
 
   void RunSql() {
-    Translated tr = TranslateJetSql(jetSql);
+    Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
     hasRowid = false;
@@ -330,6 +364,7 @@ struct RsImpl {
       sqlite3_finalize(s);
       db->Fail(rc, jetSql);
     }
+    if (live) { sqlite3_finalize(live); live = nullptr; }
     struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
     int np = sqlite3_bind_parameter_count(s);
     if (np > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(np - params.size()));
@@ -362,18 +397,23 @@ struct RsImpl {
       typed[i] = fd != nullptr;
     }
     rows.clear();
+    firstCol = first;
+    typedCols = typed;
+    streamed = 0;
+    // Forward-only: the rows are read as the caller moves, one at a time.
+    streaming = type == dbOpenForwardOnly;
+    if (streaming) {
+      live = s;
+      fin.s = nullptr;
+      updatable = false;
+      cur.assign(nc, Value());
+      pos = 0;
+      StepLive();
+      return;
+    }
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      Row r;
-      r.rowid = hasRowid ? sqlite3_column_int64(s, 0) : static_cast<std::int64_t>(rows.size());
-      r.vals.resize(nc);
-      for (int i = 0; i < nc; ++i) {
-        if (!typed[i] && sqlite3_column_type(s, i + first) != SQLITE_NULL) {
-          types[i] = TypeOfColumn(s, i + first);
-          typed[i] = true;
-        }
-        r.vals[i] = ColumnValue(s, i + first, types[i]);
-      }
-      rows.push_back(std::move(r));
+      rows.emplace_back();
+      ReadRow(s, rows.back());
     }
     if (rc != SQLITE_DONE) db->Fail(rc, jetSql);
     updatable = hasRowid;
@@ -387,6 +427,48 @@ struct RsImpl {
     MoveSql(0, true);
   }
   std::vector<std::shared_ptr<TableInfo>> tablesKept;
+  // Forward-only recordsets over SQL: the statement steps as the caller moves.
+  sqlite3_stmt* live = nullptr;
+  bool streaming = false;
+  long streamed = 0;
+  int firstCol = 0;
+  std::vector<bool> typedCols;
+  ~RsImpl() { if (live) sqlite3_finalize(live); }
+
+  void ReadRow(sqlite3_stmt* s, Row& r) {
+    int nc = static_cast<int>(names.size());
+    r.rowid = hasRowid ? sqlite3_column_int64(s, 0) : static_cast<std::int64_t>(rows.size()) - 1;
+    r.vals.resize(nc);
+    for (int i = 0; i < nc; ++i) {
+      if (!typedCols[i] && sqlite3_column_type(s, i + firstCol) != SQLITE_NULL) {
+        types[i] = TypeOfColumn(s, i + firstCol);
+        typedCols[i] = true;
+      }
+      // A computed column is as wide as its values; a table field keeps its
+      // type and its range check.
+      r.vals[i] = defs[i] ? ColumnValue(s, i + firstCol, types[i]) : ColumnValue(s, i + firstCol, FieldType::Text);
+      if (!defs[i] && types[i] == FieldType::Long && r.vals[i].Type() == VarType::R8) types[i] = FieldType::Double;
+    }
+  }
+
+  void StepLive() {
+    mode = EditMode::None;
+    int rc = sqlite3_step(live);
+    if (rc == SQLITE_ROW) {
+      if (rows.empty()) rows.emplace_back();
+      ReadRow(live, rows[0]);
+      rows[0].rowid = streamed++;
+      pos = 0;
+      SetRow();
+      return;
+    }
+    rows.clear();
+    pos = 0;
+    state = State::Eof;
+    // Done: the statement lets go of the file at once.
+    sqlite3_reset(live);
+    if (rc != SQLITE_DONE) db->Fail(rc, jetSql);
+  }
 
   // Moves to the first (from=0, forward) or last live row from a position.
   void MoveSql(long from, bool forward) {
@@ -443,6 +525,8 @@ void Recordset::MoveFirst() {
   RsImpl& r = R(m);
   if (r.IsTable()) {
     if (!r.FetchEnd(false)) r.state = State::Eof;
+  } else if (r.streaming) {
+    if (r.streamed > 1 || r.state == State::Eof) r.RunSql();  // back to the start: read again
   } else {
     r.MoveSql(0, true);
     if (r.state == State::Eof && r.rows.empty()) r.state = State::Eof;
@@ -453,6 +537,18 @@ void Recordset::MoveLast() {
   RsImpl& r = R(m);
   if (r.IsTable()) {
     if (!r.FetchEnd(true)) r.state = State::Eof;
+  } else if (r.streaming) {
+    // The last row: read up to it, keeping one row at a time.
+    std::vector<Row> last;
+    while (r.state == State::Row) {
+      last.assign(r.rows.begin(), r.rows.end());
+      r.StepLive();
+    }
+    if (!last.empty()) {
+      r.rows = std::move(last);
+      r.pos = 0;
+      r.SetRow();
+    }
   } else {
     r.MoveSql(static_cast<long>(r.rows.size()) - 1, false);
     if (r.state == State::Bof) r.state = State::Eof;
@@ -466,6 +562,8 @@ void Recordset::MoveNext() {
   if (r.IsTable()) {
     if (r.state == State::Bof) { if (!r.FetchEnd(false)) r.state = State::Eof; return; }
     r.Step(true);
+  } else if (r.streaming) {
+    r.StepLive();
   } else {
     r.MoveSql(r.pos + 1, true);
   }
@@ -488,6 +586,7 @@ bool Recordset::IsBOF() const {
   const RsImpl& r = R(m);
   if (r.state == State::Bof) return true;
   if (r.IsTable()) return r.bothEnds;
+  if (r.streaming) return r.streamed == 0;
   bool any = false;
   for (auto& row : r.rows) any |= !row.deleted;
   return !any;
@@ -497,6 +596,7 @@ bool Recordset::IsEOF() const {
   const RsImpl& r = R(m);
   if (r.state == State::Eof) return true;
   if (r.IsTable()) return r.bothEnds;
+  if (r.streaming) return false;
   if (r.state == State::Bof) {
     for (auto& row : r.rows) if (!row.deleted) return false;
     return true;
@@ -512,6 +612,7 @@ long Recordset::RecordCount() {
     if (sqlite3_step(s) != SQLITE_ROW) r.db->Fail(SQLITE_ERROR);
     return static_cast<long>(sqlite3_column_int64(s, 0));
   }
+  if (r.streaming) return r.streamed;  // as Jet: the rows read so far
   long n = 0;
   for (auto& row : r.rows) n += !row.deleted;
   return n;

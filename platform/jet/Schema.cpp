@@ -1,3 +1,4 @@
+#include <string_view>
 #include "platform/jet/Schema.h"
 
 namespace platform::jet {
@@ -41,19 +42,32 @@ int FieldDef::EffectiveSize() const {
   return size;
 }
 
-// Folds ASCII and Latin-1 letters (UTF-8 two-byte forms) to lower case.
-static unsigned FoldNext(const std::string& s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) { ++i; return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-  if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-    unsigned cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-    i += 2;
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) cp += 32;
-    return cp;
-  }
-  ++i;
-  return 0x100000u | c;
+// One case rule for names and text: ASCII, Latin-1 and Latin Extended-A
+// capitals fold to their small letters.
+unsigned FoldCodePoint(unsigned c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x137) return c | 1;
+  if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
+  if (c >= 0x14A && c <= 0x177) return c | 1;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
+  return c;
 }
+
+// The next UTF-8 code point; a stray byte stands for itself, apart.
+unsigned NextCodePoint(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (extra < 0) return 0x200000u | c;
+  unsigned cp = c & (0x3F >> extra);
+  while (extra-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+static unsigned FoldNext(const std::string& s, std::size_t& i) { return FoldCodePoint(NextCodePoint(s, i)); }
 
 bool SameName(const std::string& a, const std::string& b) {
   std::size_t i = 0, j = 0;

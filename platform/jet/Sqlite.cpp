@@ -2,6 +2,9 @@
 // reading values with Jet's types, and Jet's conversions on write.
 #include "platform/jet/Internal.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,11 +25,21 @@ static unsigned Decode(const unsigned char*& p, const unsigned char* end) {
   return cp;
 }
 
-static unsigned Lower(unsigned c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c >= 0x100 && c <= 0x17F && (c & 1) == 0) return c + 1;  // Latin Extended-A pairs (most)
-  return c;
+static unsigned Lower(unsigned c) { return FoldCodePoint(c); }
+
+void AppendUtf8(std::string& out, unsigned c) {
+  if (c < 0x80) out += static_cast<char>(c);
+  else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+  else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 // Base letter of a lower-case Latin-1 letter (accents removed).
@@ -66,7 +79,7 @@ static void FnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   }
   const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   OleDate d;
-  if (t && ParseDate(t, d)) sqlite3_result_double(ctx, d.days);
+  if (t && ParseLocalDate(t, d)) sqlite3_result_double(ctx, d.days);
   else sqlite3_result_null(ctx);
 }
 
@@ -97,7 +110,493 @@ static void FnCStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, reinterpret_cast<const char*>(t), -1, SQLITE_TRANSIENT);
 }
 
+
+// --- Jet's operators and functions -----------------------------------------
+
+namespace {
+
+bool IsNullArg(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+std::string ArgText(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return NumberText(sqlite3_value_double(v), 15);
+    case SQLITE_NULL: return {};
+    default: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+    }
+  }
+}
+
+// A number from an argument as Jet converts it: text must read as a number
+// (or a date), else "Data type mismatch".
+bool ArgNumber(sqlite3_context* ctx, sqlite3_value* v, double& out) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = static_cast<double>(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+    case SQLITE_NULL: return false;
+    default: {
+      std::string t = ArgText(v);
+      OleDate d;
+      if (ParseNumberText(t, out)) return true;
+      if (SameName(t, "True")) { out = -1; return true; }
+      if (SameName(t, "False")) { out = 0; return true; }
+      if (ParseLocalDate(t, d)) { out = d.days; return true; }
+      sqlite3_result_error(ctx, "jet:3464:", -1);
+      return false;
+    }
+  }
+}
+
+void ResultText(sqlite3_context* ctx, const std::string& s) {
+  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+void ResultNumber(sqlite3_context* ctx, double d) {
+  if (d == std::nearbyint(d) && std::fabs(d) < 9.2e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else sqlite3_result_double(ctx, d);
+}
+
+// a & b: Null counts as "" unless both are Null.
+void FnConcat(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0]) && IsNullArg(a[1])) return sqlite3_result_null(ctx);
+  ResultText(ctx, ArgText(a[0]) + ArgText(a[1]));
+}
+
+// a \ b and a Mod b round both operands to whole numbers first (half to even).
+bool WholeOperands(sqlite3_context* ctx, sqlite3_value** a, double& x, double& y) {
+  if (IsNullArg(a[0]) || IsNullArg(a[1])) { sqlite3_result_null(ctx); return false; }
+  if (!ArgNumber(ctx, a[0], x) || !ArgNumber(ctx, a[1], y)) return false;
+  x = std::nearbyint(x);
+  y = std::nearbyint(y);
+  if (y == 0) { sqlite3_result_error(ctx, "jet:11:", -1); return false; }
+  return true;
+}
+void FnIntDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
+  double x, y;
+  if (WholeOperands(ctx, a, x, y)) ResultNumber(ctx, std::trunc(x / y));
+}
+void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
+  double x, y;
+  if (WholeOperands(ctx, a, x, y)) ResultNumber(ctx, std::fmod(x, y));
+}
+void FnPow(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0]) || IsNullArg(a[1])) return sqlite3_result_null(ctx);
+  double x, y;
+  if (ArgNumber(ctx, a[0], x) && ArgNumber(ctx, a[1], y)) sqlite3_result_double(ctx, std::pow(x, y));
+}
+
+// Characters of a UTF-8 text, as code points.
+std::vector<unsigned> CodePoints(const std::string& s) {
+  std::vector<unsigned> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* e = p + s.size();
+  while (p < e) out.push_back(Decode(p, e));
+  return out;
+}
+
+void PutUtf8(std::string& out, unsigned c) { AppendUtf8(out, c); }
+
+unsigned Upper(unsigned c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  // The capital whose small letter this is, by the shared rule.
+  for (unsigned u : {c - 1, c + 1})
+    if (u >= 0x100 && u <= 0x17E && u != c && FoldCodePoint(u) == c) return u;
+  return c;
+}
+
+// Jet's LIKE: * or % any run, ? or _ one character, # one digit, [abc],
+// [a-z], [!a-z]; letters match without case, as the text collation compares.
+bool LikeMatch(const std::vector<unsigned>& p, std::size_t pi, const std::vector<unsigned>& s, std::size_t si,
+               int& budget) {
+  while (pi < p.size()) {
+    if (--budget < 0) return false;
+    unsigned c = p[pi];
+    if (c == '*' || c == '%') {
+      while (pi < p.size() && (p[pi] == '*' || p[pi] == '%')) ++pi;
+      if (pi == p.size()) return true;
+      for (std::size_t k = si; k <= s.size(); ++k)
+        if (LikeMatch(p, pi, s, k, budget)) return true;
+      return false;
+    }
+    if (si >= s.size()) return false;
+    if (c == '?' || c == '_') { ++pi; ++si; continue; }
+    if (c == '#') {
+      if (s[si] < '0' || s[si] > '9') return false;
+      ++pi; ++si;
+      continue;
+    }
+    if (c == '[') {
+      std::size_t q = pi + 1;
+      bool negate = q < p.size() && p[q] == '!';
+      if (negate) ++q;
+      bool any = false, closed = false;
+      unsigned ch = Lower(s[si]);
+      bool first = true;
+      while (q < p.size()) {
+        if (p[q] == ']' && !first) { closed = true; break; }
+        first = false;
+        unsigned lo = Lower(p[q]);
+        if (q + 2 < p.size() && p[q + 1] == '-' && p[q + 2] != ']') {
+          unsigned hi = Lower(p[q + 2]);
+          if (ch >= lo && ch <= hi) any = true;
+          q += 3;
+        } else {
+          if (ch == lo) any = true;
+          ++q;
+        }
+      }
+      if (!closed) return false;
+      if (any == negate) return false;
+      pi = q + 1;
+      ++si;
+      continue;
+    }
+    if (Lower(c) != Lower(s[si])) return false;
+    ++pi;
+    ++si;
+  }
+  return si == s.size();
+}
+
+void FnLike(sqlite3_context* ctx, int, sqlite3_value** a) {  // like(pattern, text)
+  if (IsNullArg(a[0]) || IsNullArg(a[1])) return sqlite3_result_null(ctx);
+  int budget = 1 << 20;  // bounded work on hostile patterns
+  sqlite3_result_int(ctx, LikeMatch(CodePoints(ArgText(a[0])), 0, CodePoints(ArgText(a[1])), 0, budget) ? 1 : 0);
+}
+
+void FnUCase(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  std::string out;
+  for (unsigned c : CodePoints(ArgText(a[0]))) PutUtf8(out, Upper(c));
+  ResultText(ctx, out);
+}
+void FnLCase(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  std::string out;
+  for (unsigned c : CodePoints(ArgText(a[0]))) PutUtf8(out, Lower(c));
+  ResultText(ctx, out);
+}
+
+std::string Substr(const std::vector<unsigned>& cp, std::size_t from, std::size_t count) {
+  std::string out;
+  for (std::size_t i = from; i < cp.size() && i - from < count; ++i) PutUtf8(out, cp[i]);
+  return out;
+}
+
+bool CountArg(sqlite3_context* ctx, sqlite3_value* v, double& n) {
+  if (!ArgNumber(ctx, v, n)) return false;
+  n = std::nearbyint(n);
+  if (n < 0) { sqlite3_result_error(ctx, "jet:5:", -1); return false; }
+  return true;
+}
+
+void FnLeft(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double n;
+  if (!CountArg(ctx, a[1], n)) return;
+  ResultText(ctx, Substr(CodePoints(ArgText(a[0])), 0, static_cast<std::size_t>(n)));
+}
+void FnRight(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double n;
+  if (!CountArg(ctx, a[1], n)) return;
+  auto cp = CodePoints(ArgText(a[0]));
+  std::size_t k = std::min(cp.size(), static_cast<std::size_t>(n));
+  ResultText(ctx, Substr(cp, cp.size() - k, k));
+}
+void FnMid(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double start, len = 1e18;
+  if (!ArgNumber(ctx, a[1], start)) return;
+  start = std::nearbyint(start);
+  if (start < 1) return sqlite3_result_error(ctx, "jet:5:", -1);
+  if (argc > 2 && !IsNullArg(a[2]) && !CountArg(ctx, a[2], len)) return;
+  auto cp = CodePoints(ArgText(a[0]));
+  ResultText(ctx, Substr(cp, static_cast<std::size_t>(std::min<double>(start - 1, 1e15)),
+                         static_cast<std::size_t>(std::min(len, 1e15))));
+}
+void FnLen(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(CharCount(ArgText(a[0]))));
+}
+// InStr([start,] text, find): 1-based position, 0 when absent; case-blind.
+void FnInStr(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+  double start = 1;
+  int t = 0;
+  if (argc == 3) {
+    if (IsNullArg(a[0])) return sqlite3_result_error(ctx, "jet:94:", -1);
+    if (!ArgNumber(ctx, a[0], start)) return;
+    t = 1;
+  }
+  if (IsNullArg(a[t]) || IsNullArg(a[t + 1])) return sqlite3_result_null(ctx);
+  auto s = CodePoints(ArgText(a[t])), f = CodePoints(ArgText(a[t + 1]));
+  if (start < 1) return sqlite3_result_error(ctx, "jet:5:", -1);
+  for (auto* v : {&s, &f})
+    for (auto& c : *v) c = Lower(c);
+  for (std::size_t i = static_cast<std::size_t>(start) - 1; i + f.size() <= s.size(); ++i)
+    if (std::equal(f.begin(), f.end(), s.begin() + static_cast<long>(i)))
+      return sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(i + 1));
+  sqlite3_result_int(ctx, 0);
+}
+
+void FnNz(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+  if (!IsNullArg(a[0])) return sqlite3_result_value(ctx, a[0]);
+  if (argc > 1) return sqlite3_result_value(ctx, a[1]);
+  sqlite3_result_int(ctx, 0);
+}
+void FnIIf(sqlite3_context* ctx, int, sqlite3_value** a) {
+  double c = 0;
+  bool truth = !IsNullArg(a[0]) && ArgNumber(ctx, a[0], c) && c != 0;
+  if (!IsNullArg(a[0]) && sqlite3_value_type(a[0]) == SQLITE_TEXT) {
+    double tmp;
+    if (!ParseNumberText(ArgText(a[0]), tmp) && !SameName(ArgText(a[0]), "True") && !SameName(ArgText(a[0]), "False"))
+      return;  // ArgNumber set the error
+  }
+  sqlite3_result_value(ctx, truth ? a[1] : a[2]);
+}
+void FnIsNull(sqlite3_context* ctx, int, sqlite3_value** a) { sqlite3_result_int(ctx, IsNullArg(a[0]) ? -1 : 0); }
+
+template <int Part>
+void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double d;
+  if (!ArgNumber(ctx, a[0], d)) return;
+  int y, mo, da, h, mi, s;
+  SplitDate(OleDate{d}, y, mo, da, h, mi, s);
+  int v[] = {y, mo, da, h, mi, s};
+  if (Part == 6) {  // Weekday: Sunday 1
+    long days = static_cast<long>(std::floor(d));
+    sqlite3_result_int(ctx, static_cast<int>(((days % 7) + 7 + 6) % 7) + 1);
+    return;
+  }
+  sqlite3_result_int(ctx, v[Part]);
+}
+
+void FnDateSerial(sqlite3_context* ctx, int, sqlite3_value** a) {
+  double y, m, d;
+  if (IsNullArg(a[0]) || IsNullArg(a[1]) || IsNullArg(a[2])) return sqlite3_result_null(ctx);
+  if (!ArgNumber(ctx, a[0], y) || !ArgNumber(ctx, a[1], m) || !ArgNumber(ctx, a[2], d)) return;
+  int yy = static_cast<int>(y), mm = static_cast<int>(m) - 1;
+  if (yy >= 0 && yy < 30) yy += 2000;
+  else if (yy >= 30 && yy < 100) yy += 1900;
+  yy += mm >= 0 ? mm / 12 : -((11 - mm) / 12);
+  mm = ((mm % 12) + 12) % 12;
+  sqlite3_result_double(ctx, MakeDate(yy, mm + 1, 1).days + (d - 1));
+}
+
+void FnVal(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_error(ctx, "jet:94:", -1);
+  std::string t = ArgText(a[0]), digits;
+  for (char c : t)
+    if (c != ' ' && c != '\t') digits += c;
+  // The longest leading run that reads as a number.
+  double best = 0;
+  for (std::size_t n = digits.size(); n > 0; --n) {
+    double d;
+    if (ParseNumberText(std::string_view(digits).substr(0, n), d)) { best = d; break; }
+  }
+  ResultNumber(ctx, best);
+}
+
+void FnSgn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double d;
+  if (ArgNumber(ctx, a[0], d)) sqlite3_result_int(ctx, d > 0 ? 1 : d < 0 ? -1 : 0);
+}
+void FnFix(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double d;
+  if (ArgNumber(ctx, a[0], d)) ResultNumber(ctx, std::trunc(d));
+}
+void FnSqr(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  double d;
+  if (!ArgNumber(ctx, a[0], d)) return;
+  if (d < 0) return sqlite3_result_error(ctx, "jet:5:", -1);
+  sqlite3_result_double(ctx, std::sqrt(d));
+}
+void FnCInt(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_error(ctx, "jet:94:", -1);
+  double d;
+  if (!ArgNumber(ctx, a[0], d)) return;
+  d = std::nearbyint(d);
+  if (d < -32768 || d > 32767) return sqlite3_result_error(ctx, "jet:6:", -1);
+  sqlite3_result_int(ctx, static_cast<int>(d));
+}
+void FnCBool(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_error(ctx, "jet:94:", -1);
+  double d;
+  if (ArgNumber(ctx, a[0], d)) sqlite3_result_int(ctx, d != 0 ? -1 : 0);
+}
+void FnSpace(sqlite3_context* ctx, int, sqlite3_value** a) {
+  double n;
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  if (!CountArg(ctx, a[0], n)) return;
+  if (n > 1e7) return sqlite3_result_error(ctx, "jet:7:", -1);
+  ResultText(ctx, std::string(static_cast<std::size_t>(n), ' '));
+}
+void FnReplace(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_error(ctx, "jet:94:", -1);
+  std::string s = ArgText(a[0]), f = ArgText(a[1]), r = ArgText(a[2]), out;
+  if (f.empty()) return ResultText(ctx, s);
+  for (std::size_t i = 0; i < s.size();) {
+    if (s.compare(i, f.size(), f) == 0) { out += r; i += f.size(); }
+    else out += s[i++];
+  }
+  ResultText(ctx, out);
+}
+
+// Format(value, format): the date and number forms queries use.
+std::string Pad(int v, int width) {
+  std::string s = std::to_string(v);
+  while (static_cast<int>(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+
+std::string FormatDateWith(double days, const std::string& f) {
+  static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
+                                       "August", "September", "October", "November", "December"};
+  static const char* const wdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  int y, mo, d, h, mi, s;
+  SplitDate(OleDate{days}, y, mo, d, h, mi, s);
+  int wd = static_cast<int>(((static_cast<long>(std::floor(days)) % 7) + 7 + 6) % 7);
+  std::string out;
+  bool afterHour = false;
+  for (std::size_t i = 0; i < f.size();) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
+    std::size_t n = 1;
+    while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == c) ++n;
+    if (c == 'y') { out += n >= 3 ? Pad(y, 4) : Pad(y % 100, 2); afterHour = false; }
+    else if (c == 'm' && !afterHour) {
+      out += n >= 4 ? months[mo - 1] : n == 3 ? std::string(months[mo - 1], 3) : Pad(mo, static_cast<int>(n));
+    } else if (c == 'm' || c == 'n') { out += Pad(mi, n >= 2 ? 2 : 1); afterHour = false; }
+    else if (c == 'd') {
+      out += n >= 4 ? wdays[wd] : n == 3 ? std::string(wdays[wd], 3) : Pad(d, static_cast<int>(n));
+      afterHour = false;
+    } else if (c == 'h') { out += Pad(h, n >= 2 ? 2 : 1); afterHour = true; }
+    else if (c == 's') { out += Pad(s, n >= 2 ? 2 : 1); afterHour = false; }
+    else if (f[i] == '\\' && i + 1 < f.size()) { out += f[i + 1]; i += 2; continue; }
+    else { out.append(f, i, n); }
+    i += n;
+  }
+  return out;
+}
+
+std::string FormatNumberWith(double v, std::string f) {
+  if (SameName(f, "Fixed")) f = "0.00";
+  else if (SameName(f, "Standard")) f = "#,##0.00";
+  else if (SameName(f, "Percent")) f = "0.00%";
+  else if (SameName(f, "General Number")) return NumberText(v, 15);
+  bool percent = f.find('%') != std::string::npos;
+  bool group = f.find(',') != std::string::npos;
+  if (percent) v *= 100;
+  auto dot = f.find('.');
+  int decimals = 0;
+  if (dot != std::string::npos)
+    for (std::size_t i = dot + 1; i < f.size() && (f[i] == '0' || f[i] == '#'); ++i) ++decimals;
+  int minInt = 0;
+  for (std::size_t i = 0; i < (dot == std::string::npos ? f.size() : dot); ++i) minInt += f[i] == '0';
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, decimals);
+  std::string num(buf, r.ptr);
+  std::string ip = num.substr(0, num.find('.')), fp = num.find('.') == std::string::npos ? "" : num.substr(num.find('.'));
+  if (ip == "0" && minInt == 0) ip.clear();
+  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
+  if (group)
+    for (int i = static_cast<int>(ip.size()) - 3; i > 0; i -= 3) ip.insert(static_cast<std::size_t>(i), ",");
+  std::string out = (v < 0 && (std::stod("0" + fp) != 0 || !ip.empty()) ? "-" : "") + ip + fp;
+  return percent ? out + "%" : out;
+}
+
+bool IsDateFormat(const std::string& f) {
+  static const char* const named[] = {"General Date", "Long Date", "Medium Date", "Short Date",
+                                      "Long Time", "Medium Time", "Short Time"};
+  for (auto n : named)
+    if (SameName(f, n)) return true;
+  if (f.find_first_of("0#") != std::string::npos) return false;
+  return f.find_first_of("yYdDhHnNsS") != std::string::npos || f.find_first_of("mM") != std::string::npos;
+}
+
+void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+  if (IsNullArg(a[0])) return sqlite3_result_null(ctx);
+  std::string f = argc > 1 && !IsNullArg(a[1]) ? ArgText(a[1]) : "";
+  if (f.empty()) return ResultText(ctx, ArgText(a[0]));
+  double d;
+  if (IsDateFormat(f)) {
+    if (sqlite3_value_type(a[0]) == SQLITE_TEXT) {
+      OleDate od;
+      if (!ParseLocalDate(ArgText(a[0]), od)) return ResultText(ctx, ArgText(a[0]));
+      d = od.days;
+    } else if (!ArgNumber(ctx, a[0], d)) {
+      return;
+    }
+    if (SameName(f, "Short Date")) f = "dd/mm/yyyy";
+    else if (SameName(f, "General Date") || SameName(f, "Medium Date") || SameName(f, "Long Date"))
+      f = d == std::floor(d) ? "yyyy-mm-dd" : "yyyy-mm-dd hh:nn:ss";
+    else if (SameName(f, "Long Time") || SameName(f, "Medium Time")) f = "hh:nn:ss";
+    else if (SameName(f, "Short Time")) f = "hh:nn";
+    return ResultText(ctx, FormatDateWith(d, f));
+  }
+  if (sqlite3_value_type(a[0]) == SQLITE_TEXT && !ParseNumberText(ArgText(a[0]), d))
+    return ResultText(ctx, ArgText(a[0]));
+  if (!ArgNumber(ctx, a[0], d)) return;
+  ResultText(ctx, FormatNumberWith(d, f));
+}
+
+// First and Last: the group's first and last value in reading order.
+struct Pick { sqlite3_value* v; };
+template <bool Last>
+void FnPickStep(sqlite3_context* ctx, int, sqlite3_value** a) {
+  auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, sizeof(Pick)));
+  if (!p) return;
+  if (p->v && !Last) return;
+  if (p->v) sqlite3_value_free(p->v);
+  p->v = sqlite3_value_dup(a[0]);
+}
+void FnPickFinal(sqlite3_context* ctx) {
+  auto* p = static_cast<Pick*>(sqlite3_aggregate_context(ctx, 0));
+  if (!p || !p->v) return sqlite3_result_null(ctx);
+  sqlite3_result_value(ctx, p->v);
+  sqlite3_value_free(p->v);
+  p->v = nullptr;
+}
+
+// jet_raise(number, text): fails the statement with that Jet error.
+void FnRaise(sqlite3_context* ctx, int, sqlite3_value** a) {
+  std::string msg = "jetmsg:" + ArgText(a[0]) + ":" + ArgText(a[1]);
+  sqlite3_result_error(ctx, msg.c_str(), -1);
+}
+
+}  // namespace
+
+void RegisterJetFunctions(sqlite3* db) {
+  sqlite3_create_function(db, "jet_raise", 2, SQLITE_UTF8, nullptr, FnRaise, nullptr, nullptr);
+  int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  struct F { const char* name; int args; void (*fn)(sqlite3_context*, int, sqlite3_value**); };
+  static const F table[] = {
+      {"jet_concat", 2, FnConcat}, {"jet_idiv", 2, FnIntDiv}, {"jet_mod", 2, FnMod}, {"jet_pow", 2, FnPow},
+      {"like", 2, FnLike},         {"jet_ucase", 1, FnUCase}, {"jet_lcase", 1, FnLCase}, {"jet_left", 2, FnLeft},
+      {"jet_right", 2, FnRight},   {"jet_mid", 2, FnMid},     {"jet_mid", 3, FnMid},    {"jet_len", 1, FnLen},
+      {"jet_instr", 2, FnInStr},   {"jet_instr", 3, FnInStr}, {"jet_nz", 1, FnNz},      {"jet_nz", 2, FnNz},
+      {"jet_iif", 3, FnIIf},       {"jet_isnull", 1, FnIsNull},
+      {"jet_year", 1, FnDatePart<0>}, {"jet_month", 1, FnDatePart<1>}, {"jet_day", 1, FnDatePart<2>},
+      {"jet_hour", 1, FnDatePart<3>}, {"jet_minute", 1, FnDatePart<4>}, {"jet_second", 1, FnDatePart<5>},
+      {"jet_weekday", 1, FnDatePart<6>}, {"jet_dateserial", 3, FnDateSerial}, {"jet_val", 1, FnVal},
+      {"jet_sgn", 1, FnSgn}, {"jet_fix", 1, FnFix}, {"jet_sqr", 1, FnSqr}, {"jet_cint", 1, FnCInt},
+      {"jet_cbool", 1, FnCBool}, {"jet_space", 1, FnSpace}, {"jet_replace", 3, FnReplace},
+      {"jet_format", 1, FnFormat}, {"jet_format", 2, FnFormat},
+  };
+  for (const auto& f : table) sqlite3_create_function(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr);
+  sqlite3_create_function(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FnPickStep<false>, FnPickFinal);
+  sqlite3_create_function(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, FnPickStep<true>, FnPickFinal);
+}
+
 void RegisterFunctions(sqlite3* db) {
+  RegisterJetFunctions(db);
   sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, JetCollate);
   int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "jet_cdate", 1, flags, nullptr, FnCDate, nullptr, nullptr);
@@ -135,14 +634,22 @@ Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
   if (st == SQLITE_NULL) return Value();
   switch (type) {
     case FieldType::Boolean: return Value::Bool(sqlite3_column_int64(s, col) != 0);
-    case FieldType::Byte: return Value::Byte(static_cast<std::uint8_t>(sqlite3_column_int(s, col)));
+    case FieldType::Byte:
     case FieldType::Integer:
-      if (st == SQLITE_TEXT) break;
-      return Value::Int16(static_cast<std::int16_t>(sqlite3_column_int(s, col)));
-    case FieldType::Long:
-      if (st == SQLITE_TEXT) break;
-      if (st == SQLITE_FLOAT) return Value::Long(static_cast<std::int32_t>(std::llround(sqlite3_column_double(s, col))));
-      return Value::Long(static_cast<std::int32_t>(sqlite3_column_int64(s, col)));
+    case FieldType::Long: {
+      if (st == SQLITE_TEXT || st == SQLITE_BLOB) break;
+      // A value beyond the field's range (a damaged or foreign file) is an
+      // error, never a silently wrapped number.
+      double x = st == SQLITE_FLOAT ? std::nearbyint(sqlite3_column_double(s, col))
+                                    : static_cast<double>(sqlite3_column_int64(s, col));
+      double lo = type == FieldType::Byte ? 0 : type == FieldType::Integer ? -32768.0 : -2147483648.0;
+      double hi = type == FieldType::Byte ? 255 : type == FieldType::Integer ? 32767.0 : 2147483647.0;
+      if (!(x >= lo && x <= hi)) Throw(err::NumericOverflow);
+      auto i = static_cast<std::int32_t>(x);
+      if (type == FieldType::Byte) return Value::Byte(static_cast<std::uint8_t>(i));
+      if (type == FieldType::Integer) return Value::Int16(static_cast<std::int16_t>(i));
+      return Value::Long(i);
+    }
     case FieldType::Currency: return Value::Money(Currency::FromDouble(sqlite3_column_double(s, col)));
     case FieldType::Single: return Value::Single(static_cast<float>(sqlite3_column_double(s, col)));
     case FieldType::Double: return Value::Double(sqlite3_column_double(s, col));
@@ -183,7 +690,10 @@ Value ColumnValue(sqlite3_stmt* s, int col, FieldType type) {
 
 FieldType TypeOfColumn(sqlite3_stmt* s, int col) {
   switch (sqlite3_column_type(s, col)) {
-    case SQLITE_INTEGER: return FieldType::Long;
+    case SQLITE_INTEGER: {
+      auto i = sqlite3_column_int64(s, col);
+      return i >= INT32_MIN && i <= INT32_MAX ? FieldType::Long : FieldType::Double;
+    }
     case SQLITE_FLOAT: return FieldType::Double;
     case SQLITE_BLOB: return FieldType::LongBinary;
     default: return FieldType::Text;
@@ -195,15 +705,11 @@ static double Number(const Value& v) {
     if (v.Type() == VarType::Text) {
       OleDate d;
       const std::string& t = v.RawText();
-      char* end = nullptr;
-      double x = std::strtod(t.c_str(), &end);
-      if (end && end != t.c_str()) {
-        while (*end == ' ') ++end;
-        if (!*end) return x;
-      }
+      double x = 0;
+      if (ParseNumberText(t, x)) return x;
       if (SameName(t, "True") || SameName(t, "Yes")) return -1;
       if (SameName(t, "False") || SameName(t, "No")) return 0;
-      if (ParseDate(t, d)) return d.days;
+      if (ParseLocalDate(t, d)) return d.days;
       Throw(err::ConversionError);
     }
     return v.AsDouble();
@@ -250,7 +756,7 @@ Value ToStorage(const FieldDef& f, const Value& v) {
     case FieldType::Date: {
       if (v.Type() == VarType::Text) {
         OleDate d;
-        if (!ParseDate(v.RawText(), d)) Throw(err::ConversionError);
+        if (!ParseLocalDate(v.RawText(), d)) Throw(err::ConversionError);
         return Value::Date(d);
       }
       return Value::Date(OleDate{Number(v)});

@@ -3,8 +3,11 @@
 #include "platform/jet/Error.h"
 #include "platform/jet/Schema.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <langinfo.h>
 #include <cstdlib>
 #include <ctime>
 
@@ -23,14 +26,26 @@ bool Value::IsNumeric() const {
   }
 }
 
-static bool ParseNumber(const std::string& s, double& out) {
-  const char* b = s.c_str();
-  while (*b == ' ') ++b;
-  if (!*b) return false;
-  char* end = nullptr;
-  out = std::strtod(b, &end);
-  while (end && *end == ' ') ++end;
-  return end && *end == 0;
+bool ParseNumberText(std::string_view s, double& out) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  if (b < e && s[b] == '+') ++b;
+  if (b >= e || s[b] == ' ') return false;
+  auto r = std::from_chars(s.data() + b, s.data() + e, out, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == s.data() + e;
+}
+
+static bool ParseNumber(const std::string& s, double& out) { return ParseNumberText(s, out); }
+
+std::string NumberText(double d, int digits) {
+  char buf[64];
+  if (std::isfinite(d) && d == std::nearbyint(d) && std::fabs(d) < 1e15) {
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(d));
+    return std::string(buf, r.ptr);
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, digits);
+  return std::string(buf, r.ptr);
 }
 
 double Value::AsDouble() const {
@@ -86,7 +101,7 @@ OleDate Value::AsDate() const {
   if (IsNull()) Throw(err::InvalidUseOfNull);
   if (m_type == VarType::Text) {
     OleDate d;
-    if (ParseDate(RawText(), d)) return d;
+    if (ParseLocalDate(RawText(), d)) return d;
     Throw(err::TypeMismatch);
   }
   return OleDate{AsDouble()};
@@ -113,11 +128,7 @@ double Value::ToDouble(double dflt) const {
   try { return AsDouble(); } catch (const JetError&) { return dflt; }
 }
 
-static std::string FormatReal(double d) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  return buf;
-}
+static std::string FormatReal(double d) { return NumberText(d, 15); }
 
 std::string Value::ToText(bool numericBool) const {
   switch (m_type) {
@@ -128,11 +139,7 @@ std::string Value::ToText(bool numericBool) const {
       std::string s = FormatReal(static_cast<double>(RawInt()) / 10000.0);
       return s;
     }
-    case VarType::R4: {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.7g", RawReal());
-      return buf;
-    }
+    case VarType::R4: return NumberText(RawReal(), 7);
     case VarType::R8: case VarType::Decimal: return FormatReal(RawReal());
     case VarType::Date: return FormatDate(OleDate{RawReal()});
     case VarType::Text: return RawText();
@@ -220,7 +227,26 @@ static bool ValidDay(int y, int m, int d) {
   return d <= n;
 }
 
-bool ParseDate(std::string_view t, OleDate& out) {
+namespace {
+enum class Order { Jet, DayFirst, MonthFirst };
+
+Order LocaleOrder() {
+  const char* f = nl_langinfo(D_FMT);
+  if (!f) return Order::MonthFirst;
+  std::string_view fmt(f);
+  auto d = fmt.find("%d"), m = fmt.find("%m");
+  if (d == std::string_view::npos) d = fmt.find("%e");
+  if (d != std::string_view::npos && m != std::string_view::npos && d < m) return Order::DayFirst;
+  return Order::MonthFirst;
+}
+}  // namespace
+
+static bool ParseDateIn(std::string_view t, OleDate& out, Order order);
+
+bool ParseDate(std::string_view t, OleDate& out) { return ParseDateIn(t, out, Order::Jet); }
+bool ParseLocalDate(std::string_view t, OleDate& out) { return ParseDateIn(t, out, LocaleOrder()); }
+
+static bool ParseDateIn(std::string_view t, OleDate& out, Order order) {
   std::size_t i = 0;
   auto skip = [&] { while (i < t.size() && t[i] == ' ') ++i; };
   skip();
@@ -233,9 +259,19 @@ bool ParseDate(std::string_view t, OleDate& out) {
     if (!ReadInt(t, i, b) || i >= t.size() || t[i] != sep) return false;
     ++i;
     if (!ReadInt(t, i, c)) return false;
+    std::size_t yearDigits = i;
     if (sep == '-' || a > 31) { y = a; m = b; d = c; }        // ISO
-    else if (sep == '/') { m = a; d = b; y = c; }             // US, as Jet reads #m/d/y#
-    else { d = a; m = b; y = c; }                             // d.m.y
+    else if (sep == '/') {
+      // #m/d/y# as Jet reads it; the locale's order for text; either way the
+      // other order when the first cannot be a date.
+      bool dayFirst = order == Order::DayFirst;
+      m = dayFirst ? b : a;
+      d = dayFirst ? a : b;
+      y = c;
+      int yy = y < 100 ? y + (y < 30 ? 2000 : 1900) : y;
+      if (!ValidDay(yy, m, d)) std::swap(m, d);
+    } else { d = a; m = b; y = c; }                           // d.m.y
+    (void)yearDigits;
     if (y < 100) y += y < 30 ? 2000 : 1900;
     if (!ValidDay(y, m, d)) return false;
     haveDate = true;

@@ -93,9 +93,20 @@ class Value {
 // OLE dates from and to calendar parts (proleptic Gregorian, any year 100..9999).
 OleDate MakeDate(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 void SplitDate(OleDate d, int& year, int& month, int& day, int& hour, int& minute, int& second);
-// Parses "YYYY-MM-DD[ HH:MM[:SS]]", "M/D/YYYY[ H:MM[:SS] [AM|PM]]" (US, as
-// Jet reads #...# literals) and "D.M.YYYY"; false when it is not a date.
+// Parses "YYYY-MM-DD[ HH:MM[:SS]]", "M/D/YYYY[ H:MM[:SS] [AM|PM]]" (as Jet
+// reads #...# literals: month first, day first when the month cannot be)
+// and "D.M.YYYY"; two-digit years 00-29 are 20xx, 30-99 19xx; false when it
+// is not a date.
 bool ParseDate(std::string_view text, OleDate& out);
+// Text written into a Date field: "/" dates in the order of the locale's
+// short date (LC_TIME; d/m/y under French, m/d/y under C), falling back to
+// the other order when a part is impossible; ISO always.
+bool ParseLocalDate(std::string_view text, OleDate& out);
+
+// Numbers in C form whatever the locale ("1.5"); spaces around allowed.
+bool ParseNumberText(std::string_view text, double& out);
+// The shortest C form that reads back within `digits` significant digits.
+std::string NumberText(double d, int digits = 15);
 std::string FormatDate(OleDate d);  // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
 OleDate Now();
 

@@ -1,5 +1,6 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/JetFixtures.h"
+#include <sqlite3.h>
 
 #include <csignal>
 #include <filesystem>
@@ -96,8 +97,97 @@ TEST(JetFiles, ACompactionKilledPartWayLeavesTheDatabaseAsBefore) {
       out.Close();
       fs::remove(dst);
     }
-    fs::remove(dst + ".part");
   }
+  // What a killed compaction left of its copy (.part and its journal) goes
+  // with the next one.
+  fs::remove(dst);
+  Database::Compact(src, dst);
+  EXPECT_FALSE(fs::exists(dst + ".part"));
+  EXPECT_FALSE(fs::exists(dst + ".part-journal"));
+  fs::remove(dst);
   Database db = Database::Open(src);
   EXPECT_EQ(db.OpenRecordset("Modalite").RecordCount(), 60000);
+}
+
+// Repair saves what can be read of a damaged file and names the tables that
+// lost rows; a file with nothing to save stays as it was.
+TEST(JetFiles, RepairSavesWhatCanBeReadAndNamesWhatLostRows) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("damaged.qes");
+  {
+    Database db = Database::Create(path);
+    db.Execute("CREATE TABLE Big (N LONG, Label TEXT(255))");
+    db.Execute("CREATE TABLE Small (N LONG, Label TEXT(50))");
+    db.BeginTrans();
+    for (int i = 0; i < 3000; ++i)
+      db.Execute("INSERT INTO Big (N, Label) VALUES (?, ?)", dbFailOnError, {i, std::string(200, 'b')});
+    for (int i = 0; i < 20; ++i) db.Execute("INSERT INTO Small (N, Label) VALUES (?, 's')", dbFailOnError, {i});
+    db.CommitTrans();
+  }
+  EXPECT_TRUE(Database::Repair(path).empty());  // a sound file: nothing lost
+  long root = 0;
+  {
+    Database db = Database::Open(path, true);
+    EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Big").GetField(0).AsLong(), 3000);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE name='Big'", -1, &s, nullptr);
+    if (sqlite3_step(s) == SQLITE_ROW) root = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+  }
+  ASSERT_GT(root, 0);
+  // Garbage over a leaf page in the middle of Big.
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root + 60 - 1) * 4096 + 100);
+    std::string junk(3000, '\xA5');
+    f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  std::vector<std::string> lost = Database::Repair(path);
+  ASSERT_EQ(lost.size(), 1u);
+  EXPECT_EQ(lost[0], "Big");
+  Database db = Database::Open(path);
+  long big = db.OpenRecordset("SELECT Count(*) FROM Big").GetField(0).AsLong();
+  EXPECT_GT(big, 0);
+  EXPECT_LT(big, 3000);
+  EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Small").GetField(0).AsLong(), 20);
+  EXPECT_EQ(db.GetTableDef("Small").fields.size(), 2u);
+  db.Close();
+
+  // Nothing readable: the engine's text, the file untouched.
+  std::string junkPath = dir.File("junk.qes");
+  {
+    std::ofstream f(junkPath, std::ios::binary);
+    f << std::string(8192, 'x');
+  }
+  std::string before = Bytes(junkPath);
+  EXPECT_JET_ERROR(Database::Repair(junkPath), err::CannotOpenDatabase);
+  EXPECT_EQ(Bytes(junkPath), before);
+  EXPECT_FALSE(fs::exists(junkPath + ".repair"));
+}
+
+// Texts that reach the catalogue and file statements are bound, so quotes
+// in names, locales and paths are only characters.
+TEST(JetFiles, QuotesInNamesLocalesAndPathsAreJustCharacters) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("l'été.qes"), copy = dir.File("c'est'; DROP.qes");
+  {
+    Database db = Database::Create(path, ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+    TableDef t;
+    t.name = "O'Brien";
+    t.AddField("N", FieldType::Long, 4);
+    db.CreateTable(t);
+    db.Execute("INSERT INTO [O'Brien] (N) VALUES (1)");
+    TableDef u = t;
+    u.name = "Gone'x";
+    db.CreateTable(u);
+    db.DeleteTable("Gone'x");
+  }
+  Database::Compact(path, copy, ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+  Database db = Database::Open(copy);
+  EXPECT_EQ(db.Locale(), ";LANGID=0x040C;CP=1252;COUNTRY=0;X='y'");
+  EXPECT_EQ(db.TableNames(), std::vector<std::string>{"O'Brien"});
+  EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM [O'Brien]").GetField(0).AsLong(), 1);
 }

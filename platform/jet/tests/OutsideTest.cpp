@@ -2,7 +2,14 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/tests/JetFixtures.h"
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::jet;
 using namespace jettest;
@@ -18,8 +25,8 @@ std::string FixtureOrSkip(const std::string& name) {
 #define NEED_FIXTURE(var, name)                                                              \
   std::string var = FixtureOrSkip(name);                                                     \
   if (var.empty())                                                                           \
-    GTEST_SKIP() << "Jet fixture " << JetFixture(name)                                       \
-                 << " is absent (../shared/fixtures/jet/ beside the checkout); skipping";
+    FAIL() << "Jet fixture " << JetFixture(name)                                             \
+           << " is absent (NUV_SHARED_DIR/fixtures/jet/, set by ctest)";
 
 TEST(JetOutside, Jet3NorthwindTablesQueriesFieldsAndRows) {
   NEED_FIXTURE(path, "nwind.mdb");
@@ -122,4 +129,124 @@ TEST(JetOutside, SavedSelectQueriesReadTheirRows) {
   Recordset byName = db.OpenRecordset("Products Above Average Price");  // a dynaset on a query (31.130)
   EXPECT_GT(byName.RecordCount(), 0);
   EXPECT_JET_ERROR(db.OpenRecordset("Current Product List", dbOpenTable), 3219);
+}
+
+namespace {
+
+std::map<std::string, long> RowCounts(Database& db) {
+  std::map<std::string, long> out;
+  for (auto& t : db.TableNames()) out[t] = db.OpenRecordset("SELECT Count(*) FROM [" + t + "]").GetField(0).AsLong();
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+enum Outcome { Whole = 0, ClearError = 2, Subset = 3 };
+
+// Opens the file in a child with memory and time caps; what it printed on
+// stdout or stderr comes back in printed.
+int OpenInChild(const std::string& path, const std::map<std::string, long>& expected, std::string& printed) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+#if !defined(__SANITIZE_ADDRESS__)  // AddressSanitizer reserves far more address space
+    rlimit mem{2u << 30, 2u << 30};
+    ::setrlimit(RLIMIT_AS, &mem);
+#endif
+    ::alarm(20);
+    try {
+      Database db = Database::Open(path);
+      ::_exit(RowCounts(db) == expected ? Whole : Subset);
+    } catch (const JetError& e) {
+      bool named = e.Description().find(path) != std::string::npos || e.Number() == err::UnrecognizedFormat;
+      ::_exit(named ? ClearError : 4);
+    } catch (...) {
+      ::_exit(5);
+    }
+  }
+  ::close(out[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(out[0], buf, sizeof buf)) > 0) printed.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return 100 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// A file cut short or with flipped bytes gives all its data or a clear error
+// naming it, never a part of it, a hang, a crash or text on the streams.
+TEST(JetOutside, DamagedFilesGiveAllTheirDataOrAClearError) {
+  NEED_FIXTURE(path, "nwind.mdb");
+  std::map<std::string, long> expected;
+  {
+    Database db = Database::Open(path);
+    expected = RowCounts(db);
+  }
+  ASSERT_EQ(expected.size(), 9u);
+  nuvtest::CTempFolder dir;
+  std::string bytes = ReadAll(path);
+  std::string damaged = dir.File("damaged.mdb");
+  for (std::size_t cut : {std::size_t(1536 * 1024), std::size_t(64 * 1024)}) {
+    ASSERT_LT(cut, bytes.size());
+    WriteAll(damaged, bytes.substr(0, cut));
+    std::string printed;
+    EXPECT_EQ(OpenInChild(damaged, expected, printed), ClearError) << "cut at " << cut;
+    EXPECT_EQ(printed, "") << "cut at " << cut;
+    try {
+      Database::Compact(damaged, dir.File("out.qes"));
+      ADD_FAILURE() << "a damaged file was compacted";
+    } catch (const JetError& e) {
+      EXPECT_NE(e.Description().find(damaged), std::string::npos) << e.Description();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.qes")));
+  }
+  const char* env = std::getenv("NUV_SEEDS");
+  int seeds = env ? std::max(1, std::atoi(env)) : 6;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(seed));
+    std::string copy = bytes;
+    for (int k = 0; k < 16; ++k) copy[rng() % copy.size()] ^= static_cast<char>(1u << (rng() % 8));
+    WriteAll(damaged, copy);
+    std::string printed;
+    int outcome = OpenInChild(damaged, expected, printed);
+    EXPECT_TRUE(outcome == Whole || outcome == ClearError) << "seed " << seed << ": outcome " << outcome;
+    EXPECT_EQ(printed, "") << "seed " << seed;
+  }
+}
+
+TEST(JetOutside, SavedQueriesKeepTopAndDistinctRowOrFailByName) {
+  NEED_FIXTURE(path, "nwind.mdb");
+  Database db = Database::Open(path);
+  EXPECT_EQ(db.OpenRecordset("Ten Most Expensive Products").RecordCount(), 10);
+  long customers = db.OpenRecordset(
+                         "SELECT Count(*) FROM (SELECT DISTINCT Customers.CustomerID FROM Customers INNER JOIN Orders ON "
+                         "Customers.CustomerID = Orders.CustomerID WHERE Orders.OrderDate Between #1/1/95# And "
+                         "#12/31/95#)")
+                       .GetField(0)
+                       .AsLong();
+  EXPECT_EQ(db.OpenRecordset("Quarterly Orders").RecordCount(), customers);
+  try {
+    db.OpenRecordset("Quarterly Orders by Product");
+    ADD_FAILURE() << "a crosstab query gave rows";
+  } catch (const JetError& e) {
+    EXPECT_NE(e.Description().find("Quarterly Orders by Product"), std::string::npos) << e.Description();
+    EXPECT_NE(e.Description().find("crosstab"), std::string::npos) << e.Description();
+  }
+  EXPECT_JET_ERROR(db.OpenRecordset("Employee Sales by Country"), err::TooFewParameters);
 }

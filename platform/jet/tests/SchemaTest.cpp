@@ -217,3 +217,62 @@ TEST(JetSchema, UniqueIndexesAndRelationsAreEnforced) {
   EXPECT_JET_ERROR(db.Execute("DELETE FROM Questions WHERE QuestionID=100"), err::RelatedRecordsExist);
   EXPECT_JET_ERROR(db.DeleteTable("Question_Captions"), 3303);
 }
+
+// ADO connection texts: Mode by its value, Jet, ACE and the Access driver
+// open the named file, other providers fail naming themselves, errors carry
+// the provider's source.
+TEST(JetDatabase, ConnectionTextsOpenAsAdoReadsThem) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("conn; odd.qes");
+  { Database::Create(path).Close(); }
+  struct { std::string text; bool readOnly; } cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Mode=Read", true},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Mode=Share Deny None", false},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Mode=1", true},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Mode=16", false},
+      {"Provider=Microsoft.ACE.OLEDB.12.0;Data Source='" + path + "';Mode=Read|Share Deny None", true},
+      {"Provider=Microsoft.ACE.OLEDB.16.0;Data Source='" + path + "';Mode=ReadWrite", false},
+      {"Driver={Microsoft Access Driver (*.mdb, *.accdb)};Dbq=\"" + path + "\";", false},
+  };
+  for (auto& c : cases) {
+    Database db = Database::OpenConnection(c.text);
+    EXPECT_EQ(db.IsReadOnly(), c.readOnly) << c.text;
+    EXPECT_EQ(db.Path(), path) << c.text;
+  }
+  try {
+    Database::OpenConnection("Provider=SQLOLEDB;Data Source=server;Initial Catalog=x");
+    ADD_FAILURE() << "another provider opened";
+  } catch (const JetError& e) {
+    EXPECT_NE(e.Description().find("SQLOLEDB"), std::string::npos) << e.Description();
+  }
+  try {
+    Database::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.File("missing.mdb"));
+    ADD_FAILURE() << "a missing file opened";
+  } catch (const JetError& e) {
+    EXPECT_EQ(e.Source(), "Microsoft JET Database Engine");
+  }
+}
+
+// The engine's workspace lists what the program has open and closes it all,
+// recordsets included.
+TEST(JetDatabase, TheEnginesWorkspaceClosesEveryOpenDatabase) {
+  nuvtest::CTempFolder dir;
+  Engine::CloseAll();
+  Database a = Database::Create(dir.File("a.qes"));
+  Database b = Database::Create(dir.File("b.qes"));
+  b.Execute("CREATE TABLE T (N LONG)");
+  Recordset rs = b.OpenRecordset("T");
+  a.BeginTrans();
+  a.Execute("CREATE TABLE Pending (N LONG)");
+  auto open = Engine::Databases();
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0].Path(), a.Path());
+  EXPECT_EQ(open[1].Path(), b.Path());
+  Engine::CloseAll();
+  EXPECT_FALSE(a.IsOpen());
+  EXPECT_FALSE(b.IsOpen());
+  EXPECT_TRUE(Engine::Databases().empty());
+  EXPECT_JET_ERROR(rs.MoveFirst(), err::ObjectClosed);
+  Database again = Database::Open(dir.File("a.qes"));
+  EXPECT_FALSE(again.TableExists("Pending"));  // rolled back at close
+}

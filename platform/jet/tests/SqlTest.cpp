@@ -230,3 +230,53 @@ TEST(JetSql, ValuesFromOutsideAreBoundAndNamesChecked) {
   EXPECT_JET_ERROR(db.OpenRecordset("SELECT * FROM " + Bracket("Questionnaire]; DROP")), err::InvalidName);
   EXPECT_JET_ERROR(db.Execute("UPDATE Questionnaire SET LibelleCourt = ?"), err::TooFewParameters);
 }
+
+// INSERT ... SELECT that leaves the counter out numbers every row, in order,
+// after the rows already there; outside a transaction it is one commit.
+TEST(JetSql, InsertSelectNumbersItsRowsAfterTheCounter) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("ins.qes"));
+  MakeSurveyTables(db);
+  for (int i = 0; i < 5; ++i) AddModalite(db, 1, i, "a" + std::to_string(i));
+  EXPECT_EQ(db.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite, LibelleModalite) "
+                       "SELECT 2, OrdreModalite, LibelleModalite & '-copy' FROM Modalite WHERE CodeQuestion = 1 "
+                       "ORDER BY OrdreModalite"),
+            5);
+  Recordset rs = db.OpenRecordset("SELECT CodeModalite, LibelleModalite FROM Modalite WHERE CodeQuestion = 2 "
+                                  "ORDER BY CodeModalite");
+  std::vector<long> codes;
+  for (; !rs.IsEOF(); rs.MoveNext()) codes.push_back(rs.GetField(0).AsLong());
+  EXPECT_EQ(codes, (std::vector<long>{6, 7, 8, 9, 10}));
+  // The next number comes after them, in this session and the next one.
+  AddModalite(db, 3, 0, "next");
+  EXPECT_EQ(db.OpenRecordset("SELECT Max(CodeModalite) FROM Modalite").GetField(0).AsLong(), 11);
+  db.BeginTrans();
+  EXPECT_EQ(db.Execute("INSERT INTO Modalite (CodeQuestion) SELECT CodeQuestion FROM Modalite WHERE CodeQuestion = 3"), 1);
+  db.Rollback();
+  EXPECT_EQ(db.TransactionLevel(), 0);
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Modalite (CodeQuestion) SELECT NoSuchFunction(1) FROM Modalite"), 3085);
+  EXPECT_EQ(db.TransactionLevel(), 0);
+  AddModalite(db, 4, 0, "after");
+  EXPECT_EQ(db.OpenRecordset("SELECT Count(*) FROM Modalite").GetField(0).AsLong(), 12);
+}
+
+// ADO's Connection.Execute: rows for a select, the records affected for the rest.
+TEST(JetSql, ConnectionExecuteGivesRowsOrTheRecordsAffected) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("conn.qes"));
+  MakeSurveyTables(db);
+  for (int i = 0; i < 4; ++i) AddModalite(db, 7, i, "m" + std::to_string(i));
+  long affected = -1;
+  Recordset none = db.ExecuteConnection("UPDATE Modalite SET OrdreModalite = OrdreModalite + 1 WHERE CodeQuestion = 7",
+                                        &affected);
+  EXPECT_EQ(affected, 4);
+  EXPECT_FALSE(none.IsOpen());
+  Recordset rows = db.ExecuteConnection("SELECT OrdreModalite FROM Modalite WHERE CodeQuestion = ? ORDER BY 1",
+                                        &affected, {7});
+  EXPECT_EQ(rows.Type(), dbOpenForwardOnly);
+  long sum = 0;
+  for (; !rows.IsEOF(); rows.MoveNext()) sum += rows.GetField(0).AsLong();
+  EXPECT_EQ(sum, 1 + 2 + 3 + 4);
+  EXPECT_EQ(db.ExecuteConnection("SELECT * INTO Copy FROM Modalite", &affected).IsOpen(), false);
+  EXPECT_EQ(affected, 4);
+}

@@ -90,3 +90,29 @@ TEST(JetValue, NamesAreCheckedAndQuoted) {
   EXPECT_EQ(SqlQuote("l'été"), "'l''été'");
   EXPECT_TRUE(SameName("Modalité", "MODALITÉ"));
 }
+
+// Names and text fold case by one rule: a name found by one spelling is the
+// row the text collation finds by it.
+TEST(JetValue, NamesAndTextFoldCaseByOneRule) {
+  struct { const char* a; const char* b; bool same; } cases[] = {
+      {"ŁÓDŹ", "łódź", true},   {"Émile", "émile", true}, {"ĹUBICA", "ĺubica", true}, {"Ÿves", "ÿves", true},
+      {"ŒUVRE", "œuvre", true}, {"Straße", "STRASSE", false}, {"École", "Ecole", false}, {"ABC", "abd", false},
+  };
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("fold.qes"));
+  db.Execute("CREATE TABLE T (Name TEXT(50))");
+  for (auto& c : cases) {
+    EXPECT_EQ(SameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+    db.Execute("DELETE FROM T");
+    db.Execute("INSERT INTO T (Name) VALUES (?)", dbFailOnError, {Value::Text(c.a)});
+    long found = db.OpenRecordset("SELECT Count(*) FROM T WHERE Name = ?", 0, {Value::Text(c.b)}).GetField(0).AsLong();
+    EXPECT_EQ(found == 1, c.same) << c.a << " / " << c.b;
+    // A table named one way is found the other way.
+    TableDef t;
+    t.name = std::string("Tab") + c.a;
+    t.AddField("X", FieldType::Long, 4);
+    db.CreateTable(t);
+    EXPECT_EQ(db.TableExists(std::string("Tab") + c.b), c.same) << c.a << " / " << c.b;
+    db.DeleteTable(t.name);
+  }
+}

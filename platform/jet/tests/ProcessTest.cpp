@@ -1,0 +1,286 @@
+// Several handles and programs on one file: locks kept beside a second
+// handle, compactions that lose no row, read-only opens after a crash.
+// The other program is this test program run again (JetHelper.Role).
+#include "platform/jet/Internal.h"
+#include "platform/jet/tests/JetFixtures.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace jettest;
+
+namespace {
+
+constexpr int kBusy = 3;     // the other program waited for the lock or got 3218/3045
+constexpr int kWrote = 0;    // it wrote and committed
+constexpr int kFailed = 1;   // anything else
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Runs this test program again in one role; fd 3 of the child is pipeFd
+// when given, its stdin is inFd when given. Returns the pid.
+pid_t Spawn(const std::string& role, const std::string& file, int pipeFd = -1, int inFd = -1) {
+  std::vector<std::string> env = {"NUV_JET_ROLE=" + role, "NUV_JET_FILE=" + file};
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("NUV_JET_", 0) != 0) env.push_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=JetHelper.Role";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (pipeFd >= 0) posix_spawn_file_actions_adddup2(&fa, pipeFd, 3);
+  if (inFd >= 0) posix_spawn_file_actions_adddup2(&fa, inFd, 0);
+  int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  posix_spawn_file_actions_adddup2(&fa, devnull, 1);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, self.c_str(), &fa, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(devnull);
+  return rc == 0 ? pid : -1;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+int RunRole(const std::string& role, const std::string& file) { return Wait(Spawn(role, file)); }
+
+void MakeTable(const std::string& path) {
+  Database db = Database::Create(path);
+  TableDef t;
+  t.name = "T";
+  t.AddField("Id", FieldType::Long, 4, dbAutoIncrField);
+  t.AddField("Who", FieldType::Long, 4);
+  t.AddField("Pad", FieldType::Text, 255).allowZeroLength = true;
+  t.indexes.push_back(IndexDef("PrimaryKey", {{"Id"}}, true));
+  db.CreateTable(t);
+}
+
+long CountWho(Database& db, int who) {
+  Recordset rs = db.OpenRecordset("SELECT Count(*) FROM T WHERE Who = " + std::to_string(who));
+  return rs.GetField(0).AsLong();
+}
+
+// --- the other program's roles ------------------------------------------
+
+// Takes the write lock without waiting: kBusy when someone holds it.
+int RoleGrab(const std::string& file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return kFailed;
+  sqlite3_busy_timeout(db, 0);
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_BUSY) {
+    sqlite3_close(db);
+    return kBusy;
+  }
+  rc = sqlite3_exec(db, "INSERT INTO T(Id,Who,Pad) VALUES(1000000,2,''); COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK ? kWrote : kFailed;
+}
+
+// Opens through the layer, adds a row, closes.
+int RoleWrite(const std::string& file) {
+  try {
+    Database db = Database::Open(file);
+    db.Execute("INSERT INTO T (Who, Pad) VALUES (3, 'x')", dbFailOnError);
+    db.Close();
+    return kWrote;
+  } catch (const JetError& e) {
+    return e.Number() == err::FileInUse || e.Number() == 3218 ? kBusy : kFailed;
+  }
+}
+
+// Commits batches of 40 rows, telling fd 3 't' inside each transaction and
+// 'c' after each commit; with NUV_JET_HOLD it stops inside the first one
+// until stdin closes.
+int RoleCrashWriter(const std::string& file) {
+  try {
+    Database db = Database::Open(file);
+    std::string pad(200, 'p');
+    for (int batch = 0; batch < 100000; ++batch) {
+      db.BeginTrans();
+      for (int i = 0; i < 40; ++i) db.Execute("INSERT INTO T (Who, Pad) VALUES (?, ?)", dbFailOnError, {batch, pad});
+      if (::write(3, "t", 1) != 1) return kFailed;
+      if (!Env("NUV_JET_HOLD").empty()) {
+        char c;
+        while (::read(0, &c, 1) > 0) {}
+      }
+      db.CommitTrans();
+      if (::write(3, "c", 1) != 1) return kFailed;
+    }
+    return kWrote;
+  } catch (...) {
+    return kFailed;
+  }
+}
+
+}  // namespace
+
+TEST(JetHelper, Role) {
+  std::string role = Env("NUV_JET_ROLE"), file = Env("NUV_JET_FILE");
+  if (role.empty()) return;  // run as a test: nothing to do
+  int rc = kFailed;
+  if (role == "grab") rc = RoleGrab(file);
+  else if (role == "write") rc = RoleWrite(file);
+  else if (role == "crash") rc = RoleCrashWriter(file);
+  std::fflush(nullptr);
+  ::_exit(rc);
+}
+
+TEST(JetProcesses, ASecondHandleKeepsTheFirstOnesTransaction) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("two.qes");
+  MakeTable(path);
+  Database a = Database::Open(path);
+  a.BeginTrans();
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  // Opening, probing and closing other handles of the same file must leave
+  // the first handle's locks alone.
+  EXPECT_FALSE(Database::IsJetFile(path));
+  {
+    Database b = Database::Open(path, true);
+    EXPECT_EQ(CountWho(b, 1), 0);
+    b.Close();
+  }
+  { Database c = Database::Open(path); }
+  EXPECT_EQ(RunRole("grab", path), kBusy);  // another program cannot write beside the transaction
+  a.CommitTrans();
+  EXPECT_EQ(RunRole("write", path), kWrote);
+  EXPECT_EQ(CountWho(a, 1), 1);
+  EXPECT_EQ(CountWho(a, 3), 1);
+  EXPECT_EQ(CountWho(a, 2), 0);
+}
+
+TEST(JetProcesses, NoRowLostBesideACompaction) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("compact.qes");
+  MakeTable(path);
+  {
+    Database db = Database::Open(path);
+    for (int i = 0; i < 30; ++i) db.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  }
+  // At each step of the compaction another program opens, writes and closes.
+  static std::string s_path, s_step;
+  static long s_reported = 0;
+  static int s_runs = 0;
+  s_path = path;
+  for (const char* step : {"locked", "copied", "written", "renamed"}) {
+    s_step = step;
+    s_runs = 0;
+    g_compactStep = [](const char* at) {
+      if (s_step != at) return;
+      ++s_runs;
+      int rc = RunRole("write", s_path);
+      EXPECT_TRUE(rc == kWrote || rc == kBusy) << "at " << at << ": " << rc;
+      if (rc == kWrote) ++s_reported;
+    };
+    Database::CompactInPlace(path);
+    g_compactStep = nullptr;
+    EXPECT_EQ(s_runs, 1) << step;
+    // Between compactions too.
+    if (RunRole("write", path) == kWrote) ++s_reported;
+  }
+  Database db = Database::Open(path);
+  EXPECT_EQ(CountWho(db, 1), 30);
+  EXPECT_EQ(CountWho(db, 3), s_reported);
+  EXPECT_GE(s_reported, 4);
+  EXPECT_FALSE(fs::exists(path + ".part"));
+  EXPECT_FALSE(fs::exists(path + ".part-journal"));
+}
+
+TEST(JetProcesses, ReadOnlyOpensSeeTheLastCommitAfterAWriterIsKilled) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("crash.qes");
+  MakeTable(path);
+  std::uint32_t seed = static_cast<std::uint32_t>(std::atoi(Env("NUV_SEED").c_str()));
+  if (seed == 0) seed = 16;
+  int runs = std::max(4, std::atoi(Env("NUV_SEEDS").c_str()));
+  std::mt19937 rng(seed);
+  for (int run = 0; run < runs; ++run) {
+    bool hold = run == 0;  // the first run is killed inside a transaction for sure
+    int out[2], in[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    if (hold) ::setenv("NUV_JET_HOLD", "1", 1);
+    pid_t pid = Spawn("crash", path, out[1], in[0]);
+    ::unsetenv("NUV_JET_HOLD");
+    ::close(out[1]);
+    ::close(in[0]);
+    ASSERT_GT(pid, 0);
+    long committed = 0;
+    int marks = hold ? 1 : static_cast<int>(rng() % 12) + 1;
+    for (int seen = 0; seen < marks;) {
+      char c;
+      if (::read(out[0], &c, 1) != 1) break;
+      if (c == 'c') ++committed;
+      ++seen;
+    }
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(Wait(pid), 100 + SIGKILL) << "seed " << seed << " run " << run;
+    char c;
+    while (::read(out[0], &c, 1) == 1)
+      if (c == 'c') ++committed;
+    ::close(out[0]);
+    ::close(in[1]);
+    if (hold) {
+      EXPECT_TRUE(fs::exists(path + "-journal")) << "the killed writer left its journal";
+    }
+
+    auto check = [&](Database db, const char* how) {
+      Recordset rs = db.OpenRecordset("SELECT Count(*) FROM T");
+      long rows = rs.GetField(0).AsLong();
+      // Whole batches only: the last reported one, or one more that reached
+      // the disk before its report.
+      EXPECT_EQ(rows % 40, 0) << how << " seed " << seed << " run " << run;
+      EXPECT_TRUE(rows / 40 == committed || rows / 40 == committed + 1)
+          << how << " rows " << rows << " committed " << committed << " seed " << seed << " run " << run;
+      EXPECT_TRUE(db.IsReadOnly());
+      EXPECT_JET_ERROR(db.Execute("DELETE FROM T", dbFailOnError), err::ReadOnly);
+    };
+    try {
+      check(Database::Open(path, true), "Open");
+      check(Database::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Mode=Read"),
+            "OpenConnection");
+    } catch (const JetError& e) {
+      ADD_FAILURE() << e.Number() << " " << e.Description() << " seed " << seed << " run " << run;
+    }
+    // Start the next run from an empty table.
+    Database w = Database::Open(path);
+    w.Execute("DELETE FROM T", dbFailOnError);
+  }
+}
+
+// A copy of an open database goes through the layer: the copy holds the
+// last commit, and the open handle keeps its locks.
+TEST(JetProcesses, CopyingAnOpenDatabaseKeepsItsLocks) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("open.qes"), copy = dir.File("copy.qes");
+  MakeTable(path);
+  Database a = Database::Open(path);
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  a.BeginTrans();
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  Database::CopyFile(path, copy);
+  EXPECT_EQ(RunRole("grab", path), kBusy);
+  a.CommitTrans();
+  Database c = Database::Open(copy, true);
+  EXPECT_EQ(CountWho(c, 1), 1);  // the committed row, not the pending one
+  EXPECT_JET_ERROR(Database::CopyFile(path, copy), err::DatabaseExists);
+  EXPECT_FALSE(fs::exists(copy + ".part"));
+}
