@@ -1,6 +1,7 @@
 // The questionnaire XML file: decode, parse, read; what was read writes and
 // reads back equal, and the second writing gives the same text.
 #include "fuzz/FuzzCheck.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
 
 #include <cstdint>

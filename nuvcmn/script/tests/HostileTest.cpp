@@ -41,7 +41,7 @@ int Outcome(const std::string& text, std::string* result = nullptr) {
 }
 
 // Runs `text` in a forked child with 1 GB of address space (none under
-// ASan, which reserves far more) and 10 s of CPU; the child's outcome, or
+// ASan, which reserves far more) and 10 s of CPU (60 under ASan); the child's outcome, or
 // -signal when it died.
 int OutcomeInChild(const std::string& text, double& seconds) {
   int fds[2];
@@ -54,7 +54,11 @@ int OutcomeInChild(const std::string& text, double& seconds) {
     rlimit mem{1ull << 30, 1ull << 30};
     setrlimit(RLIMIT_AS, &mem);
 #endif
+#ifdef NUV_ASAN
+    rlimit cpu{60, 60};  // instrumented code runs many times slower
+#else
     rlimit cpu{10, 10};
+#endif
     setrlimit(RLIMIT_CPU, &cpu);
     int code = Outcome(text);
     (void)!write(fds[1], &code, sizeof code);
@@ -110,7 +114,7 @@ const SHostile kHostile[] = {
 
 TEST(HostileScripts, EachEndsWithItsCodeWithinBounds) {
 #ifdef NUV_ASAN
-  const double bound = 10.0;
+  const double bound = 45.0;
 #else
   const double bound = 2.0;
 #endif
