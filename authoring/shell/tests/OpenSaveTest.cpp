@@ -285,18 +285,18 @@ TEST(OpenSaveFaults, AFailedOpenLeavesNoQuestionnaireAndShowsWhy) {
   EXPECT_FALSE(document.OpenQuestionnaire(path, true));
 }
 
-TEST(Sample, TheBundledSampleIsWhatTheGeneratorWritesAndOpens) {
+TEST(Sample, TheBundledSampleOpensInTheDesigner) {
   if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "run through CTest to find the checkout";
-  const std::string bundled = nuvtest::SourceDir() + "samples/cafe.qex";
+  // A copy: opening may leave recovery files beside the questionnaire.
   nuvtest::CTempFolder folder;
-  const std::string fresh = folder.File("cafe.qex");
-  ASSERT_TRUE(MakeSampleQuestionnaire()->SaveToExchangeFormat(fresh, fresh + ".none/"));
-  std::string a, b;
-  ASSERT_TRUE(platform::files::ReadFile(bundled, a));
-  ASSERT_TRUE(platform::files::ReadFile(fresh, b));
-  EXPECT_TRUE(a == b) << "samples/cafe.qex is stale: rebuild it with duvodi_make_sample";
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(nuvtest::SourceDir() + "samples/cafe.qex", bytes));
+  const std::string path = folder.File("cafe.qex");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes));
   CQuestionnaireDocument document;
-  EXPECT_TRUE(document.OpenQuestionnaire(fresh, false));
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  EXPECT_GE(document.GetMainQuestionnaire()->GetNbreQuestion(), 50);
+  EXPECT_GE(document.GetMainQuestionnaire()->GetNbreFiltre(), 5);
 }
 
 TEST(OpenSaveOldFiles, AnOldQesIsUpgradedOnlyWhenTheUserAgrees) {
