@@ -23,8 +23,9 @@ TEST(Sample, HoldsWhatRealFieldworkHas) {
   auto q = nuvsample::MakeCoffeeSurvey();
   EXPECT_EQ(q->GetLanguageCount(), 2);
   EXPECT_EQ(q->GetVersionCount(), 2);
-  int chapters = 0, questions = 0, tableLoops = 0, linkedLoops = 0, singles = 0, multiples = 0, ranked = 0,
-      decimals = 0, opens = 0, dates = 0, other = 0, noAnswer = 0, rotated = 0, versioned = 0;
+  int chapters = 0, questions = 0, tableLoops = 0, linkedLoops = 0, singles = 0, multiples = 0,
+      ranked = 0, decimals = 0, opens = 0, dates = 0, other = 0, noAnswer = 0, rotated = 0,
+      versioned = 0;
   for (int i = 0; i < q->GetNbreQuestion(); ++i) {
     const CQuestion& e = q->GetQuestion(i);
     SCOPED_TRACE(e.GetShortcut());
@@ -47,15 +48,23 @@ TEST(Sample, HoldsWhatRealFieldworkHas) {
     other += e.m_semiOpen;
     noAnswer += e.m_allowDK;
     switch (e.GetTypeQuestion()) {
-      case nuv::kTypeClosed: (e.m_multiple ? multiples : singles) += 1; ranked += e.m_ranked; break;
+      case nuv::kTypeClosed:
+        (e.m_multiple ? multiples : singles) += 1;
+        ranked += e.m_ranked;
+        break;
       case nuv::kTypeNumeric:
         EXPECT_NE(e.m_minimum, nuv::kNotSet);
         EXPECT_NE(e.m_maximum, nuv::kNotSet);
         decimals += e.m_length > 0;
         break;
-      case nuv::kTypeOpen: ++opens; break;
-      case nuv::kTypeDate: ++dates; break;
-      default: ADD_FAILURE() << "unexpected question type";
+      case nuv::kTypeOpen:
+        ++opens;
+        break;
+      case nuv::kTypeDate:
+        ++dates;
+        break;
+      default:
+        ADD_FAILURE() << "unexpected question type";
     }
   }
   EXPECT_GE(questions, 50);
@@ -77,15 +86,16 @@ TEST(Sample, HoldsWhatRealFieldworkHas) {
     kinds.insert(q->GetFiltre(i).GetTypeFiltre());
     if (q->GetFiltre(i).m_conditionKind == 11) kinds.insert(-11);
   }
-  for (int kind : {CFiltre::kAllerA + 0, CFiltre::kNePasPoser + 0, CFiltre::kValeurEtCacher + 0, CFiltre::kMessage + 0,
-                   CFiltre::kScriptNuvra + 0, -11})
+  for (int kind : {CFiltre::kAllerA + 0, CFiltre::kNePasPoser + 0, CFiltre::kValeurEtCacher + 0,
+                   CFiltre::kMessage + 0, CFiltre::kScriptNuvra + 0, -11})
     EXPECT_TRUE(kinds.count(kind)) << "no routing of kind " << kind;
 }
 
 TEST(Sample, TheThreeWrittenFormsReadBackEqual) {
   nuvtest::CTempFolder folder;
   const auto made = nuvsample::MakeCoffeeSurvey();
-  const std::string qex = folder.File("cafe.qex"), xml = folder.File("cafe.xml"), qes = folder.File("cafe.qes");
+  const std::string qex = folder.File("cafe.qex"), xml = folder.File("cafe.xml"),
+                    qes = folder.File("cafe.qes");
   ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToExchangeFormat(qex, qex + ".none/"));
   ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveXMLFile(xml));
   auto forQes = nuvsample::MakeCoffeeSurvey();
@@ -95,7 +105,8 @@ TEST(Sample, TheThreeWrittenFormsReadBackEqual) {
   ASSERT_TRUE(fromQex.ReadFromExchangeFormat(qex, qex + ".none/")) << fromQex.GetLastError();
   ASSERT_TRUE(fromXml.ReadXMLFile(xml)) << fromXml.GetLastError();
   ASSERT_TRUE(fromQes.ReadFromQesFormat(qes)) << fromQes.GetLastError();
-  for (const CQuestionnaire* read : {&fromQex, &fromXml, &fromQes}) EXPECT_EQ(read->GetLastErrorCode(), 0);
+  for (const CQuestionnaire* read : {&fromQex, &fromXml, &fromQes})
+    EXPECT_EQ(read->GetLastErrorCode(), 0);
   EXPECT_TRUE(fromQex == *made);
   EXPECT_TRUE(fromXml == *made);
   EXPECT_TRUE(fromQes == *made);
@@ -104,14 +115,16 @@ TEST(Sample, TheThreeWrittenFormsReadBackEqual) {
 }
 
 TEST(Sample, TheBundledFileIsTheGeneratorsAndTheFixtureLoadsIt) {
-  if (nuvtest::BundledSamplePath().empty()) GTEST_SKIP() << "run through CTest to find the checkout";
+  if (nuvtest::BundledSamplePath().empty())
+    GTEST_SKIP() << "run through CTest to find the checkout";
   nuvtest::CTempFolder folder;
   const std::string fresh = folder.File("cafe.qex");
   ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToExchangeFormat(fresh, fresh + ".none/"));
   std::string bundled, written;
   ASSERT_TRUE(platform::files::ReadFile(nuvtest::BundledSamplePath(), bundled));
   ASSERT_TRUE(platform::files::ReadFile(fresh, written));
-  EXPECT_TRUE(bundled == written) << "samples/cafe.qex is stale: write it again with duvodi_make_sample";
+  EXPECT_TRUE(bundled == written)
+      << "samples/cafe.qex is stale: write it again with duvodi_make_sample";
   std::string error;
   auto loaded = nuvtest::LoadBundledSample(error);
   ASSERT_TRUE(loaded) << error;

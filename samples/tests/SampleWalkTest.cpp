@@ -30,7 +30,8 @@ int Seeds() {
 class CErrorLog : public IMasqueDebugWindow {
  public:
   long PostDebugMessage(int message, long, const std::string& text) override {
-    if (message == kInfiniteRecursion || message == kUnknownShortcutInScript || message == kScriptRunTimeError)
+    if (message == kInfiniteRecursion || message == kUnknownShortcutInScript ||
+        message == kScriptRunTimeError)
       m_errors.push_back(std::to_string(message) + " " + text);
     return 0;
   }
@@ -43,7 +44,8 @@ class CErrorLog : public IMasqueDebugWindow {
 
 std::string Number(double v, int decimals) {
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
@@ -71,7 +73,8 @@ bool Answer(CMasqueSaisie& e, int slot, std::mt19937& rng, std::string& why) {
         return false;
       } else {
         std::shuffle(offered.begin(), offered.end(), rng);
-        const int most = q.m_multiple ? std::min<int>(q.m_maxResponses, static_cast<int>(offered.size())) : 1;
+        const int most =
+            q.m_multiple ? std::min<int>(q.m_maxResponses, static_cast<int>(offered.size())) : 1;
         chosen.assign(offered.begin(), offered.begin() + 1 + pick(most));
         if (q.m_semiOpen && pick(8) == 0) chosen.back() = nuv::kCodeOtherSpecify;
       }
@@ -82,18 +85,22 @@ bool Answer(CMasqueSaisie& e, int slot, std::mt19937& rng, std::string& why) {
       const int decimals = q.m_length;
       const double scale = std::pow(10.0, decimals);
       const double steps = std::floor((q.m_maximum - q.m_minimum) * scale);
-      const double v = q.m_minimum + static_cast<double>(rng() % (static_cast<std::uint32_t>(steps) + 1)) / scale;
+      const double v = q.m_minimum +
+                       static_cast<double>(rng() % (static_cast<std::uint32_t>(steps) + 1)) / scale;
       ok = e.StockerReponseNumerique(slot, Number(v, decimals), true, err);
       break;
     }
     case nuv::kTypeOpen:
-      ok = e.StockerReponseOuverte(slot, "Réponse libre n°" + std::to_string(pick(1000)) + " : « très bon »", true,
-                                   err);
+      ok = e.StockerReponseOuverte(
+          slot, "Réponse libre n°" + std::to_string(pick(1000)) + " : « très bon »", true, err);
       break;
     case nuv::kTypeDate:
-      ok = e.StockerReponseDate(slot, "2025-" + Number(1 + pick(12), 0) + "-" + Number(1 + pick(28), 0), true, err);
+      ok = e.StockerReponseDate(
+          slot, "2025-" + Number(1 + pick(12), 0) + "-" + Number(1 + pick(28), 0), true, err);
       break;
-    default: why = "unexpected question type"; return false;
+    default:
+      why = "unexpected question type";
+      return false;
   }
   if (!ok) why = err ? err->m_message : "refused";
   return ok;
@@ -126,7 +133,8 @@ TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
       const int index = e.GetReponse(last).GetQuestionIndex();
       std::string why;
       ASSERT_TRUE(Answer(e, last, rng, why))
-          << "seed " << seed << ": " << survey->GetQuestion(index).GetShortcut() << " refused: " << why;
+          << "seed " << seed << ": " << survey->GetQuestion(index).GetShortcut()
+          << " refused: " << why;
       if (index == brandsDrunk) drunk = static_cast<int>(e.GetReponse(last).GetCodes().size());
       rated += index == inBrandLoop;
       ++steps;
@@ -136,7 +144,8 @@ TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
     ASSERT_TRUE(log.m_errors.empty()) << "seed " << seed << ": " << log.m_errors.front();
     ASSERT_GE(last, 0) << "seed " << seed;
     EXPECT_EQ(e.GetReponse(last).GetQuestionIndex(), thanks)
-        << "seed " << seed << ": ended at " << survey->GetQuestion(e.GetReponse(last).GetQuestionIndex()).GetShortcut();
+        << "seed " << seed << ": ended at "
+        << survey->GetQuestion(e.GetReponse(last).GetQuestionIndex()).GetShortcut();
     // The brand loop asks about each brand drunk, and about no other.
     EXPECT_EQ(rated, drunk) << "seed " << seed;
     brandAnswers += rated;
