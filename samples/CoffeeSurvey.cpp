@@ -457,11 +457,12 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
                                {{"Terminer", "Finish"}});
 
   CRoutings r(q);
-  // Under 18: a message, then straight to the end.
+  // Under 18: a message, then straight to the end; the interview is not a complete.
   Message(r.Add(age, CFiltre::kMessage, 0, kBelow, "18@0", "Moins de 18 ans : fin de l’entretien"),
           {"Merci, cette étude s’adresse aux personnes de 18 ans et plus.",
            "Thank you, this survey is for people aged 18 and over."});
-  r.Add(age, CFiltre::kAllerA, thanks.GetCodeQuestion(), kBelow, "18@0", "Moins de 18 ans");
+  r.Add(age, CFiltre::kAllerAIncomplet, thanks.GetCodeQuestion(), kBelow, "18@0",
+        "Moins de 18 ans");
   // Never drinks coffee: no cups, and on to the equipment.
   r.Add(often, CFiltre::kValeurEtCacher, cups.GetCodeQuestion(), kAnyOf, Code(often, 3),
         "Jamais : zéro tasse")
@@ -494,9 +495,10 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   return survey;
 }
 
-void AddAgeSexQuota(CQuota& quota, const CQuestionnaire& survey, int perCell) {
+std::vector<int> AddAgeSexQuota(CQuota& quota, const CQuestionnaire& survey, int perCell) {
+  std::vector<int> bandCells;
   const CQuestion* sex = nullptr;
-  if (!survey.FindQuestionById(Ids::kSex, sex)) return;
+  if (!survey.FindQuestionById(Ids::kSex, sex)) return bandCells;
   auto node = [](std::int32_t id, const char* shortcut) {
     auto question = std::make_unique<CQuotaQuestion>();
     question->SetQuestionId(id);
@@ -518,11 +520,12 @@ void AddAgeSexQuota(CQuota& quota, const CQuestionnaire& survey, int perCell) {
       band.SetBounds(low, high);
       band.m_maximum = {perCell, -1.0, CQuotaTarget::kCount};
       band.SetToken(token++);
-      quota.AddResponse(ageNode, band);
+      bandCells.push_back(quota.AddResponse(ageNode, band));
     }
   }
   quota.m_maximum = {6 * perCell, -1.0, CQuotaTarget::kCount};
   quota.SetActive(true);
+  return bandCells;
 }
 
 }  // namespace nuvsample

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CQuestionnaire;
 class CQuota;
@@ -25,8 +26,9 @@ struct Ids {
 
 std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey();
 
-// The fieldwork quota: sex, then three age bands inside each; `perCell`
-// completes at most per age band.
-void AddAgeSexQuota(CQuota& quota, const CQuestionnaire& survey, int perCell = 100);
+// The fieldwork quota: sex, then three age bands (18-34, 35-54, 55-99)
+// inside each, `perCell` completes at most per band. Returns the bands'
+// cell ids, men's first.
+std::vector<int> AddAgeSexQuota(CQuota& quota, const CQuestionnaire& survey, int perCell = 100);
 
 }  // namespace nuvsample

@@ -158,4 +158,51 @@ TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
   }
 }
 
+// A fieldwork under a tight quota: interviews in a full cell are screened out
+// at a quota question, under-18s end incomplete, and every band ends with
+// exactly its target of completes.
+TEST(SampleWalk, TheQuotaClosesFullAgeBands) {
+  const auto survey = nuvsample::MakeCoffeeSurvey();
+  CQuota quota;
+  constexpr int kPerBand = 5;
+  const std::vector<int> bands = nuvsample::AddAgeSexQuota(quota, *survey, kPerBand);
+  ASSERT_EQ(bands.size(), 6u);
+  const int age = survey->FindQuestionByShortcut("AGE"),
+            sex = survey->FindQuestionByShortcut("SEXE");
+  int screenedOut = 0;
+  for (int seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(seed));
+    CMasqueSaisie e(survey.get());
+    e.SetQuota(&quota);
+    ASSERT_TRUE(e.Creer(seed));
+    int steps = 0, last = -1;
+    while (steps++ < 500 && e.Avancer()) {
+      last = e.m_currentPosition;
+      std::string why;
+      ASSERT_TRUE(Answer(e, last, rng, why)) << "seed " << seed << ": " << why;
+    }
+    ASSERT_GE(last, 0);
+    if (e.IsScreenedOut()) {
+      ++screenedOut;
+      const int at = e.GetReponse(last).GetQuestionIndex();
+      EXPECT_TRUE(at == age || at == sex) << "seed " << seed;
+      continue;
+    }
+    CQuotaCategory category;
+    if (e.IsIncomplete()) {
+      quota.GetCategoryForInterview(e, category, true);
+      quota.AddIncompleteInterview(category);
+      continue;
+    }
+    ASSERT_TRUE(quota.GetCategoryForInterview(e, category, false)) << "seed " << seed;
+    quota.AddCompleteInterview(category);
+  }
+  EXPECT_GT(screenedOut, 0);
+  EXPECT_TRUE(quota.IsReached());
+  for (int cell : bands) {
+    EXPECT_EQ(quota.GetResponse(cell)->m_counts.m_completed, kPerBand) << "cell " << cell;
+    EXPECT_TRUE(quota.IsFull(cell));
+  }
+}
+
 }  // namespace
