@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Quota.h"
+#include "platform/random/RandomSequence.h"
 #include "samples/CoffeeSurvey.h"
 
 namespace {
@@ -49,11 +49,18 @@ std::string Number(double v, int decimals) {
   return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-// The answer a respondent of this seed gives at the slot; false with the
+// The respondent of a seed. The C run-time sequence's first draws follow
+// the seed closely, so neighbouring seeds are spread apart first.
+CRandomSequence Respondent(int seed) {
+  return CRandomSequence(static_cast<std::uint32_t>(seed) * 2654435761u);
+}
+
+// The answer a respondent of this seed gives at the slot (the suite's own
+// sequence, so a seed replays the same interview everywhere); false with the
 // engine's reason when it is refused.
-bool Answer(CMasqueSaisie& e, int slot, std::mt19937& rng, std::string& why) {
+bool Answer(CMasqueSaisie& e, int slot, CRandomSequence& rng, std::string& why) {
   const CQuestion& q = e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto pick = [&](int n) { return rng.NextBelow(n); };
   Err err;
   bool ok = true;
   switch (q.GetTypeQuestion()) {
@@ -72,7 +79,7 @@ bool Answer(CMasqueSaisie& e, int slot, std::mt19937& rng, std::string& why) {
         why = "nothing to choose";
         return false;
       } else {
-        std::shuffle(offered.begin(), offered.end(), rng);
+        rng.Shuffle(offered);
         const int most =
             q.m_multiple ? std::min<int>(q.m_maxResponses, static_cast<int>(offered.size())) : 1;
         chosen.assign(offered.begin(), offered.begin() + 1 + pick(most));
@@ -85,8 +92,7 @@ bool Answer(CMasqueSaisie& e, int slot, std::mt19937& rng, std::string& why) {
       const int decimals = q.m_length;
       const double scale = std::pow(10.0, decimals);
       const double steps = std::floor((q.m_maximum - q.m_minimum) * scale);
-      const double v = q.m_minimum +
-                       static_cast<double>(rng() % (static_cast<std::uint32_t>(steps) + 1)) / scale;
+      const double v = q.m_minimum + rng.NextBelow(static_cast<int>(steps) + 1) / scale;
       ok = e.StockerReponseNumerique(slot, Number(v, decimals), true, err);
       break;
     }
@@ -119,7 +125,7 @@ TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
   int brandAnswers = 0, shortWalks = 0;
   const int seeds = Seeds();
   for (int seed = 1; seed <= seeds; ++seed) {
-    std::mt19937 rng(static_cast<std::uint32_t>(seed));
+    CRandomSequence rng = Respondent(seed);
     CErrorLog log;
     CMasqueSaisie e(survey.get());
     e.SetDebugWindow(&log);
@@ -171,7 +177,7 @@ TEST(SampleWalk, TheQuotaClosesFullAgeBands) {
             sex = survey->FindQuestionByShortcut("SEXE");
   int screenedOut = 0;
   for (int seed = 1; seed <= 300; ++seed) {
-    std::mt19937 rng(static_cast<std::uint32_t>(seed));
+    CRandomSequence rng = Respondent(seed);
     CMasqueSaisie e(survey.get());
     e.SetQuota(&quota);
     ASSERT_TRUE(e.Creer(seed));
