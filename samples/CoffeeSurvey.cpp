@@ -372,6 +372,12 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
        {"Jamais", "Never"}});
   cleaning.m_allowDK = true;
   cleaning.m_versions = fullOnly;
+  b.Single("MOULIN", {"Avez-vous un moulin à café ?", "Do you have a coffee grinder?"},
+           {{"Oui, électrique", "Yes, electric"}, {"Oui, manuel", "Yes, manual"}, {"Non", "No"}});
+  b.Numeric("CAPSULES",
+            {"Combien de capsules ou de dosettes utilisez-vous par mois ?",
+             "How many capsules or pods do you use a month?"},
+            0, 300, 0);
 
   // Buying coffee.
   b.Chapter("ACHATS", {"Vos achats", "Your purchases"});
@@ -400,6 +406,15 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
       "DERNIERACHAT",
       {"Quand avez-vous acheté du café pour la dernière fois ?", "When did you last buy coffee?"});
   lastBuy.m_versions = fullOnly;
+  b.Single("FIDELITE",
+           {"Achetez-vous toujours la même marque ?", "Do you always buy the same brand?"},
+           {{"Toujours", "Always"},
+            {"Le plus souvent", "Mostly"},
+            {"Je change souvent", "I often switch"}});
+  b.Numeric("SURCOUT",
+            {"Quel surcoût accepteriez-vous pour un café bio (en %) ?",
+             "What extra cost would you accept for organic coffee (in %)?"},
+            0, 50, 1);
   b.Multiple("FORMAT", {"Sous quelle forme l’achetez-vous ?", "In what form do you buy it?"},
              {{"En grains", "Beans"},
               {"Moulu", "Ground"},
@@ -435,6 +450,12 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
            {"Je suis prêt(e) à payer plus cher un café équitable.",
             "I would pay more for fair-trade coffee."},
            agree);
+  b.Single("IMG7", {"J’aime découvrir de nouveaux cafés.", "I like discovering new coffees."},
+           agree);
+  b.Single("IMG8",
+           {"Les capsules sont un problème pour l’environnement.",
+            "Capsules are a problem for the environment."},
+           agree);
 
   // Closing.
   b.Chapter("FIN", {"Pour finir", "To finish"});
@@ -444,6 +465,13 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
        "On a scale of 0 to 10, would you recommend your favourite brand to a friend?"},
       0, 10, 0);
   b.Open("AMELIORER", {"Que faudrait-il améliorer ?", "What should be improved?"});
+  b.Numeric("NOTEENQUETE",
+            {"Quelle note donneriez-vous à ce questionnaire, de 0 à 10 ?",
+             "How would you rate this questionnaire, from 0 to 10?"},
+            0, 10, 0);
+  b.Date("DISPONIBLE",
+         {"À partir de quelle date seriez-vous disponible pour un entretien de groupe ?",
+          "From what date could you attend a group interview?"});
   CQuestion& again = b.Single("RECONTACT",
                               {"Acceptez-vous d’être recontacté(e) pour une autre étude ?",
                                "May we contact you again for another study?"},

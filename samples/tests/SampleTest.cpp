@@ -67,7 +67,7 @@ TEST(Sample, HoldsWhatRealFieldworkHas) {
         ADD_FAILURE() << "unexpected question type";
     }
   }
-  EXPECT_GE(questions, 50);
+  EXPECT_GE(questions, 55);
   EXPECT_GE(chapters, 6);
   EXPECT_GE(tableLoops, 1);
   EXPECT_GE(linkedLoops, 1);
