@@ -146,7 +146,7 @@ constexpr std::int16_t kAlways = 10, kScript = 11, kAnyOf = 12, kBelow = 17;
 std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   auto survey = std::make_unique<CQuestionnaire>();
   CQuestionnaire& q = *survey;
-  q.SetName("Cafe");
+  q.SetName("cafe");  // as the designer names it after samples/cafe.qex
   q.AddLanguage(std::make_unique<CLanguage>(kFrench, true));
   q.AddLanguage(std::make_unique<CLanguage>(kEnglish));
   q.SetCurrentLanguage(kFrench);
