@@ -1,5 +1,5 @@
-// A tiny questionnaire in French and English: the demo's sample file and the
-// tests' fixture.
+// A tiny questionnaire in French and English for the designer's unit tests,
+// which count on its few elements. The demo's survey is samples/CoffeeSurvey.h.
 #pragma once
 
 #include <memory>

@@ -87,6 +87,13 @@ bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
   CReponse* r = m_interview.GetAdrReponse(slot);
   if (!r) return false;
   const CQuestion& q = m_interview.GetQuestionnaire()->GetQuestion(r->GetQuestionIndex());
+  if (q.EstBoucle() && !r->IsIteration()) {
+    // A loop's value is the items it goes through: their iterations follow.
+    std::vector<std::int32_t> items;
+    for (double c : v.GetValue()) items.push_back(static_cast<std::int32_t>(std::lround(c)));
+    CMasqueSaisie::ErrorPtr error;
+    return m_interview.StockerBoucle(slot, items, error);
+  }
   switch (q.GetTypeQuestion()) {
     case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates: {
       std::vector<std::int32_t> codes;

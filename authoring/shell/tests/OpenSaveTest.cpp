@@ -24,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
 
 using namespace duvodi;
 
@@ -285,18 +286,50 @@ TEST(OpenSaveFaults, AFailedOpenLeavesNoQuestionnaireAndShowsWhy) {
   EXPECT_FALSE(document.OpenQuestionnaire(path, true));
 }
 
-TEST(Sample, TheBundledSampleIsWhatTheGeneratorWritesAndOpens) {
+namespace {
+
+// The generator's survey as the designer holds it once opened: named after
+// its file, with the revisions the designer keeps.
+bool IsTheSample(const CQuestionnaire& opened) {
+  auto expected = nuvsample::MakeCoffeeSurvey();
+  expected->SetName(opened.GetName());
+  for (int i = 0; i < opened.GetRevisionCount(); ++i)
+    expected->AddRevision(std::make_unique<CRevision>(opened.GetRevision(i)));
+  return opened == *expected;
+}
+
+}  // namespace
+
+TEST(Sample, TheBundledSampleOpensInTheDesigner) {
   if (nuvtest::SourceDir().empty()) GTEST_SKIP() << "run through CTest to find the checkout";
-  const std::string bundled = nuvtest::SourceDir() + "samples/cafe.qex";
+  // A copy: opening may leave recovery files beside the questionnaire.
   nuvtest::CTempFolder folder;
-  const std::string fresh = folder.File("cafe.qex");
-  ASSERT_TRUE(MakeSampleQuestionnaire()->SaveToExchangeFormat(fresh, fresh + ".none/"));
-  std::string a, b;
-  ASSERT_TRUE(platform::files::ReadFile(bundled, a));
-  ASSERT_TRUE(platform::files::ReadFile(fresh, b));
-  EXPECT_TRUE(a == b) << "samples/cafe.qex is stale: rebuild it with duvodi_make_sample";
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(nuvtest::SourceDir() + "samples/cafe.qex", bytes));
+  const std::string path = folder.File("cafe.qex");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes));
   CQuestionnaireDocument document;
-  EXPECT_TRUE(document.OpenQuestionnaire(fresh, false));
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  EXPECT_TRUE(IsTheSample(*document.GetMainQuestionnaire()));
+}
+
+// The designer saves the sample in each form and opens each again unchanged.
+TEST(Sample, TheSampleSavedInEveryFormOpensAgainUnchanged) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("cafe.qex");
+  ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToExchangeFormat(source, source + ".none/"));
+  for (const char* ext : {"xml", "qes", "qex"}) {
+    CQuestionnaireDocument document;
+    ASSERT_TRUE(document.OpenQuestionnaire(source, false)) << ext;
+    const std::string target = folder.File(std::string("saved.") + ext);
+    ASSERT_TRUE(document.ChangeFilePath(target, true)) << ext;
+    ASSERT_TRUE(document.SaveQuestionnaire()) << ext;
+    CQuestionnaireDocument reopened;
+    ASSERT_TRUE(reopened.OpenQuestionnaire(target, false)) << ext;
+    EXPECT_EQ(reopened.GetMainQuestionnaire()->GetName(), "saved") << ext;
+    EXPECT_TRUE(IsTheSample(*reopened.GetMainQuestionnaire())) << ext;
+  }
 }
 
 TEST(OpenSaveOldFiles, AnOldQesIsUpgradedOnlyWhenTheUserAgrees) {
