@@ -199,8 +199,8 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
     if (number == 1 || !Touched(touched, number)) continue;
     Rows rows = BuildRows(layout, tl, m);
     if (!fresh)
-      m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(number)) + " WHERE [Cle1]=?", 0,
-                   {Value::Long(id)});
+      m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(number)) + " WHERE [Cle1]=?",
+                   platform::jet::dbFailOnError, {Value::Long(id)});
     Recordset& rs = TableRecordset(number);
     const std::size_t firstAnswer =
         static_cast<std::size_t>(tl.keyCount + (tl.keyCount > 1 ? 1 : 0));
@@ -456,8 +456,8 @@ bool CDBStructure::DeleteInterview(std::int32_t id, CQuestionnaire&) {
   long found = 0;
   bool ok = Transaction("DeleteInterview", [&] {
     for (int n = 1; n <= count; ++n) {
-      long k = m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(n)) + " WHERE [Cle1]=?", 0,
-                            {Value::Long(id)});
+      long k = m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(n)) + " WHERE [Cle1]=?",
+                            platform::jet::dbFailOnError, {Value::Long(id)});
       if (n == 1) found = k;
     }
     if (found > 0) MarkProperties(true, false, -1);
@@ -472,8 +472,8 @@ bool CDBStructure::SetInterviewCompleted(std::int32_t id, bool completed) {
   long n = 0;
   bool ok = Transaction("SetInterviewCompleted", [&] {
     if (!m_db.TableExists(ResponseTableName(1))) return;
-    n = m_db.Execute("UPDATE [NUV Reponse1] SET [Completed]=? WHERE [Cle1]=?", 0,
-                     {Value::Bool(completed), Value::Long(id)});
+    n = m_db.Execute("UPDATE [NUV Reponse1] SET [Completed]=? WHERE [Cle1]=?",
+                     platform::jet::dbFailOnError, {Value::Bool(completed), Value::Long(id)});
     if (n > 0) MarkProperties(true, false, -1);
   });
   DropRecordsets();
@@ -506,14 +506,15 @@ void RecordTableNumbers(Database& db, const CQuestionnaire& q, const CResponsePl
       db.Execute(
           "UPDATE [Questionnaire] SET [NroTableReponse]=?, [NroTableReponseBoucle]=?, "
           "[NroTableReponseReference]=? WHERE [CodeQuestion]=?",
-          0,
+          platform::jet::dbFailOnError,
           {Int16(e.m_responseTable), Int16(e.m_levelTable), reference,
            Value::Long(e.GetCodeQuestion())});
     else
       db.Execute(
           "UPDATE [Questionnaire] SET [NroTableReponse]=?, [NroTableReponseBoucle]=? WHERE "
           "[CodeQuestion]=?",
-          0, {Int16(e.m_responseTable), Int16(e.m_levelTable), Value::Long(e.GetCodeQuestion())});
+          platform::jet::dbFailOnError,
+          {Int16(e.m_responseTable), Int16(e.m_levelTable), Value::Long(e.GetCodeQuestion())});
   }
 }
 

@@ -252,10 +252,12 @@ TEST_F(SurveyDb, ValuesTypesNullsAndJetsRefusals) {
   rs.CancelUpdate();
   EXPECT_EQ(rs.RecordCount(), 1);
   // The same refusals through SQL: nothing written.
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Types (Name) VALUES (?)", 0, {std::string(51, 'x')}), err::TooSmallField);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET I = 40000"), err::NumericOverflow);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET L = 'abc'"), err::ConversionError);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET T = 'abc'"), err::ConversionError);
+  EXPECT_JET_ERROR(
+      db.Execute("INSERT INTO Types (Name) VALUES (?)", dbFailOnError, {std::string(51, 'x')}),
+      err::TooSmallField);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET I = 40000", dbFailOnError), err::NumericOverflow);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET L = 'abc'", dbFailOnError), err::ConversionError);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET T = 'abc'", dbFailOnError), err::ConversionError);
   EXPECT_EQ(rs.RecordCount(), 1);
 
   rs.MoveFirst();
