@@ -1407,6 +1407,7 @@ std::vector<RelationDef> Database::Relations() const { return LoadRelations(Need
 
 void Database::ConvertTo(const std::string& path) const {
   DbImpl& d = Need(m);
+  LoadOutsideRows(d, {}, true);  // a copy is whole or not made
   std::error_code ec;
   if (fs::exists(path, ec)) Throw(err::DatabaseExists);
   std::string tmp = path + ".part";

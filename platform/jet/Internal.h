@@ -59,6 +59,9 @@ struct DbImpl {
   std::vector<std::string> queryNames;
   std::map<std::string, std::string> querySql;  // saved queries' Jet SQL (outside files)
   std::vector<std::string> systemTables;
+  // Outside files: the open file, and the tables whose rows are not read yet.
+  std::shared_ptr<struct OutsideFile> outsideFile;
+  std::vector<std::string> rowsPending;
 
   ~DbImpl();
   void Shutdown();
@@ -141,7 +144,14 @@ bool ParseJetDdl(std::string_view jet, DdlOp& op);
 
 // --- outside Jet files (mdbtools) -------------------------------------------
 // Loads the file's tables, fields, indexes and rows into the in-memory db.
+// Loads the file's tables, fields, indexes and saved queries; rows are read
+// on a table's first use.
 void LoadOutsideJet(DbImpl& d, const std::string& path);
+// Reads the rows of the named tables not read yet (every table with none
+// named); a table not read whole throws naming file and table.
+void LoadOutsideRows(DbImpl& d, const std::vector<std::string>& tables, bool all = false);
+// The tables a translated statement reads get their rows first.
+void LoadOutsideRowsFor(DbImpl& d, const std::string& sql);
 
 // The schema operations, shared with the loader.
 void CreateTableImpl(DbImpl& d, const TableDef& def, bool checkNames);

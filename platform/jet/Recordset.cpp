@@ -344,6 +344,7 @@ struct RsImpl {
     Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
+    if (db->outside) LoadOutsideRowsFor(*db, q);
     hasRowid = false;
     origin.reset();
     if (tr.singleTable && type == dbOpenDynaset && !db->outside && !db->readOnly) {
@@ -902,6 +903,7 @@ Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const st
       if (!looksSql) Throw(err::InputTableNotFound, tableName);
     }
   }
+  if (t && m->outside) LoadOutsideRows(*m, {t->def.name});
   if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
   r->type = type;
   if (type == dbOpenTable) {
