@@ -75,6 +75,8 @@ struct DbImpl {
   void InvalidateSchema();
   std::int64_t NextAuto(TableInfo& t);
   void NoteAuto(TableInfo& t, std::int64_t used);
+  // Under the write lock: the proposed number if still free, else the next; stored with the row.
+  std::int64_t ConfirmAuto(TableInfo& t, std::int64_t proposed);
   void KeepAutoMark(TableInfo& t);  // loads the counter so the session remembers it
   void SaveAutos();
   unsigned DataVersion();

@@ -653,8 +653,10 @@ void Recordset::AddNew() {
     if (r.table->defaultNow)
       for (std::size_t i = 0; i < r.buf.size(); ++i)
         if (r.table->def.fields[i].defaultValue == "Now()") r.buf[i] = Value::Date(Now());
-    if (r.table->autoCol >= 0)
-      r.buf[r.table->autoCol] = Value::Long(static_cast<std::int32_t>(r.db->NextAuto(*r.table)));
+    if (r.table->autoCol >= 0) {
+      r.pendingAuto = r.db->NextAuto(*r.table);
+      r.buf[r.table->autoCol] = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+    }
   } else {
     r.buf.assign(r.names.size(), Value());
     for (std::size_t i = 0; i < r.names.size(); ++i)
@@ -688,13 +690,47 @@ void Recordset::CancelUpdate() {
 
 EditMode Recordset::GetEditMode() const { return R(m).mode; }
 
+// A new row outside a transaction: its counter number, proposed at AddNew,
+// is checked under the write lock and stored in the same commit as the row.
+struct OwnCommit {
+  DbImpl& d;
+  bool active = false;
+  OwnCommit(DbImpl& db, bool needed) : d(db) {
+    if (!needed || d.transLevel != 0) return;
+    d.Exec("BEGIN IMMEDIATE");
+    ++d.transLevel;
+    active = true;
+  }
+  void Commit() {
+    if (!active) return;
+    --d.transLevel;
+    active = false;
+    d.Exec("COMMIT");
+  }
+  ~OwnCommit() {
+    if (!active) return;
+    --d.transLevel;
+    if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+};
+
 void Recordset::Update() {
   RsImpl& r = R(m);
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   DbImpl& d = *r.db;
   d.CheckWritable();
+  TableInfo& target = r.IsTable() ? *r.table : *r.origin;
+  const bool numbered = r.mode == EditMode::AddNew && target.autoCol >= 0 && r.pendingAuto > 0;
+  OwnCommit own(d, numbered);
+  // The number shown since AddNew, unless the caller set another.
+  auto confirm = [&](Value& v) {
+    if (!own.active || v.IsNull() || v.RawInt() != r.pendingAuto) return;
+    std::int64_t n = d.ConfirmAuto(target, r.pendingAuto);
+    if (n != r.pendingAuto) v = Value::Long(static_cast<std::int32_t>(n));
+  };
   if (r.IsTable()) {
     TableInfo& t = *r.table;
+    if (numbered) confirm(r.buf[t.autoCol]);
     sqlite3_stmt* s = d.Prepare(r.mode == EditMode::AddNew ? t.insertSql : t.updateSql);
     StmtGuard g{s};
     int n = static_cast<int>(r.buf.size());
@@ -711,6 +747,7 @@ void Recordset::Update() {
       r.mode = EditMode::None;
       r.LoadRowid(r.curRowid);
     }
+    own.Commit();
     r.mode = EditMode::None;
     return;
   }
@@ -731,6 +768,16 @@ void Recordset::Update() {
     if (oc == t.autoCol) autoIncluded = true;
   }
   Value autoValue = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+  if (numbered) {
+    bool shown = false;
+    for (std::size_t i = 0; i < r.buf.size(); ++i)
+      if (r.originCol[i] == t.autoCol) {
+        confirm(r.buf[i]);
+        autoValue = r.buf[i];
+        shown = true;
+      }
+    if (!shown) confirm(autoValue);
+  }
   if (r.mode == EditMode::AddNew && t.autoCol >= 0 && !autoIncluded) {
     cols += (cols.empty() ? "" : ",") + QuoteId(t.def.fields[t.autoCol].name);
     marks += marks.empty() ? "?" : ",?";
@@ -762,6 +809,7 @@ void Recordset::Update() {
     r.rows[r.pos].vals = r.buf;
     r.lastModified = r.pos;
   }
+  own.Commit();
   r.mode = EditMode::None;
 }
 
