@@ -91,6 +91,9 @@ struct StmtGuard {
 void RegisterFunctions(sqlite3* db);
 void BindValue(sqlite3_stmt* s, int idx, const Value& v);
 Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
+// The same into an existing value, reusing its storage; true when the value
+// is the stored one unchanged (no conversion).
+bool ColumnInto(sqlite3_stmt* s, int col, FieldType type, Value& out);
 FieldType TypeOfColumn(sqlite3_stmt* s, int col);
 // Converts a value for storage in the field (Jet's conversions and checks:
 // 3163 text too long, 3349 numeric overflow, 3421 conversion error).

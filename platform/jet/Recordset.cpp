@@ -61,6 +61,7 @@ struct RsImpl {
   // Table-type.
   std::shared_ptr<TableInfo> table;
   std::string indexName;
+  bool uniqueKeys = false;  // a unique index: a key without Nulls names one row
   std::vector<int> keyCols;
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
@@ -107,10 +108,12 @@ struct RsImpl {
     baseWhere.clear();
     orderAsc = orderDesc = "";
     indexName.clear();
+    uniqueKeys = false;
     if (!idx.empty()) {
       const IndexDef* x = table->def.FindIndex(std::string(idx));
       if (!x) Throw(err::ItemNotFound);
       indexName = x->name;
+      uniqueKeys = x->unique || x->primary;
       for (const auto& f : x->fields) {
         int c = table->Find(f.name);
         if (c < 0) Throw(err::ItemNotFound);
@@ -177,9 +180,10 @@ struct RsImpl {
   void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
     rowid = sqlite3_column_int64(s, 0);
     vals.resize(types.size());
+    std::uint64_t asStored = 0;  // fields whose value is the stored one
     for (std::size_t i = 0; i < types.size(); ++i) {
       try {
-        vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+        if (ColumnInto(s, static_cast<int>(i) + 1, types[i], vals[i]) && i < 64) asStored |= std::uint64_t(1) << i;
       } catch (const JetError& e) {
         if (e.Number() != err::NumericOverflow || !table) throw;
         throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
@@ -190,8 +194,28 @@ struct RsImpl {
     // it), never from a converted copy that could sort elsewhere.
     if (!keys) keys = &curKeys;
     keys->resize(keyCols.size());
-    for (std::size_t k = 0; k < keyCols.size(); ++k)
-      (*keys)[k] = ColumnValue(s, keyCols[k] + 1, FieldType::Text);
+    for (std::size_t k = 0; k < keyCols.size(); ++k) {
+      if (keyCols[k] < 64 && (asStored >> keyCols[k] & 1)) {
+        (*keys)[k] = vals[keyCols[k]];
+        continue;
+      }
+      int c = keyCols[k] + 1;
+      sqlite3_value* v = sqlite3_column_value(s, c);
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: (*keys)[k] = Value(); break;
+        case SQLITE_FLOAT: (*keys)[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
+        case SQLITE_INTEGER: {
+          // Bound back as the same integer; wider ones go as SQLite's text of them.
+          std::int64_t i = sqlite3_value_int64(v);
+          if (i >= INT32_MIN && i <= INT32_MAX) {
+            (*keys)[k].SetRawInt(VarType::I4, i);
+            break;
+          }
+          [[fallthrough]];
+        }
+        default: (*keys)[k] = ColumnValue(s, c, FieldType::Text); break;
+      }
+    }
   }
 
   void SetRow() {
@@ -235,15 +259,18 @@ struct RsImpl {
     if (ahead.empty()) {
       std::vector<bool> isNull;
       std::uint32_t key = forward ? 0x100000u : 0x200000u;
+      bool anyNull = false;
       for (std::size_t k = 0; k < keyCols.size(); ++k) {
         isNull.push_back(curKeys[k].IsNull());
-        if (isNull.back()) key |= 1u << k;
+        if (isNull.back()) key |= 1u << k, anyNull = true;
       }
       isNull.push_back(false);
+      // No other row shares a unique key without Nulls: the rowid need not break ties.
+      const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
       auto it = stmts.find(key);
       if (it == stmts.end()) {
         std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
-                          " AND " + Cond(static_cast<int>(keyCols.size()), true, isNull, forward ? Gt : Lt, 1) +
+                          " AND " + Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
                           " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
                           std::to_string(keyCols.size() + 2);
         it = stmts.emplace(key, db->Prepare(sql)).first;
