@@ -238,10 +238,11 @@ TEST(JetPartial, RandomStatementsWithAndWithoutFailOnErrorAgreeWithTheModel) {
           ADD_FAILURE() << "seed " << seed << " #" << i << ": " << st.sql << " gave " << e.Number()
                         << " " << e.Description();
       }
-      if (failed)
+      if (failed) {
         EXPECT_TRUE(threw) << "seed " << seed << " #" << i << ": " << st.sql << " did not fail";
-      else if (!threw)
+      } else if (!threw) {
         EXPECT_EQ(got, want) << "seed " << seed << " #" << i << ": " << st.sql;
+      }
       Model now = Read(db);
       ASSERT_TRUE(now.p == model.p && now.c == model.c)
           << "seed " << seed << " #" << i << " (" << (flag ? "dbFailOnError" : "partial")
