@@ -689,8 +689,8 @@ bool CDBStructure::DeleteInterview(std::int32_t id, CQuestionnaire&) {
   long found = 0;
   bool ok = Transaction("DeleteInterview", [&] {
     for (int n = 1; n <= count; ++n) {
-      long k = m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(n)) + " WHERE [Cle1]=?", 0,
-                            {Value::Long(id)});
+      long k = m_db.Execute("DELETE FROM " + Bracket(ResponseTableName(n)) + " WHERE [Cle1]=?",
+                            platform::jet::dbFailOnError, {Value::Long(id)});
       if (n == 1) found = k;
     }
     if (found > 0) MarkProperties(true, false, -1);
@@ -705,8 +705,8 @@ bool CDBStructure::SetInterviewCompleted(std::int32_t id, bool completed) {
   long n = 0;
   bool ok = Transaction("SetInterviewCompleted", [&] {
     if (!m_db.TableExists(ResponseTableName(1))) return;
-    n = m_db.Execute("UPDATE [NUV Reponse1] SET [Completed]=? WHERE [Cle1]=?", 0,
-                     {Value::Bool(completed), Value::Long(id)});
+    n = m_db.Execute("UPDATE [NUV Reponse1] SET [Completed]=? WHERE [Cle1]=?",
+                     platform::jet::dbFailOnError, {Value::Bool(completed), Value::Long(id)});
     if (n > 0) MarkProperties(true, false, -1);
   });
   DropRecordsets();
@@ -739,14 +739,15 @@ void RecordTableNumbers(Database& db, const CQuestionnaire& q, const CResponsePl
       db.Execute(
           "UPDATE [Questionnaire] SET [NroTableReponse]=?, [NroTableReponseBoucle]=?, "
           "[NroTableReponseReference]=? WHERE [CodeQuestion]=?",
-          0,
+          platform::jet::dbFailOnError,
           {Int16(e.m_responseTable), Int16(e.m_levelTable), reference,
            Value::Long(e.GetCodeQuestion())});
     else
       db.Execute(
           "UPDATE [Questionnaire] SET [NroTableReponse]=?, [NroTableReponseBoucle]=? WHERE "
           "[CodeQuestion]=?",
-          0, {Int16(e.m_responseTable), Int16(e.m_levelTable), Value::Long(e.GetCodeQuestion())});
+          platform::jet::dbFailOnError,
+          {Int16(e.m_responseTable), Int16(e.m_levelTable), Value::Long(e.GetCodeQuestion())});
   }
 }
 

@@ -67,9 +67,10 @@ bool HasOwnTable(const std::string& name) {
 }
 
 void PutParam(Database& db, const std::string& key, const std::string& value) {
-  db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", 0, {Value::Text(key)});
-  db.Execute("INSERT INTO [NUV Parametre] ([Cle],[Valeur]) VALUES (?,?)", 0,
-             {Value::Text(key), Value::Text(value)});
+  db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", platform::jet::dbFailOnError,
+             {Value::Text(key)});
+  db.Execute("INSERT INTO [NUV Parametre] ([Cle],[Valeur]) VALUES (?,?)",
+             platform::jet::dbFailOnError, {Value::Text(key), Value::Text(value)});
 }
 
 // Writes the XML of the named parts (those of `names`, or every part
@@ -346,11 +347,12 @@ bool CDBStructure::DoSaveQuestionnaire(CQuestionnaire& q) {
       for (params.MoveFirst(); !params.IsEOF(); params.MoveNext())
         if (params.GetText("Cle").rfind("Unknown:", 0) == 0) stale.push_back(params.GetText("Cle"));
       for (const auto& key : stale)
-        m_db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", 0, {Value::Text(key)});
+        m_db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", platform::jet::dbFailOnError,
+                     {Value::Text(key)});
     }
     for (std::size_t i = 0; i < q.m_unknownXmlParts.size(); ++i)
       PutParam(m_db, "Unknown:" + std::to_string(i), q.m_unknownXmlParts[i]);
-    m_db.Execute("UPDATE [Propriete] SET [Version]=? WHERE [Cle]=1", 0,
+    m_db.Execute("UPDATE [Propriete] SET [Version]=? WHERE [Cle]=1", platform::jet::dbFailOnError,
                  {Value::Text(VersionText(q.GetFileVersion()))});
     MarkProperties(false, true, 0);
     m_layout.reset();
@@ -403,8 +405,8 @@ void WriteSemiOpen(Recordset& rs, CSemiOpen& so, std::int32_t questionId, std::u
 bool CDBStructure::DoSaveSemiOpens(CQuestionnaire& q) {
   if (!RequireOpen(true) || !VerifySemiOpenTable(0)) return false;
   return Transaction("DoSaveSemiOpens", [&] {
-    m_db.Execute("DELETE FROM [NUV SemiOuverte] WHERE [CodeReponseSO]<>?", 0,
-                 {Value::Long(kSemiOpenPlaceholder)});
+    m_db.Execute("DELETE FROM [NUV SemiOuverte] WHERE [CodeReponseSO]<>?",
+                 platform::jet::dbFailOnError, {Value::Long(kSemiOpenPlaceholder)});
     Recordset rs = m_db.OpenRecordset(kSemiOuverte);
     const std::uint32_t lang = CaptionLanguage(q);
     for (int i = 0; i < q.GetNbreQuestion(); ++i) {
@@ -492,7 +494,9 @@ bool HasRows(Database& db, const char* table) {
 }
 
 void DropParam(Database& db, const std::string& key) {
-  if (db.TableExists(kParametre)) db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", 0, {Value::Text(key)});
+  if (db.TableExists(kParametre))
+    db.Execute("DELETE FROM [NUV Parametre] WHERE [Cle]=?", platform::jet::dbFailOnError,
+               {Value::Text(key)});
 }
 
 std::string ScreenXml(const CEcran& s) {
@@ -754,7 +758,8 @@ bool CDBStructure::SaveLastRevision(CQuestionnaire& q) {
   return Transaction("SaveLastRevision", [&] {
     EnsureTable(m_db, kRevision);
     const CRevision& r = q.GetRevision(q.GetRevisionCount() - 1);
-    m_db.Execute("DELETE FROM [NUV Revision] WHERE [Numero]=?", 0, {Value::Long(r.GetNumber())});
+    m_db.Execute("DELETE FROM [NUV Revision] WHERE [Numero]=?", platform::jet::dbFailOnError,
+                 {Value::Long(r.GetNumber())});
     Recordset rs = m_db.OpenRecordset(kRevision);
     WriteRevision(rs, r);
   });

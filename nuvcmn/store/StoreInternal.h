@@ -29,7 +29,7 @@ inline void EnsureTable(Database& db, const char* name) {
 
 // Empties a table (all rows).
 inline void ClearTable(Database& db, const char* name) {
-  db.Execute("DELETE FROM " + platform::jet::Bracket(name));
+  db.Execute("DELETE FROM " + platform::jet::Bracket(name), platform::jet::dbFailOnError);
 }
 
 }  // namespace nuv::qes::detail

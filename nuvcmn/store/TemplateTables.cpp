@@ -104,7 +104,7 @@ bool CTemplateTable::DeleteRow(std::int32_t id) {
     if (!m_db.TableExists(m_def.name)) return true;
     m_db.Execute("DELETE FROM " + platform::jet::Bracket(m_def.name) + " WHERE " +
                      platform::jet::Bracket(IdColumn()) + "=?",
-                 0, {Value::Long(id)});
+                 platform::jet::dbFailOnError, {Value::Long(id)});
     return true;
   });
 }

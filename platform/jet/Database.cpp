@@ -455,32 +455,10 @@ unsigned DbImpl::DataVersion() {
 }
 
 std::int64_t DbImpl::NextAuto(TableInfo& t) {
-  // Outside a transaction the number is reserved in the file at once (as Jet
-  // does), so another program adding rows meanwhile cannot take it too.
-  // Inside one the write lock is already ours (BEGIN IMMEDIATE).
-  if (transLevel == 0 && !readOnly && !outside) {
-    Exec("BEGIN IMMEDIATE");
-    bool inner = true;
-    try {
-      ++transLevel;
-      std::int64_t n = NextAuto(t);
-      --transLevel;
-      inner = false;
-      sqlite3_stmt* s = Prepare("UPDATE __jet_table SET nextauto=max(nextauto,?) WHERE name=?");
-      {
-        StmtGuard g{s};
-        sqlite3_bind_int64(s, 1, n + 1);
-        sqlite3_bind_text(s, 2, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(s) != SQLITE_DONE) Fail(SQLITE_ERROR);
-      }
-      Exec("COMMIT");
-      return n;
-    } catch (...) {
-      if (inner) --transLevel;
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-  }
+  // Outside a transaction the number is only proposed: the row's commit
+  // checks it again under the write lock and stores the counter with the
+  // row (ConfirmAuto), so AddNew holds no lock and writes nothing. Inside
+  // one the write lock is already ours (BEGIN IMMEDIATE).
   if (!t.autoSlot) t.autoSlot = &autos[FoldName(t.def.name)];
   Auto& a = *static_cast<Auto*>(t.autoSlot);
   unsigned dv = DataVersion();
@@ -503,6 +481,33 @@ std::int64_t DbImpl::NextAuto(TableInfo& t) {
   }
   if (a.next > INT32_MAX) Throw(err::NumericOverflow);
   return a.next++;
+}
+
+std::int64_t DbImpl::ConfirmAuto(TableInfo& t, std::int64_t proposed) {
+  // Under the write lock: another program may have taken the number since
+  // it was proposed, then the next free one is given instead.
+  std::int64_t stored = 0, max = 0;
+  {
+    sqlite3_stmt* s = Prepare("SELECT nextauto FROM __jet_table WHERE name=?");
+    StmtGuard g{s};
+    sqlite3_bind_text(s, 1, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) stored = sqlite3_column_int64(s, 0);
+  }
+  {
+    sqlite3_stmt* s = Prepare("SELECT max(" + QuoteId(t.def.fields[t.autoCol].name) + ") FROM " + t.qname);
+    StmtGuard g{s};
+    if (sqlite3_step(s) == SQLITE_ROW) max = sqlite3_column_int64(s, 0);
+  }
+  std::int64_t n = proposed;
+  if (stored > proposed || max >= proposed) n = std::max<std::int64_t>({NextAuto(t), stored, max + 1});
+  if (n > INT32_MAX) Throw(err::NumericOverflow);
+  NoteAuto(t, n);
+  sqlite3_stmt* s = Prepare("UPDATE __jet_table SET nextauto=max(nextauto,?) WHERE name=?");
+  StmtGuard g{s};
+  sqlite3_bind_int64(s, 1, n + 1);
+  sqlite3_bind_text(s, 2, t.def.name.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(s) != SQLITE_DONE) Fail(SQLITE_ERROR);
+  return n;
 }
 
 void DbImpl::KeepAutoMark(TableInfo& t) {
@@ -1407,6 +1412,7 @@ std::vector<RelationDef> Database::Relations() const { return LoadRelations(Need
 
 void Database::ConvertTo(const std::string& path) const {
   DbImpl& d = Need(m);
+  LoadOutsideRows(d, {}, true);  // a copy is whole or not made
   std::error_code ec;
   if (fs::exists(path, ec)) Throw(err::DatabaseExists);
   std::string tmp = path + ".part";

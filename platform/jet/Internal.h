@@ -59,6 +59,9 @@ struct DbImpl {
   std::vector<std::string> queryNames;
   std::map<std::string, std::string> querySql;  // saved queries' Jet SQL (outside files)
   std::vector<std::string> systemTables;
+  // Outside files: the open file, and the tables whose rows are not read yet.
+  std::shared_ptr<struct OutsideFile> outsideFile;
+  std::vector<std::string> rowsPending;
 
   ~DbImpl();
   void Shutdown();
@@ -72,6 +75,8 @@ struct DbImpl {
   void InvalidateSchema();
   std::int64_t NextAuto(TableInfo& t);
   void NoteAuto(TableInfo& t, std::int64_t used);
+  // Under the write lock: the proposed number if still free, else the next; stored with the row.
+  std::int64_t ConfirmAuto(TableInfo& t, std::int64_t proposed);
   void KeepAutoMark(TableInfo& t);  // loads the counter so the session remembers it
   void SaveAutos();
   unsigned DataVersion();
@@ -86,6 +91,9 @@ struct StmtGuard {
 void RegisterFunctions(sqlite3* db);
 void BindValue(sqlite3_stmt* s, int idx, const Value& v);
 Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
+// The same into an existing value, reusing its storage; true when the value
+// is the stored one unchanged (no conversion).
+bool ColumnInto(sqlite3_stmt* s, int col, FieldType type, Value& out);
 FieldType TypeOfColumn(sqlite3_stmt* s, int col);
 // Converts a value for storage in the field (Jet's conversions and checks:
 // 3163 text too long, 3349 numeric overflow, 3421 conversion error).
@@ -141,7 +149,14 @@ bool ParseJetDdl(std::string_view jet, DdlOp& op);
 
 // --- outside Jet files (mdbtools) -------------------------------------------
 // Loads the file's tables, fields, indexes and rows into the in-memory db.
+// Loads the file's tables, fields, indexes and saved queries; rows are read
+// on a table's first use.
 void LoadOutsideJet(DbImpl& d, const std::string& path);
+// Reads the rows of the named tables not read yet (every table with none
+// named); a table not read whole throws naming file and table.
+void LoadOutsideRows(DbImpl& d, const std::vector<std::string>& tables, bool all = false);
+// The tables a translated statement reads get their rows first.
+void LoadOutsideRowsFor(DbImpl& d, const std::string& sql);
 
 // The schema operations, shared with the loader.
 void CreateTableImpl(DbImpl& d, const TableDef& def, bool checkNames);

@@ -1,11 +1,12 @@
 // Jet SQL (DAO/Jet 4.0 dialect) to SQLite: tokens are rewritten one by one
 // (brackets, DISTINCTROW, True/False, #date#, "text", &, DELETE *), and DDL
 // is parsed into schema operations so the catalogue stays exact.
-#include "platform/jet/Internal.h"
-
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/jet/Internal.h"
 
 namespace platform::jet {
 
@@ -1120,8 +1121,72 @@ static long RunSelectInto(Database& db, DbImpl& d, const std::string& table, con
   }
 }
 
+namespace {
+
+// The table a write statement changes: INSERT INTO t, UPDATE t, DELETE ... FROM t.
+std::string WriteTarget(std::string_view jet) {
+  auto t = Tokenize(jet);
+  std::size_t i = 0;
+  while (i < t.size() && t[i].P("(")) ++i;
+  auto name = [&](std::size_t k) -> std::string {
+    return k < t.size() && (t[k].kind == Tok::Ident || t[k].kind == Tok::Word) ? t[k].text
+                                                                               : std::string();
+  };
+  if (i >= t.size()) return {};
+  if (t[i].Is("INSERT"))
+    return i + 1 < t.size() && t[i + 1].Is("INTO") ? name(i + 2) : std::string();
+  if (t[i].Is("UPDATE")) return name(i + 1);
+  if (t[i].Is("DELETE")) {
+    int depth = 0;
+    for (std::size_t k = i + 1; k < t.size(); ++k) {
+      if (t[k].P("(")) ++depth;
+      if (t[k].P(")")) --depth;
+      if (depth == 0 && t[k].Is("FROM")) return name(k + 1);
+    }
+  }
+  return {};
+}
+
+// "INSERT ..." / "UPDATE ..." become "INSERT OR IGNORE ..." / "UPDATE OR IGNORE ...":
+// rows breaking a key, required or validation rule are passed over.
+std::string WithIgnore(const std::string& sql) {
+  std::size_t p = sql.find_first_not_of(" \t\r\n");
+  if (p == std::string::npos || sql.size() - p < 7) return sql;
+  std::string head = sql.substr(p, 6);
+  if ((SameName(head, "INSERT") || SameName(head, "UPDATE")) &&
+      std::isspace(static_cast<unsigned char>(sql[p + 6])))
+    return sql.substr(0, p + 6) + " OR IGNORE" + sql.substr(p + 6);
+  return sql;
+}
+
+// Which rows of the changed table a partial statement passes over. A
+// temporary trigger asks before each row (temporary triggers fire before the
+// table's own), and the last row asked about is the one a failing rule
+// trigger stopped on.
+struct PartialRows {
+  std::vector<std::int64_t> skip;  // sorted
+  std::int64_t last = 0;
+  bool haveLast = false;
+  bool byOrdinal = false;  // inserts have no rowid yet: rows are counted
+  std::int64_t ordinal = 0;
+
+  static void Ask(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<PartialRows*>(sqlite3_user_data(ctx));
+    std::int64_t key = self->byOrdinal ? ++self->ordinal : sqlite3_value_int64(argv[0]);
+    bool skipped = std::binary_search(self->skip.begin(), self->skip.end(), key);
+    if (!skipped) {
+      self->last = key;
+      self->haveLast = true;
+    }
+    sqlite3_result_int(ctx, skipped ? 1 : 0);
+  }
+};
+
+bool IsRuleBreak(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
+
+}  // namespace
+
 long Database::Execute(std::string_view jetSql, int options, const std::vector<Value>& params) {
-  (void)options;  // statements are always all-or-nothing (dbFailOnError)
   if (!m) Throw(err::ObjectClosed);
   DbImpl& d = *m;
   d.CheckOpen();
@@ -1135,6 +1200,7 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
     std::string into, select;
     if (SplitSelectInto(jetSql, into, select)) return RunSelectInto(*this, d, into, select, params);
   }
+  const bool partial = !(options & dbFailOnError);
   // An insert outside a transaction takes its counter numbers and writes its
   // rows in one transaction: one commit, and numbers no other program takes.
   std::size_t first = jetSql.find_first_not_of(" \t\r\n(");
@@ -1145,24 +1211,99 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
     d.Exec("BEGIN IMMEDIATE");
     ++d.transLevel;
   }
+  bool inSavepoint = false;
+  bool functionSet = false;
+  PartialRows rows;
   try {
     Translated tr = TranslateJetSql(jetSql, &d);
     if (tr.isSelect) Throw(err::CannotExecuteSelect);
-    sqlite3_stmt* s = nullptr;
-    int prc = sqlite3_prepare_v2(d.db, tr.sql.c_str(), static_cast<int>(tr.sql.size()), &s, nullptr);
-    struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{s};
-    if (prc != SQLITE_OK) d.Fail(prc, jetSql);
-    int n = sqlite3_bind_parameter_count(s);
-    if (n > static_cast<int>(params.size())) Throw(err::TooFewParameters, std::to_string(n - params.size()));
-    for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
-    int rc = sqlite3_step(s);
-    ++d.changes;
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-      for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
-      d.Fail(rc, jetSql);
+    const std::string sql = partial ? WithIgnore(tr.sql) : tr.sql;
+    long changed = 0;
+    // One run of the statement: SQLite's code, or throws for a statement that cannot run.
+    auto run = [&]() -> int {
+      sqlite3_stmt* s = nullptr;
+      int prc = sqlite3_prepare_v2(d.db, sql.c_str(), static_cast<int>(sql.size()), &s, nullptr);
+      struct Fin {
+        sqlite3_stmt* s;
+        ~Fin() { sqlite3_finalize(s); }
+      } fin{s};
+      if (prc != SQLITE_OK) d.Fail(prc, jetSql);
+      int n = sqlite3_bind_parameter_count(s);
+      if (n > static_cast<int>(params.size()))
+        Throw(err::TooFewParameters, std::to_string(n - params.size()));
+      for (int i = 0; i < n; ++i) BindValue(s, i + 1, params[i]);
+      int rc = sqlite3_step(s);
+      ++d.changes;
+      if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        changed = sqlite3_changes(d.db);
+        return SQLITE_OK;
+      }
+      if (!partial || !IsRuleBreak(rc)) {
+        for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
+        d.Fail(rc, jetSql);
+      }
+      return rc;
+    };
+    std::int64_t attempted = 0;  // counter numbers an insert may have taken
+    if (!partial) {
+      run();
+      attempted = changed;
+    } else {
+      // Jet's partial form: rows breaking a rule are passed over, the rest
+      // written. Key, required and validation rules are passed over by
+      // SQLite itself; a rule kept by a trigger (relations, types) stops
+      // the statement, which then runs again passing over the row it
+      // stopped on.
+      d.Exec("SAVEPOINT jet_partial");
+      inSavepoint = true;
+      if (run() != SQLITE_OK) {
+        std::string target = WriteTarget(jetSql);
+        auto info = target.empty() ? nullptr : d.FindTable(target);
+        if (!info) d.Fail(SQLITE_CONSTRAINT, jetSql);
+        d.Exec("ROLLBACK TO jet_partial");
+        const bool ins = insert;
+        const bool del = !ins && SameName(std::string(jetSql.substr(first, 6)), "DELETE");
+        rows.byOrdinal = ins;
+        if (sqlite3_create_function(d.db, "jet_partial_row", 1, SQLITE_UTF8, &rows,
+                                    &PartialRows::Ask, nullptr, nullptr) != SQLITE_OK)
+          d.Fail(sqlite3_errcode(d.db), jetSql);
+        functionSet = true;
+        d.Exec(std::string("CREATE TEMP TRIGGER jet_partial_skip BEFORE ") +
+               (ins   ? "INSERT"
+                : del ? "DELETE"
+                      : "UPDATE") +
+               " ON main." + QuoteId(info->def.name) + " WHEN jet_partial_row(" +
+               (ins ? "NULL" : "OLD.rowid") + ") BEGIN SELECT RAISE(IGNORE); END");
+        for (;;) {
+          rows.ordinal = 0;
+          rows.haveLast = false;
+          d.Exec("SAVEPOINT jet_partial_try");
+          int rc = run();
+          if (rc == SQLITE_OK) {
+            d.Exec("RELEASE jet_partial_try");
+            break;
+          }
+          // The row it stopped on must be a new one, or the rule is not a row's.
+          if (!rows.haveLast) d.Fail(rc, jetSql);
+          d.Exec("ROLLBACK TO jet_partial_try");
+          d.Exec("RELEASE jet_partial_try");
+          rows.skip.insert(std::upper_bound(rows.skip.begin(), rows.skip.end(), rows.last),
+                           rows.last);
+        }
+        attempted = ins ? rows.ordinal : changed;
+        d.Exec("DROP TRIGGER temp.jet_partial_skip");
+        sqlite3_create_function(d.db, "jet_partial_row", 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                                nullptr);
+        functionSet = false;
+      } else {
+        attempted = changed;
+      }
+      d.Exec("RELEASE jet_partial");
+      inSavepoint = false;
     }
-    long changed = sqlite3_changes(d.db);
-    if (tr.counterTable && changed > 0) d.NoteAuto(*tr.counterTable, tr.counterStart + changed - 1);
+    // Numbers of rows passed over are not given again.
+    if (tr.counterTable && attempted > 0)
+      d.NoteAuto(*tr.counterTable, tr.counterStart + attempted - 1);
     for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
     if (implicit) {
       d.SaveAutos();
@@ -1171,6 +1312,12 @@ long Database::Execute(std::string_view jetSql, int options, const std::vector<V
     }
     return changed;
   } catch (...) {
+    if (inSavepoint)
+      sqlite3_exec(d.db, "ROLLBACK TO jet_partial; RELEASE jet_partial", nullptr, nullptr, nullptr);
+    if (functionSet)
+      sqlite3_create_function(d.db, "jet_partial_row", 1, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                              nullptr);
+    for (auto& [k, a] : d.autos) a.dataVersion = ~0u;
     if (implicit) {
       d.transLevel = 0;
       if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);

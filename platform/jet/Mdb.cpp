@@ -43,10 +43,6 @@ static bool PropYes(const MdbColumn* col, const char* key) {
 }
 
 namespace {
-struct MdbCloser {
-  MdbHandle* h;
-  ~MdbCloser() { if (h) mdb_close(h); }
-};
 struct TableCloser {
   MdbTableDef* t;
   ~TableCloser() { if (t) mdb_free_tabledef(t); }
@@ -100,7 +96,7 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
                                               ". The file is damaged or incomplete.");
 }
 
-static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool system) {
+static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
   MdbTableDef* t = mdb_read_table(entry);
   if (!t) Damaged(d.path, entry->object_name, "cannot be read");
   TableCloser closer{t};
@@ -163,7 +159,20 @@ static void LoadTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry, bool sy
       Damaged(d.path, def.name, ("cannot be mirrored (" + e.Description() + ")").c_str());
     }
   }
-  auto info = d.Table(def.name);
+}
+
+// Reads a table's rows into the table made by DefineTable.
+static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool system) {
+  // By name: the catalogue's entries do not outlive a later catalogue read.
+  MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name.c_str()), MDB_TABLE);
+  if (!t) Damaged(d.path, name, "cannot be read");
+  TableCloser closer{t};
+  mdb_read_columns(t);
+  auto info = d.Table(name);
+  const TableDef& def = info->def;
+  std::vector<MdbColumn*> cols;
+  for (unsigned i = 0; i < t->num_cols; ++i) cols.push_back(static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i)));
+  if (cols.size() != def.fields.size()) Damaged(d.path, def.name, "changed its fields");
   std::vector<std::vector<char>> bufs(cols.size(), std::vector<char>(mdb->bind_size + 1));
   std::vector<int> lens(cols.size(), 0);
   for (std::size_t i = 0; i < cols.size(); ++i) mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
@@ -402,10 +411,19 @@ void LoadOutsideJet(DbImpl& d, const std::string& path) {
   LoadOutsideJetQuiet(d, path);
 }
 
+struct OutsideFile {
+  MdbHandle* mdb = nullptr;
+  ~OutsideFile() {
+    if (mdb) mdb_close(mdb);
+  }
+};
+
 static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
-  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  auto file = std::make_shared<OutsideFile>();
+  file->mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  MdbHandle* mdb = file->mdb;
   if (!mdb) Throw(err::UnrecognizedFormat, path);
-  MdbCloser closer{mdb};
+  d.outsideFile = file;
   mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
   mdb_set_shortdate_fmt(mdb, "%Y-%m-%d %H:%M:%S");
   mdb_set_boolean_fmt_numbers(mdb);
@@ -429,7 +447,8 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
         d.systemTables.push_back(entry->object_name);
         continue;  // listed; their rows are the engine's own
       }
-      LoadTable(d, mdb, entry, system);
+      DefineTable(d, mdb, entry);
+      d.rowsPending.push_back(entry->object_name);
     }
     // The catalogue itself must be whole (SavedQueries reads it too).
     d.querySql = SavedQueries(mdb, path);
@@ -439,6 +458,55 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
     sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+}
+
+void LoadOutsideRows(DbImpl& d, const std::vector<std::string>& tables, bool all) {
+  if (!d.outsideFile || d.rowsPending.empty()) return;
+  std::vector<std::string> todo;
+  for (auto& p : d.rowsPending)
+    if (all || std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return SameName(t, p); }))
+      todo.push_back(p);
+  if (todo.empty()) return;
+  Quiet quiet;
+  d.Exec("PRAGMA query_only=0; PRAGMA ignore_check_constraints=1");
+  struct Restore {
+    DbImpl& d;
+    ~Restore() { sqlite3_exec(d.db, "PRAGMA ignore_check_constraints=0; PRAGMA query_only=1", nullptr, nullptr, nullptr); }
+  } restore{d};
+  for (auto& name : todo) {
+    d.Exec("SAVEPOINT jet_rows");
+    try {
+      ReadRows(d, d.outsideFile->mdb, name, false);
+      d.Exec("RELEASE jet_rows");
+    } catch (...) {
+      // The table stays unread: every use names it again.
+      sqlite3_exec(d.db, "ROLLBACK TO jet_rows; RELEASE jet_rows", nullptr, nullptr, nullptr);
+      throw;
+    }
+    d.rowsPending.erase(std::find(d.rowsPending.begin(), d.rowsPending.end(), name));
+  }
+}
+
+namespace {
+struct ReadTables {
+  std::vector<std::string> names;
+  static int Note(void* self, int action, const char* a, const char*, const char*, const char*) {
+    if (action == SQLITE_READ && a) static_cast<ReadTables*>(self)->names.push_back(a);
+    return SQLITE_OK;
+  }
+};
+}  // namespace
+
+void LoadOutsideRowsFor(DbImpl& d, const std::string& sql) {
+  if (!d.outsideFile || d.rowsPending.empty()) return;
+  // Preparing the statement names every table it reads, through views too.
+  ReadTables seen;
+  sqlite3_set_authorizer(d.db, &ReadTables::Note, &seen);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(d.db, sql.c_str(), -1, &s, nullptr);
+  sqlite3_finalize(s);
+  sqlite3_set_authorizer(d.db, nullptr, nullptr);
+  LoadOutsideRows(d, seen.names);
 }
 
 }  // namespace platform::jet

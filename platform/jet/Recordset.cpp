@@ -61,6 +61,7 @@ struct RsImpl {
   // Table-type.
   std::shared_ptr<TableInfo> table;
   std::string indexName;
+  bool uniqueKeys = false;  // a unique index: a key without Nulls names one row
   std::vector<int> keyCols;
   std::vector<bool> keyDesc;
   std::string orderAsc, orderDesc, baseWhere;
@@ -107,10 +108,12 @@ struct RsImpl {
     baseWhere.clear();
     orderAsc = orderDesc = "";
     indexName.clear();
+    uniqueKeys = false;
     if (!idx.empty()) {
       const IndexDef* x = table->def.FindIndex(std::string(idx));
       if (!x) Throw(err::ItemNotFound);
       indexName = x->name;
+      uniqueKeys = x->unique || x->primary;
       for (const auto& f : x->fields) {
         int c = table->Find(f.name);
         if (c < 0) Throw(err::ItemNotFound);
@@ -177,9 +180,10 @@ struct RsImpl {
   void Load(sqlite3_stmt* s, std::vector<Value>& vals, std::int64_t& rowid, std::vector<Value>* keys = nullptr) {
     rowid = sqlite3_column_int64(s, 0);
     vals.resize(types.size());
+    std::uint64_t asStored = 0;  // fields whose value is the stored one
     for (std::size_t i = 0; i < types.size(); ++i) {
       try {
-        vals[i] = ColumnValue(s, static_cast<int>(i) + 1, types[i]);
+        if (ColumnInto(s, static_cast<int>(i) + 1, types[i], vals[i]) && i < 64) asStored |= std::uint64_t(1) << i;
       } catch (const JetError& e) {
         if (e.Number() != err::NumericOverflow || !table) throw;
         throw JetError(err::NumericOverflow, "Numeric field overflow. Table '" + table->def.name + "', field '" +
@@ -190,8 +194,28 @@ struct RsImpl {
     // it), never from a converted copy that could sort elsewhere.
     if (!keys) keys = &curKeys;
     keys->resize(keyCols.size());
-    for (std::size_t k = 0; k < keyCols.size(); ++k)
-      (*keys)[k] = ColumnValue(s, keyCols[k] + 1, FieldType::Text);
+    for (std::size_t k = 0; k < keyCols.size(); ++k) {
+      if (keyCols[k] < 64 && (asStored >> keyCols[k] & 1)) {
+        (*keys)[k] = vals[keyCols[k]];
+        continue;
+      }
+      int c = keyCols[k] + 1;
+      sqlite3_value* v = sqlite3_column_value(s, c);
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: (*keys)[k] = Value(); break;
+        case SQLITE_FLOAT: (*keys)[k].SetRawReal(VarType::R8, sqlite3_value_double(v)); break;
+        case SQLITE_INTEGER: {
+          // Bound back as the same integer; wider ones go as SQLite's text of them.
+          std::int64_t i = sqlite3_value_int64(v);
+          if (i >= INT32_MIN && i <= INT32_MAX) {
+            (*keys)[k].SetRawInt(VarType::I4, i);
+            break;
+          }
+          [[fallthrough]];
+        }
+        default: (*keys)[k] = ColumnValue(s, c, FieldType::Text); break;
+      }
+    }
   }
 
   void SetRow() {
@@ -235,15 +259,18 @@ struct RsImpl {
     if (ahead.empty()) {
       std::vector<bool> isNull;
       std::uint32_t key = forward ? 0x100000u : 0x200000u;
+      bool anyNull = false;
       for (std::size_t k = 0; k < keyCols.size(); ++k) {
         isNull.push_back(curKeys[k].IsNull());
-        if (isNull.back()) key |= 1u << k;
+        if (isNull.back()) key |= 1u << k, anyNull = true;
       }
       isNull.push_back(false);
+      // No other row shares a unique key without Nulls: the rowid need not break ties.
+      const bool withRowid = !(uniqueKeys && !anyNull && !keyCols.empty());
       auto it = stmts.find(key);
       if (it == stmts.end()) {
         std::string sql = "SELECT " + table->selectList + " FROM " + table->qname + " WHERE " + baseWhere +
-                          " AND " + Cond(static_cast<int>(keyCols.size()), true, isNull, forward ? Gt : Lt, 1) +
+                          " AND " + Cond(static_cast<int>(keyCols.size()), withRowid, isNull, forward ? Gt : Lt, 1) +
                           " ORDER BY " + (forward ? orderAsc : orderDesc) + " LIMIT ?" +
                           std::to_string(keyCols.size() + 2);
         it = stmts.emplace(key, db->Prepare(sql)).first;
@@ -344,6 +371,7 @@ struct RsImpl {
     Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
+    if (db->outside) LoadOutsideRowsFor(*db, q);
     hasRowid = false;
     origin.reset();
     if (tr.singleTable && type == dbOpenDynaset && !db->outside && !db->readOnly) {
@@ -652,8 +680,10 @@ void Recordset::AddNew() {
     if (r.table->defaultNow)
       for (std::size_t i = 0; i < r.buf.size(); ++i)
         if (r.table->def.fields[i].defaultValue == "Now()") r.buf[i] = Value::Date(Now());
-    if (r.table->autoCol >= 0)
-      r.buf[r.table->autoCol] = Value::Long(static_cast<std::int32_t>(r.db->NextAuto(*r.table)));
+    if (r.table->autoCol >= 0) {
+      r.pendingAuto = r.db->NextAuto(*r.table);
+      r.buf[r.table->autoCol] = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+    }
   } else {
     r.buf.assign(r.names.size(), Value());
     for (std::size_t i = 0; i < r.names.size(); ++i)
@@ -687,13 +717,47 @@ void Recordset::CancelUpdate() {
 
 EditMode Recordset::GetEditMode() const { return R(m).mode; }
 
+// A new row outside a transaction: its counter number, proposed at AddNew,
+// is checked under the write lock and stored in the same commit as the row.
+struct OwnCommit {
+  DbImpl& d;
+  bool active = false;
+  OwnCommit(DbImpl& db, bool needed) : d(db) {
+    if (!needed || d.transLevel != 0) return;
+    d.Exec("BEGIN IMMEDIATE");
+    ++d.transLevel;
+    active = true;
+  }
+  void Commit() {
+    if (!active) return;
+    --d.transLevel;
+    active = false;
+    d.Exec("COMMIT");
+  }
+  ~OwnCommit() {
+    if (!active) return;
+    --d.transLevel;
+    if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+};
+
 void Recordset::Update() {
   RsImpl& r = R(m);
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
   DbImpl& d = *r.db;
   d.CheckWritable();
+  TableInfo& target = r.IsTable() ? *r.table : *r.origin;
+  const bool numbered = r.mode == EditMode::AddNew && target.autoCol >= 0 && r.pendingAuto > 0;
+  OwnCommit own(d, numbered);
+  // The number shown since AddNew, unless the caller set another.
+  auto confirm = [&](Value& v) {
+    if (!own.active || v.IsNull() || v.RawInt() != r.pendingAuto) return;
+    std::int64_t n = d.ConfirmAuto(target, r.pendingAuto);
+    if (n != r.pendingAuto) v = Value::Long(static_cast<std::int32_t>(n));
+  };
   if (r.IsTable()) {
     TableInfo& t = *r.table;
+    if (numbered) confirm(r.buf[t.autoCol]);
     sqlite3_stmt* s = d.Prepare(r.mode == EditMode::AddNew ? t.insertSql : t.updateSql);
     StmtGuard g{s};
     int n = static_cast<int>(r.buf.size());
@@ -710,6 +774,7 @@ void Recordset::Update() {
       r.mode = EditMode::None;
       r.LoadRowid(r.curRowid);
     }
+    own.Commit();
     r.mode = EditMode::None;
     return;
   }
@@ -730,6 +795,16 @@ void Recordset::Update() {
     if (oc == t.autoCol) autoIncluded = true;
   }
   Value autoValue = Value::Long(static_cast<std::int32_t>(r.pendingAuto));
+  if (numbered) {
+    bool shown = false;
+    for (std::size_t i = 0; i < r.buf.size(); ++i)
+      if (r.originCol[i] == t.autoCol) {
+        confirm(r.buf[i]);
+        autoValue = r.buf[i];
+        shown = true;
+      }
+    if (!shown) confirm(autoValue);
+  }
   if (r.mode == EditMode::AddNew && t.autoCol >= 0 && !autoIncluded) {
     cols += (cols.empty() ? "" : ",") + QuoteId(t.def.fields[t.autoCol].name);
     marks += marks.empty() ? "?" : ",?";
@@ -761,6 +836,7 @@ void Recordset::Update() {
     r.rows[r.pos].vals = r.buf;
     r.lastModified = r.pos;
   }
+  own.Commit();
   r.mode = EditMode::None;
 }
 
@@ -902,6 +978,7 @@ Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const st
       if (!looksSql) Throw(err::InputTableNotFound, tableName);
     }
   }
+  if (t && m->outside) LoadOutsideRows(*m, {t->def.name});
   if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
   r->type = type;
   if (type == dbOpenTable) {

@@ -82,6 +82,14 @@ class Value {
   std::int64_t RawInt() const { return std::get<std::int64_t>(m_v); }
   double RawReal() const { return std::get<double>(m_v); }
   const std::string& RawText() const { return std::get<std::string>(m_v); }
+  // In-place writes for the layer's cursors (a text keeps its buffer).
+  void SetRawInt(VarType t, std::int64_t i) { m_type = t; m_v = i; }
+  void SetRawReal(VarType t, double d) { m_type = t; m_v = d; }
+  void SetRawText(const char* p, std::size_t n) {
+    m_type = VarType::Text;
+    if (auto* s = std::get_if<std::string>(&m_v)) s->assign(p, n);
+    else m_v.emplace<std::string>(p, n);
+  }
 
   bool operator==(const Value& o) const;
 

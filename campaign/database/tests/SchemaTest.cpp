@@ -118,12 +118,17 @@ TEST_F(NewCampaignFile, RelationsRefuseUnknownVolumesAndCascadeDeletes) {
   m_db.Execute("INSERT INTO Volumes (VolumeID, WaveID) VALUES (7, 1)");
   m_db.Execute("INSERT INTO Questions (QuestionID, [Order], QuestionClassID, AppearanceVolumeID) VALUES (1, 0, 0, 7)");
   m_db.Execute("INSERT INTO Questions (QuestionID, [Order], QuestionClassID) VALUES (2, 1, 0)");
-  EXPECT_THROW(m_db.Execute("INSERT INTO Questions (QuestionID, [Order], QuestionClassID, AppearanceVolumeID) "
-                            "VALUES (3, 2, 0, 99)"),
-               JetError);
+  EXPECT_THROW(
+      m_db.Execute(
+          "INSERT INTO Questions (QuestionID, [Order], QuestionClassID, AppearanceVolumeID) "
+          "VALUES (3, 2, 0, 99)",
+          platform::jet::dbFailOnError),
+      JetError);
   m_db.Execute("INSERT INTO QuestionCaptions (QuestionID, LanguageID) VALUES (1, 1036)");
   m_db.Execute("INSERT INTO QuestionMatchings (QuestionID, VolumeID) VALUES (1, 7)");
-  EXPECT_THROW(m_db.Execute("INSERT INTO Waves (WaveID, WaveOrder) VALUES (2, 1)"), JetError);
+  EXPECT_THROW(m_db.Execute("INSERT INTO Waves (WaveID, WaveOrder) VALUES (2, 1)",
+                            platform::jet::dbFailOnError),
+               JetError);
 
   m_db.Execute("DELETE FROM Waves WHERE WaveID = 1");
   EXPECT_EQ(vadtest::RowCount(m_path, "Volumes"), 0);

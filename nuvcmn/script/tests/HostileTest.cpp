@@ -42,11 +42,10 @@ int Outcome(const std::string& text, std::string* result = nullptr) {
 
 // Runs `text` in a forked child with 1 GB of address space (none under
 // ASan, which reserves far more) and 10 s of CPU (60 under ASan); the child's outcome, or
-// -signal when it died.
+// -signal when it died, and the processor time it took.
 int OutcomeInChild(const std::string& text, double& seconds) {
   int fds[2];
   if (pipe(fds) != 0) return -1000;
-  auto begin = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -69,8 +68,11 @@ int OutcomeInChild(const std::string& text, double& seconds) {
   ssize_t got = read(fds[0], &code, sizeof code);
   close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  // Processor time, not wall time: a loaded machine must not fail the bound.
+  seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (WIFSIGNALED(status)) return -WTERMSIG(status);
   return got == sizeof code ? code : -1000;
 }

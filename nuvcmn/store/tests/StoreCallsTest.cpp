@@ -64,7 +64,7 @@ TEST(StoreCalls, TableDefinitionsForCallers) {
   // One row per interview and iteration.
   auto& db = store->GetDatabase();
   db.Execute("INSERT INTO [Loop] ([Cle1],[Cle2],[Ordre]) VALUES (1,2,1)");
-  EXPECT_ANY_THROW(db.Execute("INSERT INTO [Loop] ([Cle1],[Cle2],[Ordre]) VALUES (1,2,1)"));
+  EXPECT_ANY_THROW(db.Execute("INSERT INTO [Loop] ([Cle1],[Cle2],[Ordre]) VALUES (1,2,1)", platform::jet::dbFailOnError));
   auto first = store->CreateNuvraTableDef("First", 1, true);
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->FindField("CodeEnqueteur"), nullptr);

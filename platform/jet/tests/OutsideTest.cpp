@@ -250,3 +250,41 @@ TEST(JetOutside, SavedQueriesKeepTopAndDistinctRowOrFailByName) {
   }
   EXPECT_JET_ERROR(db.OpenRecordset("Employee Sales by Country"), err::TooFewParameters);
 }
+
+// Rows are read on a table's first use: a file whose rows are damaged in one
+// table still lists every table and field, gives the others whole, and names
+// file and table when the damaged one is used, each time.
+TEST(JetOutside, RowsAreReadOnFirstUseAndADamagedTableIsNamedWhenUsed) {
+  NEED_FIXTURE(path, "nwind.mdb");
+  std::map<std::string, long> expected;
+  {
+    Database db = Database::Open(path);
+    expected = RowCounts(db);
+  }
+  nuvtest::CTempFolder dir;
+  std::string damaged = dir.File("cut.mdb");
+  WriteAll(damaged, ReadAll(path).substr(0, 1536 * 1024));
+  Database db = Database::Open(damaged);
+  ASSERT_EQ(db.TableNames().size(), expected.size());
+  int whole = 0, named = 0;
+  for (auto& t : db.TableNames()) {
+    EXPECT_FALSE(db.GetTableDef(t).fields.empty()) << t;
+    for (int use = 0; use < 2; ++use) {
+      try {
+        Recordset rs = use == 0 ? db.OpenRecordset(t, dbOpenTable) : db.OpenRecordset("SELECT * FROM [" + t + "]");
+        if (use == 0) {
+          EXPECT_EQ(rs.RecordCount(), expected[t]) << t;
+          ++whole;
+        }
+      } catch (const JetError& e) {
+        EXPECT_NE(e.Description().find(damaged), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find(t), std::string::npos) << e.Description();
+        if (use == 1) ++named;
+      }
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_GT(named, 0);
+  EXPECT_THROW(db.ConvertTo(dir.File("copy.qes")), JetError);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("copy.qes")));
+}

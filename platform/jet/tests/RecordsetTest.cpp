@@ -252,10 +252,12 @@ TEST_F(SurveyDb, ValuesTypesNullsAndJetsRefusals) {
   rs.CancelUpdate();
   EXPECT_EQ(rs.RecordCount(), 1);
   // The same refusals through SQL: nothing written.
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Types (Name) VALUES (?)", 0, {std::string(51, 'x')}), err::TooSmallField);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET I = 40000"), err::NumericOverflow);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET L = 'abc'"), err::ConversionError);
-  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET T = 'abc'"), err::ConversionError);
+  EXPECT_JET_ERROR(
+      db.Execute("INSERT INTO Types (Name) VALUES (?)", dbFailOnError, {std::string(51, 'x')}),
+      err::TooSmallField);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET I = 40000", dbFailOnError), err::NumericOverflow);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET L = 'abc'", dbFailOnError), err::ConversionError);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Types SET T = 'abc'", dbFailOnError), err::ConversionError);
   EXPECT_EQ(rs.RecordCount(), 1);
 
   rs.MoveFirst();
@@ -630,4 +632,61 @@ TEST_F(SurveyDb, ForwardOnlyRecordsetsStepAsTheCallerMoves) {
   EXPECT_TRUE(none.IsBOF());
   // Finished reading lets other writers in: the statement holds nothing.
   db.Execute("DELETE FROM Modalite WHERE CodeQuestion = 2");
+}
+
+namespace {
+// What another connection sees of the file's commits.
+long DataVersion(sqlite3* raw) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "PRAGMA data_version", -1, &s, nullptr);
+  long v = sqlite3_step(s) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(s, 0)) : -1;
+  sqlite3_finalize(s);
+  return v;
+}
+}  // namespace
+
+// Outside a transaction AddNew writes nothing and holds no lock; Update
+// commits the row with its number once. A number another handle took
+// meanwhile is not given twice: the later row gets the next one.
+TEST(JetDatabase, AddNewOutsideATransactionCommitsOnceWithItsNumber) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("once.qes");
+  Database a = Database::Create(path);
+  a.Execute("CREATE TABLE T (Id COUNTER CONSTRAINT PK PRIMARY KEY, Name TEXT(20))", dbFailOnError);
+  Database b = Database::Open(path);
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  Recordset ra = a.OpenRecordset("T");
+  Recordset rb = b.OpenRecordset("SELECT * FROM T", dbOpenDynaset);
+  for (int i = 1; i <= 3; ++i) {
+    long before = DataVersion(raw);
+    ra.AddNew();
+    EXPECT_EQ(ra.GetField("Id").AsLong(), i);
+    EXPECT_EQ(DataVersion(raw), before) << "AddNew wrote";
+    ra.SetField("Name", "a");
+    ra.Update();
+    EXPECT_NE(DataVersion(raw), before) << "Update did not commit";
+  }
+  // Both propose 4; the first to commit keeps it.
+  ra.AddNew();
+  rb.AddNew();
+  EXPECT_EQ(ra.GetField("Id").AsLong(), 4);
+  EXPECT_EQ(rb.GetField("Id").AsLong(), 4);
+  rb.SetField("Name", "b");
+  rb.Update();
+  ra.SetField("Name", "a");
+  ra.Update();
+  ra.SetBookmark(ra.LastModified());
+  EXPECT_EQ(ra.GetField("Id").AsLong(), 5);
+  Recordset dup = a.OpenRecordset("SELECT Id FROM T GROUP BY Id HAVING Count(*) > 1");
+  EXPECT_EQ(dup.RecordCount(), 0);
+  Recordset all = a.OpenRecordset("SELECT Count(*), Max(Id) FROM T WHERE Name = 'b' OR Id = 5");
+  EXPECT_EQ(all.GetField(0).AsLong(), 2);
+  // The stored counter went with the rows: a new handle goes on from 6.
+  Database c = Database::Open(path);
+  Recordset rc = c.OpenRecordset("T");
+  rc.AddNew();
+  EXPECT_EQ(rc.GetField("Id").AsLong(), 6);
+  rc.CancelUpdate();
+  sqlite3_close(raw);
 }

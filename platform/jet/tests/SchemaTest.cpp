@@ -172,16 +172,24 @@ TEST(JetSchema, UniqueIndexesAndRelationsAreEnforced) {
   db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (1, 1, 'W1')");
   db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (2, 2, 'W2')");
   // "Two Waves rows with the same WaveOrder are refused in a newly created file" (3.120).
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (3, 1, 'W3')"), err::DuplicateKey);
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (1, 9, 'W1b')"), err::DuplicateKey);
+  EXPECT_JET_ERROR(
+      db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (3, 1, 'W3')", dbFailOnError),
+      err::DuplicateKey);
+  EXPECT_JET_ERROR(
+      db.Execute("INSERT INTO Waves (WaveID, WaveOrder, Name) VALUES (1, 9, 'W1b')", dbFailOnError),
+      err::DuplicateKey);
   // A required index refuses Null keys.
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Waves (WaveID, Name) VALUES (4, 'W4')"), err::IndexNull);
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Waves (WaveID, Name) VALUES (4, 'W4')", dbFailOnError),
+                   err::IndexNull);
   db.Execute("INSERT INTO Volumes (VolumeID, WaveID, [Order]) VALUES (10, 1, 1)");
   db.Execute("INSERT INTO Volumes (VolumeID, WaveID, [Order]) VALUES (20, 2, 1)");
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Volumes (VolumeID, WaveID, [Order]) VALUES (30, 99, 1)"),
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Volumes (VolumeID, WaveID, [Order]) VALUES (30, 99, 1)",
+                              dbFailOnError),
                    err::RelatedRecordRequired);
   // "A Questions row whose AppearanceVolumeID names no volume is refused ..., a Null AppearanceVolumeID is accepted".
-  EXPECT_JET_ERROR(db.Execute("INSERT INTO Questions (QuestionID, VolumeID, AppearanceVolumeID, Name) VALUES (100, 10, 77, 'Q')"),
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Questions (QuestionID, VolumeID, AppearanceVolumeID, "
+                              "Name) VALUES (100, 10, 77, 'Q')",
+                              dbFailOnError),
                    err::RelatedRecordRequired);
   db.Execute("INSERT INTO Questions (QuestionID, VolumeID, AppearanceVolumeID, Name) VALUES (100, 10, Null, 'Q1')");
   db.Execute("INSERT INTO Questions (QuestionID, VolumeID, AppearanceVolumeID, Name) VALUES (101, 10, 20, 'Q2')");
@@ -214,7 +222,8 @@ TEST(JetSchema, UniqueIndexesAndRelationsAreEnforced) {
   db.CreateTable(cap);
   db.Execute("INSERT INTO Question_Captions VALUES (100, 'x')");
   db.CreateRelation({"Questions_Question_Captions", "Questions", "Question_Captions", {{"QuestionID", "QuestionID"}}, 0});
-  EXPECT_JET_ERROR(db.Execute("DELETE FROM Questions WHERE QuestionID=100"), err::RelatedRecordsExist);
+  EXPECT_JET_ERROR(db.Execute("DELETE FROM Questions WHERE QuestionID=100", dbFailOnError),
+                   err::RelatedRecordsExist);
   EXPECT_JET_ERROR(db.DeleteTable("Question_Captions"), 3303);
 }
 
