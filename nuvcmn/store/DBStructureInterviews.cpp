@@ -153,6 +153,8 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
       platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(t));
       tl.keyCount = 0;
       while (def.FindField(KeyName(tl.keyCount + 1))) ++tl.keyCount;
+      tl.fields = def.fields;
+      tl.defaults = platform::jet::Statement::Defaults(m_db, ResponseTableName(t));
       Recordset& rs = TableRecordset(t);
       for (int i = 0; i < rs.FieldCount(); ++i) {
         tl.columns.push_back(rs.FieldName(i));
@@ -321,7 +323,7 @@ std::vector<Value> EmptyRow(const CTableLayout& tl) {
 
 namespace {
 
-using Rows = std::map<std::vector<std::int32_t>, std::pair<std::vector<Value>, std::int16_t>>;
+using Rows = InterviewRows;
 
 // The rows of one table for the interview, by iteration keys.
 Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMasqueSaisie& m) {
@@ -349,6 +351,45 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
   return rows;
 }
 
+// A new interview's rows through one prepared INSERT per table, with the
+// values AddNew and Update would store. False when the table needs a
+// recordset (a counter to assign).
+bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& rows,
+                std::int32_t id) {
+  using platform::jet::Statement;
+  if (!tl.insert.IsPrepared()) {
+    std::string name = ResponseTableName(number);
+    if (Statement::HasCounter(db, name) || tl.fields.size() != tl.columns.size()) return false;
+    std::string sql = "INSERT INTO " + Statement::QuotedTable(db, name) + "(";
+    std::string marks;
+    for (std::size_t i = 0; i < tl.fields.size(); ++i) {
+      sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
+      marks += i ? ",?" : "?";
+    }
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")");
+  }
+  Statement& st = tl.insert;
+  const std::size_t keys = static_cast<std::size_t>(tl.keyCount);
+  const std::size_t firstAnswer = keys + (keys > 1 ? 1 : 0);
+  for (const auto& [rowKeys, row] : rows) {
+    struct Resetter {
+      Statement& s;
+      ~Resetter() { s.Reset(); }
+    } reset{st};
+    st.BindLong(1, id);
+    for (std::size_t k = 0; k < rowKeys.size() && k + 1 < keys; ++k)
+      st.BindLong(static_cast<int>(k + 2), rowKeys[k]);
+    if (keys > 1) st.BindField(static_cast<int>(keys + 1), tl.fields[keys], Value::Int16(row.second));
+    for (std::size_t i = firstAnswer; i < tl.fields.size(); ++i) {
+      const Value& v = row.first[i].IsNull() ? tl.defaults[i] : row.first[i];
+      st.BindField(static_cast<int>(i + 1), tl.fields[i], v);
+    }
+    st.Step();
+  }
+  return true;
+}
+
+
 bool Touched(const CResponseTableList* touched, int number) {
   return !touched || touched->Contains(number);
 }
@@ -365,9 +406,10 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
     Rows rows = BuildRows(layout, tl, m);
-    Recordset& rs = TableRecordset(number);
     const std::size_t firstAnswer =
         static_cast<std::size_t>(tl.keyCount + (tl.keyCount > 1 ? 1 : 0));
+    if (fresh && InsertRows(m_db, tl, number, rows, id)) continue;
+    Recordset& rs = TableRecordset(number);
     std::set<std::vector<std::int32_t>> present;
     if (!fresh && rs.SeekKeys(">=", id))
       for (; !rs.IsEOF() && rs.GetField(0).ToLong(0) == id; rs.MoveNext()) {
@@ -409,6 +451,7 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
     }
   }
 }
+
 
 bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                std::int32_t seed, std::int32_t agent, bool completed, bool,
@@ -498,10 +541,12 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
 namespace {
 
 // False when the stored value cannot be an answer of the slot (a damaged count).
-bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
-  const Value v0 = p.col0 >= 0 ? rs.GetField(p.col0) : Value();
+// `field(c)` gives column c of the row.
+template <class Field>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
+  const Value v0 = p.col0 >= 0 ? field(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
-    return k < p.cols.size() && p.cols[k] >= 0 ? rs.GetField(p.cols[k]) : Value();
+    return k < p.cols.size() && p.cols[k] >= 0 ? field(p.cols[k]) : Value();
   };
   auto empty = [](const Value& v) {
     return v.IsNull() ||
@@ -566,6 +611,32 @@ bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   return true;
 }
 
+// An interview's rows of the table: its keys, then the questionnaire's columns.
+platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int number) {
+  using platform::jet::Statement;
+  if (!tl.select.IsPrepared()) {
+    auto& pos = tl.readPos;
+    pos.assign(tl.columns.size(), -1);
+    std::string list, order;
+    int count = 0;
+    auto add = [&](int c) {
+      if (pos[static_cast<std::size_t>(c)] >= 0) return;
+      pos[static_cast<std::size_t>(c)] = count++;
+      list += (list.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(c)]);
+    };
+    for (int k = 0; k < tl.keyCount; ++k) {
+      add(k);
+      if (k > 0) order += (order.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(k)]);
+    }
+    for (int c : tl.ownColumns) add(c);
+    std::string sql = "SELECT " + list + " FROM " + Statement::QuotedTable(db, ResponseTableName(number)) +
+                      " WHERE " + Statement::QuotedField(tl.columns[0]) + "=?";
+    if (!order.empty()) sql += " ORDER BY " + order;
+    tl.select = Statement(db, sql);
+  }
+  return tl.select;
+}
+
 }  // namespace
 
 bool CDBStructure::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
@@ -605,15 +676,24 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
     if (t1.FieldIndex("LanguageId") >= 0 && !t1.IsNull("LanguageId"))
       m.SetLanguage(static_cast<std::uint32_t>(t1.GetLong("LanguageId", 0)));
     for (const auto& [number, tl] : layout.tables) {
-      Recordset& rs = TableRecordset(number);
-      if (!rs.SeekKeys(number == 1 ? "=" : ">=", id)) continue;
-      for (; !rs.IsEOF() && rs.GetField(0).ToLong(0) == id; rs.MoveNext()) {
-        std::vector<std::int32_t> keys;
-        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(rs.GetField(k).ToLong(0));
+      platform::jet::Statement& st = SelectRows(m_db, tl, number);
+      struct Resetter {
+        platform::jet::Statement& s;
+        ~Resetter() { s.Reset(); }
+      } reset{st};
+      st.BindLong(1, id);
+      auto field = [&](int c) {
+        int at = tl.readPos[static_cast<std::size_t>(c)];
+        return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
+      };
+      std::vector<std::int32_t> keys;
+      while (st.Step()) {
+        keys.clear();
+        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(field(k).ToLong(0));
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          if (!TakeSlot(p, rs, *m.GetAdrReponse(p.slot)))
+          if (!TakeSlot(p, field, *m.GetAdrReponse(p.slot)))
             return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
                         "pour la question " + QuestionName(*q, p.question) + ".");
         }
