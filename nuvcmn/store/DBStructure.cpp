@@ -1,4 +1,5 @@
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Statement.h"
 
 #include <cstdio>
 
@@ -89,6 +90,15 @@ bool CDBStructure::Open(bool readOnly) {
     // A file made on Windows is read through the outside-file reader only.
     m_db.Close();
     return Fail("Vous n’avez accès à cette base qu’en mode lecture seule !");
+  }
+  if (!readOnly) {
+    // A commit is handed to the system without waiting for the disk: it
+    // survives the program being killed (not the machine losing power), and
+    // per-interview commits no longer wait on a disk flush each.
+    try {
+      platform::jet::Statement(m_db, "PRAGMA synchronous=OFF").Step();
+    } catch (const std::exception&) {
+    }
   }
   return true;
 }
