@@ -411,10 +411,33 @@ std::string CMasqueSaisie::FormatDate(double oleDate) {
 }
 
 bool CMasqueSaisie::ParseDate(std::string_view text, std::uint32_t language, double& oleDate) {
-  std::string t(text);
   int a = 0, b = 0, c = 0, hh = 0, mm = 0, ss = 0, y, m, d;
   char s1 = 0, s2 = 0;
-  int n = std::sscanf(t.c_str(), "%d%c%d%c%d %d:%d:%d", &a, &s1, &b, &s2, &c, &hh, &mm, &ss);
+  int n = 0;
+  // The stored form "yyyy-mm-dd[ hh:mm:ss]" without the general scan (the
+  // store parses one per date answer written); the same numbers either way.
+  auto digits = [&](std::size_t at, std::size_t count, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  bool canonical = (text.size() == 10 || (text.size() == 19 && text[10] == ' ' &&
+                                          text[13] == ':' && text[16] == ':')) &&
+                   text[4] == '-' && text[7] == '-' && digits(0, 4, a) && digits(5, 2, b) &&
+                   digits(8, 2, c) &&
+                   (text.size() == 10 ||
+                    (digits(11, 2, hh) && digits(14, 2, mm) && digits(17, 2, ss)));
+  if (canonical) {
+    s1 = s2 = '-';
+    n = text.size() == 10 ? 5 : 8;
+  } else {
+    a = b = c = hh = mm = ss = 0;
+    std::string t(text);
+    n = std::sscanf(t.c_str(), "%d%c%d%c%d %d:%d:%d", &a, &s1, &b, &s2, &c, &hh, &mm, &ss);
+  }
   if (n < 5 || s1 != s2 || (s1 != '-' && s1 != '/' && s1 != '.')) return false;
   if (s1 == '-') {
     y = a, m = b, d = c;

@@ -326,16 +326,39 @@ namespace {
 using Rows = InterviewRows;
 
 // The rows of one table for the interview, by iteration keys.
-Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMasqueSaisie& m) {
-  Rows rows;
-  if (tl.keyCount == 1) rows[{}] = {EmptyRow(tl), 0};
+// Back to an empty row, keeping its storage.
+void ClearRow(const CTableLayout& tl, std::vector<Value>& row) {
+  if (row.size() != tl.columns.size()) {
+    row = EmptyRow(tl);
+    return;
+  }
+  for (std::size_t i = 0; i < row.size(); ++i)
+    row[i] = tl.answerLong[i] ? Value::Long(kCodeEmptySlot) : Value();
+}
+
+// Rows are built in the table's scratch rows, reused from one interview to
+// the next (no allocation for a table's usual single row).
+const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
+                      const CMasqueSaisie& m) {
+  constexpr std::int16_t unused = -1;
+  Rows& rows = tl.scratch;
+  for (auto& entry : rows) entry.second.second = unused;
+  auto take = [&](const std::vector<std::int32_t>& keys, std::int16_t order) {
+    auto it = rows.find(keys);
+    if (it == rows.end()) return rows.emplace(keys, std::make_pair(EmptyRow(tl), order)).first;
+    if (it->second.second == unused) {
+      ClearRow(tl, it->second.first);
+      it->second.second = order;
+    }
+    return it;
+  };
+  if (tl.keyCount == 1) take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
     bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
                                          [&](int s) { return Answered(m.GetReponse(s)); });
     if (!inChosenIteration) continue;
-    auto it = rows.find(p.keys);
-    if (it == rows.end()) it = rows.emplace(p.keys, std::make_pair(EmptyRow(tl), p.order)).first;
+    auto it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -348,6 +371,7 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
       }
     PutSlot(p, *r, it->second.first);
   }
+  std::erase_if(rows, [](const auto& entry) { return entry.second.second == unused; });
   return rows;
 }
 
@@ -405,7 +429,7 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
                                       bool fresh, bool keepRows) {
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
-    Rows rows = BuildRows(layout, tl, m);
+    const Rows& rows = BuildRows(layout, tl, m);
     const std::size_t firstAnswer =
         static_cast<std::size_t>(tl.keyCount + (tl.keyCount > 1 ? 1 : 0));
     if (fresh && InsertRows(m_db, tl, number, rows, id)) continue;
@@ -512,8 +536,8 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     auto t1Layout = layout.tables.find(1);
     if (t1Layout != layout.tables.end()) {
       const CTableLayout& tl = t1Layout->second;
-      Rows rows = BuildRows(layout, tl, m);
-      const auto& row = rows[{}].first;
+      const Rows& rows = BuildRows(layout, tl, m);
+      const auto& row = rows.at({}).first;
       if (fresh) {
         for (std::size_t i = 1; i < row.size(); ++i)
           if (tl.answerLong[i] || tl.columns[i].find(';') != std::string::npos)

@@ -50,6 +50,9 @@ struct CTableLayout {
   mutable platform::jet::Statement insert;
   mutable platform::jet::Statement select;
   mutable std::vector<int> readPos;  // by column: its place in `select`, -1 when not read
+  mutable std::map<std::vector<std::int32_t>,
+                   std::pair<std::vector<platform::jet::Value>, std::int16_t>>
+      scratch;  // the rows being written, reused (see InterviewRows)
 };
 
 // A table's rows for one interview: iteration keys -> (row, Ordre).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -203,4 +204,30 @@ TEST_F(InterviewTest, XmlAnswersWithoutAPositionAreReported) {
   EXPECT_EQ(errors.size(), 1u);
   EXPECT_EQ(m.GetSeed(), 3);
   EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kSingle)).GetReponseAModalite(), -1);
+}
+
+// The stored date form is read without the general scan: both must agree
+// (a trailing space sends the same text through the general one).
+TEST(ParseDate, TheStoredFormReadsAsTheGeneralScanReadsIt) {
+  std::mt19937 rng(20);
+  auto pad = [&](int v, int width) {
+    std::string t = std::to_string(v);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(t.size()))), '0') + t;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    std::string t = pad(static_cast<int>(rng() % 10000), 4) + "-" + pad(static_cast<int>(rng() % 14), 2) +
+                    "-" + pad(static_cast<int>(rng() % 33), 2);
+    if (i % 2)
+      t += " " + pad(static_cast<int>(rng() % 26), 2) + ":" + pad(static_cast<int>(rng() % 62), 2) +
+           ":" + pad(static_cast<int>(rng() % 62), 2);
+    if (i % 7 == 0) t[static_cast<std::size_t>(rng() % t.size())] = 'x';
+    double fast = -1, general = -1;
+    bool a = CMasqueSaisie::ParseDate(t, 0, fast);
+    bool b = CMasqueSaisie::ParseDate(t + " ", 0, general);
+    ASSERT_EQ(a, b) << t;
+    if (a) EXPECT_EQ(fast, general) << t;
+  }
+  double v = 0;
+  EXPECT_TRUE(CMasqueSaisie::ParseDate("2024-05-17 10:30:00", 0, v));
+  EXPECT_DOUBLE_EQ(v, 45429.4375);
 }
