@@ -59,8 +59,8 @@ namespace {
 
 // What the layout depends on in the questionnaire: every element's code,
 // kind, type, fields and tables, in order (compared, never shown).
-std::string QuestionnaireKey(const CQuestionnaire& q) {
-  std::string key;
+void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
+  key.clear();
   key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
   auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
@@ -79,6 +79,11 @@ std::string QuestionnaireKey(const CQuestionnaire& q) {
       for (std::int32_t c : items) put(c);
     }
   }
+}
+
+std::string QuestionnaireKey(const CQuestionnaire& q) {
+  std::string key;
+  QuestionnaireKey(q, key);
   return key;
 }
 
@@ -98,9 +103,35 @@ std::string CDBStructure::StructureKey() {
   return key;
 }
 
+bool CDBStructure::SameStructureTokens() {
+  if (m_structureTokens.empty()) return false;
+  for (std::size_t i = 0; i < m_structureTokens.size(); ++i)
+    if (platform::jet::Statement::TableToken(m_db, ResponseTableName(static_cast<int>(i) + 1)) !=
+        m_structureTokens[i])
+      return false;
+  return !platform::jet::Statement::TableToken(
+      m_db, ResponseTableName(static_cast<int>(m_structureTokens.size()) + 1));
+}
+
+void CDBStructure::KeepStructureTokens() {
+  m_structureTokens.clear();
+  for (int n = 1;; ++n) {
+    auto token = platform::jet::Statement::TableToken(m_db, ResponseTableName(n));
+    if (!token) break;
+    m_structureTokens.push_back(std::move(token));
+  }
+}
+
 const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
-  std::string key = QuestionnaireKey(q) + '#' + StructureKey();
-  if (m_layout && m_layoutKey == key) return *m_layout;
+  // The same questionnaire over the same table definitions: no whole key.
+  QuestionnaireKey(q, m_keyScratch);
+  if (m_layout && m_keyScratch == m_questionnaireKey && SameStructureTokens()) return *m_layout;
+  std::string key = m_keyScratch + '#' + StructureKey();
+  if (m_layout && m_layoutKey == key) {
+    m_questionnaireKey = m_keyScratch;
+    KeepStructureTokens();
+    return *m_layout;
+  }
   // Another writer may have changed the tables under the open recordsets.
   DropRecordsets();
   auto layout = BuildLayout(q);
@@ -115,6 +146,8 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
   }
   m_layout = std::move(layout);
   m_layoutKey = std::move(key);
+  QuestionnaireKey(q, m_questionnaireKey);
+  KeepStructureTokens();
   return *m_layout;
 }
 

@@ -105,6 +105,10 @@ std::vector<Value> Statement::Defaults(Database& db, std::string_view table) {
   return Need(db).Table(table)->defaults;
 }
 
+std::shared_ptr<const void> Statement::TableToken(Database& db, std::string_view table) {
+  return Need(db).FindTable(table);
+}
+
 bool Statement::HasCounter(Database& db, std::string_view table) {
   return Need(db).Table(table)->autoCol >= 0;
 }

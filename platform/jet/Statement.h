@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ class Statement {
   // The table's fields in order and what AddNew starts a row with.
   static TableDef Definition(Database& db, std::string_view table);
   static std::vector<Value> Defaults(Database& db, std::string_view table);
+  // What the connection knows of the table now (null when missing): the same
+  // token as long as its definition was not read again. Holding it keeps it
+  // distinct from any later one.
+  static std::shared_ptr<const void> TableToken(Database& db, std::string_view table);
   // True when the table has a counter (numbers assigned by AddNew).
   static bool HasCounter(Database& db, std::string_view table);
 
