@@ -668,7 +668,13 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
   return true;
 }
 
-// An interview's rows of the table: its keys, then the questionnaire's columns.
+// Table 1's interview columns, in the order ReadInterview takes them.
+constexpr const char* kInterviewColumns[] = {"Seed",   "CodeEnqueteur", "DebutInterview",
+                                             "FinInterview", "CallId", "IPAddress",
+                                             "Completed", "LanguageId"};
+
+// An interview's rows of the table: its keys, then the questionnaire's columns
+// (and table 1's interview columns).
 platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int number) {
   using platform::jet::Statement;
   if (!tl.select.IsPrepared()) {
@@ -686,6 +692,16 @@ platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int n
       if (k > 0) order += (order.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(k)]);
     }
     for (int c : tl.ownColumns) add(c);
+    if (number == 1) {
+      tl.interviewCols.assign(std::size(kInterviewColumns), -1);
+      for (std::size_t k = 0; k < std::size(kInterviewColumns); ++k)
+        for (std::size_t c = 0; c < tl.columns.size(); ++c)
+          if (tl.columns[c] == kInterviewColumns[k]) {
+            tl.interviewCols[k] = static_cast<int>(c);
+            add(static_cast<int>(c));
+            break;
+          }
+    }
     std::string sql = "SELECT " + list + " FROM " + Statement::QuotedTable(db, ResponseTableName(number)) +
                       " WHERE " + Statement::QuotedField(tl.columns[0]) + "=?";
     if (!order.empty()) sql += " ORDER BY " + order;
@@ -720,18 +736,28 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
     if (!m_db.TableExists(ResponseTableName(1)))
       return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     const CInterviewLayout& layout = Layout(*q);
-    Recordset& t1 = TableRecordset(1);
-    if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
-    m.Creer(t1.GetLong("Seed", 0));
-    m.SetInterviewId(id);
-    m.SetAgentId(t1.GetLong("CodeEnqueteur", 0));
-    m.SetStartTime(ReadTime(t1.GetField("DebutInterview")));
-    m.SetEndTime(ReadTime(t1.GetField("FinInterview")));
-    m.SetCallId(t1.GetLong("CallId", 0));
-    m.SetIPAddress(t1.GetText("IPAddress"));
-    m.SetCompleted(t1.GetField("Completed").ToLong(0) != 0);
-    if (t1.FieldIndex("LanguageId") >= 0 && !t1.IsNull("LanguageId"))
-      m.SetLanguage(static_cast<std::uint32_t>(t1.GetLong("LanguageId", 0)));
+    auto setInterview = [&](const auto& get) {
+      m.Creer(get(0).ToLong(0));
+      m.SetInterviewId(id);
+      m.SetAgentId(get(1).ToLong(0));
+      m.SetStartTime(ReadTime(get(2)));
+      m.SetEndTime(ReadTime(get(3)));
+      m.SetCallId(get(4).ToLong(0));
+      m.SetIPAddress(get(5).ToText());
+      m.SetCompleted(get(6).ToLong(0) != 0);
+      Value language = get(7);
+      if (!language.IsNull()) m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+    };
+    bool found = false;
+    if (!layout.tables.count(1)) {
+      // No answer field in table 1: its interview columns alone.
+      Recordset& t1 = TableRecordset(1);
+      if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+      setInterview([&](int k) {
+        return t1.FieldIndex(kInterviewColumns[k]) >= 0 ? t1.GetField(kInterviewColumns[k]) : Value();
+      });
+      found = true;
+    }
     for (const auto& [number, tl] : layout.tables) {
       platform::jet::Statement& st = SelectRows(m_db, tl, number);
       struct Resetter {
@@ -745,6 +771,13 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
       };
       std::vector<std::int32_t> keys;
       while (st.Step()) {
+        if (number == 1) {
+          setInterview([&](int k) {
+            int c = tl.interviewCols[static_cast<std::size_t>(k)];
+            return c >= 0 ? field(c) : Value();
+          });
+          found = true;
+        }
         keys.clear();
         for (int k = 1; k < tl.keyCount; ++k) keys.push_back(field(k).ToLong(0));
         for (int pi : tl.placements) {
@@ -756,7 +789,9 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         }
         if (number == 1) break;
       }
+      if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     }
+    if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     // The iterations follow their loop's answer.
     for (int s : layout.loopSlots) {
       const CReponse& loop = m.GetReponse(s);

@@ -49,6 +49,7 @@ struct CTableLayout {
   std::vector<platform::jet::Value> defaults;
   mutable platform::jet::Statement insert;
   mutable platform::jet::Statement select;
+  mutable std::vector<int> interviewCols;  // table 1: the interview columns read
   mutable std::vector<int> readPos;  // by column: its place in `select`, -1 when not read
   mutable std::map<std::vector<std::int32_t>,
                    std::pair<std::vector<platform::jet::Value>, std::int16_t>>
