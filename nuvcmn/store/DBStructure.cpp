@@ -1,4 +1,5 @@
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Statement.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ void CDBStructure::Close() {
   DropRecordsets();
   m_layout.reset();
   m_layoutKey.clear();
+  m_structureTokens.clear();
   if (m_db.IsOpen()) m_db.Close();
 }
 

@@ -192,5 +192,11 @@ class CDBStructure : public CDBStructureVirtual {
   platform::jet::Database m_db;
   std::unique_ptr<CInterviewLayout> m_layout;
   std::string m_layoutKey;  // the questionnaire and file structure the layout was made for
+  // The quick check before comparing whole keys: the questionnaire's part of
+  // the key and the connection's response table definitions it was made with.
+  std::string m_questionnaireKey, m_keyScratch;
+  std::vector<std::shared_ptr<const void>> m_structureTokens;
+  bool SameStructureTokens();
+  void KeepStructureTokens();
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number
 };

@@ -59,8 +59,8 @@ namespace {
 
 // What the layout depends on in the questionnaire: every element's code,
 // kind, type, fields and tables, in order (compared, never shown).
-std::string QuestionnaireKey(const CQuestionnaire& q) {
-  std::string key;
+void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
+  key.clear();
   key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
   auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
@@ -79,6 +79,11 @@ std::string QuestionnaireKey(const CQuestionnaire& q) {
       for (std::int32_t c : items) put(c);
     }
   }
+}
+
+std::string QuestionnaireKey(const CQuestionnaire& q) {
+  std::string key;
+  QuestionnaireKey(q, key);
   return key;
 }
 
@@ -98,9 +103,35 @@ std::string CDBStructure::StructureKey() {
   return key;
 }
 
+bool CDBStructure::SameStructureTokens() {
+  if (m_structureTokens.empty()) return false;
+  for (std::size_t i = 0; i < m_structureTokens.size(); ++i)
+    if (platform::jet::Statement::TableToken(m_db, ResponseTableName(static_cast<int>(i) + 1)) !=
+        m_structureTokens[i])
+      return false;
+  return !platform::jet::Statement::TableToken(
+      m_db, ResponseTableName(static_cast<int>(m_structureTokens.size()) + 1));
+}
+
+void CDBStructure::KeepStructureTokens() {
+  m_structureTokens.clear();
+  for (int n = 1;; ++n) {
+    auto token = platform::jet::Statement::TableToken(m_db, ResponseTableName(n));
+    if (!token) break;
+    m_structureTokens.push_back(std::move(token));
+  }
+}
+
 const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
-  std::string key = QuestionnaireKey(q) + '#' + StructureKey();
-  if (m_layout && m_layoutKey == key) return *m_layout;
+  // The same questionnaire over the same table definitions: no whole key.
+  QuestionnaireKey(q, m_keyScratch);
+  if (m_layout && m_keyScratch == m_questionnaireKey && SameStructureTokens()) return *m_layout;
+  std::string key = m_keyScratch + '#' + StructureKey();
+  if (m_layout && m_layoutKey == key) {
+    m_questionnaireKey = m_keyScratch;
+    KeepStructureTokens();
+    return *m_layout;
+  }
   // Another writer may have changed the tables under the open recordsets.
   DropRecordsets();
   auto layout = BuildLayout(q);
@@ -115,6 +146,8 @@ const CInterviewLayout& CDBStructure::Layout(CQuestionnaire& q) {
   }
   m_layout = std::move(layout);
   m_layoutKey = std::move(key);
+  QuestionnaireKey(q, m_questionnaireKey);
+  KeepStructureTokens();
   return *m_layout;
 }
 
@@ -153,6 +186,8 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
       platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(t));
       tl.keyCount = 0;
       while (def.FindField(KeyName(tl.keyCount + 1))) ++tl.keyCount;
+      tl.fields = def.fields;
+      tl.defaults = platform::jet::Statement::Defaults(m_db, ResponseTableName(t));
       Recordset& rs = TableRecordset(t);
       for (int i = 0; i < rs.FieldCount(); ++i) {
         tl.columns.push_back(rs.FieldName(i));
@@ -321,19 +356,42 @@ std::vector<Value> EmptyRow(const CTableLayout& tl) {
 
 namespace {
 
-using Rows = std::map<std::vector<std::int32_t>, std::pair<std::vector<Value>, std::int16_t>>;
+using Rows = InterviewRows;
 
 // The rows of one table for the interview, by iteration keys.
-Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMasqueSaisie& m) {
-  Rows rows;
-  if (tl.keyCount == 1) rows[{}] = {EmptyRow(tl), 0};
+// Back to an empty row, keeping its storage.
+void ClearRow(const CTableLayout& tl, std::vector<Value>& row) {
+  if (row.size() != tl.columns.size()) {
+    row = EmptyRow(tl);
+    return;
+  }
+  for (std::size_t i = 0; i < row.size(); ++i)
+    row[i] = tl.answerLong[i] ? Value::Long(kCodeEmptySlot) : Value();
+}
+
+// Rows are built in the table's scratch rows, reused from one interview to
+// the next (no allocation for a table's usual single row).
+const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
+                      const CMasqueSaisie& m) {
+  constexpr std::int16_t unused = -1;
+  Rows& rows = tl.scratch;
+  for (auto& entry : rows) entry.second.second = unused;
+  auto take = [&](const std::vector<std::int32_t>& keys, std::int16_t order) {
+    auto it = rows.find(keys);
+    if (it == rows.end()) return rows.emplace(keys, std::make_pair(EmptyRow(tl), order)).first;
+    if (it->second.second == unused) {
+      ClearRow(tl, it->second.first);
+      it->second.second = order;
+    }
+    return it;
+  };
+  if (tl.keyCount == 1) take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
     bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
                                          [&](int s) { return Answered(m.GetReponse(s)); });
     if (!inChosenIteration) continue;
-    auto it = rows.find(p.keys);
-    if (it == rows.end()) it = rows.emplace(p.keys, std::make_pair(EmptyRow(tl), p.order)).first;
+    auto it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -346,8 +404,48 @@ Rows BuildRows(const CInterviewLayout& layout, const CTableLayout& tl, const CMa
       }
     PutSlot(p, *r, it->second.first);
   }
+  std::erase_if(rows, [](const auto& entry) { return entry.second.second == unused; });
   return rows;
 }
+
+// A new interview's rows through one prepared INSERT per table, with the
+// values AddNew and Update would store. False when the table needs a
+// recordset (a counter to assign).
+bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& rows,
+                std::int32_t id) {
+  using platform::jet::Statement;
+  if (!tl.insert.IsPrepared()) {
+    std::string name = ResponseTableName(number);
+    if (Statement::HasCounter(db, name) || tl.fields.size() != tl.columns.size()) return false;
+    std::string sql = "INSERT INTO " + Statement::QuotedTable(db, name) + "(";
+    std::string marks;
+    for (std::size_t i = 0; i < tl.fields.size(); ++i) {
+      sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
+      marks += i ? ",?" : "?";
+    }
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")");
+  }
+  Statement& st = tl.insert;
+  const std::size_t keys = static_cast<std::size_t>(tl.keyCount);
+  const std::size_t firstAnswer = keys + (keys > 1 ? 1 : 0);
+  for (const auto& [rowKeys, row] : rows) {
+    struct Resetter {
+      Statement& s;
+      ~Resetter() { s.Reset(); }
+    } reset{st};
+    st.BindLong(1, id);
+    for (std::size_t k = 0; k < rowKeys.size() && k + 1 < keys; ++k)
+      st.BindLong(static_cast<int>(k + 2), rowKeys[k]);
+    if (keys > 1) st.BindField(static_cast<int>(keys + 1), tl.fields[keys], Value::Int16(row.second));
+    for (std::size_t i = firstAnswer; i < tl.fields.size(); ++i) {
+      const Value& v = row.first[i].IsNull() ? tl.defaults[i] : row.first[i];
+      st.BindField(static_cast<int>(i + 1), tl.fields[i], v);
+    }
+    st.Step();
+  }
+  return true;
+}
+
 
 bool Touched(const CResponseTableList* touched, int number) {
   return !touched || touched->Contains(number);
@@ -364,10 +462,11 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
                                       bool fresh, bool keepRows) {
   for (const auto& [number, tl] : layout.tables) {
     if (number == 1 || !Touched(touched, number)) continue;
-    Rows rows = BuildRows(layout, tl, m);
-    Recordset& rs = TableRecordset(number);
+    const Rows& rows = BuildRows(layout, tl, m);
     const std::size_t firstAnswer =
         static_cast<std::size_t>(tl.keyCount + (tl.keyCount > 1 ? 1 : 0));
+    if (fresh && InsertRows(m_db, tl, number, rows, id)) continue;
+    Recordset& rs = TableRecordset(number);
     std::set<std::vector<std::int32_t>> present;
     if (!fresh && rs.SeekKeys(">=", id))
       for (; !rs.IsEOF() && rs.GetField(0).ToLong(0) == id; rs.MoveNext()) {
@@ -409,6 +508,7 @@ void CDBStructure::WriteInterviewRows(const CInterviewLayout& layout, CMasqueSai
     }
   }
 }
+
 
 bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                std::int32_t seed, std::int32_t agent, bool completed, bool,
@@ -469,8 +569,8 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     auto t1Layout = layout.tables.find(1);
     if (t1Layout != layout.tables.end()) {
       const CTableLayout& tl = t1Layout->second;
-      Rows rows = BuildRows(layout, tl, m);
-      const auto& row = rows[{}].first;
+      const Rows& rows = BuildRows(layout, tl, m);
+      const auto& row = rows.at({}).first;
       if (fresh) {
         for (std::size_t i = 1; i < row.size(); ++i)
           if (tl.answerLong[i] || tl.columns[i].find(';') != std::string::npos)
@@ -498,10 +598,12 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
 namespace {
 
 // False when the stored value cannot be an answer of the slot (a damaged count).
-bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
-  const Value v0 = p.col0 >= 0 ? rs.GetField(p.col0) : Value();
+// `field(c)` gives column c of the row.
+template <class Field>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
+  const Value v0 = p.col0 >= 0 ? field(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
-    return k < p.cols.size() && p.cols[k] >= 0 ? rs.GetField(p.cols[k]) : Value();
+    return k < p.cols.size() && p.cols[k] >= 0 ? field(p.cols[k]) : Value();
   };
   auto empty = [](const Value& v) {
     return v.IsNull() ||
@@ -566,6 +668,48 @@ bool TakeSlot(const CSlotPlacement& p, const Recordset& rs, CReponse& r) {
   return true;
 }
 
+// Table 1's interview columns, in the order ReadInterview takes them.
+constexpr const char* kInterviewColumns[] = {"Seed",   "CodeEnqueteur", "DebutInterview",
+                                             "FinInterview", "CallId", "IPAddress",
+                                             "Completed", "LanguageId"};
+
+// An interview's rows of the table: its keys, then the questionnaire's columns
+// (and table 1's interview columns).
+platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int number) {
+  using platform::jet::Statement;
+  if (!tl.select.IsPrepared()) {
+    auto& pos = tl.readPos;
+    pos.assign(tl.columns.size(), -1);
+    std::string list, order;
+    int count = 0;
+    auto add = [&](int c) {
+      if (pos[static_cast<std::size_t>(c)] >= 0) return;
+      pos[static_cast<std::size_t>(c)] = count++;
+      list += (list.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(c)]);
+    };
+    for (int k = 0; k < tl.keyCount; ++k) {
+      add(k);
+      if (k > 0) order += (order.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(k)]);
+    }
+    for (int c : tl.ownColumns) add(c);
+    if (number == 1) {
+      tl.interviewCols.assign(std::size(kInterviewColumns), -1);
+      for (std::size_t k = 0; k < std::size(kInterviewColumns); ++k)
+        for (std::size_t c = 0; c < tl.columns.size(); ++c)
+          if (tl.columns[c] == kInterviewColumns[k]) {
+            tl.interviewCols[k] = static_cast<int>(c);
+            add(static_cast<int>(c));
+            break;
+          }
+    }
+    std::string sql = "SELECT " + list + " FROM " + Statement::QuotedTable(db, ResponseTableName(number)) +
+                      " WHERE " + Statement::QuotedField(tl.columns[0]) + "=?";
+    if (!order.empty()) sql += " ORDER BY " + order;
+    tl.select = Statement(db, sql);
+  }
+  return tl.select;
+}
+
 }  // namespace
 
 bool CDBStructure::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
@@ -592,34 +736,62 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
     if (!m_db.TableExists(ResponseTableName(1)))
       return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     const CInterviewLayout& layout = Layout(*q);
-    Recordset& t1 = TableRecordset(1);
-    if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
-    m.Creer(t1.GetLong("Seed", 0));
-    m.SetInterviewId(id);
-    m.SetAgentId(t1.GetLong("CodeEnqueteur", 0));
-    m.SetStartTime(ReadTime(t1.GetField("DebutInterview")));
-    m.SetEndTime(ReadTime(t1.GetField("FinInterview")));
-    m.SetCallId(t1.GetLong("CallId", 0));
-    m.SetIPAddress(t1.GetText("IPAddress"));
-    m.SetCompleted(t1.GetField("Completed").ToLong(0) != 0);
-    if (t1.FieldIndex("LanguageId") >= 0 && !t1.IsNull("LanguageId"))
-      m.SetLanguage(static_cast<std::uint32_t>(t1.GetLong("LanguageId", 0)));
+    auto setInterview = [&](const auto& get) {
+      m.Creer(get(0).ToLong(0));
+      m.SetInterviewId(id);
+      m.SetAgentId(get(1).ToLong(0));
+      m.SetStartTime(ReadTime(get(2)));
+      m.SetEndTime(ReadTime(get(3)));
+      m.SetCallId(get(4).ToLong(0));
+      m.SetIPAddress(get(5).ToText());
+      m.SetCompleted(get(6).ToLong(0) != 0);
+      Value language = get(7);
+      if (!language.IsNull()) m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+    };
+    bool found = false;
+    if (!layout.tables.count(1)) {
+      // No answer field in table 1: its interview columns alone.
+      Recordset& t1 = TableRecordset(1);
+      if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+      setInterview([&](int k) {
+        return t1.FieldIndex(kInterviewColumns[k]) >= 0 ? t1.GetField(kInterviewColumns[k]) : Value();
+      });
+      found = true;
+    }
     for (const auto& [number, tl] : layout.tables) {
-      Recordset& rs = TableRecordset(number);
-      if (!rs.SeekKeys(number == 1 ? "=" : ">=", id)) continue;
-      for (; !rs.IsEOF() && rs.GetField(0).ToLong(0) == id; rs.MoveNext()) {
-        std::vector<std::int32_t> keys;
-        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(rs.GetField(k).ToLong(0));
+      platform::jet::Statement& st = SelectRows(m_db, tl, number);
+      struct Resetter {
+        platform::jet::Statement& s;
+        ~Resetter() { s.Reset(); }
+      } reset{st};
+      st.BindLong(1, id);
+      auto field = [&](int c) {
+        int at = tl.readPos[static_cast<std::size_t>(c)];
+        return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
+      };
+      std::vector<std::int32_t> keys;
+      while (st.Step()) {
+        if (number == 1) {
+          setInterview([&](int k) {
+            int c = tl.interviewCols[static_cast<std::size_t>(k)];
+            return c >= 0 ? field(c) : Value();
+          });
+          found = true;
+        }
+        keys.clear();
+        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(field(k).ToLong(0));
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          if (!TakeSlot(p, rs, *m.GetAdrReponse(p.slot)))
+          if (!TakeSlot(p, field, *m.GetAdrReponse(p.slot)))
             return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
                         "pour la question " + QuestionName(*q, p.question) + ".");
         }
         if (number == 1) break;
       }
+      if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     }
+    if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     // The iterations follow their loop's answer.
     for (int s : layout.loopSlots) {
       const CReponse& loop = m.GetReponse(s);

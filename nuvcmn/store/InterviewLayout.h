@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/jet/Schema.h"
+#include "platform/jet/Statement.h"
+#include "platform/jet/Value.h"
 
 struct CSlotPlacement {
   enum Kind { closed, number, date, text, loopItems, loopCounter };
@@ -40,7 +42,23 @@ struct CTableLayout {
   std::vector<bool> answerLong;  // Long answer field: -2 when empty
   std::vector<int> placements;   // indexes into CInterviewLayout::slots
   std::vector<int> ownColumns;   // the columns of the questionnaire's elements
+  // Prepared on first use, while the layout holds: a new interview's rows
+  // (every column, as AddNew would fill them), and an interview's rows
+  // (keys, then the columns read, at readPos).
+  std::vector<platform::jet::FieldDef> fields;
+  std::vector<platform::jet::Value> defaults;
+  mutable platform::jet::Statement insert;
+  mutable platform::jet::Statement select;
+  mutable std::vector<int> interviewCols;  // table 1: the interview columns read
+  mutable std::vector<int> readPos;  // by column: its place in `select`, -1 when not read
+  mutable std::map<std::vector<std::int32_t>,
+                   std::pair<std::vector<platform::jet::Value>, std::int16_t>>
+      scratch;  // the rows being written, reused (see InterviewRows)
 };
+
+// A table's rows for one interview: iteration keys -> (row, Ordre).
+using InterviewRows =
+    std::map<std::vector<std::int32_t>, std::pair<std::vector<platform::jet::Value>, std::int16_t>>;
 
 struct CInterviewLayout {
   int slotCount = 0;

@@ -1,0 +1,116 @@
+#include "platform/jet/Statement.h"
+
+#include "platform/jet/Internal.h"
+
+#include <utility>
+
+namespace platform::jet {
+
+namespace {
+
+DbImpl& Need(Database& db) {
+  DbImpl* d = db.Impl();
+  if (!d) Throw(err::ObjectClosed);
+  d->CheckOpen();
+  return *d;
+}
+
+}  // namespace
+
+Statement::Statement(Database& db, std::string_view sql) : d_(&Need(db)) {
+  int rc = sqlite3_prepare_v3(d_->db, sql.data(), static_cast<int>(sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(s_);
+    s_ = nullptr;
+    d_->Fail(rc, sql);
+  }
+  writes_ = !sqlite3_stmt_readonly(s_);
+}
+
+Statement::~Statement() {
+  if (s_) sqlite3_finalize(s_);
+}
+
+Statement::Statement(Statement&& o) noexcept
+    : d_(std::exchange(o.d_, nullptr)), s_(std::exchange(o.s_, nullptr)), writes_(o.writes_) {}
+
+Statement& Statement::operator=(Statement&& o) noexcept {
+  if (this != &o) {
+    if (s_) sqlite3_finalize(s_);
+    d_ = std::exchange(o.d_, nullptr);
+    s_ = std::exchange(o.s_, nullptr);
+    writes_ = o.writes_;
+  }
+  return *this;
+}
+
+void Statement::Bind(int i, const Value& v) { BindValue(s_, i, v); }
+void Statement::BindLong(int i, std::int64_t v) { sqlite3_bind_int64(s_, i, v); }
+void Statement::BindDouble(int i, double v) { sqlite3_bind_double(s_, i, v); }
+void Statement::BindText(int i, std::string_view v) {
+  sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+void Statement::BindNull(int i) { sqlite3_bind_null(s_, i); }
+
+void Statement::BindField(int i, const FieldDef& f, const Value& v) {
+  // The usual matches need no conversion (and no copy).
+  VarType t = v.Type();
+  bool same = v.IsNull() || (f.type == FieldType::Long && t == VarType::I4) ||
+              (f.type == FieldType::Double && t == VarType::R8) ||
+              (f.type == FieldType::Memo && t == VarType::Text) ||
+              (f.type == FieldType::Integer && t == VarType::I2);
+  if (same) {
+    BindValue(s_, i, v);
+    return;
+  }
+  // Bound texts are not copied: the converted value lives until Reset.
+  kept_.push_back(ToStorage(f, v));
+  BindValue(s_, i, kept_.back());
+}
+
+bool Statement::Step() {
+  if (!s_) Throw(err::ObjectClosed);
+  if (writes_) d_->CheckWritable();
+  else d_->CheckOpen();
+  int rc = sqlite3_step(s_);
+  if (writes_) ++d_->changes;
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(s_);
+  d_->Fail(rc);
+}
+
+void Statement::Reset() {
+  if (!s_) return;
+  sqlite3_reset(s_);
+  sqlite3_clear_bindings(s_);
+  kept_.clear();
+}
+
+Value Statement::Column(int i, FieldType type) const { return ColumnValue(s_, i, type); }
+bool Statement::IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+
+std::string Statement::QuotedTable(Database& db, std::string_view table) {
+  return Need(db).Table(table)->qname;
+}
+
+std::string Statement::QuotedField(std::string_view field) { return QuoteId(field); }
+
+TableDef Statement::Definition(Database& db, std::string_view table) {
+  return Need(db).Table(table)->def;
+}
+
+std::vector<Value> Statement::Defaults(Database& db, std::string_view table) {
+  return Need(db).Table(table)->defaults;
+}
+
+std::shared_ptr<const void> Statement::TableToken(Database& db, std::string_view table) {
+  return Need(db).FindTable(table);
+}
+
+bool Statement::HasCounter(Database& db, std::string_view table) {
+  return Need(db).Table(table)->autoCol >= 0;
+}
+
+}  // namespace platform::jet
