@@ -256,8 +256,9 @@ TEST_F(Processes, AKilledRetypingCheckLeavesOneGeneration) {
     close(fds[1]);
     std::string pending;
     ASSERT_EQ(ReadReport(fds[0], pending, 30), 1);
-    for (volatile int spin = 0; spin < delay * 1000; ++spin) {
-    }
+    // A busy spin of seeded length puts the kill at varied points of the check.
+    volatile int spin = 0;
+    for (int i = 0; i < delay * 1000; ++i) spin = spin + 1;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     close(fds[0]);

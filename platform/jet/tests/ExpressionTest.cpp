@@ -197,7 +197,7 @@ struct Gen {
   }
   static double Bankers(double x) { return std::nearbyint(x); }
   static V Apply(const std::string& op, const V& a, const V& b) {
-    if (a.k == V::Error || b.k == V::Error) return V{V::Error};
+    if (a.k == V::Error || b.k == V::Error) return V{V::Error, 0, ""};
     if (op == "&") {
       if (a.k == V::Null && b.k == V::Null) return V{};
       return V{V::Text, 0, Text(a) + Text(b)};
@@ -211,10 +211,10 @@ struct Gen {
     else {
       x = Bankers(x);
       y = Bankers(y);
-      if (y == 0) return V{V::Error};
+      if (y == 0) return V{V::Error, 0, ""};
       r = op == "\\" ? std::trunc(x / y) : std::fmod(x, y);
     }
-    if (!std::isfinite(r) || std::fabs(r) > 1e12) return V{V::Error};
+    if (!std::isfinite(r) || std::fabs(r) > 1e12) return V{V::Error, 0, ""};
     return V{V::Num, r, ""};
   }
 };
