@@ -46,6 +46,15 @@ function(nuv_library name)
   endif()
 endfunction()
 
+# Test files are compiled in batches: most of a test file's time goes to
+# instantiating the same GoogleTest, standard and project templates, which a
+# batch does once. Each file still includes what it uses (a build with
+# -DNUV_UNITY_TESTS=OFF checks that), and line tables keep the file names.
+# A file whose helpers clash with another's in the same program is left out
+# of the batches with SKIP_UNITY_BUILD_INCLUSION.
+option(NUV_UNITY_TESTS "Compile each test program's files in batches" ON)
+set(NUV_UNITY_BATCH 8 CACHE STRING "Test files per batch")
+
 # nuv_test(<name> [WX] SOURCES ... DEPS ...)
 #   One GoogleTest program for a library, with the shared test main.
 #   WX: the program uses wxWidgets or a display (the wx test main and PCH);
@@ -67,6 +76,14 @@ function(nuv_test name)
     target_link_libraries(${name} PRIVATE ${A_DEPS} nuv_testmain GTest::gtest GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM nuv_pch_test)
     set(label headless)
+  endif()
+  if(NUV_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${NUV_UNITY_BATCH})
+    # GCC takes the files of a batch for headers and warns about every
+    # fixture in an anonymous namespace; one file at a time it never would.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
