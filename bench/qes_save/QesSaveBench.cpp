@@ -3,15 +3,20 @@
 //
 //   qes_save_bench prepare <file.qes> <interviews>   writes the sample and the interviews
 //   qes_save_bench save <file.qes> <saves>           opens it, then edits and saves <saves> times
+//   qes_save_bench [--size=N]                        both, on a temporary file of N interviews
 //
 // "save" prints the median time of one save in milliseconds.
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "BenchSize.h"
 #include "authoring/shell/QuestionnaireDocument.h"
 #include "authoring/shell/SampleQuestionnaire.h"
 #include "authoring/shell/Startup.h"
@@ -61,8 +66,19 @@ int Save(const std::string& path, int saves) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --size=N alone: a temporary file with N interviews, then five saves.
+  const long sized = nuvbench::TakeSize(argc, argv, 0);
+  if (argc == 1) {
+    duvodi::InitStartupCore();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qes_save_bench_" + std::to_string(getpid()) + ".qes")).string();
+    int rc = Prepare(path, static_cast<int>(sized > 0 ? sized : 10000));
+    if (rc == 0) rc = Save(path, 5);
+    std::filesystem::remove(path);
+    return rc;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: qes_save_bench prepare|save <file.qes> <count>\n");
+    std::fprintf(stderr, "usage: qes_save_bench [--size=N] | prepare|save <file.qes> <count>\n");
     return 2;
   }
   duvodi::InitStartupCore();
