@@ -23,8 +23,10 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -1109,25 +1111,9 @@ void CLeftView::ShowContextMenu(const wxPoint& screen) {
   PopupMenu(&menu, ScreenToClient(screen));
 }
 
+// Menu 194's first popup.
 void CLeftView::BuildContextMenu(wxMenu& menu) {
-  using platform::ui::AppendCommand;
-  using platform::ui::ItemKind;
-  AppendCommand(menu, ID_INSERT, "Insérer");
-  AppendCommand(menu, ID_DELETE, "Supprimer");
-  menu.AppendSeparator();
-  AppendCommand(menu, platform::ui::ID_EDIT_CUT, "&Couper\tCtrl+X");
-  AppendCommand(menu, platform::ui::ID_EDIT_COPY, "Co&pier\tCtrl+C");
-  AppendCommand(menu, platform::ui::ID_EDIT_PASTE, "C&oller\tCtrl+V");
-  menu.AppendSeparator();
-  AppendCommand(menu, ID_ALLOW_DK, "Autoriser Non Réponse", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_VISIBLE, "Visible", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_RANKED, "Réponses classées", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_VISIBLE_ANALYSIS, "Visible dans Zizuzoz", ItemKind::Check);
-  AppendCommand(menu, ID_FREEZE_CODES, "Geler les codes de saisie");
-  menu.AppendSeparator();
-  AppendCommand(menu, ID_EXPAND_ALL, "Expandre tout\tAlt +");
-  AppendCommand(menu, ID_COLLAPSE_ALL, "Réduire tout\tAlt -");
-  AppendCommand(menu, ID_SELECT_ALL, "Sélectionner tout\tCtrl+A");
+  platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 194, 0);
 }
 
 void CLeftView::OnKey(wxKeyEvent& event) {
