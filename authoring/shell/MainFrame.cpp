@@ -6,7 +6,6 @@
 #include <wx/aui/auibook.h>
 #include <wx/combobox.h>
 #include <wx/dnd.h>
-#include <wx/evtloop.h>
 #include <wx/fontenum.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -248,13 +247,7 @@ void CMainFrame::CreateStatusPanes() {
     if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
       name = Wx(document->GetFileName());
     if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
-    // The lock-key panes show their name while the lock is on. Asking the
-    // display for the keys inside the clipboard's wait for its owner
-    // blocked the program, so a wait that lets no window events through
-    // leaves them for the next idle time.
-    if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        loop && loop->IsYielding() && !loop->IsEventAllowedInsideYield(wxEVT_CATEGORY_UI))
-      return;
+    // The lock-key panes show their name while the lock is on.
     const std::pair<StatusPane, std::pair<wxKeyCode, unsigned>> locks[] = {
         {kPaneCaps, {WXK_CAPITAL, ui::ID_INDICATOR_CAPS}},
         {kPaneNum, {WXK_NUMLOCK, ui::ID_INDICATOR_NUM}},
