@@ -133,20 +133,32 @@ CLeftView::CLeftView(wxWindow* parent, CQuestionnaireDocument& document)
   BuildControls();
   BindCommands();
   m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) { OnScrollTimer(id); });
-  m_document.m_applyTreePositions = [this](std::vector<CTreePosition*>& p) { return ApplyTreePositions(p); };
-  m_document.m_selectQuestion = [this](int index) { SelectTreeItem(index); };
-  m_document.m_orderQuestions = [this](CQuestionnaire& target, std::vector<int>& order) {
-    if (!m_shown || m_shown != Main()) return false;
-    WriteTreeLevels(*Main(), target, order);
-    return true;
-  };
+  m_document.Views().AddView(*this);
   OnUpdate();
 }
 
+void CLeftView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CViewUpdate& update) {
+  using Document = CQuestionnaireDocument;
+  switch (update.hint) {
+    case Document::kHintApplyTreePositions: {
+      auto& hint = *static_cast<Document::STreePositionsHint*>(update.object);
+      if (!ApplyTreePositions(hint.positions)) hint.applied = false;
+      break;
+    }
+    case Document::kHintSelectQuestion: SelectTreeItem(*static_cast<int*>(update.object)); break;
+    case Document::kHintOrderQuestions: {
+      auto& hint = *static_cast<Document::SOrderHint*>(update.object);
+      if (hint.ordered || !m_shown || m_shown != Main()) break;
+      WriteTreeLevels(*Main(), hint.target, hint.order);
+      hint.ordered = true;
+      break;
+    }
+    default: break;
+  }
+}
+
 CLeftView::~CLeftView() {
-  m_document.m_applyTreePositions = nullptr;
-  m_document.m_selectQuestion = nullptr;
-  m_document.m_orderQuestions = nullptr;
+  m_document.Views().RemoveView(*this);
   m_tree->SetImageList(nullptr);
 }
 
@@ -448,7 +460,7 @@ void CLeftView::UpdateKindButtons() {
 
 void CLeftView::ShowInRightPane(int question) {
   if (m_document.GetMode() == 0) {
-    if (m_onSelectionChanged) m_onSelectionChanged(question);
+    m_document.Views().UpdateAllViews(this, CQuestionnaireDocument::kHintSelectionChanged, &question);
     return;
   }
   int working = -1;
