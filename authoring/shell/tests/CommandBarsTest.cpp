@@ -283,6 +283,13 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
   EXPECT_TRUE(frame.ProcessWindowEvent(freeze));  // the main menu reaches the focused pane
   EXPECT_EQ(document.UndoList().GetSize(), before + 2);
 
+  // The Standard bar's Annuler, clicked as the bar reports it, undoes one.
+  const int beforeTool = document.UndoList().GetPosition();
+  wxCommandEvent tool(wxEVT_TOOL, ui::WxId(ui::ID_EDIT_UNDO));
+  tool.SetEventObject(frame.GetStandardBar());
+  frame.GetStandardBar()->GetEventHandler()->ProcessEvent(tool);
+  EXPECT_EQ(document.UndoList().GetPosition(), beforeTool - 1);
+
   const int position = document.UndoList().GetPosition();
   wxUIActionSimulator user;
   user.Char('Z', wxMOD_CONTROL);
