@@ -7,7 +7,6 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include <chrono>
 
@@ -290,10 +289,30 @@ TEST_F(CommandBarsTest, MenusPopupAndStandardBarFollowTheFocusAndEachChoiceRunsO
   frame.GetStandardBar()->GetEventHandler()->ProcessEvent(tool);
   EXPECT_EQ(document.UndoList().GetPosition(), beforeTool - 1);
 
+  // The keys of table 128 as the frame's table maps them (a key sent through
+  // the shared test display could land in another test's window), then
+  // Ctrl+Z chosen that way undoes one.
+  const std::pair<wxString, unsigned> keys[] = {
+      {"Ctrl+Z", ui::ID_EDIT_UNDO}, {"Alt+Back", ui::ID_EDIT_UNDO}, {"Ctrl+Y", ui::ID_EDIT_REDO},
+      {"Ctrl+Insert", ui::ID_EDIT_COPY}, {"Shift+Insert", ui::ID_EDIT_PASTE}, {"Shift+Delete", ui::ID_EDIT_CUT},
+      {"Ctrl+Shift+V", 33063}, {"Ctrl+S", ui::ID_FILE_SAVE}, {"F4", 32773}, {"Alt+Enter", 32773}};
+  ASSERT_NE(frame.GetAcceleratorTable(), nullptr);
+  for (const auto& [text, id] : keys) {
+    wxAcceleratorEntry entry;
+    ASSERT_TRUE(entry.FromString(text)) << text;
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = entry.GetKeyCode();
+    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+    key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+    key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+    EXPECT_EQ(ui::CommandId(frame.GetAcceleratorTable()->GetCommand(key)), id) << text;
+  }
   const int position = document.UndoList().GetPosition();
-  wxUIActionSimulator user;
-  user.Char('Z', wxMOD_CONTROL);
-  ASSERT_TRUE(PumpUntil([&] { return document.UndoList().GetPosition() != position; })) << "Ctrl+Z did nothing";
-  for (int i = 0; i < 20; ++i) PumpUntil([] { return true; });
+  wxKeyEvent ctrlZ(wxEVT_KEY_DOWN);
+  ctrlZ.m_keyCode = 'Z';
+  ctrlZ.m_controlDown = true;
+  wxCommandEvent chosen(wxEVT_MENU, frame.GetAcceleratorTable()->GetCommand(ctrlZ));
+  chosen.SetEventObject(&frame);
+  EXPECT_TRUE(frame.ProcessWindowEvent(chosen));
   EXPECT_EQ(document.UndoList().GetPosition(), position - 1);
 }
