@@ -95,20 +95,28 @@ function(nuv_test name)
 endfunction()
 
 # nuv_string_tables(<target> <program>)
-#   Embeds resources/<program>/strings.<lang>.txt (fr, en) into <target>;
-#   the symbols are kStrings_<program>_<lang>, registered by the program.
+#   Embeds resources/<program>/strings.<lang>.txt and commands.<lang>.txt
+#   (fr, en) into <target>; the symbols are kStrings_<program>_<lang> and
+#   kCommands_<program>_<lang>, registered by the program.
 function(nuv_string_tables target program)
-  foreach(lang fr en)
-    set(input ${CMAKE_SOURCE_DIR}/resources/${program}/strings.${lang}.txt)
-    if(EXISTS ${input})
-      set(output ${CMAKE_CURRENT_BINARY_DIR}/strings_${program}_${lang}.cpp)
-      add_custom_command(OUTPUT ${output}
-          COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
-                  -DSYMBOL=kStrings_${program}_${lang} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
-          DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
-          COMMENT "Embedding ${program} strings (${lang})")
-      target_sources(${target} PRIVATE ${output})
-      set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  foreach(kind strings commands)
+    if(kind STREQUAL "strings")
+      set(prefix kStrings)
+    else()
+      set(prefix kCommands)
     endif()
+    foreach(lang fr en)
+      set(input ${CMAKE_SOURCE_DIR}/resources/${program}/${kind}.${lang}.txt)
+      if(EXISTS ${input})
+        set(output ${CMAKE_CURRENT_BINARY_DIR}/${kind}_${program}_${lang}.cpp)
+        add_custom_command(OUTPUT ${output}
+            COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output}
+                    -DSYMBOL=${prefix}_${program}_${lang} -P ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
+            DEPENDS ${input} ${CMAKE_SOURCE_DIR}/cmake/EmbedStrings.cmake
+            COMMENT "Embedding ${program} ${kind} (${lang})")
+        target_sources(${target} PRIVATE ${output})
+        set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
   endforeach()
 endfunction()

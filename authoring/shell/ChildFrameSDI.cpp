@@ -38,7 +38,6 @@ bool CChildFrameSDI::CreateClient(CQuestionnaireDocument& document) {
   m_inner->SetPane(0, 0, m_routingList, wxSize(100, 200));
   m_routingEditor = MakeRoutingPlaceholder(m_inner);
   m_inner->SetPane(1, 0, m_routingEditor, wxSize(100, height));
-  m_leftView->m_onSelectionChanged = [this](int question) { m_rightView->ShowQuestion(question); };
   m_rightView->OnInitialUpdate();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_outer, 1, wxEXPAND);

@@ -181,11 +181,16 @@ bool CDesignApp::InitInstance() {
   m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
   SetTopWindow(m_mainFrame);
   BindCommands();
-  // The recent files follow the File menu's own items.
-  if (wxMenuBar* bar = m_mainFrame->GetMenuBar(); bar && bar->GetMenuCount() > 0) {
-    m_recentFiles->UseMenu(bar->GetMenu(0));
-    m_recentFiles->AddFilesToMenu();
-  }
+  // The recent files follow the File menu's own items, in whichever menu
+  // the frame shows.
+  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) {
+    if (old && old->GetMenuCount() > 0) m_recentFiles->RemoveMenu(old->GetMenu(0));
+    if (bar.GetMenuCount() == 0) return;
+    m_recentFiles->UseMenu(bar.GetMenu(0));
+    m_recentFiles->AddFilesToMenu(bar.GetMenu(0));
+  };
+  if (wxMenuBar* bar = m_mainFrame->GetMenuBar()) useFileMenu(nullptr, *bar);
+  m_mainFrame->m_onMenuBarShown = useFileMenu;
   // Every way out (Quit, the close box, the session's end) comes here.
   m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
 

@@ -24,8 +24,10 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -132,20 +134,32 @@ CLeftView::CLeftView(wxWindow* parent, CQuestionnaireDocument& document)
   BuildControls();
   BindCommands();
   m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) { OnScrollTimer(id); });
-  m_document.m_applyTreePositions = [this](std::vector<CTreePosition*>& p) { return ApplyTreePositions(p); };
-  m_document.m_selectQuestion = [this](int index) { SelectTreeItem(index); };
-  m_document.m_orderQuestions = [this](CQuestionnaire& target, std::vector<int>& order) {
-    if (!m_shown || m_shown != Main()) return false;
-    WriteTreeLevels(*Main(), target, order);
-    return true;
-  };
+  m_document.Views().AddView(*this);
   OnUpdate();
 }
 
+void CLeftView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CViewUpdate& update) {
+  using Document = CQuestionnaireDocument;
+  switch (update.hint) {
+    case Document::kHintApplyTreePositions: {
+      auto& hint = *static_cast<Document::STreePositionsHint*>(update.object);
+      if (!ApplyTreePositions(hint.positions)) hint.applied = false;
+      break;
+    }
+    case Document::kHintSelectQuestion: SelectTreeItem(*static_cast<int*>(update.object)); break;
+    case Document::kHintOrderQuestions: {
+      auto& hint = *static_cast<Document::SOrderHint*>(update.object);
+      if (hint.ordered || !m_shown || m_shown != Main()) break;
+      WriteTreeLevels(*Main(), hint.target, hint.order);
+      hint.ordered = true;
+      break;
+    }
+    default: break;
+  }
+}
+
 CLeftView::~CLeftView() {
-  m_document.m_applyTreePositions = nullptr;
-  m_document.m_selectQuestion = nullptr;
-  m_document.m_orderQuestions = nullptr;
+  m_document.Views().RemoveView(*this);
   m_tree->SetImageList(nullptr);
 }
 
@@ -447,7 +461,7 @@ void CLeftView::UpdateKindButtons() {
 
 void CLeftView::ShowInRightPane(int question) {
   if (m_document.GetMode() == 0) {
-    if (m_onSelectionChanged) m_onSelectionChanged(question);
+    m_document.Views().UpdateAllViews(this, CQuestionnaireDocument::kHintSelectionChanged, &question);
     return;
   }
   int working = -1;
@@ -1110,25 +1124,9 @@ void CLeftView::ShowContextMenu(const wxPoint& screen) {
   PopupMenu(&menu, ScreenToClient(screen));
 }
 
+// Menu 194's first popup.
 void CLeftView::BuildContextMenu(wxMenu& menu) {
-  using platform::ui::AppendCommand;
-  using platform::ui::ItemKind;
-  AppendCommand(menu, ID_INSERT, "Insérer");
-  AppendCommand(menu, ID_DELETE, "Supprimer");
-  menu.AppendSeparator();
-  AppendCommand(menu, platform::ui::ID_EDIT_CUT, "&Couper\tCtrl+X");
-  AppendCommand(menu, platform::ui::ID_EDIT_COPY, "Co&pier\tCtrl+C");
-  AppendCommand(menu, platform::ui::ID_EDIT_PASTE, "C&oller\tCtrl+V");
-  menu.AppendSeparator();
-  AppendCommand(menu, ID_ALLOW_DK, "Autoriser Non Réponse", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_VISIBLE, "Visible", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_RANKED, "Réponses classées", ItemKind::Check);
-  AppendCommand(menu, ID_FLAG_VISIBLE_ANALYSIS, "Visible dans Zizuzoz", ItemKind::Check);
-  AppendCommand(menu, ID_FREEZE_CODES, "Geler les codes de saisie");
-  menu.AppendSeparator();
-  AppendCommand(menu, ID_EXPAND_ALL, "Expandre tout\tAlt +");
-  AppendCommand(menu, ID_COLLAPSE_ALL, "Réduire tout\tAlt -");
-  AppendCommand(menu, ID_SELECT_ALL, "Sélectionner tout\tCtrl+A");
+  platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 194, 0);
 }
 
 void CLeftView::OnKey(wxKeyEvent& event) {

@@ -16,6 +16,8 @@
 #include <wx/panel.h>
 #include <wx/treebase.h>
 
+#include "platform/ui/DocumentViews.h"
+
 class CQuestion;
 class CQuestionnaire;
 class wxBitmapButton;
@@ -37,7 +39,7 @@ class CScreenAction;
 class CTreePosition;
 class CUtilArbre;
 
-class CLeftView : public wxPanel {
+class CLeftView : public wxPanel, public platform::ui::CDocumentView {
  public:
   // Control ids of the pane.
   enum : int {
@@ -62,10 +64,10 @@ class CLeftView : public wxPanel {
 
   // Rebuilds the tree from the document's main questionnaire.
   void OnUpdate();
+  // What the document tells its views: tree positions, a question to show, the tree order.
+  void OnUpdate(platform::ui::CDocumentView* sender, const platform::ui::CViewUpdate& update) override;
   // Question index of the caret item; -1 when none.
   int GetSelectedQuestion() const;
-  // Told the question to show (-1 none) when the selection changes (mode 0).
-  std::function<void(int)> m_onSelectionChanged;
   // Modes 1 and 2: the working copy's index for the routing list.
   std::function<void(int)> m_onRoutingQuestion;
   // The right pane selects a response of the shown question.

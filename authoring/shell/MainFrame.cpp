@@ -29,6 +29,8 @@
 #include "authoring/shell/QuestionnaireDocument.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Panes.h"
@@ -39,7 +41,6 @@ namespace duvodi {
 
 namespace {
 
-using platform::ui::ItemKind;
 namespace ui = platform::ui;
 
 constexpr unsigned kIdsMainTitle = 128;
@@ -73,122 +74,11 @@ constexpr unsigned kMsgLast = 1129;
 wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
 wxString Str(unsigned id) { return Wx(platform::strings::LoadString(id)); }
 
-// A menu entry: a command with its menu text, a separator (id 0), or a
-// submenu heading (text only, items follow until the next heading).
-struct MenuEntry {
-  unsigned id;
-  const char* text;
-  ItemKind kind = ItemKind::Normal;
-};
-
-struct MenuDef {
-  const char* title;
-  std::vector<MenuEntry> entries;
-};
-
-const std::vector<MenuDef>& MainMenu() {
-  static const std::vector<MenuDef> menus = {
-      {"&Fichier",
-       {{ui::ID_FILE_NEW, "&Nouveau\tCtrl+N"},
-        {ui::ID_FILE_OPEN, "&Ouvrir...\tCtrl+O"},
-        {ui::ID_FILE_SAVE, "&Enregistrer\tCtrl+S"},
-        {kIdSaveAs, "Enregistrer &sous..."},
-        {0, ""},
-        {33040, "Importer fichier RTF..."},
-        {33090, "Importer de XML..."},
-        {33093, "Exporter en XML..."},
-        {32848, "Exporter vers Word..."},
-        {0, ""},
-        {32931, "Historique des révisions..."},
-        {0, ""},
-        {ui::ID_APP_EXIT, "&Quitter"}}},
-      {"&Edition",
-       {{ui::ID_EDIT_UNDO, "&Annuler\tCtrl+Z"},
-        {ui::ID_EDIT_REDO, "&Rétablir\tCtrl+Y"},
-        {0, ""},
-        {ui::ID_EDIT_CUT, "Co&uper\tCtrl+X"},
-        {ui::ID_EDIT_COPY, "&Copier\tCtrl+C"},
-        {ui::ID_EDIT_PASTE, "C&oller\tCtrl+V"},
-        {0, ""},
-        {33067, "Chercher et remplacer...\tCtrl+F"},
-        {0, ""},
-        {32842, "Langues..."},
-        {32925, "Messages d'erreur"},
-        {32944, "Scénarios..."},
-        {33058, "Numérotation des questions..."},
-        {33106, "Hiérarchie..."},
-        {0, ""},
-        {32853, "Lire de la bibliothèque"},
-        {32947, "Gestion de la bibliothèque"}}},
-      {"&Affichage",
-       {{kIdQuestionMode, "&Questions\tCtrl+Q", ItemKind::Check},
-        {kIdRoutingMode, "&Filtres\tCtrl+R", ItemKind::Check},
-        {kIdScreenMode, "&Ecrans\tCtrl+E", ItemKind::Check},
-        {0, ""},
-        {33089, "Ne pas afficher les filtres dans la hiérarchie", ItemKind::Radio},
-        {33087, "Afficher les filtres à la question de départ", ItemKind::Radio},
-        {33088, "Afficher les filtres à la question cible", ItemKind::Radio},
-        {0, ""},
-        {kIdViewToolbar, "&Barre d'outils", ItemKind::Check},
-        {kIdGridSettings, "&Propriétés du quadrillage"}}},
-      {"&Ecrans",
-       {{32970, "Nouveau groupe d'écrans"},
-        {32966, "Génerer à partir d'un existant"},
-        {32973, "Génerer le groupe actif"},
-        {32975, "Génerer tout"},
-        {32974, "Vérifier le groupe actif"},
-        {32965, "Vérifier tout"},
-        {0, ""},
-        {kIdOpenScreen, "Ouvrir ecran\tF12"},
-        {0, ""},
-        {32809, "Tester le &Questionnaire"},
-        {32847, "Tester le questionnaire"},
-        {32811, "Visualiser l'écran en HTML"},
-        {kIdTestZelphi, "Test avec Zelphi"},
-        {kIdZelphiUrls, "Afficher URL pour Zelphi"}}},
-      {"&Ressources",
-       {{32812, "&Insérer une image"},
-        {32815, "Insérer un fichier &son"},
-        {32816, "Insérer une &animation"},
-        {33056, "Insérer un objet flash..."},
-        {33057, "Insérer un fichier divers..."},
-        {33101, "Insérer un KVC..."},
-        {33117, "Insérer un KVP..."},
-        {33125, "Insérer un script étendu..."}}},
-      {"&Options",
-       {{33039, "Paramètres"}, {32983, "Internet"}, {33061, "Skin designer"}, {0, ""}, {33094, "App1"}}},
-      {"&Aide", {{57667, "Contenu"}, {ui::ID_APP_ABOUT, "&A propos de Duvodi..."}}},
-  };
-  return menus;
-}
-
-// Accelerator table 128: keys that reach their command wherever the focus is.
-struct Accelerator {
-  int flags;
-  int key;
-  unsigned id;
-};
-constexpr Accelerator kAccelerators[] = {
-    {wxACCEL_CTRL, 'B', 32853},           {wxACCEL_CTRL, 'E', 32838},
-    {wxACCEL_CTRL, 'H', 32929},           {wxACCEL_CTRL, 'L', 32861},
-    {wxACCEL_CTRL, 'O', ui::ID_FILE_OPEN}, {wxACCEL_CTRL, 'P', ui::ID_FILE_PRINT},
-    {wxACCEL_CTRL, 'Q', 32837},           {wxACCEL_CTRL, 'R', 32846},
-    {wxACCEL_CTRL, 'S', ui::ID_FILE_SAVE}, {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', 33063},
-    {wxACCEL_ALT, WXK_BACK, ui::ID_EDIT_UNDO}, {wxACCEL_SHIFT, WXK_DELETE, ui::ID_EDIT_CUT},
-    {wxACCEL_NORMAL, WXK_F4, 32773},      {wxACCEL_NORMAL, WXK_F6, 57680},
-    {wxACCEL_SHIFT, WXK_F6, 57681},       {wxACCEL_CTRL, WXK_INSERT, ui::ID_EDIT_COPY},
-    {wxACCEL_SHIFT, WXK_INSERT, ui::ID_EDIT_PASTE}, {wxACCEL_ALT, WXK_RETURN, 32773},
-    {wxACCEL_CTRL, 'Y', ui::ID_EDIT_REDO}, {wxACCEL_CTRL, 'Z', ui::ID_EDIT_UNDO},
-};
-
-// Buttons of the Standard bar, left to right; 0 is a separator.
-constexpr unsigned kStandardButtons[] = {ui::ID_FILE_NEW, ui::ID_FILE_OPEN, ui::ID_FILE_SAVE, 0,
-                                         ui::ID_EDIT_UNDO, ui::ID_EDIT_REDO, 0,
-                                         32783, 32784, 32787, 32788, 32791, 32792, 0,
-                                         32947, 32773, 33131, 0,
-                                         32804, 32811, kIdTestZelphi, 32809, 0,
-                                         kIdQuestionMode, kIdRoutingMode, kIdScreenMode, 0,
-                                         ui::ID_APP_ABOUT};
+constexpr unsigned kMenuNoDocument = 128;
+constexpr unsigned kMenuQuestionnaire = 140;
+constexpr unsigned kAcceleratorTable = 128;
+constexpr unsigned kStandardToolbar = 128;
+constexpr unsigned kFormattingToolbar = 216;
 
 // The application, when the frame runs inside the designer (not in tests).
 CDesignApp* App() { return dynamic_cast<CDesignApp*>(wxTheApp); }
@@ -236,9 +126,9 @@ CMainFrame::CMainFrame(CQuestionnaireDocument* document)
     return static_cast<ui::LRESULT>(OnPrivateMessage(message, w, l));
   });
   SetDropTarget(new CFileDropTarget(*this));
-  std::vector<wxAcceleratorEntry> keys;
-  for (const Accelerator& a : kAccelerators) keys.emplace_back(a.flags, a.key, ui::WxId(a.id));
-  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+  // Accelerator table 128: keys that reach their command wherever the focus is.
+  wxAcceleratorTable keys;
+  if (ui::BuildAccelerators(platform::strings::CommandTable(), kAcceleratorTable, keys)) SetAcceleratorTable(keys);
   // The view holding the focus takes the commands first.
   Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
     event.Skip();
@@ -269,51 +159,56 @@ CQuestionnaireDocument* CMainFrame::GetQuestionnaireDocument() const {
 
 // ---- command bars ----
 
-void CMainFrame::CreateMenuBar() {
-  auto* bar = new wxMenuBar;
-  for (const MenuDef& def : MainMenu()) {
-    auto* menu = new wxMenu;
-    for (const MenuEntry& entry : def.entries) {
-      if (entry.id == 0)
-        menu->AppendSeparator();
-      else
-        ui::AppendCommand(*menu, entry.id, entry.text, entry.kind);
-    }
-    bar->Append(menu, Wx(def.title));
-  }
+void CMainFrame::CreateMenuBar() { ShowMenuOf(kMenuNoDocument); }
+
+// The frame shows menu 128 alone and the questionnaire's menu 140 while its
+// window is active. The bar left goes at idle time: a command chosen in it
+// may be what changed the window.
+void CMainFrame::ShowMenuOf(unsigned menu) {
+  if (menu == m_menuShown && GetMenuBar()) return;
+  wxMenuBar* bar = ui::BuildMenuBar(platform::strings::CommandTable(), menu);
+  if (!bar) return;
+  m_menuShown = menu;
+  wxMenuBar* old = GetMenuBar();
   SetMenuBar(bar);
+  if (m_onMenuBarShown) m_onMenuBarShown(old, *bar);
+  if (!old) return;
+  if (wxTheApp)
+    wxTheApp->ScheduleForDestruction(old);
+  else
+    delete old;
 }
 
 void CMainFrame::CreateToolBars() {
   const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
   m_standardBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-  for (unsigned id : kStandardButtons) {
-    if (id == 0) {
-      m_standardBar->AddSeparator();
-      continue;
-    }
-    const bool mode = id == kIdQuestionMode || id == kIdRoutingMode || id == kIdScreenMode;
-    ui::AddCommandTool(*m_standardBar, id, CommandIcon(id), mode ? ItemKind::Check : ItemKind::Normal);
-  }
-  m_standardBar->Realize();
+  const auto& table = platform::strings::CommandTable();
+  ui::BuildToolBar(*m_standardBar, table, kStandardToolbar, CommandIcon);
 
   m_formattingBar = new wxAuiToolBar(this, kIdFormattingBar, wxDefaultPosition, wxDefaultSize, style);
-  auto* fontName = new wxComboBox(m_formattingBar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
-  wxArrayString faces = wxFontEnumerator::GetFacenames();
-  faces.Sort();
-  fontName->Append(faces);
-  m_formattingBar->AddControl(fontName);
-  auto* fontSize = new wxComboBox(m_formattingBar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
-  for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
-  m_formattingBar->AddControl(fontSize);
-  m_formattingBar->AddSeparator();
-  for (unsigned id : {33050u, 33051u, 33052u}) ui::AddCommandTool(*m_formattingBar, id, CommandIcon(id));
-  m_formattingBar->AddSeparator();
-  for (unsigned id : {kIdTextColour, kIdBackColour}) {
-    ui::AddCommandTool(*m_formattingBar, id, CommandIcon(id));
-    m_formattingBar->SetToolDropDown(ui::WxId(id), true);
-  }
-  m_formattingBar->Realize();
+  // The font name and size are boxes in the bar; the colour buttons drop a popup.
+  ui::BuildToolBar(*m_formattingBar, table, kFormattingToolbar, CommandIcon, [](wxAuiToolBar& bar, unsigned id) {
+    if (id == kIdFontName) {
+      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
+      wxArrayString faces = wxFontEnumerator::GetFacenames();
+      faces.Sort();
+      fontName->Append(faces);
+      bar.AddControl(fontName);
+      return true;
+    }
+    if (id == kIdFontSize) {
+      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
+      for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
+      bar.AddControl(fontSize);
+      return true;
+    }
+    if (id == kIdTextColour || id == kIdBackColour) {
+      ui::AddCommandTool(bar, id, CommandIcon(id));
+      bar.SetToolDropDown(ui::WxId(id), true);
+      return true;
+    }
+    return false;
+  });
   // The colour buttons open their popup: automatic colour, then more colours.
   m_formattingBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
     const bool text = ui::CommandId(event.GetId()) == kIdTextColour;
@@ -484,6 +379,7 @@ int CMainFrame::GetActiveTab() const { return m_leftPaneBar->GetSelection(); }
 void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title) {
   if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
   m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
+  ShowMenuOf(kMenuQuestionnaire);
   m_aui->Update();
 }
 
@@ -497,6 +393,7 @@ void CMainFrame::RemoveChildFrame(wxWindow* frame) {
   if (page != wxNOT_FOUND) m_mdiClient->RemovePage(static_cast<size_t>(page));
   if (Router().GetActiveChildFrame() == frame) Router().SetActiveChildFrame(nullptr);
   frame->Destroy();
+  if (m_mdiClient->GetPageCount() == 0) ShowMenuOf(kMenuNoDocument);
 }
 
 wxWindow* CMainFrame::GetActiveChildFrame() const {

@@ -90,6 +90,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
   void RenameChildFrame(wxWindow* frame, const wxString& title);
   // The panes that take commands first while they hold the focus.
   static bool IsView(const wxWindow* window);
+  // Told when the frame puts up another menu bar (the one left goes at idle time).
+  std::function<void(wxMenuBar* old, wxMenuBar& shown)> m_onMenuBarShown;
   // Whether a lock key (caps, num, scroll) is on; the toolkit's by default.
   std::function<bool(wxKeyCode)> m_lockState = [](wxKeyCode key) { return wxGetKeyState(key); };
   wxWindow* GetActiveChildFrame() const;
@@ -136,6 +138,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
 
  private:
   void CreateMenuBar();
+  void ShowMenuOf(unsigned menu);
   void CreateToolBars();
   void CreateStatusPanes();
   void CreatePanes();
@@ -147,6 +150,7 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
   CQuestionnaireDocument* m_document = nullptr;
   std::unique_ptr<wxAuiManager> m_aui;
   wxAuiToolBar* m_standardBar = nullptr;
+  unsigned m_menuShown = 0;
   wxAuiToolBar* m_formattingBar = nullptr;
   wxAuiNotebook* m_leftPaneBar = nullptr;
   wxWindow* m_propertyBar = nullptr;

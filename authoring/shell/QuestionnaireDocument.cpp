@@ -134,9 +134,14 @@ void CQuestionnaireDocument::RefreshWorkingCopy() {
   // The main questionnaire only appends; order, nesting and deletions live
   // in the tree.
   std::vector<int> order;
-  if (m_orderQuestions) {
+  if (m_views.GetViewCount() > 0) {
     copy->DeleteQuestions();
-    if (!m_orderQuestions(*copy, order)) copy = std::make_unique<CQuestionnaire>(*m_main);
+    SOrderHint hint{*copy, order};
+    m_views.UpdateAllViews(nullptr, kHintOrderQuestions, &hint);
+    if (!hint.ordered) {
+      copy = std::make_unique<CQuestionnaire>(*m_main);
+      order.clear();
+    }
   }
   if (copy->GetNbreQuestion() != static_cast<int>(order.size())) order = IdentityOrder(copy->GetNbreQuestion());
   m_workingCopy = std::move(copy);

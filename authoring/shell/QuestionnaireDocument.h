@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DocumentViews.h"
 #include "authoring/shell/ModifiedFlags.h"
 #include "authoring/shell/QuestionnaireFiles.h"
 #include "authoring/shell/ScreenAction.h"
@@ -94,11 +95,6 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // question mode before a save and on leaving question mode; its questions
   // come in tree order when the tree pane gives them.
   void RefreshWorkingCopy();
-  // Set by the tree pane while it shows the main questionnaire: fills an
-  // empty question list in the tree's order and nesting, and for each of its
-  // questions the main questionnaire's index; false when the tree does not
-  // show the main questionnaire (its order is then kept).
-  std::function<bool(CQuestionnaire&, std::vector<int>&)> m_orderQuestions;
   // For each question of the working copy, its index in the main questionnaire.
   const std::vector<int>& GetQuestionOrder() const { return m_questionOrder; }
   int GetNextTestInterviewNumber() { return ++m_testInterview; }
@@ -113,16 +109,35 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CInternetOptions* GetLiveWebSettings() override;
   void SwitchMode(int mode) override;
   void SetScreensModified() override { m_flags.m_screens = true; }
-  // The tree pane moves the items of tree undo records and shows restored
-  // questions; it sets these while it lives.
-  std::function<bool(std::vector<CTreePosition*>&)> m_applyTreePositions;
-  std::function<void(int)> m_selectQuestion;
+  // The document's views. What it tells them (hints and their objects):
+  enum : long {
+    // STreePositionsHint: the tree pane moves the items of a tree undo record.
+    kHintApplyTreePositions = 1,
+    // int (a question index): the tree pane shows a restored question.
+    kHintSelectQuestion,
+    // SOrderHint: the tree pane, while it shows the main questionnaire, fills
+    // an empty question list in the tree's order and nesting, and for each of
+    // its questions the main questionnaire's index (else the order is kept).
+    kHintOrderQuestions,
+    // int (a question index or -1): the tree's selection, sent by the tree pane.
+    kHintSelectionChanged,
+  };
+  struct STreePositionsHint {
+    std::vector<CTreePosition*>& positions;
+    bool applied = true;
+  };
+  struct SOrderHint {
+    CQuestionnaire& target;
+    std::vector<int>& order;
+    bool ordered = false;
+  };
+  platform::ui::CViewList& Views() { return m_views; }
   bool ApplyTreePositions(std::vector<CTreePosition*>& positions) override {
-    return m_applyTreePositions ? m_applyTreePositions(positions) : true;
+    STreePositionsHint hint{positions};
+    m_views.UpdateAllViews(nullptr, kHintApplyTreePositions, &hint);
+    return hint.applied;
   }
-  void SelectQuestion(int index) override {
-    if (m_selectQuestion) m_selectQuestion(index);
-  }
+  void SelectQuestion(int index) override { m_views.UpdateAllViews(nullptr, kHintSelectQuestion, &index); }
 
  private:
   bool ReadByFormat(const std::string& path, FileFormat format, CQuestionnaire& q, bool silent, bool opening);
@@ -152,6 +167,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::unique_ptr<CQuestionnaire> m_main;
   std::unique_ptr<CQuestionnaire> m_workingCopy;
   std::vector<int> m_questionOrder;
+  platform::ui::CViewList m_views;
   FileFormat m_format = kFormatQes;
   int m_mode = 0;
   bool m_dataInFile = false;

@@ -12,6 +12,13 @@ namespace duvodi {
 CRightView::CRightView(wxWindow* parent, CQuestionnaireDocument& document)
     : wxPanel(parent, wxID_ANY), m_document(document) {
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
+  m_document.Views().AddView(*this);
+}
+
+CRightView::~CRightView() { m_document.Views().RemoveView(*this); }
+
+void CRightView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CViewUpdate& update) {
+  if (update.hint == CQuestionnaireDocument::kHintSelectionChanged) ShowQuestion(*static_cast<int*>(update.object));
 }
 
 void CRightView::OnInitialUpdate() {

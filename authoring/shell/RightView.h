@@ -5,6 +5,8 @@
 
 #include <wx/panel.h>
 
+#include "platform/ui/DocumentViews.h"
+
 namespace duvodi {
 
 class CQuestionnaireDocument;
@@ -12,9 +14,12 @@ class CRightChapterPage;
 class CRightLoopPage;
 class CRightQuestionPage;
 
-class CRightView : public wxPanel {
+class CRightView : public wxPanel, public platform::ui::CDocumentView {
  public:
   CRightView(wxWindow* parent, CQuestionnaireDocument& document);
+  ~CRightView() override;
+  // Shows the question the tree selects.
+  void OnUpdate(platform::ui::CDocumentView* sender, const platform::ui::CViewUpdate& update) override;
 
   // Creates the pages and shows the remembered question (the view's first update).
   void OnInitialUpdate();

@@ -12,8 +12,13 @@
 
 #include "FrameTestUtil.h"
 #include "authoring/shell/LeftView.h"
+#include "authoring/shell/MultiTree.h"
+#include "authoring/shell/QuestionnaireDocument.h"
+#include "authoring/shell/TreePosition.h"
+#include "authoring/shell/UtilArbre.h"
 #include "authoring/shell/RightView.h"
 #include "authoring/shell/SplitterWndEx2.h"
+#include "nuvcmn/Questionnaire.h"
 
 using namespace duvodi;
 
@@ -120,4 +125,36 @@ TEST(ChildFrame, BecomingActiveAsksForOnePropertyRefresh) {
   child->OnActivate(true);
   EXPECT_TRUE(f.frame->IsTimerRunning(CMainFrame::kTimerProperties));
   f.frame->RemoveChildFrame(child);
+}
+
+// The tree pane and the right pane hear the document through its views: a
+// question chosen in the tree shows on the right, and once the panes are
+// gone the document's calls to its views find nobody and do nothing.
+TEST(ChildFrameSDI, TheRightPaneFollowsTheTreeThroughTheDocumentsViews) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  f.OpenDesignDocument();
+  auto* sdi = dynamic_cast<CChildFrameSDI*>(f.frame->GetActiveChildFrame());
+  ASSERT_NE(sdi, nullptr);
+  EXPECT_EQ(f.document->Views().GetViewCount(), 2u);
+  duvodi::CLeftView* left = sdi->GetLeftView();
+  left->OnUpdate();
+  duvodi::CMultiTree& tree = *left->GetTree();
+  for (int question : {2, 1}) {
+    tree.SelectOnly(duvodi::FindTreeItemByData(tree, question));
+    EXPECT_EQ(sdi->GetRightView()->GetCurrentQuestion(), question);
+  }
+  // The document asks the tree for its order and to show a question.
+  f.document->RefreshWorkingCopy();
+  EXPECT_EQ(f.document->GetQuestionOrder().size(), static_cast<size_t>(f.document->GetWorkingCopy()->GetNbreQuestion()));
+  f.document->SelectQuestion(2);
+  EXPECT_EQ(left->GetSelectedQuestion(), 2);
+
+  f.frame->RemoveChildFrame(sdi);
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(f.document->Views().GetViewCount(), 0u);
+  f.document->SelectQuestion(1);
+  f.document->RefreshWorkingCopy();
+  std::vector<duvodi::CTreePosition*> none;
+  EXPECT_TRUE(f.document->ApplyTreePositions(none));
 }

@@ -60,10 +60,12 @@ size_t Colours(const wxImage& image) {
 // Keeps the picture in NUV_SCREENSHOT_DIR; with NUV_SCREEN_FILE (the display
 // server's own copy of the screen) that copy too, as <name>.xwd: it also
 // holds the popups and dialogs, which a grab of the window does not.
-void Keep(const wxImage& image, const std::string& name) {
+// `grabbed`: the window grab holds the picture (true of the main window only).
+void Keep(const wxImage& image, const std::string& name, bool grabbed = true) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!folder || !*folder) return;
-  EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG));
+  if (grabbed)
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG));
   if (const char* screen = std::getenv("NUV_SCREEN_FILE"); screen && *screen) {
     std::error_code ec;
     std::filesystem::copy_file(screen, std::string(folder) + "/" + name + ".xwd",
@@ -111,7 +113,7 @@ TEST(MainWindow, ShowsTheSampleQuestionnaireInQuestionMode) {
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (++ticks < 5) return;
     popupShot = Grab(rect);
-    Keep(popupShot, "duvodi-tree-popup");
+    Keep(popupShot, "duvodi-tree-popup", false);
     timer.Stop();
     // The toolkit's own call closes it; no key is needed.
     using Popdown = void (*)(void*);
@@ -131,7 +133,7 @@ TEST(MainWindow, ShowsTheSampleQuestionnaireInQuestionMode) {
   about.Raise();
   for (int pass = 0; pass < 10; ++pass) Settle();
   EXPECT_TRUE(about.IsShown());
-  Keep(Grab(about.GetScreenRect()), "duvodi-about-dialog");
+  Keep(Grab(about.GetScreenRect()), "duvodi-about-dialog", false);
   about.Hide();
   f.frame->Hide();
 }

@@ -1,0 +1,96 @@
+#include "platform/ui/CommandBars.h"
+
+#include <wx/accel.h>
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+
+#include <vector>
+
+#include "platform/ui/Commands.h"
+
+namespace platform::ui {
+
+namespace {
+
+using strings::CMenuEntry;
+
+ItemKind KindOf(strings::CommandKind kind) {
+  switch (kind) {
+    case strings::CommandKind::Check: return ItemKind::Check;
+    case strings::CommandKind::Radio: return ItemKind::Radio;
+    default: return ItemKind::Normal;
+  }
+}
+
+void Fill(wxMenu& menu, const std::vector<CMenuEntry>& entries) {
+  for (const CMenuEntry& entry : entries) {
+    switch (entry.type) {
+      case CMenuEntry::Type::Separator: menu.AppendSeparator(); break;
+      case CMenuEntry::Type::Item: AppendCommand(menu, entry.id, entry.text, KindOf(entry.kind)); break;
+      case CMenuEntry::Type::Popup: {
+        auto* sub = new wxMenu;
+        Fill(*sub, entry.entries);
+        menu.AppendSubMenu(sub, wxString::FromUTF8(entry.text.c_str()));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+wxMenuBar* BuildMenuBar(const strings::CCommandTable& table, unsigned id) {
+  const std::vector<CMenuEntry>* popups = table.Menu(id);
+  if (!popups) return nullptr;
+  auto* bar = new wxMenuBar;
+  for (const CMenuEntry& popup : *popups) {
+    if (popup.type != CMenuEntry::Type::Popup) continue;
+    auto* menu = new wxMenu;
+    Fill(*menu, popup.entries);
+    bar->Append(menu, wxString::FromUTF8(popup.text.c_str()));
+  }
+  return bar;
+}
+
+bool BuildPopupMenu(wxMenu& menu, const strings::CCommandTable& table, unsigned id, std::size_t index) {
+  const CMenuEntry* popup = table.Popup(id, index);
+  if (!popup) return false;
+  Fill(menu, popup->entries);
+  return true;
+}
+
+bool BuildToolBar(wxAuiToolBar& bar, const strings::CCommandTable& table, unsigned id, const IconFor& icon,
+                  const ControlFor& control) {
+  const std::vector<unsigned>* buttons = table.Toolbar(id);
+  if (!buttons) return false;
+  for (unsigned button : *buttons) {
+    if (button == 0)
+      bar.AddSeparator();
+    else if (!control || !control(bar, button))
+      AddCommandTool(bar, button, icon(button), KindOf(table.Info(button).kind));
+  }
+  bar.Realize();
+  return true;
+}
+
+bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAcceleratorTable& keys, std::string* error) {
+  const std::vector<strings::CAcceleratorEntry>* entries = table.Accelerators(id);
+  if (!entries) {
+    if (error) *error = "no accelerator table " + std::to_string(id);
+    return false;
+  }
+  std::vector<wxAcceleratorEntry> parsed;
+  for (const strings::CAcceleratorEntry& entry : *entries) {
+    wxAcceleratorEntry key;
+    if (!key.FromString(wxString::FromUTF8(entry.key.c_str()))) {
+      if (error) *error = "key \"" + entry.key + "\" of command " + std::to_string(entry.id) + " does not parse";
+      return false;
+    }
+    key.Set(key.GetFlags(), key.GetKeyCode(), WxId(entry.id));
+    parsed.push_back(key);
+  }
+  keys = wxAcceleratorTable(static_cast<int>(parsed.size()), parsed.data());
+  return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,35 @@
+// Menus, toolbars and keys built from the program's command table
+// (platform/strings/CommandTable.h), so no window writes its own menu texts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/strings/CommandTable.h"
+
+class wxAcceleratorTable;
+class wxAuiToolBar;
+class wxBitmapBundle;
+class wxMenu;
+class wxMenuBar;
+
+namespace platform::ui {
+
+// Menu `id` as a menu bar, one menu a popup; null when the table lacks it.
+wxMenuBar* BuildMenuBar(const strings::CCommandTable& table, unsigned id);
+// Popup `index` of menu `id` appended to `menu` (a context menu); false when missing.
+bool BuildPopupMenu(wxMenu& menu, const strings::CCommandTable& table, unsigned id, std::size_t index = 0);
+
+// The buttons of toolbar `id` added to `bar` with their icons; `control`
+// adds the tool of an id that is a control (a combo box) and returns true,
+// else the id becomes a button. The bar is realised. False when missing.
+using IconFor = std::function<wxBitmapBundle(unsigned id)>;
+using ControlFor = std::function<bool(wxAuiToolBar& bar, unsigned id)>;
+bool BuildToolBar(wxAuiToolBar& bar, const strings::CCommandTable& table, unsigned id, const IconFor& icon,
+                  const ControlFor& control = {});
+
+// Accelerator table `id`; false with the key that did not parse in `error`.
+bool BuildAccelerators(const strings::CCommandTable& table, unsigned id, wxAcceleratorTable& keys,
+                       std::string* error = nullptr);
+
+}  // namespace platform::ui
