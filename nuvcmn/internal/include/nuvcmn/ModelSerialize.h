@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "nuvcmn/ArchiveVersion.h"
@@ -63,8 +65,9 @@ class XmlFieldWriter : public CFieldVisitor {
   std::size_t m_index = 0;
 };
 
-// Reads the fields from the main element; absent attributes leave the value
-// as it is; unreadable values count in `warnings`.
+// Reads the fields from the main element (the one current at the first
+// field); absent attributes leave the value as it is; unreadable values count
+// in `warnings`.
 class XmlFieldReader : public CFieldVisitor {
  public:
   XmlFieldReader(CMarkup& xml, int& warnings) : m_xml(xml), m_warnings(warnings) {}
@@ -79,11 +82,20 @@ class XmlFieldReader : public CFieldVisitor {
   void Field(const char* name, std::vector<std::int32_t>& v) override;
   void Field(const char* name, CCaptionMap& v) override;
   void Damaged(const char* name) override;
+  bool Has(const char* name) override { return Lookup(name) != nullptr; }
 
  private:
-  bool Get(const char* name, std::string& text) const;
+  bool Get(const char* name, std::string& text);
+  const char* Lookup(const char* name);
   CMarkup& m_xml;
   int& m_warnings;
+  // The element's attributes, listed once: the writer puts them in visiting
+  // order, so the next one is usually the one asked for.
+  std::vector<std::pair<const char*, const char*>> m_attribs;
+  std::vector<std::uint64_t> m_hashes;
+  std::size_t m_next = 0;
+  bool m_listed = false;
+  bool m_distinct = false;  // no name twice: a match found anywhere is the first
 };
 
 // Writes or reads the fields in visiting order; fields after Since(v) are
