@@ -20,7 +20,8 @@ class CFieldVisitor {
   // sub-object); what could be read was kept.
   virtual void Damaged(const char* /*name*/) {}
   // False when a reader knows the field is absent from its input, so a
-  // costly text form need not be made just to be compared.
+  // costly text form need not be made just to be compared; the caller then
+  // skips the field's Field call.
   virtual bool Has(const char* /*name*/) { return true; }
   virtual void Field(const char* name, bool& v) = 0;
   virtual void Field(const char* name, std::uint8_t& v) = 0;

@@ -343,15 +343,16 @@ template <class Sink>
 void ForEachUtf16Piece(std::string_view text, Sink&& sink) {
   constexpr std::size_t kPiece = 1 << 16;
   std::string bytes;
-  bytes.reserve(2 * kPiece + 16);
   std::size_t i = 0;
   while (i < text.size()) {
-    bytes.clear();
-    while (i < text.size() && bytes.size() < 2 * kPiece) {
+    bytes.resize(4 * kPiece + 8);
+    char* o = bytes.data();
+    char* const full = o + 2 * kPiece;
+    while (i < text.size() && o < full) {
       unsigned char c = static_cast<unsigned char>(text[i]);
       if (c < 0x80) {
-        bytes += static_cast<char>(c);
-        bytes += '\0';
+        *o++ = static_cast<char>(c);
+        *o++ = '\0';
         ++i;
         continue;
       }
@@ -362,11 +363,12 @@ void ForEachUtf16Piece(std::string_view text, Sink&& sink) {
       while (cut < text.size() && cut > i + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
       if (cut > i + 1 || cut == end) end = cut;
       for (char16_t u : CStaticTools::ToUTF16(text.substr(i, end - i))) {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
+        *o++ = static_cast<char>(u & 0xFF);
+        *o++ = static_cast<char>(u >> 8);
       }
       i = end;
     }
+    bytes.resize(static_cast<std::size_t>(o - bytes.data()));
     sink(bytes);
   }
 }
