@@ -133,6 +133,17 @@ void CEcran::SetKvpProperty(std::string_view name, std::string_view value, bool 
   else m_internetOptions.SetKvpProperty(name, value);
 }
 
+namespace {
+
+// Most screens keep the default web options: their text form is made once.
+std::string WebOptionsText(const CInternetOptions& options) {
+  static const CInternetOptions defaults;
+  static const std::string defaultText = defaults.ToString();
+  return options == defaults ? defaultText : options.ToString();
+}
+
+}  // namespace
+
 void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("Code", m_codeEcran);
   v.Field("Caption", m_caption);
@@ -157,7 +168,7 @@ void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("DefinedTheme", m_definedThemeProperties);
   v.Field("DatabaseId", m_databaseId);
   TextField(
-      v, "WebOptions", [&] { return m_internetOptions.ToString(); },
+      v, "WebOptions", [&] { return WebOptionsText(m_internetOptions); },
       [&](const std::string& t) {
         if (m_internetOptions.FromString(t)) return true;
         m_internetOptions = CInternetOptions();
