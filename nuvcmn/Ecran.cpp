@@ -14,7 +14,11 @@ NUV_IMPLEMENT_SERIAL(CEcran, CObjet, "CEcran", 1)
 
 using namespace nuv::detail;
 
-CEcran::CEcran(const CEcran& other) : CObjet(other), CEcranData(other) { *this = other; }
+CEcran::CEcran(const CEcran& other)
+    : CObjet(other), CEcranData(other), m_internetOptions(other.m_internetOptions), m_questionnaire(other.m_questionnaire) {
+  m_elements.reserve(other.m_elements.size());
+  for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
+}
 
 CEcran& CEcran::operator=(const CEcran& other) {
   if (this == &other) return *this;
