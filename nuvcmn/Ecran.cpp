@@ -14,7 +14,11 @@ NUV_IMPLEMENT_SERIAL(CEcran, CObjet, "CEcran", 1)
 
 using namespace nuv::detail;
 
-CEcran::CEcran(const CEcran& other) : CObjet(other), CEcranData(other) { *this = other; }
+CEcran::CEcran(const CEcran& other)
+    : CObjet(other), CEcranData(other), m_internetOptions(other.m_internetOptions), m_questionnaire(other.m_questionnaire) {
+  m_elements.reserve(other.m_elements.size());
+  for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
+}
 
 CEcran& CEcran::operator=(const CEcran& other) {
   if (this == &other) return *this;
@@ -133,6 +137,17 @@ void CEcran::SetKvpProperty(std::string_view name, std::string_view value, bool 
   else m_internetOptions.SetKvpProperty(name, value);
 }
 
+namespace {
+
+// Most screens keep the default web options: their text form is made once.
+std::string WebOptionsText(const CInternetOptions& options) {
+  static const CInternetOptions defaults;
+  static const std::string defaultText = defaults.ToString();
+  return options == defaults ? defaultText : options.ToString();
+}
+
+}  // namespace
+
 void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("Code", m_codeEcran);
   v.Field("Caption", m_caption);
@@ -157,7 +172,7 @@ void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("DefinedTheme", m_definedThemeProperties);
   v.Field("DatabaseId", m_databaseId);
   TextField(
-      v, "WebOptions", [&] { return m_internetOptions.ToString(); },
+      v, "WebOptions", [&] { return WebOptionsText(m_internetOptions); },
       [&](const std::string& t) {
         if (m_internetOptions.FromString(t)) return true;
         m_internetOptions = CInternetOptions();

@@ -106,7 +106,12 @@ void CElement::VisitFields(CFieldVisitor& v) {
   v.Field("BlockId", m_responseBlockId);
   v.Field("BlockName", m_rbName);
   nuv::detail::TextField(
-      v, "Block", [&] { return GetResponseBlockAsString(); },
+      v, "Block",
+      [&] {
+        // Most elements keep the default block: its text is made once.
+        static const std::string defaultText = CResponseBlock().GetResponseBlockAsString();
+        return HasDefaultDefinition() ? defaultText : GetResponseBlockAsString();
+      },
       [&](const std::string& t) {
         if (SetResponseBlockFromString(t)) return true;
         CResponseBlock& block = *this;

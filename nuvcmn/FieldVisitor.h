@@ -19,6 +19,10 @@ class CFieldVisitor {
   // A field kept as a text form could not be read whole (a damaged
   // sub-object); what could be read was kept.
   virtual void Damaged(const char* /*name*/) {}
+  // False when a reader knows the field is absent from its input, so a
+  // costly text form need not be made just to be compared; the caller then
+  // skips the field's Field call.
+  virtual bool Has(const char* /*name*/) { return true; }
   virtual void Field(const char* name, bool& v) = 0;
   virtual void Field(const char* name, std::uint8_t& v) = 0;
   virtual void Field(const char* name, std::int16_t& v) = 0;

@@ -86,7 +86,15 @@ bool CInternetOptions::FromString(std::string_view text, std::string* error) {
   return true;
 }
 
-bool CInternetOptions::operator==(const CInternetOptions& other) const { return ToString() == other.ToString(); }
+// Field by field: the same answer as comparing the text forms, without making them.
+bool CInternetOptions::operator==(const CInternetOptions& other) const {
+#define NUV_IO_EQUAL(type, name, def) &&name == other.name
+#define NUV_IO_EQUAL_S(name, def) &&name == other.name
+  return true NUV_INTERNET_OPTIONS_FIELDS(NUV_IO_EQUAL, NUV_IO_EQUAL_S) && KvpProperties == other.KvpProperties &&
+         Theme == other.Theme;
+#undef NUV_IO_EQUAL
+#undef NUV_IO_EQUAL_S
+}
 
 namespace {
 

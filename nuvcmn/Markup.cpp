@@ -249,6 +249,15 @@ bool CMarkup::FindAttrib(const char* name, std::string& value) const {
   return true;
 }
 
+void CMarkup::ListAttribs(std::vector<std::pair<const char*, const char*>>& out) const {
+  out.clear();
+  if (!m_impl->main) return;
+  for (pugi::xml_attribute a = m_impl->main.first_attribute(); a; a = a.next_attribute())
+    out.emplace_back(a.name(), a.value());
+}
+
+std::string CMarkup::DecodeAttrib(std::string_view raw) { return Decode(raw); }
+
 bool CMarkup::AppendAttrib(const char* name, std::string_view value) {
   pugi::xml_node& n = m_impl->main;
   if (!n || !name || !*name) return false;

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 class CMarkup {
@@ -52,6 +54,10 @@ class CMarkup {
   // One lookup: false when absent.
   bool FindAttrib(const char* name, std::string& value) const;
   bool HasChildAttrib(std::string_view name) const;
+  // The main element's attributes in document order, as raw texts (escapes
+  // not undone); valid until the document changes. DecodeAttrib undoes them.
+  void ListAttribs(std::vector<std::pair<const char*, const char*>>& out) const;
+  static std::string DecodeAttrib(std::string_view raw);
   std::string GetData() const;       // text of the main element (text and CDATA children)
   std::string GetChildData() const;  // text of the child element
   // The child's content as markup (inner XML), for mixed content.

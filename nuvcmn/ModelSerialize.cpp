@@ -1,6 +1,7 @@
 #include "nuvcmn/ModelSerialize.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "nuvcmn/StaticTools.h"
@@ -20,9 +21,16 @@ std::string JoinList(const A& values) {
   return out;
 }
 
+std::string_view TrimView(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 template <class T>
 bool ParseWhole(std::string_view s, T& out) {
-  std::string t = CStaticTools::Trim(s);
+  std::string_view t = TrimView(s);
   const char* b = t.data();
   const char* e = t.data() + t.size();
   if (b != e && *b == '+') ++b;
@@ -90,7 +98,94 @@ void XmlFieldWriter::Field(const char* n, CCaptionMap& v) {
 
 // ---- XML reader ------------------------------------------------------------------
 
-bool XmlFieldReader::Get(const char* name, std::string& text) const { return m_xml.FindAttrib(name, text); }
+namespace {
+
+std::uint64_t NameHash(const char* s) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (; *s; ++s) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+void XmlFieldReader::List() {
+  m_listed = true;
+  m_xml.ListAttribs(m_attribs);
+  if (m_names) {
+    m_slots.assign(m_names->names.size(), nullptr);
+    for (const auto& [name, value] : m_attribs) {
+      auto it = m_names->position.find(name);
+      if (it != m_names->position.end() && !m_slots[it->second]) m_slots[it->second] = value;
+    }
+    return;
+  }
+  m_hashes.resize(m_attribs.size());
+  for (std::size_t i = 0; i < m_attribs.size(); ++i) m_hashes[i] = NameHash(m_attribs[i].first);
+  // Checking for repeated names is quadratic: only for the usual short lists.
+  m_distinct = m_attribs.size() <= 64;
+  for (std::size_t i = 0; m_distinct && i < m_attribs.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (m_hashes[i] == m_hashes[j] && std::strcmp(m_attribs[i].first, m_attribs[j].first) == 0) {
+        m_distinct = false;
+        break;
+      }
+}
+
+// The attribute of the field at the current position when `name` is the
+// table's name there; `known` false when the visit strayed from the table.
+const char* XmlFieldReader::Placed(const char* name, bool advance, bool& known) {
+  known = false;
+  if (!m_names || m_field >= m_names->names.size()) return nullptr;
+  const char* expected = m_names->names[m_field];
+  if (expected != name && std::strcmp(expected, name) != 0) return nullptr;
+  known = true;
+  const char* value = m_slots[m_names->first[m_field]];
+  if (advance) ++m_field;
+  return value;
+}
+
+const char* XmlFieldReader::Lookup(const char* name) {
+  if (!m_listed) List();
+  if (m_names) {
+    bool known = false;
+    const char* value = Placed(name, true, known);
+    if (known) return value;
+    m_names = nullptr;  // strayed: search by name from here on
+    m_listed = false;
+    List();
+  }
+  if (m_attribs.empty()) return nullptr;
+  if (m_distinct && m_next < m_attribs.size() && std::strcmp(m_attribs[m_next].first, name) == 0)
+    return m_attribs[m_next++].second;
+  std::uint64_t h = NameHash(name);
+  for (std::size_t i = 0; i < m_attribs.size(); ++i)
+    if (m_hashes[i] == h && std::strcmp(m_attribs[i].first, name) == 0) {
+      if (m_distinct) m_next = i + 1;
+      return m_attribs[i].second;
+    }
+  return nullptr;
+}
+
+bool XmlFieldReader::Has(const char* name) {
+  if (!m_listed) List();
+  if (m_names) {
+    bool known = false;
+    const char* value = Placed(name, false, known);
+    if (known && !value) ++m_field;  // the caller skips an absent field: it counts as visited
+    if (known) return value != nullptr;
+  }
+  std::size_t next = m_next;
+  bool found = Lookup(name) != nullptr;
+  m_next = next;
+  return found;
+}
+
+bool XmlFieldReader::Get(const char* name, std::string& text) {
+  const char* raw = Lookup(name);
+  if (!raw) return false;
+  text = CMarkup::DecodeAttrib(raw);
+  return true;
+}
 
 std::vector<std::string>& DamagedTexts() {
   thread_local std::vector<std::string> names;
@@ -143,6 +238,7 @@ void XmlFieldReader::Field(const char* n, std::vector<std::int32_t>& v) {
 }
 
 void XmlFieldReader::Field(const char* n, CCaptionMap& v) {
+  Lookup(n);  // keeps the field position (captions are child elements)
   v.clear();
   m_xml.ResetChildPos();
   while (m_xml.FindChildElem(n)) {

@@ -6,25 +6,6 @@
 
 namespace {
 
-void Escape(std::string& out, std::string_view s) {
-  // Runs without special characters go in whole.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char* escape = nullptr;
-    switch (s[i]) {
-      case '\\': escape = "\\\\"; break;
-      case '=': escape = "\\="; break;
-      case ';': escape = "\\;"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      default: continue;
-    }
-    out.append(s.substr(start, i - start));
-    out += escape;
-    start = i + 1;
-  }
-  out.append(s.substr(start));
-}
 
 bool TextToBool(std::string_view v) {
   std::string t = CStaticTools::ToLower(CStaticTools::Trim(v));
@@ -64,9 +45,9 @@ void CPropertyList::SetString(std::string_view text) {
 std::string CPropertyList::GetString() const {
   std::string out;
   for (const auto& [k, v] : m_items) {
-    Escape(out, k);
+    CPropertyList::AppendEscaped(out, k);
     out += '=';
-    Escape(out, v);
+    CPropertyList::AppendEscaped(out, v);
     out += ';';
   }
   return out;
@@ -229,4 +210,24 @@ bool CPropertyList::operator==(const CPropertyList& other) const {
     if (!o || *o != v) return false;
   }
   return true;
+}
+
+void CPropertyList::AppendEscaped(std::string& out, std::string_view s) {
+  // Runs without special characters go in whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char* escape = nullptr;
+    switch (s[i]) {
+      case '\\': escape = "\\\\"; break;
+      case '=': escape = "\\="; break;
+      case ';': escape = "\\;"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      default: continue;
+    }
+    out.append(s.substr(start, i - start));
+    out += escape;
+    start = i + 1;
+  }
+  out.append(s.substr(start));
 }

@@ -26,6 +26,8 @@ class CPropertyList {
   // The whole list as text, and back (replaces the content).
   void SetString(std::string_view text);
   std::string GetString() const;
+  // Appends a name or value with the list's escaping of \ = ; and line ends.
+  static void AppendEscaped(std::string& out, std::string_view s);
   void SetStringFromCSV(std::string_view text);
   std::string GetStringAsCSV() const;
   // Names and values in order.

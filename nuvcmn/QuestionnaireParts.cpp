@@ -336,24 +336,87 @@ namespace {
 
 constexpr std::string_view kUnicodeDeclaration = "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n";
 
-// Feeds `text` as UTF-16LE bytes to `sink` in pieces (no big buffer).
+// Feeds `text` as UTF-16LE bytes to `sink` in pieces (no big buffer). Runs of
+// ASCII are copied directly; the rest goes through ToUTF16 (U+FFFD for bad
+// sequences, which never swallow an ASCII byte).
 template <class Sink>
 void ForEachUtf16Piece(std::string_view text, Sink&& sink) {
   constexpr std::size_t kPiece = 1 << 16;
   std::string bytes;
-  while (!text.empty()) {
-    std::size_t n = std::min(kPiece, text.size());
-    // Never cut a UTF-8 sequence.
-    while (n < text.size() && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    if (n == 0) n = std::min(kPiece, text.size());
-    std::u16string units = CStaticTools::ToUTF16(text.substr(0, n));
-    bytes.resize(units.size() * 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-      bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-      bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    bytes.resize(4 * kPiece + 8);
+    char* o = bytes.data();
+    char* const full = o + 2 * kPiece;
+    while (i < text.size() && o < full) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+        *o++ = '\0';
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < text.size() && end - i < kPiece && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+      // A long run is cut between sequences (a run of stray continuation bytes anywhere).
+      std::size_t cut = end;
+      while (cut < text.size() && cut > i + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+      if (cut > i + 1 || cut == end) end = cut;
+      for (char16_t u : CStaticTools::ToUTF16(text.substr(i, end - i))) {
+        *o++ = static_cast<char>(u & 0xFF);
+        *o++ = static_cast<char>(u >> 8);
+      }
+      i = end;
     }
+    bytes.resize(static_cast<std::size_t>(o - bytes.data()));
     sink(bytes);
-    text.remove_prefix(n);
+  }
+}
+
+// UTF-16LE units to UTF-8, as ToUTF8 does (a lone surrogate gives U+FFFD).
+void AppendUtf8FromUtf16Le(const unsigned char* in, std::size_t units, std::string& doc) {
+  auto unit = [&](std::size_t k) { return static_cast<char32_t>(in[2 * k] | (in[2 * k + 1] << 8)); };
+  auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::size_t length = 0;
+  for (std::size_t k = 0; k < units; ++k) {
+    char32_t u = unit(k);
+    if (u < 0x80) length += 1;
+    else if (u < 0x800) length += 2;
+    else if (isHigh(u) && k + 1 < units && isLow(unit(k + 1))) {
+      length += 4;
+      ++k;
+    } else {
+      length += 3;
+    }
+  }
+  std::size_t at = doc.size();
+  doc.resize(at + length);
+  char* o = doc.data() + at;
+  for (std::size_t k = 0; k < units; ++k) {
+    char32_t c = unit(k);
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+      continue;
+    }
+    if (isHigh(c) && k + 1 < units && isLow(unit(k + 1))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(++k) - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xF0 | (c >> 18));
+      *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
 }
 
@@ -377,20 +440,7 @@ bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc) {
     while (n < units && (in[2 * n] | in[2 * n + 1]) != 0) ++n;
     // A text much shorter than the file (an early terminator) is not a document.
     if (units > 20 && n < units - 20) return false;
-    doc.reserve(n + n / 8);
-    std::u16string piece;
-    constexpr std::size_t kPiece = 1 << 15;
-    for (std::size_t start = 0; start < n;) {
-      std::size_t end = std::min(n, start + kPiece);
-      // Keep a surrogate pair together.
-      char16_t last = static_cast<char16_t>(in[2 * (end - 1)] | (in[2 * (end - 1) + 1] << 8));
-      if (end < n && last >= 0xD800 && last <= 0xDBFF) --end;
-      if (end == start) end = start + 1;
-      piece.resize(end - start);
-      for (std::size_t i = start; i < end; ++i) piece[i - start] = static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8));
-      doc += CStaticTools::ToUTF8(std::u16string_view(piece));
-      start = end;
-    }
+    AppendUtf8FromUtf16Le(in, n, doc);
     return true;
   }
   if (bytes.find('\0') != std::string_view::npos) return false;

@@ -133,6 +133,17 @@ std::string CResponseBlock::GetResponseBlockAsString() const {
   return MakePropertyText(w.pairs);
 }
 
+bool CResponseBlock::HasDefaultDefinition() const {
+  static const CResponseBlock d;
+  return m_rbStyles.empty() && m_rbRowHeights.empty() && m_rbColumnWidths.empty() && m_rbRows == d.m_rbRows &&
+         m_rbColumns == d.m_rbColumns && m_rbHorizontalFirst == d.m_rbHorizontalFirst &&
+         m_rbShowCaptionInHeader == d.m_rbShowCaptionInHeader && m_rbWidthInPercent == d.m_rbWidthInPercent &&
+         m_rbVerticalLoop == d.m_rbVerticalLoop && m_rbHorizontalLoop == d.m_rbHorizontalLoop &&
+         m_rbMaxVertItems == d.m_rbMaxVertItems && m_rbMaxHorzItems == d.m_rbMaxHorzItems &&
+         m_rbControlType == d.m_rbControlType && m_rbHtmlType == d.m_rbHtmlType && m_rbTableTag == d.m_rbTableTag &&
+         m_rbTopLeft == d.m_rbTopLeft;
+}
+
 bool CResponseBlock::SetResponseBlockFromString(std::string_view text, std::string* error) {
   const char* what = "response block";
   std::string e;

@@ -129,6 +129,8 @@ class CResponseBlock {
   // RowHeight.<row>=..;ColumnWidth.<col>=..". The setter replaces the block's
   // settings only when the whole text reads (false with `error` otherwise).
   std::string GetResponseBlockAsString() const;
+  // True when the text above is that of a default-constructed block (cheap).
+  bool HasDefaultDefinition() const;
   bool SetResponseBlockFromString(std::string_view text, std::string* error = nullptr);
   // The library's default "Tableau vertical" block.
   static CResponseBlock VerticalTable();

@@ -311,10 +311,14 @@ std::string CStaticTools::ToString(double value, bool dotDecimals, bool emptyWhe
   if (emptyWhenNotSet && value == nuv::kNotSet) return {};
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  std::string s = FormatDoubleAsEnglish("%.15g", value);
+  // The same bytes as the patterns "%.15g", then "%.17g" when 15 digits do
+  // not read back (to_chars' general form with a precision is printf's %g).
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   double back = 0;
-  std::from_chars(s.data(), s.data() + s.size(), back);
-  if (back != value) s = FormatDoubleAsEnglish("%.17g", value);
+  std::from_chars(buf, r.ptr, back);
+  if (back != value) r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
+  std::string s(buf, r.ptr);
   if (!dotDecimals)
     for (char& c : s)
       if (c == '.') c = ',';

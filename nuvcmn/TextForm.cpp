@@ -56,30 +56,6 @@ bool ParsePropertyText(std::string_view text, TextPairs& out, std::string& error
   return flush();
 }
 
-namespace {
-
-// CPropertyList's escaping, appending the runs without special characters whole.
-void AppendEscaped(std::string& out, std::string_view s) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char* escape = nullptr;
-    switch (s[i]) {
-      case '\\': escape = "\\\\"; break;
-      case '=': escape = "\\="; break;
-      case ';': escape = "\\;"; break;
-      case '\n': escape = "\\n"; break;
-      case '\r': escape = "\\r"; break;
-      default: continue;
-    }
-    out.append(s.substr(start, i - start));
-    out += escape;
-    start = i + 1;
-  }
-  out.append(s.substr(start));
-}
-
-}  // namespace
-
 std::string MakePropertyText(const TextPairs& pairs) {
   // The same text as a CPropertyList of the pairs: every caller's keys are
   // distinct (field names, map keys), so they go in as they come.
@@ -88,9 +64,9 @@ std::string MakePropertyText(const TextPairs& pairs) {
   for (const auto& [k, v] : pairs) size += k.size() + v.size() + 2;
   out.reserve(size + size / 16);
   for (const auto& [key, value] : pairs) {
-    AppendEscaped(out, key);
+    CPropertyList::AppendEscaped(out, key);
     out += '=';
-    AppendEscaped(out, value);
+    CPropertyList::AppendEscaped(out, value);
     out += ';';
   }
   return out;

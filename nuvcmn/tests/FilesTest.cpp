@@ -27,34 +27,6 @@ class Files : public ::testing::Test {
   fs::path dir;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Xml(const CQuestionnaire& q) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, true);
-  return m.GetDoc();
-}
-
-std::string Archive(CQuestionnaire& q) {
-  CMemoryArchiveStream s;
-  {
-    CArchiveVersion ar(&s, CArchiveVersion::store);
-    ar.m_version = CQuestionnaire::kNewestFileVersion;
-    q.Serialize(ar, "");
-  }
-  return s.GetBytes();
-}
-
 void Unarchive(const std::string& bytes, CQuestionnaire& q) {
   CMemoryArchiveStream s(bytes);
   CArchiveVersion ar(&s, CArchiveVersion::load);

@@ -1,6 +1,11 @@
 #include "Fixture.h"
 
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Markup.h"
 
 namespace {
 
@@ -120,4 +125,32 @@ CQuestionnaire MakeLargeQuestionnaire(int questions, int responses) {
     q.AddQuestion(std::move(p));
   }
   return q;
+}
+
+std::string Xml(const CQuestionnaire& q, bool withScreens) {
+  CMarkup m;
+  q.GetQuestionsAsXML(m, true, withScreens);
+  return m.GetDoc();
+}
+
+std::string Archive(CQuestionnaire& q) {
+  CMemoryArchiveStream s;
+  {
+    CArchiveVersion ar(&s, CArchiveVersion::store);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    q.Serialize(ar, "");
+  }
+  return s.GetBytes();
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -3,6 +3,9 @@
 
 #include "nuvcmn/Questionnaire.h"
 
+#include <string>
+#include <string_view>
+
 // Index: kind, shortcut, level
 //  0 chapter  CH1 1
 //  1 closed   Q1  2   (3 responses, semi-open with one answer, don't know)
@@ -16,3 +19,9 @@ CQuestionnaire MakeFixture();
 
 // A questionnaire of `questions` closed questions with `responses` responses each.
 CQuestionnaire MakeLargeQuestionnaire(int questions, int responses);
+
+// What the tests compare: a questionnaire's XML and archive bytes, and whole files.
+std::string Xml(const CQuestionnaire& q, bool withScreens = true);
+std::string Archive(CQuestionnaire& q);
+std::string Slurp(const std::string& path);
+void Spit(const std::string& path, std::string_view bytes);

@@ -31,18 +31,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Spit(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 void Le(std::string& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -220,7 +208,7 @@ TEST(ExchangeMarker, FormatEntryIsTheMarkerAndNewerVersionsAreRefused) {
     bool ok = back.ReadFromExchangeFormat(folder.File("m.qex"), folder.File("out"));
     EXPECT_EQ(back.GetLastErrorCode(), c.code) << c.marker << back.GetLastError();
     EXPECT_EQ(ok, c.code == 0) << c.marker;
-    if (c.code == 0) EXPECT_TRUE(back == q) << c.marker;
+    if (c.code == 0) { EXPECT_TRUE(back == q) << c.marker; }
   }
 }
 
@@ -297,9 +285,10 @@ TEST(ResourceFiles, CopiesCarryTheirOwnPreparedObject) {
       EXPECT_NE(c->GetKvxObject(), r.GetKvxObject());
       EXPECT_TRUE(*c->GetKvxObject() == *r.GetKvxObject());
       EXPECT_EQ(typeid(*c->GetKvxObject()), typeid(*r.GetKvxObject()));
-      if (type == CMediaResource::kKvc)
+      if (type == CMediaResource::kKvc) {
         EXPECT_TRUE(dynamic_cast<const CZodObject&>(*c->GetKvxObject()) ==
                     dynamic_cast<const CZodObject&>(*r.GetKvxObject()));
+      }
     }
     CQuestionnaire q;
     q.AddResource(std::make_unique<CMediaResource>(r));
@@ -418,7 +407,7 @@ TEST(XmlOutput, EveryControlCharacterGivesConformingXmlAndReadsBack) {
   std::string doc = xml.GetDoc();
   EXPECT_EQ(doc.find('\r'), std::string::npos);
   for (int c = 1; c < 32; ++c)
-    if (c != '\t' && c != '\n') EXPECT_EQ(doc.find(static_cast<char>(c)), std::string::npos) << c;
+    if (c != '\t' && c != '\n') { EXPECT_EQ(doc.find(static_cast<char>(c)), std::string::npos) << c; }
   Spit(folder.File("q.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doc);
   std::string command = "xmllint --noout '" + folder.File("q.xml") + "' 2>'" + folder.File("lint.txt") + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(folder.File("lint.txt"));

@@ -64,16 +64,6 @@ std::vector<std::string> HelperOutputs() {
   return out;
 }
 
-std::string Archive(CQuestionnaire& q) {
-  CMemoryArchiveStream s;
-  {
-    CArchiveVersion ar(&s, CArchiveVersion::store);
-    ar.m_version = CQuestionnaire::kNewestFileVersion;
-    q.Serialize(ar, "");
-  }
-  return s.GetBytes();
-}
-
 CQuestionnaire Model() {
   CQuestionnaire q = MakeFixture();
   q.GetAdrQuestion(3)->m_minimum = -12.25;

@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string Xml(const CQuestionnaire& q) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, true);
-  return m.GetDoc();
-}
-
 bool FromXml(const std::string& doc, CQuestionnaire& q) {
   CMarkup m;
   return m.SetDoc(doc) && q.FromXML(m);
@@ -195,13 +189,13 @@ TEST(Lookups, FollowSeededEditsLikeALinearScan) {
       for (const char* s : names) {
         int expected = OracleByShortcut(q, s), found = -7;
         EXPECT_EQ(q.FindQuestionByShortcut(s, found), expected >= 0) << "seed " << seed << " step " << step;
-        if (expected >= 0) ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " " << s;
+        if (expected >= 0) { ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " " << s; }
       }
       EXPECT_EQ(q.FindQuestionByShortcut("Detached"), -1) << "seed " << seed;
       for (std::int32_t id = 0; id < 40; id += 3) {
         int expected = OracleById(q, id), found = -7;
         EXPECT_EQ(q.FindQuestionById(id, found), expected >= 0) << "seed " << seed << " step " << step;
-        if (expected >= 0) ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " id " << id;
+        if (expected >= 0) { ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " id " << id; }
       }
     }
   }
@@ -226,7 +220,7 @@ TEST(Lookups, UniqueShortcutsFitTheirLimit) {
         }
         EXPECT_LE(CStaticTools::CharCount(s), static_cast<std::size_t>(limit)) << limit << " " << s;
         EXPECT_EQ(OracleByShortcut(q, s), -1) << limit << " " << s;
-        if (OracleByShortcut(q, cut) < 0) EXPECT_EQ(s, cut);
+        if (OracleByShortcut(q, cut) < 0) { EXPECT_EQ(s, cut); }
         std::string set;
         CQuestionnaire::MakeShortcutUnique(want, set, used, limit);
         EXPECT_LE(CStaticTools::CharCount(set), static_cast<std::size_t>(limit));

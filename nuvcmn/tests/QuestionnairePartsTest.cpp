@@ -118,29 +118,6 @@ CQuestionnaire MakeFullFixture() {
   return q;
 }
 
-std::string Xml(const CQuestionnaire& q, bool withScreens = true) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, withScreens);
-  return m.GetDoc();
-}
-
-std::string Archive(CQuestionnaire& q) {
-  CMemoryArchiveStream s;
-  {
-    CArchiveVersion ar(&s, CArchiveVersion::store);
-    ar.m_version = CQuestionnaire::kNewestFileVersion;
-    q.Serialize(ar, "");
-  }
-  return s.GetBytes();
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 TEST(QuestionnaireParts, XmlRoundTripIsEqualAndStable) {

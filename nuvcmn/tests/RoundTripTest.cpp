@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -103,29 +104,6 @@ class Generator {
  private:
   std::mt19937 m_random;
 };
-
-std::string Xml(const CQuestionnaire& q) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, true);
-  return m.GetDoc();
-}
-
-std::string Archive(CQuestionnaire& q) {
-  CMemoryArchiveStream s;
-  {
-    CArchiveVersion ar(&s, CArchiveVersion::store);
-    ar.m_version = CQuestionnaire::kNewestFileVersion;
-    q.Serialize(ar, "");
-  }
-  return s.GetBytes();
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::uint32_t Seeds() {
   const char* env = std::getenv("NUV_SEEDS");

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string Xml(const CQuestionnaire& q) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, true);
-  return m.GetDoc();
-}
-
 std::string Hex(std::string_view bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
@@ -31,13 +25,6 @@ std::string Hex(std::string_view bytes) {
     out += digits[c & 15];
   }
   return out;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -146,7 +133,7 @@ TEST(ImportQuestions, AppendsWithNewIdsAndUniqueShortcuts) {
     EXPECT_TRUE(shortcuts.insert(question.GetShortcut()).second) << question.GetShortcut();
     EXPECT_TRUE(ids.insert(question.GetCodeQuestion()).second);
     for (int r = 0; r < question.GetNbreModalite(); ++r)
-      if (question.GetModalite(r).GetCode() > 0) EXPECT_TRUE(responses.insert(question.GetModalite(r).GetCode()).second);
+      if (question.GetModalite(r).GetCode() > 0) { EXPECT_TRUE(responses.insert(question.GetModalite(r).GetCode()).second); }
     if (i >= source.GetNbreQuestion()) {
       EXPECT_GT(question.GetCodeQuestion(), topQuestion);
       EXPECT_EQ(question.GetLevel(), source.GetQuestion(i - source.GetNbreQuestion()).GetLevel());
@@ -193,7 +180,7 @@ TEST(ScriptLiterals, NodeGetsBackEveryHostileText) {
       for (char c : literal) {
         EXPECT_TRUE(c != '\'' && c != '"' && c != '<' && c != '>' && c != '&' && c != '\r' && c != '\n')
             << "raw character in " << literal;
-        if (ascii) EXPECT_LT(static_cast<unsigned char>(c), 0x80u);
+        if (ascii) { EXPECT_LT(static_cast<unsigned char>(c), 0x80u); }
       }
       script += "  '" + literal + "',\n";
     }

@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string Xml(const CQuestionnaire& q) {
-  CMarkup m;
-  q.GetQuestionsAsXML(m, true, true);
-  return m.GetDoc();
-}
-
 }  // namespace
 
 TEST(Threads, ConstCallsRunTogether) {

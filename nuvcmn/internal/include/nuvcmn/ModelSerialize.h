@@ -3,7 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <cstdint>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "nuvcmn/ArchiveVersion.h"
@@ -63,11 +67,56 @@ class XmlFieldWriter : public CFieldVisitor {
   std::size_t m_index = 0;
 };
 
-// Reads the fields from the main element; absent attributes leave the value
-// as it is; unreadable values count in `warnings`.
+// The names of a type's fields in visiting order (captions included), each
+// with the position of the first field of that name.
+struct FieldNameTable {
+  std::vector<const char*> names;
+  std::vector<std::size_t> first;
+  std::unordered_map<std::string_view, std::size_t> position;  // name -> first position
+};
+
+class FieldNameCollector : public CFieldVisitor {
+ public:
+  FieldNameTable table;
+  void Field(const char* n, bool&) override { Add(n); }
+  void Field(const char* n, std::uint8_t&) override { Add(n); }
+  void Field(const char* n, std::int16_t&) override { Add(n); }
+  void Field(const char* n, std::int32_t&) override { Add(n); }
+  void Field(const char* n, std::uint32_t&) override { Add(n); }
+  void Field(const char* n, double&) override { Add(n); }
+  void Field(const char* n, std::string&) override { Add(n); }
+  void Field(const char* n, CDWordArray&) override { Add(n); }
+  void Field(const char* n, std::vector<std::int32_t>&) override { Add(n); }
+  void Field(const char* n, CCaptionMap&) override { Add(n); }
+
+ private:
+  void Add(const char* n) {
+    auto [it, added] = table.position.emplace(n, table.names.size());
+    table.first.push_back(it->second);
+    table.names.push_back(n);
+  }
+};
+
+template <class T>
+const FieldNameTable& FieldNames() {
+  static const FieldNameTable table = [] {
+    T object;
+    FieldNameCollector c;
+    object.VisitFields(c);
+    return std::move(c.table);
+  }();
+  return table;
+}
+
+// Reads the fields from the main element (the one current at the first
+// field); absent attributes leave the value as it is; unreadable values count
+// in `warnings`.
 class XmlFieldReader : public CFieldVisitor {
  public:
-  XmlFieldReader(CMarkup& xml, int& warnings) : m_xml(xml), m_warnings(warnings) {}
+  // With `names`, the attributes are placed by field position once; a visit
+  // that strays from the table falls back to the search by name.
+  XmlFieldReader(CMarkup& xml, int& warnings, const FieldNameTable* names = nullptr)
+      : m_xml(xml), m_warnings(warnings), m_names(names) {}
   void Field(const char* name, bool& v) override;
   void Field(const char* name, std::uint8_t& v) override;
   void Field(const char* name, std::int16_t& v) override;
@@ -79,11 +128,25 @@ class XmlFieldReader : public CFieldVisitor {
   void Field(const char* name, std::vector<std::int32_t>& v) override;
   void Field(const char* name, CCaptionMap& v) override;
   void Damaged(const char* name) override;
+  bool Has(const char* name) override;
 
  private:
-  bool Get(const char* name, std::string& text) const;
+  bool Get(const char* name, std::string& text);
+  const char* Lookup(const char* name);
+  const char* Placed(const char* name, bool advance, bool& known);
+  void List();
   CMarkup& m_xml;
   int& m_warnings;
+  // The element's attributes, listed once: the writer puts them in visiting
+  // order, so the next one is usually the one asked for.
+  std::vector<std::pair<const char*, const char*>> m_attribs;
+  std::vector<std::uint64_t> m_hashes;
+  std::size_t m_next = 0;
+  bool m_listed = false;
+  bool m_distinct = false;  // no name twice: a match found anywhere is the first
+  const FieldNameTable* m_names;
+  std::vector<const char*> m_slots;  // per field position: the first attribute of its name
+  std::size_t m_field = 0;           // the position of the next field
 };
 
 // Writes or reads the fields in visiting order; fields after Since(v) are
@@ -121,7 +184,7 @@ void WriteFields(CMarkup& xml, T& object) {
 
 template <class T>
 void ReadFields(CMarkup& xml, T& object, int& warnings) {
-  XmlFieldReader r(xml, warnings);
+  XmlFieldReader r(xml, warnings, &FieldNames<T>());
   object.VisitFields(r);
 }
 

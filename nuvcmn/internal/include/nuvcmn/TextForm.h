@@ -102,6 +102,7 @@ bool FieldsFromText(std::string_view text, T& object, int format, const char* wh
 // returns bool, false tells the visitor the text was damaged.
 template <class Get, class Set>
 void TextField(CFieldVisitor& v, const char* name, Get get, Set set) {
+  if (!v.Has(name)) return;
   std::string text = get();
   std::string before = text;
   v.Field(name, text);
