@@ -459,6 +459,15 @@ class CMasqueSaisie {
   // `position`. An unknown shortcut is reported (1119) and gives "".
   std::string TraduireLibelle(const std::string& caption, int position);
 
+  // An Assert of a script run on this interview at `position`; verification
+  // runs override it (and the context calls) to gather what failed.
+  virtual void RunAssert(int assertIndex, bool passed, const std::string& message, int position) {
+    (void)assertIndex, (void)passed, (void)message, (void)position;
+  }
+  // A text that later asserts report with (the question being checked ...).
+  virtual void AddAssertContext(const std::string& context) { (void)context; }
+  virtual void ResetAssertContext() {}
+
   void SetDebugWindow(IMasqueDebugWindow* window) { m_debugWindow = window; }
   IMasqueDebugWindow* GetDebugWindow() const { return m_debugWindow; }
   CRandomSequence& GetRandom() { return m_random; }

@@ -175,6 +175,10 @@ bool CMasqueScriptHost::GetCurrentItem(int level, long& code) {
 }
 
 CRandomSequence& CMasqueScriptHost::Random() { return m_interview.GetRandom(); }
+
+void CMasqueScriptHost::RunAssert(int assertIndex, bool passed, const std::string& message) {
+  m_interview.RunAssert(assertIndex, passed, message, m_position);
+}
 // An encoded write reaches the page as text, never as markup.
 void CMasqueScriptHost::Write(const std::string& text, bool encoded) {
   m_interview.AppendWritten(encoded ? CStaticTools::MakeHtmlProof(text) : text);

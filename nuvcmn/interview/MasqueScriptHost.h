@@ -23,6 +23,8 @@ class CMasqueScriptHost : public IScriptHost {
   double AvailableQuota(std::string_view cell) override;
   bool IsQuotaFullFor(std::string_view cell) override;
   bool IsQuotaReached() override;
+  // An Assert of an interview script goes to the engine (CMasqueSaisie::RunAssert).
+  void RunAssert(int assertIndex, bool passed, const std::string& message) override;
 
   // The slot of a question seen from the context position; -1 when none.
   int SlotOf(int questionIndex, const LoopItems& items) const;
