@@ -35,12 +35,27 @@ class CFiltre;
 class CMasqueAjaxImpact;
 class CMasqueLanguageContext;
 class CMarkup;
+class CPropertyList;
+class CSemiOpen;
 class CQuestion;
 class CQuestionnaire;
 class CQuota;
 struct CQuotaCategory;
 
 // A date-time as the framework holds it: an OLE date and a status.
+// The key strokes of one data-entry session.
+class CKeyInSession {
+ public:
+  void AddKeyStrokeCount(int count) {
+    if (count > 0 && m_keyStrokes <= INT32_MAX - count) m_keyStrokes += count;
+  }
+  std::int32_t GetKeyStrokeCount() const { return m_keyStrokes; }
+  void Reset() { m_keyStrokes = 0; }
+
+ private:
+  std::int32_t m_keyStrokes = 0;
+};
+
 struct CInterviewTime {
   enum Status : std::int32_t { valid = 0, invalid = 1, null = 2 };
   double m_date = 0.0;
@@ -143,6 +158,10 @@ class CMasqueSaisie {
   void SetGUID(std::string_view guid) { m_guid = guid; }
   const std::string& GetGUID() const { return m_guid; }
 
+  // Key strokes counted by data entry: the engine's count and its session record.
+  int m_keyStrokes = 0;
+  CKeyInSession m_keyInSession;
+
   // ---- Slots ------------------------------------------------------------
   int GetNbreReponse() const { return static_cast<int>(m_reponses.size()); }
   const CReponse& GetReponse(int i) const { return m_reponses.at(static_cast<std::size_t>(i)); }
@@ -178,8 +197,18 @@ class CMasqueSaisie {
   bool StockerReponseDate(int slot, std::string_view text, bool check, ErrorPtr& error);
   // Selects the iterations of the loop at `loopSlot` by item codes.
   bool StockerBoucle(int loopSlot, const std::vector<std::int32_t>& itemCodes, ErrorPtr& error);
-  // A semi-open text typed in this interview; returns its (negative) answer code.
+  // A semi-open text typed in this interview (in the interview's language);
+  // returns its (negative) answer code.
   std::int32_t AddSemiOpen(int questionIndex, std::string_view text);
+  // Copies of the semi-open texts this interview added to a question, in the
+  // order they were added.
+  void GetQuestionSemiOpens(int questionIndex, ObArray<CSemiOpen>& semiOpens) const;
+  // In the answer at `slot`, the first code below -2 (a semi-open answer or
+  // the "other" placeholder -3) becomes `code`; false when there is none.
+  bool ReplaceSemiOpenAnswer(int slot, std::int32_t code);
+  // Marks a slot whose question takes no value (information, message ...) as
+  // answered, checked or not like the other stores.
+  void StockerAutreReponse(int slot, bool check);
 
   // The date text of an OLE date and back ("YYYY-MM-DD HH:MM:SS").
   static std::string FormatDate(double oleDate);
@@ -458,6 +487,16 @@ class CMasqueSaisie {
   // (value), %%Q%% (entry code), loop items as ??Q|Loop=2??, seen from
   // `position`. An unknown shortcut is reported (1119) and gives "".
   std::string TraduireLibelle(const std::string& caption, int position);
+  // The same with the form the filled values take (`mode`): kCaptionText as
+  // shown; kCaptionSqlLiteral each value an SQL literal (a number as it is,
+  // anything else quoted with its quotes doubled, a missing one NULL), so an
+  // answer cannot change the statement; kCaptionSafeName each value a file
+  // name part (no separators, wildcards, control characters or leading dots).
+  // `language`: the captions' language (-1 the interview's); `properties`:
+  // values of references that name no question. The page state is not read.
+  enum : int { kCaptionText = 0, kCaptionSqlLiteral = 1, kCaptionSafeName = 2 };
+  std::string TraduireLibelle(const std::string& caption, int position, int mode, int language,
+                              const CPropertyList* properties, const void* pageState);
 
   // An Assert of a script run on this interview at `position`; verification
   // runs override it (and the context calls) to gather what failed.
@@ -629,6 +668,7 @@ class CMasqueSaisie {
   std::string m_directory;
   std::string m_lastError;
   std::int32_t m_nextSemiOpen = -11;
+  std::vector<std::pair<int, std::int32_t>> m_addedSemiOpens;  // (question index, id) added here
   std::string m_webIdentity, m_webCapabilities, m_browser, m_password, m_guid;
   std::int32_t m_resolutionX = 0, m_resolutionY = 0, m_mode = 0;
 
