@@ -15,6 +15,8 @@ CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(qu
 CMasqueSaisie::~CMasqueSaisie() = default;
 
 void CMasqueSaisie::ClearHeader() {
+  m_brokerId1.clear();
+  m_brokerId2.clear();
   m_agentId = 0;
   m_agentName.clear();
   m_interviewId = 0;

@@ -185,6 +185,41 @@ class CMasqueSaisie {
   void GetLoopKeys(int slot, std::vector<std::int32_t>& codes,
                    std::vector<std::int16_t>* orders = nullptr) const;
 
+  // ---- Tools: slots by loop items, iterations, response positions ----------
+  // (MasqueSaisieTools.cpp) `codes` are the item codes of the loops around
+  // the question, innermost first (as EstReponseDansBoucles gives them), and
+  // `loops` its enclosing loops as CQuestionnaire::IsQuestionInLoop lists
+  // them (empty: not checked). The slot of the question at those items, -1
+  // when the codes name no iteration (or not one code per loop).
+  int FindLoopResponse(int questionIndex, const CListe& codes, const CListe& loops) const;
+  // The same, and the iterations leading to it become selected in their
+  // loops (the loop's answer gets the item), as a tool filling an interview
+  // from stored rows needs.
+  int FindAndPrepareResponse(int questionIndex, const CListe& codes, const CListe& loops);
+  // The slot of the loop's item `item` (0-based) of the loop at `loopSlot`; -1 when none.
+  int DonnerPositionItemBoucle(int loopSlot, int item) const { return DonnerPositionIteration(loopSlot, item); }
+  // 1-based response positions of the question at `slot` into its response
+  // codes; a value naming no response becomes the no-value number.
+  void TransformReponseOrderIntoCode(int slot, std::vector<double>& values) const;
+  // An iteration its loop does not hold (or whose loop is skipped) becomes
+  // skipped with the slots inside it, answers cleared; the slots changed are
+  // added to `changed`. True when the iteration is selected.
+  bool CheckIterationSkip(int slot, CListe* changed = nullptr);
+  // Whether routing passes list the SQL routings (type 6) for the caller;
+  // tools storing data turn it off.
+  void SetExecQuery(bool exec) { m_execQuery = exec; }
+  bool GetExecQuery() const { return m_execQuery; }
+  // The broker's two texts of the interview's header (kept in memory).
+  void SetBrokerId(std::string_view first, std::string_view second) {
+    m_brokerId1 = first;
+    m_brokerId2 = second;
+  }
+  const std::string& GetBrokerId1() const { return m_brokerId1; }
+  const std::string& GetBrokerId2() const { return m_brokerId2; }
+  // The end time as the tools' clock gives it.
+  void SetEndTimeUTC(const CInterviewTime& t) { m_endTime = t; }
+  void SetEndTimeUTC(double oleDate) { m_endTime = CInterviewTime::Valid(oleDate); }
+
   // ---- Storing answers ----------------------------------------------------
   // `check`: validate against the question (codes, counts, bounds); the
   // slot then gets state 4, else 5. On false `error` holds the reason.
@@ -230,6 +265,15 @@ class CMasqueSaisie {
   // the header (seed, agent, id, completed, IP address, start, end) and the state.
   bool Save(const std::string& path) const;
   bool Read(const std::string& path);
+  // The data file's bytes in memory (a store keeps them as a block); `name`
+  // only names the source in errors.
+  bool SaveToFile(std::string& bytes) const;
+  bool ReadFromFile(std::string bytes, const std::string& name = "interview data");
+  // "intvw<n>.dat", and "intvw<n>c.dat" once the interview is completed.
+  static std::string DataFileName(std::int32_t fileNumber, bool completed);
+  // Renames the data file of `fileNumber` in the interview's folder to its
+  // completed name (`undo`: back to the plain name), replacing a file there.
+  bool RenameAsCompleted(std::int32_t fileNumber, bool undo);
 
   // Same header and answers (the questionnaire pointer is not compared).
   bool EqualData(const CMasqueSaisie& other) const;
@@ -671,6 +715,8 @@ class CMasqueSaisie {
   std::vector<std::pair<int, std::int32_t>> m_addedSemiOpens;  // (question index, id) added here
   std::string m_webIdentity, m_webCapabilities, m_browser, m_password, m_guid;
   std::int32_t m_resolutionX = 0, m_resolutionY = 0, m_mode = 0;
+  std::string m_brokerId1, m_brokerId2;
+  bool m_execQuery = true;
 
  public:
   int m_currentPosition = 0;  // the current slot (written by the walk)

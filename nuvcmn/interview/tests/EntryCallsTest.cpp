@@ -1,7 +1,12 @@
 // The engine calls data entry, fast entry and the tools make.
 #include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/Question.h"
@@ -19,7 +24,11 @@ struct EntryCalls : ::testing::Test {
   CMasqueSaisie m{q.get()};
   void SetUp() override { ASSERT_TRUE(m.Creer(42)); }
   int Slot(int id) { return m.TrouverCodeQuestion(id, 2, -1); }
-  int Index(int id) { return m.GetReponse(Slot(id)).GetQuestionIndex(); }
+  int Index(int id) {
+    int index = -1;
+    q->FindQuestionById(id, index);
+    return index;
+  }
   std::vector<std::int32_t> Codes(int id) {
     std::vector<std::int32_t> out;
     const CQuestion& question = q->GetQuestion(Index(id));
@@ -144,6 +153,162 @@ TEST_F(EntryCalls, CaptionModesQuoteSqlAndMakeSafeNames) {
   // Without a property list or a position, as the tools call it.
   EXPECT_EQ(m.TraduireLibelle("$$N$$", -1, 0, -1, nullptr, nullptr), "12");
   EXPECT_EQ(m.TraduireLibelle("$$N$$", Slot(SurveyIds::kAfter)), "12");
+}
+
+TEST_F(EntryCalls, LoopResponsesByItemCodesAsTheToolsAskThem) {
+  const std::int32_t item1 = Codes(SurveyIds::kLoop)[1];
+  const int kn = Index(SurveyIds::kInCounter);
+  CListe loops;
+  ASSERT_TRUE(q->IsQuestionInLoop(kn, loops));
+  ASSERT_EQ(loops.size(), 2u);
+  const int expected = m.FindResponse(SurveyIds::kInCounter, {item1, 2});
+  ASSERT_GE(expected, 0);
+  CListe codes;
+  codes.push_back(2);  // innermost first: the counter, then the table loop
+  codes.push_back(item1);
+
+  CMasqueSaisie before(m);
+  EXPECT_EQ(m.FindLoopResponse(kn, codes, loops), expected);
+  EXPECT_TRUE(m.EqualData(before));  // only looks
+  EXPECT_EQ(m.FindLoopResponse(kn, codes, CListe()), expected);
+
+  EXPECT_EQ(m.FindAndPrepareResponse(kn, codes, loops), expected);
+  const int loop = Slot(SurveyIds::kLoop);
+  EXPECT_EQ(m.GetReponse(loop).GetCodes(), std::vector<std::int32_t>{item1});
+  CListe its;
+  ASSERT_TRUE(m.EstReponseDansBoucles(expected, its));
+  for (int it : its) {
+    EXPECT_TRUE(m.GetReponse(it).EstTypeReponseLisible());
+    EXPECT_TRUE(m.CheckIterationSkip(it));  // selected in its loop
+  }
+  EXPECT_EQ(m.GetReponse(m.GetReponse(its[0]).GetParent()).GetCodes(), std::vector<std::int32_t>{2});
+
+  // Outside loops with two empty lists; codes naming nothing.
+  EXPECT_EQ(m.FindAndPrepareResponse(Index(SurveyIds::kOpen), CListe(), CListe()), Slot(SurveyIds::kOpen));
+  CListe wrong = codes;
+  wrong[1] = 987654;
+  EXPECT_EQ(m.FindAndPrepareResponse(kn, wrong, loops), -1);
+  CListe one;
+  one.push_back(2);
+  EXPECT_EQ(m.FindAndPrepareResponse(kn, one, loops), -1);
+  EXPECT_EQ(m.FindLoopResponse(-1, codes, loops), -1);
+  EXPECT_EQ(m.FindLoopResponse(q->GetNbreQuestion(), codes, loops), -1);
+
+  EXPECT_EQ(m.DonnerPositionItemBoucle(loop, 1), m.DonnerPositionIteration(loop, 1));
+  EXPECT_EQ(m.DonnerPositionItemBoucle(loop, 99), -1);
+  EXPECT_EQ(m.DonnerPositionItemBoucle(-5, 0), -1);
+}
+
+TEST_F(EntryCalls, IterationsOutsideTheirLoopsAnswerSkipped) {
+  Err e;
+  const int loop = Slot(SurveyIds::kLoop);
+  const std::vector<std::int32_t> items = Codes(SurveyIds::kLoop);
+  ASSERT_TRUE(m.StockerBoucle(loop, {items[0]}, e));
+  const int it0 = m.DonnerPositionIteration(loop, 0), it1 = m.DonnerPositionIteration(loop, 1);
+  const int lq1 = m.FindResponse(SurveyIds::kInLoop, {items[1]});
+  m.GetAdrReponse(lq1)->SetReponseAModalite(Codes(SurveyIds::kInLoop)[0]);
+  m.GetAdrReponse(lq1)->SetState(CReponse::kStored);
+  CListe changed;
+  EXPECT_TRUE(m.CheckIterationSkip(it0, &changed));
+  EXPECT_TRUE(changed.empty());
+  EXPECT_FALSE(m.CheckIterationSkip(it1, &changed));
+  EXPECT_EQ(m.GetReponse(lq1).GetReponseAModalite(), -2);
+  EXPECT_TRUE(m.GetReponse(lq1).EstTypeReponseSautee());
+  EXPECT_TRUE(m.GetReponse(it1).EstTypeReponseSautee());
+  EXPECT_EQ(static_cast<int>(changed.size()), m.GetReponse(it1).GetChildCount() + 1);
+  changed.clear();
+  EXPECT_FALSE(m.CheckIterationSkip(it1, &changed));  // already consistent
+  EXPECT_TRUE(changed.empty());
+  EXPECT_FALSE(m.CheckIterationSkip(loop));  // not an iteration
+  EXPECT_FALSE(m.CheckIterationSkip(-1));
+}
+
+TEST_F(EntryCalls, ResponsePositionsBecomeCodes) {
+  const std::vector<std::int32_t> codes = Codes(SurveyIds::kMulti);
+  std::vector<double> v = {1, 3, 0, 99, 1.5, -1, std::nan(""), static_cast<double>(codes.size())};
+  m.TransformReponseOrderIntoCode(Slot(SurveyIds::kMulti), v);
+  const double none = -999999.99;
+  EXPECT_EQ(v, (std::vector<double>{double(codes[0]), double(codes[2]), none, none, none, none, none,
+                                    double(codes.back())}));
+  std::vector<double> w = {1};
+  m.TransformReponseOrderIntoCode(-1, w);
+  EXPECT_EQ(w, std::vector<double>{none});
+}
+
+TEST_F(EntryCalls, DataBytesInMemoryAndTheCompletedName) {
+  Err e;
+  ASSERT_TRUE(m.StockerReponseOuverte(Slot(SurveyIds::kOpen), "Hélène", true, e));
+  m.SetCompleted(true);
+  std::string bytes;
+  ASSERT_TRUE(m.SaveToFile(bytes));
+  const std::string dir = ::testing::TempDir() + "/nuv_entry_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string plain = dir + "/" + M::DataFileName(12, false);
+  ASSERT_TRUE(m.Save(plain));
+  std::string onDisk;
+  {
+    std::ifstream in(plain, std::ios::binary);
+    onDisk.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(onDisk, bytes);
+
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(back.Creer(1));
+  ASSERT_TRUE(back.ReadFromFile(bytes)) << back.GetLastError();
+  EXPECT_TRUE(back.EqualData(m));
+  CMasqueSaisie untouched(back);
+  EXPECT_FALSE(back.ReadFromFile(bytes.substr(0, bytes.size() / 2)));
+  EXPECT_NE(back.GetLastError(), "");
+  EXPECT_TRUE(back.EqualData(untouched));
+  EXPECT_FALSE(back.ReadFromFile(""));
+
+  m.SetDirectory(dir);
+  ASSERT_TRUE(m.RenameAsCompleted(12, false)) << m.GetLastError();
+  EXPECT_FALSE(std::filesystem::exists(plain));
+  ASSERT_TRUE(back.Read(dir + "/" + M::DataFileName(12, true)));
+  EXPECT_TRUE(back.EqualData(m));
+  ASSERT_TRUE(m.RenameAsCompleted(12, true));
+  EXPECT_TRUE(std::filesystem::exists(plain));
+  EXPECT_FALSE(m.RenameAsCompleted(13, false));
+  EXPECT_NE(m.GetLastError(), "");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(EntryCalls, HeaderValuesTheToolsWrite) {
+  m.SetBrokerId("b1", "b2");
+  m.SetBrokerId(m.GetBrokerId1(), "b3");  // the import's second column keeps the first
+  EXPECT_EQ(m.GetBrokerId1(), "b1");
+  EXPECT_EQ(m.GetBrokerId2(), "b3");
+  m.SetEndTimeUTC(45000.5);
+  EXPECT_EQ(m.GetEndTime(), CInterviewTime::Valid(45000.5));
+  m.SetGUID("{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  EXPECT_EQ(m.GetGUID(), "{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}");
+  ASSERT_TRUE(m.Creer(5));
+  EXPECT_EQ(m.GetBrokerId1(), "");
+  EXPECT_EQ(m.GetEndTime().m_status, CInterviewTime::null);
+}
+
+TEST_F(EntryCalls, SqlRoutingsLeftOutWhenQueriesAreOff) {
+  for (bool exec : {true, false}) {
+    auto survey = nuvtest::MakeSurvey();
+    nuvtest::AddRouting(*survey, SurveyIds::kSingle, CFiltre::kRequeteSQL, 0, 10);
+    nuvtest::AddRouting(*survey, SurveyIds::kSingle, CFiltre::kDemarrerProgramme, 0, 10);
+    CMasqueSaisie e{survey.get()};
+    ASSERT_TRUE(e.Creer(1));
+    e.SetExecQuery(false);
+    e.SetExecQuery(exec);
+    EXPECT_EQ(e.GetExecQuery(), exec);
+    const int s = e.TrouverCodeQuestion(SurveyIds::kSingle, 2, -1);
+    while (e.m_currentPosition != s) ASSERT_TRUE(e.Avancer());
+    Err err;
+    ASSERT_TRUE(e.StockerReponseModalite(s, true, {e.GetQuestionnaire()->GetQuestion(e.GetReponse(s).GetQuestionIndex()).GetModalite(0).GetCode()}, err));
+    ASSERT_TRUE(e.Avancer());
+    std::vector<std::int16_t> types;
+    for (const auto& a : e.GetRoutingActions()) types.push_back(a.type);
+    const std::vector<std::int16_t> all = {CFiltre::kRequeteSQL, CFiltre::kDemarrerProgramme};
+    const std::vector<std::int16_t> noSql = {CFiltre::kDemarrerProgramme};
+    EXPECT_EQ(types, exec ? all : noSql) << exec;
+  }
 }
 
 }  // namespace
