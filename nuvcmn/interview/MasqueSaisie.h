@@ -35,6 +35,7 @@ class CFiltre;
 class CMasqueAjaxImpact;
 class CMasqueLanguageContext;
 class CMarkup;
+class CInternetOptions;
 class CPropertyList;
 class CSemiOpen;
 class CQuestion;
@@ -498,6 +499,25 @@ class CMasqueSaisie {
   virtual void UpdateResourcePath(const CEcran* screen);
   void SetResourcePath(std::string_view path) { m_resourcePath = path; }
   const std::string& GetResourcePath() const { return m_resourcePath; }
+  // The address a page uses for the questionnaire's media resource `index`:
+  // its own address when kept outside, else the resource path and its file
+  // name; "" when there is none. Engines serving pages override it.
+  virtual std::string GetResourceUrl(int index);
+  // The folder of the screens' resources: the web settings' test path when
+  // given and set, else the resource path. False when neither is known.
+  virtual bool RetrieveResourcePath(const CInternetOptions* options, std::string& path);
+  // The one way scripts read files (ReadTextFile, ReadBinaryFile): `name`
+  // relative to the resource folder, read there first, else the
+  // questionnaire's resource of that file name kept in memory. Absolute
+  // names and names leaving the folder are refused. Binary content comes
+  // back in Base64; text without its UTF-8 byte order mark, UTF-16 turned
+  // into UTF-8. Files beyond kMaxScriptFile bytes are refused.
+  virtual bool ReadResourceFile(const std::string& name, bool binary, std::string& content);
+  static constexpr std::size_t kMaxScriptFile = 8u << 20;
+  // A page parameter a script asks for (GetParameter): the web identity's
+  // and capabilities' "name=value" pairs (split at '&' or ';'), then the
+  // header's values by their script names; names compare without case.
+  bool GetParameter(std::string_view name, std::string& value) const;
 
  protected:
   int NextAskableRank(int rank) const;

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/files/Files.h"
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 
@@ -95,4 +99,125 @@ bool CMasqueSaisie::RenameAsCompleted(std::int32_t fileNumber, bool undo) {
     return false;
   }
   return true;
+}
+
+// ---- Resources and page parameters ---------------------------------------------------------
+
+std::string CMasqueSaisie::GetResourceUrl(int index) {
+  if (!m_questionnaire || index < 0 || index >= m_questionnaire->GetResourceCount()) return {};
+  const CMediaResource& r = m_questionnaire->GetResource(index);
+  if (!r.GetURL().empty()) return r.GetURL();
+  return m_resourcePath + r.GetFileName();
+}
+
+bool CMasqueSaisie::RetrieveResourcePath(const CInternetOptions* options, std::string& path) {
+  if (options && !options->ResourceTestPath.empty()) {
+    path = options->ResourceTestPath;
+    return true;
+  }
+  path = m_resourcePath;
+  return !path.empty();
+}
+
+namespace {
+
+// Text as UTF-8: a UTF-8 mark dropped, UTF-16 (with its mark) converted.
+std::string TextAsUtf8(std::string bytes) {
+  auto starts = [&](const char* mark, std::size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
+  if (starts("\xEF\xBB\xBF", 3)) return bytes.substr(3);
+  bool le = starts("\xFF\xFE", 2), be = starts("\xFE\xFF", 2);
+  if (!le && !be) return bytes;
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    auto lo = static_cast<unsigned char>(bytes[i + (le ? 0 : 1)]);
+    auto hi = static_cast<unsigned char>(bytes[i + (le ? 1 : 0)]);
+    units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+  }
+  return CStaticTools::ToUTF8(std::u16string_view(units));
+}
+
+}  // namespace
+
+bool CMasqueSaisie::ReadResourceFile(const std::string& name, bool binary, std::string& content) {
+  namespace fs = std::filesystem;
+  content.clear();
+  const fs::path relative = fs::path(name).lexically_normal();
+  if (name.empty() || relative.is_absolute() || relative.has_root_name() || relative.empty() ||
+      *relative.begin() == "..") {
+    m_lastError = "Refused file name: " + name;
+    return false;
+  }
+  std::string bytes;
+  bool found = false;
+  if (!m_resourcePath.empty()) {
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(m_resourcePath), ec);
+    const fs::path file = ec ? fs::path() : fs::weakly_canonical(folder / relative, ec);
+    // Links inside the folder may not lead out of it either.
+    auto [f, p] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    const bool inside = !ec && f == folder.end();
+    std::uintmax_t size = inside ? fs::file_size(file, ec) : 0;
+    if (inside && !ec && fs::is_regular_file(file, ec)) {
+      if (size > kMaxScriptFile) {
+        m_lastError = "File too large: " + name;
+        return false;
+      }
+      found = platform::files::ReadFile(file.string(), bytes);
+    }
+  }
+  if (!found && m_questionnaire) {
+    for (int i = 0; i < m_questionnaire->GetResourceCount() && !found; ++i) {
+      const CMediaResource& r = m_questionnaire->GetResource(i);
+      if (r.HasMemory() && r.GetFileName() == relative.generic_string()) {
+        bytes = r.GetMemory();
+        found = true;
+      }
+    }
+  }
+  if (!found) {
+    m_lastError = "Cannot read " + name;
+    return false;
+  }
+  if (bytes.size() > kMaxScriptFile) {
+    m_lastError = "File too large: " + name;
+    return false;
+  }
+  content = binary ? CStaticTools::EncodeFromBinary(bytes) : TextAsUtf8(std::move(bytes));
+  return true;
+}
+
+bool CMasqueSaisie::GetParameter(std::string_view name, std::string& value) const {
+  auto fromPairs = [&](const std::string& text) {
+    std::size_t i = 0;
+    while (i <= text.size()) {
+      std::size_t end = text.find_first_of("&;", i);
+      if (end == std::string::npos) end = text.size();
+      std::string_view pair(text.data() + i, end - i);
+      std::size_t eq = pair.find('=');
+      if (eq != std::string_view::npos && CStaticTools::EqualsNoCase(CStaticTools::Trim(pair.substr(0, eq)), name)) {
+        value = CStaticTools::Trim(pair.substr(eq + 1));
+        return true;
+      }
+      i = end + 1;
+    }
+    return false;
+  };
+  if (name.empty()) return false;
+  if (fromPairs(m_webIdentity) || fromPairs(m_webCapabilities)) return true;
+  auto number = [](long long v) { return std::to_string(v); };
+  const std::pair<const char*, std::string> header[] = {
+      {"AgentName", m_agentName},        {"AgentId", number(m_agentId)},
+      {"IntvwId", number(m_interviewId)}, {"CallID", number(m_callId)},
+      {"Seed", number(m_seed)},           {"IPAddress", m_ipAddress},
+      {"Language", number(m_language)},   {"Browser", GetBrowser()},
+      {"GUID", m_guid},                   {"Password", m_password},
+      {"Mode", number(m_mode)},           {"ResolutionX", number(m_resolutionX)},
+      {"ResolutionY", number(m_resolutionY)}, {"Completed", number(m_completed)},
+  };
+  for (const auto& [key, v] : header)
+    if (CStaticTools::EqualsNoCase(key, name)) {
+      value = v;
+      return true;
+    }
+  return false;
 }

@@ -19,6 +19,9 @@ class CMasqueScriptHost : public IScriptHost {
   void Write(const std::string& text, bool encoded) override;
   int FindQuestion(std::string_view shortcut) override;
   std::string ResponseCaption(int questionIndex, double code) override;
+  // Page parameters and files go through the engine (GetParameter, ReadResourceFile).
+  bool GetParameter(std::string_view name, std::string& value) override;
+  bool ReadFile(const std::string& path, bool binary, std::string& content) override;
   // Quota functions, over the interview's quota (none: no limit, never full).
   double AvailableQuota(std::string_view cell) override;
   bool IsQuotaFullFor(std::string_view cell) override;
