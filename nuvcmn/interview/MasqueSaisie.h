@@ -562,6 +562,16 @@ class CMasqueSaisie {
   std::string TraduireLibelle(const std::string& caption, int position, int mode, int language,
                               const CPropertyList* properties, const void* pageState);
 
+  // An in-line page script (HTML with script between "<%" and "%>", and
+  // "<%= expression %>" writing the expression's value HTML-escaped) as a
+  // plain script of write calls: the HTML as raw writes, the code as it is.
+  // `positions` maps character positions (1-based) of the script's pieces to
+  // those of the text; compile the script with the in-line flag.
+  using CInLinePositions = std::map<int, int>;
+  static std::string AddInLineScriptWriteEncodedRaw(const std::string& text, CInLinePositions& positions);
+  // A character position of that script (a token's start, an error) in the text.
+  static int AdjustInLineScriptStart(const CInLinePositions& positions, int start);
+
   // An Assert of a script run on this interview at `position`; verification
   // runs override it (and the context calls) to gather what failed.
   virtual void RunAssert(int assertIndex, bool passed, const std::string& message, int position) {

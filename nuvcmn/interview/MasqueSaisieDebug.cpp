@@ -132,3 +132,64 @@ std::string CMasqueSaisie::TraduireLibelle(const std::string& caption, int posit
   }
   return out;
 }
+
+namespace {
+
+int CharCount(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+std::string CMasqueSaisie::AddInLineScriptWriteEncodedRaw(const std::string& text, CInLinePositions& positions) {
+  positions.clear();
+  std::string script;
+  int scriptChars = 1;  // the next character's position in the script
+  auto append = [&](std::string_view piece, int textPosition) {
+    if (textPosition > 0) positions[scriptChars] = textPosition;
+    script += piece;
+    scriptChars += CharCount(piece);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const int here = CharCount(std::string_view(text).substr(0, i)) + 1;
+    std::size_t open = text.find("<%", i);
+    if (open != i) {
+      std::size_t end = open == std::string::npos ? text.size() : open;
+      std::string literal = "Write(\"";
+      for (std::size_t k = i; k < end; ++k) {
+        if (text[k] == '"') literal += '"';
+        literal += text[k];
+      }
+      literal += "\")\n";
+      append(literal, here);
+      i = end;
+      continue;
+    }
+    std::size_t close = text.find("%>", open + 2);
+    std::size_t end = close == std::string::npos ? text.size() : close;
+    const bool value = open + 2 < text.size() && text[open + 2] == '=';
+    std::size_t codeStart = open + (value ? 3 : 2);
+    const int codePosition = CharCount(std::string_view(text).substr(0, codeStart)) + 1;
+    std::string_view code = std::string_view(text).substr(codeStart, end - codeStart);
+    if (value) {
+      append("WriteEncoded(", here);
+      append(code, codePosition);
+      append(")\n", 0);
+    } else {
+      append(code, codePosition);
+      append("\n", 0);
+    }
+    i = close == std::string::npos ? text.size() : close + 2;
+  }
+  return script;
+}
+
+int CMasqueSaisie::AdjustInLineScriptStart(const CInLinePositions& positions, int start) {
+  auto it = positions.upper_bound(start);
+  if (it == positions.begin()) return start;
+  --it;
+  return it->second + (start - it->first);
+}

@@ -17,6 +17,8 @@
 
 namespace fs = std::filesystem;
 using nuvtest::SurveyIds;
+using Err = CMasqueSaisie::ErrorPtr;
+using M = CMasqueSaisie;
 
 namespace {
 
@@ -164,6 +166,42 @@ TEST_F(ResourceCalls, ResourceAddressesAndFolders) {
   EXPECT_EQ(base.GetResourceUrl(0), "http://test/../Resources/logo.png");
   EXPECT_TRUE(base.RetrieveResourcePath(&options, path));
   EXPECT_EQ(path, "../Resources/");  // the test run ignores the web settings
+}
+
+TEST_F(ResourceCalls, InLinePageScriptsBecomeWriteCalls) {
+  Err e;
+  ASSERT_TRUE(m.StockerReponseOuverte(m.TrouverCodeQuestion(SurveyIds::kOpen, 2, -1), "<b>&", true, e));
+  const std::string page = "<p class=\"a\">\nR\xC3\xA9ponse : <%= ??O?? %>\n<% Write(\"x\") %></p>";
+  M::CInLinePositions positions;
+  const std::string script = M::AddInLineScriptWriteEncodedRaw(page, positions);
+  CMasqueLanguage lang(q.get(), -1);
+  CMasqueScriptHost host(m, 0);
+  lang.SetHost(&host);
+  CPrecompiledScript compiled;
+  int code = 0, start = 0, length = 0;
+  ASSERT_TRUE(lang.Compile(script, 1, compiled, true, code, start, length)) << code << " at " << start << "\n" << script;
+  CTokenRunValue v;
+  ASSERT_TRUE(lang.Run(compiled, v, code, start, length)) << code;
+  EXPECT_EQ(m.GetWrittenText(), "<p class=\"a\">\nR\xC3\xA9ponse : &lt;b&gt;&amp;\nx</p>");
+  // The code's positions lead back to the page: "??O??" and "Write".
+  const std::size_t o = script.find("??O??"), w = script.find("Write(\"x");
+  EXPECT_EQ(M::AdjustInLineScriptStart(positions, static_cast<int>(o) + 1 - 1),  // one accented letter before
+            static_cast<int>(page.find("??O??")) + 1 - 1);
+  EXPECT_EQ(M::AdjustInLineScriptStart(positions, static_cast<int>(w) + 1 - 1),
+            static_cast<int>(page.find("Write(")) + 1 - 1);
+
+  // An error in the page's code is placed in the page.
+  const std::string bad = "ok <%= 1 + %>";
+  const std::string badScript = M::AddInLineScriptWriteEncodedRaw(bad, positions);
+  EXPECT_FALSE(lang.Compile(badScript, 1, compiled, true, code, start, length));
+  const int at = M::AdjustInLineScriptStart(positions, start);
+  EXPECT_GE(at, static_cast<int>(bad.find("<%=")) + 1);
+  EXPECT_LE(at, static_cast<int>(bad.size()) + 1);
+
+  // Outside the in-line flag, literals keep their plain rules.
+  EXPECT_FALSE(lang.Compile("Write(\"a\"\"b\")", 1, compiled, false, code, start, length));
+  EXPECT_EQ(M::AddInLineScriptWriteEncodedRaw("", positions), "");
+  EXPECT_TRUE(positions.empty());
 }
 
 }  // namespace
