@@ -1,5 +1,9 @@
 // The engine calls data entry, fast entry and the tools make.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +157,47 @@ TEST_F(EntryCalls, CaptionModesQuoteSqlAndMakeSafeNames) {
   // Without a property list or a position, as the tools call it.
   EXPECT_EQ(m.TraduireLibelle("$$N$$", -1, 0, -1, nullptr, nullptr), "12");
   EXPECT_EQ(m.TraduireLibelle("$$N$$", Slot(SurveyIds::kAfter)), "12");
+}
+
+// Seeded answers: the SQL literal reads back as the answer in one literal,
+// the name part holds no separator, wildcard or leading dot.
+TEST_F(EntryCalls, SeededAnswersStayInsideTheirLiteralAndName) {
+  const int seeds = std::getenv("NUV_SEEDS") ? std::atoi(std::getenv("NUV_SEEDS")) : 200;
+  const std::string alphabet[] = {"'", "''", "\\", "\"", ";", "--", "/", ".", "..", "*", "?", ":", "a", " ", "\xC3\xA9",
+                                  std::string(1, '\0'), "\n", "<", "|"};
+  const int slot = Slot(SurveyIds::kOpen);
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    std::string answer;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) answer += alphabet[rng() % std::size(alphabet)];
+    Err e;
+    ASSERT_TRUE(m.StockerReponseOuverte(slot, answer, false, e)) << "seed " << seed;
+    const std::string literal = m.TraduireLibelle("??O??", slot, M::kCaptionSqlLiteral, -1, nullptr, nullptr);
+    // Read it as standard SQL does: one quoted literal, '' for a quote.
+    ASSERT_GE(literal.size(), 2u) << "seed " << seed;
+    ASSERT_EQ(literal.front(), '\'') << "seed " << seed;
+    std::string read;
+    std::size_t i = 1;
+    for (; i < literal.size(); ++i) {
+      if (literal[i] != '\'') {
+        read += literal[i];
+      } else if (i + 1 < literal.size() && literal[i + 1] == '\'') {
+        read += '\'';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    EXPECT_EQ(i, literal.size() - 1) << "seed " << seed << ": text after the literal";
+    std::string expected = answer;
+    expected.erase(std::remove(expected.begin(), expected.end(), '\0'), expected.end());
+    EXPECT_EQ(read, expected) << "seed " << seed;
+
+    const std::string name = m.TraduireLibelle("??O??", slot, M::kCaptionSafeName, -1, nullptr, nullptr);
+    EXPECT_EQ(name.find_first_of(std::string("/\\:*?\"<>|\n") + std::string(1, '\0')), std::string::npos)
+        << "seed " << seed;
+    EXPECT_TRUE(name.empty() || name[0] != '.') << "seed " << seed;
+  }
 }
 
 TEST_F(EntryCalls, LoopResponsesByItemCodesAsTheToolsAskThem) {
