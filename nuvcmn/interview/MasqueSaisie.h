@@ -272,6 +272,8 @@ class CMasqueSaisie {
   bool ReadFromFile(std::string bytes, const std::string& name = "interview data");
   // "intvw<n>.dat", and "intvw<n>c.dat" once the interview is completed.
   static std::string DataFileName(std::int32_t fileNumber, bool completed);
+  // Saves as the data file of `fileNumber` in the interview's folder.
+  bool Save(std::int32_t fileNumber) const;
   // Renames the data file of `fileNumber` in the interview's folder to its
   // completed name (`undo`: back to the plain name), replacing a file there.
   bool RenameAsCompleted(std::int32_t fileNumber, bool undo);

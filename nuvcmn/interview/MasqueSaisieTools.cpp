@@ -86,6 +86,11 @@ std::string CMasqueSaisie::DataFileName(std::int32_t fileNumber, bool completed)
   return "intvw" + std::to_string(fileNumber) + (completed ? "c.dat" : ".dat");
 }
 
+bool CMasqueSaisie::Save(std::int32_t fileNumber) const {
+  const std::filesystem::path folder = m_directory.empty() ? std::filesystem::path(".") : std::filesystem::path(m_directory);
+  return Save((folder / DataFileName(fileNumber, false)).string());
+}
+
 bool CMasqueSaisie::RenameAsCompleted(std::int32_t fileNumber, bool undo) {
   namespace fs = std::filesystem;
   const fs::path folder = m_directory.empty() ? fs::path(".") : fs::path(m_directory);

@@ -289,7 +289,8 @@ TEST_F(EntryCalls, DataBytesInMemoryAndTheCompletedName) {
   const std::string dir = ::testing::TempDir() + "/nuv_entry_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   const std::string plain = dir + "/" + M::DataFileName(12, false);
-  ASSERT_TRUE(m.Save(plain));
+  m.SetDirectory(dir);
+  ASSERT_TRUE(m.Save(12)) << m.GetLastError();  // under its file number, as the export does
   std::string onDisk;
   {
     std::ifstream in(plain, std::ios::binary);
@@ -307,7 +308,6 @@ TEST_F(EntryCalls, DataBytesInMemoryAndTheCompletedName) {
   EXPECT_TRUE(back.EqualData(untouched));
   EXPECT_FALSE(back.ReadFromFile(""));
 
-  m.SetDirectory(dir);
   ASSERT_TRUE(m.RenameAsCompleted(12, false)) << m.GetLastError();
   EXPECT_FALSE(std::filesystem::exists(plain));
   ASSERT_TRUE(back.Read(dir + "/" + M::DataFileName(12, true)));
