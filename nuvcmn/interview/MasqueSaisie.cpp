@@ -15,6 +15,8 @@ CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(qu
 CMasqueSaisie::~CMasqueSaisie() = default;
 
 void CMasqueSaisie::ClearHeader() {
+  m_brokerId1.clear();
+  m_brokerId2.clear();
   m_agentId = 0;
   m_agentName.clear();
   m_interviewId = 0;
@@ -56,6 +58,9 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_typedKnown = true;
   m_screenOut = -1;
   m_screenOutPosition = -1;
+  m_addedSemiOpens.clear();
+  m_keyStrokes = 0;
+  m_keyInSession.Reset();
   RebuildWalkOrder();
   return true;
 }
@@ -408,8 +413,48 @@ std::int32_t CMasqueSaisie::AddSemiOpen(int questionIndex, std::string_view text
       id = std::max(id, so->GetId());
   auto so = std::make_unique<CSemiOpen>(id + 1, text);
   so->m_modified = true;
+  so->m_language = m_language;
   q->AddSemiOpen(std::move(so));
+  m_addedSemiOpens.emplace_back(questionIndex, id + 1);
   return -(id + 1);
+}
+
+void CMasqueSaisie::GetQuestionSemiOpens(int questionIndex, ObArray<CSemiOpen>& semiOpens) const {
+  semiOpens.clear();
+  const CQuestion* q = m_questionnaire && questionIndex >= 0 && questionIndex < m_questionnaire->GetNbreQuestion()
+                           ? &m_questionnaire->GetQuestion(questionIndex)
+                           : nullptr;
+  if (!q) return;
+  for (const auto& [question, id] : m_addedSemiOpens) {
+    if (question != questionIndex) continue;
+    for (const auto& so : q->GetSemiOpens())
+      if (so->GetId() == id) {
+        semiOpens.push_back(so->CloneSemiOpen());
+        break;
+      }
+  }
+}
+
+bool CMasqueSaisie::ReplaceSemiOpenAnswer(int slot, std::int32_t code) {
+  if (slot < 0 || slot >= GetNbreReponse()) return false;
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  for (std::int32_t& c : r.m_codes)
+    if (c < -2) {
+      c = code;
+      // Going back replays the typed answer: it takes the new code too.
+      if (static_cast<std::size_t>(slot) < m_typed.size() && m_typed[static_cast<std::size_t>(slot)].known)
+        m_typed[static_cast<std::size_t>(slot)].codes = r.m_codes;
+      m_modified = 1;
+      return true;
+    }
+  return false;
+}
+
+void CMasqueSaisie::StockerAutreReponse(int slot, bool check) {
+  if (slot < 0 || slot >= GetNbreReponse()) return;
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  if (!r.EstTypeReponseModifiable()) return;
+  Store(slot, check);
 }
 
 // ---- Dates --------------------------------------------------------------------------------

@@ -35,12 +35,28 @@ class CFiltre;
 class CMasqueAjaxImpact;
 class CMasqueLanguageContext;
 class CMarkup;
+class CInternetOptions;
+class CPropertyList;
+class CSemiOpen;
 class CQuestion;
 class CQuestionnaire;
 class CQuota;
 struct CQuotaCategory;
 
 // A date-time as the framework holds it: an OLE date and a status.
+// The key strokes of one data-entry session.
+class CKeyInSession {
+ public:
+  void AddKeyStrokeCount(int count) {
+    if (count > 0 && m_keyStrokes <= INT32_MAX - count) m_keyStrokes += count;
+  }
+  std::int32_t GetKeyStrokeCount() const { return m_keyStrokes; }
+  void Reset() { m_keyStrokes = 0; }
+
+ private:
+  std::int32_t m_keyStrokes = 0;
+};
+
 struct CInterviewTime {
   enum Status : std::int32_t { valid = 0, invalid = 1, null = 2 };
   double m_date = 0.0;
@@ -143,6 +159,10 @@ class CMasqueSaisie {
   void SetGUID(std::string_view guid) { m_guid = guid; }
   const std::string& GetGUID() const { return m_guid; }
 
+  // Key strokes counted by data entry: the engine's count and its session record.
+  int m_keyStrokes = 0;
+  CKeyInSession m_keyInSession;
+
   // ---- Slots ------------------------------------------------------------
   int GetNbreReponse() const { return static_cast<int>(m_reponses.size()); }
   const CReponse& GetReponse(int i) const { return m_reponses.at(static_cast<std::size_t>(i)); }
@@ -166,6 +186,41 @@ class CMasqueSaisie {
   void GetLoopKeys(int slot, std::vector<std::int32_t>& codes,
                    std::vector<std::int16_t>* orders = nullptr) const;
 
+  // ---- Tools: slots by loop items, iterations, response positions ----------
+  // (MasqueSaisieTools.cpp) `codes` are the item codes of the loops around
+  // the question, innermost first (as EstReponseDansBoucles gives them), and
+  // `loops` its enclosing loops as CQuestionnaire::IsQuestionInLoop lists
+  // them (empty: not checked). The slot of the question at those items, -1
+  // when the codes name no iteration (or not one code per loop).
+  int FindLoopResponse(int questionIndex, const CListe& codes, const CListe& loops) const;
+  // The same, and the iterations leading to it become selected in their
+  // loops (the loop's answer gets the item), as a tool filling an interview
+  // from stored rows needs.
+  int FindAndPrepareResponse(int questionIndex, const CListe& codes, const CListe& loops);
+  // The slot of the loop's item `item` (0-based) of the loop at `loopSlot`; -1 when none.
+  int DonnerPositionItemBoucle(int loopSlot, int item) const { return DonnerPositionIteration(loopSlot, item); }
+  // 1-based response positions of the question at `slot` into its response
+  // codes; a value naming no response becomes the no-value number.
+  void TransformReponseOrderIntoCode(int slot, std::vector<double>& values) const;
+  // An iteration its loop does not hold (or whose loop is skipped) becomes
+  // skipped with the slots inside it, answers cleared; the slots changed are
+  // added to `changed`. True when the iteration is selected.
+  bool CheckIterationSkip(int slot, CListe* changed = nullptr);
+  // Whether routing passes list the SQL routings (type 6) for the caller;
+  // tools storing data turn it off.
+  void SetExecQuery(bool exec) { m_execQuery = exec; }
+  bool GetExecQuery() const { return m_execQuery; }
+  // The broker's two texts of the interview's header (kept in memory).
+  void SetBrokerId(std::string_view first, std::string_view second) {
+    m_brokerId1 = first;
+    m_brokerId2 = second;
+  }
+  const std::string& GetBrokerId1() const { return m_brokerId1; }
+  const std::string& GetBrokerId2() const { return m_brokerId2; }
+  // The end time as the tools' clock gives it.
+  void SetEndTimeUTC(const CInterviewTime& t) { m_endTime = t; }
+  void SetEndTimeUTC(double oleDate) { m_endTime = CInterviewTime::Valid(oleDate); }
+
   // ---- Storing answers ----------------------------------------------------
   // `check`: validate against the question (codes, counts, bounds); the
   // slot then gets state 4, else 5. On false `error` holds the reason.
@@ -178,8 +233,18 @@ class CMasqueSaisie {
   bool StockerReponseDate(int slot, std::string_view text, bool check, ErrorPtr& error);
   // Selects the iterations of the loop at `loopSlot` by item codes.
   bool StockerBoucle(int loopSlot, const std::vector<std::int32_t>& itemCodes, ErrorPtr& error);
-  // A semi-open text typed in this interview; returns its (negative) answer code.
+  // A semi-open text typed in this interview (in the interview's language);
+  // returns its (negative) answer code.
   std::int32_t AddSemiOpen(int questionIndex, std::string_view text);
+  // Copies of the semi-open texts this interview added to a question, in the
+  // order they were added.
+  void GetQuestionSemiOpens(int questionIndex, ObArray<CSemiOpen>& semiOpens) const;
+  // In the answer at `slot`, the first code below -2 (a semi-open answer or
+  // the "other" placeholder -3) becomes `code`; false when there is none.
+  bool ReplaceSemiOpenAnswer(int slot, std::int32_t code);
+  // Marks a slot whose question takes no value (information, message ...) as
+  // answered, checked or not like the other stores.
+  void StockerAutreReponse(int slot, bool check);
 
   // The date text of an OLE date and back ("YYYY-MM-DD HH:MM:SS").
   static std::string FormatDate(double oleDate);
@@ -201,6 +266,17 @@ class CMasqueSaisie {
   // the header (seed, agent, id, completed, IP address, start, end) and the state.
   bool Save(const std::string& path) const;
   bool Read(const std::string& path);
+  // The data file's bytes in memory (a store keeps them as a block); `name`
+  // only names the source in errors.
+  bool SaveToFile(std::string& bytes) const;
+  bool ReadFromFile(std::string bytes, const std::string& name = "interview data");
+  // "intvw<n>.dat", and "intvw<n>c.dat" once the interview is completed.
+  static std::string DataFileName(std::int32_t fileNumber, bool completed);
+  // Saves as the data file of `fileNumber` in the interview's folder.
+  bool Save(std::int32_t fileNumber) const;
+  // Renames the data file of `fileNumber` in the interview's folder to its
+  // completed name (`undo`: back to the plain name), replacing a file there.
+  bool RenameAsCompleted(std::int32_t fileNumber, bool undo);
 
   // Same header and answers (the questionnaire pointer is not compared).
   bool EqualData(const CMasqueSaisie& other) const;
@@ -425,6 +501,25 @@ class CMasqueSaisie {
   virtual void UpdateResourcePath(const CEcran* screen);
   void SetResourcePath(std::string_view path) { m_resourcePath = path; }
   const std::string& GetResourcePath() const { return m_resourcePath; }
+  // The address a page uses for the questionnaire's media resource `index`:
+  // its own address when kept outside, else the resource path and its file
+  // name; "" when there is none. Engines serving pages override it.
+  virtual std::string GetResourceUrl(int index);
+  // The folder of the screens' resources: the web settings' test path when
+  // given and set, else the resource path. False when neither is known.
+  virtual bool RetrieveResourcePath(const CInternetOptions* options, std::string& path);
+  // The one way scripts read files (ReadTextFile, ReadBinaryFile): `name`
+  // relative to the resource folder, read there first, else the
+  // questionnaire's resource of that file name kept in memory. Absolute
+  // names and names leaving the folder are refused. Binary content comes
+  // back in Base64; text without its UTF-8 byte order mark, UTF-16 turned
+  // into UTF-8. Files beyond kMaxScriptFile bytes are refused.
+  virtual bool ReadResourceFile(const std::string& name, bool binary, std::string& content);
+  static constexpr std::size_t kMaxScriptFile = 8u << 20;
+  // A page parameter a script asks for (GetParameter): the web identity's
+  // and capabilities' "name=value" pairs (split at '&' or ';'), then the
+  // header's values by their script names; names compare without case.
+  bool GetParameter(std::string_view name, std::string& value) const;
 
  protected:
   int NextAskableRank(int rank) const;
@@ -458,6 +553,35 @@ class CMasqueSaisie {
   // (value), %%Q%% (entry code), loop items as ??Q|Loop=2??, seen from
   // `position`. An unknown shortcut is reported (1119) and gives "".
   std::string TraduireLibelle(const std::string& caption, int position);
+  // The same with the form the filled values take (`mode`): kCaptionText as
+  // shown; kCaptionSqlLiteral each value an SQL literal (a number as it is,
+  // anything else quoted with its quotes doubled, a missing one NULL), so an
+  // answer cannot change the statement; kCaptionSafeName each value a file
+  // name part (no separators, wildcards, control characters or leading dots).
+  // `language`: the captions' language (-1 the interview's); `properties`:
+  // values of references that name no question. The page state is not read.
+  enum : int { kCaptionText = 0, kCaptionSqlLiteral = 1, kCaptionSafeName = 2 };
+  std::string TraduireLibelle(const std::string& caption, int position, int mode, int language,
+                              const CPropertyList* properties, const void* pageState);
+
+  // An in-line page script (HTML with script between "<%" and "%>", and
+  // "<%= expression %>" writing the expression's value HTML-escaped) as a
+  // plain script of write calls: the HTML as raw writes, the code as it is.
+  // `positions` maps character positions (1-based) of the script's pieces to
+  // those of the text; compile the script with the in-line flag.
+  using CInLinePositions = std::map<int, int>;
+  static std::string AddInLineScriptWriteEncodedRaw(const std::string& text, CInLinePositions& positions);
+  // A character position of that script (a token's start, an error) in the text.
+  static int AdjustInLineScriptStart(const CInLinePositions& positions, int start);
+
+  // An Assert of a script run on this interview at `position`; verification
+  // runs override it (and the context calls) to gather what failed.
+  virtual void RunAssert(int assertIndex, bool passed, const std::string& message, int position) {
+    (void)assertIndex, (void)passed, (void)message, (void)position;
+  }
+  // A text that later asserts report with (the question being checked ...).
+  virtual void AddAssertContext(const std::string& context) { (void)context; }
+  virtual void ResetAssertContext() {}
 
   void SetDebugWindow(IMasqueDebugWindow* window) { m_debugWindow = window; }
   IMasqueDebugWindow* GetDebugWindow() const { return m_debugWindow; }
@@ -620,8 +744,11 @@ class CMasqueSaisie {
   std::string m_directory;
   std::string m_lastError;
   std::int32_t m_nextSemiOpen = -11;
+  std::vector<std::pair<int, std::int32_t>> m_addedSemiOpens;  // (question index, id) added here
   std::string m_webIdentity, m_webCapabilities, m_browser, m_password, m_guid;
   std::int32_t m_resolutionX = 0, m_resolutionY = 0, m_mode = 0;
+  std::string m_brokerId1, m_brokerId2;
+  bool m_execQuery = true;
 
  public:
   int m_currentPosition = 0;  // the current slot (written by the walk)

@@ -375,6 +375,16 @@ bool CMasqueSaisie::Save(const std::string& path) const {
   // Written whole in memory, then flushed to disk beside the file and renamed
   // over it: a failure or a kill leaves the old file as it was.
   std::string bytes;
+  if (!SaveToFile(bytes)) return false;
+  std::string error;
+  if (!platform::files::WriteFileAtomic(path, bytes, &error)) {
+    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool CMasqueSaisie::SaveToFile(std::string& bytes) const {
   try {
     CMemoryArchiveStream stream;
     {
@@ -389,21 +399,20 @@ bool CMasqueSaisie::Save(const std::string& path) const {
     const_cast<CMasqueSaisie*>(this)->m_lastError = e.what();
     return false;
   }
-  std::string error;
-  if (!platform::files::WriteFileAtomic(path, bytes, &error)) {
-    const_cast<CMasqueSaisie*>(this)->m_lastError = "Cannot write " + path + ": " + error;
-    return false;
-  }
   return true;
 }
 
 bool CMasqueSaisie::Read(const std::string& path) {
+  std::string bytes;
+  if (!platform::files::ReadFile(path, bytes)) {
+    m_lastError = "Cannot open " + path;
+    return false;
+  }
+  return ReadFromFile(std::move(bytes), path);
+}
+
+bool CMasqueSaisie::ReadFromFile(std::string bytes, const std::string& path) {
   try {
-    std::string bytes;
-    if (!platform::files::ReadFile(path, bytes)) {
-      m_lastError = "Cannot open " + path;
-      return false;
-    }
     CMemoryArchiveStream stream(std::move(bytes));
     CArchiveVersion ar(&stream, CArchiveVersion::load);
     std::int32_t first;

@@ -567,7 +567,8 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
     default:
       // SQL, programs, mail, character sets, orders, recordings, dialing,
       // conjoint cards, screen groups: the caller runs them.
-      if (cond && type >= 0 && !m_readOnlyPass) m_routingActions.push_back({routing, type, position});
+      if (cond && type >= 0 && !m_readOnlyPass && (m_execQuery || type != CFiltre::kRequeteSQL))
+        m_routingActions.push_back({routing, type, position});
       break;
   }
 }

@@ -133,7 +133,7 @@ bool CMasqueScriptHost::GetQuestionProperty(int questionIndex, std::string_view 
   else if (p == "count") out = CTokenRunValue::Number(q.GetNbreModalite());
   else if (p == "value") out = SlotValue(slot, kAnswer);
   else if (p == "answered") out = CTokenRunValue::Boolean(slot >= 0 && m_interview.GetReponse(slot).EstTypeReponseLisible());
-  else if (p == "caption" || p == "text") out = CTokenRunValue::String(q.GetShortcut());
+  else if (p == "caption" || p == "text") out = CTokenRunValue::String(q.GetLongCaption(m_interview.GetLanguage()));
   else if (p == "item") {
     long code = 0;
     if (!GetCurrentItem(1, code)) return false;
@@ -182,9 +182,21 @@ bool CMasqueScriptHost::GetCurrentItem(int level, long& code) {
 }
 
 CRandomSequence& CMasqueScriptHost::Random() { return m_interview.GetRandom(); }
+
+void CMasqueScriptHost::RunAssert(int assertIndex, bool passed, const std::string& message) {
+  m_interview.RunAssert(assertIndex, passed, message, m_position);
+}
 // An encoded write reaches the page as text, never as markup.
 void CMasqueScriptHost::Write(const std::string& text, bool encoded) {
   m_interview.AppendWritten(encoded ? CStaticTools::MakeHtmlProof(text) : text);
+}
+
+bool CMasqueScriptHost::GetParameter(std::string_view name, std::string& value) {
+  return m_interview.GetParameter(name, value);
+}
+
+bool CMasqueScriptHost::ReadFile(const std::string& path, bool binary, std::string& content) {
+  return m_interview.ReadResourceFile(path, binary, content);
 }
 
 int CMasqueScriptHost::FindQuestion(std::string_view shortcut) {

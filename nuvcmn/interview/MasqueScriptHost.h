@@ -19,10 +19,15 @@ class CMasqueScriptHost : public IScriptHost {
   void Write(const std::string& text, bool encoded) override;
   int FindQuestion(std::string_view shortcut) override;
   std::string ResponseCaption(int questionIndex, double code) override;
+  // Page parameters and files go through the engine (GetParameter, ReadResourceFile).
+  bool GetParameter(std::string_view name, std::string& value) override;
+  bool ReadFile(const std::string& path, bool binary, std::string& content) override;
   // Quota functions, over the interview's quota (none: no limit, never full).
   double AvailableQuota(std::string_view cell) override;
   bool IsQuotaFullFor(std::string_view cell) override;
   bool IsQuotaReached() override;
+  // An Assert of an interview script goes to the engine (CMasqueSaisie::RunAssert).
+  void RunAssert(int assertIndex, bool passed, const std::string& message) override;
 
   // The slot of a question seen from the context position; -1 when none.
   int SlotOf(int questionIndex, const LoopItems& items) const;

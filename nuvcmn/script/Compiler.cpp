@@ -65,7 +65,7 @@ bool ParseDate(std::string_view s, double& day) { return nuvdate::ParseDateText(
 
 class CLexer {
  public:
-  explicit CLexer(const std::string& t) : m_t(t) {}
+  explicit CLexer(const std::string& t, bool inLine = false) : m_t(t), m_inLine(inLine) {}
 
   std::vector<SLex> Run() {
     std::vector<SLex> out;
@@ -124,6 +124,23 @@ class CLexer {
     if (c == '$' && n == '$') return Delimited("$$", 14, 1);
     if (c == '%' && n == '%') return Delimited("%%", 15, 2);
     if (c == '^') return Delimited("^", 137, 3);
+    if (c == '"' && m_inLine) {
+      std::string body;
+      std::size_t e = m_p + 1;
+      for (;; ++e) {
+        if (e >= m_t.size()) Fail(10, s, 1);
+        if (m_t[e] != '"') {
+          body += m_t[e];
+        } else if (e + 1 < m_t.size() && m_t[e + 1] == '"') {
+          body += '"';
+          ++e;
+        } else {
+          break;
+        }
+      }
+      m_p = e + 1;
+      return {kLStr, s, m_p - s, body};
+    }
     if (c == '"') {
       std::size_t e = m_t.find('"', m_p + 1);
       std::size_t nl = m_t.find_first_of("\r\n", m_p + 1);
@@ -226,6 +243,8 @@ class CLexer {
 
   const std::string& m_t;
   std::size_t m_p = 0;
+  // In-line page scripts: a text literal may hold line breaks and "" for a quote.
+  bool m_inLine = false;
 };
 
 // Properties a question object answers to.
@@ -278,7 +297,7 @@ class CScriptCompiler {
       for (int t = first; t < Here(); ++t) Tok(t).m_start = Tok(t).m_length = 0;
     }
     m_i = 0;
-    m_lex = CLexer(m_text).Run();
+    m_lex = CLexer(m_text, m_lang.m_compilingInLine).Run();
     while (!At(kLEnd)) Statement();
     if (!m_blocks.empty()) {
       const SBlock& b = m_blocks.back();
@@ -1585,8 +1604,13 @@ std::vector<CNuvraLanguage::SOutsideModule> CNuvraLanguage::OutsideModules(const
   return out;
 }
 
-bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& out, bool, int& errorCode,
+bool CNuvraLanguage::Compile(const std::string& text, int, CPrecompiledScript& out, bool inLine, int& errorCode,
                              int& errorStart, int& errorLength) {
+  struct SInLine {
+    bool& flag;
+    ~SInLine() { flag = false; }
+  } resetInLine{m_compilingInLine};
+  m_compilingInLine = inLine;
   out.Clean();
   errorCode = 0;
   errorStart = 0;

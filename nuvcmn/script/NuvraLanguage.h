@@ -121,6 +121,7 @@ class CNuvraLanguage {
   };
   std::vector<SOutsideModule> OutsideModules(const std::string& text) const;
   std::vector<SOutsideModule> m_outsideModules;  // set while a script compiles
+  bool m_compilingInLine = false;                // an in-line page script compiles
   std::unique_ptr<IScriptHost> m_defaultHost;
   long m_stepLimit = 20000000;
 };

@@ -1,6 +1,8 @@
 #include "nuvcmn/script/ScriptErrors.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -114,3 +116,28 @@ const std::string& ScriptErrorText(int code) {
 }
 
 bool ScriptErrorHasMessage(int code) { return Texts().count(code) != 0; }
+
+unsigned ScriptErrorMessageId(int code) {
+  if (!ScriptErrorHasMessage(code)) return 0;
+  return nuvscript::kErrorStringBase + static_cast<unsigned>(code);
+}
+
+std::string ScriptErrorStringTable() {
+  std::vector<int> codes;
+  for (const auto& [code, text] : Texts()) codes.push_back(code);
+  std::sort(codes.begin(), codes.end());
+  std::string table;
+  for (int code : codes) {
+    table += std::to_string(ScriptErrorMessageId(code));
+    table += '\t';
+    // The table's escapes: a backslash doubled, a line feed as \n.
+    for (char c : Texts().at(code)) {
+      if (c == '\\') table += "\\\\";
+      else if (c == '\n') table += "\\n";
+      else if (c == '\t') table += "\\t";
+      else table += c;
+    }
+    table += '\n';
+  }
+  return table;
+}

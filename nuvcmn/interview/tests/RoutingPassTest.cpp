@@ -3,6 +3,8 @@
 // "Edits" alone in the edit mode, "Même quand pas posée" also when skipped.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/interview/AjaxImpact.h"
@@ -157,6 +159,36 @@ TEST(SessionFields, ScriptsReadTheWebIdentityAndHeader) {
   ASSERT_TRUE(m.StockerReponseModalite(m.m_currentPosition, true, {q->GetQuestion(1).GetModalite(0).GetCode()}, err));
   ASSERT_TRUE(m.Avancer());
   EXPECT_EQ(m.GetWrittenText(), "chrome;G-42;pw;1280x1024;2");
+}
+
+}  // namespace
+
+namespace {
+
+// A verification engine gathers the asserts of interview scripts.
+struct CAssertGatherer : CMasqueSaisie {
+  using CMasqueSaisie::CMasqueSaisie;
+  std::vector<std::tuple<int, bool, std::string, int>> asserts;
+  void RunAssert(int index, bool passed, const std::string& message, int position) override {
+    asserts.emplace_back(index, passed, message, position);
+  }
+};
+
+TEST(SessionFields, AssertsOfInterviewScriptsReachTheEngine) {
+  auto q = nuvtest::MakeSurvey();
+  using I = nuvtest::SurveyIds;
+  nuvtest::AddRouting(*q, I::kSingle, CFiltre::kScriptNuvra, 0)
+      .SetValueIfTrue("Assert 1 = 2, \"never\"\nAssert 1 = 1, \"always\"");
+  CAssertGatherer m(q.get());
+  ASSERT_TRUE(m.Creer(1));
+  ASSERT_TRUE(m.Avancer());
+  const int s = m.m_currentPosition;
+  Err err;
+  ASSERT_TRUE(m.StockerReponseModalite(s, true, {q->GetQuestion(1).GetModalite(0).GetCode()}, err));
+  ASSERT_TRUE(m.Avancer());
+  ASSERT_EQ(m.asserts.size(), 2u);
+  EXPECT_EQ(m.asserts[0], std::make_tuple(0, false, std::string("never"), s));
+  EXPECT_EQ(m.asserts[1], std::make_tuple(1, true, std::string("always"), s));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/strings/StringTable.h"
+
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -138,6 +141,24 @@ TEST(CompileErrors, EveryCodeWithATextHasAScript) {
   EXPECT_EQ(ScriptErrorText(0), "Condition vide");
   EXPECT_EQ(ScriptErrorText(3), "Marqueur de question manquant (?\?)");
   EXPECT_EQ(ScriptErrorText(157), "Destination inconnue pour le Goto (utiliser étiquette :) ");
+}
+
+TEST(ScriptErrors, MessageIdsReachTheirTextsThroughTheStringTable) {
+  platform::strings::ClearTables();
+  std::string error;
+  const std::string table = ScriptErrorStringTable();
+  ASSERT_EQ(platform::strings::RegisterTable(platform::strings::kLangFrench, table, &error),
+            std::count(table.begin(), table.end(), '\n'))
+      << error;
+  EXPECT_EQ(error, "");
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  for (int code : {0, 3, 12, 104, 157, 179, nuvscript::kErrRecursion}) {
+    unsigned id = ScriptErrorMessageId(code);
+    ASSERT_NE(id, 0u) << code;
+    EXPECT_EQ(platform::strings::LoadString(id), ScriptErrorText(code)) << code;
+  }
+  for (int code : {-1, 142, 999, nuvscript::kErrAllocate + 1000}) EXPECT_EQ(ScriptErrorMessageId(code), 0u) << code;
+  platform::strings::ClearTables();
 }
 
 struct SPositionCase {
