@@ -172,7 +172,7 @@ void ExpectRules(const States& states, const Rule (&rules)[N], Focus focus, bool
         << where << " item " << rule.id << ", focus in " << Name(focus) << ", pasteable " << pasteable;
   }
   for (const auto& [id, enabled] : states)
-    if (!ruled.count(id)) EXPECT_FALSE(enabled) << where << " item " << id << " has no handler yet it is enabled";
+    if (!ruled.count(id)) { EXPECT_FALSE(enabled) << where << " item " << id << " has no handler yet it is enabled"; }
 }
 
 }  // namespace

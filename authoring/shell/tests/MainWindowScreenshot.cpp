@@ -64,8 +64,9 @@ size_t Colours(const wxImage& image) {
 void Keep(const wxImage& image, const std::string& name, bool grabbed = true) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!folder || !*folder) return;
-  if (grabbed)
+  if (grabbed) {
     EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG));
+  }
   if (const char* screen = std::getenv("NUV_SCREEN_FILE"); screen && *screen) {
     std::error_code ec;
     std::filesystem::copy_file(screen, std::string(folder) + "/" + name + ".xwd",
