@@ -26,7 +26,9 @@ bool CJSONParser::Feed(std::string_view piece) {
       // Between objects: blanks and separators are skipped.
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',') continue;
       if (c != '{' && c != '[') {
-        m_lastError = std::string("unexpected character '") + c + "' between objects";
+        m_lastError = "unexpected character '";
+        m_lastError += c;
+        m_lastError += "' between objects";
         ok = false;
         continue;
       }

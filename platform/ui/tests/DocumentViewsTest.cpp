@@ -89,7 +89,7 @@ TEST(DocumentViews, ViewsDyingOrJoiningDuringAnUpdateAreSafe) {
       views.UpdateAllViews(nullptr, round);
       for (auto& [id, probe] : alive) {
         EXPECT_LE(probe->told.size(), 1u) << "seed " << seed << " view " << id;
-        if (id >= joinedBefore) EXPECT_TRUE(probe->told.empty()) << "seed " << seed << ": a view that joined was told";
+        if (id >= joinedBefore) { EXPECT_TRUE(probe->told.empty()) << "seed " << seed << ": a view that joined was told"; }
       }
       ASSERT_EQ(views.GetViewCount(), alive.size()) << "seed " << seed;
       if (alive.size() < 4) add();
