@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +60,9 @@ const T& ItemAt(const std::vector<T>& list, int i, const char* what) {
 
 // Captions per language: Windows language id -> UTF-8 text, in language order.
 // Language 0 is the neutral slot that texts set without a language on a
-// detached object use. A map's interface over a sorted array whose first
-// entry lives inline: nearly every object has one caption, so copying a model
-// allocates nothing for its captions. Unlike std::map, an insertion or erasure
+// detached object use. A map's interface over a sorted array whose first two
+// entries live inline: nearly every object has one or two captions, so copying
+// a model allocates nothing for them. Unlike std::map, an insertion or erasure
 // moves the entries (iterators and references to them no longer hold).
 class CCaptionMap {
  public:
@@ -79,11 +80,11 @@ class CCaptionMap {
   CCaptionMap(const CCaptionMap&) = default;
   CCaptionMap& operator=(const CCaptionMap&) = default;
   CCaptionMap(CCaptionMap&& o) noexcept
-      : m_one(std::move(o.m_one)), m_many(std::move(o.m_many)), m_size(std::exchange(o.m_size, 0)) {
+      : m_inline(std::move(o.m_inline)), m_many(std::move(o.m_many)), m_size(std::exchange(o.m_size, 0)) {
     o.m_many.clear();
   }
   CCaptionMap& operator=(CCaptionMap&& o) noexcept {
-    m_one = std::move(o.m_one);
+    m_inline = std::move(o.m_inline);
     m_many = std::move(o.m_many);
     o.m_many.clear();
     m_size = std::exchange(o.m_size, 0);
@@ -123,35 +124,36 @@ class CCaptionMap {
     iterator it = lower_bound(language);
     if (it != end() && it->first == language) return {it, false};
     std::size_t index = static_cast<std::size_t>(it - begin());
-    if (m_size == 0) {
-      m_one = value_type(language, std::move(text));
-      m_size = 1;
-      return {&m_one, true};
+    if (m_size < kInline) {
+      for (std::size_t i = m_size; i > index; --i) m_inline[i] = std::move(m_inline[i - 1]);
+      m_inline[index] = value_type(language, std::move(text));
+      ++m_size;
+      return {&m_inline[index], true};
     }
-    if (m_size == 1) {
-      m_many.reserve(2);
-      m_many.push_back(std::move(m_one));
-      m_one = value_type();
+    if (m_size == kInline) {
+      m_many.reserve(2 * kInline);
+      for (auto& item : m_inline) {
+        m_many.push_back(std::move(item));
+        item = value_type();
+      }
     }
     auto at = m_many.insert(m_many.begin() + static_cast<std::ptrdiff_t>(index), value_type(language, std::move(text)));
     ++m_size;
     return {&*at, true};
   }
   std::pair<iterator, bool> insert(value_type item) { return emplace(item.first, std::move(item.second)); }
-  template <class... Args>
-  std::pair<iterator, bool> try_emplace(std::uint32_t language, Args&&... args) {
-    return emplace(language, std::string(std::forward<Args>(args)...));
-  }
 
   size_type erase(std::uint32_t language) {
     iterator it = find(language);
     if (it == end()) return 0;
-    if (m_size == 1) {
-      m_one = value_type();
+    std::size_t index = static_cast<std::size_t>(it - begin());
+    if (m_size <= kInline) {
+      for (std::size_t i = index; i + 1 < m_size; ++i) m_inline[i] = std::move(m_inline[i + 1]);
+      m_inline[m_size - 1] = value_type();
     } else {
-      m_many.erase(m_many.begin() + (it - m_many.data()));
-      if (m_size == 2) {
-        m_one = std::move(m_many.front());
+      m_many.erase(m_many.begin() + static_cast<std::ptrdiff_t>(index));
+      if (m_many.size() == kInline) {
+        for (std::size_t i = 0; i < kInline; ++i) m_inline[i] = std::move(m_many[i]);
         m_many.clear();
       }
     }
@@ -159,7 +161,7 @@ class CCaptionMap {
     return 1;
   }
   void clear() {
-    m_one = value_type();
+    for (auto& item : m_inline) item = value_type();
     m_many.clear();
     m_size = 0;
   }
@@ -169,11 +171,12 @@ class CCaptionMap {
   }
 
  private:
-  value_type* Data() { return m_size <= 1 ? &m_one : m_many.data(); }
-  const value_type* Data() const { return m_size <= 1 ? &m_one : m_many.data(); }
+  static constexpr std::size_t kInline = 2;
+  value_type* Data() { return m_size <= kInline ? m_inline.data() : m_many.data(); }
+  const value_type* Data() const { return m_size <= kInline ? m_inline.data() : m_many.data(); }
 
-  value_type m_one;                  // the entry when there is at most one
-  std::vector<value_type> m_many;    // every entry when there are several
+  std::array<value_type, kInline> m_inline;  // the entries while they fit
+  std::vector<value_type> m_many;            // every entry when they do not
   std::uint32_t m_size = 0;
 };
 
