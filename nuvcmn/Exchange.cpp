@@ -195,7 +195,7 @@ std::string CQuestionnaire::GetTempFolderOfFile(const std::string& path) {
 bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::string& folder) {
   CMarkup xml;
   GetQuestionsAsXML(xml, true, true);
-  std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml.GetDoc();
+  std::string doc = xml.GetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 
   // The resource files, by relative path.
   std::vector<std::pair<std::string, std::string>> resources;  // entry, disk path
@@ -248,7 +248,11 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   bool ok = true;
   bool missing = false;
   // libzip reads the buffers only in zip_close: every one must outlive it.
-  auto addBuffer = [&](const char* name, std::string_view data, bool store) {
+  // The XML is large and repetitive: zlib's level 3 (its fastest full-match
+  // search) packs it at under half the time of level 6 for about a quarter
+  // more bytes. Resources keep level 6.
+  constexpr int kStore = 0, kXmlLevel = 3, kResourceLevel = 6;
+  auto addBuffer = [&](const char* name, std::string_view data, int level) {
     zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
     if (!s) return false;
     zip_int64_t idx = zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -256,13 +260,14 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
       zip_source_free(s);
       return false;
     }
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), level == kStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             static_cast<zip_uint32_t>(level));
     zip_file_set_mtime(za, static_cast<zip_uint64_t>(idx), kEntryTime, 0);
     return true;
   };
   std::vector<std::string> keep;  // resource bytes must live until zip_close
   keep.reserve(resources.size());
-  ok = addBuffer(kFormatEntry, kFormatText, true) && addBuffer(kXmlEntry, doc, false);
+  ok = addBuffer(kFormatEntry, kFormatText, kStore) && addBuffer(kXmlEntry, doc, kXmlLevel);
   for (const auto& [entry, disk] : resources) {
     if (!ok) break;
     std::string bytes;
@@ -273,7 +278,7 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
       continue;
     }
     keep.push_back(std::move(bytes));
-    if (!addBuffer(entry.c_str(), keep.back(), false)) missing = true;
+    if (!addBuffer(entry.c_str(), keep.back(), kResourceLevel)) missing = true;
   }
   if (!ok) {
     zip_discard(za);

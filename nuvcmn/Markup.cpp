@@ -157,8 +157,9 @@ bool CMarkup::SetDocLenient(std::string_view doc) {
   return true;
 }
 
-std::string CMarkup::GetDoc() const {
+std::string CMarkup::GetDoc(std::string_view prefix) const {
   StringWriter w;
+  w.out = prefix;
   m_impl->doc.save(w, "\t", kFormat, pugi::encoding_utf8);
   return EscapeCarriageReturns(std::move(w.out));
 }

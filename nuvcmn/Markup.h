@@ -32,7 +32,8 @@ class CMarkup {
   // (for recovery); false when the text was not well-formed.
   bool SetDocLenient(std::string_view doc);
   // The document as text: indented with tabs, "\n" line ends, no declaration.
-  std::string GetDoc() const;
+  // `prefix` (say, a declaration) starts the text, saving a copy of a large one.
+  std::string GetDoc(std::string_view prefix = {}) const;
   const std::string& GetError() const { return m_error; }
   bool IsWellFormed() const;  // true when the document has a root element
 

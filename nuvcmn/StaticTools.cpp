@@ -314,6 +314,28 @@ std::string CStaticTools::ToString(double value, bool dotDecimals, bool emptyWhe
   // The same bytes as the patterns "%.15g", then "%.17g" when 15 digits do
   // not read back (to_chars' general form with a precision is printf's %g).
   char buf[64];
+  // Most reals need 15 digits or fewer: then %.15g's digits are the shortest
+  // ones that read back, and in %g's fixed range (1e-4 up to 1e15) the
+  // shortest fixed form is its text, at a fraction of the cost.
+  double magnitude = std::fabs(value);
+  if (value == 0 || (magnitude >= 1e-4 && magnitude < 1e15)) {
+    auto f = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    int digits = 0;
+    bool leading = true;
+    for (const char* p = buf; p != f.ptr; ++p) {
+      if (*p < '0' || *p > '9') continue;
+      if (leading && *p == '0') continue;
+      leading = false;
+      ++digits;
+    }
+    if (digits <= 15) {
+      std::string s(buf, f.ptr);
+      if (!dotDecimals)
+        for (char& c : s)
+          if (c == '.') c = ',';
+      return s;
+    }
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   double back = 0;
   std::from_chars(buf, r.ptr, back);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
@@ -345,4 +347,44 @@ TEST(ArchiveForm, UnknownBlocksAreKept) {
   EXPECT_EQ(back.m_unknownArchiveParts[0].second, "abc");
   EXPECT_EQ(back.GetNbreQuestion(), 8);
   EXPECT_EQ(Archive(back), modified);
+}
+
+// Earlier writers deflated the XML entry at other levels: any level opens
+// with code 0 and gives the same model.
+TEST_F(Files, ExchangeFilesOfOtherDeflateLevelsOpen) {
+  CQuestionnaire q = MakeFixture();
+  ASSERT_TRUE(q.SaveToExchangeFormat(P("new.qex"), ""));
+  int error = 0;
+  zip_t* in = zip_open(P("new.qex").c_str(), ZIP_RDONLY, &error);
+  ASSERT_NE(in, nullptr);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(in, 0); ++i) {
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(in, static_cast<zip_uint64_t>(i), 0, &st), 0);
+    std::string data(static_cast<std::size_t>(st.size), '\0');
+    zip_file_t* f = zip_fopen_index(in, static_cast<zip_uint64_t>(i), 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(zip_fread(f, data.data(), data.size()), static_cast<zip_int64_t>(data.size()));
+    zip_fclose(f);
+    entries.emplace_back(st.name, std::move(data));
+  }
+  zip_discard(in);
+  ASSERT_EQ(entries.size(), 2u);
+  for (zip_uint32_t level : {1u, 6u, 9u}) {
+    std::string path = P("level" + std::to_string(level) + ".qex");
+    zip_t* out = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(out, nullptr);
+    for (const auto& [name, data] : entries) {
+      zip_source_t* s = zip_source_buffer(out, data.data(), data.size(), 0);
+      zip_int64_t idx = zip_file_add(out, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+      ASSERT_GE(idx, 0);
+      zip_set_file_compression(out, static_cast<zip_uint64_t>(idx), name == "format" ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                               level);
+    }
+    ASSERT_EQ(zip_close(out), 0);
+    CQuestionnaire back;
+    ASSERT_TRUE(back.ReadFromExchangeFormat(path, P("out"))) << level;
+    EXPECT_EQ(back.GetLastErrorCode(), 0) << level << " " << back.GetLastError();
+    EXPECT_TRUE(back == q) << level;
+  }
 }

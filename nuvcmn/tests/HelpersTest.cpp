@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <stdexcept>
+
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
@@ -288,4 +293,50 @@ TEST(ArchiveVersion, ClassTagsAndArrays) {
   CMemoryArchiveStream q2(q.GetBytes());
   CArchiveVersion arq2(&q2, CArchiveVersion::load);
   EXPECT_THROW(arq2.ReadObjectOf<CModalite>(), CArchiveException);
+}
+
+// Seeded edits of a caption map against std::map; copies and moves on the way.
+TEST(CaptionMap, BehavesAsAnOrderedMap) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    CCaptionMap m;
+    std::map<std::uint32_t, std::string> oracle;
+    for (int step = 0; step < 60; ++step) {
+      std::uint32_t lang = random() % 6;
+      std::string text = std::string(random() % 3 == 0 ? 40 : 3, static_cast<char>('a' + random() % 26));
+      switch (random() % 7) {
+        case 0: m[lang] = text; oracle[lang] = text; break;
+        case 1: EXPECT_EQ(m.emplace(lang, text).second, oracle.emplace(lang, text).second); break;
+        case 2: EXPECT_EQ(m.erase(lang), oracle.erase(lang)); break;
+        case 3: {
+          CCaptionMap copy = m;
+          EXPECT_TRUE(copy == m);
+          m = std::move(copy);
+          EXPECT_TRUE(copy.empty());
+          break;
+        }
+        case 4: {
+          auto it = m.find(lang);
+          auto ot = oracle.find(lang);
+          ASSERT_EQ(it == m.end(), ot == oracle.end());
+          if (ot != oracle.end()) EXPECT_EQ(it->second, ot->second);
+          EXPECT_EQ(m.count(lang), oracle.count(lang));
+          break;
+        }
+        case 5: if (random() % 10 == 0) { m.clear(); oracle.clear(); } break;
+        default: {
+          CCaptionMap moved(std::move(m));
+          m = moved;
+        }
+      }
+      ASSERT_EQ(m.size(), oracle.size()) << "round " << round;
+      ASSERT_TRUE(std::equal(m.begin(), m.end(), oracle.begin(), oracle.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+          << "round " << round << " step " << step;
+    }
+  }
+  CCaptionMap fixed{{1036, "Oui"}, {9, "Yes"}};
+  EXPECT_EQ(fixed.begin()->first, 9u);
+  EXPECT_EQ(fixed.at(1036), "Oui");
+  EXPECT_THROW(static_cast<void>(fixed.at(7)), std::out_of_range);
 }

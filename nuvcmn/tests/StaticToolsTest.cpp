@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 TEST(StaticTools, EstDoubleAcceptsDecimalNumbersOnly) {
   struct Case { const char* text; bool alwaysPoint; bool ok; double value; } cases[] = {
       {"12.5", true, true, 12.5}, {"  -3 ", true, true, -3}, {"+4.", true, true, 4},
@@ -190,4 +199,42 @@ TEST(StaticTools, HtmlAndEscapesTable) {
   EXPECT_EQ(CStaticTools::RemoveChar(t, '-'), 2);
   EXPECT_EQ(t, "abc");
   EXPECT_FALSE(CStaticTools::GetErrorMessageForWindowsErrorCode(2).empty());
+}
+
+// The writer's text of a real is "%.15g", or "%.17g" when 15 digits do not
+// read back; the C locale's printf is the oracle.
+TEST(StaticTools, ToStringOfARealIsPrintfShortestGeneralForm) {
+  auto oracle = [](double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
+    return std::string(buf);
+  };
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.0001, 0.00009999999999999999, 1e-5, 1e15, 1e15 - 1,
+                                999999999999999.9, 123456789012345.6, 1200.25, 50.5, -999999.99, 1e300, 5e-324,
+                                2.2250738585072014e-308, 0.30000000000000004, 1.0 / 3, 1e14 + 0.5, 9.999999999999999e-5};
+  std::mt19937_64 random(17);
+  for (int i = 0; i < 20000; ++i) {
+    switch (i % 5) {
+      case 0: values.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000000) - 1000000000000000)); break;
+      case 1: values.push_back(static_cast<double>(static_cast<int>(random() % 2000000) - 1000000) / 100); break;
+      case 2: values.push_back(static_cast<double>(random() % 100000) / 8 * std::pow(10.0, static_cast<int>(random() % 40) - 20)); break;
+      case 3: {
+        double d;
+        std::uint64_t bits = random();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) values.push_back(d);
+        break;
+      }
+      default: values.push_back(std::ldexp(static_cast<double>(random() % 1000000), static_cast<int>(random() % 120) - 80));
+    }
+  }
+  for (double v : values) {
+    std::string expected = oracle(v);
+    ASSERT_EQ(CStaticTools::ToString(v), expected) << std::hexfloat << v;
+    std::string comma = expected;
+    for (char& c : comma)
+      if (c == '.') c = ',';
+    ASSERT_EQ(CStaticTools::ToString(v, false), comma) << std::hexfloat << v;
+  }
 }
