@@ -319,7 +319,7 @@ TEST(CaptionMap, BehavesAsAnOrderedMap) {
           auto it = m.find(lang);
           auto ot = oracle.find(lang);
           ASSERT_EQ(it == m.end(), ot == oracle.end());
-          if (ot != oracle.end()) EXPECT_EQ(it->second, ot->second);
+          if (ot != oracle.end()) { EXPECT_EQ(it->second, ot->second); }
           EXPECT_EQ(m.count(lang), oracle.count(lang));
           break;
         }
