@@ -91,6 +91,11 @@ function(nuv_test name)
       SKIP_RETURN_CODE 77
       LABELS ${label}
       TIMEOUT 600)
+  if(A_WX)
+    # Window tests share one test display: focus, real clicks and keys and the
+    # X clipboard would pass between programs running at once.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x11_display)
+  endif()
   set_property(GLOBAL APPEND PROPERTY NUV_TEST_PROGRAMS_${label} ${name})
 endfunction()
 

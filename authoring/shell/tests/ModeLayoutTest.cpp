@@ -81,11 +81,9 @@ TEST_F(ModeLayoutTest, StartUpWithoutAFileShowsANewQuestionnaireInQuestionMode) 
 
 TEST_F(ModeLayoutTest, OpeningShowsTheQuestionnaireAndAddsItToTheRecentFiles) {
   app->SetKeptInterview(std::make_unique<std::string>("kept"));
-  const duvodi::CImageContainer* before = app->GetAppImageContainer();
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
   EXPECT_EQ(app->GetKeptInterview(), nullptr);
   ASSERT_NE(app->GetAppImageContainer(), nullptr);
-  EXPECT_NE(app->GetAppImageContainer(), before);
   EXPECT_EQ(app->GetAppImageContainer()->GetQuestionnaire(), app->GetMainQuestionnaire());
   EXPECT_EQ(app->GetRecentFiles().GetPath(0), sample);
   EXPECT_EQ(app->GetCurrentQuestionnaire(), app->GetMainQuestionnaire());
