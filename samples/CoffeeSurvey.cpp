@@ -20,6 +20,12 @@ namespace {
 
 using Texts = std::pair<const char*, const char*>;  // French, English
 
+// The brands known and drunk: one list, so the loop over brands drunk matches.
+const std::initializer_list<Texts> kBrands = {
+    {"Carte Noire", "Carte Noire"}, {"Lavazza", "Lavazza"},  {"Nespresso", "Nespresso"},
+    {"L’Or", "L’Or"},               {"Malongo", "Malongo"},  {"Grand’Mère", "Grand’Mère"},
+    {"Marque de distributeur", "Store brand"}};
+
 // Builds the tree in order; every element gets the next id.
 class CBuilder {
  public:
@@ -284,26 +290,12 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
       b.Multiple("NOTOR",
                  {"Quelles marques de café connaissez-vous, ne serait-ce que de nom ?",
                   "Which coffee brands do you know, if only by name?"},
-                 {{"Carte Noire", "Carte Noire"},
-                  {"Lavazza", "Lavazza"},
-                  {"Nespresso", "Nespresso"},
-                  {"L’Or", "L’Or"},
-                  {"Malongo", "Malongo"},
-                  {"Grand’Mère", "Grand’Mère"},
-                  {"Marque de distributeur", "Store brand"}},
-                 7);
+                 kBrands, 7);
   OtherAndNoAnswer(known);
   CQuestion& drunk = b.Multiple("BUES",
                                 {"Quelles marques buvez-vous au moins une fois par mois ?",
                                  "Which brands do you drink at least once a month?"},
-                                {{"Carte Noire", "Carte Noire"},
-                                 {"Lavazza", "Lavazza"},
-                                 {"Nespresso", "Nespresso"},
-                                 {"L’Or", "L’Or"},
-                                 {"Malongo", "Malongo"},
-                                 {"Grand’Mère", "Grand’Mère"},
-                                 {"Marque de distributeur", "Store brand"}},
-                                7);
+                                kBrands, 7);
   drunk.m_rotationType = 1;  // brands shown in a shuffled order
   CQuestion& brandLoop = b.Loop(
       "BOUCLEMARQUE", {"Pour chacune des marques que vous buvez", "For each brand you drink"}, {});
