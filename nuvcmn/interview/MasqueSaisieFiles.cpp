@@ -417,7 +417,8 @@ bool CMasqueSaisie::ReadFromFile(std::string bytes, const std::string& path) {
     CArchiveVersion ar(&stream, CArchiveVersion::load);
     std::int32_t first;
     ar >> first;
-    if (first >= 0 || -first > kInterviewFileVersion) {
+    // Compared without negating: the file may hold INT32_MIN.
+    if (first >= 0 || first < -kInterviewFileVersion) {
       m_lastError = "\"" + path + "\" is not an interview file of a version this program reads.";
       return false;
     }

@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/PropertyList.h"
@@ -307,6 +309,13 @@ TEST_F(EntryCalls, DataBytesInMemoryAndTheCompletedName) {
   EXPECT_NE(back.GetLastError(), "");
   EXPECT_TRUE(back.EqualData(untouched));
   EXPECT_FALSE(back.ReadFromFile(""));
+  // Version words no reader knows, the lowest integer among them (found by fuzzing).
+  for (std::uint32_t word : {0x80000000u, 0xFFFFFDFFu, 0u, 1u}) {
+    std::string lying = bytes;
+    std::memcpy(lying.data(), &word, sizeof word);
+    EXPECT_FALSE(back.ReadFromFile(lying)) << word;
+    EXPECT_TRUE(back.EqualData(untouched)) << word;
+  }
 
   ASSERT_TRUE(m.RenameAsCompleted(12, false)) << m.GetLastError();
   EXPECT_FALSE(std::filesystem::exists(plain));
