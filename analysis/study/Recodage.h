@@ -1,0 +1,56 @@
+// CRecodage: what the recode kinds share (identifier, question code, source
+// identifier, label, study) and the operations the study and the structure
+// reader call on every kind. The kinds themselves come with the recodes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zizuzoz {
+
+class CEtude;
+class CQuestionAna;
+
+class CRecodage {
+ public:
+  // Kinds (the stored type codes).
+  static constexpr std::int16_t kModalite = 0;
+  static constexpr std::int16_t kLevelModalite = 1;
+  static constexpr std::int16_t kIntervalle = 2;
+  static constexpr std::int16_t kDiscrete = 3;
+  static constexpr std::int16_t kLevelNumerique = 5;
+  static constexpr std::int16_t kLevelOpen = 6;
+
+  explicit CRecodage(CEtude* study) : m_etude(study) {}
+  CRecodage(const CRecodage&) = default;
+  CRecodage& operator=(const CRecodage&) = default;
+  virtual ~CRecodage() = default;
+
+  virtual std::unique_ptr<CRecodage> Clone() const = 0;
+  virtual std::int16_t GetKind() const = 0;
+  // Multiplier of the source's maximum number of answers.
+  virtual std::int32_t GetAnswerFactor(const CQuestionAna& source) const { (void)source; return 1; }
+  // Builds the responses of a derived entry; `sourceDontKnow` is the source's flag.
+  virtual void PrepareDerived(CQuestionAna& derived, std::int32_t sourceDontKnow) const {
+    (void)derived, (void)sourceDontKnow;
+  }
+  virtual bool AppliesTo(const CQuestionAna& question) const { (void)question; return false; }
+  virtual void CompleteAfterLoad() {}
+  virtual std::int16_t GetSubType() const { return 0; }
+  virtual std::int16_t GetStartLevel() const { return -1; }
+  virtual std::int16_t GetEndLevel() const { return -1; }
+
+  std::int32_t m_id = 0;
+  std::int32_t m_questionCode = 0;
+  std::int32_t m_sourceId = 0;
+  std::string m_label;
+  CEtude* m_etude;  // not owned
+};
+
+// A copy of the recode in its own kind; null for none.
+inline std::unique_ptr<CRecodage> CloneRecodage(const CRecodage* recode) {
+  return recode ? recode->Clone() : nullptr;
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,40 @@
+// CSourceReponses: what the study reads from the survey database's response
+// tables (or the data folder): the keys of a level's records and a question's
+// answers. The survey database's reader implements it; tests give their own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/study/CleReponse.h"
+
+namespace zizuzoz {
+
+class CMatriceReponses;
+class CQuestionAna;
+class CVecteur;
+
+class CSourceReponses {
+ public:
+  virtual ~CSourceReponses() = default;
+
+  // The keys of the level's records, each with its position (0-based, in
+  // the order the records are delivered, which is key order).
+  virtual bool BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) = 0;
+  // A question's answers at its own level.
+  virtual bool ReadClosed(const CQuestionAna& question, CMatriceReponses& answers);
+  virtual bool ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers);
+  // A question's answers re-expressed at another level.
+  virtual bool ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers);
+  virtual bool ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers);
+
+  const std::string& GetErrorText() const { return m_errorText; }
+
+ protected:
+  bool Unsupported(const char* what);
+  std::string m_errorText;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,116 @@
+#include "platform/profile/PrivateProfile.h"
+
+#include "platform/files/Files.h"
+#include "platform/profile/ProfileStore.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace platform::profile {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The section a line opens, or false.
+bool SectionOf(std::string_view line, std::string_view& name) {
+  line = Trim(line);
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
+  name = Trim(line.substr(1, line.size() - 2));
+  return true;
+}
+
+bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value) {
+  std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trim(line.substr(0, eq));
+  value = Trim(line.substr(eq + 1));
+  return true;
+}
+
+}  // namespace
+
+std::string PrivateProfilePath(const std::string& fileName) {
+  if (fileName.find('/') != std::string::npos) return fileName;
+  std::string store = CProfileStore::Instance().FilePath();
+  std::size_t slash = store.rfind('/');
+  std::string folder = slash == std::string::npos ? CProfileStore::DefaultFolder() : store.substr(0, slash);
+  return folder + "/" + fileName;
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& fileName) {
+  std::string text;
+  if (!files::ReadFile(PrivateProfilePath(fileName), text)) return defaultValue;
+  bool inSection = false;
+  for (const std::string& line : Lines(text)) {
+    std::string_view name, k, v;
+    if (SectionOf(line, name))
+      inSection = SameName(name, section);
+    else if (inSection && KeyOf(line, k, v) && SameName(k, key))
+      return std::string(v);
+  }
+  return defaultValue;
+}
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& fileName) {
+  std::string path = PrivateProfilePath(fileName);
+  std::string text;
+  files::ReadFile(path, text);
+  std::vector<std::string> lines = Lines(text);
+  std::string entry = key + "=" + value;
+  bool inSection = false, done = false;
+  std::size_t sectionEnd = lines.size();
+  for (std::size_t i = 0; i < lines.size() && !done; ++i) {
+    std::string_view name, k, v;
+    if (SectionOf(lines[i], name)) {
+      if (inSection) break;
+      inSection = SameName(name, section);
+      if (inSection) sectionEnd = i + 1;
+    } else if (inSection) {
+      if (KeyOf(lines[i], k, v) && SameName(k, key)) {
+        lines[i] = entry;
+        done = true;
+      } else if (!Trim(lines[i]).empty()) {
+        sectionEnd = i + 1;
+      }
+    }
+  }
+  if (!done) {
+    if (!inSection) {
+      lines.push_back("[" + section + "]");
+      sectionEnd = lines.size();
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  files::CreateFolders(path.substr(0, path.rfind('/')));
+  return files::WriteFileAtomic(path, out);
+}
+
+}  // namespace platform::profile

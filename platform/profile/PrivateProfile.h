@@ -1,0 +1,21 @@
+// Private settings files (".ini"), as the programs' GetPrivateProfileString
+// read them: sections "[name]" of "key=value" lines. A file named without a
+// folder lives in the profile store's folder (the user's config folder), where
+// the programs of the suite that share it find it.
+#pragma once
+
+#include <string>
+
+namespace platform::profile {
+
+// The value, or the default when the file, the section or the key is missing.
+// Section and key names compare without regard to case.
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& fileName);
+// Sets the value (the file is replaced atomically); false when it cannot be written.
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& fileName);
+// The file a name stands for.
+std::string PrivateProfilePath(const std::string& fileName);
+
+}  // namespace platform::profile
