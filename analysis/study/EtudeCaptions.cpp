@@ -50,7 +50,7 @@ std::string Marks(const std::string& text) {
   std::string marks;
   for (std::size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] == '%') {
-      marks += text[i + 1];
+      if (text[i + 1] != '%') marks += text[i + 1];
       ++i;
     }
   return marks;

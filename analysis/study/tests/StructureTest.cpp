@@ -1,0 +1,277 @@
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/tests/StudyFixture.h"
+#include "platform/profile/AppProfile.h"
+
+#include <gtest/gtest.h>
+
+using namespace zizuzoz;
+using namespace zizuzoz::test;
+using namespace nuv;
+
+namespace {
+
+class StructureTest : public StudyTest {
+ protected:
+  void SetUp() override {
+    StudyTest::SetUp();
+    BuildQuestionnaire(m_study.questionnaire);
+    m_study.levelKeys[0] = {{1}, {2}};
+    CQuestionCalculee score;
+    score.m_code = 5;
+    score.m_caption = "Score";
+    score.m_kind = 3;
+    CQuestionCalculee cross;
+    cross.m_code = 7;
+    cross.m_caption = "Cross";
+    cross.m_kind = 1;
+    cross.m_themes = "Low|High";
+    cross.m_maxResponses = 1;
+    m_study.computed = {score, cross};
+    CTestRecodage grouped(&m_study);
+    grouped.m_id = 1;
+    grouped.m_questionCode = 2;
+    grouped.m_label = "grouped";
+    CTestRecodage regrouped(&m_study);
+    regrouped.m_id = 2;
+    regrouped.m_questionCode = 201;
+    regrouped.m_label = "regrouped";
+    m_study.recodes = {grouped, regrouped};
+  }
+
+  static void BuildQuestionnaire(CQuestionnaire& q) {
+    AddLanguages(q);
+    AddElement(q, 1, kElementChapter, kTypeUnknown, 1, "C1");
+    CQuestion* q1 = AddElement(q, 2, kElementQuestion, kTypeClosed, 2, "Q1");
+    AddResponse(*q1, 1, "Yes", "Oui");
+    AddResponse(*q1, 2, "No", "Non");
+    q1->m_allowDK = true;
+    AddResponse(*AddElement(q, 3, kElementQuestion, kTypeClosed, 2, "NS"), 1, "n");
+    q.GetAdrQuestion(2)->m_storageFlag = false;
+    AddElement(q, 4, kElementChapter, kTypeUnknown, 1, "HC")->m_visibleAnalysis = false;
+    AddResponse(*AddElement(q, 5, kElementQuestion, kTypeClosed, 2, "HQ"), 1, "h");
+    CQuestion* so = AddElement(q, 6, kElementQuestion, kTypeClosed, 1, "SO");
+    for (int c = 1; c <= 5; ++c) AddResponse(*so, c, "R" + std::to_string(c));
+    so->m_allowDK = true;
+    so->m_semiOpen = true;
+    struct {
+      std::int32_t id;
+      std::int16_t link;
+      std::int32_t linked;
+    } semiOpens[] = {{11, 0, 0}, {12, 1, 5}, {13, 1, 9}};
+    for (const auto& s : semiOpens) {
+      auto semi = std::make_unique<CSemiOpen>(s.id, "Other text " + std::to_string(s.id));
+      semi->SetLocalisedShortCaption(kEnglish, "Other text " + std::to_string(s.id));
+      semi->m_linkKind = s.link;
+      semi->m_linkedResponseCode = s.linked;
+      so->AddSemiOpen(std::move(semi));
+    }
+    AddElement(q, 7, kElementQuestion, kTypeNumeric, 1, "AGE");
+    AddResponse(*AddElement(q, 8, kElementQuestion, kTypeClosed, 1, "Apple"), 1, "x");
+    CQuestion* l = AddElement(q, 100, kElementLoop, kLoopTable, 1, "L");
+    AddResponse(*l, 1, "A");
+    AddResponse(*l, 2, "B");
+    AddResponse(*AddElement(q, 101, kElementQuestion, kTypeClosed, 2, "LQ1"), 1, "y");
+    AddElement(q, 102, kElementQuestion, kTypeOpen, 2, "LQ2");
+    CQuestion* d = AddElement(q, 200, kElementLoop, kLoopTable, 1, "D");
+    AddResponse(*d, 1, "Tea", "Thé");
+    AddResponse(*d, 2, "Coffee", "Café");
+    d->m_developLevels = true;
+    CQuestion* dq = AddElement(q, 201, kElementQuestion, kTypeClosed, 2, "DQ");
+    dq->SetLocalisedLongCaption(kEnglish, "About ??D??");
+    dq->SetLocalisedLongCaption(kFrench, "Sur ??D??");
+    AddResponse(*dq, 1, "z");
+    CQuestion* e = AddElement(q, 210, kElementLoop, kLoopTable, 2, "E");
+    AddResponse(*e, 1, "Hot");
+    AddResponse(*e, 2, "Cold");
+    e->m_developLevels = true;
+    AddElement(q, 211, kElementQuestion, kTypeNumeric, 3, "EQ1");
+    AddElement(q, 212, kElementQuestion, kTypeOpen, 3, "EQ2");
+    CQuestion* f = AddElement(q, 300, kElementLoop, kLoopTable, 1, "F");
+    AddResponse(*f, 1, "Apple");
+    AddResponse(*f, 2, "Pear");
+    f->m_developLevels = true;
+    AddElement(q, 301, kElementQuestion, kTypeNumeric, 2, "FQ");
+    CQuestion* g = AddElement(q, 400, kElementLoop, kLoopTable, 1, "G");
+    g->m_levelLink = true;
+    g->m_linkedLoopCode = 100;
+    AddElement(q, 401, kElementQuestion, kTypeNumeric, 2, "GQ");
+    AddElement(q, 500, kElementLoop, kLoopTable, 1, "T")->m_tableLoop = true;
+    AddElement(q, 501, kElementQuestion, kTypeNumeric, 2, "TQ");
+    CQuestion* n = AddElement(q, 600, kElementLoop, kLoopCounter, 1, "N");
+    n->m_maxResponses = 2;
+    n->m_developLevels = true;
+    AddElement(q, 601, kElementQuestion, kTypeNumeric, 2, "NQ");
+  }
+
+  static std::vector<std::int32_t> Codes(const CQuestionAna& q) {
+    std::vector<std::int32_t> codes;
+    for (int i = 0; i < q.GetNbreModalite(); ++i) codes.push_back(q.GetModalite(i).GetCode());
+    return codes;
+  }
+  const CQuestionAna& Entry(const std::string& name) {
+    const CQuestionAna* q = m_study.FindQuestionByName(name);
+    EXPECT_NE(q, nullptr) << name;
+    static CQuestionAna none;
+    return q ? *q : none;
+  }
+};
+
+struct Expected {
+  std::string name;
+  int depth;
+  std::int32_t levelCode;
+  std::vector<std::int32_t> keys;
+  std::vector<std::int32_t> codes;
+  std::int32_t recode = 0;
+};
+
+}  // namespace
+
+TEST_F(StructureTest, QuestionnaireBecomesTheQuestionAndLevelLists) {
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  const std::vector<std::int32_t> closedLoop{1, 2, -2}, none{};
+  const Expected expected[] = {
+      {"C1", 1, 0, {}, none},
+      {"Q1", 2, 0, {}, {1, 2, -1, -2}},
+      {"grouped", 3, 0, {}, {1, 2}, 1},
+      {"SO", 1, 0, {}, {1, 2, 3, 4, 5, -3, -11, -1, -2}},
+      {"AGE", 1, 0, {}, none},
+      {"Apple", 1, 0, {}, {1, -2}},
+      {"L", 1, 100, {}, closedLoop},
+      {"LQ1", 2, 100, {}, {1, -2}},
+      {"LQ2", 2, 100, {}, none},
+      {"D", 1, 200, {}, closedLoop},
+      {"DQ", 2, 200, {}, {1, -2}},
+      {"regrouped", 3, 200, {}, {1, 2}, 2},
+      {"E", 2, 210, {}, closedLoop},
+      {"EQ1", 3, 210, {}, none},
+      {"EQ2", 3, 210, {}, none},
+      {"DQ (Tea)", 2, 0, {1}, {1, -2}},
+      {"DQ (Tea) regrouped", 3, 0, {1}, {1, 2}, 2},
+      {"E (Tea)", 2, 210, {1}, closedLoop},
+      {"EQ1 (Tea) (Hot)", 3, 0, {1, 1}, none},
+      {"EQ2 (Tea) (Hot)", 3, 0, {1, 1}, none},
+      {"EQ1 (Tea) (Cold)", 3, 0, {1, 2}, none},
+      {"EQ2 (Tea) (Cold)", 3, 0, {1, 2}, none},
+      {"DQ (Coffee)", 2, 0, {2}, {1, -2}},
+      {"DQ (Coffee) regrouped", 3, 0, {2}, {1, 2}, 2},
+      {"E (Coffee)", 2, 210, {2}, closedLoop},
+      {"EQ1 (Coffee) (Hot)", 3, 0, {2, 1}, none},
+      {"EQ2 (Coffee) (Hot)", 3, 0, {2, 1}, none},
+      {"EQ1 (Coffee) (Cold)", 3, 0, {2, 2}, none},
+      {"EQ2 (Coffee) (Cold)", 3, 0, {2, 2}, none},
+      {"F", 1, 300, {}, closedLoop},
+      {"FQ", 2, 300, {}, none},
+      {"FQ (Apple)", 2, 0, {1}, none},
+      {"Pear", 2, 0, {2}, none},
+      {"G", 1, 100, {}, {-2}},
+      {"GQ", 2, 100, {}, none},
+      {"T (P)", 1, 0, {}, {-2}},
+      {"N", 1, 600, {}, none},
+      {"NQ", 2, 600, {}, none},
+      {"1", 2, 0, {1}, none},
+      {"2", 2, 0, {2}, none},
+      {"Calculated question", 1, 0, {}, none},
+      {"Score", 1, 0, {}, none},
+      {"Cross", 1, 0, {}, {1, 2}},
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) names.push_back(m_study.GetQuestionAt(i)->GetShortcut());
+  std::vector<std::string> expectedNames;
+  for (const Expected& e : expected) expectedNames.push_back(e.name);
+  ASSERT_EQ(names, expectedNames);
+  for (int i = 0; i < m_study.GetQuestionCount(); ++i) {
+    const CQuestionAna& q = *m_study.GetQuestionAt(i);
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(q.GetLevel(), e.depth);
+    EXPECT_EQ(q.m_levelCode, e.levelCode);
+    EXPECT_EQ(q.GetValues(), e.keys);
+    EXPECT_EQ(Codes(q), e.codes);
+    EXPECT_EQ(q.m_regroupingCode, e.recode);
+  }
+
+  struct Level {
+    std::string name;
+    int depth;
+    std::int32_t code;
+  } levels[] = {{"Interviews", 0, 0}, {"L", 1, 100}, {"D", 1, 200}, {"E", 2, 210}, {"F", 1, 300}, {"N", 1, 600}};
+  ASSERT_EQ(m_study.GetNiveauCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(m_study.GetNiveau(i).GetShortcut(), levels[i].name);
+    EXPECT_EQ(m_study.GetNiveau(i).GetLevel(), levels[i].depth);
+    EXPECT_EQ(m_study.GetNiveau(i).GetCodeQuestion(), levels[i].code);
+  }
+  EXPECT_EQ(m_study.GetNiveau(0).m_responseTable, 1);
+  EXPECT_EQ(m_study.GetInterviewCount(), 2);
+  EXPECT_EQ(m_study.m_idCounter, 7);
+}
+
+TEST_F(StructureTest, EntriesCarryTheirKindsCaptionsAndValues) {
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  const CQuestionAna& q1 = Entry("Q1");
+  EXPECT_EQ(q1.GetModalite(0).GetLocalisedShortCaption(kEnglish), "Yes");
+  EXPECT_EQ(q1.GetModalite(0).GetLocalisedShortCaption(kFrench), "Oui");
+  EXPECT_EQ(q1.GetModalite(2).GetLocalisedShortCaption(kEnglish), "Don't know");
+  EXPECT_EQ(q1.GetModalite(2).GetLocalisedShortCaption(kFrench), "Non réponse");
+  EXPECT_EQ(q1.GetModalite(3).GetLocalisedShortCaption(kFrench), "Non interrogé");
+  EXPECT_FALSE(q1.ResponseAt(3).m_ticked);
+  EXPECT_EQ(q1.ResponseAt(0).GetEtude(), &m_study);
+
+  const CQuestionAna& tea = Entry("DQ (Tea)");
+  EXPECT_EQ(tea.GetLocalisedLongCaption(kEnglish), "About Tea");
+  EXPECT_EQ(tea.GetLocalisedLongCaption(kFrench), "Sur Thé");
+  EXPECT_EQ(Entry("DQ").GetLocalisedLongCaption(kEnglish), "About ??D??");
+
+  const CQuestionAna& so = Entry("SO");
+  EXPECT_EQ(so.GetModalite(5).GetLocalisedShortCaption(kFrench), "Autre (préciser)");
+  EXPECT_EQ(so.GetModalite(6).GetLocalisedShortCaption(kEnglish), "Other text 11");
+  EXPECT_EQ(so.ResponseAt(4).m_semiOpenCodes, std::vector<std::int32_t>{-12});
+  EXPECT_EQ(so.ResponseAt(5).m_semiOpenCodes, std::vector<std::int32_t>{-13});
+
+  const CQuestionAna& profile = Entry("T (P)");
+  EXPECT_EQ(profile.GetTypeQuestion(), 8);
+  EXPECT_TRUE(profile.IsProbability());
+  EXPECT_TRUE(profile.m_loopFlag);
+  ASSERT_NE(profile.GetSourceQuestion(), nullptr);
+  EXPECT_EQ(profile.GetSourceQuestion()->GetShortcut(), "TQ");
+  EXPECT_EQ(Entry("L").GetTypeElement(), kElementQuestion);
+  EXPECT_EQ(Entry("L").GetTypeQuestion(), kTypeClosed);
+  EXPECT_TRUE(Entry("L").m_loopFlag);
+  const CQuestionAna& counter = Entry("N");
+  EXPECT_EQ(counter.GetTypeQuestion(), kTypeNumeric);
+  EXPECT_EQ(counter.m_minimum, 0);
+  EXPECT_EQ(counter.m_maximum, 2);
+  EXPECT_EQ(Entry("grouped").GetRecodage()->m_id, 1);
+  EXPECT_EQ(Entry("grouped").GetModalite(1).GetLocalisedShortCaption(kEnglish), "High");
+  EXPECT_EQ(Entry("Cross").GetCodeQuestion(), -7);
+  EXPECT_NE(Entry("Cross").GetQuestionCalculee(), nullptr);
+  EXPECT_EQ(Entry("Calculated question").GetCodeQuestion(), -100000);
+  EXPECT_EQ(m_study.FindQuestionByName("HQ"), nullptr);
+  EXPECT_EQ(m_study.FindQuestionByName("NS"), nullptr);
+  EXPECT_EQ(m_study.FindQuestionByName("TQ"), nullptr);
+  EXPECT_EQ(m_study.GetQuestionnaireLanguage(), static_cast<std::int32_t>(kEnglish));
+  EXPECT_EQ(m_study.GetCurrentLanguage(), static_cast<std::int32_t>(kEnglish));
+}
+
+TEST_F(StructureTest, GroupedSemiOpensMakeNoResponsesOfTheirOwn) {
+  platform::profile::WriteProfileInt("Options", "GroupSemiOpens", 1);
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  const CQuestionAna& so = Entry("SO");
+  EXPECT_EQ(Codes(so), (std::vector<std::int32_t>{1, 2, 3, 4, 5, -3, -1, -2}));
+  EXPECT_EQ(so.ResponseAt(4).m_semiOpenCodes, std::vector<std::int32_t>{-12});
+  EXPECT_EQ(so.ResponseAt(5).m_semiOpenCodes, (std::vector<std::int32_t>{-11, -13}));
+}
+
+TEST_F(StructureTest, ANumericClosedQuestionGetsItsValues) {
+  CQuestion* q = AddElement(m_study.questionnaire, 900, kElementQuestion, kTypeClosedNumbers, 1, "NUM");
+  AddResponse(*q, 1, "2.5");
+  AddResponse(*q, 2, "four");
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  const CQuestionAna& num = Entry("NUM");
+  ASSERT_EQ(Codes(num), (std::vector<std::int32_t>{1, 2, -2}));
+  EXPECT_EQ(num.GetModalite(0).GetValue(), 2.5);
+  EXPECT_EQ(num.GetModalite(1).GetValue(), kNotSet);
+  EXPECT_EQ(num.GetModalite(2).GetValue(), kNotAsked);
+}
