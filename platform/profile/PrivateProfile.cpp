@@ -23,13 +23,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
+    lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
   return lines;
@@ -61,10 +61,8 @@ std::string PrivateProfilePath(const std::string& fileName) {
   return folder + "/" + fileName;
 }
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, const std::string& fileName) {
-  std::string text;
-  if (!files::ReadFile(PrivateProfilePath(fileName), text)) return defaultValue;
+std::string FindPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) {
   bool inSection = false;
   for (const std::string& line : Lines(text)) {
     std::string_view name, k, v;
@@ -76,11 +74,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
   return defaultValue;
 }
 
-bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
-                               const std::string& fileName) {
-  std::string path = PrivateProfilePath(fileName);
-  std::string text;
-  files::ReadFile(path, text);
+std::string SetPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
+                                   const std::string& value) {
   std::vector<std::string> lines = Lines(text);
   std::string entry = key + "=" + value;
   bool inSection = false, done = false;
@@ -109,8 +104,23 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
   }
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& fileName) {
+  std::string text;
+  if (!files::ReadFile(PrivateProfilePath(fileName), text)) return defaultValue;
+  return FindPrivateProfileValue(text, section, key, defaultValue);
+}
+
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& fileName) {
+  std::string path = PrivateProfilePath(fileName);
+  std::string text;
+  files::ReadFile(path, text);
   files::CreateFolders(path.substr(0, path.rfind('/')));
-  return files::WriteFileAtomic(path, out);
+  return files::WriteFileAtomic(path, SetPrivateProfileValue(text, section, key, value));
 }
 
 }  // namespace platform::profile

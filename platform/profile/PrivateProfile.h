@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::profile {
 
@@ -15,6 +16,11 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // Sets the value (the file is replaced atomically); false when it cannot be written.
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& fileName);
+// The same over a file's text (the readers and writers above use them).
+std::string FindPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
+                                    const std::string& defaultValue);
+std::string SetPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
+                                   const std::string& value);
 // The file a name stands for.
 std::string PrivateProfilePath(const std::string& fileName);
 

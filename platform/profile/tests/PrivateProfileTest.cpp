@@ -1,0 +1,39 @@
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::profile;
+
+TEST(PrivateProfile, ValuesBySectionAndKeyWithoutRegardToCase) {
+  const std::string text = "Chemin=outside\n[Other]\nChemin=other\n\n[BIBLIOTHEQUE]\r\n chemin = /srv/lib.mdb \r\n";
+  EXPECT_EQ(FindPrivateProfileValue(text, "Bibliotheque", "Chemin", "d"), "/srv/lib.mdb");
+  EXPECT_EQ(FindPrivateProfileValue(text, "Bibliotheque", "Missing", "d"), "d");
+  EXPECT_EQ(FindPrivateProfileValue(text, "Nowhere", "Chemin", "d"), "d");
+  EXPECT_EQ(FindPrivateProfileValue("", "A", "B", "d"), "d");
+}
+
+TEST(PrivateProfile, SettingAValueKeepsTheRest) {
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"", "[Bibliotheque]\nChemin=v\n"},
+      {"[Other]\nA=1\n", "[Other]\nA=1\n[Bibliotheque]\nChemin=v\n"},
+      {"[Bibliotheque]\nChemin=old\n[Other]\nA=1\n", "[Bibliotheque]\nChemin=v\n[Other]\nA=1\n"},
+      {"[Bibliotheque]\nX=1\n\n[Other]\n", "[Bibliotheque]\nX=1\nChemin=v\n\n[Other]\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SetPrivateProfileValue(c.before, "Bibliotheque", "Chemin", "v"), c.after) << c.before;
+}
+
+TEST(PrivateProfile, AFileNamedWithoutAFolderLivesBesideTheStore) {
+  nuvtest::CTempFolder dir;
+  CProfileStore::Instance().SetFolder(dir.Path());
+  EXPECT_EQ(PrivateProfilePath("Nuvra.ini"), dir.Path() + "Nuvra.ini");
+  EXPECT_EQ(GetPrivateProfileString("Bibliotheque", "Chemin", "none", "Nuvra.ini"), "none");
+  ASSERT_TRUE(WritePrivateProfileString("Bibliotheque", "Chemin", "/a.mdb", "Nuvra.ini"));
+  ASSERT_TRUE(WritePrivateProfileString("Bibliotheque", "Other", "1", "Nuvra.ini"));
+  EXPECT_EQ(GetPrivateProfileString("Bibliotheque", "Chemin", "none", "Nuvra.ini"), "/a.mdb");
+  EXPECT_EQ(GetPrivateProfileString("Bibliotheque", "Chemin", "none", dir.Path() + "Nuvra.ini"), "/a.mdb");
+  CProfileStore::Instance().SetFolder(CProfileStore::DefaultFolder());
+}
