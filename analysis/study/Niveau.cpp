@@ -63,19 +63,16 @@ bool CNiveau::GetChildCounts(int ancestor, std::vector<std::int32_t>& counts) co
   return true;
 }
 
-bool CNiveau::AncestorRows(int from, std::vector<std::int32_t>& rows) const {
-  if (auto it = m_ancestorRows.find(from); it != m_ancestorRows.end()) {
-    rows = it->second;
-    return true;
-  }
+const std::vector<std::int32_t>* CNiveau::AncestorRows(int from, std::vector<std::int32_t>& rows) const {
+  if (auto it = m_ancestorRows.find(from); it != m_ancestorRows.end()) return &it->second;
   // Counts given from outside: the records follow their ancestors in order.
   auto it = m_childCounts.find(from);
-  if (it == m_childCounts.end()) return false;
+  if (it == m_childCounts.end()) return nullptr;
   rows.assign(static_cast<std::size_t>(m_recordCount), -1);
   std::size_t j = 0;
   for (std::size_t i = 0; i < it->second.size(); ++i)
     for (std::int32_t c = 0; c < it->second[i] && j < rows.size(); ++c) rows[j++] = static_cast<std::int32_t>(i);
-  return true;
+  return &rows;
 }
 
 bool CNiveau::ConvertClosed(const CMatriceReponses& source, CMatriceReponses& result, int from, int to) const {
@@ -83,8 +80,10 @@ bool CNiveau::ConvertClosed(const CMatriceReponses& source, CMatriceReponses& re
     result = source;
     return true;
   }
-  std::vector<std::int32_t> rows;
-  if (!AncestorRows(from, rows)) return false;
+  std::vector<std::int32_t> built;
+  const std::vector<std::int32_t>* found = AncestorRows(from, built);
+  if (!found) return false;
+  const std::vector<std::int32_t>& rows = *found;
   result.Reset(static_cast<std::int16_t>(source.GetColumnCount()));
   result.SetRowCount(m_recordCount);
   for (std::size_t j = 0; j < rows.size(); ++j)
@@ -98,8 +97,10 @@ bool CNiveau::ConvertNumeric(const CVecteur& source, CVecteur& result, int from,
     result = source;
     return true;
   }
-  std::vector<std::int32_t> rows;
-  if (!AncestorRows(from, rows)) return false;
+  std::vector<std::int32_t> built;
+  const std::vector<std::int32_t>* found = AncestorRows(from, built);
+  if (!found) return false;
+  const std::vector<std::int32_t>& rows = *found;
   result.SetSize(m_recordCount);
   for (std::size_t j = 0; j < rows.size(); ++j)
     result.SetAt(static_cast<std::int32_t>(j),
@@ -114,8 +115,10 @@ bool CNiveau::ConvertOpen(const std::vector<std::string>& source, std::vector<st
     result = source;
     return true;
   }
-  std::vector<std::int32_t> rows;
-  if (!AncestorRows(from, rows)) return false;
+  std::vector<std::int32_t> built;
+  const std::vector<std::int32_t>* found = AncestorRows(from, built);
+  if (!found) return false;
+  const std::vector<std::int32_t>& rows = *found;
   result.resize(static_cast<std::size_t>(m_recordCount));
   for (std::size_t j = 0; j < rows.size(); ++j)
     if (rows[j] >= 0 && static_cast<std::size_t>(rows[j]) < source.size())

@@ -42,8 +42,9 @@ class CNiveau : public CQuestionAna {
   bool ConvertOpen(const std::vector<std::string>& source, std::vector<std::string>& result, int from, int to) const;
 
  private:
-  // Per record position of this level, the position of its record at `from` (-1: none).
-  bool AncestorRows(int from, std::vector<std::int32_t>& rows) const;
+  // Per record position of this level, the position of its record at `from`
+  // (-1: none); built into `rows` from counts given from outside; null when unknown.
+  const std::vector<std::int32_t>* AncestorRows(int from, std::vector<std::int32_t>& rows) const;
 
   bool m_loaded = false;
   std::map<int, std::vector<std::int32_t>> m_childCounts;
