@@ -40,6 +40,7 @@ CListeModalites::CListeModalites(wxWindow* parent, wxWindowID id)
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_EDIT_LABELS) {
   // The generic list draws its rows in a child window, which gets the clicks.
   Bind(wxEVT_LEFT_DOWN, &CListeModalites::OnLeftDown, this);
+  Bind(wxEVT_LIST_END_LABEL_EDIT, &CListeModalites::OnEndLabelEdit, this);
   for (wxWindow* child : GetChildren()) child->Bind(wxEVT_LEFT_DOWN, &CListeModalites::OnLeftDown, this);
 }
 
@@ -116,6 +117,14 @@ void CListeModalites::OnLeftDown(wxMouseEvent& event) {
     return;
   }
   event.Skip();
+}
+
+// An edited caption becomes the response's caption in the display language.
+void CListeModalites::OnEndLabelEdit(wxListEvent& event) {
+  long row = event.GetIndex();
+  if (event.IsEditCancelled() || !m_responses || row < 0 || row >= static_cast<long>(m_rows.size())) return;
+  ResponseOf(row).SetCaption(event.GetLabel().ToStdString(wxConvUTF8));
+  RefreshItem(row);
 }
 
 wxString CListeModalites::OnGetItemText(long item, long column) const {

@@ -41,6 +41,7 @@ class CListeModalites : public wxListCtrl {
 
  private:
   void OnLeftDown(wxMouseEvent& event);
+  void OnEndLabelEdit(wxListEvent& event);
   CModaliteAna& ResponseOf(long row) const;
 
   Responses* m_responses = nullptr;  // not owned

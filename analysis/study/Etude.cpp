@@ -88,7 +88,11 @@ CEtude::CEtude() { m_checkInversion = true; }
 
 CEtude::~CEtude() = default;
 
-void CEtude::EmptyLists() { CEtudeBase::EmptyLists(); }
+void CEtude::EmptyLists() {
+  // The question it points to goes with the lists.
+  m_interviewNameQuestion = nullptr;
+  CEtudeBase::EmptyLists();
+}
 
 void CEtude::CopyStartupSettings() {
   m_captionType = static_cast<std::int16_t>(GetCaptionType());

@@ -147,6 +147,14 @@ TEST_F(ControlsTest, CheckListTicksOnTheFirstFifteenPixelsAndKeepsTheOrder) {
   EXPECT_EQ(list->GetItemText(2, 2), "1");
   EXPECT_EQ(list->GetItemText(0, 2), "2");
 
+  wxListEvent edited(wxEVT_LIST_END_LABEL_EDIT, list->GetId());
+  edited.SetEventObject(list);
+  edited.m_itemIndex = 2;
+  edited.m_item.m_itemId = 2;
+  edited.m_item.SetText("First");
+  list->GetEventHandler()->ProcessEvent(edited);
+  EXPECT_EQ(responses[0]->GetCaption(), "First");
+
   list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   list->SetUnderlineOfSelected(true);
   EXPECT_TRUE(responses[0]->m_underline);

@@ -166,3 +166,14 @@ TEST_F(QuestionAnaTest, PlaceholdersTakeTheResponseCaptionPerLanguage) {
   EXPECT_EQ(q.GetLocalisedLongCaption(kFrench), "Combien Tea");
   EXPECT_EQ(q.GetLocalisedShortCaption(kEnglish), "No mark");
 }
+
+TEST_F(QuestionAnaTest, AResponseCaptionFallsBackToTheBaseLanguage) {
+  CModaliteAna r(&m_study);
+  EXPECT_EQ(r.GetCaption(), "");
+  r.SetBaseCaption("Base");
+  EXPECT_EQ(r.GetCaption(), "Base");
+  r.SetCaption("Affiché");
+  EXPECT_EQ(r.GetCaption(), "Affiché");
+  EXPECT_EQ(r.GetLocalisedShortCaption(kFrench), "Affiché");
+  EXPECT_EQ(r.GetLocalisedShortCaption(kEnglish), "Base");
+}

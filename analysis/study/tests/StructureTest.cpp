@@ -275,3 +275,72 @@ TEST_F(StructureTest, ANumericClosedQuestionGetsItsValues) {
   EXPECT_EQ(num.GetModalite(1).GetValue(), kNotSet);
   EXPECT_EQ(num.GetModalite(2).GetValue(), kNotAsked);
 }
+
+TEST_F(StructureTest, DerivedEntriesFindTheirSource) {
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  CQuestionAna* grouped = m_study.FindQuestionByName("grouped");
+  EXPECT_EQ(m_study.FindParentQuestion(grouped), m_study.FindQuestionByName("Q1"));
+  EXPECT_EQ(m_study.FindSourceQuestion(grouped), m_study.FindQuestionByName("Q1"));
+  EXPECT_EQ(m_study.FindParentQuestion(m_study.FindQuestionByName("Q1")), nullptr);  // the chapter's code differs
+  std::int32_t code = 0, recode = 0;
+  std::string keys;
+  CEtude::EncodeQuestionKeys(m_study.FindQuestionByName("DQ (Coffee) regrouped"), code, keys, recode);
+  EXPECT_EQ(code, 201);
+  EXPECT_EQ(keys, "2;");
+  EXPECT_EQ(recode, 2);
+  EXPECT_EQ(m_study.DecodeQuestionKeys(code, keys, recode), m_study.FindQuestionByName("DQ (Coffee) regrouped"));
+  EXPECT_TRUE(m_study.RecodeNameClashes("grouped", 2, 0));
+  EXPECT_FALSE(m_study.RecodeNameClashes("grouped", 2, 1));  // its own entry
+  CMatriceReponses m(1);
+  EXPECT_FALSE(m_study.ReadVariableClosed(4, 0, m));  // AGE is not closed
+  CVecteur v;
+  EXPECT_FALSE(m_study.ReadVariableNumeric(1, 0, v));  // Q1 is not numeric
+}
+
+TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
+  m_study.m_languages.push_back(std::make_unique<CLanguage>(kEnglish));
+  m_study.m_currentLanguage = kEnglish;
+  struct Case {
+    std::int16_t kind;
+    std::string expression, themes;
+    std::int16_t type;
+    std::vector<std::int32_t> codes;
+  } cases[] = {
+      {3, "A + 1", "", kTypeNumeric, {}},
+      {4, "10|20", "Ten|Twenty", kTypeClosed, {10, 20, -2}},
+      {4, "10", "Ten|Twenty", kTypeClosed, {-2}},
+      {6, "", "Tea@3|bad|Milk@x|Sugar@9", kTypeClosed, {3, 9}},
+      {10, "", "North|South", kTypeClosed, {1, 2, -1}},
+      {12, "6", "a|b|c", kTypeClosed, {1, 2, 3}},
+      {12, "1", "", kTypeDate, {}},
+      {9, "", "x|y", kTypeClosed, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    CQuestionCalculee d;
+    d.m_code = 4;
+    d.m_caption = "V";
+    d.m_kind = c.kind;
+    d.m_expression = c.expression;
+    d.m_themes = c.themes;
+    d.m_maxResponses = 2;
+    std::unique_ptr<CQuestionAna> q = d.BuildQuestion(m_study);
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(q->GetCodeQuestion(), -4);
+    EXPECT_EQ(q->GetShortcut(), "V");
+    EXPECT_EQ(q->GetTypeQuestion(), c.type);
+    EXPECT_EQ(Codes(*q), c.codes);
+    ASSERT_NE(q->GetQuestionCalculee(), nullptr);
+    EXPECT_EQ(q->CanBeRecoded(), c.kind != 6 && c.kind != 9);
+  }
+  // A question filtered by a sub-population takes its source's responses.
+  ASSERT_EQ(m_study.Open(), 1) << m_study.GetErrorText();
+  CQuestionCalculee filtered;
+  filtered.m_code = 9;
+  filtered.m_kind = 13;
+  filtered.m_maxResponses = 1;
+  filtered.m_keys1 = {2, "", 0};
+  std::unique_ptr<CQuestionAna> q = filtered.BuildQuestion(m_study);
+  q->GetQuestionCalculee()->PrepareResponses(*q);
+  EXPECT_EQ(Codes(*q), (std::vector<std::int32_t>{1, 2, -1, -2, -2}));
+  EXPECT_EQ(q->GetQuestionCalculee()->m_question1, m_study.FindQuestionByName("Q1"));
+}
