@@ -1,6 +1,10 @@
 #include "analysis/study/ChampEtude.h"
 
 #include "analysis/study/Etude.h"
+#include "nuvcmn/StaticTools.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace zizuzoz {
 
@@ -29,9 +33,64 @@ void CRedressement::CopyFrom(const CRedressement& other) {
   m_definition = other.m_definition;
 }
 
+namespace {
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  CStaticTools::LireChaineSeparateurString(text, separator, parts);
+  return parts;
+}
+
+// A compact question reference: "code@keys@regrouping", or the older "code@regrouping".
+CQuestionAna* ResolveReference(CEtude& study, const std::string& text, bool& none) {
+  std::vector<std::string> parts = Split(text, '@');
+  long code = -1;
+  none = !parts.empty() && CStaticTools::EstLong(parts[0], code) && code == 0;
+  if (none || parts.size() < 2) return nullptr;
+  if (code < 0) return nullptr;
+  std::int32_t question = static_cast<std::int32_t>(code);
+  if (parts.size() == 2) return study.DecodeQuestionKeys(question, "", CStaticTools::ToInt(parts[1]));
+  return study.DecodeQuestionKeys(question, parts[1], CStaticTools::ToInt(parts[2]));
+}
+
+}  // namespace
+
 void CRedressement::Bind(CEtude& study) {
-  (void)study;
   m_root = CRedressementNode();
+  std::size_t tilde = m_definition.find('~');
+  bool none = false;
+  m_question = ResolveReference(study, m_definition.substr(0, tilde), none);
+  if (tilde == std::string::npos) return;
+  std::vector<std::string> pieces = Split(std::string_view(m_definition).substr(tilde + 1), '#');
+  // The last node read at each depth; adding a node drops the deeper ones,
+  // whose storage the new sibling may move.
+  std::vector<CRedressementNode*> last{&m_root};
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    std::vector<std::string> fields = Split(pieces[i], '|');
+    long depth = 0, kind = 0;
+    if (fields.size() < 3 || !CStaticTools::EstLong(fields[1], depth) || !CStaticTools::EstLong(fields[2], kind))
+      continue;
+    if (depth < 1 || depth > static_cast<long>(last.size())) continue;
+    CQuestionAna* question = ResolveReference(study, fields[0], none);
+    if (!question && !none) continue;
+    // A weighting targets the responses of closed questions.
+    if (question && !question->IsClosed()) continue;
+    CRedressementNode node;
+    node.m_question = question;
+    node.m_kind = static_cast<std::int16_t>(kind);
+    if (question && fields.size() > 3) {
+      for (std::string value : Split(fields[3], '@')) {
+        if (static_cast<int>(node.m_targets.size()) >= question->GetNbreModalite()) break;
+        std::replace(value.begin(), value.end(), ',', '.');
+        double v = 0;
+        node.m_targets.push_back(CStaticTools::EstDouble(value, v, true) ? v : 0);
+      }
+    }
+    CRedressementNode& parent = *last[static_cast<std::size_t>(depth) - 1];
+    parent.m_children.push_back(std::move(node));
+    last.resize(static_cast<std::size_t>(depth));
+    last.push_back(&parent.m_children.back());
+  }
 }
 
 }  // namespace zizuzoz

@@ -51,8 +51,8 @@ struct CRedressementNode {
 class CRedressement {
  public:
   void CopyFrom(const CRedressement& other);
-  // Rebuilding the target tree from the stored text comes with the weighting
-  // computation; until then binding only resets the tree to its root.
+  // Rebuilds the weighting question and the target tree from the stored
+  // definition ("%d@%s@%d~" then the nodes in pre-order, each ending in "#").
   void Bind(CEtude& study);
 
   std::int32_t m_code = 0;

@@ -88,4 +88,8 @@ class CQuestionAna : public CQuestion {
   std::unique_ptr<CQuestionAna> m_source;
 };
 
+// Response i of a question, read-only and writable.
+inline const CModaliteAna& QuestionModaliteAt(const CQuestionAna& question, int i) { return question.ResponseAt(i); }
+inline CModaliteAna* QuestionModaliteAddressAt(CQuestionAna& question, int i) { return &question.ResponseAt(i); }
+
 }  // namespace zizuzoz

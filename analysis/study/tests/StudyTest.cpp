@@ -341,3 +341,28 @@ TEST_F(EtudeTest, NewIdsFollowTheLastComputedVariable) {
   EXPECT_EQ(m_study.NewId(), 8);
   EXPECT_EQ(m_study.NewId(), 9);
 }
+
+TEST_F(EtudeTest, AFoundWeightingRebuildsItsTargetTree) {
+  ASSERT_EQ(m_study.Open(), 1);
+  CRedressement stored;
+  stored.m_code = 4;
+  stored.m_name = "Tree";
+  // The root, Q12 with its three targets (a fourth ignored), a node without
+  // question below it, a node of an open question (dropped), a node too deep
+  // (dropped), a short piece, an unknown reference, and DQ (Y) by its keys.
+  stored.m_definition =
+      "12@@0~0@@0|0|0|#12@@0|1|2|40,5@59.5@7@8@#0@@0|2|1|#13@@0|1|0|#12@@0|4|0|1@#x|1#x|1|0|#21@12;@0|1|3|100@#";
+  m_study.StoreWeighting(stored);
+  CRedressement found;
+  ASSERT_TRUE(m_study.FindWeighting(4, found));
+  EXPECT_EQ(found.m_question, Q("Q12"));
+  ASSERT_EQ(found.m_root.m_children.size(), 2u);
+  const CRedressementNode& first = found.m_root.m_children[0];
+  EXPECT_EQ(first.m_question, Q("Q12"));
+  EXPECT_EQ(first.m_kind, 2);
+  EXPECT_EQ(first.m_targets, (std::vector<double>{40.5, 59.5, 7}));
+  ASSERT_EQ(first.m_children.size(), 1u);
+  EXPECT_EQ(first.m_children[0].m_question, nullptr);
+  EXPECT_EQ(found.m_root.m_children[1].m_question, Q("DQ (Y)"));
+  EXPECT_EQ(found.m_root.m_children[1].m_targets, std::vector<double>{100});
+}
