@@ -30,6 +30,7 @@ struct CSourceQuestionnaire::Walk {
   std::vector<const CModalite*> combination;
   std::vector<std::string> placeholders;
   std::uint32_t language;
+  std::string overflow;  // why the walk stopped early
 };
 
 bool CSourceQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>&) {
@@ -56,9 +57,13 @@ bool CSourceQuestionnaire::Load(ObArray<CLanguage>& languages, ObArray<CQuestion
   interviews->m_responseTable = 1;
   levels.push_back(std::move(interviews));
 
-  Walk w{elements, questions, levels, {}, {}, {}, static_cast<std::uint32_t>(language)};
+  Walk w{elements, questions, levels, {}, {}, {}, static_cast<std::uint32_t>(language), {}};
   BuildAnalysisQuestions(w, 0, static_cast<int>(elements.size()) - 1, 0, false, 1, 0, true, true);
   elements.clear();
+  if (!w.overflow.empty()) {
+    m_errorText = w.overflow;
+    return false;
+  }
 
   AddComputedQuestions(questions, language);
   LoadRecodes(questions, levels);
@@ -149,7 +154,15 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
   };
   auto levelCode = [&](int index) { return w.levels[static_cast<std::size_t>(index)]->GetCodeQuestion(); };
 
-  for (int i = first; i <= last;) {
+  // Developed loops multiply their questions and every loop nests a level:
+  // a questionnaire beyond the limits is refused rather than exhausting the
+  // memory or the stack.
+  for (int i = first; i <= last && w.overflow.empty();) {
+    if (w.questions.size() >= m_entryLimit) {
+      w.overflow = "The questionnaire gives more than " + std::to_string(m_entryLimit) +
+                   " analysis questions (developed loops)";
+      return;
+    }
     const CQuestionAna& e = *w.elements[static_cast<std::size_t>(i)];
     int n = 0;
     while (i + n + 1 <= last && w.elements[static_cast<std::size_t>(i + n + 1)]->GetLevel() > e.GetLevel()) ++n;
@@ -199,6 +212,10 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
       continue;
     }
 
+    if (levelDepth > kMaxLoopDepth) {
+      w.overflow = "The questionnaire nests loops more than " + std::to_string(kMaxLoopDepth) + " deep";
+      return;
+    }
     int b = 0;
     bool found = e.m_levelLink && e.m_linkedLoopCode != 0 && FindLevelByCode(e.m_linkedLoopCode, b, *m_etude);
     if (!found) found = FindLevelByCode(e.GetCodeQuestion(), b, *m_etude);

@@ -55,6 +55,10 @@ class CSourceQuestionnaire {
   void AddRecodedQuestions(const CRecodage& recode, ObArray<CQuestionAna>& questions);
   void BindComputedQuestions(ObArray<CQuestionAna>& questions);
 
+  // The most loops inside one another, and the most analysis questions, a load accepts.
+  static constexpr int kMaxLoopDepth = 64;
+  std::size_t m_entryLimit = 500000;
+
  protected:
   CEtude* m_etude;  // not owned
   std::string m_errorText;

@@ -344,3 +344,47 @@ TEST_F(StructureTest, ComputedVariablesBuildTheirQuestions) {
   EXPECT_EQ(Codes(*q), (std::vector<std::int32_t>{1, 2, -1, -2, -2}));
   EXPECT_EQ(q->GetQuestionCalculee()->m_question1, m_study.FindQuestionByName("Q1"));
 }
+
+namespace {
+
+class HostileStructureTest : public StudyTest {
+ protected:
+  void SetUp() override {
+    StudyTest::SetUp();
+    AddLanguages(m_study.questionnaire);
+    m_study.levelKeys[0] = {{1}};
+  }
+  // Loops inside one another, each with two responses, developed or not.
+  void NestedLoops(int depth, bool developed) {
+    for (int d = 1; d <= depth; ++d) {
+      CQuestion* loop = AddElement(m_study.questionnaire, 1000 + d, kElementLoop, kLoopTable,
+                                   static_cast<std::int16_t>(d), "L" + std::to_string(d));
+      AddResponse(*loop, 1, "a");
+      AddResponse(*loop, 2, "b");
+      loop->m_developLevels = developed;
+    }
+    AddElement(m_study.questionnaire, 999, kElementQuestion, kTypeNumeric, static_cast<std::int16_t>(depth + 1), "Q");
+  }
+};
+
+}  // namespace
+
+TEST_F(HostileStructureTest, LoopsNestedTooDeepAreRefused) {
+  NestedLoops(CSourceQuestionnaire::kMaxLoopDepth, false);
+  ASSERT_TRUE(m_study.Load()) << m_study.GetErrorText();
+  EXPECT_EQ(m_study.GetNiveauCount(), CSourceQuestionnaire::kMaxLoopDepth + 1);
+  m_study.questionnaire.Clear();
+  AddLanguages(m_study.questionnaire);
+  NestedLoops(3000, false);
+  EXPECT_FALSE(m_study.Load());
+  EXPECT_NE(m_study.GetErrorText().find("nests loops more than 64 deep"), std::string::npos) << m_study.GetErrorText();
+}
+
+TEST_F(HostileStructureTest, DevelopedLoopsThatMultiplyBeyondTheLimitAreRefused) {
+  // 2^40 copies of Q if it went on.
+  m_study.entryLimit = 5000;
+  NestedLoops(40, true);
+  EXPECT_FALSE(m_study.Load());
+  EXPECT_NE(m_study.GetErrorText().find("more than 5000 analysis questions"), std::string::npos)
+      << m_study.GetErrorText();
+}

@@ -17,7 +17,9 @@ namespace {
 
 class CTestStructure : public CSourceQuestionnaire {
  public:
-  explicit CTestStructure(CTestEtude& study) : CSourceQuestionnaire(&study), m_test(study) {}
+  explicit CTestStructure(CTestEtude& study) : CSourceQuestionnaire(&study), m_test(study) {
+    m_entryLimit = study.entryLimit;
+  }
   bool LoadQuestionnaire(CQuestionnaire& q) override {
     if (m_test.questionnaireFails) {
       m_errorText = "Cannot open the survey database";

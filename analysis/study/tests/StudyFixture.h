@@ -51,6 +51,7 @@ class CTestEtude : public CEtude {
   std::map<std::string, std::vector<std::string>> openAnswers;  // by short name
   std::map<std::string, CMatriceReponses> closedAnswers;
   int keyReads = 0;
+  std::size_t entryLimit = 500000;  // analysis questions a load accepts
 
   std::vector<CQuestionAna*> shown;
   int closed = 0;
