@@ -222,6 +222,8 @@ void CSourceQuestionnaire::BuildAnalysisQuestions(Walk& w, int first, int last, 
     if (!found) {
       auto level = std::make_unique<CNiveau>(m_etude, e);
       level->m_level = static_cast<std::int16_t>(levelDepth);
+      // The loop's records live in its level table.
+      if (e.m_levelTable > 0) level->m_responseTable = e.m_levelTable;
       w.levels.push_back(std::move(level));
       b = static_cast<int>(w.levels.size()) - 1;
     }

@@ -69,6 +69,7 @@ class StructureTest : public StudyTest {
     AddElement(q, 7, kElementQuestion, kTypeNumeric, 1, "AGE");
     AddResponse(*AddElement(q, 8, kElementQuestion, kTypeClosed, 1, "Apple"), 1, "x");
     CQuestion* l = AddElement(q, 100, kElementLoop, kLoopTable, 1, "L");
+    l->m_levelTable = 3;
     AddResponse(*l, 1, "A");
     AddResponse(*l, 2, "B");
     AddResponse(*AddElement(q, 101, kElementQuestion, kTypeClosed, 2, "LQ1"), 1, "y");
@@ -204,6 +205,7 @@ TEST_F(StructureTest, QuestionnaireBecomesTheQuestionAndLevelLists) {
     EXPECT_EQ(m_study.GetNiveau(i).GetCodeQuestion(), levels[i].code);
   }
   EXPECT_EQ(m_study.GetNiveau(0).m_responseTable, 1);
+  EXPECT_EQ(m_study.GetNiveau(1).m_responseTable, 3);
   EXPECT_EQ(m_study.GetInterviewCount(), 2);
   EXPECT_EQ(m_study.m_idCounter, 7);
 }
