@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace zuzevi {
 
@@ -18,6 +19,9 @@ inline std::int16_t EstBaseUtilisee = kFaux;
 // Format version of the open survey database (3.11 for one made here).
 inline std::int16_t VersionMajeure = 0;
 inline std::int16_t VersionMineure = 0;
+
+// A value handed to a modal dialog before it shows, or handed back.
+inline std::variant<std::monostate, bool, std::int32_t, std::string> ParametreDialogue;
 
 // Set once at start-up (texts by number and regional settings).
 inline std::string SeparateurDecimal;
