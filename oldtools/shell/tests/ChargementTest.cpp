@@ -289,15 +289,15 @@ TEST(Chargement, AnOlderDatabaseIsUpgradedOnceThenReloadsUnchanged) {
 }
 
 TEST(Chargement, VersionTextsAndAMissingRecord) {
+  CFichier f("3.05");
   struct Case { const char* texte; std::int16_t majeure, mineure; };
   const Case cases[] = {{"3.11", 3, 11}, {"2", 2, 0}, {"", 2, 0}, {".5", 0, 5}, {"x.y", 0, 0}, {"4.2.1", 4, 2}};
   for (const Case& c : cases) {
-    CFichier f(c.texte);
+    CEnqueteEcrite(CheminBaseEnquete).Version(c.texte);
     ASSERT_TRUE(LireQuestionnaire());
     EXPECT_EQ(VersionMajeure, c.majeure) << c.texte;
     EXPECT_EQ(VersionMineure, c.mineure) << c.texte;
   }
-  CFichier f("3.05");
   {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
     base.Execute("DELETE FROM [Propriete]", jet::dbFailOnError);

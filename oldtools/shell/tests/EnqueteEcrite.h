@@ -14,7 +14,13 @@ using Champs = std::vector<std::pair<const char*, platform::jet::Value>>;
 
 class CEnqueteEcrite {
  public:
-  explicit CEnqueteEcrite(const std::string& chemin) : m_base(platform::jet::Database::Open(chemin)) {}
+  // The rows go in one transaction, committed when the writer goes.
+  explicit CEnqueteEcrite(const std::string& chemin) : m_base(platform::jet::Database::Open(chemin)) {
+    m_base.BeginTrans();
+  }
+  ~CEnqueteEcrite() {
+    if (m_base.TransactionLevel() > 0) m_base.CommitTrans();
+  }
   // A question row: the columns a question needs, then `autres`.
   void Question(std::int32_t ordre, std::int32_t code, const char* court, std::int16_t picture,
                 std::int16_t type, std::int16_t indent, Champs autres = {});
