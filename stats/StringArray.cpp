@@ -81,7 +81,7 @@ bool STRAjouterChaine(TableauChaines* t, std::string_view bytes) {
   index[t->NbChaines] = {t->NumBloc, t->PosLibre};
   // The bytes up to a zero byte are copied, the whole length is reserved.
   const std::size_t copied = std::min(n, bytes.find('\0'));
-  std::memcpy(bloc + t->PosLibre, bytes.data(), copied);
+  if (copied > 0) std::memcpy(bloc + t->PosLibre, bytes.data(), copied);
   bloc[t->PosLibre + copied] = '\0';
   GlobalUnlock(t->hBlocs[t->NumBloc]);
   GlobalUnlock(t->hIndex);

@@ -7,6 +7,7 @@
 
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/shell/detail/FichierIni.h"
 #include "platform/files/Files.h"
 
 namespace zuzevi {
@@ -84,32 +85,24 @@ std::string CheminFichierIni() {
 
 void DefinirCheminFichierIni(const std::string& chemin) { g_cheminIni = chemin; }
 
-std::string LireIni(const std::string& section, const std::string& cle, const std::string& defaut) {
-  std::string resultat = VersAnsi(defaut);
-  std::string contenu;
-  if (platform::files::ReadFile(CheminFichierIni(), contenu)) {
-    bool dans = false;
-    std::string nom, valeur;
-    for (const std::string& l : Lignes(contenu)) {
-      if (EstSection(l, nom)) {
-        dans = MemeNom(nom, VersAnsi(section));
-      } else if (dans && EstCle(l, VersAnsi(cle), &valeur)) {
-        resultat = valeur;
-        break;
-      }
+namespace detail {
+
+std::string LireDansIni(const std::string& contenu, const std::string& section, const std::string& cle,
+                        const std::string& defaut) {
+  bool dans = false;
+  std::string nom, valeur;
+  for (const std::string& l : Lignes(contenu)) {
+    if (EstSection(l, nom)) {
+      dans = MemeNom(nom, section);
+    } else if (dans && EstCle(l, cle, &valeur)) {
+      return valeur;
     }
   }
-  // A buffer of 255 characters holds 254 and the terminator.
-  if (resultat.size() > 254) resultat.resize(254);
-  return DepuisAnsi(resultat);
+  return defaut;
 }
 
-bool EcrireIni(const std::string& section, const std::string& cle, const std::string& valeur,
-               std::string* erreur) {
-  const std::string chemin = CheminFichierIni();
-  const std::string s = VersAnsi(section), k = VersAnsi(cle), v = VersAnsi(valeur);
-  std::string contenu;
-  platform::files::ReadFile(chemin, contenu);
+std::string EcrireDansIni(const std::string& contenu, const std::string& section, const std::string& cle,
+                          const std::string& valeur) {
   std::vector<std::string> lignes = Lignes(contenu);
   std::string nom;
   std::size_t finSection = std::string::npos;
@@ -117,11 +110,11 @@ bool EcrireIni(const std::string& section, const std::string& cle, const std::st
   for (std::size_t i = 0; i < lignes.size() && !ecrit; ++i) {
     if (EstSection(lignes[i], nom)) {
       if (dans) break;
-      dans = MemeNom(nom, s);
+      dans = MemeNom(nom, section);
       if (dans) finSection = i + 1;
     } else if (dans) {
-      if (EstCle(lignes[i], k, nullptr)) {
-        lignes[i] = k + "=" + v;
+      if (EstCle(lignes[i], cle, nullptr)) {
+        lignes[i] = cle + "=" + valeur;
         ecrit = true;
       } else if (!SansBlancs(lignes[i]).empty()) {
         finSection = i + 1;
@@ -130,14 +123,34 @@ bool EcrireIni(const std::string& section, const std::string& cle, const std::st
   }
   if (!ecrit) {
     if (finSection != std::string::npos) {
-      lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(finSection), k + "=" + v);
+      lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(finSection), cle + "=" + valeur);
     } else {
-      lignes.push_back("[" + s + "]");
-      lignes.push_back(k + "=" + v);
+      lignes.push_back("[" + section + "]");
+      lignes.push_back(cle + "=" + valeur);
     }
   }
   std::string texte;
   for (const std::string& l : lignes) texte += l + "\r\n";
+  return texte;
+}
+
+}  // namespace detail
+
+std::string LireIni(const std::string& section, const std::string& cle, const std::string& defaut) {
+  std::string contenu;
+  platform::files::ReadFile(CheminFichierIni(), contenu);
+  std::string resultat = detail::LireDansIni(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(defaut));
+  // A buffer of 255 characters holds 254 and the terminator.
+  if (resultat.size() > 254) resultat.resize(254);
+  return DepuisAnsi(resultat);
+}
+
+bool EcrireIni(const std::string& section, const std::string& cle, const std::string& valeur,
+               std::string* erreur) {
+  const std::string chemin = CheminFichierIni();
+  std::string contenu;
+  platform::files::ReadFile(chemin, contenu);
+  const std::string texte = detail::EcrireDansIni(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(valeur));
   platform::files::CreateFolders(platform::files::FolderOf(chemin));
   return platform::files::WriteFileAtomic(chemin, texte, erreur);
 }
