@@ -21,6 +21,7 @@
 #include "oldtools/shell/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/Statement.h"
 
 namespace {
 
@@ -39,27 +40,48 @@ bool Generer(long questions, int reponses) {
   }
   jet::Database base = jet::Database::Open(zuzevi::CheminBaseEnquete);
   base.BeginTrans();
-  std::int32_t code = 0;
+  jet::Statement question(
+      base,
+      "INSERT INTO [Questionnaire] ([OrdreQuestion], [CodeQuestion], [LibelleCourt], [LibelleLong], [Indent], "
+      "[PictureType], [TypeQuestion], [EstNonReponse], [EstEchelle], [EstSemiOuverte], [NbreDecimal], "
+      "[BorneMin], [BorneMax], [EstMultiple], [NbMaxReponse], [NroTableReponse], [EstSupprime], "
+      "[TypeLiaison], [CodeQuestionSource], [EstVisible], [EstOrthographe], [EstClasse]) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 100, 0, 1, 1, 0, 0, 0, -1, 0, 0)");
+  jet::Statement reponse(base,
+                         "INSERT INTO [Modalite] ([CodeModalite], [CodeQuestion], [OrdreModalite], "
+                         "[LibelleModalite], [EstSupprime]) VALUES (?, ?, ?, ?, 0)");
+  jet::Statement filtre(base,
+                        "INSERT INTO [Filtre] ([CodeFiltre], [TypeFiltre], [CodeQuestionDepart], "
+                        "[CodeQuestionArrivee], [TypeCondition], [ModalitesFiltres], [EstBloquant]) "
+                        "VALUES (?, 1, ?, ?, 1, ?, 0)");
+  std::int64_t code = 0;
   for (long q = 1; q <= questions; ++q) {
     const bool boucle = q % 10 == 1;
-    base.Execute(
-        "INSERT INTO [Questionnaire] ([OrdreQuestion], [CodeQuestion], [LibelleCourt], [LibelleLong], [Indent], "
-        "[PictureType], [TypeQuestion], [EstNonReponse], [EstEchelle], [EstSemiOuverte], [NbreDecimal], "
-        "[BorneMin], [BorneMax], [EstMultiple], [NbMaxReponse], [NroTableReponse], [EstSupprime], "
-        "[TypeLiaison], [CodeQuestionSource], [EstVisible], [EstOrthographe], [EstClasse]) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 100, 0, 1, 1, 0, 0, 0, -1, 0, 0)",
-        jet::dbFailOnError,
-        {int(q), int(q), "Q" + std::to_string(q), "Texte long de la question " + std::to_string(q),
-         boucle ? 0 : 1, boucle ? 2 : 1, boucle ? 3 : 1});
-    for (int r = 1; r <= reponses; ++r)
-      base.Execute("INSERT INTO [Modalite] ([CodeModalite], [CodeQuestion], [OrdreModalite], [LibelleModalite], "
-                   "[EstSupprime]) VALUES (?, ?, ?, ?, 0)",
-                   jet::dbFailOnError, {++code, int(q), r, "Réponse " + std::to_string(r)});
-    if (q % 10 == 2)
-      base.Execute("INSERT INTO [Filtre] ([TypeFiltre], [CodeQuestionDepart], [CodeQuestionArrivee], "
-                   "[TypeCondition], [ModalitesFiltres], [EstBloquant]) VALUES (1, ?, ?, 1, ?, 0)",
-                   jet::dbFailOnError,
-                   {int(q), int(q + 1), std::to_string(code - 3) + ";" + std::to_string(code - 1)});
+    question.BindLong(1, q);
+    question.BindLong(2, q);
+    question.BindText(3, "Q" + std::to_string(q));
+    question.BindText(4, "Texte long de la question " + std::to_string(q));
+    question.BindLong(5, boucle ? 0 : 1);
+    question.BindLong(6, boucle ? 2 : 1);
+    question.BindLong(7, boucle ? 3 : 1);
+    question.Step();
+    question.Reset();
+    for (int r = 1; r <= reponses; ++r) {
+      reponse.BindLong(1, ++code);
+      reponse.BindLong(2, q);
+      reponse.BindLong(3, r);
+      reponse.BindText(4, "Réponse " + std::to_string(r));
+      reponse.Step();
+      reponse.Reset();
+    }
+    if (q % 10 == 2) {
+      filtre.BindLong(1, q);
+      filtre.BindLong(2, q);
+      filtre.BindLong(3, q + 1);
+      filtre.BindText(4, std::to_string(code - 3) + ";" + std::to_string(code - 1));
+      filtre.Step();
+      filtre.Reset();
+    }
   }
   base.CommitTrans();
   base.Close();

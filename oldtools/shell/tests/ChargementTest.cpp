@@ -14,6 +14,7 @@
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/Statement.h"
 
 using namespace zuzevi;
 namespace jet = platform::jet;
@@ -350,4 +351,32 @@ TEST(Chargement, FailuresStopTheLoadWithTheReason) {
   EXPECT_FALSE(erreur.empty());
   EXPECT_EQ(NbQuestions, 1);
   EXPECT_EQ(NbFiltres, 0);
+}
+
+TEST(Chargement, A32768thQuestionIsAClearErrorNotAWrap) {
+  zuzevitest::CModule module;
+  CheminBaseEnquete = module.Dossier().File("enorme.qes");
+  ASSERT_TRUE(CreerBaseEnquete());
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    base.BeginTrans();
+    jet::Statement ajout(base,
+                         "INSERT INTO [Questionnaire] ([OrdreQuestion], [CodeQuestion], [Indent], [PictureType], "
+                         "[TypeQuestion], [EstNonReponse], [EstEchelle], [EstSemiOuverte], [NbreDecimal], "
+                         "[EstMultiple], [NbMaxReponse], [NroTableReponse], [EstSupprime], [TypeLiaison], "
+                         "[CodeQuestionSource], [EstVisible], [EstOrthographe], [EstClasse]) "
+                         "VALUES (?, ?, 0, 1, 4, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, -1, 0, 0)");
+    for (int q = 1; q <= 32768; ++q) {
+      ajout.BindLong(1, q);
+      ajout.BindLong(2, q);
+      ajout.Step();
+      ajout.Reset();
+    }
+    base.CommitTrans();
+  }
+  std::string erreur;
+  EXPECT_FALSE(LireQuestionnaire(&erreur));
+  EXPECT_FALSE(erreur.empty());
+  EXPECT_EQ(NbQuestions, 32767);
+  EXPECT_EQ(CodeQuestionMax, 32767);
 }

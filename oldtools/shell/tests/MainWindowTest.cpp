@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include <wx/display.h>
+
 #include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
@@ -112,4 +115,19 @@ TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
   EXPECT_FALSE(platform::jet::Database::IsJetFile(cible + ".qes"));
   EXPECT_EQ(LireIni("MRU", "MRU1", ""), cible + ".qes");
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+}
+
+TEST(MainWindow, WindowHelpersCentreAndLeaveTheTopmostBand) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  f.frame->SetSize(400, 300);
+  CentrerFeuille(*f.frame);
+  const wxRect ecran = wxDisplay(0u).GetGeometry();
+  EXPECT_EQ(f.frame->GetPosition().x, ecran.x + (ecran.width - 400) / 2);
+  f.frame->SetWindowStyleFlag(f.frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  MettreAuPremierPlan(*f.frame, -1);
+  EXPECT_TRUE(f.frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+  MettreAuPremierPlan(*f.frame, 0);
+  EXPECT_FALSE(f.frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+  EXPECT_TRUE(f.frame->IsShown());
 }
