@@ -59,8 +59,8 @@ bool Generer(long questions, int reponses) {
     const bool boucle = q % 10 == 1;
     question.BindLong(1, q);
     question.BindLong(2, q);
-    question.BindText(3, "Q" + std::to_string(q));
-    question.BindText(4, "Texte long de la question " + std::to_string(q));
+    question.BindText(3, std::string("Q").append(std::to_string(q)));
+    question.BindText(4, std::string("Texte long de la question ").append(std::to_string(q)));
     question.BindLong(5, boucle ? 0 : 1);
     question.BindLong(6, boucle ? 2 : 1);
     question.BindLong(7, boucle ? 3 : 1);
@@ -70,7 +70,7 @@ bool Generer(long questions, int reponses) {
       reponse.BindLong(1, ++code);
       reponse.BindLong(2, q);
       reponse.BindLong(3, r);
-      reponse.BindText(4, "Réponse " + std::to_string(r));
+      reponse.BindText(4, std::string("Réponse ").append(std::to_string(r)));
       reponse.Step();
       reponse.Reset();
     }

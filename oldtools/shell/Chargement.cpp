@@ -53,8 +53,21 @@ const jet::Value& Champ(const jet::Recordset& rs, int i) {
   return rs.GetField(i);
 }
 
-// Columns read with errors ignored: a missing column or a value that does
-// not convert leaves the default.
+// Columns read with errors ignored: a missing column, an empty value or a
+// value that does not convert leaves the default. Missing and empty ones
+// are told apart first: most older files have them, and a load should not
+// pay an exception for each.
+template <class F>
+void Tolerant(const jet::Recordset& rs, int colonne, F lire) {
+  if (colonne < 0) return;
+  const jet::Value& v = rs.GetField(colonne);
+  if (v.IsNull()) return;
+  try {
+    lire(v);
+  } catch (const std::exception&) {
+  }
+}
+
 template <class F>
 void Tolerant(F lire) {
   try {
@@ -101,24 +114,24 @@ void LireQuestion(const jet::Recordset& rs, const Colonnes& c, QuestionQuestionn
   q.TypeImportation = 0;
   q.EstImportationParNumero = q.EstQuota = 0;
   q.EstSauvegarde = q.EstVisibleDansAnalyse = kVrai;
-  Tolerant([&] { q.EstArret = VraiSiNonNul(Champ(rs, k[cArret])); });
-  Tolerant([&] { q.TypeImportation = En16(Champ(rs, k[cTypeImport])); });
-  Tolerant([&] { q.ChaineImportation = Champ(rs, k[cChaineImport]).AsText(); });
-  Tolerant([&] { q.BaseImportation = Champ(rs, k[cBaseImport]).AsText(); });
-  Tolerant([&] { q.EstImportationParNumero = En16(Champ(rs, k[cParNumero])); });
-  Tolerant([&] { q.EstQuota = En16(Champ(rs, k[cQuota])); });
-  Tolerant([&] { q.EstSauvegarde = En16(Champ(rs, k[cSauvegarde])); });
+  Tolerant(rs, k[cArret], [&](const jet::Value& v) { q.EstArret = VraiSiNonNul(v); });
+  Tolerant(rs, k[cTypeImport], [&](const jet::Value& v) { q.TypeImportation = En16(v); });
+  Tolerant(rs, k[cChaineImport], [&](const jet::Value& v) { q.ChaineImportation = v.AsText(); });
+  Tolerant(rs, k[cBaseImport], [&](const jet::Value& v) { q.BaseImportation = v.AsText(); });
+  Tolerant(rs, k[cParNumero], [&](const jet::Value& v) { q.EstImportationParNumero = En16(v); });
+  Tolerant(rs, k[cQuota], [&](const jet::Value& v) { q.EstQuota = En16(v); });
+  Tolerant(rs, k[cSauvegarde], [&](const jet::Value& v) { q.EstSauvegarde = En16(v); });
   // Stored as 1 or -1 alike: true is -1.
-  Tolerant([&] { q.EstVisibleDansAnalyse = static_cast<std::int16_t>(-std::abs(En16(Champ(rs, k[cVisibleAnalyse])))); });
-  Tolerant([&] { q.NroTableReponseBoucle = En16(Champ(rs, k[cNroBoucle])); });
-  Tolerant([&] { q.EstTableau = static_cast<std::int16_t>(-std::abs(En16(Champ(rs, k[cTableau])))); });
-  Tolerant([&] { q.EstDevelopperNiveau = En16(Champ(rs, k[cDevelopper])); });
-  Tolerant([&] { q.NroTableReponseReference = En16(Champ(rs, k[cNroReference])); });
-  Tolerant([&] { q.FastFinderBase = Champ(rs, k[cFFBase]).AsText(); });
-  Tolerant([&] { q.FastFinderQuery = Champ(rs, k[cFFQuery]).AsText(); });
-  Tolerant([&] { q.IsUppercase = En16(Champ(rs, k[cUppercase])); });
-  Tolerant([&] { q.FastFinderMustMatch = En16(Champ(rs, k[cFFMatch])); });
-  Tolerant([&] { q.IsLevelLink = En16(Champ(rs, k[cLevelLink])); });
+  Tolerant(rs, k[cVisibleAnalyse], [&](const jet::Value& v) { q.EstVisibleDansAnalyse = static_cast<std::int16_t>(-std::abs(En16(v))); });
+  Tolerant(rs, k[cNroBoucle], [&](const jet::Value& v) { q.NroTableReponseBoucle = En16(v); });
+  Tolerant(rs, k[cTableau], [&](const jet::Value& v) { q.EstTableau = static_cast<std::int16_t>(-std::abs(En16(v))); });
+  Tolerant(rs, k[cDevelopper], [&](const jet::Value& v) { q.EstDevelopperNiveau = En16(v); });
+  Tolerant(rs, k[cNroReference], [&](const jet::Value& v) { q.NroTableReponseReference = En16(v); });
+  Tolerant(rs, k[cFFBase], [&](const jet::Value& v) { q.FastFinderBase = v.AsText(); });
+  Tolerant(rs, k[cFFQuery], [&](const jet::Value& v) { q.FastFinderQuery = v.AsText(); });
+  Tolerant(rs, k[cUppercase], [&](const jet::Value& v) { q.IsUppercase = En16(v); });
+  Tolerant(rs, k[cFFMatch], [&](const jet::Value& v) { q.FastFinderMustMatch = En16(v); });
+  Tolerant(rs, k[cLevelLink], [&](const jet::Value& v) { q.IsLevelLink = En16(v); });
   q.EstChargee = kVrai;
 }
 

@@ -1,17 +1,22 @@
 #include "platform/memory/GlobalMemory.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <vector>
 
 namespace platform::memory {
 
 namespace {
 
+struct Free {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t, Free>;
+
 struct Block {
-  std::unique_ptr<std::uint8_t[]> data;
+  Bytes data;
   std::size_t size = 0;
   int locks = 0;
   bool used = false;
@@ -42,11 +47,11 @@ Heap& TheHeap() {
   return heap;
 }
 
-std::unique_ptr<std::uint8_t[]> NewBytes(std::size_t bytes) {
-  // One byte at least, so a block of size 0 still has an address.
-  auto* p = new (std::nothrow) std::uint8_t[bytes ? bytes : 1]();
-  return std::unique_ptr<std::uint8_t[]>(p);
-}
+// calloc: fresh pages come zeroed from the system without a pass over
+// them, and pages never touched cost no memory (a string array's first
+// block is 32,000 bytes however few labels it holds). One byte at least,
+// so a block of size 0 still has an address.
+Bytes NewBytes(std::size_t bytes) { return Bytes(static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1))); }
 
 }  // namespace
 
