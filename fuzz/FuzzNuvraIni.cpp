@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t nombre = 0;
   std::vector<std::string> parties;
   zuzevi::DecouperChaine(contenu.substr(0, 4096), ";", nombre, parties);
-  NUV_FUZZ_CHECK(nombre >= 0 && parties.size() >= 1);
+  // Parts are kept with one spare entry; a text of separators only leaves
+  // the array as it was.
+  NUV_FUZZ_CHECK(nombre >= 0 && (nombre == 0 || parties.size() == static_cast<std::size_t>(nombre) + 1));
+  for (std::int16_t i = 0; i < nombre; ++i) NUV_FUZZ_CHECK(!parties[i].empty() && parties[i].find(';') == std::string::npos);
   return 0;
 }
