@@ -6,12 +6,23 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace platform::memory {
 
 namespace {
 
+// Large blocks are mapped from the system: their pages come zeroed and
+// cost no memory until written (a string array's first block is 32,000
+// bytes however few labels it holds, one per question of a survey).
+constexpr std::size_t kMapFrom = 16384;
+
 struct Free {
-  void operator()(std::uint8_t* p) const { std::free(p); }
+  std::size_t mapped = 0;  // the mapping's length, 0 for the heap
+  void operator()(std::uint8_t* p) const {
+    if (mapped) ::munmap(p, mapped);
+    else std::free(p);
+  }
 };
 using Bytes = std::unique_ptr<std::uint8_t, Free>;
 
@@ -47,11 +58,15 @@ Heap& TheHeap() {
   return heap;
 }
 
-// calloc: fresh pages come zeroed from the system without a pass over
-// them, and pages never touched cost no memory (a string array's first
-// block is 32,000 bytes however few labels it holds). One byte at least,
-// so a block of size 0 still has an address.
-Bytes NewBytes(std::size_t bytes) { return Bytes(static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1))); }
+// One byte at least, so a block of size 0 still has an address.
+Bytes NewBytes(std::size_t bytes) {
+  if (bytes >= kMapFrom) {
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return Bytes(nullptr, Free{});
+    return Bytes(static_cast<std::uint8_t*>(p), Free{bytes});
+  }
+  return Bytes(static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1)), Free{});
+}
 
 }  // namespace
 
