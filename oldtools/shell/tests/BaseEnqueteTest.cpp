@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
@@ -231,4 +235,38 @@ TEST(ProprietesEtMiseAJour, AReadOnlyDatabaseRefusesTheUpgradeWithTheEnginesErro
   std::string erreur;
   EXPECT_FALSE(CompleterStructureQuestionnaire(base, &erreur));
   EXPECT_FALSE(erreur.empty());
+}
+
+TEST(BaseEnquete, ACreationKilledAtAnyMomentLeavesNoHalfMadeSurvey) {
+  zuzevitest::CModule module;
+  const std::string dossier = module.Dossier().Path();
+  int tube[2];
+  ASSERT_EQ(::pipe(tube), 0);
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    ::close(tube[0]);
+    for (int i = 0;; ++i) {
+      CheminBaseEnquete = dossier + "base" + std::to_string(i) + ".qes";
+      CreerBaseEnquete();
+      if (i == 2) (void)!::write(tube[1], "x", 1);
+    }
+  }
+  ::close(tube[1]);
+  char c;
+  ASSERT_EQ(::read(tube[0], &c, 1), 1);
+  ::kill(enfant, SIGKILL);
+  int status;
+  ::waitpid(enfant, &status, 0);
+  ::close(tube[0]);
+  int vues = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dossier)) {
+    const std::string nom = e.path().filename().string();
+    if (nom.rfind("base", 0) != 0 || e.path().extension() != ".qes") continue;
+    ++vues;
+    jet::Database base = jet::Database::Open(e.path().string(), true);
+    std::vector<std::string> tables = base.TableNames();
+    EXPECT_EQ(tables.size(), 4u) << nom;
+  }
+  EXPECT_GE(vues, 3);
 }
