@@ -12,6 +12,7 @@
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/shell/Ouverture.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 
@@ -170,14 +171,7 @@ void CMdiMain::AfficherMenu() {
 }
 
 bool CMdiMain::SelectionnerFichierQES(const std::string& titre, std::string& chemin) {
-  CMDialog1.FileName.clear();
-  CMDialog1.DialogTitle = titre;
-  CMDialog1.DefaultExt = "qes";
-  CMDialog1.Flags = platform::ui::forms::cdlOFNOverwritePrompt;
-  CMDialog1.Filter = LireTexteRessource(329);
-  if (!CMDialog1.ShowSave()) return false;
-  chemin = CMDialog1.FileName;
-  return true;
+  return zuzevi::SelectionnerFichierQES(CMDialog1, titre, chemin);
 }
 
 void CMdiMain::UnloadChild() {

@@ -22,16 +22,11 @@ bool Convertir(platform::ui::forms::CCommonDialog& dialogue, std::string& messag
     message = FormaterTexteRessource(5003, {{"|1", source}});
     return false;
   }
-  dialogue.FileName.clear();
-  dialogue.DialogTitle = LireTexteRessource(5004);
-  dialogue.DefaultExt = "qes";
-  dialogue.Flags = platform::ui::forms::cdlOFNOverwritePrompt;
-  dialogue.Filter = LireTexteRessource(329);
-  if (!dialogue.ShowSave()) {
+  std::string cible;
+  if (!SelectionnerFichierQES(dialogue, LireTexteRessource(5004), cible)) {
     message = FormaterTexteRessource(5003, {{"|1", source}});
     return false;
   }
-  const std::string cible = dialogue.FileName;
   try {
     if (platform::files::PathExists(cible) && !platform::files::RemoveFile(cible))
       throw std::runtime_error(cible);
@@ -46,6 +41,18 @@ bool Convertir(platform::ui::forms::CCommonDialog& dialogue, std::string& messag
 }
 
 }  // namespace
+
+bool SelectionnerFichierQES(platform::ui::forms::CCommonDialog& dialogue, const std::string& titre,
+                            std::string& chemin) {
+  dialogue.FileName.clear();
+  dialogue.DialogTitle = titre;
+  dialogue.DefaultExt = "qes";
+  dialogue.Flags = platform::ui::forms::cdlOFNOverwritePrompt;
+  dialogue.Filter = LireTexteRessource(329);
+  if (!dialogue.ShowSave()) return false;
+  chemin = dialogue.FileName;
+  return true;
+}
 
 bool OuvrirEnquete(platform::ui::forms::CCommonDialog& dialogue, std::string& message) {
   message.clear();
