@@ -1,0 +1,40 @@
+#include "oldtools/shell/Analyse.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "oldtools/shell/MainWindow.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Ouverture.h"
+#include "oldtools/shell/Questionnaire.h"
+#include "oldtools/shell/Textes.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+
+namespace zuzevi {
+
+CAnalyse::CAnalyse(wxWindow* parent, CMdiMain& frame) : wxPanel(parent, wxID_ANY), m_frame(frame) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_resume = new wxStaticText(this, wxID_ANY, wxString());
+  sizer->Add(m_resume, 0, wxALL, 8);
+  SetSizer(sizer);
+}
+
+bool CAnalyse::Charger() {
+  std::string message;
+  m_charge = OuvrirEnquete(m_frame.CMDialog1, message);
+  if (!m_charge) {
+    if (!message.empty())
+      platform::ui::Prompter().MessageBox(message, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    m_resume->SetLabel(wxString());
+    return false;
+  }
+  m_resume->SetLabel(wxString::FromUTF8(
+      FormaterTexteRessource(5005, {{"|1", CheminBaseEnquete}, {"|2", static_cast<double>(NbQuestions)}})));
+  Layout();
+  return true;
+}
+
+std::string CAnalyse::Resume() const { return m_resume->GetLabel().utf8_string(); }
+
+}  // namespace zuzevi

@@ -1,0 +1,13 @@
+#include "oldtools/shell/Importeurs.h"
+
+namespace zuzevi {
+
+// The importers come with their own work; until then nothing is imported.
+bool ImporterTexte(platform::ui::forms::CCommonDialog&) { return false; }
+bool ImporterAccess(platform::ui::forms::CCommonDialog&) { return false; }
+bool ImporterExcel(platform::ui::forms::CCommonDialog&) { return false; }
+bool ImporterDestin(platform::ui::forms::CCommonDialog&) { return false; }
+bool ImporterSphinx(platform::ui::forms::CCommonDialog&) { return false; }
+bool ImporterQuestion(platform::ui::forms::CCommonDialog&) { return false; }
+
+}  // namespace zuzevi

@@ -1,0 +1,32 @@
+// The program-wide values of Zuzevi's shared module, set at start-up and by
+// the open, import and load steps; everything runs on the user-interface
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace zuzevi {
+
+inline constexpr std::int16_t kVrai = -1;
+inline constexpr std::int16_t kFaux = 0;
+
+// Full path of the current survey database.
+inline std::string CheminBaseEnquete;
+// True once a survey database was created or loaded in the run.
+inline std::int16_t EstBaseUtilisee = kFaux;
+// Format version of the open survey database (3.11 for one made here).
+inline std::int16_t VersionMajeure = 0;
+inline std::int16_t VersionMineure = 0;
+
+// A value handed to a modal dialog before it shows, or handed back.
+inline std::variant<std::monostate, bool, std::int32_t, std::string> ParametreDialogue;
+
+// Set once at start-up (texts by number and regional settings).
+inline std::string SeparateurDecimal;
+inline std::string LibelleNonReponse;
+inline std::string LibelleSemiOuverte;
+inline std::string CaractereNul;
+
+}  // namespace zuzevi

@@ -1,0 +1,36 @@
+#include "oldtools/shell/ZuzeviApp.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "nuvsai/TextesRessource.h"
+#include "oldtools/shell/MainWindow.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WxPrompter.h"
+
+namespace zuzevi {
+
+int LangueUtilisateur() {
+  for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(nom);
+    if (!v || !*v) continue;
+    return std::string(v).rfind("en", 0) == 0 ? nuvsai::kLangueAnglais : nuvsai::kLangueFrancais;
+  }
+  return nuvsai::kLangueFrancais;
+}
+
+bool CZuzeviApp::OnInit() {
+  const int langue = LangueUtilisateur();
+  nuvsai::NUVDefinirLangue(langue);
+  platform::strings::SetLanguage(langue);
+  platform::ui::SetAppTitle("Zuzevi");
+  platform::ui::UseWxPrompterByDefault();
+  m_main = new CMdiMain;
+  m_main->Charger();
+  m_main->Show();
+  SetTopWindow(m_main);
+  return true;
+}
+
+}  // namespace zuzevi

@@ -1,0 +1,108 @@
+// The whole of Zuzevi run through wxEntry for the start and exit tests: it
+// starts as a user starts it, runs one scenario on its main window with the
+// dialogs answered from the command line, then quits by Fichier › Quitter.
+//
+//   zuzevi_exit_helper <menus|open|reopen|cancel> [file]
+//
+// Prints "menu <entry>", "title <caption>", "panel <text>", "path <path>",
+// "child <summary>" or "child none", "asked <text>" for each message box and
+// "unanswered <what>" for a question no answer was given for.
+#include <wx/app.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/MainWindow.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/ZuzeviApp.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+
+namespace {
+
+std::string g_scenario, g_file;
+platform::ui::CTestPrompter* g_prompter = nullptr;
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void Tell(zuzevi::CMdiMain& frame) {
+  Say("panel " + frame.SurveyPanelText());
+  Say("path " + zuzevi::CheminBaseEnquete);
+  Say(frame.ActiveChild() ? "child " + frame.ActiveChild()->Resume() : "child none");
+}
+
+class CHelperApp : public zuzevi::CZuzeviApp {
+ public:
+  bool OnInit() override {
+    if (!CZuzeviApp::OnInit()) return false;
+    CallAfter([this] { Run(); });
+    return true;
+  }
+
+ private:
+  void Run() {
+    zuzevi::CMdiMain& frame = *GetMainWindow();
+    Say("title " + frame.GetTitle().utf8_string());
+    for (const std::string& e : frame.FileMenuEntries()) Say("menu " + e);
+    for (const std::string& t : frame.MenuTitles()) Say("titles " + t);
+    if (g_scenario == "open" || g_scenario == "cancel") {
+      g_prompter->AnswerFile({g_file});
+      g_prompter->AnswerMessage(IDOK);  // a failure's message, when there is one
+      frame.RunCommand(zuzevi::idFichierOuvrir);
+      Tell(frame);
+      for (const std::string& e : frame.FileMenuEntries()) Say("after " + e);
+    }
+    if (g_scenario == "cancel") {
+      g_prompter->AnswerFile({});
+      frame.RunCommand(zuzevi::idOpenButton);
+      Tell(frame);
+    }
+    if (g_scenario == "reopen") {
+      g_prompter->AnswerMessage(IDOK);
+      frame.RunCommand(zuzevi::idMRU2);
+      Tell(frame);
+    }
+    // Answers not used by the scenario are dropped before leaving.
+    g_prompter->Reset();
+    frame.RunCommand(zuzevi::idFichierQuitter);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  g_scenario = argv[1];
+  g_file = argc > 2 ? argv[2] : "";
+  auto prompter = std::make_unique<platform::ui::CTestPrompter>();
+  g_prompter = prompter.get();
+  prompter->SetUnansweredHandler([](const std::string& what) { Say("unanswered " + what); });
+  platform::ui::SetPrompter(std::move(prompter));
+  struct CReporting : platform::ui::CPrompter {
+    std::unique_ptr<platform::ui::CPrompter> inner;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+      Say("asked " + text);
+      return inner->MessageBox(text, caption, type);
+    }
+    bool FileDialog(const platform::ui::FileDialogRequest& r, std::vector<std::string>& p) override {
+      Say("file dialog " + r.filter);
+      return inner->FileDialog(r, p);
+    }
+    bool FolderDialog(const platform::ui::FolderDialogRequest& r, std::string& f) override {
+      return inner->FolderDialog(r, f);
+    }
+    bool ColourDialog(std::uint32_t& c) override { return inner->ColourDialog(c); }
+  };
+  auto reporting = std::make_unique<CReporting>();
+  reporting->inner = platform::ui::SetPrompter(nullptr);
+  platform::ui::SetPrompter(std::move(reporting));
+  wxApp::SetInstance(new CHelperApp);
+  char* args[] = {argv[0], nullptr};
+  int count = 1;
+  return wxEntry(count, args);
+}

@@ -1,0 +1,133 @@
+#include "oldtools/shell/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <wx/display.h>
+
+#include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/Fenetres.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Reglages.h"
+#include "oldtools/shell/Textes.h"
+#include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "platform/files/Files.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace zuzevi;
+
+namespace {
+
+struct CFenetre {
+  zuzevitest::CModule module;
+  CMdiMain* frame = nullptr;
+  CFenetre() {
+    frame = new CMdiMain;
+    frame->Charger();
+  }
+  ~CFenetre() {
+    if (frame) frame->Destroy();
+  }
+};
+
+}  // namespace
+
+TEST(MainWindow, TheNewSurveyDialogAddsTheExtensionAsksBeforeReplacingAndCanBeCancelled) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string dossier = f.module.Dossier().Path();
+  std::string chemin = "inchangé";
+  nuvtest::Prompter().AnswerFile({dossier + "nouvelle"});
+  ASSERT_TRUE(f.frame->SelectionnerFichierQES(LireTexteRessource(1284), chemin));
+  EXPECT_EQ(chemin, dossier + "nouvelle.qes");
+  EXPECT_EQ(f.frame->CMDialog1.FileTitle(), "nouvelle.qes");
+  EXPECT_EQ(nuvtest::Prompter().History().back().text, LireTexteRessource(1284));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "la.qes", "x"));
+  nuvtest::Prompter().AnswerFile({dossier + "la.qes"});
+  nuvtest::Prompter().AnswerMessage(IDYES, "la.qes");
+  ASSERT_TRUE(f.frame->SelectionnerFichierQES("Titre", chemin));
+  EXPECT_EQ(chemin, dossier + "la.qes");
+  chemin = "inchangé";
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_FALSE(f.frame->SelectionnerFichierQES("Titre", chemin));
+  EXPECT_EQ(chemin, "inchangé");
+  EXPECT_EQ(f.frame->CMDialog1.FileName, "");
+}
+
+TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::vector<std::string> entrees = f.frame->FileMenuEntries();
+  for (std::int32_t cache : {1120, 1121, 1122}) {
+    const std::string texte = LireTexteRessource(cache);
+    EXPECT_TRUE(std::none_of(entrees.begin(), entrees.end(),
+                             [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
+        << texte;
+  }
+  for (int id = idImporterTexte; id <= idImporterQuestion; ++id) f.frame->RunCommand(id);
+  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(f.frame->SurveyPanelText(), "");
+  EXPECT_FALSE(platform::files::PathExists(f.module.Ini()));
+}
+
+TEST(MainWindow, TheStatusLineShowsLongOperations) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  EXPECT_FALSE(f.frame->StatusLineShown());
+  AfficherMessageEtat("Lecture");
+  AfficherProgression(1, 4);
+  EXPECT_TRUE(f.frame->StatusLineShown());
+  EXPECT_EQ(f.frame->StatusLineText(), "Lecture - 25 %");
+  MasquerMessageEtat();
+  EXPECT_FALSE(f.frame->StatusLineShown());
+}
+
+TEST(MainWindow, ASurveyMadeOnWindowsIsOfferedAConversionUsedFromThenOn) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const std::string mdb = nuvtest::SharedFixtures() + "jet/nwind.mdb";
+  if (!platform::files::FileExists(mdb)) GTEST_SKIP() << "no fixture " << mdb;
+  CFenetre f;
+  const std::string copie = f.module.Dossier().File("Windows.qes");
+  std::string contenu;
+  ASSERT_TRUE(platform::files::ReadFile(mdb, contenu));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(copie, contenu));
+  // Declined: nothing is converted and the survey is not open.
+  nuvtest::Prompter().AnswerFile({copie});
+  nuvtest::Prompter().AnswerMessage(IDNO, "Windows.qes");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Windows.qes");
+  f.frame->RunCommand(idFichierOuvrir);
+  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(CheminBaseEnquete, copie);
+  // Accepted: the new database is written and named from then on. This one
+  // has no questionnaire, so its load fails with the reason.
+  const std::string cible = f.module.Dossier().File("convertie");
+  nuvtest::Prompter().AnswerFile({copie});
+  nuvtest::Prompter().AnswerMessage(IDYES, "Windows.qes");
+  nuvtest::Prompter().AnswerFile({cible});
+  nuvtest::Prompter().AnswerMessage(IDOK, "convertie.qes");
+  f.frame->RunCommand(idFichierOuvrir);
+  EXPECT_EQ(CheminBaseEnquete, cible + ".qes");
+  EXPECT_TRUE(platform::files::FileExists(cible + ".qes"));
+  EXPECT_FALSE(platform::jet::Database::IsJetFile(cible + ".qes"));
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), cible + ".qes");
+  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+}
+
+TEST(MainWindow, WindowHelpersCentreAndLeaveTheTopmostBand) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  f.frame->SetSize(400, 300);
+  CentrerFeuille(*f.frame);
+  const wxRect ecran = wxDisplay(0u).GetGeometry();
+  EXPECT_EQ(f.frame->GetPosition().x, ecran.x + (ecran.width - 400) / 2);
+  f.frame->SetWindowStyleFlag(f.frame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+  MettreAuPremierPlan(*f.frame, -1);
+  EXPECT_TRUE(f.frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+  MettreAuPremierPlan(*f.frame, 0);
+  EXPECT_FALSE(f.frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+  EXPECT_TRUE(f.frame->IsShown());
+}
