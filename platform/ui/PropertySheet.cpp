@@ -4,6 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -203,6 +204,24 @@ void CPropertySheet::Activate(int index) {
   m_book->ChangeSelection(static_cast<size_t>(index));
   m_switching = false;
   m_pages[static_cast<size_t>(index)]->OnSetActive();
+  FocusPage(index);
+}
+
+// As the user reaches a page, its first control takes the focus (the one
+// that had it went with the page left). After the toolkit's own moves.
+void CPropertySheet::FocusPage(int index) {
+  wxWindow* window = GetSafeHwnd();
+  if (!window || !window->IsShown()) return;
+  window->CallAfter([this, index] {
+    CPropertyPage* page = GetPage(index);
+    if (index != m_active || !page || !page->GetSafeHwnd()) return;
+    for (wxWindow* child : page->GetSafeHwnd()->GetChildren())
+      if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocus() && child->AcceptsFocusFromKeyboard()) {
+        child->SetFocus();
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child)) edit->SelectAll();
+        return;
+      }
+  });
 }
 
 void CPropertySheet::OnPageChanging(wxBookCtrlEvent& event) {
@@ -222,6 +241,7 @@ void CPropertySheet::OnPageChanged(wxBookCtrlEvent& event) {
   if (index < 0 || index == m_active || !EnsurePage(index)) return;
   m_active = index;
   m_pages[static_cast<size_t>(index)]->OnSetActive();
+  FocusPage(index);
 }
 
 bool CPropertySheet::ApplyAll() {
@@ -259,7 +279,11 @@ void CPropertySheet::OnCancel() {
 void CPropertySheet::UpdateApplyButton() {
   wxWindow* apply = GetDlgItem(ID_APPLY_NOW);
   if (!apply) return;
-  apply->Enable(std::any_of(m_pages.begin(), m_pages.end(), [](const CPropertyPage* p) { return p->m_modified; }));
+  const bool enable = std::any_of(m_pages.begin(), m_pages.end(), [](const CPropertyPage* p) { return p->m_modified; });
+  // A button greyed under the focus would leave the keys nowhere: OK takes them.
+  if (!enable && wxWindow::FindFocus() == apply)
+    if (wxWindow* ok = GetDlgItem(IDOK)) ok->SetFocus();
+  apply->Enable(enable);
 }
 
 void CPropertySheet::SetWizardButtons(unsigned flags) {

@@ -107,6 +107,7 @@ class CPropertySheet : public CDialog {
   void BuildWindow();
   bool EnsurePage(int index);
   void Activate(int index);
+  void FocusPage(int index);
   bool ApplyAll();
   void OnApplyNow();
   void WizardStep(bool forward);

@@ -18,7 +18,7 @@ namespace nuvtest {
 // Serves events until `done` holds; false when `ms` went by first.
 bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
 // A few rounds of the event loop, for input whose effect has no sign to wait on.
-void PumpRounds(int rounds = 20);
+void PumpRounds(int rounds = 10);
 
 class CDialogUser {
  public:

@@ -260,7 +260,7 @@ TEST_F(DialogTest, ADialogNoTestAnswersIsCancelledAndReported) {
   prompter.AnswerDialog([](CModalWindow& w) { w.End(IDOK); }, 501);
   CCardDlg third;
   EXPECT_EQ(third.DoModal(), IDCANCEL);
-  SetPrompter(std::move(previous));
+  auto mine = SetPrompter(std::move(previous));  // kept alive for the checks below
 
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0], "dialog \"Fiche\" (template 500)");
