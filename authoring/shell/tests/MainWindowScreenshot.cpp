@@ -150,8 +150,9 @@ TEST(MainWindow, ShowsTheSampleQuestionnaireInQuestionMode) {
   CFrameFixture f(false);
   std::string bytes;
   if (!nuvtest::SourceDir().empty() &&
-      platform::files::ReadFile(nuvtest::SourceDir() + "samples/cafe.qex", bytes))
+      platform::files::ReadFile(nuvtest::SourceDir() + "samples/cafe.qex", bytes)) {
     ASSERT_TRUE(platform::files::WriteFileAtomic(f.samplePath, bytes));
+  }
   ASSERT_TRUE(f.document->OpenQuestionnaire(f.samplePath, true));
   f.frame->SetSize(0, 0, 1280, 1024);
   f.frame->ShowPaneBar(false);
