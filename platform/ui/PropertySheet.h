@@ -40,7 +40,7 @@ class CPropertyPage : public CDialog {
   bool IsModified() const { return m_modified; }
 
   // The page becomes the active one: after its first time its controls are
-  // filled again from the members. False in a wizard skips the page.
+  // filled again from the members. The sheet does not use the result.
   virtual bool OnSetActive();
   // The page is left (another page, OK, Apply, Next): the members are taken
   // from the controls; false keeps the page.
