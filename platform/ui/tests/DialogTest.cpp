@@ -287,3 +287,54 @@ TEST_F(DialogTest, AModelessChildDialogGoesWithItsParent) {
   EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
   EXPECT_EQ(dialog.destroyed, 1);
 }
+
+namespace {
+
+class CNumbersDlg : public CDialog {
+ public:
+  CNumbersDlg()
+      : CDialog({510,
+                 "Nombres",
+                 120,
+                 40,
+                 false,
+                 false,
+                 {{1301, CtrlKind::Edit, "", 7, 7, 50, 12}, {1302, CtrlKind::Edit, "", 7, 22, 50, 12}}}) {}
+  int m_whole = 0;
+  double m_real = 0;
+  bool m_realOnly = false;
+
+ protected:
+  void DoDataExchange(CDataExchange& dx) override {
+    if (!m_realOnly) DDX_Text(dx, 1301, m_whole);
+    if (m_realOnly) DDX_Text(dx, 1302, m_real);
+  }
+};
+
+}  // namespace
+
+TEST_F(DialogTest, NumbersAreReadAsAUserTypesThemOrRefused) {
+  struct Case {
+    const char* typed;
+    bool real;
+    bool taken;
+    double value;
+  };
+  for (const Case& c : {Case{" 12 ", false, true, 12}, Case{"+3", false, true, 3}, Case{"-7", false, true, -7},
+                        Case{"", false, false, 0}, Case{"1e3", false, false, 0}, Case{"4,5", false, false, 0},
+                        Case{"99999999999", false, false, 0}, Case{"2,5", true, true, 2.5},
+                        Case{"2.5", true, true, 2.5}, Case{"1e3", true, true, 1000}, Case{"-0.25", true, true, -0.25},
+                        Case{"abc", true, false, 0}, Case{"1.2.3", true, false, 0}}) {
+    CNumbersDlg dialog;
+    dialog.m_realOnly = c.real;
+    ASSERT_TRUE(dialog.Create());
+    dialog.SetDlgItemText(c.real ? 1302 : 1301, c.typed);
+    if (!c.taken) nuvtest::Prompter().AnswerMessage(IDOK, c.real ? "Veuillez entrer un nombre." : "un nombre entier");
+    EXPECT_EQ(dialog.UpdateData(true), c.taken) << c.typed;
+    // A refused text leaves the member as it was.
+    const double value = c.real ? dialog.m_real : dialog.m_whole;
+    EXPECT_EQ(value, c.taken ? c.value : 0) << c.typed;
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << c.typed;
+    dialog.DestroyWindow();
+  }
+}
