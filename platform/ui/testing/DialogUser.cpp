@@ -38,7 +38,10 @@ bool CDialogUser::Ready() {
   wxUIActionSimulator user;
   user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
   PumpRounds(5);
-  return PumpUntil([&] { return Focus() != nullptr; }, 3000);
+  // A dialog without a control that takes the focus is ready once shown.
+  bool focusable = false;
+  for (wxWindow* child : window->GetChildren()) focusable = focusable || child->CanAcceptFocus();
+  return !focusable || PumpUntil([&] { return Focus() != nullptr; }, 3000);
 }
 
 void CDialogUser::Key(int keyCode, int modifiers) {
