@@ -328,13 +328,14 @@ bool CDialog::CreateWindow(wxWindow* parent, bool modal) {
   m_modeless = !modal;
   m_ended = false;
   m_result = 0;
+  const int windowId = m_template.id > 0 ? m_template.id : wxID_ANY;  // a sheet has no template of its own
   if (m_template.child) {
     if (!parent) return false;
-    m_window = new wxPanel(parent, m_template.id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_window = new wxPanel(parent, windowId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
   } else {
     long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX;
     if (m_template.resizable) style |= wxRESIZE_BORDER;
-    m_window = new wxDialog(parent, m_template.id, Wx(m_caption), wxDefaultPosition, wxDefaultSize, style);
+    m_window = new wxDialog(parent, windowId, Wx(m_caption), wxDefaultPosition, wxDefaultSize, style);
   }
   m_window->SetClientSize(DialogToPixels(*m_window, m_template.cx, m_template.cy));
   CreateControls();
