@@ -1,12 +1,9 @@
 #include "authoring/shell/AboutDlg.h"
 
-#include <wx/button.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-
 #include <ctime>
 
 #include "authoring/settings/VersionInfo.h"
+#include "platform/ui/MessageBox.h"
 
 namespace duvodi {
 
@@ -23,16 +20,33 @@ CAboutTexts CAboutDlg::MakeTexts(const CVersionInfo& info) {
   return texts;
 }
 
+namespace {
+
+platform::ui::CDialogTemplate AboutTemplate() {
+  using platform::ui::CtrlKind;
+  return {CAboutDlg::IDD,
+          "A propos de Duvodi",
+          235,
+          70,
+          false,
+          false,
+          {{CAboutDlg::IDC_PRODUCT, CtrlKind::Static, "", 7, 7, 221, 9},
+           {CAboutDlg::IDC_COPYRIGHT, CtrlKind::Static, "", 7, 20, 221, 9},
+           {CAboutDlg::IDC_DATE, CtrlKind::Static, "", 7, 33, 221, 9},
+           {IDOK, CtrlKind::Button, "OK", 178, 49, 50, 14, platform::ui::kCtrlDefault}}};
+}
+
+}  // namespace
+
 CAboutDlg::CAboutDlg(wxWindow* parent, const CVersionInfo& info)
-    : wxDialog(parent, IDD, wxString::FromUTF8("A propos de Duvodi")), m_texts(MakeTexts(info)) {
-  auto* column = new wxBoxSizer(wxVERTICAL);
-  for (const auto& [id, text] : {std::pair{IDC_PRODUCT, &m_texts.m_product},
-                                 std::pair{IDC_COPYRIGHT, &m_texts.m_copyright},
-                                 std::pair{IDC_DATE, &m_texts.m_date}})
-    column->Add(new wxStaticText(this, id, wxString::FromUTF8(*text)), 0, wxALL, 6);
-  column->Add(new wxButton(this, wxID_OK), 0, wxALIGN_RIGHT | wxALL, 6);
-  SetSizerAndFit(column);
-  SetAffirmativeId(wxID_OK);
+    : CDialog(AboutTemplate(), parent), m_texts(MakeTexts(info)) {}
+
+void CAboutDlg::DoDataExchange(platform::ui::CDataExchange& dx) {
+  // The texts only go into the box.
+  if (dx.Saving()) return;
+  platform::ui::DDX_Text(dx, IDC_PRODUCT, m_texts.m_product);
+  platform::ui::DDX_Text(dx, IDC_COPYRIGHT, m_texts.m_copyright);
+  platform::ui::DDX_Text(dx, IDC_DATE, m_texts.m_date);
 }
 
 }  // namespace duvodi

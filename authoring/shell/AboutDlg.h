@@ -1,8 +1,9 @@
-// CAboutDlg: the About box (dialog 100). Its three texts are filled when it
-// is built, so callers and tests read them without showing it.
+// CAboutDlg: the About box (dialog 100). Its three texts are made when it is
+// built and exchanged into the dialog, so callers and tests read them
+// without showing it.
 #pragma once
 
-#include <wx/dialog.h>
+#include "platform/ui/Dialog.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ struct CAboutTexts {
   std::string m_date;       // the program file's date, in the user's locale
 };
 
-class CAboutDlg : public wxDialog {
+class CAboutDlg : public platform::ui::CDialog {
  public:
   enum { IDD = 100, IDC_PRODUCT = 1075, IDC_COPYRIGHT = 1076, IDC_DATE = 1077 };
 
@@ -24,6 +25,9 @@ class CAboutDlg : public wxDialog {
 
   static CAboutTexts MakeTexts(const CVersionInfo& info);
   const CAboutTexts& GetTexts() const { return m_texts; }
+
+ protected:
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
 
  private:
   CAboutTexts m_texts;

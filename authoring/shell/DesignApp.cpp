@@ -525,10 +525,7 @@ void CDesignApp::RequestPropertyRefresh() {
 
 void CDesignApp::OnAppAbout() {
   CAboutDlg about(m_mainFrame, m_versionInfo);
-  if (m_runModal)
-    m_runModal(about);
-  else
-    about.ShowModal();
+  about.DoModal();
 }
 
 void CDesignApp::WinHelp(unsigned long data, unsigned command) {

@@ -17,7 +17,6 @@ class CKvcControl;
 class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
-class wxDialog;
 class wxDocManager;
 class wxSingleInstanceChecker;
 class wxTimer;
@@ -123,9 +122,8 @@ class CDesignApp : public wxApp {
   void SetCurrentLanguage(std::uint32_t language);
   static int CountLiveScreenGroups(const CQuestionnaire& questionnaire);
 
-  // The About command; the box is run through m_runModal.
+  // The About command (the box runs through the prompter).
   void OnAppAbout();
-  std::function<int(wxDialog&)> m_runModal;
   // A help request from the framework: command 1 a context (data), 11 the finder.
   void WinHelp(unsigned long data, unsigned command);
   // Where the HTML help lives, with a trailing separator.

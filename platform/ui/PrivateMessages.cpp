@@ -5,7 +5,6 @@
 #include <wx/weakref.h>
 
 #include <map>
-#include <mutex>
 
 namespace platform::ui {
 
@@ -37,16 +36,7 @@ CHandleTable& Handles() {
   return table;
 }
 
-// One post by handle; whoever holds the last copy frees the data.
-struct CHandlePost {
-  WindowHandle target;
-  unsigned message;
-  WPARAM wParam;
-  LPARAM lParam;
-  std::shared_ptr<CPostedData> data;
-};
-
-void Deliver(const CHandlePost& post) {
+void Deliver(CHandlePost& post) {
   auto& live = Handles().live;
   auto it = live.find(post.target);
   if (it == live.end()) return;
@@ -60,14 +50,19 @@ void Deliver(const CHandlePost& post) {
   TrySendMessage(target, post.message, post.wParam, lParam, ignored);
 }
 
+// Posts by handle from every thread; the application drains them on the
+// user-interface thread, one call per burst. What it never drains is freed
+// with the queue at exit.
+CPostQueue& Posts() {
+  static CPostQueue queue([] {
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) app->CallAfter([] { Posts().Drain(Deliver); });
+  });
+  return queue;
+}
+
 bool QueuePost(CHandlePost post) {
-  if (post.target == 0) return false;
-  wxAppConsole* app = wxAppConsole::GetInstance();
-  if (!app) return false;
-  // The application outlives every window; a post it never runs is freed
-  // with its queue.
-  app->CallAfter([post = std::move(post)] { Deliver(post); });
-  return true;
+  if (post.target == 0 || !wxAppConsole::GetInstance()) return false;
+  return Posts().Push(std::move(post));
 }
 
 }  // namespace
@@ -95,7 +90,7 @@ bool IsLive(WindowHandle handle) {
 }
 
 bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam, std::unique_ptr<CPostedData> data) {
-  return QueuePost({target, message, wParam, 0, std::shared_ptr<CPostedData>(std::move(data))});
+  return QueuePost({target, message, wParam, 0, std::move(data)});
 }
 
 bool PostMessage(WindowHandle target, unsigned message, WPARAM wParam, LPARAM lParam) {

@@ -8,15 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/PostQueue.h"
+
 class wxEvtHandler;
 
 namespace platform::ui {
 
 inline constexpr unsigned WM_USER = 0x0400;
-
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
 
 // Pointers travel in the parameters as they did: the sender owns what a
 // sent message points to; a posted message's data must outlive the post.
@@ -49,22 +47,10 @@ bool TrySendMessage(wxEvtHandler* target, unsigned message, WPARAM wParam, LPARA
 // post by handle.
 bool PostMessage(wxEvtHandler* target, unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-// A window's handle: stays valid as a number after the window is gone, and
-// then reaches nothing. 0 is no window. Taken on the user-interface thread.
-using WindowHandle = std::uint64_t;
+// A window's handle (PostQueue.h), taken on the user-interface thread.
 WindowHandle HandleOf(wxEvtHandler& target);
 // Whether the window of the handle still lives (user-interface thread).
 bool IsLive(WindowHandle handle);
-
-// Data a post owns: freed once handled, or when the post is dropped.
-struct CPostedData {
-  virtual ~CPostedData() = default;
-};
-template <class T>
-struct CPosted : CPostedData {
-  explicit CPosted(T v) : value(std::move(v)) {}
-  T value;
-};
 
 // Posts by handle, from any thread: the message reaches the window on the
 // user-interface thread if it still lives, and is dropped otherwise. `data`

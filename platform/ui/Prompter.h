@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,21 @@ struct FolderDialogRequest {
   std::string initialFolder;
 };
 
+// A modal dialog as the prompter sees it, without the toolkit: the prompter
+// runs its real loop, and a test drives its controls while it is up.
+class CModalWindow {
+ public:
+  virtual ~CModalWindow() = default;
+  virtual int TemplateId() const = 0;
+  virtual std::string Title() const = 0;
+  // Shows the window and runs its modal loop until it ends, returning the
+  // result it ended with; `shown`, when set, runs inside the loop once the
+  // window is on screen with its first focus given.
+  virtual int RunModalLoop(const std::function<void()>& shown) = 0;
+  virtual bool IsOpen() const = 0;
+  virtual void End(int result) = 0;
+};
+
 class CPrompter {
  public:
   virtual ~CPrompter() = default;
@@ -35,6 +51,8 @@ class CPrompter {
   virtual bool FolderDialog(const FolderDialogRequest& request, std::string& folder) = 0;
   // colour: 0x00BBGGRR in and out.
   virtual bool ColourDialog(std::uint32_t& colour) = 0;
+  // A modal dialog of the program; by default its own loop runs.
+  virtual int ModalDialog(CModalWindow& window) { return window.RunModalLoop({}); }
 };
 
 // The prompter in force: the one installed, else one made by the default

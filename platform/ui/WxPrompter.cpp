@@ -2,14 +2,25 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 namespace platform::ui {
 
 namespace {
+
+// A question belongs over the innermost modal dialog open, as it did with
+// the active window; else over the main window.
+wxWindow* Owner() {
+  for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+    if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal()) return dialog;
+  return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
 
 wxString Wx(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 std::string Utf8(const wxString& s) { return std::string(s.utf8_str()); }
@@ -45,7 +56,7 @@ int CWxPrompter::MessageBox(const std::string& text, const std::string& caption,
     default: break;
   }
   if ((type & MB_DEFMASK) == MB_DEFBUTTON2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
-  wxMessageDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(text), Wx(caption), style);
+  wxMessageDialog dialog(Owner(), Wx(text), Wx(caption), style);
   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", wxID_CANCEL);
   if ((type & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
     dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
@@ -64,7 +75,7 @@ bool CWxPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::
   long style = request.open ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE;
   if (!request.open && request.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
   if (request.open && request.multiple) style |= wxFD_MULTIPLE;
-  wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(request.title),
+  wxFileDialog dialog(Owner(), Wx(request.title),
                       Wx(request.initialFolder), Wx(request.fileName),
                       Wx(WxFilter(request.filter.empty() ? "All files (*.*)|*.*" : request.filter)),
                       style);
@@ -84,7 +95,7 @@ bool CWxPrompter::FileDialog(const FileDialogRequest& request, std::vector<std::
 }
 
 bool CWxPrompter::FolderDialog(const FolderDialogRequest& request, std::string& folder) {
-  wxDirDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, Wx(request.title),
+  wxDirDialog dialog(Owner(), Wx(request.title),
                      Wx(request.initialFolder));
   if (dialog.ShowModal() != wxID_OK) return false;
   folder = Utf8(dialog.GetPath());
@@ -94,7 +105,7 @@ bool CWxPrompter::FolderDialog(const FolderDialogRequest& request, std::string& 
 bool CWxPrompter::ColourDialog(std::uint32_t& colour) {
   wxColourData data;
   data.SetColour(wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-  wxColourDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+  wxColourDialog dialog(Owner(), &data);
   if (dialog.ShowModal() != wxID_OK) return false;
   wxColour c = dialog.GetColourData().GetColour();
   colour = static_cast<std::uint32_t>(c.Red()) | (static_cast<std::uint32_t>(c.Green()) << 8) |

@@ -15,6 +15,7 @@
 #include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::testing::CAppScope;
@@ -62,25 +63,29 @@ TEST(AboutBox, TextsComeFromTheVersionInformation) {
   EXPECT_EQ(duvodi::CAboutDlg::MakeTexts(none).m_product, " ");
 }
 
-TEST(AboutBox, TheAboutCommandShowsTheThreeTexts) {
+TEST(AboutBox, TheAboutCommandShowsTheThreeTextsAndEnterClosesIt) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CAppScope app;
   app->InitApplicationState();
   std::vector<std::string> shown;
-  wxString caption;
-  int runs = 0;
-  app->m_runModal = [&](wxDialog& dialog) {
-    ++runs;
-    caption = dialog.GetTitle();
-    EXPECT_EQ(dialog.GetId(), duvodi::CAboutDlg::IDD);
-    for (int id : {duvodi::CAboutDlg::IDC_PRODUCT, duvodi::CAboutDlg::IDC_COPYRIGHT, duvodi::CAboutDlg::IDC_DATE}) {
-      auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(id));
-      shown.push_back(text ? std::string(text->GetLabel().utf8_str()) : "<none>");
-    }
-    return wxID_OK;
-  };
+  std::string caption;
+  bool closedByEnter = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        caption = window.Title();
+        for (int id : {duvodi::CAboutDlg::IDC_PRODUCT, duvodi::CAboutDlg::IDC_COPYRIGHT, duvodi::CAboutDlg::IDC_DATE}) {
+          auto* text = user.Dialog().Item<wxStaticText>(id);
+          shown.push_back(text ? std::string(text->GetLabel().utf8_str()) : "<none>");
+        }
+        EXPECT_EQ(user.FocusId(), IDOK);
+        user.Key(WXK_RETURN);
+        closedByEnter = user.WaitClosed();
+      },
+      duvodi::CAboutDlg::IDD);
   app->OnAppAbout();
-  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(closedByEnter);
   EXPECT_EQ(caption, "A propos de Duvodi");
   const duvodi::CAboutTexts expected = duvodi::CAboutDlg::MakeTexts(app->GetVersionInfo());
   EXPECT_EQ(shown, (std::vector<std::string>{expected.m_product, expected.m_copyright, expected.m_date}));

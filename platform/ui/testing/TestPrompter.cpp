@@ -11,9 +11,12 @@ void CTestPrompter::AnswerMessage(int answer, std::string textPart) {
 void CTestPrompter::AnswerFile(std::vector<std::string> paths) { m_files.push_back(std::move(paths)); }
 void CTestPrompter::AnswerFolder(std::string folder) { m_folders.push_back(std::move(folder)); }
 void CTestPrompter::AnswerColour(std::optional<std::uint32_t> colour) { m_colours.push_back(colour); }
+void CTestPrompter::AnswerDialog(DialogDriver driver, int templateId) {
+  m_dialogs.push_back({std::move(driver), templateId});
+}
 
 size_t CTestPrompter::Pending() const {
-  return m_messages.size() + m_files.size() + m_folders.size() + m_colours.size();
+  return m_messages.size() + m_files.size() + m_folders.size() + m_colours.size() + m_dialogs.size();
 }
 
 std::vector<std::string> CTestPrompter::PendingAnswers() const {
@@ -24,6 +27,8 @@ std::vector<std::string> CTestPrompter::PendingAnswers() const {
   for (const auto& f : m_files) r.push_back("file answer \"" + (f.empty() ? std::string() : f.front()) + "\"");
   for (const auto& f : m_folders) r.push_back("folder answer \"" + f + "\"");
   for (size_t i = 0; i < m_colours.size(); ++i) r.push_back("colour answer");
+  for (const auto& d : m_dialogs)
+    r.push_back(d.templateId ? "dialog answer for template " + std::to_string(d.templateId) : "dialog answer");
   return r;
 }
 
@@ -32,6 +37,7 @@ void CTestPrompter::Reset() {
   m_files.clear();
   m_folders.clear();
   m_colours.clear();
+  m_dialogs.clear();
   m_history.clear();
 }
 
@@ -87,6 +93,31 @@ bool CTestPrompter::ColourDialog(std::uint32_t& colour) {
   if (!c) return false;
   colour = *c;
   return true;
+}
+
+int CTestPrompter::ModalDialog(CModalWindow& window) {
+  const int id = window.TemplateId();
+  const std::string name = "dialog \"" + window.Title() + "\" (template " + std::to_string(id) + ")";
+  m_history.push_back({Kind::Dialog, window.Title(), {}, static_cast<unsigned>(id)});
+  // A dialog nobody drives is cancelled at once, so the test goes on.
+  auto cancel = [&window] { window.End(IDCANCEL); };
+  if (m_dialogs.empty()) {
+    Unanswered(name);
+    return window.RunModalLoop(cancel);
+  }
+  DialogAnswer a = std::move(m_dialogs.front());
+  m_dialogs.pop_front();
+  if (a.templateId != 0 && a.templateId != id) {
+    Unanswered(name + " (the answer waiting was for template " + std::to_string(a.templateId) + ")");
+    return window.RunModalLoop(cancel);
+  }
+  return window.RunModalLoop([&] {
+    a.driver(window);
+    if (window.IsOpen()) {
+      Unanswered(name + ", left open by the test that drove it");
+      window.End(IDCANCEL);
+    }
+  });
 }
 
 }  // namespace platform::ui

@@ -14,13 +14,16 @@ namespace platform::ui {
 
 class CTestPrompter : public CPrompter {
  public:
-  enum class Kind { Message, File, Folder, Colour };
+  enum class Kind { Message, File, Folder, Colour, Dialog };
   struct Shown {
     Kind kind;
     std::string text;     // message text, or the dialog's title
     std::string caption;
-    unsigned type = 0;
+    unsigned type = 0;  // message box type, or a dialog's template id
   };
+  // Works a dialog's controls while it is up (with real events, as a user)
+  // and ends it; a dialog the driver leaves open counts as unanswered.
+  using DialogDriver = std::function<void(CModalWindow&)>;
 
   // The next message box gets `answer`; when `textPart` is given, the box's
   // text must contain it or the box counts as unanswered.
@@ -31,6 +34,9 @@ class CTestPrompter : public CPrompter {
   void AnswerFolder(std::string folder);
   // The next colour dialog returns this colour (none: cancelled).
   void AnswerColour(std::optional<std::uint32_t> colour);
+  // The next modal dialog goes to `driver` once it is on screen; with a
+  // template id, the dialog must be that one or it counts as unanswered.
+  void AnswerDialog(DialogDriver driver, int templateId = 0);
 
   const std::vector<Shown>& History() const { return m_history; }
   // Answers given and not yet used, and what each is.
@@ -46,11 +52,16 @@ class CTestPrompter : public CPrompter {
   bool FileDialog(const FileDialogRequest& request, std::vector<std::string>& paths) override;
   bool FolderDialog(const FolderDialogRequest& request, std::string& folder) override;
   bool ColourDialog(std::uint32_t& colour) override;
+  int ModalDialog(CModalWindow& window) override;
 
  private:
   struct MessageAnswer {
     int answer;
     std::string textPart;
+  };
+  struct DialogAnswer {
+    DialogDriver driver;
+    int templateId;
   };
   void Unanswered(const std::string& what);
 
@@ -58,6 +69,7 @@ class CTestPrompter : public CPrompter {
   std::deque<std::vector<std::string>> m_files;
   std::deque<std::string> m_folders;
   std::deque<std::optional<std::uint32_t>> m_colours;
+  std::deque<DialogAnswer> m_dialogs;
   std::vector<Shown> m_history;
   std::function<void(const std::string&)> m_unanswered;
 };

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using platform::ui::CTestPrompter;
 
 TEST(Prompter, MessageBoxesGoThroughTheScriptedPrompter) {
@@ -83,4 +87,65 @@ TEST(Prompter, TheDefaultFactoryMakesThePrompterOnFirstUse) {
   EXPECT_EQ(AfxMessageBox("x", MB_RETRYCANCEL), IDRETRY);
   platform::ui::SetDefaultPrompterFactory(nullptr);
   platform::ui::SetPrompter(std::move(scripted));
+}
+
+namespace {
+
+// A modal window without a toolkit: its loop runs the shown callback and
+// ends with what the driver chose, or -1 when nobody ended it.
+class CFakeModal : public platform::ui::CModalWindow {
+ public:
+  int TemplateId() const override { return 212; }
+  std::string Title() const override { return "Duvodi"; }
+  int RunModalLoop(const std::function<void()>& shown) override {
+    open = true;
+    ++runs;
+    if (shown) shown();
+    const int r = open ? -1 : result;
+    open = false;
+    return r;
+  }
+  bool IsOpen() const override { return open; }
+  void End(int r) override {
+    result = r;
+    open = false;
+  }
+  bool open = false;
+  int result = 0;
+  int runs = 0;
+};
+
+}  // namespace
+
+TEST(Prompter, ADialogGoesToTheDriverWaitingForItsTemplate) {
+  auto& p = nuvtest::Prompter();
+  CFakeModal window;
+  std::vector<std::string> seen;
+  p.AnswerDialog([&](platform::ui::CModalWindow& w) {
+    seen.push_back(w.Title());
+    EXPECT_TRUE(w.IsOpen());
+    w.End(IDOK);
+  }, 212);
+  p.AnswerDialog([&](platform::ui::CModalWindow& w) { w.End(7); });
+  EXPECT_EQ(p.ModalDialog(window), IDOK);
+  EXPECT_EQ(p.ModalDialog(window), 7);
+  EXPECT_EQ(seen, std::vector<std::string>{"Duvodi"});
+  EXPECT_EQ(window.runs, 2);
+  EXPECT_EQ(p.Pending(), 0u);
+  ASSERT_EQ(p.History().size(), 2u);
+  EXPECT_EQ(p.History()[0].kind, platform::ui::CTestPrompter::Kind::Dialog);
+  EXPECT_EQ(p.History()[0].type, 212u);
+}
+
+TEST(Prompter, ADialogNobodyEndsOrWaitsForIsCancelledAndFailsTheTest) {
+  auto& p = nuvtest::Prompter();
+  CFakeModal window;
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(p.ModalDialog(window), IDCANCEL), "dialog \"Duvodi\" (template 212)");
+  p.AnswerDialog([](platform::ui::CModalWindow&) {});
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(p.ModalDialog(window), IDCANCEL), "left open by the test");
+  p.AnswerDialog([](platform::ui::CModalWindow& w) { w.End(IDOK); }, 100);
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(p.ModalDialog(window), IDCANCEL), "waiting was for template 100");
+  p.AnswerDialog([](platform::ui::CModalWindow&) {}, 345);
+  EXPECT_EQ(p.PendingAnswers(), std::vector<std::string>{"dialog answer for template 345"});
+  p.Reset();
 }

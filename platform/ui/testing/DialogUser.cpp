@@ -1,0 +1,91 @@
+#include "platform/ui/testing/DialogUser.h"
+
+#include <wx/app.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+
+#include "platform/ui/Dialog.h"
+
+namespace nuvtest {
+
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    wxYield();
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  }
+  return true;
+}
+
+void PumpRounds(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    wxYield();
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+  }
+}
+
+CDialogUser::CDialogUser(platform::ui::CModalWindow& window)
+    : m_dialog(dynamic_cast<platform::ui::CDialog&>(window)) {}
+
+bool CDialogUser::Ready() {
+  wxWindow* window = m_dialog.GetSafeHwnd();
+  if (!window || !PumpUntil([&] { return window->IsShownOnScreen(); })) return false;
+  // A corner of the client area, where no template control lies.
+  wxUIActionSimulator user;
+  user.MouseMove(window->ClientToScreen(wxPoint(2, 2)));
+  PumpRounds(5);
+  // A dialog without a control that takes the focus is ready once shown.
+  bool focusable = false;
+  for (wxWindow* child : window->GetChildren()) focusable = focusable || child->CanAcceptFocus();
+  return !focusable || PumpUntil([&] { return Focus() != nullptr; }, 3000);
+}
+
+void CDialogUser::Key(int keyCode, int modifiers) {
+  wxUIActionSimulator user;
+  user.Char(keyCode, modifiers);
+  PumpRounds();
+}
+
+void CDialogUser::Type(const std::string& text) {
+  wxUIActionSimulator user;
+  user.Text(text.c_str());
+  PumpRounds();
+}
+
+bool CDialogUser::Click(int id) {
+  wxWindow* control = m_dialog.GetDlgItem(id);
+  return control && Click(*control);
+}
+
+bool CDialogUser::Click(wxWindow& control) {
+  wxUIActionSimulator user;
+  const wxSize size = control.GetSize();
+  user.MouseMove(control.ClientToScreen(wxPoint(size.x / 2, size.y / 2)));
+  PumpRounds(5);
+  user.MouseClick();
+  PumpRounds();
+  return true;
+}
+
+wxWindow* CDialogUser::Focus() const {
+  wxWindow* window = m_dialog.GetSafeHwnd();
+  wxWindow* focus = wxWindow::FindFocus();
+  return window && focus && window->IsDescendant(focus) ? focus : nullptr;
+}
+
+int CDialogUser::FocusId() const {
+  wxWindow* focus = Focus();
+  // Parts of a compound control report the control itself.
+  while (focus && focus->GetParent() && focus->GetParent() != m_dialog.GetSafeHwnd() &&
+         focus->GetId() < 0)
+    focus = focus->GetParent();
+  return focus ? platform::ui::CDialog::TemplateIdOf(focus->GetId()) : 0;
+}
+
+bool CDialogUser::WaitClosed() { return PumpUntil([&] { return !m_dialog.IsOpen(); }); }
+
+}  // namespace nuvtest

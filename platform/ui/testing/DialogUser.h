@@ -1,0 +1,49 @@
+// A user in front of a modal dialog, for the drivers tests give the scripted
+// prompter: real keys and clicks on the test display (wxUIActionSimulator),
+// each followed by a bounded wait for the program to take them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class wxWindow;
+
+namespace platform::ui {
+class CDialog;
+class CModalWindow;
+}  // namespace platform::ui
+
+namespace nuvtest {
+
+// Serves events until `done` holds; false when `ms` went by first.
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000);
+// A few rounds of the event loop, for input whose effect has no sign to wait on.
+void PumpRounds(int rounds = 10);
+
+class CDialogUser {
+ public:
+  // `window` is what the prompter hands the driver: a CDialog.
+  explicit CDialogUser(platform::ui::CModalWindow& window);
+
+  platform::ui::CDialog& Dialog() const { return m_dialog; }
+  // Waits until the dialog is on screen with the pointer over it (the test
+  // display gives keys to the window under the pointer) and the focus in it.
+  bool Ready();
+  // Presses a key (wx key code, wxMOD_* modifiers) or types text, as the
+  // keyboard does: to the focused control.
+  void Key(int keyCode, int modifiers = 0);
+  void Type(const std::string& text);
+  // Clicks the middle of the control of a template id.
+  bool Click(int id);
+  bool Click(wxWindow& control);
+  // The focused window, and its template id (0 when the focus is elsewhere).
+  wxWindow* Focus() const;
+  int FocusId() const;
+  // Waits for the dialog to end.
+  bool WaitClosed();
+
+ private:
+  platform::ui::CDialog& m_dialog;
+};
+
+}  // namespace nuvtest
