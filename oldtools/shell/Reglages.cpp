@@ -2,13 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Module.h"
-#include "oldtools/shell/detail/FichierIni.h"
 #include "platform/files/Files.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace zuzevi {
 
@@ -23,123 +22,20 @@ std::string SansBlancs(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-bool MemeNom(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 0x20;
-    if (y >= 'a' && y <= 'z') y -= 0x20;
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> Lignes(const std::string& contenu) {
-  std::vector<std::string> lignes;
-  std::size_t debut = 0;
-  while (debut < contenu.size()) {
-    auto fin = contenu.find('\n', debut);
-    if (fin == std::string::npos) fin = contenu.size();
-    std::string l = contenu.substr(debut, fin - debut);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lignes.push_back(std::move(l));
-    debut = fin + 1;
-  }
-  return lignes;
-}
-
-// The section named by a "[name]" line, else false.
-bool EstSection(const std::string& ligne, std::string& nom) {
-  const std::string t = SansBlancs(ligne);
-  if (t.size() < 2 || t.front() != '[') return false;
-  const auto fin = t.find(']');
-  if (fin == std::string::npos) return false;
-  nom = SansBlancs(std::string_view(t).substr(1, fin - 1));
-  return true;
-}
-
-bool EstCle(const std::string& ligne, const std::string& cle, std::string* valeur) {
-  const auto egal = ligne.find('=');
-  if (egal == std::string::npos || !MemeNom(SansBlancs(std::string_view(ligne).substr(0, egal)), cle))
-    return false;
-  if (valeur) {
-    std::string v = SansBlancs(std::string_view(ligne).substr(egal + 1));
-    // The profile functions drop the quotes around a value.
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-      v = v.substr(1, v.size() - 2);
-    *valeur = v;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string CheminFichierIni() {
   if (!g_cheminIni.empty()) return g_cheminIni;
-  std::string base;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) base = x;
-  else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.config";
-  else base = ".";
-  return base + "/Quorlen/NUVRA.INI";
+  return platform::profile::PrivateProfilePath("NUVRA.INI");
 }
 
 void DefinirCheminFichierIni(const std::string& chemin) { g_cheminIni = chemin; }
 
-namespace detail {
-
-std::string LireDansIni(const std::string& contenu, const std::string& section, const std::string& cle,
-                        const std::string& defaut) {
-  bool dans = false;
-  std::string nom, valeur;
-  for (const std::string& l : Lignes(contenu)) {
-    if (EstSection(l, nom)) {
-      dans = MemeNom(nom, section);
-    } else if (dans && EstCle(l, cle, &valeur)) {
-      return valeur;
-    }
-  }
-  return defaut;
-}
-
-std::string EcrireDansIni(const std::string& contenu, const std::string& section, const std::string& cle,
-                          const std::string& valeur) {
-  std::vector<std::string> lignes = Lignes(contenu);
-  std::string nom;
-  std::size_t finSection = std::string::npos;
-  bool dans = false, ecrit = false;
-  for (std::size_t i = 0; i < lignes.size() && !ecrit; ++i) {
-    if (EstSection(lignes[i], nom)) {
-      if (dans) break;
-      dans = MemeNom(nom, section);
-      if (dans) finSection = i + 1;
-    } else if (dans) {
-      if (EstCle(lignes[i], cle, nullptr)) {
-        lignes[i] = cle + "=" + valeur;
-        ecrit = true;
-      } else if (!SansBlancs(lignes[i]).empty()) {
-        finSection = i + 1;
-      }
-    }
-  }
-  if (!ecrit) {
-    if (finSection != std::string::npos) {
-      lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(finSection), cle + "=" + valeur);
-    } else {
-      lignes.push_back("[" + section + "]");
-      lignes.push_back(cle + "=" + valeur);
-    }
-  }
-  std::string texte;
-  for (const std::string& l : lignes) texte += l + "\r\n";
-  return texte;
-}
-
-}  // namespace detail
 
 std::string LireIni(const std::string& section, const std::string& cle, const std::string& defaut) {
   std::string contenu;
   platform::files::ReadFile(CheminFichierIni(), contenu);
-  std::string resultat = detail::LireDansIni(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(defaut));
+  std::string resultat = platform::profile::FindPrivateProfileValue(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(defaut));
   // A buffer of 255 characters holds 254 and the terminator.
   if (resultat.size() > 254) resultat.resize(254);
   return DepuisAnsi(resultat);
@@ -150,7 +46,7 @@ bool EcrireIni(const std::string& section, const std::string& cle, const std::st
   const std::string chemin = CheminFichierIni();
   std::string contenu;
   platform::files::ReadFile(chemin, contenu);
-  const std::string texte = detail::EcrireDansIni(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(valeur));
+  const std::string texte = platform::profile::SetPrivateProfileValue(contenu, VersAnsi(section), VersAnsi(cle), VersAnsi(valeur));
   platform::files::CreateFolders(platform::files::FolderOf(chemin));
   return platform::files::WriteFileAtomic(chemin, texte, erreur);
 }

@@ -9,7 +9,8 @@
 
 namespace zuzevi {
 
-// $XDG_CONFIG_HOME (else ~/.config) + "/Quorlen/NUVRA.INI", unless a test
+// NUVRA.INI in the profile store's folder (shared with the programs that read
+// it, see platform/profile/PrivateProfile.h), unless a test
 // set another path (empty: back to that one).
 std::string CheminFichierIni();
 void DefinirCheminFichierIni(const std::string& chemin);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <vector>
 
 namespace platform::profile {
@@ -29,17 +30,22 @@ std::vector<std::string> Lines(std::string_view text) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
     start = end + 1;
   }
   return lines;
 }
 
-// The section a line opens, or false.
+// The section a line opens, or false. The name ends at the first ']'; what
+// follows it on the line is ignored, as the Windows readers do.
 bool SectionOf(std::string_view line, std::string_view& name) {
   line = Trim(line);
-  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
-  name = Trim(line.substr(1, line.size() - 2));
+  if (line.size() < 2 || line.front() != '[') return false;
+  std::size_t close = line.find(']');
+  if (close == std::string_view::npos) return false;
+  name = Trim(line.substr(1, close - 1));
   return true;
 }
 
@@ -48,7 +54,29 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
   if (eq == std::string_view::npos) return false;
   key = Trim(line.substr(0, eq));
   value = Trim(line.substr(eq + 1));
+  // Quotes around a value are dropped on reading.
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
   return true;
+}
+
+// The line ending a file already uses; a new file gets the Windows one, since
+// the file is shared with programs that were written for it.
+std::string_view LineEndOf(std::string_view text) {
+  std::size_t lf = text.find('\n');
+  if (lf == std::string_view::npos) return "\r\n";
+  return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Names that differ only in case are one file on the systems the files come
+// from: an existing file of the folder is found whatever its case.
+std::string ExistingName(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string found = entry.path().filename().string();
+    if (found != name && SameName(found, name) && entry.is_regular_file(ec)) return found;
+  }
+  return name;
 }
 
 }  // namespace
@@ -58,7 +86,7 @@ std::string PrivateProfilePath(const std::string& fileName) {
   std::string store = CProfileStore::Instance().FilePath();
   std::size_t slash = store.rfind('/');
   std::string folder = slash == std::string::npos ? CProfileStore::DefaultFolder() : store.substr(0, slash);
-  return folder + "/" + fileName;
+  return folder + "/" + ExistingName(folder, fileName);
 }
 
 std::string FindPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
@@ -102,8 +130,9 @@ std::string SetPrivateProfileValue(std::string_view text, const std::string& sec
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
   }
+  const std::string_view end = LineEndOf(text);
   std::string out;
-  for (const std::string& line : lines) out += line + "\n";
+  for (const std::string& line : lines) out.append(line).append(end);
   return out;
 }
 

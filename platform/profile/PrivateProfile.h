@@ -1,7 +1,11 @@
 // Private settings files (".ini"), as the programs' GetPrivateProfileString
-// read them: sections "[name]" of "key=value" lines. A file named without a
-// folder lives in the profile store's folder (the user's config folder), where
-// the programs of the suite that share it find it.
+// read them: sections "[name]" of "key=value" lines, names without regard to
+// case, quotes around a value dropped, the file's line endings kept (CR LF for
+// a new file). A file named without a folder lives in the profile store's
+// folder (the user's config folder), found there whatever the case of its
+// name, so the programs that share one (NUVRA.INI) meet in the same file.
+// Values are the file's bytes: the shared files are Windows-1252, which the
+// callers convert.
 #pragma once
 
 #include <string>

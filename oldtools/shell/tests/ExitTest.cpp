@@ -41,7 +41,7 @@ class CZuzeviRun {
   CRun Run(const std::string& scenario, const std::string& file = {}) const {
     const std::string program = platform::files::ProgramFolder() + "zuzevi_exit_helper";
     const std::string command = "env LC_ALL=fr_FR.UTF-8 XDG_CONFIG_HOME='" + m_home.File("config") +
-                                "' timeout 60 '" + program + "' " + scenario + " '" + file + "' 2>/dev/null";
+                                "' NUV_PROFILE_DIR='" + m_home.File("config/Quorlen") + "' timeout 60 '" + program + "' " + scenario + " '" + file + "' 2>/dev/null";
     CRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

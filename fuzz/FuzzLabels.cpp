@@ -1,11 +1,8 @@
-// The settings file NUVRA.INI as another program or a hand edit may leave it:
-// any text reads without a crash, a value written reads back as written, the
-// other keys keep their values, and the number-range reader of the labels
-// ends on any text.
+// The label texts of the older tools: the number-range reader and the list
+// splitter end on any text with parts that hold no separator.
 #include "fuzz/FuzzCheck.h"
 #include "oldtools/shell/Bornes.h"
 #include "oldtools/shell/Modalites.h"
-#include "oldtools/shell/detail/FichierIni.h"
 
 #include <cstdint>
 #include <string>
@@ -13,14 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string contenu(reinterpret_cast<const char*>(data), size);
-  using zuzevi::detail::EcrireDansIni;
-  using zuzevi::detail::LireDansIni;
-  const std::string avant2 = LireDansIni(contenu, "MRU", "MRU2", "<absent>");
-  const std::string avantAutre = LireDansIni(contenu, "Colonnage", "SizId", "<absent>");
-  const std::string ecrit = EcrireDansIni(contenu, "MRU", "MRU1", "/home/ana/Enquête.qes");
-  NUV_FUZZ_CHECK(LireDansIni(ecrit, "mru", "mru1", "") == "/home/ana/Enquête.qes");
-  NUV_FUZZ_CHECK(LireDansIni(ecrit, "MRU", "MRU2", "<absent>") == avant2);
-  NUV_FUZZ_CHECK(LireDansIni(ecrit, "Colonnage", "SizId", "<absent>") == avantAutre);
   double premier = 0, second = 0;
   zuzevi::LireBornes(contenu.substr(0, 512), premier, second);
   std::int16_t nombre = 0;
