@@ -29,10 +29,13 @@
 #include "authoring/shell/DocTemplates.h"
 #include "authoring/shell/ImageContainer.h"
 #include "authoring/shell/LeftView.h"
+#include "authoring/shell/MultiTree.h"
+#include "authoring/shell/UtilArbre.h"
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/QuestionnaireDocument.h"
-#include "authoring/shell/RecentFiles.h"
 #include "authoring/shell/Startup.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
@@ -43,6 +46,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/RecentFiles.h"
 #include "platform/ui/WxPrompter.h"
 
 namespace duvodi {
@@ -147,6 +151,12 @@ void CDesignApp::InitApplicationState() {
   m_document = std::make_unique<CQuestionnaireDocument>(m_language);
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
+  // Undo and redo bring their mode's windows up, without validation.
+  m_document->m_switchMode = [this](int mode) {
+    if (mode == 0) SetQuestionMode(false);
+    else if (mode == 1) SetRoutingMode(false);
+    else if (mode == 2) SetScreenMode(false);
+  };
   m_imageContainer = std::make_unique<CImageContainer>();
 }
 
@@ -183,12 +193,7 @@ bool CDesignApp::InitInstance() {
   BindCommands();
   // The recent files follow the File menu's own items, in whichever menu
   // the frame shows.
-  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) {
-    if (old && old->GetMenuCount() > 0) m_recentFiles->RemoveMenu(old->GetMenu(0));
-    if (bar.GetMenuCount() == 0) return;
-    m_recentFiles->UseMenu(bar.GetMenu(0));
-    m_recentFiles->AddFilesToMenu(bar.GetMenu(0));
-  };
+  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
   if (wxMenuBar* bar = m_mainFrame->GetMenuBar()) useFileMenu(nullptr, *bar);
   m_mainFrame->m_onMenuBarShown = useFileMenu;
   // Every way out (Quit, the close box, the session's end) comes here.
@@ -244,8 +249,8 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
   BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
-  BindCommandRange(*this, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + CRecentFiles::kMaxFiles - 1,
-                   [this](unsigned id) { OnOpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); });
+  BindCommandRange(*this, ID_FILE_MRU_FILE1, CRecentFiles::CommandOf(m_recentFiles->GetMaxCount() - 1),
+                   [this](unsigned id) { OnOpenRecentFile(m_recentFiles->IndexOfCommand(id)); });
 }
 
 void CDesignApp::OnMainFrameDestroy(wxWindowDestroyEvent& event) {
@@ -317,6 +322,7 @@ void CDesignApp::ExitInstance() {
   m_mainFrame = nullptr;  // gone with the windows by now
   if (m_document) {
     m_document->m_questionnaireChanged = nullptr;
+    m_document->m_switchMode = nullptr;
     m_document->DeleteTempFolder();
   }
   CloseAllDocuments();
@@ -423,7 +429,7 @@ void CDesignApp::OnOpenRecentFile(int index) {
   const std::string path = m_recentFiles->GetPath(index);
   // As the framework did: an entry that no longer opens is dropped.
   if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
-    m_recentFiles->RemoveFileFromHistory(static_cast<size_t>(index));
+    m_recentFiles->Remove(index);
 }
 
 // ---- Mode layouts and window finders ----
@@ -507,6 +513,182 @@ wxWindow* CDesignApp::GetRoutingListView() const {
   if (!frame) return nullptr;
   frame->ActivateFrame(-1);
   return frame->GetRoutingListView();
+}
+
+// ---- Screen and resource windows ----
+
+namespace {
+
+wxView* ActivatedView(wxDocument* document) {
+  if (!document) return nullptr;
+  auto* view = dynamic_cast<platform::ui::CFrameView*>(document->GetFirstView());
+  if (view) view->ActivateFrame();
+  return view;
+}
+
+}  // namespace
+
+wxView* CDesignApp::GetScreenView(int screen, bool create) {
+  if (!m_screenTemplate) return nullptr;
+  const platform::ui::SDocumentArgument argument{kArgumentScreen, screen};
+  if (wxDocument* open = m_screenTemplate->FindArgumentDocument(argument)) return ActivatedView(open);
+  return create ? ActivatedView(m_screenTemplate->OpenDocumentArgument(argument)) : nullptr;
+}
+
+wxView* CDesignApp::GetMediaView(int resource, bool create) {
+  if (!m_mediaTemplate) return nullptr;
+  const platform::ui::SDocumentArgument argument{kArgumentResource, resource};
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument(argument)) return ActivatedView(open);
+  return create ? ActivatedView(m_mediaTemplate->OpenDocumentArgument(argument)) : nullptr;
+}
+
+void CDesignApp::CloseScreenView(int screen) {
+  if (!m_screenTemplate || !m_docManager) return;
+  if (wxDocument* open = m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen}))
+    m_docManager->CloseDocument(open, true);
+}
+
+void CDesignApp::CloseMediaView(int resource) {
+  if (!m_mediaTemplate || !m_docManager) return;
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument({kArgumentResource, resource}))
+    m_docManager->CloseDocument(open, true);
+}
+
+void CDesignApp::RefreshScreenView(int screen) {
+  if (!m_screenTemplate) return;
+  auto* open = dynamic_cast<CScreenDoc*>(m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen}));
+  if (!open) return;
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || screen >= q->GetNbreEcran() || q->GetEcran(screen).IsDeleted())
+    CloseScreenView(screen);
+  else
+    open->UpdateScreen();
+}
+
+int CDesignApp::GetCurrentScreenGroup() const {
+  const CQuestionnaire* q = m_document ? m_document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return -1;
+  for (int i = 0; i < q->GetScreenGroupCount(); ++i)
+    if (!q->GetScreenGroup(i).IsDeleted()) return i;
+  return -1;
+}
+
+bool CDesignApp::OpenScreenOfQuestion(int question) {
+  const CQuestionnaire* main = GetMainQuestionnaire();
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  const int group = GetCurrentScreenGroup();
+  if (!main || !q || group < 0 || question < 0 || question >= main->GetNbreQuestion()) return false;
+  const std::int32_t id = main->GetQuestion(question).GetCodeQuestion();
+  const CScreenGroup& screens = q->GetScreenGroup(group);
+  for (int i = 0; i < screens.GetScreensCount(); ++i) {
+    const int screen = screens.GetScreenIndex(i);
+    if (screen < 0 || screen >= q->GetNbreEcran()) continue;
+    const CEcran& candidate = q->GetEcran(screen);
+    if (!candidate.IsDeleted() && candidate.EstPourCodeQuestion(id)) return GetScreenView(screen, true) != nullptr;
+  }
+  return false;
+}
+
+void CDesignApp::UpdateScreenDocuments() {
+  if (!m_screenTemplate) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments())
+    if (auto* screen = dynamic_cast<CScreenDoc*>(document)) screen->UpdateScreen();
+}
+
+void CDesignApp::RedrawScreenDocuments() {
+  if (!m_screenTemplate) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments()) document->UpdateAllViews();
+}
+
+// ---- Editing modes ----
+
+namespace {
+
+// The questions the tree shows collapsed, and its caret question.
+void SaveTreeState(CLeftView* tree, int& question, std::set<std::int32_t>& collapsed) {
+  if (!tree) return;
+  question = tree->GetSelectedQuestion();
+  if (CMultiTree* control = tree->GetTree(); control && control->GetRootItem().IsOk())
+    SaveCollapsedItems(*control, control->GetRootItem(), collapsed);
+}
+
+}  // namespace
+
+bool CDesignApp::SetQuestionMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 0) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  if (mode == 1) {
+    // The routing list checks its routings once the routing editor exists.
+    if (CLeftView* tree = GetLeftView(false)) question = tree->GetSelectedQuestion();
+  } else {
+    // Resource windows may keep the user from leaving.
+    if (m_mediaTemplate)
+      for (wxDocument* document : m_mediaTemplate->GetOpenDocuments())
+        if (!document->OnSaveModified()) return false;
+    if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
+  }
+  if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+  m_document->ChangeMode(0);
+  ShowQuestionnaireMode(question, collapsed);
+  return true;
+}
+
+bool CDesignApp::SetRoutingMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 1) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  if (mode == 2) {
+    if (m_mediaTemplate)
+      for (wxDocument* document : m_mediaTemplate->GetOpenDocuments())
+        if (!document->OnSaveModified()) return false;
+    if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+    if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
+  } else {
+    SaveTreeState(GetLeftView(false), question, collapsed);
+    // The working copy is rebuilt from the tree, ready for interviewing.
+    m_document->ChangeMode(1);
+    if (CQuestionnaire* copy = GetWorkingCopy()) {
+      copy->CopyScreenInformation(*main);
+      copy->PreparerSaisie();
+      copy->SetDefaultCaptions();
+    }
+  }
+  m_document->ChangeMode(1);
+  ShowRoutingMode(question, collapsed);
+  return true;
+}
+
+bool CDesignApp::SetScreenMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 2) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  SaveTreeState(GetLeftView(false), question, collapsed);
+  if (mode == 0) {
+    m_document->ChangeMode(2);
+    if (CQuestionnaire* copy = GetWorkingCopy()) {
+      copy->CopyScreenInformation(*main);
+      copy->PreparerSaisie();
+      copy->SetDefaultCaptions();
+    }
+  }
+  if (CQuestionnaire* copy = GetWorkingCopy()) {
+    copy->SortRoutings();
+    for (int i = 0; i < copy->GetNbreFiltre(); ++i) copy->GetAdrFiltre(i)->Preparer(*copy);
+    copy->FindResourcesNewIndex();
+  }
+  m_document->ChangeMode(2);
+  ShowScreenMode(question, collapsed);
+  return true;
 }
 
 void CDesignApp::SetCurrentLanguage(std::uint32_t language) {

@@ -24,8 +24,17 @@ class wxTimer;
 class wxTimerEvent;
 class wxCloseEvent;
 class wxWindowDestroyEvent;
+class wxView;
+
+namespace platform::ui {
+class CMultiDocTemplate;
+class CRecentFiles;
+}  // namespace platform::ui
 
 namespace duvodi {
+
+using platform::ui::CMultiDocTemplate;
+using platform::ui::CRecentFiles;
 
 class CAutoSave;
 class CChildFrameSDI;
@@ -33,9 +42,7 @@ class CDesignOptions;
 class CImageContainer;
 class CLeftView;
 class CMainFrame;
-class CMultiDocTemplate;
 class CQuestionnaireDocument;
-class CRecentFiles;
 class CRightView;
 
 // The ids of the four private clipboard formats, registered at start-up.
@@ -118,6 +125,29 @@ class CDesignApp : public wxApp {
   CLeftView* GetLeftView(bool create);
   CRightView* GetRightView() const;
   wxWindow* GetRoutingListView() const;
+  // The window of a screen (template 129) or a resource (137): the open
+  // one's frame comes forward; with `create` one is opened when none is.
+  wxView* GetScreenView(int screen, bool create);
+  wxView* GetMediaView(int resource, bool create);
+  // Closes the window of that screen or resource, when one is open.
+  void CloseScreenView(int screen);
+  void CloseMediaView(int resource);
+  // An open screen window closes when its screen is deleted, else shows it again.
+  void RefreshScreenView(int screen);
+  // Opens the first screen not deleted of the current screen group that
+  // shows the question (main questionnaire index); false when none.
+  bool OpenScreenOfQuestion(int question);
+  // The current screen group: the screen list's choice, the first live
+  // group until that list exists; -1 when none.
+  int GetCurrentScreenGroup() const;
+  // Every screen document shows its screen again / redraws its views.
+  void UpdateScreenDocuments();
+  void RedrawScreenDocuments();
+  // The editing modes (0 questions, 1 routings, 2 screens); true when the
+  // designer is in that mode afterwards. The menus validate; undo does not.
+  bool SetQuestionMode(bool validate);
+  bool SetRoutingMode(bool validate);
+  bool SetScreenMode(bool validate);
   void RequestPropertyRefresh();
   // The main questionnaire edits `language`; the working copy follows.
   void SetCurrentLanguage(std::uint32_t language);

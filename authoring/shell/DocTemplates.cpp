@@ -1,94 +1,79 @@
 #include "authoring/shell/DocTemplates.h"
 
-#include <wx/aui/auibook.h>
-
 #include "authoring/shell/ChildFrameSDI.h"
 #include "authoring/shell/DesignDoc.h"
 #include "authoring/shell/DesignView.h"
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/QuestionnaireDocument.h"
-#include "platform/strings/StringTable.h"
-
-#include <string>
-#include <vector>
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 
 namespace duvodi {
 
-CMultiDocTemplate::CMultiDocTemplate(wxDocManager* manager, int resourceId, int menuId, const std::string& docString,
-                                     const std::string& documentClass, const std::string& frameClass,
-                                     const std::string& viewClass)
-    : wxDocTemplate(manager, wxString::FromUTF8(documentClass), wxString(), wxString(), wxString(),
-                    wxString::FromUTF8(documentClass), wxString::FromUTF8(viewClass), nullptr, nullptr,
-                    wxTEMPLATE_INVISIBLE),
-      m_resourceId(resourceId),
-      m_menuId(menuId),
-      m_docString(docString),
-      m_documentClass(documentClass),
-      m_frameClass(frameClass),
-      m_viewClass(viewClass) {}
+namespace {
 
-void CMultiDocTemplate::SetFactories(DocumentFactory document, ViewFactory view, FrameFactory frame) {
-  m_newDocument = std::move(document);
-  m_newView = std::move(view);
-  m_newFrame = std::move(frame);
+QuestionnaireSource OrMainWindows(QuestionnaireSource source) {
+  if (source) return source;
+  return []() -> CQuestionnaireDocument* {
+    CMainFrame* main = GetMainWindow();
+    return main ? main->GetQuestionnaireDocument() : nullptr;
+  };
 }
 
-wxDocument* CMultiDocTemplate::DoCreateDocument() { return m_newDocument ? m_newDocument() : nullptr; }
-wxView* CMultiDocTemplate::DoCreateView() { return m_newView ? m_newView() : nullptr; }
-
-wxDocument* CMultiDocTemplate::OpenDocumentFile(const std::string& path) {
-  if (!CanCreate()) return nullptr;
-  wxDocument* document = CreateDocument(wxString::FromUTF8(path), wxDOC_NEW | wxDOC_SILENT);
-  if (document && !path.empty()) document->SetFilename(wxString::FromUTF8(path), true);
-  return document;
+const CQuestionnaire* Edited(const QuestionnaireSource& source) {
+  CQuestionnaireDocument* document = source ? source() : nullptr;
+  return document ? document->GetEditedQuestionnaire() : nullptr;
 }
 
-wxWindow* CMultiDocTemplate::CreateFrame(wxDocument& document) {
-  CMainFrame* main = GetMainWindow();
-  if (!main || !m_newFrame) return nullptr;
-  wxWindow* frame = m_newFrame(*main, document);
-  if (frame) {
-    // A questionnaire never saved is named in the program's own language.
-    constexpr unsigned kIdsUntitled = 61443;
-    wxString title = document.GetUserReadableName();
-    if (document.GetFilename().empty())
-      if (const std::string untitled = platform::strings::LoadString(kIdsUntitled); !untitled.empty())
-        title = wxString::FromUTF8(untitled);
-    main->AddChildFrame(frame, title);
-  }
-  return frame;
+}  // namespace
+
+CScreenDoc::CScreenDoc(QuestionnaireSource questionnaire) : m_questionnaire(OrMainWindows(std::move(questionnaire))) {}
+
+bool CScreenDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  const CQuestionnaire* q = Edited(m_questionnaire);
+  if (!q || argument.kind != kArgumentScreen || argument.index < 0 || argument.index >= q->GetNbreEcran())
+    return false;
+  const CEcran& screen = q->GetEcran(argument.index);
+  const int group = screen.GetGroup();
+  const std::string groupName =
+      group >= 0 && group < q->GetScreenGroupCount() ? q->GetScreenGroup(group).GetName() : std::string();
+  SetTitle(wxString::FromUTF8(groupName + "::" + screen.GetCaption(*q)));
+  return CArgumentDocument::OnOpenArgument(argument);
 }
 
-void CMultiDocTemplate::CloseAllDocuments() {
-  wxDocManager* manager = GetDocumentManager();
-  if (!manager) return;
-  std::vector<wxDocument*> mine;
-  for (auto node = manager->GetDocuments().GetFirst(); node; node = node->GetNext()) {
-    auto* document = static_cast<wxDocument*>(node->GetData());
-    if (document->GetDocumentTemplate() == this) mine.push_back(document);
-  }
-  for (wxDocument* document : mine) manager->CloseDocument(document, true);
+CMediaDoc::CMediaDoc(QuestionnaireSource questionnaire) : m_questionnaire(OrMainWindows(std::move(questionnaire))) {}
+
+bool CMediaDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  const CQuestionnaire* q = Edited(m_questionnaire);
+  if (!q || argument.kind != kArgumentResource || argument.index < 0 || argument.index >= q->GetResourceCount())
+    return false;
+  SetTitle(wxString::FromUTF8(q->GetResource(argument.index).GetName()));
+  return CArgumentDocument::OnOpenArgument(argument);
 }
 
-CMultiDocTemplate* GetTemplate(const wxDocument& document) {
-  return dynamic_cast<CMultiDocTemplate*>(document.GetDocumentTemplate());
-}
-
-std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager) {
-  // The screen and resource windows come with the screen editor and the
-  // media pane; until then their templates open nothing.
+std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager, QuestionnaireSource questionnaire) {
+  questionnaire = OrMainWindows(std::move(questionnaire));
+  // The screen editor and the media view are not built yet: their windows
+  // are plain document windows.
   auto* screen = new CMultiDocTemplate(&manager, kScreenTemplateId, kScreenTemplateId,
                                        "\nScreen\nScreen\n\n\nScreen.Document\nScreen Document", "CScreenDoc",
                                        "CChildFrame", "CCustomTabCtrlView");
+  auto plainFrame = [](wxWindow& parent, wxDocument&) -> wxWindow* { return new platform::ui::CChildFrame(&parent); };
+  screen->SetFactories([questionnaire] { return new CScreenDoc(questionnaire); },
+                       [] { return new platform::ui::CFrameView; }, plainFrame);
   auto* media = new CMultiDocTemplate(&manager, kMediaTemplateId, 0, "", "CMediaDoc", "CChildFrame", "CMediaView");
+  media->SetFactories([questionnaire] { return new CMediaDoc(questionnaire); },
+                      [] { return new platform::ui::CFrameView; }, plainFrame);
   auto* design =
       new CMultiDocTemplate(&manager, kDesignTemplateId, kDesignTemplateId, "", "CDesignDoc", "CChildFrameSDI",
                             "CDesignView");
   design->SetFactories([] { return new CDesignDoc; }, [] { return new CDesignView; },
-                       [](CMainFrame& main, wxDocument&) -> wxWindow* {
-                         CQuestionnaireDocument* questionnaire = main.GetQuestionnaireDocument();
-                         if (!questionnaire) return nullptr;
-                         return new CChildFrameSDI(main.GetMDIClient(), *questionnaire);
+                       [questionnaire](wxWindow& parent, wxDocument&) -> wxWindow* {
+                         CQuestionnaireDocument* document = questionnaire();
+                         if (!document) return nullptr;
+                         return new CChildFrameSDI(&parent, *document);
                        });
   return {screen, media, design};
 }

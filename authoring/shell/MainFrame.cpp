@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "authoring/shell/ChildFrame.h"
 #include "authoring/shell/CommandIcons.h"
 #include "authoring/shell/DesignApp.h"
 #include "authoring/shell/LeftView.h"
@@ -117,6 +116,8 @@ CMainFrame::CMainFrame(CQuestionnaireDocument* document)
       m_document(document),
       m_aui(std::make_unique<wxAuiManager>(this)),
       m_timers(std::make_unique<ui::CWindowTimers>(*this, [this](unsigned id) { OnTimer(static_cast<int>(id)); })) {
+  // The document templates put their windows here.
+  platform::ui::SetFrameHost(this);
   CreateMenuBar();
   CreateToolBars();
   CreateStatusPanes();
@@ -147,6 +148,7 @@ bool CMainFrame::IsView(const wxWindow* window) {
 }
 
 CMainFrame::~CMainFrame() {
+  if (platform::ui::GetFrameHost() == this) platform::ui::SetFrameHost(nullptr);
   m_timers.reset();
   m_aui->UnInit();
 }
@@ -318,6 +320,22 @@ void CMainFrame::BindCommands() {
     cmd.Enable(document && document->UndoList().CanRedo());
   });
 
+  // The editing modes, ticked in their mode.
+  const std::pair<unsigned, int> modes[] = {{kIdQuestionMode, 0}, {kIdRoutingMode, 1}, {kIdScreenMode, 2}};
+  for (const auto& [id, mode] : modes) {
+    ui::BindCommand(*this, id, [mode] {
+      if (CDesignApp* app = App()) {
+        if (mode == 0) app->SetQuestionMode(true);
+        else if (mode == 1) app->SetRoutingMode(true);
+        else app->SetScreenMode(true);
+      }
+    });
+    ui::BindUpdate(*this, id, [this, mode](ui::CCmdUI& cmd) {
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      cmd.SetCheck(document && document->GetMainQuestionnaire() && document->GetMode() == mode ? 1 : 0);
+    });
+  }
+
   // The frame's own commands.
   ui::BindCommand(*this, kIdViewToolbar, [this] {
     ui::ShowPane(*m_aui, kIdStandardBar, !ui::IsPaneShown(*m_aui, kIdStandardBar));
@@ -376,12 +394,21 @@ void CMainFrame::SetActiveTab(int tab) {
 
 int CMainFrame::GetActiveTab() const { return m_leftPaneBar->GetSelection(); }
 
-void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title) {
+wxWindow* CMainFrame::GetChildFrameParent() { return m_mdiClient; }
+
+void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int menuId) {
   if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
   m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
-  ShowMenuOf(kMenuQuestionnaire);
+  ShowMenuOf(menuId > 0 ? static_cast<unsigned>(menuId) : kMenuQuestionnaire);
   m_aui->Update();
 }
+
+void CMainFrame::ActivateChildFrame(wxWindow* frame) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND && m_mdiClient->GetSelection() != page) m_mdiClient->SetSelection(static_cast<size_t>(page));
+}
+
+void CMainFrame::OnChildFrameActivated(wxWindow*) { RequestPropertyRefresh(); }
 
 void CMainFrame::RenameChildFrame(wxWindow* frame, const wxString& title) {
   const int page = m_mdiClient->GetPageIndex(frame);
@@ -410,7 +437,7 @@ void CMainFrame::OnMdiPageChanged(wxAuiNotebookEvent& event) {
   event.Skip();
   wxWindow* active = GetActiveChildFrame();
   Router().SetActiveChildFrame(active);
-  if (auto* child = dynamic_cast<CChildFrame*>(active)) child->OnActivate(true);
+  if (auto* child = dynamic_cast<platform::ui::CChildFrame*>(active)) child->OnActivate(true);
 }
 
 // Document windows close with their documents, not by their tabs.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "nuvcmn/interview/DebugWindow.h"
+#include "platform/ui/DocTemplates.h"
 #include "platform/ui/RoutingFrame.h"
 
 class CObjet;
@@ -34,7 +35,9 @@ namespace duvodi {
 class CQuestionnaireView;
 class CQuestionnaireDocument;
 
-class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDebugWindow {
+class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
+                   public IMasqueDebugWindow,
+                   public platform::ui::CFrameHost {
  public:
   // Control ids of the two docked bars; the status bar's and the Standard
   // bar's ids name their panes only (window ids stay below 32767 here).
@@ -85,8 +88,15 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>, public IMasqueDe
 
   // The document windows (one per open document) are pages of the centre.
   wxAuiNotebook* GetMDIClient() const { return m_mdiClient; }
-  void AddChildFrame(wxWindow* frame, const wxString& title);
-  void RemoveChildFrame(wxWindow* frame);
+  // The host of the document windows: each is a page of the centre, and
+  // its template's menu (0: the questionnaire's) shows while it is added.
+  wxWindow* GetChildFrameParent() override;
+  void AddChildFrame(wxWindow* frame, const wxString& title, int menuId) override;
+  void AddChildFrame(wxWindow* frame, const wxString& title) { AddChildFrame(frame, title, 0); }
+  void RemoveChildFrame(wxWindow* frame) override;
+  void ActivateChildFrame(wxWindow* frame) override;
+  void OnChildFrameActivated(wxWindow* frame) override;
+  bool IsClosingHost() const override { return IsBeingDeleted(); }
   void RenameChildFrame(wxWindow* frame, const wxString& title);
   // The panes that take commands first while they hold the focus.
   static bool IsView(const wxWindow* window);

@@ -123,6 +123,13 @@ CInternetOptions* CQuestionnaireDocument::GetLiveWebSettings() {
 }
 
 void CQuestionnaireDocument::SwitchMode(int mode) {
+  if (m_switchMode)
+    m_switchMode(mode);
+  else
+    ChangeMode(mode);
+}
+
+void CQuestionnaireDocument::ChangeMode(int mode) {
   // Leaving question mode: the working copy takes the edited questions.
   if (m_mode == 0 && mode != 0) RefreshWorkingCopy();
   m_mode = mode;

@@ -40,6 +40,9 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::function<bool()> m_saveAllModified;
   // Told after an open, a close and a mode switch, for the windows.
   std::function<void()> m_questionnaireChanged;
+  // Lays out a mode's windows for an undo record (the application's mode
+  // switch, without validation); without it only the mode changes.
+  std::function<void(int mode)> m_switchMode;
 
   bool OpenQuestionnaire(std::string path, bool silent);
   // An empty, untitled questionnaire (the New command).
@@ -107,7 +110,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
   CScreenGroup* GetLiveScreenGroup(int index) override;
   CFiltre* GetLiveRouting(int index) override;
   CInternetOptions* GetLiveWebSettings() override;
+  // An undo record's switch: through m_switchMode when set, else ChangeMode.
   void SwitchMode(int mode) override;
+  // The mode changes; leaving question mode rebuilds the working copy.
+  void ChangeMode(int mode);
   void SetScreensModified() override { m_flags.m_screens = true; }
   // The document's views. What it tells them (hints and their objects):
   enum : long {

@@ -9,7 +9,7 @@
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/ImageContainer.h"
 #include "authoring/shell/QuestionnaireDocument.h"
-#include "authoring/shell/RecentFiles.h"
+#include "platform/ui/RecentFiles.h"
 #include "authoring/shell/tests/AppScope.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"

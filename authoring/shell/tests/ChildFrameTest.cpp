@@ -1,4 +1,4 @@
-#include "authoring/shell/ChildFrame.h"
+#include "platform/ui/DocTemplates.h"
 #include "authoring/shell/ChildFrameSDI.h"
 #include "authoring/shell/DesignDoc.h"
 #include "authoring/shell/DesignView.h"
@@ -119,7 +119,7 @@ TEST(ChildFrameSDI, QuestionAndRoutingLayoutsHideOneRightColumnEach) {
 TEST(ChildFrame, BecomingActiveAsksForOnePropertyRefresh) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameFixture f;
-  auto* child = new CChildFrame(f.frame->GetMDIClient());
+  auto* child = new platform::ui::CChildFrame(f.frame->GetMDIClient());
   f.frame->AddChildFrame(child, "screen");
   child->OnActivate(false);
   child->OnActivate(true);

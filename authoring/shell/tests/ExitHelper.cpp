@@ -22,7 +22,7 @@
 #include "authoring/shell/DesignApp.h"
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/QuestionnaireDocument.h"
-#include "authoring/shell/RecentFiles.h"
+#include "platform/ui/RecentFiles.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"

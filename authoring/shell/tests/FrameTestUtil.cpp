@@ -17,7 +17,7 @@ CFrameFixture::CFrameFixture(bool open) : folder(std::make_unique<nuvtest::CTemp
   document = std::make_unique<duvodi::CQuestionnaireDocument>();
   if (open) document->OpenQuestionnaire(samplePath, true);
   manager = std::make_unique<wxDocManager>();
-  const auto made = duvodi::CreateDocTemplates(*manager);
+  const auto made = duvodi::CreateDocTemplates(*manager, [this] { return document.get(); });
   for (int i = 0; i < 3; ++i) templates[i] = made[static_cast<size_t>(i)];
   frame = new duvodi::CMainFrame(document.get());
   frame->SetSize(1280, 800);

@@ -7,10 +7,14 @@
 
 class wxDocManager;
 
+namespace platform::ui {
+class CMultiDocTemplate;
+}
+
 namespace duvodi {
 class CMainFrame;
 class CQuestionnaireDocument;
-class CMultiDocTemplate;
+using platform::ui::CMultiDocTemplate;
 }  // namespace duvodi
 
 namespace nuvtest {

@@ -18,7 +18,7 @@
 #include "authoring/shell/MainFrame.h"
 #include "authoring/shell/MultiTree.h"
 #include "authoring/shell/QuestionnaireDocument.h"
-#include "authoring/shell/RecentFiles.h"
+#include "platform/ui/RecentFiles.h"
 #include "authoring/shell/RightView.h"
 #include "authoring/shell/SampleQuestionnaire.h"
 #include "authoring/shell/SplitterWndEx2.h"
