@@ -692,10 +692,8 @@ bool CDesignApp::SetScreenMode(bool) {
 }
 
 void CDesignApp::SetCurrentLanguage(std::uint32_t language) {
-  CQuestionnaire* main = GetMainQuestionnaire();
-  if (!main) return;
-  main->SetCurrentLanguage(language);
-  if (CQuestionnaire* copy = GetWorkingCopy()) copy->CopyLanguageInformation(*main);
+  if (!GetMainQuestionnaire()) return;
+  m_document->SetCurrentLanguage(language);
   if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
 }
 

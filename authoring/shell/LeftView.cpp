@@ -24,6 +24,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
@@ -502,6 +503,39 @@ bool CLeftView::SelectQuestionAndResponse(int question, int response) {
   SelectTreeItem(question);
   if (response != -1 && m_onSelectResponse) m_onSelectResponse(response);
   return true;
+}
+
+void CLeftView::ShowFound(const SFoundOccurrence& found) {
+  CQuestionnaire* main = Main();
+  if (!main || found.question < 0 || found.question >= main->GetNbreQuestion()) return;
+  if (main->GetCurrentLanguage() != found.language) {
+    m_document.SetCurrentLanguage(found.language);
+    m_tree->RefreshItems();
+  }
+  if (!SelectQuestionAndResponse(found.question, found.kind == kFoundInResponse ? found.response : -1)) return;
+  if (found.kind != kFoundInShortcut) return;
+  const long size = static_cast<long>(m_shortcut->GetValue().length());
+  const long from = std::clamp<long>(found.position, 0, size);
+  const long to = std::clamp<long>(from + found.length, from, size);
+  // Scrolled first: moving the caret drops the selection.
+  auto selectHit = [this, from, to] {
+    m_shortcut->ShowPosition(from);
+    m_shortcut->SetSelection(from, to);
+  };
+  selectHit();
+  // The box selects all its text again once the selection has settled.
+  const int question = found.question;
+  CallAfter([this, question, selectHit] {
+    if (GetSelectedQuestion() == question) selectHit();
+  });
+}
+
+bool CLeftView::HasScreenGroups() const {
+  const CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q) return false;
+  for (int i = 0; i < q->GetScreenGroupCount(); ++i)
+    if (!q->GetScreenGroup(i).IsDeleted()) return true;
+  return false;
 }
 
 void CLeftView::RefreshSelection() {

@@ -54,6 +54,8 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
     ID_FREEZE_CODES = 32989, ID_EXPAND_ALL = 33075, ID_COLLAPSE_ALL = 33076, ID_SELECT_ALL = 32831
   };
   static constexpr int kEndPlaceholder = -1;
+  static constexpr int kFoundInShortcut = 0;
+  static constexpr int kFoundInResponse = 3;
   static constexpr unsigned kScrollTimer = 1;
   // The drag protocol with other windows: the offer and the hand-over.
   static constexpr unsigned kOfferQuestion = 1125;
@@ -77,6 +79,22 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire);
   void SelectTreeItem(int question);
   bool SelectQuestionAndResponse(int question, int response);
+  // A hit of the find dialog: its language, question and response, where it
+  // is (kind 0 the shortcut, 3 a response) and the characters it matched.
+  struct SFoundOccurrence {
+    std::uint32_t language = 0;
+    int question = -1;
+    int response = -1;
+    int kind = 0;
+    int position = 0;
+    int length = 0;
+  };
+  // Shows a hit: its language becomes the current one, its question (and
+  // response) is selected, a shortcut hit's characters are selected in the box.
+  void ShowFound(const SFoundOccurrence& found);
+  // True when the edited questionnaire has a screen group not deleted (a
+  // paste then joins its screens to the groups there).
+  bool HasScreenGroups() const;
   void RefreshSelection();
   // The shortcut box takes the keys, its text selected.
   void FocusShortcut();

@@ -122,6 +122,12 @@ CInternetOptions* CQuestionnaireDocument::GetLiveWebSettings() {
   return q ? &q->GetInternetOptions() : nullptr;
 }
 
+void CQuestionnaireDocument::SetCurrentLanguage(std::uint32_t language) {
+  if (!m_main) return;
+  m_main->SetCurrentLanguage(language);
+  if (m_workingCopy) m_workingCopy->CopyLanguageInformation(*m_main);
+}
+
 void CQuestionnaireDocument::SwitchMode(int mode) {
   if (m_switchMode)
     m_switchMode(mode);

@@ -45,6 +45,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::function<void(int mode)> m_switchMode;
 
   bool OpenQuestionnaire(std::string path, bool silent);
+  // The main questionnaire edits `language`; the working copy follows.
+  void SetCurrentLanguage(std::uint32_t language);
   // An empty, untitled questionnaire (the New command).
   void NewQuestionnaire();
   // Writes the working copy in the format of the file path.

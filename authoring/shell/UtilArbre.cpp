@@ -1,7 +1,9 @@
 #include "authoring/shell/UtilArbre.h"
 
+#include <wx/bmpcbox.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
+#include <wx/listctrl.h>
 
 #include "authoring/shell/TreePosition.h"
 
@@ -169,16 +171,21 @@ void CollectChildrenPositions(const CKeyedTree& tree, const wxTreeItemId& item,
   }
 }
 
-// Deletes `item` and puts its branch back under `parent` after `after`.
+// Deletes `item` and puts its branch back under `parent` after `after`;
+// `texts`: the items keep their texts and images.
 wxTreeItemId Reinsert(CKeyedTree& tree, wxTreeItemId item, wxTreeItemId parent, wxTreeItemId after,
-                      int limit = 99) {
-  CTreeBranch branch;
-  CollectBranchData(tree, item, branch);
+                      int limit = 99, bool texts = false) {
+  CTreeTextBranch branch;
+  if (texts)
+    CollectBranchWithImages(tree, item, branch);
+  else
+    CollectBranchData(tree, item, branch);
   const bool expanded = tree.ItemHasChildren(item) && tree.IsExpanded(item);
   std::set<std::int32_t> collapsed;
   SaveCollapsedItems(tree, item, collapsed);
   tree.Delete(item);
-  wxTreeItemId moved = InsertBranchData(tree, parent, after, branch, limit);
+  wxTreeItemId moved = texts ? InsertBranchTexts(tree, parent, after, branch, limit)
+                             : InsertBranchData(tree, parent, after, branch, limit);
   if (!moved.IsOk()) return moved;
   RestoreCollapsedItems(tree, moved, collapsed);
   if (expanded) tree.Expand(moved);
@@ -276,6 +283,23 @@ wxImageList* CUtilArbre::SetTreeImageList(wxTreeCtrl& tree) {
   return previous;
 }
 
+wxImageList* CUtilArbre::SetListImageList(wxListCtrl& list) {
+  wxImageList* previous = list.GetImageList(wxIMAGE_LIST_SMALL);
+  if (!m_images) m_images = InitQuestionImages();
+  list.SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
+  return previous;
+}
+
+wxImageList* CUtilArbre::SetComboImageList(wxBitmapComboBox&) {
+  m_images = InitQuestionImages();
+  return nullptr;
+}
+
+void CUtilArbre::SetComboItemImage(wxBitmapComboBox& combo, unsigned item, int image) const {
+  if (!m_images || image < 0 || image >= m_images->GetImageCount() || item >= combo.GetCount()) return;
+  combo.SetItemBitmap(item, m_images->GetBitmap(image));
+}
+
 void ExpandTreeBranch(CKeyedTree& tree, wxTreeItemId item) {
   if (!item.IsOk() || item == tree.GetRootItem()) {
     for (const wxTreeItemId& child : tree.ChildrenOf(item)) ExpandTreeBranch(tree, child);
@@ -361,9 +385,10 @@ void CollectBranchData(const CKeyedTree& tree, const wxTreeItemId& item, CTreeBr
 // Inserts the branch's items after its first: an item of relative level 0
 // follows `lastSibling` under `parent`, a deeper one goes last under the latest
 // item one level up (`slots`). `levelOf` maps a stored level to that level.
-template <class LevelOf>
+template <class LevelOf, class Dress>
 static void InsertBranchItems(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId lastSibling,
-                              std::vector<wxTreeItemId> slots, const CTreeBranch& branch, LevelOf levelOf) {
+                              std::vector<wxTreeItemId> slots, const CTreeBranch& branch, LevelOf levelOf,
+                              Dress dress) {
   for (std::size_t i = 1; i < branch.keys.size(); ++i) {
     const int e = std::max(0, std::min(levelOf(branch.levels[i]), static_cast<int>(slots.size()) - 1));
     wxTreeItemId item;
@@ -373,6 +398,7 @@ static void InsertBranchItems(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemI
     } else {
       item = tree.InsertKeyed(slots[static_cast<std::size_t>(e)], {}, branch.keys[i], true);
     }
+    dress(item, i);
     if (slots.size() < static_cast<std::size_t>(e) + 2) slots.resize(static_cast<std::size_t>(e) + 2);
     slots[static_cast<std::size_t>(e) + 1] = item;
   }
@@ -384,12 +410,65 @@ wxTreeItemId InsertBranchData(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemI
   wxTreeItemId first = tree.InsertKeyed(parent, after, branch.keys[0]);
   const int d = GetTreeItemDepth(tree, first);
   InsertBranchItems(tree, parent, first, {parent, first}, branch,
-                    [&](int level) { return d + level > depthLimit ? depthLimit - d : level; });
+                    [&](int level) { return d + level > depthLimit ? depthLimit - d : level; },
+                    [](const wxTreeItemId&, std::size_t) {});
+  return first;
+}
+
+namespace {
+
+// Gives an inserted item the text and images the branch carries for it.
+void DressItem(CKeyedTree& tree, const wxTreeItemId& item, const CTreeTextBranch& branch, std::size_t i) {
+  if (i < branch.texts.size()) tree.SetItemText(item, branch.texts[i]);
+  if (i < branch.images.size()) tree.SetItemImage(item, branch.images[i], wxTreeItemIcon_Normal);
+  if (i < branch.selectedImages.size()) tree.SetItemImage(item, branch.selectedImages[i], wxTreeItemIcon_Selected);
+}
+
+}  // namespace
+
+void CollectBranchTexts(const CKeyedTree& tree, const wxTreeItemId& item, CTreeTextBranch& branch, int level) {
+  if (!item.IsOk()) return;
+  branch.keys.push_back(tree.GetKey(item));
+  branch.levels.push_back(level);
+  branch.texts.push_back(tree.GetItemText(item));
+  for (const wxTreeItemId& child : tree.ChildrenOf(item)) CollectBranchTexts(tree, child, branch, level + 1);
+}
+
+void CollectBranchWithImages(const CKeyedTree& tree, const wxTreeItemId& item, CTreeTextBranch& branch, int level) {
+  if (!item.IsOk()) return;
+  branch.keys.push_back(tree.GetKey(item));
+  branch.levels.push_back(level);
+  branch.texts.push_back(tree.GetItemText(item));
+  branch.images.push_back(tree.GetItemImage(item, wxTreeItemIcon_Normal));
+  branch.selectedImages.push_back(tree.GetItemImage(item, wxTreeItemIcon_Selected));
+  for (const wxTreeItemId& child : tree.ChildrenOf(item)) CollectBranchWithImages(tree, child, branch, level + 1);
+}
+
+wxTreeItemId InsertBranchTexts(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after,
+                               const CTreeTextBranch& branch, int depthLimit) {
+  if (branch.empty()) return {};
+  wxTreeItemId first = tree.InsertKeyed(parent, after, branch.keys[0]);
+  DressItem(tree, first, branch, 0);
+  const int d = GetTreeItemDepth(tree, first);
+  InsertBranchItems(tree, parent, first, {parent, first}, branch,
+                    [&](int level) { return d + level > depthLimit ? depthLimit - d : level; },
+                    [&](const wxTreeItemId& item, std::size_t i) { DressItem(tree, item, branch, i); });
+  return first;
+}
+
+wxTreeItemId InsertBranchWithImages(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after,
+                                    const CTreeTextBranch& branch) {
+  if (branch.empty()) return {};
+  wxTreeItemId first = tree.InsertKeyed(parent, after, branch.keys[0]);
+  DressItem(tree, first, branch, 0);
+  InsertBranchItems(tree, parent, first, {parent, first}, branch, [](int level) { return level; },
+                    [&](const wxTreeItemId& item, std::size_t i) { DressItem(tree, item, branch, i); });
   return first;
 }
 
 void InsertBranchAfterSiblings(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after, const CTreeBranch& branch) {
-  InsertBranchItems(tree, parent, after, {parent}, branch, [](int level) { return level - 1; });
+  InsertBranchItems(tree, parent, after, {parent}, branch, [](int level) { return level - 1; },
+                    [](const wxTreeItemId&, std::size_t) {});
 }
 
 bool MoveTreeItemDown(CKeyedTree& tree, wxTreeItemId& item) {
@@ -438,6 +517,71 @@ bool MoveTreeItemRight(CKeyedTree& tree, wxTreeItemId& item, int depthLimit) {
   wxTreeItemId s = tree.GetPrevSibling(item);
   if (!s.IsOk()) return false;
   wxTreeItemId moved = Reinsert(tree, item, s, tree.GetLastChild(s), depthLimit);
+  if (!moved.IsOk()) return false;
+  item = moved;
+  return true;
+}
+
+bool MoveTextItemDown(CKeyedTree& tree, wxTreeItemId& item, bool anyLevel) {
+  if (!item.IsOk()) return false;
+  wxTreeItemId parent, after;
+  if (anyLevel) {
+    after = GetNextItemAfterBranch(tree, item);
+    if (!after.IsOk()) return false;
+    parent = tree.ParentOf(after);
+  } else if (wxTreeItemId next = tree.GetNextSibling(item); next.IsOk()) {
+    parent = tree.ParentOf(item);
+    after = next;
+  } else {
+    const wxTreeItemId up = tree.ParentOf(item);
+    if (!up.IsOk()) return false;
+    parent = tree.GetNextSibling(up);
+    if (!parent.IsOk()) return false;
+  }
+  wxTreeItemId moved = Reinsert(tree, item, parent, after, 99, true);
+  if (!moved.IsOk()) return false;
+  item = moved;
+  return true;
+}
+
+bool MoveTextItemUp(CKeyedTree& tree, wxTreeItemId& item, bool anyLevel) {
+  if (!item.IsOk()) return false;
+  const wxTreeItemId parent = tree.ParentOf(item);
+  wxTreeItemId newParent, after;
+  if (wxTreeItemId s = tree.GetPrevSibling(item); s.IsOk()) {
+    newParent = parent;
+    after = tree.GetPrevSibling(s);
+  } else {
+    if (!parent.IsOk()) return false;
+    if (wxTreeItemId p = tree.GetPrevSibling(parent); p.IsOk()) {
+      newParent = p;
+      after = tree.GetLastChild(p);
+    } else if (anyLevel) {
+      newParent = tree.ParentOf(parent);
+    } else {
+      return false;
+    }
+  }
+  wxTreeItemId moved = Reinsert(tree, item, newParent, after, 99, true);
+  if (!moved.IsOk()) return false;
+  item = moved;
+  return true;
+}
+
+bool MoveTextItemLeft(CKeyedTree& tree, wxTreeItemId& item) {
+  wxTreeItemId parent = tree.ParentOf(item);
+  if (!parent.IsOk()) return false;
+  wxTreeItemId moved = Reinsert(tree, item, tree.ParentOf(parent), parent, 99, true);
+  if (!moved.IsOk()) return false;
+  item = moved;
+  return true;
+}
+
+bool MoveTextItemRight(CKeyedTree& tree, wxTreeItemId& item, int depthLimit) {
+  if (!item.IsOk() || GetTreeItemDepth(tree, item) >= depthLimit) return false;
+  wxTreeItemId s = tree.GetPrevSibling(item);
+  if (!s.IsOk()) return false;
+  wxTreeItemId moved = Reinsert(tree, item, s, tree.GetLastChild(s), depthLimit, true);
   if (!moved.IsOk()) return false;
   item = moved;
   return true;

@@ -15,7 +15,9 @@
 #include "authoring/shell/UtilArbreModel.h"
 #include "nuvcmn/Objet.h"
 
+class wxBitmapComboBox;
 class wxImageList;
+class wxListCtrl;
 
 namespace duvodi {
 
@@ -63,6 +65,14 @@ class CUtilArbre : public CObjet {
   // The tree's list: question images, routing images (26 + type), then the
   // empty end image (51). Returns the tree's previous list (not owned).
   wxImageList* SetTreeImageList(wxTreeCtrl& tree);
+  // The question images as a list control's small images; returns the
+  // list's previous small-image list (not owned).
+  wxImageList* SetListImageList(wxListCtrl& list);
+  // The question images for a combo box with images. The toolkit's combo
+  // box holds a bitmap per item, not a list, so there is no previous list
+  // (null); SetComboItemImage gives an item its image from this list.
+  wxImageList* SetComboImageList(wxBitmapComboBox& combo);
+  void SetComboItemImage(wxBitmapComboBox& combo, unsigned item, int image) const;
   static void AddRoutingTypeIcons(wxImageList& list);
   void InitRoutingImages();
   wxImageList* GetImageList() const { return m_images.get(); }
@@ -86,6 +96,33 @@ void CollectTreePositions(const CKeyedTree& tree, const wxTreeItemId& item,
 void CollectBranchData(const CKeyedTree& tree, const wxTreeItemId& item, CTreeBranch& branch, int level = 0);
 wxTreeItemId InsertBranchData(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after, const CTreeBranch& branch,
                               int depthLimit = 99);
+// A branch with each item's text, for trees that keep their own texts; the
+// images are filled only by CollectBranchWithImages.
+struct CTreeTextBranch : CTreeBranch {
+  std::vector<wxString> texts;
+  std::vector<int> images;
+  std::vector<int> selectedImages;
+};
+void CollectBranchTexts(const CKeyedTree& tree, const wxTreeItemId& item, CTreeTextBranch& branch, int level = 0);
+void CollectBranchWithImages(const CKeyedTree& tree, const wxTreeItemId& item, CTreeTextBranch& branch,
+                             int level = 0);
+// As InsertBranchData, each item taking its text (and its images when the
+// branch has them).
+wxTreeItemId InsertBranchTexts(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after,
+                               const CTreeTextBranch& branch, int depthLimit = 99);
+// Every item under the last item of the level above, with its text and images.
+wxTreeItemId InsertBranchWithImages(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after,
+                                    const CTreeTextBranch& branch);
+// The moves of trees that keep their own texts: the branch keeps texts and
+// images. Down with `anyLevel` false moves an item after its next sibling,
+// or, when it is the last child, to the first place under its parent's next
+// sibling; up with `anyLevel` false keeps a first child whose parent has no
+// previous sibling where it is. With `anyLevel` true both move as the plain
+// forms do.
+bool MoveTextItemDown(CKeyedTree& tree, wxTreeItemId& item, bool anyLevel);
+bool MoveTextItemUp(CKeyedTree& tree, wxTreeItemId& item, bool anyLevel);
+bool MoveTextItemLeft(CKeyedTree& tree, wxTreeItemId& item);
+bool MoveTextItemRight(CKeyedTree& tree, wxTreeItemId& item, int depthLimit = 99);
 // Items 1..n-1 of `branch` under `parent` after `after`; item 0 stands for the parent.
 void InsertBranchAfterSiblings(CKeyedTree& tree, wxTreeItemId parent, wxTreeItemId after, const CTreeBranch& branch);
 bool MoveTreeItemDown(CKeyedTree& tree, wxTreeItemId& item);

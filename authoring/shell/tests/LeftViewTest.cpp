@@ -19,6 +19,7 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -567,4 +568,61 @@ TEST_F(LeftViewTest, EveryButtonLiesInsideThePaneAtItsDefaultWidth) {
   }
   // The tree keeps most of the height.
   EXPECT_GT(Tree().GetRect().height, pane.height / 2);
+}
+
+// A hit of the find dialog: its language becomes the current one, its
+// question is selected, and a shortcut hit's characters stay selected in
+// the box once the selection has settled; a response hit selects it.
+TEST_F(LeftViewTest, AFoundHitIsShownInItsLanguageWithItsCharactersSelected) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  int shownResponse = -1;
+  View().m_onSelectResponse = [&](int response) { shownResponse = response; };
+  ASSERT_TRUE(PumpUntil([&] { return Tree().IsShownOnScreen(); }));
+  const std::uint32_t english = Q().GetCurrentLanguage() == 0x0409 ? 0x040C : 0x0409;
+
+  CLeftView::SFoundOccurrence hit;
+  hit.language = english;
+  hit.question = 1;
+  hit.kind = CLeftView::kFoundInShortcut;
+  hit.position = 1;
+  hit.length = 3;
+  View().ShowFound(hit);
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  EXPECT_EQ(Q().GetCurrentLanguage(), english);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1);
+  long from = 0, to = 0;
+  View().GetShortcutBox()->GetSelection(&from, &to);
+  EXPECT_EQ(View().GetShortcutBox()->GetRange(from, to), "ASS");
+  EXPECT_EQ(shownResponse, -1);
+
+  // A response hit selects its question and the response; a length beyond
+  // the text and a question that is not there change nothing else.
+  hit.question = 0;
+  hit.kind = CLeftView::kFoundInResponse;
+  hit.response = 2;
+  View().ShowFound(hit);
+  EXPECT_EQ(View().GetSelectedQuestion(), 0);
+  EXPECT_EQ(shownResponse, 2);
+  hit.kind = CLeftView::kFoundInShortcut;
+  hit.position = 2;
+  hit.length = 50;
+  View().ShowFound(hit);
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  View().GetShortcutBox()->GetSelection(&from, &to);
+  EXPECT_EQ(View().GetShortcutBox()->GetRange(from, to), "EQ");
+  hit.question = 7;
+  View().ShowFound(hit);
+  EXPECT_EQ(View().GetSelectedQuestion(), 0);
+}
+
+TEST_F(LeftViewTest, ScreenGroupsCountOnlyWhenOneIsNotDeleted) {
+  View();
+  EXPECT_FALSE(View().HasScreenGroups());
+  auto gone = std::make_unique<CScreenGroup>();
+  gone->SetDeleted(true);
+  Q().AddScreenGroup(std::move(gone));
+  EXPECT_FALSE(View().HasScreenGroups());
+  Q().AddScreenGroup(std::make_unique<CScreenGroup>());
+  EXPECT_TRUE(View().HasScreenGroups());
 }
