@@ -26,7 +26,9 @@
 #include "authoring/shell/QuestionnaireView.h"
 #include "authoring/shell/RightView.h"
 #include "authoring/shell/QuestionnaireDocument.h"
+#include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 #include "platform/strings/StringTable.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/CommandBars.h"
@@ -230,6 +232,54 @@ void CMainFrame::CreateToolBars() {
   formatting.id = kIdFormattingBar;
   formatting.caption = "Formating";
   ui::AddPane(*m_aui, m_formattingBar, formatting);
+  DockBesideBar(m_formattingBar, m_standardBar);
+}
+
+void CMainFrame::DockBesideBar(wxWindow* bar, wxWindow* beside) {
+  wxAuiPaneInfo& moved = m_aui->GetPane(bar);
+  const wxAuiPaneInfo& next = m_aui->GetPane(beside);
+  if (!moved.IsOk() || !next.IsOk()) return;
+  m_aui->Update();
+  // Beside a bar docked on a side means below it; elsewhere, to its right.
+  const wxRect rect = beside->GetRect();
+  const bool vertical = next.IsFloating() || next.dock_direction == wxAUI_DOCK_LEFT ||
+                        next.dock_direction == wxAUI_DOCK_RIGHT;
+  const wxPoint at = vertical ? rect.GetBottomLeft() + wxPoint(0, 1) : rect.GetTopRight() + wxPoint(1, 0);
+  moved.Dock()
+      .Direction(next.dock_direction)
+      .Layer(next.dock_layer)
+      .Row(next.dock_row)
+      .Position(next.dock_pos + 1)
+      .FloatingPosition(ClientToScreen(at));
+  m_aui->Update();
+}
+
+void CMainFrame::SetWebExtensionProperty(const std::string& name, const std::string& defaultValue,
+                                         const std::string& value) {
+  CQuestionnaireDocument* document = GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return;
+  CInternetOptions& web = q->GetInternetOptions();
+  document->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(web)));
+  if (value != defaultValue)
+    web.SetKvpProperty(name, value);
+  else
+    web.RemoveKvpProperty(name);
+  if (CDesignApp* app = App()) app->UpdateScreenDocuments();
+}
+
+void CMainFrame::SetThemeProperty(std::int16_t id, const std::string& value) {
+  CQuestionnaireDocument* document = GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return;
+  CInternetOptions& web = q->GetInternetOptions();
+  auto copy = std::make_unique<CInternetOptions>(web);
+  if (CInternetTheme::IsPropertyColor(id))
+    web.Theme.SetPropertyColor(id, static_cast<std::uint32_t>(CStaticTools::ToLong(value)));
+  else
+    web.Theme.SetPropertyString(id, value);
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kWebSettings, std::move(copy)));
 }
 
 void CMainFrame::CreateStatusPanes() {

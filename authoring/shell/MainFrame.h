@@ -109,6 +109,15 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   wxAuiManager& GetAuiManager() { return *m_aui; }
   wxAuiToolBar* GetStandardBar() const { return m_standardBar; }
   wxAuiToolBar* GetFormattingBar() const { return m_formattingBar; }
+  // Docks `bar` in the same dock row as `beside`, just after it.
+  void DockBesideBar(wxWindow* bar, wxWindow* beside);
+
+  // Web property edits of the edited questionnaire's web settings, each one
+  // undo step (kind 8). An extension property equal to its default is
+  // removed; the open screen documents show the change.
+  void SetWebExtensionProperty(const std::string& name, const std::string& defaultValue, const std::string& value);
+  // A theme property: a colour property takes the value as a number.
+  void SetThemeProperty(std::int16_t id, const std::string& value);
 
   // Timer ids by number, as the child frames and panes ask for them.
   void SetTimer(int id, int milliseconds);
