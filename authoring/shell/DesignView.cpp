@@ -1,7 +1,0 @@
-#include "authoring/shell/DesignView.h"
-
-namespace duvodi {
-
-wxIMPLEMENT_DYNAMIC_CLASS(CDesignView, platform::ui::CFrameView);
-
-}  // namespace duvodi

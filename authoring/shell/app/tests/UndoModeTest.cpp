@@ -1,0 +1,230 @@
+// Undo and redo of an edit made in another mode bring that mode's windows
+// up, and the screen and resource windows found by their index: all chosen
+// as the user does, from the menus and the keys of table 128.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/SplitterWndEx2.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr unsigned kQuestionMode = 32837, kRoutingMode = 32846, kScreenMode = 32838;
+
+// Chooses an item of the frame's menu bar as the toolkit reports it.
+void ChooseMenuItem(duvodi::CMainFrame& frame, unsigned command) {
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame.GetMenuBar()->FindItem(ui::WxId(command), &menu);
+  ASSERT_NE(item, nullptr) << "no menu item " << command;
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame.ProcessWindowEvent(chosen);
+}
+
+// A key of table 128, as the frame's table turns it into its command.
+void PressKey(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+std::vector<int> TreeKeys(const duvodi::CMultiTree& tree) {
+  std::vector<int> keys;
+  for (wxTreeItemId item = tree.GetFirstVisibleItem(); item.IsOk(); item = duvodi::GetNextTreeItem(tree, item))
+    keys.push_back(tree.GetKey(item));
+  return keys;
+}
+
+}  // namespace
+
+class UndoModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+};
+
+TEST_F(UndoModeTest, UndoInScreenModeOfAQuestionEditBringsTheQuestionWindowBack) {
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  view->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*view->GetTree(), 2));
+  const bool allowed = app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK;
+  ASSERT_TRUE(ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  ASSERT_NE(app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK, allowed);
+
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  EXPECT_EQ(app->GetDesignFrame(), nullptr);
+  EXPECT_TRUE(frame->IsPaneBarShown());
+
+  PressKey(*frame, "Ctrl+Z");
+  EXPECT_EQ(app->GetMode(), 0);
+  ASSERT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_FALSE(frame->IsPaneBarShown());
+  EXPECT_EQ(app->GetDesignFrame()->GetOuterSplitter()->GetHiddenColumn(), 2);
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK, allowed);
+  ASSERT_NE(app->GetLeftView(false), nullptr);
+  EXPECT_EQ(app->GetLeftView(false)->GetSelectedQuestion(), 2);
+
+  // Redo from screen mode likewise.
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  PressKey(*frame, "Ctrl+Y");
+  EXPECT_EQ(app->GetMode(), 0);
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_NE(app->GetMainQuestionnaire()->GetQuestion(2).m_allowDK, allowed);
+}
+
+TEST_F(UndoModeTest, UndoInRoutingModeOfATreeMoveLaysOutQuestionModeWithTheOldOrder) {
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  duvodi::CMultiTree& tree = *view->GetTree();
+  const std::vector<int> before = TreeKeys(tree);
+  tree.SelectOnly(duvodi::FindTreeItemByData(tree, 1));
+  auto* down = dynamic_cast<wxButton*>(wxWindow::FindWindowById(duvodi::CLeftView::kMoveDown, view));
+  ASSERT_NE(down, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, down->GetId());
+  click.SetEventObject(down);
+  down->GetEventHandler()->ProcessEvent(click);
+  ASSERT_NE(TreeKeys(tree), before);
+
+  ChooseMenuItem(*frame, kRoutingMode);
+  ASSERT_EQ(app->GetMode(), 1);
+  ASSERT_EQ(app->GetDesignFrame()->GetOuterSplitter()->GetHiddenColumn(), 1);
+
+  ChooseMenuItem(*frame, ui::ID_EDIT_UNDO);
+  EXPECT_EQ(app->GetMode(), 0);
+  ASSERT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_EQ(app->GetDesignFrame()->GetOuterSplitter()->GetHiddenColumn(), 2);
+  ASSERT_NE(app->GetLeftView(false), nullptr);
+  EXPECT_EQ(TreeKeys(*app->GetLeftView(false)->GetTree()), before);
+}
+
+TEST_F(UndoModeTest, TheModeCommandsAreTickedInTheirModeAndCtrlQComesBack) {
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (size_t i = 0; i < bar->GetMenuCount(); ++i) bar->GetMenu(i)->UpdateUI();
+  EXPECT_TRUE(bar->FindItem(ui::WxId(kScreenMode))->IsChecked());
+  EXPECT_FALSE(bar->FindItem(ui::WxId(kQuestionMode))->IsChecked());
+  PressKey(*frame, "Ctrl+Q");
+  EXPECT_EQ(app->GetMode(), 0);
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  PressKey(*frame, "Ctrl+R");
+  EXPECT_EQ(app->GetMode(), 1);
+  PressKey(*frame, "Ctrl+E");
+  EXPECT_EQ(app->GetMode(), 2);
+}
+
+TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  CQuestionnaire& copy = *app->GetWorkingCopy();
+  const std::int32_t freq = app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion();
+  auto group = std::make_unique<CScreenGroup>();
+  group->SetName("Accueil");
+  const int groupIndex = copy.AddScreenGroup(std::move(group));
+  for (const char* caption : {"Gone", "Frequence", "Other"}) {
+    auto screen = std::make_unique<CEcran>(&copy);
+    screen->SetCaption(caption, true);
+    screen->SetGroup(groupIndex);
+    auto element = std::make_unique<CElement>();
+    element->SetCodeQuestion(std::string(caption) == "Other" ? -1 : freq);
+    screen->AddElement(std::move(element));
+    if (std::string(caption) == "Gone") screen->SetDeleted(true);
+    copy.GetAdrScreenGroup(groupIndex)->AddScreen(copy.AddEcran(std::move(screen)));
+  }
+  auto logo = std::make_unique<CMediaResource>();
+  logo->SetName("logo");
+  copy.AddResource(std::move(logo));
+  wxAuiNotebook& tabs = *frame->GetMDIClient();
+  const size_t pages = tabs.GetPageCount();
+
+  // The first live screen of the current group that shows FREQ.
+  ASSERT_TRUE(app->OpenScreenOfQuestion(1));
+  wxView* view = app->GetScreenView(1, false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(app->GetScreenView(0, false), nullptr);
+  EXPECT_EQ(tabs.GetPageCount(), pages + 1);
+  EXPECT_EQ(tabs.GetPageText(tabs.GetPageIndex(view->GetFrame())), "Accueil::Frequence");
+  // Asked again, the same window; an index beyond the screens opens none.
+  EXPECT_EQ(app->GetScreenView(1, true), view);
+  EXPECT_EQ(app->GetScreenView(3, true), nullptr);
+  EXPECT_EQ(tabs.GetPageCount(), pages + 1);
+
+  auto* screen = dynamic_cast<duvodi::CScreenDoc*>(view->GetDocument());
+  ASSERT_NE(screen, nullptr);
+  app->UpdateScreenDocuments();
+  app->RefreshScreenView(1);
+  EXPECT_EQ(screen->GetUpdateCount(), 2);
+  // A deleted screen's window closes.
+  copy.GetAdrEcran(1)->SetDeleted(true);
+  app->RefreshScreenView(1);
+  EXPECT_EQ(app->GetScreenView(1, false), nullptr);
+  EXPECT_EQ(tabs.GetPageCount(), pages);
+
+  wxView* media = app->GetMediaView(0, true);
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(tabs.GetPageText(tabs.GetPageIndex(media->GetFrame())), "logo");
+  EXPECT_EQ(app->GetMediaView(0, false), media);
+  EXPECT_EQ(app->GetMediaView(1, true), nullptr);
+  app->CloseMediaView(0);
+  EXPECT_EQ(app->GetMediaView(0, false), nullptr);
+  EXPECT_EQ(tabs.GetPageCount(), pages);
+
+  app->GetScreenView(2, true);
+  app->CloseScreenView(2);
+  EXPECT_EQ(tabs.GetPageCount(), pages);
+}
