@@ -16,6 +16,7 @@
 #include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/tree/StructurePaste.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/document/TreePosition.h"
 #include "authoring/shell/tree/UtilArbre.h"
@@ -46,6 +47,7 @@ constexpr unsigned kAskDeleteSubItems = 63548;
 constexpr unsigned kAskDelete = 63549;
 constexpr unsigned kCopyFailed = 63550;
 constexpr unsigned kPasteFailed = 63551;
+constexpr unsigned kStructurePasteFailed = 64000;
 
 wxString Text(unsigned id) { return wxString::FromUTF8(platform::strings::LoadString(id)); }
 
@@ -271,6 +273,8 @@ void CLeftView::BindCommands() {
   BindCommand(*this, platform::ui::ID_EDIT_COPY, [this] { OnEditCopy(); });
   BindCommand(*this, platform::ui::ID_EDIT_PASTE, [this] { OnEditPaste(); });
   BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
+  BindCommand(*this, ID_PASTE_STRUCTURE, [this] { OnPasteStructure(); });
+  BindUpdate(*this, ID_PASTE_STRUCTURE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
   for (unsigned id : {ID_ALLOW_DK, ID_FLAG_VISIBLE, ID_FLAG_RANKED, ID_FLAG_VISIBLE_ANALYSIS}) {
     BindCommand(*this, id, [this, id] { ToggleFlag(id); });
     BindUpdate(*this, id, [this, id](CCmdUI& ui) {
@@ -1061,20 +1065,63 @@ bool CLeftView::CanPasteForUpdate() const {
   return m_clipboardHasQuestion;
 }
 
-void CLeftView::OnEditPaste() {
-  if (!IsEditing()) return;
+bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
   std::vector<std::uint8_t> block;
   if (!platform::ui::GetClipboardData(QuestionClipboardFormat(), block)) {
     AfxMessageBox(kPasteFailed);
-    return;
+    return false;
   }
-  CQuestionnaire pasted;
   std::string error;
   if (!LoadQuestionBlock(block, pasted, error)) {
     AfxMessageBox(error);
+    return false;
+  }
+  return true;
+}
+
+void CLeftView::OnEditPaste() {
+  if (!IsEditing()) return;
+  CQuestionnaire pasted;
+  if (ReadPastedQuestions(pasted)) InsertQuestionnaire(m_tree->GetFocusedItem(), pasted);
+}
+
+void CLeftView::OnPasteStructure() {
+  if (!IsEditing()) return;
+  CQuestionnaire pasted;
+  if (ReadPastedQuestions(pasted)) PasteStructure(m_tree->GetFocusedItem(), pasted);
+}
+
+void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q || pasted.GetNbreQuestion() == 0) return;
+  // The item `steps` items after the paste point, in tree order.
+  auto itemAfter = [this, at](int steps) {
+    wxTreeItemId item = at;
+    for (int i = 0; i < steps && item.IsOk(); ++i) item = GetNextTreeItem(*m_tree, item);
+    return item;
+  };
+  CStructureMatch match(*q, [&](int steps, int& question) {
+    const wxTreeItemId item = itemAfter(steps);
+    question = item.IsOk() ? GetKey(item) : -1;
+    return question >= 0;
+  });
+  std::string error;
+  if (!match.Match(pasted, error)) {
+    AfxMessageBox(Format1(kStructurePasteFailed, error));
     return;
   }
-  InsertQuestionnaire(m_tree->GetFocusedItem(), pasted);
+  std::vector<int> levels;
+  const CAppendResult added = MergeStructure(*q, pasted, match, levels);
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  ObArray<CObjet> positions;
+  for (int j = 0; j < added.questions; ++j)
+    positions.push_back(std::make_unique<CTreePosition>(added.firstQuestion + j, -2, -1));
+  group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
+  // The new questions go after the questions the structure stands on.
+  for (int& level : levels) level = std::max(0, level - 1);
+  PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
+  RecordAppended(*q, added, group);
+  Push(std::move(group));
 }
 
 void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& source) {
@@ -1087,6 +1134,15 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
     positions.push_back(std::make_unique<CTreePosition>(added.firstQuestion + j, -2, -1));
   group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
   PlaceInsertedQuestions(target, source, added.firstQuestion);
+  RecordAppended(*q, added, group);
+  Push(std::move(group));
+}
+
+// The records that undo an append's routings and screens; the appended
+// resources ready their extension objects.
+void CLeftView::RecordAppended(CQuestionnaire& questionnaire, const CAppendResult& added,
+                               std::vector<std::unique_ptr<CScreenAction>>& group) {
+  CQuestionnaire* q = &questionnaire;
   if (added.routings > 0) {
     ObArray<CObjet> empty;
     CDWordArray indexes;
@@ -1113,19 +1169,24 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
     const std::string folder = m_document.GetTempFolder();
     for (int r = 0; r < added.resources; ++r) q->GetAdrResource(added.firstResource + r)->PrepareKvxObject(folder);
   }
-  Push(std::move(group));
 }
 
 void CLeftView::PlaceInsertedQuestions(wxTreeItemId target, const CQuestionnaire& source, int firstQuestion) {
+  std::vector<int> levels;
+  for (int i = 0; i < source.GetNbreQuestion(); ++i) levels.push_back(std::max(0, source.GetQuestion(i).GetLevel() - 1));
+  PlaceQuestionList(target, levels, firstQuestion);
+}
+
+void CLeftView::PlaceQuestionList(wxTreeItemId target, const std::vector<int>& levels, int firstQuestion) {
   if (!target.IsOk()) target = m_tree->LastTopLevelItem();
   const wxTreeItemId parent = m_tree->ParentOf(target);
   const wxTreeItemId after = target.IsOk() ? m_tree->GetPrevSibling(target) : wxTreeItemId();
   // The questions come as a list with relative levels: the first one stands
   // at the insertion place, the others nest from it.
   CTreeBranch list;
-  for (int i = 0; i < source.GetNbreQuestion(); ++i) {
-    list.keys.push_back(firstQuestion + i);
-    list.levels.push_back(std::max(0, source.GetQuestion(i).GetLevel() - 1));
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    list.keys.push_back(firstQuestion + static_cast<int>(i));
+    list.levels.push_back(levels[i]);
   }
   SetFilling(true);
   wxTreeItemId first;

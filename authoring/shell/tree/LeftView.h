@@ -38,6 +38,7 @@ class CQuestionnaireDocument;
 class CScreenAction;
 class CTreePosition;
 class CUtilArbre;
+struct CAppendResult;
 
 class CLeftView : public wxPanel, public platform::ui::CDocumentView {
  public:
@@ -161,6 +162,10 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   bool CanPasteForUpdate() const;
   void InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& source);
   void PlaceInsertedQuestions(wxTreeItemId target, const CQuestionnaire& source, int firstQuestion);
+  // Structure paste (33063): the clipboard's questions as a pattern over the
+  // questions from `at` on (StructurePaste.h); one undo step.
+  void OnPasteStructure();
+  void PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted);
 
   CMultiTree* GetTree() const { return m_tree; }
   wxTextCtrl* GetShortcutBox() const { return m_shortcut; }
@@ -185,6 +190,12 @@ class CLeftView : public wxPanel, public platform::ui::CDocumentView {
   void Reselect(const std::vector<wxTreeItemId>& items, bool focusLast);
   std::vector<wxTreeItemId> SelectedQuestionItems() const;
   bool WriteSelectionToClipboard();
+  bool ReadPastedQuestions(CQuestionnaire& pasted) const;
+  // Questions firstQuestion, firstQuestion + 1, ... with relative levels,
+  // just before `target` (none: the end placeholder); the first is selected.
+  void PlaceQuestionList(wxTreeItemId target, const std::vector<int>& levels, int firstQuestion);
+  void RecordAppended(CQuestionnaire& questionnaire, const CAppendResult& added,
+                      std::vector<std::unique_ptr<CScreenAction>>& group);
   void ShowContextMenu(const wxPoint& point);
   void EndDrag();
   void OnKey(wxKeyEvent& event);

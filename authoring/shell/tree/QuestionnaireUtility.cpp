@@ -157,7 +157,8 @@ void CopyQuestionsWithRoutingsAndScreens(CQuestionnaire& target, CQuestionnaire&
                  [&](int index) { return CopyResourceOnce(index, target, source, resources); });
 }
 
-CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& source) {
+CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& source,
+                                  const std::map<std::int32_t, std::int32_t>* existingIds) {
   CAppendResult r;
   r.firstQuestion = target.GetNbreQuestion();
   r.firstRouting = target.GetNbreFiltre();
@@ -188,8 +189,10 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
     target.AddQuestion(std::move(copy));
   }
   auto questionId = [&](std::int32_t id) {
-    auto it = newIds.find(id);
-    return it == newIds.end() ? id : it->second;
+    if (auto it = newIds.find(id); it != newIds.end()) return it->second;
+    if (existingIds)
+      if (auto it = existingIds->find(id); it != existingIds->end()) return it->second;
+    return id;
   };
 
   for (const auto& routing : source.GetFiltres()) {

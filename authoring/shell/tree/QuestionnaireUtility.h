@@ -56,7 +56,10 @@ struct CAppendResult {
 // to `target`. The questions get new ids and, where taken, unique shortcuts;
 // routings and screen elements follow their questions' new ids; screens
 // join the target's group of the same name (made when missing).
-CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& source);
+// `existingIds`: ids of questions not in the source that stand for target
+// questions (source id to target id), for the references to them.
+CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& source,
+                                  const std::map<std::int32_t, std::int32_t>* existingIds = nullptr);
 
 class CQuestionnaireUtility : public CObjet {
  public:

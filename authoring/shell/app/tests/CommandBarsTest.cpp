@@ -152,6 +152,7 @@ const Rule kPopupRules[] = {
     {duvodi::CLeftView::ID_INSERT, Always}, {duvodi::CLeftView::ID_DELETE, Always},  // mode 0, a question's caret
     {ui::ID_EDIT_CUT, Always}, {ui::ID_EDIT_COPY, Always},
     {ui::ID_EDIT_PASTE, [](Focus, bool pasteable) { return pasteable; }},
+    {duvodi::CLeftView::ID_PASTE_STRUCTURE, [](Focus, bool pasteable) { return pasteable; }},
     {duvodi::CLeftView::ID_ALLOW_DK, Always}, {duvodi::CLeftView::ID_FLAG_VISIBLE, Always},
     {duvodi::CLeftView::ID_FLAG_RANKED, Always}, {duvodi::CLeftView::ID_FLAG_VISIBLE_ANALYSIS, Always},
     {duvodi::CLeftView::ID_FREEZE_CODES, Always}, {duvodi::CLeftView::ID_EXPAND_ALL, Always},
