@@ -151,6 +151,7 @@ void CDesignApp::InitApplicationState() {
   m_document = std::make_unique<CQuestionnaireDocument>(m_language);
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
+  m_document->SetUndoWindows(this);
   // Undo and redo bring their mode's windows up, without validation.
   m_document->m_switchMode = [this](int mode) {
     if (mode == 0) SetQuestionMode(false);
@@ -323,6 +324,7 @@ void CDesignApp::ExitInstance() {
   if (m_document) {
     m_document->m_questionnaireChanged = nullptr;
     m_document->m_switchMode = nullptr;
+    m_document->SetUndoWindows(nullptr);
     m_document->DeleteTempFolder();
   }
   CloseAllDocuments();
@@ -587,6 +589,17 @@ bool CDesignApp::OpenScreenOfQuestion(int question) {
     if (!candidate.IsDeleted() && candidate.EstPourCodeQuestion(id)) return GetScreenView(screen, true) != nullptr;
   }
   return false;
+}
+
+void CDesignApp::RefreshScreenWindow(int screen) {
+  if (!m_screenTemplate) return;
+  if (auto* open = dynamic_cast<CScreenDoc*>(m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen})))
+    open->UpdateScreen();
+}
+
+void CDesignApp::RepaintMediaWindow(int resource) {
+  if (!m_mediaTemplate) return;
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument({kArgumentResource, resource})) open->UpdateAllViews();
 }
 
 void CDesignApp::UpdateScreenDocuments() {

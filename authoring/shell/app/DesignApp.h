@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "authoring/settings/VersionInfo.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/FrameApplication.h"
 
 class CKvcControl;
@@ -54,7 +55,7 @@ struct CClipboardFormats {
   unsigned m_control = 0;   // "NuvraControl"
 };
 
-class CDesignApp : public wxApp, public CFrameApplication {
+class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
  public:
   CDesignApp();
   ~CDesignApp() override;
@@ -144,6 +145,16 @@ class CDesignApp : public wxApp, public CFrameApplication {
   int GetCurrentScreenGroup() const;
   // Every screen document shows its screen again / redraws its views.
   void UpdateScreenDocuments() override;
+  // The windows undo records refresh. The screen list and the resources
+  // pane are not built yet: their calls do nothing but the list's refresh,
+  // which also asks for the property bar's.
+  bool FindScreenWindow(int screen, bool open) override { return GetScreenView(screen, open) != nullptr; }
+  void RefreshScreenWindow(int screen) override;
+  void CloseScreenWindow(int screen) override { CloseScreenView(screen); }
+  bool FindMediaWindow(int resource, bool open) override { return GetMediaView(resource, open) != nullptr; }
+  void RepaintMediaWindow(int resource) override;
+  void CloseMediaWindow(int resource) override { CloseMediaView(resource); }
+  void RefreshScreenList() override { RequestPropertyRefresh(); }
   void RedrawScreenDocuments();
   // The editing modes (0 questions, 1 routings, 2 screens); true when the
   // designer is in that mode afterwards. The menus validate; undo does not.

@@ -117,6 +117,30 @@ class CQuestionnaireDocument : public CScreenActionHost {
   // The mode changes; leaving question mode rebuilds the working copy.
   void ChangeMode(int mode);
   void SetScreensModified() override { m_flags.m_screens = true; }
+  // The windows undo records refresh (the application's); none when null.
+  void SetUndoWindows(CUndoWindows* windows) { m_windows = windows; }
+  bool FindScreenWindow(int screen, bool open) override { return m_windows && m_windows->FindScreenWindow(screen, open); }
+  void RefreshScreenWindow(int screen) override { if (m_windows) m_windows->RefreshScreenWindow(screen); }
+  void CloseScreenWindow(int screen) override { if (m_windows) m_windows->CloseScreenWindow(screen); }
+  bool FindMediaWindow(int resource, bool open) override {
+    return m_windows && m_windows->FindMediaWindow(resource, open);
+  }
+  void RepaintMediaWindow(int resource) override { if (m_windows) m_windows->RepaintMediaWindow(resource); }
+  void CloseMediaWindow(int resource) override { if (m_windows) m_windows->CloseMediaWindow(resource); }
+  void AddScreenToScreenList(int screen) override { if (m_windows) m_windows->AddScreenToScreenList(screen); }
+  void RemoveScreenFromScreenList(int screen) override {
+    if (m_windows) m_windows->RemoveScreenFromScreenList(screen);
+  }
+  void AddScreenGroupToScreenList(int group, bool select) override {
+    if (m_windows) m_windows->AddScreenGroupToScreenList(group, select);
+  }
+  void RemoveScreenGroupFromScreenList(int group) override {
+    if (m_windows) m_windows->RemoveScreenGroupFromScreenList(group);
+  }
+  void RefreshScreenList() override { if (m_windows) m_windows->RefreshScreenList(); }
+  void ShowResourceInList(int resource) override { if (m_windows) m_windows->ShowResourceInList(resource); }
+  void HideResourceInList(int resource) override { if (m_windows) m_windows->HideResourceInList(resource); }
+  void RepaintResourceView() override { if (m_windows) m_windows->RepaintResourceView(); }
   // The document's views. What it tells them (hints and their objects):
   enum : long {
     // STreePositionsHint: the tree pane moves the items of a tree undo record.
@@ -176,6 +200,7 @@ class CQuestionnaireDocument : public CScreenActionHost {
   std::unique_ptr<CQuestionnaire> m_workingCopy;
   std::vector<int> m_questionOrder;
   platform::ui::CViewList m_views;
+  CUndoWindows* m_windows = nullptr;
   FileFormat m_format = kFormatQes;
   int m_mode = 0;
   bool m_dataInFile = false;

@@ -174,13 +174,13 @@ bool CScreenAction::ApplyOne(CScreenActionHost& host, bool bringIntoView, bool i
   switch (m_kind) {
     case kScreens:
       if (switchMode) host.SwitchMode(2);
-      return SwapScreens(host);
+      return SwapScreens(host, switchMode);
     case kElements:
       if (switchMode) host.SwitchMode(2);
-      return SwapElements(host);
+      return SwapElements(host, switchMode);
     case kMedia:
       if (switchMode) host.SwitchMode(2);
-      return SwapMedia(host);
+      return SwapMedia(host, switchMode);
     case kGroup:
       return ApplyGroup(host);
     case kQuestions:
@@ -208,21 +208,55 @@ bool CScreenAction::ApplyOne(CScreenActionHost& host, bool bringIntoView, bool i
   }
 }
 
-bool CScreenAction::SwapScreens(CScreenActionHost& host) {
-  for (std::size_t i = 0; i < m_objects.size(); ++i)
-    ExchangeProperties(static_cast<CEcran&>(*m_objects[i]), *host.GetLiveScreen(static_cast<int>(m_positions[i])));
+// After an exchange the saved copy holds the state before it: "was
+// deleted" is the copy's flag, "now deleted" the live object's.
+bool CScreenAction::SwapScreens(CScreenActionHost& host, bool open) {
+  bool window = host.FindScreenWindow(m_detail, open);
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    const int index = static_cast<int>(m_positions[i]);
+    CEcran& saved = static_cast<CEcran&>(*m_objects[i]);
+    CEcran& live = *host.GetLiveScreen(index);
+    ExchangeProperties(saved, live);
+    if (saved.IsDeleted()) {
+      host.AddScreenToScreenList(index);
+      if (window) host.RefreshScreenWindow(m_detail);
+    } else if (live.IsDeleted()) {
+      host.RemoveScreenFromScreenList(index);
+      host.CloseScreenWindow(index);
+      // Its window is gone: nothing more to refresh.
+      window = false;
+    } else if (window) {
+      host.RefreshScreenWindow(m_detail);
+    }
+  }
+  host.RefreshScreenList();
   host.SetScreensModified();
   return true;
 }
 
-bool CScreenAction::SwapElements(CScreenActionHost& host) {
+bool CScreenAction::SwapElements(CScreenActionHost& host, bool open) {
+  const bool window = host.FindScreenWindow(m_detail, open);
   for (std::size_t i = 0; i < m_objects.size(); ++i)
     Exchange(static_cast<CElement&>(*m_objects[i]), *host.GetLiveElement(m_detail, static_cast<int>(m_positions[i])));
+  if (window) host.RefreshScreenWindow(m_detail);
   return true;
 }
 
-bool CScreenAction::SwapMedia(CScreenActionHost& host) {
-  Exchange(static_cast<CMediaResource&>(*m_objects[0]), *host.GetLiveResource(m_detail));
+bool CScreenAction::SwapMedia(CScreenActionHost& host, bool open) {
+  const bool window = host.FindMediaWindow(m_detail, open);
+  CMediaResource& saved = static_cast<CMediaResource&>(*m_objects[0]);
+  CMediaResource& live = *host.GetLiveResource(m_detail);
+  Exchange(saved, live);
+  if (saved.IsDeleted()) {
+    host.ShowResourceInList(m_detail);
+    if (window) host.RepaintMediaWindow(m_detail);
+  } else if (live.IsDeleted()) {
+    host.HideResourceInList(m_detail);
+    host.CloseMediaWindow(m_detail);
+  } else if (window) {
+    host.RepaintMediaWindow(m_detail);
+  }
+  host.RepaintResourceView();
   host.SetScreensModified();
   return true;
 }
@@ -249,7 +283,14 @@ bool CScreenAction::SwapWebSettings(CScreenActionHost& host) {
 }
 
 bool CScreenAction::SwapScreenGroup(CScreenActionHost& host) {
-  ExchangeProperties(static_cast<CScreenGroup&>(*m_objects[0]), *host.GetLiveScreenGroup(m_detail));
+  CScreenGroup& saved = static_cast<CScreenGroup&>(*m_objects[0]);
+  CScreenGroup& live = *host.GetLiveScreenGroup(m_detail);
+  ExchangeProperties(saved, live);
+  if (saved.IsDeleted())
+    host.AddScreenGroupToScreenList(m_detail, false);
+  else if (live.IsDeleted())
+    host.RemoveScreenGroupFromScreenList(m_detail);
+  host.RefreshScreenList();
   host.SetScreensModified();
   return true;
 }

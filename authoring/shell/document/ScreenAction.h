@@ -24,13 +24,37 @@ namespace duvodi {
 
 class CTreePosition;
 
+// The windows a record refreshes while it applies: the screen and resource
+// windows by index, the screen list of screen mode and the resources pane.
+// All do nothing by default (no windows).
+class CUndoWindows {
+ public:
+  virtual ~CUndoWindows() = default;
+  // Whether the window of that screen (resource) is open; with `open` one
+  // is opened when none is.
+  virtual bool FindScreenWindow(int /*screen*/, bool /*open*/) { return false; }
+  // The screen's window shows it again (its properties, tabs and drawing).
+  virtual void RefreshScreenWindow(int /*screen*/) {}
+  virtual void CloseScreenWindow(int /*screen*/) {}
+  virtual bool FindMediaWindow(int /*resource*/, bool /*open*/) { return false; }
+  virtual void RepaintMediaWindow(int /*resource*/) {}
+  virtual void CloseMediaWindow(int /*resource*/) {}
+  virtual void AddScreenToScreenList(int /*screen*/) {}
+  virtual void RemoveScreenFromScreenList(int /*screen*/) {}
+  virtual void AddScreenGroupToScreenList(int /*group*/, bool /*select*/) {}
+  virtual void RemoveScreenGroupFromScreenList(int /*group*/) {}
+  virtual void RefreshScreenList() {}
+  virtual void ShowResourceInList(int /*resource*/) {}
+  virtual void HideResourceInList(int /*resource*/) {}
+  virtual void RepaintResourceView() {}
+};
+
 // What a record asks of the application while it applies: the questionnaires,
 // the live objects it swaps with, and the windows it refreshes. The defaults
 // answer "no such object" and refresh nothing, which is what a headless
 // caller needs.
-class CScreenActionHost {
+class CScreenActionHost : public CUndoWindows {
  public:
-  virtual ~CScreenActionHost() = default;
   virtual CQuestionnaire* GetMainQuestionnaire() = 0;
   virtual CQuestionnaire* GetCurrentQuestionnaire() = 0;
 
@@ -103,9 +127,10 @@ class CScreenAction : public CObjet {
   bool ApplyOne(CScreenActionHost& host, bool bringIntoView, bool inGroup, bool& firstQuestions,
                 bool& treeMet);
   bool CanApply(CScreenActionHost& host) const;
-  bool SwapScreens(CScreenActionHost& host);
-  bool SwapElements(CScreenActionHost& host);
-  bool SwapMedia(CScreenActionHost& host);
+  // `open`: the record's window is opened when none is (outside a group).
+  bool SwapScreens(CScreenActionHost& host, bool open);
+  bool SwapElements(CScreenActionHost& host, bool open);
+  bool SwapMedia(CScreenActionHost& host, bool open);
   bool SwapQuestions(CScreenActionHost& host, bool selectFirst);
   bool SwapRoutings(CScreenActionHost& host);
   bool SwapWebSettings(CScreenActionHost& host);

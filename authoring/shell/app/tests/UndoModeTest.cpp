@@ -168,11 +168,11 @@ TEST_F(UndoModeTest, TheModeCommandsAreTickedInTheirModeAndCtrlQComesBack) {
   EXPECT_EQ(app->GetMode(), 2);
 }
 
-TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
-  ChooseMenuItem(*frame, kScreenMode);
-  ASSERT_EQ(app->GetMode(), 2);
-  CQuestionnaire& copy = *app->GetWorkingCopy();
-  const std::int32_t freq = app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion();
+namespace {
+
+// Three screens of a group "Accueil" (the first deleted; the first two show
+// FREQ) and a resource "logo", in the working copy of screen mode.
+void AddScreensAndALogo(CQuestionnaire& copy, std::int32_t freq) {
   auto group = std::make_unique<CScreenGroup>();
   group->SetName("Accueil");
   const int groupIndex = copy.AddScreenGroup(std::move(group));
@@ -189,6 +189,15 @@ TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
   auto logo = std::make_unique<CMediaResource>();
   logo->SetName("logo");
   copy.AddResource(std::move(logo));
+}
+
+}  // namespace
+
+TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  CQuestionnaire& copy = *app->GetWorkingCopy();
+  AddScreensAndALogo(copy, app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion());
   wxAuiNotebook& tabs = *frame->GetMDIClient();
   const size_t pages = tabs.GetPageCount();
 
@@ -227,4 +236,41 @@ TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
   app->GetScreenView(2, true);
   app->CloseScreenView(2);
   EXPECT_EQ(tabs.GetPageCount(), pages);
+}
+
+TEST_F(UndoModeTest, UndoingAScreensDeletionClosesItsWindowAndRedoOpensIt) {
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  CQuestionnaire& copy = *app->GetWorkingCopy();
+  AddScreensAndALogo(copy, app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion());
+  ASSERT_NE(app->GetScreenView(1, true), nullptr);
+  ASSERT_NE(app->GetMediaView(0, true), nullptr);
+  // Two edits as the screen list and the resources pane record them: the
+  // screen and the resource were deleted before, so undoing brings them
+  // back and redoing takes them away.
+  auto before = std::make_unique<CEcran>(&copy);
+  before->CopyProperties(copy.GetEcran(1));
+  copy.GetAdrEcran(1)->SetDeleted(true);
+  app->GetDocument().AddUndoAction(std::make_unique<duvodi::CScreenAction>(duvodi::CScreenAction::kScreens, std::move(before), 1));
+  auto resource = std::make_unique<CMediaResource>(copy.GetResource(0));
+  copy.GetAdrResource(0)->SetDeleted(true);
+  app->GetDocument().AddUndoAction(
+      std::make_unique<duvodi::CScreenAction>(duvodi::CScreenAction::kMedia, std::move(resource), 0));
+  app->CloseScreenView(1);
+  app->CloseMediaView(0);
+
+  PressKey(*frame, "Ctrl+Z");
+  EXPECT_FALSE(copy.GetResource(0).IsDeleted());
+  EXPECT_NE(app->GetMediaView(0, false), nullptr);
+  PressKey(*frame, "Ctrl+Z");
+  EXPECT_FALSE(copy.GetEcran(1).IsDeleted());
+  EXPECT_NE(app->GetScreenView(1, false), nullptr);
+  EXPECT_EQ(app->GetMode(), 2);
+
+  PressKey(*frame, "Ctrl+Y");
+  EXPECT_TRUE(copy.GetEcran(1).IsDeleted());
+  EXPECT_EQ(app->GetScreenView(1, false), nullptr);
+  PressKey(*frame, "Ctrl+Y");
+  EXPECT_TRUE(copy.GetResource(0).IsDeleted());
+  EXPECT_EQ(app->GetMediaView(0, false), nullptr);
 }
