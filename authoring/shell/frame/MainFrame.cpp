@@ -449,8 +449,10 @@ wxWindow* CMainFrame::GetChildFrameParent() { return m_mdiClient; }
 
 void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int menuId) {
   if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
+  // A template without a menu of its own shows the frame's.
+  m_pageMenus[frame] = menuId > 0 ? static_cast<unsigned>(menuId) : kMenuNoDocument;
   m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
-  ShowMenuOf(menuId > 0 ? static_cast<unsigned>(menuId) : kMenuQuestionnaire);
+  ShowMenuOf(m_pageMenus[frame]);
   m_aui->Update();
 }
 
@@ -470,8 +472,9 @@ void CMainFrame::RemoveChildFrame(wxWindow* frame) {
   const int page = m_mdiClient->GetPageIndex(frame);
   if (page != wxNOT_FOUND) m_mdiClient->RemovePage(static_cast<size_t>(page));
   if (Router().GetActiveChildFrame() == frame) Router().SetActiveChildFrame(nullptr);
+  m_pageMenus.erase(frame);
   frame->Destroy();
-  if (m_mdiClient->GetPageCount() == 0) ShowMenuOf(kMenuNoDocument);
+  ShowMenuOfActiveChild();
 }
 
 wxWindow* CMainFrame::GetActiveChildFrame() const {
@@ -484,8 +487,15 @@ void CMainFrame::RecalcLayout() {
   Layout();
 }
 
+// The menu of the active document window's template; menu 128 without one.
+void CMainFrame::ShowMenuOfActiveChild() {
+  const auto it = m_pageMenus.find(GetActiveChildFrame());
+  ShowMenuOf(it != m_pageMenus.end() ? it->second : kMenuNoDocument);
+}
+
 void CMainFrame::OnMdiPageChanged(wxAuiNotebookEvent& event) {
   event.Skip();
+  ShowMenuOfActiveChild();
   wxWindow* active = GetActiveChildFrame();
   Router().SetActiveChildFrame(active);
   if (auto* child = dynamic_cast<platform::ui::CChildFrame*>(active)) child->OnActivate(true);

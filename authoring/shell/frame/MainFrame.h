@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,10 +90,11 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // The document windows (one per open document) are pages of the centre.
   wxAuiNotebook* GetMDIClient() const { return m_mdiClient; }
   // The host of the document windows: each is a page of the centre, and
-  // its template's menu (0: the questionnaire's) shows while it is added.
+  // its template's menu (0: the frame's own, 128) shows while it is active.
   wxWindow* GetChildFrameParent() override;
   void AddChildFrame(wxWindow* frame, const wxString& title, int menuId) override;
-  void AddChildFrame(wxWindow* frame, const wxString& title) { AddChildFrame(frame, title, 0); }
+  // A window with the questionnaire's menu (140).
+  void AddChildFrame(wxWindow* frame, const wxString& title) { AddChildFrame(frame, title, 140); }
   void RemoveChildFrame(wxWindow* frame) override;
   void ActivateChildFrame(wxWindow* frame) override;
   void OnChildFrameActivated(wxWindow* frame) override;
@@ -105,6 +107,8 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   // Whether a lock key (caps, num, scroll) is on; the toolkit's by default.
   std::function<bool(wxKeyCode)> m_lockState = [](wxKeyCode key) { return wxGetKeyState(key); };
   wxWindow* GetActiveChildFrame() const;
+  // The menu resource the bar shows (128, 129 or 140).
+  unsigned GetMenuShown() const { return m_menuShown; }
   void RecalcLayout();
   wxAuiManager& GetAuiManager() { return *m_aui; }
   wxAuiToolBar* GetStandardBar() const { return m_standardBar; }
@@ -164,12 +168,15 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   void BindCommands();
   void OnRefreshPropertiesTimer();
   void OnMdiPageChanged(wxAuiNotebookEvent& event);
+  void ShowMenuOfActiveChild();
   void OnMdiPageClose(wxAuiNotebookEvent& event);
 
   CQuestionnaireDocument* m_document = nullptr;
   std::unique_ptr<wxAuiManager> m_aui;
   wxAuiToolBar* m_standardBar = nullptr;
   unsigned m_menuShown = 0;
+  // The menu of each document window's template.
+  std::map<wxWindow*, unsigned> m_pageMenus;
   wxAuiToolBar* m_formattingBar = nullptr;
   wxAuiNotebook* m_leftPaneBar = nullptr;
   wxWindow* m_propertyBar = nullptr;

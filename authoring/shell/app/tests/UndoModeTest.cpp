@@ -208,6 +208,8 @@ TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
   EXPECT_EQ(app->GetScreenView(0, false), nullptr);
   EXPECT_EQ(tabs.GetPageCount(), pages + 1);
   EXPECT_EQ(tabs.GetPageText(tabs.GetPageIndex(view->GetFrame())), "Accueil::Frequence");
+  // The screen window shows the screen editor's menu.
+  EXPECT_EQ(frame->GetMenuShown(), 129u);
   // Asked again, the same window; an index beyond the screens opens none.
   EXPECT_EQ(app->GetScreenView(1, true), view);
   EXPECT_EQ(app->GetScreenView(3, true), nullptr);
@@ -227,14 +229,23 @@ TEST_F(UndoModeTest, ScreenAndResourceWindowsAreFoundByTheirIndex) {
   wxView* media = app->GetMediaView(0, true);
   ASSERT_NE(media, nullptr);
   EXPECT_EQ(tabs.GetPageText(tabs.GetPageIndex(media->GetFrame())), "logo");
+  // A resource window has no menu of its own: the frame's shows.
+  EXPECT_EQ(frame->GetMenuShown(), 128u);
   EXPECT_EQ(app->GetMediaView(0, false), media);
   EXPECT_EQ(app->GetMediaView(1, true), nullptr);
   app->CloseMediaView(0);
   EXPECT_EQ(app->GetMediaView(0, false), nullptr);
   EXPECT_EQ(tabs.GetPageCount(), pages);
 
-  app->GetScreenView(2, true);
+  // Bringing a window forward shows its menu.
+  ASSERT_NE(app->GetScreenView(2, true), nullptr);
+  ASSERT_NE(app->GetMediaView(0, true), nullptr);
+  EXPECT_EQ(frame->GetMenuShown(), 128u);
+  app->GetScreenView(2, false);
+  EXPECT_EQ(frame->GetMenuShown(), 129u);
   app->CloseScreenView(2);
+  EXPECT_EQ(frame->GetMenuShown(), 128u);
+  app->CloseMediaView(0);
   EXPECT_EQ(tabs.GetPageCount(), pages);
 }
 

@@ -41,7 +41,7 @@ TEST(DocTemplates, ThreeTemplatesInTheApplicationsOrder) {
   }
   EXPECT_EQ(f.templates[0]->GetDocString(), "\nScreen\nScreen\n\n\nScreen.Document\nScreen Document");
   EXPECT_TRUE(f.templates[2]->GetDocString().empty());
-  // The screen and media windows are not built yet: their templates open nothing.
+  // Screen and resource documents open on their index, never on a path.
   EXPECT_EQ(f.templates[0]->OpenDocumentFile(), nullptr);
   EXPECT_EQ(f.templates[1]->OpenDocumentFile(), nullptr);
 }
@@ -59,7 +59,9 @@ TEST(DocTemplates, TheDesignDocumentOpensOneFramePageAndClosesIt) {
   ASSERT_NE(sdi, nullptr);
   EXPECT_EQ(f.frame->GetMDIClient()->GetPageCount(), 1u);
   EXPECT_EQ(f.frame->GetActiveChildFrame(), sdi);
+  EXPECT_EQ(f.frame->GetMenuShown(), 140u);
   f.templates[2]->CloseAllDocuments();
+  EXPECT_EQ(f.frame->GetMenuShown(), 128u);
   EXPECT_EQ(f.frame->GetMDIClient()->GetPageCount(), 0u);
   EXPECT_TRUE(f.manager->GetDocuments().IsEmpty());
 }
