@@ -7,6 +7,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
