@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/SplitterWndEx2.h"
@@ -27,6 +29,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -61,6 +64,18 @@ void PressKey(duvodi::CMainFrame& frame, const wxString& text) {
   wxCommandEvent chosen(wxEVT_MENU, command);
   chosen.SetEventObject(&frame);
   frame.ProcessWindowEvent(chosen);
+}
+
+// Runs the event loop until `done` holds, at most a few seconds.
+template <class F>
+bool PumpUntilHeld(F done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    wxYield();
+    wxTheApp->ProcessPendingEvents();
+  }
+  return true;
 }
 
 std::vector<int> TreeKeys(const duvodi::CMultiTree& tree) {
@@ -284,4 +299,35 @@ TEST_F(UndoModeTest, UndoingAScreensDeletionClosesItsWindowAndRedoOpensIt) {
   PressKey(*frame, "Ctrl+Y");
   EXPECT_TRUE(copy.GetResource(0).IsDeleted());
   EXPECT_EQ(app->GetMediaView(0, false), nullptr);
+}
+
+// Ctrl+Shift+V with the focus in the tree pastes the clipboard's questions
+// as a structure over the caret question and the next one.
+TEST_F(UndoModeTest, CtrlShiftVPastesAStructureIntoTheFocusedTree) {
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  duvodi::CMultiTree& tree = *view->GetTree();
+  CQuestionnaire pattern;
+  for (const char* shortcut : {"%1.s%", "%2.s%", "BIS_%1.s%"}) {
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, shortcut);
+    question->SetCodeQuestion(pattern.NewQuestionId());
+    question->SetLevel(2);
+    pattern.AddQuestion(std::move(question));
+  }
+  std::string error;
+  ASSERT_TRUE(ui::SetClipboardData({{duvodi::QuestionClipboardFormat(), duvodi::StoreQuestionBlock(pattern)}}, &error))
+      << error;
+  tree.SelectOnly(duvodi::FindTreeItemByData(tree, 1));
+  tree.SetFocus();
+  ASSERT_TRUE(PumpUntilHeld([&] { return wxWindow::FindFocus() == &tree; }));
+  const int questions = app->GetMainQuestionnaire()->GetNbreQuestion();
+  const int steps = app->GetDocument().UndoList().GetSize();
+  PressKey(*frame, "Ctrl+Shift+V");
+  ASSERT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), questions + 1);
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetQuestion(questions).GetShortcut(), "BIS_FREQ");
+  EXPECT_EQ(app->GetDocument().UndoList().GetSize(), steps + 1);
+  // Placed after FREQ and TASSES, under the same chapter.
+  const wxTreeItemId pasted = duvodi::FindTreeItemByData(tree, questions);
+  ASSERT_TRUE(pasted.IsOk());
+  EXPECT_EQ(tree.GetKey(tree.GetPrevSibling(pasted)), 2);
 }
