@@ -6,7 +6,10 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +85,41 @@ TEST(StructureTokens, TextsSplitAtTheTokensThatFit) {
     EXPECT_EQ(split.tokens, c.tokens) << c.text;
     EXPECT_EQ(split.numbers, c.numbers) << c.text;
     EXPECT_EQ(split.codes, c.codes) << c.text;
+  }
+}
+
+// Seeded texts of the token alphabet: the split gives the text back piece
+// for piece, and each token it found fits the grammar it was read by.
+// NUV_SEEDS=<n> runs n seeds (20 in CI).
+TEST(StructureTokens, SplittingRandomTextsGivesThemBackWhole) {
+  int seeds = 20;
+  if (const char* env = std::getenv("NUV_SEEDS")) seeds = std::max(1, std::atoi(env));
+  const std::string alphabet = "%%%12.0sczynlx#";
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::string text;
+    const int size = static_cast<int>(random() % 40);
+    for (int i = 0; i < size; ++i) text += alphabet[random() % alphabet.size()];
+    CStructureText split;
+    SplitStructureTokens(text, split);
+    ASSERT_EQ(split.literals.size(), split.tokens.size() + 1) << "seed " << seed;
+    std::string whole = split.literals[0];
+    for (std::size_t t = 0; t < split.tokens.size(); ++t) {
+      whole += "%" + split.tokens[t] + "%" + split.literals[t + 1];
+      CStructureText alone;
+      SplitStructureTokens("%" + split.tokens[t] + "%", alone);
+      EXPECT_EQ(alone.tokens.size(), 1u) << "seed " << seed << " token " << split.tokens[t];
+      EXPECT_GE(split.numbers[t], 0) << "seed " << seed;
+      EXPECT_TRUE(split.codes[t] >= 1 || (split.codes[t] <= -1 && split.codes[t] >= -6)) << "seed " << seed;
+    }
+    EXPECT_EQ(whole, text) << "seed " << seed;
+    // With no key known, each replaced text only loses % signs.
+    const std::string replaced = ReplaceTokens(text, {});
+    std::string withoutSigns = text;
+    std::erase(withoutSigns, '%');
+    std::string replacedWithout = replaced;
+    std::erase(replacedWithout, '%');
+    EXPECT_EQ(replacedWithout, withoutSigns) << "seed " << seed;
   }
 }
 
