@@ -143,7 +143,7 @@ void CDesignApp::InitApplicationState() {
   RegisterClipboardFormats();
   if (!m_docManager) {
     m_docManager = std::make_unique<wxDocManager>();
-    const auto templates = CreateDocTemplates(*m_docManager);
+    const auto templates = CreateDocTemplates(*m_docManager, [this] { return m_document.get(); });
     m_screenTemplate = templates[0];
     m_mediaTemplate = templates[1];
     m_designTemplate = templates[2];
