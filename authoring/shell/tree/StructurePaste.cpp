@@ -1,8 +1,6 @@
 #include "authoring/shell/tree/StructurePaste.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <memory>
 
 #include "nuvcmn/Modalite.h"
@@ -47,93 +45,7 @@ std::string Fill(unsigned id, const std::vector<std::string>& values) {
   return out;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// A whole number of digits only, within int.
-bool WholeNumber(std::string_view text, int& value) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// The token between two % signs, or false when it fits none.
-bool ParseToken(std::string_view inside, int& number, int& code) {
-  std::string text = Lower(inside.substr(0, inside.find('#')));
-  number = 1;
-  std::string_view codeText = text;
-  if (const auto dot = text.find('.'); dot != std::string::npos) {
-    if (!WholeNumber(std::string_view(text).substr(0, dot), number) || number < 1) return false;
-    codeText = std::string_view(text).substr(dot + 1);
-  }
-  static constexpr std::pair<const char*, int> kCodes[] = {
-      {"s", kTokenShortcut},      {"c", kTokenShortCaption},       {"l", kTokenLongCaption},
-      {"n", kTokenEveryResponse}, {"z", kTokenLastResponse},       {"y", kTokenBeforeLastResponse}};
-  for (const auto& [name, value] : kCodes)
-    if (codeText == name) return code = value, true;
-  return WholeNumber(codeText, code) && code >= 1;
-}
-
-// The code as a key writes it.
-std::string CodeText(std::string_view token) {
-  std::string text = Lower(token.substr(0, token.find('#')));
-  if (const auto dot = text.find('.'); dot != std::string::npos) text.erase(0, dot + 1);
-  return text;
-}
-
 }  // namespace
-
-void SplitStructureTokens(std::string_view text, CStructureText& out) {
-  out = {};
-  std::string literal;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t open = text.find('%', i);
-    if (open == std::string_view::npos) break;
-    const std::size_t close = text.find('%', open + 1);
-    if (close == std::string_view::npos) break;
-    int number = 0, code = 0;
-    const std::string_view inside = text.substr(open + 1, close - open - 1);
-    if (ParseToken(inside, number, code)) {
-      literal += text.substr(i, open - i);
-      out.literals.push_back(std::exchange(literal, {}));
-      out.tokens.emplace_back(inside);
-      out.numbers.push_back(number - 1);
-      out.codes.push_back(code);
-      i = close + 1;
-    } else {
-      // The closing % may open the next token.
-      literal += text.substr(i, close - i);
-      i = close;
-    }
-  }
-  literal += text.substr(std::min(i, text.size()));
-  out.literals.push_back(std::move(literal));
-}
-
-std::string ReplaceTokens(std::string_view text, const CTokenDictionary& dictionary) {
-  std::string out;
-  while (true) {
-    const std::size_t open = text.find('%');
-    const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-    if (close == std::string_view::npos) {
-      out += text;
-      return out;
-    }
-    const std::string_view inside = text.substr(open + 1, close - open - 1);
-    out += text.substr(0, open);
-    if (auto it = dictionary.find(Lower(inside.substr(0, inside.find('#')))); it != dictionary.end()) {
-      out += it->second;
-      text = text.substr(close + 1);
-    } else {
-      text = text.substr(open + 1);
-    }
-  }
-}
 
 CStructureMatch::CStructureMatch(const CQuestionnaire& current, Resolver itemAfter)
     : m_current(current), m_itemAfter(std::move(itemAfter)) {}
@@ -183,12 +95,12 @@ bool CStructureMatch::BuildTokens(std::string_view text, bool responseText, std:
       case kTokenBeforeLastResponse: {
         const int need = code == kTokenLastResponse ? 1 : 2;
         if (!needResponses(need)) return false;
-        put(CodeText(token), question.GetModalite(responses - need).GetShortCaption());
+        put(TokenCodeText(token), question.GetModalite(responses - need).GetShortCaption());
         break;
       }
-      case kTokenShortcut: put(CodeText(token), question.GetShortcut()); break;
-      case kTokenShortCaption: put(CodeText(token), question.GetShortCaption()); break;
-      case kTokenLongCaption: put(CodeText(token), question.GetLongCaption()); break;
+      case kTokenShortcut: put(TokenCodeText(token), question.GetShortcut()); break;
+      case kTokenShortCaption: put(TokenCodeText(token), question.GetShortCaption()); break;
+      case kTokenLongCaption: put(TokenCodeText(token), question.GetLongCaption()); break;
       default:
         if (!needResponses(code)) return false;
         put(std::to_string(code), question.GetModalite(code - 1).GetShortCaption());
@@ -238,10 +150,10 @@ bool CStructureMatch::Match(const CQuestionnaire& pasted, std::string& error) {
       std::string code = text;
       bool ordinary = false;
       if (const auto dot = text.find('.'); dot != std::string::npos) {
-        ordinary = !WholeNumber(std::string_view(text).substr(0, dot), number);
+        ordinary = !ParseWholeNumber(std::string_view(text).substr(0, dot), number);
         code = text.substr(dot + 1);
       }
-      if (!ordinary && Lower(code) == "s") {
+      if (!ordinary && LowerTokenText(code) == "s") {
         int existing = -1;
         if (!ResolveQuestion(number - 1, existing)) {
           error = Fill(kIdsTokenNoQuestion, {inside});

@@ -1,9 +1,7 @@
-// Structure paste: pasted questions as a pattern whose tokens %[N.]X[#note]%
-// name the questions at the paste point (N = 1 the question there, 2 the
-// next item in tree order, ...; X = s shortcut, c short caption, l long
-// caption, n every response, z the last, y the one before, m the m-th).
-// Headless: the tree is reached through a resolver of "k items after the
-// paste point".
+// Structure paste: pasted questions as a pattern whose tokens
+// (StructureTokens.h) name the questions at the paste point (N = 1 the
+// question there, 2 the next item in tree order, ...). Headless: the tree is
+// reached through a resolver of "k items after the paste point".
 #pragma once
 
 #include <cstdint>
@@ -14,37 +12,12 @@
 #include <vector>
 
 #include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/tree/StructureTokens.h"
 
 class CQuestion;
 class CQuestionnaire;
 
 namespace duvodi {
-
-// Token codes: a response number (1 or more) or one of these.
-enum : int {
-  kTokenShortcut = -1,
-  kTokenShortCaption = -2,
-  kTokenLongCaption = -3,
-  kTokenEveryResponse = -4,
-  kTokenLastResponse = -5,
-  kTokenBeforeLastResponse = -6,
-};
-
-// A text split at its tokens: literals[i] comes before token i, and the last
-// literal after the last token. A %...% that fits no token stays literal.
-struct CStructureText {
-  std::vector<std::string> literals;
-  std::vector<std::string> tokens;   // the text between the two % signs
-  std::vector<int> numbers;          // N - 1
-  std::vector<int> codes;
-};
-void SplitStructureTokens(std::string_view text, CStructureText& out);
-
-using CTokenDictionary = std::map<std::string, std::string>;
-// The text with each %key% the dictionary holds (key in lower case, a note
-// after # ignored) replaced by its value; a % that opens no known key is
-// dropped and the search goes on after it (so %% gives %).
-std::string ReplaceTokens(std::string_view text, const CTokenDictionary& dictionary);
 
 class CStructureMatch {
  public:
