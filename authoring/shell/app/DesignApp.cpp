@@ -27,6 +27,7 @@
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/document/CommandLine.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/shell/app/ImageContainer.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
@@ -567,9 +568,77 @@ void CDesignApp::RefreshScreenView(int screen) {
     open->UpdateScreen();
 }
 
+// ---- The screens list and the resources pane ----
+
+namespace {
+
+CScreenListPane* ScreenList(CMainFrame* frame) { return frame ? frame->GetScreenListPane() : nullptr; }
+CResourcesPane* Resources(CMainFrame* frame) { return frame ? frame->GetResourcesPane() : nullptr; }
+
+}  // namespace
+
+wxWindow* CDesignApp::GetScreenListView() const { return dynamic_cast<wxWindow*>(ScreenList(m_mainFrame)); }
+
+void CDesignApp::RefreshScreenList() {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RefreshItems();
+  RequestPropertyRefresh();
+}
+
+void CDesignApp::RebuildScreenList() {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->Refill();
+}
+
+void CDesignApp::AddScreenToScreenList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame); list && GetMode() == 2) list->InsertScreenItem(screen);
+}
+
+void CDesignApp::RemoveScreenFromScreenList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RemoveScreenItem(screen);
+}
+
+void CDesignApp::AddScreenGroupToScreenList(int group, bool select) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->InsertScreenGroupItem(group, select);
+}
+
+void CDesignApp::RemoveScreenGroupFromScreenList(int group) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RemoveScreenGroupItem(group);
+}
+
+void CDesignApp::SelectScreenInList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame); list && GetMode() == 2) list->SelectScreen(screen);
+}
+
+void CDesignApp::UpdateScreenInList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->UpdateScreenItem(screen);
+}
+
+void CDesignApp::ShowResourceInList(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->ShowResource(resource);
+}
+
+void CDesignApp::HideResourceInList(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->HideResource(resource);
+}
+
+void CDesignApp::RepaintResourceView() {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->Redraw();
+}
+
+void CDesignApp::RefreshResourceItem(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->RefreshResource(resource);
+}
+
+void CDesignApp::ReloadResourceItem(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->ReloadResource(resource);
+}
+
 int CDesignApp::GetCurrentScreenGroup() const {
   const CQuestionnaire* q = m_document ? m_document->GetCurrentQuestionnaire() : nullptr;
   if (!q) return -1;
+  if (const CScreenListPane* list = ScreenList(m_mainFrame)) {
+    const int group = list->GetActiveGroup();
+    return group >= 0 && group < q->GetScreenGroupCount() ? group : -1;
+  }
   for (int i = 0; i < q->GetScreenGroupCount(); ++i)
     if (!q->GetScreenGroup(i).IsDeleted()) return i;
   return -1;

@@ -145,16 +145,33 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   int GetCurrentScreenGroup() const;
   // Every screen document shows its screen again / redraws its views.
   void UpdateScreenDocuments() override;
-  // The windows undo records refresh. The screen list and the resources
-  // pane are not built yet: their calls do nothing but the list's refresh,
-  // which also asks for the property bar's.
+  // The windows undo records refresh; the screen list and the resources
+  // pane are the main frame's left tabs (nothing happens while a tab holds
+  // no such pane), and the list's refresh also asks for the property bar's.
   bool FindScreenWindow(int screen, bool open) override { return GetScreenView(screen, open) != nullptr; }
   void RefreshScreenWindow(int screen) override;
   void CloseScreenWindow(int screen) override { CloseScreenView(screen); }
   bool FindMediaWindow(int resource, bool open) override { return GetMediaView(resource, open) != nullptr; }
   void RepaintMediaWindow(int resource) override;
   void CloseMediaWindow(int resource) override { CloseMediaView(resource); }
-  void RefreshScreenList() override { RequestPropertyRefresh(); }
+  void RefreshScreenList() override;
+  void AddScreenToScreenList(int screen) override;
+  void RemoveScreenFromScreenList(int screen) override;
+  void AddScreenGroupToScreenList(int group, bool select) override;
+  void RemoveScreenGroupFromScreenList(int group) override;
+  void ShowResourceInList(int resource) override;
+  void HideResourceInList(int resource) override;
+  void RepaintResourceView() override;
+  // The screens list: a screen selected (screen mode only) or its item
+  // updated; the list emptied and filled again. The resources pane: one
+  // item refreshed or reloaded.
+  void SelectScreenInList(int screen);
+  void UpdateScreenInList(int screen);
+  void RebuildScreenList();
+  void RefreshResourceItem(int resource);
+  void ReloadResourceItem(int resource);
+  // The screens list's window, null while there is none.
+  wxWindow* GetScreenListView() const;
   void RedrawScreenDocuments();
   // The editing modes (0 questions, 1 routings, 2 screens); true when the
   // designer is in that mode afterwards. The menus validate; undo does not.

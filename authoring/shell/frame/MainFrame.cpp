@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "authoring/shell/frame/CommandIcons.h"
+#include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/shell/frame/FrameApplication.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/QuestionnaireView.h"
@@ -411,6 +412,23 @@ void CMainFrame::BindCommands() {
 // The screens list and the resources list join the rebuild once they exist.
 void CMainFrame::RebuildPanes(int question, const std::set<std::int32_t>& collapsed) {
   m_questionsView->FillTree(question, collapsed);
+}
+
+CScreenListPane* CMainFrame::GetScreenListPane() const {
+  return dynamic_cast<CScreenListPane*>(m_leftPaneBar->GetPage(kTabScreens));
+}
+
+CResourcesPane* CMainFrame::GetResourcesPane() const {
+  return dynamic_cast<CResourcesPane*>(m_leftPaneBar->GetPage(kTabResources));
+}
+
+void CMainFrame::SetTabPage(int tab, wxWindow* page) {
+  if (tab < 0 || static_cast<size_t>(tab) >= m_leftPaneBar->GetPageCount() || !page) return;
+  const wxString title = m_leftPaneBar->GetPageText(static_cast<size_t>(tab));
+  if (page->GetParent() != m_leftPaneBar) page->Reparent(m_leftPaneBar);
+  const bool shown = m_leftPaneBar->GetSelection() == tab;
+  m_leftPaneBar->InsertPage(static_cast<size_t>(tab), page, title, shown);
+  m_leftPaneBar->DeletePage(static_cast<size_t>(tab) + 1);
 }
 
 void CMainFrame::ClearPanes() { m_questionsView->DeleteAllItems(); }

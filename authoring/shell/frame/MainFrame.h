@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "nuvcmn/interview/DebugWindow.h"
+#include "authoring/shell/frame/LeftPanes.h"
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/RoutingFrame.h"
 
@@ -80,6 +81,13 @@ class CMainFrame : public platform::ui::CRoutingFrame<wxFrame>,
   bool IsPaneBarShown() const;
   wxAuiNotebook* GetLeftPaneBar() const { return m_leftPaneBar; }
   CQuestionnaireView* GetQuestionsView() const { return m_questionsView; }
+  // The screens list and the resources pane, null while their tabs hold
+  // no such pane; SetTabPage puts a pane in a tab in place of its page.
+  CScreenListPane* GetScreenListPane() const;
+  CResourcesPane* GetResourcesPane() const;
+  // The resources pane's window, null while there is none.
+  wxWindow* GetResourceView() const { return dynamic_cast<wxWindow*>(GetResourcesPane()); }
+  void SetTabPage(int tab, wxWindow* page);
   void SetActiveTab(int tab);
   int GetActiveTab() const;
   wxWindow* GetPropertyBar() const { return m_propertyBar; }

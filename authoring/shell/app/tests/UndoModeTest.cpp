@@ -6,6 +6,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 
 #include <chrono>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/LeftPanes.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/MultiTree.h"
@@ -330,4 +332,101 @@ TEST_F(UndoModeTest, CtrlShiftVPastesAStructureIntoTheFocusedTree) {
   const wxTreeItemId pasted = duvodi::FindTreeItemByData(tree, questions);
   ASSERT_TRUE(pasted.IsOk());
   EXPECT_EQ(tree.GetKey(tree.GetPrevSibling(pasted)), 2);
+}
+
+namespace {
+
+// A screens list and a resources pane that note what they are told.
+class CNotingScreenList : public wxPanel, public duvodi::CScreenListPane {
+ public:
+  explicit CNotingScreenList(wxWindow* parent) : wxPanel(parent) {}
+  void InsertScreenItem(int screen) override { said.push_back("insert " + std::to_string(screen)); }
+  void RemoveScreenItem(int screen) override { said.push_back("remove " + std::to_string(screen)); }
+  void InsertScreenGroupItem(int group, bool) override { said.push_back("insert group " + std::to_string(group)); }
+  void RemoveScreenGroupItem(int group) override { said.push_back("remove group " + std::to_string(group)); }
+  void SelectScreen(int screen) override { said.push_back("select " + std::to_string(screen)); }
+  void UpdateScreenItem(int screen) override { said.push_back("update " + std::to_string(screen)); }
+  void RefreshItems() override { said.push_back("refresh"); }
+  void Refill() override { said.push_back("refill"); }
+  int GetActiveGroup() const override { return activeGroup; }
+  std::vector<std::string> said;
+  int activeGroup = -1;
+};
+
+class CNotingResources : public wxPanel, public duvodi::CResourcesPane {
+ public:
+  explicit CNotingResources(wxWindow* parent) : wxPanel(parent) {}
+  void ShowResource(int resource) override { said.push_back("show " + std::to_string(resource)); }
+  void HideResource(int resource) override { said.push_back("hide " + std::to_string(resource)); }
+  void RefreshResource(int resource) override { said.push_back("refresh " + std::to_string(resource)); }
+  void ReloadResource(int resource) override { said.push_back("reload " + std::to_string(resource)); }
+  void Redraw() override { said.push_back("redraw"); }
+  std::vector<std::string> said;
+};
+
+using Said = std::vector<std::string>;
+
+}  // namespace
+
+// Undo and redo in screen mode tell the screens list and the resources pane
+// in the main frame's tabs what came back and what went.
+TEST_F(UndoModeTest, TheScreensListAndTheResourcesPaneHearUndoAndRedo) {
+  ChooseMenuItem(*frame, kScreenMode);
+  ASSERT_EQ(app->GetMode(), 2);
+  EXPECT_EQ(frame->GetScreenListPane(), nullptr);
+  EXPECT_EQ(frame->GetResourceView(), nullptr);
+  EXPECT_EQ(app->GetScreenListView(), nullptr);
+  auto* list = new CNotingScreenList(frame->GetLeftPaneBar());
+  auto* resources = new CNotingResources(frame->GetLeftPaneBar());
+  frame->SetTabPage(duvodi::CMainFrame::kTabScreens, list);
+  frame->SetTabPage(duvodi::CMainFrame::kTabResources, resources);
+  ASSERT_EQ(frame->GetScreenListPane(), list);
+  ASSERT_EQ(frame->GetResourcesPane(), resources);
+  EXPECT_EQ(frame->GetResourceView(), resources);
+  EXPECT_EQ(app->GetScreenListView(), list);
+
+  CQuestionnaire& copy = *app->GetWorkingCopy();
+  AddScreensAndALogo(copy, app->GetMainQuestionnaire()->GetQuestion(1).GetCodeQuestion());
+  auto before = std::make_unique<CEcran>(&copy);
+  before->CopyProperties(copy.GetEcran(2));
+  copy.GetAdrEcran(2)->SetDeleted(true);
+  app->GetDocument().AddUndoAction(
+      std::make_unique<duvodi::CScreenAction>(duvodi::CScreenAction::kScreens, std::move(before), 2));
+  auto resource = std::make_unique<CMediaResource>(copy.GetResource(0));
+  copy.GetAdrResource(0)->SetDeleted(true);
+  app->GetDocument().AddUndoAction(
+      std::make_unique<duvodi::CScreenAction>(duvodi::CScreenAction::kMedia, std::move(resource), 0));
+
+  PressKey(*frame, "Ctrl+Z");
+  EXPECT_EQ(resources->said, (Said{"show 0", "redraw"}));
+  PressKey(*frame, "Ctrl+Z");
+  EXPECT_EQ(list->said, (Said{"insert 2", "refresh"}));
+  PressKey(*frame, "Ctrl+Y");
+  PressKey(*frame, "Ctrl+Y");
+  EXPECT_EQ(list->said, (Said{"insert 2", "refresh", "remove 2", "refresh"}));
+  EXPECT_EQ(resources->said, (Said{"show 0", "redraw", "hide 0", "redraw"}));
+
+  // The list's chosen group is the current one: its first live screen that
+  // shows FREQ opens.
+  list->activeGroup = 0;
+  EXPECT_EQ(app->GetCurrentScreenGroup(), 0);
+  EXPECT_TRUE(app->OpenScreenOfQuestion(1));
+  EXPECT_NE(app->GetScreenView(1, false), nullptr);
+  list->activeGroup = -1;
+  EXPECT_FALSE(app->OpenScreenOfQuestion(1));
+  list->said.clear();
+  app->SelectScreenInList(1);
+  app->UpdateScreenInList(1);
+  app->RebuildScreenList();
+  EXPECT_EQ(list->said, (Said{"select 1", "update 1", "refill"}));
+  resources->said.clear();
+  app->RefreshResourceItem(0);
+  app->ReloadResourceItem(0);
+  EXPECT_EQ(resources->said, (Said{"refresh 0", "reload 0"}));
+  // Outside screen mode a screen is neither selected nor inserted.
+  PressKey(*frame, "Ctrl+Q");
+  list->said.clear();
+  app->SelectScreenInList(1);
+  app->AddScreenToScreenList(1);
+  EXPECT_TRUE(list->said.empty());
 }
