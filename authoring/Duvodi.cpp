@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/shell/DesignApp.h"
-#include "authoring/shell/Startup.h"
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/document/Startup.h"
 
 wxIMPLEMENT_APP_NO_MAIN(duvodi::CDesignApp);
 

@@ -1,0 +1,891 @@
+#include "authoring/shell/app/DesignApp.h"
+
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
+#include <wx/menu.h>
+#include <wx/snglinst.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <strings.h>
+#include <utility>
+
+#include "authoring/library/DBLibrary.h"
+#include "authoring/settings/DesignOptions.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/frame/AboutDlg.h"
+#include "authoring/shell/document/AutoSave.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/document/CommandLine.h"
+#include "authoring/shell/frame/DocTemplates.h"
+#include "authoring/shell/frame/LeftPanes.h"
+#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/Startup.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/RecentFiles.h"
+#include "platform/ui/WxPrompter.h"
+
+namespace duvodi {
+
+namespace {
+
+constexpr unsigned kRecovered = 63711;
+constexpr unsigned kHelpMissing = 64903;
+constexpr unsigned kSaveChanges = 63469;
+constexpr unsigned kUntitled = 61443;
+constexpr int kAutoSaveCheckMs = 30 * 1000;
+constexpr unsigned kIdHelpFinder = 57667;
+
+// The user's runtime folder (XDG), where the instance locks live.
+wxString LockFolder() {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return wxString::FromUTF8(runtime);
+  return wxString::FromUTF8(CAutoSave::Folder());
+}
+
+wxString LockName(const std::string& autoSavePath) {
+  return "Duvodi-" + wxString::FromUTF8(std::filesystem::path(autoSavePath).filename().string()) + ".lock";
+}
+
+bool SameText(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+long long SteadySeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+CDesignApp::CDesignApp()
+    : m_openBrowser([](const std::string& url) { return wxLaunchDefaultBrowser(wxString::FromUTF8(url)); }),
+      m_helpFolder(platform::files::ProgramFolder() + "help/") {
+  // The framework fills the arguments when it starts the program; an
+  // application object made otherwise has none.
+  argc = 0;
+}
+
+CDesignApp::~CDesignApp() = default;
+
+void CDesignApp::InitInstanceCore(CDesignApp* app) {
+  // The version information comes first: its language is the program's.
+  if (app && app->m_versionInfo.Read()) app->m_language = app->m_versionInfo.GetTranslation().language;
+  InitStartupCore();
+  if (app) app->ReadSettings();
+}
+
+void CDesignApp::ReadSettings() {
+  CIniFile ini;
+  m_defaultLanguage = ini.GetLanguage(m_language);
+  ini.GetGridSettings(m_gridWidth, m_gridHeight, m_gridSnap, m_gridShow);
+  m_autoSaveDelay = ini.GetAutoSaveDelay();
+  LoadUserDefinedApps();
+}
+
+void CDesignApp::LoadUserDefinedApps() {
+  m_userAppPaths.clear();
+  m_userAppTitles.clear();
+  CIniFile ini;
+  for (int i = 0; i < 5; ++i) {
+    const std::string path = ini.GetUserAppPath(i);
+    if (path.empty()) continue;
+    const std::string title = ini.GetUserAppTitle(i);
+    m_userAppPaths.push_back(path);
+    m_userAppTitles.push_back(title.empty() ? path : title);
+  }
+}
+
+void CDesignApp::ApplyOptions(const CDesignOptions& options) {
+  options.Save();
+  LoadUserDefinedApps();
+  m_autoSaveDelay = options.m_autoSaveDelay;
+  // The test-interview numbering restarts from the new first number.
+  if (m_document) m_document->ResetTestInterviewNumber(options.m_firstSeed);
+}
+
+bool CDesignApp::OnInit() {
+  platform::ui::UseWxPrompterByDefault();
+  return InitInstance();
+}
+
+void CDesignApp::InitApplicationState() {
+  InitInstanceCore(this);
+  SetAppName("Duvodi");
+  // Dates and texts follow the user's locale; numbers stay in the C form,
+  // which the file formats write and read.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  UseToolkitTranslations();
+  m_recentFiles = std::make_unique<CRecentFiles>();
+  m_recentFiles->Load();
+  RegisterClipboardFormats();
+  if (!m_docManager) {
+    m_docManager = std::make_unique<wxDocManager>();
+    const auto templates = CreateDocTemplates(*m_docManager, [this] { return m_document.get(); });
+    m_screenTemplate = templates[0];
+    m_mediaTemplate = templates[1];
+    m_designTemplate = templates[2];
+  }
+  m_document = std::make_unique<CQuestionnaireDocument>(m_language);
+  m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
+  m_document->m_saveAllModified = [this] { return SaveAllModified(); };
+  m_document->SetUndoWindows(this);
+  // Undo and redo bring their mode's windows up, without validation.
+  m_document->m_switchMode = [this](int mode) {
+    if (mode == 0) SetQuestionMode(false);
+    else if (mode == 1) SetRoutingMode(false);
+    else if (mode == 2) SetScreenMode(false);
+  };
+  m_imageContainer = std::make_unique<CImageContainer>();
+}
+
+void CDesignApp::UseToolkitTranslations() {
+  // The toolkit's own buttons and dialogs speak the program's language.
+  auto* translations = new wxTranslations;
+  translations->SetLanguage(platform::strings::GetLanguage() == platform::strings::kLangEnglish ? wxLANGUAGE_ENGLISH
+                                                                                                : wxLANGUAGE_FRENCH);
+  translations->AddStdCatalog();
+  wxTranslations::Set(translations);
+}
+
+void CDesignApp::RegisterClipboardFormats() {
+  m_clipboardFormats.m_question = platform::ui::RegisterClipboardFormat("NuvraQuestion");
+  m_clipboardFormats.m_response = platform::ui::RegisterClipboardFormat("NuvraResponse");
+  m_clipboardFormats.m_routing = platform::ui::RegisterClipboardFormat("NuvraRouting");
+  m_clipboardFormats.m_control = platform::ui::RegisterClipboardFormat("NuvraControl");
+}
+
+bool CDesignApp::InitInstance() {
+  InitApplicationState();
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+  m_autoSave = std::make_unique<CAutoSave>();
+  m_autoSave->m_created = [this](const std::string& path) {
+    m_autoSaveLock = std::make_unique<wxSingleInstanceChecker>();
+    m_autoSaveLock->Create(LockName(path), LockFolder());
+  };
+  m_autoSave->Start(SteadySeconds());
+
+  m_mainFrame = new CMainFrame(m_document.get());
+  m_boundFrame = m_mainFrame;
+  m_mainFrame->Bind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
+  SetTopWindow(m_mainFrame);
+  BindCommands();
+  // The recent files follow the File menu's own items, in whichever menu
+  // the frame shows.
+  auto useFileMenu = [this](wxMenuBar* old, wxMenuBar& bar) { m_recentFiles->FollowMenuBar(old, bar); };
+  if (wxMenuBar* bar = m_mainFrame->GetMenuBar()) useFileMenu(nullptr, *bar);
+  m_mainFrame->m_onMenuBarShown = useFileMenu;
+  // Every way out (Quit, the close box, the session's end) comes here.
+  m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
+
+  m_instanceLock = std::make_unique<wxSingleInstanceChecker>();
+  const bool first = m_instanceLock->Create("Duvodi-VIVIRIDODOD", LockFolder()) && !m_instanceLock->IsAnotherRunning();
+  if (!first) m_instanceLock.reset();
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(std::string(argv[i].utf8_str()));
+  const CCommandLine line = CCommandLine::Parse(args);
+  m_mainFrame->Maximize();
+  m_mainFrame->Show();
+  if (first) {
+    std::string original;
+    const std::string recovered = CAutoSave::TakeRecoverable(
+        [this](const std::string& path) { return IsAutoSaveOwnerRunning(path); }, &original);
+    if (!recovered.empty()) {
+      // The automatic-save file is no questionnaire of the user's: it stays
+      // out of the recent files, and the questionnaire keeps its own name.
+      if (OpenQuestionnaire(recovered, false, false)) {
+        m_document->MakeUntitled(original);
+        if (m_mainFrame)
+          if (CChildFrameSDI* frame = GetDesignFrame())
+            m_mainFrame->RenameChildFrame(frame, wxString::FromUTF8(m_document->GetFileName()));
+        UpdateTitle();
+        // Recoverable again should this run end badly too.
+        m_autoSave->Adopt(recovered, original);
+      }
+      AfxMessageBox(kRecovered, MB_OK);
+      CheckLibraries();
+      StartAutoSaveTimer();
+      return true;
+    }
+  }
+  if (!line.m_file.empty()) {
+    if (!OpenQuestionnaire(line.m_file, false)) return false;
+  } else {
+    m_document->NewQuestionnaire();
+    ResetImageContainer(m_document->GetMainQuestionnaire());
+    ShowQuestionnaireMode(-1, {});
+  }
+  CheckLibraries();
+
+  StartAutoSaveTimer();
+  return true;
+}
+
+void CDesignApp::BindCommands() {
+  using namespace platform::ui;
+  BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
+  BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
+  BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
+  BindCommandRange(*this, ID_FILE_MRU_FILE1, CRecentFiles::CommandOf(m_recentFiles->GetMaxCount() - 1),
+                   [this](unsigned id) { OnOpenRecentFile(m_recentFiles->IndexOfCommand(id)); });
+}
+
+void CDesignApp::OnMainFrameDestroy(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == m_mainFrame) m_mainFrame = nullptr;
+  event.Skip();
+}
+
+void CDesignApp::OnMainFrameClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !SaveAllModified()) {
+    event.Veto();
+    return;
+  }
+  if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  // The document windows live in the main frame: they close while it stands.
+  CloseAllDocuments();
+  if (m_mainFrame) m_mainFrame->Destroy();
+}
+
+bool CDesignApp::AutoSave() { return m_document && m_autoSave && m_autoSave->SaveNow(*m_document, SteadySeconds()); }
+
+void CDesignApp::OnFileNew() {
+  if (!SaveAllModified()) return;
+  wxBusyCursor wait;
+  CloseAllDocuments();
+  m_keptInterview.reset();
+  auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+  m_document->NewQuestionnaire();
+  m_document->m_saveAllModified = std::move(ask);
+  ResetImageContainer(m_document->GetMainQuestionnaire());
+  ShowQuestionnaireMode(-1, {});
+  m_document->Flags() = CModifiedFlags();
+  UpdateTitle();
+}
+
+void CDesignApp::CheckLibraries() {
+  CIniFile ini;
+  CheckLibraryDatabase(ini.GetLibraryPath());
+  CheckLibraryDatabase(ini.GetGlobalLibraryPath());
+}
+
+void CDesignApp::StartAutoSaveTimer() {
+  m_autoSaveTimer = std::make_unique<wxTimer>(this);
+  Bind(wxEVT_TIMER, &CDesignApp::OnAutoSaveTimer, this, m_autoSaveTimer->GetId());
+  m_autoSaveTimer->Start(kAutoSaveCheckMs);
+}
+
+bool CDesignApp::IsAutoSaveOwnerRunning(const std::string& path) const {
+  wxSingleInstanceChecker probe;
+  return probe.Create(LockName(path), LockFolder()) && probe.IsAnotherRunning();
+}
+
+void CDesignApp::OnAutoSaveTimer(wxTimerEvent&) {
+  if (m_document && m_autoSave) m_autoSave->SaveIfDue(*m_document, m_autoSaveDelay, SteadySeconds());
+}
+
+int CDesignApp::OnExit() {
+  ExitInstance();
+  return wxApp::OnExit();
+}
+
+void CDesignApp::ExitInstance() {
+  if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  // A frame that outlives this object (tests) must not call it back.
+  if (wxWindow* frame = m_boundFrame.get()) {
+    frame->Unbind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
+    frame->Unbind(wxEVT_CLOSE_WINDOW, &CDesignApp::OnMainFrameClose, this);
+  }
+  m_boundFrame = nullptr;
+  m_mainFrame = nullptr;  // gone with the windows by now
+  if (m_document) {
+    m_document->m_questionnaireChanged = nullptr;
+    m_document->m_switchMode = nullptr;
+    m_document->SetUndoWindows(nullptr);
+    m_document->DeleteTempFolder();
+  }
+  CloseAllDocuments();
+  m_document.reset();  // both questionnaires, the undo records
+  m_imageContainer.reset();
+  m_instanceLock.reset();
+  m_keptInterview.reset();
+  m_autoSave.reset();  // a normal end leaves nothing to recover
+  m_autoSaveLock.reset();
+  if (m_recentFiles) m_recentFiles->Save();
+  // A file still in use elsewhere stays; nothing to tell the user.
+  for (const std::string& path : m_tempFiles) platform::files::RemoveFile(path);
+  m_tempFiles.clear();
+  m_kvcControls.clear();
+  m_kvxPages.clear();
+  m_docManager.reset();
+  m_screenTemplate = m_mediaTemplate = m_designTemplate = nullptr;
+}
+
+// ---- State ----
+
+CQuestionnaire* CDesignApp::GetCurrentQuestionnaire() { return m_document ? m_document->GetCurrentQuestionnaire() : nullptr; }
+CQuestionnaire* CDesignApp::GetMainQuestionnaire() { return m_document ? m_document->GetMainQuestionnaire() : nullptr; }
+CQuestionnaire* CDesignApp::GetWorkingCopy() { return m_document ? m_document->GetWorkingCopy() : nullptr; }
+int CDesignApp::GetMode() const { return m_document ? m_document->GetMode() : 0; }
+int CDesignApp::GetNextTestInterviewNumber() { return m_document->GetNextTestInterviewNumber(); }
+int CDesignApp::PeekNextTestInterviewNumber() const { return m_document->PeekNextTestInterviewNumber(); }
+
+int CDesignApp::AddKvcControl(std::unique_ptr<CKvcControl> control) {
+  m_kvcControls.push_back(std::move(control));
+  return GetKvcControlCount() - 1;
+}
+
+int CDesignApp::AddKvxPage(std::unique_ptr<CKvxPage> page) {
+  m_kvxPages.push_back(std::move(page));
+  return GetKvxPageCount() - 1;
+}
+
+bool CDesignApp::FindKvcControlByName(const std::string& name, int& index) const {
+  for (int i = 0; i < GetKvcControlCount(); ++i)
+    if (SameText(m_kvcControls[static_cast<std::size_t>(i)]->GetName(), name)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindKvcControlOfResource(const CMediaResource& resource, int& index) const {
+  const std::string fileName = resource.GetFileName();
+  for (int i = 0; i < GetKvcControlCount(); ++i)
+    if (SameText(m_kvcControls[static_cast<std::size_t>(i)]->GetFileName(), fileName)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindKvxPageByName(const std::string& name, int& index) const {
+  for (int i = 0; i < GetKvxPageCount(); ++i)
+    if (SameText(m_kvxPages[static_cast<std::size_t>(i)]->GetName(), name)) return index = i, true;
+  return false;
+}
+
+bool CDesignApp::FindPageResource(const std::string& name, int& index) {
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return false;
+  for (int i = 0; i < q->GetResourceCount(); ++i) {
+    const CMediaResource& resource = q->GetResource(i);
+    if (resource.GetType() != CMediaResource::kKvp || !resource.GetKvxObject()) continue;
+    if (SameText(resource.GetKvxObject()->GetName(), name)) return index = i, true;
+  }
+  return false;
+}
+
+int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {
+  int count = 0;
+  for (int i = 0; i < questionnaire.GetScreenGroupCount(); ++i)
+    if (!questionnaire.GetScreenGroup(i).IsDeleted()) ++count;
+  return count;
+}
+
+void CDesignApp::ResetImageContainer(CQuestionnaire* questionnaire) {
+  m_imageContainer = std::make_unique<CImageContainer>();
+  m_imageContainer->SetQuestionnaire(questionnaire);
+}
+
+// ---- Opening ----
+
+bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool remember) {
+  if (!SaveAllModified()) return false;
+  CloseAllDocuments();
+  m_imageContainer.reset();
+  m_keptInterview.reset();
+  // Asked above already: the document must not ask a second time.
+  auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+  const bool opened = m_document->OpenQuestionnaire(path, silent);
+  m_document->m_saveAllModified = std::move(ask);
+  ResetImageContainer(GetMode() == 2 ? GetWorkingCopy() : GetMainQuestionnaire());
+  if (!opened) return false;
+  if (GetMode() == 2)
+    ShowScreenMode(-1, {});
+  else
+    ShowQuestionnaireMode(-1, {});
+  if (remember) m_recentFiles->Add(path);
+  return true;
+}
+
+void CDesignApp::OnOpenRecentFile(int index) {
+  if (index < 0 || index >= m_recentFiles->GetFileCount()) return;
+  const std::string path = m_recentFiles->GetPath(index);
+  // As the framework did: an entry that no longer opens is dropped.
+  if (!OpenQuestionnaire(path, false) && !platform::files::FileExists(path))
+    m_recentFiles->Remove(index);
+}
+
+// ---- Mode layouts and window finders ----
+
+void CDesignApp::CloseAllDocuments() {
+  for (CMultiDocTemplate* t : {m_screenTemplate, m_mediaTemplate, m_designTemplate})
+    if (t) t->CloseAllDocuments();
+}
+
+CChildFrameSDI* CDesignApp::GetDesignFrame() const {
+  if (!m_docManager || !m_designTemplate) return nullptr;
+  for (wxDocument* document : m_docManager->GetDocumentsVector()) {
+    if (document->GetDocumentTemplate() != m_designTemplate) continue;
+    wxView* view = document->GetFirstView();
+    return view ? dynamic_cast<CChildFrameSDI*>(view->GetFrame()) : nullptr;
+  }
+  return nullptr;
+}
+
+void CDesignApp::ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed) {
+  std::unique_ptr<wxWindowUpdateLocker> lock;
+  if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
+  if (!GetDesignFrame()) {
+    CloseAllDocuments();
+    if (m_mainFrame) m_mainFrame->ShowPaneBar(false);
+    if (m_designTemplate) m_designTemplate->OpenDocumentFile(m_document->GetFilePath());
+  }
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    frame->ShowQuestionPanes(question, collapsed);
+    if (CLeftView* tree = frame->GetLeftView()) tree->OnUpdate();
+  }
+  if (m_mainFrame) m_mainFrame->RecalcLayout();
+}
+
+void CDesignApp::ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed) {
+  std::unique_ptr<wxWindowUpdateLocker> lock;
+  if (m_mainFrame) lock = std::make_unique<wxWindowUpdateLocker>(m_mainFrame);
+  if (!GetDesignFrame()) ShowQuestionnaireMode(item, collapsed);
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    // The tree keeps the main questionnaire's indexes; the routing panes
+    // work on the working copy, whose order the tree had when it was built.
+    if (CLeftView* tree = frame->GetLeftView()) {
+      tree->SetQuestionIndexes(m_document->GetQuestionOrder());
+      tree->SelectTreeItem(item);
+    }
+    frame->ShowRoutingPanes();
+  }
+  if (m_mainFrame) m_mainFrame->RecalcLayout();
+}
+
+void CDesignApp::ShowScreenMode(int index, const std::set<std::int32_t>& collapsed) {
+  if (m_imageContainer) m_imageContainer->SetQuestionnaire(GetWorkingCopy());
+  // The questionnaire window goes away in screen mode.
+  if (m_designTemplate) m_designTemplate->CloseAllDocuments();
+  if (!m_mainFrame) return;
+  m_mainFrame->RebuildPanes(index, collapsed);
+  m_mainFrame->ShowPaneBar(true);
+  m_mainFrame->RecalcLayout();
+  m_mainFrame->ShowProperties(nullptr, {});
+}
+
+CLeftView* CDesignApp::GetLeftView(bool create) {
+  if (CChildFrameSDI* frame = GetDesignFrame()) {
+    frame->ActivateFrame(-1);
+    return frame->GetLeftView();
+  }
+  if (!create) return nullptr;
+  ShowQuestionnaireMode(-1, {});
+  return GetLeftView(false);
+}
+
+CRightView* CDesignApp::GetRightView() const {
+  CChildFrameSDI* frame = GetDesignFrame();
+  if (!frame) return nullptr;
+  frame->ActivateFrame(-1);
+  return frame->GetRightView();
+}
+
+wxWindow* CDesignApp::GetRoutingListView() const {
+  CChildFrameSDI* frame = GetDesignFrame();
+  if (!frame) return nullptr;
+  frame->ActivateFrame(-1);
+  return frame->GetRoutingListView();
+}
+
+// ---- Screen and resource windows ----
+
+namespace {
+
+wxView* ActivatedView(wxDocument* document) {
+  if (!document) return nullptr;
+  auto* view = dynamic_cast<platform::ui::CFrameView*>(document->GetFirstView());
+  if (view) view->ActivateFrame();
+  return view;
+}
+
+}  // namespace
+
+wxView* CDesignApp::GetScreenView(int screen, bool create) {
+  if (!m_screenTemplate) return nullptr;
+  const platform::ui::SDocumentArgument argument{kArgumentScreen, screen};
+  if (wxDocument* open = m_screenTemplate->FindArgumentDocument(argument)) return ActivatedView(open);
+  return create ? ActivatedView(m_screenTemplate->OpenDocumentArgument(argument)) : nullptr;
+}
+
+wxView* CDesignApp::GetMediaView(int resource, bool create) {
+  if (!m_mediaTemplate) return nullptr;
+  const platform::ui::SDocumentArgument argument{kArgumentResource, resource};
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument(argument)) return ActivatedView(open);
+  return create ? ActivatedView(m_mediaTemplate->OpenDocumentArgument(argument)) : nullptr;
+}
+
+void CDesignApp::CloseScreenView(int screen) {
+  if (!m_screenTemplate || !m_docManager) return;
+  if (wxDocument* open = m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen}))
+    m_docManager->CloseDocument(open, true);
+}
+
+void CDesignApp::CloseMediaView(int resource) {
+  if (!m_mediaTemplate || !m_docManager) return;
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument({kArgumentResource, resource}))
+    m_docManager->CloseDocument(open, true);
+}
+
+void CDesignApp::RefreshScreenView(int screen) {
+  if (!m_screenTemplate) return;
+  auto* open = dynamic_cast<CScreenDoc*>(m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen}));
+  if (!open) return;
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || screen >= q->GetNbreEcran() || q->GetEcran(screen).IsDeleted())
+    CloseScreenView(screen);
+  else
+    open->UpdateScreen();
+}
+
+// ---- The screens list and the resources pane ----
+
+namespace {
+
+CScreenListPane* ScreenList(CMainFrame* frame) { return frame ? frame->GetScreenListPane() : nullptr; }
+CResourcesPane* Resources(CMainFrame* frame) { return frame ? frame->GetResourcesPane() : nullptr; }
+
+}  // namespace
+
+wxWindow* CDesignApp::GetScreenListView() const { return dynamic_cast<wxWindow*>(ScreenList(m_mainFrame)); }
+
+void CDesignApp::RefreshScreenList() {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RefreshItems();
+  RequestPropertyRefresh();
+}
+
+void CDesignApp::RebuildScreenList() {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->Refill();
+}
+
+void CDesignApp::AddScreenToScreenList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame); list && GetMode() == 2) list->InsertScreenItem(screen);
+}
+
+void CDesignApp::RemoveScreenFromScreenList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RemoveScreenItem(screen);
+}
+
+void CDesignApp::AddScreenGroupToScreenList(int group, bool select) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->InsertScreenGroupItem(group, select);
+}
+
+void CDesignApp::RemoveScreenGroupFromScreenList(int group) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->RemoveScreenGroupItem(group);
+}
+
+void CDesignApp::SelectScreenInList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame); list && GetMode() == 2) list->SelectScreen(screen);
+}
+
+void CDesignApp::UpdateScreenInList(int screen) {
+  if (CScreenListPane* list = ScreenList(m_mainFrame)) list->UpdateScreenItem(screen);
+}
+
+void CDesignApp::ShowResourceInList(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->ShowResource(resource);
+}
+
+void CDesignApp::HideResourceInList(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->HideResource(resource);
+}
+
+void CDesignApp::RepaintResourceView() {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->Redraw();
+}
+
+void CDesignApp::RefreshResourceItem(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->RefreshResource(resource);
+}
+
+void CDesignApp::ReloadResourceItem(int resource) {
+  if (CResourcesPane* pane = Resources(m_mainFrame)) pane->ReloadResource(resource);
+}
+
+int CDesignApp::GetCurrentScreenGroup() const {
+  const CQuestionnaire* q = m_document ? m_document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return -1;
+  if (const CScreenListPane* list = ScreenList(m_mainFrame)) {
+    const int group = list->GetActiveGroup();
+    return group >= 0 && group < q->GetScreenGroupCount() ? group : -1;
+  }
+  for (int i = 0; i < q->GetScreenGroupCount(); ++i)
+    if (!q->GetScreenGroup(i).IsDeleted()) return i;
+  return -1;
+}
+
+bool CDesignApp::OpenScreenOfQuestion(int question) {
+  const CQuestionnaire* main = GetMainQuestionnaire();
+  const CQuestionnaire* q = GetCurrentQuestionnaire();
+  const int group = GetCurrentScreenGroup();
+  if (!main || !q || group < 0 || question < 0 || question >= main->GetNbreQuestion()) return false;
+  const std::int32_t id = main->GetQuestion(question).GetCodeQuestion();
+  const CScreenGroup& screens = q->GetScreenGroup(group);
+  for (int i = 0; i < screens.GetScreensCount(); ++i) {
+    const int screen = screens.GetScreenIndex(i);
+    if (screen < 0 || screen >= q->GetNbreEcran()) continue;
+    const CEcran& candidate = q->GetEcran(screen);
+    if (!candidate.IsDeleted() && candidate.EstPourCodeQuestion(id)) return GetScreenView(screen, true) != nullptr;
+  }
+  return false;
+}
+
+void CDesignApp::RefreshScreenWindow(int screen) {
+  if (!m_screenTemplate) return;
+  if (auto* open = dynamic_cast<CScreenDoc*>(m_screenTemplate->FindArgumentDocument({kArgumentScreen, screen})))
+    open->UpdateScreen();
+}
+
+void CDesignApp::RepaintMediaWindow(int resource) {
+  if (!m_mediaTemplate) return;
+  if (wxDocument* open = m_mediaTemplate->FindArgumentDocument({kArgumentResource, resource})) open->UpdateAllViews();
+}
+
+void CDesignApp::UpdateScreenDocuments() {
+  if (!m_screenTemplate) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments())
+    if (auto* screen = dynamic_cast<CScreenDoc*>(document)) screen->UpdateScreen();
+}
+
+void CDesignApp::RedrawScreenDocuments() {
+  if (!m_screenTemplate) return;
+  for (wxDocument* document : m_screenTemplate->GetOpenDocuments()) document->UpdateAllViews();
+}
+
+// ---- Editing modes ----
+
+namespace {
+
+// The questions the tree shows collapsed, and its caret question.
+void SaveTreeState(CLeftView* tree, int& question, std::set<std::int32_t>& collapsed) {
+  if (!tree) return;
+  question = tree->GetSelectedQuestion();
+  if (CMultiTree* control = tree->GetTree(); control && control->GetRootItem().IsOk())
+    SaveCollapsedItems(*control, control->GetRootItem(), collapsed);
+}
+
+}  // namespace
+
+bool CDesignApp::SetQuestionMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 0) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  if (mode == 1) {
+    // The routing list checks its routings once the routing editor exists.
+    if (CLeftView* tree = GetLeftView(false)) question = tree->GetSelectedQuestion();
+  } else {
+    // Resource windows may keep the user from leaving.
+    if (m_mediaTemplate)
+      for (wxDocument* document : m_mediaTemplate->GetOpenDocuments())
+        if (!document->OnSaveModified()) return false;
+    if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
+  }
+  if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+  m_document->ChangeMode(0);
+  ShowQuestionnaireMode(question, collapsed);
+  return true;
+}
+
+bool CDesignApp::SetRoutingMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 1) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  if (mode == 2) {
+    if (m_mediaTemplate)
+      for (wxDocument* document : m_mediaTemplate->GetOpenDocuments())
+        if (!document->OnSaveModified()) return false;
+    if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+    if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
+  } else {
+    SaveTreeState(GetLeftView(false), question, collapsed);
+    // The working copy is rebuilt from the tree, ready for interviewing.
+    m_document->ChangeMode(1);
+    if (CQuestionnaire* copy = GetWorkingCopy()) {
+      copy->CopyScreenInformation(*main);
+      copy->PreparerSaisie();
+      copy->SetDefaultCaptions();
+    }
+  }
+  m_document->ChangeMode(1);
+  ShowRoutingMode(question, collapsed);
+  return true;
+}
+
+bool CDesignApp::SetScreenMode(bool) {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main) return false;
+  const int mode = GetMode();
+  if (mode == 2) return true;
+  int question = -1;
+  std::set<std::int32_t> collapsed;
+  SaveTreeState(GetLeftView(false), question, collapsed);
+  if (mode == 0) {
+    m_document->ChangeMode(2);
+    if (CQuestionnaire* copy = GetWorkingCopy()) {
+      copy->CopyScreenInformation(*main);
+      copy->PreparerSaisie();
+      copy->SetDefaultCaptions();
+    }
+  }
+  if (CQuestionnaire* copy = GetWorkingCopy()) {
+    copy->SortRoutings();
+    for (int i = 0; i < copy->GetNbreFiltre(); ++i) copy->GetAdrFiltre(i)->Preparer(*copy);
+    copy->FindResourcesNewIndex();
+  }
+  m_document->ChangeMode(2);
+  ShowScreenMode(question, collapsed);
+  return true;
+}
+
+void CDesignApp::SetCurrentLanguage(std::uint32_t language) {
+  if (!GetMainQuestionnaire()) return;
+  m_document->SetCurrentLanguage(language);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::RequestPropertyRefresh() {
+  if (m_mainFrame) m_mainFrame->RequestPropertyRefresh();
+}
+
+// ---- About and help ----
+
+void CDesignApp::OnAppAbout() {
+  CAboutDlg about(m_mainFrame, m_versionInfo);
+  about.DoModal();
+}
+
+void CDesignApp::WinHelp(unsigned long data, unsigned command) {
+  constexpr unsigned kHelpContext = 1, kHelpFinder = 11;
+  constexpr unsigned long kContextBase = 0xD4240;
+  const std::string index = m_helpFolder + "index.html";
+  // Without the help pages a help request does nothing.
+  if (!platform::files::FileExists(index)) return;
+  std::string page = index;
+  if (command == kHelpContext) {
+    const std::string topic = m_helpFolder + std::to_string(data + kContextBase) + ".html";
+    if (platform::files::FileExists(topic)) page = topic;
+  } else if (command != kHelpFinder) {
+    return;
+  }
+  m_openBrowser(std::string(wxFileName::FileNameToURL(wxString::FromUTF8(page)).utf8_str()));
+}
+
+void CDesignApp::UpdateTitle() {
+  if (!m_mainFrame) return;
+  wxString title = "Duvodi";
+  if (m_document && m_document->IsOpen() && m_document->GetMainQuestionnaire())
+    title += " - " + wxString::FromUTF8(m_document->GetMainQuestionnaire()->GetName());
+  m_mainFrame->SetTitle(title);
+}
+
+void CDesignApp::ShowHelp() {
+  const std::string help = m_helpFolder + "index.html";
+  if (!platform::files::FileExists(help)) {
+    AfxMessageBox(kHelpMissing, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  m_openBrowser(std::string(wxFileName::FileNameToURL(wxString::FromUTF8(help)).utf8_str()));
+}
+
+bool CDesignApp::SaveAllModified() {
+  if (!m_document || !m_document->IsOpen() || !m_document->Flags().AnyPart()) return true;
+  std::string text = platform::strings::LoadString(kSaveChanges);
+  const std::string name =
+      m_document->GetFilePath().empty() ? platform::strings::LoadString(kUntitled) : m_document->GetFilePath();
+  if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      return DoSave();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CDesignApp::OnOpen() {
+  platform::ui::FileDialogRequest request;
+  request.filter =
+      "Questionnaires (*.qes;*.qex;*.vad;*.xml)|*.qes;*.qex;*.vad;*.xml|Tous les fichiers (*.*)|*.*||";
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  OpenQuestionnaire(paths.front(), false);
+}
+
+void CDesignApp::OnSave() { DoSave(); }
+
+bool CDesignApp::DoSave() {
+  if (m_document->GetFilePath().empty()) return DoSaveAs();
+  return m_document->SaveQuestionnaire();
+}
+
+void CDesignApp::OnSaveAs() { DoSaveAs(); }
+
+bool CDesignApp::DoSaveAs() {
+  platform::ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "qex";
+  request.fileName = m_document->GetSuggestedPath();
+  request.filter = "Échange (*.qex)|*.qex|Questionnaire (*.qes)|*.qes|Campagne (*.vad)|*.vad|XML (*.xml)|*.xml||";
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  const bool saved = m_document->ChangeFilePath(paths.front(), false) && m_document->SaveQuestionnaire();
+  UpdateTitle();
+  if (saved) {
+    m_recentFiles->Add(m_document->GetFilePath());
+    if (m_mainFrame)
+      if (CChildFrameSDI* frame = GetDesignFrame())
+        m_mainFrame->RenameChildFrame(frame, wxString::FromUTF8(m_document->GetFileName()));
+  }
+  return saved;
+}
+
+// The record puts the tree's items back itself; a refill would lose the
+// selection and the collapsed chapters.
+void CDesignApp::OnUndo() {
+  if (m_document->UndoList().Undo() && GetMode() == 0)
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+}
+
+void CDesignApp::OnRedo() {
+  if (m_document->UndoList().Redo() && GetMode() == 0)
+    if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+}
+
+}  // namespace duvodi

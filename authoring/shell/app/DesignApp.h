@@ -1,0 +1,280 @@
+// The application object of the authoring program.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "authoring/settings/VersionInfo.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/FrameApplication.h"
+
+class CKvcControl;
+class CKvxPage;
+class CMediaResource;
+class CQuestionnaire;
+class wxDocManager;
+class wxSingleInstanceChecker;
+class wxTimer;
+class wxTimerEvent;
+class wxCloseEvent;
+class wxWindowDestroyEvent;
+class wxView;
+
+namespace platform::ui {
+class CMultiDocTemplate;
+class CRecentFiles;
+}  // namespace platform::ui
+
+namespace duvodi {
+
+using platform::ui::CMultiDocTemplate;
+using platform::ui::CRecentFiles;
+
+class CAutoSave;
+class CChildFrameSDI;
+class CDesignOptions;
+class CImageContainer;
+class CLeftView;
+class CMainFrame;
+class CQuestionnaireDocument;
+class CRightView;
+
+// The ids of the four private clipboard formats, registered at start-up.
+struct CClipboardFormats {
+  unsigned m_question = 0;  // "NuvraQuestion"
+  unsigned m_response = 0;  // "NuvraResponse"
+  unsigned m_routing = 0;   // "NuvraRouting"
+  unsigned m_control = 0;   // "NuvraControl"
+};
+
+class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
+ public:
+  CDesignApp();
+  ~CDesignApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  // Start-up without windows: the vendor key, the string tables, the .qes
+  // reader and, given the application object, its version information and
+  // settings. Shared by OnInit and the tests.
+  static void InitInstanceCore(CDesignApp* app = nullptr);
+  // What start-up makes before any window: the settings, the recent files,
+  // the clipboard formats, the document and the image cache.
+  void InitApplicationState();
+  // The whole start-up; false ends the program.
+  bool InitInstance();
+  // Shut-down without the framework's part: frees and removes what the run made.
+  void ExitInstance();
+
+  CMainFrame* GetMainFrame() const { return m_mainFrame; }
+  CQuestionnaireDocument& GetDocument() { return *m_document; }
+  CQuestionnaireDocument* GetQuestionnaireDocument() override { return m_document.get(); }
+  bool HasDocument() const { return m_document != nullptr; }
+  CQuestionnaire* GetCurrentQuestionnaire();
+  CQuestionnaire* GetEditedQuestionnaire() { return GetCurrentQuestionnaire(); }
+  CQuestionnaire* GetMainQuestionnaire();
+  CQuestionnaire* GetWorkingCopy();
+  int GetMode() const;
+  CImageContainer* GetAppImageContainer() const { return m_imageContainer.get(); }
+  CRecentFiles& GetRecentFiles() { return *m_recentFiles; }
+  const CClipboardFormats& GetClipboardFormats() const { return m_clipboardFormats; }
+  wxDocManager* GetDocManager() const { return m_docManager.get(); }
+  CMultiDocTemplate* GetDesignTemplate() const { return m_designTemplate; }
+  int GetNextTestInterviewNumber();
+  int PeekNextTestInterviewNumber() const;
+
+  // Files removed at shut-down.
+  void AddTempFile(const std::string& path) { m_tempFiles.push_back(path); }
+  const std::vector<std::string>& GetTempFiles() const { return m_tempFiles; }
+  // The interview kept from a test run; the previous one is freed.
+  void SetKeptInterview(std::unique_ptr<std::string> interview) override { m_keptInterview = std::move(interview); }
+  const std::string* GetKeptInterview() const override { return m_keptInterview.get(); }
+
+  // The installed extension controls and pages; Add returns the new index.
+  int AddKvcControl(std::unique_ptr<CKvcControl> control);
+  int AddKvxPage(std::unique_ptr<CKvxPage> page);
+  int GetKvcControlCount() const { return static_cast<int>(m_kvcControls.size()); }
+  int GetKvxPageCount() const { return static_cast<int>(m_kvxPages.size()); }
+  CKvcControl& GetKvcControl(int i) { return *m_kvcControls.at(static_cast<std::size_t>(i)); }
+  CKvxPage& GetKvxPage(int i) { return *m_kvxPages.at(static_cast<std::size_t>(i)); }
+  // Searches ignore case; true with the index of the first match.
+  bool FindKvcControlByName(const std::string& name, int& index) const;
+  bool FindKvcControlOfResource(const CMediaResource& resource, int& index) const;
+  bool FindKvxPageByName(const std::string& name, int& index) const;
+  bool FindPageResource(const std::string& name, int& index);
+
+  // Opens a questionnaire and shows it in the layout of its mode.
+  // `remember`: the file joins the recent files.
+  bool OpenQuestionnaire(const std::string& path, bool silent, bool remember = true) override;
+  // The recent-file command `index` (0 the newest); a file that no longer
+  // opens leaves the list.
+  void OnOpenRecentFile(int index);
+
+  // Layouts of the editing modes; `collapsed`: the tree's collapsed questions.
+  void ShowQuestionnaireMode(int question, const std::set<std::int32_t>& collapsed);
+  void ShowRoutingMode(int item, const std::set<std::int32_t>& collapsed);
+  void ShowScreenMode(int index, const std::set<std::int32_t>& collapsed);
+  // Window finders: the panes of the questionnaire window, null when none.
+  CChildFrameSDI* GetDesignFrame() const;
+  CLeftView* GetLeftView(bool create);
+  CRightView* GetRightView() const;
+  wxWindow* GetRoutingListView() const;
+  // The window of a screen (template 129) or a resource (137): the open
+  // one's frame comes forward; with `create` one is opened when none is.
+  wxView* GetScreenView(int screen, bool create);
+  wxView* GetMediaView(int resource, bool create);
+  // Closes the window of that screen or resource, when one is open.
+  void CloseScreenView(int screen);
+  void CloseMediaView(int resource);
+  // An open screen window closes when its screen is deleted, else shows it again.
+  void RefreshScreenView(int screen);
+  // Opens the first screen not deleted of the current screen group that
+  // shows the question (main questionnaire index); false when none.
+  bool OpenScreenOfQuestion(int question);
+  // The current screen group: the screen list's choice, the first live
+  // group until that list exists; -1 when none.
+  int GetCurrentScreenGroup() const;
+  // Every screen document shows its screen again / redraws its views.
+  void UpdateScreenDocuments() override;
+  // The windows undo records refresh; the screen list and the resources
+  // pane are the main frame's left tabs (nothing happens while a tab holds
+  // no such pane), and the list's refresh also asks for the property bar's.
+  bool FindScreenWindow(int screen, bool open) override { return GetScreenView(screen, open) != nullptr; }
+  void RefreshScreenWindow(int screen) override;
+  void CloseScreenWindow(int screen) override { CloseScreenView(screen); }
+  bool FindMediaWindow(int resource, bool open) override { return GetMediaView(resource, open) != nullptr; }
+  void RepaintMediaWindow(int resource) override;
+  void CloseMediaWindow(int resource) override { CloseMediaView(resource); }
+  void RefreshScreenList() override;
+  void AddScreenToScreenList(int screen) override;
+  void RemoveScreenFromScreenList(int screen) override;
+  void AddScreenGroupToScreenList(int group, bool select) override;
+  void RemoveScreenGroupFromScreenList(int group) override;
+  void ShowResourceInList(int resource) override;
+  void HideResourceInList(int resource) override;
+  void RepaintResourceView() override;
+  // The screens list: a screen selected (screen mode only) or its item
+  // updated; the list emptied and filled again. The resources pane: one
+  // item refreshed or reloaded.
+  void SelectScreenInList(int screen);
+  void UpdateScreenInList(int screen);
+  void RebuildScreenList();
+  void RefreshResourceItem(int resource);
+  void ReloadResourceItem(int resource);
+  // The screens list's window, null while there is none.
+  wxWindow* GetScreenListView() const;
+  void RedrawScreenDocuments();
+  // The editing modes (0 questions, 1 routings, 2 screens); true when the
+  // designer is in that mode afterwards. The menus validate; undo does not.
+  bool SetQuestionMode(bool validate) override;
+  bool SetRoutingMode(bool validate) override;
+  bool SetScreenMode(bool validate) override;
+  void RequestPropertyRefresh();
+  // The main questionnaire edits `language`; the working copy follows.
+  void SetCurrentLanguage(std::uint32_t language);
+  static int CountLiveScreenGroups(const CQuestionnaire& questionnaire);
+
+  // The About command (the box runs through the prompter).
+  void OnAppAbout();
+  // A help request from the framework: command 1 a context (data), 11 the finder.
+  void WinHelp(unsigned long data, unsigned command);
+  // Where the HTML help lives, with a trailing separator.
+  void SetHelpFolder(const std::string& folder) { m_helpFolder = folder; }
+  // Opens an address in the user's browser.
+  std::function<bool(const std::string&)> m_openBrowser;
+  const CVersionInfo& GetVersionInfo() const { return m_versionInfo; }
+  // The language of the program's own texts, passed to questionnaire reads.
+  std::uint16_t GetLanguage() const { return m_language; }
+  // The language new questionnaires start with (Settings/Language).
+  int GetDefaultLanguage() const { return m_defaultLanguage; }
+  bool IsGridShown() const { return m_gridShow; }
+  bool IsGridSnapping() const { return m_gridSnap; }
+  int GetGridWidth() const { return m_gridWidth; }
+  int GetGridHeight() const { return m_gridHeight; }
+  int GetAutoSaveDelay() const { return m_autoSaveDelay; }
+  const std::vector<std::string>& GetUserAppPaths() const { return m_userAppPaths; }
+  const std::vector<std::string>& GetUserAppTitles() const { return m_userAppTitles; }
+
+  void LoadUserDefinedApps();
+  // The options dialog was confirmed: every option is written and takes effect.
+  void ApplyOptions(const CDesignOptions& options);
+  // The help command: the program's HTML help, or a message when it is missing.
+  void ShowHelp();
+
+  // Asks whether to save a modified questionnaire; false when cancelled.
+  bool SaveAllModified();
+  // Commands of the main frame.
+  void OnOpen() override;
+  // The automatic save now, whatever the delay (the test commands force it).
+  bool AutoSave();
+  void OnFileNew() override;
+  void OnSave() override;
+  void OnSaveAs() override;
+  // Save and Save As; true when written.
+  bool DoSave();
+  bool DoSaveAs();
+  // Closes every document window (the main frame stays).
+  void CloseAllDocuments();
+  void OnUndo() override;
+  void OnRedo() override;
+
+  // Start-up's upgrade of the local, then the global question library.
+  static void CheckLibraries();
+
+ private:
+  void ReadSettings();
+  bool IsAutoSaveOwnerRunning(const std::string& path) const;
+  void OnAutoSaveTimer(wxTimerEvent& event);
+  void StartAutoSaveTimer();
+  void UpdateTitle();
+  void RegisterClipboardFormats();
+  void UseToolkitTranslations();
+  void BindCommands();
+  void OnMainFrameClose(wxCloseEvent& event);
+  void OnMainFrameDestroy(wxWindowDestroyEvent& event);
+  void ResetImageContainer(CQuestionnaire* questionnaire);
+
+  CMainFrame* m_mainFrame = nullptr;  // owned by wxWidgets once shown
+  wxWeakRef<wxWindow> m_boundFrame;   // the frame whose events call this object
+  std::unique_ptr<CQuestionnaireDocument> m_document;
+  std::unique_ptr<CAutoSave> m_autoSave;
+  // The first running designer holds it; only that one recovers.
+  std::unique_ptr<wxSingleInstanceChecker> m_instanceLock;
+  // Marks this run's automatic-save file as in use.
+  std::unique_ptr<wxSingleInstanceChecker> m_autoSaveLock;
+  std::unique_ptr<wxTimer> m_autoSaveTimer;
+  std::unique_ptr<CRecentFiles> m_recentFiles;
+  std::unique_ptr<CImageContainer> m_imageContainer;
+  std::unique_ptr<std::string> m_keptInterview;
+  std::unique_ptr<wxDocManager> m_docManager;
+  CMultiDocTemplate* m_screenTemplate = nullptr;  // owned by the manager
+  CMultiDocTemplate* m_mediaTemplate = nullptr;
+  CMultiDocTemplate* m_designTemplate = nullptr;
+  std::vector<std::unique_ptr<CKvcControl>> m_kvcControls;
+  std::vector<std::unique_ptr<CKvxPage>> m_kvxPages;
+  std::vector<std::string> m_tempFiles;
+  CClipboardFormats m_clipboardFormats;
+  std::string m_helpFolder;
+  CVersionInfo m_versionInfo;
+  std::uint16_t m_language = 0;
+  int m_defaultLanguage = 0;
+  bool m_gridShow = true;
+  bool m_gridSnap = true;
+  int m_gridWidth = 5;
+  int m_gridHeight = 5;
+  int m_autoSaveDelay = 0;  // minutes
+  std::vector<std::string> m_userAppPaths;
+  std::vector<std::string> m_userAppTitles;
+};
+
+}  // namespace duvodi
+
+wxDECLARE_APP(duvodi::CDesignApp);

@@ -1,0 +1,198 @@
+// Start-up state and shut-down of the application object.
+#include <gtest/gtest.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
+
+#include <string>
+#include <vector>
+
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "platform/ui/RecentFiles.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
+#include "platform/files/Files.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+using platform::profile::GetProfileString;
+using platform::profile::WriteProfileInt;
+using platform::profile::WriteProfileString;
+
+namespace {
+
+constexpr const char* kRecent = "Recent File List";
+
+void ClearRecentFiles() {
+  for (int i = 1; i <= 5; ++i) WriteProfileString(kRecent, "File" + std::to_string(i), "");
+}
+
+}  // namespace
+
+TEST(AppState, StartUpLoadsRecentFilesFormatsListsAndTheImageCache) {
+  duvodi::CDesignApp::InitInstanceCore();
+  ClearRecentFiles();
+  WriteProfileString(kRecent, "File1", "/data/newest.qes");
+  WriteProfileString(kRecent, "File2", "/data/second.qex");
+  WriteProfileString(kRecent, "File4", "/data/oldest.xml");
+  WriteProfileString("UserDefinedApps", "Path1", "/usr/bin/gedit");
+  WriteProfileString("UserDefinedApps", "Title1", "");
+  WriteProfileString("UserDefinedApps", "Path2", "");
+  WriteProfileString("UserDefinedApps", "Title2", "Ignored");
+  WriteProfileString("UserDefinedApps", "Path3", "/usr/bin/meld");
+  WriteProfileString("UserDefinedApps", "Title3", "Compare");
+  WriteProfileInt("Testing", "FirstSeed", 7);
+
+  CAppScope app;
+  app->InitApplicationState();
+
+  duvodi::CRecentFiles& recent = app->GetRecentFiles();
+  ASSERT_EQ(recent.GetFileCount(), 3);
+  EXPECT_EQ(recent.GetPath(0), "/data/newest.qes");
+  EXPECT_EQ(recent.GetPath(1), "/data/second.qex");
+  EXPECT_EQ(recent.GetPath(2), "/data/oldest.xml");
+
+  const duvodi::CClipboardFormats& formats = app->GetClipboardFormats();
+  const std::vector<std::pair<unsigned, std::string>> expected = {{formats.m_question, "NuvraQuestion"},
+                                                                  {formats.m_response, "NuvraResponse"},
+                                                                  {formats.m_routing, "NuvraRouting"},
+                                                                  {formats.m_control, "NuvraControl"}};
+  for (const auto& [id, name] : expected) {
+    EXPECT_NE(id, 0u) << name;
+    EXPECT_EQ(platform::ui::ClipboardFormatName(id), name);
+  }
+  EXPECT_EQ(platform::ui::RegisterClipboardFormat("NuvraRouting"), formats.m_routing);
+
+  ASSERT_NE(app->GetAppImageContainer(), nullptr);
+  EXPECT_EQ(app->GetAppImageContainer()->GetCachedCount(), 0);
+  EXPECT_EQ(app->GetUserAppPaths(), (std::vector<std::string>{"/usr/bin/gedit", "/usr/bin/meld"}));
+  EXPECT_EQ(app->GetUserAppTitles(), (std::vector<std::string>{"/usr/bin/gedit", "Compare"}));
+  // The first test interview gets FirstSeed + 1.
+  EXPECT_EQ(app->PeekNextTestInterviewNumber(), 8);
+  EXPECT_EQ(app->GetNextTestInterviewNumber(), 8);
+  EXPECT_EQ(app->GetNextTestInterviewNumber(), 9);
+  EXPECT_EQ(app->GetMode(), 0);
+  EXPECT_EQ(app->GetKvcControlCount(), 0);
+  EXPECT_EQ(app->GetKvxPageCount(), 0);
+  EXPECT_EQ(app->GetKeptInterview(), nullptr);
+  WriteProfileInt("Testing", "FirstSeed", 1);
+}
+
+TEST(AppState, RecentFilesKeepTheFourNewestAndAreWrittenAtShutDown) {
+  duvodi::CDesignApp::InitInstanceCore();
+  ClearRecentFiles();
+  {
+    CAppScope app;
+    app->InitApplicationState();
+    for (const char* path : {"/a.qes", "/b.qes", "/c.qex", "/d.xml", "/e.vad", "/c.qex"})
+      app->GetRecentFiles().Add(path);
+    app->ExitInstance();
+  }
+  EXPECT_EQ(GetProfileString(kRecent, "File1"), "/c.qex");
+  EXPECT_EQ(GetProfileString(kRecent, "File2"), "/e.vad");
+  EXPECT_EQ(GetProfileString(kRecent, "File3"), "/d.xml");
+  EXPECT_EQ(GetProfileString(kRecent, "File4"), "/b.qes");
+  EXPECT_EQ(GetProfileString(kRecent, "File5"), "");
+  ClearRecentFiles();
+}
+
+TEST(AppState, ShutDownRemovesTheTemporaryFilesAndFreesWhatTheRunHeld) {
+  nuvtest::CTempFolder folder;
+  const std::string first = folder.File("one.tmp"), second = folder.File("two.tmp");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(first, "1"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(second, "2"));
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  // A file already gone does not stop the others from going.
+  app->AddTempFile(folder.File("missing.tmp"));
+  app->AddTempFile(first);
+  app->AddTempFile(second);
+  app->SetKeptInterview(std::make_unique<std::string>("interview"));
+  app->AddKvcControl(std::make_unique<CKvcControl>());
+  app->AddKvxPage(std::make_unique<CKvxPage>());
+  app->GetDocument().NewQuestionnaire();
+  const std::string tempFolder = app->GetDocument().GetTempFolder();
+  ASSERT_TRUE(platform::files::FolderExists(tempFolder));
+
+  app->ExitInstance();
+
+  EXPECT_FALSE(platform::files::PathExists(first));
+  EXPECT_FALSE(platform::files::PathExists(second));
+  EXPECT_FALSE(platform::files::PathExists(tempFolder));
+  EXPECT_TRUE(app->GetTempFiles().empty());
+  EXPECT_EQ(app->GetKeptInterview(), nullptr);
+  EXPECT_EQ(app->GetAppImageContainer(), nullptr);
+  EXPECT_FALSE(app->HasDocument());
+  EXPECT_EQ(app->GetKvcControlCount(), 0);
+  EXPECT_EQ(app->GetKvxPageCount(), 0);
+}
+
+TEST(AppState, KeptInterviewIsReplaced) {
+  CAppScope app;
+  app->SetKeptInterview(std::make_unique<std::string>("first"));
+  app->SetKeptInterview(std::make_unique<std::string>("second"));
+  ASSERT_NE(app->GetKeptInterview(), nullptr);
+  EXPECT_EQ(*app->GetKeptInterview(), "second");
+}
+
+TEST(AppState, ExtensionListsAreSearchedIgnoringCase) {
+  CAppScope app;
+  auto control = [](const char* name, const char* file) {
+    auto c = std::make_unique<CKvcControl>();
+    c->m_name = name;
+    c->m_fileName = file;
+    return c;
+  };
+  EXPECT_EQ(app->AddKvcControl(control("Slider", "slider.kvc")), 0);
+  EXPECT_EQ(app->AddKvcControl(control("Stars", "Stars.KVC")), 1);
+  EXPECT_EQ(app->AddKvcControl(control("STARS", "other.kvc")), 2);
+  auto page = std::make_unique<CKvxPage>();
+  page->m_name = "Welcome";
+  EXPECT_EQ(app->AddKvxPage(std::move(page)), 0);
+
+  struct Case {
+    const char* name;
+    bool found;
+    int index;
+  };
+  for (const Case& c : {Case{"slider", true, 0}, Case{"stars", true, 1}, Case{"Star", false, -1}, Case{"", false, -1}}) {
+    int index = -1;
+    EXPECT_EQ(app->FindKvcControlByName(c.name, index), c.found) << c.name;
+    EXPECT_EQ(index, c.index) << c.name;
+  }
+  for (const Case& c : {Case{"/controls/stars.kvc", true, 1}, Case{"C:\\kvc\\SLIDER.kvc", true, 0},
+                        Case{"/controls/slider.kvp", false, -1}}) {
+    CMediaResource resource;
+    resource.SetPath(c.name);
+    int index = -1;
+    EXPECT_EQ(app->FindKvcControlOfResource(resource, index), c.found) << c.name;
+    EXPECT_EQ(index, c.index) << c.name;
+  }
+  int index = -1;
+  EXPECT_TRUE(app->FindKvxPageByName("WELCOME", index));
+  EXPECT_EQ(index, 0);
+  EXPECT_FALSE(app->FindKvxPageByName("Goodbye", index));
+  EXPECT_EQ(app->GetKvcControl(1).GetName(), "Stars");
+}
+
+TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
+  duvodi::CDesignApp::InitInstanceCore();
+  const int before = platform::strings::GetLanguage();
+  for (const auto& [language, cancel] :
+       std::vector<std::pair<int, std::string>>{{platform::strings::kLangFrench, "Annuler"},
+                                                {platform::strings::kLangEnglish, "Cancel"}}) {
+    platform::strings::SetLanguage(language);
+    CAppScope app;
+    app->InitApplicationState();
+    EXPECT_EQ(std::string(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS).utf8_str()), cancel) << language;
+    app->ExitInstance();
+  }
+  platform::strings::SetLanguage(before);
+  wxTranslations::Set(nullptr);
+}

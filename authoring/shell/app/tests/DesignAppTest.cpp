@@ -1,0 +1,82 @@
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/document/Startup.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
+#include "platform/files/Files.h"
+
+TEST(DesignApp, StartUpSetsTheVendorKeyAndLoadsTheStrings) {
+  duvodi::CDesignApp::InitInstanceCore();
+  EXPECT_EQ(platform::profile::ProfileRoot(), "Software\\Quorlen\\Duvodi");
+  EXPECT_EQ(platform::strings::LoadString(128), "Duvodi");
+}
+
+TEST(DesignApp, MainFrameOpensAndCloses) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  duvodi::CDesignApp::InitInstanceCore();
+  auto* frame = new duvodi::CMainFrame();
+  frame->Show();
+  EXPECT_EQ(frame->GetTitle(), "Duvodi");
+  frame->Destroy();
+}
+
+namespace {
+
+// Runs the built program; its exit code.
+int RunDuvodi(const std::string& arguments) {
+  const std::string program = platform::files::ProgramFolder() + "../../Duvodi";
+  const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY '" + program + "' " + arguments + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(DesignApp, SaveAsOnTheCommandLineConvertsWithoutADisplayAndReportsFailure) {
+  nuvtest::CTempFolder folder;
+  const std::string source = folder.File("x.qex");
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(source, folder.File("none/")));
+  EXPECT_EQ(RunDuvodi("'" + source + "' saveas:'" + folder.File("y.xml") + "'"), 0);
+  EXPECT_TRUE(platform::files::FileExists(folder.File("y.xml")));
+  EXPECT_EQ(RunDuvodi("'" + source + "' -SAVEAS:'" + folder.File("y.qes") + "'"), 0);
+  CQuestionnaire converted;
+  duvodi::InitStartupCore();
+  ASSERT_TRUE(converted.Read(folder.File("y.qes")));
+  EXPECT_EQ(converted.GetNbreQuestion(), duvodi::MakeSampleQuestionnaire()->GetNbreQuestion());
+  EXPECT_NE(RunDuvodi("'" + folder.File("missing.qes") + "' /saveas:'" + folder.File("z.qex") + "'"), 0);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("file"), "not a folder"));
+  EXPECT_NE(RunDuvodi("'" + source + "' /saveas:'" + folder.File("file/z.qex") + "'"), 0);
+}
+
+TEST(DesignApp, StartUpUpgradesTheLocalAndTheGlobalLibrary) {
+  nuvtest::CTempFolder folder;
+  const std::string local = folder.File("local.bib"), global = folder.File("global.bib");
+  platform::jet::Database::Create(local).Close();
+  platform::jet::Database::Create(global).Close();
+  {
+    duvodi::CIniFile ini;
+    ini.SetLibraryPath(local);
+    ini.SetGlobalLibraryPath(global);
+  }
+  duvodi::CDesignApp::CheckLibraries();
+  for (const std::string& path : {local, global}) {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    EXPECT_TRUE(CDBStructure::IsExistingTable("Categories", db)) << path;
+  }
+  duvodi::CIniFile ini;
+  ini.SetLibraryPath("");
+  ini.SetGlobalLibraryPath("");
+  duvodi::CDesignApp::CheckLibraries();  // nothing named, nothing shown
+}

@@ -1,0 +1,131 @@
+// The whole designer run through wxEntry for the exit tests: it opens the
+// file given, renames the questionnaire's first question, then leaves by the
+// way given, answering the save question from the command line.
+//
+//   duvodi_exit_helper <quit|close|crash|recover> <yes|no|cancel-then-no> <file>
+//
+// Prints "asked <text>" for every question, "file dialog <proposed name>"
+// for every file dialog (answered with <file>) and "alive" when a cancelled
+// close left the window open; the profile is the caller's XDG_CONFIG_HOME.
+// crash: the edit is saved automatically, then the program is killed.
+// recover: the start-up's recovery is acknowledged and the document told
+// ("name", "path", "recent" lines) before the edit and the quit.
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <signal.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "authoring/shell/app/DesignApp.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "platform/ui/RecentFiles.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+
+namespace {
+
+std::string g_way, g_answer, g_file;
+platform::ui::CTestPrompter* g_prompter = nullptr;
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void Leave(duvodi::CMainFrame& frame) {
+  if (g_way == "quit" || g_way == "recover")
+    platform::ui::SendCommand(frame, platform::ui::ID_APP_EXIT);
+  else
+    frame.Close();  // as the window manager's close box does
+}
+
+class CExitApp : public duvodi::CDesignApp {
+ public:
+  bool OnInit() override {
+    if (!CDesignApp::OnInit()) return false;
+    CallAfter([this] { Run(); });
+    return true;
+  }
+
+ private:
+  void Run() {
+    duvodi::CMainFrame* frame = GetMainFrame();
+    CQuestionnaire* main = GetMainQuestionnaire();
+    if (!frame || !main || main->GetNbreQuestion() == 0) {
+      Say("no questionnaire");
+      if (frame) frame->Destroy();
+      return;
+    }
+    if (g_way == "recover") {
+      Say("name " + GetDocument().GetFileName());
+      Say("path " + GetDocument().GetFilePath());
+      for (int i = 0; i < GetRecentFiles().GetFileCount(); ++i) Say("recent " + GetRecentFiles().GetPath(i));
+      g_prompter->AnswerFile({g_file});
+    }
+    main->GetAdrQuestion(0)->SetShortcut("RENAMED");
+    GetDocument().Flags().m_questionnaire = true;
+    GetDocument().Flags().m_changedSinceAutoSave = true;
+    if (g_way == "crash") {
+      Say(AutoSave() ? "autosaved" : "not autosaved");
+      ::raise(SIGKILL);
+    }
+    if (g_answer == "cancel-then-no") {
+      g_prompter->AnswerMessage(IDCANCEL);
+      Leave(*frame);
+      if (GetMainFrame()) Say("alive");
+      g_prompter->AnswerMessage(IDNO);
+    } else {
+      g_prompter->AnswerMessage(g_answer == "yes" ? IDYES : IDNO);
+    }
+    Leave(*frame);
+  }
+};
+
+}  // namespace
+
+// The shell reaches its application through wxGetApp.
+duvodi::CDesignApp& wxGetApp() { return *static_cast<duvodi::CDesignApp*>(wxApp::GetInstance()); }
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  g_way = argv[1];
+  g_answer = argv[2];
+  g_file = argv[3];
+  auto prompter = std::make_unique<platform::ui::CTestPrompter>();
+  g_prompter = prompter.get();
+  prompter->SetUnansweredHandler([](const std::string& what) { Say("unanswered " + what); });
+  // The start-up tells of the recovery before anything else.
+  if (g_way == "recover") prompter->AnswerMessage(IDOK);
+  platform::ui::SetPrompter(std::move(prompter));
+  // Questions are reported as they come: wrap the scripted answers.
+  struct CReporting : platform::ui::CPrompter {
+    std::unique_ptr<platform::ui::CPrompter> inner;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
+      Say("asked " + text);
+      return inner->MessageBox(text, caption, type);
+    }
+    bool FileDialog(const platform::ui::FileDialogRequest& r, std::vector<std::string>& p) override {
+      Say("file dialog " + r.fileName);
+      return inner->FileDialog(r, p);
+    }
+    bool FolderDialog(const platform::ui::FolderDialogRequest& r, std::string& f) override {
+      return inner->FolderDialog(r, f);
+    }
+    bool ColourDialog(std::uint32_t& c) override { return inner->ColourDialog(c); }
+  };
+  auto reporting = std::make_unique<CReporting>();
+  reporting->inner = platform::ui::SetPrompter(nullptr);
+  platform::ui::SetPrompter(std::move(reporting));
+  wxApp::SetInstance(new CExitApp);
+  // A recovery run starts without a file, as after a crash.
+  char* args[] = {argv[0], argv[3], nullptr};
+  int count = g_way == "recover" ? 1 : 2;
+  return wxEntry(count, args);
+}

@@ -1,0 +1,127 @@
+// The designer's real exit: the whole program in a child process, with its
+// own profile, asked whether to save, leaving by Quit or by the close box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/document/Startup.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace {
+
+struct CRun {
+  int code = -1;
+  std::string output;
+};
+
+// Runs the helper with a profile, data and lock folder of its own under `home`.
+CRun RunDesigner(const std::string& home, const std::string& way, const std::string& answer,
+                 const std::string& file) {
+  const std::string program = platform::files::ProgramFolder() + "duvodi_exit_helper";
+  const std::string command = "env NUV_PROFILE_DIR='" + home + "profile' XDG_CONFIG_HOME='" + home +
+                              "config' XDG_DATA_HOME='" + home + "data' XDG_RUNTIME_DIR='" + home +
+                              "run' timeout 60 '" + program + "' " + way + " " + answer + " '" + file +
+                              "' 2>/dev/null";
+  CRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+  const int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string FirstShortcut(const std::string& path) {
+  CQuestionnaire q;
+  duvodi::InitStartupCore();
+  if (!q.Read(path) || q.GetNbreQuestion() == 0) return "<unreadable>";
+  return q.GetQuestion(0).GetShortcut();
+}
+
+// Every file's text under `folder`, one after another.
+std::string AllText(const std::string& folder) {
+  std::string text, part;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+    if (entry.is_regular_file() && platform::files::ReadFile(entry.path().string(), part)) text += part;
+  return text;
+}
+
+}  // namespace
+
+TEST(DesignerExit, QuitAndCloseAskSaveAsAnsweredAndEndCleanly) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Case {
+    const char* way;
+    const char* answer;
+    bool saved;
+    bool keptOpenOnce;
+  };
+  const Case cases[] = {{"quit", "yes", true, false},
+                        {"close", "yes", true, false},
+                        {"quit", "no", false, false},
+                        {"close", "cancel-then-no", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + " " + c.answer);
+    nuvtest::CTempFolder home;
+    for (const char* sub : {"profile", "config", "data", "run"})
+      std::filesystem::create_directories(home.File(sub));
+    const std::string file = home.File("cafe.qes");
+    duvodi::InitStartupCore();
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(file));
+    const std::string before = FirstShortcut(file);
+
+    const CRun run = RunDesigner(home.Path(), c.way, c.answer, file);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_EQ(run.output.find("unanswered"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("asked"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(file), std::string::npos) << "the question names the file: " << run.output;
+    EXPECT_EQ(run.output.find("alive") != std::string::npos, c.keptOpenOnce) << run.output;
+    EXPECT_EQ(FirstShortcut(file), c.saved ? "RENAMED" : before);
+    // The recent files were written, and nothing is left to recover.
+    EXPECT_NE(AllText(home.File("profile")).find(file), std::string::npos);
+    EXPECT_EQ(AllText(home.File("profile")).find("autosave-"), std::string::npos);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(home.File("run"), ec)) << "a lock was left";
+
+    // The next start opens its command-line file, not a recovered one.
+    const CRun again = RunDesigner(home.Path(), "quit", "no", file);
+    EXPECT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(again.output.find("récuperé"), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find("recovered"), std::string::npos) << again.output;
+  }
+}
+
+TEST(DesignerExit, ARecoveredQuestionnaireKeepsItsNameAndItsFirstSaveAsksWhereWithIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  for (const char* sub : {"profile", "config", "data", "run"}) std::filesystem::create_directories(home.File(sub));
+  const std::string file = home.File("cafe.qes");
+  duvodi::InitStartupCore();
+  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToQesFormat(file));
+  const std::string before = FirstShortcut(file);
+
+  const CRun crash = RunDesigner(home.Path(), "crash", "no", file);
+  ASSERT_NE(crash.output.find("autosaved"), std::string::npos) << crash.output;
+  EXPECT_NE(crash.code, 0);
+  EXPECT_EQ(FirstShortcut(file), before);
+
+  // Started without a file, the next run recovers the edit under its own name.
+  const CRun recover = RunDesigner(home.Path(), "recover", "yes", file);
+  EXPECT_EQ(recover.code, 0) << recover.output;
+  EXPECT_EQ(recover.output.find("unanswered"), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("name cafe\n"), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("path \n"), std::string::npos) << recover.output;
+  EXPECT_EQ(recover.output.find("recent " + home.File("data")), std::string::npos) << recover.output;
+  EXPECT_NE(recover.output.find("file dialog " + file), std::string::npos) << recover.output;
+  EXPECT_EQ(FirstShortcut(file), "RENAMED");
+  EXPECT_EQ(AllText(home.File("profile")).find("autosave-"), std::string::npos);
+}

@@ -1,0 +1,342 @@
+// Start-up with the main window, opening into the mode layouts, and the
+// window finders.
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/debug.h>
+#include <wx/accel.h>
+#include <wx/menu.h>
+
+#include <map>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "platform/ui/RecentFiles.h"
+#include "authoring/shell/frame/RightView.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/SplitterWndEx2.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+
+namespace {
+
+// A failed check inside the windows is told, not shown as a box that would
+// wait for a click.
+void TellAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                const wxString& message) {
+  std::fprintf(stderr, "wx check failed: %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+               function.utf8_str().data(), condition.utf8_str().data(), message.utf8_str().data());
+}
+
+}  // namespace
+
+class ModeLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    previousAssert = wxSetAssertHandler(TellAssert);
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_NE(app->GetMainFrame(), nullptr);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* frame = app->GetMainFrame();
+    app->ExitInstance();
+    if (frame) frame->Destroy();
+    wxSetAssertHandler(previousAssert);
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  wxAssertHandler_t previousAssert = nullptr;
+};
+
+TEST_F(ModeLayoutTest, StartUpWithoutAFileShowsANewQuestionnaireInQuestionMode) {
+  EXPECT_TRUE(app->GetDocument().IsOpen());
+  EXPECT_EQ(app->GetMode(), 0);
+  ASSERT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_NE(app->GetLeftView(false), nullptr);
+  EXPECT_NE(app->GetRightView(), nullptr);
+  EXPECT_FALSE(app->GetMainFrame()->IsPaneBarShown());
+}
+
+TEST_F(ModeLayoutTest, OpeningShowsTheQuestionnaireAndAddsItToTheRecentFiles) {
+  app->SetKeptInterview(std::make_unique<std::string>("kept"));
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  EXPECT_EQ(app->GetKeptInterview(), nullptr);
+  ASSERT_NE(app->GetAppImageContainer(), nullptr);
+  EXPECT_EQ(app->GetAppImageContainer()->GetQuestionnaire(), app->GetMainQuestionnaire());
+  EXPECT_EQ(app->GetRecentFiles().GetPath(0), sample);
+  EXPECT_EQ(app->GetCurrentQuestionnaire(), app->GetMainQuestionnaire());
+  ASSERT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_NE(app->GetLeftView(false), nullptr);
+
+  // A file that cannot be read: the open fails and says why.
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  EXPECT_FALSE(app->OpenQuestionnaire(folder.File("missing.qex"), false));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(ModeLayoutTest, ScreenModeReplacesTheQuestionnaireWindowByThePanes) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  app->GetDocument().SwitchMode(2);
+  app->ShowScreenMode(-1, {});
+  EXPECT_EQ(app->GetDesignFrame(), nullptr);
+  EXPECT_EQ(app->GetLeftView(false), nullptr);
+  EXPECT_EQ(app->GetRightView(), nullptr);
+  EXPECT_TRUE(app->GetMainFrame()->IsPaneBarShown());
+  EXPECT_EQ(app->GetAppImageContainer()->GetQuestionnaire(), app->GetWorkingCopy());
+  EXPECT_EQ(app->GetCurrentQuestionnaire(), app->GetWorkingCopy());
+
+  // Asked for the tree with create, the questionnaire window comes back.
+  app->GetDocument().SwitchMode(0);
+  EXPECT_NE(app->GetLeftView(true), nullptr);
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  EXPECT_FALSE(app->GetMainFrame()->IsPaneBarShown());
+}
+
+TEST_F(ModeLayoutTest, RecentFileCommandsOpenTheirFile) {
+  duvodi::CRecentFiles& recent = app->GetRecentFiles();
+  while (recent.GetFileCount() > 0) recent.RemoveFileFromHistory(0);
+  recent.Add(sample);
+  EXPECT_TRUE(platform::ui::SendCommand(*app->GetMainFrame(), platform::ui::ID_FILE_MRU_FILE1));
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+
+  // An entry whose file is gone leaves the list.
+  const std::string gone = folder.File("gone.qex");
+  app->GetRecentFiles().Add(gone);
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  app->OnOpenRecentFile(0);
+  EXPECT_EQ(app->GetRecentFiles().GetPath(0), sample);
+  EXPECT_EQ(app->GetRecentFiles().GetFileCount(), 1);
+}
+
+TEST_F(ModeLayoutTest, TheWorkingCopyFollowsTheCurrentLanguage) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  app->SetCurrentLanguage(0x0409);
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetCurrentLanguage(), 0x0409u);
+  EXPECT_EQ(app->GetWorkingCopy()->GetCurrentLanguage(), 0x0409u);
+}
+
+// The program started with a file on its command line shows it at once in
+// the question-mode layout: the tree holds its questions, the right pane is
+// beside it and the routing panes are hidden.
+TEST_F(ModeLayoutTest, StartingWithAFileShowsItsTreeAndTheRightPane) {
+  wxWindow* first = app->GetMainFrame();
+  app->ExitInstance();
+  first->Destroy();
+  std::string program = "Duvodi";
+  char* args[] = {program.data(), sample.data()};
+  app->argc = 2;
+  app->argv.Init(2, args);
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+  duvodi::CChildFrameSDI* frame = app->GetDesignFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetOuterSplitter()->GetHiddenColumn(), 2);
+  duvodi::CLeftView* tree = frame->GetLeftView();
+  ASSERT_NE(tree, nullptr);
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  ASSERT_GT(main.GetNbreQuestion(), 0);
+  for (int i = 0; i < main.GetNbreQuestion(); ++i)
+    EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << main.GetQuestion(i).GetShortcut();
+  EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), duvodi::CLeftView::kEndPlaceholder).IsOk());
+}
+
+// A question moved in the tree before leaving question mode keeps its place
+// when the tree is filled again in routing mode, and selecting it names the
+// working copy's question.
+TEST_F(ModeLayoutTest, RoutingModeShowsAMovedQuestionAtItsPlaceAndSelectsItsWorkingCopy) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  duvodi::CMultiTree& items = *tree->GetTree();
+  // The first question that has a sibling after it moves down one place.
+  wxTreeItemId moved;
+  for (int i = 0; i < main.GetNbreQuestion() && !moved.IsOk(); ++i) {
+    const wxTreeItemId item = duvodi::FindTreeItemByData(items, i);
+    const wxTreeItemId next = item.IsOk() ? items.GetNextSibling(item) : wxTreeItemId();
+    if (next.IsOk() && tree->GetKey(next) >= 0) moved = item;
+  }
+  ASSERT_TRUE(moved.IsOk());
+  const int key = tree->GetKey(moved);
+  const wxTreeItemId parent = items.GetItemParent(moved);
+  items.SelectOnly(moved);
+  tree->OnMoveDown();
+  auto keysUnder = [&](const wxTreeItemId& at) {
+    std::vector<int> keys;
+    for (const wxTreeItemId& child : items.ChildrenOf(at == items.GetRootItem() ? wxTreeItemId() : at))
+      keys.push_back(tree->GetKey(child));
+    return keys;
+  };
+  const std::vector<int> afterMove = keysUnder(parent);
+
+  app->GetDocument().SwitchMode(1);
+  app->ShowRoutingMode(key, {});
+  tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  tree->OnUpdate();
+  const wxTreeItemId refilled = duvodi::FindTreeItemByData(*tree->GetTree(), key);
+  ASSERT_TRUE(refilled.IsOk());
+  const wxTreeItemId refilledParent = tree->GetTree()->GetItemParent(refilled);
+  EXPECT_EQ(keysUnder(refilledParent), afterMove);
+
+  tree->SelectTreeItem(key);
+  const int working = tree->GetSelectedQuestionIndex();
+  ASSERT_GE(working, 0);
+  EXPECT_NE(working, key);
+  EXPECT_EQ(app->GetWorkingCopy()->GetQuestion(working).GetShortcut(), main.GetQuestion(key).GetShortcut());
+  ASSERT_EQ(app->GetDocument().GetQuestionOrder().size(),
+            static_cast<std::size_t>(app->GetWorkingCopy()->GetNbreQuestion()));
+  EXPECT_EQ(app->GetDocument().GetQuestionOrder()[static_cast<std::size_t>(working)], key);
+}
+
+// Laying out question mode again (another routing display, a language
+// change) refills the tree: what was deleted or moved there stays so.
+TEST_F(ModeLayoutTest, QuestionModeKeepsTheTreesDeletionsAndMovesWhenItIsLaidOutAgain) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  duvodi::CMultiTree& items = *tree->GetTree();
+  const CQuestionnaire& main = *app->GetMainQuestionnaire();
+  wxTreeItemId leaf;
+  for (int i = main.GetNbreQuestion() - 1; i >= 0 && !leaf.IsOk(); --i) {
+    const wxTreeItemId item = duvodi::FindTreeItemByData(items, i);
+    if (item.IsOk() && !items.ItemHasChildren(item)) leaf = item;
+  }
+  ASSERT_TRUE(leaf.IsOk());
+  const int deleted = tree->GetKey(leaf);
+  items.SelectOnly(leaf);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  tree->OnDeleteItems();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(duvodi::FindTreeItemByData(items, deleted).IsOk());
+  const int questions = main.GetNbreQuestion();
+
+  app->ShowQuestionnaireMode(-1, {});
+  tree = app->GetLeftView(false);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_FALSE(duvodi::FindTreeItemByData(*tree->GetTree(), deleted).IsOk());
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), questions);
+  for (int i = 0; i < questions; ++i) {
+    if (i == deleted) continue;
+    EXPECT_TRUE(duvodi::FindTreeItemByData(*tree->GetTree(), i).IsOk()) << i;
+  }
+}
+
+TEST_F(ModeLayoutTest, ChoosingARecentFileInTheFileMenuOpensIt) {
+  duvodi::CRecentFiles& recent = app->GetRecentFiles();
+  while (recent.GetFileCount() > 0) recent.RemoveFileFromHistory(0);
+  recent.Add(sample);
+  wxMenu* file = app->GetMainFrame()->GetMenuBar()->GetMenu(0);
+  wxMenuItem* entry = nullptr;
+  for (wxMenuItem* item : file->GetMenuItems())
+    if (item->GetItemLabelText().Contains("cafe.qex")) entry = item;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(platform::ui::CommandId(entry->GetId()), platform::ui::ID_FILE_MRU_FILE1);
+  // As the toolkit reports the choice.
+  wxCommandEvent chosen(wxEVT_MENU, entry->GetId());
+  chosen.SetEventObject(file);
+  app->GetMainFrame()->ProcessWindowEvent(chosen);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+}
+
+TEST_F(ModeLayoutTest, SaveAsRenamesTheQuestionnairesTab) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  wxAuiNotebook* tabs = app->GetMainFrame()->GetMDIClient();
+  const std::string target = folder.File("renamed.qex");
+  nuvtest::Prompter().AnswerFile({target});
+  app->OnSaveAs();
+  ASSERT_EQ(app->GetDocument().GetFilePath(), target);
+  const int page = tabs->GetPageIndex(app->GetDesignFrame());
+  ASSERT_NE(page, wxNOT_FOUND);
+  EXPECT_EQ(tabs->GetPageText(static_cast<size_t>(page)), "renamed");
+  EXPECT_EQ(app->GetRecentFiles().GetPath(0), target);
+}
+
+TEST_F(ModeLayoutTest, UndoAndRedoKeepTheTreesSelectionAndCollapsedChapters) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CLeftView* view = app->GetLeftView(false);
+  ASSERT_NE(view, nullptr);
+  duvodi::CMultiTree& tree = *view->GetTree();
+  // A question selected: it stays selected.
+  tree.SelectOnly(FindTreeItemByData(tree, 2));
+  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  app->OnUndo();
+  EXPECT_EQ(view->GetSelectedQuestion(), 2);
+  app->OnRedo();
+  EXPECT_EQ(view->GetSelectedQuestion(), 2);
+  // A collapsed chapter stays collapsed.
+  const wxTreeItemId chapter = FindTreeItemByData(tree, 0);
+  tree.Collapse(chapter);
+  tree.SelectOnly(chapter);
+  ASSERT_TRUE(platform::ui::SendCommand(*view, duvodi::CLeftView::ID_ALLOW_DK));
+  app->OnUndo();
+  EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
+  EXPECT_EQ(view->GetSelectedQuestion(), 0);
+  app->OnRedo();
+  EXPECT_FALSE(tree.IsExpanded(FindTreeItemByData(tree, 0)));
+}
+
+TEST_F(ModeLayoutTest, TheKeysOfTable128ReachTheirCommands) {
+  duvodi::CMainFrame& frame = *app->GetMainFrame();
+  const wxAcceleratorTable* keys = frame.GetAcceleratorTable();
+  ASSERT_TRUE(keys && keys->IsOk());
+  namespace ui = platform::ui;
+  const std::vector<std::pair<wxAcceleratorEntry, unsigned>> table = {
+      {{wxACCEL_CTRL, 'S'}, ui::ID_FILE_SAVE},           {{wxACCEL_CTRL, 'Z'}, ui::ID_EDIT_UNDO},
+      {{wxACCEL_ALT, WXK_BACK}, ui::ID_EDIT_UNDO},       {{wxACCEL_SHIFT, WXK_DELETE}, ui::ID_EDIT_CUT},
+      {{wxACCEL_CTRL, WXK_INSERT}, ui::ID_EDIT_COPY},    {{wxACCEL_SHIFT, WXK_INSERT}, ui::ID_EDIT_PASTE},
+      {{wxACCEL_CTRL | wxACCEL_SHIFT, 'V'}, 33063},     {{wxACCEL_CTRL, 'Q'}, 32837},
+      {{wxACCEL_NORMAL, WXK_F4}, 32773},                 {{wxACCEL_ALT, WXK_RETURN}, 32773},
+  };
+  for (const auto& [entry, id] : table) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = entry.GetKeyCode();
+    key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+    key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+    key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+    // The frame's table answers the key with the command's id.
+    EXPECT_EQ(keys->GetCommand(key), ui::WxId(id)) << "key " << entry.GetKeyCode() << " flags " << entry.GetFlags();
+  }
+}
+
+TEST_F(ModeLayoutTest, NewAsksToSaveAChangedQuestionnaireAndCancelKeepsIt) {
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  app->GetDocument().Flags().m_questionnaire = true;
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, sample);
+  app->OnFileNew();
+  EXPECT_EQ(app->GetDocument().GetFilePath(), sample);
+  EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+
+  nuvtest::Prompter().AnswerMessage(IDNO, sample);
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetDocument().GetFilePath(), "");
+  EXPECT_EQ(app->GetMainQuestionnaire()->GetNbreQuestion(), 0);
+  EXPECT_FALSE(app->GetDocument().Flags().AnyPart());
+  EXPECT_NE(app->GetDesignFrame(), nullptr);
+  // Nothing changed since: a second New asks nothing.
+  app->OnFileNew();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}

@@ -1,0 +1,33 @@
+#include "authoring/shell/document/CommandLine.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "authoring/shell/document/QuestionnaireDocument.h"
+
+namespace duvodi {
+
+CCommandLine CCommandLine::Parse(const std::vector<std::string>& args) {
+  CCommandLine line;
+  if (args.empty()) return line;
+  line.m_file = args[0];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (!arg.empty() && (arg[0] == '-' || arg[0] == '/')) arg.erase(0, 1);
+    const auto colon = arg.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = arg.substr(0, colon);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (key == "saveas") line.m_saveAs = arg.substr(colon + 1);  // a later one wins
+  }
+  return line;
+}
+
+ConversionResult ConvertFromCommandLine(CQuestionnaireDocument& document, const CCommandLine& line) {
+  if (line.m_file.empty() || line.m_saveAs.empty()) return ConversionResult::NotAsked;
+  if (!document.OpenQuestionnaire(line.m_file, true)) return ConversionResult::Failed;
+  if (!document.ChangeFilePath(line.m_saveAs, true)) return ConversionResult::Failed;
+  return document.SaveQuestionnaire() ? ConversionResult::Converted : ConversionResult::Failed;
+}
+
+}  // namespace duvodi

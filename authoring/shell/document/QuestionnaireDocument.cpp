@@ -1,0 +1,774 @@
+#include "authoring/shell/document/QuestionnaireDocument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+
+#include "authoring/settings/IniFile.h"
+#include "campaign/database/DBAccessDAO.h"
+#include "campaign/database/VersionUtils.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "nuvcmn/Revision.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Database.h"
+#include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+namespace duvodi {
+
+namespace {
+
+constexpr unsigned kOldVersionQuestion = 63821;
+constexpr unsigned kTooOld = 63822;
+constexpr unsigned kDamagedExchangeFile = 64134;
+constexpr unsigned kCampaignDropsParts = 64900;
+constexpr unsigned kResourceOutside = 64901;
+constexpr unsigned kCannotWrite = 64902;
+
+std::vector<int> IdentityOrder(int count) {
+  std::vector<int> order(static_cast<std::size_t>(std::max(count, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
+
+// The string-table text of `id` with its %s replaced by `value`.
+std::string TextWith(unsigned id, const std::string& value) {
+  std::string text = platform::strings::LoadString(id);
+  auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+std::string HexTime() {
+  char text[16];
+  auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(now & 0xFFFFFFFFu));
+  return text;
+}
+
+void Show(const std::string& text, bool silent) {
+  if (!silent) AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A fresh path beside `target` for a save that is renamed over it at the end.
+std::string SiblingPath(const std::string& target) {
+  const std::string folder = platform::files::FolderOf(fs::absolute(target).string());
+  const std::string path =
+      platform::files::CreateTempFile(fs::path(target).filename().string() + ".", ".part", folder);
+  if (!path.empty()) platform::files::RemoveFile(path);
+  return path;
+}
+
+}  // namespace
+
+CQuestionnaireDocument::CQuestionnaireDocument(std::uint32_t language)
+    : m_language(language), m_undo(*this, m_flags), m_campaignHeader(std::make_unique<nuvra_wave::CCampaign>()) {
+  m_testInterview = CIniFile().GetFirstSeed();
+}
+
+CQuestionnaireDocument::~CQuestionnaireDocument() { DeleteTempFolder(); }
+
+CQuestionnaire* CQuestionnaireDocument::GetCurrentQuestionnaire() {
+  return (m_mode == 1 || m_mode == 2) ? m_workingCopy.get() : m_main.get();
+}
+
+CEcran* CQuestionnaireDocument::GetLiveScreen(int index) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q && index >= 0 && index < q->GetNbreEcran() ? q->GetAdrEcran(index) : nullptr;
+}
+
+CElement* CQuestionnaireDocument::GetLiveElement(int screen, int element) {
+  CEcran* live = GetLiveScreen(screen);
+  return live && element >= 0 && element < live->GetNbreElement() ? live->GetAdrElement(element) : nullptr;
+}
+
+CMediaResource* CQuestionnaireDocument::GetLiveResource(int index) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q && index >= 0 && index < q->GetResourceCount() ? q->GetAdrResource(index) : nullptr;
+}
+
+CScreenGroup* CQuestionnaireDocument::GetLiveScreenGroup(int index) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q && index >= 0 && index < q->GetScreenGroupCount() ? q->GetAdrScreenGroup(index) : nullptr;
+}
+
+CFiltre* CQuestionnaireDocument::GetLiveRouting(int index) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q && index >= 0 && index < q->GetNbreFiltre() ? q->GetAdrFiltre(index) : nullptr;
+}
+
+CInternetOptions* CQuestionnaireDocument::GetLiveWebSettings() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q ? &q->GetInternetOptions() : nullptr;
+}
+
+void CQuestionnaireDocument::SetCurrentLanguage(std::uint32_t language) {
+  if (!m_main) return;
+  m_main->SetCurrentLanguage(language);
+  if (m_workingCopy) m_workingCopy->CopyLanguageInformation(*m_main);
+}
+
+void CQuestionnaireDocument::SwitchMode(int mode) {
+  if (m_switchMode)
+    m_switchMode(mode);
+  else
+    ChangeMode(mode);
+}
+
+void CQuestionnaireDocument::ChangeMode(int mode) {
+  // Leaving question mode: the working copy takes the edited questions.
+  if (m_mode == 0 && mode != 0) RefreshWorkingCopy();
+  m_mode = mode;
+}
+
+void CQuestionnaireDocument::RefreshWorkingCopy() {
+  if (!m_main) return;
+  auto copy = std::make_unique<CQuestionnaire>(*m_main);
+  // The main questionnaire only appends; order, nesting and deletions live
+  // in the tree.
+  std::vector<int> order;
+  if (m_views.GetViewCount() > 0) {
+    copy->DeleteQuestions();
+    SOrderHint hint{*copy, order};
+    m_views.UpdateAllViews(nullptr, kHintOrderQuestions, &hint);
+    if (!hint.ordered) {
+      copy = std::make_unique<CQuestionnaire>(*m_main);
+      order.clear();
+    }
+  }
+  if (copy->GetNbreQuestion() != static_cast<int>(order.size())) order = IdentityOrder(copy->GetNbreQuestion());
+  m_workingCopy = std::move(copy);
+  m_questionOrder = std::move(order);
+}
+
+// ---- Temporary folder ----
+
+std::string CQuestionnaireDocument::GetTempFolder() {
+  if (!m_tempFolder.empty()) return m_tempFolder;
+  std::string folder = m_filePath.empty() ? std::string() : TempFolderBesideFile(m_filePath);
+  if (folder.empty()) {
+    CIniFile ini;
+    std::string base = ini.GetTempDirectory();
+    base = base.empty() ? platform::files::TempFolder() : platform::files::WithSeparator(base);
+    std::string name = m_fileName;
+    if (name.empty() && m_main) name = m_main->GetName();
+    if (name.empty()) {
+      name = "nuv" + HexTime();
+      if (m_main) m_main->SetName(name);
+    }
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    folder = base + name + "_" + HexTime() + "/";
+  }
+  // A folder that was already there belongs to someone else: this
+  // questionnaire works in a new one of its own beside it.
+  // Never the folders above it: a path into a missing folder stays unusable.
+  std::error_code ec;
+  if (fs::create_directory(folder, ec)) {
+    m_tempFolder = folder;
+  } else {
+    std::string parent = platform::files::FolderOf(folder.substr(0, folder.size() - 1));
+    std::string leaf = fs::path(folder.substr(0, folder.size() - 1)).filename().string();
+    if (platform::files::FolderExists(parent)) m_tempFolder = platform::files::CreateTempFolder(leaf + ".", parent);
+    if (m_tempFolder.empty()) {
+      m_tempFolder = folder;  // unusable; never removed
+      m_tempFolderOwned = false;
+      return m_tempFolder;
+    }
+  }
+  m_tempFolderOwned = true;
+  return m_tempFolder;
+}
+
+void CQuestionnaireDocument::DeleteTempFolder() {
+  if (!m_tempFolder.empty() && m_tempFolderOwned) platform::files::RemoveFolder(m_tempFolder);
+  m_tempFolder.clear();
+  m_tempFolderOwned = false;
+}
+
+// ---- Open ----
+
+void CQuestionnaireDocument::CloseQuestionnaire() {
+  DeleteTempFolder();
+  m_main.reset();
+  m_workingCopy.reset();
+  m_questionOrder.clear();
+  m_filePath.clear();
+  m_fileName.clear();
+  m_flags = CModifiedFlags();
+  m_createOnSave = false;
+  m_campaignLossesAccepted = false;
+  m_undo.ClearUndoList();
+}
+
+void CQuestionnaireDocument::CreateMapQuestionResponseToDelete() {
+  // The record travels with the questionnaire (and its copies).
+  if (m_main) m_main->CreateMapQuestionResponseToDelete();
+  if (m_workingCopy) m_workingCopy->CreateMapQuestionResponseToDelete();
+}
+
+std::vector<std::int32_t> CQuestionnaireDocument::GetQuestionsToDelete() const {
+  const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
+  return q ? q->GetQuestionsToDelete() : std::vector<std::int32_t>();
+}
+
+std::vector<std::int32_t> CQuestionnaireDocument::GetResponsesToDelete() const {
+  const CQuestionnaire* q = const_cast<CQuestionnaireDocument*>(this)->GetCurrentQuestionnaire();
+  return q ? q->GetResponsesToDelete() : std::vector<std::int32_t>();
+}
+
+// What every reader leaves to be done once the questionnaire is in memory.
+void CQuestionnaireDocument::PrepareAfterRead(CQuestionnaire& q) {
+  CreateMapQuestionResponseToDelete();
+  bool packages = false;
+  for (int i = 0; i < q.GetResourceCount(); ++i) {
+    CMediaResource* resource = q.GetAdrResource(i);
+    if (resource->IsDeleted() ||
+        (resource->m_type != CMediaResource::kKvc && resource->m_type != CMediaResource::kKvp))
+      continue;
+    packages = true;
+    // A package that cannot be unpacked stays without its object; nothing is shown.
+    resource->PrepareKvxObject(GetTempFolder());
+  }
+  if (packages) {
+    if (q.GetTemporaryPath().empty()) q.SetTemporaryPath(GetTempFolder());
+    q.PrepareExtensions();
+  }
+  for (int i = 0; i < q.GetNbreEcran(); ++i) q.GetAdrEcran(i)->CheckDefaultCaption(q);
+}
+
+void CQuestionnaireDocument::MakeUntitled(const std::string& originalPath) {
+  m_filePath.clear();
+  m_suggestedPath = originalPath;
+  if (!originalPath.empty()) {
+    m_fileName = fs::path(originalPath).stem().string();
+    if (m_main) m_main->SetName(m_fileName);
+    if (m_workingCopy) m_workingCopy->SetName(m_fileName);
+  }
+  m_format = kFormatQex;
+  m_flags.SetAllParts();
+  m_flags.m_changedSinceAutoSave = true;
+}
+
+void CQuestionnaireDocument::NewQuestionnaire() {
+  CloseQuestionnaire();
+  m_format = kFormatQes;
+  m_main = std::make_unique<CQuestionnaire>();
+  AfterOpen();
+}
+
+void CQuestionnaireDocument::AfterOpen() {
+  CIniFile ini;
+  m_main->AddRevision(std::make_unique<CRevision>(m_main->GetRevisionCount() + 1, ini.GetAuthor(), CRevision::Now()));
+  m_workingCopy = std::make_unique<CQuestionnaire>(*m_main);
+  m_questionOrder = IdentityOrder(m_main->GetNbreQuestion());
+  if (m_mode == 1) m_mode = 0;
+  m_flags = CModifiedFlags();
+  m_testInterview = ini.GetFirstSeed();
+  if (m_questionnaireChanged) m_questionnaireChanged();
+}
+
+bool CQuestionnaireDocument::OpenQuestionnaire(std::string path, bool silent) {
+  if (m_saveAllModified && !m_saveAllModified()) return false;
+  CloseQuestionnaire();
+  m_silent = silent;
+  m_format = GetFileFormat(path);
+  m_dataInFile = false;
+  m_filePath = path;
+  m_fileName = fs::path(path).stem().string();
+  m_main = std::make_unique<CQuestionnaire>();
+  m_main->SetName(m_fileName);
+  bool ok = false;
+  if (m_format == kFormatQes) {
+    ok = ReadQes(path, m_main, silent);
+  } else {
+    ok = ReadByFormat(path, m_format, *m_main, silent, true);
+  }
+  if (!ok) {
+    CloseQuestionnaire();
+    if (m_questionnaireChanged) m_questionnaireChanged();
+    return false;
+  }
+  // The questionnaire is named after its file, whatever the file says.
+  m_main->SetName(m_fileName);
+  PrepareAfterRead(*m_main);
+  AfterOpen();
+  // Files before 5.00 had no generation settings of their own.
+  if (GetCurrentQuestionnaire()->GetFileVersion() < 500 && GetCurrentQuestionnaire()->GetScreenGroupCount() > 0) {
+    GetCurrentQuestionnaire()->UpgradeScreenGroups();
+    m_flags.m_screens = m_flags.m_changedSinceAutoSave = true;
+  }
+  return true;
+}
+
+bool CQuestionnaireDocument::ReadQes(const std::string& path, std::unique_ptr<CQuestionnaire>& q, bool silent) {
+  auto read = [&](CQuestionnaire& target) {
+    if (target.Read(path, true, true, true, true, true, 0, m_language, true)) return true;
+    Show(target.GetLastError(), silent);
+    return false;
+  };
+  // A save cut short leaves its journal; a read-only reader cannot roll it
+  // back, a read-write opening does.
+  if (platform::files::FileExists(path + "-journal")) CDBStructure(path).Open(false);
+  if (!read(*q)) return false;
+  if (q->GetFileVersion() < CQuestionnaire::kNewestFileVersion && !silent &&
+      AfxMessageBox(kOldVersionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    CDBStructure store(path);
+    if (!store.MoveToMostRecentVersion(*q)) {
+      if (store.GetLastError().empty()) AfxMessageBox(kTooOld, MB_OK);
+      else AfxMessageBox(store.GetLastError(), MB_OK);
+    } else {
+      store.Close();
+      auto again = std::make_unique<CQuestionnaire>();
+      if (!read(*again)) return false;
+      again->SetName(m_fileName);
+      q = std::move(again);
+    }
+  }
+  CDBStructure store(path);
+  if (store.Open(false)) m_dataInFile = store.IsDataInFile();
+  return true;
+}
+
+bool CQuestionnaireDocument::ReadXml(const std::string& path, CQuestionnaire& q, bool silent) {
+  std::string bytes, error, doc;
+  if (!platform::files::ReadFile(path, bytes, &error)) {
+    Show(error, silent);
+    return false;
+  }
+  CMarkup markup;
+  if (!CQuestionnaire::DecodeXMLFile(bytes, doc) || !markup.SetDoc(doc) || !q.FromXML(markup)) {
+    Show(q.GetLastError().empty() ? CQuestionnaire::GetErrorText(QuestionnaireError::BadXML)
+                                  : q.GetLastError(),
+         silent);
+    return false;
+  }
+  return true;
+}
+
+bool CQuestionnaireDocument::ReadByFormat(const std::string& path, FileFormat format, CQuestionnaire& q,
+                                          bool silent, bool opening) {
+  switch (format) {
+    case kFormatVad: {
+      std::string error;
+      if (ReadVadFile(path, q, error)) return true;
+      Show(error, silent);
+      return false;
+    }
+    case kFormatXml:
+      return ReadXml(path, q, silent);
+    case kFormatQex: {
+      if (!q.ReadFromExchangeFormat(path, opening ? GetTempFolder() : std::string())) {
+        Show(q.GetLastError(), silent);
+        return false;
+      }
+      q.RemoveDeletedObjects();
+      // Shown even when silent: the user must know the file was damaged.
+      if (q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Damaged))
+        AfxMessageBox(kDamagedExchangeFile, MB_OK);
+      return true;
+    }
+    default:
+      if (q.Read(path, true, true, true, true, true, 0, m_language, true)) return true;
+      Show(q.GetLastError(), silent);
+      return false;
+  }
+}
+
+bool CQuestionnaireDocument::ReadQuestionnaireFile(const std::string& path, CQuestionnaire& questionnaire) {
+  return ReadByFormat(path, GetFileFormat(path), questionnaire, false, false);
+}
+
+// ---- Campaign files ----
+
+bool CQuestionnaireDocument::ReadVadFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(path);
+  // The access object's text names the operation, not the file.
+  if (!platform::files::FileExists(path) || !dao.Open()) {
+    error = dao.GetLastErrorText().empty() ? "Cannot open " + path : path + ": " + dao.GetLastErrorText();
+    return false;
+  }
+  nuvra_wave::CCampaign campaign;
+  if (!dao.ReadQuestionsOnly(campaign)) {
+    error = path + ": " + dao.GetLastErrorText();
+    return false;
+  }
+  q.m_lastQuestionId = campaign.MaxQuestionID;
+  q.m_lastResponseId = campaign.MaxModalityID;
+  m_deletedCampaignResponses.clear();
+  for (const auto& language : campaign.Languages) {
+    int index = q.AddLanguage(std::make_unique<CLanguage>(static_cast<std::uint32_t>(language->LanguageID),
+                                                          language->IsDefault != 0));
+    if (language->IsDefault && index >= 0) q.SetCurrentLanguage(static_cast<std::uint32_t>(language->LanguageID));
+  }
+  for (const auto& question : campaign.Questions) {
+    if (question->IsDeleted) continue;
+    auto converted = std::make_unique<CQuestion>();
+    question->FillQuestionnaireQuestion(*converted, &m_deletedCampaignResponses);
+    q.AddQuestion(std::move(converted));
+  }
+  RememberVadIds(q);
+  m_campaignHeader->Name = campaign.Name;
+  m_campaignHeader->Description = campaign.Description;
+  m_campaignHeader->SetVersionNumber(campaign.VersionNumber);
+  return true;
+}
+
+void CQuestionnaireDocument::RememberVadIds(const CQuestionnaire& q) {
+  m_campaignQuestionIds.clear();
+  m_campaignResponseIds.clear();
+  for (const auto& question : q.GetQuestions()) {
+    m_campaignQuestionIds[question->GetCodeQuestion()] = true;
+    for (int r = 0; r < question->GetNbreModalite(); ++r)
+      m_campaignResponseIds[const_cast<CQuestion&>(*question).GetAdrModalite(r)->GetCode()] = true;
+  }
+}
+
+bool CQuestionnaireDocument::WriteVadFile(const std::string& path, CQuestionnaire& q, std::string& error,
+                                          bool oneTransaction) {
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(path);
+  const bool fresh = !platform::files::FileExists(path);
+  if (!(fresh ? dao.CreateDatabase() : dao.Open())) {
+    error = dao.GetLastErrorText();
+    return false;
+  }
+  nuvra_wave::CCampaign campaign;
+  campaign.Name = m_campaignHeader->Name.empty() ? m_fileName : m_campaignHeader->Name;
+  campaign.Description = m_campaignHeader->Description;
+  campaign.SetVersionNumber(m_campaignHeader->VersionNumber.empty() ? tide::kAuthoringProgramVersion
+                                                                     : m_campaignHeader->VersionNumber);
+  for (int i = 0; i < q.GetLanguageCount(); ++i) {
+    const CLanguage& source = q.GetLanguage(i);
+    auto language = std::make_unique<nuvra_wave::CLanguage>(static_cast<std::int32_t>(source.GetId()));
+    language->IsDefault = source.IsDefault() ? 1 : 0;
+    if (!source.GetName().empty()) language->LanguageName = source.GetName();
+    if (source.IsDefault()) campaign.DefaultLanguageID = language->LanguageID;
+    campaign.AddLanguage(std::move(language));
+  }
+  auto goneQuestions = m_campaignQuestionIds;
+  auto goneResponses = m_campaignResponseIds;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    auto question = std::make_unique<nuvra_wave::CQuestion>();
+    std::vector<std::unique_ptr<nuvra_wave::CModality>> responses;
+    question->FillFromQuestionnaireQuestion(q.GetQuestion(i), responses);
+    question->Order = i;
+    goneQuestions.erase(question->QuestionID);
+    campaign.AddQuestion(std::move(question));
+    for (auto& response : responses) {
+      goneResponses.erase(response->ModalityID);
+      campaign.AddModality(std::move(response));
+    }
+  }
+  campaign.MaxQuestionID = std::max(campaign.MaxQuestionID, q.m_lastQuestionId);
+  campaign.MaxModalityID = std::max(campaign.MaxModalityID, q.m_lastResponseId);
+  std::vector<std::int32_t> questionIds, responseIds;
+  for (const auto& [id, present] : goneQuestions) questionIds.push_back(id);
+  for (const auto& [id, present] : goneResponses) responseIds.push_back(id);
+  platform::jet::Database* db = oneTransaction ? dao.GetDatabase() : nullptr;
+  bool ok = false;
+  try {
+    // The DAO's own transactions nest in this one.
+    if (db) db->BeginTrans();
+    ok = dao.UpgradeDatabase(campaign) && campaign.UpgradeToCurrentVersion() && dao.SaveQuestionsOnly(campaign) &&
+         (questionIds.empty() || dao.DeleteQuestions(campaign, questionIds)) &&
+         (responseIds.empty() || dao.DeleteModalities(campaign, responseIds));
+    if (!ok) error = dao.GetLastErrorText();
+    if (db) {
+      if (ok)
+        db->CommitTrans();
+      else
+        db->Rollback();
+    }
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+    try {
+      if (db && db->TransactionLevel() > 0) db->Rollback();
+    } catch (...) {
+    }
+  }
+  if (!ok) {
+    dao.Close();
+    return false;
+  }
+  dao.Close();
+  m_campaignHeader->Name = campaign.Name;
+  m_campaignHeader->Description = campaign.Description;
+  m_campaignHeader->SetVersionNumber(campaign.VersionNumber);
+  RememberVadIds(q);
+  return true;
+}
+
+// A campaign file holds questions, responses and languages only.
+std::vector<std::string> CQuestionnaireDocument::CampaignLosses(const CQuestionnaire& q) {
+  std::vector<std::string> lost;
+  if (q.GetVersionCount() > 0) lost.emplace_back("versions");
+  if (!q.GetCustomErrorMessages().empty()) lost.emplace_back("error messages");
+  if (q.GetNbreFiltre() > 0) lost.emplace_back("routings");
+  if (q.GetNbreEcran() > 0) lost.emplace_back("screens");
+  if (q.GetScreenGroupCount() > 0) lost.emplace_back("screen groups");
+  if (q.GetResourceCount() > 0) lost.emplace_back("resources");
+  if (!(q.GetInternetOptions() == CInternetOptions())) lost.emplace_back("web settings");
+  if (!q.m_unknownXmlParts.empty() || !q.m_unknownArchiveParts.empty()) lost.emplace_back("unknown parts");
+  return lost;
+}
+
+bool CQuestionnaireDocument::ConfirmCampaignLosses(const CQuestionnaire& q) {
+  const std::vector<std::string> lost = CampaignLosses(q);
+  if (lost.empty() || m_campaignLossesAccepted) return true;
+  if (m_silent) {
+    // Nobody can agree to the losses, so nothing is dropped; the reason goes
+    // to standard error for the caller of the conversion.
+    std::string text = platform::strings::LoadString(kCampaignDropsParts);
+    text += " (";
+    for (std::size_t i = 0; i < lost.size(); ++i) text += (i ? ", " : "") + lost[i];
+    text += ")\n";
+    std::fputs(text.c_str(), stderr);
+    return false;
+  }
+  m_campaignLossesAccepted = AfxMessageBox(kCampaignDropsParts, MB_YESNO | MB_ICONWARNING) == IDYES;
+  return m_campaignLossesAccepted;
+}
+
+// ---- Save ----
+
+bool CQuestionnaireDocument::SaveQuestionnaire() {
+  if (!m_workingCopy || m_filePath.empty()) return false;
+  if (m_mode == 0) RefreshWorkingCopy();
+  bool saved = false;
+  switch (m_format) {
+    case kFormatQex: saved = SaveQex(); break;
+    case kFormatVad: saved = SaveVad(); break;
+    case kFormatXml: saved = SaveXml(); break;
+    default: saved = SaveQes(); break;
+  }
+  // Screens are edited on the working copy; the main questionnaire follows.
+  if (saved && m_mode != 0) m_main->CopyScreenInformation(*m_workingCopy);
+  return saved;
+}
+
+// A new file is made beside the target and renamed over it once complete.
+// An existing file is written in place in one transaction: other programs may
+// hold it open and write interviews into it, and a copy would lose them. A
+// failure rolls back, leaving the file and the flags as they were.
+bool CQuestionnaireDocument::SaveQes() {
+  CQuestionnaire& q = *m_workingCopy;
+  const CModifiedFlags written = m_flags;
+  auto writeParts = [&](CDBStructure& store) {
+    bool ok = true;
+    if (ok && written.m_questionnaire) ok = store.DoSaveQuestionnaire(q);
+    if (ok && written.m_semiOpens) ok = store.DoSaveSemiOpens(q);
+    if (ok && written.m_routings) ok = store.DoSaveFilters(q);
+    if (ok && written.m_screens) ok = store.SauverEcrans(q);
+    if (ok && written.m_webSettings) ok = store.SaveInternetSettings(q);
+    if (ok && written.m_errorMessages) ok = store.SaveErrorMessages(q);
+    if (ok) ok = store.SaveLastRevision(q);
+    return ok;
+  };
+  if (m_createOnSave) {
+    const std::string work = SiblingPath(m_filePath);
+    if (work.empty()) {
+      Show(TextWith(kCannotWrite, m_filePath), m_silent);
+      return false;
+    }
+    bool ok = false;
+    std::string error;
+    {
+      CDBStructure store(work);
+      ok = store.CreateDatabase(CQuestionnaire::kNewestFileVersion) && store.SaveAllRevisions(q) && writeParts(store);
+      if (!ok) error = store.GetLastError();
+      store.Close();
+    }
+    if (ok && !platform::files::ReplaceFile(work, m_filePath, &error)) ok = false;
+    if (!ok) {
+      platform::files::RemoveFile(work);
+      Show(error, m_silent);
+      return false;
+    }
+  } else if (!SaveQesInPlace(writeParts)) {
+    return false;
+  }
+  m_createOnSave = false;
+  if (written.m_questionnaire || written.m_semiOpens) CreateMapQuestionResponseToDelete();
+  // Only the parts that were written lose their flag; an edit made since
+  // (none can be, on one thread) would keep its own.
+  if (written.m_questionnaire) m_flags.m_questionnaire = false;
+  if (written.m_semiOpens) m_flags.m_semiOpens = false;
+  if (written.m_routings) m_flags.m_routings = false;
+  if (written.m_screens) m_flags.m_screens = false;
+  if (written.m_webSettings) m_flags.m_webSettings = false;
+  if (written.m_errorMessages) m_flags.m_errorMessages = false;
+  return true;
+}
+
+bool CQuestionnaireDocument::SaveQesInPlace(const std::function<bool(CDBStructure&)>& writeParts) {
+  if (!platform::files::FileExists(m_filePath)) {
+    Show(TextWith(kCannotWrite, m_filePath), m_silent);
+    return false;
+  }
+  CDBStructure store(m_filePath);
+  if (!store.Open(false)) {
+    Show(FileError(store.GetLastError()), m_silent);
+    return false;
+  }
+  platform::jet::Database& db = store.GetDatabase();
+  bool ok = false;
+  std::string error;
+  try {
+    // The parts' own transactions nest in this one; a busy file waits for
+    // the database's timeout, then fails here.
+    db.BeginTrans();
+    ok = writeParts(store);
+    if (ok)
+      db.CommitTrans();
+    else
+      db.Rollback();
+    if (!ok) error = store.GetLastError();
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+    try {
+      if (db.TransactionLevel() > 0) db.Rollback();
+    } catch (...) {
+    }
+  }
+  store.Close();
+  if (!ok) Show(FileError(error), m_silent);
+  return ok;
+}
+
+std::string CQuestionnaireDocument::FileError(const std::string& error) const {
+  return m_filePath + ": " + error;
+}
+
+// A new campaign file is made beside and renamed; an existing one is written
+// in place in one transaction, as the interviewing programs keep it open.
+bool CQuestionnaireDocument::SaveVad() {
+  if (!m_flags.AnyPart()) return true;
+  if (!ConfirmCampaignLosses(*m_workingCopy)) return false;
+  // The parts a campaign file cannot hold were agreed to be left out.
+  if (!m_flags.m_questionnaire) {
+    m_flags.ClearParts();
+    return true;
+  }
+  const bool fresh = !platform::files::FileExists(m_filePath);
+  const std::string target = fresh ? SiblingPath(m_filePath) : m_filePath;
+  if (target.empty()) {
+    Show(TextWith(kCannotWrite, m_filePath), m_silent);
+    return false;
+  }
+  std::string error;
+  const auto keptQuestions = m_campaignQuestionIds;
+  const auto keptResponses = m_campaignResponseIds;
+  bool ok = WriteVadFile(target, *m_workingCopy, error, !fresh);
+  if (ok && fresh && !platform::files::ReplaceFile(target, m_filePath, &error)) ok = false;
+  if (!ok) {
+    if (fresh) platform::files::RemoveFile(target);
+    m_campaignQuestionIds = keptQuestions;
+    m_campaignResponseIds = keptResponses;
+    Show(FileError(error), m_silent);
+    return false;
+  }
+  CreateMapQuestionResponseToDelete();
+  m_flags.ClearParts();
+  return true;
+}
+
+bool CQuestionnaireDocument::SaveXml() {
+  CMarkup markup;
+  m_workingCopy->GetQuestionsAsXML(markup, true, true);
+  std::string error;
+  if (!platform::files::WriteFileAtomic(m_filePath, CQuestionnaire::EncodeXMLFile(markup.GetDoc()), &error)) {
+    Show(error, m_silent);
+    return false;
+  }
+  m_flags.ClearParts();
+  return true;
+}
+
+bool CQuestionnaireDocument::SaveQex() {
+  const std::string folder = GetTempFolder();
+  GatherResources(folder, *m_workingCopy);
+  if (!m_workingCopy->SaveToExchangeFormat(m_filePath, folder)) {
+    Show(m_workingCopy->GetLastError(), m_silent);
+    return false;
+  }
+  m_flags.ClearParts();
+  m_flags.m_screensVerified = false;
+  return true;
+}
+
+bool CQuestionnaireDocument::ExportWorkingCopy(const std::string& path) {
+  if (!m_workingCopy) return false;
+  if (m_mode == 0) RefreshWorkingCopy();
+  return m_workingCopy->SaveToExchangeFormat(path, CQuestionnaire::GetTempFolderOfFile(path));
+}
+
+bool CQuestionnaireDocument::ChangeFilePath(const std::string& path, bool silent) {
+  if (!m_main || path.empty()) return false;
+  m_suggestedPath.clear();
+  m_silent = silent;
+  m_filePath = path;
+  m_fileName = fs::path(path).stem().string();
+  m_main->SetName(m_fileName);
+  if (m_workingCopy) m_workingCopy->SetName(m_fileName);
+  m_format = GetFileFormat(path);
+  if (m_workingCopy) {
+    // Ids of the old file mean nothing in the new one: everything is written afresh.
+    for (int i = 0; i < m_workingCopy->GetNbreEcran(); ++i) m_workingCopy->GetAdrEcran(i)->m_databaseId = 0;
+    for (int i = 0; i < m_workingCopy->GetNbreFiltre(); ++i) m_workingCopy->GetAdrFiltre(i)->m_databaseId = -1;
+  }
+  // The new file holds nothing yet, so nothing in it is to be deleted.
+  if (m_main) m_main->ClearMapQuestionResponseToDelete();
+  if (m_workingCopy) m_workingCopy->ClearMapQuestionResponseToDelete();
+  if (m_format != kFormatQex && m_workingCopy) GatherResources(platform::files::FolderOf(path), *m_workingCopy);
+  DeleteTempFolder();
+  m_createOnSave = m_format == kFormatQes;
+  m_campaignLossesAccepted = false;
+  if (m_format == kFormatVad) {
+    // Every question and response goes into the new campaign file.
+    m_campaignQuestionIds.clear();
+    m_campaignResponseIds.clear();
+  }
+  m_flags.SetAllParts();
+  m_dataInFile = false;
+  m_main->SetNewestFileVersion();
+  if (m_workingCopy) m_workingCopy->SetNewestFileVersion();
+  return true;
+}
+
+void CQuestionnaireDocument::GatherResources(const std::string& folder, CQuestionnaire& q) {
+  std::vector<CMediaResource*> resources;
+  for (int i = 0; i < q.GetResourceCount(); ++i) resources.push_back(q.GetAdrResource(i));
+  std::vector<std::string> allowed;
+  if (!m_filePath.empty()) allowed.push_back(platform::files::FolderOf(fs::absolute(m_filePath).string()));
+  if (!m_tempFolder.empty()) allowed.push_back(m_tempFolder);
+  std::vector<std::string> refused;
+  GatherResourceFiles(folder, resources, allowed, refused);
+  for (const std::string& path : refused)
+    Show(TextWith(kResourceOutside, path), m_silent);
+}
+
+}  // namespace duvodi

@@ -1,0 +1,221 @@
+// CQuestionnaireDocument: the questionnaire the designer edits, headless. It
+// holds the main questionnaire and its working copy, the file path and
+// format, the part-modified flags, the undo list and the temporary folder,
+// and opens and saves the four formats. The application object owns one
+// and wires its windows to the hooks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ui/DocumentViews.h"
+#include "authoring/shell/document/ModifiedFlags.h"
+#include "authoring/shell/document/QuestionnaireFiles.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/document/UndoList.h"
+
+class CDBStructure;
+class CQuestionnaire;
+namespace nuvra_wave {
+class CCampaign;
+class CModality;
+}  // namespace nuvra_wave
+
+namespace duvodi {
+
+class CQuestionnaireDocument : public CScreenActionHost {
+ public:
+  // `language`: the program's language, passed to every .qes read.
+  explicit CQuestionnaireDocument(std::uint32_t language = 0);
+  ~CQuestionnaireDocument() override;
+  CQuestionnaireDocument(const CQuestionnaireDocument&) = delete;
+  CQuestionnaireDocument& operator=(const CQuestionnaireDocument&) = delete;
+
+  // Asked before an open replaces a modified questionnaire; false cancels.
+  std::function<bool()> m_saveAllModified;
+  // Told after an open, a close and a mode switch, for the windows.
+  std::function<void()> m_questionnaireChanged;
+  // Lays out a mode's windows for an undo record (the application's mode
+  // switch, without validation); without it only the mode changes.
+  std::function<void(int mode)> m_switchMode;
+
+  bool OpenQuestionnaire(std::string path, bool silent);
+  // The main questionnaire edits `language`; the working copy follows.
+  void SetCurrentLanguage(std::uint32_t language);
+  // An empty, untitled questionnaire (the New command).
+  void NewQuestionnaire();
+  // Writes the working copy in the format of the file path.
+  bool SaveQuestionnaire();
+  // Save As: adopts the path; the next save writes every part into it.
+  bool ChangeFilePath(const std::string& path, bool silent);
+  // Records the question and response ids the file holds now, so that the
+  // ones gone from the working copy can be told at the next save.
+  void CreateMapQuestionResponseToDelete();
+  // Ids in the file that the working copy no longer has, ascending.
+  std::vector<std::int32_t> GetQuestionsToDelete() const;
+  std::vector<std::int32_t> GetResponsesToDelete() const;
+  void CloseQuestionnaire();
+  // A recovered copy has no file of its own yet: the next save asks for one
+  // and writes every part.
+  // `originalPath`: the file it came from, whose name it keeps and which the
+  // first Save As proposes.
+  void MakeUntitled(const std::string& originalPath = {});
+  // What Save As proposes: the recovered file's path, else the file name.
+  std::string GetSuggestedPath() const { return m_suggestedPath.empty() ? m_fileName : m_suggestedPath; }
+  // Reads any of the four formats into `questionnaire`; messages on failure.
+  bool ReadQuestionnaireFile(const std::string& path, CQuestionnaire& questionnaire);
+  bool ReadVadFile(const std::string& path, CQuestionnaire& questionnaire, std::string& error);
+  // `oneTransaction`: every change commits together or not at all.
+  bool WriteVadFile(const std::string& path, CQuestionnaire& questionnaire, std::string& error,
+                    bool oneTransaction = false);
+  // Writes the working copy as an exchange file elsewhere (automatic save).
+  bool ExportWorkingCopy(const std::string& path);
+
+  // The folder of this questionnaire's resource files, made on first use;
+  // with a trailing separator.
+  std::string GetTempFolder();
+  // Removes the temporary folder, only when this document made it.
+  void DeleteTempFolder();
+
+  bool IsOpen() const { return m_main != nullptr; }
+  CQuestionnaire* GetMainQuestionnaire() override { return m_main.get(); }
+  CQuestionnaire* GetWorkingCopy() { return m_workingCopy.get(); }
+  CQuestionnaire* GetCurrentQuestionnaire() override;
+  CQuestionnaire* GetEditedQuestionnaire() { return GetCurrentQuestionnaire(); }
+  const std::string& GetFilePath() const { return m_filePath; }
+  const std::string& GetFileName() const { return m_fileName; }
+  FileFormat GetFormat() const { return m_format; }
+  int GetMode() const { return m_mode; }
+  void SetMode(int mode) { m_mode = mode; }
+  bool IsDataInFile() const { return m_dataInFile; }
+  CModifiedFlags& Flags() { return m_flags; }
+  CUndoList& UndoList() { return m_undo; }
+  int AddUndoAction(std::unique_ptr<CScreenAction> record) { return m_undo.AddUndoAction(std::move(record)); }
+  // The copy of the main questionnaire that saves write, rebuilt from it in
+  // question mode before a save and on leaving question mode; its questions
+  // come in tree order when the tree pane gives them.
+  void RefreshWorkingCopy();
+  // For each question of the working copy, its index in the main questionnaire.
+  const std::vector<int>& GetQuestionOrder() const { return m_questionOrder; }
+  int GetNextTestInterviewNumber() { return ++m_testInterview; }
+  int PeekNextTestInterviewNumber() const { return m_testInterview + 1; }
+  void ResetTestInterviewNumber(int firstSeed) { m_testInterview = firstSeed; }
+
+  CEcran* GetLiveScreen(int index) override;
+  CElement* GetLiveElement(int screen, int element) override;
+  CMediaResource* GetLiveResource(int index) override;
+  CScreenGroup* GetLiveScreenGroup(int index) override;
+  CFiltre* GetLiveRouting(int index) override;
+  CInternetOptions* GetLiveWebSettings() override;
+  // An undo record's switch: through m_switchMode when set, else ChangeMode.
+  void SwitchMode(int mode) override;
+  // The mode changes; leaving question mode rebuilds the working copy.
+  void ChangeMode(int mode);
+  void SetScreensModified() override { m_flags.m_screens = true; }
+  // The windows undo records refresh (the application's); none when null.
+  void SetUndoWindows(CUndoWindows* windows) { m_windows = windows; }
+  bool FindScreenWindow(int screen, bool open) override { return m_windows && m_windows->FindScreenWindow(screen, open); }
+  void RefreshScreenWindow(int screen) override { if (m_windows) m_windows->RefreshScreenWindow(screen); }
+  void CloseScreenWindow(int screen) override { if (m_windows) m_windows->CloseScreenWindow(screen); }
+  bool FindMediaWindow(int resource, bool open) override {
+    return m_windows && m_windows->FindMediaWindow(resource, open);
+  }
+  void RepaintMediaWindow(int resource) override { if (m_windows) m_windows->RepaintMediaWindow(resource); }
+  void CloseMediaWindow(int resource) override { if (m_windows) m_windows->CloseMediaWindow(resource); }
+  void AddScreenToScreenList(int screen) override { if (m_windows) m_windows->AddScreenToScreenList(screen); }
+  void RemoveScreenFromScreenList(int screen) override {
+    if (m_windows) m_windows->RemoveScreenFromScreenList(screen);
+  }
+  void AddScreenGroupToScreenList(int group, bool select) override {
+    if (m_windows) m_windows->AddScreenGroupToScreenList(group, select);
+  }
+  void RemoveScreenGroupFromScreenList(int group) override {
+    if (m_windows) m_windows->RemoveScreenGroupFromScreenList(group);
+  }
+  void RefreshScreenList() override { if (m_windows) m_windows->RefreshScreenList(); }
+  void ShowResourceInList(int resource) override { if (m_windows) m_windows->ShowResourceInList(resource); }
+  void HideResourceInList(int resource) override { if (m_windows) m_windows->HideResourceInList(resource); }
+  void RepaintResourceView() override { if (m_windows) m_windows->RepaintResourceView(); }
+  // The document's views. What it tells them (hints and their objects):
+  enum : long {
+    // STreePositionsHint: the tree pane moves the items of a tree undo record.
+    kHintApplyTreePositions = 1,
+    // int (a question index): the tree pane shows a restored question.
+    kHintSelectQuestion,
+    // SOrderHint: the tree pane, while it shows the main questionnaire, fills
+    // an empty question list in the tree's order and nesting, and for each of
+    // its questions the main questionnaire's index (else the order is kept).
+    kHintOrderQuestions,
+    // int (a question index or -1): the tree's selection, sent by the tree pane.
+    kHintSelectionChanged,
+  };
+  struct STreePositionsHint {
+    std::vector<CTreePosition*>& positions;
+    bool applied = true;
+  };
+  struct SOrderHint {
+    CQuestionnaire& target;
+    std::vector<int>& order;
+    bool ordered = false;
+  };
+  platform::ui::CViewList& Views() { return m_views; }
+  bool ApplyTreePositions(std::vector<CTreePosition*>& positions) override {
+    STreePositionsHint hint{positions};
+    m_views.UpdateAllViews(nullptr, kHintApplyTreePositions, &hint);
+    return hint.applied;
+  }
+  void SelectQuestion(int index) override { m_views.UpdateAllViews(nullptr, kHintSelectQuestion, &index); }
+
+ private:
+  bool ReadByFormat(const std::string& path, FileFormat format, CQuestionnaire& q, bool silent, bool opening);
+  bool ReadQes(const std::string& path, std::unique_ptr<CQuestionnaire>& q, bool silent);
+  bool ReadXml(const std::string& path, CQuestionnaire& q, bool silent);
+  bool SaveQes();
+  bool SaveQesInPlace(const std::function<bool(CDBStructure&)>& writeParts);
+  // An error text that names the file.
+  std::string FileError(const std::string& error) const;
+  bool SaveVad();
+  bool SaveXml();
+  bool SaveQex();
+  bool ConfirmCampaignLosses(const CQuestionnaire& q);
+  // What a campaign file would leave out of `q`, by part; empty when nothing.
+  static std::vector<std::string> CampaignLosses(const CQuestionnaire& q);
+  void RememberVadIds(const CQuestionnaire& q);
+  void GatherResources(const std::string& folder, CQuestionnaire& q);
+  void AfterOpen();
+  void PrepareAfterRead(CQuestionnaire& q);
+
+  std::uint32_t m_language;
+  std::string m_filePath;
+  std::string m_suggestedPath;
+  std::string m_fileName;
+  std::string m_tempFolder;
+  bool m_tempFolderOwned = false;
+  std::unique_ptr<CQuestionnaire> m_main;
+  std::unique_ptr<CQuestionnaire> m_workingCopy;
+  std::vector<int> m_questionOrder;
+  platform::ui::CViewList m_views;
+  CUndoWindows* m_windows = nullptr;
+  FileFormat m_format = kFormatQes;
+  int m_mode = 0;
+  bool m_dataInFile = false;
+  bool m_silent = false;
+  // The path needs a new .qes file at the next save (Save As).
+  bool m_createOnSave = false;
+  // The user agreed that the campaign file drops what it cannot hold.
+  bool m_campaignLossesAccepted = false;
+  int m_testInterview = 0;
+  CModifiedFlags m_flags;
+  CUndoList m_undo;
+  std::unique_ptr<nuvra_wave::CCampaign> m_campaignHeader;
+  std::map<std::int32_t, bool> m_campaignQuestionIds;
+  std::map<std::int32_t, bool> m_campaignResponseIds;
+  std::vector<std::unique_ptr<nuvra_wave::CModality>> m_deletedCampaignResponses;
+};
+
+}  // namespace duvodi

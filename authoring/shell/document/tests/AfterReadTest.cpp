@@ -1,0 +1,151 @@
+// What an open does once the file is read, and what Save As resets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "DocumentTestUtil.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Zip.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace duvodi;
+
+namespace {
+
+// The sample with a screen on its first question whose stored default caption
+// is stale, a screen with the user's own caption, and a routing.
+std::unique_ptr<CQuestionnaire> SampleWithScreens() {
+  auto q = MakeSampleQuestionnaire();
+  auto stale = std::make_unique<CEcran>();
+  auto element = std::make_unique<CElement>();
+  element->SetCodeQuestion(q->GetQuestion(0).GetCodeQuestion());
+  stale->AddElement(std::move(element));
+  stale->SetCaption("old text", false);
+  q->AddEcran(std::move(stale));
+  auto own = std::make_unique<CEcran>();
+  own->SetCaption("Mon écran", true);
+  q->AddEcran(std::move(own));
+  q->AddFiltre(std::make_unique<CFiltre>());
+  return q;
+}
+
+class AfterRead : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { CDBStructure::InstallQuestionnaireReader(); }
+  nuvtest::CTempFolder m_folder;
+};
+
+}  // namespace
+
+TEST_P(AfterRead, DefaultScreenCaptionsAreRefreshedAndTheUsersKept) {
+  const std::string path = m_folder.File(std::string("screens.") + GetParam());
+  auto q = SampleWithScreens();
+  ASSERT_TRUE(std::string(GetParam()) == "qex" ? q->SaveToExchangeFormat(path, path + ".none/")
+                                               : q->SaveToQesFormat(path));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, true));
+  const CQuestionnaire& opened = *document.GetMainQuestionnaire();
+  ASSERT_EQ(opened.GetNbreEcran(), 2);
+  EXPECT_EQ(opened.GetEcran(0).m_caption, opened.GetEcran(0).GetDefaultCaption(opened));
+  EXPECT_NE(opened.GetEcran(0).m_caption, "old text");
+  EXPECT_EQ(opened.GetEcran(1).m_caption, "Mon écran");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AfterRead, ::testing::Values("qex", "qes"));
+
+TEST(AfterReadPackages, ExtensionPackagesArePreparedAndABrokenOneIsPassedOverSilently) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  auto q = MakeSampleQuestionnaire();
+  HZIP z = CreateZipZ(std::size_t{0});
+  ZipAdd(z, "package.xml", "<KvxPackage Kind=\"control\" Name=\"Slider\"></KvxPackage>");
+  std::string bytes;
+  ASSERT_EQ(ZipGetMemory(z, bytes), ZR_OK);
+  CloseZipZ(z);
+  for (const char* name : {"slider.kvc", "broken.kvc"}) {
+    auto resource = std::make_unique<CMediaResource>();
+    resource->m_type = CMediaResource::kKvc;
+    resource->SetPath(folder.File(name));
+    resource->SetMemory(std::string(name) == "slider.kvc" ? bytes : std::string("no zip"));
+    ASSERT_TRUE(resource->SaveMemoryToDisk(folder.Path()));
+    q->AddResource(std::move(resource));
+  }
+  const std::string path = folder.File("packages.qex");
+  ASSERT_TRUE(q->SaveToExchangeFormat(path, folder.Path()));
+  CQuestionnaireDocument document;
+  // No message: a broken package only lacks its object.
+  ASSERT_TRUE(document.OpenQuestionnaire(path, false));
+  const CQuestionnaire& opened = *document.GetMainQuestionnaire();
+  ASSERT_EQ(opened.GetResourceCount(), 2);
+  const auto* zod = dynamic_cast<const CZodObject*>(opened.GetResource(0).GetKvxObject());
+  ASSERT_NE(zod, nullptr);
+  EXPECT_EQ(zod->GetName(), "Slider");
+  EXPECT_EQ(opened.GetResource(1).GetKvxObject(), nullptr);
+}
+
+TEST(QuestionsToDelete, AreTheFileIdsTheQuestionnaireNoLongerHasUntilTheNextSave) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("survey.qes");
+  ASSERT_TRUE(test::WriteSample(path));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, true));
+  EXPECT_TRUE(document.GetQuestionsToDelete().empty());
+  EXPECT_TRUE(document.GetResponsesToDelete().empty());
+
+  CQuestionnaire& q = *document.GetCurrentQuestionnaire();
+  int withResponses = 0;
+  while (q.GetQuestion(withResponses).GetNbreModalite() == 0) ++withResponses;
+  const CQuestion& gone = q.GetQuestion(withResponses);
+  const std::int32_t goneId = gone.GetCodeQuestion();
+  std::vector<std::int32_t> goneResponses;
+  for (int r = 0; r < gone.GetNbreModalite(); ++r) goneResponses.push_back(gone.GetModalite(r).GetCode());
+  std::sort(goneResponses.begin(), goneResponses.end());
+  q.RemoveQuestion(withResponses);
+
+  EXPECT_EQ(document.GetQuestionsToDelete(), std::vector<std::int32_t>{goneId});
+  EXPECT_EQ(document.GetResponsesToDelete(), goneResponses);
+
+  document.Flags().m_questionnaire = true;
+  ASSERT_TRUE(document.SaveQuestionnaire());
+  EXPECT_TRUE(document.GetQuestionsToDelete().empty());
+  EXPECT_TRUE(document.GetResponsesToDelete().empty());
+}
+
+TEST(SaveAs, ResetsTheDatabaseIdsAndWritesEverythingIntoTheNewFile) {
+  CDBStructure::InstallQuestionnaireReader();
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("source.qex");
+  auto q = SampleWithScreens();
+  ASSERT_TRUE(q->SaveToExchangeFormat(path, path + ".none/"));
+  CQuestionnaireDocument document;
+  ASSERT_TRUE(document.OpenQuestionnaire(path, true));
+  document.GetCurrentQuestionnaire()->RemoveQuestion(0);
+  CQuestionnaire& work = *document.GetWorkingCopy();
+  for (int i = 0; i < work.GetNbreEcran(); ++i) work.GetAdrEcran(i)->m_databaseId = 40 + i;
+  for (int i = 0; i < work.GetNbreFiltre(); ++i) work.GetAdrFiltre(i)->m_databaseId = 7;
+
+  ASSERT_TRUE(document.ChangeFilePath(folder.File("copy.qes"), true));
+  for (int i = 0; i < work.GetNbreEcran(); ++i) EXPECT_EQ(work.GetEcran(i).m_databaseId, 0);
+  for (int i = 0; i < work.GetNbreFiltre(); ++i) EXPECT_EQ(work.GetFiltre(i).m_databaseId, -1);
+  // The new file holds nothing yet, so nothing of it is to be deleted.
+  EXPECT_TRUE(document.GetQuestionsToDelete().empty());
+  ASSERT_TRUE(document.SaveQuestionnaire());
+
+  CQuestionnaireDocument reopened;
+  ASSERT_TRUE(reopened.OpenQuestionnaire(folder.File("copy.qes"), true));
+  EXPECT_EQ(reopened.GetMainQuestionnaire()->GetNbreEcran(), 2);
+  EXPECT_EQ(reopened.GetMainQuestionnaire()->GetNbreFiltre(), 1);
+}

@@ -1,0 +1,65 @@
+// The three document templates of the designer, in the order the
+// application keeps them: screen documents (129), resource documents (137)
+// and the design document (140), over platform/ui's templates. Screen and
+// resource documents open on the index of their screen or resource.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "platform/ui/DocTemplates.h"
+
+namespace duvodi {
+
+class CQuestionnaireDocument;
+
+using platform::ui::CMultiDocTemplate;
+
+inline constexpr int kScreenTemplateId = 129;
+inline constexpr int kMediaTemplateId = 137;
+inline constexpr int kDesignTemplateId = 140;
+
+// The kinds of argument the screen and resource documents open on.
+inline constexpr int kArgumentScreen = 0;
+inline constexpr int kArgumentResource = 1;
+
+// The questionnaire the documents show; the main window's when not given.
+using QuestionnaireSource = std::function<CQuestionnaireDocument*()>;
+
+// The document of one screen: it holds only the screen's index; the screen
+// lives in the edited questionnaire. Titled "group::caption".
+class CScreenDoc : public platform::ui::CArgumentDocument {
+ public:
+  explicit CScreenDoc(QuestionnaireSource questionnaire = {});
+  // Refuses an index outside the edited questionnaire's screens.
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  int GetScreenIndex() const { return GetArgument().index; }
+  // Told by the application to show the screen again (refreshes count).
+  void UpdateScreen() { ++m_updates; UpdateAllViews(); }
+  int GetUpdateCount() const { return m_updates; }
+
+ private:
+  QuestionnaireSource m_questionnaire;
+  int m_updates = 0;
+};
+
+// The document of one media resource, titled with the resource's name.
+class CMediaDoc : public platform::ui::CArgumentDocument {
+ public:
+  explicit CMediaDoc(QuestionnaireSource questionnaire = {});
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  int GetResourceIndex() const { return GetArgument().index; }
+
+ private:
+  QuestionnaireSource m_questionnaire;
+};
+
+// Creates the three templates on the manager (which owns them) in order 129,
+// 137, 140; the design template makes CDesignDoc, CDesignView and
+// CChildFrameSDI over the questionnaire.
+std::array<CMultiDocTemplate*, 3> CreateDocTemplates(wxDocManager& manager, QuestionnaireSource questionnaire = {});
+
+using platform::ui::GetTemplate;
+
+}  // namespace duvodi

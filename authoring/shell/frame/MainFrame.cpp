@@ -1,0 +1,690 @@
+#include "authoring/shell/frame/MainFrame.h"
+
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/dnd.h>
+#include <wx/fontenum.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+
+#include <ifaddrs.h>
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "authoring/shell/frame/CommandIcons.h"
+#include "authoring/shell/frame/LeftPanes.h"
+#include "authoring/shell/frame/FrameApplication.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/QuestionnaireView.h"
+#include "authoring/shell/frame/RightView.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/strings/StringTable.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Panes.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/Timers.h"
+
+namespace duvodi {
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr unsigned kIdsMainTitle = 128;
+constexpr unsigned kIdsNamePane = 200;
+constexpr unsigned kIdsLanguagePane = 60000;
+constexpr unsigned kIdsTabQuestions = 63452;
+constexpr unsigned kIdsTabScreens = 63447;
+constexpr unsigned kIdsTabResources = 63449;
+constexpr unsigned kIdsUnknownLanguage = 64191;
+constexpr unsigned kIdsUnknownScenario = 64193;
+constexpr unsigned kIdsRecursion = 64192;
+
+// Commands of the frame and the menus.
+constexpr unsigned kIdSaveAs = 32841;
+constexpr unsigned kIdQuestionMode = 32837;
+constexpr unsigned kIdRoutingMode = 32846;
+constexpr unsigned kIdScreenMode = 32838;
+constexpr unsigned kIdGridSettings = 32778;
+constexpr unsigned kIdOpenScreen = 32943;
+constexpr unsigned kIdTestZelphi = 33120;
+constexpr unsigned kIdZelphiUrls = 33122;
+constexpr unsigned kIdViewToolbar = 32869;
+constexpr unsigned kIdFontName = 305;
+constexpr unsigned kIdFontSize = 4446;
+constexpr unsigned kIdTextColour = 33053;
+constexpr unsigned kIdBackColour = 33054;
+
+constexpr unsigned kMsgFirst = 1110;
+constexpr unsigned kMsgLast = 1129;
+
+wxString Wx(const std::string& text) { return wxString::FromUTF8(text.c_str()); }
+wxString Str(unsigned id) { return Wx(platform::strings::LoadString(id)); }
+
+constexpr unsigned kMenuNoDocument = 128;
+constexpr unsigned kMenuQuestionnaire = 140;
+constexpr unsigned kAcceleratorTable = 128;
+constexpr unsigned kStandardToolbar = 128;
+constexpr unsigned kFormattingToolbar = 216;
+
+// The application, when the frame runs inside the designer (not in tests).
+CFrameApplication* App() { return GetFrameApplication(); }
+
+// A text out of a message parameter: the sender's std::string, or empty.
+std::string TextParam(std::intptr_t p) {
+  const auto* text = ui::FromParam<const std::string>(p);
+  return text ? *text : std::string();
+}
+
+std::string Fill(unsigned id, const std::string& value) {
+  std::string text = platform::strings::LoadString(id);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// Drop target for files from the desktop.
+class CFileDropTarget : public wxFileDropTarget {
+ public:
+  explicit CFileDropTarget(CMainFrame& frame) : m_frame(frame) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::string> paths;
+    for (const wxString& name : names) paths.push_back(std::string(name.utf8_str()));
+    m_frame.DropFiles(paths);
+    return true;
+  }
+
+ private:
+  CMainFrame& m_frame;
+};
+
+}  // namespace
+
+CMainFrame::CMainFrame(CQuestionnaireDocument* document)
+    : CRoutingFrame<wxFrame>(nullptr, wxID_ANY, Str(kIdsMainTitle), wxDefaultPosition, wxSize(1024, 720)),
+      m_document(document),
+      m_aui(std::make_unique<wxAuiManager>(this)),
+      m_timers(std::make_unique<ui::CWindowTimers>(*this, [this](unsigned id) { OnTimer(static_cast<int>(id)); })) {
+  // The document templates put their windows here.
+  platform::ui::SetFrameHost(this);
+  CreateMenuBar();
+  CreateToolBars();
+  CreateStatusPanes();
+  CreatePanes();
+  BindCommands();
+  ui::BindMessageRange(*this, kMsgFirst, kMsgLast, [this](unsigned message, ui::WPARAM w, ui::LPARAM l) {
+    return static_cast<ui::LRESULT>(OnPrivateMessage(message, w, l));
+  });
+  SetDropTarget(new CFileDropTarget(*this));
+  // Accelerator table 128: keys that reach their command wherever the focus is.
+  wxAcceleratorTable keys;
+  if (ui::BuildAccelerators(platform::strings::CommandTable(), kAcceleratorTable, keys)) SetAcceleratorTable(keys);
+  // The view holding the focus takes the commands first.
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    event.Skip();
+    for (wxWindow* w = event.GetWindow(); w && w != this; w = w->GetParent())
+      if (IsView(w)) {
+        Router().SetActiveView(w);
+        break;
+      }
+  });
+  m_aui->Update();
+}
+
+bool CMainFrame::IsView(const wxWindow* window) {
+  return dynamic_cast<const CLeftView*>(window) || dynamic_cast<const CRightView*>(window) ||
+         dynamic_cast<const CQuestionnaireView*>(window);
+}
+
+CMainFrame::~CMainFrame() {
+  if (platform::ui::GetFrameHost() == this) platform::ui::SetFrameHost(nullptr);
+  m_timers.reset();
+  m_aui->UnInit();
+}
+
+CQuestionnaireDocument* CMainFrame::GetQuestionnaireDocument() const {
+  if (m_document) return m_document;
+  CFrameApplication* app = App();
+  return app ? app->GetQuestionnaireDocument() : nullptr;
+}
+
+// ---- command bars ----
+
+void CMainFrame::CreateMenuBar() { ShowMenuOf(kMenuNoDocument); }
+
+// The frame shows menu 128 alone and the questionnaire's menu 140 while its
+// window is active. The bar left goes at idle time: a command chosen in it
+// may be what changed the window.
+void CMainFrame::ShowMenuOf(unsigned menu) {
+  if (menu == m_menuShown && GetMenuBar()) return;
+  wxMenuBar* bar = ui::BuildMenuBar(platform::strings::CommandTable(), menu);
+  if (!bar) return;
+  m_menuShown = menu;
+  wxMenuBar* old = GetMenuBar();
+  SetMenuBar(bar);
+  if (m_onMenuBarShown) m_onMenuBarShown(old, *bar);
+  if (!old) return;
+  if (wxTheApp)
+    wxTheApp->ScheduleForDestruction(old);
+  else
+    delete old;
+}
+
+void CMainFrame::CreateToolBars() {
+  const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
+  m_standardBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+  const auto& table = platform::strings::CommandTable();
+  ui::BuildToolBar(*m_standardBar, table, kStandardToolbar, CommandIcon);
+
+  m_formattingBar = new wxAuiToolBar(this, kIdFormattingBar, wxDefaultPosition, wxDefaultSize, style);
+  // The font name and size are boxes in the bar; the colour buttons drop a popup.
+  ui::BuildToolBar(*m_formattingBar, table, kFormattingToolbar, CommandIcon, [](wxAuiToolBar& bar, unsigned id) {
+    if (id == kIdFontName) {
+      auto* fontName = new wxComboBox(&bar, kIdFontName, wxString(), wxDefaultPosition, wxSize(150, -1));
+      wxArrayString faces = wxFontEnumerator::GetFacenames();
+      faces.Sort();
+      fontName->Append(faces);
+      bar.AddControl(fontName);
+      return true;
+    }
+    if (id == kIdFontSize) {
+      auto* fontSize = new wxComboBox(&bar, kIdFontSize, wxString(), wxDefaultPosition, wxSize(60, -1));
+      for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) fontSize->Append(wxString::Format("%d", size));
+      bar.AddControl(fontSize);
+      return true;
+    }
+    if (id == kIdTextColour || id == kIdBackColour) {
+      ui::AddCommandTool(bar, id, CommandIcon(id));
+      bar.SetToolDropDown(ui::WxId(id), true);
+      return true;
+    }
+    return false;
+  });
+  // The colour buttons open their popup: automatic colour, then more colours.
+  m_formattingBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent& event) {
+    const bool text = ui::CommandId(event.GetId()) == kIdTextColour;
+    wxMenu popup;
+    popup.Append(ui::WxId(text ? 63949 : 63952), Str(text ? 63949 : 63952));
+    popup.Append(ui::WxId(text ? 63950 : 63953), Str(text ? 63950 : 63953));
+    m_formattingBar->PopupMenu(&popup, event.GetItemRect().GetBottomLeft());
+  });
+
+  ui::CPaneOptions standard;
+  standard.id = kIdStandardBar;
+  standard.caption = "Standard";
+  standard.side = ui::DockSide::Top;
+  standard.toolbar = true;
+  ui::AddPane(*m_aui, m_standardBar, standard);
+  ui::CPaneOptions formatting = standard;
+  formatting.id = kIdFormattingBar;
+  formatting.caption = "Formating";
+  ui::AddPane(*m_aui, m_formattingBar, formatting);
+  DockBesideBar(m_formattingBar, m_standardBar);
+}
+
+void CMainFrame::DockBesideBar(wxWindow* bar, wxWindow* beside) {
+  wxAuiPaneInfo& moved = m_aui->GetPane(bar);
+  const wxAuiPaneInfo& next = m_aui->GetPane(beside);
+  if (!moved.IsOk() || !next.IsOk()) return;
+  m_aui->Update();
+  // Beside a bar docked on a side means below it; elsewhere, to its right.
+  const wxRect rect = beside->GetRect();
+  const bool vertical = next.IsFloating() || next.dock_direction == wxAUI_DOCK_LEFT ||
+                        next.dock_direction == wxAUI_DOCK_RIGHT;
+  const wxPoint at = vertical ? rect.GetBottomLeft() + wxPoint(0, 1) : rect.GetTopRight() + wxPoint(1, 0);
+  moved.Dock()
+      .Direction(next.dock_direction)
+      .Layer(next.dock_layer)
+      .Row(next.dock_row)
+      .Position(next.dock_pos + 1)
+      .FloatingPosition(ClientToScreen(at));
+  m_aui->Update();
+}
+
+void CMainFrame::SetWebExtensionProperty(const std::string& name, const std::string& defaultValue,
+                                         const std::string& value) {
+  CQuestionnaireDocument* document = GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return;
+  CInternetOptions& web = q->GetInternetOptions();
+  document->AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kWebSettings, std::make_unique<CInternetOptions>(web)));
+  if (value != defaultValue)
+    web.SetKvpProperty(name, value);
+  else
+    web.RemoveKvpProperty(name);
+  if (CFrameApplication* app = App()) app->UpdateScreenDocuments();
+}
+
+void CMainFrame::SetThemeProperty(std::int16_t id, const std::string& value) {
+  CQuestionnaireDocument* document = GetQuestionnaireDocument();
+  CQuestionnaire* q = document ? document->GetCurrentQuestionnaire() : nullptr;
+  if (!q) return;
+  CInternetOptions& web = q->GetInternetOptions();
+  auto copy = std::make_unique<CInternetOptions>(web);
+  if (CInternetTheme::IsPropertyColor(id))
+    web.Theme.SetPropertyColor(id, static_cast<std::uint32_t>(CStaticTools::ToLong(value)));
+  else
+    web.Theme.SetPropertyString(id, value);
+  document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kWebSettings, std::move(copy)));
+}
+
+void CMainFrame::CreateStatusPanes() {
+  wxStatusBar* bar = CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE);
+  // Pane 200 is sized by its string, a run of blanks.
+  const int nameWidth = std::max(bar->GetTextExtent(Str(kIdsNamePane)).x, 120);
+  const int widths[kPaneCount] = {-1, nameWidth, 60, 45, 45, 50};
+  bar->SetStatusWidths(kPaneCount, widths);
+  bar->SetStatusText(Str(kIdsLanguagePane), kPaneLanguage);
+  bar->SetStatusText(Str(59137), kPaneCaps);
+  bar->SetStatusText(Str(59138), kPaneNum);
+  bar->SetStatusText(Str(59139), kPaneScroll);
+  // The name pane follows the questionnaire whenever the frame idles.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    wxString name;
+    if (CQuestionnaireDocument* document = GetQuestionnaireDocument(); document && document->IsOpen())
+      name = Wx(document->GetFileName());
+    if (GetStatusBar() && GetStatusBar()->GetStatusText(kPaneName) != name) GetStatusBar()->SetStatusText(name, kPaneName);
+    // The lock-key panes show their name while the lock is on.
+    const std::pair<StatusPane, std::pair<wxKeyCode, unsigned>> locks[] = {
+        {kPaneCaps, {WXK_CAPITAL, ui::ID_INDICATOR_CAPS}},
+        {kPaneNum, {WXK_NUMLOCK, ui::ID_INDICATOR_NUM}},
+        {kPaneScroll, {WXK_SCROLL, ui::ID_INDICATOR_SCRL}}};
+    for (const auto& [pane, lock] : locks) {
+      const wxString text = m_lockState && m_lockState(lock.first) ? Str(lock.second) : wxString();
+      if (GetStatusBar() && GetStatusBar()->GetStatusText(pane) != text) GetStatusBar()->SetStatusText(text, pane);
+    }
+  });
+}
+
+void CMainFrame::CreatePanes() {
+  m_mdiClient = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
+  m_aui->AddPane(m_mdiClient, wxAuiPaneInfo().Name("MDIClient").CenterPane().PaneBorder(false));
+  m_mdiClient->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnMdiPageChanged, this);
+  m_mdiClient->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnMdiPageClose, this);
+
+  m_leftPaneBar = new wxAuiNotebook(this, kIdLeftPaneBar, wxDefaultPosition, wxSize(280, 100), wxAUI_NB_TOP);
+  m_questionsView = new CQuestionnaireView(m_leftPaneBar, [this]() -> CQuestionnaire* {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    return document ? document->GetCurrentQuestionnaire() : nullptr;
+  });
+  ui::AddTab(*m_leftPaneBar, m_questionsView, kIdsTabQuestions);
+  // The screens list and the resources pane come with the screen editor and
+  // the resources pane; their tabs are empty until then.
+  ui::AddTab(*m_leftPaneBar, new wxPanel(m_leftPaneBar), kIdsTabScreens);
+  ui::AddTab(*m_leftPaneBar, new wxPanel(m_leftPaneBar), kIdsTabResources);
+  ui::CPaneOptions left;
+  left.id = kIdLeftPaneBar;
+  left.side = ui::DockSide::Left;
+  left.width = 280;
+  left.height = 100;
+  ui::AddPane(*m_aui, m_leftPaneBar, left);
+
+  m_propertyBar = new wxPanel(this, kIdPropertyBar, wxDefaultPosition, wxSize(250, 100));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(m_propertyBar, wxID_ANY, Str(32773).BeforeFirst('\n')), 0, wxALL, 6);
+  m_propertyBar->SetSizer(sizer);
+  ui::CPaneOptions properties;
+  properties.id = kIdPropertyBar;
+  properties.side = ui::DockSide::Right;
+  properties.width = 250;
+  properties.height = 100;
+  ui::AddPane(*m_aui, m_propertyBar, properties);
+}
+
+void CMainFrame::BindCommands() {
+  ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
+  ui::BindCommand(*this, ui::ID_FILE_NEW, [] { if (CFrameApplication* app = App()) app->OnFileNew(); });
+  ui::BindCommand(*this, ui::ID_FILE_OPEN, [] { if (CFrameApplication* app = App()) app->OnOpen(); });
+  ui::BindCommand(*this, ui::ID_FILE_SAVE, [] { if (CFrameApplication* app = App()) app->OnSave(); });
+  ui::BindCommand(*this, kIdSaveAs, [] { if (CFrameApplication* app = App()) app->OnSaveAs(); });
+  ui::BindCommand(*this, ui::ID_EDIT_UNDO, [] { if (CFrameApplication* app = App()) app->OnUndo(); });
+  ui::BindCommand(*this, ui::ID_EDIT_REDO, [] { if (CFrameApplication* app = App()) app->OnRedo(); });
+  auto hasMain = [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->GetMainQuestionnaire());
+  };
+  ui::BindUpdate(*this, ui::ID_FILE_SAVE, hasMain);
+  ui::BindUpdate(*this, kIdSaveAs, hasMain);
+  ui::BindUpdate(*this, ui::ID_EDIT_UNDO, [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->UndoList().CanUndo());
+  });
+  ui::BindUpdate(*this, ui::ID_EDIT_REDO, [this](ui::CCmdUI& cmd) {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    cmd.Enable(document && document->UndoList().CanRedo());
+  });
+
+  // The editing modes, ticked in their mode.
+  const std::pair<unsigned, int> modes[] = {{kIdQuestionMode, 0}, {kIdRoutingMode, 1}, {kIdScreenMode, 2}};
+  for (const auto& [id, mode] : modes) {
+    ui::BindCommand(*this, id, [mode] {
+      if (CFrameApplication* app = App()) {
+        if (mode == 0) app->SetQuestionMode(true);
+        else if (mode == 1) app->SetRoutingMode(true);
+        else app->SetScreenMode(true);
+      }
+    });
+    ui::BindUpdate(*this, id, [this, mode](ui::CCmdUI& cmd) {
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      cmd.SetCheck(document && document->GetMainQuestionnaire() && document->GetMode() == mode ? 1 : 0);
+    });
+  }
+
+  // The frame's own commands.
+  ui::BindCommand(*this, kIdViewToolbar, [this] {
+    ui::ShowPane(*m_aui, kIdStandardBar, !ui::IsPaneShown(*m_aui, kIdStandardBar));
+    m_aui->Update();
+  });
+  ui::BindUpdate(*this, kIdViewToolbar,
+                 [this](ui::CCmdUI& cmd) { cmd.SetCheck(ui::IsPaneShown(*m_aui, kIdStandardBar) ? 1 : 0); });
+  // Opening a screen is the screens list's; the frame passes it on in screen mode only.
+  ui::BindCommand(*this, kIdOpenScreen, [this] {
+    CQuestionnaireDocument* document = GetQuestionnaireDocument();
+    if (!document || document->GetMode() != 2) return;
+    if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
+  });
+  // The test-run server is not built yet: the two Zelphi commands find none
+  // running and, as when it cannot start, show nothing.
+  ui::BindCommand(*this, kIdTestZelphi, [] {});
+  ui::BindCommand(*this, kIdZelphiUrls, [] {});
+}
+
+// ---- panes ----
+
+// The screens list and the resources list join the rebuild once they exist.
+void CMainFrame::RebuildPanes(int question, const std::set<std::int32_t>& collapsed) {
+  m_questionsView->FillTree(question, collapsed);
+}
+
+CScreenListPane* CMainFrame::GetScreenListPane() const {
+  return dynamic_cast<CScreenListPane*>(m_leftPaneBar->GetPage(kTabScreens));
+}
+
+CResourcesPane* CMainFrame::GetResourcesPane() const {
+  return dynamic_cast<CResourcesPane*>(m_leftPaneBar->GetPage(kTabResources));
+}
+
+void CMainFrame::SetTabPage(int tab, wxWindow* page) {
+  if (tab < 0 || static_cast<size_t>(tab) >= m_leftPaneBar->GetPageCount() || !page) return;
+  const wxString title = m_leftPaneBar->GetPageText(static_cast<size_t>(tab));
+  if (page->GetParent() != m_leftPaneBar) page->Reparent(m_leftPaneBar);
+  const bool shown = m_leftPaneBar->GetSelection() == tab;
+  m_leftPaneBar->InsertPage(static_cast<size_t>(tab), page, title, shown);
+  m_leftPaneBar->DeletePage(static_cast<size_t>(tab) + 1);
+}
+
+void CMainFrame::ClearPanes() { m_questionsView->DeleteAllItems(); }
+
+void CMainFrame::SaveQuestionTreeState(int& question, std::set<std::int32_t>& collapsed) const {
+  m_questionsView->SaveTreeState(question, collapsed);
+}
+
+void CMainFrame::SelectQuestion(int question) {
+  if (question >= 0) m_questionsView->SelectQuestion(question);
+}
+
+void CMainFrame::ShowProperties(wxWindow* source, const std::vector<CObjet*>& selection) {
+  m_propertySource = source;
+  m_propertySelection = selection;
+}
+
+void CMainFrame::RefreshProperties() { ++m_propertyRefreshes; }
+
+void CMainFrame::RequestPropertyRefresh() { SetTimer(kTimerProperties, 100); }
+
+void CMainFrame::ShowPaneBar(bool show) {
+  ui::ShowPane(*m_aui, kIdLeftPaneBar, show);
+  m_aui->Update();
+}
+
+bool CMainFrame::IsPaneBarShown() const { return ui::IsPaneShown(*m_aui, kIdLeftPaneBar); }
+
+void CMainFrame::SetActiveTab(int tab) {
+  if (tab >= 0 && tab < static_cast<int>(m_leftPaneBar->GetPageCount())) m_leftPaneBar->SetSelection(static_cast<size_t>(tab));
+}
+
+int CMainFrame::GetActiveTab() const { return m_leftPaneBar->GetSelection(); }
+
+wxWindow* CMainFrame::GetChildFrameParent() { return m_mdiClient; }
+
+void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int menuId) {
+  if (frame->GetParent() != m_mdiClient) frame->Reparent(m_mdiClient);
+  // A template without a menu of its own shows the frame's.
+  m_pageMenus[frame] = menuId > 0 ? static_cast<unsigned>(menuId) : kMenuNoDocument;
+  m_mdiClient->AddPage(frame, title.empty() ? Str(kIdsMainTitle) : title, true);
+  ShowMenuOf(m_pageMenus[frame]);
+  m_aui->Update();
+}
+
+void CMainFrame::ActivateChildFrame(wxWindow* frame) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND && m_mdiClient->GetSelection() != page) m_mdiClient->SetSelection(static_cast<size_t>(page));
+}
+
+void CMainFrame::OnChildFrameActivated(wxWindow*) { RequestPropertyRefresh(); }
+
+void CMainFrame::RenameChildFrame(wxWindow* frame, const wxString& title) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_mdiClient->SetPageText(static_cast<size_t>(page), title);
+}
+
+void CMainFrame::RemoveChildFrame(wxWindow* frame) {
+  const int page = m_mdiClient->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_mdiClient->RemovePage(static_cast<size_t>(page));
+  if (Router().GetActiveChildFrame() == frame) Router().SetActiveChildFrame(nullptr);
+  m_pageMenus.erase(frame);
+  frame->Destroy();
+  ShowMenuOfActiveChild();
+}
+
+wxWindow* CMainFrame::GetActiveChildFrame() const {
+  const int page = m_mdiClient->GetSelection();
+  return page == wxNOT_FOUND ? nullptr : m_mdiClient->GetPage(static_cast<size_t>(page));
+}
+
+void CMainFrame::RecalcLayout() {
+  m_aui->Update();
+  Layout();
+}
+
+// The menu of the active document window's template; menu 128 without one.
+void CMainFrame::ShowMenuOfActiveChild() {
+  const auto it = m_pageMenus.find(GetActiveChildFrame());
+  ShowMenuOf(it != m_pageMenus.end() ? it->second : kMenuNoDocument);
+}
+
+void CMainFrame::OnMdiPageChanged(wxAuiNotebookEvent& event) {
+  event.Skip();
+  ShowMenuOfActiveChild();
+  wxWindow* active = GetActiveChildFrame();
+  Router().SetActiveChildFrame(active);
+  if (auto* child = dynamic_cast<platform::ui::CChildFrame*>(active)) child->OnActivate(true);
+}
+
+// Document windows close with their documents, not by their tabs.
+void CMainFrame::OnMdiPageClose(wxAuiNotebookEvent& event) { event.Veto(); }
+
+// ---- timers ----
+
+void CMainFrame::SetTimer(int id, int milliseconds) {
+  m_timers->SetTimer(static_cast<unsigned>(id), static_cast<unsigned>(milliseconds));
+}
+void CMainFrame::KillTimer(int id) { m_timers->KillTimer(static_cast<unsigned>(id)); }
+bool CMainFrame::IsTimerRunning(int id) const { return m_timers->IsRunning(static_cast<unsigned>(id)); }
+
+void CMainFrame::OnTimer(int id) {
+  switch (id) {
+    case kTimerShort: KillTimer(kTimerShort); break;
+    case kTimerProperties:
+      KillTimer(kTimerProperties);
+      OnRefreshPropertiesTimer();
+      break;
+    default: break;
+  }
+}
+
+void CMainFrame::OnRefreshPropertiesTimer() {
+  // The screens list and the screen views refresh their own selections once
+  // they exist; until then every refresh clears the bar.
+  ShowProperties(nullptr, {});
+  RefreshProperties();
+}
+
+// ---- messages ----
+
+long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  auto show = [this](int kind, const std::string& text, bool& flag) {
+    if (!flag) return;
+    if (m_showRunTimeError)
+      m_showRunTimeError(kind, text, flag);
+    else
+      AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+  };
+  switch (message) {
+    case kUnknownLanguageOrText: {
+      const std::string text = TextParam(lParam);
+      show(3, wParam == 0 ? Fill(kIdsUnknownLanguage, text) : wParam == 1 ? Fill(kIdsUnknownScenario, text) : text,
+           m_reportScriptMessages);
+      break;
+    }
+    case kInfiniteRecursion: show(3, Fill(kIdsRecursion, TextParam(lParam)), m_reportScriptMessages); break;
+    case kReportAllErrors: m_reportOdbcErrors = m_reportScriptMessages = m_reportRunTimeMessages = true; break;
+    case kUnknownShortcutInCaption:
+      show(2, MessageText(kUnknownShortcutInCaption, TextParam(lParam)), m_reportRunTimeMessages);
+      break;
+    case kUnknownShortcutInScript:
+      show(1, MessageText(kUnknownShortcutInScript, TextParam(lParam)), m_reportRunTimeMessages);
+      break;
+    case kScriptRunTimeError: {
+      // The record is the frame's whatever the flag says.
+      std::unique_ptr<SScriptError> record(ui::FromParam<SScriptError>(lParam));
+      if (record) show(0, record->script, m_reportScriptMessages);
+      break;
+    }
+    case kOdbcImportError:
+    case kOdbcQueryError:
+      show(3, MessageText(static_cast<int>(message), TextParam(lParam), TextParam(static_cast<std::intptr_t>(wParam))),
+           m_reportOdbcErrors);
+      break;
+    case 1124: {
+      auto* text = ui::FromParam<std::string>(static_cast<std::intptr_t>(wParam));
+      CQuestionnaireDocument* document = GetQuestionnaireDocument();
+      if (text && document) ScriptFolderForPath(*text, document->GetFilePath());
+      break;
+    }
+    case 1128: SetTimer(kTimerShort, 500); break;
+    default: break;  // 1110, 1117, 1127, 1129: the debugger, routing list and test server are not built yet
+  }
+  return 0;
+}
+
+long CMainFrame::PostDebugMessage(int message, long wparam, const std::string& text) {
+  CallAfter([this, message, wparam, text] {
+    OnPrivateMessage(static_cast<unsigned>(message), static_cast<std::uintptr_t>(wparam), ui::ToLParam(&text));
+  });
+  return 0;
+}
+
+long CMainFrame::PostScriptError(const SScriptError& error) {
+  // The post holds a copy, freed with it should the frame go first; the
+  // handler takes the record it is handed.
+  CallAfter([this, record = error] {
+    OnPrivateMessage(kScriptRunTimeError, 0, ui::ToLParam(new SScriptError(record)));
+  });
+  return 0;
+}
+
+void CMainFrame::ScriptFolderForPath(std::string& text, const std::string& questionnairePath) {
+  if (!text.empty() || questionnairePath.empty()) return;
+  std::string folder = questionnairePath;
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  const auto slash = folder.find_last_of('/');
+  text = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+}
+
+// ---- dropped files ----
+
+int CMainFrame::DroppedFileKind(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto dot = name.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  // Questionnaires only in lower case, as the shell gave them.
+  if (extension == ".qes" || extension == ".qex" || extension == ".vad") return kDropQuestionnaire;
+  std::string lower = extension;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const std::pair<const char*, int> kinds[] = {
+      {".bmp", 0}, {".jpg", 0}, {".gif", 0}, {".png", 0}, {".wav", 1}, {".mid", 1}, {".mp3", 1}, {".wma", 1},
+      {".avi", 2}, {".mov", 2}, {".wmv", 2}, {".swf", 3}, {".css", 4}, {".js", 4},  {".kvc", 5}, {".kvp", 6},
+      {".ksx", 7}};
+  for (const auto& [known, kind] : kinds)
+    if (lower == known) return kind;
+  return kDropOther;
+}
+
+std::string CMainFrame::DroppedResourceName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  if (name.size() > 50) name.resize(50);
+  return name;
+}
+
+void CMainFrame::DropFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    const int kind = DroppedFileKind(path);
+    if (kind == kDropQuestionnaire) {
+      if (CFrameApplication* app = App())
+        app->OpenQuestionnaire(path, false, true);
+      else if (CQuestionnaireDocument* document = GetQuestionnaireDocument())
+        document->OpenQuestionnaire(path, false);
+      return;
+    }
+    // Media files become resources through the resources pane, which is
+    // not built yet: they are passed over.
+  }
+}
+
+std::vector<std::string> CMainFrame::ListLocalAddresses() {
+  std::vector<std::string> addresses;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return addresses;
+  for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+    if (entry->ifa_flags & IFF_LOOPBACK) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text)) addresses.emplace_back(text);
+  }
+  freeifaddrs(list);
+  return addresses;
+}
+
+CFrameApplication* GetFrameApplication() { return dynamic_cast<CFrameApplication*>(wxApp::GetInstance()); }
+
+CMainFrame* GetMainWindow() {
+  if (!wxTheApp) return nullptr;
+  if (auto* main = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow())) return main;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* main = dynamic_cast<CMainFrame*>(window); main && !main->IsBeingDeleted()) return main;
+  return nullptr;
+}
+
+}  // namespace duvodi

@@ -1,0 +1,79 @@
+#include "authoring/shell/frame/RightView.h"
+
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/frame/RightChapterPage.h"
+#include "authoring/shell/frame/RightLoopPage.h"
+#include "authoring/shell/frame/RightQuestionPage.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+
+namespace duvodi {
+
+CRightView::CRightView(wxWindow* parent, CQuestionnaireDocument& document)
+    : wxPanel(parent, wxID_ANY), m_document(document) {
+  Bind(wxEVT_SIZE, &CRightView::OnSize, this);
+  m_document.Views().AddView(*this);
+}
+
+CRightView::~CRightView() { m_document.Views().RemoveView(*this); }
+
+void CRightView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CViewUpdate& update) {
+  if (update.hint == CQuestionnaireDocument::kHintSelectionChanged) ShowQuestion(*static_cast<int*>(update.object));
+}
+
+void CRightView::OnInitialUpdate() {
+  if (m_chapterPage) return;
+  m_chapterPage = new CRightChapterPage(this, m_document);
+  m_questionPage = new CRightQuestionPage(this, m_document);
+  m_loopPage = new CRightLoopPage(this, m_document);
+  m_chapterPage->Hide();
+  m_questionPage->Hide();
+  m_loopPage->Hide();
+  ShowQuestion(m_currentQuestion);
+}
+
+void CRightView::ShowQuestion(int question) {
+  m_currentQuestion = question;
+  if (!m_chapterPage) return;
+  CRightPage* pages[] = {m_chapterPage, m_questionPage, m_loopPage};
+  if (question < 0) {
+    for (CRightPage* page : pages) page->Hide();
+    return;
+  }
+  const CQuestionnaire* edited = m_document.GetEditedQuestionnaire();
+  if (!edited || question >= edited->GetNbreQuestion()) return;
+  const int kind = edited->GetQuestion(question).GetTypeElement();
+  if (kind < 0 || kind > 2) return;
+  for (int i = 0; i < 3; ++i)
+    if (i != kind) pages[i]->Hide();
+  CRightPage* page = pages[kind];
+  page->SetSize(GetClientSize());
+  page->LoadQuestion(question);
+  page->Show();
+}
+
+void CRightView::SelectInPage(int question, int item) {
+  if (question != m_currentQuestion || !m_chapterPage || question < 0) return;
+  const CQuestionnaire* edited = m_document.GetEditedQuestionnaire();
+  if (!edited || question >= edited->GetNbreQuestion()) return;
+  const CQuestion& shown = edited->GetQuestion(question);
+  if (shown.EstQuestion())
+    m_questionPage->SelectItem(item);
+  else if (shown.EstBoucle())
+    m_loopPage->SelectItem(item);
+}
+
+wxWindow* CRightView::GetShownPage() const {
+  for (wxWindow* page : {static_cast<wxWindow*>(m_chapterPage), static_cast<wxWindow*>(m_questionPage),
+                         static_cast<wxWindow*>(m_loopPage)})
+    if (page && page->IsShown()) return page;
+  return nullptr;
+}
+
+void CRightView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  // Showing again fits the visible page to the new size.
+  if (m_chapterPage) ShowQuestion(m_currentQuestion);
+}
+
+}  // namespace duvodi

@@ -1,0 +1,260 @@
+#include "authoring/shell/frame/MainFrame.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "FrameTestUtil.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/document/UndoList.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/Timers.h"
+
+using duvodi::CMainFrame;
+namespace ui = platform::ui;
+
+TEST(MainFrame, MenuBarHasTheSevenMenusAndTheirCommands) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  wxMenuBar* bar = f.frame->GetMenuBar();
+  const char* titles[] = {"Fichier", "Edition", "Affichage", "Ecrans", "Ressources", "Options", "Aide"};
+  ASSERT_EQ(bar->GetMenuCount(), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(bar->GetMenuLabelText(i), wxString::FromUTF8(titles[i]));
+  for (int id : {57600, 57601, 57603, 32841, 57643, 57644, 32837, 32846, 32838, 32869, 32778, 32943, 33120, 33122,
+                 32812, 33039, 57664})
+    EXPECT_NE(bar->FindItem(ui::WxId(static_cast<unsigned>(id))), nullptr) << id;
+  ASSERT_NE(bar->FindItem(ui::WxId(57601)), nullptr);
+  EXPECT_EQ(bar->FindItem(ui::WxId(57601))->GetItemLabel(), "&Ouvrir...\tCtrl+O");
+}
+
+TEST(MainFrame, StandardBarHasTheButtonsInOrderWithTheirTooltips) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  const int expected[] = {57600, 57601, 57603, -1, 57643, 57644, -1, 32783, 32784, 32787, 32788, 32791, 32792, -1,
+                          32947, 32773, 33131, -1, 32804, 32811, 33120, 32809, -1, 32837, 32846, 32838, -1, 57664};
+  wxAuiToolBar* bar = f.frame->GetStandardBar();
+  ASSERT_EQ(static_cast<size_t>(bar->GetToolCount()), std::size(expected));
+  for (size_t i = 0; i < static_cast<size_t>(bar->GetToolCount()); ++i) {
+    wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+    if (expected[i] < 0)
+      EXPECT_EQ(item->GetKind(), wxITEM_SEPARATOR) << i;
+    else
+      EXPECT_EQ(ui::CommandId(item->GetId()), static_cast<unsigned>(expected[i])) << i;
+  }
+  EXPECT_EQ(bar->FindTool(ui::WxId(57600))->GetShortHelp(), "Nouveau");
+  EXPECT_EQ(bar->FindTool(ui::WxId(32811))->GetShortHelp(), wxString::FromUTF8("Apercu Web"));
+  EXPECT_EQ(bar->FindTool(ui::WxId(33120))->GetShortHelp(), "");
+  ASSERT_NE(f.frame->GetFormattingBar(), nullptr);
+  for (int id : {305, 4446, 33050, 33051, 33052, 33053, 33054})
+    EXPECT_NE(f.frame->GetFormattingBar()->FindTool(ui::WxId(static_cast<unsigned>(id))), nullptr) << id;
+}
+
+TEST(MainFrame, StatusBarHasSixPanesAndNamesTheQuestionnaire) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  wxStatusBar* bar = f.frame->GetStatusBar();
+  ASSERT_EQ(bar->GetFieldsCount(), CMainFrame::kPaneCount);
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneLanguage), "Lang");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "CAP");
+  wxIdleEvent idle;
+  f.frame->ProcessWindowEvent(idle);
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneName), "cafe");
+}
+
+TEST(MainFrame, TheLockKeyPanesFollowTheKeyboard) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  wxStatusBar* bar = f.frame->GetStatusBar();
+  std::set<wxKeyCode> on;
+  f.frame->m_lockState = [&](wxKeyCode key) { return on.count(key) > 0; };
+  auto idle = [&] {
+    wxIdleEvent event;
+    f.frame->ProcessWindowEvent(event);
+  };
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "");
+  on = {WXK_CAPITAL, WXK_SCROLL};
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "CAP");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "");
+  EXPECT_EQ(std::string(bar->GetStatusText(CMainFrame::kPaneScroll).utf8_str()), platform::strings::LoadString(59139));
+  EXPECT_FALSE(bar->GetStatusText(CMainFrame::kPaneScroll).empty());
+  on = {WXK_NUMLOCK};
+  idle();
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneCaps), "");
+  EXPECT_EQ(bar->GetStatusText(CMainFrame::kPaneNum), "NUM");
+}
+
+TEST(MainFrame, LeftPaneBarHasThreeTabsAndHides) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  wxAuiNotebook* tabs = f.frame->GetLeftPaneBar();
+  ASSERT_EQ(tabs->GetPageCount(), 3u);
+  EXPECT_EQ(tabs->GetId(), CMainFrame::kIdLeftPaneBar);
+  EXPECT_EQ(tabs->GetPageText(0), "Questions");
+  EXPECT_EQ(tabs->GetPageText(1), "Ecrans");
+  EXPECT_EQ(tabs->GetPageText(2), "Ressources");
+  EXPECT_EQ(f.frame->GetPropertyBar()->GetId(), CMainFrame::kIdPropertyBar);
+  EXPECT_TRUE(f.frame->IsPaneBarShown());
+  f.frame->ShowPaneBar(false);
+  EXPECT_FALSE(f.frame->IsPaneBarShown());
+  f.frame->SetActiveTab(2);
+  EXPECT_EQ(f.frame->GetActiveTab(), 2);
+}
+
+TEST(MainFrame, UpdateRulesFollowTheQuestionnaireAndTheUndoList) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture closed(false);
+  EXPECT_FALSE(ui::QueryUpdate(*closed.frame, ui::ID_FILE_SAVE).m_enabled);
+  EXPECT_FALSE(ui::QueryUpdate(*closed.frame, 32841).m_enabled);
+  CFrameFixture f;
+  EXPECT_TRUE(ui::QueryUpdate(*f.frame, ui::ID_FILE_SAVE).m_enabled);
+  EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_UNDO).m_enabled);
+  EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_REDO).m_enabled);
+  // Commands no one handles yet are disabled.
+  EXPECT_FALSE(ui::QueryUpdate(*f.frame, 33040).m_enabled);
+}
+
+TEST(MainFrame, ToolbarCommandShowsAndHidesTheStandardBar) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 1);
+  EXPECT_TRUE(ui::SendCommand(*f.frame, 32869));
+  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 0);
+  EXPECT_TRUE(ui::SendCommand(*f.frame, 32869));
+  EXPECT_EQ(ui::QueryUpdate(*f.frame, 32869).m_check, 1);
+}
+
+TEST(MainFrame, PropertyRefreshRequestsWithinTheDelayMakeOneRefresh) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  for (int i = 0; i < 3; ++i) f.frame->RequestPropertyRefresh();
+  EXPECT_TRUE(f.frame->IsTimerRunning(CMainFrame::kTimerProperties));
+  EXPECT_EQ(ui::CWindowTimers::Of(f.frame)->Period(CMainFrame::kTimerProperties), 100u);
+  EXPECT_EQ(f.frame->GetPropertyRefreshCount(), 0);
+  ui::CWindowTimers::Of(f.frame)->Fire(CMainFrame::kTimerProperties);
+  EXPECT_EQ(f.frame->GetPropertyRefreshCount(), 1);
+  EXPECT_FALSE(f.frame->IsTimerRunning(CMainFrame::kTimerProperties));
+  ui::CWindowTimers::Of(f.frame)->Fire(CMainFrame::kTimerProperties);
+  EXPECT_EQ(f.frame->GetPropertyRefreshCount(), 1);
+}
+
+TEST(MainFrame, ShowPropertiesHandsTheSelectionToTheBar) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  CObjet* objects[2] = {};
+  f.frame->ShowProperties(f.frame->GetLeftPaneBar(), {objects[0], objects[1]});
+  EXPECT_EQ(f.frame->GetPropertySource(), f.frame->GetLeftPaneBar());
+  EXPECT_EQ(f.frame->GetPropertySelectionSize(), 2u);
+  f.frame->ShowProperties(nullptr, {});
+  EXPECT_EQ(f.frame->GetPropertySelectionSize(), 0u);
+}
+
+TEST(MainFrame, EngineMessagesAreShownOnlyWhileTheirReportFlagIsOn) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  std::vector<std::pair<int, std::string>> shown;
+  f.frame->m_showRunTimeError = [&](int kind, const std::string& text, bool& flag) {
+    shown.emplace_back(kind, text);
+    flag = false;  // the user unticks "Indiquer les erreurs suivantes"
+  };
+  const std::string fr = "fr";
+  ui::SendMessage(f.frame, 1111, 0, ui::ToLParam(&fr));
+  ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&fr));  // the same class is off now
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::make_pair(3, std::string("Abréviation de langage non reconnue 'fr'")));
+  EXPECT_FALSE(f.frame->m_reportScriptMessages);
+  EXPECT_TRUE(f.frame->m_reportRunTimeMessages);
+  const std::string query = "SELECT 1", error = "no table";
+  ui::SendMessage(f.frame, 1122, ui::ToWParam(&error), ui::ToLParam(&query));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].second, "Erreur ODBC pendant importation\nRequete: 'SELECT 1'\nErreur: 'no table'");
+  // A record arriving while its class is off is still freed by the frame.
+  ui::SendMessage(f.frame, 1121, 0, ui::ToLParam(new IMasqueDebugWindow::SScriptError{"x = 1", 101, 1, 1}));
+  EXPECT_EQ(shown.size(), 2u);
+  ui::SendMessage(f.frame, 1118);
+  EXPECT_TRUE(f.frame->m_reportScriptMessages && f.frame->m_reportOdbcErrors && f.frame->m_reportRunTimeMessages);
+  ui::SendMessage(f.frame, 1114, 0, ui::ToLParam(&fr));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].second, "Récursion infinie dans 'fr'");
+}
+
+TEST(MainFrame, WithoutAHookTheErrorIsAMessageBox) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  nuvtest::Prompter().AnswerMessage(IDOK, "Scénario inconnu 'B'");
+  const std::string b = "B";
+  ui::SendMessage(f.frame, 1111, 1, ui::ToLParam(&b));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(MainFrame, ScriptFolderIsTheQuestionnairesFolderWithForwardSlashes) {
+  struct Case {
+    std::string text, path, expected;
+  } cases[] = {{"", "C:\\Data\\Study\\A.qes", "C:/Data/Study/"},
+               {"", "/data/study/a.qes", "/data/study/"},
+               {"kept", "/data/study/a.qes", "kept"},
+               {"", "", ""}};
+  for (Case& c : cases) {
+    CMainFrame::ScriptFolderForPath(c.text, c.path);
+    EXPECT_EQ(c.text, c.expected) << c.path;
+  }
+}
+
+TEST(MainFrame, Message1124FillsAnEmptyTextFromTheOpenQuestionnaire) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  std::string text;
+  ui::SendMessage(f.frame, 1124, ui::ToWParam(&text));
+  EXPECT_EQ(text, f.folder->Path());
+}
+
+TEST(MainFrame, Message1128StartsAShortTimerThatStopsItself) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f;
+  ui::SendMessage(f.frame, 1128);
+  EXPECT_TRUE(f.frame->IsTimerRunning(CMainFrame::kTimerShort));
+  EXPECT_EQ(ui::CWindowTimers::Of(f.frame)->Period(CMainFrame::kTimerShort), 500u);
+  ui::CWindowTimers::Of(f.frame)->Fire(CMainFrame::kTimerShort);
+  EXPECT_FALSE(f.frame->IsTimerRunning(CMainFrame::kTimerShort));
+}
+
+TEST(MainFrame, DroppedFilesAreSortedByExtension) {
+  struct Case {
+    const char* path;
+    int kind;
+  } cases[] = {{"/x/a.qes", CMainFrame::kDropQuestionnaire}, {"/x/a.qex", CMainFrame::kDropQuestionnaire},
+               {"/x/a.vad", CMainFrame::kDropQuestionnaire}, {"/x/A.QES", CMainFrame::kDropOther},
+               {"/x/Logo.PNG", 0},  {"/x/a.jpg", 0}, {"/x/a.mp3", 1}, {"/x/a.WMV", 2}, {"/x/a.swf", 3},
+               {"/x/a.css", 4}, {"/x/a.js", 4}, {"/x/a.kvc", 5}, {"/x/a.kvp", 6}, {"/x/a.ksx", 7},
+               {"/x/readme", CMainFrame::kDropOther}, {"/x/a.txt", CMainFrame::kDropOther}};
+  for (const Case& c : cases) EXPECT_EQ(CMainFrame::DroppedFileKind(c.path), c.kind) << c.path;
+  EXPECT_EQ(CMainFrame::DroppedResourceName("/x/Logo.PNG"), "Logo");
+  EXPECT_EQ(CMainFrame::DroppedResourceName("/x/" + std::string(60, 'n') + ".png"), std::string(50, 'n'));
+}
+
+TEST(MainFrame, ADroppedQuestionnaireOpensAndTheFilesAfterItAreIgnored) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameFixture f(false);
+  f.frame->DropFiles({f.folder->File("Logo.PNG"), f.folder->File("CAFE.QEX"), f.samplePath, f.folder->File("other.qex")});
+  EXPECT_TRUE(f.document->IsOpen());
+  EXPECT_EQ(f.document->GetFilePath(), f.samplePath);
+}
+
+TEST(MainFrame, LocalAddressesAreDottedIPv4WithoutLoopback) {
+  for (const std::string& address : CMainFrame::ListLocalAddresses()) {
+    EXPECT_NE(address.rfind("127.", 0), 0u) << address;
+    EXPECT_EQ(std::count(address.begin(), address.end(), '.'), 3) << address;
+  }
+}

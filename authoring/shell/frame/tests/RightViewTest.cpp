@@ -1,0 +1,101 @@
+#include "authoring/shell/frame/RightView.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include "FrameTestUtil.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/frame/RightChapterPage.h"
+#include "authoring/shell/frame/RightLoopPage.h"
+#include "authoring/shell/frame/RightQuestionPage.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
+
+using duvodi::CRightView;
+
+namespace {
+
+// The sample questionnaire (chapter 0, questions 1 to 3) with a loop of two
+// iterations appended (question 4).
+struct RightViewFixture : CFrameFixture {
+  RightViewFixture() {
+    CQuestionnaire& q = *document->GetEditedQuestionnaire();
+    auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, 0, "MARQUES");
+    loop->AddModalite(std::make_unique<CModalite>(1, "Arabica"));
+    loop->AddModalite(std::make_unique<CModalite>(2, "Robusta"));
+    q.AddQuestion(std::move(loop));
+    view = new CRightView(frame, *document);
+    view->SetSize(400, 300);
+  }
+  CRightView* view = nullptr;
+};
+
+}  // namespace
+
+TEST(RightView, BeforeItsFirstUpdateTheViewOnlyRemembersTheQuestion) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->ShowQuestion(1);
+  EXPECT_EQ(f.view->GetCurrentQuestion(), 1);
+  EXPECT_EQ(f.view->GetQuestionPage(), nullptr);
+  f.view->OnInitialUpdate();
+  ASSERT_NE(f.view->GetQuestionPage(), nullptr);
+  EXPECT_EQ(f.view->GetShownPage(), f.view->GetQuestionPage());
+  EXPECT_EQ(f.view->GetQuestionPage()->GetQuestion(), 1);
+}
+
+TEST(RightView, ThePageFollowsTheKindOfTheQuestion) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->OnInitialUpdate();
+  struct Case {
+    int question;
+    wxWindow* page;
+  } cases[] = {{0, f.view->GetChapterPage()}, {1, f.view->GetQuestionPage()}, {4, f.view->GetLoopPage()},
+               {-1, nullptr}};
+  for (const Case& c : cases) {
+    f.view->ShowQuestion(c.question);
+    EXPECT_EQ(f.view->GetShownPage(), c.page) << c.question;
+    if (c.page) {
+      EXPECT_EQ(c.page->GetSize(), f.view->GetClientSize()) << c.question;
+    }
+  }
+  f.view->ShowQuestion(1);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetResponseList()->GetItemCount(), 3);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetCaptionText(), wxString::FromUTF8("À quelle fréquence buvez-vous du café ?"));
+  f.view->ShowQuestion(4);
+  EXPECT_EQ(f.view->GetLoopPage()->GetItemList()->GetItemCount(), 2);
+}
+
+TEST(RightView, SelectInPageActsOnlyForTheCurrentQuestion) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->OnInitialUpdate();
+  f.view->ShowQuestion(1);
+  f.view->SelectInPage(2, 1);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), -1);
+  f.view->SelectInPage(1, 2);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), 2);
+  f.view->ShowQuestion(4);
+  f.view->SelectInPage(4, 1);
+  EXPECT_EQ(f.view->GetLoopPage()->GetSelectedItem(), 1);
+  f.view->ShowQuestion(0);
+  f.view->SelectInPage(0, 1);  // a chapter has nothing to select
+  EXPECT_EQ(f.view->GetShownPage(), f.view->GetChapterPage());
+}
+
+TEST(RightView, ResizingRefitsTheShownPage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->OnInitialUpdate();
+  f.view->ShowQuestion(1);
+  f.view->SetSize(500, 350);
+  wxSizeEvent size(f.view->GetSize(), f.view->GetId());
+  f.view->ProcessWindowEvent(size);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetSize(), f.view->GetClientSize());
+}

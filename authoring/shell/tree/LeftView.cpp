@@ -1,0 +1,1256 @@
+#include "authoring/shell/tree/LeftView.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <wx/image.h>
+#include <wx/bmpbuttn.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/wrapsizer.h>
+
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/tree/StructurePaste.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/document/TreePosition.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/Timers.h"
+
+namespace duvodi {
+
+namespace {
+
+using platform::ui::BindCommand;
+using platform::ui::BindUpdate;
+using platform::ui::CCmdUI;
+
+constexpr unsigned kAskDeleteSubItems = 63548;
+constexpr unsigned kAskDelete = 63549;
+constexpr unsigned kCopyFailed = 63550;
+constexpr unsigned kPasteFailed = 63551;
+constexpr unsigned kStructurePasteFailed = 64000;
+
+wxString Text(unsigned id) { return wxString::FromUTF8(platform::strings::LoadString(id)); }
+
+std::string Format1(unsigned id, const std::string& value) {
+  std::string text = platform::strings::LoadString(id);
+  if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+std::string ShortcutOfId(const CQuestionnaire& q, std::int32_t id) {
+  const CQuestion* question = nullptr;
+  return q.FindQuestionById(id, question) ? question->GetShortcut() : std::string();
+}
+
+// The routing's condition and action in words, as the tree shows them.
+std::string RoutingText(const CQuestionnaire& q, const CFiltre& routing) {
+  std::string text = platform::strings::LoadString(63598);
+  if (!routing.GetCondition().empty()) text += " " + routing.GetCondition();
+  const std::string target = ShortcutOfId(q, routing.GetCodeQuestionArrivee());
+  std::string action;
+  switch (routing.GetTypeFiltre()) {
+    case CFiltre::kAllerA:
+      action = Format1(63673, target);
+      break;
+    case CFiltre::kNePasPoser:
+      action = Format1(63674, target);
+      break;
+    case CFiltre::kNePoserQueSi:
+      action = Format1(63987, target);
+      break;
+    default:
+      action = routing.GetDescription();
+      break;
+  }
+  return action.empty() ? text : text + " " + action;
+}
+
+// The pane's own button icons (180 to 185), drawn here so that they show
+// the same on every desktop: arrows, a plus and a cross.
+enum class PaneIcon { Left, Right, Up, Down, Insert, Delete };
+
+wxBitmap DrawPaneIcon(PaneIcon icon) {
+  constexpr int kSize = 16;
+  wxImage image(kSize, kSize);
+  image.InitAlpha();
+  for (int x = 0; x < kSize; ++x)
+    for (int y = 0; y < kSize; ++y) image.SetAlpha(x, y, 0);
+  auto dot = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+    image.SetRGB(x, y, r, g, b);
+    image.SetAlpha(x, y, 255);
+  };
+  switch (icon) {
+    case PaneIcon::Up:
+    case PaneIcon::Down:
+      for (int row = 0; row < 7; ++row)
+        for (int x = 7 - row; x <= 8 + row; ++x) dot(x, icon == PaneIcon::Up ? 3 + row : 12 - row, 0x20, 0x50, 0xA0);
+      break;
+    case PaneIcon::Left:
+    case PaneIcon::Right:
+      for (int column = 0; column < 7; ++column)
+        for (int y = 7 - column; y <= 8 + column; ++y)
+          dot(icon == PaneIcon::Left ? 3 + column : 12 - column, y, 0x20, 0x50, 0xA0);
+      break;
+    case PaneIcon::Insert:
+      for (int i = 2; i < 14; ++i)
+        for (int w = 6; w <= 9; ++w) {
+          dot(i, w, 0x20, 0x80, 0x30);
+          dot(w, i, 0x20, 0x80, 0x30);
+        }
+      break;
+    case PaneIcon::Delete:
+      for (int i = 2; i < 14; ++i)
+        for (int w = -1; w <= 1; ++w) {
+          dot(i + w, i, 0xC0, 0x20, 0x20);
+          dot(15 - i + w, i, 0xC0, 0x20, 0x20);
+        }
+      break;
+  }
+  return wxBitmap(image);
+}
+
+}  // namespace
+
+CLeftView::CLeftView(wxWindow* parent, CQuestionnaireDocument& document)
+    : wxPanel(parent, wxID_ANY), m_document(document), m_icons(std::make_unique<CUtilArbre>()) {
+  BuildControls();
+  BindCommands();
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) { OnScrollTimer(id); });
+  m_document.Views().AddView(*this);
+  OnUpdate();
+}
+
+void CLeftView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CViewUpdate& update) {
+  using Document = CQuestionnaireDocument;
+  switch (update.hint) {
+    case Document::kHintApplyTreePositions: {
+      auto& hint = *static_cast<Document::STreePositionsHint*>(update.object);
+      if (!ApplyTreePositions(hint.positions)) hint.applied = false;
+      break;
+    }
+    case Document::kHintSelectQuestion: SelectTreeItem(*static_cast<int*>(update.object)); break;
+    case Document::kHintOrderQuestions: {
+      auto& hint = *static_cast<Document::SOrderHint*>(update.object);
+      if (hint.ordered || !m_shown || m_shown != Main()) break;
+      WriteTreeLevels(*Main(), hint.target, hint.order);
+      hint.ordered = true;
+      break;
+    }
+    default: break;
+  }
+}
+
+CLeftView::~CLeftView() {
+  m_document.Views().RemoveView(*this);
+  m_tree->SetImageList(nullptr);
+}
+
+// Template 353's buttons are 14 dialog units square.
+wxSize CLeftView::ButtonSize() const { return ConvertDialogToPixels(wxSize(14, 14)); }
+
+void CLeftView::BuildControls() {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_shortcut = new wxTextCtrl(this, kShortcutBox, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_shortcut->SetMaxLength(50);
+  sizer->Add(m_shortcut, 0, wxEXPAND | wxALL, 1);
+
+  // The row wraps rather than push buttons out of a narrow pane.
+  auto* buttons = new wxWrapSizer(wxHORIZONTAL);
+  auto questionIcons = CUtilArbre::InitQuestionImages();
+  const int kindImage[3] = {1, 0, 8};
+  const unsigned kindTip[3] = {63547, 63545, 63546};
+  for (int k = 0; k < 3; ++k) {
+    m_kinds[k] = new wxBitmapToggleButton(this, kKindChapter + k, questionIcons->GetBitmap(kindImage[k]),
+                                          wxDefaultPosition, ButtonSize(), wxBU_EXACTFIT);
+    m_kinds[k]->SetToolTip(Text(kindTip[k]));
+    buttons->Add(m_kinds[k], 0, wxRIGHT, 1);
+    m_kinds[k]->Bind(wxEVT_TOGGLEBUTTON, [this, k](wxCommandEvent&) { SetKind(static_cast<std::int16_t>(k)); });
+  }
+  buttons->AddSpacer(4);
+  struct Button { int id; PaneIcon icon; unsigned tip; void (CLeftView::*handler)(); };
+  const Button list[] = {
+      {kMoveUp, PaneIcon::Up, 63773, &CLeftView::OnMoveUp},
+      {kMoveDown, PaneIcon::Down, 63774, &CLeftView::OnMoveDown},
+      {kShiftLeft, PaneIcon::Left, 63771, &CLeftView::OnShiftLeft},
+      {kShiftRight, PaneIcon::Right, 63772, &CLeftView::OnShiftRight},
+      {kInsert, PaneIcon::Insert, 63775, nullptr},
+      {kDelete, PaneIcon::Delete, 63776, &CLeftView::OnDeleteItems},
+  };
+  for (const Button& b : list) {
+    auto* button =
+        new wxBitmapButton(this, b.id, DrawPaneIcon(b.icon), wxDefaultPosition, ButtonSize(), wxBU_EXACTFIT);
+    button->SetToolTip(Text(b.tip));
+    buttons->Add(button, 0, wxRIGHT, 1);
+    if (b.handler)
+      button->Bind(wxEVT_BUTTON, [this, h = b.handler](wxCommandEvent&) { (this->*h)(); });
+    else
+      button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { InsertNewQuestion(nuv::kElementQuestion, "", true); });
+  }
+  sizer->Add(buttons, 0, wxALL, 1);
+
+  m_tree = new CMultiTree(this, kTreeId);
+  m_tree->m_decorate = [this](const wxTreeItemId& item) { Decorate(item); };
+  m_icons->SetTreeImageList(*m_tree);
+  sizer->Add(m_tree, 1, wxEXPAND | wxALL, 1);
+  SetSizer(sizer);
+
+  m_shortcut->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnShortcutChanged(); });
+  m_shortcut->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { InsertNewQuestion(nuv::kElementQuestion, "", false); });
+  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
+  m_tree->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
+    BeginDrag(e.GetItem());
+    if (m_dragging) e.Allow();
+  });
+  m_tree->Bind(wxEVT_TREE_END_DRAG, [this](wxTreeEvent& e) {
+    if (!m_dragging) return;
+    wxTreeItemId dragged = m_dragged;
+    const wxPoint screen = m_tree->ClientToScreen(e.GetPoint());
+    EndDrag();
+    if (m_tree->GetClientRect().Contains(e.GetPoint())) {
+      if (e.GetItem().IsOk()) DropOnItem(dragged, e.GetItem());
+      return;
+    }
+    m_dragged = dragged;
+    wxWindow* window = wxFindWindowAtPoint(screen);
+    if (window && OfferDragToWindow(window)) HandOverDrag(window);
+    m_dragged = wxTreeItemId();
+  });
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
+    wxTreeItemId item = e.GetItem();
+    if (item.IsOk() && !m_tree->IsSelected(item)) m_tree->SelectOnly(item);
+    ShowContextMenu(m_tree->ClientToScreen(e.GetPoint()));
+  });
+  Bind(wxEVT_CHAR_HOOK, &CLeftView::OnKey, this);
+  // Letters never search the tree: they go to the caret question's box.
+  m_tree->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
+    const wxChar typed = e.GetUnicodeKey();
+    if (typed == WXK_NONE || typed < 32 || typed == 127 || e.HasModifiers()) {
+      e.Skip();
+      return;
+    }
+    if (GetSelectedQuestion() < 0 || !m_shortcut->IsEnabled()) return;
+    FocusShortcut();
+    m_shortcut->EmulateKeyPress(e);
+  });
+}
+
+void CLeftView::FocusShortcut() {
+  m_shortcut->SetFocus();
+  m_shortcut->SelectAll();
+}
+
+void CLeftView::BindCommands() {
+  auto mode0 = [this](CCmdUI& ui) { ui.Enable(IsEditing()); };
+  BindCommand(*this, ID_INSERT, [this] { InsertNewQuestion(nuv::kElementQuestion, "", true); });
+  BindUpdate(*this, ID_INSERT, mode0);
+  BindCommand(*this, ID_DELETE, [this] { OnDeleteItems(); });
+  BindUpdate(*this, ID_DELETE, [this](CCmdUI& ui) {
+    wxTreeItemId caret = m_tree->GetFocusedItem();
+    ui.Enable(IsEditing() && caret.IsOk() && GetKey(caret) != kEndPlaceholder);
+  });
+  BindCommand(*this, platform::ui::ID_EDIT_CUT, [this] { OnEditCut(); });
+  BindCommand(*this, platform::ui::ID_EDIT_COPY, [this] { OnEditCopy(); });
+  BindCommand(*this, platform::ui::ID_EDIT_PASTE, [this] { OnEditPaste(); });
+  BindUpdate(*this, platform::ui::ID_EDIT_PASTE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
+  BindCommand(*this, ID_PASTE_STRUCTURE, [this] { OnPasteStructure(); });
+  BindUpdate(*this, ID_PASTE_STRUCTURE, [this](CCmdUI& ui) { ui.Enable(CanPasteForUpdate()); });
+  for (unsigned id : {ID_ALLOW_DK, ID_FLAG_VISIBLE, ID_FLAG_RANKED, ID_FLAG_VISIBLE_ANALYSIS}) {
+    BindCommand(*this, id, [this, id] { ToggleFlag(id); });
+    BindUpdate(*this, id, [this, id](CCmdUI& ui) {
+      CQuestionnaire* q = Main();
+      int state = -1;  // -1 none yet, 0/1 one value, 2 mixed
+      for (const wxTreeItemId& item : SelectedQuestionItems()) {
+        if (!q) break;
+        const CQuestion& question = q->GetQuestion(GetKey(item));
+        const bool* flags[] = {&question.m_allowDK, &question.m_visible, &question.m_ranked,
+                               &question.m_visibleAnalysis};
+        const int value = *flags[id - ID_ALLOW_DK] ? 1 : 0;
+        state = state == -1 ? value : (state == value ? state : 2);
+      }
+      ui.Enable(true);
+      ui.SetCheck(state == 1 ? 1 : 0);
+    });
+  }
+  BindCommand(*this, ID_FREEZE_CODES, [this] { FreezeEntryCodes(); });
+  BindCommand(*this, ID_EXPAND_ALL, [this] { ExpandTreeBranch(*m_tree, {}); });
+  BindCommand(*this, ID_COLLAPSE_ALL, [this] { CollapseTreeBranch(*m_tree, {}); });
+  BindCommand(*this, ID_SELECT_ALL, [this] {
+    for (wxTreeItemId i = m_tree->GetFirstVisibleItem(); i.IsOk(); i = m_tree->GetNextVisible(i))
+      m_tree->SelectItem(i);
+  });
+}
+
+CQuestionnaire* CLeftView::Main() const { return m_document.GetMainQuestionnaire(); }
+bool CLeftView::IsEditing() const { return m_document.GetMode() == 0 && Main() != nullptr; }
+int CLeftView::GetKey(const wxTreeItemId& item) const { return m_tree->GetKey(item); }
+bool CLeftView::GetKindFlag(int kind) const { return kind >= 0 && kind < 3 && m_kindFlags[kind]; }
+
+// ---- Filling ----
+
+void CLeftView::OnUpdate() {
+  CQuestionnaire* main = Main();
+  std::vector<int> indexes;
+  if (main && m_shown == main && m_document.GetMode() == 0 && m_tree->GetRootItem().IsOk()) {
+    // In question mode order, nesting and deletions live in the tree only.
+    CQuestionnaire ordered;
+    WriteTreeLevels(*main, ordered, indexes);
+  } else if (main) {
+    // The working copy's order: a question moved before leaving question
+    // mode shows at its new place.
+    indexes = m_document.GetQuestionOrder();
+    const int count = main->GetNbreQuestion();
+    const bool valid = !indexes.empty() && std::all_of(indexes.begin(), indexes.end(),
+                                                        [count](int i) { return i >= 0 && i < count; });
+    if (!valid) {
+      indexes.clear();
+      for (int i = 0; i < count; ++i) indexes.push_back(i);
+    }
+  }
+  if (m_document.GetMode() != 0) SetQuestionIndexes(m_document.GetQuestionOrder());
+  FillTree(main, indexes);
+}
+
+void CLeftView::SetFilling(bool filling) {
+  m_filling = filling;
+  if (filling)
+    m_tree->Freeze();
+  else if (m_tree->IsFrozen())
+    m_tree->Thaw();
+}
+
+void CLeftView::AddRoutingItems(const CQuestionnaire& q, int index, const wxTreeItemId& item) {
+  if (m_routingDisplay != 1) return;
+  const std::int32_t id = q.GetQuestion(index).GetCodeQuestion();
+  for (int r = 0; r < q.GetNbreFiltre(); ++r)
+    if (q.GetFiltre(r).GetCodeQuestionDepart() == id && !q.GetFiltre(r).IsDeleted())
+      m_tree->InsertKeyed(item, {}, -r - 2, true);
+}
+
+void CLeftView::FillTree(const CQuestionnaire* questionnaire, const std::vector<int>& indexes) {
+  m_shown = questionnaire;
+  SetFilling(true);
+  m_tree->DeleteAllItems();
+  m_tree->AddRoot(wxString());
+  std::vector<wxTreeItemId> byDepth;
+  if (questionnaire) {
+    for (int index : indexes) {
+      if (index < 0 || index >= questionnaire->GetNbreQuestion()) continue;
+      const int level = questionnaire->GetQuestion(index).GetLevel();
+      wxTreeItemId parent;
+      if (level > 1 && static_cast<int>(byDepth.size()) >= level - 1) parent = byDepth[static_cast<std::size_t>(level) - 2];
+      wxTreeItemId item = m_tree->InsertKeyed(parent, {}, index, true);
+      AddRoutingItems(*questionnaire, index, item);
+      if (level >= 1) {
+        if (static_cast<int>(byDepth.size()) < level) byDepth.resize(static_cast<std::size_t>(level));
+        byDepth[static_cast<std::size_t>(level) - 1] = item;
+      }
+    }
+  }
+  FinishFill();
+}
+
+void CLeftView::FillFromPositions(const std::vector<CTreePosition>& positions, const CQuestionnaire* questionnaire) {
+  m_shown = questionnaire;
+  SetFilling(true);
+  m_tree->DeleteAllItems();
+  m_tree->AddRoot(wxString());
+  std::map<int, wxTreeItemId> items;
+  for (const CTreePosition& p : positions) {
+    if (p.m_parent == -2) continue;
+    wxTreeItemId parent;
+    if (p.m_parent != -1) {
+      auto it = items.find(p.m_parent);
+      if (it != items.end()) parent = it->second;
+    }
+    wxTreeItemId item = m_tree->InsertKeyed(parent, {}, p.m_item, true);
+    items[p.m_item] = item;
+    if (questionnaire && p.m_item >= 0 && p.m_item < questionnaire->GetNbreQuestion())
+      AddRoutingItems(*questionnaire, p.m_item, item);
+  }
+  FinishFill();
+}
+
+void CLeftView::FinishFill() {
+  m_tree->InsertKeyed({}, {}, kEndPlaceholder, true);
+  SetFilling(false);
+  ExpandTreeBranch(*m_tree, {});
+  std::vector<wxTreeItemId> top = m_tree->ChildrenOf({});
+  if (!top.empty()) m_tree->SelectOnly(top.front());
+  OnSelectionChanged();
+}
+
+void CLeftView::Decorate(const wxTreeItemId& item) {
+  const int key = GetKey(item);
+  const CQuestionnaire* q = Main();
+  if (key == kEndPlaceholder) {
+    m_tree->SetItemText(item, wxString());
+    m_tree->SetItemImage(item, CUtilArbre::kEndImage);
+    m_tree->SetItemImage(item, CUtilArbre::kEndImage, wxTreeItemIcon_Selected);
+    return;
+  }
+  if (!q) return;
+  if (key >= 0 && key < q->GetNbreQuestion()) {
+    const CQuestion& question = q->GetQuestion(key);
+    const int image = GetQuestionImageIndex(question);
+    m_tree->SetItemText(item, wxString::FromUTF8(question.GetShortcut()));
+    m_tree->SetItemImage(item, image);
+    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+  } else if (key <= -2 && -key - 2 < q->GetNbreFiltre()) {
+    const CFiltre& routing = q->GetFiltre(-key - 2);
+    const int type = routing.GetTypeFiltre();
+    const int image = type >= 0 && type < CUtilArbre::kRoutingImages ? CUtilArbre::kFirstRoutingImage + type : -1;
+    m_tree->SetItemImage(item, image);
+    m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
+    int start = -1;
+    if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start))
+      m_tree->SetItemText(item, wxString::FromUTF8(RoutingText(*q, routing)));
+  }
+}
+
+// ---- Selection ----
+
+void CLeftView::OnSelectionChanged() {
+  if (m_filling) return;
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  const int key = caret.IsOk() ? GetKey(caret) : -1;
+  SetControlsFrom(key >= 0 && Main() && key < Main()->GetNbreQuestion() ? key : -1);
+}
+
+void CLeftView::SetControlsFrom(int question) {
+  m_settingShortcut = true;
+  if (question >= 0) {
+    const CQuestion& q = Main()->GetQuestion(question);
+    m_shortcut->ChangeValue(wxString::FromUTF8(q.GetShortcut()));
+    for (int k = 0; k < 3; ++k) m_kindFlags[k] = q.GetTypeElement() == k;
+  } else {
+    m_shortcut->ChangeValue(wxString());
+    for (bool& flag : m_kindFlags) flag = false;
+  }
+  m_settingShortcut = false;
+  UpdateKindButtons();
+  ShowInRightPane(question);
+  if (question >= 0 && IsShownOnScreen()) {
+    FocusShortcut();
+    // A click's selection comes before the toolkit gives the tree the focus
+    // on the same press: the box takes it back once the click is over.
+    CallAfter([this, question] {
+      if (GetSelectedQuestion() == question && IsShownOnScreen()) FocusShortcut();
+    });
+  }
+}
+
+void CLeftView::UpdateKindButtons() {
+  for (int k = 0; k < 3; ++k) m_kinds[k]->SetValue(m_kindFlags[k]);
+}
+
+void CLeftView::ShowInRightPane(int question) {
+  if (m_document.GetMode() == 0) {
+    m_document.Views().UpdateAllViews(this, CQuestionnaireDocument::kHintSelectionChanged, &question);
+    return;
+  }
+  int working = -1;
+  if (question != -1) {
+    auto it = std::find(m_questionIndexes.begin(), m_questionIndexes.end(), question);
+    if (it != m_questionIndexes.end()) working = static_cast<int>(it - m_questionIndexes.begin());
+  }
+  if (m_onRoutingQuestion) m_onRoutingQuestion(working);
+}
+
+int CLeftView::GetSelectedQuestion() const {
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  const int key = caret.IsOk() ? GetKey(caret) : -1;
+  return key >= 0 ? key : -1;
+}
+
+int CLeftView::GetSelectedQuestionIndex() const {
+  const int key = GetSelectedQuestion();
+  if (key < 0 || m_document.GetMode() != 1) return key;
+  auto it = std::find(m_questionIndexes.begin(), m_questionIndexes.end(), key);
+  return it == m_questionIndexes.end() ? -1 : static_cast<int>(it - m_questionIndexes.begin());
+}
+
+void CLeftView::SelectTreeItem(int question) {
+  wxTreeItemId item = FindTreeItemByData(*m_tree, question);
+  if (!item.IsOk()) return;
+  if (item == m_tree->GetFocusedItem())
+    OnSelectionChanged();
+  else
+    m_tree->SelectOnly(item);
+  m_tree->EnsureVisible(item);
+  m_tree->Refresh();
+}
+
+bool CLeftView::SelectQuestionAndResponse(int question, int response) {
+  wxTreeItemId item = FindTreeItemByData(*m_tree, question);
+  if (!item.IsOk()) return false;
+  SelectTreeItem(question);
+  if (response != -1 && m_onSelectResponse) m_onSelectResponse(response);
+  return true;
+}
+
+void CLeftView::ShowFound(const SFoundOccurrence& found) {
+  CQuestionnaire* main = Main();
+  if (!main || found.question < 0 || found.question >= main->GetNbreQuestion()) return;
+  if (main->GetCurrentLanguage() != found.language) {
+    m_document.SetCurrentLanguage(found.language);
+    m_tree->RefreshItems();
+  }
+  if (!SelectQuestionAndResponse(found.question, found.kind == kFoundInResponse ? found.response : -1)) return;
+  if (found.kind != kFoundInShortcut) return;
+  const long size = static_cast<long>(m_shortcut->GetValue().length());
+  const long from = std::clamp<long>(found.position, 0, size);
+  const long to = std::clamp<long>(from + found.length, from, size);
+  // Scrolled first: moving the caret drops the selection.
+  auto selectHit = [this, from, to] {
+    m_shortcut->ShowPosition(from);
+    m_shortcut->SetSelection(from, to);
+  };
+  selectHit();
+  // The box selects all its text again once the selection has settled.
+  const int question = found.question;
+  CallAfter([this, question, selectHit] {
+    if (GetSelectedQuestion() == question) selectHit();
+  });
+}
+
+bool CLeftView::HasScreenGroups() const {
+  const CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q) return false;
+  for (int i = 0; i < q->GetScreenGroupCount(); ++i)
+    if (!q->GetScreenGroup(i).IsDeleted()) return true;
+  return false;
+}
+
+void CLeftView::RefreshSelection() {
+  m_tree->RefreshItems();
+  OnSelectionChanged();
+}
+
+const CQuestion* CLeftView::FindEnclosingLoop(int question) const {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q) return nullptr;
+  wxTreeItemId item = m_tree->GetFocusedItem();
+  if (!item.IsOk() || GetKey(item) != question) item = FindTreeItemByData(*m_tree, question);
+  for (; item.IsOk(); item = m_tree->ParentOf(item)) {
+    const int key = GetKey(item);
+    if (key >= 0 && key < q->GetNbreQuestion() && q->GetQuestion(key).GetTypeElement() == nuv::kElementLoop)
+      return &q->GetQuestion(key);
+  }
+  return nullptr;
+}
+
+std::vector<wxTreeItemId> CLeftView::GetSelectedItems() const { return SelectedQuestionItems(); }
+
+std::vector<wxTreeItemId> CLeftView::SelectedQuestionItems() const {
+  std::vector<wxTreeItemId> items;
+  for (const wxTreeItemId& item : m_tree->GetSelectedInOrder())
+    if (GetKey(item) >= 0) items.push_back(item);
+  return items;
+}
+
+// ---- Undo records ----
+
+void CLeftView::Push(std::unique_ptr<CScreenAction> record) { m_document.AddUndoAction(std::move(record)); }
+
+void CLeftView::Push(std::vector<std::unique_ptr<CScreenAction>> group) {
+  ObArray<CObjet> records;
+  for (auto& r : group) records.push_back(std::move(r));
+  Push(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+}
+
+std::unique_ptr<CScreenAction> CLeftView::TreeRecord(const wxTreeItemId& item) const {
+  auto position = std::make_unique<CTreePosition>();
+  FillTreePosition(*m_tree, item, *position);
+  return std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(position));
+}
+
+std::unique_ptr<CScreenAction> CLeftView::SubtreeRecord(const wxTreeItemId& item) const {
+  std::vector<std::unique_ptr<CTreePosition>> positions;
+  CollectTreePositions(*m_tree, item, positions);
+  ObArray<CObjet> objects;
+  for (auto& p : positions) objects.push_back(std::move(p));
+  return std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(objects));
+}
+
+bool CLeftView::ApplyTreePositions(std::vector<CTreePosition*>& positions) {
+  // The places to go back to are all read before anything moves: read one
+  // by one, a later item's place would count the earlier moves, and applying
+  // the record again would misplace it (kept sub-items came back reversed).
+  std::vector<CTreePosition> present;
+  for (const CTreePosition* position : positions) {
+    present.push_back(*position);
+    wxTreeItemId item = FindTreeItemByData(*m_tree, position->m_item);
+    if (item.IsOk())
+      FillTreePosition(*m_tree, item, present.back());
+    else
+      present.back().m_parent = -2;
+  }
+  std::vector<wxTreeItemId> removal;
+  SetFilling(true);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i + 1 == positions.size()) SetFilling(false);
+    ApplyTreePosition(*positions[i], removal);
+    *positions[i] = present[i];
+  }
+  if (m_filling) SetFilling(false);
+  DeleteTreeItems(removal);
+  RefreshSelection();
+  return true;
+}
+
+void CLeftView::ApplyTreePosition(CTreePosition& position, std::vector<wxTreeItemId>& removal) {
+  wxTreeItemId item = FindTreeItemByData(*m_tree, position.m_item);
+  CTreePosition present = position;
+  if (item.IsOk())
+    FillTreePosition(*m_tree, item, present);
+  else
+    present.m_parent = -2;
+  if (position.m_parent != -2)
+    MoveTreeItemToPosition(*m_tree, position);
+  else if (item.IsOk())
+    removal.push_back(item);
+  position = present;
+}
+
+void CLeftView::DeleteTreeItems(const std::vector<wxTreeItemId>& items) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) m_tree->Delete(*it);
+}
+
+// ---- Editing ----
+
+void CLeftView::GetInsertionPoint(bool beforeCaret, wxTreeItemId& parent, wxTreeItemId& after) const {
+  wxTreeItemId reference = m_tree->GetFocusedItem();
+  if (!reference.IsOk()) reference = m_tree->LastTopLevelItem();
+  parent = m_tree->ParentOf(reference);
+  if (!reference.IsOk()) {
+    after = wxTreeItemId();
+    return;
+  }
+  if (GetKey(reference) == kEndPlaceholder || beforeCaret)
+    after = m_tree->GetPrevSibling(reference);
+  else
+    after = reference;
+}
+
+void CLeftView::InsertNewQuestion(std::int16_t kind, const std::string& shortcut, bool beforeCaret) {
+  if (!IsEditing()) return;
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  wxTreeItemId parent, after;
+  GetInsertionPoint(beforeCaret, parent, after);
+  auto question = std::make_unique<CQuestion>();
+  question->SetCodeQuestion(q->NewQuestionId());
+  question->SetShortcut(shortcut);
+  question->SetTypeElement(kind);
+  question->m_allowDK = CIniFile().GetAllowDK();
+  question->m_created = 1;
+  const int index = q->AddQuestion(std::move(question));
+  wxTreeItemId item = m_tree->InsertKeyed(parent, after, index);
+  m_tree->SelectOnly(item);
+  Push(std::make_unique<CScreenAction>(CScreenAction::kTree, std::make_unique<CTreePosition>(index, -2, -1)));
+  OnSelectionChanged();
+  m_shortcut->SetFocus();
+}
+
+void CLeftView::OnDeleteItems() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> selected = SelectedQuestionItems();
+  if (selected.empty()) return;
+  const bool anyChildren = std::any_of(selected.begin(), selected.end(),
+                                       [&](const wxTreeItemId& i) { return m_tree->ItemHasChildren(i); });
+  bool withSubItems = true;
+  if (anyChildren) {
+    const int answer = AfxMessageBox(kAskDeleteSubItems, MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    withSubItems = answer == IDYES;
+  } else if (AfxMessageBox(kAskDelete, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return;
+  }
+  std::vector<int> keys;
+  for (const wxTreeItemId& item : selected) keys.push_back(GetKey(item));
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  SetFilling(true);
+  for (int key : keys) {
+    wxTreeItemId item = FindTreeItemByData(*m_tree, key);
+    if (!item.IsOk()) continue;
+    group.insert(group.begin(), SubtreeRecord(item));
+    wxTreeItemId parent = m_tree->ParentOf(item);
+    wxTreeItemId previous = m_tree->GetPrevSibling(item);
+    CTreeBranch branch;
+    CollectBranchData(*m_tree, item, branch);
+    m_tree->Delete(item);
+    if (!withSubItems) InsertBranchAfterSiblings(*m_tree, parent, previous, branch);
+  }
+  SetFilling(false);
+  ExpandTreeBranch(*m_tree, {});
+  if (!group.empty()) Push(std::move(group));
+  OnSelectionChanged();
+}
+
+void CLeftView::Reselect(const std::vector<wxTreeItemId>& items, bool focusLast) {
+  m_tree->UnselectAll();
+  for (const wxTreeItemId& item : items) m_tree->SelectItem(item);
+  if (items.empty()) return;
+  const wxTreeItemId& caret = focusLast ? items.back() : items.front();
+  m_tree->SelectItem(caret);
+  m_tree->SetFocusedItem(caret);
+  OnSelectionChanged();
+}
+
+void CLeftView::OnMoveDown() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  if (items.empty()) return;
+  wxTreeItemId next = GetNextItemAfterBranch(*m_tree, items.back());
+  if (!next.IsOk() || GetKey(next) == kEndPlaceholder) return;
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto record = TreeRecord(*it);
+    if (MoveTreeItemDown(*m_tree, *it)) group.insert(group.begin(), std::move(record));
+  }
+  Reselect(items, true);
+  if (!group.empty()) Push(std::move(group));
+}
+
+void CLeftView::OnMoveUp() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  if (items.empty()) return;
+  if (items.front() == m_tree->ChildrenOf({}).front()) return;
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  for (wxTreeItemId& item : items) {
+    auto record = TreeRecord(item);
+    if (MoveTreeItemUp(*m_tree, item)) group.insert(group.begin(), std::move(record));
+  }
+  Reselect(items, false);
+  if (!group.empty()) Push(std::move(group));
+}
+
+void CLeftView::OnShiftLeft() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> all = SelectedQuestionItems();
+  std::vector<wxTreeItemId> items;
+  // Items inside a selected branch move with it.
+  for (const wxTreeItemId& item : all) {
+    bool inside = false;
+    for (wxTreeItemId p = m_tree->ParentOf(item); p.IsOk() && !inside; p = m_tree->ParentOf(p))
+      inside = m_tree->IsSelected(p);
+    if (!inside) items.push_back(item);
+  }
+  if (items.empty()) return;
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto record = TreeRecord(*it);
+    if (MoveTreeItemLeft(*m_tree, *it)) group.insert(group.begin(), std::move(record));
+  }
+  Reselect(items, true);
+  if (!group.empty()) Push(std::move(group));
+}
+
+void CLeftView::OnShiftRight() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  if (items.empty()) return;
+  std::vector<int> keys;
+  for (const wxTreeItemId& item : items) keys.push_back(GetKey(item));
+  std::vector<wxTreeItemId> moved;
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  for (int key : keys) {
+    wxTreeItemId item = FindTreeItemByData(*m_tree, key);
+    if (!item.IsOk()) continue;
+    auto record = TreeRecord(item);
+    if (MoveTreeItemRight(*m_tree, item, 99)) group.insert(group.begin(), std::move(record));
+    moved.push_back(item);
+  }
+  Reselect(moved, false);
+  if (!group.empty()) Push(std::move(group));
+}
+
+void CLeftView::SetKind(std::int16_t kind) {
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  if (!IsEditing() || !caret.IsOk()) {
+    UpdateKindButtons();
+    return;
+  }
+  const int key = GetKey(caret);
+  if (key == kEndPlaceholder) {
+    InsertNewQuestion(kind, "", false);
+    return;
+  }
+  if (key < 0) {
+    UpdateKindButtons();
+    return;
+  }
+  CQuestionnaire* q = Main();
+  CQuestion* question = q->GetAdrQuestion(key);
+  ObArray<CObjet> saved;
+  saved.push_back(question->Clone());
+  question->SetTypeElement(kind);
+  if (kind == nuv::kElementChapter) question->SetTypeQuestion(0);
+  Push(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
+                                       CDWordArray{static_cast<std::uint32_t>(key)}, 0));
+  m_tree->RefreshItems();
+  for (int k = 0; k < 3; ++k) m_kindFlags[k] = k == kind;
+  UpdateKindButtons();
+  ShowInRightPane(key);
+}
+
+void CLeftView::OnShortcutChanged() {
+  if (m_settingShortcut) return;
+  if (!IsEditing()) {
+    OnSelectionChanged();
+    return;
+  }
+  const std::string text = m_shortcut->GetValue().ToStdString(wxConvUTF8);
+  const wxTreeItemId caret = m_tree->GetFocusedItem();
+  const int key = caret.IsOk() ? GetKey(caret) : kEndPlaceholder;
+  if (key >= 0) {
+    CQuestionnaire* q = Main();
+    CQuestion* question = q->GetAdrQuestion(key);
+    ObArray<CObjet> saved;
+    saved.push_back(question->Clone());
+    auto record = std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
+                                                  CDWordArray{static_cast<std::uint32_t>(key)}, 1);
+    const std::uint32_t language = q->GetDefaultLanguage();
+    auto caption = question->m_longCaptions.find(language);
+    const bool follows = caption == question->m_longCaptions.end() || caption->second.empty() ||
+                         caption->second == question->GetShortcut();
+    question->SetShortcut(text);
+    if (follows) question->m_longCaptions[language] = text;
+    Push(std::move(record));
+    m_tree->DecorateItem(caret);
+    if (follows) ShowInRightPane(key);
+  } else if (key == kEndPlaceholder) {
+    InsertNewQuestion(nuv::kElementQuestion, text, false);
+    m_settingShortcut = true;
+    m_shortcut->ChangeValue(wxString::FromUTF8(text));
+    m_settingShortcut = false;
+    m_shortcut->SetInsertionPointEnd();
+  }
+}
+
+void CLeftView::ToggleFlag(unsigned command) {
+  CQuestionnaire* q = Main();
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  if (!q || items.empty()) return;
+  auto flagOf = [command](CQuestion& question) -> bool& {
+    switch (command) {
+      case ID_ALLOW_DK: return question.m_allowDK;
+      case ID_FLAG_VISIBLE: return question.m_visible;
+      case ID_FLAG_RANKED: return question.m_ranked;
+      default: return question.m_visibleAnalysis;
+    }
+  };
+  const bool value = !flagOf(*q->GetAdrQuestion(GetKey(items.front())));
+  ObArray<CObjet> saved;
+  CDWordArray indexes;
+  for (const wxTreeItemId& item : items) {
+    CQuestion* question = q->GetAdrQuestion(GetKey(item));
+    saved.push_back(question->Clone());
+    indexes.push_back(static_cast<std::uint32_t>(GetKey(item)));
+    flagOf(*question) = value;
+  }
+  Push(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(indexes), 0));
+  m_tree->RefreshItems();
+  OnSelectionChanged();
+}
+
+void CLeftView::FreezeEntryCodes() {
+  CQuestionnaire* q = Main();
+  if (!q) return;
+  ObArray<CObjet> saved;
+  CDWordArray indexes;
+  for (const wxTreeItemId& item : SelectedQuestionItems()) {
+    CQuestion* question = q->GetAdrQuestion(GetKey(item));
+    if (question->GetNbreModalite() == 0) continue;
+    saved.push_back(question->Clone());
+    indexes.push_back(static_cast<std::uint32_t>(GetKey(item)));
+    for (int m = 0; m < question->GetNbreModalite(); ++m) {
+      CModalite* response = question->GetAdrModalite(m);
+      if (response->GetEntryCode().empty()) response->SetEntryCode(std::to_string(m + 1));
+    }
+  }
+  Push(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(indexes), 0));
+  OnSelectionChanged();
+}
+
+// ---- Drag and drop ----
+
+void CLeftView::BeginDrag(const wxTreeItemId& item) {
+  if (!item.IsOk() || GetKey(item) == kEndPlaceholder) return;
+  m_dragged = item;
+  m_dragging = true;
+  m_tick = 0;
+  StartScrollTimer();
+}
+
+void CLeftView::EndDrag() {
+  m_dragging = false;
+  StopScrollTimer();
+  m_dragged = wxTreeItemId();
+}
+
+void CLeftView::DropOnItem(const wxTreeItemId& dragged, const wxTreeItemId& target) {
+  if (!dragged.IsOk() || !target.IsOk()) return;
+  if (target == dragged) {
+    m_tree->SelectOnly(dragged);
+    m_tree->SetFocus();
+    return;
+  }
+  const wxTreeItemId previous = m_tree->GetPrevSibling(target);
+  if (previous == dragged || IsTreeAncestor(*m_tree, target, dragged)) return;
+  if (!IsEditing()) return;
+  auto record = TreeRecord(dragged);
+  const wxTreeItemId parent = m_tree->ParentOf(target);
+  CTreePosition place(GetKey(dragged), parent.IsOk() ? GetKey(parent) : -1,
+                      previous.IsOk() ? GetKey(previous) : -1);
+  if (MoveTreeItemToPosition(*m_tree, place).IsOk()) Push(std::move(record));
+  OnSelectionChanged();
+}
+
+bool CLeftView::OfferDragToWindow(wxWindow* window) {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  const int key = m_dragged.IsOk() ? GetKey(m_dragged) : -1;
+  CQuestion* question = q && key >= 0 && key < q->GetNbreQuestion() ? q->GetAdrQuestion(key) : nullptr;
+  for (; window; window = window->GetParent()) {
+    const platform::ui::LRESULT answer =
+        platform::ui::SendMessage(window, kOfferQuestion, platform::ui::ToWParam(question), 0);
+    if (answer == 100) {
+      EndDrag();
+      return true;
+    }
+    if (answer == 1) return true;
+  }
+  return false;
+}
+
+void CLeftView::HandOverDrag(wxWindow* window) {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  int key = m_dragged.IsOk() ? GetKey(m_dragged) : -1;
+  if (!q || key < 0 || !window) return;
+  if (m_document.GetMode() == 1) key = [&] {
+    auto it = std::find(m_questionIndexes.begin(), m_questionIndexes.end(), key);
+    return it == m_questionIndexes.end() ? -1 : static_cast<int>(it - m_questionIndexes.begin());
+  }();
+  if (key < 0 || key >= q->GetNbreQuestion()) return;
+  platform::ui::SendMessage(window, kHandOverQuestion, platform::ui::ToWParam(q->GetAdrQuestion(key)), 0);
+}
+
+void CLeftView::StartScrollTimer() { m_timers->SetTimer(kScrollTimer, 75); }
+void CLeftView::StopScrollTimer() { m_timers->KillTimer(kScrollTimer); }
+
+int CLeftView::ScrollStep(int y, int top, int bottom, int tick) {
+  int d = 0, direction = 0;
+  if (top - 75 < y && y < top + 10) {
+    d = top + 10 - y;
+    direction = -1;
+  } else if (bottom - 10 < y && y < bottom + 75) {
+    d = y - (bottom - 10);
+    direction = 1;
+  } else {
+    return 0;
+  }
+  const int period = std::max(1, 4 - d / 20);
+  return tick % period == 0 ? direction : 0;
+}
+
+void CLeftView::OnScrollTimer(unsigned id) {
+  if (id != kScrollTimer) return;
+  ++m_tick;
+  const wxRect client(m_tree->ClientToScreen(wxPoint(0, 0)), m_tree->GetClientSize());
+  const int step = ScrollStep(wxGetMousePosition().y, client.GetTop(), client.GetBottom(), static_cast<int>(m_tick));
+  if (step != 0) {
+    m_tree->ScrollLines(step);
+    m_tree->Refresh();
+  }
+}
+
+// ---- Tree to questionnaire ----
+
+void CLeftView::BuildOrderedQuestionnaire(CQuestionnaire& target) const {
+  const CQuestionnaire* main = Main();
+  if (!main) return;
+  CTreeBranch all;
+  CollectBranchData(*m_tree, m_tree->GetRootItem(), all);
+  CopyBranchQuestions(target, *main, all, 0, nullptr, nullptr, true, false);
+}
+
+void CLeftView::WriteTreeLevels(CQuestionnaire& source, CQuestionnaire& target, std::vector<int>& list) const {
+  list.clear();
+  CTreeBranch all;
+  CollectBranchData(*m_tree, m_tree->GetRootItem(), all);
+  CopyBranchQuestions(target, source, all, 0, nullptr, &list, true, false);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    CQuestion* question = source.GetAdrQuestion(list[i]);
+    question->SetLevel(target.GetQuestion(static_cast<int>(i)).GetLevel());
+    question->m_modified = true;
+  }
+}
+
+// ---- Clipboard ----
+
+bool CLeftView::WriteSelectionToClipboard() {
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  CQuestionnaire* edited = m_document.GetCurrentQuestionnaire();
+  if (items.empty() || !edited) return false;
+  std::vector<CTreeBranch> branches;
+  for (const wxTreeItemId& item : items) {
+    branches.emplace_back();
+    CollectBranchData(*m_tree, item, branches.back());
+  }
+  CQuestionnaire copy;
+  CopyQuestionsWithRoutingsAndScreens(copy, *edited, branches);
+  std::string error;
+  if (!platform::ui::SetClipboardData({{QuestionClipboardFormat(), StoreQuestionBlock(copy)}}, &error)) {
+    AfxMessageBox(kCopyFailed);
+    return false;
+  }
+  return true;
+}
+
+void CLeftView::OnEditCopy() {
+  if (IsEditing()) WriteSelectionToClipboard();
+  m_clipboardAskedAt = {};
+}
+
+void CLeftView::OnEditCut() {
+  if (!IsEditing()) return;
+  std::vector<wxTreeItemId> items = SelectedQuestionItems();
+  if (items.empty() || !WriteSelectionToClipboard()) return;
+  std::vector<int> keys;
+  for (const wxTreeItemId& item : items) keys.push_back(GetKey(item));
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  for (int key : keys) {
+    wxTreeItemId item = FindTreeItemByData(*m_tree, key);
+    if (!item.IsOk()) continue;
+    group.insert(group.begin(), SubtreeRecord(item));
+    m_tree->Delete(item);
+  }
+  if (!group.empty()) Push(std::move(group));
+  OnSelectionChanged();
+}
+
+bool CLeftView::CanPaste() const { return platform::ui::IsClipboardFormatAvailable(QuestionClipboardFormat()); }
+
+// Menus ask at every idle time, and asking the clipboard runs the event loop,
+// which asks again: a question in progress, or one just answered, gives the
+// last answer.
+bool CLeftView::CanPasteForUpdate() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (m_askingClipboard || now - m_clipboardAskedAt < std::chrono::milliseconds(250)) return m_clipboardHasQuestion;
+  m_askingClipboard = true;
+  m_clipboardHasQuestion = CanPaste();
+  m_askingClipboard = false;
+  m_clipboardAskedAt = std::chrono::steady_clock::now();
+  return m_clipboardHasQuestion;
+}
+
+bool CLeftView::ReadPastedQuestions(CQuestionnaire& pasted) const {
+  std::vector<std::uint8_t> block;
+  if (!platform::ui::GetClipboardData(QuestionClipboardFormat(), block)) {
+    AfxMessageBox(kPasteFailed);
+    return false;
+  }
+  std::string error;
+  if (!LoadQuestionBlock(block, pasted, error)) {
+    AfxMessageBox(error);
+    return false;
+  }
+  return true;
+}
+
+void CLeftView::OnEditPaste() {
+  if (!IsEditing()) return;
+  CQuestionnaire pasted;
+  if (ReadPastedQuestions(pasted)) InsertQuestionnaire(m_tree->GetFocusedItem(), pasted);
+}
+
+void CLeftView::OnPasteStructure() {
+  if (!IsEditing()) return;
+  CQuestionnaire pasted;
+  if (ReadPastedQuestions(pasted)) PasteStructure(m_tree->GetFocusedItem(), pasted);
+}
+
+void CLeftView::PasteStructure(wxTreeItemId at, const CQuestionnaire& pasted) {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q || pasted.GetNbreQuestion() == 0) return;
+  // The item `steps` items after the paste point, in tree order.
+  auto itemAfter = [this, at](int steps) {
+    wxTreeItemId item = at;
+    for (int i = 0; i < steps && item.IsOk(); ++i) item = GetNextTreeItem(*m_tree, item);
+    return item;
+  };
+  CStructureMatch match(*q, [&](int steps, int& question) {
+    const wxTreeItemId item = itemAfter(steps);
+    question = item.IsOk() ? GetKey(item) : -1;
+    return question >= 0;
+  });
+  std::string error;
+  if (!match.Match(pasted, error)) {
+    AfxMessageBox(Format1(kStructurePasteFailed, error));
+    return;
+  }
+  std::vector<int> levels;
+  const CAppendResult added = MergeStructure(*q, pasted, match, levels);
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  ObArray<CObjet> positions;
+  for (int j = 0; j < added.questions; ++j)
+    positions.push_back(std::make_unique<CTreePosition>(added.firstQuestion + j, -2, -1));
+  group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
+  // The new questions go after the questions the structure stands on.
+  for (int& level : levels) level = std::max(0, level - 1);
+  PlaceQuestionList(itemAfter(static_cast<int>(match.NumberMap().size())), levels, added.firstQuestion);
+  RecordAppended(*q, added, group);
+  Push(std::move(group));
+}
+
+void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& source) {
+  CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
+  if (!q || source.GetNbreQuestion() == 0) return;
+  const CAppendResult added = AppendQuestionnaire(*q, source);
+  std::vector<std::unique_ptr<CScreenAction>> group;
+  ObArray<CObjet> positions;
+  for (int j = 0; j < added.questions; ++j)
+    positions.push_back(std::make_unique<CTreePosition>(added.firstQuestion + j, -2, -1));
+  group.push_back(std::make_unique<CScreenAction>(CScreenAction::kTree, std::move(positions)));
+  PlaceInsertedQuestions(target, source, added.firstQuestion);
+  RecordAppended(*q, added, group);
+  Push(std::move(group));
+}
+
+// The records that undo an append's routings and screens; the appended
+// resources ready their extension objects.
+void CLeftView::RecordAppended(CQuestionnaire& questionnaire, const CAppendResult& added,
+                               std::vector<std::unique_ptr<CScreenAction>>& group) {
+  CQuestionnaire* q = &questionnaire;
+  if (added.routings > 0) {
+    ObArray<CObjet> empty;
+    CDWordArray indexes;
+    for (int r = 0; r < added.routings; ++r) {
+      auto routing = std::make_unique<CFiltre>();
+      routing->SetDeleted(true);
+      empty.push_back(std::move(routing));
+      indexes.push_back(static_cast<std::uint32_t>(added.firstRouting + r));
+    }
+    group.push_back(std::make_unique<CScreenAction>(CScreenAction::kRoutings, std::move(empty), std::move(indexes), 0));
+  }
+  if (added.screens > 0) {
+    ObArray<CObjet> empty;
+    CDWordArray indexes;
+    for (int s = 0; s < added.screens; ++s) {
+      auto screen = std::make_unique<CEcran>(q);
+      screen->SetDeleted(true);
+      empty.push_back(std::move(screen));
+      indexes.push_back(static_cast<std::uint32_t>(added.firstScreen + s));
+    }
+    group.push_back(std::make_unique<CScreenAction>(CScreenAction::kScreens, std::move(empty), std::move(indexes), 0));
+  }
+  if (added.resources > 0) {
+    const std::string folder = m_document.GetTempFolder();
+    for (int r = 0; r < added.resources; ++r) q->GetAdrResource(added.firstResource + r)->PrepareKvxObject(folder);
+  }
+}
+
+void CLeftView::PlaceInsertedQuestions(wxTreeItemId target, const CQuestionnaire& source, int firstQuestion) {
+  std::vector<int> levels;
+  for (int i = 0; i < source.GetNbreQuestion(); ++i) levels.push_back(std::max(0, source.GetQuestion(i).GetLevel() - 1));
+  PlaceQuestionList(target, levels, firstQuestion);
+}
+
+void CLeftView::PlaceQuestionList(wxTreeItemId target, const std::vector<int>& levels, int firstQuestion) {
+  if (!target.IsOk()) target = m_tree->LastTopLevelItem();
+  const wxTreeItemId parent = m_tree->ParentOf(target);
+  const wxTreeItemId after = target.IsOk() ? m_tree->GetPrevSibling(target) : wxTreeItemId();
+  // The questions come as a list with relative levels: the first one stands
+  // at the insertion place, the others nest from it.
+  CTreeBranch list;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    list.keys.push_back(firstQuestion + static_cast<int>(i));
+    list.levels.push_back(levels[i]);
+  }
+  SetFilling(true);
+  wxTreeItemId first;
+  wxTreeItemId lastTop = after;
+  std::vector<wxTreeItemId> slots{parent};
+  for (std::size_t i = 0; i < list.keys.size(); ++i) {
+    const int e = std::min(list.levels[i], static_cast<int>(slots.size()) - 1);
+    wxTreeItemId item;
+    if (e == 0) {
+      item = m_tree->InsertKeyed(parent, lastTop, list.keys[i]);
+      lastTop = item;
+    } else {
+      item = m_tree->InsertKeyed(slots[static_cast<std::size_t>(e)], {}, list.keys[i], true);
+    }
+    if (!first.IsOk()) first = item;
+    slots.resize(static_cast<std::size_t>(e) + 2);
+    slots[static_cast<std::size_t>(e) + 1] = item;
+  }
+  SetFilling(false);
+  ExpandTreeBranch(*m_tree, {});
+  if (first.IsOk()) m_tree->SelectOnly(first);
+  OnSelectionChanged();
+}
+
+// ---- Menu and keys ----
+
+void CLeftView::ShowContextMenu(const wxPoint& screen) {
+  wxMenu menu;
+  BuildContextMenu(menu);
+  PopupMenu(&menu, ScreenToClient(screen));
+}
+
+// Menu 194's first popup.
+void CLeftView::BuildContextMenu(wxMenu& menu) {
+  platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 194, 0);
+}
+
+void CLeftView::OnKey(wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  if (event.AltDown() && !event.ControlDown()) {
+    switch (code) {
+      case WXK_LEFT: OnShiftLeft(); return;
+      case WXK_RIGHT: OnShiftRight(); return;
+      case WXK_UP: OnMoveUp(); return;
+      case WXK_DOWN: OnMoveDown(); return;
+      default: break;
+    }
+  }
+  if (event.ControlDown() && event.AltDown() && (code == '+' || code == WXK_NUMPAD_ADD)) {
+    ExpandTreeBranch(*m_tree, {});
+    return;
+  }
+  if (event.ControlDown() && !event.AltDown() && code == 'A') {
+    platform::ui::SendCommand(*this, ID_SELECT_ALL);
+    return;
+  }
+  if (!event.HasAnyModifiers() && (code == WXK_UP || code == WXK_DOWN) && FindFocus() == m_shortcut) {
+    wxTreeItemId caret = m_tree->GetFocusedItem();
+    wxTreeItemId next = caret.IsOk() ? (code == WXK_UP ? m_tree->GetPrevVisible(caret) : m_tree->GetNextVisible(caret))
+                                     : wxTreeItemId();
+    if (next.IsOk()) m_tree->SelectOnly(next);
+    return;
+  }
+  event.Skip();
+}
+
+}  // namespace duvodi

@@ -1,0 +1,628 @@
+// The questionnaire tree pane under Xvfb: filling by levels, edits checked
+// against the tree and the model, one undo record each, commands by id and
+// their update rules, the clipboard, drops and the drag's scrolling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/tree/QuestionnaireView.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace duvodi;
+
+namespace {
+
+class LeftViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_doc.NewQuestionnaire();
+  }
+  void TearDown() override {
+    // The pane lets go of the document when it goes, so it goes first.
+    delete m_frame;
+  }
+  CQuestionnaire& Q() { return *m_doc.GetMainQuestionnaire(); }
+  void AddQuestion(const char* shortcut, int level, std::int16_t element = nuv::kElementQuestion) {
+    auto q = std::make_unique<CQuestion>(element, nuv::kTypeClosed, shortcut);
+    q->SetCodeQuestion(Q().NewQuestionId());
+    q->SetLevel(static_cast<std::int16_t>(level));
+    Q().AddQuestion(std::move(q));
+  }
+  CLeftView& View() {
+    if (!m_view) {
+      m_frame = new wxFrame(nullptr, wxID_ANY, "tree");
+      m_view = new CLeftView(m_frame, m_doc);
+      m_frame->Show();
+    }
+    return *m_view;
+  }
+  CMultiTree& Tree() { return *View().GetTree(); }
+  wxTreeItemId Item(int question) { return FindTreeItemByData(Tree(), question); }
+  void SelectOnly(int question) { Tree().SelectOnly(Item(question)); }
+  // The tree as "shortcut:depth" in pre-order, without the end placeholder.
+  std::vector<std::string> Outline() {
+    std::vector<std::string> out;
+    for (wxTreeItemId i = GetNextTreeItem(Tree(), Tree().GetRootItem()); i.IsOk(); i = GetNextTreeItem(Tree(), i)) {
+      const int key = Tree().GetKey(i);
+      if (key == -1) continue;
+      out.push_back(key >= 0 ? Q().GetQuestion(key).GetShortcut() + ":" + std::to_string(GetTreeItemDepth(Tree(), i))
+                             : "R" + std::to_string(-key - 2));
+    }
+    return out;
+  }
+  std::vector<std::string> Ordered() {
+    CQuestionnaire ordered;
+    View().BuildOrderedQuestionnaire(ordered);
+    std::vector<std::string> out;
+    for (const auto& q : ordered.GetQuestions()) out.push_back(q->GetShortcut() + ":" + std::to_string(q->GetLevel()));
+    return out;
+  }
+
+  CQuestionnaireDocument m_doc;
+  wxFrame* m_frame = nullptr;
+  CLeftView* m_view = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+// Runs the event loop until `done` holds, at most a few seconds.
+template <class F>
+bool PumpUntil(F done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    wxYield();
+    wxTheApp->ProcessPendingEvents();
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(LeftViewTest, FillsByLevelsWithTheLastItemOfEachDepth) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 3);
+  AddQuestion("C", 2);
+  AddQuestion("D", 1);
+  AddQuestion("E", 3);
+  // B (level 3) goes to the top, C under A, E under C.
+  EXPECT_EQ(Outline(), (Lines{"A:1", "C:2", "E:3", "B:1", "D:1"}));
+  EXPECT_EQ(Tree().GetKey(Tree().LastTopLevelItem()), CLeftView::kEndPlaceholder);
+  EXPECT_EQ(View().GetSelectedQuestion(), 0);
+}
+
+TEST_F(LeftViewTest, EmptyQuestionnaireShowsThePlaceholderAndTypingCreatesTheFirstQuestion) {
+  EXPECT_EQ(Tree().ChildrenOf({}).size(), 1u);
+  EXPECT_EQ(View().GetSelectedQuestion(), -1);
+  View().GetShortcutBox()->SetValue("Age");
+  ASSERT_EQ(Q().GetNbreQuestion(), 1);
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "Age");
+  EXPECT_EQ(Outline(), (Lines{"Age:1"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 1);
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), Lines{});
+  m_doc.UndoList().Redo();
+  EXPECT_EQ(Outline(), (Lines{"Age:1"}));
+}
+
+TEST_F(LeftViewTest, ShortcutTypingRenamesTheCaptionOnlyWhenItFollowedTheShortcut) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  const std::uint32_t lang = Q().GetDefaultLanguage();
+  Q().GetAdrQuestion(0)->m_longCaptions[lang] = "A";
+  Q().GetAdrQuestion(1)->m_longCaptions[lang] = "Own text";
+  View();
+  SelectOnly(0);
+  View().GetShortcutBox()->SetValue("A2");
+  SelectOnly(1);
+  View().GetShortcutBox()->SetValue("B2");
+  EXPECT_EQ(Q().GetQuestion(0).m_longCaptions.at(lang), "A2");
+  EXPECT_EQ(Q().GetQuestion(1).m_longCaptions.at(lang), "Own text");
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "B2");
+  EXPECT_EQ(Tree().GetItemText(Item(1)), "B2");
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "B");
+}
+
+TEST_F(LeftViewTest, InsertGoesBeforeTheCaretByButtonAndAfterByEnter) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  View();
+  SelectOnly(1);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_INSERT));
+  Q().GetAdrQuestion(2)->SetShortcut("N1");
+  SelectOnly(0);
+  View().InsertNewQuestion(nuv::kElementQuestion, "N2", false);
+  Tree().UnselectAll();
+  Tree().SetFocusedItem(Tree().LastTopLevelItem());
+  View().InsertNewQuestion(nuv::kElementQuestion, "N3", true);
+  Tree().RefreshItems();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "N2:1", "N1:1", "B:1", "N3:1"}));
+  EXPECT_EQ(Ordered(), Outline());
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 3);
+}
+
+TEST_F(LeftViewTest, DeletingAChapterWithNoKeepsItsQuestionsInOrderAndUndoRestoresIt) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("Q2", 2);
+  AddQuestion("Q3", 3);
+  AddQuestion("Q4", 2);
+  AddQuestion("E", 1);
+  View();
+  SelectOnly(0);
+  nuvtest::Prompter().AnswerMessage(IDNO, "sous-items");
+  View().OnDeleteItems();
+  const Lines kept{"Q1:1", "Q2:1", "Q3:2", "Q4:1", "E:1"};
+  EXPECT_EQ(Outline(), kept);
+  EXPECT_EQ(Ordered(), kept);
+  ASSERT_EQ(m_doc.UndoList().GetSize(), 1);
+  m_doc.UndoList().Undo();
+  const Lines before{"C:1", "Q1:2", "Q2:2", "Q3:3", "Q4:2", "E:1"};
+  EXPECT_EQ(Outline(), before);
+  m_doc.UndoList().Redo();
+  EXPECT_EQ(Outline(), kept);
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), before);
+}
+
+TEST_F(LeftViewTest, KeptSubItemsTakeTheDeletedItemsPlaceAmongItsSiblings) {
+  struct Case {
+    std::vector<std::pair<const char*, int>> questions;
+    int deleted;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {{{"A", 1}, {"C", 1}, {"Q1", 2}, {"Q2", 2}, {"E", 1}}, 1, {"A:1", "Q1:1", "Q2:1", "E:1"}},
+      {{{"A", 1}, {"C", 2}, {"Q1", 3}, {"Q2", 3}, {"B", 2}}, 1, {"A:1", "Q1:2", "Q2:2", "B:2"}},
+      {{{"C", 1}, {"Q1", 2}, {"Q2", 2}}, 0, {"Q1:1", "Q2:1"}},
+  };
+  for (const Case& c : cases) {
+    delete m_frame;
+    m_frame = nullptr;
+    m_view = nullptr;
+    m_doc.NewQuestionnaire();
+    for (const auto& [shortcut, level] : c.questions) AddQuestion(shortcut, level);
+    View();
+    SelectOnly(c.deleted);
+    nuvtest::Prompter().AnswerMessage(IDNO, "sous-items");
+    View().OnDeleteItems();
+    EXPECT_EQ(Outline(), c.expected) << c.questions[static_cast<std::size_t>(c.deleted)].first;
+  }
+}
+
+TEST_F(LeftViewTest, DeleteAsksAndCancelOrNoChangesNothing) {
+  AddQuestion("A", 1);
+  View();
+  SelectOnly(0);
+  nuvtest::Prompter().AnswerMessage(IDNO, "supprimer cet");
+  View().OnDeleteItems();
+  EXPECT_EQ(Outline(), (Lines{"A:1"}));
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cet");
+  View().OnDeleteItems();
+  EXPECT_EQ(Outline(), Lines{});
+  EXPECT_EQ(Ordered(), Lines{});
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 1);
+}
+
+TEST_F(LeftViewTest, MovingSeveralSiblingsDownMovesThemTogetherAsOneStep) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  AddQuestion("C", 1);
+  View();
+  SelectOnly(0);
+  Tree().SelectItem(Item(1));
+  View().OnMoveDown();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "A:1", "B:1"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 1);
+  // Only the end placeholder follows now: nothing moves, nothing is recorded.
+  View().OnMoveDown();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "A:1", "B:1"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 1);
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1", "C:1"}));
+}
+
+TEST_F(LeftViewTest, MovesUpInAndOutFollowTheTreeRules) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("Q2", 1);
+  View();
+  SelectOnly(0);
+  View().OnMoveUp();  // the first item: nothing
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 0);
+  SelectOnly(2);
+  View().OnShiftRight();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "Q2:2"}));
+  SelectOnly(1);
+  View().OnShiftRight();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "Q2:2"}));  // a first child does not move in
+  // Out on the chapter and one of its questions moves only the chapter.
+  SelectOnly(0);
+  Tree().SelectItem(Item(2));
+  View().OnShiftLeft();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "Q2:2"}));
+  SelectOnly(2);
+  View().OnMoveUp();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q2:2", "Q1:2"}));
+  EXPECT_EQ(Ordered(), (Lines{"C:1", "Q2:2", "Q1:2"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 2);
+  m_doc.UndoList().Undo();
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "Q2:1"}));
+}
+
+TEST_F(LeftViewTest, KindAndFlagsChangeTheModelWithOneRecordEach) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  Q().GetAdrQuestion(1)->m_visible = false;
+  View();
+  SelectOnly(0);
+  Tree().SelectItem(Item(1));
+  // Mixed: unticked; the command sets every one to the opposite of the first.
+  EXPECT_EQ(platform::ui::QueryUpdate(View(), CLeftView::ID_FLAG_VISIBLE).m_check, 0);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FLAG_VISIBLE));
+  EXPECT_FALSE(Q().GetQuestion(0).m_visible);
+  EXPECT_FALSE(Q().GetQuestion(1).m_visible);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FLAG_VISIBLE));
+  EXPECT_EQ(platform::ui::QueryUpdate(View(), CLeftView::ID_FLAG_VISIBLE).m_check, 1);
+  SelectOnly(1);
+  View().SetKind(nuv::kElementLoop);
+  EXPECT_EQ(Q().GetQuestion(1).GetTypeElement(), nuv::kElementLoop);
+  EXPECT_TRUE(View().GetKindFlag(2));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 3);
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Q().GetQuestion(1).GetTypeElement(), nuv::kElementQuestion);
+}
+
+TEST_F(LeftViewTest, FreezingNumbersOnlyEmptyEntryCodes) {
+  AddQuestion("A", 1);
+  CQuestion* q = Q().GetAdrQuestion(0);
+  q->AddModalite(std::make_unique<CModalite>(1, "x"));
+  q->AddModalite(std::make_unique<CModalite>(2, "y"));
+  q->AddModalite(std::make_unique<CModalite>(3, "z"));
+  q->GetAdrModalite(1)->SetEntryCode("9");
+  View();
+  SelectOnly(0);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), CLeftView::ID_FREEZE_CODES));
+  EXPECT_EQ(q->GetModalite(0).GetEntryCode(), "1");
+  EXPECT_EQ(q->GetModalite(1).GetEntryCode(), "9");
+  EXPECT_EQ(q->GetModalite(2).GetEntryCode(), "3");
+}
+
+TEST_F(LeftViewTest, OutsideQuestionnaireModeNothingChanges) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  View();
+  m_doc.SetMode(1);
+  SelectOnly(1);
+  EXPECT_FALSE(platform::ui::QueryUpdate(View(), CLeftView::ID_INSERT).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(View(), CLeftView::ID_DELETE).m_enabled);
+  View().OnMoveUp();
+  View().SetKind(nuv::kElementChapter);
+  View().InsertNewQuestion(nuv::kElementQuestion, "X", true);
+  View().GetShortcutBox()->SetValue("Z");
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1"}));
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "B");
+  EXPECT_EQ(Q().GetQuestion(1).GetTypeElement(), nuv::kElementQuestion);
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 0);
+}
+
+TEST_F(LeftViewTest, RoutingsShowUnderTheirStartQuestion) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeQuestionDepart(Q().GetQuestion(0).GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(Q().GetQuestion(1).GetCodeQuestion());
+  routing->SetTypeFiltre(CFiltre::kAllerA);
+  Q().AddFiltre(std::move(routing));
+  EXPECT_EQ(Outline(), (Lines{"A:1", "R0", "B:1"}));
+  wxTreeItemId r = Item(-2);
+  EXPECT_TRUE(Tree().GetItemText(r).StartsWith("Si"));
+  EXPECT_TRUE(Tree().GetItemText(r).Contains("'B'"));
+  EXPECT_EQ(Tree().GetItemImage(r), 26);
+  EXPECT_EQ(Ordered(), (Lines{"A:1", "B:1"}));
+}
+
+TEST_F(LeftViewTest, CopyAndPasteInsertBeforeTheCaretAsOneUndoStepEachTime) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("E", 1);
+  View();
+  SelectOnly(0);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_COPY));
+  EXPECT_TRUE(platform::ui::QueryUpdate(View(), platform::ui::ID_EDIT_PASTE).m_enabled);
+  SelectOnly(2);
+  EXPECT_TRUE(platform::ui::SendCommand(View(), platform::ui::ID_EDIT_PASTE));
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "C_2:1", "Q1_2:2", "E:1"}));
+  Tree().UnselectAll();
+  Tree().SetFocusedItem(Tree().LastTopLevelItem());
+  View().OnEditPaste();
+  EXPECT_EQ(Q().GetNbreQuestion(), 7);
+  EXPECT_EQ(Outline().size(), 7u);
+  EXPECT_EQ(Outline()[5], "C_3:1");
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 2);
+  m_doc.UndoList().Undo();
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "E:1"}));
+  EXPECT_EQ(Ordered(), (Lines{"C:1", "Q1:2", "E:1"}));
+}
+
+TEST_F(LeftViewTest, CutRemovesTheBranchWithoutAsking) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("E", 1);
+  View();
+  SelectOnly(0);
+  View().OnEditCut();
+  EXPECT_EQ(Outline(), (Lines{"E:1"}));
+  EXPECT_TRUE(nuvtest::Prompter().History().empty());
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "E:1"}));
+}
+
+TEST_F(LeftViewTest, DropPutsTheItemBeforeTheTargetAndItsOwnPlaceRecordsNothing) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  AddQuestion("C", 1);
+  View();
+  View().DropOnItem(Item(0), Item(1));  // A is already before B
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 0);
+  View().DropOnItem(Item(2), Item(0));
+  EXPECT_EQ(Outline(), (Lines{"C:1", "A:1", "B:1"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 1);
+  m_doc.UndoList().Undo();
+  EXPECT_EQ(Outline(), (Lines{"A:1", "B:1", "C:1"}));
+}
+
+TEST_F(LeftViewTest, DropIntoItsOwnBranchChangesNothing) {
+  AddQuestion("C", 1, nuv::kElementChapter);
+  AddQuestion("Q1", 2);
+  AddQuestion("Q2", 2);
+  View();
+  View().DropOnItem(Item(0), Item(2));
+  EXPECT_EQ(Outline(), (Lines{"C:1", "Q1:2", "Q2:2"}));
+  EXPECT_EQ(m_doc.UndoList().GetSize(), 0);
+}
+
+TEST(LeftViewScroll, FasterCloserToAndBeyondTheEdge) {
+  struct Case { int y, tick, step; };
+  // Tree from 100 to 400 on screen.
+  const Case cases[] = {
+      {30, 1, -1}, {30, 2, -1},           // 70 px above the top: every tick
+      {105, 1, 0}, {105, 4, -1},          // 5 px inside: every 4th tick
+      {200, 4, 0},                        // the middle: never
+      {395, 3, 0}, {395, 4, 1}, {470, 1, 1},
+      {20, 1, 0},                         // beyond the band
+  };
+  for (const Case& c : cases) EXPECT_EQ(CLeftView::ScrollStep(c.y, 100, 400, c.tick), c.step) << c.y << "/" << c.tick;
+}
+
+TEST_F(LeftViewTest, OfferGoesUpTheParentChainAndTheHandOverCarriesTheQuestion) {
+  AddQuestion("A", 1);
+  View();
+  wxWindow* child = new wxWindow(m_frame, wxID_ANY);
+  CQuestion* offered = nullptr;
+  CQuestion* handed = nullptr;
+  platform::ui::BindMessage(*m_frame, CLeftView::kOfferQuestion, [&](platform::ui::WPARAM w, platform::ui::LPARAM) {
+    offered = platform::ui::FromParam<CQuestion>(w);
+    return platform::ui::LRESULT{1};
+  });
+  platform::ui::BindMessage(*m_frame, CLeftView::kHandOverQuestion, [&](platform::ui::WPARAM w, platform::ui::LPARAM) {
+    handed = platform::ui::FromParam<CQuestion>(w);
+    return platform::ui::LRESULT{0};
+  });
+  View().BeginDrag(Item(0));
+  EXPECT_TRUE(View().IsDragging());
+  EXPECT_TRUE(View().OfferDragToWindow(child));
+  View().HandOverDrag(m_frame);
+  EXPECT_EQ(offered, Q().GetAdrQuestion(0));
+  EXPECT_EQ(handed, Q().GetAdrQuestion(0));
+}
+
+TEST_F(LeftViewTest, ScreenModeTreeListsByLevelAndOpensTheSelectedScreen) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 2);
+  m_frame = new wxFrame(nullptr, wxID_ANY, "screens");
+  auto* view = new CQuestionnaireView(m_frame, [this] { return &Q(); });
+  view->FillTree(1, {});
+  EXPECT_EQ(view->GetSelectedQuestion(), 1);
+  EXPECT_EQ(GetTreeItemDepth(*view, FindTreeItemByData(*view, 1)), 2);
+  int opened = -1;
+  view->m_openScreenOfQuestion = [&](int q) { opened = q; };
+  EXPECT_TRUE(platform::ui::SendCommand(*view, CQuestionnaireView::ID_OPEN_SCREEN));
+  EXPECT_EQ(opened, 1);
+}
+
+namespace {
+
+TEST_F(LeftViewTest, SavesAndModeSwitchesWriteTheQuestionsInTreeOrder) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  AddQuestion("C", 1);
+  AddQuestion("D", 1);
+  View();
+  SelectOnly(2);
+  View().OnMoveUp();
+  View().OnShiftRight();  // C goes under A
+  SelectOnly(1);
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cet");
+  View().OnDeleteItems();
+  const Lines tree{"A:1", "C:2", "D:1"};
+  ASSERT_EQ(Outline(), tree);
+  // The main questionnaire keeps the order questions were made in.
+  EXPECT_EQ(Q().GetQuestion(2).GetShortcut(), "C");
+
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("ordered.qex");
+  ASSERT_TRUE(m_doc.ChangeFilePath(path, true));
+  ASSERT_TRUE(m_doc.SaveQuestionnaire());
+  CQuestionnaire saved;
+  ASSERT_TRUE(m_doc.ReadQuestionnaireFile(path, saved));
+  Lines written;
+  for (const auto& q : saved.GetQuestions()) written.push_back(q->GetShortcut() + ":" + std::to_string(q->GetLevel()));
+  EXPECT_EQ(written, tree);
+
+  m_doc.SwitchMode(1);
+  Lines copy;
+  for (const auto& q : m_doc.GetWorkingCopy()->GetQuestions())
+    copy.push_back(q->GetShortcut() + ":" + std::to_string(q->GetLevel()));
+  EXPECT_EQ(copy, tree);
+}
+
+TEST_F(LeftViewTest, WithoutTheTreePaneTheWorkingCopyKeepsTheModelsOrder) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  View();
+  SelectOnly(1);
+  View().OnMoveUp();
+  delete m_frame;
+  m_frame = nullptr;
+  m_view = nullptr;
+  m_doc.RefreshWorkingCopy();
+  ASSERT_EQ(m_doc.GetWorkingCopy()->GetNbreQuestion(), 2);
+  EXPECT_EQ(m_doc.GetWorkingCopy()->GetQuestion(0).GetShortcut(), "A");
+}
+
+}  // namespace
+
+TEST_F(LeftViewTest, TypingAfterAClickChangesOnlyTheClickedQuestion) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  AddQuestion("FIN", 1);
+  View();
+  m_frame->SetSize(400, 400);
+  m_frame->Raise();
+  ASSERT_TRUE(PumpUntil([&] { return Tree().IsShownOnScreen(); }));
+  SelectOnly(0);
+  wxRect rect;
+  ASSERT_TRUE(Tree().GetBoundingRect(Item(1), rect, true));
+  wxUIActionSimulator user;
+  user.MouseMove(Tree().ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  user.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return View().GetSelectedQuestion() == 1; }));
+  // The click's own focus changes are over before the user types.
+  for (int i = 0; i < 20; ++i) PumpUntil([] { return true; });
+  user.Text("FOO");
+  ASSERT_TRUE(PumpUntil([&] { return Q().GetQuestion(1).GetShortcut() == "FOO"; }))
+      << "TASSES is " << Q().GetQuestion(1).GetShortcut() << ", FREQ is " << Q().GetQuestion(0).GetShortcut();
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "FREQ");
+  EXPECT_EQ(Q().GetQuestion(2).GetShortcut(), "FIN");
+  EXPECT_EQ(Tree().GetSelectedInOrder().size(), 1u);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1);
+}
+
+TEST_F(LeftViewTest, LettersTypedInTheTreeGoToTheCaretQuestionsBox) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  View();
+  SelectOnly(1);
+  Tree().SetFocus();
+  wxKeyEvent key(wxEVT_CHAR);
+  key.m_keyCode = 'F';
+  key.m_uniChar = 'F';
+  key.SetEventObject(&Tree());
+  Tree().GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1) << "the letter searched the tree";
+  EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "F");
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "FREQ");
+}
+
+TEST_F(LeftViewTest, EveryButtonLiesInsideThePaneAtItsDefaultWidth) {
+  AddQuestion("A", 1);
+  View();
+  // The design window gives the pane 205 pixels.
+  m_frame->SetClientSize(205, 500);
+  m_frame->Layout();
+  View().Layout();
+  const wxRect pane = View().GetClientRect();
+  for (int id : {CLeftView::kKindChapter, CLeftView::kKindQuestion, CLeftView::kKindLoop, CLeftView::kMoveUp,
+                 CLeftView::kMoveDown, CLeftView::kShiftLeft, CLeftView::kShiftRight, CLeftView::kInsert,
+                 CLeftView::kDelete}) {
+    wxWindow* button = View().FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_TRUE(pane.Contains(button->GetRect())) << "button " << id << " at " << button->GetRect().x << ","
+                                                 << button->GetRect().y << " size " << button->GetRect().width
+                                                 << " in a pane " << pane.width << " wide";
+    EXPECT_TRUE(button->IsShown());
+  }
+  // The tree keeps most of the height.
+  EXPECT_GT(Tree().GetRect().height, pane.height / 2);
+}
+
+// A hit of the find dialog: its language becomes the current one, its
+// question is selected, and a shortcut hit's characters stay selected in
+// the box once the selection has settled; a response hit selects it.
+TEST_F(LeftViewTest, AFoundHitIsShownInItsLanguageWithItsCharactersSelected) {
+  AddQuestion("FREQ", 1);
+  AddQuestion("TASSES", 1);
+  int shownResponse = -1;
+  View().m_onSelectResponse = [&](int response) { shownResponse = response; };
+  ASSERT_TRUE(PumpUntil([&] { return Tree().IsShownOnScreen(); }));
+  const std::uint32_t english = Q().GetCurrentLanguage() == 0x0409 ? 0x040C : 0x0409;
+
+  CLeftView::SFoundOccurrence hit;
+  hit.language = english;
+  hit.question = 1;
+  hit.kind = CLeftView::kFoundInShortcut;
+  hit.position = 1;
+  hit.length = 3;
+  View().ShowFound(hit);
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  EXPECT_EQ(Q().GetCurrentLanguage(), english);
+  EXPECT_EQ(View().GetSelectedQuestion(), 1);
+  long from = 0, to = 0;
+  View().GetShortcutBox()->GetSelection(&from, &to);
+  EXPECT_EQ(View().GetShortcutBox()->GetRange(from, to), "ASS");
+  EXPECT_EQ(shownResponse, -1);
+
+  // A response hit selects its question and the response; a length beyond
+  // the text and a question that is not there change nothing else.
+  hit.question = 0;
+  hit.kind = CLeftView::kFoundInResponse;
+  hit.response = 2;
+  View().ShowFound(hit);
+  EXPECT_EQ(View().GetSelectedQuestion(), 0);
+  EXPECT_EQ(shownResponse, 2);
+  hit.kind = CLeftView::kFoundInShortcut;
+  hit.position = 2;
+  hit.length = 50;
+  View().ShowFound(hit);
+  ASSERT_TRUE(PumpUntil([] { return true; }));
+  View().GetShortcutBox()->GetSelection(&from, &to);
+  EXPECT_EQ(View().GetShortcutBox()->GetRange(from, to), "EQ");
+  hit.question = 7;
+  View().ShowFound(hit);
+  EXPECT_EQ(View().GetSelectedQuestion(), 0);
+}
+
+TEST_F(LeftViewTest, ScreenGroupsCountOnlyWhenOneIsNotDeleted) {
+  View();
+  EXPECT_FALSE(View().HasScreenGroups());
+  auto gone = std::make_unique<CScreenGroup>();
+  gone->SetDeleted(true);
+  Q().AddScreenGroup(std::move(gone));
+  EXPECT_FALSE(View().HasScreenGroups());
+  Q().AddScreenGroup(std::make_unique<CScreenGroup>());
+  EXPECT_TRUE(View().HasScreenGroups());
+}

@@ -1,0 +1,298 @@
+// The headless tree helpers: the icon rule, the order of saved positions,
+// branch copies with their media, routings and screens, the merge, and the
+// question clipboard's block.
+#include <gtest/gtest.h>
+
+#include "authoring/shell/document/DuvodiStrings.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/QuestionnaireUtility.h"
+#include "authoring/shell/document/TreePosition.h"
+#include "authoring/shell/tree/UtilArbreModel.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace duvodi;
+
+namespace {
+// The questions asked come from the program's string table.
+class CStringsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { RegisterDuvodiStrings(); }
+};
+const auto* const kStrings = ::testing::AddGlobalTestEnvironment(new CStringsEnvironment);
+}  // namespace
+
+namespace {
+
+CQuestion* Add(CQuestionnaire& q, const char* shortcut, int level, std::int16_t element = nuv::kElementQuestion) {
+  auto question = std::make_unique<CQuestion>(element, nuv::kTypeClosed, shortcut);
+  question->SetCodeQuestion(q.NewQuestionId());
+  question->SetLevel(static_cast<std::int16_t>(level));
+  CQuestion* raw = question.get();
+  q.AddQuestion(std::move(question));
+  return raw;
+}
+
+int AddResource(CQuestionnaire& q, const char* name) {
+  auto r = std::make_unique<CMediaResource>();
+  r->SetName(name);
+  return q.AddResource(std::move(r));
+}
+
+std::vector<std::string> Shortcuts(const CQuestionnaire& q) {
+  std::vector<std::string> s;
+  for (const auto& question : q.GetQuestions()) s.push_back(question->GetShortcut() + ":" + std::to_string(question->GetLevel()));
+  return s;
+}
+
+}  // namespace
+
+TEST(QuestionIcon, FollowsElementTypeMarkersAndVisibility) {
+  struct Case { std::int16_t element, type; int marker1, marker2; bool visible; int icon; };
+  const Case cases[] = {
+      {0, 1, 0, 0, true, 1},   {1, 1, 0, 0, true, 3},  {1, 1, 0, 0, false, 15}, {1, 1, 1, 1, true, 5},
+      {1, 1, 0, 1, true, 4},   {1, 3, 0, 0, true, 7},  {1, 4, 0, 0, true, 6},   {1, 5, 0, 0, true, 2},
+      {1, 6, 0, 0, true, 4},   {1, 7, 0, 0, false, 16}, {1, 2, 0, 0, true, 0},  {5, 1, 0, 0, true, 0},
+      {2, 2, 0, 0, true, 10},  {2, 3, 0, 0, true, 9},  {2, 4, 0, 0, true, 11},  {2, 1, 0, 0, false, 20},
+  };
+  for (const Case& c : cases) {
+    CQuestion q(c.element, c.type, "Q");
+    q.m_closedMarker1 = c.marker1;
+    q.m_closedMarker2 = c.marker2;
+    q.m_visible = c.visible;
+    EXPECT_EQ(GetQuestionImageIndex(q), c.icon) << c.element << "/" << c.type;
+  }
+}
+
+TEST(SortTreePositions, ParentsComeBeforeChildrenAndSiblingsInOrder) {
+  CTreePosition second(3, 1, 2), first(2, 1, -1), parent(1, -1, -1);
+  std::vector<CTreePosition*> v{&second, &first, &parent};
+  SortTreePositions(v);
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0], &parent);
+  EXPECT_EQ(v[1], &first);
+  EXPECT_EQ(v[2], &second);
+}
+
+TEST(SortTreePositions, OrphansChainAfterOthersAndOutsideLast) {
+  CTreePosition out1(9, -2, -1), orphanA(5, 99, -1), top(1, -1, -1), orphanB(6, 99, 5), out2(8, -2, -1);
+  std::vector<CTreePosition*> v{&out1, &orphanA, &top, &orphanB, &out2};
+  SortTreePositions(v);
+  std::vector<CTreePosition*> expected{&top, &orphanA, &orphanB, &out1, &out2};
+  EXPECT_EQ(v, expected);
+}
+
+TEST(SortTreePositions, EqualClaimsBecomeAChainInArrayOrder) {
+  CTreePosition a(4, -1, -1), b(7, -1, -1);
+  std::vector<CTreePosition*> v{&a, &b};
+  SortTreePositions(v);
+  EXPECT_EQ(v[0], &a);
+  EXPECT_EQ(v[1], &b);
+  EXPECT_EQ(b.m_previous, 4);
+}
+
+TEST(CopyBranchQuestions, LevelsFollowTheBranchAndExistingIdsAreSkipped) {
+  CQuestionnaire source, target;
+  Add(source, "C", 1, nuv::kElementChapter);
+  Add(source, "Q1", 2);
+  Add(source, "Q2", 3);
+  CTreeBranch branch{{0, 1, 2}, {0, 1, 2}};
+  CopyBranchQuestions(target, source, branch, 1, nullptr, nullptr, true, true);
+  CTreeBranch again{{1}, {0}};
+  CopyBranchQuestions(target, source, again, 1, nullptr, nullptr, true, true);
+  EXPECT_EQ(Shortcuts(target), (std::vector<std::string>{"C:1", "Q1:2", "Q2:3"}));
+  EXPECT_TRUE(target.GetQuestion(1).m_modified);
+
+  // From a root without a question: its children stand at level 1; an item
+  // without a question inside a branch passes its level on.
+  CQuestionnaire fromRoot;
+  std::vector<int> list;
+  CopyBranchQuestions(fromRoot, source, CTreeBranch{{INT32_MIN, 2, 0, 1}, {0, 1, 1, 2}}, 0, nullptr, &list, true, false);
+  EXPECT_EQ(Shortcuts(fromRoot), (std::vector<std::string>{"Q2:1", "C:1", "Q1:2"}));
+  EXPECT_EQ(list, (std::vector<int>{2, 0, 1}));
+  CQuestionnaire passed;
+  CopyBranchQuestions(passed, source, CTreeBranch{{-5, 1}, {0, 1}}, 1, nullptr, nullptr, true, true);
+  EXPECT_EQ(Shortcuts(passed), (std::vector<std::string>{"Q1:1"}));
+}
+
+TEST(CopyResourceOnce, CopiesEachResourceOnce) {
+  CQuestionnaire source, target;
+  AddResource(source, "a");
+  AddResource(source, "b");
+  CResourceMap map;
+  EXPECT_EQ(CopyResourceOnce(1, target, source, map), 0);
+  EXPECT_EQ(CopyResourceOnce(1, target, source, map), 0);
+  EXPECT_EQ(CopyResourceOnce(0, target, source, map), 1);
+  EXPECT_EQ(CopyResourceOnce(-1, target, source, map), -1);
+  EXPECT_EQ(CopyResourceOnce(7, target, source, map), -1);
+  ASSERT_EQ(target.GetResourceCount(), 2);
+  EXPECT_EQ(target.GetResource(0).GetName(), "b");
+}
+
+namespace {
+
+// Q1 starts a routing and has a screen that shows a picture; Q2 neither.
+struct CSourceWithParts {
+  CQuestionnaire q;
+  CSourceWithParts() {
+    CQuestion* q1 = Add(q, "Q1", 1);
+    Add(q, "Q2", 1);
+    AddResource(q, "unused");
+    const int picture = AddResource(q, "pic");
+    q1->AddModalite(std::make_unique<CModalite>(1, "yes"));
+    q1->GetAdrModalite(0)->m_picture = picture;
+    auto routing = std::make_unique<CFiltre>();
+    routing->SetCodeQuestionDepart(q1->GetCodeQuestion());
+    q.AddFiltre(std::move(routing));
+    auto group = std::make_unique<CScreenGroup>();
+    group->SetName("Web");
+    const int g = q.AddScreenGroup(std::move(group));
+    for (int s = 0; s < 2; ++s) {
+      auto screen = std::make_unique<CEcran>(&q);
+      auto element = std::make_unique<CElement>();
+      element->SetCodeQuestion(q1->GetCodeQuestion());
+      element->SetResource(picture);
+      screen->AddElement(std::move(element));
+      auto other = std::make_unique<CElement>();
+      other->SetCodeQuestion(q.GetQuestion(1).GetCodeQuestion());
+      screen->AddElement(std::move(other));
+      screen->SetGroup(g);
+      q.GetAdrScreenGroup(g)->AddScreen(q.AddEcran(std::move(screen)));
+    }
+  }
+};
+
+}  // namespace
+
+TEST(CopyQuestionsWithRoutingsAndScreens, AsksOnceEachAndCopiesWhatWasAccepted) {
+  CSourceWithParts source;
+  auto& prompter = nuvtest::Prompter();
+  prompter.AnswerMessage(IDNO, "filtres");
+  prompter.AnswerMessage(IDYES, "écrans");
+  CQuestionnaire target;
+  CopyQuestionsWithRoutingsAndScreens(target, source.q, {CTreeBranch{{0}, {0}}});
+  EXPECT_EQ(prompter.Pending(), 0u);
+  EXPECT_EQ(Shortcuts(target), (std::vector<std::string>{"Q1:1"}));
+  EXPECT_EQ(target.GetNbreFiltre(), 0);
+  ASSERT_EQ(target.GetNbreEcran(), 2);
+  // The element of Q2, which did not come, is dropped; both screens share one copied picture.
+  ASSERT_EQ(target.GetEcran(0).GetNbreElement(), 1);
+  EXPECT_EQ(target.GetResourceCount(), 1);
+  EXPECT_EQ(target.GetResource(0).GetName(), "pic");
+  EXPECT_EQ(target.GetEcran(1).GetAdrElement(0)->GetResource(), 0);
+  EXPECT_EQ(target.GetQuestion(0).GetModalite(0).m_picture, 0);
+  ASSERT_EQ(target.GetScreenGroupCount(), 1);
+  EXPECT_EQ(target.GetScreenGroup(0).GetName(), "Web");
+  EXPECT_EQ(target.GetScreenGroup(0).GetScreensCount(), 2);
+}
+
+TEST(CopyQuestionsWithRoutingsAndScreens, AsksNothingForQuestionsWithoutParts) {
+  CSourceWithParts source;
+  Add(source.q, "Q3", 1);
+  CQuestionnaire target;
+  CopyQuestionsWithRoutingsAndScreens(target, source.q, {CTreeBranch{{2}, {0}}});
+  EXPECT_TRUE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(target.GetNbreEcran(), 0);
+}
+
+TEST(QuestionnaireUtility, CopyBranchAsksOnlyWhenTheSourceHasTheParts) {
+  CQuestionnaire plain, target;
+  Add(plain, "A", 1);
+  CQuestionnaireUtility::CopyBranch(plain, target, CTreeBranch{{0}, {0}}, 1, true, true, true);
+  EXPECT_TRUE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(target.GetNbreQuestion(), 1);
+  EXPECT_FALSE(CQuestionnaireUtility::ScreensConcernQuestions(target, plain));
+}
+
+TEST(AppendQuestionnaire, GivesNewIdsAndFollowsThemInRoutingsAndScreens) {
+  CSourceWithParts source;
+  CQuestionnaire target = source.q;
+  const CAppendResult r = AppendQuestionnaire(target, source.q);
+  EXPECT_EQ(r.firstQuestion, 2);
+  EXPECT_EQ(r.questions, 2);
+  EXPECT_EQ(r.routings, 1);
+  EXPECT_EQ(r.screens, 2);
+  const CQuestion& pasted = target.GetQuestion(2);
+  EXPECT_NE(pasted.GetCodeQuestion(), source.q.GetQuestion(0).GetCodeQuestion());
+  EXPECT_NE(pasted.GetShortcut(), "Q1");
+  EXPECT_EQ(target.GetFiltre(1).GetCodeQuestionDepart(), pasted.GetCodeQuestion());
+  EXPECT_EQ(target.GetEcran(2).GetAdrElement(0)->GetCodeQuestion(), pasted.GetCodeQuestion());
+  EXPECT_EQ(pasted.GetModalite(0).m_picture, r.firstResource + 1);
+  EXPECT_EQ(target.GetScreenGroupCount(), 1);  // joined the group of the same name
+  EXPECT_EQ(target.GetScreenGroup(0).GetScreensCount(), 4);
+}
+
+TEST(QuestionClipboard, BlockRoundTripsAndADamagedOneChangesNothing) {
+  CSourceWithParts source;
+  std::vector<std::uint8_t> block = StoreQuestionBlock(source.q);
+  CQuestionnaire read;
+  std::string error;
+  ASSERT_TRUE(LoadQuestionBlock(block, read, error)) << error;
+  EXPECT_EQ(Shortcuts(read), Shortcuts(source.q));
+  EXPECT_EQ(read.GetNbreEcran(), 2);
+
+  block.resize(block.size() / 2);
+  CQuestionnaire untouched;
+  Add(untouched, "Keep", 1);
+  EXPECT_FALSE(LoadQuestionBlock(block, untouched, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Shortcuts(untouched), (std::vector<std::string>{"Keep:1"}));
+  EXPECT_EQ(QuestionClipboardFormat(), QuestionClipboardFormat());
+  EXPECT_NE(QuestionClipboardFormat(), RoutingClipboardFormat());
+}
+
+TEST(QuestionClipboard, RoutingBlockRoundTripsByShortcut) {
+  CSourceWithParts source;
+  auto second = std::make_unique<CFiltre>();
+  second->SetCodeQuestionDepart(source.q.GetQuestion(1).GetCodeQuestion());
+  second->SetCodeQuestionArrivee(source.q.GetQuestion(0).GetCodeQuestion());
+  second->SetTypeFiltre(CFiltre::kAllerA);
+  second->SetCondition("Q2 = 1");
+  second->SetLocalisedMessage(0, "Réponse <obligatoire> & \"vite\"");
+  second->SetLocalisedMessage(1036, std::string(5000, 'x'));
+  second->SetLocalisedMessage(1049, "Ωμέγα 日本 ✓");
+  second->SetVersions({3, 7});
+  source.q.AddFiltre(std::move(second));
+  // More than one archive buffer of text.
+  for (int i = 0; i < 60; ++i) {
+    auto more = std::make_unique<CFiltre>();
+    more->SetCodeQuestionDepart(source.q.GetQuestion(1).GetCodeQuestion());
+    more->SetDescription("routing " + std::to_string(i));
+    source.q.AddFiltre(std::move(more));
+  }
+  const std::vector<std::uint8_t> block = StoreRoutingBlock(source.q.GetFiltres(), source.q);
+
+  // Read into a questionnaire whose questions have other ids: the routings
+  // find them by shortcut.
+  CQuestionnaire other;
+  Add(other, "X", 1);
+  Add(other, "Q2", 1);
+  Add(other, "Q1", 1);
+  ObArray<CFiltre> read;
+  std::string error;
+  ASSERT_TRUE(LoadRoutingBlock(block, other, read, error)) << error;
+  ASSERT_EQ(read.size(), 62u);
+  EXPECT_EQ(read[61]->GetDescription(), "routing 59");
+  EXPECT_EQ(read[1]->GetLocalisedMessage(0), source.q.GetFiltre(1).GetLocalisedMessage(0));
+  EXPECT_EQ(read[1]->GetLocalisedMessage(1036).size(), 5000u);
+  EXPECT_EQ(read[1]->GetLocalisedMessage(1049), "Ωμέγα 日本 ✓");
+  EXPECT_EQ(read[1]->GetVersions(), source.q.GetFiltre(1).GetVersions());
+  EXPECT_EQ(read[0]->GetCodeQuestionDepart(), other.GetQuestion(2).GetCodeQuestion());
+  EXPECT_EQ(read[1]->GetCodeQuestionDepart(), other.GetQuestion(1).GetCodeQuestion());
+  EXPECT_EQ(read[1]->GetCodeQuestionArrivee(), other.GetQuestion(2).GetCodeQuestion());
+  EXPECT_EQ(read[1]->GetCondition(), "Q2 = 1");
+
+  ObArray<CFiltre> kept;
+  kept.push_back(std::make_unique<CFiltre>());
+  EXPECT_FALSE(LoadRoutingBlock(std::vector<std::uint8_t>(block.begin(), block.begin() + 3), other, kept, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(kept.size(), 1u);
+}
