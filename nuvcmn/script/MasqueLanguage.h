@@ -23,8 +23,14 @@ class CMasqueLanguage : public CNuvraLanguage {
   std::vector<int> GetContextLoops() const override;
   // The questionnaire's extended-script resources (.ksx) hold modules.
   std::vector<std::string> GetExtendedScripts() const override;
+  // Stored form: questions by id, responses by code; written: shortcut and entry code.
+  bool TranslateQuestionName(std::string_view name, bool toStored, std::string& out, int& index) const override;
+  bool TranslateResponse(int questionIndex, std::string_view response, bool toStored, std::string& out,
+                         std::string& error) const override;
 
  private:
+  // The question a script names by shortcut or "#id"; -1 none.
+  int FindNamed(std::string_view name) const;
   const CQuestionnaire* m_questionnaire;
   int m_contextIndex = -1;
 };
