@@ -87,6 +87,23 @@ std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
     for (int k = 0; k < q.GetNbreModalite(); ++k) codes.push_back(q.GetModalite(k).GetCode());
     return codes;
   }
+  const int n = q.GetNbreModalite();
+  if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
+    // Every response free to move (the usual case): the same draws as
+    // RotateOrder, made on the codes themselves.
+    bool free = true;
+    for (int k = 0; k < n && free; ++k) free = q.GetModalite(k).m_rotation != kFixed && q.GetModalite(k).m_rotation != kFollowsPrevious;
+    if (free) {
+      codes.reserve(static_cast<std::size_t>(n));
+      for (int k = 0; k < n; ++k) codes.push_back(q.GetModalite(k).GetCode());
+      if (n < 2) return codes;
+      CRandomSequence random = RotationRandom(m_seed, q, slot);
+      if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);
+      else if (q.m_rotationType == kRotationCircular) std::rotate(codes.begin(), codes.begin() + random.NextBelow(n), codes.end());
+      else std::reverse(codes.begin(), codes.end());
+      return codes;
+    }
+  }
   std::vector<int> behaviours;
   std::vector<std::string> captions;
   codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));

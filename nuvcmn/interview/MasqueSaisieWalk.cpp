@@ -341,9 +341,12 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   // Within a pass given a language context, scripts run through it (compiled
   // once for the run, written text gathered there).
   if (m_passContext) return m_passContext->Run(text, f.GetCodeQuestionDepart(), readWrite, position, result);
-  std::unique_ptr<CMasqueLanguage> lang = readWrite
-                                              ? std::make_unique<CMasqueRWLanguage>(m_questionnaire, f.GetCodeQuestionDepart())
-                                              : std::make_unique<CMasqueLanguage>(m_questionnaire, f.GetCodeQuestionDepart());
+  // The context question is the plan's, found once.
+  std::optional<CMasqueRWLanguage> rw;
+  std::optional<CMasqueLanguage> ro;
+  CMasqueLanguage* lang = readWrite ? static_cast<CMasqueLanguage*>(&rw.emplace(m_questionnaire, -1))
+                                    : &ro.emplace(m_questionnaire, -1);
+  lang->SetContextIndex(Plan().parsed[static_cast<std::size_t>(routing)].startIndex);
   CMasqueScriptHost host(*this, position);
   lang->SetHost(&host);
   // The routing keeps its own scripts compiled; one that does not compile is
@@ -414,8 +417,8 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
   }
   if (kind >= 12 && kind <= 16) {
-    std::vector<std::int32_t> answer = answered ? start->GetCodes() : std::vector<std::int32_t>{nuv::kCodeEmpty};
-    if (answered && answer.empty()) answer = {nuv::kCodeEmpty};
+    static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
+    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
     const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
     bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
     bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
@@ -574,10 +577,15 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
 }
 
 const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
+  const SPlan* plan = m_plan.get();
+  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
+      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
+    return *plan;
+  return BuildPlan();
+}
+
+const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();
-  if (m_plan && m_plan->questionnaire == m_questionnaire && m_plan->questions == questions &&
-      m_plan->routings == routings)
-    return *m_plan;
   auto plan = std::make_shared<SPlan>();
   plan->questionnaire = m_questionnaire;
   plan->questions = questions;
@@ -614,6 +622,8 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
     int index = -1;
     if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
       p.targetIndex = index;
+    if (f.GetCodeQuestionDepart() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionDepart(), index))
+      p.startIndex = index;
   }
   // Laid out aside: the interview's own slots stay as they are.
   std::vector<CReponse> own;
@@ -631,10 +641,18 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
       if (m_reponses[static_cast<std::size_t>(p)].IsIteration()) return true;
     return false;
   };
+  plan->singleSlot.assign(static_cast<std::size_t>(questions), -1);
+  for (int qi = 0; qi < questions; ++qi)
+    if (count[static_cast<std::size_t>(qi)] == 1 && !inLoop(single[static_cast<std::size_t>(qi)]))
+      plan->singleSlot[static_cast<std::size_t>(qi)] = single[static_cast<std::size_t>(qi)];
   for (SPlanRouting& p : plan->parsed)
-    if (p.targetIndex >= 0 && count[static_cast<std::size_t>(p.targetIndex)] == 1 &&
-        !inLoop(single[static_cast<std::size_t>(p.targetIndex)]))
-      p.targetSlot = single[static_cast<std::size_t>(p.targetIndex)];
+    if (p.targetIndex >= 0) p.targetSlot = plan->singleSlot[static_cast<std::size_t>(p.targetIndex)];
+  plan->loops.resize(static_cast<std::size_t>(questions));
+  for (int qi = 0; qi < questions; ++qi) {
+    CListe loops;
+    if (m_questionnaire->IsQuestionInLoop(qi, loops))
+      for (int l : loops) plan->loops[static_cast<std::size_t>(qi)].push_back(l);
+  }
   plan->slots.swap(m_reponses);
   m_reponses.swap(own);
   m_firstSlots.clear();
@@ -663,6 +681,21 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
     mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
   }
   return h;
+}
+
+int CMasqueSaisie::PlannedSlot(int questionIndex) {
+  const SPlan& plan = Plan();
+  if (questionIndex < 0 || static_cast<std::size_t>(questionIndex) >= plan.singleSlot.size() ||
+      plan.slots.size() != m_reponses.size())
+    return -1;
+  return plan.singleSlot[static_cast<std::size_t>(questionIndex)];
+}
+
+const std::vector<int>& CMasqueSaisie::PlannedLoops(int questionIndex) {
+  static const std::vector<int> none;
+  const SPlan& plan = Plan();
+  if (questionIndex < 0 || static_cast<std::size_t>(questionIndex) >= plan.loops.size()) return none;
+  return plan.loops[static_cast<std::size_t>(questionIndex)];
 }
 
 const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
@@ -727,7 +760,8 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
            std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
                f.GetVersions().end();
   };
-  if (std::none_of(candidates.begin(), candidates.end(), runs)) return -1;
+  const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
+  if (first == candidates.end()) return -1;
   // A data edit tells whether it changed an answer; a pass before asking writes none.
   std::vector<CReponse> before;
   const std::uint8_t wasModified = m_modified;
@@ -735,8 +769,9 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const bool outer = m_readOnlyPass;
   m_readOnlyPass = mode == 0;
   int jump = -1;
-  for (int i : candidates)
-    if (runs(i)) ApplyRouting(i, position, jump);
+  ApplyRouting(*first, position, jump);
+  for (auto it = first + 1; it != candidates.end(); ++it)
+    if (runs(*it)) ApplyRouting(*it, position, jump);
   m_readOnlyPass = outer;
   if (mode == 3) {
     bool changed = false;

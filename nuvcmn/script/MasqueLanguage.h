@@ -14,6 +14,8 @@ class CMasqueLanguage : public CNuvraLanguage {
  public:
   CMasqueLanguage(const CQuestionnaire* questionnaire, std::int32_t contextCode);
   const CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
+  // The context question by its index, when the caller already knows it.
+  void SetContextIndex(int questionIndex) { m_contextIndex = questionIndex; }
   // The editor's type name of a question's value.
   std::string GetQuestionType(int questionIndex) const;
 

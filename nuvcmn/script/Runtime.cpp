@@ -1,5 +1,6 @@
 // The token runner: a value stack over the postfix tokens.
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -64,11 +65,51 @@ bool MergeSets(std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
+// A value seen as a set without copying it when it is one (or a number).
+class CSetView {
+ public:
+  explicit CSetView(const T& v) {
+    if (v.IsSet()) {
+      m_data = v.GetSet().data();
+      m_size = v.GetSet().size();
+    } else if (v.GetType() == T::kNumber || v.GetType() == T::kDate) {
+      m_one = v.GetNumber();
+      m_data = &m_one;
+      m_size = 1;
+    } else if (v.GetType() == T::kArray) {
+      m_copy = AsSet(v);
+      m_data = m_copy.data();
+      m_size = m_copy.size();
+    }
+    // Small sets are searched in place; larger ones through a sorted copy, in log time.
+    if (m_size > kLinear) m_lookup.emplace(std::vector<double>(m_data, m_data + m_size));
+  }
+  CSetView(const CSetView&) = delete;
+  CSetView& operator=(const CSetView&) = delete;
+  const double* begin() const { return m_data; }
+  const double* end() const { return m_data + m_size; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  bool Has(double x) const {
+    if (m_lookup) return m_lookup->Has(x);
+    for (std::size_t i = 0; i < m_size; ++i)
+      if (m_data[i] == x) return true;  // NaN equals nothing
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kLinear = 16;
+  const double* m_data = nullptr;
+  std::size_t m_size = 0;
+  double m_one = 0;
+  std::vector<double> m_copy;
+  std::optional<CSetLookup> m_lookup;
+};
+
 bool Compare(int code, const T& a, const T& b, int& error) {
   if (code >= 6) {
-    std::vector<double> x = AsSet(a), y = AsSet(b);
-    const CSetLookup inX(x), inY(y);
-    auto Contains = [&](const std::vector<double>& set, double v) { return &set == &x ? inX.Has(v) : inY.Has(v); };
+    const CSetView x(a), y(b);
+    auto Contains = [](const CSetView& set, double v) { return set.Has(v); };
     auto inter = std::count_if(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
     bool xInY = std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
     bool yInX = std::all_of(y.begin(), y.end(), [&](double v) { return Contains(x, v); });
@@ -83,9 +124,8 @@ bool Compare(int code, const T& a, const T& b, int& error) {
     }
   }
   if (a.IsSet() || b.IsSet()) {
-    std::vector<double> x = AsSet(a), y = AsSet(b);
-    const CSetLookup inY(y);
-    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return inY.Has(v); });
+    const CSetView x(a), y(b);
+    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return y.Has(v); });
     if (code > 1) { error = 119; return false; }
     return code == 0 ? eq : !eq;
   }
@@ -277,6 +317,7 @@ bool CNuvraLanguage::AllocateValuesAndModules(const CPrecompiledScript& script,
   error = AllocationProblem(script);
   if (!error.empty()) return false;
   values.m_variables.resize(static_cast<std::size_t>(script.m_globalCount));
+  values.m_stack.reserve(8);  // most scripts are a short expression
   return true;
 }
 
