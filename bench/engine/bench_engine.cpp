@@ -152,6 +152,7 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
   CRandomSequence& random = m.GetRandom();
   const CQuestionnaire& q = *m.GetQuestionnaire();
   CMasqueSaisie::ErrorPtr error;
+  std::vector<std::int32_t> chosen;  // one buffer for every answer, as an entry form keeps its own
   int asked = 0;
   while (m.Avancer()) {
     ++asked;
@@ -162,7 +163,7 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
     } else {
       std::vector<std::int32_t> order = m.GetResponseOrder(slot);
       int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
-      std::vector<std::int32_t> chosen;
+      chosen.clear();
       for (int k = 0; k < n; ++k) {
         std::int32_t c = order[static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())))];
         if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);

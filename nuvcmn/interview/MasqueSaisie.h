@@ -658,6 +658,7 @@ class CMasqueSaisie {
     // outside loops (-1 inside one), and its enclosing loops, innermost first.
     std::vector<int> singleSlot;
     std::vector<std::vector<int>> loops;
+    bool rotatedElements = false;  // a chapter or loop rotates its children
     std::uint64_t fingerprint = 0;
   };
   std::uint64_t Fingerprint() const;

@@ -420,15 +420,15 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
     const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
     const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
-    bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
-    bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
-    bool noOther = std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
+    auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
+    auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
+    auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
     switch (kind) {
-      case 12: return any;
-      case 13: return !any;
-      case 14: return all;
-      case 15: return any && noOther;
-      default: return all && noOther;
+      case 12: return any();
+      case 13: return !any();
+      case 14: return all();
+      case 15: return any() && noOther();
+      default: return all() && noOther();
     }
   }
   if (kind >= 17 && kind <= 25) {
@@ -613,6 +613,11 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
     q.GetAllModalityCodes(valid, true);
     std::sort(valid.begin(), valid.end());
   }
+  for (int qi = 0; qi < questions; ++qi) {
+    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    if (!q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical)
+      plan->rotatedElements = true;
+  }
   plan->parsed.resize(static_cast<std::size_t>(routings));
   for (int i = 0; i < routings; ++i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
@@ -670,7 +675,8 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
     const CQuestion& q = m_questionnaire->GetQuestion(i);
     mix(static_cast<std::uint64_t>(q.GetCodeQuestion()));
     mix(static_cast<std::uint64_t>(q.GetTypeQuestion()) << 8 | static_cast<std::uint64_t>(q.GetLevel()));
-    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
+    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()) |
+        static_cast<std::uint64_t>(static_cast<std::uint16_t>(q.m_rotationType)) << 2);
     mix(static_cast<std::uint64_t>(q.GetNbreModalite()) << 16 | static_cast<std::uint16_t>(q.m_maxResponses));
   }
   for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
