@@ -95,7 +95,7 @@ class CMasqueSaisie {
   // Re-binds to a refreshed copy of the same questionnaire (slots kept).
   void SetQuestionnaire(CQuestionnaire* questionnaire) {
     m_questionnaire = questionnaire;
-    m_plan.reset();
+    RetirePlan();
     m_firstSlots.clear();
   }
 
@@ -663,13 +663,20 @@ class CMasqueSaisie {
   };
   std::uint64_t Fingerprint() const;
   std::shared_ptr<const SPlan> m_plan;
+  // A plan dropped while routings run stays alive until the outermost pass ends.
+  int m_passDepth = 0;
+  std::vector<std::shared_ptr<const SPlan>> m_retiredPlans;
+  void RetirePlan() {
+    if (m_passDepth > 0 && m_plan) m_retiredPlans.push_back(m_plan);
+    m_plan.reset();
+  }
   const SPlan& Plan();
   [[gnu::noinline]] const SPlan& BuildPlan();
   const std::vector<int>& RoutingsAt(int questionIndex);
 
  public:
   // Builds the questionnaire's plan again (after the questionnaire changed).
-  void PreparerSaisie() { m_plan.reset(); }
+  void PreparerSaisie() { RetirePlan(); }
   // Where a script's reference to a question leads, from the plan: its one
   // slot when it stands outside loops (else -1), and its enclosing loops.
   int PlannedSlot(int questionIndex);

@@ -346,7 +346,10 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   std::optional<CMasqueLanguage> ro;
   CMasqueLanguage* lang = readWrite ? static_cast<CMasqueLanguage*>(&rw.emplace(m_questionnaire, -1))
                                     : &ro.emplace(m_questionnaire, -1);
-  lang->SetContextIndex(Plan().parsed[static_cast<std::size_t>(routing)].startIndex);
+  const std::vector<SPlanRouting>& parsed = Plan().parsed;
+  lang->SetContextIndex(routing >= 0 && static_cast<std::size_t>(routing) < parsed.size()
+                            ? parsed[static_cast<std::size_t>(routing)].startIndex
+                            : -1);
   CMasqueScriptHost host(*this, position);
   lang->SetHost(&host);
   // The routing keeps its own scripts compiled; one that does not compile is
@@ -662,6 +665,7 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   m_reponses.swap(own);
   m_firstSlots.clear();
   plan->fingerprint = Fingerprint();
+  RetirePlan();
   m_plan = plan;
   return *m_plan;
 }
@@ -671,20 +675,21 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto u32 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+  auto u16 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  // Two words per question and per routing, each field in its own bits.
   for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire->GetQuestion(i);
-    mix(static_cast<std::uint64_t>(q.GetCodeQuestion()));
-    mix(static_cast<std::uint64_t>(q.GetTypeQuestion()) << 8 | static_cast<std::uint64_t>(q.GetLevel()));
-    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()) |
-        static_cast<std::uint64_t>(static_cast<std::uint16_t>(q.m_rotationType)) << 2);
-    mix(static_cast<std::uint64_t>(q.GetNbreModalite()) << 16 | static_cast<std::uint16_t>(q.m_maxResponses));
+    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
+    mix(u32(q.GetNbreModalite()) << 32 | u16(q.m_maxResponses) << 16 | u16(q.m_rotationType) << 2 |
+        static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
   }
   for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
-    mix(static_cast<std::uint64_t>(f.GetCodeQuestionDepart()));
-    mix(static_cast<std::uint64_t>(f.m_orderNumber) << 1 | (f.IsDeleted() ? 1 : 0));
-    mix(f.GetModalites().size() << 20 | static_cast<std::uint64_t>(f.GetCodeQuestionArrivee() & 0xFFFFF));
-    mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
+    mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
+    mix(u32(f.m_orderNumber) << 32 | u16(static_cast<std::int64_t>(f.GetModalites().size())) << 16 |
+        static_cast<std::uint64_t>(f.IsDeleted()) << 2 | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 |
+        static_cast<std::uint64_t>(f.m_avant));
   }
   return h;
 }
@@ -758,7 +763,13 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const std::vector<int>& candidates = RoutingsAt(qi);
   if (candidates.empty()) return -1;
   // The plan stays alive for the pass, whatever its scripts do.
-  const std::shared_ptr<const SPlan> plan = m_plan;
+  struct SHold {
+    CMasqueSaisie& m;
+    explicit SHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
+    ~SHold() {
+      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
+    }
+  } hold(*this);
   auto runs = [&](int i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
     if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
