@@ -122,6 +122,8 @@ class CLexer {
     }
     // @17: the stored form of a bare question name, the question of id 17.
     if (c == '@' && std::isdigit(static_cast<unsigned char>(n))) {
+      // Glued to a name or number before it, its written form would merge with them.
+      if (m_p > 0 && IsIdentChar(m_t[m_p - 1])) Fail(2, s, 1);
       ++m_p;
       while (m_p < m_t.size() && std::isdigit(static_cast<unsigned char>(m_t[m_p]))) ++m_p;
       if (m_p < m_t.size() && IsIdentChar(m_t[m_p])) Fail(2, s, m_p - s + 1);
@@ -1826,7 +1828,6 @@ bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t mode, std::
   auto isBareName = [&](std::size_t i) {
     const SLex& l = lex[i];
     if (l.kind != kLIdent) return false;
-    if (l.form == 4) return true;
     const std::string low = Lower(l.text);
     if (declared.count(low) || Keywords().count(low) || FindBuiltin(low) >= 0) return false;
     if (i > 0 && (lex[i - 1].kind == kLDot || (lex[i - 1].kind == kLIdent && Lower(lex[i - 1].text) == "as")))
@@ -1875,14 +1876,16 @@ bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t mode, std::
         continue;  // a name of a module or of the host, not a question
       }
       named[i] = index;
+      // Bare in both forms only when the question's shortcut can stand bare
+      // here; otherwise both forms delimit it.
+      std::string shortcut, stored;
+      int unused = -1;
+      const bool bare = TranslateQuestionName(l.text, false, shortcut, unused) && IsValidKeyword(shortcut) &&
+                        !IsRegisteredKeyword(shortcut) && !declared.count(Lower(shortcut));
       std::string written;
-      if (name.size() > 1 && name[0] == '#') {
-        written = "@" + name.substr(1);
-      } else if (IsValidKeyword(name) && !IsRegisteredKeyword(name) && !declared.count(Lower(name))) {
-        written = name;
-      } else {
-        written = "??" + name + "??";  // a shortcut that cannot stand bare
-      }
+      if (!bare) written = "??" + name + "??";
+      else if (name.size() > 1 && name[0] == '#') written = "@" + name.substr(1);
+      else written = name;
       if (written != text.substr(l.start, l.length)) edits.push_back({l.start, l.length, written});
     } else if (l.kind == kLStr && i >= 2 && lex[i - 1].kind == kLLParen && lex[i - 2].kind == kLIdent &&
                (Lower(lex[i - 2].text) == "responsecount" || Lower(lex[i - 2].text) == "responsetext")) {

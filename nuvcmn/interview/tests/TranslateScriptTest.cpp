@@ -101,6 +101,20 @@ TEST(TranslateScript, WrittenAndStoredFormsTurnIntoEachOtherExactly) {
   }
 }
 
+TEST(TranslateScript, ANameThatCannotStandBareIsDelimitedInBothForms) {
+  const std::unique_ptr<CQuestionnaire> q = MakeCoded();
+  // N is also a variable of the script: its question is written ??N??.
+  std::string text = "Dim N = 1\n@4 + N";
+  ASSERT_TRUE(Translate(*q, text, 1));
+  EXPECT_EQ(text, "Dim N = 1\n??#4?? + N");
+  ASSERT_TRUE(Translate(*q, text, 0));
+  EXPECT_EQ(text, "Dim N = 1\n??N?? + N");
+  // Glued to a number, a bare stored name would merge with it once written.
+  std::string glued = "3@4", error;
+  EXPECT_FALSE(Translate(*q, glued, 0, &error));
+  EXPECT_EQ(glued, "3@4");
+}
+
 TEST(TranslateScript, TextsStoredByShortcutStillCompileAndShow) {
   const std::unique_ptr<CQuestionnaire> q = MakeCoded();
   // Stored before scripts were kept by id: shortcuts and response codes.
