@@ -554,14 +554,15 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
 bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& result, int& errorCode, int& errorStart,
                          int& errorLength) {
   CPrecompiledScript::CGlobalValues values;
-  std::string err;
   errorCode = 0;
   errorStart = errorLength = 0;
-  if (!AllocateValuesAndModules(script, values, err)) {
+  // The values are new: only the script's checks and its variables are needed.
+  if (!AllocationProblem(script).empty()) {
     errorCode = nuvscript::kErrAllocate;
     result = CTokenRunValue();
     return false;
   }
+  values.m_variables.resize(static_cast<std::size_t>(script.m_globalCount));
   // The value stack keeps its room from one run to the next on this thread.
   static thread_local std::vector<CTokenRunValue> spare;
   values.m_stack.swap(spare);
