@@ -7,7 +7,9 @@
 #include <string>
 
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 
