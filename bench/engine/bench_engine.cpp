@@ -1,7 +1,8 @@
 // Walks random interviews through a generated 500-question questionnaire:
-//   bench_engine [plain|loops|script] [interviews]   interviews walked per second
-//   bench_engine compile [lines]                     compile time of a long script
-// "loops" adds loops and an active quota, "script" writes every condition as a script.
+//   bench_engine [plain|loops|script|screens] [interviews]   interviews walked per second
+//   bench_engine compile [lines]                             compile time of a long script
+// "loops" adds loops and an active quota, "script" writes every condition as
+// a script, "screens" walks pages of four questions (AvancerEcran, StockerEcran).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -145,6 +149,86 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire(bool loops) {
   return q;
 }
 
+// Pages of up to four questions of one chapter (a loop's questions on pages
+// of their own), every element of a question on its page, in group 0.
+void AddScreens(CQuestionnaire& q) {
+  auto group = std::make_unique<CScreenGroup>();
+  group->SetName("Desktop");
+  q.AddScreenGroup(std::move(group));
+  std::unique_ptr<CEcran> page;
+  int onPage = 0, pageLevel = -1;
+  auto close = [&] {
+    if (!page) return;
+    const int index = q.AddEcran(std::move(page));
+    q.GetAdrScreenGroup(0)->AddScreen(index);
+    onPage = 0;
+  };
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    if (!question.EstQuestion()) {
+      close();
+      continue;
+    }
+    if (onPage == 4 || question.GetLevel() != pageLevel) close();
+    pageLevel = question.GetLevel();
+    if (!page) {
+      page = std::make_unique<CEcran>(&q);
+      page->SetGroup(0);
+    }
+    for (std::int16_t kind : {static_cast<std::int16_t>(kElemLabel),
+                              static_cast<std::int16_t>(question.EstFermee() ? kElemResponseList : kElemNumeric)}) {
+      auto e = std::make_unique<CElement>(kind);
+      e->SetCodeQuestion(question.GetCodeQuestion());
+      e->m_rect = CRectDouble(100, 300.0 * onPage, 2000, 250);
+      page->AddElement(std::move(e));
+    }
+    ++onPage;
+  }
+  close();
+}
+
+// The answer of one slot drawn from the interview's generator.
+void DrawAnswer(CMasqueSaisie& m, int slot, std::vector<std::int32_t>& codes, std::string& text) {
+  CRandomSequence& random = m.GetRandom();
+  const CQuestion& question = m.GetQuestionnaire()->GetQuestion(m.GetReponse(slot).GetQuestionIndex());
+  codes.clear();
+  text.clear();
+  if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+    text = std::to_string(random.NextBelow(101));
+    return;
+  }
+  std::vector<std::int32_t> order = m.GetResponseOrder(slot);
+  int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
+  for (int k = 0; k < n; ++k) {
+    std::int32_t c = order[static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())))];
+    if (std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+  }
+}
+
+// One interview page by page; returns the number of questions answered.
+int WalkScreens(CMasqueSaisie& m, std::int32_t seed) {
+  m.Creer(seed, 0, false);
+  std::unique_ptr<CEcran> screen;
+  std::vector<CMasqueSaisie::SScreenAnswer> answers;
+  std::vector<CMasqueSaisie::ErrorPtr> errors;
+  int asked = 0;
+  while (m.AvancerEcran(screen) && screen) {
+    CListeTriee positions;
+    screen->FindEntryPositions(positions, &m);
+    answers.resize(static_cast<std::size_t>(positions.GetSize()));
+    std::size_t k = 0;
+    for (int p : positions) {
+      answers[k].position = p;
+      DrawAnswer(m, p, answers[k].codes, answers[k].text);
+      ++k;
+    }
+    errors.clear();
+    if (!m.StockerEcran(answers, true, errors)) break;  // a refused page would be shown again
+    asked += positions.GetSize();
+  }
+  return asked;
+}
+
 // One interview with answers drawn from its own generator; returns the
 // number of questions asked.
 int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
@@ -152,6 +236,7 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
   CRandomSequence& random = m.GetRandom();
   const CQuestionnaire& q = *m.GetQuestionnaire();
   CMasqueSaisie::ErrorPtr error;
+  std::vector<std::int32_t> chosen;  // one buffer for every answer, as an entry form keeps its own
   int asked = 0;
   while (m.Avancer()) {
     ++asked;
@@ -162,7 +247,7 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
     } else {
       std::vector<std::int32_t> order = m.GetResponseOrder(slot);
       int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
-      std::vector<std::int32_t> chosen;
+      chosen.clear();
       for (int k = 0; k < n; ++k) {
         std::int32_t c = order[static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())))];
         if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
@@ -194,8 +279,10 @@ void AddQuota(CQuota& quota, const CQuestionnaire& q) {
 
 int Walk(const char* variant, int interviews) {
   const bool loops = std::strcmp(variant, "loops") == 0;
+  const bool screens = std::strcmp(variant, "screens") == 0;
   g_scripts = std::strcmp(variant, "script") == 0;
   const std::unique_ptr<CQuestionnaire> q = MakeQuestionnaire(loops);
+  if (screens) AddScreens(*q);
   CQuota quota;
   if (loops) AddQuota(quota, *q);
   CMasqueSaisie m(q.get());
@@ -203,7 +290,7 @@ int Walk(const char* variant, int interviews) {
   long long asked = 0;
   const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; i < interviews; ++i) {
-    asked += WalkInterview(m, i + 1);
+    asked += screens ? WalkScreens(m, i + 1) : WalkInterview(m, i + 1);
     // Loops: the items are chosen as the walk reaches them.
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -245,14 +332,15 @@ int main(int argc, char** argv) {
     const char* variant = argv[1];
     const int size = argc > 2 ? std::max(1, std::atoi(argv[2])) : static_cast<int>(sized);
     if (std::strcmp(variant, "compile") == 0) return CompileLongScript(size > 0 ? size : 10000);
-    if (std::strcmp(variant, "plain") != 0 && std::strcmp(variant, "loops") != 0 && std::strcmp(variant, "script") != 0) {
-      std::fprintf(stderr, "usage: bench_engine [plain|loops|script] [interviews] | compile [lines]\n");
+    if (std::strcmp(variant, "plain") != 0 && std::strcmp(variant, "loops") != 0 && std::strcmp(variant, "script") != 0 &&
+        std::strcmp(variant, "screens") != 0) {
+      std::fprintf(stderr, "usage: bench_engine [plain|loops|script|screens] [interviews] | compile [lines]\n");
       return 2;
     }
     return Walk(variant, size > 0 ? size : 10000);
   }
   const int interviews = sized > 0 ? static_cast<int>(sized) : 10000;
-  for (const char* variant : {"plain", "loops", "script"}) {
+  for (const char* variant : {"plain", "loops", "script", "screens"}) {
     benchmark::RegisterBenchmark(variant, [variant, interviews](benchmark::State& state) {
       for (auto _ : state) Walk(variant, interviews);
       state.SetItemsProcessed(state.iterations() * interviews);

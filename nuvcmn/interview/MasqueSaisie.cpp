@@ -40,7 +40,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   ClearHeader();
   m_seed = seed;
   // The layout is the plan's: laid out once per questionnaire.
-  if (m_plan && m_plan->fingerprint != Fingerprint()) m_plan.reset();
+  if (m_plan && m_plan->fingerprint != Fingerprint()) RetirePlan();
   m_reponses = Plan().slots;
   m_firstSlots.clear();
   MarkSlotsToFill();

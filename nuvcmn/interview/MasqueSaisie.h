@@ -95,7 +95,7 @@ class CMasqueSaisie {
   // Re-binds to a refreshed copy of the same questionnaire (slots kept).
   void SetQuestionnaire(CQuestionnaire* questionnaire) {
     m_questionnaire = questionnaire;
-    m_plan.reset();
+    RetirePlan();
     m_firstSlots.clear();
   }
 
@@ -643,6 +643,7 @@ class CMasqueSaisie {
     bool bounds = false;
     int targetIndex = -1;                  // the target question's index
     int targetSlot = -1;                   // its slot when it has one (outside loops)
+    int startIndex = -1;                   // the start question's index (the scripts' context)
   };
   struct SPlan {
     const CQuestionnaire* questionnaire = nullptr;
@@ -653,16 +654,33 @@ class CMasqueSaisie {
     std::vector<SPlanRouting> parsed;                  // by routing index
     std::vector<CReponse> slots;                       // the slot layout Creer copies
     std::vector<std::vector<std::int32_t>> validCodes;  // by question index, sorted
+    // By question index, what script references resolve through: its slot
+    // outside loops (-1 inside one), and its enclosing loops, innermost first.
+    std::vector<int> singleSlot;
+    std::vector<std::vector<int>> loops;
+    bool rotatedElements = false;  // a chapter or loop rotates its children
     std::uint64_t fingerprint = 0;
   };
   std::uint64_t Fingerprint() const;
   std::shared_ptr<const SPlan> m_plan;
+  // A plan dropped while routings run stays alive until the outermost pass ends.
+  int m_passDepth = 0;
+  std::vector<std::shared_ptr<const SPlan>> m_retiredPlans;
+  void RetirePlan() {
+    if (m_passDepth > 0 && m_plan) m_retiredPlans.push_back(m_plan);
+    m_plan.reset();
+  }
   const SPlan& Plan();
+  [[gnu::noinline]] const SPlan& BuildPlan();
   const std::vector<int>& RoutingsAt(int questionIndex);
 
  public:
   // Builds the questionnaire's plan again (after the questionnaire changed).
-  void PreparerSaisie() { m_plan.reset(); }
+  void PreparerSaisie() { RetirePlan(); }
+  // Where a script's reference to a question leads, from the plan: its one
+  // slot when it stands outside loops (else -1), and its enclosing loops.
+  int PlannedSlot(int questionIndex);
+  const std::vector<int>& PlannedLoops(int questionIndex);
 
  protected:
 

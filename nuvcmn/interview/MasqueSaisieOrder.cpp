@@ -87,6 +87,26 @@ std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
     for (int k = 0; k < q.GetNbreModalite(); ++k) codes.push_back(q.GetModalite(k).GetCode());
     return codes;
   }
+  const int n = q.GetNbreModalite();
+  if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
+    // Every response free to move (the usual case): the same draws as
+    // RotateOrder, made on the codes themselves.
+    codes.reserve(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      const CModalite& r = q.GetModalite(k);
+      if (r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious) break;
+      codes.push_back(r.GetCode());
+    }
+    if (codes.size() == static_cast<std::size_t>(n)) {
+      if (n < 2) return codes;
+      CRandomSequence random = RotationRandom(m_seed, q, slot);
+      if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);
+      else if (q.m_rotationType == kRotationCircular) std::rotate(codes.begin(), codes.begin() + random.NextBelow(n), codes.end());
+      else std::reverse(codes.begin(), codes.end());
+      return codes;
+    }
+    codes.clear();
+  }
   std::vector<int> behaviours;
   std::vector<std::string> captions;
   codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
@@ -137,7 +157,11 @@ void CMasqueSaisie::RebuildWalkOrder() {
   for (const CReponse& r : m_reponses)
     if (r.GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
   bool needed = std::any_of(m_orders.begin(), m_orders.end(), [](const auto& e) { return e.second.elements; });
-  for (int i = 0; !needed && i < m_questionnaire->GetNbreQuestion(); ++i) {
+  // The plan knows whether any element rotates (its fingerprint holds the rotations).
+  const SPlan* plan = m_plan.get();
+  const bool known = plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion();
+  if (known && !needed) needed = plan->rotatedElements;
+  for (int i = 0; !known && !needed && i < m_questionnaire->GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire->GetQuestion(i);
     needed = !q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
   }

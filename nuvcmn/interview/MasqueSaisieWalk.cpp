@@ -341,9 +341,15 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   // Within a pass given a language context, scripts run through it (compiled
   // once for the run, written text gathered there).
   if (m_passContext) return m_passContext->Run(text, f.GetCodeQuestionDepart(), readWrite, position, result);
-  std::unique_ptr<CMasqueLanguage> lang = readWrite
-                                              ? std::make_unique<CMasqueRWLanguage>(m_questionnaire, f.GetCodeQuestionDepart())
-                                              : std::make_unique<CMasqueLanguage>(m_questionnaire, f.GetCodeQuestionDepart());
+  // The context question is the plan's, found once.
+  std::optional<CMasqueRWLanguage> rw;
+  std::optional<CMasqueLanguage> ro;
+  CMasqueLanguage* lang = readWrite ? static_cast<CMasqueLanguage*>(&rw.emplace(m_questionnaire, -1))
+                                    : &ro.emplace(m_questionnaire, -1);
+  const std::vector<SPlanRouting>& parsed = Plan().parsed;
+  lang->SetContextIndex(routing >= 0 && static_cast<std::size_t>(routing) < parsed.size()
+                            ? parsed[static_cast<std::size_t>(routing)].startIndex
+                            : -1);
   CMasqueScriptHost host(*this, position);
   lang->SetHost(&host);
   // The routing keeps its own scripts compiled; one that does not compile is
@@ -414,18 +420,18 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
   }
   if (kind >= 12 && kind <= 16) {
-    std::vector<std::int32_t> answer = answered ? start->GetCodes() : std::vector<std::int32_t>{nuv::kCodeEmpty};
-    if (answered && answer.empty()) answer = {nuv::kCodeEmpty};
+    static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
+    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
     const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
-    bool any = std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
-    bool all = std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); });
-    bool noOther = std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); });
+    auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
+    auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
+    auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
     switch (kind) {
-      case 12: return any;
-      case 13: return !any;
-      case 14: return all;
-      case 15: return any && noOther;
-      default: return all && noOther;
+      case 12: return any();
+      case 13: return !any();
+      case 14: return all();
+      case 15: return any() && noOther();
+      default: return all() && noOther();
     }
   }
   if (kind >= 17 && kind <= 25) {
@@ -574,10 +580,15 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
 }
 
 const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
+  const SPlan* plan = m_plan.get();
+  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
+      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
+    return *plan;
+  return BuildPlan();
+}
+
+const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();
-  if (m_plan && m_plan->questionnaire == m_questionnaire && m_plan->questions == questions &&
-      m_plan->routings == routings)
-    return *m_plan;
   auto plan = std::make_shared<SPlan>();
   plan->questionnaire = m_questionnaire;
   plan->questions = questions;
@@ -605,6 +616,11 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
     q.GetAllModalityCodes(valid, true);
     std::sort(valid.begin(), valid.end());
   }
+  for (int qi = 0; qi < questions; ++qi) {
+    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    if (!q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical)
+      plan->rotatedElements = true;
+  }
   plan->parsed.resize(static_cast<std::size_t>(routings));
   for (int i = 0; i < routings; ++i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
@@ -614,6 +630,8 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
     int index = -1;
     if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
       p.targetIndex = index;
+    if (f.GetCodeQuestionDepart() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionDepart(), index))
+      p.startIndex = index;
   }
   // Laid out aside: the interview's own slots stay as they are.
   std::vector<CReponse> own;
@@ -631,14 +649,23 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
       if (m_reponses[static_cast<std::size_t>(p)].IsIteration()) return true;
     return false;
   };
+  plan->singleSlot.assign(static_cast<std::size_t>(questions), -1);
+  for (int qi = 0; qi < questions; ++qi)
+    if (count[static_cast<std::size_t>(qi)] == 1 && !inLoop(single[static_cast<std::size_t>(qi)]))
+      plan->singleSlot[static_cast<std::size_t>(qi)] = single[static_cast<std::size_t>(qi)];
   for (SPlanRouting& p : plan->parsed)
-    if (p.targetIndex >= 0 && count[static_cast<std::size_t>(p.targetIndex)] == 1 &&
-        !inLoop(single[static_cast<std::size_t>(p.targetIndex)]))
-      p.targetSlot = single[static_cast<std::size_t>(p.targetIndex)];
+    if (p.targetIndex >= 0) p.targetSlot = plan->singleSlot[static_cast<std::size_t>(p.targetIndex)];
+  plan->loops.resize(static_cast<std::size_t>(questions));
+  for (int qi = 0; qi < questions; ++qi) {
+    CListe loops;
+    if (m_questionnaire->IsQuestionInLoop(qi, loops))
+      for (int l : loops) plan->loops[static_cast<std::size_t>(qi)].push_back(l);
+  }
   plan->slots.swap(m_reponses);
   m_reponses.swap(own);
   m_firstSlots.clear();
   plan->fingerprint = Fingerprint();
+  RetirePlan();
   m_plan = plan;
   return *m_plan;
 }
@@ -648,21 +675,38 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto u32 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+  auto u16 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+  // Two words per question and per routing, each field in its own bits.
   for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire->GetQuestion(i);
-    mix(static_cast<std::uint64_t>(q.GetCodeQuestion()));
-    mix(static_cast<std::uint64_t>(q.GetTypeQuestion()) << 8 | static_cast<std::uint64_t>(q.GetLevel()));
-    mix(static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
-    mix(static_cast<std::uint64_t>(q.GetNbreModalite()) << 16 | static_cast<std::uint16_t>(q.m_maxResponses));
+    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
+    mix(u32(q.GetNbreModalite()) << 32 | u16(q.m_maxResponses) << 16 | u16(q.m_rotationType) << 2 |
+        static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
   }
   for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
-    mix(static_cast<std::uint64_t>(f.GetCodeQuestionDepart()));
-    mix(static_cast<std::uint64_t>(f.m_orderNumber) << 1 | (f.IsDeleted() ? 1 : 0));
-    mix(f.GetModalites().size() << 20 | static_cast<std::uint64_t>(f.GetCodeQuestionArrivee() & 0xFFFFF));
-    mix(static_cast<std::uint64_t>(f.m_avant) | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1);
+    mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
+    mix(u32(f.m_orderNumber) << 32 | u16(static_cast<std::int64_t>(f.GetModalites().size())) << 16 |
+        static_cast<std::uint64_t>(f.IsDeleted()) << 2 | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 |
+        static_cast<std::uint64_t>(f.m_avant));
   }
   return h;
+}
+
+int CMasqueSaisie::PlannedSlot(int questionIndex) {
+  const SPlan& plan = Plan();
+  if (questionIndex < 0 || static_cast<std::size_t>(questionIndex) >= plan.singleSlot.size() ||
+      plan.slots.size() != m_reponses.size())
+    return -1;
+  return plan.singleSlot[static_cast<std::size_t>(questionIndex)];
+}
+
+const std::vector<int>& CMasqueSaisie::PlannedLoops(int questionIndex) {
+  static const std::vector<int> none;
+  const SPlan& plan = Plan();
+  if (questionIndex < 0 || static_cast<std::size_t>(questionIndex) >= plan.loops.size()) return none;
+  return plan.loops[static_cast<std::size_t>(questionIndex)];
 }
 
 const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
@@ -719,7 +763,13 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const std::vector<int>& candidates = RoutingsAt(qi);
   if (candidates.empty()) return -1;
   // The plan stays alive for the pass, whatever its scripts do.
-  const std::shared_ptr<const SPlan> plan = m_plan;
+  struct SHold {
+    CMasqueSaisie& m;
+    explicit SHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
+    ~SHold() {
+      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
+    }
+  } hold(*this);
   auto runs = [&](int i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
     if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
@@ -727,7 +777,8 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
            std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
                f.GetVersions().end();
   };
-  if (std::none_of(candidates.begin(), candidates.end(), runs)) return -1;
+  const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
+  if (first == candidates.end()) return -1;
   // A data edit tells whether it changed an answer; a pass before asking writes none.
   std::vector<CReponse> before;
   const std::uint8_t wasModified = m_modified;
@@ -735,8 +786,9 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const bool outer = m_readOnlyPass;
   m_readOnlyPass = mode == 0;
   int jump = -1;
-  for (int i : candidates)
-    if (runs(i)) ApplyRouting(i, position, jump);
+  ApplyRouting(*first, position, jump);
+  for (auto it = first + 1; it != candidates.end(); ++it)
+    if (runs(*it)) ApplyRouting(*it, position, jump);
   m_readOnlyPass = outer;
   if (mode == 3) {
     bool changed = false;

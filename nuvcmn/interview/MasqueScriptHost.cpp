@@ -15,9 +15,12 @@
 int CMasqueScriptHost::SlotOf(int questionIndex, const LoopItems& items) const {
   const CQuestionnaire* qn = m_interview.GetQuestionnaire();
   if (!qn || questionIndex < 0 || questionIndex >= qn->GetNbreQuestion()) return -1;
+  // Resolved once per questionnaire: a question outside loops has one slot.
+  const int single = m_interview.PlannedSlot(questionIndex);
+  if (single >= 0) return single;
   std::int32_t id = qn->GetQuestion(questionIndex).GetCodeQuestion();
-  CListe loops;
-  if (!qn->IsQuestionInLoop(questionIndex, loops)) return m_interview.TrouverCodeQuestion(id, 2, -1);
+  const std::vector<int>& loops = m_interview.PlannedLoops(questionIndex);
+  if (loops.empty()) return m_interview.TrouverCodeQuestion(id, 2, -1);
   // Loop codes outermost first: given items, else those of the context slot.
   std::vector<std::int32_t> contextKeys;
   std::vector<int> contextLoops;
@@ -57,8 +60,7 @@ CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
   switch (q.GetTypeQuestion()) {
     case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates: {
       std::vector<double> codes;
-      if (answered)
-        for (auto c : r.GetCodes()) codes.push_back(c);
+      if (answered) codes.assign(r.GetCodes().begin(), r.GetCodes().end());
       if (form == kValue) return codes.empty() ? CTokenRunValue() : CTokenRunValue::Number(codes.front());
       if (form == kEntryCode) {
         std::string text;
@@ -66,7 +68,7 @@ CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
           if (q.GetModalite(i).GetCode() == codes.front()) text = q.GetModalite(i).GetEntryCode();
         return CTokenRunValue::String(text);
       }
-      return CTokenRunValue::Set(codes);
+      return CTokenRunValue::Set(std::move(codes));
     }
     case nuv::kTypeNumeric: {
       if (!answered || r.GetReponse().empty()) return {};

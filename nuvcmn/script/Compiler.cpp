@@ -120,6 +120,17 @@ class CLexer {
       while (m_p < m_t.size() && IsIdentChar(m_t[m_p])) ++m_p;
       return {kLIdent, s, m_p - s, m_t.substr(s, m_p - s)};
     }
+    // @17: the stored form of a bare question name, the question of id 17.
+    if (c == '@' && std::isdigit(static_cast<unsigned char>(n))) {
+      // Glued to a name or number before it, its written form would merge with them.
+      if (m_p > 0 && IsIdentChar(m_t[m_p - 1])) Fail(2, s, 1);
+      ++m_p;
+      while (m_p < m_t.size() && std::isdigit(static_cast<unsigned char>(m_t[m_p]))) ++m_p;
+      if (m_p < m_t.size() && IsIdentChar(m_t[m_p])) Fail(2, s, m_p - s + 1);
+      SLex l{kLIdent, s, m_p - s, "#" + m_t.substr(s + 1, m_p - s - 1)};
+      l.form = 4;
+      return l;
+    }
     if (c == '?' && n == '?') return Delimited("??", 3, 0);
     if (c == '$' && n == '$') return Delimited("$$", 14, 1);
     if (c == '%' && n == '%') return Delimited("%%", 15, 2);
@@ -1423,6 +1434,8 @@ class CScriptCompiler {
     SScriptQuestion q;
     if (!m_lang.LookupQuestion(arg.m_text, q)) Fail(161, l);
     if (q.element != 1 || (q.type != 1 && q.type != 6 && q.type != 7)) Fail(152, l);
+    // The stored form names the question by id; the host finds it by shortcut.
+    if (!q.shortcut.empty()) Tok(Here() - 1).m_text = q.shortcut;
   }
 
   // ForSum("i", N, expression): the expression is run N times with i = 1..N.
@@ -1712,12 +1725,219 @@ std::string CNuvraLanguage::ExtractVariable(const std::string& text, std::size_t
   return text.substr(p, e - p);
 }
 
-bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t) {
+bool CNuvraLanguage::TranslateQuestionName(std::string_view name, bool, std::string& out, int& index) const {
+  SScriptQuestion q;
+  if (!LookupQuestion(name, q)) return false;
+  out = std::string(name);
+  index = q.index;
+  return true;
+}
+
+bool CNuvraLanguage::TranslateResponse(int, std::string_view response, bool, std::string& out, std::string&) const {
+  out = std::string(response);
+  return true;
+}
+
+namespace {
+
+bool IsCompareWord(const SLex& l) {
+  if (l.kind == kLOp) return l.text == "=" || l.text == "<>";
+  if (l.kind != kLIdent) return false;
+  static const std::set<std::string> words = {"has", "hasnone", "hasall", "hasallandnoother", "hasandnoother",
+                                              "in", "isincludedin"};
+  return words.count(Lower(l.text)) > 0;
+}
+
+// Names the script declares itself (variables, loop counters, functions and
+// their parameters, modules, labels): a question of the same name is hidden.
+std::set<std::string> DeclaredNames(const std::vector<SLex>& lex) {
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    if (lex[i].kind != kLIdent) continue;
+    const std::string w = Lower(lex[i].text);
+    const bool lineStart = i == 0 || lex[i - 1].kind == kLNewline;
+    if (lineStart && i + 1 < lex.size() && lex[i + 1].kind == kLColon) names.insert(w);
+    if (i + 1 >= lex.size() || lex[i + 1].kind != kLIdent) {
+      // ForSum("i", ...) declares i for its expression.
+      if ((w == "forsum" || w == "formax" || w == "formin" || w == "forset") && i + 2 < lex.size() &&
+          lex[i + 1].kind == kLLParen && lex[i + 2].kind == kLStr)
+        names.insert(Lower(lex[i + 2].text));
+      continue;
+    }
+    if (w == "for" || w == "module" || w == "goto") names.insert(Lower(lex[i + 1].text));
+    if (w == "dim") {
+      int depth = 0;
+      bool expectName = true;
+      for (std::size_t k = i + 1; k < lex.size() && lex[k].kind != kLNewline && lex[k].kind != kLEnd; ++k) {
+        const SLex& t = lex[k];
+        if (t.kind == kLLParen || t.kind == kLLBracket) ++depth;
+        else if (t.kind == kLRParen || t.kind == kLRBracket) --depth;
+        else if (t.kind == kLComma && depth == 0) expectName = true;
+        else if (t.kind == kLIdent && expectName && depth == 0) {
+          names.insert(Lower(t.text));
+          expectName = false;
+        }
+      }
+    }
+    if (w == "function") {
+      names.insert(Lower(lex[i + 1].text));
+      bool expectName = false;
+      for (std::size_t k = i + 2; k < lex.size() && lex[k].kind != kLNewline && lex[k].kind != kLEnd; ++k) {
+        const SLex& t = lex[k];
+        if (t.kind == kLLParen || t.kind == kLComma) expectName = true;
+        else if (t.kind == kLIdent && expectName) {
+          names.insert(Lower(t.text));
+          expectName = false;
+        } else {
+          expectName = false;
+        }
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
+bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t mode) {
+  std::string error;
+  return TranslateScript(text, mode, error);
+}
+
+bool CNuvraLanguage::TranslateScript(std::string& text, std::int16_t mode, std::string& error) {
+  std::vector<SLex> lex;
   try {
-    CLexer(text).Run();
-  } catch (const SError&) {
+    lex = CLexer(text).Run();
+  } catch (const SError& e) {
+    error = ScriptErrorText(e.code);
     return false;
   }
+  const bool toStored = mode == 1;
+  const std::set<std::string> declared = DeclaredNames(lex);
+  struct SEdit {
+    std::size_t start, length;
+    std::string text;
+  };
+  std::vector<SEdit> edits;
+  // The question each lexeme names (-1 none), for the sets compared with it.
+  std::vector<int> named(lex.size(), -1);
+  auto fail = [&error](std::string why) {
+    error = std::move(why);
+    return false;
+  };
+  auto isBareName = [&](std::size_t i) {
+    const SLex& l = lex[i];
+    if (l.kind != kLIdent) return false;
+    const std::string low = Lower(l.text);
+    if (declared.count(low) || Keywords().count(low) || FindBuiltin(low) >= 0) return false;
+    if (i > 0 && (lex[i - 1].kind == kLDot || (lex[i - 1].kind == kLIdent && Lower(lex[i - 1].text) == "as")))
+      return false;
+    if (lex[i + 1].kind == kLLParen || lex[i + 1].kind == kLColon) return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    const SLex& l = lex[i];
+    if (l.kind == kLQuestion) {
+      // ??Q|Loop=item|...??: the question, then each loop and its item.
+      std::string out;
+      std::size_t p = 0;
+      int index = -1;
+      while (p <= l.text.size()) {
+        const std::size_t bar = std::min(l.text.find('|', p), l.text.size());
+        const std::string part = l.text.substr(p, bar - p);
+        if (p == 0) {
+          std::string name;
+          if (!TranslateQuestionName(part, toStored, name, index))
+            return fail("unknown question \"" + part + "\" at character " + std::to_string(l.start + 1));
+          out += name;
+        } else {
+          const std::size_t eq = part.find('=');
+          std::string loopName;
+          int loop = -1;
+          if (eq == std::string::npos || !TranslateQuestionName(part.substr(0, eq), toStored, loopName, loop))
+            return fail("unknown loop in \"" + l.text + "\" at character " + std::to_string(l.start + 1));
+          std::string item;
+          std::string why;
+          const std::string given = part.substr(eq + 1);
+          if (!TranslateResponse(loop, given, toStored, item, why)) return fail(why);
+          out += "|" + loopName + "=" + item;
+        }
+        if (bar == l.text.size()) break;
+        p = bar + 1;
+      }
+      named[i] = l.form == 0 || l.form == 3 ? index : -1;
+      const std::size_t marker = l.form == 3 ? 1 : 2;
+      if (out != l.text) edits.push_back({l.start + marker, l.text.size(), out});
+    } else if (isBareName(i)) {
+      std::string name;
+      int index = -1;
+      if (!TranslateQuestionName(l.text, toStored, name, index)) {
+        if (l.form == 4) return fail("no question has the id " + l.text.substr(1));
+        continue;  // a name of a module or of the host, not a question
+      }
+      named[i] = index;
+      // Bare in both forms only when the question's shortcut can stand bare
+      // here; otherwise both forms delimit it.
+      std::string shortcut, stored;
+      int unused = -1;
+      const bool bare = TranslateQuestionName(l.text, false, shortcut, unused) && IsValidKeyword(shortcut) &&
+                        !IsRegisteredKeyword(shortcut) && !declared.count(Lower(shortcut));
+      std::string written;
+      if (!bare) written = "??" + name + "??";
+      else if (name.size() > 1 && name[0] == '#') written = "@" + name.substr(1);
+      else written = name;
+      if (written != text.substr(l.start, l.length)) edits.push_back({l.start, l.length, written});
+    } else if (l.kind == kLStr && i >= 2 && lex[i - 1].kind == kLLParen && lex[i - 2].kind == kLIdent &&
+               (Lower(lex[i - 2].text) == "responsecount" || Lower(lex[i - 2].text) == "responsetext")) {
+      // A shortcut given as text to a function.
+      std::string name;
+      int index = -1;
+      if (TranslateQuestionName(l.text, toStored, name, index) && name != l.text)
+        edits.push_back({l.start + 1, l.text.size(), name});
+    }
+  }
+  // A set compared with a question holds its responses.
+  auto questionBefore = [&](std::size_t op) -> int {
+    if (op >= 1 && named[op - 1] >= 0) return named[op - 1];
+    if (op >= 3 && lex[op - 1].kind == kLIdent && Lower(lex[op - 1].text) == "value" && lex[op - 2].kind == kLDot)
+      return named[op - 3];
+    return -1;
+  };
+  auto at = [&lex](std::size_t k) -> const SLex& { return k < lex.size() ? lex[k] : lex.back(); };
+  auto namedAt = [&named](std::size_t k) { return k < named.size() ? named[k] : -1; };
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    if (lex[i].kind != kLSet) continue;
+    int question = -1;
+    if (i >= 1 && IsCompareWord(lex[i - 1])) question = questionBefore(i - 1);
+    // {..} In ??Q?? or {..} In ^Q^.Value, but not another property of the object.
+    if (question < 0 && IsCompareWord(at(i + 1)) && namedAt(i + 2) >= 0) {
+      const bool property = at(i + 3).kind == kLDot;
+      const bool value = property && at(i + 4).kind == kLIdent && Lower(at(i + 4).text) == "value";
+      if (!property || value) question = namedAt(i + 2);
+    }
+    if (question < 0) continue;
+    // Each item keeps its blanks; NR, NI and Autre stay as they are.
+    const std::string& body = lex[i].text;
+    std::size_t p = 0;
+    while (p <= body.size()) {
+      const std::size_t semi = std::min(body.find(';', p), body.size());
+      std::size_t a = p, b = semi;
+      while (a < b && (body[a] == ' ' || body[a] == '\t')) ++a;
+      while (b > a && (body[b - 1] == ' ' || body[b - 1] == '\t')) --b;
+      const std::string item = body.substr(a, b - a);
+      const std::string low = Lower(item);
+      if (!item.empty() && low != "nr" && low != "ni" && low != "autre") {
+        std::string out, why;
+        if (!TranslateResponse(question, item, toStored, out, why)) return fail(why);
+        if (out != item) edits.push_back({lex[i].start + 1 + a, item.size(), out});
+      }
+      if (semi == body.size()) break;
+      p = semi + 1;
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const SEdit& x, const SEdit& y) { return x.start > y.start; });
+  for (const SEdit& e : edits) text.replace(e.start, e.length, e.text);
+  error.clear();
   return true;
 }
 

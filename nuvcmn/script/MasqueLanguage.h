@@ -14,6 +14,8 @@ class CMasqueLanguage : public CNuvraLanguage {
  public:
   CMasqueLanguage(const CQuestionnaire* questionnaire, std::int32_t contextCode);
   const CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
+  // The context question by its index, when the caller already knows it.
+  void SetContextIndex(int questionIndex) { m_contextIndex = questionIndex; }
   // The editor's type name of a question's value.
   std::string GetQuestionType(int questionIndex) const;
 
@@ -23,8 +25,14 @@ class CMasqueLanguage : public CNuvraLanguage {
   std::vector<int> GetContextLoops() const override;
   // The questionnaire's extended-script resources (.ksx) hold modules.
   std::vector<std::string> GetExtendedScripts() const override;
+  // Stored form: questions by id, responses by code; written: shortcut and entry code.
+  bool TranslateQuestionName(std::string_view name, bool toStored, std::string& out, int& index) const override;
+  bool TranslateResponse(int questionIndex, std::string_view response, bool toStored, std::string& out,
+                         std::string& error) const override;
 
  private:
+  // The question a script names by shortcut or "#id"; -1 none.
+  int FindNamed(std::string_view name) const;
   const CQuestionnaire* m_questionnaire;
   int m_contextIndex = -1;
 };

@@ -16,6 +16,7 @@ struct SScriptQuestion {
   int element = 1;  // 0 chapter, 1 question, 2 loop
   int type = -1;    // question or loop type
   std::vector<int> loops;  // enclosing loops, innermost first
+  std::string shortcut;    // its current shortcut, when the context knows it
 };
 
 // A variable of a stopped script that a console line may name: its name,
@@ -69,10 +70,14 @@ class CNuvraLanguage {
     return Run(script, result, c, s, l);
   }
 
-  // Between the stored form (mode 0 → shown) and the shown form (mode 1 →
-  // stored). Both forms name questions by shortcut, so the text stays as it
-  // is; false (text kept) when it does not tokenize.
+  // Between the stored form (mode 0 → written) and the written form (mode 1 →
+  // stored). The stored form names questions by id (??#17??, @17 for a bare
+  // name) and the responses of a set compared with a question by response
+  // code; the written form by shortcut and entry code. Only those parts of the
+  // text change. False, with the reason and the text kept, when the text does
+  // not tokenize or names a question or response the questionnaire lacks.
   bool TranslateScript(std::string& text, std::int16_t mode);
+  bool TranslateScript(std::string& text, std::int16_t mode, std::string& error);
   // Calls sink(kind, start, length) per token, kinds numbered for display
   // (1 operator, 3 number, 4 question, 7 string, 9 function, 10 date,
   // 16 keyword, 18 name); start is 0-based in characters. False on a lexical error.
@@ -106,6 +111,13 @@ class CNuvraLanguage {
   // The enclosing loops of the context question, innermost first.
   virtual std::vector<int> GetContextLoops() const { return {}; }
   virtual bool IsReadWrite() const { return false; }
+  // A question's name (a shortcut, or "#id") in the stored form ("#id") or
+  // the written one (its shortcut), and its index; false when no question has
+  // that name. The base keeps names as they are.
+  virtual bool TranslateQuestionName(std::string_view name, bool toStored, std::string& out, int& index) const;
+  // A response of a question in a set: its code (stored) or entry code (written).
+  virtual bool TranslateResponse(int questionIndex, std::string_view response, bool toStored, std::string& out,
+                                 std::string& error) const;
   // The texts of the extended scripts whose modules a script may use
   // without declaring them.
   virtual std::vector<std::string> GetExtendedScripts() const { return {}; }

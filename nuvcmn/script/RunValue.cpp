@@ -28,7 +28,17 @@ CTokenRunValue CTokenRunValue::Date(double dayNumber) {
 CTokenRunValue CTokenRunValue::Set(std::vector<double> codes) {
   CTokenRunValue r;
   r.m_type = kSet;
-  // Duplicates dropped in n log n, the first of each kept in entry order.
+  // A few codes are checked in place; more are checked in n log n. The
+  // first of each kept in entry order.
+  if (codes.size() <= 16) {
+    bool distinct = true;
+    for (std::size_t i = 1; i < codes.size() && distinct; ++i)
+      for (std::size_t j = 0; j < i && distinct; ++j) distinct = codes[i] != codes[j];
+    if (distinct) {
+      r.m_set = std::move(codes);
+      return r;
+    }
+  }
   std::vector<double> sorted;
   sorted.reserve(codes.size());
   for (double c : codes)

@@ -1,5 +1,6 @@
 // The token runner: a value stack over the postfix tokens.
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -64,28 +65,83 @@ bool MergeSets(std::vector<double>& a, const std::vector<double>& b) {
   return true;
 }
 
+// A value seen as a set without copying it when it is one (or a number).
+class CSetView {
+ public:
+  CSetView(const double* data, std::size_t size) : m_data(data), m_size(size) {
+    if (m_size > kLinear) m_lookup.emplace(std::vector<double>(m_data, m_data + m_size));
+  }
+  explicit CSetView(const T& v) {
+    if (v.IsSet()) {
+      m_data = v.GetSet().data();
+      m_size = v.GetSet().size();
+    } else if (v.GetType() == T::kNumber || v.GetType() == T::kDate) {
+      m_one = v.GetNumber();
+      m_data = &m_one;
+      m_size = 1;
+    } else if (v.GetType() == T::kArray) {
+      m_copy = AsSet(v);
+      m_data = m_copy.data();
+      m_size = m_copy.size();
+    }
+    // Small sets are searched in place; larger ones through a sorted copy, in log time.
+    if (m_size > kLinear) m_lookup.emplace(std::vector<double>(m_data, m_data + m_size));
+  }
+  CSetView(const CSetView&) = delete;
+  CSetView& operator=(const CSetView&) = delete;
+  const double* begin() const { return m_data; }
+  const double* end() const { return m_data + m_size; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  bool Has(double x) const {
+    if (m_lookup) return m_lookup->Has(x);
+    for (std::size_t i = 0; i < m_size; ++i)
+      if (m_data[i] == x) return true;  // NaN equals nothing
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kLinear = 16;
+  const double* m_data = nullptr;
+  std::size_t m_size = 0;
+  double m_one = 0;
+  std::vector<double> m_copy;
+  std::optional<CSetLookup> m_lookup;
+};
+
+bool CompareSets(int code, const CSetView& x, const CSetView& y) {
+  auto Contains = [](const CSetView& set, double v) { return set.Has(v); };
+  auto inter = std::count_if(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
+  bool xInY = std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
+  bool yInX = std::all_of(y.begin(), y.end(), [&](double v) { return Contains(x, v); });
+  switch (code) {
+    case 6: return inter > 0;
+    case 7: return inter == 0;
+    case 8: return yInX;
+    case 9: return yInX && xInY;
+    case 10: return inter > 0 && xInY;
+    case 11: return !x.empty() && xInY;
+    default: return xInY;
+  }
+}
+
+// A value compared with a set literal, which is never copied: what Compare
+// gives with the literal as its right operand, for the codes that cannot fail.
+bool CompareWithLiteral(int code, const T& a, const std::vector<double>& set) {
+  const CSetView x(a), y(set.data(), set.size());
+  if (code >= 6) return CompareSets(code, x, y);
+  const bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return y.Has(v); });
+  return code == 0 ? eq : !eq;
+}
+
 bool Compare(int code, const T& a, const T& b, int& error) {
   if (code >= 6) {
-    std::vector<double> x = AsSet(a), y = AsSet(b);
-    const CSetLookup inX(x), inY(y);
-    auto Contains = [&](const std::vector<double>& set, double v) { return &set == &x ? inX.Has(v) : inY.Has(v); };
-    auto inter = std::count_if(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
-    bool xInY = std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
-    bool yInX = std::all_of(y.begin(), y.end(), [&](double v) { return Contains(x, v); });
-    switch (code) {
-      case 6: return inter > 0;
-      case 7: return inter == 0;
-      case 8: return yInX;
-      case 9: return yInX && xInY;
-      case 10: return inter > 0 && xInY;
-      case 11: return !x.empty() && xInY;
-      default: return xInY;
-    }
+    const CSetView x(a), y(b);
+    return CompareSets(code, x, y);
   }
   if (a.IsSet() || b.IsSet()) {
-    std::vector<double> x = AsSet(a), y = AsSet(b);
-    const CSetLookup inY(y);
-    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return inY.Has(v); });
+    const CSetView x(a), y(b);
+    bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return y.Has(v); });
     if (code > 1) { error = 119; return false; }
     return code == 0 ? eq : !eq;
   }
@@ -498,20 +554,38 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
 bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& result, int& errorCode, int& errorStart,
                          int& errorLength) {
   CPrecompiledScript::CGlobalValues values;
-  std::string err;
   errorCode = 0;
   errorStart = errorLength = 0;
-  if (!AllocateValuesAndModules(script, values, err)) {
+  // The values are new: only the script's checks and its variables are needed.
+  if (!AllocationProblem(script).empty()) {
     errorCode = nuvscript::kErrAllocate;
     result = CTokenRunValue();
     return false;
   }
+  values.m_variables.resize(static_cast<std::size_t>(script.m_globalCount));
+  // The value stack keeps its room from one run to the next on this thread.
+  static thread_local std::vector<CTokenRunValue> spare;
+  values.m_stack.swap(spare);
+  values.m_stack.clear();
   int index = 0;
   const int n = script.GetTokenCount();
+  const std::vector<CToken>& tokens = script.m_tokens;
   while (index < n) {
     int at = index;
     bool ok = false;
     try {
+      // A value compared with a set literal (the commonest condition): the
+      // literal is not copied onto the stack. Two steps, as token by token.
+      const CToken& t = tokens[static_cast<std::size_t>(index)];
+      const CToken* c = t.m_kind == kTokSet && index + 1 < n ? &tokens[static_cast<std::size_t>(index) + 1] : nullptr;
+      const int code = c && c->m_kind == kTokComparison ? static_cast<int>(c->m_value) : -1;
+      if (code >= 0 && (code <= 1 || code >= 6) && !values.m_stack.empty() && values.m_steps + 2 <= m_stepLimit) {
+        values.m_steps += 2;
+        CTokenRunValue& top = values.m_stack.back();
+        top = CTokenRunValue::Boolean(CompareWithLiteral(code, top, t.m_set));
+        index += 2;
+        continue;
+      }
       ok = RunToken(script, values, index, errorCode);
     } catch (const std::bad_alloc&) {
       errorCode = nuvscript::kErrAllocate;
@@ -526,7 +600,9 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
       return false;
     }
   }
-  result = values.m_hasResult ? values.m_result : CTokenRunValue();
+  result = values.m_hasResult ? std::move(values.m_result) : CTokenRunValue();
+  values.m_stack.clear();
+  if (values.m_stack.capacity() <= 64) spare.swap(values.m_stack);
   return true;
 }
 

@@ -16,9 +16,9 @@ class CTestLanguage : public CNuvraLanguage {
  protected:
   bool LookupQuestion(std::string_view shortcut, SScriptQuestion& info) const override {
     static const std::map<std::string, SScriptQuestion> questions = {
-        {"Q1", {0, 1, 1, {}}},  {"N1", {1, 1, 5, {}}}, {"O1", {2, 1, 4, {}}}, {"D1", {3, 1, 3, {}}},
-        {"CH", {4, 0, 0, {}}},  {"L", {5, 2, 4, {}}},  {"LQ", {6, 1, 1, {5}}}, {"L2", {7, 2, 4, {}}},
-        {"X", {8, 1, 2, {}}},
+        {"Q1", {0, 1, 1, {}, "Q1"}},  {"N1", {1, 1, 5, {}, "N1"}}, {"O1", {2, 1, 4, {}, "O1"}},
+        {"D1", {3, 1, 3, {}, "D1"}},  {"CH", {4, 0, 0, {}, "CH"}}, {"L", {5, 2, 4, {}, "L"}},
+        {"LQ", {6, 1, 1, {5}, "LQ"}}, {"L2", {7, 2, 4, {}, "L2"}}, {"X", {8, 1, 2, {}, "X"}},
     };
     auto it = questions.find(std::string(shortcut));
     if (it == questions.end()) return false;

@@ -1,0 +1,176 @@
+// The questionnaire's plan: script references resolved to slots once, the
+// loops of each question, response orders drawn without the general
+// rotation. Checked against the engine's own lookups and conditions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+
+namespace {
+
+int PlanSeeds() {
+  const char* env = std::getenv("NUV_SEEDS");
+  return env ? std::max(1, std::atoi(env)) : 150;
+}
+
+struct CPlanProbe : CMasqueSaisie {
+  using CMasqueSaisie::CMasqueSaisie;
+  using CMasqueSaisie::PlannedLoops;
+  using CMasqueSaisie::PlannedSlot;
+};
+
+// Chapters of closed questions (some rotated), a loop of two or three items
+// holding closed questions, closed routings of kinds 12, 13 and 15 that skip
+// or jump; with `scripts` each condition is written as the same script.
+std::unique_ptr<CQuestionnaire> MakePlanSurvey(std::uint32_t seed, bool scripts) {
+  using namespace nuv;
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  int id = 1;
+  std::vector<std::vector<int>> groups;  // questions that may route to each other
+  const int chapters = 1 + pick(3);
+  for (int c = 0; c < chapters; ++c) {
+    CQuestion* ch = nuvtest::AddElement(*q, id++, kElementChapter, kTypeUnknown, 1, "C" + std::to_string(c));
+    ch->m_rotationType = pick(3) == 0 ? 1 : 0;
+    groups.emplace_back();
+    for (int k = 2 + pick(5); k > 0; --k) {
+      CQuestion* e = nuvtest::AddElement(*q, id, kElementQuestion, kTypeClosed, 2, "Q" + std::to_string(id), 3 + pick(3));
+      e->m_rotationType = pick(2);
+      e->m_multiple = pick(3) == 0;
+      e->m_maxResponses = 2;
+      groups.back().push_back(id++);
+    }
+  }
+  if (pick(3) > 0) {
+    CQuestion* loop = nuvtest::AddElement(*q, id++, kElementLoop, kLoopTable, 1, "L", 2 + pick(2));
+    loop->m_rotationType = pick(2) ? 3 : 0;
+    groups.emplace_back();
+    for (int k = 2 + pick(3); k > 0; --k) {
+      nuvtest::AddElement(*q, id, kElementQuestion, kTypeClosed, 2, "LQ" + std::to_string(id), 3);
+      groups.back().push_back(id++);
+    }
+  }
+  nuvtest::AddElement(*q, id, kElementQuestion, kTypeClosed, 1, "END", 2);
+  for (int r = 4 + pick(10); r > 0; --r) {
+    const std::vector<int>& g = groups[static_cast<std::size_t>(pick(static_cast<int>(groups.size())))];
+    if (g.size() < 2) continue;
+    const int at = pick(static_cast<int>(g.size()) - 1);
+    const int from = g[static_cast<std::size_t>(at)], to = g[static_cast<std::size_t>(at + 1 + pick(static_cast<int>(g.size()) - at - 1))];
+    const CQuestion* start;
+    q->FindQuestionById(from, start);
+    std::string codes, set;
+    for (int k = 0; k < start->GetNbreModalite(); ++k)
+      if (pick(2)) {
+        const std::string c = std::to_string(start->GetModalite(k).GetCode());
+        codes += (codes.empty() ? "" : ";") + c;
+        set += (set.empty() ? "" : " ; ") + c;
+      }
+    if (codes.empty()) continue;
+    static const std::int16_t kinds[] = {12, 13, 15};
+    static const char* const words[] = {"Has", "HasNone", "HasAndNoOther"};
+    const int kind = pick(3);
+    CFiltre& f = nuvtest::AddRouting(*q, from, pick(3) == 0 ? CFiltre::kAllerA : CFiltre::kNePasPoser, to, kinds[kind]);
+    f.SetModalites(codes);
+    if (scripts) {
+      f.m_conditionKind = 11;
+      f.SetCondition("??" + start->GetShortcut() + "?? " + words[kind] + " {" + set + "}");
+    }
+  }
+  return q;
+}
+
+// Answers each slot asked from the seed and the slot, as a respondent would;
+// the slots asked.
+std::vector<int> WalkPlanned(CMasqueSaisie& e, std::uint32_t seed) {
+  std::vector<int> path;
+  const int bound = 4 * e.GetNbreReponse() + 10;
+  while (static_cast<int>(path.size()) < bound && e.Avancer()) {
+    const int s = e.m_currentPosition;
+    path.push_back(s);
+    const CQuestion& question = e.GetQuestionnaire()->GetQuestion(e.GetReponse(s).GetQuestionIndex());
+    const std::vector<std::int32_t> order = e.GetResponseOrder(s);
+    const std::uint32_t h = seed * 2654435761u + static_cast<std::uint32_t>(s) * 40503u;
+    std::vector<std::int32_t> chosen = {order[h % order.size()]};
+    if (question.m_multiple && (h >> 8) % 2 && order.size() > 1) chosen.push_back(order[(h % order.size() + 1) % order.size()]);
+    CMasqueSaisie::ErrorPtr error;
+    EXPECT_TRUE(e.StockerReponseModalite(s, true, chosen, error)) << "seed " << seed << " slot " << s;
+  }
+  return path;
+}
+
+std::string ArchiveOf(CMasqueSaisie& e) {
+  CMemoryArchiveStream stream;
+  CArchiveVersion ar(&stream, CArchiveVersion::store);
+  e.Serialize(ar);
+  ar.Close();
+  return stream.GetBytes();
+}
+
+TEST(Plan, ScriptReferencesLeadWhereTheEnginesLookupsDo) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    auto q = MakePlanSurvey(seed, false);
+    CPlanProbe e(q.get());
+    ASSERT_TRUE(e.Creer(static_cast<std::int32_t>(seed)));
+    for (int qi = 0; qi < q->GetNbreQuestion(); ++qi) {
+      CListe loops;
+      std::vector<int> expected;
+      const bool inLoop = q->IsQuestionInLoop(qi, loops);
+      for (int l : loops) expected.push_back(l);
+      EXPECT_EQ(e.PlannedLoops(qi), expected) << "seed " << seed << " question " << qi;
+      const int single = inLoop ? -1 : e.TrouverCodeQuestion(q->GetQuestion(qi).GetCodeQuestion(), 2, -1);
+      EXPECT_EQ(e.PlannedSlot(qi), single) << "seed " << seed << " question " << qi;
+    }
+  }
+}
+
+TEST(Plan, ScriptConditionsWalkAsTheSameClosedConditions) {
+  const int seeds = PlanSeeds();
+  for (int seed = 1; seed <= seeds; ++seed) {
+    auto listed = MakePlanSurvey(static_cast<std::uint32_t>(seed), false);
+    auto scripted = MakePlanSurvey(static_cast<std::uint32_t>(seed), true);
+    CMasqueSaisie a(listed.get()), b(scripted.get());
+    // Two interviews each, so the second runs on the plan the first built.
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_TRUE(a.Creer(seed + run));
+      ASSERT_TRUE(b.Creer(seed + run));
+      const std::vector<int> pathA = WalkPlanned(a, static_cast<std::uint32_t>(seed + run));
+      const std::vector<int> pathB = WalkPlanned(b, static_cast<std::uint32_t>(seed + run));
+      ASSERT_EQ(pathA, pathB) << "seed " << seed << " run " << run;
+      ASSERT_EQ(ArchiveOf(a), ArchiveOf(b)) << "seed " << seed << " run " << run;
+    }
+  }
+}
+
+TEST(Plan, ResponseOrdersOfFreeResponsesAreTheGeneralRotations) {
+  // A first response marked to follow the previous one has none to follow:
+  // it rotates as a free one, through the general rotation.
+  for (int type = CMasqueSaisie::kRotationShuffle; type <= CMasqueSaisie::kRotationReverse; ++type) {
+    for (int n = 0; n <= 9; ++n) {
+      CQuestionnaire free, general;
+      for (CQuestionnaire* q : {&free, &general}) {
+        q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+        CQuestion* e = nuvtest::AddElement(*q, 5, nuv::kElementQuestion, nuv::kTypeClosed, 1, "Q", n);
+        e->m_rotationType = static_cast<std::int16_t>(type);
+        if (q == &general && n > 0) e->GetAdrModalite(0)->m_rotation = CMasqueSaisie::kFollowsPrevious;
+      }
+      CMasqueSaisie a(&free), b(&general);
+      for (int seed = 1; seed <= 30; ++seed) {
+        ASSERT_TRUE(a.Creer(seed));
+        ASSERT_TRUE(b.Creer(seed));
+        EXPECT_EQ(a.GetResponseOrder(0), b.GetResponseOrder(0)) << "type " << type << " n " << n << " seed " << seed;
+      }
+    }
+  }
+}
+
+}  // namespace
