@@ -1,0 +1,189 @@
+// The command front end: execute and post, undo and redo with their menu
+// texts and the restored selection, the modal lock, name checks, a worker's
+// command that the panes and menus keep off, and the shut-down order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+
+namespace {
+
+struct CFrontRig {
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore app;
+  int posted = 0;
+  std::vector<int> restoredWaves;
+  CFrontRig() {
+    app.Hooks().postCommandExecuted = [this] { ++posted; };
+    app.Hooks().restoreViewSelection = [this](const tide::SViewSelection& s) { restoredWaves.push_back(s.waveID); };
+    EXPECT_TRUE(app.NewCampaign());
+  }
+  tidecore::CAddWaveCmd* Run(const std::string& name, const nuvra_wave::SGuid& group = {}, int selectedWave = -1,
+                             bool fail = false) {
+    auto cmd = std::make_unique<tidecore::CAddWaveCmd>(app.GetCampaign(), name);
+    cmd->groupGuid = group;
+    cmd->failExecute = fail;
+    tidecore::CAddWaveCmd* raw = cmd.get();
+    std::unique_ptr<tide::CCmdVirtual> command = std::move(cmd);
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+    auto selection = std::make_unique<tide::SViewSelection>();
+    selection->waveID = selectedWave;
+    return app.ExecuteCommand(command, delegates, nullptr, std::move(selection)) ? raw : nullptr;
+  }
+};
+
+}  // namespace
+
+TEST(FrontEnd, ExecutePostsAndTheMenusNameTheCommands) {
+  CFrontRig rig;
+  EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo");
+  EXPECT_EQ(rig.app.GetRedoMenuText(), "Redo");
+  ASSERT_TRUE(rig.Run("w1"));
+  EXPECT_EQ(rig.posted, 1);
+  EXPECT_EQ(rig.Run("bad", {}, -1, true), nullptr);
+  EXPECT_EQ(rig.posted, 1) << "a failed command posts nothing";
+  EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo add w1");
+  ASSERT_TRUE(rig.app.Undo());
+  EXPECT_EQ(rig.app.GetRedoMenuText(), "Redo add w1");
+  EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo");
+  rig.app.SetUnattended(true);
+  ASSERT_TRUE(rig.Run("w2"));
+  EXPECT_EQ(rig.posted, 1) << "an unattended run posts nothing";
+}
+
+TEST(FrontEnd, TheModalFlagLocksUndoAndRedo) {
+  CFrontRig rig;
+  rig.Run("a");
+  rig.Run("b");
+  rig.app.Undo();
+  rig.app.EnterModalState();
+  EXPECT_FALSE(rig.app.CanUndo());
+  EXPECT_FALSE(rig.app.CanRedo());
+  EXPECT_FALSE(rig.app.Undo());
+  EXPECT_FALSE(rig.app.Redo());
+  EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 1u);
+  rig.app.LeaveModalState();
+  EXPECT_TRUE(rig.app.CanUndo());
+  EXPECT_TRUE(rig.app.CanRedo());
+}
+
+TEST(FrontEnd, UndoingAGroupRestoresTheSelectionOfItsNewest) {
+  CFrontRig rig;
+  const auto group = nuvra_wave::SGuid::Create();
+  rig.Run("a", group, 11);
+  rig.Run("b", group, 12);
+  rig.Run("c", group, 13);
+  ASSERT_TRUE(rig.app.Undo());
+  EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 0u);
+  EXPECT_EQ(rig.restoredWaves, std::vector<int>{13});
+  ASSERT_TRUE(rig.app.Redo());
+  EXPECT_EQ(rig.restoredWaves, (std::vector<int>{13, 11}));
+  EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 3u);
+  EXPECT_TRUE(rig.app.DropLastUndoEntry());
+  EXPECT_EQ(rig.app.GetUndoCount(), 2);
+  EXPECT_TRUE(rig.app.IsModified());
+}
+
+TEST(FrontEnd, NameLengthsAsOneTable) {
+  tidecore::CTideProfile profile;
+  struct Case {
+    int length;
+    bool ok;
+  } cases[] = {{0, false}, {1, true}, {50, true}, {51, false}};
+  for (const Case& c : cases) {
+    std::string message;
+    EXPECT_EQ(tide::ValidateWaveNameLength(std::string(static_cast<std::size_t>(c.length), 'w'), message), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(message, "The length of the wave name must be between 1 and 50 characters.\n\nThe current length is " +
+                             std::to_string(c.length) + " characters.");
+    }
+  }
+  std::string message;
+  std::string accents;
+  for (int i = 0; i < 50; ++i) accents += "\xC3\xA9";
+  EXPECT_TRUE(tide::ValidateCampaignNameLength(accents, message)) << "characters, not bytes";
+  EXPECT_FALSE(tide::ValidateCampaignNameLength(accents + "e", message));
+  EXPECT_TRUE(tide::ValidateVolumeNameLength("été", message));
+  EXPECT_FALSE(tide::ValidateCampaignNameLength("", message));
+  EXPECT_NE(message.find("campaign name"), std::string::npos);
+}
+
+TEST(FrontEnd, ACampaignWithoutVolumesCountsAsReconciled) {
+  CFrontRig rig;
+  EXPECT_TRUE(rig.app.AreAllVolumesReconciled());
+}
+
+// Under ThreadSanitizer this shows that a worker's command and the UI
+// thread's read paths never touch the campaign or the history at once.
+TEST(FrontEnd, AWorkerCommandKeepsThePanesAndMenusOffTheCampaign) {
+  CFrontRig rig;
+  rig.Run("first");
+  std::atomic<bool> notified{false};
+  ASSERT_TRUE(rig.app.StartWorkerCommand(std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "long", 150),
+                                         nullptr, [&notified] { notified.store(true); }));
+  EXPECT_TRUE(rig.app.IsBusy());
+  int readsWhileBusy = 0, loops = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!rig.app.IsWorkerDone() && std::chrono::steady_clock::now() < deadline) {
+    // What a repaint, an update handler and a timer do.
+    readsWhileBusy += rig.app.ReadCampaign([](const nuvra_wave::CCampaign& c) { (void)c.Name.size(); });
+    EXPECT_FALSE(rig.app.CanUndo());
+    EXPECT_FALSE(rig.app.CanRedo());
+    EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo");
+    std::unique_ptr<tide::CCmdVirtual> cmd = std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "x");
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+    EXPECT_FALSE(rig.app.ExecuteCommand(cmd, delegates)) << "no second command meanwhile";
+    EXPECT_FALSE(rig.app.Undo());
+    ++loops;
+  }
+  ASSERT_TRUE(rig.app.IsWorkerDone()) << "the worker did not end";
+  EXPECT_EQ(readsWhileBusy, 0);
+  EXPECT_GT(loops, 0);
+  std::string error;
+  ASSERT_TRUE(rig.app.FinishWorkerCommand(&error)) << error;
+  EXPECT_TRUE(notified.load());
+  EXPECT_FALSE(rig.app.IsBusy());
+  EXPECT_EQ(rig.posted, 2) << "the panes hear of it once it is over";
+  std::size_t waves = 0;
+  EXPECT_TRUE(rig.app.ReadCampaign([&waves](const nuvra_wave::CCampaign& c) { waves = c.Waves.size(); }));
+  EXPECT_EQ(waves, 2u);
+  EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo add long");
+  ASSERT_TRUE(rig.app.Undo());
+  EXPECT_EQ(rig.app.GetCampaign()->Waves.size(), 1u);
+}
+
+TEST(FrontEnd, AFailedWorkerCommandRecordsNothing) {
+  CFrontRig rig;
+  auto cmd = std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "bad");
+  cmd->failExecute = true;
+  ASSERT_TRUE(rig.app.StartWorkerCommand(std::move(cmd), nullptr, {}));
+  EXPECT_FALSE(rig.app.StartWorkerCommand(std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "b"), nullptr, {}));
+  std::string error;
+  EXPECT_FALSE(rig.app.FinishWorkerCommand(&error));
+  EXPECT_EQ(error, "refused");
+  EXPECT_EQ(rig.app.GetUndoCount(), 0);
+  EXPECT_EQ(rig.posted, 0);
+}
+
+TEST(FrontEnd, ShutdownClearsTheHistoryThenWritesTheSettings) {
+  CFrontRig rig;
+  rig.Run("a");
+  struct CWriter : tidecore::CRecordingWriter {
+    tide::CWaveAppCore* app = nullptr;
+    bool historyClearedFirst = false;
+    void WriteInt(const std::string& s, const std::string& e, int v) override {
+      if (lines.empty()) historyClearedFirst = app->GetUndoCount() == 0 && app->GetCampaign() == nullptr;
+      CRecordingWriter::WriteInt(s, e, v);
+    }
+  } writer;
+  writer.app = &rig.app;
+  rig.app.Shutdown(writer);
+  EXPECT_TRUE(writer.historyClearedFirst);
+  ASSERT_FALSE(writer.Sections().empty());
+  EXPECT_EQ(writer.Sections().front(), "LanguageOptions");
+  EXPECT_EQ(writer.Sections().back(), "BehaviourSettings");
+}
