@@ -1,0 +1,90 @@
+// Tide's main frame: the menus, toolbars and status bar from the command
+// table, the campaign tree on the left and the item pane above the summary
+// pane on the right, the remembered placement and pane sizes, the title
+// with its " *" marker and the recent-file menu.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+
+#include "campaign/shell/FrameLayout.h"
+
+class wxAuiManager;
+class wxAuiToolBar;
+class wxKeyEvent;
+class wxMenu;
+class wxSplitterWindow;
+
+namespace tide {
+
+class CPaneView;
+class CRecentFileListEx;
+class CWaveAppCore;
+
+inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
+inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+inline constexpr unsigned ID_RECONCILIATION_TOOLBAR = 32924;
+inline constexpr unsigned ID_OPTIONS_TOOLBAR = 32925;
+inline constexpr unsigned ID_BACKUP_CAMPAIGN = 32916;
+inline constexpr unsigned ID_PACKAGE_CAMPAIGN = 32866;
+inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
+inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
+
+class CMainFrame : public wxFrame {
+ public:
+  CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles);
+  ~CMainFrame() override;
+
+  CPaneView* GetLeftView() const { return m_left; }
+  CPaneView* GetRightView() const { return m_right; }
+  CPaneView* GetBottomView() const { return m_bottom; }
+  wxSplitterWindow* GetOuterSplitter() const { return m_outer; }
+  wxSplitterWindow* GetInnerSplitter() const { return m_inner; }
+  const CTitleMarker& Title() const { return m_title; }
+  wxAuiToolBar* GetToolBar(unsigned id) const;
+
+  // Rebuilds the recent files in the File menu (done when it opens).
+  void UpdateRecentFileMenu();
+  // Writes the placement and the panes' sizes (done when the frame closes).
+  void SaveLayout();
+  // Opens a recent file by its menu command.
+  void OpenRecentFile(unsigned id);
+
+ private:
+  void CreateBars();
+  void CreatePanes();
+  void BindCommands();
+  void WireCore();
+  void OnShow(wxShowEvent& event);
+  void FirstLayout();
+  void AdjustMenu();
+  void OnClose(wxCloseEvent& event);
+  void ToggleBar(unsigned id);
+  void SetDocumentPath(const std::string& path);
+  void ShowTitle();
+  wxMenu* FileMenu() const;
+
+  CWaveAppCore& m_core;
+  CRecentFileListEx& m_recent;
+  std::unique_ptr<wxAuiManager> m_aui;
+  wxAuiToolBar* m_mainBar = nullptr;
+  wxAuiToolBar* m_reconBar = nullptr;
+  wxAuiToolBar* m_optionsBar = nullptr;
+  wxSplitterWindow* m_outer = nullptr;
+  wxSplitterWindow* m_inner = nullptr;
+  CPaneView* m_left = nullptr;
+  CPaneView* m_right = nullptr;
+  CPaneView* m_bottom = nullptr;
+  CTitleMarker m_title;
+  bool m_firstLayoutDone = false;
+  std::string m_recentPlaceholderText;
+};
+
+// Ctrl+Z and Ctrl+Y with either Ctrl key: undo or redo while no modal
+// dialog is up and the history allows; the key is consumed in every case.
+// Answers whether the event was one of them.
+bool FilterUndoRedoKey(CWaveAppCore& core, const wxKeyEvent& event);
+
+}  // namespace tide
