@@ -198,6 +198,9 @@ void CMainFrame::BindCommands() {
   });
   ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
   ui::BindCommand(*this, ID_BACKUP_CAMPAIGN, [this] { m_core.OnBackupCampaign(); });
+  ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
+  ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
+  ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });
   ui::BindCommand(*this, ID_PACKAGE_CAMPAIGN, [this] { m_core.OnPackageCampaign(); });
   auto needsPath = [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.GetCampaignPath().empty()); };
   ui::BindUpdate(*this, ID_BACKUP_CAMPAIGN, needsPath);

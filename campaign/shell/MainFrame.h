@@ -29,6 +29,9 @@ inline constexpr unsigned ID_RECONCILIATION_TOOLBAR = 32924;
 inline constexpr unsigned ID_OPTIONS_TOOLBAR = 32925;
 inline constexpr unsigned ID_BACKUP_CAMPAIGN = 32916;
 inline constexpr unsigned ID_PACKAGE_CAMPAIGN = 32866;
+inline constexpr unsigned ID_OPEN_TUTORIAL_FOLDER = 32851;
+inline constexpr unsigned ID_HELP_TOPICS = 32862;
+inline constexpr unsigned ID_TIDE_WIKI = 32864;
 inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
 inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
 

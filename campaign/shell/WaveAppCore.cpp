@@ -6,6 +6,7 @@
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/database/VersionUtils.h"
+#include "campaign/model/AppDataFolder.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CampaignTypes.h"
 #include "campaign/model/Volume.h"
@@ -205,6 +206,26 @@ void CWaveAppCore::AfterOpenChecks() {
   std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>();
   if (!upgrade || !ExecuteCommand(upgrade, delegates)) return;
   if (!SaveCampaign(error) && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
+}
+
+bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::string& error) {
+  CloseCampaign();
+  auto database = std::make_unique<CDBAccessDAO>();
+  database->SetDatabasePath(path);
+  InstallCampaign(false, std::move(database), nullptr);
+  if (!m_database->Open() || !m_database->ReadAll(*m_campaign)) {
+    error = m_database->GetLastErrorText();
+    return false;
+  }
+  m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
+  m_campaignPath = path;
+  RecordSave();
+  if (m_hooks.makeUpgradeCommand && CompareVersionStrings(m_campaign->VersionNumber, kCurrentDatabaseVersion)) {
+    std::unique_ptr<CCmdVirtual> upgrade = m_hooks.makeUpgradeCommand(*m_campaign, m_database.get());
+    std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>();
+    if (upgrade) ExecuteCommand(upgrade, delegates, nullptr, nullptr, false);
+  }
+  return true;
 }
 
 bool CWaveAppCore::OnFileOpen() {
@@ -627,6 +648,25 @@ void CWaveAppCore::OnPackageCampaign() {
   }
   if (AfxMessageBox(IDS_PACKAGED, MB_YESNO | MB_ICONQUESTION) == IDYES && m_hooks.openFolder)
     m_hooks.openFolder(package);
+}
+
+void CWaveAppCore::OnOpenTutorialFolder() {
+  std::string folder;
+  const bool found = nuvra_wave::GetCommonAppDataFolder(folder);
+  folder += "/Nuvra/NuvraTide/Tutorial";
+  std::string error;
+  if (!found || !platform::files::FolderExists(folder) || !OpenInBrowser(error, folder))
+    AfxMessageBox(LoadString(IDS_NO_TUTORIAL_FOLDER) + "\n\n\"" + folder + "\"", MB_ICONWARNING);
+}
+
+void CWaveAppCore::OnHelpTopics() {
+  std::string error;
+  if (!OpenInBrowser(error, LoadString(IDS_HELP_ADDRESS))) AfxMessageBox(error, MB_ICONWARNING);
+}
+
+void CWaveAppCore::OnWiki() {
+  std::string error;
+  if (!OpenInBrowser(error, LoadString(IDS_WIKI_ADDRESS))) AfxMessageBox(error, MB_ICONWARNING);
 }
 
 // ---- commands ---------------------------------------------------------

@@ -95,6 +95,9 @@ class CWaveAppCore {
   bool NewCampaign();
   // Opens a campaign file; a failed load keeps the previous campaign.
   bool OpenCampaign(const std::string& path);
+  // The open of the unattended run: no question, the upgrade without asking;
+  // false with the database's error text.
+  bool OpenCampaignForCommandLine(const std::string& path, std::string& error);
   // File > Open: the file dialog, then OpenCampaign.
   bool OnFileOpen();
   // The question before the campaign is replaced; false when cancelled.
@@ -123,6 +126,10 @@ class CWaveAppCore {
   // Packages into `folder`; answers the package folder.
   bool PackageCampaign(const std::string& folder, std::string& packageFolder, std::string& error);
   void OnPackageCampaign();
+  // Help > Open Tutorial Folder, Help Topics, Tide Wiki.
+  void OnOpenTutorialFolder();
+  void OnHelpTopics();
+  void OnWiki();
 
   // Commands. On failure the caller keeps everything it passed.
   bool ExecuteCommand(std::unique_ptr<CCmdVirtual>& command,

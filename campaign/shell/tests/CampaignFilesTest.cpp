@@ -276,3 +276,35 @@ TEST(CampaignFiles, ANewerFileWarnsAndAnOldOneOffersTheUpgrade) {
     }
   }
 }
+
+TEST(CampaignFiles, TheUnattendedOpenAsksNothingAndUpgradesAtOnce) {
+  CAppRig rig;
+  int upgrades = 0;
+  rig.app.Hooks().makeUpgradeCommand = [&upgrades](nuvra_wave::CCampaign& campaign, tide::CDBAccessDAO*) {
+    ++upgrades;
+    return std::make_unique<tidecore::CAddWaveCmd>(&campaign, "upgraded");
+  };
+  const std::string path = rig.File("old.vad");
+  auto campaign = tidecore::MakeCampaignWithSources(path);
+  campaign->SetVersionNumber("5.3.0.0");
+  vadtest::CreateCampaignFile(path, *campaign);
+  std::string error;
+  ASSERT_TRUE(rig.app.OpenCampaignForCommandLine(path, error)) << error;
+  EXPECT_EQ(upgrades, 1);
+  EXPECT_EQ(rig.app.GetCampaignPath(), path);
+  EXPECT_TRUE(nuvtest::Prompter().History().empty()) << "nothing was asked";
+  const std::string bad = rig.File("bad.vad");
+  platform::files::WriteFileAtomic(bad, "nothing");
+  EXPECT_FALSE(rig.app.OpenCampaignForCommandLine(bad, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(CampaignFiles, AMissingTutorialFolderIsReportedWithItsPath) {
+  CAppRig rig;
+  ::setenv("XDG_DATA_DIRS", rig.File("share").c_str(), 1);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Unable to open the tutorial folder");
+  rig.app.OnOpenTutorialFolder();
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find("/Nuvra/NuvraTide/Tutorial\""), std::string::npos);
+  ::unsetenv("XDG_DATA_DIRS");
+}

@@ -5,11 +5,13 @@
 
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/RecentFileList.h"
 #include "campaign/shell/TideStrings.h"
+#include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/ui/Commands.h"
@@ -131,4 +133,18 @@ TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
   platform::ui::SendCommand(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR);
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 0);
   EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled) << "no file yet";
+}
+
+TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.frame->SetSize(900, 800);
+  rig.Pump();
+  const int bottom = rig.frame->GetBottomView()->GetSize().y;
+  rig.frame->SetSize(900, 600);
+  rig.Pump();
+  EXPECT_EQ(rig.frame->GetBottomView()->GetSize().y, bottom) << "the item pane took the change";
+  rig.frame->SetSize(900, 250);
+  rig.Pump();
+  EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1) << "the item pane goes down to nothing";
 }
