@@ -54,7 +54,8 @@ std::vector<SPart> SplitConnection(const std::string& text) {
     }
     current += c;
   }
-  if (!current.empty()) flush();
+  // Every ";" separates two parts, so the text joins back exactly.
+  if (!text.empty()) flush();
   return parts;
 }
 
