@@ -13,6 +13,8 @@
 
 #include "campaign/shell/Console.h"
 #include "campaign/shell/MainFrame.h"
+#include "campaign/shell/ModalPrompter.h"
+#include "platform/ui/WxPrompter.h"
 #include "campaign/shell/TideStrings.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
@@ -69,6 +71,11 @@ CWaveApp::~CWaveApp() = default;
 
 bool CWaveApp::OnInit() {
   platform::ui::UseWxPrompterByDefault();
+  // Questions mark the program modal while they are up; a prompter
+  // installed before start-up (a test's) is kept inside.
+  std::unique_ptr<platform::ui::CPrompter> inner = platform::ui::SetPrompter(nullptr);
+  if (!inner) inner = std::make_unique<platform::ui::CWxPrompter>();
+  platform::ui::SetPrompter(std::make_unique<CModalPrompter>(*m_core, std::move(inner)));
   RegisterTideStrings();
   SetAppName("NuvraTide");
   std::setlocale(LC_ALL, "");
@@ -140,6 +147,8 @@ int CWaveApp::OnExit() {
   CSettingsWriter writer;
   m_core->Shutdown(writer);
   if (m_recent) m_recent->WriteList();
+  // The question wrapper names the application object, which goes now.
+  platform::ui::SetPrompter(nullptr);
   return wxApp::OnExit();
 }
 

@@ -7,7 +7,9 @@
 #include <chrono>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/shell/ModalPrompter.h"
 #include "campaign/shell/WaveAppCore.h"
+#include "platform/ui/MessageBox.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 
 namespace {
@@ -186,4 +188,41 @@ TEST(FrontEnd, ShutdownClearsTheHistoryThenWritesTheSettings) {
   ASSERT_FALSE(writer.Sections().empty());
   EXPECT_EQ(writer.Sections().front(), "LanguageOptions");
   EXPECT_EQ(writer.Sections().back(), "BehaviourSettings");
+}
+
+TEST(FrontEnd, EveryQuestionMarksTheProgramModalWhileItIsUp) {
+  CFrontRig rig;
+  struct CProbe : platform::ui::CPrompter {
+    tide::CWaveAppCore* core = nullptr;
+    std::vector<bool> modal;
+    int MessageBox(const std::string&, const std::string&, unsigned) override {
+      modal.push_back(core->IsModal() && !core->CanUndo());
+      return IDOK;
+    }
+    bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override {
+      modal.push_back(core->IsModal());
+      return false;
+    }
+    bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override {
+      modal.push_back(core->IsModal());
+      return false;
+    }
+    bool ColourDialog(std::uint32_t&) override { return false; }
+  };
+  auto probe = std::make_unique<CProbe>();
+  probe->core = &rig.app;
+  CProbe* seen = probe.get();
+  tide::CModalPrompter prompter(rig.app, std::move(probe));
+  rig.Run("a");
+  prompter.MessageBox("?", "", MB_OK);
+  std::vector<std::string> paths;
+  prompter.FileDialog({}, paths);
+  std::string folder;
+  prompter.FolderDialog({}, folder);
+  EXPECT_EQ(seen->modal, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(rig.app.IsModal()) << "cleared once answered";
+  EXPECT_TRUE(rig.app.CanUndo());
+  rig.app.EnterModalState();
+  prompter.MessageBox("?", "", MB_OK);
+  EXPECT_TRUE(rig.app.IsModal()) << "an outer modal state stays";
 }
