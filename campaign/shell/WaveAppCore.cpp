@@ -147,24 +147,41 @@ bool CWaveAppCore::NewCampaign() {
   return true;
 }
 
+bool LoadCampaignFromDatabase(SLoadRecord& record) {
+  record.success = record.database->Open() && record.database->ReadAll(*record.campaign);
+  if (!record.success) {
+    record.error = record.database->GetLastErrorText();
+    record.database->Close();
+  }
+  record.progress = 100;
+  return record.success;
+}
+
+bool LoadCampaignFromArchive(SLoadRecord& record) {
+  record.success = record.campaign->LoadArchive(record.path);
+  if (!record.success) record.error = record.campaign->GetLastArchiveError();
+  record.progress = 100;
+  return record.success;
+}
+
 bool CWaveAppCore::LoadCampaignFile(const std::string& path, std::unique_ptr<nuvra_wave::CCampaign>& campaign,
                                     std::unique_ptr<CDBAccessDAO>& database, std::string& error) {
   campaign = std::make_unique<nuvra_wave::CCampaign>();
+  SLoadRecord record;
+  record.campaign = campaign.get();
+  record.path = path;
   if (IsQewxFile(path)) {
-    if (campaign->LoadArchive(path)) return true;
-    error = campaign->GetLastArchiveError();
-    return false;
+    LoadCampaignFromArchive(record);
+  } else if (!platform::files::FileExists(path)) {
+    record.error = "The file '" + path + "' does not exist.";
+  } else {
+    database = std::make_unique<CDBAccessDAO>();
+    database->SetDatabasePath(path);
+    record.database = database.get();
+    LoadCampaignFromDatabase(record);
   }
-  database = std::make_unique<CDBAccessDAO>();
-  database->SetDatabasePath(path);
-  if (!platform::files::FileExists(path)) {
-    error = "The file '" + path + "' does not exist.";
-    return false;
-  }
-  if (database->Open() && database->ReadAll(*campaign)) return true;
-  error = database->GetLastErrorText();
-  database->Close();
-  return false;
+  error = record.error;
+  return record.success;
 }
 
 bool CWaveAppCore::OpenCampaign(const std::string& path) {

@@ -201,6 +201,20 @@ class CWaveAppCore {
   std::string m_workerError;
 };
 
+// What a campaign load needs and reports; either load may run on another
+// thread while the user-interface thread shows the progress.
+struct SLoadRecord {
+  nuvra_wave::CCampaign* campaign = nullptr;
+  CDBAccessDAO* database = nullptr;  // the database form, its path set
+  std::string path;                  // the archive form
+  unsigned progressTextId = 63543;   // "Opening the file"
+  std::atomic<int> progress{0};      // 100 at the end
+  bool success = false;
+  std::string error;
+};
+bool LoadCampaignFromDatabase(SLoadRecord& record);
+bool LoadCampaignFromArchive(SLoadRecord& record);
+
 // The name checks of the campaign, wave and volume dialogs (1 to 50 characters).
 bool ValidateCampaignNameLength(const std::string& text, std::string& message);
 bool ValidateWaveNameLength(const std::string& text, std::string& message);

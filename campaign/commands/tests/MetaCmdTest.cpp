@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "campaign/commands/MetaCmd.h"
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/commands/tests/TestCommands.h"
 
 using namespace tidetest;
@@ -124,4 +125,36 @@ TEST(MetaCmd, NestedCompositeRunsAsOneMember) {
   EXPECT_EQ(log.Joined(), "xo Xo xi1 Xi1 xi2 Xi2 ui2 Ui2 ui1 Ui1 uo Uo");
   info.reset();
   EXPECT_EQ(records, 0);
+}
+
+TEST(MetaCmd, TheSubclassesRecordWhatTheirViewsNeed) {
+  RegisterKernelStrings();
+  auto* wave = reinterpret_cast<nuvra_wave::CWave*>(0x10);
+  auto* question = reinterpret_cast<nuvra_wave::CQuestion*>(0x20);
+  auto* modality = reinterpret_cast<nuvra_wave::CModality*>(0x30);
+  auto* volume = reinterpret_cast<nuvra_wave::CVolume*>(0x40);
+  tide::CallBackInfoPtr info;
+  tide::CMetaRemoveWaveCmd remove(63351, wave);
+  ASSERT_TRUE(remove.Execute(info));
+  auto* removed = dynamic_cast<tide::CCallBackInfoMetaRemoveWaveCmd*>(info.get());
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->wave, wave);
+  tide::CMetaReconcileWaveCmd reconcile(63349, wave);
+  ASSERT_TRUE(reconcile.Undo(info));
+  EXPECT_TRUE(dynamic_cast<tide::CCallBackInfoMetaReconcileWaveCmd*>(info.get()));
+  EXPECT_FALSE(dynamic_cast<tide::CCallBackInfoMetaRemoveWaveCmd*>(info.get()));
+  tide::CMetaChangeQuesAppVolIDCmd join(63315, volume, question, question);
+  ASSERT_TRUE(join.Redo(info));
+  auto* joined = dynamic_cast<tide::CCallBackInfoMetaChangeQuesAppVolIDCmd*>(info.get());
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->volume, volume);
+  tide::CMetaChangeModAppVolIDCmd joinResponse(63319, volume, modality, modality);
+  ASSERT_TRUE(joinResponse.Execute(info));
+  EXPECT_EQ(dynamic_cast<tide::CCallBackInfoMetaChangeModAppVolIDCmd&>(*info).modality, modality);
+  tide::CMetaChangeModalityCmd change(63336, modality);
+  ASSERT_TRUE(change.Execute(info));
+  EXPECT_EQ(dynamic_cast<tide::CCallBackInfoMetaChangeModalityCmd&>(*info).modality, modality);
+  tide::CMetaMoveQuestionsCmd move(63499, {question}, {{question, 3}}, {{question, 1}});
+  ASSERT_TRUE(move.Execute(info));
+  EXPECT_EQ(dynamic_cast<tide::CCallBackInfoMetaMoveQuestionsCmd&>(*info).first.at(question), 3);
 }
