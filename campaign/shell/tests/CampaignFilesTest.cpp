@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/database/tests/CampaignFixture.h"
@@ -307,4 +308,28 @@ TEST(CampaignFiles, AMissingTutorialFolderIsReportedWithItsPath) {
   ASSERT_FALSE(nuvtest::Prompter().History().empty());
   EXPECT_NE(nuvtest::Prompter().History().back().text.find("/Nuvra/NuvraTide/Tutorial\""), std::string::npos);
   ::unsetenv("XDG_DATA_DIRS");
+}
+
+TEST(CampaignFiles, ALoadRunsOnAnotherThreadAndReportsItsProgress) {
+  CAppRig rig;
+  const std::string path = rig.MakeFile("t.vad");
+  nuvra_wave::CCampaign campaign;
+  tide::CDBAccessDAO database;
+  database.SetDatabasePath(path);
+  tide::SLoadRecord record;
+  record.campaign = &campaign;
+  record.database = &database;
+  std::thread loader([&record] { tide::LoadCampaignFromDatabase(record); });
+  loader.join();
+  EXPECT_TRUE(record.success) << record.error;
+  EXPECT_EQ(record.progress.load(), 100);
+  EXPECT_EQ(campaign.GetVolumeCount(), 3);
+  database.Close();
+  nuvra_wave::CCampaign archive;
+  tide::SLoadRecord bad;
+  bad.campaign = &archive;
+  bad.path = rig.File("none.qewx");
+  EXPECT_FALSE(tide::LoadCampaignFromArchive(bad));
+  EXPECT_EQ(bad.progress.load(), 100);
+  EXPECT_FALSE(bad.error.empty());
 }

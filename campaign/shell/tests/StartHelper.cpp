@@ -45,6 +45,7 @@ class CStartApp : public tide::CWaveApp {
       return;
     }
     Say("title " + frame->GetTitle().utf8_string());
+    Say("size " + std::to_string(frame->GetSize().x) + " " + std::to_string(frame->GetSize().y));
     Say("outer " + std::to_string(frame->GetOuterSplitter()->GetClientSize().x));
     Say("left " + std::to_string(frame->GetOuterSplitter()->GetSashPosition()));
     Say("inner " + std::to_string(frame->GetInnerSplitter()->GetClientSize().y));

@@ -137,8 +137,16 @@ TEST(TideStart, ShowsItsFrameToACallerThatMadeTheFifosAndRestoresItsLayout) {
   EXPECT_GT(platform::profile::GetProfileInt("Layout", "LeftViewWidth", -1), 0);
   platform::profile::WriteProfileInt("Layout", "LeftViewWidth", 321);
   platform::profile::WriteProfileInt("Layout", "RightViewHeight", 150);
+  auto moved = tide::SWindowPlacement::FromBytes(bytes);
+  ASSERT_TRUE(moved);
+  moved->left = 40;
+  moved->top = 30;
+  moved->right = 40 + 900;
+  moved->bottom = 30 + 650;
+  platform::profile::WriteProfileBinary("Layout", "WindowPlacement", moved->ToBytes());
   const SStart second = StartTide(home.Path(), {});
   ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_EQ(second.lines.at("size"), "900 650") << second.output;
   EXPECT_EQ(second.Number("left"), 321) << second.output;
   EXPECT_EQ(second.Number("top"), 150) << second.output;
 
