@@ -121,6 +121,14 @@ TEST(Package, HoldsThePartsFoldersAndAVadThatOpensToTheSameCampaign) {
 
   auto packaged = vadtest::ReadCampaignFile(package + "/Sales.vad");
   ASSERT_TRUE(packaged);
+  // The same campaign but for the sources, which now lie in the package.
+  nuvra_wave::CCampaign expected(*campaign);
+  for (int id = 1; id <= 3; ++id) {
+    expected.FindVolume(id)->MetaData = packaged->FindVolume(id)->MetaData;
+    expected.FindVolume(id)->CaseData = packaged->FindVolume(id)->CaseData;
+    EXPECT_EQ(packaged->FindVolume(id)->MetaData.SourceString.rfind(package + "/", 0), 0u) << id;
+  }
+  vadtest::ExpectSameCampaign(expected, *packaged);
   EXPECT_EQ(packaged->Name, campaign->Name);
   EXPECT_EQ(packaged->GetVolumeCount(), 3);
   EXPECT_EQ(packaged->Questions.size(), campaign->Questions.size());

@@ -128,7 +128,7 @@ TEST(CampaignFiles, SaveAsBetweenTheFormsRoundTripsTheCampaign) {
     EXPECT_EQ(saved->Waves.size(), expected->Waves.size());
     EXPECT_EQ(saved->Questions.size(), expected->Questions.size());
     if (!tide::CWaveAppCore::IsQewxFile(to)) {
-      EXPECT_EQ(saved->Name, expected->Name);
+      vadtest::ExpectSameCampaign(*expected, *saved);
     }
     EXPECT_EQ(saved->FindVolume(2)->MetaData.SourceString, expected->FindVolume(2)->MetaData.SourceString);
 
