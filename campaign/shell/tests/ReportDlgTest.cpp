@@ -80,8 +80,14 @@ TEST(ReportDlg, EnterAndEscapeCloseAndTheSizeHasAFloor) {
     PumpFor([] { return false; }, 0);
     EXPECT_GE(a->GetSize().x, 600);
     EXPECT_GE(a->GetSize().y, 300);
-    b->SetSize(900, 700);
-    PumpFor([&] { return b->GetSize().x == 900; }, 5);
+    wxWindow* closeB = b->FindWindow(wxID_OK);
+    ASSERT_TRUE(closeB);
+    const wxPoint before = closeB->GetPosition();
+    const wxSize clientBefore = b->GetClientSize();
+    b->SetSize(b->GetSize() + wxSize(100, 50));
+    PumpFor([&] { return b->GetClientSize() != clientBefore; }, 5);
+    const wxSize grown = b->GetClientSize() - clientBefore;
+    EXPECT_EQ(closeB->GetPosition(), before + wxPoint(grown.x, grown.y)) << "Close follows the corner";
     const wxWindowID idA = a->GetId();
     const wxWindowID idB = b->GetId();
     wxKeyEvent press(wxEVT_CHAR_HOOK);
