@@ -159,6 +159,18 @@ void CMainFrame::WireCore() {
     m_core.SetModified(wParam != 0, true);
     return 0;
   });
+  ui::BindMessageRange(*this, WM_MERGEWAVES_EXECUTED, WM_MERGEWAVES_REDONE,
+                       [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
+                         std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
+                         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+                         return 0;
+                       });
+  // The language pane: the campaign's current language, read only while no
+  // worker holds the campaign.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    ShowLanguage();
+    event.Skip();
+  });
 }
 
 void CMainFrame::SetDocumentPath(const std::string& path) {
@@ -168,6 +180,19 @@ void CMainFrame::SetDocumentPath(const std::string& path) {
     m_recent.WriteList();
   }
   ShowTitle();
+}
+
+void CMainFrame::ShowLanguage() {
+  std::string shown;
+  if (!m_core.ReadCampaign([&shown](const nuvra_wave::CCampaign& campaign) {
+        if (const nuvra_wave::CLanguage* language = campaign.FindLanguage(campaign.CurrentLanguageID))
+          shown = language->Abbreviation.empty() ? std::to_string(language->LanguageID) : language->Abbreviation;
+      }))
+    return;
+  if (shown.empty()) shown = "Lang";
+  if (shown == m_languageShown || !GetStatusBar()) return;
+  m_languageShown = shown;
+  GetStatusBar()->SetStatusText(wxString::FromUTF8(shown), 1);
 }
 
 void CMainFrame::ShowTitle() {

@@ -6,7 +6,10 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
+
+#include "campaign/commands/CmdVirtual.h"
 
 #include "campaign/shell/FrameLayout.h"
 
@@ -23,6 +26,11 @@ class CRecentFileListEx;
 class CWaveAppCore;
 
 inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
+// A merge of waves was executed, undone, redone; WPARAM carries its change
+// record, which the frame then owns.
+inline constexpr unsigned WM_MERGEWAVES_EXECUTED = 3028;
+inline constexpr unsigned WM_MERGEWAVES_UNDONE = 3029;
+inline constexpr unsigned WM_MERGEWAVES_REDONE = 3030;
 inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
 inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
 inline constexpr unsigned ID_RECONCILIATION_TOOLBAR = 32924;
@@ -54,6 +62,9 @@ class CMainFrame : public wxFrame {
   void SaveLayout();
   // Opens a recent file by its menu command.
   void OpenRecentFile(unsigned id);
+  // What the panes do after a merge of waves (until the views come, nothing):
+  // the record of the merge and whether it was undone.
+  std::function<void(const CCallBackInfo*, bool undone)> m_onMergeWaves;
 
  private:
   void CreateBars();
@@ -67,6 +78,7 @@ class CMainFrame : public wxFrame {
   void ToggleBar(unsigned id);
   void SetDocumentPath(const std::string& path);
   void ShowTitle();
+  void ShowLanguage();
   wxMenu* FileMenu() const;
 
   CWaveAppCore& m_core;
@@ -83,6 +95,7 @@ class CMainFrame : public wxFrame {
   CTitleMarker m_title;
   bool m_firstLayoutDone = false;
   std::string m_recentPlaceholderText;
+  std::string m_languageShown;
 };
 
 // Ctrl+Z and Ctrl+Y with either Ctrl key: undo or redo while no modal

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
+#include <wx/statusbr.h>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
@@ -15,6 +16,7 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -147,4 +149,35 @@ TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
   rig.frame->SetSize(900, 250);
   rig.Pump();
   EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1) << "the item pane goes down to nothing";
+}
+
+namespace {
+int g_mergeRecordsAlive = 0;
+struct CMergeRecord : tide::CCallBackInfo {
+  CMergeRecord() { ++g_mergeRecordsAlive; }
+  ~CMergeRecord() override { --g_mergeRecordsAlive; }
+};
+}  // namespace
+
+TEST(MainFrame, MergeNotificationsAreHeardOnceAndTheirRecordsFreed) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  std::vector<std::string> heard;
+  rig.frame->m_onMergeWaves = [&heard](const tide::CCallBackInfo* record, bool undone) {
+    heard.push_back(std::string(undone ? "undone" : "done") + (dynamic_cast<const CMergeRecord*>(record) ? "" : "?"));
+  };
+  for (unsigned message : {tide::WM_MERGEWAVES_EXECUTED, tide::WM_MERGEWAVES_UNDONE, tide::WM_MERGEWAVES_REDONE})
+    platform::ui::PostMessage(rig.frame, message, platform::ui::ToWParam(new CMergeRecord), 0);
+  rig.Pump();
+  EXPECT_EQ(heard, (std::vector<std::string>{"done", "undone", "done"}));
+  EXPECT_EQ(g_mergeRecordsAlive, 0);
+}
+
+TEST(MainFrame, TheLanguagePaneShowsTheCurrentLanguage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Pump();
+  const wxString shown = rig.frame->GetStatusBar()->GetStatusText(1);
+  EXPECT_FALSE(shown.empty());
+  EXPECT_NE(shown, "Lang") << "the new campaign has its language";
 }
