@@ -114,6 +114,11 @@ void CWaveAppCore::InstallCampaign(bool archive, std::unique_ptr<CDBAccessDAO> d
                                    std::unique_ptr<nuvra_wave::CCampaign> campaign) {
   if (!archive) m_database = database ? std::move(database) : std::make_unique<CDBAccessDAO>();
   m_campaign = campaign ? std::move(campaign) : std::make_unique<nuvra_wave::CCampaign>();
+  auto cache = m_hooks.makeDiffsCache ? m_hooks.makeDiffsCache(*m_campaign) : nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_diffsLock);
+    m_diffsCache = std::move(cache);
+  }
   m_modified = false;
   m_changedMetaData.clear();
   m_changedCaseData.clear();
@@ -128,6 +133,16 @@ void CWaveAppCore::CloseCampaign() {
   m_campaignPath.clear();
   m_campaignFilesFolder.clear();
   m_savedPosition = 0;
+  std::unique_ptr<CCampaignDiffsCache> gone;
+  {
+    std::lock_guard<std::mutex> lock(m_diffsLock);
+    gone = std::move(m_diffsCache);
+  }
+}
+
+CCampaignDiffsCache* CWaveAppCore::GetDiffsCache() const {
+  std::lock_guard<std::mutex> lock(m_diffsLock);
+  return m_diffsCache.get();
 }
 
 bool CWaveAppCore::NewCampaign() {
@@ -797,6 +812,10 @@ void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
   m_campaign.reset();
   if (m_database) m_database->Close();
   m_database.reset();
+  {
+    std::lock_guard<std::mutex> lock(m_diffsLock);
+    m_diffsCache.reset();
+  }
   m_settings.Save(writer);
 }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 namespace nuvra_wave {
 class CCampaign;
+class CWave;
 }
 
 namespace tide {
@@ -33,6 +35,15 @@ class CProgressSink {
   virtual void SetPos(int) {}
   virtual int GetPos() const { return 0; }
   virtual void Close() {}
+};
+
+// The differences between campaign items and their sources, cached per
+// campaign (built with the reconciliation; only its interface here).
+class CCampaignDiffsCache {
+ public:
+  virtual ~CCampaignDiffsCache() = default;
+  // Clears the cached differences of the wave and every later one; all with null.
+  virtual void InvalidateFromWave(const nuvra_wave::CWave* wave) = 0;
 };
 
 struct SWaveAppHooks {
@@ -56,6 +67,8 @@ struct SWaveAppHooks {
   std::function<bool(const std::string& zipPath, const std::string& filePath)> zipFile;
   // Local time for the backup names (tests fix it).
   std::function<std::time_t()> now;
+  // Makes the differences cache of a new campaign; none meanwhile.
+  std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
   // Opens a folder in the file manager.
   std::function<void(const std::string&)> openFolder;
 };
@@ -163,6 +176,9 @@ class CWaveAppCore {
   bool IsModal() const { return m_modal; }
   std::unique_ptr<SViewSelection> CaptureViewSelection() const;
   bool AreAllVolumesReconciled() const;
+  // The differences cache, read under the lock that guards its replacement
+  // (worker threads call this); the cache must outlive its use.
+  CCampaignDiffsCache* GetDiffsCache() const;
 
   // Shut-down: the history, the campaign and its database go, then the
   // settings are written (in the order of their sections).
@@ -191,6 +207,9 @@ class CWaveAppCore {
   std::int32_t m_programLanguage = 1033;
   std::string m_productVersion;
   bool m_unattended = false;
+
+  mutable std::mutex m_diffsLock;
+  std::unique_ptr<CCampaignDiffsCache> m_diffsCache;
 
   // The worker's command: m_busy is written and read on the UI thread only;
   // the thread's start and join order the worker's work around it.

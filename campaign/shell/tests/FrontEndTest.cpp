@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/ModalPrompter.h"
@@ -225,4 +226,38 @@ TEST(FrontEnd, EveryQuestionMarksTheProgramModalWhileItIsUp) {
   rig.app.EnterModalState();
   prompter.MessageBox("?", "", MB_OK);
   EXPECT_TRUE(rig.app.IsModal()) << "an outer modal state stays";
+}
+
+TEST(FrontEnd, EachCampaignGetsItsDifferencesCacheAndWorkersReadItUnderTheLock) {
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore app;
+  struct CCache : tide::CCampaignDiffsCache {
+    explicit CCache(int* alive) : alive(alive) { ++*alive; }
+    ~CCache() override { --*alive; }
+    void InvalidateFromWave(const nuvra_wave::CWave*) override {}
+    int* alive;
+  };
+  int alive = 0;
+  app.Hooks().makeDiffsCache = [&alive](nuvra_wave::CCampaign&) { return std::make_unique<CCache>(&alive); };
+  ASSERT_TRUE(app.NewCampaign());
+  EXPECT_NE(app.GetDiffsCache(), nullptr);
+  EXPECT_EQ(alive, 1);
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::thread worker([&] {
+    while (!stop.load()) {
+      (void)app.GetDiffsCache();
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(app.NewCampaign());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (reads.load() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  stop = true;
+  worker.join();
+  EXPECT_EQ(alive, 1) << "one cache for the open campaign";
+  tidecore::CRecordingWriter writer;
+  app.Shutdown(writer);
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(app.GetDiffsCache(), nullptr);
 }
