@@ -87,8 +87,14 @@ TEST(Backup, AFailingZipKeepsThePlainCopy) {
 
 TEST(Backup, TheCommandReportsAndAnUnsavedCampaignCannotBeBackedUp) {
   CBackupRig rig;
+  std::vector<std::string> shown;
+  rig.app.Hooks().openFolder = [&shown](const std::string& folder) { shown.push_back(folder); };
   nuvtest::Prompter().AnswerMessage(IDNO, "has been backed up");
   rig.app.OnBackupCampaign();
+  EXPECT_TRUE(shown.empty());
+  nuvtest::Prompter().AnswerMessage(IDYES, "has been backed up");
+  rig.app.OnBackupCampaign();
+  EXPECT_EQ(shown, std::vector<std::string>{rig.profile.Folder().File("Backups/")});
   tide::CWaveAppCore fresh;
   ASSERT_TRUE(fresh.NewCampaign());
   std::string backup, error;

@@ -7,9 +7,11 @@
 #include <wx/gauge.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
+#include "campaign/shell/FileUtils.h"
 #include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/files/Files.h"
@@ -115,4 +117,34 @@ TEST(ProgressDlg, TheRangeTravelsAsSixteenBits) {
     dialog->Destroy();
   }
   PumpFor([] { return false; }, 0);
+}
+
+TEST(ReportDlg, OpenInBrowserWritesANewCleanlyNamedPageEachTime) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  // A browser that notes what it was asked to open.
+  const std::string bin = profile.Folder().File("bin");
+  std::filesystem::create_directories(bin);
+  const std::string log = profile.Folder().File("opened.txt");
+  platform::files::WriteFileAtomic(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n");
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", profile.Folder().File("cache").c_str(), 1);
+  tide::CReportDlg* dialog = tide::ShowReportDialog(nullptr, "Wave \"2026\" <final>|", "<p>r</p>");
+  dialog->OnOpenInBrowser();
+  dialog->OnOpenInBrowser();
+  std::string opened;
+  PumpFor([&] {
+    platform::files::ReadFile(log, opened);
+    return std::count(opened.begin(), opened.end(), '\n') == 2;
+  }, 10);
+  const std::string folder = tide::ReportPagesFolder();
+  EXPECT_EQ(opened, folder + "Wave 2026 final - 1.htm\n" + folder + "Wave 2026 final - 2.htm\n");
+  std::string page;
+  platform::files::ReadFile(folder + "Wave 2026 final - 2.htm", page);
+  EXPECT_EQ(page, "<p>r</p>");
+  dialog->Destroy();
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ::unsetenv("XDG_CACHE_HOME");
 }
