@@ -261,3 +261,26 @@ TEST(FrontEnd, EachCampaignGetsItsDifferencesCacheAndWorkersReadItUnderTheLock) 
   EXPECT_EQ(alive, 0);
   EXPECT_EQ(app.GetDiffsCache(), nullptr);
 }
+
+// Under the sanitizers this also shows that nothing leaks or is freed twice.
+TEST(FrontEnd, ACommandOwnsWhatItTookOutAndNothingElse) {
+  tidecore::CTideProfile profile;
+  nuvra_wave::CCampaign campaign;
+  {
+    tidecore::CAddWaveCmd never(&campaign, "never");
+  }
+  EXPECT_TRUE(campaign.Waves.empty()) << "a command that never ran touched nothing";
+  tide::CallBackInfoPtr info;
+  {
+    tidecore::CAddWaveCmd executed(&campaign, "kept");
+    ASSERT_TRUE(executed.Execute(info));
+  }
+  ASSERT_EQ(campaign.Waves.size(), 1u) << "the wave belongs to the campaign";
+  EXPECT_EQ(campaign.Waves[0]->Name, "kept");
+  {
+    tidecore::CAddWaveCmd undone(&campaign, "taken back");
+    ASSERT_TRUE(undone.Execute(info));
+    ASSERT_TRUE(undone.Undo(info));
+  }
+  EXPECT_EQ(campaign.Waves.size(), 1u) << "the undone wave went with its command";
+}
