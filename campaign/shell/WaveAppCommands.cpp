@@ -1,0 +1,137 @@
+// The front end of the command history and the name checks.
+#include "campaign/shell/WaveAppCore.h"
+
+#include "campaign/shell/WaveAppInternal.h"
+
+namespace tide {
+
+using namespace detail;
+// ---- commands ---------------------------------------------------------
+
+bool CWaveAppCore::ExecuteCommand(std::unique_ptr<CCmdVirtual>& command,
+                                  std::unique_ptr<CPostExecuteDelegatesBase>& delegates,
+                                  std::unique_ptr<SPreCommandCallbacks> preCallbacks,
+                                  std::unique_ptr<SViewSelection> viewSelection, bool post) {
+  if (m_busy) return false;
+  if (!preCallbacks) preCallbacks = std::make_unique<SPreCommandCallbacks>();
+  const bool ran = m_history.ExecuteAndRecordCommand(command, delegates, preCallbacks, viewSelection);
+  if (ran && post && !m_unattended && m_hooks.postCommandExecuted) m_hooks.postCommandExecuted();
+  return ran;
+}
+
+bool CWaveAppCore::StartWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                                      std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                                      std::function<void()> done) {
+  if (m_busy || !command) return false;
+  m_busy = true;
+  m_workerDone.store(false, std::memory_order_relaxed);
+  m_workerRan = false;
+  m_workerError.clear();
+  m_worker = std::thread([this, command = std::move(command), delegates = std::move(delegates),
+                          done = std::move(done)]() mutable {
+    auto pre = std::make_unique<SPreCommandCallbacks>();
+    std::unique_ptr<SViewSelection> selection;
+    m_workerRan = m_history.ExecuteAndRecordCommand(command, delegates, pre, selection);
+    if (!m_workerRan) m_workerError = command->GetErrorText();
+    m_workerDone.store(true, std::memory_order_release);
+    if (done) done();
+  });
+  return true;
+}
+
+bool CWaveAppCore::FinishWorkerCommand(std::string* error) {
+  if (!m_busy) return false;
+  if (m_worker.joinable()) m_worker.join();
+  m_busy = false;
+  if (error) *error = m_workerError;
+  if (m_workerRan) {
+    if (!m_unattended && m_hooks.postCommandExecuted) m_hooks.postCommandExecuted();
+    UpdateModifiedFromHistory();
+  }
+  return m_workerRan;
+}
+
+bool CWaveAppCore::ReadCampaign(const std::function<void(const nuvra_wave::CCampaign&)>& reader) const {
+  if (m_busy || !m_campaign) return false;
+  reader(*m_campaign);
+  return true;
+}
+
+bool CWaveAppCore::CanUndo() const { return !m_modal && !m_busy && m_history.CanUndoLastCommandGroup(); }
+bool CWaveAppCore::CanRedo() const { return !m_modal && !m_busy && m_history.CanRedoLastCommandGroup(); }
+
+bool CWaveAppCore::Undo() {
+  if (!CanUndo()) return false;
+  if (const SViewSelection* selection = m_history.GetLastUndoViewSelection(); selection && m_hooks.restoreViewSelection)
+    m_hooks.restoreViewSelection(*selection);
+  if (!m_history.UndoLastCommandGroup()) return false;
+  UpdateModifiedFromHistory();
+  return true;
+}
+
+bool CWaveAppCore::Redo() {
+  if (!CanRedo()) return false;
+  if (const SViewSelection* selection = m_history.GetLastRedoViewSelection(); selection && m_hooks.restoreViewSelection)
+    m_hooks.restoreViewSelection(*selection);
+  if (!m_history.RedoLastCommandGroup()) return false;
+  UpdateModifiedFromHistory();
+  return true;
+}
+
+std::string CWaveAppCore::GetUndoMenuText() const {
+  const CCmdVirtual* command = m_busy ? nullptr : m_history.GetLastUndoCommand();
+  if (!command) return LoadString(IDS_UNDO);
+  return FormatS(LoadString(IDS_UNDO_FORMAT), {command->GetDescription()});
+}
+
+std::string CWaveAppCore::GetRedoMenuText() const {
+  const CCmdVirtual* command = m_busy ? nullptr : m_history.GetLastRedoCommand();
+  if (!command) return LoadString(IDS_REDO);
+  return FormatS(LoadString(IDS_REDO_FORMAT), {command->GetDescription()});
+}
+
+bool CWaveAppCore::DropLastUndoEntry() {
+  if (m_busy || !m_history.DiscardLastUndoEntry()) return false;
+  UpdateModifiedFromHistory();
+  return true;
+}
+
+std::unique_ptr<SViewSelection> CWaveAppCore::CaptureViewSelection() const {
+  auto selection = std::make_unique<SViewSelection>();
+  if (m_hooks.captureViewSelection) *selection = m_hooks.captureViewSelection();
+  return selection;
+}
+
+bool CWaveAppCore::AreAllVolumesReconciled() const {
+  if (!m_campaign) return true;
+  for (const auto& wave : m_campaign->Waves)
+    for (const auto& volume : wave->Volumes)
+      if (volume->Status != nuvra_wave::CVolume::kStatusReconciled) return false;
+  return true;
+}
+
+void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
+  if (m_worker.joinable()) m_worker.join();
+  m_busy = false;
+  m_history.Clear();
+  m_campaign.reset();
+  if (m_database) m_database->Close();
+  m_database.reset();
+  {
+    std::lock_guard<std::mutex> lock(m_diffsLock);
+    m_diffsCache.reset();
+  }
+  m_settings.Save(writer);
+}
+
+bool ValidateCampaignNameLength(const std::string& text, std::string& message) {
+  return ValidateNameLength(IDS_CAMPAIGN_NAME_LENGTH, text, message);
+}
+bool ValidateWaveNameLength(const std::string& text, std::string& message) {
+  return ValidateNameLength(IDS_WAVE_NAME_LENGTH, text, message);
+}
+bool ValidateVolumeNameLength(const std::string& text, std::string& message) {
+  return ValidateNameLength(IDS_VOLUME_NAME_LENGTH, text, message);
+}
+
+}  // namespace tide
