@@ -18,18 +18,18 @@ namespace {
 
 constexpr const char* kPrefix = "nuvenc1:";
 
-struct SPart {
+struct SKeyValue {
   std::string key, value;  // value with its quotes or braces, as written
   bool hasValue = false;
 };
 
 // Splits "k=v;k2={a;b};k3='x'" at the semicolons outside quotes and braces.
-std::vector<SPart> SplitConnection(const std::string& text) {
-  std::vector<SPart> parts;
+std::vector<SKeyValue> SplitConnection(const std::string& text) {
+  std::vector<SKeyValue> parts;
   std::string current;
   char closing = 0;
   auto flush = [&] {
-    SPart part;
+    SKeyValue part;
     const auto eq = current.find('=');
     if (eq == std::string::npos) {
       part.key = current;
@@ -128,7 +128,7 @@ std::optional<std::string> Decrypt(const std::string& stored) {
   return clear;
 }
 
-std::string Join(const std::vector<SPart>& parts) {
+std::string Join(const std::vector<SKeyValue>& parts) {
   std::string text;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i) text += ';';
@@ -145,8 +145,8 @@ std::string CredentialKeyPath() {
 }
 
 std::string ProtectConnectionString(const std::string& connection) {
-  std::vector<SPart> parts = SplitConnection(connection);
-  for (SPart& part : parts) {
+  std::vector<SKeyValue> parts = SplitConnection(connection);
+  for (SKeyValue& part : parts) {
     if (!IsPasswordKey(part.key) || part.value.empty()) continue;
     auto sealed = Encrypt(part.value);
     part.value = sealed ? *sealed : std::string();
@@ -155,8 +155,8 @@ std::string ProtectConnectionString(const std::string& connection) {
 }
 
 std::string UnprotectConnectionString(const std::string& stored) {
-  std::vector<SPart> parts = SplitConnection(stored);
-  for (SPart& part : parts) {
+  std::vector<SKeyValue> parts = SplitConnection(stored);
+  for (SKeyValue& part : parts) {
     if (!IsPasswordKey(part.key) || part.value.empty()) continue;
     auto clear = Decrypt(part.value);
     part.value = clear ? *clear : std::string();

@@ -104,7 +104,7 @@ TEST(Backup, TheCommandReportsAndAnUnsavedCampaignCannotBeBackedUp) {
   EXPECT_EQ(error, "The campaign has not yet been saved to file, so no backup can be created.");
 }
 
-TEST(Package, HoldsThePartsFoldersAndAVadThatOpensToTheSameCampaign) {
+TEST(Package, HoldsWaveAndVolumeFoldersAndAVadThatOpensToTheSameCampaign) {
   CBackupRig rig;
   auto* campaign = rig.app.GetCampaign();
   campaign->Waves[1]->Name = campaign->Waves[0]->Name;  // two waves of one name
