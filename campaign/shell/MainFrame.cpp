@@ -84,7 +84,12 @@ CMainFrame::CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles)
 }
 
 CMainFrame::~CMainFrame() {
-  m_core.Hooks() = {};
+  // The hooks that name this frame go with it.
+  SWaveAppHooks& hooks = m_core.Hooks();
+  hooks.setDocumentModified = nullptr;
+  hooks.setDocumentPath = nullptr;
+  hooks.postCommandExecuted = nullptr;
+  hooks.makeProgress = nullptr;
   m_aui->UnInit();
 }
 
@@ -223,6 +228,16 @@ void CMainFrame::BindCommands() {
   });
   ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
   ui::BindCommand(*this, ID_BACKUP_CAMPAIGN, [this] { m_core.OnBackupCampaign(); });
+  // The choice of the response counts is the last one made until its dialog comes.
+  ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
+                  [this] { m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType); });
+  ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
+  });
+  ui::BindUpdate(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseResponseCountCommand);
+  });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });

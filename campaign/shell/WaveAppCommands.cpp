@@ -124,6 +124,50 @@ void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
   m_settings.Save(writer);
 }
 
+bool CWaveAppCore::CanMaximise() const { return !m_busy && m_campaign && AreAllVolumesReconciled(); }
+
+namespace {
+
+// After a maximise command ran, was undone or redone: every cached
+// difference is stale and the reconciliation page shows the new values.
+template <class TRecord>
+std::unique_ptr<CPostExecuteDelegatesBase> MaximiseNotifications(CWaveAppCore& app, unsigned messageId) {
+  auto refresh = [&app](CallBackInfoPtr) {
+    if (CCampaignDiffsCache* cache = app.GetDiffsCache()) cache->InvalidateFromWave(nullptr);
+    if (app.Hooks().refreshReconciliationPage) app.Hooks().refreshReconciliationPage();
+  };
+  return std::make_unique<CPostExecuteDelegates>(
+      [refresh, messageId](CallBackInfoPtr info) {
+        const TRecord* record = dynamic_cast<const TRecord*>(info.get());
+        const bool tell = record != nullptr;
+        const int count = tell ? record->count : 0;
+        refresh(std::move(info));
+        if (tell) AfxMessageBox(FormatD(LoadString(messageId), {count}), MB_ICONINFORMATION);
+      },
+      refresh, refresh);
+}
+
+}  // namespace
+
+void CWaveAppCore::OnMaximiseNumericDecimals() {
+  if (!CanMaximise() || !m_hooks.makeMaximiseDecimalsCommand) return;
+  const int answer = AfxMessageBox(IDS_KEEP_HIGHER_DECIMALS, MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDCANCEL) return;
+  std::unique_ptr<CCmdVirtual> command = m_hooks.makeMaximiseDecimalsCommand(*m_campaign, answer == IDYES);
+  if (!command) return;
+  auto delegates = MaximiseNotifications<CCallBackInfoMaximiseNumericDecimals>(*this, IDS_QUESTIONS_UPDATED_DECIMALS);
+  ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
+}
+
+void CWaveAppCore::OnMaximiseResponseCounts(int choice) {
+  if (!CanMaximise() || !m_hooks.makeMaximiseResponseCountCommand || choice < 0 || choice > 2) return;
+  m_settings.lastUsedMaximiseResponseCountType = choice;
+  std::unique_ptr<CCmdVirtual> command = m_hooks.makeMaximiseResponseCountCommand(*m_campaign, choice);
+  if (!command) return;
+  auto delegates = MaximiseNotifications<CCallBackInfoMaximiseResponseCnt>(*this, IDS_QUESTIONS_UPDATED_COUNTS);
+  ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
+}
+
 bool ValidateCampaignNameLength(const std::string& text, std::string& message) {
   return ValidateNameLength(IDS_CAMPAIGN_NAME_LENGTH, text, message);
 }

@@ -46,6 +46,16 @@ class CCampaignDiffsCache {
   virtual void InvalidateFromWave(const nuvra_wave::CWave* wave) = 0;
 };
 
+// What the maximise commands report: how many questions they changed.
+class CCallBackInfoMaximiseNumericDecimals : public CCallBackInfo {
+ public:
+  int count = 0;
+};
+class CCallBackInfoMaximiseResponseCnt : public CCallBackInfo {
+ public:
+  int count = 0;
+};
+
 struct SWaveAppHooks {
   // The document's modified marker (" *" after its title).
   std::function<void(bool)> setDocumentModified;
@@ -67,6 +77,12 @@ struct SWaveAppHooks {
   std::function<bool(const std::string& zipPath, const std::string& filePath)> zipFile;
   // Local time for the backup names (tests fix it).
   std::function<std::time_t()> now;
+  // The maximise commands (built elsewhere): decimals with the keep-higher
+  // switch, response counts with the choice 0 to 2; none: not offered.
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, bool keepHigher)> makeMaximiseDecimalsCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)> makeMaximiseResponseCountCommand;
+  // The item pane shows its reconciliation page again (the views, later).
+  std::function<void()> refreshReconciliationPage;
   // Makes the differences cache of a new campaign; none meanwhile.
   std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
   // Opens a folder in the file manager.
@@ -176,6 +192,11 @@ class CWaveAppCore {
   bool IsModal() const { return m_modal; }
   std::unique_ptr<SViewSelection> CaptureViewSelection() const;
   bool AreAllVolumesReconciled() const;
+  // Edit > Maximise Numeric Decimals and Maximise Response Counts (with the
+  // choice the dialog made); enabled while every volume is reconciled.
+  void OnMaximiseNumericDecimals();
+  void OnMaximiseResponseCounts(int choice);
+  bool CanMaximise() const;
   // The differences cache, read under the lock that guards its replacement
   // (worker threads call this); the cache must outlive its use.
   CCampaignDiffsCache* GetDiffsCache() const;

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "platform/ui/TestPrompter.h"
 #include "campaign/shell/ModalPrompter.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/ui/MessageBox.h"
@@ -283,4 +286,74 @@ TEST(FrontEnd, ACommandOwnsWhatItTookOutAndNothingElse) {
     ASSERT_TRUE(undone.Undo(info));
   }
   EXPECT_EQ(campaign.Waves.size(), 1u) << "the undone wave went with its command";
+}
+
+namespace {
+// Stands for a maximise command: it changes nothing and reports a count.
+template <class TRecord>
+class CCountingCmd : public tide::CCmdVirtual {
+ public:
+  CCountingCmd(int count, std::vector<std::string>& log, std::string what)
+      : m_count(count), m_log(log), m_what(std::move(what)) {}
+  bool Execute(tide::CallBackInfoPtr& info) override { return Step("x", info); }
+  bool Undo(tide::CallBackInfoPtr& info) override { return Step("u", info); }
+  bool Redo(tide::CallBackInfoPtr& info) override { return Step("r", info); }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    auto record = std::make_unique<TRecord>();
+    record->count = m_count;
+    info = std::move(record);
+  }
+
+ private:
+  bool Step(const char* step, tide::CallBackInfoPtr& info) {
+    m_log.push_back(step + m_what);
+    CreateCallBackInfo(info);
+    return true;
+  }
+  int m_count;
+  std::vector<std::string>& m_log;
+  std::string m_what;
+};
+}  // namespace
+
+TEST(FrontEnd, TheMaximiseCommandsAskRunAndReportTheirCount) {
+  CFrontRig rig;
+  std::vector<std::string> log;
+  int refreshed = 0;
+  rig.app.Hooks().refreshReconciliationPage = [&refreshed] { ++refreshed; };
+  rig.app.Hooks().makeMaximiseDecimalsCommand = [&log](nuvra_wave::CCampaign&, bool keep) {
+    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseNumericDecimals>>(4, log, keep ? "keep" : "all");
+  };
+  rig.app.Hooks().makeMaximiseResponseCountCommand = [&log](nuvra_wave::CCampaign&, int choice) {
+    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseResponseCnt>>(7, log, std::to_string(choice));
+  };
+  EXPECT_TRUE(rig.app.CanMaximise()) << "a campaign without volumes counts as reconciled";
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "Keep existing 'numeric decimals'");
+  rig.app.OnMaximiseNumericDecimals();
+  EXPECT_TRUE(log.empty());
+  nuvtest::Prompter().AnswerMessage(IDYES, "Keep existing 'numeric decimals'");
+  nuvtest::Prompter().AnswerMessage(IDOK, "4 question(s) updated.");
+  rig.app.OnMaximiseNumericDecimals();
+  EXPECT_EQ(log, std::vector<std::string>{"xkeep"});
+  ASSERT_TRUE(rig.app.Undo());
+  ASSERT_TRUE(rig.app.Redo());
+  EXPECT_EQ(refreshed, 3) << "executed, undone, redone; the count is told once";
+  nuvtest::Prompter().AnswerMessage(IDOK, "7 question(s) updated.");
+  rig.app.OnMaximiseResponseCounts(2);
+  EXPECT_EQ(rig.app.Settings().lastUsedMaximiseResponseCountType, 2);
+  EXPECT_EQ(log.back(), "x2");
+  EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo ");
+
+  // A volume that is not reconciled turns both off.
+  auto wave = std::make_unique<nuvra_wave::CWave>();
+  wave->WaveID = 9;
+  auto volume = std::make_unique<nuvra_wave::CVolume>();
+  volume->VolumeID = 1;
+  volume->Status = nuvra_wave::CVolume::kStatusIncomplete;
+  wave->AddVolume(std::move(volume));
+  rig.app.GetCampaign()->AddWave(std::move(wave));
+  EXPECT_FALSE(rig.app.CanMaximise());
+  const std::size_t ran = log.size();
+  rig.app.OnMaximiseNumericDecimals();
+  EXPECT_EQ(log.size(), ran);
 }
