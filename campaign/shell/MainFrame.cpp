@@ -228,6 +228,10 @@ void CMainFrame::BindCommands() {
   });
   ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
   ui::BindCommand(*this, ID_BACKUP_CAMPAIGN, [this] { m_core.OnBackupCampaign(); });
+  ui::BindCommand(*this, ID_LANGUAGES, [this] { m_core.OnLanguages(); });
+  ui::BindUpdate(*this, ID_LANGUAGES, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
+  });
   // The choice of the response counts is the last one made until its dialog comes.
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
   ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,

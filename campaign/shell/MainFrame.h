@@ -37,6 +37,7 @@ inline constexpr unsigned ID_RECONCILIATION_TOOLBAR = 32924;
 inline constexpr unsigned ID_OPTIONS_TOOLBAR = 32925;
 inline constexpr unsigned ID_BACKUP_CAMPAIGN = 32916;
 inline constexpr unsigned ID_PACKAGE_CAMPAIGN = 32866;
+inline constexpr unsigned ID_LANGUAGES = 32842;
 inline constexpr unsigned ID_MAXIMISE_DECIMALS = 32920;
 inline constexpr unsigned ID_MAXIMISE_RESPONSE_COUNTS = 32898;
 inline constexpr unsigned ID_OPEN_TUTORIAL_FOLDER = 32851;

@@ -1,6 +1,7 @@
 // The front end of the command history and the name checks.
 #include "campaign/shell/WaveAppCore.h"
 
+#include "campaign/commands/MetaCmd.h"
 #include "campaign/shell/WaveAppInternal.h"
 
 namespace tide {
@@ -165,6 +166,49 @@ void CWaveAppCore::OnMaximiseResponseCounts(int choice) {
   std::unique_ptr<CCmdVirtual> command = m_hooks.makeMaximiseResponseCountCommand(*m_campaign, choice);
   if (!command) return;
   auto delegates = MaximiseNotifications<CCallBackInfoMaximiseResponseCnt>(*this, IDS_QUESTIONS_UPDATED_COUNTS);
+  ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
+}
+
+void CWaveAppCore::OnLanguages() {
+  if (!m_campaign || m_busy || !m_hooks.chooseLanguages || !m_hooks.makeChangeLanguageCommand ||
+      !m_hooks.makeChangeCampaignCommand || !m_hooks.makePrepDefLangCommand)
+    return;
+  SLanguageChoice choice;
+  EnterModalState();
+  const bool chosen = m_hooks.chooseLanguages(*m_campaign, choice);
+  LeaveModalState();
+  if (!chosen) return;
+  auto& languages = m_campaign->Languages;
+  const auto count = static_cast<int>(languages.size());
+  if (choice.defaultIndex < 0 || choice.defaultIndex >= count || choice.currentIndex < 0 ||
+      choice.currentIndex >= count)
+    return;
+  nuvra_wave::CLanguage& chosenDefault = *languages[static_cast<std::size_t>(choice.defaultIndex)];
+  const std::int32_t current = languages[static_cast<std::size_t>(choice.currentIndex)]->LanguageID;
+  m_languagesChanged = false;
+  std::unique_ptr<CCmdVirtual> command;
+  constexpr int kIsDefault = 0, kDefaultLanguage = 0, kCurrentLanguage = 1;
+  if (!chosenDefault.IsDefault) {
+    m_languagesChanged = true;
+    auto meta = std::make_unique<CMetaCmd>(IDS_CHANGE_LANGUAGE_DESCRIPTION);
+    for (const auto& language : languages)
+      if (language->IsDefault)
+        meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, *language, kIsDefault, CValue(std::string("False"))));
+    meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, chosenDefault, kIsDefault, CValue(std::string("True"))));
+    meta->AddCommand(m_hooks.makeChangeCampaignCommand(*m_campaign, kDefaultLanguage, CValue(chosenDefault.LanguageID)));
+    meta->AddCommand(m_hooks.makePrepDefLangCommand(*m_campaign));
+    if (m_campaign->CurrentLanguageID != current)
+      meta->AddCommand(m_hooks.makeChangeCampaignCommand(*m_campaign, kCurrentLanguage, CValue(current)));
+    command = std::move(meta);
+  } else if (m_campaign->CurrentLanguageID != current) {
+    m_languagesChanged = true;
+    command = m_hooks.makeChangeCampaignCommand(*m_campaign, kCurrentLanguage, CValue(current));
+  }
+  if (!command) return;
+  auto notify = [this](CallBackInfoPtr) {
+    if (m_languagesChanged && m_hooks.refreshReconciliationPage) m_hooks.refreshReconciliationPage();
+  };
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>(notify, notify, notify);
   ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
 }
 

@@ -20,6 +20,7 @@
 
 namespace nuvra_wave {
 class CCampaign;
+class CLanguage;
 class CWave;
 }
 
@@ -56,6 +57,12 @@ class CCallBackInfoMaximiseResponseCnt : public CCallBackInfo {
   int count = 0;
 };
 
+// What the languages dialog chose: positions in the campaign's language list.
+struct SLanguageChoice {
+  int defaultIndex = -1;
+  int currentIndex = -1;
+};
+
 struct SWaveAppHooks {
   // The document's modified marker (" *" after its title).
   std::function<void(bool)> setDocumentModified;
@@ -81,6 +88,16 @@ struct SWaveAppHooks {
   // switch, response counts with the choice 0 to 2; none: not offered.
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, bool keepHigher)> makeMaximiseDecimalsCommand;
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)> makeMaximiseResponseCountCommand;
+  // The languages dialog (none: the command is not offered) and the three
+  // commands that change a language, the campaign and the default
+  // language's captions (built elsewhere).
+  std::function<bool(const nuvra_wave::CCampaign&, SLanguageChoice&)> chooseLanguages;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CLanguage&, int property,
+                                             const CValue&)>
+      makeChangeLanguageCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int property, const CValue&)>
+      makeChangeCampaignCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&)> makePrepDefLangCommand;
   // The item pane shows its reconciliation page again (the views, later).
   std::function<void()> refreshReconciliationPage;
   // Makes the differences cache of a new campaign; none meanwhile.
@@ -194,6 +211,10 @@ class CWaveAppCore {
   bool AreAllVolumesReconciled() const;
   // Edit > Maximise Numeric Decimals and Maximise Response Counts (with the
   // choice the dialog made); enabled while every volume is reconciled.
+  // Edit > Languages: the dialog, then one command for the new default (and
+  // current) language, or one for the current language alone.
+  void OnLanguages();
+  bool LanguagesChanged() const { return m_languagesChanged; }
   void OnMaximiseNumericDecimals();
   void OnMaximiseResponseCounts(int choice);
   bool CanMaximise() const;
@@ -229,6 +250,7 @@ class CWaveAppCore {
   std::string m_productVersion;
   bool m_unattended = false;
 
+  bool m_languagesChanged = false;
   mutable std::mutex m_diffsLock;
   std::unique_ptr<CCampaignDiffsCache> m_diffsCache;
 

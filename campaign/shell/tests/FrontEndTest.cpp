@@ -11,6 +11,7 @@
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "platform/ui/TestPrompter.h"
+#include "campaign/shell/FileUtils.h"
 #include "campaign/shell/ModalPrompter.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/ui/MessageBox.h"
@@ -356,4 +357,65 @@ TEST(FrontEnd, TheMaximiseCommandsAskRunAndReportTheirCount) {
   const std::size_t ran = log.size();
   rig.app.OnMaximiseNumericDecimals();
   EXPECT_EQ(log.size(), ran);
+}
+
+namespace {
+// Stands for a change command: it notes what it would change.
+class CNotingCmd : public tide::CCmdVirtual {
+ public:
+  CNotingCmd(std::vector<std::string>& log, std::string what) : m_log(log), m_what(std::move(what)) {}
+  bool Execute(tide::CallBackInfoPtr& info) override {
+    m_log.push_back(m_what);
+    CreateCallBackInfo(info);
+    return true;
+  }
+  bool Undo(tide::CallBackInfoPtr& info) override { return Execute(info); }
+  bool Redo(tide::CallBackInfoPtr& info) override { return Execute(info); }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+
+ private:
+  std::vector<std::string>& m_log;
+  std::string m_what;
+};
+}  // namespace
+
+TEST(FrontEnd, TheLanguagesCommandChangesTheDefaultOrOnlyTheCurrentLanguage) {
+  struct Case {
+    const char* name;
+    int defaultIndex, currentIndex;
+    const char* expected;
+  } cases[] = {
+      {"a new default and current", 1, 1, "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare;campaign 1=1036"},
+      {"a new default only", 1, 0, "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare"},
+      {"the same default, another current", 0, 1, "campaign 1=1036"},
+      {"nothing changes", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFrontRig rig;  // one language, 1033, default and current
+    auto french = std::make_unique<nuvra_wave::CLanguage>(1036);
+    rig.app.GetCampaign()->AddLanguage(std::move(french));
+    std::vector<std::string> log;
+    auto& hooks = rig.app.Hooks();
+    hooks.chooseLanguages = [&c, &rig](const nuvra_wave::CCampaign&, tide::SLanguageChoice& choice) {
+      EXPECT_TRUE(rig.app.IsModal()) << "the dialog runs modal";
+      choice = {c.defaultIndex, c.currentIndex};
+      return true;
+    };
+    hooks.makeChangeLanguageCommand = [&log](nuvra_wave::CCampaign&, nuvra_wave::CLanguage& l, int property,
+                                             const tide::CValue& v) {
+      return std::make_unique<CNotingCmd>(log, std::to_string(l.LanguageID) + (property == 0 ? " IsDefault=" : " ?=") + v.text);
+    };
+    hooks.makeChangeCampaignCommand = [&log](nuvra_wave::CCampaign&, int property, const tide::CValue& v) {
+      return std::make_unique<CNotingCmd>(log, "campaign " + std::to_string(property) + "=" + v.text);
+    };
+    hooks.makePrepDefLangCommand = [&log](nuvra_wave::CCampaign&) { return std::make_unique<CNotingCmd>(log, "prepare"); };
+    int refreshed = 0;
+    hooks.refreshReconciliationPage = [&refreshed] { ++refreshed; };
+    rig.app.OnLanguages();
+    EXPECT_EQ(tide::JoinTexts(log), c.expected);
+    EXPECT_EQ(rig.app.GetUndoCount(), *c.expected ? 1 : 0) << "one step for the whole change";
+    EXPECT_EQ(refreshed, *c.expected ? 1 : 0);
+    EXPECT_FALSE(rig.app.IsModal());
+  }
 }
