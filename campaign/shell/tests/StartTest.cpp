@@ -17,7 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "campaign/database/tests/CampaignFixture.h"
 #include "campaign/shell/Console.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
 #include "campaign/shell/FrameLayout.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
@@ -172,4 +174,16 @@ TEST(TideStart, TheHelpKeyRunsUnattendedWithoutAFrame) {
   const SStart run = StartTide(home.Path(), {"/?"});
   EXPECT_NE(run.output.find("unattended run is not available"), std::string::npos) << run.output;
   EXPECT_EQ(run.lines.count("title"), 0u) << "no frame in the unattended mode";
+}
+
+TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  const std::string file = home.File("Sales.vad");
+  vadtest::CreateCampaignFile(file, *tidecore::MakeCampaignWithSources(file));
+  const SStart run = StartTide(home.Path(), {file});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.lines.at("title"), "Sales.vad - NuvraTide") << run.output;
+  UseProfileOf(home.Path());
+  EXPECT_EQ(platform::profile::GetProfileString("Recent File List", "File1", ""), file);
 }
