@@ -1,13 +1,13 @@
 // Stored connection strings of the campaign manager's settings: reading any
 // text never fails, and what was read is stored and read back unchanged
 // (its password through the cipher).
-#include "campaign/shell/Credentials.h"
-#include "fuzz/FuzzCheck.h"
-#include "platform/profile/ProfileStore.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "campaign/shell/Credentials.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/profile/ProfileStore.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char folder[] = "/tmp/fuzz_tide_connection.XXXXXX";

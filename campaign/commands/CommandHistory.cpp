@@ -14,7 +14,8 @@ bool CCommandHistory::ExecuteAndRecordCommand(std::unique_ptr<CCmdVirtual>& comm
   auto entry = std::make_unique<CCommandEntry>();
   entry->command = std::move(command);
   entry->delegates = std::move(delegates);
-  entry->preCallbacks = preCallbacks ? std::move(preCallbacks) : std::make_unique<SPreCommandCallbacks>();
+  entry->preCallbacks =
+      preCallbacks ? std::move(preCallbacks) : std::make_unique<SPreCommandCallbacks>();
   entry->viewSelection = std::move(viewSelection);
   CPostExecuteDelegatesBase* notify = entry->delegates.get();
   m_undo.push_back(std::move(entry));
@@ -109,7 +110,6 @@ SViewSelection* CCommandHistory::GetLastUndoViewSelection() const {
 SViewSelection* CCommandHistory::GetLastRedoViewSelection() const {
   return m_redo.empty() ? nullptr : m_redo.back()->viewSelection.get();
 }
-
 
 CCmdVirtual* CCommandHistory::FindCommandOfClass(const std::type_info& type, int& position) const {
   int start = position < 0 ? static_cast<int>(m_undo.size()) - 1 : position - 1;

@@ -24,7 +24,7 @@ struct SPreCommandCallbacks {
 
 // What the main window showed when a command was recorded.
 struct SViewSelection {
-  int pageKind = 0;                   // 1: the reconciliation page
+  int pageKind = 0;                    // 1: the reconciliation page
   CCmdVirtual* placeHolder = nullptr;  // the summary pane's pending placeholder (observed)
   std::int32_t questionID = -1;
   std::int32_t waveID = -1;

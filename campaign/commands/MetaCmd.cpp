@@ -96,8 +96,12 @@ bool CMetaCmd::Redo(CallBackInfoPtr& info) {
   return true;
 }
 
-std::string CMetaCmd::GetDescription() const { return platform::strings::LoadString(m_descriptionId); }
+std::string CMetaCmd::GetDescription() const {
+  return platform::strings::LoadString(m_descriptionId);
+}
 
-void CMetaCmd::CreateCallBackInfo(CallBackInfoPtr& info) { info = std::make_unique<CCallBackInfoMetaCmd>(); }
+void CMetaCmd::CreateCallBackInfo(CallBackInfoPtr& info) {
+  info = std::make_unique<CCallBackInfoMetaCmd>();
+}
 
 }  // namespace tide

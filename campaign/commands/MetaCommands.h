@@ -38,8 +38,8 @@ class CCallBackInfoMetaChangeModAppVolIDCmd : public CCallBackInfo {
 };
 class CMetaChangeModAppVolIDCmd : public CMetaCmd {
  public:
-  CMetaChangeModAppVolIDCmd(unsigned descriptionId, nuvra_wave::CVolume* volume, nuvra_wave::CModality* modality,
-                            nuvra_wave::CModality* sourceModality)
+  CMetaChangeModAppVolIDCmd(unsigned descriptionId, nuvra_wave::CVolume* volume,
+                            nuvra_wave::CModality* modality, nuvra_wave::CModality* sourceModality)
       : CMetaCmd(descriptionId), m_volume(volume), m_modality(modality), m_source(sourceModality) {}
   void CreateCallBackInfo(CallBackInfoPtr& info) override;
 
@@ -57,8 +57,8 @@ class CCallBackInfoMetaChangeQuesAppVolIDCmd : public CCallBackInfo {
 };
 class CMetaChangeQuesAppVolIDCmd : public CMetaCmd {
  public:
-  CMetaChangeQuesAppVolIDCmd(unsigned descriptionId, nuvra_wave::CVolume* volume, nuvra_wave::CQuestion* question,
-                             nuvra_wave::CQuestion* sourceQuestion)
+  CMetaChangeQuesAppVolIDCmd(unsigned descriptionId, nuvra_wave::CVolume* volume,
+                             nuvra_wave::CQuestion* question, nuvra_wave::CQuestion* sourceQuestion)
       : CMetaCmd(descriptionId), m_volume(volume), m_question(question), m_source(sourceQuestion) {}
   void CreateCallBackInfo(CallBackInfoPtr& info) override;
 
@@ -76,8 +76,12 @@ class CCallBackInfoMetaMoveQuestionsCmd : public CCallBackInfo {
 class CMetaMoveQuestionsCmd : public CMetaCmd {
  public:
   CMetaMoveQuestionsCmd(unsigned descriptionId, std::set<nuvra_wave::CQuestion*> questions,
-                        std::map<nuvra_wave::CQuestion*, int> first, std::map<nuvra_wave::CQuestion*, int> second)
-      : CMetaCmd(descriptionId), m_questions(std::move(questions)), m_first(std::move(first)), m_second(std::move(second)) {}
+                        std::map<nuvra_wave::CQuestion*, int> first,
+                        std::map<nuvra_wave::CQuestion*, int> second)
+      : CMetaCmd(descriptionId),
+        m_questions(std::move(questions)),
+        m_first(std::move(first)),
+        m_second(std::move(second)) {}
   void CreateCallBackInfo(CallBackInfoPtr& info) override;
 
  private:
@@ -98,7 +102,8 @@ class CCallBackInfoMetaRemoveWaveCmd : public CCallBackInfoMetaWaveCmd {};
 template <class TRecord>
 class CMetaWaveCmd : public CMetaCmd {
  public:
-  CMetaWaveCmd(unsigned descriptionId, nuvra_wave::CWave* wave) : CMetaCmd(descriptionId), m_wave(wave) {}
+  CMetaWaveCmd(unsigned descriptionId, nuvra_wave::CWave* wave)
+      : CMetaCmd(descriptionId), m_wave(wave) {}
   void CreateCallBackInfo(CallBackInfoPtr& info) override {
     auto record = std::make_unique<TRecord>();
     record->wave = m_wave;

@@ -13,8 +13,8 @@ namespace {
 
 bool IsPrivateFolder(const std::string& folder) {
   struct stat st {};
-  return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-         (st.st_mode & 077) == 0;
+  return !folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 bool IsOwnFifo(const struct stat& st) { return S_ISFIFO(st.st_mode) && st.st_uid == ::geteuid(); }
@@ -27,7 +27,8 @@ int OpenFifo(const std::string& path, int mode) {
   const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat after {};
-  if (::fstat(fd, &after) != 0 || !IsOwnFifo(after) || after.st_ino != before.st_ino || after.st_dev != before.st_dev) {
+  if (::fstat(fd, &after) != 0 || !IsOwnFifo(after) || after.st_ino != before.st_ino ||
+      after.st_dev != before.st_dev) {
     ::close(fd);
     return -1;
   }

@@ -62,7 +62,8 @@ std::vector<SKeyValue> SplitConnection(const std::string& text) {
 bool IsPasswordKey(const std::string& key) {
   std::string k;
   for (char c : key)
-    if (!std::isspace(static_cast<unsigned char>(c))) k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return k == "password" || k == "pwd";
 }
 
@@ -77,7 +78,9 @@ std::optional<std::vector<unsigned char>> LoadKey(bool create) {
     if (fd >= 0) {
       std::vector<unsigned char> key(crypto_secretbox_KEYBYTES);
       crypto_secretbox_keygen(key.data());
-      const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+      const bool written =
+          ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
+          ::fsync(fd) == 0;
       ::close(fd);
       if (!written) {
         ::unlink(path.c_str());
@@ -91,7 +94,8 @@ std::optional<std::vector<unsigned char>> LoadKey(bool create) {
   struct stat st {};
   std::vector<unsigned char> key(crypto_secretbox_KEYBYTES);
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                  (st.st_mode & 077) == 0 && ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+                  (st.st_mode & 077) == 0 &&
+                  ::read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
   ::close(fd);
   if (!ok) return std::nullopt;
   return key;
@@ -100,12 +104,16 @@ std::optional<std::vector<unsigned char>> LoadKey(bool create) {
 std::optional<std::string> Encrypt(const std::string& clear) {
   auto key = LoadKey(true);
   if (!key) return std::nullopt;
-  std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size());
+  std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
+                                 clear.size());
   randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(clear.data()),
-                        clear.size(), box.data(), key->data());
-  std::string text(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
-  sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+  crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
+                        reinterpret_cast<const unsigned char*>(clear.data()), clear.size(),
+                        box.data(), key->data());
+  std::string text(sodium_base64_encoded_len(box.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING),
+                   '\0');
+  sodium_bin2base64(text.data(), text.size(), box.data(), box.size(),
+                    sodium_base64_VARIANT_URLSAFE_NO_PADDING);
   text.resize(text.find('\0'));
   return kPrefix + text;
 }
@@ -122,8 +130,9 @@ std::optional<std::string> Decrypt(const std::string& stored) {
       length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
     return std::nullopt;
   std::string clear(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()), box.data() + crypto_secretbox_NONCEBYTES,
-                                 length - crypto_secretbox_NONCEBYTES, box.data(), key->data()) != 0)
+  if (crypto_secretbox_open_easy(
+          reinterpret_cast<unsigned char*>(clear.data()), box.data() + crypto_secretbox_NONCEBYTES,
+          length - crypto_secretbox_NONCEBYTES, box.data(), key->data()) != 0)
     return std::nullopt;
   return clear;
 }
@@ -141,7 +150,8 @@ std::string Join(const std::vector<SKeyValue>& parts) {
 }  // namespace
 
 std::string CredentialKeyPath() {
-  return platform::files::FolderOf(platform::profile::CProfileStore::Instance().FilePath()) + "tide-credentials.key";
+  return platform::files::FolderOf(platform::profile::CProfileStore::Instance().FilePath()) +
+         "tide-credentials.key";
 }
 
 std::string ProtectConnectionString(const std::string& connection) {

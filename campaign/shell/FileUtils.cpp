@@ -24,7 +24,8 @@ using platform::strings::LoadString;
 
 namespace {
 
-std::string Format(unsigned id, const std::string& a, const std::string& b = {}, const std::string& c = {}) {
+std::string Format(unsigned id, const std::string& a, const std::string& b = {},
+                   const std::string& c = {}) {
   std::string text = LoadString(id);
   for (const std::string* arg : {&a, &b, &c}) {
     const auto pos = text.find("%s");
@@ -114,8 +115,8 @@ bool Spawn(const std::vector<std::string>& args) {
 std::string MakeSafeFileName(const std::string& name) {
   std::string safe;
   for (unsigned char c : name) {
-    const bool bad = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '<' || c == '>' || c == ':' ||
-                     c == '"' || c == '|' || c == '?' || c == '*';
+    const bool bad = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '<' || c == '>' ||
+                     c == ':' || c == '"' || c == '|' || c == '?' || c == '*';
     safe += bad ? '_' : static_cast<char>(c);
   }
   if (safe.find_first_not_of('.') == std::string::npos) return "_";
@@ -140,7 +141,9 @@ std::string GetDataFolderPath(const std::string& filePath) {
   return folder;
 }
 
-std::string EnsureCompanionFolder(const std::string& filePath) { return GetDataFolderPath(filePath); }
+std::string EnsureCompanionFolder(const std::string& filePath) {
+  return GetDataFolderPath(filePath);
+}
 
 bool DeleteCompanionFolder(const std::string& filePath) {
   EmptyDataFolder(filePath);
@@ -169,7 +172,8 @@ bool CopyFolderContent(const std::string& source, const std::string& target, boo
   return true;
 }
 
-std::string CopySourceFileToFolder(const std::string& source, const std::string& targetFolder, bool unique) {
+std::string CopySourceFileToFolder(const std::string& source, const std::string& targetFolder,
+                                   bool unique) {
   const fs::path src(source);
   const std::string suffix = unique ? "_" + MakeShortUniqueName() : std::string();
   const std::string stem = MakeSafeFileName(src.stem().string()) + suffix;
@@ -188,7 +192,8 @@ std::string CopySourceFileToFolder(const std::string& source, const std::string&
 std::string MakeShortUniqueName() {
   const nuvra_wave::SGuid guid = nuvra_wave::SGuid::Create();
   char text[9];
-  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", guid.Bytes[0], guid.Bytes[1], guid.Bytes[2], guid.Bytes[3]);
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X", guid.Bytes[0], guid.Bytes[1], guid.Bytes[2],
+                guid.Bytes[3]);
   return text;
 }
 
@@ -220,12 +225,23 @@ std::string XmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&apos;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -264,7 +280,8 @@ std::string ReportPagesFolder() {
   return fs::is_directory(folder, ec) ? folder : std::string();
 }
 
-bool WriteHtmlToFile(std::string& error, const std::string& html, const std::string& title, std::string& path) {
+bool WriteHtmlToFile(std::string& error, const std::string& html, const std::string& title,
+                     std::string& path) {
   error.clear();
   std::string cleaned = CleanFileTitle(title);
   std::error_code ec;
@@ -310,7 +327,9 @@ bool OpenInBrowser(std::string& error, const std::string& path) {
   return false;
 }
 
-std::string SiblingProgramName(int kind) { return LoadString(kind == kDesignerProgram ? IDS_DUVODI : IDS_ZIZUZOZ); }
+std::string SiblingProgramName(int kind) {
+  return LoadString(kind == kDesignerProgram ? IDS_DUVODI : IDS_ZIZUZOZ);
+}
 
 bool FindRegisteredProgramPath(std::string& path, int kind) {
   path.clear();
@@ -323,7 +342,8 @@ bool FindRegisteredProgramPath(std::string& path, int kind) {
   std::string text = value.text;
   text.erase(0, text.find_first_not_of('"'));
   const std::string tail = "\" \"%1\"";
-  for (auto pos = text.find(tail); pos != std::string::npos; pos = text.find(tail)) text.erase(pos, tail.size());
+  for (auto pos = text.find(tail); pos != std::string::npos; pos = text.find(tail))
+    text.erase(pos, tail.size());
   path = text;
   return true;
 }
@@ -334,7 +354,9 @@ bool FindSiblingProgramPath(std::string& path, int kind, const SUserDefinedApps&
   auto same = [](const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+      if (std::tolower(static_cast<unsigned char>(a[i])) !=
+          std::tolower(static_cast<unsigned char>(b[i])))
+        return false;
     return true;
   };
   if (same(apps.app1Title, name) && !apps.app1Path.empty()) {

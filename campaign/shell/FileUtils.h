@@ -39,7 +39,8 @@ bool CopyFolderContent(const std::string& source, const std::string& target, boo
 // Copies a source file (with its data folder) into `targetFolder`, as
 // "<name>_<8 hex digits><ext>" when `unique`; answers the copy's path, empty
 // on failure.
-std::string CopySourceFileToFolder(const std::string& source, const std::string& targetFolder, bool unique);
+std::string CopySourceFileToFolder(const std::string& source, const std::string& targetFolder,
+                                   bool unique);
 // Eight upper-case hexadecimal digits of a new GUID.
 std::string MakeShortUniqueName();
 inline std::string MakeUniqueSuffix() { return MakeShortUniqueName(); }
@@ -47,7 +48,9 @@ inline std::string MakeUniqueSuffix() { return MakeShortUniqueName(); }
 std::string GetBackupFolder(const std::string& filePath);
 // "Backup%08d.vad" in the backup folder, created empty; empty when none.
 std::string CreateNumberedBackupFile(const std::string& filePath);
-inline std::string MakeBackupFileName(const std::string& filePath) { return CreateNumberedBackupFile(filePath); }
+inline std::string MakeBackupFileName(const std::string& filePath) {
+  return CreateNumberedBackupFile(filePath);
+}
 
 std::string XmlEscape(const std::string& text);
 std::string JoinTexts(const std::vector<std::string>& texts);
@@ -62,9 +65,10 @@ std::string ReportPagesFolder();
 // renamed over it. With an empty `path` a new "<title> - <n>.htm" in the
 // report pages folder is chosen and written back. False with `error` when
 // the file cannot be deleted, created or written; never throws.
-bool WriteHtmlToFile(std::string& error, const std::string& html, const std::string& title, std::string& path);
-inline bool WriteHtmlReportFile(std::string& error, const std::string& html, const std::string& title,
-                                std::string& path) {
+bool WriteHtmlToFile(std::string& error, const std::string& html, const std::string& title,
+                     std::string& path);
+inline bool WriteHtmlReportFile(std::string& error, const std::string& html,
+                                const std::string& title, std::string& path) {
   return WriteHtmlToFile(error, html, title, path);
 }
 // Deletes an existing file, then writes the text as UTF-8.

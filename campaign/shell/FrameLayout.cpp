@@ -21,16 +21,19 @@ std::int32_t Get(const std::vector<std::uint8_t>& in, std::size_t at) {
 
 std::vector<std::uint8_t> SWindowPlacement::ToBytes() const {
   std::vector<std::uint8_t> out;
-  for (std::int32_t v : {static_cast<std::int32_t>(kPlacementSize), flags, showCmd, minX, minY, maxX, maxY, left, top,
-                         right, bottom})
+  for (std::int32_t v : {static_cast<std::int32_t>(kPlacementSize), flags, showCmd, minX, minY,
+                         maxX, maxY, left, top, right, bottom})
     Put(out, v);
   return out;
 }
 
-std::optional<SWindowPlacement> SWindowPlacement::FromBytes(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() != kPlacementSize || Get(bytes, 0) != static_cast<std::int32_t>(kPlacementSize)) return std::nullopt;
+std::optional<SWindowPlacement> SWindowPlacement::FromBytes(
+    const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() != kPlacementSize || Get(bytes, 0) != static_cast<std::int32_t>(kPlacementSize))
+    return std::nullopt;
   SWindowPlacement p;
-  std::int32_t* fields[] = {&p.flags, &p.showCmd, &p.minX, &p.minY, &p.maxX, &p.maxY, &p.left, &p.top, &p.right, &p.bottom};
+  std::int32_t* fields[] = {&p.flags, &p.showCmd, &p.minX, &p.minY,  &p.maxX,
+                            &p.maxY,  &p.left,    &p.top,  &p.right, &p.bottom};
   for (std::size_t i = 0; i < 10; ++i) *fields[i] = Get(bytes, 4 + 4 * i);
   return p;
 }
@@ -51,7 +54,8 @@ int LeftColumnWidth(int savedWidth, bool reset, int outerClientWidth) {
 }
 
 int TopRowHeight(int savedHeight, bool reset, int innerClientHeight, int sashHeight, int border) {
-  const int height = savedHeight == -1 || reset ? innerClientHeight - sashHeight - 2 * border - 240 : savedHeight;
+  const int height =
+      savedHeight == -1 || reset ? innerClientHeight - sashHeight - 2 * border - 240 : savedHeight;
   return std::max(height, 0);
 }
 

@@ -39,14 +39,29 @@ constexpr int kSummaryHeight = 240;
 wxBitmapBundle IconFor(unsigned id) {
   const char* art = nullptr;
   switch (id) {
-    case ui::ID_FILE_NEW: art = wxART_NEW; break;
-    case ui::ID_FILE_OPEN: art = wxART_FILE_OPEN; break;
-    case ui::ID_FILE_SAVE: art = wxART_FILE_SAVE; break;
-    case ID_UNDO: art = wxART_UNDO; break;
-    case ID_REDO: art = wxART_REDO; break;
-    case ID_BACKUP_CAMPAIGN: art = wxART_HARDDISK; break;
-    case ID_PACKAGE_CAMPAIGN: art = wxART_FOLDER; break;
-    default: art = wxART_EXECUTABLE_FILE;
+    case ui::ID_FILE_NEW:
+      art = wxART_NEW;
+      break;
+    case ui::ID_FILE_OPEN:
+      art = wxART_FILE_OPEN;
+      break;
+    case ui::ID_FILE_SAVE:
+      art = wxART_FILE_SAVE;
+      break;
+    case ID_UNDO:
+      art = wxART_UNDO;
+      break;
+    case ID_REDO:
+      art = wxART_REDO;
+      break;
+    case ID_BACKUP_CAMPAIGN:
+      art = wxART_HARDDISK;
+      break;
+    case ID_PACKAGE_CAMPAIGN:
+      art = wxART_FOLDER;
+      break;
+    default:
+      art = wxART_EXECUTABLE_FILE;
   }
   return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16));
 }
@@ -112,10 +127,12 @@ void CMainFrame::CreateBars() {
               {&m_optionsBar, kOptionsToolBar, "OptionsToolbar"}};
   int position = 0;
   for (const SBar& b : bars) {
-    *b.bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    *b.bar =
+        new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
     ui::BuildToolBar(**b.bar, table, b.id, IconFor);
     // Main, reconciliation and options share one row in that order.
-    m_aui->AddPane(*b.bar, wxAuiPaneInfo().Name(b.name).ToolbarPane().Top().Row(0).Position(position++));
+    m_aui->AddPane(*b.bar,
+                   wxAuiPaneInfo().Name(b.name).ToolbarPane().Top().Row(0).Position(position++));
   }
   wxStatusBar* status = CreateStatusBar(5);
   const int widths[] = {-1, 60, 40, 40, 40};
@@ -127,9 +144,11 @@ void CMainFrame::CreateBars() {
 }
 
 void CMainFrame::CreatePanes() {
-  m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+  m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_3D | wxSP_LIVE_UPDATE);
   m_left = new CPaneView(m_outer, "LeftView");
-  m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+  m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_3D | wxSP_LIVE_UPDATE);
   m_right = new CPaneView(m_inner, "RightView");
   m_bottom = new CPaneView(m_inner, "BottomView");
   m_outer->SetMinimumPaneSize(0);
@@ -142,7 +161,10 @@ void CMainFrame::CreatePanes() {
 }
 
 wxAuiToolBar* CMainFrame::GetToolBar(unsigned id) const {
-  return id == kMainToolBar ? m_mainBar : id == kReconToolBar ? m_reconBar : id == kOptionsToolBar ? m_optionsBar : nullptr;
+  return id == kMainToolBar      ? m_mainBar
+         : id == kReconToolBar   ? m_reconBar
+         : id == kOptionsToolBar ? m_optionsBar
+                                 : nullptr;
 }
 
 void CMainFrame::WireCore() {
@@ -164,12 +186,13 @@ void CMainFrame::WireCore() {
     m_core.SetModified(wParam != 0, true);
     return 0;
   });
-  ui::BindMessageRange(*this, WM_MERGEWAVES_EXECUTED, WM_MERGEWAVES_REDONE,
-                       [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
-                         std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
-                         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
-                         return 0;
-                       });
+  ui::BindMessageRange(
+      *this, WM_MERGEWAVES_EXECUTED, WM_MERGEWAVES_REDONE,
+      [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
+        std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
+        if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+        return 0;
+      });
   // The language pane: the campaign's current language, read only while no
   // worker holds the campaign.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -179,7 +202,8 @@ void CMainFrame::WireCore() {
 }
 
 void CMainFrame::SetDocumentPath(const std::string& path) {
-  m_title.SetTitle(path.empty() ? LoadString(IDS_UNTITLED) : std::filesystem::path(path).filename().string());
+  m_title.SetTitle(path.empty() ? LoadString(IDS_UNTITLED)
+                                : std::filesystem::path(path).filename().string());
   if (!path.empty()) {
     m_recent.Add(path);
     m_recent.WriteList();
@@ -190,8 +214,10 @@ void CMainFrame::SetDocumentPath(const std::string& path) {
 void CMainFrame::ShowLanguage() {
   std::string shown;
   if (!m_core.ReadCampaign([&shown](const nuvra_wave::CCampaign& campaign) {
-        if (const nuvra_wave::CLanguage* language = campaign.FindLanguage(campaign.CurrentLanguageID))
-          shown = language->Abbreviation.empty() ? std::to_string(language->LanguageID) : language->Abbreviation;
+        if (const nuvra_wave::CLanguage* language =
+                campaign.FindLanguage(campaign.CurrentLanguageID))
+          shown = language->Abbreviation.empty() ? std::to_string(language->LanguageID)
+                                                 : language->Abbreviation;
       }))
     return;
   if (shown.empty()) shown = "Lang";
@@ -234,8 +260,9 @@ void CMainFrame::BindCommands() {
   });
   // The choice of the response counts is the last one made until its dialog comes.
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
-                  [this] { m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] {
+    m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType);
+  });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
@@ -262,7 +289,9 @@ void CMainFrame::BindCommands() {
   for (unsigned id : {ID_VIEW_TOOLBAR, ID_RECONCILIATION_TOOLBAR, ID_OPTIONS_TOOLBAR}) {
     ui::BindCommand(*this, id, [this, id] { ToggleBar(id); });
     ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) {
-      wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR ? m_mainBar : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar : m_optionsBar;
+      wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR             ? m_mainBar
+                          : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar
+                                                            : m_optionsBar;
       cmd.SetCheck(m_aui->GetPane(bar).IsShown() ? 1 : 0);
     });
   }
@@ -270,13 +299,17 @@ void CMainFrame::BindCommands() {
     GetStatusBar()->Show(!GetStatusBar()->IsShown());
     SendSizeEvent();
   });
-  ui::BindUpdate(*this, ID_VIEW_STATUS_BAR,
-                 [this](ui::CCmdUI& cmd) { cmd.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0); });
-  ui::BindCommandRange(*this, ui::ID_FILE_MRU_FILE1, ui::ID_FILE_MRU_FILE16, [this](unsigned id) { OpenRecentFile(id); });
+  ui::BindUpdate(*this, ID_VIEW_STATUS_BAR, [this](ui::CCmdUI& cmd) {
+    cmd.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
+  });
+  ui::BindCommandRange(*this, ui::ID_FILE_MRU_FILE1, ui::ID_FILE_MRU_FILE16,
+                       [this](unsigned id) { OpenRecentFile(id); });
 }
 
 void CMainFrame::ToggleBar(unsigned id) {
-  wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR ? m_mainBar : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar : m_optionsBar;
+  wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR             ? m_mainBar
+                      : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar
+                                                        : m_optionsBar;
   wxAuiPaneInfo& pane = m_aui->GetPane(bar);
   pane.Show(!pane.IsShown());
   m_aui->Update();
@@ -304,7 +337,8 @@ void CMainFrame::UpdateRecentFileMenu() {
   }
   if (position < 0) return;
   if (m_recentPlaceholderText.empty())
-    if (wxMenuItem* item = menu->FindItem(ui::WxId(first))) m_recentPlaceholderText = item->GetItemLabel().utf8_string();
+    if (wxMenuItem* item = menu->FindItem(ui::WxId(first)))
+      m_recentPlaceholderText = item->GetItemLabel().utf8_string();
   for (unsigned id = first; id <= first + 15; ++id)
     if (wxMenuItem* item = menu->FindItem(ui::WxId(id))) menu->Destroy(item);
   const std::vector<std::string> labels = m_recent.MenuLabels(CurrentFolder());
@@ -315,8 +349,9 @@ void CMainFrame::UpdateRecentFileMenu() {
     return;
   }
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    wxMenuItem* item = menu->Insert(static_cast<std::size_t>(position) + i, ui::WxId(first + static_cast<unsigned>(i)),
-                                    wxString::FromUTF8(labels[i]));
+    wxMenuItem* item =
+        menu->Insert(static_cast<std::size_t>(position) + i,
+                     ui::WxId(first + static_cast<unsigned>(i)), wxString::FromUTF8(labels[i]));
     // The status prompt of an entry is its full path.
     item->SetHelp(wxString::FromUTF8(m_recent.GetPath(static_cast<int>(i))));
     item->Enable(true);
@@ -339,7 +374,8 @@ void CMainFrame::FirstLayout() {
   const SFirstLayout plan = PlanFirstLayout(bytes);
   if (plan.placement) {
     const SWindowPlacement& p = *plan.placement;
-    if (p.right > p.left && p.bottom > p.top) SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    if (p.right > p.left && p.bottom > p.top)
+      SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
     if (p.showCmd == SW_SHOWMAXIMIZED) Maximize(true);
   }
   m_aui->Update();
@@ -348,8 +384,8 @@ void CMainFrame::FirstLayout() {
   m_left->GetSavedSize(width, height);
   m_outer->SetSashPosition(LeftColumnWidth(width, plan.resetPaneSizes, m_outer->GetClientSize().x));
   m_right->GetSavedSize(width, height);
-  m_inner->SetSashPosition(
-      TopRowHeight(height, plan.resetPaneSizes, m_inner->GetClientSize().y, m_inner->GetSashSize(), 0));
+  m_inner->SetSashPosition(TopRowHeight(height, plan.resetPaneSizes, m_inner->GetClientSize().y,
+                                        m_inner->GetSashSize(), 0));
   for (CPaneView* view : {m_left, m_right, m_bottom}) view->ApplyLayout();
 }
 
@@ -363,7 +399,8 @@ void CMainFrame::AdjustMenu() {
       if (wxMenuItem* item = edit->FindChildItem(ui::WxId(id))) edit->Destroy(item);
     // A separator left at the end goes with them.
     const std::size_t count = edit->GetMenuItemCount();
-    if (count > 0 && edit->FindItemByPosition(count - 1)->IsSeparator()) edit->Destroy(edit->FindItemByPosition(count - 1));
+    if (count > 0 && edit->FindItemByPosition(count - 1)->IsSeparator())
+      edit->Destroy(edit->FindItemByPosition(count - 1));
     break;
   }
 }

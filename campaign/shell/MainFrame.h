@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "campaign/commands/CmdVirtual.h"
-
 #include "campaign/shell/FrameLayout.h"
 
 class wxAuiManager;

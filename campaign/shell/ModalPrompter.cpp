@@ -18,11 +18,13 @@ int CModalPrompter::MessageBox(const std::string& text, const std::string& capti
   return Modal([&] { return m_inner->MessageBox(text, caption, type); });
 }
 
-bool CModalPrompter::FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& paths) {
+bool CModalPrompter::FileDialog(const platform::ui::FileDialogRequest& request,
+                                std::vector<std::string>& paths) {
   return Modal([&] { return m_inner->FileDialog(request, paths); });
 }
 
-bool CModalPrompter::FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) {
+bool CModalPrompter::FolderDialog(const platform::ui::FolderDialogRequest& request,
+                                  std::string& folder) {
   return Modal([&] { return m_inner->FolderDialog(request, folder); });
 }
 

@@ -15,7 +15,8 @@ class CModalPrompter : public platform::ui::CPrompter {
   CModalPrompter(CWaveAppCore& core, std::unique_ptr<platform::ui::CPrompter> inner)
       : m_core(core), m_inner(std::move(inner)) {}
   int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
-  bool FileDialog(const platform::ui::FileDialogRequest& request, std::vector<std::string>& paths) override;
+  bool FileDialog(const platform::ui::FileDialogRequest& request,
+                  std::vector<std::string>& paths) override;
   bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override;
   bool ColourDialog(std::uint32_t& colour) override;
 

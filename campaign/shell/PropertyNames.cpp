@@ -1,7 +1,8 @@
 #include "campaign/shell/PropertyNames.h"
 
-#include "campaign/shell/TideStrings.h"
 #include <cctype>
+
+#include "campaign/shell/TideStrings.h"
 #include "platform/strings/StringTable.h"
 
 namespace tide {
@@ -20,7 +21,9 @@ namespace {
 bool SameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 }  // namespace

@@ -16,7 +16,11 @@ std::string GetModalityPropertyName(int index);
 // The first index whose name equals `name` ignoring case; 30 (13) when none.
 int GetQuestionPropertyIndex(const std::string& name);
 int GetModalityPropertyIndex(const std::string& name);
-inline int FindQuestionPropertyByName(const std::string& name) { return GetQuestionPropertyIndex(name); }
-inline int FindModalityPropertyByName(const std::string& name) { return GetModalityPropertyIndex(name); }
+inline int FindQuestionPropertyByName(const std::string& name) {
+  return GetQuestionPropertyIndex(name);
+}
+inline int FindModalityPropertyByName(const std::string& name) {
+  return GetModalityPropertyIndex(name);
+}
 
 }  // namespace tide

@@ -6,12 +6,14 @@
 
 namespace tide {
 
-CRecentFileListEx::CRecentFileListEx(unsigned start, std::string section, std::string entryFormat, int size,
-                                     int maxDisplayLength)
+CRecentFileListEx::CRecentFileListEx(unsigned start, std::string section, std::string entryFormat,
+                                     int size, int maxDisplayLength)
     : m_start(start),
       m_section(std::move(section)),
       m_entryFormat(std::move(entryFormat)),
-      m_paths(static_cast<std::size_t>(size < 1 ? 1 : size > 16 ? 16 : size)),
+      m_paths(static_cast<std::size_t>(size < 1    ? 1
+                                       : size > 16 ? 16
+                                                   : size)),
       m_maxDisplayLength(maxDisplayLength) {}
 
 void CRecentFileListEx::SetSize(int count) {
@@ -77,9 +79,11 @@ int CRecentFileListEx::GetEntryCount() const {
   return count;
 }
 
-std::string CRecentFileListEx::DisplayName(const std::string& path, const std::string& currentFolder) const {
+std::string CRecentFileListEx::DisplayName(const std::string& path,
+                                           const std::string& currentFolder) const {
   std::string name = path;
-  if (!currentFolder.empty() && name.rfind(currentFolder, 0) == 0) name = name.substr(currentFolder.size());
+  if (!currentFolder.empty() && name.rfind(currentFolder, 0) == 0)
+    name = name.substr(currentFolder.size());
   const auto slash = name.find_last_of('/');
   const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
   if (static_cast<int>(name.size()) > m_maxDisplayLength && name.size() > fileName.size()) {
@@ -99,7 +103,9 @@ std::vector<std::string> CRecentFileListEx::MenuLabels(const std::string& curren
       if (c == '&') name += '&';
     }
     const int n = static_cast<int>((m_start + static_cast<unsigned>(i)) % 16) + 1;
-    std::string prefix = n <= 9 ? "&" + std::to_string(n) + " " : n == 10 ? "1&0 " : std::to_string(n) + " ";
+    std::string prefix = n <= 9    ? "&" + std::to_string(n) + " "
+                         : n == 10 ? "1&0 "
+                                   : std::to_string(n) + " ";
     labels.push_back(prefix + name);
   }
   return labels;

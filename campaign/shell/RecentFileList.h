@@ -13,7 +13,8 @@ inline constexpr unsigned kFirstRecentFileCommand = 57616;  // ID_FILE_MRU_FILE1
 class CRecentFileListEx {
  public:
   // `start`: the number of the first entry (0).
-  CRecentFileListEx(unsigned start, std::string section, std::string entryFormat, int size, int maxDisplayLength);
+  CRecentFileListEx(unsigned start, std::string section, std::string entryFormat, int size,
+                    int maxDisplayLength);
 
   // Above 16 nothing happens; otherwise the first entries are kept.
   void SetSize(int count);

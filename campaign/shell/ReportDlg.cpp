@@ -29,10 +29,12 @@ CReportDlg::CReportDlg(wxWindow* parent)
   const wxSize buttonSize = ConvertDialogToPixels(wxSize(64, 16));
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
     m_browser = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, browserAt, browserSize);
-  m_save = new wxButton(this, IDC_SAVE, "Save...", ConvertDialogToPixels(wxPoint(8, 272)), buttonSize);
-  m_openInBrowser =
-      new wxButton(this, IDC_OPEN_IN_BROWSER, "Open in Browser", ConvertDialogToPixels(wxPoint(74, 272)), buttonSize);
-  m_close = new wxButton(this, wxID_OK, "Close", ConvertDialogToPixels(wxPoint(466, 272)), buttonSize);
+  m_save =
+      new wxButton(this, IDC_SAVE, "Save...", ConvertDialogToPixels(wxPoint(8, 272)), buttonSize);
+  m_openInBrowser = new wxButton(this, IDC_OPEN_IN_BROWSER, "Open in Browser",
+                                 ConvertDialogToPixels(wxPoint(74, 272)), buttonSize);
+  m_close =
+      new wxButton(this, wxID_OK, "Close", ConvertDialogToPixels(wxPoint(466, 272)), buttonSize);
   m_close->SetDefault();
   SetMinSize(wxSize(kMinWidth, kMinHeight));
   m_lastClient = GetClientSize();
@@ -109,7 +111,8 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
   Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
 }
 
-CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& text, int range, wxWindow* parent) {
+CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& text, int range,
+                                 wxWindow* parent) {
   auto* dialog = new CProgressDlg(parent);
   dialog->SetTitle(wxString::FromUTF8(title));
   if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) {
@@ -154,8 +157,8 @@ class CDialogProgress : public CProgressSink {
 };
 }  // namespace
 
-std::unique_ptr<CProgressSink> MakeProgressSink(const std::string& title, const std::string& text, int range,
-                                                wxWindow* parent) {
+std::unique_ptr<CProgressSink> MakeProgressSink(const std::string& title, const std::string& text,
+                                                int range, wxWindow* parent) {
   return std::make_unique<CDialogProgress>(ShowProgressDialog(title, text, range, parent));
 }
 

@@ -55,11 +55,12 @@ class CProgressDlg : public wxDialog {
 
 // Shows the progress window centred on the main window with its range,
 // which travels as a 16-bit value (a larger one wraps).
-CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& text, int range, wxWindow* parent);
+CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& text, int range,
+                                 wxWindow* parent);
 
 // The core's progress sink over a progress window.
-std::unique_ptr<CProgressSink> MakeProgressSink(const std::string& title, const std::string& text, int range,
-                                                wxWindow* parent);
+std::unique_ptr<CProgressSink> MakeProgressSink(const std::string& title, const std::string& text,
+                                                int range, wxWindow* parent);
 
 // Dispatches the pending window events, then idle processing; false once
 // the application is leaving.

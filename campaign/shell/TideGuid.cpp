@@ -49,7 +49,8 @@ bool IsVolumeAfter(const nuvra_wave::CCampaign& campaign, std::int32_t a, std::i
   return a != b && !IsVolumeBefore(campaign, a, b);
 }
 
-bool WaveHasVolume(const nuvra_wave::CCampaign& campaign, std::int32_t waveID, std::int32_t volumeID) {
+bool WaveHasVolume(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,
+                   std::int32_t volumeID) {
   const nuvra_wave::CWave* wave = campaign.FindWave(waveID);
   return wave && wave->FindVolume(volumeID) != nullptr;
 }

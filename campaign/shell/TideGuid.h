@@ -40,7 +40,8 @@ bool IsWaveAfter(const nuvra_wave::CCampaign& campaign, std::int32_t a, std::int
 bool IsVolumeBefore(const nuvra_wave::CCampaign& campaign, std::int32_t a, std::int32_t b);
 bool IsVolumeAfter(const nuvra_wave::CCampaign& campaign, std::int32_t a, std::int32_t b);
 // The wave must exist.
-bool WaveHasVolume(const nuvra_wave::CCampaign& campaign, std::int32_t waveID, std::int32_t volumeID);
+bool WaveHasVolume(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,
+                   std::int32_t volumeID);
 // The wave after it in its campaign's list; null for the last or a stray one.
 nuvra_wave::CWave* GetNextWave(const nuvra_wave::CWave& wave);
 

@@ -34,7 +34,8 @@ void CSettingsWriter::WriteInt(const std::string& section, const std::string& en
   platform::profile::WriteProfileInt(section, entry, value);
 }
 
-void CSettingsWriter::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
+void CSettingsWriter::WriteString(const std::string& section, const std::string& entry,
+                                  const std::string& value) {
   platform::profile::WriteProfileString(section, entry, value);
 }
 
@@ -51,7 +52,8 @@ void CTideSettings::Load() {
   FillFixedSets();
   sourceItems = GetProfileInt(kLanguage, "SourceItems", 1);
   if (sourceItems >= 2) sourceItems = 1;
-  compareCaptionsInDefaultLangOnly = GetProfileInt(kLanguage, "CompareCaptionsInDefaultLangOnly", 0) != 0;
+  compareCaptionsInDefaultLangOnly =
+      GetProfileInt(kLanguage, "CompareCaptionsInDefaultLangOnly", 0) != 0;
   LoadViewOptions();
 
   enableNGramAnalysis = GetProfileInt(kNGram, "EnableNGramAnalysis", 1);
@@ -69,12 +71,15 @@ void CTideSettings::Load() {
   environment.mruFileNameLength = length >= 20 && length <= 260 ? length : 30;
   const int target = GetProfileInt(kEnvironment, "FindQuestionSearchTarget", 0);
   environment.findQuestionSearchTarget = target >= 0 && target <= 2 ? target : 0;
-  environment.findQuestionIsSearchWithinText = GetProfileInt(kEnvironment, "FindQuestionIsSearchWithinText", 0) != 0;
-  environment.findQuestionIsMatchCase = GetProfileInt(kEnvironment, "FindQuestionIsMatchCase", 0) != 0;
+  environment.findQuestionIsSearchWithinText =
+      GetProfileInt(kEnvironment, "FindQuestionIsSearchWithinText", 0) != 0;
+  environment.findQuestionIsMatchCase =
+      GetProfileInt(kEnvironment, "FindQuestionIsMatchCase", 0) != 0;
   environment.captionsLibraryPath = GetProfileString(kEnvironment, "CaptionsLibraryPath", "");
   LoadUserApps();
 
-  rwtDBConnectionString = UnprotectConnectionString(GetProfileString(kDatabase, "RWTDBConnectionString", ""));
+  rwtDBConnectionString =
+      UnprotectConnectionString(GetProfileString(kDatabase, "RWTDBConnectionString", ""));
   surveysDBConnectionString =
       UnprotectConnectionString(GetProfileString(kDatabase, "SurveysDBConnectionString", ""));
 
@@ -118,7 +123,8 @@ void CTideSettings::LoadDifferences() {
   globalQuestionDiffs = {};
   for (int i = 0; i <= 26; ++i)
     if (!IsQuestionDiffPropertyExcluded(i))
-      globalQuestionDiffs.SetProperty(i, GetProfileInt(kQuestionDiffs, GetQuestionPropertyName(i), 1) != 0);
+      globalQuestionDiffs.SetProperty(
+          i, GetProfileInt(kQuestionDiffs, GetQuestionPropertyName(i), 1) != 0);
   localQuestionDiffs.Assign(globalQuestionDiffs);
   globalModalityDiffs = {};
   for (int i = 0; i <= 12; ++i) {
@@ -151,18 +157,21 @@ void CTideSettings::Save() const {
 void CTideSettings::Save(CSettingsWriter& w) const {
   const auto& f = viewOptions.flags;
   w.WriteInt(kLanguage, "SourceItems", sourceItems);
-  w.WriteInt(kLanguage, "CompareCaptionsInDefaultLangOnly", compareCaptionsInDefaultLangOnly ? 1 : 0);
+  w.WriteInt(kLanguage, "CompareCaptionsInDefaultLangOnly",
+             compareCaptionsInDefaultLangOnly ? 1 : 0);
 
   w.WriteInt(kView, "ReconciliationOptions", (f[0] ? 1 : 0) | (f[1] ? 2 : 0));
   int question = 0;
-  for (int i = 0; i < kQuestionFlagsCount; ++i) question |= (f[kQuestionFlagsFirst + i] ? 1 : 0) << i;
+  for (int i = 0; i < kQuestionFlagsCount; ++i)
+    question |= (f[kQuestionFlagsFirst + i] ? 1 : 0) << i;
   w.WriteInt(kView, "QuestionOptions", question);
   w.WriteInt(kView, "IsShowingQuestionGridShortcutText", f[6]);
   w.WriteInt(kView, "IsShowingQuestionGridShortCaptionText", f[7]);
   w.WriteInt(kView, "IsShowingQuestionGridLongCaptionText", f[8]);
   w.WriteInt(kView, "IsQuestionVolumeVisible", f[10]);
   int modality = 0;
-  for (int i = 0; i < kModalityFlagsCount; ++i) modality |= (f[kModalityFlagsFirst + i] ? 1 : 0) << i;
+  for (int i = 0; i < kModalityFlagsCount; ++i)
+    modality |= (f[kModalityFlagsFirst + i] ? 1 : 0) << i;
   w.WriteInt(kView, "ModalityOptions", modality);
   w.WriteInt(kView, "ViewEntryCodes", f[16] ? 1 : 0);
   w.WriteInt(kView, "ViewResponseCodes", f[17] ? 1 : 0);
@@ -177,7 +186,8 @@ void CTideSettings::Save(CSettingsWriter& w) const {
 
   for (int i = 0; i <= 26; ++i)
     if (!IsQuestionDiffPropertyExcluded(i))
-      w.WriteInt(kQuestionDiffs, GetQuestionPropertyName(i), globalQuestionDiffs.IsPropertyEnabled(i) ? 1 : 0);
+      w.WriteInt(kQuestionDiffs, GetQuestionPropertyName(i),
+                 globalQuestionDiffs.IsPropertyEnabled(i) ? 1 : 0);
   for (int i = 0; i <= 12; ++i) {
     const std::string name = GetModalityPropertyName(i);
     if (!IsModalityDiffPropertyExcluded(i) && !name.empty())
@@ -187,7 +197,8 @@ void CTideSettings::Save(CSettingsWriter& w) const {
   w.WriteInt(kEnvironment, "MRUSize", environment.mruSize);
   w.WriteInt(kEnvironment, "MRUFileNameLength", environment.mruFileNameLength);
   w.WriteInt(kEnvironment, "FindQuestionSearchTarget", environment.findQuestionSearchTarget);
-  w.WriteInt(kEnvironment, "FindQuestionIsSearchWithinText", environment.findQuestionIsSearchWithinText ? 1 : 0);
+  w.WriteInt(kEnvironment, "FindQuestionIsSearchWithinText",
+             environment.findQuestionIsSearchWithinText ? 1 : 0);
   w.WriteInt(kEnvironment, "FindQuestionIsMatchCase", environment.findQuestionIsMatchCase ? 1 : 0);
   w.WriteString(kEnvironment, "CaptionsLibraryPath", environment.captionsLibraryPath);
 
@@ -197,7 +208,8 @@ void CTideSettings::Save(CSettingsWriter& w) const {
   w.WriteString(kUserApps, "UserDefinedApp2Path", userApps.app2Path);
 
   w.WriteString(kDatabase, "RWTDBConnectionString", ProtectConnectionString(rwtDBConnectionString));
-  w.WriteString(kDatabase, "SurveysDBConnectionString", ProtectConnectionString(surveysDBConnectionString));
+  w.WriteString(kDatabase, "SurveysDBConnectionString",
+                ProtectConnectionString(surveysDBConnectionString));
 
   w.WriteInt(kBehaviour, "LastUsedOptionsSheetIndex", lastUsedOptionsSheetIndex);
   w.WriteString(kBehaviour, "LastUsedVersion", lastUsedVersion);

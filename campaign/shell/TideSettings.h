@@ -41,7 +41,8 @@ class CSettingsWriter {
  public:
   virtual ~CSettingsWriter() = default;
   virtual void WriteInt(const std::string& section, const std::string& entry, int value);
-  virtual void WriteString(const std::string& section, const std::string& entry, const std::string& value);
+  virtual void WriteString(const std::string& section, const std::string& entry,
+                           const std::string& value);
 };
 
 class CTideSettings {
@@ -54,10 +55,18 @@ class CTideSettings {
   void Save(CSettingsWriter& writer) const;
   void Save() const;
 
-  bool IsQuestionDiffPropertyExcluded(int index) const { return m_questionExcluded.count(index) != 0; }
-  bool IsModalityDiffPropertyExcluded(int index) const { return m_modalityExcluded.count(index) != 0; }
-  bool IsQuestionDiffDialogFixed(int index) const { return m_questionDialogFixed.count(index) != 0; }
-  bool IsModalityDiffDialogFixed(int index) const { return m_modalityDialogFixed.count(index) != 0; }
+  bool IsQuestionDiffPropertyExcluded(int index) const {
+    return m_questionExcluded.count(index) != 0;
+  }
+  bool IsModalityDiffPropertyExcluded(int index) const {
+    return m_modalityExcluded.count(index) != 0;
+  }
+  bool IsQuestionDiffDialogFixed(int index) const {
+    return m_questionDialogFixed.count(index) != 0;
+  }
+  bool IsModalityDiffDialogFixed(int index) const {
+    return m_modalityDialogFixed.count(index) != 0;
+  }
   const CQuestionDiffsOptions& GetActiveQuestionDiffsOptions() const {
     return useGlobalOptions ? globalQuestionDiffs : localQuestionDiffs;
   }

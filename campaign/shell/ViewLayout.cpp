@@ -4,7 +4,8 @@
 
 namespace tide {
 
-CPaneView::CPaneView(wxWindow* parent, std::string name) : wxPanel(parent, wxID_ANY), m_name(std::move(name)) {
+CPaneView::CPaneView(wxWindow* parent, std::string name)
+    : wxPanel(parent, wxID_ANY), m_name(std::move(name)) {
   SetName(m_name);
 }
 

@@ -14,7 +14,6 @@
 #include "campaign/shell/Console.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ModalPrompter.h"
-#include "platform/ui/WxPrompter.h"
 #include "campaign/shell/TideStrings.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
@@ -98,7 +97,9 @@ bool CWaveApp::OnInit() {
   if (unattended) {
     ok = RunUnattended();
   } else {
-    if (StartupWaitMs() > 0) new wxSplashScreen(SplashPicture(), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 1500, nullptr, wxID_ANY);
+    if (StartupWaitMs() > 0)
+      new wxSplashScreen(SplashPicture(), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 1500,
+                         nullptr, wxID_ANY);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     m_frame = new CMainFrame(*m_core, *m_recent);
     SetTopWindow(m_frame);
@@ -124,13 +125,15 @@ bool CWaveApp::RunUnattended() {
 
 void CWaveApp::LoadRecentFileList(int maximum) {
   const auto& env = m_core->Settings().environment;
-  m_recent = std::make_unique<CRecentFileListEx>(0, "Recent File List", "File%d", maximum > 0 ? maximum : 1,
-                                                 env.mruFileNameLength);
+  m_recent = std::make_unique<CRecentFileListEx>(0, "Recent File List", "File%d",
+                                                 maximum > 0 ? maximum : 1, env.mruFileNameLength);
   if (maximum > 0) m_recent->ReadList();
   m_previewPages = platform::profile::GetProfileInt("Settings", "PreviewPages", 0);
 }
 
-std::string CWaveApp::GetRecentFileName(int index) const { return m_recent ? m_recent->GetPath(index) : std::string(); }
+std::string CWaveApp::GetRecentFileName(int index) const {
+  return m_recent ? m_recent->GetPath(index) : std::string();
+}
 
 void CWaveApp::ClearRecentFileList() {
   if (m_recent) m_recent->Clear();

@@ -1,6 +1,5 @@
 // Backups, packages, the tutorial folder and the help pages.
 #include "campaign/shell/WaveAppCore.h"
-
 #include "campaign/shell/WaveAppInternal.h"
 
 namespace tide {
@@ -30,7 +29,8 @@ bool CWaveAppCore::MakeBackupNames(std::string& folder, std::string& copyName, s
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, " [%Y-%m-%d %H-%M-%S]", &local);
   if (!extension.empty())
-    for (auto pos = name.find(extension); pos != std::string::npos; pos = name.find(extension, pos + std::strlen(stamp)))
+    for (auto pos = name.find(extension); pos != std::string::npos;
+         pos = name.find(extension, pos + std::strlen(stamp)))
       name.replace(pos, extension.size(), stamp);
   const fs::path base = fs::path(folder) / name;
   copyName = base.string() + extension;
@@ -51,7 +51,8 @@ bool CWaveAppCore::BackupCampaign(std::string& backupPath, std::string& error) {
   if (!MakeBackupNames(folder, copyName, zipName, error)) return false;
   std::error_code ec;
   if (!fs::copy_file(m_campaignPath, copyName, fs::copy_options::none, ec)) {
-    error = FormatS(LoadString(IDS_BACKUP_COPY_ERROR), {copyName, m_campaign ? m_campaign->Name : "", ec.message()});
+    error = FormatS(LoadString(IDS_BACKUP_COPY_ERROR),
+                    {copyName, m_campaign ? m_campaign->Name : "", ec.message()});
     return false;
   }
   const auto zip = m_hooks.zipFile ? m_hooks.zipFile : ZipWithCommonLibrary;
@@ -81,12 +82,14 @@ void CWaveAppCore::OnBackupCampaign() {
     m_hooks.openFolder(platform::files::FolderOf(path));
 }
 
-bool CWaveAppCore::PackageCampaign(const std::string& folder, std::string& packageFolder, std::string& error) {
+bool CWaveAppCore::PackageCampaign(const std::string& folder, std::string& packageFolder,
+                                   std::string& error) {
   error.clear();
   if (!m_campaign || m_campaignPath.empty()) return false;
   std::unique_ptr<CProgressSink> progress =
-      m_hooks.makeProgress ? m_hooks.makeProgress(LoadString(IDS_PACKAGING), LoadString(IDS_CREATING_PACKAGE), 10000)
-                           : std::make_unique<CProgressSink>();
+      m_hooks.makeProgress
+          ? m_hooks.makeProgress(LoadString(IDS_PACKAGING), LoadString(IDS_CREATING_PACKAGE), 10000)
+          : std::make_unique<CProgressSink>();
   auto advance = [&](int by) { progress->SetPos(progress->GetPos() + by); };
   advance(100);
   nuvra_wave::CCampaign copy(*m_campaign);
@@ -97,7 +100,8 @@ bool CWaveAppCore::PackageCampaign(const std::string& folder, std::string& packa
     for (const auto& volume : wave->Volumes) {
       ++volumes;
       if (IsFileSource(volume->MetaData)) ++files;
-      if (IsFileSource(volume->CaseData) && !SamePath(volume->CaseData.SourceString, volume->MetaData.SourceString))
+      if (IsFileSource(volume->CaseData) &&
+          !SamePath(volume->CaseData.SourceString, volume->MetaData.SourceString))
         ++files;
     }
   const int waveStep = 1000 / (static_cast<int>(copy.Waves.size()) + volumes + 1);
@@ -128,21 +132,25 @@ bool CWaveAppCore::PackageCampaign(const std::string& folder, std::string& packa
   int n = 0;
   for (const auto& wave : copy.Waves) {
     progress->SetText(LoadString(IDS_CREATING_WAVE_FOLDER));
-    const fs::path waveFolder = package / ("Wave " + std::to_string(++n) + " (" + MakeSafeFileName(wave->Name) + ")");
+    const fs::path waveFolder =
+        package / ("Wave " + std::to_string(++n) + " (" + MakeSafeFileName(wave->Name) + ")");
     if (!fs::create_directory(waveFolder, ec)) return failed();
     advance(waveStep);
     int m = 0;
     for (const auto& volume : wave->Volumes) {
       progress->SetText(LoadString(IDS_CREATING_VOLUME_FOLDER));
-      const fs::path volumeFolder =
-          waveFolder / ("Volume " + std::to_string(++m) + " (" + MakeSafeFileName(volume->Name) + ")");
+      const fs::path volumeFolder = waveFolder / ("Volume " + std::to_string(++m) + " (" +
+                                                  MakeSafeFileName(volume->Name) + ")");
       fs::create_directory(volumeFolder, ec);
       if (ec) return failed();
       advance(waveStep);
-      const bool caseIsMeta = SamePath(volume->CaseData.SourceString, volume->MetaData.SourceString);
+      const bool caseIsMeta =
+          SamePath(volume->CaseData.SourceString, volume->MetaData.SourceString);
       if (IsFileSource(volume->MetaData) && !volume->MetaData.SourceString.empty()) {
-        progress->SetText(FormatS(LoadString(IDS_COPYING_FILE), {fs::path(volume->MetaData.SourceString).filename().string()}));
-        const std::string moved = CopySourceFileToFolder(volume->MetaData.SourceString, volumeFolder.string(), false);
+        progress->SetText(FormatS(LoadString(IDS_COPYING_FILE),
+                                  {fs::path(volume->MetaData.SourceString).filename().string()}));
+        const std::string moved =
+            CopySourceFileToFolder(volume->MetaData.SourceString, volumeFolder.string(), false);
         advance(fileStep);
         if (!moved.empty()) {
           volume->MetaData.SourceString = moved;
@@ -154,8 +162,10 @@ bool CWaveAppCore::PackageCampaign(const std::string& folder, std::string& packa
         }
       }
       if (IsFileSource(volume->CaseData) && !caseIsMeta && !volume->CaseData.SourceString.empty()) {
-        progress->SetText(FormatS(LoadString(IDS_COPYING_FILE), {fs::path(volume->CaseData.SourceString).filename().string()}));
-        const std::string moved = CopySourceFileToFolder(volume->CaseData.SourceString, volumeFolder.string(), false);
+        progress->SetText(FormatS(LoadString(IDS_COPYING_FILE),
+                                  {fs::path(volume->CaseData.SourceString).filename().string()}));
+        const std::string moved =
+            CopySourceFileToFolder(volume->CaseData.SourceString, volumeFolder.string(), false);
         advance(fileStep);
         if (!moved.empty()) {
           volume->CaseData.SourceString = moved;

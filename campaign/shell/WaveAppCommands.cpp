@@ -1,7 +1,6 @@
 // The front end of the command history and the name checks.
-#include "campaign/shell/WaveAppCore.h"
-
 #include "campaign/commands/MetaCmd.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveAppInternal.h"
 
 namespace tide {
@@ -15,7 +14,8 @@ bool CWaveAppCore::ExecuteCommand(std::unique_ptr<CCmdVirtual>& command,
                                   std::unique_ptr<SViewSelection> viewSelection, bool post) {
   if (m_busy) return false;
   if (!preCallbacks) preCallbacks = std::make_unique<SPreCommandCallbacks>();
-  const bool ran = m_history.ExecuteAndRecordCommand(command, delegates, preCallbacks, viewSelection);
+  const bool ran =
+      m_history.ExecuteAndRecordCommand(command, delegates, preCallbacks, viewSelection);
   if (ran && post && !m_unattended && m_hooks.postCommandExecuted) m_hooks.postCommandExecuted();
   return ran;
 }
@@ -52,18 +52,24 @@ bool CWaveAppCore::FinishWorkerCommand(std::string* error) {
   return m_workerRan;
 }
 
-bool CWaveAppCore::ReadCampaign(const std::function<void(const nuvra_wave::CCampaign&)>& reader) const {
+bool CWaveAppCore::ReadCampaign(
+    const std::function<void(const nuvra_wave::CCampaign&)>& reader) const {
   if (m_busy || !m_campaign) return false;
   reader(*m_campaign);
   return true;
 }
 
-bool CWaveAppCore::CanUndo() const { return !m_modal && !m_busy && m_history.CanUndoLastCommandGroup(); }
-bool CWaveAppCore::CanRedo() const { return !m_modal && !m_busy && m_history.CanRedoLastCommandGroup(); }
+bool CWaveAppCore::CanUndo() const {
+  return !m_modal && !m_busy && m_history.CanUndoLastCommandGroup();
+}
+bool CWaveAppCore::CanRedo() const {
+  return !m_modal && !m_busy && m_history.CanRedoLastCommandGroup();
+}
 
 bool CWaveAppCore::Undo() {
   if (!CanUndo()) return false;
-  if (const SViewSelection* selection = m_history.GetLastUndoViewSelection(); selection && m_hooks.restoreViewSelection)
+  if (const SViewSelection* selection = m_history.GetLastUndoViewSelection();
+      selection && m_hooks.restoreViewSelection)
     m_hooks.restoreViewSelection(*selection);
   if (!m_history.UndoLastCommandGroup()) return false;
   UpdateModifiedFromHistory();
@@ -72,7 +78,8 @@ bool CWaveAppCore::Undo() {
 
 bool CWaveAppCore::Redo() {
   if (!CanRedo()) return false;
-  if (const SViewSelection* selection = m_history.GetLastRedoViewSelection(); selection && m_hooks.restoreViewSelection)
+  if (const SViewSelection* selection = m_history.GetLastRedoViewSelection();
+      selection && m_hooks.restoreViewSelection)
     m_hooks.restoreViewSelection(*selection);
   if (!m_history.RedoLastCommandGroup()) return false;
   UpdateModifiedFromHistory();
@@ -125,14 +132,17 @@ void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
   m_settings.Save(writer);
 }
 
-bool CWaveAppCore::CanMaximise() const { return !m_busy && m_campaign && AreAllVolumesReconciled(); }
+bool CWaveAppCore::CanMaximise() const {
+  return !m_busy && m_campaign && AreAllVolumesReconciled();
+}
 
 namespace {
 
 // After a maximise command ran, was undone or redone: every cached
 // difference is stale and the reconciliation page shows the new values.
 template <class TRecord>
-std::unique_ptr<CPostExecuteDelegatesBase> MaximiseNotifications(CWaveAppCore& app, unsigned messageId) {
+std::unique_ptr<CPostExecuteDelegatesBase> MaximiseNotifications(CWaveAppCore& app,
+                                                                 unsigned messageId) {
   auto refresh = [&app](CallBackInfoPtr) {
     if (CCampaignDiffsCache* cache = app.GetDiffsCache()) cache->InvalidateFromWave(nullptr);
     if (app.Hooks().refreshReconciliationPage) app.Hooks().refreshReconciliationPage();
@@ -154,18 +164,23 @@ void CWaveAppCore::OnMaximiseNumericDecimals() {
   if (!CanMaximise() || !m_hooks.makeMaximiseDecimalsCommand) return;
   const int answer = AfxMessageBox(IDS_KEEP_HIGHER_DECIMALS, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return;
-  std::unique_ptr<CCmdVirtual> command = m_hooks.makeMaximiseDecimalsCommand(*m_campaign, answer == IDYES);
+  std::unique_ptr<CCmdVirtual> command =
+      m_hooks.makeMaximiseDecimalsCommand(*m_campaign, answer == IDYES);
   if (!command) return;
-  auto delegates = MaximiseNotifications<CCallBackInfoMaximiseNumericDecimals>(*this, IDS_QUESTIONS_UPDATED_DECIMALS);
+  auto delegates = MaximiseNotifications<CCallBackInfoMaximiseNumericDecimals>(
+      *this, IDS_QUESTIONS_UPDATED_DECIMALS);
   ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
 }
 
 void CWaveAppCore::OnMaximiseResponseCounts(int choice) {
-  if (!CanMaximise() || !m_hooks.makeMaximiseResponseCountCommand || choice < 0 || choice > 2) return;
+  if (!CanMaximise() || !m_hooks.makeMaximiseResponseCountCommand || choice < 0 || choice > 2)
+    return;
   m_settings.lastUsedMaximiseResponseCountType = choice;
-  std::unique_ptr<CCmdVirtual> command = m_hooks.makeMaximiseResponseCountCommand(*m_campaign, choice);
+  std::unique_ptr<CCmdVirtual> command =
+      m_hooks.makeMaximiseResponseCountCommand(*m_campaign, choice);
   if (!command) return;
-  auto delegates = MaximiseNotifications<CCallBackInfoMaximiseResponseCnt>(*this, IDS_QUESTIONS_UPDATED_COUNTS);
+  auto delegates =
+      MaximiseNotifications<CCallBackInfoMaximiseResponseCnt>(*this, IDS_QUESTIONS_UPDATED_COUNTS);
   ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
 }
 
@@ -193,12 +208,16 @@ void CWaveAppCore::OnLanguages() {
     auto meta = std::make_unique<CMetaCmd>(IDS_CHANGE_LANGUAGE_DESCRIPTION);
     for (const auto& language : languages)
       if (language->IsDefault)
-        meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, *language, kIsDefault, CValue(std::string("False"))));
-    meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, chosenDefault, kIsDefault, CValue(std::string("True"))));
-    meta->AddCommand(m_hooks.makeChangeCampaignCommand(*m_campaign, kDefaultLanguage, CValue(chosenDefault.LanguageID)));
+        meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, *language, kIsDefault,
+                                                           CValue(std::string("False"))));
+    meta->AddCommand(m_hooks.makeChangeLanguageCommand(*m_campaign, chosenDefault, kIsDefault,
+                                                       CValue(std::string("True"))));
+    meta->AddCommand(m_hooks.makeChangeCampaignCommand(*m_campaign, kDefaultLanguage,
+                                                       CValue(chosenDefault.LanguageID)));
     meta->AddCommand(m_hooks.makePrepDefLangCommand(*m_campaign));
     if (m_campaign->CurrentLanguageID != current)
-      meta->AddCommand(m_hooks.makeChangeCampaignCommand(*m_campaign, kCurrentLanguage, CValue(current)));
+      meta->AddCommand(
+          m_hooks.makeChangeCampaignCommand(*m_campaign, kCurrentLanguage, CValue(current)));
     command = std::move(meta);
   } else if (m_campaign->CurrentLanguageID != current) {
     m_languagesChanged = true;
@@ -206,9 +225,11 @@ void CWaveAppCore::OnLanguages() {
   }
   if (!command) return;
   auto notify = [this](CallBackInfoPtr) {
-    if (m_languagesChanged && m_hooks.refreshReconciliationPage) m_hooks.refreshReconciliationPage();
+    if (m_languagesChanged && m_hooks.refreshReconciliationPage)
+      m_hooks.refreshReconciliationPage();
   };
-  std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>(notify, notify, notify);
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+      std::make_unique<CPostExecuteDelegates>(notify, notify, notify);
   ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
 }
 

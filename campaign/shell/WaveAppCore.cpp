@@ -101,7 +101,8 @@ bool LoadCampaignFromArchive(SLoadRecord& record) {
   return record.success;
 }
 
-bool CWaveAppCore::LoadCampaignFile(const std::string& path, std::unique_ptr<nuvra_wave::CCampaign>& campaign,
+bool CWaveAppCore::LoadCampaignFile(const std::string& path,
+                                    std::unique_ptr<nuvra_wave::CCampaign>& campaign,
                                     std::unique_ptr<CDBAccessDAO>& database, std::string& error) {
   campaign = std::make_unique<nuvra_wave::CCampaign>();
   SLoadRecord record;
@@ -149,8 +150,10 @@ bool CWaveAppCore::OpenCampaign(const std::string& path) {
 void CWaveAppCore::AfterOpenChecks() {
   const std::string& fileVersion = m_campaign->VersionNumber;
   if (CompareVersionStrings(m_productVersion, fileVersion))
-    AfxMessageBox(FormatS(LoadString(IDS_NEWER_VERSION), {m_productVersion, fileVersion}), MB_ICONWARNING);
-  if (!m_hooks.makeUpgradeCommand || !CompareVersionStrings(fileVersion, kCurrentDatabaseVersion)) return;
+    AfxMessageBox(FormatS(LoadString(IDS_NEWER_VERSION), {m_productVersion, fileVersion}),
+                  MB_ICONWARNING);
+  if (!m_hooks.makeUpgradeCommand || !CompareVersionStrings(fileVersion, kCurrentDatabaseVersion))
+    return;
   if (AfxMessageBox(IDS_UPGRADE_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   std::string backup, error;
   if (!BackupCampaign(backup, error) &&
@@ -174,9 +177,12 @@ bool CWaveAppCore::OpenCampaignForCommandLine(const std::string& path, std::stri
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
   m_campaignPath = path;
   RecordSave();
-  if (m_hooks.makeUpgradeCommand && CompareVersionStrings(m_campaign->VersionNumber, kCurrentDatabaseVersion)) {
-    std::unique_ptr<CCmdVirtual> upgrade = m_hooks.makeUpgradeCommand(*m_campaign, m_database.get());
-    std::unique_ptr<CPostExecuteDelegatesBase> delegates = std::make_unique<CPostExecuteDelegates>();
+  if (m_hooks.makeUpgradeCommand &&
+      CompareVersionStrings(m_campaign->VersionNumber, kCurrentDatabaseVersion)) {
+    std::unique_ptr<CCmdVirtual> upgrade =
+        m_hooks.makeUpgradeCommand(*m_campaign, m_database.get());
+    std::unique_ptr<CPostExecuteDelegatesBase> delegates =
+        std::make_unique<CPostExecuteDelegates>();
     if (upgrade) ExecuteCommand(upgrade, delegates, nullptr, nullptr, false);
   }
   return true;
@@ -197,7 +203,8 @@ bool CWaveAppCore::OnFileOpen() {
 bool CWaveAppCore::SaveModifiedCampaign() {
   if (!m_modified) return true;
   const std::string name = m_campaignPath.empty() ? LoadString(IDS_UNTITLED) : m_campaignPath;
-  const int answer = AfxMessageBox(FormatS(LoadString(IDS_SAVE_CHANGES), {name}), MB_YESNOCANCEL | MB_ICONQUESTION);
+  const int answer = AfxMessageBox(FormatS(LoadString(IDS_SAVE_CHANGES), {name}),
+                                   MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   if (answer == IDNO) return true;
   std::string error;
@@ -213,7 +220,9 @@ void CWaveAppCore::SetModified(bool modified, bool notify) {
   if (notify && !m_unattended && m_hooks.setDocumentModified) m_hooks.setDocumentModified(modified);
 }
 
-void CWaveAppCore::UpdateModifiedFromHistory() { SetModified(GetUndoCount() != m_savedPosition, true); }
+void CWaveAppCore::UpdateModifiedFromHistory() {
+  SetModified(GetUndoCount() != m_savedPosition, true);
+}
 
 void CWaveAppCore::RecordSave() {
   m_savedPosition = GetUndoCount();

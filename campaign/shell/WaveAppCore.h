@@ -22,7 +22,7 @@ namespace nuvra_wave {
 class CCampaign;
 class CLanguage;
 class CWave;
-}
+}  // namespace nuvra_wave
 
 namespace tide {
 
@@ -74,11 +74,13 @@ struct SWaveAppHooks {
   std::function<void()> showCampaign;
   std::function<SViewSelection()> captureViewSelection;
   std::function<void(const SViewSelection&)> restoreViewSelection;
-  std::function<std::unique_ptr<CProgressSink>(const std::string& title, const std::string& text, int range)>
+  std::function<std::unique_ptr<CProgressSink>(const std::string& title, const std::string& text,
+                                               int range)>
       makeProgress;
   // Brings a campaign to the current file version (the upgrade command,
   // built elsewhere); none: opening offers no upgrade.
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, CDBAccessDAO*)> makeUpgradeCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, CDBAccessDAO*)>
+      makeUpgradeCommand;
   // Zips one file into a new zip; the zip functions of the common library
   // by default (tests make it fail).
   std::function<bool(const std::string& zipPath, const std::string& filePath)> zipFile;
@@ -86,14 +88,16 @@ struct SWaveAppHooks {
   std::function<std::time_t()> now;
   // The maximise commands (built elsewhere): decimals with the keep-higher
   // switch, response counts with the choice 0 to 2; none: not offered.
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, bool keepHigher)> makeMaximiseDecimalsCommand;
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)> makeMaximiseResponseCountCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, bool keepHigher)>
+      makeMaximiseDecimalsCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)>
+      makeMaximiseResponseCountCommand;
   // The languages dialog (none: the command is not offered) and the three
   // commands that change a language, the campaign and the default
   // language's captions (built elsewhere).
   std::function<bool(const nuvra_wave::CCampaign&, SLanguageChoice&)> chooseLanguages;
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CLanguage&, int property,
-                                             const CValue&)>
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CLanguage&,
+                                             int property, const CValue&)>
       makeChangeLanguageCommand;
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int property, const CValue&)>
       makeChangeCampaignCommand;
@@ -166,7 +170,8 @@ class CWaveAppCore {
   int GetUndoCount() const { return m_history.GetUndoCount(); }
 
   // Backups and packages.
-  bool MakeBackupNames(std::string& folder, std::string& copyName, std::string& zipName, std::string& error);
+  bool MakeBackupNames(std::string& folder, std::string& copyName, std::string& zipName,
+                       std::string& error);
   bool BackupCampaign(std::string& backupPath, std::string& error);
   void OnBackupCampaign();
   // Packages into `folder`; answers the package folder.
@@ -188,7 +193,8 @@ class CWaveAppCore {
   // `done` is called on the worker thread when it ends (the window side
   // posts a message and calls FinishWorkerCommand from it).
   bool StartWorkerCommand(std::unique_ptr<CCmdVirtual> command,
-                          std::unique_ptr<CPostExecuteDelegatesBase> delegates, std::function<void()> done);
+                          std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                          std::function<void()> done);
   bool IsWorkerDone() const { return m_workerDone.load(std::memory_order_acquire); }
   // On the UI thread: waits for the worker, ends the busy state; answers
   // whether its command ran (else `error` has why).

@@ -65,7 +65,8 @@ inline bool ZipWithCommonLibrary(const std::string& zipPath, const std::string& 
 // A name for a file written beside `target` before it is renamed over it.
 inline std::string BesideName(const std::string& target) {
   const fs::path p(target);
-  return (p.parent_path() / ("." + p.filename().string() + "." + MakeShortUniqueName() + ".tmp")).string();
+  return (p.parent_path() / ("." + p.filename().string() + "." + MakeShortUniqueName() + ".tmp"))
+      .string();
 }
 
 inline int CountCharacters(const std::string& text) {
@@ -81,6 +82,5 @@ inline bool ValidateNameLength(unsigned id, const std::string& text, std::string
   message = FormatD(LoadString(id), {1, 50, length});
   return false;
 }
-
 
 }  // namespace tide::detail

@@ -1,6 +1,5 @@
 // Saving a campaign: Save, Save As and the copies of volume sources.
 #include "campaign/shell/WaveAppCore.h"
-
 #include "campaign/shell/WaveAppInternal.h"
 
 namespace tide {
@@ -13,7 +12,8 @@ void CWaveAppCore::CopyChangedVolumeSources(const std::string& dataFolder) {
     nuvra_wave::CVolume* volume = m_campaign->FindVolume(id);
     if (!volume) continue;
     const bool samePath = SamePath(volume->MetaData.SourceString, volume->CaseData.SourceString);
-    const std::string copy = CopySourceFileToFolder(volume->MetaData.SourceString, dataFolder, true);
+    const std::string copy =
+        CopySourceFileToFolder(volume->MetaData.SourceString, dataFolder, true);
     if (copy.empty()) continue;
     volume->MetaData.SourceString = copy;
     if (samePath) {
@@ -25,7 +25,8 @@ void CWaveAppCore::CopyChangedVolumeSources(const std::string& dataFolder) {
   for (std::int32_t id : m_changedCaseData) {
     nuvra_wave::CVolume* volume = m_campaign->FindVolume(id);
     if (!volume) continue;
-    const std::string copy = CopySourceFileToFolder(volume->CaseData.SourceString, dataFolder, true);
+    const std::string copy =
+        CopySourceFileToFolder(volume->CaseData.SourceString, dataFolder, true);
     if (!copy.empty()) volume->CaseData.SourceString = copy;
   }
   m_changedCaseData.clear();
@@ -38,7 +39,9 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   bool ok;
   if (!m_database) {
     ok = m_campaign->SaveArchive(m_campaignPath);
-    if (!ok) error = FormatS(LoadString(IDS_SAVE_FILE_ERROR), {m_campaignPath, m_campaign->GetLastArchiveError()});
+    if (!ok)
+      error = FormatS(LoadString(IDS_SAVE_FILE_ERROR),
+                      {m_campaignPath, m_campaign->GetLastArchiveError()});
   } else {
     CopyChangedVolumeSources(GetCampaignFilesFolder());
     ok = (m_database->IsOpen() || m_database->Open()) && m_database->SaveAll(*m_campaign);
@@ -74,7 +77,8 @@ bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
   // content plus the pending source copies, staged beside it and moved in
   // only once the campaign file is written; volume paths into the old folder
   // follow it.
-  const std::string oldFolder = m_campaignPath.empty() ? std::string() : DataFolderOf(m_campaignPath);
+  const std::string oldFolder =
+      m_campaignPath.empty() ? std::string() : DataFolderOf(m_campaignPath);
   const std::string newFolder = DataFolderOf(path);
   const std::string staged = BesideName(newFolder);
   std::error_code ec;
@@ -86,7 +90,8 @@ bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
   std::vector<SOldPaths> oldPaths;
   for (const auto& wave : m_campaign->Waves)
     for (const auto& volume : wave->Volumes)
-      oldPaths.push_back({volume.get(), volume->MetaData.SourceString, volume->CaseData.SourceString});
+      oldPaths.push_back(
+          {volume.get(), volume->MetaData.SourceString, volume->CaseData.SourceString});
   if (!oldFolder.empty() && platform::files::FolderExists(oldFolder)) {
     CopyFolderContent(oldFolder, staged, true);
     const std::string prefix = Lower(platform::files::WithSeparator(oldFolder));
@@ -96,7 +101,8 @@ bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
         if (!IsFileSource(volume->MetaData)) continue;
         for (nuvra_wave::VolumeSourceInfo* info : {&volume->MetaData, &volume->CaseData})
           if (Lower(info->SourceString).rfind(prefix, 0) == 0)
-            info->SourceString = (fs::path(newFolder) / fs::path(info->SourceString).filename()).string();
+            info->SourceString =
+                (fs::path(newFolder) / fs::path(info->SourceString).filename()).string();
       }
   }
   const std::set<std::int32_t> changedMeta = m_changedMetaData, changedCase = m_changedCaseData;
@@ -107,12 +113,14 @@ bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {
     for (const auto& volume : wave->Volumes)
       for (nuvra_wave::VolumeSourceInfo* info : {&volume->MetaData, &volume->CaseData})
         if (info->SourceString.rfind(stagedPrefix, 0) == 0)
-          info->SourceString = platform::files::WithSeparator(newFolder) + info->SourceString.substr(stagedPrefix.size());
+          info->SourceString = platform::files::WithSeparator(newFolder) +
+                               info->SourceString.substr(stagedPrefix.size());
 
   bool ok;
   if (IsQewxFile(path)) {
     ok = m_campaign->SaveArchive(path);
-    if (!ok) error = FormatS(LoadString(IDS_SAVE_FILE_ERROR), {path, m_campaign->GetLastArchiveError()});
+    if (!ok)
+      error = FormatS(LoadString(IDS_SAVE_FILE_ERROR), {path, m_campaign->GetLastArchiveError()});
     if (ok && m_database) {
       m_database->Close();
       m_database.reset();
@@ -162,8 +170,10 @@ bool CWaveAppCore::SaveToDatabaseAs(const std::string& path, std::string& error)
                        platform::files::FileExists(m_campaignPath);
   if (copyOld) {
     std::error_code ec;
-    if (!fs::copy_file(m_campaignPath, beside, fs::copy_options::none, ec)) return fail(ec.message());
-    if (!database->Open() || !database->ClearCampaignTables()) return fail(database->GetLastErrorText());
+    if (!fs::copy_file(m_campaignPath, beside, fs::copy_options::none, ec))
+      return fail(ec.message());
+    if (!database->Open() || !database->ClearCampaignTables())
+      return fail(database->GetLastErrorText());
   } else {
     if (!database->CreateDatabase() || !database->Close() || !database->Open())
       return fail(database->GetLastErrorText());
@@ -182,14 +192,15 @@ bool CWaveAppCore::SaveToDatabaseAs(const std::string& path, std::string& error)
   return true;
 }
 
-bool CWaveAppCore::DuplicateCampaignFile(const std::string& target, bool overwrite, std::string& error) {
+bool CWaveAppCore::DuplicateCampaignFile(const std::string& target, bool overwrite,
+                                         std::string& error) {
   if (m_campaignPath.empty()) {
     error = LoadString(IDS_NOT_YET_SAVED);
     return false;
   }
   std::error_code ec;
-  fs::copy_file(m_campaignPath, target, overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none,
-                ec);
+  fs::copy_file(m_campaignPath, target,
+                overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none, ec);
   if (ec) {
     error = FormatD(LoadString(IDS_DUPLICATE_FAILED), {ec.value()});
     return false;

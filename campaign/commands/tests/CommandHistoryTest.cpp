@@ -16,7 +16,8 @@ struct CHistoryRig {
   tide::CCommandHistory history;
   std::vector<CTestCmd*> cmds;
 
-  CTestCmd* Run(const std::string& name, const nuvra_wave::SGuid& group = {}, const std::string& slots = "xur") {
+  CTestCmd* Run(const std::string& name, const nuvra_wave::SGuid& group = {},
+                const std::string& slots = "xur") {
     auto cmd = std::make_unique<CTestCmd>(name, log, &records);
     cmd->groupGuid = group;
     CTestCmd* raw = cmd.get();

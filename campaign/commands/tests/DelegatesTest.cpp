@@ -15,7 +15,9 @@ void FreeUndone(tide::CallBackInfoPtr info) {
 
 struct CView {
   std::vector<std::string> calls;
-  void OnExecuted(tide::CallBackInfoPtr info) { calls.push_back("member " + dynamic_cast<CCallBackInfoTest&>(*info).name); }
+  void OnExecuted(tide::CallBackInfoPtr info) {
+    calls.push_back("member " + dynamic_cast<CCallBackInfoTest&>(*info).name);
+  }
 };
 
 }  // namespace
@@ -39,7 +41,8 @@ TEST(PostExecuteDelegates, MemberFreeAndGlobalFormsCallWithTheRecord) {
   tide::NotifyExecuted(&global, std::make_unique<CCallBackInfoTest>("d", &alive));
   tide::NotifyUndone(&global, std::make_unique<CCallBackInfoTest>("e", &alive));
 
-  tide::CPostExecuteDelegates empty(tide::CPostExecuteDelegates::Member<CView, void>(nullptr, nullptr), {}, {});
+  tide::CPostExecuteDelegates empty(
+      tide::CPostExecuteDelegates::Member<CView, void>(nullptr, nullptr), {}, {});
   EXPECT_FALSE(empty.HasExecutedHandler());
   tide::NotifyExecuted(nullptr, std::make_unique<CCallBackInfoTest>("f", &alive));
 

@@ -48,8 +48,8 @@ TEST(MetaCmd, FailuresRollBackTheMembersAlreadyDone) {
   RegisterKernelStrings();
   struct Case {
     const char* name;
-    int failing;   // member index
-    char step;     // x, u or r
+    int failing;  // member index
+    char step;    // x, u or r
     const char* expected;
   } cases[] = {
       {"third fails to execute", 2, 'x', "xa Xa xb Xb xc! ub Ub ua Ua"},
@@ -73,7 +73,9 @@ TEST(MetaCmd, FailuresRollBackTheMembersAlreadyDone) {
     CTestCmd& bad = *rig.members[c.failing];
     (c.step == 'x' ? bad.failExecute : c.step == 'u' ? bad.failUndo : bad.failRedo) = true;
     info.reset();
-    const bool ok = c.step == 'x' ? rig.meta.Execute(info) : c.step == 'u' ? rig.meta.Undo(info) : rig.meta.Redo(info);
+    const bool ok = c.step == 'x'   ? rig.meta.Execute(info)
+                    : c.step == 'u' ? rig.meta.Undo(info)
+                                    : rig.meta.Redo(info);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(info) << "no record for a failure";
     EXPECT_EQ(rig.TakeLog(), c.expected);

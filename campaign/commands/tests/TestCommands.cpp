@@ -10,7 +10,8 @@ std::string CLog::Joined() const {
   return text;
 }
 
-std::unique_ptr<tide::CPostExecuteDelegatesBase> LoggingDelegates(CLog& log, const std::string& slots) {
+std::unique_ptr<tide::CPostExecuteDelegatesBase> LoggingDelegates(CLog& log,
+                                                                  const std::string& slots) {
   auto make = [&log](char tag, bool on) -> tide::DelegateFn {
     if (!on) return {};
     return [&log, tag](tide::CallBackInfoPtr info) {
@@ -18,9 +19,10 @@ std::unique_ptr<tide::CPostExecuteDelegatesBase> LoggingDelegates(CLog& log, con
       log.lines.push_back(std::string(1, tag) + (test ? test->name : "?"));
     };
   };
-  return std::make_unique<tide::CPostExecuteDelegates>(make('X', slots.find('x') != std::string::npos),
-                                                       make('U', slots.find('u') != std::string::npos),
-                                                       make('R', slots.find('r') != std::string::npos));
+  return std::make_unique<tide::CPostExecuteDelegates>(
+      make('X', slots.find('x') != std::string::npos),
+      make('U', slots.find('u') != std::string::npos),
+      make('R', slots.find('r') != std::string::npos));
 }
 
 void RegisterKernelStrings() {

@@ -18,7 +18,9 @@ struct CLog {
 
 class CCallBackInfoTest : public tide::CCallBackInfo {
  public:
-  CCallBackInfoTest(std::string name, int* alive) : name(std::move(name)), m_alive(alive) { ++*m_alive; }
+  CCallBackInfoTest(std::string name, int* alive) : name(std::move(name)), m_alive(alive) {
+    ++*m_alive;
+  }
   ~CCallBackInfoTest() override { --*m_alive; }
   std::string name;
 
@@ -28,7 +30,8 @@ class CCallBackInfoTest : public tide::CCallBackInfo {
 
 class CTestCmd : public tide::CCmdVirtual {
  public:
-  CTestCmd(std::string name, CLog& log, int* records) : m_name(std::move(name)), m_log(log), m_records(records) {}
+  CTestCmd(std::string name, CLog& log, int* records)
+      : m_name(std::move(name)), m_log(log), m_records(records) {}
   bool Execute(tide::CallBackInfoPtr& info) override { return Step("x", failExecute, info); }
   bool Undo(tide::CallBackInfoPtr& info) override { return Step("u", failUndo, info); }
   bool Redo(tide::CallBackInfoPtr& info) override { return Step("r", failRedo, info); }
@@ -56,7 +59,8 @@ class CTestCmd : public tide::CCmdVirtual {
 
 // Delegates that log "X<name>", "U<name>", "R<name>" for the slots asked
 // ("xur" all three) and delete the record.
-std::unique_ptr<tide::CPostExecuteDelegatesBase> LoggingDelegates(CLog& log, const std::string& slots = "xur");
+std::unique_ptr<tide::CPostExecuteDelegatesBase> LoggingDelegates(CLog& log,
+                                                                  const std::string& slots = "xur");
 
 void RegisterKernelStrings();
 

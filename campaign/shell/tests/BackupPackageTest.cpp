@@ -40,7 +40,9 @@ struct CBackupRig {
   }
 };
 
-int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+int Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ TEST(Backup, TwoBackupsInOneSecondAreNumberedAndUnzipAcceptsThem) {
   const std::string folder = rig.profile.Folder().File("Backups/");
   EXPECT_EQ(first, folder + "Sales [2018-05-30 14-02-11].zip");
   EXPECT_EQ(second, folder + "Sales [2018-05-30 14-02-11] (1).zip");
-  EXPECT_FALSE(fs::exists(folder + "Sales [2018-05-30 14-02-11].vad")) << "the copy went into the zip";
+  EXPECT_FALSE(fs::exists(folder + "Sales [2018-05-30 14-02-11].vad"))
+      << "the copy went into the zip";
   if (Shell("command -v unzip") != 0) GTEST_SKIP() << "unzip is not installed";
   EXPECT_EQ(Shell("unzip -tq '" + first + "'"), 0);
   const std::string out = rig.profile.Folder().File("out");
@@ -66,7 +69,8 @@ TEST(Backup, EveryOccurrenceOfTheExtensionTakesTheStamp) {
   std::string folder, copy, zip, error;
   ASSERT_TRUE(rig.app.MakeBackupNames(folder, copy, zip, error));
   EXPECT_EQ(fs::path(zip).filename().string(), "a [2018-05-30 14-02-11] [2018-05-30 14-02-11].zip");
-  EXPECT_EQ(fs::path(copy).filename().string(), "a [2018-05-30 14-02-11] [2018-05-30 14-02-11].vad");
+  EXPECT_EQ(fs::path(copy).filename().string(),
+            "a [2018-05-30 14-02-11] [2018-05-30 14-02-11].vad");
 }
 
 TEST(Backup, AFailingZipKeepsThePlainCopy) {
@@ -80,7 +84,9 @@ TEST(Backup, AFailingZipKeepsThePlainCopy) {
   EXPECT_EQ(fs::path(backup).filename().string(), "Sales [2018-05-30 14-02-11].vad");
   EXPECT_EQ(vadtest::ReadCampaignFile(backup)->Waves.size(), 2u);
   EXPECT_FALSE(fs::exists(fs::path(backup).replace_extension(".zip"))) << "no broken zip is left";
-  rig.app.Hooks().zipFile = [](const std::string&, const std::string&) -> bool { throw std::runtime_error("zip"); };
+  rig.app.Hooks().zipFile = [](const std::string&, const std::string&) -> bool {
+    throw std::runtime_error("zip");
+  };
   ASSERT_TRUE(rig.app.BackupCampaign(backup, error));
   EXPECT_EQ(fs::path(backup).filename().string(), "Sales [2018-05-30 14-02-11] (1).vad");
 }
@@ -138,10 +144,14 @@ TEST(Package, HoldsWaveAndVolumeFoldersAndAVadThatOpensToTheSameCampaign) {
   EXPECT_EQ(packaged->Name, campaign->Name);
   EXPECT_EQ(packaged->GetVolumeCount(), 3);
   EXPECT_EQ(packaged->Questions.size(), campaign->Questions.size());
-  EXPECT_EQ(packaged->FindVolume(3)->MetaData.SourceString, package + "/Wave 2 (2025)/Volume 1 (Volume 3)/volume3.qes");
-  EXPECT_EQ(packaged->FindVolume(3)->MetaData.SourceFilePathFormat, nuvra_wave::VolumeSourceInfo::kPathRelative);
-  EXPECT_EQ(packaged->FindVolume(3)->CaseData.SourceString, packaged->FindVolume(3)->MetaData.SourceString);
-  EXPECT_NE(campaign->FindVolume(3)->MetaData.SourceString, packaged->FindVolume(3)->MetaData.SourceString)
+  EXPECT_EQ(packaged->FindVolume(3)->MetaData.SourceString,
+            package + "/Wave 2 (2025)/Volume 1 (Volume 3)/volume3.qes");
+  EXPECT_EQ(packaged->FindVolume(3)->MetaData.SourceFilePathFormat,
+            nuvra_wave::VolumeSourceInfo::kPathRelative);
+  EXPECT_EQ(packaged->FindVolume(3)->CaseData.SourceString,
+            packaged->FindVolume(3)->MetaData.SourceString);
+  EXPECT_NE(campaign->FindVolume(3)->MetaData.SourceString,
+            packaged->FindVolume(3)->MetaData.SourceString)
       << "the open campaign is not changed";
 
   std::string again;

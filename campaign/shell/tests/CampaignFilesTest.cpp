@@ -47,7 +47,8 @@ struct CAppRig {
     return path;
   }
   void Edit(const std::string& name) {
-    std::unique_ptr<tide::CCmdVirtual> cmd = std::make_unique<tidecore::CAddWaveCmd>(app.GetCampaign(), name);
+    std::unique_ptr<tide::CCmdVirtual> cmd =
+        std::make_unique<tidecore::CAddWaveCmd>(app.GetCampaign(), name);
     std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
     ASSERT_TRUE(app.ExecuteCommand(cmd, delegates));
   }
@@ -83,7 +84,8 @@ TEST(CampaignFiles, TheExtensionChoosesTheForm) {
   struct Case {
     const char* name;
     bool archive;
-  } cases[] = {{"a.qewx", true}, {"b.QEWX", true}, {"c.QeWx", true}, {"d.qew", false}, {"e.vad", false}};
+  } cases[] = {
+      {"a.qewx", true}, {"b.QEWX", true}, {"c.QeWx", true}, {"d.qew", false}, {"e.vad", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tide::CWaveAppCore::IsQewxFile(c.name), c.archive);
@@ -130,7 +132,8 @@ TEST(CampaignFiles, SaveAsBetweenTheFormsRoundTripsTheCampaign) {
     if (!tide::CWaveAppCore::IsQewxFile(to)) {
       vadtest::ExpectSameCampaign(*expected, *saved);
     }
-    EXPECT_EQ(saved->FindVolume(2)->MetaData.SourceString, expected->FindVolume(2)->MetaData.SourceString);
+    EXPECT_EQ(saved->FindVolume(2)->MetaData.SourceString,
+              expected->FindVolume(2)->MetaData.SourceString);
 
     // And back through Open.
     ASSERT_TRUE(rig.app.OpenCampaign(to));
@@ -257,7 +260,8 @@ TEST(CampaignFiles, ANewerFileWarnsAndAnOldOneOffersTheUpgrade) {
     CAppRig rig;
     rig.app.SetProductVersion("5.4.6.0");
     int upgrades = 0;
-    rig.app.Hooks().makeUpgradeCommand = [&upgrades](nuvra_wave::CCampaign& campaign, tide::CDBAccessDAO*) {
+    rig.app.Hooks().makeUpgradeCommand = [&upgrades](nuvra_wave::CCampaign& campaign,
+                                                     tide::CDBAccessDAO*) {
       ++upgrades;
       return std::make_unique<tidecore::CAddWaveCmd>(&campaign, "upgraded");
     };
@@ -266,8 +270,10 @@ TEST(CampaignFiles, ANewerFileWarnsAndAnOldOneOffersTheUpgrade) {
     campaign->SetVersionNumber(c.version);
     vadtest::CreateCampaignFile(path, *campaign);
     const auto before = fs::file_size(path);
-    if (std::string(c.version) == "9.0.0.0") nuvtest::Prompter().AnswerMessage(IDOK, "older than the version used");
-    if (c.upgradeAnswer) nuvtest::Prompter().AnswerMessage(c.upgradeAnswer, "Do you want to upgrade");
+    if (std::string(c.version) == "9.0.0.0")
+      nuvtest::Prompter().AnswerMessage(IDOK, "older than the version used");
+    if (c.upgradeAnswer)
+      nuvtest::Prompter().AnswerMessage(c.upgradeAnswer, "Do you want to upgrade");
     ASSERT_TRUE(rig.app.OpenCampaign(path));
     EXPECT_EQ(upgrades, c.upgraded ? 1 : 0);
     EXPECT_EQ(ReadAny(path)->Waves.size(), c.upgraded ? 3u : 2u) << "the upgrade is saved";
@@ -281,7 +287,8 @@ TEST(CampaignFiles, ANewerFileWarnsAndAnOldOneOffersTheUpgrade) {
 TEST(CampaignFiles, TheUnattendedOpenAsksNothingAndUpgradesAtOnce) {
   CAppRig rig;
   int upgrades = 0;
-  rig.app.Hooks().makeUpgradeCommand = [&upgrades](nuvra_wave::CCampaign& campaign, tide::CDBAccessDAO*) {
+  rig.app.Hooks().makeUpgradeCommand = [&upgrades](nuvra_wave::CCampaign& campaign,
+                                                   tide::CDBAccessDAO*) {
     ++upgrades;
     return std::make_unique<tidecore::CAddWaveCmd>(&campaign, "upgraded");
   };
@@ -306,7 +313,8 @@ TEST(CampaignFiles, AMissingTutorialFolderIsReportedWithItsPath) {
   nuvtest::Prompter().AnswerMessage(IDOK, "Unable to open the tutorial folder");
   rig.app.OnOpenTutorialFolder();
   ASSERT_FALSE(nuvtest::Prompter().History().empty());
-  EXPECT_NE(nuvtest::Prompter().History().back().text.find("/Nuvra/NuvraTide/Tutorial\""), std::string::npos);
+  EXPECT_NE(nuvtest::Prompter().History().back().text.find("/Nuvra/NuvraTide/Tutorial\""),
+            std::string::npos);
   ::unsetenv("XDG_DATA_DIRS");
 }
 

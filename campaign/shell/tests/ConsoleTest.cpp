@@ -1,8 +1,7 @@
 // The caller's console FIFOs are used only when they are the user's own in
 // a private runtime folder; a forked child stands for the started program.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +97,11 @@ TEST(Console, PipesAreUsedOnlyWhenPrivateAndOwned) {
                {"a FIFO of another user", EPipes::OtherOwner, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.setup == EPipes::OtherOwner && ::geteuid() != 0) continue;  // only root can give a FIFO away
+    if (c.setup == EPipes::OtherOwner && ::geteuid() != 0)
+      continue;  // only root can give a FIFO away
     const SRun run = RunChild(c.setup);
     EXPECT_EQ(run.attached, c.attached);
-    EXPECT_EQ(run.received.find("hello from tide") != std::string::npos, c.attached) << run.received;
+    EXPECT_EQ(run.received.find("hello from tide") != std::string::npos, c.attached)
+        << run.received;
   }
 }

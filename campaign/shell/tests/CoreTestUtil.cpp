@@ -22,7 +22,9 @@ CTideProfile::CTideProfile() {
   tide::RegisterTideStrings();
 }
 
-CTideProfile::~CTideProfile() { platform::profile::CProfileStore::Instance().SetFolder(m_folder.File("gone")); }
+CTideProfile::~CTideProfile() {
+  platform::profile::CProfileStore::Instance().SetFolder(m_folder.File("gone"));
+}
 
 std::string CTideProfile::StoreText() const {
   std::string text;
@@ -34,7 +36,8 @@ void CRecordingWriter::WriteInt(const std::string& section, const std::string& e
   lines.push_back(section + "/" + entry + "=" + std::to_string(value));
 }
 
-void CRecordingWriter::WriteString(const std::string& section, const std::string& entry, const std::string& value) {
+void CRecordingWriter::WriteString(const std::string& section, const std::string& entry,
+                                   const std::string& value) {
   lines.push_back(section + "/" + entry + "=" + value);
 }
 
@@ -88,7 +91,9 @@ bool CAddWaveCmd::Redo(tide::CallBackInfoPtr& info) {
   return true;
 }
 
-void CAddWaveCmd::CreateCallBackInfo(tide::CallBackInfoPtr& info) { info = std::make_unique<CCallBackInfoAddWave>(); }
+void CAddWaveCmd::CreateCallBackInfo(tide::CallBackInfoPtr& info) {
+  info = std::make_unique<CCallBackInfoAddWave>();
+}
 
 std::unique_ptr<nuvra_wave::CCampaign> MakeCampaignWithSources(const std::string& campaignFile) {
   namespace fs = std::filesystem;
@@ -101,7 +106,8 @@ std::unique_ptr<nuvra_wave::CCampaign> MakeCampaignWithSources(const std::string
     for (const auto& volume : wave->Volumes) {
       ++n;
       // Volume 1 keeps its source in the campaign's data folder.
-      const std::string meta = n == 1 ? dataFolder + "/volume1.qes" : folder + "sources/volume" + std::to_string(n) + ".qes";
+      const std::string meta = n == 1 ? dataFolder + "/volume1.qes"
+                                      : folder + "sources/volume" + std::to_string(n) + ".qes";
       platform::files::WriteFileAtomic(meta, "meta " + std::to_string(n));
       volume->MetaData.SourceString = meta;
       volume->MetaData.SourceFilePathFormat = nuvra_wave::VolumeSourceInfo::kPathAbsolute;

@@ -13,7 +13,7 @@
 namespace nuvra_wave {
 class CCampaign;
 class CWave;
-}
+}  // namespace nuvra_wave
 
 namespace tidecore {
 
@@ -34,7 +34,8 @@ class CTideProfile {
 class CRecordingWriter : public tide::CSettingsWriter {
  public:
   void WriteInt(const std::string& section, const std::string& entry, int value) override;
-  void WriteString(const std::string& section, const std::string& entry, const std::string& value) override;
+  void WriteString(const std::string& section, const std::string& entry,
+                   const std::string& value) override;
   // The sections in the order first written.
   std::vector<std::string> Sections() const;
   std::vector<std::string> lines;  // "section/entry=value"

@@ -1,7 +1,6 @@
 // A password inside a stored connection string never reaches the profile in
 // clear, and only a key file of the user's own decrypts it.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "campaign/shell/Credentials.h"
@@ -38,7 +37,8 @@ TEST(Credentials, AKeyOthersCanReadDecryptsNothing) {
   ASSERT_EQ(tide::UnprotectConnectionString(sealed), "Server=a;Password=hunter2");
   ASSERT_EQ(::chmod(tide::CredentialKeyPath().c_str(), 0644), 0);
   EXPECT_EQ(tide::UnprotectConnectionString(sealed), "Server=a;Password=");
-  EXPECT_EQ(tide::ProtectConnectionString("Server=a;Pwd=x"), "Server=a;Pwd=") << "never written in clear";
+  EXPECT_EQ(tide::ProtectConnectionString("Server=a;Pwd=x"), "Server=a;Pwd=")
+      << "never written in clear";
 }
 
 TEST(Credentials, StringsWithoutPasswordsAndDamagedTextsAsOneTable) {
@@ -51,5 +51,6 @@ TEST(Credentials, StringsWithoutPasswordsAndDamagedTextsAsOneTable) {
                {"Server=a;Password=nuvenc1:AAAA", "Server=a;Password="},
                {"Server=a;Password=plain", "Server=a;Password="},
                {"Server=a;Pwd=", "Server=a;Pwd="}};
-  for (const Case& c : cases) EXPECT_EQ(tide::UnprotectConnectionString(c.stored), c.read) << c.stored;
+  for (const Case& c : cases)
+    EXPECT_EQ(tide::UnprotectConnectionString(c.stored), c.read) << c.stored;
 }

@@ -1,7 +1,6 @@
 // Names made safe for files, HTML reports written or refused with a clear
 // error, copies of sources with their data folders, and the sibling programs.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -18,8 +17,14 @@ TEST(FileUtils, NamesBecomeSafeFileNames) {
   struct Case {
     const char* name;
     const char* safe;
-  } cases[] = {{"Wave 2026", "Wave 2026"}, {"../../etc", ".._.._etc"}, {"..", "_"}, {".", "_"}, {"", "_"},
-               {"a/b\\c", "a_b_c"}, {"x<y>:\"z\"|?*", "x_y___z____"}, {"tab\there\n", "tab_here_"},
+  } cases[] = {{"Wave 2026", "Wave 2026"},
+               {"../../etc", ".._.._etc"},
+               {"..", "_"},
+               {".", "_"},
+               {"", "_"},
+               {"a/b\\c", "a_b_c"},
+               {"x<y>:\"z\"|?*", "x_y___z____"},
+               {"tab\there\n", "tab_here_"},
                {"Vague d'été", "Vague d'été"}};
   for (const Case& c : cases) {
     const std::string safe = tide::MakeSafeFileName(c.name);
@@ -56,7 +61,9 @@ TEST(FileUtils, ReportPagesGetNumberedSafeNamesInTheCacheFolder) {
   struct Case {
     const char* title;
     const char* file;
-  } cases[] = {{"Report", "Report - 1.htm"}, {"Report", "Report - 2.htm"}, {"\"<>|", "Unknown - 1.htm"},
+  } cases[] = {{"Report", "Report - 1.htm"},
+               {"Report", "Report - 2.htm"},
+               {"\"<>|", "Unknown - 1.htm"},
                {"../../escape", ".._.._escape - 1.htm"}};
   for (const Case& c : cases) {
     std::string error, path;
@@ -99,12 +106,14 @@ TEST(FileUtils, NumberedBackupsAndTexts) {
   const std::string first = tide::CreateNumberedBackupFile(file);
   EXPECT_EQ(fs::path(first).filename().string(), "Backup00000001.vad");
   EXPECT_EQ(fs::path(first).parent_path().filename().string(), "Tide Backups");
-  EXPECT_EQ(fs::path(tide::CreateNumberedBackupFile(file)).filename().string(), "Backup00000002.vad");
+  EXPECT_EQ(fs::path(tide::CreateNumberedBackupFile(file)).filename().string(),
+            "Backup00000002.vad");
   EXPECT_EQ(tide::XmlEscape("a\"&'<>b"), "a&quot;&amp;&apos;&lt;&gt;b");
   EXPECT_EQ(tide::XmlEscape(""), "");
   EXPECT_EQ(tide::JoinTexts({"a", "b", "c"}), "a;b;c");
   EXPECT_EQ(tide::BoolToText(true), "True");
-  EXPECT_EQ(tide::FindDuplicateKeys({{"q1", "Q1"}, {"q1", "q1"}, {"q2", "Q2"}, {"q3", "Q3"}, {"q3", "q3"}}),
+  EXPECT_EQ(tide::FindDuplicateKeys(
+                {{"q1", "Q1"}, {"q1", "q1"}, {"q2", "Q2"}, {"q3", "Q3"}, {"q3", "q3"}}),
             (std::vector<std::string>{"Q1", "Q3"}));
   EXPECT_EQ(tide::MakeShortUniqueName().find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
@@ -116,13 +125,15 @@ TEST(FileUtils, SiblingProgramsFromUserAppsThenRegistrations) {
   struct Case {
     const char* registered;
     const char* found;
-  } cases[] = {{"\"/opt/ZediraV\" \"%1\"", "/opt/ZediraV"}, {"/opt/ZediraV", "/opt/ZediraV"},
+  } cases[] = {{"\"/opt/ZediraV\" \"%1\"", "/opt/ZediraV"},
+               {"/opt/ZediraV", "/opt/ZediraV"},
                {"\"\"/opt/Z V\"", "/opt/Z V\""}};
   for (const Case& c : cases) {
     platform::profile::ProfileValue v;
     v.type = platform::profile::ValueType::Text;
     v.text = c.registered;
-    platform::profile::CProfileStore::Instance().SetValue("Applications\\ZediraV.exe\\shell\\open\\command", "", v);
+    platform::profile::CProfileStore::Instance().SetValue(
+        "Applications\\ZediraV.exe\\shell\\open\\command", "", v);
     EXPECT_TRUE(tide::FindRegisteredProgramPath(path, tide::kDesignerProgram));
     EXPECT_EQ(path, c.found) << c.registered;
   }

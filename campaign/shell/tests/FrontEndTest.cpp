@@ -10,12 +10,12 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
-#include "platform/ui/TestPrompter.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/ModalPrompter.h"
 #include "campaign/shell/WaveAppCore.h"
-#include "platform/ui/MessageBox.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
 
 namespace {
 
@@ -26,11 +26,13 @@ struct CFrontRig {
   std::vector<int> restoredWaves;
   CFrontRig() {
     app.Hooks().postCommandExecuted = [this] { ++posted; };
-    app.Hooks().restoreViewSelection = [this](const tide::SViewSelection& s) { restoredWaves.push_back(s.waveID); };
+    app.Hooks().restoreViewSelection = [this](const tide::SViewSelection& s) {
+      restoredWaves.push_back(s.waveID);
+    };
     EXPECT_TRUE(app.NewCampaign());
   }
-  tidecore::CAddWaveCmd* Run(const std::string& name, const nuvra_wave::SGuid& group = {}, int selectedWave = -1,
-                             bool fail = false) {
+  tidecore::CAddWaveCmd* Run(const std::string& name, const nuvra_wave::SGuid& group = {},
+                             int selectedWave = -1, bool fail = false) {
     auto cmd = std::make_unique<tidecore::CAddWaveCmd>(app.GetCampaign(), name);
     cmd->groupGuid = group;
     cmd->failExecute = fail;
@@ -103,10 +105,14 @@ TEST(FrontEnd, NameLengthsAsOneTable) {
   } cases[] = {{0, false}, {1, true}, {50, true}, {51, false}};
   for (const Case& c : cases) {
     std::string message;
-    EXPECT_EQ(tide::ValidateWaveNameLength(std::string(static_cast<std::size_t>(c.length), 'w'), message), c.ok);
+    EXPECT_EQ(
+        tide::ValidateWaveNameLength(std::string(static_cast<std::size_t>(c.length), 'w'), message),
+        c.ok);
     if (!c.ok) {
-      EXPECT_EQ(message, "The length of the wave name must be between 1 and 50 characters.\n\nThe current length is " +
-                             std::to_string(c.length) + " characters.");
+      EXPECT_EQ(message,
+                "The length of the wave name must be between 1 and 50 characters.\n\nThe current "
+                "length is " +
+                    std::to_string(c.length) + " characters.");
     }
   }
   std::string message;
@@ -130,18 +136,21 @@ TEST(FrontEnd, AWorkerCommandKeepsThePanesAndMenusOffTheCampaign) {
   CFrontRig rig;
   rig.Run("first");
   std::atomic<bool> notified{false};
-  ASSERT_TRUE(rig.app.StartWorkerCommand(std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "long", 150),
-                                         nullptr, [&notified] { notified.store(true); }));
+  ASSERT_TRUE(rig.app.StartWorkerCommand(
+      std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "long", 150), nullptr,
+      [&notified] { notified.store(true); }));
   EXPECT_TRUE(rig.app.IsBusy());
   int readsWhileBusy = 0, loops = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!rig.app.IsWorkerDone() && std::chrono::steady_clock::now() < deadline) {
     // What a repaint, an update handler and a timer do.
-    readsWhileBusy += rig.app.ReadCampaign([](const nuvra_wave::CCampaign& c) { (void)c.Name.size(); });
+    readsWhileBusy +=
+        rig.app.ReadCampaign([](const nuvra_wave::CCampaign& c) { (void)c.Name.size(); });
     EXPECT_FALSE(rig.app.CanUndo());
     EXPECT_FALSE(rig.app.CanRedo());
     EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo");
-    std::unique_ptr<tide::CCmdVirtual> cmd = std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "x");
+    std::unique_ptr<tide::CCmdVirtual> cmd =
+        std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "x");
     std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
     EXPECT_FALSE(rig.app.ExecuteCommand(cmd, delegates)) << "no second command meanwhile";
     EXPECT_FALSE(rig.app.Undo());
@@ -156,7 +165,8 @@ TEST(FrontEnd, AWorkerCommandKeepsThePanesAndMenusOffTheCampaign) {
   EXPECT_FALSE(rig.app.IsBusy());
   EXPECT_EQ(rig.posted, 2) << "the panes hear of it once it is over";
   std::size_t waves = 0;
-  EXPECT_TRUE(rig.app.ReadCampaign([&waves](const nuvra_wave::CCampaign& c) { waves = c.Waves.size(); }));
+  EXPECT_TRUE(
+      rig.app.ReadCampaign([&waves](const nuvra_wave::CCampaign& c) { waves = c.Waves.size(); }));
   EXPECT_EQ(waves, 2u);
   EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo add long");
   ASSERT_TRUE(rig.app.Undo());
@@ -168,7 +178,8 @@ TEST(FrontEnd, AFailedWorkerCommandRecordsNothing) {
   auto cmd = std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "bad");
   cmd->failExecute = true;
   ASSERT_TRUE(rig.app.StartWorkerCommand(std::move(cmd), nullptr, {}));
-  EXPECT_FALSE(rig.app.StartWorkerCommand(std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "b"), nullptr, {}));
+  EXPECT_FALSE(rig.app.StartWorkerCommand(
+      std::make_unique<tidecore::CAddWaveCmd>(rig.app.GetCampaign(), "b"), nullptr, {}));
   std::string error;
   EXPECT_FALSE(rig.app.FinishWorkerCommand(&error));
   EXPECT_EQ(error, "refused");
@@ -183,7 +194,8 @@ TEST(FrontEnd, ShutdownClearsTheHistoryThenWritesTheSettings) {
     tide::CWaveAppCore* app = nullptr;
     bool historyClearedFirst = false;
     void WriteInt(const std::string& s, const std::string& e, int v) override {
-      if (lines.empty()) historyClearedFirst = app->GetUndoCount() == 0 && app->GetCampaign() == nullptr;
+      if (lines.empty())
+        historyClearedFirst = app->GetUndoCount() == 0 && app->GetCampaign() == nullptr;
       CRecordingWriter::WriteInt(s, e, v);
     }
   } writer;
@@ -242,7 +254,9 @@ TEST(FrontEnd, EachCampaignGetsItsDifferencesCacheAndWorkersReadItUnderTheLock) 
     int* alive;
   };
   int alive = 0;
-  app.Hooks().makeDiffsCache = [&alive](nuvra_wave::CCampaign&) { return std::make_unique<CCache>(&alive); };
+  app.Hooks().makeDiffsCache = [&alive](nuvra_wave::CCampaign&) {
+    return std::make_unique<CCache>(&alive);
+  };
   ASSERT_TRUE(app.NewCampaign());
   EXPECT_NE(app.GetDiffsCache(), nullptr);
   EXPECT_EQ(alive, 1);
@@ -256,7 +270,8 @@ TEST(FrontEnd, EachCampaignGetsItsDifferencesCacheAndWorkersReadItUnderTheLock) 
   });
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(app.NewCampaign());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (reads.load() < 100 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (reads.load() < 100 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   stop = true;
   worker.join();
   EXPECT_EQ(alive, 1) << "one cache for the open campaign";
@@ -270,9 +285,7 @@ TEST(FrontEnd, EachCampaignGetsItsDifferencesCacheAndWorkersReadItUnderTheLock) 
 TEST(FrontEnd, ACommandOwnsWhatItTookOutAndNothingElse) {
   tidecore::CTideProfile profile;
   nuvra_wave::CCampaign campaign;
-  {
-    tidecore::CAddWaveCmd never(&campaign, "never");
-  }
+  { tidecore::CAddWaveCmd never(&campaign, "never"); }
   EXPECT_TRUE(campaign.Waves.empty()) << "a command that never ran touched nothing";
   tide::CallBackInfoPtr info;
   {
@@ -323,10 +336,12 @@ TEST(FrontEnd, TheMaximiseCommandsAskRunAndReportTheirCount) {
   int refreshed = 0;
   rig.app.Hooks().refreshReconciliationPage = [&refreshed] { ++refreshed; };
   rig.app.Hooks().makeMaximiseDecimalsCommand = [&log](nuvra_wave::CCampaign&, bool keep) {
-    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseNumericDecimals>>(4, log, keep ? "keep" : "all");
+    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseNumericDecimals>>(
+        4, log, keep ? "keep" : "all");
   };
   rig.app.Hooks().makeMaximiseResponseCountCommand = [&log](nuvra_wave::CCampaign&, int choice) {
-    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseResponseCnt>>(7, log, std::to_string(choice));
+    return std::make_unique<CCountingCmd<tide::CCallBackInfoMaximiseResponseCnt>>(
+        7, log, std::to_string(choice));
   };
   EXPECT_TRUE(rig.app.CanMaximise()) << "a campaign without volumes counts as reconciled";
   nuvtest::Prompter().AnswerMessage(IDCANCEL, "Keep existing 'numeric decimals'");
@@ -363,7 +378,8 @@ namespace {
 // Stands for a change command: it notes what it would change.
 class CNotingCmd : public tide::CCmdVirtual {
  public:
-  CNotingCmd(std::vector<std::string>& log, std::string what) : m_log(log), m_what(std::move(what)) {}
+  CNotingCmd(std::vector<std::string>& log, std::string what)
+      : m_log(log), m_what(std::move(what)) {}
   bool Execute(tide::CallBackInfoPtr& info) override {
     m_log.push_back(m_what);
     CreateCallBackInfo(info);
@@ -371,7 +387,9 @@ class CNotingCmd : public tide::CCmdVirtual {
   }
   bool Undo(tide::CallBackInfoPtr& info) override { return Execute(info); }
   bool Redo(tide::CallBackInfoPtr& info) override { return Execute(info); }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    info = std::make_unique<tide::CCallBackInfo>();
+  }
 
  private:
   std::vector<std::string>& m_log;
@@ -385,8 +403,10 @@ TEST(FrontEnd, TheLanguagesCommandChangesTheDefaultOrOnlyTheCurrentLanguage) {
     int defaultIndex, currentIndex;
     const char* expected;
   } cases[] = {
-      {"a new default and current", 1, 1, "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare;campaign 1=1036"},
-      {"a new default only", 1, 0, "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare"},
+      {"a new default and current", 1, 1,
+       "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare;campaign 1=1036"},
+      {"a new default only", 1, 0,
+       "1033 IsDefault=False;1036 IsDefault=True;campaign 0=1036;prepare"},
       {"the same default, another current", 0, 1, "campaign 1=1036"},
       {"nothing changes", 0, 0, ""},
   };
@@ -397,19 +417,25 @@ TEST(FrontEnd, TheLanguagesCommandChangesTheDefaultOrOnlyTheCurrentLanguage) {
     rig.app.GetCampaign()->AddLanguage(std::move(french));
     std::vector<std::string> log;
     auto& hooks = rig.app.Hooks();
-    hooks.chooseLanguages = [&c, &rig](const nuvra_wave::CCampaign&, tide::SLanguageChoice& choice) {
+    hooks.chooseLanguages = [&c, &rig](const nuvra_wave::CCampaign&,
+                                       tide::SLanguageChoice& choice) {
       EXPECT_TRUE(rig.app.IsModal()) << "the dialog runs modal";
       choice = {c.defaultIndex, c.currentIndex};
       return true;
     };
-    hooks.makeChangeLanguageCommand = [&log](nuvra_wave::CCampaign&, nuvra_wave::CLanguage& l, int property,
+    hooks.makeChangeLanguageCommand = [&log](nuvra_wave::CCampaign&, nuvra_wave::CLanguage& l,
+                                             int property, const tide::CValue& v) {
+      return std::make_unique<CNotingCmd>(
+          log, std::to_string(l.LanguageID) + (property == 0 ? " IsDefault=" : " ?=") + v.text);
+    };
+    hooks.makeChangeCampaignCommand = [&log](nuvra_wave::CCampaign&, int property,
                                              const tide::CValue& v) {
-      return std::make_unique<CNotingCmd>(log, std::to_string(l.LanguageID) + (property == 0 ? " IsDefault=" : " ?=") + v.text);
+      return std::make_unique<CNotingCmd>(log,
+                                          "campaign " + std::to_string(property) + "=" + v.text);
     };
-    hooks.makeChangeCampaignCommand = [&log](nuvra_wave::CCampaign&, int property, const tide::CValue& v) {
-      return std::make_unique<CNotingCmd>(log, "campaign " + std::to_string(property) + "=" + v.text);
+    hooks.makePrepDefLangCommand = [&log](nuvra_wave::CCampaign&) {
+      return std::make_unique<CNotingCmd>(log, "prepare");
     };
-    hooks.makePrepDefLangCommand = [&log](nuvra_wave::CCampaign&) { return std::make_unique<CNotingCmd>(log, "prepare"); };
     int refreshed = 0;
     hooks.refreshReconciliationPage = [&refreshed] { ++refreshed; };
     rig.app.OnLanguages();

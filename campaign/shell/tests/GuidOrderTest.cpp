@@ -26,7 +26,8 @@ TEST(TideGuid, TextFormsAsOneTable) {
 }
 
 TEST(TideOrder, WaveAndVolumePredicatesAsOneTable) {
-  auto campaign = vadtest::MakeCampaign("/tmp/x.vad");  // waves 1, 2; volumes 1, 2 in wave 1, 3 in wave 2
+  auto campaign =
+      vadtest::MakeCampaign("/tmp/x.vad");  // waves 1, 2; volumes 1, 2 in wave 1, 3 in wave 2
   const auto& c = *campaign;
   constexpr int E = tide::kOpenEnd;
   struct Case {
@@ -35,17 +36,24 @@ TEST(TideOrder, WaveAndVolumePredicatesAsOneTable) {
     int a, b;
     bool expected;
   } cases[] = {
-      {tide::IsWaveBefore, "wave 1 < 2", 1, 2, true},   {tide::IsWaveBefore, "wave 2 < 1", 2, 1, false},
-      {tide::IsWaveBefore, "wave 1 < 1", 1, 1, false},  {tide::IsWaveBefore, "wave 7 < E", 7, E, true},
-      {tide::IsWaveBefore, "E < wave 1", E, 1, false},  {tide::IsWaveBefore, "unknown", 1, 9, false},
-      {tide::IsWaveAfter, "unknown both", 8, 9, true},  {tide::IsWaveAfter, "wave 1 after 1", 1, 1, false},
+      {tide::IsWaveBefore, "wave 1 < 2", 1, 2, true},
+      {tide::IsWaveBefore, "wave 2 < 1", 2, 1, false},
+      {tide::IsWaveBefore, "wave 1 < 1", 1, 1, false},
+      {tide::IsWaveBefore, "wave 7 < E", 7, E, true},
+      {tide::IsWaveBefore, "E < wave 1", E, 1, false},
+      {tide::IsWaveBefore, "unknown", 1, 9, false},
+      {tide::IsWaveAfter, "unknown both", 8, 9, true},
+      {tide::IsWaveAfter, "wave 1 after 1", 1, 1, false},
       {tide::IsWaveAfter, "wave 2 after 1", 2, 1, true},
       {tide::IsVolumeBefore, "vol 1 < 2 (same wave)", 1, 2, true},
       {tide::IsVolumeBefore, "vol 2 < 1", 2, 1, false},
       {tide::IsVolumeBefore, "vol 2 < 3 (later wave)", 2, 3, true},
-      {tide::IsVolumeBefore, "vol 3 < E", 3, E, true},  {tide::IsVolumeBefore, "E < vol 3", E, 3, false},
-      {tide::IsVolumeBefore, "unknown", 1, 42, false},  {tide::IsVolumeAfter, "vol 3 after 1", 3, 1, true},
-      {tide::IsVolumeAfter, "unknown a", 42, 1, true},  {tide::WaveHasVolume, "wave 2 holds 3", 2, 3, true},
+      {tide::IsVolumeBefore, "vol 3 < E", 3, E, true},
+      {tide::IsVolumeBefore, "E < vol 3", E, 3, false},
+      {tide::IsVolumeBefore, "unknown", 1, 42, false},
+      {tide::IsVolumeAfter, "vol 3 after 1", 3, 1, true},
+      {tide::IsVolumeAfter, "unknown a", 42, 1, true},
+      {tide::WaveHasVolume, "wave 2 holds 3", 2, 3, true},
       {tide::WaveHasVolume, "wave 1 holds 3", 1, 3, false},
   };
   for (const Case& k : cases) EXPECT_EQ(k.predicate(c, k.a, k.b), k.expected) << k.name;

@@ -2,7 +2,6 @@
 // history, Ctrl+Z and Ctrl+Y through the one key filter, the Undo item's
 // text, the recent-file menu, the Edit menu without the matching commands.
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
@@ -44,7 +43,8 @@ struct CFrameRig {
   }
   std::string Title() const { return frame->GetTitle().utf8_string(); }
   void Edit(const std::string& name) {
-    std::unique_ptr<tide::CCmdVirtual> cmd = std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), name);
+    std::unique_ptr<tide::CCmdVirtual> cmd =
+        std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), name);
     std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
     ASSERT_TRUE(core.ExecuteCommand(cmd, delegates));
     Pump();  // WM_COMMAND_EXECUTED arrives
@@ -61,7 +61,8 @@ struct CFrameRig {
     for (wxMenuItem* item : file->GetMenuItems()) {
       const unsigned id = platform::ui::CommandId(item->GetId());
       if (id >= 57616 && id <= 57631)
-        labels.push_back(item->GetItemLabel().utf8_string() + (item->IsEnabled() ? "" : " (disabled)"));
+        labels.push_back(item->GetItemLabel().utf8_string() +
+                         (item->IsEnabled() ? "" : " (disabled)"));
     }
     return labels;
   }
@@ -129,12 +130,15 @@ TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
   wxMenuBar* bar = rig.frame->GetMenuBar();
   const int edit = bar->FindMenu("&Edit");
   ASSERT_NE(edit, wxNOT_FOUND);
-  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_REAPPLY_MATCHES)), nullptr);
-  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_VALIDATE_MATCHES)), nullptr);
+  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_REAPPLY_MATCHES)),
+            nullptr);
+  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_VALIDATE_MATCHES)),
+            nullptr);
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 1);
   platform::ui::SendCommand(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR);
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 0);
-  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled) << "no file yet";
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled)
+      << "no file yet";
 }
 
 TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
@@ -148,7 +152,8 @@ TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
   EXPECT_EQ(rig.frame->GetBottomView()->GetSize().y, bottom) << "the item pane took the change";
   rig.frame->SetSize(900, 250);
   rig.Pump();
-  EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1) << "the item pane goes down to nothing";
+  EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1)
+      << "the item pane goes down to nothing";
 }
 
 namespace {
@@ -164,9 +169,11 @@ TEST(MainFrame, MergeNotificationsAreHeardOnceAndTheirRecordsFreed) {
   CFrameRig rig;
   std::vector<std::string> heard;
   rig.frame->m_onMergeWaves = [&heard](const tide::CCallBackInfo* record, bool undone) {
-    heard.push_back(std::string(undone ? "undone" : "done") + (dynamic_cast<const CMergeRecord*>(record) ? "" : "?"));
+    heard.push_back(std::string(undone ? "undone" : "done") +
+                    (dynamic_cast<const CMergeRecord*>(record) ? "" : "?"));
   };
-  for (unsigned message : {tide::WM_MERGEWAVES_EXECUTED, tide::WM_MERGEWAVES_UNDONE, tide::WM_MERGEWAVES_REDONE})
+  for (unsigned message :
+       {tide::WM_MERGEWAVES_EXECUTED, tide::WM_MERGEWAVES_UNDONE, tide::WM_MERGEWAVES_REDONE})
     platform::ui::PostMessage(rig.frame, message, platform::ui::ToWParam(new CMergeRecord), 0);
   rig.Pump();
   EXPECT_EQ(heard, (std::vector<std::string>{"done", "undone", "done"}));

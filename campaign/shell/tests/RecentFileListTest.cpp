@@ -5,7 +5,9 @@
 #include "campaign/shell/tests/CoreTestUtil.h"
 
 namespace {
-tide::CRecentFileListEx MakeList(int size) { return tide::CRecentFileListEx(0, "Recent File List", "File%d", size, 30); }
+tide::CRecentFileListEx MakeList(int size) {
+  return tide::CRecentFileListEx(0, "Recent File List", "File%d", size, 30);
+}
 }  // namespace
 
 TEST(RecentFileList, SixteenEntriesAreNumberedAsTheMenuShowsThem) {

@@ -2,7 +2,6 @@
 // Enter and Escape close it; it is never smaller than 600 by 300. The
 // progress window's range travels as 16 bits.
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/gauge.h>
 #include <wx/webview.h>
@@ -37,7 +36,8 @@ bool Gone(const wxWindowID id) { return wxWindow::FindWindowById(id) == nullptr;
 TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   tidecore::CTideProfile profile;
-  const std::string html = "<html><body><h1>Rapport d'été</h1><p id='x'>caf\xC3\xA9</p></body></html>";
+  const std::string html =
+      "<html><body><h1>Rapport d'été</h1><p id='x'>caf\xC3\xA9</p></body></html>";
   tide::CReportDlg* dialog = tide::ShowReportDialog(nullptr, "Source File Problems", html);
   EXPECT_EQ(dialog->GetTitle(), "Source File Problems");
   ASSERT_NE(dialog->GetBrowser(), nullptr) << "the web view backend is missing";
@@ -49,9 +49,9 @@ TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
   PumpFor([&] { return loaded || !dialog->GetBrowser()->IsBusy(); }, 20);
   PumpFor([&] { return dialog->GetBrowser()->GetPageSource().Contains("Rapport"); }, 20);
   EXPECT_TRUE(dialog->GetBrowser()->GetPageSource().Contains("Rapport"))
-      << "the page is shown; loaded " << loaded << " busy " << dialog->GetBrowser()->IsBusy() << " url "
-      << dialog->GetBrowser()->GetCurrentURL() << " source " << dialog->GetBrowser()->GetPageSource() << " text "
-      << dialog->GetBrowser()->GetPageText();
+      << "the page is shown; loaded " << loaded << " busy " << dialog->GetBrowser()->IsBusy()
+      << " url " << dialog->GetBrowser()->GetCurrentURL() << " source "
+      << dialog->GetBrowser()->GetPageSource() << " text " << dialog->GetBrowser()->GetPageText();
 
   const std::string target = profile.Folder().File("report.html");
   platform::files::WriteFileAtomic(target, "older report");
@@ -89,7 +89,8 @@ TEST(ReportDlg, EnterAndEscapeCloseAndTheSizeHasAFloor) {
     b->SetSize(b->GetSize() + wxSize(100, 50));
     PumpFor([&] { return b->GetClientSize() != clientBefore; }, 5);
     const wxSize grown = b->GetClientSize() - clientBefore;
-    EXPECT_EQ(closeB->GetPosition(), before + wxPoint(grown.x, grown.y)) << "Close follows the corner";
+    EXPECT_EQ(closeB->GetPosition(), before + wxPoint(grown.x, grown.y))
+        << "Close follows the corner";
     const wxWindowID idA = a->GetId();
     const wxWindowID idB = b->GetId();
     wxKeyEvent press(wxEVT_CHAR_HOOK);
@@ -111,7 +112,8 @@ TEST(ProgressDlg, TheRangeTravelsAsSixteenBits) {
     int range, shown;
   } cases[] = {{10000, 10000}, {65535, 65535}, {65536 + 100, 100}};
   for (const Case& c : cases) {
-    tide::CProgressDlg* dialog = tide::ShowProgressDialog("Packaging campaign...", "Creating package location..", c.range, nullptr);
+    tide::CProgressDlg* dialog = tide::ShowProgressDialog(
+        "Packaging campaign...", "Creating package location..", c.range, nullptr);
     EXPECT_EQ(dialog->m_progress->GetRange(), c.shown) << c.range;
     EXPECT_EQ(dialog->GetTitle(), "Packaging campaign...");
     dialog->Destroy();
@@ -126,7 +128,8 @@ TEST(ReportDlg, OpenInBrowserWritesANewCleanlyNamedPageEachTime) {
   const std::string bin = profile.Folder().File("bin");
   std::filesystem::create_directories(bin);
   const std::string log = profile.Folder().File("opened.txt");
-  platform::files::WriteFileAtomic(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n");
+  platform::files::WriteFileAtomic(bin + "/xdg-open",
+                                   "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n");
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
@@ -135,10 +138,12 @@ TEST(ReportDlg, OpenInBrowserWritesANewCleanlyNamedPageEachTime) {
   dialog->OnOpenInBrowser();
   dialog->OnOpenInBrowser();
   std::string opened;
-  PumpFor([&] {
-    platform::files::ReadFile(log, opened);
-    return std::count(opened.begin(), opened.end(), '\n') == 2;
-  }, 10);
+  PumpFor(
+      [&] {
+        platform::files::ReadFile(log, opened);
+        return std::count(opened.begin(), opened.end(), '\n') == 2;
+      },
+      10);
   const std::string folder = tide::ReportPagesFolder();
   EXPECT_EQ(opened, folder + "Wave 2026 final - 1.htm\n" + folder + "Wave 2026 final - 2.htm\n");
   std::string page;

@@ -46,7 +46,8 @@ TEST(TideSettings, FreshProfileGivesTheDefaults) {
   EXPECT_EQ(s.globalModalityDiffs.Entries().size(), 6u);
   for (int i : {2, 4, 18, 21, 26}) EXPECT_EQ(s.globalQuestionDiffs.IsPropertyEnabled(i), 1);
   for (int i : {3, 5, 6, 8, 9, 12}) EXPECT_EQ(s.globalModalityDiffs.IsPropertyEnabled(i), 1);
-  EXPECT_EQ(s.globalModalityDiffs.IsPropertyEnabled(10), 0) << "a response property without an entry is not compared";
+  EXPECT_EQ(s.globalModalityDiffs.IsPropertyEnabled(10), 0)
+      << "a response property without an entry is not compared";
   EXPECT_TRUE(s.localQuestionDiffs == s.globalQuestionDiffs);
   EXPECT_TRUE(s.IsQuestionDiffPropertyExcluded(28));
   EXPECT_FALSE(s.IsQuestionDiffPropertyExcluded(27));
@@ -66,29 +67,73 @@ TEST(TideSettings, ReadingRulesAsOneTable) {
     std::function<int(const tide::CTideSettings&)> read;
     int expected;
   };
-  auto flag = [](int i) { return [i](const tide::CTideSettings& s) { return s.viewOptions.flags[i] != 0 ? 1 : 0; }; };
+  auto flag = [](int i) {
+    return [i](const tide::CTideSettings& s) { return s.viewOptions.flags[i] != 0 ? 1 : 0; };
+  };
   const Case cases[] = {
-      {"MRUSize 0", {{"EnvironmentSettings", "MRUSize", 0}}, [](auto& s) { return s.environment.mruSize; }, 10},
-      {"MRUSize 17", {{"EnvironmentSettings", "MRUSize", 17}}, [](auto& s) { return s.environment.mruSize; }, 10},
-      {"MRUSize 16", {{"EnvironmentSettings", "MRUSize", 16}}, [](auto& s) { return s.environment.mruSize; }, 16},
-      {"length 19", {{"EnvironmentSettings", "MRUFileNameLength", 19}}, [](auto& s) { return s.environment.mruFileNameLength; }, 30},
-      {"length 261", {{"EnvironmentSettings", "MRUFileNameLength", 261}}, [](auto& s) { return s.environment.mruFileNameLength; }, 30},
-      {"length 260", {{"EnvironmentSettings", "MRUFileNameLength", 260}}, [](auto& s) { return s.environment.mruFileNameLength; }, 260},
-      {"SourceItems 5", {{"LanguageOptions", "SourceItems", 5}}, [](auto& s) { return s.sourceItems; }, 1},
-      {"SourceItems 0", {{"LanguageOptions", "SourceItems", 0}}, [](auto& s) { return s.sourceItems; }, 0},
+      {"MRUSize 0",
+       {{"EnvironmentSettings", "MRUSize", 0}},
+       [](auto& s) { return s.environment.mruSize; },
+       10},
+      {"MRUSize 17",
+       {{"EnvironmentSettings", "MRUSize", 17}},
+       [](auto& s) { return s.environment.mruSize; },
+       10},
+      {"MRUSize 16",
+       {{"EnvironmentSettings", "MRUSize", 16}},
+       [](auto& s) { return s.environment.mruSize; },
+       16},
+      {"length 19",
+       {{"EnvironmentSettings", "MRUFileNameLength", 19}},
+       [](auto& s) { return s.environment.mruFileNameLength; },
+       30},
+      {"length 261",
+       {{"EnvironmentSettings", "MRUFileNameLength", 261}},
+       [](auto& s) { return s.environment.mruFileNameLength; },
+       30},
+      {"length 260",
+       {{"EnvironmentSettings", "MRUFileNameLength", 260}},
+       [](auto& s) { return s.environment.mruFileNameLength; },
+       260},
+      {"SourceItems 5",
+       {{"LanguageOptions", "SourceItems", 5}},
+       [](auto& s) { return s.sourceItems; },
+       1},
+      {"SourceItems 0",
+       {{"LanguageOptions", "SourceItems", 0}},
+       [](auto& s) { return s.sourceItems; },
+       0},
       {"NGramLength 1", {{"NGram", "NGramLength", 1}}, [](auto& s) { return s.nGramLength; }, 2},
-      {"NGramThreshold 250", {{"NGram", "NGramThreshold", 250}}, [](auto& s) { return s.nGramThreshold; }, 250},
-      {"search target 3", {{"EnvironmentSettings", "FindQuestionSearchTarget", 3}}, [](auto& s) { return s.environment.findQuestionSearchTarget; }, 0},
-      {"maximise type 3", {{"BehaviourSettings", "LastUsedMaximiseResponseCountType", 3}}, [](auto& s) { return s.lastUsedMaximiseResponseCountType; }, 0},
+      {"NGramThreshold 250",
+       {{"NGram", "NGramThreshold", 250}},
+       [](auto& s) { return s.nGramThreshold; },
+       250},
+      {"search target 3",
+       {{"EnvironmentSettings", "FindQuestionSearchTarget", 3}},
+       [](auto& s) { return s.environment.findQuestionSearchTarget; },
+       0},
+      {"maximise type 3",
+       {{"BehaviourSettings", "LastUsedMaximiseResponseCountType", 3}},
+       [](auto& s) { return s.lastUsedMaximiseResponseCountType; },
+       0},
       {"older grid text 2: flag 8", {{"ViewOptions", "QuestionGridViewText", 2}}, flag(8), 1},
       {"older grid text 2: flag 6 kept", {{"ViewOptions", "QuestionGridViewText", 2}}, flag(6), 1},
       {"older grid text 2: flag 7 kept", {{"ViewOptions", "QuestionGridViewText", 2}}, flag(7), 0},
       {"shortcut 0: flag 6", {{"ViewOptions", "IsShowingQuestionGridShortcutText", 0}}, flag(6), 0},
-      {"shortcut 0: flag 7 true", {{"ViewOptions", "IsShowingQuestionGridShortcutText", 0}}, flag(7), 1},
-      {"shortcut 0: flag 8 true", {{"ViewOptions", "IsShowingQuestionGridShortcutText", 0}}, flag(8), 1},
+      {"shortcut 0: flag 7 true",
+       {{"ViewOptions", "IsShowingQuestionGridShortcutText", 0}},
+       flag(7),
+       1},
+      {"shortcut 0: flag 8 true",
+       {{"ViewOptions", "IsShowingQuestionGridShortcutText", 0}},
+       flag(8),
+       1},
       {"question options 5", {{"ViewOptions", "QuestionOptions", 5}}, flag(3), 0},
       {"modality options 0", {{"ViewOptions", "ModalityOptions", 0}}, flag(15), 0},
-      {"question diff off", {{"QuestionDifferences", "Shortcut", 0}}, [](auto& s) { return s.globalQuestionDiffs.IsPropertyEnabled(2); }, 0},
+      {"question diff off",
+       {{"QuestionDifferences", "Shortcut", 0}},
+       [](auto& s) { return s.globalQuestionDiffs.IsPropertyEnabled(2); },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +160,8 @@ TEST(TideSettings, UserApplicationsDefaultOnlyWhenAllFourAreEmpty) {
   platform::profile::ProfileValue command;
   command.type = platform::profile::ValueType::Text;
   command.text = "\"/opt/nuvra/ZediraV\" \"%1\"";
-  ASSERT_TRUE(platform::profile::CProfileStore::Instance().SetValue("Applications\\ZediraV.exe\\shell\\open\\command",
-                                                                    "", command));
+  ASSERT_TRUE(platform::profile::CProfileStore::Instance().SetValue(
+      "Applications\\ZediraV.exe\\shell\\open\\command", "", command));
   tide::CTideSettings s;
   s.Load();
   EXPECT_EQ(s.userApps.GetApp1Path(), "/opt/nuvra/ZediraV");
@@ -143,9 +188,10 @@ TEST(TideSettings, SaveWritesTheSectionsInShutdownOrderAndReadsBack) {
   tidecore::CRecordingWriter recorder;
   s.Save(recorder);
   EXPECT_EQ(recorder.Sections(),
-            (std::vector<std::string>{"LanguageOptions", "ViewOptions", "NGram", "ReconciliationOptions",
-                                      "QuestionDifferences", "ModalityDifferences", "EnvironmentSettings",
-                                      "UserDefinedAppsOptions", "DatabaseSettings", "BehaviourSettings"}));
+            (std::vector<std::string>{
+                "LanguageOptions", "ViewOptions", "NGram", "ReconciliationOptions",
+                "QuestionDifferences", "ModalityDifferences", "EnvironmentSettings",
+                "UserDefinedAppsOptions", "DatabaseSettings", "BehaviourSettings"}));
   for (const auto& line : recorder.lines) {
     EXPECT_EQ(line.find("QuestionGridIsQuestionIDVisible"), std::string::npos);
     EXPECT_EQ(line.find("QuestionGridViewText"), std::string::npos);
@@ -153,7 +199,8 @@ TEST(TideSettings, SaveWritesTheSectionsInShutdownOrderAndReadsBack) {
   s.Save();
   tide::CTideSettings t;
   t.Load();
-  for (int i = 0; i < 19; ++i) EXPECT_EQ(t.viewOptions.flags[i] != 0, s.viewOptions.flags[i] != 0) << "flag " << i;
+  for (int i = 0; i < 19; ++i)
+    EXPECT_EQ(t.viewOptions.flags[i] != 0, s.viewOptions.flags[i] != 0) << "flag " << i;
   EXPECT_EQ(t.viewOptions.flags[1], 2) << "flag 1 keeps its bit as read";
   EXPECT_EQ(t.environment.mruSize, 4);
   EXPECT_EQ(t.globalQuestionDiffs.IsPropertyEnabled(5), 0);
@@ -172,8 +219,9 @@ TEST(PropertyNames, NamesAndLookupsAsOneTable) {
   struct Case {
     const char* name;
     int question, modality;
-  } cases[] = {{"visible in zizuzoz", 23, 13}, {"SHORT CAPTIONS", 24, 9}, {"nothing", 30, 13},
-               {"", 28, 10}, {"Is deleted", 0, 1}, {"Base type", 30, 12}};
+  } cases[] = {
+      {"visible in zizuzoz", 23, 13}, {"SHORT CAPTIONS", 24, 9}, {"nothing", 30, 13}, {"", 28, 10},
+      {"Is deleted", 0, 1},           {"Base type", 30, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(tide::GetQuestionPropertyIndex(c.name), c.question);

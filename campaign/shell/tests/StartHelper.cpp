@@ -56,7 +56,8 @@ class CStartApp : public tide::CWaveApp {
       for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
         if (bar->GetMenuLabel(i) == "&Edit")
           for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
-            if (!item->IsSeparator()) edit += std::to_string(platform::ui::CommandId(item->GetId())) + " ";
+            if (!item->IsSeparator())
+              edit += std::to_string(platform::ui::CommandId(item->GetId())) + " ";
     Say("edit " + edit);
     platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
   }

@@ -2,9 +2,8 @@
 // profile, its output read from the FIFOs its caller made; the placement and
 // pane sizes it saves at exit come back at the next start, except after a
 // minimised exit.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,8 +18,8 @@
 
 #include "campaign/database/tests/CampaignFixture.h"
 #include "campaign/shell/Console.h"
-#include "campaign/shell/tests/CoreTestUtil.h"
 #include "campaign/shell/FrameLayout.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
@@ -104,7 +103,8 @@ SStart StartTide(const std::string& home, const std::vector<std::string>& args) 
   std::string line;
   while (std::getline(lines, line)) {
     const auto space = line.find(' ');
-    run.lines.emplace(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+    run.lines.emplace(line.substr(0, space),
+                      space == std::string::npos ? "" : line.substr(space + 1));
   }
   return run;
 }
@@ -126,7 +126,8 @@ TEST(TideStart, ShowsItsFrameToACallerThatMadeTheFifosAndRestoresItsLayout) {
   EXPECT_EQ(first.lines.at("title"), "Untitled01.vad - NuvraTide") << first.output;
   EXPECT_EQ(first.Number("left"), first.Number("outer") / 5) << first.output;
   EXPECT_NEAR(first.Number("bottom"), 240, 2) << first.output;
-  EXPECT_EQ(first.lines.at("edit").find("32853"), std::string::npos) << "Re-apply Matches is not in the Edit menu";
+  EXPECT_EQ(first.lines.at("edit").find("32853"), std::string::npos)
+      << "Re-apply Matches is not in the Edit menu";
   EXPECT_EQ(first.lines.at("edit").find("32872"), std::string::npos);
   EXPECT_NE(first.lines.at("edit").find("57643"), std::string::npos);
 
