@@ -193,6 +193,14 @@ void CMainFrame::WireCore() {
         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
         return 0;
       });
+  ui::BindMessage(*this, WM_WORKER_COMMAND_DONE, [this](ui::WPARAM, ui::LPARAM) -> ui::LRESULT {
+    std::string error;
+    const bool ran = m_core.FinishWorkerCommand(&error);
+    m_languageShown.clear();  // the panes read the campaign again
+    ShowLanguage();
+    if (auto finished = std::move(m_workerFinished)) finished(ran, error);
+    return 0;
+  });
   // The language pane: the campaign's current language, read only while no
   // worker holds the campaign.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -209,6 +217,15 @@ void CMainFrame::SetDocumentPath(const std::string& path) {
     m_recent.WriteList();
   }
   ShowTitle();
+}
+
+bool CMainFrame::RunWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                                  std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                                  std::function<void(bool, const std::string&)> finished) {
+  const ui::WindowHandle self = ui::HandleOf(*this);
+  m_workerFinished = std::move(finished);
+  return m_core.StartWorkerCommand(std::move(command), std::move(delegates),
+                                   [self] { ui::PostMessage(self, WM_WORKER_COMMAND_DONE, 0, 0); });
 }
 
 void CMainFrame::ShowLanguage() {

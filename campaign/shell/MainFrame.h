@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "campaign/commands/CmdVirtual.h"
+#include "campaign/commands/PostExecuteDelegates.h"
 #include "campaign/shell/FrameLayout.h"
 
 class wxAuiManager;
@@ -27,6 +28,8 @@ class CWaveAppCore;
 inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
 // A merge of waves was executed, undone, redone; WPARAM carries its change
 // record, which the frame then owns.
+// A worker's command ended (posted by the worker, by handle).
+inline constexpr unsigned WM_WORKER_COMMAND_DONE = 3031;
 inline constexpr unsigned WM_MERGEWAVES_EXECUTED = 3028;
 inline constexpr unsigned WM_MERGEWAVES_UNDONE = 3029;
 inline constexpr unsigned WM_MERGEWAVES_REDONE = 3030;
@@ -64,6 +67,11 @@ class CMainFrame : public wxFrame {
   void SaveLayout();
   // Opens a recent file by its menu command.
   void OpenRecentFile(unsigned id);
+  // Runs a long command on a worker thread; the panes refresh once the
+  // completion message arrives, when `finished` hears whether it ran.
+  bool RunWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                        std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                        std::function<void(bool ran, const std::string& error)> finished = {});
   // What the panes do after a merge of waves (until the views come, nothing):
   // the record of the merge and whether it was undone.
   std::function<void(const CCallBackInfo*, bool undone)> m_onMergeWaves;
@@ -98,6 +106,7 @@ class CMainFrame : public wxFrame {
   bool m_firstLayoutDone = false;
   std::string m_recentPlaceholderText;
   std::string m_languageShown;
+  std::function<void(bool, const std::string&)> m_workerFinished;
 };
 
 // Ctrl+Z and Ctrl+Y with either Ctrl key: undo or redo while no modal

@@ -6,6 +6,9 @@
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <chrono>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
@@ -187,4 +190,28 @@ TEST(MainFrame, TheLanguagePaneShowsTheCurrentLanguage) {
   const wxString shown = rig.frame->GetStatusBar()->GetStatusText(1);
   EXPECT_FALSE(shown.empty());
   EXPECT_NE(shown, "Lang") << "the new campaign has its language";
+}
+
+TEST(MainFrame, AWorkersCommandEndsWithAMessageAndThenThePanesAndMenusSeeIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  bool finished = false, ran = false;
+  ASSERT_TRUE(rig.frame->RunWorkerCommand(
+      std::make_unique<tidecore::CAddWaveCmd>(rig.core.GetCampaign(), "long", 100), nullptr,
+      [&](bool r, const std::string&) {
+        finished = true;
+        ran = r;
+      }));
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled) << "no undo while it runs";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    rig.Pump();
+    wxMilliSleep(5);
+  }
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(rig.core.IsBusy());
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add long\tCtrl+Z");
 }
