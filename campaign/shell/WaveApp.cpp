@@ -24,24 +24,30 @@ namespace tide {
 
 namespace {
 
+// The keys of the unattended run; a "/" that starts anything else starts a path.
+bool IsSwitch(const wxString& arg) {
+  if (!arg.StartsWith("/") && !arg.StartsWith("-")) return false;
+  const wxString key = arg.Mid(1).BeforeFirst(':').Lower();
+  for (const char* known :
+       {"source", "target", "output", "linkq", "a", "x", "i", "m", "n", "c", "r", "?"})
+    if (key == known) return true;
+  return arg.StartsWith("-");
+}
+
 // Any source, or the help key, makes the run unattended.
 bool AsksForUnattended(int argc, wxChar** argv) {
   for (int i = 1; i < argc; ++i) {
-    wxString arg = wxString(argv[i]).Lower();
-    if (arg.StartsWith("/") || arg.StartsWith("-")) {
-      arg = arg.Mid(1);
-      if (arg.StartsWith("source:") || arg == "?") return true;
-    }
+    const wxString arg(argv[i]);
+    if (!IsSwitch(arg)) continue;
+    const wxString key = arg.Mid(1).BeforeFirst(':').Lower();
+    if (key == "source" || key == "?") return true;
   }
   return false;
 }
 
 wxString FileArgument(int argc, wxChar** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const wxString arg(argv[i]);
-    if (!arg.StartsWith("/") && !arg.StartsWith("-")) return arg;
-    if (arg.StartsWith("/") && wxFileExists(arg)) return arg;  // an absolute path
-  }
+  for (int i = 1; i < argc; ++i)
+    if (!IsSwitch(argv[i])) return argv[i];
   return {};
 }
 

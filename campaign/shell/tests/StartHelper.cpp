@@ -10,12 +10,15 @@
 #include <wx/splitter.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveApp.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/Prompter.h"
 
 namespace {
 
@@ -65,7 +68,24 @@ class CStartApp : public tide::CWaveApp {
 
 }  // namespace
 
+// Questions are told and get their default button; dialogs are cancelled.
+class CTellingPrompter : public platform::ui::CPrompter {
+ public:
+  int MessageBox(const std::string& text, const std::string&, unsigned type) override {
+    Say("asked " + text);
+    return platform::ui::DefaultButton(type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override {
+    return false;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override {
+    return false;
+  }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+};
+
 int main(int argc, char** argv) {
+  platform::ui::SetPrompter(std::make_unique<CTellingPrompter>());
   wxApp::SetInstance(new CStartApp);
   return wxEntry(argc, argv);
 }

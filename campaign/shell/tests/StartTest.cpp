@@ -188,3 +188,13 @@ TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {
   UseProfileOf(home.Path());
   EXPECT_EQ(platform::profile::GetProfileString("Recent File List", "File1", ""), file);
 }
+
+TEST(TideStart, AMissingCampaignOnTheCommandLineEndsTheStart) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  const SStart run = StartTide(home.Path(), {home.File("missing.vad")});
+  EXPECT_NE(run.output.find("asked NuvraTide was unable to open the campaign"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("start failed"), std::string::npos) << run.output;
+  EXPECT_EQ(run.lines.count("title"), 0u);
+}
