@@ -2,12 +2,15 @@
 // edge cases, the save order, and the names of the compared properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "campaign/shell/DiffsOptions.h"
 #include "campaign/shell/PropertyNames.h"
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/strings/StringTable.h"
 
 namespace {
 
@@ -243,4 +246,18 @@ TEST(DiffsOptions, AssignCompareAndTheMissingEntryRules) {
   EXPECT_EQ(m.IsPropertyEnabled(3), 0);
   m.SetProperty(3, 1);
   EXPECT_EQ(m.IsPropertyEnabled(3), 1);
+}
+
+TEST(TideSettings, TranslatedPropertyNamesNameTheStoredValues) {
+  tidecore::CTideProfile profile;
+  platform::strings::RegisterTable(platform::strings::kLangEnglish, "65102\tRaccourci\n");
+  WriteProfileInt("QuestionDifferences", "Raccourci", 0);
+  WriteProfileInt("QuestionDifferences", "Shortcut", 1);
+  tide::CTideSettings s;
+  s.Load();
+  EXPECT_EQ(s.globalQuestionDiffs.IsPropertyEnabled(2), 0);
+  tidecore::CRecordingWriter writer;
+  s.Save(writer);
+  EXPECT_NE(std::find(writer.lines.begin(), writer.lines.end(), "QuestionDifferences/Raccourci=0"),
+            writer.lines.end());
 }
