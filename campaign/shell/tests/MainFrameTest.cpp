@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
@@ -18,7 +19,9 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -214,4 +217,29 @@ TEST(MainFrame, AWorkersCommandEndsWithAMessageAndThenThePanesAndMenusSeeIt) {
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add long\tCtrl+Z");
+}
+
+TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Edit("w1");
+  const std::string path = rig.profile.Folder().File("Study.qewx");
+  nuvtest::Prompter().AnswerFile({path});
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  rig.Pump();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+  EXPECT_EQ(rig.recent.GetPath(0), path);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled);
+
+  rig.Edit("w2");
+  EXPECT_EQ(rig.Title(), "Study.qewx * - NuvraTide");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "Save changes to " + path);
+  EXPECT_FALSE(rig.frame->Close()) << "Cancel keeps the window";
+  rig.Pump();
+  EXPECT_TRUE(rig.frame->IsShown());
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE))
+      << "File > Save asks nothing";
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
 }
