@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "campaign/shell/CommandLine.h"
 #include "campaign/shell/Console.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ModalPrompter.h"
@@ -24,31 +25,10 @@ namespace tide {
 
 namespace {
 
-// The keys of the unattended run; a "/" that starts anything else starts a path.
-bool IsSwitch(const wxString& arg) {
-  if (!arg.StartsWith("/") && !arg.StartsWith("-")) return false;
-  const wxString key = arg.Mid(1).BeforeFirst(':').Lower();
-  for (const char* known :
-       {"source", "target", "output", "linkq", "a", "x", "i", "m", "n", "c", "r", "?"})
-    if (key == known) return true;
-  return arg.StartsWith("-");
-}
-
-// Any source, or the help key, makes the run unattended.
-bool AsksForUnattended(int argc, wxChar** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const wxString arg(argv[i]);
-    if (!IsSwitch(arg)) continue;
-    const wxString key = arg.Mid(1).BeforeFirst(':').Lower();
-    if (key == "source" || key == "?") return true;
-  }
-  return false;
-}
-
-wxString FileArgument(int argc, wxChar** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (!IsSwitch(argv[i])) return argv[i];
-  return {};
+std::vector<std::string> Arguments(int argc, wxChar** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(wxString(argv[i]).utf8_string());
+  return arguments;
 }
 
 wxBitmap SplashPicture() {
@@ -96,7 +76,8 @@ bool CWaveApp::OnInit() {
   m_core->Settings().Load();
   LoadRecentFileList(m_core->Settings().environment.mruSize);
 
-  const bool unattended = AsksForUnattended(argc, argv);
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  const bool unattended = IsUnattendedCommandLine(arguments);
   m_consoleAttached = AttachConsole(unattended);
   m_core->SetUnattended(unattended);
   bool ok;
@@ -109,8 +90,8 @@ bool CWaveApp::OnInit() {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
     m_frame = new CMainFrame(*m_core, *m_recent);
     SetTopWindow(m_frame);
-    const wxString file = FileArgument(argc, argv);
-    ok = file.empty() ? m_core->NewCampaign() : m_core->OpenCampaign(file.utf8_string());
+    const std::string file = CommandLineFile(arguments);
+    ok = file.empty() ? m_core->NewCampaign() : m_core->OpenCampaign(file);
     if (ok) {
       m_frame->Show();
     } else {

@@ -39,12 +39,13 @@ struct SStart {
 
 // Starts the helper held before it runs, makes its FIFOs, lets it go and
 // reads its output until it ends (60 s at most).
-SStart StartTide(const std::string& home, const std::vector<std::string>& args) {
+SStart StartTide(const std::string& home, const std::vector<std::string>& args,
+                 const std::string& programName = "tide_start_helper", bool display = true) {
   SStart run;
   const std::string runtime = home + "run";
   std::filesystem::create_directories(runtime);
   ::chmod(runtime.c_str(), 0700);
-  const std::string program = platform::files::ProgramFolder() + "tide_start_helper";
+  const std::string program = platform::files::ProgramFolder() + programName;
   int go[2];
   if (::pipe(go) != 0) return run;
   const pid_t child = ::fork();
@@ -57,6 +58,7 @@ SStart StartTide(const std::string& home, const std::vector<std::string>& args) 
     ::setenv("XDG_CACHE_HOME", (home + "cache").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("NUV_TIDE_START_WAIT_MS", "0", 1);
+    if (!display) ::unsetenv("DISPLAY");
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
@@ -197,4 +199,11 @@ TEST(TideStart, AMissingCampaignOnTheCommandLineEndsTheStart) {
       << run.output;
   EXPECT_NE(run.output.find("start failed"), std::string::npos) << run.output;
   EXPECT_EQ(run.lines.count("title"), 0u);
+}
+
+TEST(TideStart, TheUnattendedRunNeedsNoDisplayAndWritesToTheCallersConsole) {
+  nuvtest::CTempFolder home;
+  const SStart run = StartTide(home.Path(), {"/source:/nowhere/w.qes"}, "Tide", false);
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("unattended run is not available"), std::string::npos) << run.output;
 }
