@@ -105,6 +105,8 @@ class CVolume : public CObjet {
   // A matching with this span holds at v (both ends inclusive).
   bool IsValidAt(std::int32_t startVolumeID, std::int32_t endVolumeID, std::int32_t v) const;
   bool IsRoot() const { return InheritsFromVolumeID == VolumeID; }
+  // A copy of the metadata source description.
+  VolumeSourceInfo GetSourceInfo() const { return MetaData; }
   // The campaign of the volume's wave, null when detached.
   CCampaign* GetCampaign() const;
 

@@ -1,0 +1,457 @@
+#include "campaign/shell/MainFrame.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/aui.h>
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+
+#include <filesystem>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/shell/FileUtils.h"
+#include "campaign/shell/RecentFileList.h"
+#include "campaign/shell/ReportDlg.h"
+#include "campaign/shell/TideStrings.h"
+#include "campaign/shell/ViewLayout.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+
+namespace tide {
+
+namespace ui = platform::ui;
+using platform::strings::LoadString;
+
+namespace {
+
+constexpr unsigned kMainMenu = 128;
+constexpr unsigned kMainToolBar = 128, kReconToolBar = 283, kOptionsToolBar = 291;
+constexpr unsigned ID_UNDO = 57643, ID_REDO = 57644;
+constexpr int kSummaryHeight = 240;
+
+wxBitmapBundle IconFor(unsigned id) {
+  const char* art = nullptr;
+  switch (id) {
+    case ui::ID_FILE_NEW:
+      art = wxART_NEW;
+      break;
+    case ui::ID_FILE_OPEN:
+      art = wxART_FILE_OPEN;
+      break;
+    case ui::ID_FILE_SAVE:
+      art = wxART_FILE_SAVE;
+      break;
+    case ID_UNDO:
+      art = wxART_UNDO;
+      break;
+    case ID_REDO:
+      art = wxART_REDO;
+      break;
+    case ID_BACKUP_CAMPAIGN:
+      art = wxART_HARDDISK;
+      break;
+    case ID_PACKAGE_CAMPAIGN:
+      art = wxART_FOLDER;
+      break;
+    default:
+      art = wxART_EXECUTABLE_FILE;
+  }
+  return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16));
+}
+
+// The current folder with its separator; empty when it cannot be read or
+// does not fit a path.
+std::string CurrentFolder() {
+  std::error_code ec;
+  std::string folder = std::filesystem::current_path(ec).string();
+  if (ec || folder.size() + 2 > 4096) return {};
+  return folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles)
+    : wxFrame(nullptr, wxID_ANY, "NuvraTide", wxDefaultPosition, wxSize(1000, 700)),
+      m_core(core),
+      m_recent(recentFiles),
+      m_aui(std::make_unique<wxAuiManager>(this)) {
+  SetName("TideMainFrame");
+  CreateBars();
+  CreatePanes();
+  m_aui->Update();
+  BindCommands();
+  WireCore();
+  Bind(wxEVT_SHOW, &CMainFrame::OnShow, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+    if (event.GetMenu() == FileMenu()) UpdateRecentFileMenu();
+    event.Skip();
+  });
+  m_title.SetTitle(LoadString(IDS_UNTITLED));
+  ShowTitle();
+}
+
+CMainFrame::~CMainFrame() {
+  // The hooks that name this frame go with it.
+  SWaveAppHooks& hooks = m_core.Hooks();
+  hooks.setDocumentModified = nullptr;
+  hooks.setDocumentPath = nullptr;
+  hooks.postCommandExecuted = nullptr;
+  hooks.makeProgress = nullptr;
+  m_aui->UnInit();
+}
+
+wxMenu* CMainFrame::FileMenu() const {
+  wxMenuBar* bar = GetMenuBar();
+  return bar && bar->GetMenuCount() > 0 ? bar->GetMenu(0) : nullptr;
+}
+
+void CMainFrame::CreateBars() {
+  const auto& table = platform::strings::CommandTable();
+  if (wxMenuBar* bar = ui::BuildMenuBar(table, kMainMenu)) SetMenuBar(bar);
+  wxAcceleratorTable keys;
+  if (ui::BuildAccelerators(table, kMainMenu, keys)) SetAcceleratorTable(keys);
+  struct SBar {
+    wxAuiToolBar** bar;
+    unsigned id;
+    const char* name;
+  } bars[] = {{&m_mainBar, kMainToolBar, "MainToolbar"},
+              {&m_reconBar, kReconToolBar, "ReconciliationToolbar"},
+              {&m_optionsBar, kOptionsToolBar, "OptionsToolbar"}};
+  int position = 0;
+  for (const SBar& b : bars) {
+    *b.bar =
+        new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    ui::BuildToolBar(**b.bar, table, b.id, IconFor);
+    // Main, reconciliation and options share one row in that order.
+    m_aui->AddPane(*b.bar,
+                   wxAuiPaneInfo().Name(b.name).ToolbarPane().Top().Row(0).Position(position++));
+  }
+  wxStatusBar* status = CreateStatusBar(5);
+  const int widths[] = {-1, 60, 40, 40, 40};
+  status->SetStatusWidths(5, widths);
+  status->SetStatusText("Lang", 1);
+  status->SetStatusText("CAP", 2);
+  status->SetStatusText("NUM", 3);
+  status->SetStatusText("SCRL", 4);
+}
+
+void CMainFrame::CreatePanes() {
+  m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_3D | wxSP_LIVE_UPDATE);
+  m_left = new CPaneView(m_outer, "LeftView");
+  m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_3D | wxSP_LIVE_UPDATE);
+  m_right = new CPaneView(m_inner, "RightView");
+  m_bottom = new CPaneView(m_inner, "BottomView");
+  m_outer->SetMinimumPaneSize(0);
+  m_inner->SetMinimumPaneSize(0);
+  // The item pane takes every change of height: the summary keeps its own.
+  m_inner->SetSashGravity(1.0);
+  m_outer->SplitVertically(m_left, m_inner, 200);
+  m_inner->SplitHorizontally(m_right, m_bottom, -kSummaryHeight);
+  m_aui->AddPane(m_outer, wxAuiPaneInfo().Name("Panes").CenterPane());
+}
+
+wxAuiToolBar* CMainFrame::GetToolBar(unsigned id) const {
+  return id == kMainToolBar      ? m_mainBar
+         : id == kReconToolBar   ? m_reconBar
+         : id == kOptionsToolBar ? m_optionsBar
+                                 : nullptr;
+}
+
+void CMainFrame::WireCore() {
+  SWaveAppHooks& hooks = m_core.Hooks();
+  hooks.setDocumentModified = [this](bool modified) {
+    m_title.SetModifiedFlag(modified);
+    ShowTitle();
+  };
+  hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
+  hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
+  hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
+    return MakeProgressSink(title, text, range, this);
+  };
+  hooks.openFolder = [](const std::string& folder) {
+    std::string error;
+    OpenInBrowser(error, folder);
+  };
+  ui::BindMessage(*this, WM_COMMAND_EXECUTED, [this](ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
+    m_core.SetModified(wParam != 0, true);
+    return 0;
+  });
+  ui::BindMessageRange(
+      *this, WM_MERGEWAVES_EXECUTED, WM_MERGEWAVES_REDONE,
+      [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
+        std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
+        if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+        return 0;
+      });
+  ui::BindMessage(*this, WM_WORKER_COMMAND_DONE, [this](ui::WPARAM, ui::LPARAM) -> ui::LRESULT {
+    std::string error;
+    const bool ran = m_core.FinishWorkerCommand(&error);
+    m_languageShown.clear();  // the panes read the campaign again
+    ShowLanguage();
+    if (auto finished = std::move(m_workerFinished)) finished(ran, error);
+    return 0;
+  });
+  // The language pane: the campaign's current language, read only while no
+  // worker holds the campaign.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    ShowLanguage();
+    event.Skip();
+  });
+}
+
+void CMainFrame::SetDocumentPath(const std::string& path) {
+  m_title.SetTitle(path.empty() ? LoadString(IDS_UNTITLED)
+                                : std::filesystem::path(path).filename().string());
+  if (!path.empty()) {
+    m_recent.Add(path);
+    m_recent.WriteList();
+  }
+  ShowTitle();
+}
+
+bool CMainFrame::RunWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                                  std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                                  std::function<void(bool, const std::string&)> finished) {
+  const ui::WindowHandle self = ui::HandleOf(*this);
+  m_workerFinished = std::move(finished);
+  return m_core.StartWorkerCommand(std::move(command), std::move(delegates),
+                                   [self] { ui::PostMessage(self, WM_WORKER_COMMAND_DONE, 0, 0); });
+}
+
+void CMainFrame::ShowLanguage() {
+  std::string shown;
+  if (!m_core.ReadCampaign([&shown](const nuvra_wave::CCampaign& campaign) {
+        if (const nuvra_wave::CLanguage* language =
+                campaign.FindLanguage(campaign.CurrentLanguageID))
+          shown = language->Abbreviation.empty() ? std::to_string(language->LanguageID)
+                                                 : language->Abbreviation;
+      }))
+    return;
+  if (shown.empty()) shown = "Lang";
+  if (shown == m_languageShown || !GetStatusBar()) return;
+  m_languageShown = shown;
+  GetStatusBar()->SetStatusText(wxString::FromUTF8(shown), 1);
+}
+
+void CMainFrame::ShowTitle() {
+  SetTitle(wxString::FromUTF8(m_title.Title() + " - " + LoadString(IDS_APP_TITLE)));
+}
+
+void CMainFrame::BindCommands() {
+  auto showError = [](bool ok, const std::string& error) {
+    if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
+  };
+  ui::BindCommand(*this, ui::ID_FILE_NEW, [this] { m_core.NewCampaign(); });
+  ui::BindCommand(*this, ui::ID_FILE_OPEN, [this] { m_core.OnFileOpen(); });
+  ui::BindCommand(*this, ui::ID_FILE_SAVE, [this, showError] {
+    std::string error;
+    m_title.StripMarker();
+    const bool ok = m_core.SaveCampaign(error);
+    m_title.RestoreMarker();
+    ShowTitle();
+    showError(ok, error);
+  });
+  ui::BindCommand(*this, ui::ID_FILE_SAVE_AS, [this, showError] {
+    std::string error;
+    m_title.StripMarker();
+    const bool ok = m_core.SaveCampaignAs(error);
+    m_title.RestoreMarker();
+    ShowTitle();
+    showError(ok, error);
+  });
+  ui::BindCommand(*this, ui::ID_APP_EXIT, [this] { Close(); });
+  ui::BindCommand(*this, ID_BACKUP_CAMPAIGN, [this] { m_core.OnBackupCampaign(); });
+  ui::BindCommand(*this, ID_LANGUAGES, [this] { m_core.OnLanguages(); });
+  ui::BindUpdate(*this, ID_LANGUAGES, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
+  });
+  // The choice of the response counts is the last one made until its dialog comes.
+  ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] {
+    m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType);
+  });
+  ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
+  });
+  ui::BindUpdate(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseResponseCountCommand);
+  });
+  ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
+  ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
+  ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });
+  ui::BindCommand(*this, ID_PACKAGE_CAMPAIGN, [this] { m_core.OnPackageCampaign(); });
+  auto needsPath = [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.GetCampaignPath().empty()); };
+  ui::BindUpdate(*this, ID_BACKUP_CAMPAIGN, needsPath);
+  ui::BindUpdate(*this, ID_PACKAGE_CAMPAIGN, needsPath);
+  ui::BindCommand(*this, ID_UNDO, [this] { m_core.Undo(); });
+  ui::BindCommand(*this, ID_REDO, [this] { m_core.Redo(); });
+  ui::BindUpdate(*this, ID_UNDO, [this](ui::CCmdUI& cmd) {
+    cmd.SetText(m_core.GetUndoMenuText() + "\tCtrl+Z");
+    cmd.Enable(m_core.CanUndo());
+  });
+  ui::BindUpdate(*this, ID_REDO, [this](ui::CCmdUI& cmd) {
+    cmd.SetText(m_core.GetRedoMenuText() + "\tCtrl+Y");
+    cmd.Enable(m_core.CanRedo());
+  });
+  for (unsigned id : {ID_VIEW_TOOLBAR, ID_RECONCILIATION_TOOLBAR, ID_OPTIONS_TOOLBAR}) {
+    ui::BindCommand(*this, id, [this, id] { ToggleBar(id); });
+    ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) {
+      wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR             ? m_mainBar
+                          : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar
+                                                            : m_optionsBar;
+      cmd.SetCheck(m_aui->GetPane(bar).IsShown() ? 1 : 0);
+    });
+  }
+  ui::BindCommand(*this, ID_VIEW_STATUS_BAR, [this] {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+  });
+  ui::BindUpdate(*this, ID_VIEW_STATUS_BAR, [this](ui::CCmdUI& cmd) {
+    cmd.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
+  });
+  ui::BindCommandRange(*this, ui::ID_FILE_MRU_FILE1, ui::ID_FILE_MRU_FILE16,
+                       [this](unsigned id) { OpenRecentFile(id); });
+}
+
+void CMainFrame::ToggleBar(unsigned id) {
+  wxAuiToolBar* bar = id == ID_VIEW_TOOLBAR             ? m_mainBar
+                      : id == ID_RECONCILIATION_TOOLBAR ? m_reconBar
+                                                        : m_optionsBar;
+  wxAuiPaneInfo& pane = m_aui->GetPane(bar);
+  pane.Show(!pane.IsShown());
+  m_aui->Update();
+}
+
+void CMainFrame::OpenRecentFile(unsigned id) {
+  const int index = static_cast<int>(id - ui::ID_FILE_MRU_FILE1);
+  const std::string path = m_recent.GetPath(index);
+  if (path.empty()) return;
+  m_core.OpenCampaign(path);
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+  wxMenu* menu = FileMenu();
+  if (!menu) return;
+  const unsigned first = m_recent.FirstCommand();
+  // Where the placeholder or the first entry stands.
+  int position = -1;
+  for (std::size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const unsigned id = ui::CommandId(menu->FindItemByPosition(i)->GetId());
+    if (id >= first && id <= first + 15) {
+      position = static_cast<int>(i);
+      break;
+    }
+  }
+  if (position < 0) return;
+  if (m_recentPlaceholderText.empty())
+    if (wxMenuItem* item = menu->FindItem(ui::WxId(first)))
+      m_recentPlaceholderText = item->GetItemLabel().utf8_string();
+  for (unsigned id = first; id <= first + 15; ++id)
+    if (wxMenuItem* item = menu->FindItem(ui::WxId(id))) menu->Destroy(item);
+  const std::vector<std::string> labels = m_recent.MenuLabels(CurrentFolder());
+  if (labels.empty()) {
+    wxMenuItem* item = menu->Insert(static_cast<std::size_t>(position), ui::WxId(first),
+                                    wxString::FromUTF8(m_recentPlaceholderText));
+    item->Enable(false);
+    return;
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    wxMenuItem* item =
+        menu->Insert(static_cast<std::size_t>(position) + i,
+                     ui::WxId(first + static_cast<unsigned>(i)), wxString::FromUTF8(labels[i]));
+    // The status prompt of an entry is its full path.
+    item->SetHelp(wxString::FromUTF8(m_recent.GetPath(static_cast<int>(i))));
+    item->Enable(true);
+  }
+}
+
+void CMainFrame::OnShow(wxShowEvent& event) {
+  event.Skip();
+  if (!event.IsShown()) return;
+  if (!m_firstLayoutDone) {
+    m_firstLayoutDone = true;
+    FirstLayout();
+  }
+  AdjustMenu();
+}
+
+void CMainFrame::FirstLayout() {
+  std::vector<std::uint8_t> bytes;
+  platform::profile::GetProfileBinary("Layout", "WindowPlacement", bytes);
+  const SFirstLayout plan = PlanFirstLayout(bytes);
+  if (plan.placement) {
+    const SWindowPlacement& p = *plan.placement;
+    if (p.right > p.left && p.bottom > p.top)
+      SetSize(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    if (p.showCmd == SW_SHOWMAXIMIZED) Maximize(true);
+  }
+  m_aui->Update();
+  Layout();
+  int width = -1, height = -1;
+  m_left->GetSavedSize(width, height);
+  m_outer->SetSashPosition(LeftColumnWidth(width, plan.resetPaneSizes, m_outer->GetClientSize().x));
+  m_right->GetSavedSize(width, height);
+  m_inner->SetSashPosition(TopRowHeight(height, plan.resetPaneSizes, m_inner->GetClientSize().y,
+                                        m_inner->GetSashSize(), 0));
+  for (CPaneView* view : {m_left, m_right, m_bottom}) view->ApplyLayout();
+}
+
+void CMainFrame::AdjustMenu() {
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar) return;
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    if (bar->GetMenuLabel(i) != "&Edit") continue;
+    wxMenu* edit = bar->GetMenu(i);
+    for (unsigned id : {ID_REAPPLY_MATCHES, ID_VALIDATE_MATCHES})
+      if (wxMenuItem* item = edit->FindChildItem(ui::WxId(id))) edit->Destroy(item);
+    // A separator left at the end goes with them.
+    const std::size_t count = edit->GetMenuItemCount();
+    if (count > 0 && edit->FindItemByPosition(count - 1)->IsSeparator())
+      edit->Destroy(edit->FindItemByPosition(count - 1));
+    break;
+  }
+}
+
+void CMainFrame::SaveLayout() {
+  SWindowPlacement p;
+  const wxRect r = GetRect();
+  p.showCmd = IsIconized() ? SW_SHOWMINIMIZED : IsMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  p.left = r.x;
+  p.top = r.y;
+  p.right = r.x + r.width;
+  p.bottom = r.y + r.height;
+  platform::profile::WriteProfileBinary("Layout", "WindowPlacement", p.ToBytes());
+  platform::profile::WriteProfileInt("Layout", "MainFrameState", p.showCmd);
+  for (CPaneView* view : {m_left, m_right, m_bottom}) view->SaveLayout();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !m_core.SaveModifiedCampaign()) {
+    event.Veto();
+    return;
+  }
+  SaveLayout();
+  Destroy();
+}
+
+bool FilterUndoRedoKey(CWaveAppCore& core, const wxKeyEvent& event) {
+  if (event.GetEventType() != wxEVT_KEY_DOWN) return false;
+  if (event.GetModifiers() != wxMOD_CONTROL) return false;
+  const int key = event.GetKeyCode();
+  if (key != 'Z' && key != 'Y') return false;
+  if (key == 'Z' && core.CanUndo()) core.Undo();
+  if (key == 'Y' && core.CanRedo()) core.Redo();
+  return true;
+}
+
+}  // namespace tide

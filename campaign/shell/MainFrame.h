@@ -1,0 +1,117 @@
+// Tide's main frame: the menus, toolbars and status bar from the command
+// table, the campaign tree on the left and the item pane above the summary
+// pane on the right, the remembered placement and pane sizes, the title
+// with its " *" marker and the recent-file menu.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <memory>
+
+#include "campaign/commands/CmdVirtual.h"
+#include "campaign/commands/PostExecuteDelegates.h"
+#include "campaign/shell/FrameLayout.h"
+
+class wxAuiManager;
+class wxAuiToolBar;
+class wxKeyEvent;
+class wxMenu;
+class wxSplitterWindow;
+
+namespace tide {
+
+class CPaneView;
+class CRecentFileListEx;
+class CWaveAppCore;
+
+inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
+// A merge of waves was executed, undone, redone; WPARAM carries its change
+// record, which the frame then owns.
+// A worker's command ended (posted by the worker, by handle).
+inline constexpr unsigned WM_WORKER_COMMAND_DONE = 3031;
+inline constexpr unsigned WM_MERGEWAVES_EXECUTED = 3028;
+inline constexpr unsigned WM_MERGEWAVES_UNDONE = 3029;
+inline constexpr unsigned WM_MERGEWAVES_REDONE = 3030;
+inline constexpr unsigned ID_VIEW_TOOLBAR = 59392;
+inline constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
+inline constexpr unsigned ID_RECONCILIATION_TOOLBAR = 32924;
+inline constexpr unsigned ID_OPTIONS_TOOLBAR = 32925;
+inline constexpr unsigned ID_BACKUP_CAMPAIGN = 32916;
+inline constexpr unsigned ID_PACKAGE_CAMPAIGN = 32866;
+inline constexpr unsigned ID_LANGUAGES = 32842;
+inline constexpr unsigned ID_MAXIMISE_DECIMALS = 32920;
+inline constexpr unsigned ID_MAXIMISE_RESPONSE_COUNTS = 32898;
+inline constexpr unsigned ID_OPEN_TUTORIAL_FOLDER = 32851;
+inline constexpr unsigned ID_HELP_TOPICS = 32862;
+inline constexpr unsigned ID_TIDE_WIKI = 32864;
+inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
+inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
+
+class CMainFrame : public wxFrame {
+ public:
+  CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles);
+  ~CMainFrame() override;
+
+  CPaneView* GetLeftView() const { return m_left; }
+  CPaneView* GetRightView() const { return m_right; }
+  CPaneView* GetBottomView() const { return m_bottom; }
+  wxSplitterWindow* GetOuterSplitter() const { return m_outer; }
+  wxSplitterWindow* GetInnerSplitter() const { return m_inner; }
+  const CTitleMarker& Title() const { return m_title; }
+  wxAuiToolBar* GetToolBar(unsigned id) const;
+
+  // Rebuilds the recent files in the File menu (done when it opens).
+  void UpdateRecentFileMenu();
+  // Writes the placement and the panes' sizes (done when the frame closes).
+  void SaveLayout();
+  // Opens a recent file by its menu command.
+  void OpenRecentFile(unsigned id);
+  // Runs a long command on a worker thread; the panes refresh once the
+  // completion message arrives, when `finished` hears whether it ran.
+  bool RunWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                        std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                        std::function<void(bool ran, const std::string& error)> finished = {});
+  // What the panes do after a merge of waves (until the views come, nothing):
+  // the record of the merge and whether it was undone.
+  std::function<void(const CCallBackInfo*, bool undone)> m_onMergeWaves;
+
+ private:
+  void CreateBars();
+  void CreatePanes();
+  void BindCommands();
+  void WireCore();
+  void OnShow(wxShowEvent& event);
+  void FirstLayout();
+  void AdjustMenu();
+  void OnClose(wxCloseEvent& event);
+  void ToggleBar(unsigned id);
+  void SetDocumentPath(const std::string& path);
+  void ShowTitle();
+  void ShowLanguage();
+  wxMenu* FileMenu() const;
+
+  CWaveAppCore& m_core;
+  CRecentFileListEx& m_recent;
+  std::unique_ptr<wxAuiManager> m_aui;
+  wxAuiToolBar* m_mainBar = nullptr;
+  wxAuiToolBar* m_reconBar = nullptr;
+  wxAuiToolBar* m_optionsBar = nullptr;
+  wxSplitterWindow* m_outer = nullptr;
+  wxSplitterWindow* m_inner = nullptr;
+  CPaneView* m_left = nullptr;
+  CPaneView* m_right = nullptr;
+  CPaneView* m_bottom = nullptr;
+  CTitleMarker m_title;
+  bool m_firstLayoutDone = false;
+  std::string m_recentPlaceholderText;
+  std::string m_languageShown;
+  std::function<void(bool, const std::string&)> m_workerFinished;
+};
+
+// Ctrl+Z and Ctrl+Y with either Ctrl key: undo or redo while no modal
+// dialog is up and the history allows; the key is consumed in every case.
+// Answers whether the event was one of them.
+bool FilterUndoRedoKey(CWaveAppCore& core, const wxKeyEvent& event);
+
+}  // namespace tide

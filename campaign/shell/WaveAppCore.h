@@ -1,0 +1,291 @@
+// What Tide's application object does without windows: it owns the open
+// campaign with its database access object, the command history and the
+// settings; creates, opens, saves and saves-as campaigns as .vad or .qewx;
+// backs a campaign up and packages it; and runs every edit as a command
+// through the history. The window side (CWaveApp) plugs in through hooks.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "campaign/commands/CommandHistory.h"
+#include "campaign/shell/TideSettings.h"
+
+namespace nuvra_wave {
+class CCampaign;
+class CLanguage;
+class CWave;
+}  // namespace nuvra_wave
+
+namespace tide {
+
+class CDBAccessDAO;
+
+// A progress window as the long file operations drive it.
+class CProgressSink {
+ public:
+  virtual ~CProgressSink() = default;
+  virtual void SetText(const std::string&) {}
+  virtual void SetPos(int) {}
+  virtual int GetPos() const { return 0; }
+  virtual void Close() {}
+};
+
+// The differences between campaign items and their sources, cached per
+// campaign (built with the reconciliation; only its interface here).
+class CCampaignDiffsCache {
+ public:
+  virtual ~CCampaignDiffsCache() = default;
+  // Clears the cached differences of the wave and every later one; all with null.
+  virtual void InvalidateFromWave(const nuvra_wave::CWave* wave) = 0;
+};
+
+// What the maximise commands report: how many questions they changed.
+class CCallBackInfoMaximiseNumericDecimals : public CCallBackInfo {
+ public:
+  int count = 0;
+};
+class CCallBackInfoMaximiseResponseCnt : public CCallBackInfo {
+ public:
+  int count = 0;
+};
+
+// What the languages dialog chose: positions in the campaign's language list.
+struct SLanguageChoice {
+  int defaultIndex = -1;
+  int currentIndex = -1;
+};
+
+struct SWaveAppHooks {
+  // The document's modified marker (" *" after its title).
+  std::function<void(bool)> setDocumentModified;
+  // The document's path (also into the recent files); empty for a new campaign.
+  std::function<void(const std::string&)> setDocumentPath;
+  // WM_COMMAND_EXECUTED to the main window.
+  std::function<void()> postCommandExecuted;
+  // The panes show the (new) campaign.
+  std::function<void()> showCampaign;
+  std::function<SViewSelection()> captureViewSelection;
+  std::function<void(const SViewSelection&)> restoreViewSelection;
+  std::function<std::unique_ptr<CProgressSink>(const std::string& title, const std::string& text,
+                                               int range)>
+      makeProgress;
+  // Brings a campaign to the current file version (the upgrade command,
+  // built elsewhere); none: opening offers no upgrade.
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, CDBAccessDAO*)>
+      makeUpgradeCommand;
+  // Zips one file into a new zip; the zip functions of the common library
+  // by default (tests make it fail).
+  std::function<bool(const std::string& zipPath, const std::string& filePath)> zipFile;
+  // Local time for the backup names (tests fix it).
+  std::function<std::time_t()> now;
+  // The maximise commands (built elsewhere): decimals with the keep-higher
+  // switch, response counts with the choice 0 to 2; none: not offered.
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, bool keepHigher)>
+      makeMaximiseDecimalsCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)>
+      makeMaximiseResponseCountCommand;
+  // The languages dialog (none: the command is not offered) and the three
+  // commands that change a language, the campaign and the default
+  // language's captions (built elsewhere).
+  std::function<bool(const nuvra_wave::CCampaign&, SLanguageChoice&)> chooseLanguages;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CLanguage&,
+                                             int property, const CValue&)>
+      makeChangeLanguageCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int property, const CValue&)>
+      makeChangeCampaignCommand;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&)> makePrepDefLangCommand;
+  // The item pane shows its reconciliation page again (the views, later).
+  std::function<void()> refreshReconciliationPage;
+  // Makes the differences cache of a new campaign; none meanwhile.
+  std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
+  // Opens a folder in the file manager.
+  std::function<void(const std::string&)> openFolder;
+};
+
+class CWaveAppCore {
+ public:
+  CWaveAppCore();
+  CWaveAppCore(const CWaveAppCore&) = delete;
+  CWaveAppCore& operator=(const CWaveAppCore&) = delete;
+  ~CWaveAppCore();
+
+  SWaveAppHooks& Hooks() { return m_hooks; }
+  CTideSettings& Settings() { return m_settings; }
+  CCommandHistory& History() { return m_history; }
+
+  // Language of new campaigns (the program's language).
+  void SetProgramLanguage(std::int32_t languageID) { m_programLanguage = languageID; }
+  // The program's own version, compared with a file's version.
+  void SetProductVersion(std::string version) { m_productVersion = std::move(version); }
+  void SetUnattended(bool unattended) { m_unattended = unattended; }
+  bool IsUnattended() const { return m_unattended; }
+
+  // The campaign and its parts.
+  nuvra_wave::CCampaign* GetCampaign() const { return m_campaign.get(); }
+  CDBAccessDAO* GetDatabase() const { return m_database.get(); }
+  const std::string& GetCampaignPath() const { return m_campaignPath; }
+  bool HasCampaignFile() const;
+  // The data folder beside the campaign file, created on first use.
+  std::string GetCampaignFilesFolder();
+  static bool IsQewxFile(const std::string& path);
+
+  // Life cycle.
+  void InstallCampaign(bool archive, std::unique_ptr<CDBAccessDAO> database,
+                       std::unique_ptr<nuvra_wave::CCampaign> campaign);
+  void CloseCampaign();
+  // File > New; false when the save question was cancelled.
+  bool NewCampaign();
+  // Opens a campaign file; a failed load keeps the previous campaign.
+  bool OpenCampaign(const std::string& path);
+  // The open of the unattended run: no question, the upgrade without asking;
+  // false with the database's error text.
+  bool OpenCampaignForCommandLine(const std::string& path, std::string& error);
+  // File > Open: the file dialog, then OpenCampaign.
+  bool OnFileOpen();
+  // The question before the campaign is replaced; false when cancelled.
+  bool SaveModifiedCampaign();
+  bool SaveCampaign(std::string& error);
+  // Save As with the file dialog; SaveCampaignTo with the chosen path.
+  bool SaveCampaignAs(std::string& error);
+  bool SaveCampaignTo(const std::string& path, std::string& error);
+  bool DuplicateCampaignFile(const std::string& target, bool overwrite, std::string& error);
+  // Volumes whose metadata or case-data file is copied into the data folder
+  // at the next save to a database.
+  void AddSourceWorkingCopy(std::int32_t volumeID) { m_changedMetaData.insert(volumeID); }
+  void AddInterviewWorkingCopy(std::int32_t volumeID) { m_changedCaseData.insert(volumeID); }
+
+  // Modified flag.
+  bool IsModified() const { return m_modified; }
+  void SetModified(bool modified, bool notify);
+  void UpdateModifiedFromHistory();
+  void RecordSave();
+  int GetUndoCount() const { return m_history.GetUndoCount(); }
+
+  // Backups and packages.
+  bool MakeBackupNames(std::string& folder, std::string& copyName, std::string& zipName,
+                       std::string& error);
+  bool BackupCampaign(std::string& backupPath, std::string& error);
+  void OnBackupCampaign();
+  // Packages into `folder`; answers the package folder.
+  bool PackageCampaign(const std::string& folder, std::string& packageFolder, std::string& error);
+  void OnPackageCampaign();
+  // Help > Open Tutorial Folder, Help Topics, Tide Wiki.
+  void OnOpenTutorialFolder();
+  void OnHelpTopics();
+  void OnWiki();
+
+  // Commands. On failure the caller keeps everything it passed.
+  bool ExecuteCommand(std::unique_ptr<CCmdVirtual>& command,
+                      std::unique_ptr<CPostExecuteDelegatesBase>& delegates,
+                      std::unique_ptr<SPreCommandCallbacks> preCallbacks = nullptr,
+                      std::unique_ptr<SViewSelection> viewSelection = nullptr, bool post = true);
+  // Runs a long command on a worker thread. The campaign and the history are
+  // the worker's until FinishWorkerCommand: meanwhile every read path of the
+  // panes and menus (ReadCampaign, the undo texts, CanUndo) keeps off them.
+  // `done` is called on the worker thread when it ends (the window side
+  // posts a message and calls FinishWorkerCommand from it).
+  bool StartWorkerCommand(std::unique_ptr<CCmdVirtual> command,
+                          std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                          std::function<void()> done);
+  bool IsWorkerDone() const { return m_workerDone.load(std::memory_order_acquire); }
+  // On the UI thread: waits for the worker, ends the busy state; answers
+  // whether its command ran (else `error` has why).
+  bool FinishWorkerCommand(std::string* error = nullptr);
+  bool IsBusy() const { return m_busy; }
+  // Calls `reader` with the campaign unless a worker holds it.
+  bool ReadCampaign(const std::function<void(const nuvra_wave::CCampaign&)>& reader) const;
+
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  std::string GetUndoMenuText() const;
+  std::string GetRedoMenuText() const;
+  bool DropLastUndoEntry();
+  void EnterModalState() { m_modal = true; }
+  void LeaveModalState() { m_modal = false; }
+  bool IsModal() const { return m_modal; }
+  std::unique_ptr<SViewSelection> CaptureViewSelection() const;
+  bool AreAllVolumesReconciled() const;
+  // Edit > Maximise Numeric Decimals and Maximise Response Counts (with the
+  // choice the dialog made); enabled while every volume is reconciled.
+  // Edit > Languages: the dialog, then one command for the new default (and
+  // current) language, or one for the current language alone.
+  void OnLanguages();
+  bool LanguagesChanged() const { return m_languagesChanged; }
+  void OnMaximiseNumericDecimals();
+  void OnMaximiseResponseCounts(int choice);
+  bool CanMaximise() const;
+  // The differences cache, read under the lock that guards its replacement
+  // (worker threads call this); the cache must outlive its use.
+  CCampaignDiffsCache* GetDiffsCache() const;
+
+  // Shut-down: the history, the campaign and its database go, then the
+  // settings are written (in the order of their sections).
+  void Shutdown(CSettingsWriter& writer);
+
+ private:
+  bool LoadCampaignFile(const std::string& path, std::unique_ptr<nuvra_wave::CCampaign>& campaign,
+                        std::unique_ptr<CDBAccessDAO>& database, std::string& error);
+  void AfterOpenChecks();
+  bool SaveToDatabaseAs(const std::string& path, std::string& error);
+  void CopyChangedVolumeSources(const std::string& dataFolder);
+  std::time_t Now() const;
+
+  SWaveAppHooks m_hooks;
+  CTideSettings m_settings;
+  std::string m_campaignPath;
+  std::unique_ptr<CDBAccessDAO> m_database;
+  std::unique_ptr<nuvra_wave::CCampaign> m_campaign;
+  bool m_modified = false;
+  std::string m_campaignFilesFolder;
+  std::set<std::int32_t> m_changedMetaData, m_changedCaseData;
+  std::int32_t m_savedVolumeWatermark = 999999999;
+  CCommandHistory m_history;
+  bool m_modal = false;
+  int m_savedPosition = 0;
+  std::int32_t m_programLanguage = 1033;
+  std::string m_productVersion;
+  bool m_unattended = false;
+
+  bool m_languagesChanged = false;
+  mutable std::mutex m_diffsLock;
+  std::unique_ptr<CCampaignDiffsCache> m_diffsCache;
+
+  // The worker's command: m_busy is written and read on the UI thread only;
+  // the thread's start and join order the worker's work around it.
+  bool m_busy = false;
+  std::thread m_worker;
+  std::atomic<bool> m_workerDone{false};
+  bool m_workerRan = false;
+  std::string m_workerError;
+};
+
+// What a campaign load needs and reports; either load may run on another
+// thread while the user-interface thread shows the progress.
+struct SLoadRecord {
+  nuvra_wave::CCampaign* campaign = nullptr;
+  CDBAccessDAO* database = nullptr;  // the database form, its path set
+  std::string path;                  // the archive form
+  unsigned progressTextId = 63543;   // "Opening the file"
+  std::atomic<int> progress{0};      // 100 at the end
+  bool success = false;
+  std::string error;
+};
+bool LoadCampaignFromDatabase(SLoadRecord& record);
+bool LoadCampaignFromArchive(SLoadRecord& record);
+
+// The name checks of the campaign, wave and volume dialogs (1 to 50 characters).
+bool ValidateCampaignNameLength(const std::string& text, std::string& message);
+bool ValidateWaveNameLength(const std::string& text, std::string& message);
+bool ValidateVolumeNameLength(const std::string& text, std::string& message);
+
+}  // namespace tide

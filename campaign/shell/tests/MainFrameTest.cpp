@@ -1,0 +1,245 @@
+// The main frame as a user meets it: the title's marker following the
+// history, Ctrl+Z and Ctrl+Y through the one key filter, the Undo item's
+// text, the recent-file menu, the Edit menu without the matching commands.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/shell/MainFrame.h"
+#include "campaign/shell/RecentFileList.h"
+#include "campaign/shell/TideStrings.h"
+#include "campaign/shell/ViewLayout.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace {
+
+struct CFrameRig {
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  tide::CRecentFileListEx recent{0, "Recent File List", "File%d", 10, 30};
+  tide::CMainFrame* frame = nullptr;
+  CFrameRig() {
+    frame = new tide::CMainFrame(core, recent);
+    EXPECT_TRUE(core.NewCampaign());
+    frame->Show();
+    Pump();
+  }
+  ~CFrameRig() {
+    frame->Destroy();
+    Pump();
+  }
+  static void Pump() {
+    for (int i = 0; i < 5; ++i) {
+      wxTheApp->Yield(true);
+      wxTheApp->ProcessPendingEvents();
+    }
+  }
+  std::string Title() const { return frame->GetTitle().utf8_string(); }
+  void Edit(const std::string& name) {
+    std::unique_ptr<tide::CCmdVirtual> cmd =
+        std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), name);
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+    ASSERT_TRUE(core.ExecuteCommand(cmd, delegates));
+    Pump();  // WM_COMMAND_EXECUTED arrives
+  }
+  static wxKeyEvent Key(int code) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code;
+    key.m_controlDown = true;
+    return key;
+  }
+  std::vector<std::string> FileMenuLabels() const {
+    std::vector<std::string> labels;
+    wxMenu* file = frame->GetMenuBar()->GetMenu(0);
+    for (wxMenuItem* item : file->GetMenuItems()) {
+      const unsigned id = platform::ui::CommandId(item->GetId());
+      if (id >= 57616 && id <= 57631)
+        labels.push_back(item->GetItemLabel().utf8_string() +
+                         (item->IsEnabled() ? "" : " (disabled)"));
+    }
+    return labels;
+  }
+};
+
+}  // namespace
+
+TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  EXPECT_EQ(rig.Title(), "Untitled01.vad - NuvraTide");
+  rig.Edit("w1");
+  EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add w1\tCtrl+Z");
+  EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Z')));
+  rig.Pump();
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 0u);
+  EXPECT_EQ(rig.Title(), "Untitled01.vad - NuvraTide");
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled);
+  EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Y')));
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
+
+  // While a modal dialog of the program is up the keys are swallowed.
+  rig.core.EnterModalState();
+  EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Z')));
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled);
+  rig.core.LeaveModalState();
+  // Nothing to redo: still swallowed. Other keys are not the filter's.
+  EXPECT_TRUE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('Y')));
+  EXPECT_FALSE(tide::FilterUndoRedoKey(rig.core, CFrameRig::Key('X')));
+  wxKeyEvent shifted = CFrameRig::Key('Z');
+  shifted.m_shiftDown = true;
+  EXPECT_FALSE(tide::FilterUndoRedoKey(rig.core, shifted));
+}
+
+TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.frame->UpdateRecentFileMenu();
+  EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
+  rig.recent.SetSize(16);
+  for (int i = 16; i >= 1; --i) rig.recent.Add("/d/c" + std::to_string(i) + ".vad");
+  rig.recent.Add("/d/R&D.vad");
+  rig.frame->UpdateRecentFileMenu();
+  auto labels = rig.FileMenuLabels();
+  ASSERT_EQ(labels.size(), 16u);
+  EXPECT_EQ(labels[0], "&1 /d/R&&D.vad");
+  EXPECT_EQ(labels[9], "1&0 /d/c9.vad");
+  EXPECT_EQ(labels[15], "16 /d/c15.vad");
+  rig.frame->UpdateRecentFileMenu();
+  EXPECT_EQ(rig.FileMenuLabels().size(), 16u) << "never more entries";
+  rig.recent.SetSize(4);
+  rig.frame->UpdateRecentFileMenu();
+  EXPECT_EQ(rig.FileMenuLabels().size(), 4u) << "no stale entries";
+  rig.recent.Clear();
+  rig.frame->UpdateRecentFileMenu();
+  EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
+}
+
+TEST(MainFrame, TheEditMenuLosesTheMatchingCommandsAndTheBarsToggle) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  wxMenuBar* bar = rig.frame->GetMenuBar();
+  const int edit = bar->FindMenu("&Edit");
+  ASSERT_NE(edit, wxNOT_FOUND);
+  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_REAPPLY_MATCHES)),
+            nullptr);
+  EXPECT_EQ(bar->GetMenu(edit)->FindChildItem(platform::ui::WxId(tide::ID_VALIDATE_MATCHES)),
+            nullptr);
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 1);
+  platform::ui::SendCommand(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR);
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, tide::ID_RECONCILIATION_TOOLBAR).m_check, 0);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled)
+      << "no file yet";
+}
+
+TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.frame->SetSize(900, 800);
+  rig.Pump();
+  const int bottom = rig.frame->GetBottomView()->GetSize().y;
+  rig.frame->SetSize(900, 600);
+  rig.Pump();
+  EXPECT_EQ(rig.frame->GetBottomView()->GetSize().y, bottom) << "the item pane took the change";
+  rig.frame->SetSize(900, 250);
+  rig.Pump();
+  EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1)
+      << "the item pane goes down to nothing";
+}
+
+namespace {
+int g_mergeRecordsAlive = 0;
+struct CMergeRecord : tide::CCallBackInfo {
+  CMergeRecord() { ++g_mergeRecordsAlive; }
+  ~CMergeRecord() override { --g_mergeRecordsAlive; }
+};
+}  // namespace
+
+TEST(MainFrame, MergeNotificationsAreHeardOnceAndTheirRecordsFreed) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  std::vector<std::string> heard;
+  rig.frame->m_onMergeWaves = [&heard](const tide::CCallBackInfo* record, bool undone) {
+    heard.push_back(std::string(undone ? "undone" : "done") +
+                    (dynamic_cast<const CMergeRecord*>(record) ? "" : "?"));
+  };
+  for (unsigned message :
+       {tide::WM_MERGEWAVES_EXECUTED, tide::WM_MERGEWAVES_UNDONE, tide::WM_MERGEWAVES_REDONE})
+    platform::ui::PostMessage(rig.frame, message, platform::ui::ToWParam(new CMergeRecord), 0);
+  rig.Pump();
+  EXPECT_EQ(heard, (std::vector<std::string>{"done", "undone", "done"}));
+  EXPECT_EQ(g_mergeRecordsAlive, 0);
+}
+
+TEST(MainFrame, TheLanguagePaneShowsTheCurrentLanguage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Pump();
+  const wxString shown = rig.frame->GetStatusBar()->GetStatusText(1);
+  EXPECT_FALSE(shown.empty());
+  EXPECT_NE(shown, "Lang") << "the new campaign has its language";
+}
+
+TEST(MainFrame, AWorkersCommandEndsWithAMessageAndThenThePanesAndMenusSeeIt) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  bool finished = false, ran = false;
+  ASSERT_TRUE(rig.frame->RunWorkerCommand(
+      std::make_unique<tidecore::CAddWaveCmd>(rig.core.GetCampaign(), "long", 100), nullptr,
+      [&](bool r, const std::string&) {
+        finished = true;
+        ran = r;
+      }));
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, 57643).m_enabled) << "no undo while it runs";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    rig.Pump();
+    wxMilliSleep(5);
+  }
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(rig.core.IsBusy());
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Untitled01.vad * - NuvraTide");
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add long\tCtrl+Z");
+}
+
+TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Edit("w1");
+  const std::string path = rig.profile.Folder().File("Study.qewx");
+  nuvtest::Prompter().AnswerFile({path});
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  rig.Pump();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+  EXPECT_EQ(rig.recent.GetPath(0), path);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_BACKUP_CAMPAIGN).m_enabled);
+
+  rig.Edit("w2");
+  EXPECT_EQ(rig.Title(), "Study.qewx * - NuvraTide");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, "Save changes to " + path);
+  EXPECT_FALSE(rig.frame->Close()) << "Cancel keeps the window";
+  rig.Pump();
+  EXPECT_TRUE(rig.frame->IsShown());
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE))
+      << "File > Save asks nothing";
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+}

@@ -1,0 +1,91 @@
+// The whole of Tide run through wxEntry for the start tests: once the frame
+// is up it prints what it shows, then leaves by File > Exit.
+//
+//   tide_start_helper [campaign file]
+//
+// Lines: "title <t>", "outer <width>", "left <column 0>", "inner <height>",
+// "top <row 0>", "bottom <summary height>", "edit <items of the Edit menu>".
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/shell/MainFrame.h"
+#include "campaign/shell/ViewLayout.h"
+#include "campaign/shell/WaveApp.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/Prompter.h"
+
+namespace {
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+class CStartApp : public tide::CWaveApp {
+ public:
+  bool OnInit() override {
+    if (!CWaveApp::OnInit()) {
+      Say("start failed");
+      return false;
+    }
+    Say(ConsoleAttached() ? "console attached" : "console not attached");
+    CallAfter([this] { Report(); });
+    return true;
+  }
+
+ private:
+  void Report() {
+    tide::CMainFrame* frame = GetMainFrame();
+    if (!frame) return;
+    if (!frame->IsShownOnScreen()) {
+      CallAfter([this] { Report(); });
+      return;
+    }
+    Say("title " + frame->GetTitle().utf8_string());
+    Say("size " + std::to_string(frame->GetSize().x) + " " + std::to_string(frame->GetSize().y));
+    Say("outer " + std::to_string(frame->GetOuterSplitter()->GetClientSize().x));
+    Say("left " + std::to_string(frame->GetOuterSplitter()->GetSashPosition()));
+    Say("inner " + std::to_string(frame->GetInnerSplitter()->GetClientSize().y));
+    Say("top " + std::to_string(frame->GetInnerSplitter()->GetSashPosition()));
+    Say("bottom " + std::to_string(frame->GetBottomView()->GetSize().y));
+    std::string edit;
+    if (wxMenuBar* bar = frame->GetMenuBar())
+      for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
+        if (bar->GetMenuLabel(i) == "&Edit")
+          for (wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+            if (!item->IsSeparator())
+              edit += std::to_string(platform::ui::CommandId(item->GetId())) + " ";
+    Say("edit " + edit);
+    platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
+  }
+};
+
+}  // namespace
+
+// Questions are told and get their default button; dialogs are cancelled.
+class CTellingPrompter : public platform::ui::CPrompter {
+ public:
+  int MessageBox(const std::string& text, const std::string&, unsigned type) override {
+    Say("asked " + text);
+    return platform::ui::DefaultButton(type);
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override {
+    return false;
+  }
+  bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override {
+    return false;
+  }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+};
+
+int main(int argc, char** argv) {
+  platform::ui::SetPrompter(std::make_unique<CTellingPrompter>());
+  wxApp::SetInstance(new CStartApp);
+  return wxEntry(argc, argv);
+}
