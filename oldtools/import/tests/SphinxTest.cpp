@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -175,4 +180,49 @@ TEST(Sphinx, AnExistingTargetIsReplacedOnlyWhenTheImportEnds) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.ouv"), "a|b|c|"));
   ASSERT_TRUE(ImporterSphinxFichiers(s.que, s.cible, erreur)) << erreur;
   EXPECT_TRUE(jet::Database::Open(s.cible, true).TableExists("NUV Reponse1"));
+}
+
+TEST(Sphinx, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
+  CSphinx s;
+  const int interviews = 3000;
+  std::string rep(336, '\0'), ouv;
+  for (int i = 0; i < interviews; ++i) rep += Enregistrement(1, 1, 2, static_cast<std::int16_t>(i), 1.5f), ouv += "t|";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.rep"), rep));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.ouv"), ouv));
+  int anciennes = 0, nouvelles = 0;
+  for (int tour = 0; tour < 12; ++tour) {
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.cible, "ancienne"));
+    pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      std::string erreur;
+      _exit(ImporterSphinxFichiers(s.que, s.cible, erreur) ? 0 : 1);
+    }
+    // Kill it later at each round; the last round lets it end.
+    const auto debut = std::chrono::steady_clock::now();
+    const auto delai = std::chrono::milliseconds(tour * 20);
+    int etat = 0;
+    bool fini = false;
+    while (!fini && (tour == 11 || std::chrono::steady_clock::now() - debut < delai)) {
+      fini = waitpid(enfant, &etat, WNOHANG) == enfant;
+      if (std::chrono::steady_clock::now() - debut > std::chrono::seconds(60)) break;
+    }
+    if (!fini) {
+      kill(enfant, SIGKILL);
+      waitpid(enfant, &etat, 0);
+    }
+    std::string contenu;
+    ASSERT_TRUE(platform::files::ReadFile(s.cible, contenu));
+    if (contenu == "ancienne") {
+      ++anciennes;
+      continue;
+    }
+    ++nouvelles;
+    jet::Database b = jet::Database::Open(s.cible, true);
+    EXPECT_EQ(b.OpenRecordset("SELECT [Cle1] FROM [NUV Reponse1]", jet::dbOpenSnapshot).RecordCount(), interviews)
+        << "round " << tour;
+  }
+  std::printf("killed runs: %d left the old target, %d the new one\n", anciennes, nouvelles);
+  EXPECT_GE(nouvelles, 1);
+  EXPECT_EQ(anciennes + nouvelles, 12);
 }
