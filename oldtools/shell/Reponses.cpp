@@ -135,7 +135,23 @@ bool CreerTablesReponse(std::string* erreur) {
   } catch (const std::exception& e) {
     return Erreur(erreur, e.what());
   }
-  return PlacerParLeMagasin(erreur);
+  if (!PlacerParLeMagasin(erreur)) return false;
+  // A properties record the creation had to add gets the version pair too.
+  try {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    jet::Recordset rs = base.OpenRecordset(nuv::qes::kPropriete, jet::dbOpenTable);
+    rs.SetIndex(nuv::qes::kPrimaryKey);
+    if (rs.SeekKeys("=", 1) && rs.FieldIndex("Version") >= 0 && rs.IsNull("Version")) {
+      rs.Edit();
+      rs.SetField("Version", Value::Text(std::to_string(VersionMajeure) + "." + std::to_string(VersionMineure)));
+      rs.Update();
+    }
+    rs.Close();
+    base.Close();
+  } catch (const std::exception& e) {
+    return Erreur(erreur, e.what());
+  }
+  return true;
 }
 
 bool PreparerTablesReponse(std::int32_t& nbInterviews, std::string* erreur) {

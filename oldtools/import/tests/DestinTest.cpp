@@ -305,3 +305,28 @@ TEST(Destin, ATargetThatIsASourceIsRefusedBeforeAnythingIsDeleted) {
     EXPECT_EQ(avant, apres) << nom;
   }
 }
+
+TEST(Destin, EdgeCasesOfRecordsLabelsAndFileNumbers) {
+  CDestin d;
+  const auto& dos = d.module.Dossier();
+  std::vector<Var> vs = {{std::string(60, 'L'), 2, 0, 0, 0, 1, 2, 0, 0},
+                         {std::string("123456789\0suite", 15), 2, 0, 0, 0, 1, 2, 0, 1}};
+  ASSERT_TRUE(platform::files::WriteFileAtomic(d.choisi, Dictionnaire(vs)));
+  const std::string vide = Entete(0) + std::string(2000, '\0');
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dos.File("ENQUETEwst-p01.DAT"), vide));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dos.File("ENQUETEwst-p02.DAT"),
+                                               Entete(1) + P(1) + std::string(998, '\0') + P(2) + std::string(998, '\0')));
+  ASSERT_TRUE(platform::files::RemoveFile(dos.File("ENQUETEwst-p05.DAT")));
+  // Numbers 00 and 100 are never looked for.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dos.File("ENQUETEwst-p00.DAT"), "x"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dos.File("ENQUETEwst-p100.DAT"), "x"));
+  std::string erreur;
+  ASSERT_TRUE(ImporterDestinFichiers(d.choisi, d.cible, erreur)) << erreur;
+  // Repetitions 0 and 1 give no loop row; a 60-character label is cut to 50 in the short one.
+  EXPECT_EQ(ColonneDestin(d.cible, "SELECT [PictureType] FROM [Questionnaire] ORDER BY [OrdreQuestion]"), (V{"1", "1"}));
+  EXPECT_EQ(ColonneDestin(d.cible, "SELECT [LibelleCourt] FROM [Questionnaire] ORDER BY [OrdreQuestion]"),
+            (V{std::string(50, 'L'), "123456789"}));
+  EXPECT_EQ(ColonneDestin(d.cible, "SELECT [LibelleLong] FROM [Questionnaire] WHERE [CodeQuestion]=1"), (V{std::string(60, 'L')}));
+  // The empty file adds no interview; the second adds one.
+  EXPECT_EQ(ColonneDestin(d.cible, "SELECT [Cle1] FROM [NUV Reponse1]"), (V{"1"}));
+}

@@ -226,3 +226,46 @@ TEST(Sphinx, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
   EXPECT_GE(nouvelles, 1);
   EXPECT_EQ(anciennes + nouvelles, 12);
 }
+
+TEST(Sphinx, EdgeCasesOfHeadersNumbersAndTables) {
+  {
+    // Another version: an empty questionnaire, and the import runs all its steps.
+    CSphinx s;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.que, "9999x" + T("a")));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.rep"), std::string(336, '\0')));
+    std::string erreur;
+    ASSERT_TRUE(ImporterSphinxFichiers(s.que, s.cible, erreur)) << erreur;
+    EXPECT_TRUE(Colonne(s.cible, "SELECT [CodeQuestion] FROM [Questionnaire]").empty());
+    EXPECT_TRUE(Colonne(s.cible, "SELECT [Cle1] FROM [NUV Reponse1]").empty());
+  }
+  {
+    // 40 closed questions fill two tables; each interview has a record in both.
+    CSphinx s;
+    std::string q = "1003x" + T("a") + T("b") + T("c") + T("d") + T("40");
+    for (int i = 0; i < 40; ++i) q += T("Q" + std::to_string(i + 1)) + T("q") + T("1") + T("2") + T("x;y") + T("") + Cinq();
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.que, q));
+    std::string rep(336, '\0');
+    for (int k = 0; k < 2; ++k) rep += std::string(40, static_cast<char>(k + 1)) + std::string(16, '\0');
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.rep"), rep));
+    std::string erreur;
+    ASSERT_TRUE(ImporterSphinxFichiers(s.que, s.cible, erreur)) << erreur;
+    EXPECT_EQ(Colonne(s.cible, "SELECT [Cle1] FROM [NUV Reponse2] ORDER BY [Cle1]"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(Colonne(s.cible, "SELECT [NroTableReponse] FROM [Questionnaire] WHERE [CodeQuestion]=40"),
+              (std::vector<std::string>{"2"}));
+    const auto codes = Colonne(s.cible, "SELECT [CodeModalite] FROM [Modalite] WHERE [CodeQuestion]=40 ORDER BY [OrdreModalite]");
+    EXPECT_EQ(Colonne(s.cible, "SELECT [40;1] FROM [NUV Reponse2] ORDER BY [Cle1]"), (std::vector<std::string>{codes[0], codes[1]}));
+  }
+  {
+    // 16-bit numbers: 32766 is a value, 32767 none.
+    CSphinx s;
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.que, "1003x" + T("a") + T("b") + T("c") + T("d") + T("1") + T("N") +
+                                                            T("N") + T("4") + T("1") + Cinq()));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.rep"),
+                                                 std::string(336, '\0') + "\xFE\x7F" + std::string(16, '\0') + "\xFF\x7F" +
+                                                     std::string(16, '\0')));
+    std::string erreur;
+    ASSERT_TRUE(ImporterSphinxFichiers(s.que, s.cible, erreur)) << erreur;
+    EXPECT_EQ(Colonne(s.cible, "SELECT [1;1] FROM [NUV Reponse1] ORDER BY [Cle1]"),
+              (std::vector<std::string>{"32766", "-999999.99"}));
+  }
+}

@@ -341,3 +341,74 @@ TEST(TablesFixes, SemiOpenInterviewerPropertiesAndHousekeeping) {
   EXPECT_FALSE(VerifierOuvertureBase(texte, &erreur));
   EXPECT_FALSE(erreur.empty());
 }
+
+TEST(TablesReponse, UpkeepWithInterviewsOnlyAdds) {
+  CBase b;
+  {
+    CEnqueteEcrite e(CheminBaseEnquete);
+    e.Question(0, 7, "Q7", 1, 1, 1, {{"NroTableReponse", 0}, {"NbMaxReponse", 2}});
+    e.Question(1, 8, "L", 2, 1, 1, {{"NroTableReponse", 0}});
+    e.Reponse(8, 0, "i", 81);
+    e.Question(2, 9, "X", 1, 5, 2, {{"NroTableReponse", 0}});
+  }
+  ASSERT_TRUE(LireQuestionnaire());
+  ASSERT_TRUE(CreerTablesReponse());
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    base.Execute("INSERT INTO [NUV Reponse1] ([CodeEnqueteur], [7;1]) VALUES (1, 5)");
+    base.Execute("UPDATE [Questionnaire] SET [NbMaxReponse]=4 WHERE [CodeQuestion]=7");
+    CEnqueteEcrite e(CheminBaseEnquete);
+    e.Question(3, 10, "Nouvelle", 1, 4, 1, {{"NroTableReponse", 0}});
+    e.Question(4, 11, "L2", 2, 1, 1, {{"NroTableReponse", 0}});
+    e.Reponse(11, 0, "j", 111);
+    e.Question(5, 12, "Y", 1, 5, 2, {{"NroTableReponse", 0}});
+  }
+  ASSERT_TRUE(LireQuestionnaire());
+  EstReponseMaj = kFaux;
+  std::int32_t nb = 0;
+  std::string erreur;
+  ASSERT_TRUE(PreparerTablesReponse(nb, &erreur)) << erreur;
+  EXPECT_EQ(nb, 1);
+  jet::Database base = jet::Database::Open(CheminBaseEnquete);
+  const jet::TableDef t1 = base.GetTableDef(NomTableReponse(1));
+  EXPECT_TRUE(t1.FindField("7;4"));
+  EXPECT_TRUE(t1.FindField("10;1"));
+  EXPECT_EQ(Q(10).NroTableReponse, 1);
+  EXPECT_EQ(Q(12).NroTableReponse, 3);  // a new loop opens a new table
+  EXPECT_EQ(DonnerNiveauTableReponse(3, base), 1);
+  jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+  rs.MoveFirst();
+  EXPECT_EQ(rs.GetLong("7;1", 0), 5);
+  EXPECT_TRUE(rs.IsNull("10;1"));
+  // Lowered again: the extra fields stay.
+  base.Execute("UPDATE [Questionnaire] SET [NbMaxReponse]=1 WHERE [CodeQuestion]=7");
+  base.Close();
+  ASSERT_TRUE(LireQuestionnaire());
+  EstReponseMaj = kFaux;
+  ASSERT_TRUE(PreparerTablesReponse(nb, &erreur)) << erreur;
+  base = jet::Database::Open(CheminBaseEnquete);
+  EXPECT_TRUE(base.GetTableDef(NomTableReponse(1)).FindField("7;4"));
+  base.Close();
+  std::int32_t n = -1;
+  ASSERT_TRUE(DonnerNbInterviews(n));
+  EXPECT_EQ(n, 1);
+}
+
+TEST(TablesReponse, ACreationAddingThePropertiesRecordWritesTheVersion) {
+  CBase b;
+  {
+    CEnqueteEcrite e(CheminBaseEnquete);
+    e.Question(0, 7, "Q7", 1, 1, 1, {{"NroTableReponse", 0}});
+  }
+  ASSERT_TRUE(LireQuestionnaire());
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    base.Execute("DELETE FROM [Propriete]");
+  }
+  ASSERT_TRUE(CreerTablesReponse());
+  jet::Database base = jet::Database::Open(CheminBaseEnquete);
+  jet::Recordset p = base.OpenRecordset("SELECT * FROM [Propriete]");
+  p.MoveFirst();
+  EXPECT_EQ(p.GetText("Version"), "3.11");
+  EXPECT_EQ(p.GetLong("EstReponseMaj", 0), -1);
+}
