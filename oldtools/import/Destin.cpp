@@ -235,10 +235,15 @@ bool ImporterDestinFichiers(const std::string& choisi, const std::string& cible,
     CLecteurOctets f;
     if (!f.Charger(p, erreur) || !VerifierDonneesDestin(f, vs, erreur)) return false;
   }
-  return ConstruireBase(cible, [&](std::string& e) {
-    AfficherMessageEtat(LireTexteRessource(1285));
+  std::string etape;
+  auto montrer = [&](const std::string& texte) {
+    etape = texte;
+    AfficherMessageEtat(texte);
+  };
+  if (ConstruireBase(cible, [&](std::string& e) {
+    montrer(LireTexteRessource(1285));
     if (!CreerBaseEnquete(&e)) return false;
-    AfficherMessageEtat(LireTexteRessource(1300));
+    montrer(LireTexteRessource(1300));
     std::vector<std::int16_t> ordres;
     {
       jet::Database db = jet::Database::Open(CheminBaseEnquete);
@@ -247,21 +252,25 @@ bool ImporterDestinFichiers(const std::string& choisi, const std::string& cible,
       db.CommitTrans();
       db.Close();
     }
-    AfficherMessageEtat(LireTexteRessource(1287));
+    montrer(LireTexteRessource(1287));
     if (!LireQuestionnaire(&e)) return false;
-    AfficherMessageEtat(LireTexteRessource(1288));
+    montrer(LireTexteRessource(1288));
     std::int32_t enqueteur = 0;
     if (!CreerTablesReponse(&e) || !AssurerEnqueteurImport(enqueteur, &e)) return false;
     for (const std::string& p : donnees) {
       std::string num = p.substr(p.size() - ext.size() - 2, 2);
       if (num[0] == '0') num.erase(0, 1);
-      AfficherMessageEtat(FormaterTexteRessource(1303, {{"|1", num}}));
+      montrer(FormaterTexteRessource(1303, {{"|1", num}}));
       CLecteurOctets f;
       if (!f.Charger(p, e) || !LireDonneesDestin(f, vs, ordres, enqueteur, e)) return false;
     }
     MasquerMessageEtat();
     return true;
-  }, erreur);
+  }, erreur))
+    return true;
+  // Which step stopped (the error of a source file already names it).
+  if (!etape.empty()) erreur = etape + " : " + erreur;
+  return false;
 }
 
 }  // namespace zuzevi

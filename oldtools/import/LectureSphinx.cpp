@@ -62,6 +62,13 @@ bool LireFichierSphinx(CLecteurOctets& f, std::vector<QuestionSphinx>& qs, std::
     if (!texte(q.LibelleLong) || !texte(q.LibelleCourt)) return FichierTronque(f, "la fin de la " + QuestionLue(i), erreur);
     q.LibelleLong = DepuisAnsi(q.LibelleLong);
     q.LibelleCourt = DepuisAnsi(q.LibelleCourt);
+    // LibelleCourt holds 50 characters: a longer one is refused, as the database would.
+    std::size_t caracteres = 0;
+    for (char c : q.LibelleCourt) caracteres += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (caracteres > 50) {
+      erreur = "Fichier « " + f.Nom() + " », " + QuestionLue(i) + " : libellé court de plus de 50 caractères.";
+      return false;
+    }
     if (!entier(q.TypeSphinx, "type")) return false;
     if (q.TypeSphinx < 1 || q.TypeSphinx > 6) {
       erreur = "Fichier « " + f.Nom() + " », " + QuestionLue(i) + " : type " + std::to_string(q.TypeSphinx) +

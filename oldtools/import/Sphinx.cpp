@@ -188,10 +188,15 @@ bool ImporterSphinxFichiers(const std::string& chemin, const std::string& cible,
   bool avecOuvertes = false;
   for (const auto& q : qs) avecOuvertes = avecOuvertes || q.TypeSphinx == 6;
   if (avecOuvertes ? !ouv.Charger(cheminOuv, erreur) : (ouv.Donnees({}, cheminOuv), false)) return false;
-  return ConstruireBase(cible, [&](std::string& e) {
-    AfficherMessageEtat(LireTexteRessource(1285));
+  std::string etape;
+  auto montrer = [&](const std::string& texte) {
+    etape = texte;
+    AfficherMessageEtat(texte);
+  };
+  if (ConstruireBase(cible, [&](std::string& e) {
+    montrer(LireTexteRessource(1285));
     if (!CreerBaseEnquete(&e)) return false;
-    AfficherMessageEtat(LireTexteRessource(1286));
+    montrer(LireTexteRessource(1286));
     {
       jet::Database base = jet::Database::Open(CheminBaseEnquete);
       base.BeginTrans();
@@ -199,20 +204,24 @@ bool ImporterSphinxFichiers(const std::string& chemin, const std::string& cible,
       base.CommitTrans();
       base.Close();
     }
-    AfficherMessageEtat(LireTexteRessource(1287));
+    montrer(LireTexteRessource(1287));
     if (!LireQuestionnaire(&e)) return false;
     if (NbQuestions != static_cast<std::int16_t>(qs.size())) {
       e = "Le questionnaire relu n'a pas le nombre de questions du fichier Sphinx.";
       return false;
     }
-    AfficherMessageEtat(LireTexteRessource(1288));
+    montrer(LireTexteRessource(1288));
     std::int32_t enqueteur = 0;
     if (!CreerTablesReponse(&e) || !AssurerEnqueteurImport(enqueteur, &e)) return false;
-    AfficherMessageEtat(LireTexteRessource(1289));
+    montrer(LireTexteRessource(1289));
     if (!LireDonneesSphinx(rep, ouv, qs, enqueteur, e)) return false;
     MasquerMessageEtat();
     return true;
-  }, erreur);
+  }, erreur))
+    return true;
+  // Which step stopped (the error of a source file already names it).
+  if (!etape.empty()) erreur = etape + " : " + erreur;
+  return false;
 }
 
 }  // namespace zuzevi

@@ -79,7 +79,9 @@ TEST(AideImport, BoundedReadsNumbersAndCodePage850) {
                        Cas{"32768", false, 0}, Cas{"-32768", true, -32768}, Cas{"1e9", true, 1}}) {
     std::int16_t n = 0;
     EXPECT_EQ(NombreTexte16(c.texte, n), c.ok) << c.texte;
-    if (c.ok) EXPECT_EQ(n, c.valeur) << c.texte;
+    if (c.ok) {
+      EXPECT_EQ(n, c.valeur) << c.texte;
+    }
   }
   EXPECT_EQ(DepuisOem("\x82t\x82 \x87"), "été ç");
   EXPECT_EQ(DepuisOem("\xb0\xdb"), "░█");

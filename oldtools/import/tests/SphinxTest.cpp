@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 
 #include <signal.h>
@@ -153,6 +154,8 @@ TEST(Sphinx, TruncatedOrHostileSourcesStopWithTheirErrorAndLeaveNoDatabase) {
       {"count beyond 16 bits", std::string("1003x") + T("a") + T("b") + T("c") + T("d") + T("99999"), rep, "", "MARQUE.que"},
       {"type 9", std::string("1003x") + T("a") + T("b") + T("c") + T("d") + T("1") + T("L") + T("C") + T("9"), rep, "", "type 9"},
       {"partial record", q, rep.substr(0, rep.size() - 1), VersAnsi("très bien|*moyen*"), "MARQUE.rep"},
+      {"short label of 51", std::string("1003x") + T("a") + T("b") + T("c") + T("d") + T("1") + T("L") + T(std::string(51, 'c')),
+       rep, "", "50 caract"},
       {"answer header cut", q, rep.substr(0, 100), "", "MARQUE.rep"},
       {"open text without end", q, rep, VersAnsi("très bien|moyen"), "MARQUE.ouv"},
   };
@@ -180,6 +183,9 @@ TEST(Sphinx, AnExistingTargetIsReplacedOnlyWhenTheImportEnds) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(s.module.Dossier().File("MARQUE.ouv"), "a|b|c|"));
   ASSERT_TRUE(ImporterSphinxFichiers(s.que, s.cible, erreur)) << erreur;
   EXPECT_TRUE(jet::Database::Open(s.cible, true).TableExists("NUV Reponse1"));
+  // Nothing of the build is left beside the target.
+  for (const auto& e : std::filesystem::directory_iterator(s.module.Dossier().Path()))
+    EXPECT_EQ(e.path().filename().string().find(".import-"), std::string::npos) << e.path();
 }
 
 TEST(Sphinx, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
