@@ -17,6 +17,7 @@
 #include "oldtools/import/Destin.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -131,7 +132,11 @@ int main(int argc, char** argv) {
   Afficher("import", t);
   // The tables of a 5,000-question questionnaire (every tenth variable repeated: a loop row and its question).
   std::vector<Var> grand;
-  for (int i = 0; grand.size() < 5000; ++i) grand.push_back({2, 0, i % 9 == 8 ? 3 : 1});
+  for (int i = 0, lignes = 0; lignes < 5000; ++i) {
+    const bool boucle = i % 9 == 8 && lignes + 2 <= 5000;
+    grand.push_back({2, 0, boucle ? 3 : 1});
+    lignes += boucle ? 2 : 1;
+  }
   double ms = 0;
   if (!Importer(dossier, grand, 0, ms)) return 1;
   std::vector<double> c;

@@ -412,3 +412,57 @@ TEST(TablesReponse, ACreationAddingThePropertiesRecordWritesTheVersion) {
   EXPECT_EQ(p.GetText("Version"), "3.11");
   EXPECT_EQ(p.GetLong("EstReponseMaj", 0), -1);
 }
+
+TEST(TablesReponse, MoreEdgesOfTheLayout) {
+  struct Ligne {
+    std::int32_t code;
+    std::int16_t picture, type, indent, nbMax, sauve;
+  };
+  struct Cas {
+    const char* nom;
+    std::vector<Ligne> lignes;
+    std::vector<std::pair<std::int32_t, std::int16_t>> tables;  // code -> NroTableReponse
+    int nbTables;
+  };
+  std::vector<Ligne> grand;
+  for (int i = 0; i < 35; ++i) grand.push_back({100 + i, 1, 1, 1, 1, -1});  // 8 + 70 = 78 fields, then 79
+  grand.push_back({200, 1, 5, 1, 1, -1});
+  grand.push_back({300, 1, 1, 1, 100, -1});  // 80 + 101: all in table 1, which then closes
+  grand.push_back({400, 1, 1, 1, 1, -1});
+  const Cas cas[] = {
+      {"empty questionnaire", {}, {}, 1},
+      {"a long question stays whole", grand, {{300, 1}, {400, 2}}, 2},
+      {"two unlinked loops", {{1, 2, 1, 1, 1, -1}, {2, 1, 5, 2, 1, -1}, {3, 2, 1, 1, 1, -1}, {4, 1, 5, 2, 1, -1}},
+       {{2, 2}, {4, 3}}, 3},
+      {"an unsaved loop is skipped alone", {{1, 2, 1, 1, 1, 0}, {2, 1, 5, 2, 1, -1}}, {{1, 0}, {2, 1}}, 1},
+      // The store's rule: the older tools' type 3 is a date, in a Double field.
+      {"type 3 and type 5", {{1, 1, 3, 1, 1, -1}, {2, 1, 5, 1, 1, -1}}, {{1, 1}, {2, 1}}, 1},
+  };
+  for (const Cas& c : cas) {
+    CBase b;
+    {
+      CEnqueteEcrite e(CheminBaseEnquete);
+      int ordre = 0;
+      for (const Ligne& l : c.lignes) {
+        e.Question(ordre++, l.code, "E", l.picture, l.type, l.indent,
+                   {{"NroTableReponse", 0}, {"NbMaxReponse", l.nbMax}, {"EstSauvegarde", l.sauve}});
+        if (l.picture == 2) e.Reponse(l.code, 0, "i", 1000 + l.code);
+      }
+    }
+    ASSERT_TRUE(LireQuestionnaire()) << c.nom;
+    std::string erreur;
+    ASSERT_TRUE(CreerTablesReponse(&erreur)) << c.nom << ": " << erreur;
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    EXPECT_EQ(DonnerNbTablesReponse(base), c.nbTables) << c.nom;
+    for (auto [code, table] : c.tables) EXPECT_EQ(Q(code).NroTableReponse, table) << c.nom << " " << code;
+    if (c.lignes.empty()) EXPECT_EQ(Champs(base, 1).size(), 9u);  // eight, and the store's LanguageId
+    if (std::string(c.nom) == "type 3 and type 5") {
+      const jet::TableDef t = base.GetTableDef(NomTableReponse(1));
+      EXPECT_EQ(t.FindField("1;0")->type, jet::FieldType::Long);
+      EXPECT_EQ(t.FindField("1;1")->type, jet::FieldType::Double);
+      EXPECT_EQ(t.FindField("2;1")->type, jet::FieldType::Double);
+    }
+    if (std::string(c.nom) == "a long question stays whole")
+      EXPECT_TRUE(base.GetTableDef(NomTableReponse(1)).FindField("300;100"));
+  }
+}
