@@ -135,7 +135,9 @@ TEST(TablesReponse, SizeRuleNotSavedAndLoopEdges) {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
     EXPECT_EQ(DonnerNbTablesReponse(base), c.tables) << c.nom;
     EXPECT_EQ(Q(100 + c.questions - 1).NroTableReponse, c.tableDerniere) << c.nom;
-    if (c.nonSauvees) EXPECT_EQ(Q(100).NroTableReponse, 0) << c.nom;
+    if (c.nonSauvees) {
+      EXPECT_EQ(Q(100).NroTableReponse, 0) << c.nom;
+    }
   }
 }
 
@@ -455,14 +457,17 @@ TEST(TablesReponse, MoreEdgesOfTheLayout) {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
     EXPECT_EQ(DonnerNbTablesReponse(base), c.nbTables) << c.nom;
     for (auto [code, table] : c.tables) EXPECT_EQ(Q(code).NroTableReponse, table) << c.nom << " " << code;
-    if (c.lignes.empty()) EXPECT_EQ(Champs(base, 1).size(), 9u);  // eight, and the store's LanguageId
+    if (c.lignes.empty()) {
+      EXPECT_EQ(Champs(base, 1).size(), 9u);  // eight, and the store's LanguageId
+    }
     if (std::string(c.nom) == "type 3 and type 5") {
       const jet::TableDef t = base.GetTableDef(NomTableReponse(1));
       EXPECT_EQ(t.FindField("1;0")->type, jet::FieldType::Long);
       EXPECT_EQ(t.FindField("1;1")->type, jet::FieldType::Double);
       EXPECT_EQ(t.FindField("2;1")->type, jet::FieldType::Double);
     }
-    if (std::string(c.nom) == "a long question stays whole")
+    if (std::string(c.nom) == "a long question stays whole") {
       EXPECT_TRUE(base.GetTableDef(NomTableReponse(1)).FindField("300;100"));
+    }
   }
 }
