@@ -228,7 +228,9 @@ bool ImporterDestinFichiers(const std::string& choisi, const std::string& cible,
   CLecteurOctets fd, fl;
   std::vector<VariableDestin> vs;
   std::vector<std::string> libelles;
+  AfficherMessageEtat(LireTexteRessource(1298));
   if (!fd.Charger(dic, erreur) || !LireDictionnaireDestin(fd, vs, erreur)) return false;
+  AfficherMessageEtat(LireTexteRessource(1299));
   if (!fl.Charger(lib, erreur) || !LireLibellesDestin(fl, libelles, erreur)) return false;
   // Every data file is checked before anything is written.
   for (const std::string& p : donnees) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/shell/Ansi.h"
@@ -122,6 +123,19 @@ TEST(Sphinx, BothHeadersImportQuestionsAndInterviews) {
     std::vector<std::uint8_t> faits;
     ASSERT_TRUE(magasin.GetInterviewIds(ids, seeds, agents, faits));
     EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
+    // And the interviews, answer by answer.
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(magasin.ReadMasque(m, 1, false)) << magasin.GetLastError();
+    auto reponse = [&](std::int32_t code) { return m.GetReponse(m.FindResponse(code, {})); };
+    EXPECT_EQ(reponse(1).GetCodes(), (std::vector<std::int32_t>{std::stoi(codes[1])}));
+    EXPECT_EQ(reponse(2).GetCodes(), (std::vector<std::int32_t>{std::stoi(codes[5]), std::stoi(codes[3])}));
+    EXPECT_EQ(reponse(3).GetReponse(), "42");
+    EXPECT_EQ(reponse(4).GetReponse(), "2.5");
+    EXPECT_EQ(reponse(6).GetReponse(), "très bien");
+    CMasqueSaisie m2(&q);
+    ASSERT_TRUE(magasin.ReadMasque(m2, 2, false)) << magasin.GetLastError();
+    EXPECT_EQ(m2.GetReponse(m2.FindResponse(1, {})).GetCodes(), (std::vector<std::int32_t>{-1}));
+    EXPECT_EQ(m2.GetReponse(m2.FindResponse(6, {})).GetReponse(), "");
   }
 }
 

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 
 using namespace zuzevi;
@@ -470,4 +477,63 @@ TEST(TablesReponse, MoreEdgesOfTheLayout) {
       EXPECT_TRUE(base.GetTableDef(NomTableReponse(1)).FindField("300;100"));
     }
   }
+}
+
+TEST(TablesReponse, AnUpkeepKilledAtAnyMomentLeavesTheOldOrTheNewLayout) {
+  CBase b;
+  {
+    CEnqueteEcrite e(CheminBaseEnquete);
+    e.Question(0, 7, "Q7", 1, 1, 1, {{"NroTableReponse", 0}});
+  }
+  ASSERT_TRUE(LireQuestionnaire());
+  ASSERT_TRUE(CreerTablesReponse());
+  const int interviews = 1500;
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    base.BeginTrans();
+    for (int i = 0; i < interviews; ++i)
+      base.Execute("INSERT INTO [NUV Reponse1] ([CodeEnqueteur], [7;1]) VALUES (1, ?)", 0, {jet::Value::Long(i % 9)});
+    base.CommitTrans();
+    base.Execute("UPDATE [Questionnaire] SET [TypeQuestion]=5, [NbMaxReponse]=1 WHERE [CodeQuestion]=7");
+    base.Execute("UPDATE [Propriete] SET [EstReponseMaj]=0");
+    CEnqueteEcrite e(CheminBaseEnquete);
+    e.Question(1, 8, "Q8", 1, 1, 1, {{"NroTableReponse", 0}, {"NbMaxReponse", 5}});
+  }
+  const std::string copie = b.module.Dossier().File("avant.qes");
+  jet::Database::CopyFile(CheminBaseEnquete, copie);
+  int anciens = 0, nouveaux = 0;
+  std::chrono::steady_clock::duration duree{};
+  for (int tour = 0; tour < 10; ++tour) {
+    platform::files::RemoveFile(CheminBaseEnquete);
+    jet::Database::CopyFile(copie, CheminBaseEnquete);
+    pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      std::int32_t nb = 0;
+      _exit(LireQuestionnaire() && PreparerTablesReponse(nb) ? 0 : 1);
+    }
+    // The first round runs to its end and times it; the others are killed at
+    // tenths of that time.
+    const auto debut = std::chrono::steady_clock::now();
+    int etat = 0;
+    bool fini = false;
+    while (!fini && (tour == 0 || std::chrono::steady_clock::now() - debut < duree * tour / 10))
+      fini = waitpid(enfant, &etat, WNOHANG) == enfant;
+    if (tour == 0) duree = std::chrono::steady_clock::now() - debut;
+    if (!fini) {
+      kill(enfant, SIGKILL);
+      waitpid(enfant, &etat, 0);
+    }
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    const jet::TableDef t = base.GetTableDef(NomTableReponse(1));
+    const bool nouveau = t.FindField("7;1")->type == jet::FieldType::Double;
+    EXPECT_EQ(nouveau, t.FindField("8;5") != nullptr) << "round " << tour;  // all or nothing
+    (nouveau ? nouveaux : anciens)++;
+    jet::Recordset rs = base.OpenRecordset("SELECT [7;1] FROM [NUV Reponse1] ORDER BY [Cle1]", jet::dbOpenSnapshot);
+    int i = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++i) ASSERT_EQ(rs.GetField(0).ToDouble(-1), i % 9) << tour;
+    EXPECT_EQ(i, interviews);
+  }
+  std::printf("killed upkeeps: %d old layouts, %d new\n", anciens, nouveaux);
+  EXPECT_GE(nouveaux, 1);
 }
