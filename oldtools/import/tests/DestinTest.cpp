@@ -5,6 +5,7 @@
 #include <map>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/shell/Module.h"
@@ -204,6 +205,20 @@ TEST(Destin, ASurveyOfThreeDataFilesImports) {
   std::vector<std::uint8_t> faits;
   ASSERT_TRUE(magasin.GetInterviewIds(ids, seeds, agents, faits));
   EXPECT_EQ(ids.size(), 4u);
+  CMasqueSaisie m(&q);
+  ASSERT_TRUE(magasin.ReadMasque(m, 2, false)) << magasin.GetLastError();
+  auto reponse = [&](std::int32_t code, std::vector<std::int32_t> cles = {}) {
+    return m.GetReponse(m.FindResponse(code, cles));
+  };
+  EXPECT_EQ(reponse(2).GetCodes(), (std::vector<std::int32_t>{-1}));
+  EXPECT_EQ(reponse(5).GetReponse(), kLong);
+  EXPECT_EQ(reponse(6).GetCodes(), (std::vector<std::int32_t>{std::stoi(codes[6][0]), std::stoi(codes[6][1])}));
+  CMasqueSaisie m1(&q);
+  ASSERT_TRUE(magasin.ReadMasque(m1, 1, false)) << magasin.GetLastError();
+  EXPECT_EQ(m1.GetReponse(m1.FindResponse(7, {std::stoi(codes[6][0])})).GetCodes(),
+            (std::vector<std::int32_t>{std::stoi(codes[7][0])}));
+  EXPECT_EQ(m1.GetReponse(m1.FindResponse(7, {std::stoi(codes[6][1])})).GetCodes(), (std::vector<std::int32_t>{-1}));
+  EXPECT_EQ(m1.GetReponse(m1.FindResponse(4, {})).GetReponse(), "1");
 }
 
 TEST(Destin, SixByteReals) {
