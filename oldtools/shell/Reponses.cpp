@@ -203,6 +203,15 @@ std::int16_t DonnerNbElementsBoucle(std::int16_t index, std::int16_t nbQuestions
   return n;
 }
 
+bool TrouverQuestionParCode(std::int32_t code, std::int16_t& position, std::int16_t nbQuestions) {
+  const auto n = static_cast<std::int16_t>(std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(nbQuestions, 0)),
+                                                                 TabQuestions.size()));
+  for (position = 0; position < n; ++position)
+    if (TabQuestions[static_cast<std::size_t>(position)].CodeQuestion == code) return true;
+  position = nbQuestions;
+  return false;
+}
+
 bool ChercherCleReponse(jet::Recordset& rs, std::int32_t cleInterview, const std::vector<std::int32_t>& clesBoucle,
                         std::int16_t nbClesBoucle) {
   if (nbClesBoucle < 0 || static_cast<std::size_t>(nbClesBoucle) > clesBoucle.size()) return true;

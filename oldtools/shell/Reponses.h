@@ -37,6 +37,9 @@ bool DonnerNbInterviews(std::int32_t& nombre, std::string* erreur = nullptr);
 bool ExisteTablesReponse(bool& existe, std::string* erreur = nullptr);
 // The records after `index` whose Indent is greater (a loop's inner elements).
 std::int16_t DonnerNbElementsBoucle(std::int16_t index, std::int16_t nbQuestions);
+// The first record of TabQuestions with the code: true with its index in
+// `position`; false with `position` = nbQuestions.
+bool TrouverQuestionParCode(std::int32_t code, std::int16_t& position, std::int16_t nbQuestions);
 
 // True when no record has the key; false when the recordset stands on the
 // first that has it. Any number of loop keys is sought whole; a negative

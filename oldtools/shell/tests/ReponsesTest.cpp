@@ -172,6 +172,14 @@ TEST(TablesReponse, LinkedLoopAndLoopInLoop) {
   EXPECT_EQ(Q(4).NroTableReponse, 2);  // the linked loop goes on in its source's table
   EXPECT_EQ(Q(3).NroTableReponseReference, Q(1).NroTableReponseReference);
   EXPECT_EQ(DonnerNiveauTableReponse(Q(7).NroTableReponse, base), 2);
+  std::int16_t position = -1;
+  EXPECT_TRUE(TrouverQuestionParCode(3, position, NbQuestions));
+  EXPECT_EQ(position, 2);
+  EXPECT_FALSE(TrouverQuestionParCode(99, position, NbQuestions));
+  EXPECT_EQ(position, NbQuestions);
+  EXPECT_EQ(DonnerNbElementsBoucle(0, NbQuestions), 1);
+  EXPECT_EQ(DonnerNbElementsBoucle(4, NbQuestions), 2);  // a loop over a loop and its question
+  EXPECT_EQ(DonnerNbElementsBoucle(6, NbQuestions), 0);
   EXPECT_EQ(Champs(base, Q(7).NroTableReponse)[3], "Ordre");
 }
 
