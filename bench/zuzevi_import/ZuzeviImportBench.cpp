@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     if (!Importer(dossier, vs, n, ms)) return 1;
     t.push_back(ms);
   }
-  std::printf("Destin import, %ld interviews x 200 variables (40 of them repeated over 3 items)\n", n);
+  std::printf("Destin import, %ld interviews x 200 variables (20 of them repeated over 3 items)\n", n);
   Afficher("import", t);
   // The tables of a 5,000-question questionnaire (every tenth variable repeated: a loop row and its question).
   std::vector<Var> grand;
