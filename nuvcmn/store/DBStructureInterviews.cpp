@@ -1012,7 +1012,8 @@ void CDBStructure::RetypeField(const std::string& table, const CQuestion& e,
   }
   if (!refused.empty())
     throw std::runtime_error("La question « " + e.GetShortcut() + " » (" +
-                             std::to_string(e.GetCodeQuestion()) + ") ne peut pas changer de type : " + std::to_string(refused.size()) +
+                             std::to_string(e.GetCodeQuestion()) + "), champ « " + want.name +
+                             " », ne peut pas changer de type : " + std::to_string(refused.size()) +
                              " interview(s) ont une réponse sans équivalent dans le nouveau type.");
   DropRecordsets();
   m_db.DeleteField(table, want.name);

@@ -3,11 +3,10 @@
 namespace zuzevi {
 
 // The importers come with their own work; until then nothing is imported.
+// Sphinx and Destin are in oldtools/import.
 bool ImporterTexte(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterAccess(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterExcel(platform::ui::forms::CCommonDialog&) { return false; }
-bool ImporterDestin(platform::ui::forms::CCommonDialog&) { return false; }
-bool ImporterSphinx(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterQuestion(platform::ui::forms::CCommonDialog&) { return false; }
 
 }  // namespace zuzevi

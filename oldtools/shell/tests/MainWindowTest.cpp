@@ -68,7 +68,7 @@ TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
                              [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
         << texte;
   }
-  for (int id = idImporterTexte; id <= idImporterQuestion; ++id) f.frame->RunCommand(id);
+  for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion}) f.frame->RunCommand(id);
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(f.frame->SurveyPanelText(), "");
   EXPECT_FALSE(platform::files::PathExists(f.module.Ini()));
@@ -130,4 +130,48 @@ TEST(MainWindow, WindowHelpersCentreAndLeaveTheTopmostBand) {
   MettreAuPremierPlan(*f.frame, 0);
   EXPECT_FALSE(f.frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
   EXPECT_TRUE(f.frame->IsShown());
+}
+
+namespace {
+
+std::string Z(const std::string& s) { return s + std::string(1, '\0'); }
+
+// A Sphinx survey of one closed question and two interviews.
+void EcrireSphinx(const std::string& dossier, bool tronque) {
+  std::string q = "1003x" + Z("a") + Z("b") + Z("c") + Z("d") + Z("1") + Z("Marque") + Z("M") + Z("1") + Z("2") +
+                  Z("A;B") + Z("") + Z("") + Z("") + Z("") + Z("") + Z("");
+  if (tronque) q.resize(q.size() - 2);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "ENQ.que", q));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "ENQ.rep", std::string(336, '\0') + "\x01" +
+                                                                         std::string(16, '\0') + "\x02" + std::string(16, '\0')));
+}
+
+}  // namespace
+
+TEST(MainWindow, TheSphinxAndDestinCommandsImportOrShowTheirError) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string dossier = f.module.Dossier().Path();
+  EcrireSphinx(dossier, true);
+  nuvtest::Prompter().AnswerFile({dossier + "ENQ.que"});
+  nuvtest::Prompter().AnswerFile({dossier + "enq.qes"});
+  nuvtest::Prompter().AnswerMessage(IDOK, "ENQ.que");
+  f.frame->RunCommand(idImporterSphynx);
+  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+  EXPECT_FALSE(platform::files::PathExists(dossier + "enq.qes"));
+  EcrireSphinx(dossier, false);
+  nuvtest::Prompter().AnswerFile({dossier + "ENQ.que"});
+  nuvtest::Prompter().AnswerFile({dossier + "enq.qes"});
+  f.frame->RunCommand(idImporterSphynx);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
+  EXPECT_NE(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "enq.qes");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // A chosen Destin file that is not 49 bytes long is confirmed first; No changes nothing.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "ENQwst-dic.DAT", std::string(48, '\0')));
+  nuvtest::Prompter().AnswerFile({dossier + "ENQwst-dic.DAT"});
+  nuvtest::Prompter().AnswerMessage(IDNO, LireTexteRessource(1295));
+  f.frame->RunCommand(idImporterDestin);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
