@@ -24,14 +24,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::vector<std::string> Lines(std::string_view text) {
+// The lines of a text; in a CR LF file the CR goes with the line ending, in
+// another it stays in the line, so a rewrite gives the same bytes back.
+std::vector<std::string> Lines(std::string_view text, bool crlf) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (crlf && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.emplace_back(line);
     start = end + 1;
   }
@@ -92,7 +94,7 @@ std::string PrivateProfilePath(const std::string& fileName) {
 std::string FindPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
                                     const std::string& defaultValue) {
   bool inSection = false;
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : Lines(text, false)) {
     std::string_view name, k, v;
     if (SectionOf(line, name))
       inSection = SameName(name, section);
@@ -104,7 +106,8 @@ std::string FindPrivateProfileValue(std::string_view text, const std::string& se
 
 std::string SetPrivateProfileValue(std::string_view text, const std::string& section, const std::string& key,
                                    const std::string& value) {
-  std::vector<std::string> lines = Lines(text);
+  const std::string_view end = LineEndOf(text);
+  std::vector<std::string> lines = Lines(text, end == "\r\n");
   std::string entry = key + "=" + value;
   bool inSection = false, done = false;
   std::size_t sectionEnd = lines.size();
@@ -130,7 +133,6 @@ std::string SetPrivateProfileValue(std::string_view text, const std::string& sec
     }
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
   }
-  const std::string_view end = LineEndOf(text);
   std::string out;
   for (const std::string& line : lines) out.append(line).append(end);
   return out;

@@ -28,6 +28,9 @@ TEST(PrivateProfile, SettingAValueKeepsTheRest) {
       {"[Bibliotheque]\nX=1\n\n[Other]\n", "[Bibliotheque]\nX=1\nChemin=v\n\n[Other]\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(SetPrivateProfileValue(c.before, "Bibliotheque", "Chemin", "v"), c.after) << c.before;
+  // A CR that is not part of the file's line ending stays where it was.
+  const std::string stray = "[A]\nX=1\r\r\n[Bibliotheque]\nChemin=v\n";
+  EXPECT_EQ(SetPrivateProfileValue(stray, "Bibliotheque", "Chemin", "v"), stray);
 }
 
 TEST(PrivateProfile, AFileNamedWithoutAFolderLivesBesideTheStore) {
