@@ -635,8 +635,10 @@ class CMasqueSaisie {
   const std::vector<int>& RoutingsFrom(std::int32_t startCode);
   // The questionnaire's fixed facts the walk reads, built once and shared
   // (never changed) by every engine copied from one that built it; rebuilt
-  // by PreparerSaisie, on SetQuestionnaire, or when the questionnaire's
-  // numbers of questions or routings change.
+  // by PreparerSaisie, on SetQuestionnaire, when the questionnaire's numbers
+  // of questions or routings change, and by Creer when anything it was built
+  // from changed (Fingerprint). A change in the middle of an interview waits
+  // for one of these.
   struct SPlanRouting {
     std::vector<std::int32_t> codes;       // the condition's codes, parsed
     double low = 0, high = 0;              // its numeric bounds

@@ -670,26 +670,45 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   return *m_plan;
 }
 
-// What the plan is built from, in one number: a changed questionnaire with
-// the same counts still gets a new plan when an interview is created.
+// Everything the plan is built from, in one number: a questionnaire changed
+// with the same counts still gets a new plan when an interview is created.
+// Per question: identity, kind, place, rotation, link and response codes
+// (valid answers and loop items); per routing: its start, target, order,
+// passes and condition text (parsed codes and bounds).
 std::uint64_t CMasqueSaisie::Fingerprint() const {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0xFF51AFD7ED558CCDull; h ^= h >> 29; };
   auto u32 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
   auto u16 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  // Two words per question and per routing, each field in its own bits.
-  for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
-    const CQuestion& q = m_questionnaire->GetQuestion(i);
+  for (const auto& question : m_questionnaire->GetQuestions()) {
+    const CQuestion& q = *question;
     mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
-    mix(u32(q.GetNbreModalite()) << 32 | u16(q.m_maxResponses) << 16 | u16(q.m_rotationType) << 2 |
-        static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
+    mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetTypeElement()) << 16 |
+        u16(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
+    mix(u32(q.m_linkSource) << 32 | u32(q.GetNbreModalite()));
+    const auto& responses = q.GetModalites();
+    std::size_t k = 0;
+    for (; k + 1 < responses.size(); k += 2) mix(u32(responses[k]->GetCode()) << 32 | u32(responses[k + 1]->GetCode()));
+    if (k < responses.size()) mix(u32(responses[k]->GetCode()));
   }
-  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+  for (const auto& routing : m_questionnaire->GetFiltres()) {
+    const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | u16(static_cast<std::int64_t>(f.GetModalites().size())) << 16 |
+    const std::string& text = f.GetModalites();
+    mix(u32(f.m_orderNumber) << 32 | u32(static_cast<std::int64_t>(text.size())) << 3 |
         static_cast<std::uint64_t>(f.IsDeleted()) << 2 | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 |
         static_cast<std::uint64_t>(f.m_avant));
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      mix(word);
+    }
+    if (i < text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, text.size() - i);
+      mix(word);
+    }
   }
   return h;
 }
