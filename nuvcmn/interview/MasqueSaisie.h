@@ -640,6 +640,7 @@ class CMasqueSaisie {
   // from changed (Fingerprint). A change in the middle of an interview waits
   // for one of these.
   struct SPlanRouting {
+    std::string text;                      // the condition's codes as written, when parsed
     std::vector<std::int32_t> codes;       // the condition's codes, parsed
     double low = 0, high = 0;              // its numeric bounds
     bool bounds = false;
@@ -655,7 +656,6 @@ class CMasqueSaisie {
     std::vector<std::uint8_t> passes;                  // by question index: bit 0 "Avant", bit 1 "even when skipped"
     std::vector<SPlanRouting> parsed;                  // by routing index
     std::vector<CReponse> slots;                       // the slot layout Creer copies
-    std::vector<std::vector<std::int32_t>> validCodes;  // by question index, sorted
     // By question index, what script references resolve through: its slot
     // outside loops (-1 inside one), and its enclosing loops, innermost first.
     std::vector<int> singleSlot;

@@ -422,7 +422,12 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   if (kind >= 12 && kind <= 16) {
     static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
     const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
-    const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
+    // The plan's codes while the routing's text is the one they were read from.
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    std::vector<std::int32_t> live;
+    if (parsed.text != f.GetModalites()) [[unlikely]]
+      live = Codes(f.GetModalites());
+    const std::vector<std::int32_t>& wanted = parsed.text == f.GetModalites() ? parsed.codes : live;
     auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
     auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
     auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
@@ -439,7 +444,13 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
     const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
-    const double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
+    double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
+    if (parsed.text != f.GetModalites()) [[unlikely]] {
+      double low = 0, high = 0;
+      const bool bounds = ReadBounds(f.GetModalites(), low, high);
+      a = bounds ? low : nuv::kNotSet;
+      b = bounds ? high : nuv::kNotSet;
+    }
     switch (kind) {
       case 17: return v < a;
       case 18: return v <= a;
@@ -600,7 +611,6 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
     });
   plan->byQuestion.assign(static_cast<std::size_t>(questions), nullptr);
   plan->passes.assign(static_cast<std::size_t>(questions), 0);
-  plan->validCodes.resize(static_cast<std::size_t>(questions));
   for (int qi = 0; qi < questions; ++qi) {
     const CQuestion& q = m_questionnaire->GetQuestion(qi);
     if (auto it = plan->byStart.find(q.GetCodeQuestion()); it != plan->byStart.end()) {
@@ -612,9 +622,6 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
         if (f.m_evenWhenSkipped) plan->passes[static_cast<std::size_t>(qi)] |= 2;
       }
     }
-    std::vector<std::int32_t>& valid = plan->validCodes[static_cast<std::size_t>(qi)];
-    q.GetAllModalityCodes(valid, true);
-    std::sort(valid.begin(), valid.end());
   }
   for (int qi = 0; qi < questions; ++qi) {
     const CQuestion& q = m_questionnaire->GetQuestion(qi);
@@ -625,8 +632,9 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   for (int i = 0; i < routings; ++i) {
     const CFiltre& f = m_questionnaire->GetFiltre(i);
     SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
-    p.codes = Codes(f.GetModalites());
-    p.bounds = ReadBounds(f.GetModalites(), p.low, p.high);
+    p.text = f.GetModalites();
+    p.codes = Codes(p.text);
+    p.bounds = ReadBounds(p.text, p.low, p.high);
     int index = -1;
     if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
       p.targetIndex = index;
@@ -670,45 +678,44 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   return *m_plan;
 }
 
-// Everything the plan is built from, in one number: a questionnaire changed
-// with the same counts still gets a new plan when an interview is created.
-// Per question: identity, kind, place, rotation, link and response codes
-// (valid answers and loop items); per routing: its start, target, order,
-// passes and condition text (parsed codes and bounds).
+// What the plan is built from, in one number: a questionnaire changed with
+// the same counts still gets a new plan when an interview is created. Per
+// question: identity, kind, place, rotation, link, number of responses and,
+// for loops and the questions they take items from, the response codes; per
+// routing: its start, target, order and passes. Routings' parsed codes and
+// bounds are checked against their text where they are used.
 std::uint64_t CMasqueSaisie::Fingerprint() const {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0xFF51AFD7ED558CCDull; h ^= h >> 29; };
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   auto u32 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
   auto u16 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  for (const auto& question : m_questionnaire->GetQuestions()) {
+  auto u8 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint8_t>(v)); };
+  auto codes = [&](const CQuestion& q) {
+    for (const auto& r : q.GetModalites()) mix(u32(r->GetCode()));
+  };
+  const auto& questions = m_questionnaire->GetQuestions();
+  for (const auto& question : questions) {
     const CQuestion& q = *question;
     mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
-    mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetTypeElement()) << 16 |
-        u16(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
-    mix(u32(q.m_linkSource) << 32 | u32(q.GetNbreModalite()));
-    const auto& responses = q.GetModalites();
-    std::size_t k = 0;
-    for (; k + 1 < responses.size(); k += 2) mix(u32(responses[k]->GetCode()) << 32 | u32(responses[k + 1]->GetCode()));
-    if (k < responses.size()) mix(u32(responses[k]->GetCode()));
+    mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetNbreModalite()) << 16 |
+        u8(q.GetTypeElement()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
+    if (q.m_linkType != 0) mix(u32(q.m_linkSource));
+    if (!q.EstBoucle()) continue;
+    // A loop's items: its responses, then those of the questions it is linked to.
+    codes(q);
+    const CQuestion* from = &q;
+    for (std::size_t hops = 0; hops < questions.size() && from->m_linkType != 0 && from->m_linkSource != 0; ++hops) {
+      const CQuestion* source = nullptr;
+      if (!m_questionnaire->FindQuestionById(from->m_linkSource, source) || !source || source == from) break;
+      codes(*source);
+      from = source;
+    }
   }
   for (const auto& routing : m_questionnaire->GetFiltres()) {
     const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    const std::string& text = f.GetModalites();
-    mix(u32(f.m_orderNumber) << 32 | u32(static_cast<std::int64_t>(text.size())) << 3 |
-        static_cast<std::uint64_t>(f.IsDeleted()) << 2 | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 |
-        static_cast<std::uint64_t>(f.m_avant));
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      mix(word);
-    }
-    if (i < text.size()) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + i, text.size() - i);
-      mix(word);
-    }
+    mix(u32(f.m_orderNumber) << 32 | static_cast<std::uint64_t>(f.IsDeleted()) << 2 |
+        static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 | static_cast<std::uint64_t>(f.m_avant));
   }
   return h;
 }
