@@ -459,7 +459,8 @@ class CMasqueSaisie {
                                               const std::vector<std::int32_t>& wanted);
   // The response codes of the question at `slot` in display order: the order
   // a routing (type 23) set, else the question's rotation; the same for a seed.
-  std::vector<std::int32_t> GetResponseOrder(int slot) const;
+  // The list is the slot's own: valid until the next call for that slot.
+  const std::vector<std::int32_t>& GetResponseOrder(int slot) const;
   // The codes a change-order routing (types 11, 23) set for `slot`; empty when none.
   std::vector<std::int32_t> GetRoutingOrder(int slot) const;
 
@@ -705,6 +706,7 @@ class CMasqueSaisie {
     bool known = false;
   };
   std::vector<STyped> m_typed;  // by slot; kept allocated from one interview to the next
+  mutable std::vector<std::vector<std::int32_t>> m_orderBuffers;  // GetResponseOrder's lists, by slot, kept the same way
   void ForgetTyped() {
     for (STyped& t : m_typed) t.known = false;
   }
