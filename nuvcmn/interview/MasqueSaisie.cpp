@@ -41,7 +41,12 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_seed = seed;
   // The layout is the plan's: laid out once per questionnaire.
   if (m_plan && m_plan->fingerprint != Fingerprint()) RetirePlan();
-  m_reponses = Plan().slots;
+  const std::vector<CReponse>& layout = Plan().slots;
+  if (m_reponses.size() != layout.size()) {
+    m_reponses = layout;
+  } else {
+    for (std::size_t s = 0; s < layout.size(); ++s) m_reponses[s].AssignFrom(layout[s]);
+  }
   m_firstSlots.clear();
   MarkSlotsToFill();
   m_walkStarted = false;

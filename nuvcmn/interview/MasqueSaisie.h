@@ -641,7 +641,7 @@ class CMasqueSaisie {
   // from changed (Fingerprint). A change in the middle of an interview waits
   // for one of these.
   struct SPlanRouting {
-    std::string text;                      // the condition's codes as written, when parsed
+    std::string text;                      // the condition's codes text they were parsed from
     std::vector<std::int32_t> codes;       // the condition's codes, parsed
     double low = 0, high = 0;              // its numeric bounds
     bool bounds = false;

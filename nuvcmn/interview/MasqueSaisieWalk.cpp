@@ -425,9 +425,10 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     // The plan's codes while the routing's text is the one they were read from.
     const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
     std::vector<std::int32_t> live;
-    if (parsed.text != f.GetModalites()) [[unlikely]]
+    const bool current = parsed.text == f.GetModalites();
+    if (!current) [[unlikely]]
       live = Codes(f.GetModalites());
-    const std::vector<std::int32_t>& wanted = parsed.text == f.GetModalites() ? parsed.codes : live;
+    const std::vector<std::int32_t>& wanted = current ? parsed.codes : live;
     auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
     auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
     auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
@@ -682,8 +683,8 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
 // the same counts still gets a new plan when an interview is created. Per
 // question: identity, kind, place, rotation, link, number of responses and,
 // for loops and the questions they take items from, the response codes; per
-// routing: its start, target, order and passes. Routings' parsed codes and
-// bounds are checked against their text where they are used.
+// routing: its start, target, order and passes. A routing's parsed codes and
+// bounds are checked against its text where they are used.
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
