@@ -20,6 +20,19 @@
 
 namespace {
 
+// The walk's lookups by index, inline; a bad index goes through the
+// questionnaire's own checked accessors.
+inline const CQuestion& QuestionAt(const CQuestionnaire& q, int i) {
+  const auto& all = q.GetQuestions();
+  return static_cast<std::size_t>(i) < all.size() && all[static_cast<std::size_t>(i)] ? *all[static_cast<std::size_t>(i)]
+                                                                                      : q.GetQuestion(i);
+}
+inline const CFiltre& RoutingAt(const CQuestionnaire& q, int i) {
+  const auto& all = q.GetFiltres();
+  return static_cast<std::size_t>(i) < all.size() && all[static_cast<std::size_t>(i)] ? *all[static_cast<std::size_t>(i)]
+                                                                                      : q.GetFiltre(i);
+}
+
 // Parsed in place: conditions read their codes at every pass.
 std::vector<std::int32_t> Codes(const std::string& text) {
   std::vector<std::int32_t> out;
@@ -75,7 +88,7 @@ int CMasqueSaisie::NextAskableRank(int rank) const {
       if (r.EstTypeReponseSautee() || unchosen) k += r.GetChildCount();
       continue;
     }
-    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    const CQuestion& q = QuestionAt(*m_questionnaire, r.GetQuestionIndex());
     if (q.EstChapitre() || q.EstBoucle()) {
       if (r.EstTypeReponseSautee()) k += r.GetChildCount();
       continue;
@@ -90,7 +103,7 @@ bool CMasqueSaisie::IsPrefilledQuotaSlot(int slot) const {
   if (!m_quota || !m_quota->IsActive() || slot < 0 || slot >= GetNbreReponse()) return false;
   const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   if (!r.m_prefill || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) return false;
-  return m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion());
+  return m_quota->IsQuotaQuestion(QuestionAt(*m_questionnaire, r.GetQuestionIndex()).GetCodeQuestion());
 }
 
 bool CMasqueSaisie::Avancer(CListe* visited) {
@@ -164,7 +177,7 @@ bool CMasqueSaisie::CheckQuota(int position) {
   const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
   if (r.GetQuestionIndex() < 0 || r.IsIteration()) return false;
   // Only an answer to a quota question changes the interview's cells.
-  if (!m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion())) return false;
+  if (!m_quota->IsQuotaQuestion(QuestionAt(*m_questionnaire, r.GetQuestionIndex()).GetCodeQuestion())) return false;
   CQuotaCategory category;
   m_quota->GetCategoryForInterview(*this, category, true);
   std::int32_t full = m_quota->FullCellOf(category);
@@ -261,7 +274,7 @@ void CMasqueSaisie::ReculerUpTo(int position) {
       continue;
     }
     // Loops keep the items StockerBoucle chose; their skips are walked again.
-    if (r.IsIteration() || r.GetQuestionIndex() < 0 || m_questionnaire->GetQuestion(r.GetQuestionIndex()).EstBoucle()) {
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || QuestionAt(*m_questionnaire, r.GetQuestionIndex()).EstBoucle()) {
       if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
       continue;
     }
@@ -316,7 +329,7 @@ bool CMasqueSaisie::MoveBackForEntry(int position) {
     int s = GetSlotAtRank(k);
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
-    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    const CQuestion& q = QuestionAt(*m_questionnaire, r.GetQuestionIndex());
     if (!q.EstQuestion() || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) continue;
     // A value a routing wrote on a slot the walk never asked is no entry to go back to.
     if (!r.m_visited) continue;
@@ -335,7 +348,7 @@ std::vector<std::int32_t> CMasqueSaisie::GetIgnoredResponses(int slot) const {
 
 bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int position, bool readWrite,
                                      CTokenRunValue& result) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   if (m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))
     m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kRoutingScriptDebug, routing, text);
   // Within a pass given a language context, scripts run through it (compiled
@@ -407,9 +420,9 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
 }
 
 bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
-  const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &m_questionnaire->GetQuestion(start->GetQuestionIndex()) : nullptr;
+  const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
   int kind = ConditionKind(f.m_conditionKind, numeric);
   bool answered = start && start->EstTypeReponseLisible();
@@ -467,7 +480,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
 }
 
 void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   bool cond = EstConditionVraie(routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
@@ -567,7 +580,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
           order.from = position;
           const CReponse& target = m_reponses[static_cast<std::size_t>(t)];
           order.elements = type == CFiltre::kChangeOrdre && target.GetQuestionIndex() >= 0 &&
-                           !m_questionnaire->GetQuestion(target.GetQuestionIndex()).EstQuestion();
+                           !QuestionAt(*m_questionnaire, target.GetQuestionIndex()).EstQuestion();
           // Only an element still ahead is reordered: the walk behind stays as it was.
           if (order.elements && GetWalkRank(t) <= GetWalkRank(position)) order.elements = false;
           bool rebuild = order.elements || (m_orders.count(t) && m_orders[t].elements);
@@ -605,19 +618,19 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   plan->questionnaire = m_questionnaire;
   plan->questions = questions;
   plan->routings = routings;
-  for (int i = 0; i < routings; ++i) plan->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
+  for (int i = 0; i < routings; ++i) plan->byStart[RoutingAt(*m_questionnaire, i).GetCodeQuestionDepart()].push_back(i);
   for (auto& [code, list] : plan->byStart)
     std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-      return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+      return RoutingAt(*m_questionnaire, a).m_orderNumber < RoutingAt(*m_questionnaire, b).m_orderNumber;
     });
   plan->byQuestion.assign(static_cast<std::size_t>(questions), nullptr);
   plan->passes.assign(static_cast<std::size_t>(questions), 0);
   for (int qi = 0; qi < questions; ++qi) {
-    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    const CQuestion& q = QuestionAt(*m_questionnaire, qi);
     if (auto it = plan->byStart.find(q.GetCodeQuestion()); it != plan->byStart.end()) {
       plan->byQuestion[static_cast<std::size_t>(qi)] = &it->second;
       for (int r : it->second) {
-        const CFiltre& f = m_questionnaire->GetFiltre(r);
+        const CFiltre& f = RoutingAt(*m_questionnaire, r);
         if (f.IsDeleted()) continue;
         if (f.m_avant) plan->passes[static_cast<std::size_t>(qi)] |= 1;
         if (f.m_evenWhenSkipped) plan->passes[static_cast<std::size_t>(qi)] |= 2;
@@ -625,13 +638,13 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
     }
   }
   for (int qi = 0; qi < questions; ++qi) {
-    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    const CQuestion& q = QuestionAt(*m_questionnaire, qi);
     if (!q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical)
       plan->rotatedElements = true;
   }
   plan->parsed.resize(static_cast<std::size_t>(routings));
   for (int i = 0; i < routings; ++i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    const CFiltre& f = RoutingAt(*m_questionnaire, i);
     SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
     p.text = f.GetModalites();
     p.codes = Codes(p.text);
@@ -782,7 +795,7 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
     qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
-    startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
+    startCode = QuestionAt(*m_questionnaire, qi).GetCodeQuestion();
     skipped = r.EstTypeReponseSautee();
   }
   // Routings run in their order number within the start question, those of
@@ -798,7 +811,7 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     }
   } hold(*this);
   auto runs = [&](int i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    const CFiltre& f = RoutingAt(*m_questionnaire, i);
     if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
     return f.GetVersions().empty() || m_version == 0 ||
            std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
