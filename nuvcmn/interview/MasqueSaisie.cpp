@@ -312,7 +312,15 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   if (!CheckSlot(slot, error, &q)) return false;
   std::string t = CStaticTools::Trim(text);
   double value = nuv::kNotSet;
-  if (!t.empty()) {
+  // A whole number written plainly (most answers) reads exactly and is
+  // written back as it stands.
+  bool plain = !t.empty() && t.size() <= 15 && (t[0] != '0' || t.size() == 1);
+  for (std::size_t i = 0; plain && i < t.size(); ++i) plain = t[i] >= '0' && t[i] <= '9';
+  if (plain) {
+    std::int64_t whole = 0;
+    for (const char c : t) whole = whole * 10 + (c - '0');
+    value = static_cast<double>(whole);
+  } else if (!t.empty()) {
     std::replace(t.begin(), t.end(), ',', '.');
     if (!CStaticTools::EstDouble(t, value, true)) {
       error = MakeEntryError(3, slot);
@@ -340,7 +348,9 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   }
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   // The no-value number is the empty answer (stored as -999999.99).
-  r.m_text = t.empty() || value == nuv::kNotSet ? std::string() : CStaticTools::ToString(value);
+  if (t.empty() || value == nuv::kNotSet) r.m_text.clear();
+  else if (plain) r.m_text = t;
+  else r.m_text = CStaticTools::ToString(value);
   r.m_codes.clear();
   Store(slot, check);
   return true;
