@@ -197,7 +197,7 @@ void DrawAnswer(CMasqueSaisie& m, int slot, std::vector<std::int32_t>& codes, st
     text = std::to_string(random.NextBelow(101));
     return;
   }
-  std::vector<std::int32_t> order = m.GetResponseOrder(slot);
+  const std::vector<std::int32_t>& order = m.GetResponseOrder(slot);  // bound, not copied
   int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
   for (int k = 0; k < n; ++k) {
     std::int32_t c = order[static_cast<std::size_t>(random.NextBelow(static_cast<int>(order.size())))];
@@ -245,7 +245,7 @@ int WalkInterview(CMasqueSaisie& m, std::int32_t seed) {
     if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
       m.StockerReponseNumerique(slot, std::to_string(random.NextBelow(101)), true, error);
     } else {
-      std::vector<std::int32_t> order = m.GetResponseOrder(slot);
+      const std::vector<std::int32_t>& order = m.GetResponseOrder(slot);  // bound, not copied
       int n = question.m_multiple ? 1 + random.NextBelow(3) : 1;
       chosen.clear();
       for (int k = 0; k < n; ++k) {

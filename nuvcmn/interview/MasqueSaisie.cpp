@@ -41,7 +41,12 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_seed = seed;
   // The layout is the plan's: laid out once per questionnaire.
   if (m_plan && m_plan->fingerprint != Fingerprint()) RetirePlan();
-  m_reponses = Plan().slots;
+  const std::vector<CReponse>& layout = Plan().slots;
+  if (m_reponses.size() != layout.size()) {
+    m_reponses = layout;
+  } else {
+    for (std::size_t s = 0; s < layout.size(); ++s) m_reponses[s].AssignFrom(layout[s]);
+  }
   m_firstSlots.clear();
   MarkSlotsToFill();
   m_walkStarted = false;
@@ -206,8 +211,13 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
     error = MakeEntryError(26, slot);
     return false;
   }
-  *question =
-      &m_questionnaire->GetQuestion(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex);
+  const auto& questions = m_questionnaire->GetQuestions();
+  const std::size_t index = static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex);
+  if (index >= questions.size() || !questions[index]) {
+    error = MakeEntryError(26, slot);
+    return false;
+  }
+  *question = questions[index].get();
   return true;
 }
 
@@ -217,7 +227,7 @@ void CMasqueSaisie::Store(int slot, bool check) {
   if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
   STyped& t = m_typed[static_cast<std::size_t>(slot)];
   t.codes = r.m_codes;
-  t.text = r.m_text;
+  if (!t.text.empty() || !r.m_text.empty()) t.text = r.m_text;
   t.state = r.m_state;
   t.known = true;
   m_modified = 1;
@@ -239,21 +249,31 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       error = MakeEntryError(6, slot);
       return false;
     }
-    // A linked question takes its codes from its source as it stands.
-    std::vector<std::int32_t> linked;
-    if (q->m_linkType != 0 || q->m_levelLink) {
-      q->GetAllModalityCodes(linked, true);
-      std::sort(linked.begin(), linked.end());
+    // Each code once, and a response of the question as it stands (a linked
+    // question: of its source too), or a special code the question allows.
+    // Few codes are looked for among the responses directly; many, or a
+    // link, through a sorted list.
+    const bool linked = q->m_linkType != 0 || q->m_levelLink;
+    const auto& responses = q->GetModalites();
+    std::vector<std::int32_t> sorted;
+    constexpr std::size_t kDirect = 16;
+    if (linked || codes.size() > kDirect) {
+      q->GetAllModalityCodes(sorted, linked);
+      std::sort(sorted.begin(), sorted.end());
     }
-    const std::vector<std::int32_t>& valid =
-        q->m_linkType != 0 || q->m_levelLink
-            ? linked
-            : Plan().validCodes[static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex)];
     for (std::size_t i = 0; i < codes.size(); ++i) {
-      std::int32_t c = codes[i];
-      bool ok = std::binary_search(valid.begin(), valid.end(), c) ||
-                (c == nuv::kCodeNoAnswer && q->m_allowDK) ||
-                (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
+      const std::int32_t c = codes[i];
+      bool ok = false;
+      if (linked || codes.size() > kDirect) {
+        ok = std::binary_search(sorted.begin(), sorted.end(), c);
+      } else {
+        for (const auto& r : responses)
+          if (r->GetCode() == c) {
+            ok = true;
+            break;
+          }
+      }
+      ok = ok || (c == nuv::kCodeNoAnswer && q->m_allowDK) || (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
       if (!ok && c <= -11 && q->m_semiOpen)
         for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
       if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) !=
@@ -269,9 +289,8 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
     }
     // An exclusive response stands alone; an answer has at least the minimum of responses.
     if (codes.size() > 1)
-      for (int k = 0; k < q->GetNbreModalite(); ++k)
-        if (q->GetModalite(k).IsExclusive() &&
-            std::find(codes.begin(), codes.end(), q->GetModalite(k).GetCode()) != codes.end()) {
+      for (const auto& r : responses)
+        if (r->IsExclusive() && std::find(codes.begin(), codes.end(), r->GetCode()) != codes.end()) {
           error = MakeEntryError(8, slot);
           return false;
         }
@@ -293,7 +312,15 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   if (!CheckSlot(slot, error, &q)) return false;
   std::string t = CStaticTools::Trim(text);
   double value = nuv::kNotSet;
-  if (!t.empty()) {
+  // A whole number written plainly (most answers) reads exactly and is
+  // written back as it stands.
+  bool plain = !t.empty() && t.size() <= 15 && (t[0] != '0' || t.size() == 1);
+  for (std::size_t i = 0; plain && i < t.size(); ++i) plain = t[i] >= '0' && t[i] <= '9';
+  if (plain) {
+    std::int64_t whole = 0;
+    for (const char c : t) whole = whole * 10 + (c - '0');
+    value = static_cast<double>(whole);
+  } else if (!t.empty()) {
     std::replace(t.begin(), t.end(), ',', '.');
     if (!CStaticTools::EstDouble(t, value, true)) {
       error = MakeEntryError(3, slot);
@@ -321,7 +348,9 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   }
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   // The no-value number is the empty answer (stored as -999999.99).
-  r.m_text = t.empty() || value == nuv::kNotSet ? std::string() : CStaticTools::ToString(value);
+  if (t.empty() || value == nuv::kNotSet) r.m_text.clear();
+  else if (plain) r.m_text = t;
+  else r.m_text = CStaticTools::ToString(value);
   r.m_codes.clear();
   Store(slot, check);
   return true;

@@ -459,7 +459,8 @@ class CMasqueSaisie {
                                               const std::vector<std::int32_t>& wanted);
   // The response codes of the question at `slot` in display order: the order
   // a routing (type 23) set, else the question's rotation; the same for a seed.
-  std::vector<std::int32_t> GetResponseOrder(int slot) const;
+  // The list is the slot's own: valid until the next call for that slot.
+  const std::vector<std::int32_t>& GetResponseOrder(int slot) const;
   // The codes a change-order routing (types 11, 23) set for `slot`; empty when none.
   std::vector<std::int32_t> GetRoutingOrder(int slot) const;
 
@@ -635,9 +636,12 @@ class CMasqueSaisie {
   const std::vector<int>& RoutingsFrom(std::int32_t startCode);
   // The questionnaire's fixed facts the walk reads, built once and shared
   // (never changed) by every engine copied from one that built it; rebuilt
-  // by PreparerSaisie, on SetQuestionnaire, or when the questionnaire's
-  // numbers of questions or routings change.
+  // by PreparerSaisie, on SetQuestionnaire, when the questionnaire's numbers
+  // of questions or routings change, and by Creer when anything it was built
+  // from changed (Fingerprint). A change in the middle of an interview waits
+  // for one of these.
   struct SPlanRouting {
+    std::string text;                      // the condition's codes text they were parsed from
     std::vector<std::int32_t> codes;       // the condition's codes, parsed
     double low = 0, high = 0;              // its numeric bounds
     bool bounds = false;
@@ -653,7 +657,6 @@ class CMasqueSaisie {
     std::vector<std::uint8_t> passes;                  // by question index: bit 0 "Avant", bit 1 "even when skipped"
     std::vector<SPlanRouting> parsed;                  // by routing index
     std::vector<CReponse> slots;                       // the slot layout Creer copies
-    std::vector<std::vector<std::int32_t>> validCodes;  // by question index, sorted
     // By question index, what script references resolve through: its slot
     // outside loops (-1 inside one), and its enclosing loops, innermost first.
     std::vector<int> singleSlot;
@@ -703,6 +706,7 @@ class CMasqueSaisie {
     bool known = false;
   };
   std::vector<STyped> m_typed;  // by slot; kept allocated from one interview to the next
+  mutable std::vector<std::vector<std::int32_t>> m_orderBuffers;  // GetResponseOrder's lists, by slot, kept the same way
   void ForgetTyped() {
     for (STyped& t : m_typed) t.known = false;
   }

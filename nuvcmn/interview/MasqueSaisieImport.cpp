@@ -137,10 +137,12 @@ bool CMasqueSaisie::RunRoutingQuery(int routing, int position) {
 
 void CMasqueSaisie::MarkSlotsToFill() {
   if (!m_questionnaire) return;
+  const auto& questions = m_questionnaire->GetQuestions();
   for (CReponse& r : m_reponses) {
     r.m_toFill = 0;
-    if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
-    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    const std::size_t index = static_cast<std::size_t>(r.GetQuestionIndex());
+    if (r.GetQuestionIndex() < 0 || r.IsIteration() || index >= questions.size() || !questions[index]) continue;
+    const CQuestion& q = *questions[index];
     if (q.EstQuestion() && q.m_importType == kImportOdbc && !q.m_importString.empty()) r.m_toFill = 1;
   }
 }

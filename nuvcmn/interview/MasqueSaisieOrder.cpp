@@ -73,31 +73,35 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
   return order;
 }
 
-std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
-  std::vector<std::int32_t> codes;
-  if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) return codes;
-  int qi = m_reponses[static_cast<std::size_t>(slot)].GetQuestionIndex();
-  if (qi < 0) return codes;
-  const CQuestion& q = m_questionnaire->GetQuestion(qi);
-  auto set = m_orders.find(slot);
+const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const {
+  static const std::vector<std::int32_t> none;
+  if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) return none;
+  const int qi = m_reponses[static_cast<std::size_t>(slot)].GetQuestionIndex();
+  const auto& questions = m_questionnaire->GetQuestions();
+  if (qi < 0 || static_cast<std::size_t>(qi) >= questions.size()) return none;
+  const CQuestion& q = *questions[static_cast<std::size_t>(qi)];
+  // Drawn again at every call into the slot's own buffer, kept from one
+  // interview to the next: no allocation once the buffers have their room.
+  if (m_orderBuffers.size() < m_reponses.size()) m_orderBuffers.resize(m_reponses.size());
+  std::vector<std::int32_t>& codes = m_orderBuffers[static_cast<std::size_t>(slot)];
+  const auto& responses = q.GetModalites();
+  const int n = static_cast<int>(responses.size());
+  codes.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) codes[static_cast<std::size_t>(k)] = responses[static_cast<std::size_t>(k)]->GetCode();
+  auto set = m_orders.empty() ? m_orders.end() : m_orders.find(slot);
   const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
-  if (!rotated && set == m_orders.end()) {
-    // Most questions keep their order: no draw needed.
-    codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
-    for (int k = 0; k < q.GetNbreModalite(); ++k) codes.push_back(q.GetModalite(k).GetCode());
-    return codes;
-  }
-  const int n = q.GetNbreModalite();
+  // Most questions keep their order: no draw needed.
+  if (!rotated && set == m_orders.end()) return codes;
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as
     // RotateOrder, made on the codes themselves.
-    codes.reserve(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-      const CModalite& r = q.GetModalite(k);
-      if (r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious) break;
-      codes.push_back(r.GetCode());
-    }
-    if (codes.size() == static_cast<std::size_t>(n)) {
+    bool free = true;
+    for (const auto& r : responses)
+      if (r->m_rotation == kFixed || r->m_rotation == kFollowsPrevious) {
+        free = false;
+        break;
+      }
+    if (free) {
       if (n < 2) return codes;
       CRandomSequence random = RotationRandom(m_seed, q, slot);
       if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);
@@ -105,25 +109,24 @@ std::vector<std::int32_t> CMasqueSaisie::GetResponseOrder(int slot) const {
       else std::reverse(codes.begin(), codes.end());
       return codes;
     }
-    codes.clear();
+  }
+  if (set != m_orders.end() && !set->second.elements) {
+    codes = ApplyOrder(codes, set->second.codes);
+    return codes;
   }
   std::vector<int> behaviours;
   std::vector<std::string> captions;
-  codes.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
-  behaviours.reserve(static_cast<std::size_t>(q.GetNbreModalite()));
-  for (int k = 0; k < q.GetNbreModalite(); ++k) {
-    const CModalite& r = q.GetModalite(k);
-    codes.push_back(r.GetCode());
-    behaviours.push_back(r.m_rotation);
-    if (q.m_rotationType == kRotationAlphabetical) captions.push_back(r.GetLocalisedShortCaption(m_language));
+  behaviours.reserve(static_cast<std::size_t>(n));
+  for (const auto& r : responses) {
+    behaviours.push_back(r->m_rotation);
+    if (q.m_rotationType == kRotationAlphabetical) captions.push_back(r->GetLocalisedShortCaption(m_language));
   }
-  if (set != m_orders.end() && !set->second.elements) return ApplyOrder(codes, set->second.codes);
   CRandomSequence random = RotationRandom(m_seed, q, slot);
-  std::vector<int> order = RotateOrder(q.m_rotationType, behaviours, captions, random);
-  std::vector<std::int32_t> out;
-  out.reserve(order.size());
-  for (int i : order) out.push_back(codes[static_cast<std::size_t>(i)]);
-  return out;
+  const std::vector<int> order = RotateOrder(q.m_rotationType, behaviours, captions, random);
+  const std::vector<std::int32_t> natural = codes;
+  codes.clear();
+  for (int i : order) codes.push_back(natural[static_cast<std::size_t>(i)]);
+  return codes;
 }
 
 std::vector<std::int32_t> CMasqueSaisie::ApplyOrder(const std::vector<std::int32_t>& items,

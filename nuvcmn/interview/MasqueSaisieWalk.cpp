@@ -20,6 +20,19 @@
 
 namespace {
 
+// The walk's lookups by index, inline; a bad index goes through the
+// questionnaire's own checked accessors.
+inline const CQuestion& QuestionAt(const CQuestionnaire& q, int i) {
+  const auto& all = q.GetQuestions();
+  return static_cast<std::size_t>(i) < all.size() && all[static_cast<std::size_t>(i)] ? *all[static_cast<std::size_t>(i)]
+                                                                                      : q.GetQuestion(i);
+}
+inline const CFiltre& RoutingAt(const CQuestionnaire& q, int i) {
+  const auto& all = q.GetFiltres();
+  return static_cast<std::size_t>(i) < all.size() && all[static_cast<std::size_t>(i)] ? *all[static_cast<std::size_t>(i)]
+                                                                                      : q.GetFiltre(i);
+}
+
 // Parsed in place: conditions read their codes at every pass.
 std::vector<std::int32_t> Codes(const std::string& text) {
   std::vector<std::int32_t> out;
@@ -75,7 +88,7 @@ int CMasqueSaisie::NextAskableRank(int rank) const {
       if (r.EstTypeReponseSautee() || unchosen) k += r.GetChildCount();
       continue;
     }
-    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    const CQuestion& q = QuestionAt(*m_questionnaire, r.GetQuestionIndex());
     if (q.EstChapitre() || q.EstBoucle()) {
       if (r.EstTypeReponseSautee()) k += r.GetChildCount();
       continue;
@@ -90,7 +103,7 @@ bool CMasqueSaisie::IsPrefilledQuotaSlot(int slot) const {
   if (!m_quota || !m_quota->IsActive() || slot < 0 || slot >= GetNbreReponse()) return false;
   const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   if (!r.m_prefill || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) return false;
-  return m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion());
+  return m_quota->IsQuotaQuestion(QuestionAt(*m_questionnaire, r.GetQuestionIndex()).GetCodeQuestion());
 }
 
 bool CMasqueSaisie::Avancer(CListe* visited) {
@@ -164,7 +177,7 @@ bool CMasqueSaisie::CheckQuota(int position) {
   const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
   if (r.GetQuestionIndex() < 0 || r.IsIteration()) return false;
   // Only an answer to a quota question changes the interview's cells.
-  if (!m_quota->IsQuotaQuestion(m_questionnaire->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion())) return false;
+  if (!m_quota->IsQuotaQuestion(QuestionAt(*m_questionnaire, r.GetQuestionIndex()).GetCodeQuestion())) return false;
   CQuotaCategory category;
   m_quota->GetCategoryForInterview(*this, category, true);
   std::int32_t full = m_quota->FullCellOf(category);
@@ -261,7 +274,7 @@ void CMasqueSaisie::ReculerUpTo(int position) {
       continue;
     }
     // Loops keep the items StockerBoucle chose; their skips are walked again.
-    if (r.IsIteration() || r.GetQuestionIndex() < 0 || m_questionnaire->GetQuestion(r.GetQuestionIndex()).EstBoucle()) {
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || QuestionAt(*m_questionnaire, r.GetQuestionIndex()).EstBoucle()) {
       if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) r.SetState(CReponse::kNotReached);
       continue;
     }
@@ -316,7 +329,7 @@ bool CMasqueSaisie::MoveBackForEntry(int position) {
     int s = GetSlotAtRank(k);
     const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
-    const CQuestion& q = m_questionnaire->GetQuestion(r.GetQuestionIndex());
+    const CQuestion& q = QuestionAt(*m_questionnaire, r.GetQuestionIndex());
     if (!q.EstQuestion() || (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored)) continue;
     // A value a routing wrote on a slot the walk never asked is no entry to go back to.
     if (!r.m_visited) continue;
@@ -335,7 +348,7 @@ std::vector<std::int32_t> CMasqueSaisie::GetIgnoredResponses(int slot) const {
 
 bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int position, bool readWrite,
                                      CTokenRunValue& result) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   if (m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))
     m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kRoutingScriptDebug, routing, text);
   // Within a pass given a language context, scripts run through it (compiled
@@ -407,9 +420,9 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
 }
 
 bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
-  const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &m_questionnaire->GetQuestion(start->GetQuestionIndex()) : nullptr;
+  const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
   int kind = ConditionKind(f.m_conditionKind, numeric);
   bool answered = start && start->EstTypeReponseLisible();
@@ -422,7 +435,13 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   if (kind >= 12 && kind <= 16) {
     static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
     const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
-    const std::vector<std::int32_t>& wanted = Plan().parsed[static_cast<std::size_t>(routing)].codes;
+    // The plan's codes while the routing's text is the one they were read from.
+    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    std::vector<std::int32_t> live;
+    const bool current = parsed.text == f.GetModalites();
+    if (!current) [[unlikely]]
+      live = Codes(f.GetModalites());
+    const std::vector<std::int32_t>& wanted = current ? parsed.codes : live;
     auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
     auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
     auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
@@ -439,7 +458,13 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
     const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
-    const double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
+    double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
+    if (parsed.text != f.GetModalites()) [[unlikely]] {
+      double low = 0, high = 0;
+      const bool bounds = ReadBounds(f.GetModalites(), low, high);
+      a = bounds ? low : nuv::kNotSet;
+      b = bounds ? high : nuv::kNotSet;
+    }
     switch (kind) {
       case 17: return v < a;
       case 18: return v <= a;
@@ -455,7 +480,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
 }
 
 void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
-  const CFiltre& f = m_questionnaire->GetFiltre(routing);
+  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   bool cond = EstConditionVraie(routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
@@ -555,7 +580,7 @@ void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
           order.from = position;
           const CReponse& target = m_reponses[static_cast<std::size_t>(t)];
           order.elements = type == CFiltre::kChangeOrdre && target.GetQuestionIndex() >= 0 &&
-                           !m_questionnaire->GetQuestion(target.GetQuestionIndex()).EstQuestion();
+                           !QuestionAt(*m_questionnaire, target.GetQuestionIndex()).EstQuestion();
           // Only an element still ahead is reordered: the walk behind stays as it was.
           if (order.elements && GetWalkRank(t) <= GetWalkRank(position)) order.elements = false;
           bool rebuild = order.elements || (m_orders.count(t) && m_orders[t].elements);
@@ -593,40 +618,37 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   plan->questionnaire = m_questionnaire;
   plan->questions = questions;
   plan->routings = routings;
-  for (int i = 0; i < routings; ++i) plan->byStart[m_questionnaire->GetFiltre(i).GetCodeQuestionDepart()].push_back(i);
+  for (int i = 0; i < routings; ++i) plan->byStart[RoutingAt(*m_questionnaire, i).GetCodeQuestionDepart()].push_back(i);
   for (auto& [code, list] : plan->byStart)
     std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
-      return m_questionnaire->GetFiltre(a).m_orderNumber < m_questionnaire->GetFiltre(b).m_orderNumber;
+      return RoutingAt(*m_questionnaire, a).m_orderNumber < RoutingAt(*m_questionnaire, b).m_orderNumber;
     });
   plan->byQuestion.assign(static_cast<std::size_t>(questions), nullptr);
   plan->passes.assign(static_cast<std::size_t>(questions), 0);
-  plan->validCodes.resize(static_cast<std::size_t>(questions));
   for (int qi = 0; qi < questions; ++qi) {
-    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    const CQuestion& q = QuestionAt(*m_questionnaire, qi);
     if (auto it = plan->byStart.find(q.GetCodeQuestion()); it != plan->byStart.end()) {
       plan->byQuestion[static_cast<std::size_t>(qi)] = &it->second;
       for (int r : it->second) {
-        const CFiltre& f = m_questionnaire->GetFiltre(r);
+        const CFiltre& f = RoutingAt(*m_questionnaire, r);
         if (f.IsDeleted()) continue;
         if (f.m_avant) plan->passes[static_cast<std::size_t>(qi)] |= 1;
         if (f.m_evenWhenSkipped) plan->passes[static_cast<std::size_t>(qi)] |= 2;
       }
     }
-    std::vector<std::int32_t>& valid = plan->validCodes[static_cast<std::size_t>(qi)];
-    q.GetAllModalityCodes(valid, true);
-    std::sort(valid.begin(), valid.end());
   }
   for (int qi = 0; qi < questions; ++qi) {
-    const CQuestion& q = m_questionnaire->GetQuestion(qi);
+    const CQuestion& q = QuestionAt(*m_questionnaire, qi);
     if (!q.EstQuestion() && q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical)
       plan->rotatedElements = true;
   }
   plan->parsed.resize(static_cast<std::size_t>(routings));
   for (int i = 0; i < routings; ++i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    const CFiltre& f = RoutingAt(*m_questionnaire, i);
     SPlanRouting& p = plan->parsed[static_cast<std::size_t>(i)];
-    p.codes = Codes(f.GetModalites());
-    p.bounds = ReadBounds(f.GetModalites(), p.low, p.high);
+    p.text = f.GetModalites();
+    p.codes = Codes(p.text);
+    p.bounds = ReadBounds(p.text, p.low, p.high);
     int index = -1;
     if (f.GetCodeQuestionArrivee() != -1 && m_questionnaire->FindQuestionById(f.GetCodeQuestionArrivee(), index))
       p.targetIndex = index;
@@ -670,26 +692,44 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   return *m_plan;
 }
 
-// What the plan is built from, in one number: a changed questionnaire with
-// the same counts still gets a new plan when an interview is created.
+// What the plan is built from, in one number: a questionnaire changed with
+// the same counts still gets a new plan when an interview is created. Per
+// question: identity, kind, place, rotation, link, number of responses and,
+// for loops and the questions they take items from, the response codes; per
+// routing: its start, target, order and passes. A routing's parsed codes and
+// bounds are checked against its text where they are used.
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
   auto u32 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
   auto u16 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-  // Two words per question and per routing, each field in its own bits.
-  for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
-    const CQuestion& q = m_questionnaire->GetQuestion(i);
+  auto u8 = [](std::int64_t v) { return static_cast<std::uint64_t>(static_cast<std::uint8_t>(v)); };
+  auto codes = [&](const CQuestion& q) {
+    for (const auto& r : q.GetModalites()) mix(u32(r->GetCode()));
+  };
+  const auto& questions = m_questionnaire->GetQuestions();
+  for (const auto& question : questions) {
+    const CQuestion& q = *question;
     mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
-    mix(u32(q.GetNbreModalite()) << 32 | u16(q.m_maxResponses) << 16 | u16(q.m_rotationType) << 2 |
-        static_cast<std::uint64_t>(q.EstBoucle()) << 1 | static_cast<std::uint64_t>(q.EstChapitre()));
+    mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetNbreModalite()) << 16 |
+        u8(q.GetTypeElement()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
+    if (q.m_linkType != 0) mix(u32(q.m_linkSource));
+    if (!q.EstBoucle()) continue;
+    // A loop's items: its responses, then those of the questions it is linked to.
+    codes(q);
+    const CQuestion* from = &q;
+    for (std::size_t hops = 0; hops < questions.size() && from->m_linkType != 0 && from->m_linkSource != 0; ++hops) {
+      const CQuestion* source = nullptr;
+      if (!m_questionnaire->FindQuestionById(from->m_linkSource, source) || !source || source == from) break;
+      codes(*source);
+      from = source;
+    }
   }
-  for (int i = 0; i < m_questionnaire->GetNbreFiltre(); ++i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+  for (const auto& routing : m_questionnaire->GetFiltres()) {
+    const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | u16(static_cast<std::int64_t>(f.GetModalites().size())) << 16 |
-        static_cast<std::uint64_t>(f.IsDeleted()) << 2 | static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 |
-        static_cast<std::uint64_t>(f.m_avant));
+    mix(u32(f.m_orderNumber) << 32 | static_cast<std::uint64_t>(f.IsDeleted()) << 2 |
+        static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 | static_cast<std::uint64_t>(f.m_avant));
   }
   return h;
 }
@@ -755,7 +795,7 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
     qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
-    startCode = m_questionnaire->GetQuestion(qi).GetCodeQuestion();
+    startCode = QuestionAt(*m_questionnaire, qi).GetCodeQuestion();
     skipped = r.EstTypeReponseSautee();
   }
   // Routings run in their order number within the start question, those of
@@ -771,7 +811,7 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     }
   } hold(*this);
   auto runs = [&](int i) {
-    const CFiltre& f = m_questionnaire->GetFiltre(i);
+    const CFiltre& f = RoutingAt(*m_questionnaire, i);
     if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
     return f.GetVersions().empty() || m_version == 0 ||
            std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=

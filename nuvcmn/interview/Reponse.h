@@ -62,6 +62,26 @@ class CReponse : public CObjet {
   }
 
   void Serialize(CArchiveVersion& ar) override;
+  // Becomes a copy of `o`, without touching buffers that are empty on both
+  // sides (an interview's slots set back to the layout, slot by slot).
+  void AssignFrom(const CReponse& o) {
+    m_questionIndex = o.m_questionIndex;
+    m_state = o.m_state;
+    if (!m_text.empty() || !o.m_text.empty()) m_text = o.m_text;
+    if (!m_codes.empty() || !o.m_codes.empty()) m_codes = o.m_codes;
+    m_childCount = o.m_childCount;
+    m_parent = o.m_parent;
+    m_isIteration = o.m_isIteration;
+    m_iterationCode = o.m_iterationCode;
+    m_iterationOrder = o.m_iterationOrder;
+    m_visited = o.m_visited;
+    m_flag1 = o.m_flag1;
+    m_flag2 = o.m_flag2;
+    m_prefill = o.m_prefill;
+    m_toFill = o.m_toFill;
+    m_duration = o.m_duration;
+    m_routingLog = o.m_routingLog;
+  }
   // Slot equality: place, state, answer and flags.
   bool operator==(const CReponse& o) const;
   bool operator!=(const CReponse& o) const { return !(*this == o); }
@@ -82,4 +102,5 @@ class CReponse : public CObjet {
   std::uint8_t m_toFill = 0;    // to be filled from an outside source
   std::int32_t m_duration = 0;  // seconds
   std::int32_t m_routingLog = 0;
+  // A new field goes into AssignFrom and operator== too.
 };

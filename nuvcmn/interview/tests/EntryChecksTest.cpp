@@ -2,8 +2,12 @@
 // responses, exclusive responses, decimals and the length of an open text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 
@@ -92,6 +96,37 @@ TEST_F(EntryChecksTest, OpenTextsMeetTheirLengthInCharacters) {
       ASSERT_TRUE(e2) << c.text;
       EXPECT_EQ(e2->m_kind, c.kind) << c.text;
       EXPECT_NE(m.GetReponse(s).GetReponse(), c.text) << c.text;  // the refused text is not stored
+    }
+  }
+}
+
+TEST_F(EntryChecksTest, NumbersAreStoredInTheirOneWrittenForm) {
+  // Whole numbers written plainly and every other form read as a real and
+  // written back: seeded texts of digits, leading zeros, signs, decimals
+  // and exponents, stored unchecked.
+  std::uint32_t state = 2024;
+  auto next = [&](std::uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  const int s = Slot(SurveyIds::kNumber);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    if (next(5) == 0) text += next(2) ? "-" : "+";
+    const std::uint32_t digits = 1 + next(18);
+    for (std::uint32_t k = 0; k < digits; ++k) text += static_cast<char>('0' + next(10));
+    if (next(6) == 0) text += next(2) ? ".5" : ",25";
+    if (next(10) == 0) text += "e3";
+    if (next(10) == 0) text = " " + text + " ";
+    Err error;
+    double value = 0;
+    std::string trimmed = CStaticTools::Trim(text);
+    std::replace(trimmed.begin(), trimmed.end(), ',', '.');
+    const bool reads = CStaticTools::EstDouble(trimmed, value, true);
+    ASSERT_EQ(m.StockerReponseNumerique(s, text, false, error), reads) << "round " << round << " text " << text;
+    if (reads) {
+      EXPECT_EQ(m.GetReponse(s).GetReponse(), value == nuv::kNotSet ? std::string() : CStaticTools::ToString(value))
+          << "round " << round << " text " << text;
     }
   }
 }

@@ -173,4 +173,117 @@ TEST(Plan, ResponseOrdersOfFreeResponsesAreTheGeneralRotations) {
   }
 }
 
+// The next interview after a change that keeps every count sees the change:
+// response codes, a routing's codes and bounds, loop items, a link's source.
+int SlotOf(const CMasqueSaisie& e, int id) { return e.TrouverCodeQuestion(id, 1, 0); }
+
+std::vector<std::int32_t> ItemsOf(const CMasqueSaisie& e, int loopId) {
+  std::vector<std::int32_t> items;
+  const CQuestionnaire& q = *e.GetQuestionnaire();
+  for (int s = 0; s < e.GetNbreReponse(); ++s) {
+    const CReponse& r = e.GetReponse(s);
+    if (r.IsIteration() && q.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion() == loopId)
+      items.push_back(r.m_iterationCode);
+  }
+  return items;
+}
+
+// Walks to `id`, answers it with `codes`, and gives the next slot asked.
+int NextAfter(CMasqueSaisie& e, int id, const std::vector<std::int32_t>& codes) {
+  const int slot = SlotOf(e, id);
+  for (int steps = 0; steps < 100 && e.Avancer(); ++steps) {
+    if (e.m_currentPosition != slot) continue;
+    CMasqueSaisie::ErrorPtr error;
+    EXPECT_TRUE(e.StockerReponseModalite(slot, true, codes, error));
+    return e.Avancer() ? e.m_currentPosition : -1;
+  }
+  return -2;
+}
+
+TEST(Plan, AChangeKeepingTheCountsReachesTheNextInterview) {
+  using I = nuvtest::SurveyIds;
+  auto q = nuvtest::MakeSurvey();
+  CQuestion *s, *l, *ll, *a;
+  q->FindQuestionById(I::kSingle, s);
+  q->FindQuestionById(I::kLoop, l);
+  q->FindQuestionById(I::kLinked, ll);
+  q->FindQuestionById(I::kAfter, a);
+  const std::int32_t s1 = s->GetModalite(0).GetCode(), s2 = s->GetModalite(1).GetCode();
+  // S skips M when answered with its first response.
+  CFiltre& skip = nuvtest::AddRouting(*q, I::kSingle, CFiltre::kNePasPoser, I::kMulti, 12);
+  skip.SetModalites(std::to_string(s1));
+  CMasqueSaisie e(q.get());
+  ASSERT_TRUE(e.Creer(1));
+  const int sSlot = SlotOf(e, I::kSingle), mSlot = SlotOf(e, I::kMulti), nSlot = SlotOf(e, I::kNumber);
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), nSlot);
+
+  // A response takes another code.
+  const std::int32_t renumbered = q->NewResponseId();
+  s->GetAdrModalite(0)->SetCode(renumbered);
+  ASSERT_TRUE(e.Creer(2));
+  CMasqueSaisie::ErrorPtr error;
+  EXPECT_TRUE(e.EstReponseModaliteOk(sSlot, {renumbered}, true, error));
+  EXPECT_FALSE(e.EstReponseModaliteOk(sSlot, {s1}, true, error));
+  EXPECT_TRUE(e.StockerReponseModalite(sSlot, true, {renumbered}, error));
+  EXPECT_FALSE(e.StockerReponseModalite(sSlot, true, {s1}, error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->m_kind, 18);
+
+  // The routing's codes change, their text as long as before.
+  ASSERT_EQ(std::to_string(s1).size(), std::to_string(s2).size());
+  skip.SetModalites(std::to_string(s2));
+  ASSERT_TRUE(e.Creer(3));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s2}), nSlot);
+  ASSERT_TRUE(e.Creer(4));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {renumbered}), mSlot);
+
+  // A loop's item takes another code: its iterations and the linked loop's follow.
+  const std::int32_t item0 = l->GetModalite(0).GetCode(), item1 = l->GetModalite(1).GetCode();
+  ASSERT_TRUE(e.Creer(5));
+  EXPECT_EQ(ItemsOf(e, I::kLinked), (std::vector<std::int32_t>{item0, item1}));
+  const std::int32_t newItem = q->NewResponseId();
+  l->GetAdrModalite(0)->SetCode(newItem);
+  ASSERT_TRUE(e.Creer(6));
+  EXPECT_EQ(ItemsOf(e, I::kLoop), (std::vector<std::int32_t>{newItem, item1}));
+  EXPECT_EQ(ItemsOf(e, I::kLinked), (std::vector<std::int32_t>{newItem, item1}));
+  EXPECT_TRUE(e.StockerBoucle(SlotOf(e, I::kLoop), {newItem}, error));
+  EXPECT_FALSE(e.StockerBoucle(SlotOf(e, I::kLoop), {item0}, error));
+
+  // The linked loop takes its items from another question of as many responses.
+  ASSERT_EQ(a->GetNbreModalite(), l->GetNbreModalite());
+  ll->m_linkSource = I::kAfter;
+  ASSERT_TRUE(e.Creer(7));
+  EXPECT_EQ(ItemsOf(e, I::kLinked), (std::vector<std::int32_t>{a->GetModalite(0).GetCode(), a->GetModalite(1).GetCode()}));
+  (void)mSlot;
+}
+
+TEST(Plan, ABoundChangedKeepingItsLengthReachesTheNextInterview) {
+  using I = nuvtest::SurveyIds;
+  auto q = nuvtest::MakeSurvey();
+  // N skips O when below 20; then below 30.
+  CFiltre& below = nuvtest::AddRouting(*q, I::kNumber, CFiltre::kNePasPoser, I::kOpen, 17);
+  below.SetBornes(20, nuv::kNotSet);
+  CMasqueSaisie e(q.get());
+  auto nextAfterNumber = [&](const std::string& value) {
+    const int slot = SlotOf(e, I::kNumber);
+    for (int steps = 0; steps < 100 && e.Avancer(); ++steps) {
+      if (e.m_currentPosition != slot) {
+        const std::vector<std::int32_t> order = e.GetResponseOrder(e.m_currentPosition);
+        CMasqueSaisie::ErrorPtr error;
+        if (!order.empty()) e.StockerReponseModalite(e.m_currentPosition, true, {order[0]}, error);
+        continue;
+      }
+      CMasqueSaisie::ErrorPtr error;
+      EXPECT_TRUE(e.StockerReponseNumerique(slot, value, true, error));
+      return e.Avancer() ? e.m_currentPosition : -1;
+    }
+    return -2;
+  };
+  ASSERT_TRUE(e.Creer(1));
+  EXPECT_EQ(nextAfterNumber("25"), SlotOf(e, I::kOpen));
+  below.SetBornes(30, nuv::kNotSet);
+  ASSERT_TRUE(e.Creer(2));
+  EXPECT_EQ(nextAfterNumber("25"), SlotOf(e, I::kDate));
+}
+
 }  // namespace
