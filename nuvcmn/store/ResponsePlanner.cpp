@@ -164,7 +164,8 @@ class IncrementalPlanner {
     for (auto it = m_tables.rbegin(); it != m_tables.rend() && level0 == 0; ++it)
       if (it->keyCount == 1) level0 = it->number;
     if (level0 == 0) level0 = Open(1);
-    Place(0, m_q.GetNbreQuestion() - 1, level0, 1);
+    int first = 0;
+    Place(0, m_q.GetNbreQuestion() - 1, level0, first, 1);
     return std::move(m_plan);
   }
 
@@ -197,8 +198,9 @@ class IncrementalPlanner {
     return found;
   }
 
-  void Place(int first, int last, int& current, int keyCount) {
-    for (int i = first; i <= last; ++i) {
+  // `opened`: the level's first table when this call opened it.
+  void Place(int from, int last, int& current, int& opened, int keyCount) {
+    for (int i = from; i <= last; ++i) {
       const CQuestion& e = m_q.GetQuestion(i);
       CElementPlacement& p = m_plan.elements[static_cast<std::size_t>(i)];
       p.level = keyCount - 1;
@@ -206,6 +208,8 @@ class IncrementalPlanner {
       p.fields = AnswerFields(e);
       if (!p.fields.empty()) {
         int t = Holder(e, keyCount);
+        // A loop's inner level gets its table when an element first needs one.
+        if (t == 0 && current == 0) opened = current = Open(keyCount);
         if (t == 0) t = current;
         CFileTable& table = *Table(t);
         for (const auto& f : p.fields) {
@@ -231,9 +235,10 @@ class IncrementalPlanner {
           if (inner == 0 || inner < sp.loopTable) inner = sp.loopTable;
           p.reference = sp.reference;
         }
-        if (inner == 0) inner = Open(keyCount + 1);
-        if (p.reference == 0) p.reference = static_cast<std::int16_t>(inner);
-        Place(i + 1, i + n, inner, keyCount + 1);
+        int first = 0;
+        Place(i + 1, i + n, inner, first, keyCount + 1);
+        if (first != 0) p.reference = static_cast<std::int16_t>(first);
+        else if (p.reference == 0) p.reference = static_cast<std::int16_t>(inner);
         p.loopTable = static_cast<std::int16_t>(inner);
         if (source >= 0) m_plan.elements[static_cast<std::size_t>(source)].loopTable = p.loopTable;
         i += n;
