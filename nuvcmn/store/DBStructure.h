@@ -196,6 +196,7 @@ class CDBStructure : public CDBStructureVirtual {
   // the key and the connection's response table definitions it was made with.
   std::string m_questionnaireKey, m_keyScratch;
   std::vector<std::shared_ptr<const void>> m_structureTokens;
+  std::uint64_t m_structureGeneration = 0;  // the connection's, when the tokens were kept
   bool SameStructureTokens();
   void KeepStructureTokens();
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number

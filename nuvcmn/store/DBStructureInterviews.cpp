@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -105,6 +106,8 @@ std::string CDBStructure::StructureKey() {
 
 bool CDBStructure::SameStructureTokens() {
   if (m_structureTokens.empty()) return false;
+  // Nothing the connection knows of its tables was dropped since: the same tokens.
+  if (m_structureGeneration == platform::jet::Statement::SchemaGeneration(m_db)) return true;
   for (std::size_t i = 0; i < m_structureTokens.size(); ++i)
     if (platform::jet::Statement::TableToken(m_db, ResponseTableName(static_cast<int>(i) + 1)) !=
         m_structureTokens[i])
@@ -115,6 +118,7 @@ bool CDBStructure::SameStructureTokens() {
 
 void CDBStructure::KeepStructureTokens() {
   m_structureTokens.clear();
+  m_structureGeneration = platform::jet::Statement::SchemaGeneration(m_db);
   for (int n = 1;; ++n) {
     auto token = platform::jet::Statement::TableToken(m_db, ResponseTableName(n));
     if (!token) break;
@@ -423,7 +427,8 @@ bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& ro
       sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
       marks += i ? ",?" : "?";
     }
-    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")");
+    // Every value goes through BindField, keys are interview and item codes.
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
   }
   Statement& st = tl.insert;
   const std::size_t keys = static_cast<std::size_t>(tl.keyCount);
@@ -595,13 +600,44 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
 
 // ---- Reading --------------------------------------------------------------------------------
 
+// The text CMasqueSaisie::FormatDate gives ("yyyy-mm-dd hh:mm:ss"), written
+// in place: reading dates back is a hot path.
+void nuv::qes::detail::FormatStoredDate(double oleDate, std::string& out) {
+  nuvdate::SDateTime t;
+  if (!nuvdate::Split(oleDate, t) || t.year < 0 || t.year > 9999) {
+    out = CMasqueSaisie::FormatDate(oleDate);
+    return;
+  }
+  char b[19];
+  auto two = [&](int at, int v) {
+    b[at] = static_cast<char>('0' + v / 10);
+    b[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, t.year / 100);
+  two(2, t.year % 100);
+  b[4] = '-';
+  two(5, t.month);
+  b[7] = '-';
+  two(8, t.day);
+  b[10] = ' ';
+  two(11, t.hour);
+  b[13] = ':';
+  two(14, t.minute);
+  b[16] = ':';
+  two(17, t.second);
+  out.assign(b, sizeof b);
+}
+
 namespace {
 
 // False when the stored value cannot be an answer of the slot (a damaged count).
 // `field(c)` gives column c of the row.
-template <class Field>
-bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
-  const Value v0 = p.col0 >= 0 ? field(p.col0) : Value();
+// `fieldLong(c, v)` gives column c without a Value when it holds a Long.
+template <class Field, class FieldLong>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong, CReponse& r) {
+  std::int32_t n0 = 0;
+  const bool long0 = p.col0 >= 0 && fieldLong(p.col0, n0);
+  const Value v0 = p.col0 >= 0 && !long0 ? field(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
     return k < p.cols.size() && p.cols[k] >= 0 ? field(p.cols[k]) : Value();
   };
@@ -609,13 +645,18 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
     return v.IsNull() ||
            (v.IsNumeric() && v.ToLong(0) == kCodeEmptySlot && v.ToDouble() == kCodeEmptySlot);
   };
-  bool answered = !empty(v0);
+  bool answered = long0 ? n0 != kCodeEmptySlot : !empty(v0);
   r.m_codes.clear();
   r.m_text.clear();
   switch (p.kind) {
     case CSlotPlacement::closed:
     case CSlotPlacement::loopItems:
       for (std::size_t k = 0; k < p.cols.size(); ++k) {
+        std::int32_t code;
+        if (p.cols[k] >= 0 && fieldLong(p.cols[k], code)) {
+          if (code != kCodeEmptySlot) r.m_codes.push_back(code);
+          continue;
+        }
         Value v = col(k);
         if (empty(v)) continue;
         r.m_codes.push_back(v.ToLong(kCodeEmptySlot));
@@ -636,9 +677,12 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
       if (!v.IsNull()) {
         answered = true;
         double d = v.ToDouble(kRealNoValue);
-        if (d != kRealNoValue)
-          r.m_text = p.kind == CSlotPlacement::date ? CMasqueSaisie::FormatDate(d)
-                                                    : CStaticTools::ToString(d);
+        if (d != kRealNoValue) {
+          if (p.kind == CSlotPlacement::date)
+            FormatStoredDate(d, r.m_text);
+          else
+            r.m_text = CStaticTools::ToString(d);
+        }
       }
       break;
     }
@@ -664,7 +708,7 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
     }
   }
   r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
-  r.m_duration = answered && !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
+  r.m_duration = !answered ? 0 : long0 ? std::max(n0, 0) : !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
   return true;
 }
 
@@ -769,6 +813,10 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         int at = tl.readPos[static_cast<std::size_t>(c)];
         return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
       };
+      auto fieldLong = [&](int c, std::int32_t& v) {
+        int at = tl.readPos[static_cast<std::size_t>(c)];
+        return at >= 0 && tl.types[static_cast<std::size_t>(c)] == FieldType::Long && st.ColumnLong(at, v);
+      };
       std::vector<std::int32_t> keys;
       while (st.Step()) {
         if (number == 1) {
@@ -783,7 +831,7 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          if (!TakeSlot(p, field, *m.GetAdrReponse(p.slot)))
+          if (!TakeSlot(p, field, fieldLong, *m.GetAdrReponse(p.slot)))
             return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
                         "pour la question " + QuestionName(*q, p.question) + ".");
         }

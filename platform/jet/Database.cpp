@@ -199,6 +199,7 @@ void DbImpl::Shutdown() {
   }
   if (locked) { UnlockFile(dev, ino); locked = false; }
   tables.clear();
+  schemaGeneration = NewSchemaGeneration();
   closed = true;
 }
 
@@ -211,6 +212,17 @@ sqlite3_stmt* DbImpl::Prepare(const std::string& sql) {
   if (rc != SQLITE_OK) Fail(rc, sql);
   cache.emplace(sql, s);
   return s;
+}
+
+void DbImpl::Run(const std::string& sql) {
+  sqlite3_stmt* s = Prepare(sql);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+    sqlite3_reset(s);
+    return;
+  }
+  sqlite3_reset(s);
+  Fail(rc, sql);
 }
 
 void DbImpl::Exec(const std::string& sql) {
@@ -445,6 +457,7 @@ std::shared_ptr<TableInfo> DbImpl::Table(std::string_view name) {
 
 void DbImpl::InvalidateSchema() {
   tables.clear();
+  schemaGeneration = NewSchemaGeneration();
   ++changes;
 }
 
@@ -1180,7 +1193,7 @@ void Database::BeginTrans() {
   // IMMEDIATE: the write lock is taken at once, so two programs' transactions
   // wait for each other instead of failing on a lock upgrade.
   const char* begin = d.readOnly || d.outside ? "BEGIN" : "BEGIN IMMEDIATE";
-  d.Exec(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
+  d.Run(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
   ++d.transLevel;
 }
 
@@ -1189,9 +1202,9 @@ void Database::CommitTrans() {
   if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
   if (d.transLevel == 1) {
     d.SaveAutos();
-    d.Exec("COMMIT");
+    d.Run("COMMIT");
   } else {
-    d.Exec("RELEASE jet_t" + std::to_string(d.transLevel - 1));
+    d.Run("RELEASE jet_t" + std::to_string(d.transLevel - 1));
   }
   --d.transLevel;
 }
