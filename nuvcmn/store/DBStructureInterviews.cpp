@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -61,9 +62,15 @@ namespace {
 // What the layout depends on in the questionnaire: every element's code,
 // kind, type, fields and tables, in order (compared, never shown).
 void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
-  key.clear();
-  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
-  auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  // Computed on every write and read: written in place, without appends.
+  const std::size_t perElement = 7 * sizeof(std::int32_t);
+  key.resize(static_cast<std::size_t>(q.GetNbreQuestion()) * perElement);
+  std::size_t at = 0;
+  auto put = [&](std::int32_t v) {
+    std::memcpy(key.data() + at, &v, sizeof v);
+    at += sizeof v;
+  };
+  thread_local std::vector<std::int32_t> items;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& e = q.GetQuestion(i);
     put(e.GetCodeQuestion());
@@ -72,10 +79,10 @@ void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
     put(e.m_multiple ? 1 : 0);
     put(e.m_maxResponses);
     put(e.m_responseTable * 65536 + (e.m_levelTable & 0xffff));
-    put(q.DonnerNbreSousQuestion(i));
+    put(e.GetLevel());  // the levels give every loop's extent
     if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
-      std::vector<std::int32_t> items;
       e.GetAllModalityCodes(items, true);
+      key.resize(key.size() + (items.size() + 1) * sizeof(std::int32_t));
       put(static_cast<std::int32_t>(items.size()));
       for (std::int32_t c : items) put(c);
     }
