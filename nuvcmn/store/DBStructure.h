@@ -161,6 +161,7 @@ class CDBStructure : public CDBStructureVirtual {
  private:
   friend struct CStoreParts;
   bool RequireOpen(bool forWrite);
+  void UseDurableCommits();
   // Runs `body` in a transaction; an exception rolls back and becomes the
   // last error (prefixed with `operation`).
   template <class F>

@@ -37,6 +37,9 @@ struct TableInfo {
   int Find(std::string_view field) const;  // -1 when missing
 };
 
+// Back to the rollback journal when this is the file's last connection.
+void LeaveWriteAheadLog(sqlite3* db);
+
 inline std::uint64_t NewSchemaGeneration() {
   static std::atomic<std::uint64_t> last{0};
   return ++last;
