@@ -1061,7 +1061,8 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     int ext = sqlite3_extended_errcode(d->db);
     sqlite3_finalize(s);
     d->Shutdown();
-    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || HotJournal(path)))
+    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY ||
+                           HotJournal(path) || fs::exists(path + "-wal")))
       throw JetError(err::CannotOpenDatabase,
                      "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
                      "unfinished change that only a writable open can undo, and the file or its folder "
