@@ -57,8 +57,25 @@ class Reference {
     RepartirChampsReponse(0, Count() - 1, t1, current, last, 1, true);
   }
 
+  // Brings the tables of a database holding interviews up to the records
+  // (whose numbers are those the tables were made for, 0 for new elements).
+  void PreparerTablesReponse() {
+    int k = 0;
+    while (m_db.count(k + 1)) ++k;
+    int t = k;
+    while (t >= 1 && Lookup(t)->keys != 1) --t;
+    Def def = Lookup(t);
+    std::int16_t current = static_cast<std::int16_t>(t), last = static_cast<std::int16_t>(k);
+    CompleterTablesReponse(0, Count() - 1, 0, last, def, current);
+  }
+
   const std::vector<Record>& Records() const { return m_r; }
+  std::vector<Record>& Records() { return m_r; }
   const std::map<int, Def>& Tables() const { return m_db; }
+  // Another routine's records over this one's tables.
+  void TakeTables(const Reference& other) {
+    for (const auto& [n, t] : other.m_db) m_db[n] = std::make_shared<RefTable>(*t);
+  }
 
  private:
   int Count() const { return static_cast<int>(m_r.size()); }
@@ -175,6 +192,125 @@ class Reference {
       }
     }
     if (aAjouter) Append(tableDef);
+  }
+
+  static const RefField* FindField(const RefTable& t, const std::string& name) {
+    for (const auto& f : t.fields)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+  static std::string Name(std::int32_t code, int k) { return std::to_string(code) + ";" + std::to_string(k); }
+  bool HasField1(int table, std::int32_t code) const {
+    auto it = m_db.find(table);
+    return it != m_db.end() && FindField(*it->second, Name(code, 1));
+  }
+  int LevelOf(int table) const {
+    auto it = m_db.find(table);
+    return it == m_db.end() ? -1 : it->second->keys - 1;
+  }
+  // Field k of the element in table t: appended when missing; re-made (at
+  // the end) with the type when it has another.
+  static void Keep(RefTable& t, std::int32_t code, int k, FieldType type, bool retype = true) {
+    std::string name = Name(code, k);
+    for (auto it = t.fields.begin(); it != t.fields.end(); ++it)
+      if (it->name == name) {
+        if (!retype || it->type == type) return;
+        t.fields.erase(it);
+        break;
+      }
+    t.fields.push_back({name, type});
+  }
+
+  void CompleterTablesReponse(int debut, int fin, int niveau, std::int16_t& derniereTable, Def& tableDef,
+                              std::int16_t& tableCourante) {
+    const int end = fin;
+    bool nouvelle = false;
+    for (int i = debut; i <= end; ++i) {
+      Record& r = m_r[static_cast<std::size_t>(i)];
+      if (r.saved) {
+        const bool placed = r.pictureType == kElementQuestion ||
+                            (r.pictureType == kElementLoop && r.typeQuestion >= 1 && r.typeQuestion <= 4);
+        bool create = false;
+        if (placed) {
+          int p = r.nroTable;
+          if (p == 0) {
+            create = true;
+          } else if (LevelOf(p) == niveau) {
+            create = !HasField1(p, r.code);
+          } else if (!FindField(*tableDef, Name(r.code, 1))) {
+            create = true;
+          } else {
+            r.nroTable = tableCourante;
+          }
+        }
+        if (r.pictureType == kElementQuestion) {
+          if (create) {
+            RefTable probe;
+            QuestionFields(r, probe);
+            for (const auto& f : probe.fields)
+              if (!FindField(*tableDef, f.name)) tableDef->fields.push_back(f);  // errors ignored
+            r.nroTable = tableCourante;
+          } else {
+            RefTable& t = *Lookup(r.nroTable);
+            switch (r.typeQuestion) {
+              case 1:
+              case 6:
+              case 7:
+                Keep(t, r.code, 0, FieldType::Long, false);
+                for (int k = 1; k <= r.nbMaxReponse; ++k) Keep(t, r.code, k, FieldType::Long);
+                break;
+              case 5:
+              case 3:  // ours: dates are stored as OLE dates, like numbers
+                Keep(t, r.code, 0, FieldType::Long, false);
+                Keep(t, r.code, 1, FieldType::Double);
+                break;
+              case 4:
+                Keep(t, r.code, 0, FieldType::Long, false);
+                Keep(t, r.code, 1, FieldType::Memo);
+                break;
+              default:
+                break;
+            }
+          }
+        } else if (r.pictureType == kElementLoop) {
+          if (r.typeQuestion >= 1 && r.typeQuestion <= 4) {
+            if (create) {
+              LoopFields(r, *tableDef);
+              r.nroTable = tableCourante;
+            } else {
+              RefTable& t = *Lookup(r.nroTable);
+              if (r.typeQuestion == 4) {
+                Keep(t, r.code, 1, FieldType::Double);
+              } else {
+                Keep(t, r.code, 0, FieldType::Long, false);
+                for (int k = 1; k <= r.nbMaxReponse; ++k) Keep(t, r.code, k, FieldType::Long);
+              }
+            }
+          }
+          int n = DonnerNbElementsBoucle(i);
+          int b = r.nroBoucle;
+          if (b > derniereTable || b <= 0 || LevelOf(b) != niveau + 1) {
+            std::int16_t t = ++derniereTable;
+            Def inner = NewDef(t, niveau + 2);
+            r.nroReference = t;
+            RepartirChampsReponse(i + 1, i + n, inner, t, derniereTable, niveau + 2, true);
+            r.nroBoucle = t;
+          } else {
+            Def inner = Lookup(b);
+            CompleterTablesReponse(i + 1, i + n, niveau + 1, derniereTable, inner, r.nroBoucle);
+          }
+          i += n;
+        }
+      }
+      if (tableDef->fields.size() > 80) {
+        if (nouvelle) Append(tableDef);
+        ++derniereTable;
+        tableDef = NewDef(derniereTable, niveau + 1);
+        tableCourante = derniereTable;
+        nouvelle = true;
+      }
+    }
+    if (nouvelle) Append(tableDef);
   }
 
   std::vector<Record> m_r;
@@ -361,5 +497,156 @@ TEST(PlannerReference, LinksTheRoutineStopsOnOpenTablesOfTheirOwn) {
     int own = 0;
     for (const auto& e : plan.elements) own += e.reference == p.reference ? 1 : 0;
     EXPECT_EQ(own, 1);
+  }
+}
+
+namespace {
+
+// Random changes a questionnaire goes through over interviews: questions
+// added (at the end, inside loops), more answers, kind changes, new loops,
+// new items.
+void Change(CQuestionnaire& q, std::mt19937& g, std::int32_t& nextId) {
+  auto below = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+  auto question = [&](int at, int level) {
+    static constexpr std::int16_t kTypes[] = {kTypeClosed, kTypeOpen, kTypeNumeric, kTypeDate};
+    std::int16_t type = kTypes[below(4)];
+    auto e = std::make_unique<CQuestion>(kElementQuestion, type, "N" + std::to_string(nextId));
+    e->SetCodeQuestion(++nextId);
+    e->SetLevel(static_cast<std::int16_t>(level));
+    if (type == kTypeClosed) {
+      e->m_multiple = below(2) == 0;
+      e->m_maxResponses = static_cast<std::int16_t>(e->m_multiple ? 2 + below(30) : 1);
+    }
+    q.InsertQuestion(at, std::move(e));
+  };
+  for (int step = 1 + below(6); step > 0; --step) {
+    int n = q.GetNbreQuestion();
+    int i = n ? below(n) : 0;
+    switch (below(6)) {
+      case 0:
+        question(n, 1);
+        break;
+      case 1:
+        if (n && q.GetQuestion(i).EstBoucle()) question(i + 1 + q.DonnerNbreSousQuestion(i), q.GetQuestion(i).GetLevel() + 1);
+        break;
+      case 2:
+        if (n && q.GetQuestion(i).EstFermee() && q.GetQuestion(i).m_multiple)
+          q.GetAdrQuestion(i)->m_maxResponses = static_cast<std::int16_t>(q.GetQuestion(i).m_maxResponses + 1 + below(5));
+        break;
+      case 3:
+        if (n && q.GetQuestion(i).EstQuestion()) {
+          static constexpr std::int16_t kTypes[] = {kTypeClosed, kTypeOpen, kTypeNumeric, kTypeDate};
+          CQuestion* e = q.GetAdrQuestion(i);
+          e->SetTypeQuestion(kTypes[below(4)]);
+        }
+        break;
+      case 4: {
+        auto l = std::make_unique<CQuestion>(kElementLoop, below(2) ? kLoopTable : kLoopCounter, "NL");
+        l->SetCodeQuestion(++nextId);
+        l->SetLevel(1);
+        l->m_maxResponses = 3;
+        q.InsertQuestion(n, std::move(l));
+        for (int k = below(3); k >= 0; --k) question(q.GetNbreQuestion(), 2);
+        break;
+      }
+      default:
+        if (n && q.GetQuestion(i).EstBoucle() && q.GetQuestion(i).GetTypeQuestion() != kLoopCounter)
+          for (int k = 1 + below(8); k > 0; --k)
+            q.GetAdrQuestion(i)->AddModalite(std::make_unique<CModalite>(q.NewResponseId(), "item"));
+        break;
+    }
+  }
+}
+
+std::map<std::string, FieldType> FieldMap(const std::vector<RefField>& fields) {
+  std::map<std::string, FieldType> m;
+  for (const auto& f : fields) m[f.name] = f.type;
+  return m;
+}
+
+}  // namespace
+
+// Over a file holding interviews, the incremental planner against the older
+// upkeep routine (CompleterTablesReponse, with RepartirChampsReponse for new
+// loops) on seeded questionnaires and changes, the file's own numbers kept.
+// Ours re-types a field in place (the routine re-made it, last, losing its
+// values) and follows links where the routine gave a linked loop's new
+// level tables of its own: compared here without links.
+TEST(PlannerReference, SeededChangesCompleteAsTheOlderRoutine) {
+  const char* many = std::getenv("NUV_SEEDS");
+  unsigned count = many ? static_cast<unsigned>(std::strtoul(many, nullptr, 10)) : 200;
+  int compared = 0, grown = 0;
+  for (unsigned seed = 1; seed <= count; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Generator gen(seed);
+    auto q = gen.Make();
+    // Links play no part in the older upkeep (a linked loop's new level gets
+    // tables of its own) while ours follows them: compared without links.
+    for (int i = 0; i < q->GetNbreQuestion(); ++i) q->GetAdrQuestion(i)->m_levelLink = false;
+    Reference before(RecordsOf(*q));
+    try {
+      before.CreerTablesReponse();
+    } catch (const std::exception&) {
+      continue;
+    }
+    nuv::qes::CResponsePlan whole = nuv::qes::PlanResponseTables(*q);
+    std::vector<nuv::qes::CFileTable> file;
+    for (std::size_t t = 0; t < whole.tables.size(); ++t)
+      file.push_back({static_cast<int>(t + 1), whole.levels[t] + 1, whole.tables[t].fields});
+    nuv::qes::ApplyPlacement(whole, *q);
+    std::map<std::int32_t, Record> placed;
+    for (const Record& r : before.Records()) placed[r.code] = r;
+
+    std::mt19937 g(seed * 7919u);
+    std::int32_t nextId = 100000;
+    Change(*q, g, nextId);
+    std::vector<Record> records = RecordsOf(*q);
+    for (Record& r : records)
+      if (auto it = placed.find(r.code); it != placed.end()) {
+        r.nroTable = it->second.nroTable;
+        r.nroReference = it->second.nroReference;
+        r.nroBoucle = it->second.nroBoucle;
+      }
+    Reference after(records);
+    after.TakeTables(before);
+    try {
+      after.PreparerTablesReponse();
+    } catch (const std::exception&) {
+      continue;
+    }
+    ++compared;
+    nuv::qes::CIncrementalPlan inc = nuv::qes::PlanIncrementalPlacement(file, *q);
+    ASSERT_EQ(file.size() + inc.newTables.size(), after.Tables().size());
+    grown += inc.newTables.empty() ? 0 : 1;
+    for (const auto& [number, table] : after.Tables()) {
+      SCOPED_TRACE("table " + std::to_string(number));
+      platform::jet::TableDef ours;
+      ours.name = nuv::qes::ResponseTableName(number);
+      if (number <= static_cast<int>(file.size()))
+        ours.fields = file[static_cast<std::size_t>(number - 1)].fields;
+      else
+        ours.fields = inc.newTables[static_cast<std::size_t>(number - 1) - file.size()].fields;
+      for (const auto& f : inc.fields) {
+        if (f.table != number) continue;
+        auto have = std::find_if(ours.fields.begin(), ours.fields.end(),
+                                 [&](const platform::jet::FieldDef& d) { return d.name == f.def.name; });
+        if (have == ours.fields.end()) ours.fields.push_back(f.def);
+        else have->type = f.def.type;
+      }
+      ASSERT_EQ(FieldMap(OursWithoutLanguage(ours, number)), FieldMap(table->fields));
+    }
+    for (std::size_t i = 0; i < after.Records().size(); ++i) {
+      const Record& r = after.Records()[i];
+      const auto& p = inc.elements[i];
+      SCOPED_TRACE("element " + std::to_string(r.code));
+      if (!r.saved) continue;
+      if (!p.fields.empty()) EXPECT_EQ(p.table, r.nroTable);
+      if (r.pictureType == kElementLoop) EXPECT_EQ(p.loopTable, r.nroBoucle);
+    }
+    if (HasFailure()) return;
+  }
+  if (count >= 200) {
+    EXPECT_GT(compared, 150);
+    EXPECT_GT(grown, 20);
   }
 }
