@@ -396,13 +396,16 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
     }
     return it;
   };
-  if (tl.keyCount == 1) take({}, 0);
+  // Placements of one row follow each other (a level-0 table has one row):
+  // the row found last serves until the keys change.
+  auto it = rows.end();
+  if (tl.keyCount == 1) it = take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
     bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
                                          [&](int s) { return Answered(m.GetReponse(s)); });
     if (!inChosenIteration) continue;
-    auto it = take(p.keys, p.order);
+    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
