@@ -640,8 +640,12 @@ TEST(PlannerReference, SeededChangesCompleteAsTheOlderRoutine) {
       const auto& p = inc.elements[i];
       SCOPED_TRACE("element " + std::to_string(r.code));
       if (!r.saved) continue;
-      if (!p.fields.empty()) EXPECT_EQ(p.table, r.nroTable);
-      if (r.pictureType == kElementLoop) EXPECT_EQ(p.loopTable, r.nroBoucle);
+      if (!p.fields.empty()) {
+        EXPECT_EQ(p.table, r.nroTable);
+      }
+      if (r.pictureType == kElementLoop) {
+        EXPECT_EQ(p.loopTable, r.nroBoucle);
+      }
     }
     if (HasFailure()) return;
   }
