@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform::jet;
 
 namespace {
