@@ -462,6 +462,55 @@ bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& ro
 }
 
 
+// A new interview's row of table 1 through one prepared INSERT of every
+// column, with the values AddNew and Update would store: the counter's next
+// number (unless `id` names one), the interview columns, the answers, the
+// defaults. False when the table's columns are not the layout's.
+bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout& layout,
+                    const CMasqueSaisie& m, std::int32_t& id, std::int32_t agent, std::int32_t seed,
+                    bool completed) {
+  using platform::jet::Statement;
+  const std::string name = ResponseTableName(1);
+  if (tl.fields.size() != tl.columns.size() || tl.columns.empty() || tl.columns[0] != "Cle1") return false;
+  if (!tl.insert.IsPrepared()) {
+    std::string sql = "INSERT INTO " + Statement::QuotedTable(db, name) + "(";
+    std::string marks;
+    for (std::size_t i = 0; i < tl.fields.size(); ++i) {
+      sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
+      marks += i ? ",?" : "?";
+    }
+    // Every value goes through BindField.
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
+  }
+  const auto& row = BuildRows(layout, tl, m).at({}).first;
+  if (id <= 0) id = Statement::TakeCounter(db, name);
+  std::vector<Value>& values = tl.firstRow;
+  values.resize(tl.fields.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string& c = tl.columns[i];
+    if (i == 0) values[i] = Value::Long(id);
+    else if (c == "CodeEnqueteur") values[i] = Value::Long(agent);
+    else if (c == "DebutInterview") values[i] = TimeValue(m.GetStartTime());
+    else if (c == "FinInterview") values[i] = TimeValue(m.GetEndTime());
+    else if (c == "Seed") values[i] = Value::Long(seed);
+    else if (c == "CallId") values[i] = Value::Long(m.GetCallId());
+    else if (c == "IPAddress") values[i] = Value::Text(CStaticTools::Left(m.GetIPAddress(), 15));
+    else if (c == "Completed") values[i] = Value::Bool(completed);
+    else if (c == "LanguageId") values[i] = Value::Long(static_cast<std::int32_t>(m.GetLanguage()));
+    else if (tl.answerLong[i] || c.find(';') != std::string::npos) values[i] = row[i];
+    else values[i] = tl.defaults[i];
+  }
+  Statement& st = tl.insert;
+  struct Resetter {
+    Statement& s;
+    ~Resetter() { s.Reset(); }
+  } reset{st};
+  for (std::size_t i = 0; i < values.size(); ++i) st.BindField(static_cast<int>(i + 1), tl.fields[i], values[i]);
+  st.Step();
+  Statement::NoteCounter(db, name, id);
+  return true;
+}
+
 bool Touched(const CResponseTableList* touched, int number) {
   return !touched || touched->Contains(number);
 }
@@ -565,6 +614,11 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     }
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
+    if (auto first = layout.tables.find(1); fresh && first != layout.tables.end() &&
+        InsertFirstRow(m_db, first->second, layout, m, newId, agent, seed, completed)) {
+      WriteInterviewRows(layout, m, newId, touchedTables, fresh, part);
+      return;
+    }
     if (!fresh) {
       t1.Edit();
     } else {

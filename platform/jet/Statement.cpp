@@ -156,4 +156,19 @@ bool Statement::HasCounter(Database& db, std::string_view table) {
   return Need(db).Table(table)->autoCol >= 0;
 }
 
+std::int32_t Statement::TakeCounter(Database& db, std::string_view table) {
+  DbImpl& d = Need(db);
+  d.CheckWritable();
+  if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
+  auto t = d.Table(table);
+  if (t->autoCol < 0) Throw(err::NotSupported, table);
+  return static_cast<std::int32_t>(d.NextAuto(*t));
+}
+
+void Statement::NoteCounter(Database& db, std::string_view table, std::int32_t used) {
+  DbImpl& d = Need(db);
+  auto t = d.Table(table);
+  if (t->autoCol >= 0) d.NoteAuto(*t, used);
+}
+
 }  // namespace platform::jet

@@ -82,6 +82,12 @@ class Statement {
   static std::uint64_t SchemaGeneration(Database& db);
   // True when the table has a counter (numbers assigned by AddNew).
   static bool HasCounter(Database& db, std::string_view table);
+  // Inside a transaction (the write lock held): the counter's next number,
+  // as AddNew takes it, for a row a statement inserts; the number the row was
+  // stored with is then told by NoteCounter, as Update does. 3034 outside a
+  // transaction.
+  static std::int32_t TakeCounter(Database& db, std::string_view table);
+  static void NoteCounter(Database& db, std::string_view table, std::int32_t used);
 
  private:
   DbImpl* d_ = nullptr;

@@ -103,3 +103,45 @@ TEST(JetStatement, RulesCheckedByBindFieldMatchSqlitesChecks) {
   raw.BindLong(2, 70000);
   EXPECT_THROW(raw.Step(), JetError);
 }
+
+// A row a statement inserts takes the counter's number as AddNew would, and
+// tells it back as Update does.
+TEST(JetStatement, CountersTakenForAStatementFollowAddNew) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("counter.qes"), dbLangGeneral);
+  TableDef t;
+  t.name = "C";
+  t.AddField("Id", FieldType::Long, 4, dbAutoIncrField);
+  t.AddField("V", FieldType::Long, 4);
+  db.CreateTable(t);
+  auto addNew = [&](int v) {
+    Recordset rs = db.OpenRecordset("C", dbOpenTable);
+    rs.AddNew();
+    rs.SetField("V", Value::Long(v));
+    std::int32_t id = rs.GetLong("Id", 0);
+    rs.Update();
+    return id;
+  };
+  EXPECT_EQ(addNew(1), 1);
+  EXPECT_JET_ERROR(Statement::TakeCounter(db, "C"), err::CommitWithoutBegin);
+  Statement insert(db, "INSERT INTO " + Statement::QuotedTable(db, "C") + " VALUES(?, ?)",
+                   Statement::Rules::checkedByBindField);
+  auto write = [&](std::int32_t id) {
+    insert.BindField(1, t.fields[0], Value::Long(id));
+    insert.BindField(2, t.fields[1], Value::Long(2));
+    insert.Step();
+    insert.Reset();
+    Statement::NoteCounter(db, "C", id);
+  };
+  db.BeginTrans();
+  std::int32_t n = Statement::TakeCounter(db, "C");
+  EXPECT_EQ(n, 2);
+  write(n);
+  EXPECT_EQ(addNew(3), 3);
+  // A number named by the caller moves the counter past it.
+  write(10);
+  EXPECT_EQ(Statement::TakeCounter(db, "C"), 11);
+  db.Rollback();
+  // Rolled-back numbers are not given again in the session.
+  EXPECT_EQ(addNew(4), 12);
+}
