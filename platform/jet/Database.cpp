@@ -215,8 +215,8 @@ bool LocalFileSystem(const std::string& path) {
 // closed file is whole by itself when it is copied, moved or packaged. With
 // other connections open it fails at once and the last one does it.
 void LeaveWriteAheadLog(sqlite3* db) {
+  sqlite3_busy_timeout(db, 0);  // closing: never wait for another program here
   if (!InWriteAheadLog(db)) return;
-  sqlite3_busy_timeout(db, 0);
   sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
 }
 
