@@ -73,8 +73,22 @@ bool CDBStructure::CreateDatabase(std::int32_t version) {
   if (!ok) {
     m_db.Close();
     std::remove(m_path.c_str());
+    return false;
   }
-  return ok;
+  UseDurableCommits();
+  return true;
+}
+
+// Interviews are committed one by one: through the write-ahead log each
+// commit is one sync and survives a power loss (the rollback journal took
+// several and its last commit could roll back). Where the file system cannot
+// share the log's index (a network share) the file keeps its journal.
+void CDBStructure::UseDurableCommits() {
+  try {
+    m_db.UseWriteAheadLog();
+  } catch (const std::exception&) {
+    // The journal stays: commits are still whole.
+  }
 }
 
 bool CDBStructure::Open(bool readOnly) {
@@ -92,6 +106,7 @@ bool CDBStructure::Open(bool readOnly) {
     m_db.Close();
     return Fail("Vous n’avez accès à cette base qu’en mode lecture seule !");
   }
+  if (!readOnly) UseDurableCommits();
   return true;
 }
 

@@ -161,6 +161,7 @@ class CDBStructure : public CDBStructureVirtual {
  private:
   friend struct CStoreParts;
   bool RequireOpen(bool forWrite);
+  void UseDurableCommits();
   // Runs `body` in a transaction; an exception rolls back and becomes the
   // last error (prefixed with `operation`).
   template <class F>
@@ -196,6 +197,7 @@ class CDBStructure : public CDBStructureVirtual {
   // the key and the connection's response table definitions it was made with.
   std::string m_questionnaireKey, m_keyScratch;
   std::vector<std::shared_ptr<const void>> m_structureTokens;
+  std::uint64_t m_structureGeneration = 0;  // the connection's, when the tokens were kept
   bool SameStructureTokens();
   void KeepStructureTokens();
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
+#include "nuvcmn/DayNumbers.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -60,9 +62,15 @@ namespace {
 // What the layout depends on in the questionnaire: every element's code,
 // kind, type, fields and tables, in order (compared, never shown).
 void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
-  key.clear();
-  key.reserve(static_cast<std::size_t>(q.GetNbreQuestion()) * 40);
-  auto put = [&](std::int32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  // Computed on every write and read: written in place, without appends.
+  const std::size_t perElement = 7 * sizeof(std::int32_t);
+  key.resize(static_cast<std::size_t>(q.GetNbreQuestion()) * perElement);
+  std::size_t at = 0;
+  auto put = [&](std::int32_t v) {
+    std::memcpy(key.data() + at, &v, sizeof v);
+    at += sizeof v;
+  };
+  thread_local std::vector<std::int32_t> items;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& e = q.GetQuestion(i);
     put(e.GetCodeQuestion());
@@ -71,10 +79,10 @@ void QuestionnaireKey(const CQuestionnaire& q, std::string& key) {
     put(e.m_multiple ? 1 : 0);
     put(e.m_maxResponses);
     put(e.m_responseTable * 65536 + (e.m_levelTable & 0xffff));
-    put(q.DonnerNbreSousQuestion(i));
+    put(e.GetLevel());  // the levels give every loop's extent
     if (e.EstBoucle() && e.GetTypeQuestion() != nuv::kLoopCounter) {
-      std::vector<std::int32_t> items;
       e.GetAllModalityCodes(items, true);
+      key.resize(key.size() + (items.size() + 1) * sizeof(std::int32_t));
       put(static_cast<std::int32_t>(items.size()));
       for (std::int32_t c : items) put(c);
     }
@@ -105,6 +113,8 @@ std::string CDBStructure::StructureKey() {
 
 bool CDBStructure::SameStructureTokens() {
   if (m_structureTokens.empty()) return false;
+  // Nothing the connection knows of its tables was dropped since: the same tokens.
+  if (m_structureGeneration == platform::jet::Statement::SchemaGeneration(m_db)) return true;
   for (std::size_t i = 0; i < m_structureTokens.size(); ++i)
     if (platform::jet::Statement::TableToken(m_db, ResponseTableName(static_cast<int>(i) + 1)) !=
         m_structureTokens[i])
@@ -115,6 +125,7 @@ bool CDBStructure::SameStructureTokens() {
 
 void CDBStructure::KeepStructureTokens() {
   m_structureTokens.clear();
+  m_structureGeneration = platform::jet::Statement::SchemaGeneration(m_db);
   for (int n = 1;; ++n) {
     auto token = platform::jet::Statement::TableToken(m_db, ResponseTableName(n));
     if (!token) break;
@@ -385,13 +396,16 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
     }
     return it;
   };
-  if (tl.keyCount == 1) take({}, 0);
+  // Placements of one row follow each other (a level-0 table has one row):
+  // the row found last serves until the keys change.
+  auto it = rows.end();
+  if (tl.keyCount == 1) it = take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
     bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
                                          [&](int s) { return Answered(m.GetReponse(s)); });
     if (!inChosenIteration) continue;
-    auto it = take(p.keys, p.order);
+    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -423,7 +437,8 @@ bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& ro
       sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
       marks += i ? ",?" : "?";
     }
-    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")");
+    // Every value goes through BindField, keys are interview and item codes.
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
   }
   Statement& st = tl.insert;
   const std::size_t keys = static_cast<std::size_t>(tl.keyCount);
@@ -446,6 +461,55 @@ bool InsertRows(Database& db, const CTableLayout& tl, int number, const Rows& ro
   return true;
 }
 
+
+// A new interview's row of table 1 through one prepared INSERT of every
+// column, with the values AddNew and Update would store: the counter's next
+// number (unless `id` names one), the interview columns, the answers, the
+// defaults. False when the table's columns are not the layout's.
+bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout& layout,
+                    const CMasqueSaisie& m, std::int32_t& id, std::int32_t agent, std::int32_t seed,
+                    bool completed) {
+  using platform::jet::Statement;
+  const std::string name = ResponseTableName(1);
+  if (tl.fields.size() != tl.columns.size() || tl.columns.empty() || tl.columns[0] != "Cle1") return false;
+  if (!tl.insert.IsPrepared()) {
+    std::string sql = "INSERT INTO " + Statement::QuotedTable(db, name) + "(";
+    std::string marks;
+    for (std::size_t i = 0; i < tl.fields.size(); ++i) {
+      sql += (i ? "," : "") + Statement::QuotedField(tl.fields[i].name);
+      marks += i ? ",?" : "?";
+    }
+    // Every value goes through BindField.
+    tl.insert = Statement(db, sql + ") VALUES(" + marks + ")", Statement::Rules::checkedByBindField);
+  }
+  const auto& row = BuildRows(layout, tl, m).at({}).first;
+  if (id <= 0) id = Statement::TakeCounter(db, name);
+  std::vector<Value>& values = tl.firstRow;
+  values.resize(tl.fields.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string& c = tl.columns[i];
+    if (i == 0) values[i] = Value::Long(id);
+    else if (c == "CodeEnqueteur") values[i] = Value::Long(agent);
+    else if (c == "DebutInterview") values[i] = TimeValue(m.GetStartTime());
+    else if (c == "FinInterview") values[i] = TimeValue(m.GetEndTime());
+    else if (c == "Seed") values[i] = Value::Long(seed);
+    else if (c == "CallId") values[i] = Value::Long(m.GetCallId());
+    else if (c == "IPAddress") values[i] = Value::Text(CStaticTools::Left(m.GetIPAddress(), 15));
+    else if (c == "Completed") values[i] = Value::Bool(completed);
+    else if (c == "LanguageId") values[i] = Value::Long(static_cast<std::int32_t>(m.GetLanguage()));
+    else if (tl.answerLong[i] || c.find(';') != std::string::npos) values[i] = row[i];
+    else values[i] = tl.defaults[i];
+  }
+  Statement& st = tl.insert;
+  struct Resetter {
+    Statement& s;
+    ~Resetter() { s.Reset(); }
+  } reset{st};
+  for (std::size_t i = 0; i < values.size(); ++i) st.BindField(static_cast<int>(i + 1), tl.fields[i], values[i]);
+  st.Step();
+  Statement::NoteCounter(db, name, id);
+  return true;
+}
 
 bool Touched(const CResponseTableList* touched, int number) {
   return !touched || touched->Contains(number);
@@ -550,6 +614,11 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     }
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
+    if (auto first = layout.tables.find(1); fresh && first != layout.tables.end() &&
+        InsertFirstRow(m_db, first->second, layout, m, newId, agent, seed, completed)) {
+      WriteInterviewRows(layout, m, newId, touchedTables, fresh, part);
+      return;
+    }
     if (!fresh) {
       t1.Edit();
     } else {
@@ -595,13 +664,44 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
 
 // ---- Reading --------------------------------------------------------------------------------
 
+// The text CMasqueSaisie::FormatDate gives ("yyyy-mm-dd hh:mm:ss"), written
+// in place: reading dates back is a hot path.
+void nuv::qes::detail::FormatStoredDate(double oleDate, std::string& out) {
+  nuvdate::SDateTime t;
+  if (!nuvdate::Split(oleDate, t) || t.year < 0 || t.year > 9999) {
+    out = CMasqueSaisie::FormatDate(oleDate);
+    return;
+  }
+  char b[19];
+  auto two = [&](int at, int v) {
+    b[at] = static_cast<char>('0' + v / 10);
+    b[at + 1] = static_cast<char>('0' + v % 10);
+  };
+  two(0, t.year / 100);
+  two(2, t.year % 100);
+  b[4] = '-';
+  two(5, t.month);
+  b[7] = '-';
+  two(8, t.day);
+  b[10] = ' ';
+  two(11, t.hour);
+  b[13] = ':';
+  two(14, t.minute);
+  b[16] = ':';
+  two(17, t.second);
+  out.assign(b, sizeof b);
+}
+
 namespace {
 
 // False when the stored value cannot be an answer of the slot (a damaged count).
 // `field(c)` gives column c of the row.
-template <class Field>
-bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
-  const Value v0 = p.col0 >= 0 ? field(p.col0) : Value();
+// `fieldLong(c, v)` gives column c without a Value when it holds a Long.
+template <class Field, class FieldLong>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong, CReponse& r) {
+  std::int32_t n0 = 0;
+  const bool long0 = p.col0 >= 0 && fieldLong(p.col0, n0);
+  const Value v0 = p.col0 >= 0 && !long0 ? field(p.col0) : Value();
   auto col = [&](std::size_t k) -> Value {
     return k < p.cols.size() && p.cols[k] >= 0 ? field(p.cols[k]) : Value();
   };
@@ -609,13 +709,18 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
     return v.IsNull() ||
            (v.IsNumeric() && v.ToLong(0) == kCodeEmptySlot && v.ToDouble() == kCodeEmptySlot);
   };
-  bool answered = !empty(v0);
+  bool answered = long0 ? n0 != kCodeEmptySlot : !empty(v0);
   r.m_codes.clear();
   r.m_text.clear();
   switch (p.kind) {
     case CSlotPlacement::closed:
     case CSlotPlacement::loopItems:
       for (std::size_t k = 0; k < p.cols.size(); ++k) {
+        std::int32_t code;
+        if (p.cols[k] >= 0 && fieldLong(p.cols[k], code)) {
+          if (code != kCodeEmptySlot) r.m_codes.push_back(code);
+          continue;
+        }
         Value v = col(k);
         if (empty(v)) continue;
         r.m_codes.push_back(v.ToLong(kCodeEmptySlot));
@@ -636,9 +741,12 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
       if (!v.IsNull()) {
         answered = true;
         double d = v.ToDouble(kRealNoValue);
-        if (d != kRealNoValue)
-          r.m_text = p.kind == CSlotPlacement::date ? CMasqueSaisie::FormatDate(d)
-                                                    : CStaticTools::ToString(d);
+        if (d != kRealNoValue) {
+          if (p.kind == CSlotPlacement::date)
+            FormatStoredDate(d, r.m_text);
+          else
+            r.m_text = CStaticTools::ToString(d);
+        }
       }
       break;
     }
@@ -664,7 +772,7 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, CReponse& r) {
     }
   }
   r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
-  r.m_duration = answered && !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
+  r.m_duration = !answered ? 0 : long0 ? std::max(n0, 0) : !v0.IsNull() ? std::max(v0.ToLong(0), 0) : 0;
   return true;
 }
 
@@ -769,6 +877,10 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         int at = tl.readPos[static_cast<std::size_t>(c)];
         return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
       };
+      auto fieldLong = [&](int c, std::int32_t& v) {
+        int at = tl.readPos[static_cast<std::size_t>(c)];
+        return at >= 0 && tl.types[static_cast<std::size_t>(c)] == FieldType::Long && st.ColumnLong(at, v);
+      };
       std::vector<std::int32_t> keys;
       while (st.Step()) {
         if (number == 1) {
@@ -783,7 +895,7 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
         for (int pi : tl.placements) {
           const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
           if (p.keys != keys) continue;
-          if (!TakeSlot(p, field, *m.GetAdrReponse(p.slot)))
+          if (!TakeSlot(p, field, fieldLong, *m.GetAdrReponse(p.slot)))
             return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
                         "pour la question " + QuestionName(*q, p.question) + ".");
         }

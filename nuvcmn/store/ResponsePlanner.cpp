@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/QesSchema.h"
@@ -164,7 +165,8 @@ class IncrementalPlanner {
     for (auto it = m_tables.rbegin(); it != m_tables.rend() && level0 == 0; ++it)
       if (it->keyCount == 1) level0 = it->number;
     if (level0 == 0) level0 = Open(1);
-    Place(0, m_q.GetNbreQuestion() - 1, level0, 1);
+    int first = 0;
+    Place(0, m_q.GetNbreQuestion() - 1, level0, first, 1);
     return std::move(m_plan);
   }
 
@@ -176,6 +178,7 @@ class IncrementalPlanner {
   }
   int Open(int keyCount) {
     platform::jet::TableDef def = ResponseTableDef(++m_count, keyCount);
+    m_claimed.insert(m_count);
     m_tables.push_back({m_count, keyCount, def.fields});
     m_plan.newTables.push_back(std::move(def));
     return m_count;
@@ -189,6 +192,35 @@ class IncrementalPlanner {
       if (const CFileTable* t = Table(n); t && t->keyCount == keyCount) found = std::max(found, n);
     return found;
   }
+  // The last table of the loop's inner level as its numbers name it, when
+  // the file holds that table at the inner level with no answer field but
+  // those of the loop's inner elements and of loops linked to it, and no
+  // other loop took it: an inner level not used yet, or whose last table is
+  // still empty. 0 when none.
+  int OwnInnerTable(int i, int keyCount) {
+    const CQuestion& loop = m_q.GetQuestion(i);
+    int n = loop.m_levelTable;
+    const CFileTable* t = Table(n);
+    if (!t || t->keyCount != keyCount || m_claimed.count(n)) return 0;
+    std::set<std::int32_t> linked;
+    for (int k = i + 1; k <= i + m_q.DonnerNbreSousQuestion(i); ++k)
+      linked.insert(m_q.GetQuestion(k).GetCodeQuestion());
+    for (int j = i + 1 + m_q.DonnerNbreSousQuestion(i); j < m_q.GetNbreQuestion(); ++j) {
+      const CQuestion& other = m_q.GetQuestion(j);
+      if (!other.EstBoucle() || !other.m_levelLink || other.m_linkSource != loop.GetCodeQuestion() ||
+          other.GetLevel() != loop.GetLevel())
+        continue;
+      for (int k = j + 1; k <= j + m_q.DonnerNbreSousQuestion(j); ++k)
+        linked.insert(m_q.GetQuestion(k).GetCodeQuestion());
+    }
+    for (const auto& f : t->fields) {
+      std::int32_t id;
+      int k;
+      if (ParseFieldName(f.name, id, k) && !linked.count(id)) return 0;
+    }
+    m_claimed.insert(n);
+    return n;
+  }
   // The last table of the inner level where elements of the loop at `i` are.
   int InnerHolder(int i, int keyCount) {
     int found = 0;
@@ -197,8 +229,9 @@ class IncrementalPlanner {
     return found;
   }
 
-  void Place(int first, int last, int& current, int keyCount) {
-    for (int i = first; i <= last; ++i) {
+  // `opened`: the level's first table when this call opened it.
+  void Place(int from, int last, int& current, int& opened, int keyCount) {
+    for (int i = from; i <= last; ++i) {
       const CQuestion& e = m_q.GetQuestion(i);
       CElementPlacement& p = m_plan.elements[static_cast<std::size_t>(i)];
       p.level = keyCount - 1;
@@ -206,6 +239,8 @@ class IncrementalPlanner {
       p.fields = AnswerFields(e);
       if (!p.fields.empty()) {
         int t = Holder(e, keyCount);
+        // A loop's inner level gets its table when an element first needs one.
+        if (t == 0 && current == 0) opened = current = Open(keyCount);
         if (t == 0) t = current;
         CFileTable& table = *Table(t);
         for (const auto& f : p.fields) {
@@ -220,7 +255,6 @@ class IncrementalPlanner {
           }
         }
         p.table = static_cast<std::int16_t>(t);
-        if (t == current && Counted(table) > kMaxFieldsBeforeNewTable) current = Open(keyCount);
       }
       if (e.EstBoucle()) {
         int n = m_q.DonnerNbreSousQuestion(i);
@@ -231,13 +265,17 @@ class IncrementalPlanner {
           if (inner == 0 || inner < sp.loopTable) inner = sp.loopTable;
           p.reference = sp.reference;
         }
-        if (inner == 0) inner = Open(keyCount + 1);
-        if (p.reference == 0) p.reference = static_cast<std::int16_t>(inner);
-        Place(i + 1, i + n, inner, keyCount + 1);
+        if (source < 0) inner = std::max(inner, OwnInnerTable(i, keyCount + 1));
+        int first = 0;
+        Place(i + 1, i + n, inner, first, keyCount + 1);
+        if (first != 0) p.reference = static_cast<std::int16_t>(first);
+        else if (p.reference == 0) p.reference = static_cast<std::int16_t>(inner);
         p.loopTable = static_cast<std::int16_t>(inner);
         if (source >= 0) m_plan.elements[static_cast<std::size_t>(source)].loopTable = p.loopTable;
         i += n;
       }
+      // After the element and its inner level, as the whole placement does.
+      if (current != 0 && Counted(*Table(current)) > kMaxFieldsBeforeNewTable) current = Open(keyCount);
     }
   }
 
@@ -273,6 +311,7 @@ class IncrementalPlanner {
   const CQuestionnaire& m_q;
   std::vector<CFileTable> m_tables;
   std::map<std::int32_t, std::vector<int>> m_holders;  // question code -> tables with its fields
+  std::set<int> m_claimed;  // empty tables given to a loop, and tables opened here
   int m_count = 0;
   CIncrementalPlan m_plan;
 };

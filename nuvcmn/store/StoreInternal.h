@@ -32,6 +32,9 @@ inline void ClearTable(Database& db, const char* name) {
   db.Execute("DELETE FROM " + platform::jet::Bracket(name), platform::jet::dbFailOnError);
 }
 
+// A date as CMasqueSaisie::FormatDate writes it ("yyyy-mm-dd hh:mm:ss"), into `out`.
+void FormatStoredDate(double oleDate, std::string& out);
+
 }  // namespace nuv::qes::detail
 
 template <class F>

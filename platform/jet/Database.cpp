@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -175,6 +176,51 @@ static void CompactStep(const char* step) {
 }
 
 // ---------------------------------------------------------------------------
+// Write-ahead log
+
+namespace {
+
+bool InWriteAheadLog(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  bool wal = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+             sqlite3_step(s) == SQLITE_ROW &&
+             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
+  sqlite3_finalize(s);
+  return wal;
+}
+
+// File systems whose locks and shared memory every program on the file sees
+// alike: a log's index lives in shared memory, which network file systems
+// do not share between machines.
+bool LocalFileSystem(const std::string& path) {
+  struct statfs fsInfo;
+  if (::statfs(path.c_str(), &fsInfo) != 0) return false;
+  switch (static_cast<unsigned long>(fsInfo.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0x01021994UL:  // tmpfs
+    case 0xF2F52010UL:  // f2fs
+    case 0x2FC12FC1UL:  // zfs
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The last connection of the file (of every program) puts it back to the
+// rollback journal: the log is checkpointed into the file and removed, so a
+// closed file is whole by itself when it is copied, moved or packaged. With
+// other connections open it fails at once and the last one does it.
+void LeaveWriteAheadLog(sqlite3* db) {
+  sqlite3_busy_timeout(db, 0);  // closing: never wait for another program here
+  if (!InWriteAheadLog(db)) return;
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // DbImpl
 
 DbImpl::~DbImpl() { Shutdown(); }
@@ -194,11 +240,13 @@ void DbImpl::Shutdown() {
     }
     for (auto& [k, s] : cache) sqlite3_finalize(s);
     cache.clear();
+    if (!readOnly && !outside) LeaveWriteAheadLog(db);
     sqlite3_close_v2(db);
     db = nullptr;
   }
   if (locked) { UnlockFile(dev, ino); locked = false; }
   tables.clear();
+  schemaGeneration = NewSchemaGeneration();
   closed = true;
 }
 
@@ -211,6 +259,17 @@ sqlite3_stmt* DbImpl::Prepare(const std::string& sql) {
   if (rc != SQLITE_OK) Fail(rc, sql);
   cache.emplace(sql, s);
   return s;
+}
+
+void DbImpl::Run(const std::string& sql) {
+  sqlite3_stmt* s = Prepare(sql);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+    sqlite3_reset(s);
+    return;
+  }
+  sqlite3_reset(s);
+  Fail(rc, sql);
 }
 
 void DbImpl::Exec(const std::string& sql) {
@@ -445,6 +504,7 @@ std::shared_ptr<TableInfo> DbImpl::Table(std::string_view name) {
 
 void DbImpl::InvalidateSchema() {
   tables.clear();
+  schemaGeneration = NewSchemaGeneration();
   ++changes;
 }
 
@@ -1001,7 +1061,8 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     int ext = sqlite3_extended_errcode(d->db);
     sqlite3_finalize(s);
     d->Shutdown();
-    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || HotJournal(path)))
+    if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY ||
+                           HotJournal(path) || fs::exists(path + "-wal")))
       throw JetError(err::CannotOpenDatabase,
                      "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
                      "unfinished change that only a writable open can undo, and the file or its folder "
@@ -1036,6 +1097,9 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     retry = true;
     return nullptr;
   }
+  // A file in its write-ahead log (another program writing it, or one that
+  // stopped) commits durably here too.
+  if (InWriteAheadLog(d->db)) d->Exec("PRAGMA synchronous=FULL");
   if (readOnly && !sqliteReadOnly) d->Exec("PRAGMA query_only=1");
   return d;
 }
@@ -1180,7 +1244,7 @@ void Database::BeginTrans() {
   // IMMEDIATE: the write lock is taken at once, so two programs' transactions
   // wait for each other instead of failing on a lock upgrade.
   const char* begin = d.readOnly || d.outside ? "BEGIN" : "BEGIN IMMEDIATE";
-  d.Exec(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
+  d.Run(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
   ++d.transLevel;
 }
 
@@ -1189,9 +1253,9 @@ void Database::CommitTrans() {
   if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
   if (d.transLevel == 1) {
     d.SaveAutos();
-    d.Exec("COMMIT");
+    d.Run("COMMIT");
   } else {
-    d.Exec("RELEASE jet_t" + std::to_string(d.transLevel - 1));
+    d.Run("RELEASE jet_t" + std::to_string(d.transLevel - 1));
   }
   --d.transLevel;
 }
@@ -1209,6 +1273,21 @@ void Database::Rollback() {
 }
 
 int Database::TransactionLevel() const { return m ? m->transLevel : 0; }
+
+bool Database::UseWriteAheadLog() {
+  DbImpl& d = Need(m);
+  if (d.readOnly || d.outside || d.transLevel > 0 || !LocalFileSystem(d.path)) return false;
+  if (!InWriteAheadLog(d.db)) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode=WAL", -1, &s, nullptr) == SQLITE_OK &&
+              sqlite3_step(s) == SQLITE_ROW &&
+              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "wal";
+    sqlite3_finalize(s);
+    if (!ok) return false;
+  }
+  d.Exec("PRAGMA synchronous=FULL");
+  return true;
+}
 
 std::vector<std::string> Database::TableNames(bool includeSystem) const {
   DbImpl& d = Need(m);
@@ -1572,6 +1651,11 @@ void Database::CopyFile(const std::string& src, const std::string& dst) {
       sqlite3_backup* b = sqlite3_backup_init(out, "main", from.m->db, "main");
       rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
       sqlite3_backup_finish(b);
+      // A source in its write-ahead log gives its mode to the copy: the copy
+      // keeps the rollback journal, being whole by itself.
+      if (rc == SQLITE_DONE && InWriteAheadLog(out) &&
+          sqlite3_exec(out, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        rc = SQLITE_ERROR;
     }
     sqlite3_close_v2(out);
     from.Close();

@@ -53,6 +53,14 @@ class Database {
   void CommitTrans();
   void Rollback();
   int TransactionLevel() const;
+  // Commits go to a write-ahead log synced at each commit: one sync a commit
+  // instead of the rollback journal's several, and a committed transaction
+  // survives a power loss. Other connections to the file follow (SQLite
+  // sees the mode in the file) and sync each commit too. The file goes back
+  // to the rollback journal, the log merged and removed, when its last
+  // connection closes. False (nothing changed) on a network file system, a
+  // read-only or outside file, or inside a transaction.
+  bool UseWriteAheadLog();
 
   // Schema. Names are matched without case, as Jet does.
   std::vector<std::string> TableNames(bool includeSystem = false) const;

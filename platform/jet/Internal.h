@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <atomic>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,14 @@ struct TableInfo {
   int Find(std::string_view field) const;  // -1 when missing
 };
 
+// Back to the rollback journal when this is the file's last connection.
+void LeaveWriteAheadLog(sqlite3* db);
+
+inline std::uint64_t NewSchemaGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 struct DbImpl {
   sqlite3* db = nullptr;
   std::string path;
@@ -48,6 +57,8 @@ struct DbImpl {
   int options = 0;
   int transLevel = 0;
   std::uint64_t changes = 0;  // bumped on every write through this connection
+  // Unique among every connection of the process; new whenever `tables` is dropped.
+  std::uint64_t schemaGeneration = NewSchemaGeneration();
   std::unordered_map<std::string, sqlite3_stmt*> cache;
   std::map<std::string, std::shared_ptr<TableInfo>> tables;  // by folded name
   struct Auto {
@@ -67,6 +78,8 @@ struct DbImpl {
   void Shutdown();
   sqlite3_stmt* Prepare(const std::string& sql);  // cached; the caller resets
   void Exec(const std::string& sql);
+  // One statement through the cache (transaction control on hot paths).
+  void Run(const std::string& sql);
   [[noreturn]] void Fail(int rc, std::string_view context = {});
   void CheckOpen() const;
   void CheckWritable() const;

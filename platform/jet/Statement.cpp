@@ -17,9 +17,39 @@ DbImpl& Need(Database& db) {
 
 }  // namespace
 
-Statement::Statement(Database& db, std::string_view sql) : d_(&Need(db)) {
+namespace {
+
+bool IgnoringChecks(sqlite3* db) {
+  sqlite3_stmt* s = nullptr;
+  bool on = sqlite3_prepare_v2(db, "PRAGMA ignore_check_constraints", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) != 0;
+  sqlite3_finalize(s);
+  return on;
+}
+
+// SQLite sets the flag while compiling the pragma and expires every prepared
+// statement when the pragma runs; compiled and never run, it changes the flag
+// for the statements compiled meanwhile and expires none of them.
+void SetIgnoreChecksForCompiling(sqlite3* db, bool on) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, on ? "PRAGMA ignore_check_constraints=1" : "PRAGMA ignore_check_constraints=0",
+                     -1, &s, nullptr);
+  sqlite3_finalize(s);
+}
+
+}  // namespace
+
+Statement::Statement(Database& db, std::string_view sql, Rules rules) : d_(&Need(db)) {
+  const bool trusted = rules == Rules::checkedByBindField && !IgnoringChecks(d_->db);
+  if (trusted) SetIgnoreChecksForCompiling(d_->db, true);
   int rc = sqlite3_prepare_v3(d_->db, sql.data(), static_cast<int>(sql.size()),
                               SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+  if (trusted) {
+    SetIgnoreChecksForCompiling(d_->db, false);
+    // Never leave the connection without its rules, whatever SQLite does.
+    if (IgnoringChecks(d_->db))
+      sqlite3_exec(d_->db, "PRAGMA ignore_check_constraints=0", nullptr, nullptr, nullptr);
+  }
   if (rc != SQLITE_OK) {
     sqlite3_finalize(s_);
     s_ = nullptr;
@@ -54,6 +84,9 @@ void Statement::BindText(int i, std::string_view v) {
 void Statement::BindNull(int i) { sqlite3_bind_null(s_, i); }
 
 void Statement::BindField(int i, const FieldDef& f, const Value& v) {
+  if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength &&
+      v.Type() == VarType::Text && v.RawText().empty())
+    Throw(err::ZeroLength, f.name);
   // The usual matches need no conversion (and no copy).
   VarType t = v.Type();
   bool same = v.IsNull() || (f.type == FieldType::Long && t == VarType::I4) ||
@@ -91,6 +124,16 @@ void Statement::Reset() {
 Value Statement::Column(int i, FieldType type) const { return ColumnValue(s_, i, type); }
 bool Statement::IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
 
+bool Statement::ColumnLong(int i, std::int32_t& v) const {
+  if (sqlite3_column_type(s_, i) != SQLITE_INTEGER) return false;
+  std::int64_t x = sqlite3_column_int64(s_, i);
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  v = static_cast<std::int32_t>(x);
+  return true;
+}
+
+std::uint64_t Statement::SchemaGeneration(Database& db) { return Need(db).schemaGeneration; }
+
 std::string Statement::QuotedTable(Database& db, std::string_view table) {
   return Need(db).Table(table)->qname;
 }
@@ -111,6 +154,21 @@ std::shared_ptr<const void> Statement::TableToken(Database& db, std::string_view
 
 bool Statement::HasCounter(Database& db, std::string_view table) {
   return Need(db).Table(table)->autoCol >= 0;
+}
+
+std::int32_t Statement::TakeCounter(Database& db, std::string_view table) {
+  DbImpl& d = Need(db);
+  d.CheckWritable();
+  if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
+  auto t = d.Table(table);
+  if (t->autoCol < 0) Throw(err::NotSupported, table);
+  return static_cast<std::int32_t>(d.NextAuto(*t));
+}
+
+void Statement::NoteCounter(Database& db, std::string_view table, std::int32_t used) {
+  DbImpl& d = Need(db);
+  auto t = d.Table(table);
+  if (t->autoCol >= 0) d.NoteAuto(*t, used);
 }
 
 }  // namespace platform::jet

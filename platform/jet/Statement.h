@@ -23,10 +23,17 @@ struct DbImpl;
 
 class Statement {
  public:
+  // Who applies a table's field rules (type, range, size, zero length) to
+  // the values written: SQLite's CHECK constraints on every row, or, for a
+  // statement whose values all go through BindField (which applies the same
+  // rules before binding) and whose keys are bound in range, BindField
+  // alone. The second saves SQLite two expressions per column and row.
+  enum class Rules { checkedBySqlite, checkedByBindField };
+
   Statement() = default;
   // `sql` is SQLite SQL; name tables with QuotedTable and fields with
   // QuotedField. Throws JetError when it does not prepare.
-  Statement(Database& db, std::string_view sql);
+  Statement(Database& db, std::string_view sql, Rules rules = Rules::checkedBySqlite);
   ~Statement();
   Statement(Statement&& o) noexcept;
   Statement& operator=(Statement&& o) noexcept;
@@ -53,6 +60,10 @@ class Statement {
 
   // Columns from 0, read as a recordset reads a field of that type.
   Value Column(int i, FieldType type) const;
+  // The usual case of a Long field without a Value: true with the number
+  // when the column holds an integer in the field's range (what Column gives
+  // as a Long), false for anything else (then use Column).
+  bool ColumnLong(int i, std::int32_t& v) const;
   bool IsNull(int i) const;
 
   // The physical table name, quoted (3078 when missing), and a field's.
@@ -65,8 +76,18 @@ class Statement {
   // token as long as its definition was not read again. Holding it keeps it
   // distinct from any later one.
   static std::shared_ptr<const void> TableToken(Database& db, std::string_view table);
+  // Changes whenever the connection drops what it knows of its tables (a
+  // definition changed through it, a rollback, a reopening): while it is the
+  // same, every TableToken is.
+  static std::uint64_t SchemaGeneration(Database& db);
   // True when the table has a counter (numbers assigned by AddNew).
   static bool HasCounter(Database& db, std::string_view table);
+  // Inside a transaction (the write lock held): the counter's next number,
+  // as AddNew takes it, for a row a statement inserts; the number the row was
+  // stored with is then told by NoteCounter, as Update does. 3034 outside a
+  // transaction.
+  static std::int32_t TakeCounter(Database& db, std::string_view table);
+  static void NoteCounter(Database& db, std::string_view table, std::int32_t used);
 
  private:
   DbImpl* d_ = nullptr;

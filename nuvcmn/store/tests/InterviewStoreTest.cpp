@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/StoreInternal.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -389,4 +391,17 @@ TEST_F(InterviewStore, WithoutInterviewsTheStructureIsRebuilt) {
   ASSERT_TRUE(store->VerifyResponseStructure(*q));
   EXPECT_EQ(store->GetResponseTableCount(), 2);
   EXPECT_EQ(q->GetQuestion(q->FindQuestionByShortcut("LLQ")).m_responseTable, 2);
+}
+
+// Dates read back are written in place by the store: the same text as the
+// interview's own formatting, over seeded day numbers of every era.
+TEST(StoredDates, FormattedAsTheInterviewFormatsThem) {
+  std::mt19937 g(20);
+  std::uniform_real_distribution<double> days(-657434.0, 2958465.99999);
+  for (int i = 0; i < 20000; ++i) {
+    double d = i < 6 ? std::vector<double>{0.0, -1.5, 45400.5, 2958465.999988, -657434.0, 1e9}[i] : days(g);
+    std::string got = "stale";
+    nuv::qes::detail::FormatStoredDate(d, got);
+    ASSERT_EQ(got, CMasqueSaisie::FormatDate(d)) << "day number " << d;
+  }
 }

@@ -195,6 +195,7 @@ TEST(ResponsePlanner, EdgeCases) {
       {"item loops get a field per item",
        [](CQuestionnaire& q) {
          AddElement(q, 1, kElementLoop, kLoopTable, 1, "L", 3)->m_maxResponses = 2;
+         AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "LQ");
        },
        2, {{1, 1}}, {{1, 9 + 1 + 3}}},
   };
@@ -224,4 +225,29 @@ TEST(ResponsePlanner, EdgeCases) {
       EXPECT_EQ(added, static_cast<std::size_t>(count)) << table;
     }
   }
+}
+
+// Over a file, a loop whose inner elements have no field gets no table until
+// one of them needs a field (else each check would add an empty table).
+TEST(ResponsePlanner, IncrementallyAnEmptyInnerLevelOpensNoTable) {
+  CQuestionnaire q;
+  AddElement(q, 1, kElementLoop, kLoopCounter, 1, "K")->m_maxResponses = 3;
+  AddElement(q, 2, kElementQuestion, kTypeOpen, 2, "KQ")->m_storageFlag = false;
+  AddElement(q, 3, kElementQuestion, kTypeOpen, 1, "A");
+  CResponsePlan whole = PlanResponseTables(q);
+  ASSERT_EQ(whole.tables.size(), 2u);
+  std::vector<CFileTable> file;
+  for (std::size_t t = 0; t < whole.tables.size(); ++t)
+    file.push_back({static_cast<int>(t + 1), whole.levels[t] + 1, whole.tables[t].fields});
+  CIncrementalPlan inc = PlanIncrementalPlacement(file, q);
+  EXPECT_TRUE(inc.newTables.empty());
+  EXPECT_TRUE(inc.fields.empty());
+  EXPECT_EQ(inc.elements[0].table, 1);
+  // Saved now: the inner level opens its table.
+  q.GetAdrQuestion(1)->m_storageFlag = true;
+  inc = PlanIncrementalPlacement(file, q);
+  ASSERT_EQ(inc.newTables.size(), 1u);
+  EXPECT_EQ(inc.elements[1].table, 3);
+  EXPECT_EQ(inc.elements[0].reference, 3);
+  EXPECT_EQ(inc.elements[0].loopTable, 3);
 }

@@ -110,9 +110,11 @@ int RoleWrite(const std::string& file) {
 // Commits batches of 40 rows, telling fd 3 't' inside each transaction and
 // 'c' after each commit; with NUV_JET_HOLD it stops inside the first one
 // until stdin closes.
-int RoleCrashWriter(const std::string& file) {
+// With `wal` it commits through the write-ahead log.
+int RoleCrashWriter(const std::string& file, bool wal = false) {
   try {
     Database db = Database::Open(file);
+    if (wal && !db.UseWriteAheadLog()) return kFailed;
     std::string pad(200, 'p');
     for (int batch = 0; batch < 100000; ++batch) {
       db.BeginTrans();
@@ -140,6 +142,7 @@ TEST(JetHelper, Role) {
   if (role == "grab") rc = RoleGrab(file);
   else if (role == "write") rc = RoleWrite(file);
   else if (role == "crash") rc = RoleCrashWriter(file);
+  else if (role == "crashwal") rc = RoleCrashWriter(file, true);
   std::fflush(nullptr);
   ::_exit(rc);
 }
@@ -284,4 +287,92 @@ TEST(JetProcesses, CopyingAnOpenDatabaseKeepsItsLocks) {
   EXPECT_EQ(CountWho(c, 1), 1);  // the committed row, not the pending one
   EXPECT_JET_ERROR(Database::CopyFile(path, copy), err::DatabaseExists);
   EXPECT_FALSE(fs::exists(copy + ".part"));
+}
+
+namespace {
+
+// The journal mode the file's header records (1 rollback journal, 2 log).
+int HeaderJournalMode(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  unsigned char head[20] = {};
+  std::size_t n = f ? std::fread(head, 1, sizeof head, f) : 0;
+  if (f) std::fclose(f);
+  return n == sizeof head ? head[18] : -1;
+}
+
+}  // namespace
+
+// Commits through the write-ahead log reach other handles and programs; once
+// the last connection closes, the file is whole by itself again.
+TEST(JetWriteAheadLog, OtherHandlesAndProgramsFollowAndNothingIsLeftBeside) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("wal.qes");
+  MakeTable(path);
+  Database a = Database::Open(path);
+  if (!a.UseWriteAheadLog()) GTEST_SKIP() << "the temporary folder's file system keeps the journal";
+  EXPECT_EQ(HeaderJournalMode(path), 2);
+  a.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+  EXPECT_TRUE(fs::exists(path + "-wal"));
+  {
+    Database b = Database::Open(path, true);
+    EXPECT_EQ(CountWho(b, 1), 1);
+  }
+  EXPECT_EQ(RunRole("write", path), kWrote);
+  EXPECT_EQ(CountWho(a, 3), 1);
+  // A copy of the open file holds every commit and needs no log.
+  std::string copy = dir.File("copy.qes");
+  Database::CopyFile(path, copy);
+  EXPECT_FALSE(fs::exists(copy + "-wal"));
+  {
+    Database c = Database::Open(copy, true);
+    EXPECT_EQ(CountWho(c, 1) + CountWho(c, 3), 2);
+  }
+  a.Close();
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  EXPECT_FALSE(fs::exists(path + "-shm"));
+  EXPECT_EQ(HeaderJournalMode(path), 1);
+  EXPECT_EQ(HeaderJournalMode(copy), 1);
+  Database again = Database::Open(path, true);
+  EXPECT_EQ(CountWho(again, 1) + CountWho(again, 3), 2);
+}
+
+// A writer killed while committing through the log: read-only opens see every
+// reported commit, and so do a copy and a compaction, which leave no log.
+TEST(JetWriteAheadLog, AKilledWritersCommitsSurviveInTheLog) {
+  nuvtest::CTempFolder dir;
+  std::string path = dir.File("walcrash.qes");
+  MakeTable(path);
+  {
+    Database probe = Database::Open(path);
+    if (!probe.UseWriteAheadLog()) GTEST_SKIP() << "the temporary folder's file system keeps the journal";
+  }
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  pid_t pid = Spawn("crashwal", path, out[1]);
+  ::close(out[1]);
+  ASSERT_GT(pid, 0);
+  long committed = 0;
+  for (char c; committed < 5 && ::read(out[0], &c, 1) == 1;)
+    if (c == 'c') ++committed;
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(Wait(pid), 100 + SIGKILL);
+  for (char c; ::read(out[0], &c, 1) == 1;)
+    if (c == 'c') ++committed;
+  ::close(out[0]);
+  EXPECT_TRUE(fs::exists(path + "-wal")) << "the killed writer's commits are in its log";
+  auto rows = [](Database db) {
+    Recordset rs = db.OpenRecordset("SELECT Count(*) FROM T");
+    return rs.GetField(0).AsLong();
+  };
+  long seen = rows(Database::Open(path, true));
+  EXPECT_EQ(seen % 40, 0);
+  EXPECT_TRUE(seen / 40 == committed || seen / 40 == committed + 1) << seen << " rows, " << committed;
+  std::string copy = dir.File("walcopy.qes");
+  Database::CopyFile(path, copy);
+  EXPECT_EQ(rows(Database::Open(copy, true)), seen);
+  Database::CompactInPlace(path);
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  EXPECT_FALSE(fs::exists(path + "-shm"));
+  EXPECT_EQ(HeaderJournalMode(path), 1);
+  EXPECT_EQ(rows(Database::Open(path, true)), seen);
 }
