@@ -11,6 +11,7 @@
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/FileUtils.h"
+#include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/RecentFileList.h"
 #include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/TideStrings.h"
@@ -105,6 +106,7 @@ CMainFrame::~CMainFrame() {
   hooks.setDocumentPath = nullptr;
   hooks.postCommandExecuted = nullptr;
   hooks.makeProgress = nullptr;
+  hooks.chooseMaximiseResponseCount = nullptr;
   m_aui->UnInit();
 }
 
@@ -177,6 +179,12 @@ void CMainFrame::WireCore() {
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
+  };
+  hooks.chooseMaximiseResponseCount = [this](int& choice) {
+    CMaximiseResponseCountsDlg dialog(this, choice);
+    if (dialog.DoModal() != IDOK) return false;
+    choice = dialog.GetChoice();
+    return true;
   };
   hooks.openFolder = [](const std::string& folder) {
     std::string error;
@@ -275,11 +283,8 @@ void CMainFrame::BindCommands() {
   ui::BindUpdate(*this, ID_LANGUAGES, [this](ui::CCmdUI& cmd) {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
-  // The choice of the response counts is the last one made until its dialog comes.
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] {
-    m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType);
-  });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });

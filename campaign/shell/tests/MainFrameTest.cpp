@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -13,6 +14,7 @@
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
+#include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/RecentFileList.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -242,4 +245,73 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
       << "File > Save asks nothing";
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+}
+
+TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using Dlg = tide::CMaximiseResponseCountsDlg;
+  CFrameRig rig;
+  std::vector<int> ran;
+  rig.core.Hooks().makeMaximiseResponseCountCommand = [&ran](nuvra_wave::CCampaign& campaign,
+                                                            int choice) {
+    ran.push_back(choice);
+    return std::make_unique<tidecore::CAddWaveCmd>(&campaign, "max");
+  };
+  rig.core.Settings().lastUsedMaximiseResponseCountType = 1;
+  auto checked = [](const platform::ui::CDialog& dialog) {
+    std::vector<int> on;
+    for (int id : {Dlg::IDC_CHOICE_CAMPAIGN, Dlg::IDC_CHOICE_SOURCE, Dlg::IDC_CHOICE_SOURCE_KEEP_HIGHER}) {
+      auto* radio = dialog.Item<wxRadioButton>(id);
+      on.push_back(radio ? (radio->GetValue() ? 1 : 0) : -1);
+    }
+    return on;
+  };
+
+  // Escape: the dialog showed the last choice, Undo rested, nothing ran.
+  std::string caption, prompt;
+  std::vector<int> shown;
+  bool undoWhileUp = true, closed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        caption = window.Title();
+        prompt = user.Dialog().GetDlgItemText(Dlg::IDC_PROMPT);
+        shown = checked(user.Dialog());
+        undoWhileUp = rig.core.CanUndo();
+        user.Key(WXK_ESCAPE);
+        closed = user.WaitClosed();
+      },
+      Dlg::IDD);
+  rig.Edit("before");
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS).m_enabled);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(caption, "Maximise Response Counts");
+  EXPECT_EQ(prompt, "Please choose how the response counts should be maximised.");
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 0}));
+  EXPECT_FALSE(undoWhileUp) << "the dialog is modal";
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 1);
+
+  // The arrow key moves the choice on; Enter is OK and runs the command with it.
+  closed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().GotoDlgCtrl(Dlg::IDC_CHOICE_SOURCE);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == Dlg::IDC_CHOICE_SOURCE; }));
+        user.Key(WXK_DOWN);
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return checked(user.Dialog())[2] == 1; }));
+        user.Key(WXK_RETURN);
+        closed = user.WaitClosed();
+      },
+      Dlg::IDD);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  rig.Pump();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ran, std::vector<int>{2});
+  EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 2);
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add max\tCtrl+Z");
 }
