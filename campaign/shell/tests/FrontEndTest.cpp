@@ -385,9 +385,9 @@ TEST(FrontEnd, TheMaximiseCommandsAskRunAndReportTheirCount) {
     choice = answer;
     return true;
   };
-  const std::size_t ran = log.size();
+  const std::size_t before = log.size();
   rig.app.OnMaximiseResponseCounts();
-  EXPECT_EQ(log.size(), ran);
+  EXPECT_EQ(log.size(), before);
   EXPECT_EQ(rig.app.Settings().lastUsedMaximiseResponseCountType, 2);
   answer = 0;
   nuvtest::Prompter().AnswerMessage(IDOK, "7 question(s) updated.");
