@@ -15,7 +15,6 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/MaximiseDlg.h"
-#include "campaign/shell/RecentFileList.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -32,7 +32,7 @@ namespace {
 struct CFrameRig {
   tidecore::CTideProfile profile;
   tide::CWaveAppCore core;
-  tide::CRecentFileListEx recent{0, "Recent File List", "File%d", 10, 30};
+  platform::ui::CRecentFiles recent{10, "Recent File List"};
   tide::CMainFrame* frame = nullptr;
   CFrameRig() {
     frame = new tide::CMainFrame(core, recent);
@@ -114,7 +114,7 @@ TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   CFrameRig rig;
   rig.frame->UpdateRecentFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
-  rig.recent.SetSize(16);
+  ASSERT_TRUE(rig.recent.SetMaxCount(16));
   for (int i = 16; i >= 1; --i) rig.recent.Add("/d/c" + std::to_string(i) + ".vad");
   rig.recent.Add("/d/R&D.vad");
   rig.frame->UpdateRecentFileMenu();
@@ -125,7 +125,7 @@ TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   EXPECT_EQ(labels[15], "16 /d/c15.vad");
   rig.frame->UpdateRecentFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 16u) << "never more entries";
-  rig.recent.SetSize(4);
+  ASSERT_TRUE(rig.recent.SetMaxCount(4));
   rig.frame->UpdateRecentFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 4u) << "no stale entries";
   rig.recent.Clear();
