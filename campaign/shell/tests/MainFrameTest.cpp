@@ -64,6 +64,12 @@ struct CFrameRig {
     key.m_controlDown = true;
     return key;
   }
+  // What the toolkit tells the frame when the user opens the File menu.
+  void OpenFileMenu() const {
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, frame->GetMenuBar()->GetMenu(0));
+    open.SetEventObject(frame);
+    frame->ProcessWindowEvent(open);
+  }
   std::vector<std::string> FileMenuLabels() const {
     std::vector<std::string> labels;
     wxMenu* file = frame->GetMenuBar()->GetMenu(0);
@@ -112,24 +118,24 @@ TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
 TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameRig rig;
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
   ASSERT_TRUE(rig.recent.SetMaxCount(16));
   for (int i = 16; i >= 1; --i) rig.recent.Add("/d/c" + std::to_string(i) + ".vad");
   rig.recent.Add("/d/R&D.vad");
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   auto labels = rig.FileMenuLabels();
   ASSERT_EQ(labels.size(), 16u);
   EXPECT_EQ(labels[0], "&1 /d/R&&D.vad");
   EXPECT_EQ(labels[9], "1&0 /d/c9.vad");
   EXPECT_EQ(labels[15], "16 /d/c15.vad");
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 16u) << "never more entries";
   ASSERT_TRUE(rig.recent.SetMaxCount(4));
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 4u) << "no stale entries";
   rig.recent.Clear();
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
 }
 
@@ -314,4 +320,25 @@ TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) 
   EXPECT_EQ(ran, std::vector<int>{2});
   EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 2);
   EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add max\tCtrl+Z");
+}
+
+TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Edit("w1");
+  const std::string path = rig.profile.Folder().File("Recent.vad");
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(rig.core.NewCampaign());
+  rig.Pump();
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 0u);
+  rig.OpenFileMenu();
+  ASSERT_EQ(rig.FileMenuLabels().size(), 1u);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1));
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide");
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide") << "an entry without a file does nothing";
 }
