@@ -21,14 +21,16 @@ SResources& Resources() {
 
 }  // namespace
 
-bool RegisterModuleResource(unsigned id, unsigned type, const unsigned char* bytes, std::size_t size) {
+bool RegisterModuleResource(unsigned id, unsigned type, const unsigned char* bytes,
+                            std::size_t size) {
   if (!bytes && size > 0) return false;
   SResources& r = Resources();
   std::lock_guard<std::mutex> guard(r.lock);
   return r.byKey.emplace(std::make_pair(type, id), std::make_pair(bytes, size)).second;
 }
 
-bool LoadModuleResource(unsigned id, unsigned type, std::size_t& size, const unsigned char*& bytes) {
+bool LoadModuleResource(unsigned id, unsigned type, std::size_t& size,
+                        const unsigned char*& bytes) {
   size = 0;
   bytes = nullptr;
   SResources& r = Resources();

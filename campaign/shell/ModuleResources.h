@@ -12,7 +12,8 @@ inline constexpr unsigned kHtmlResourceType = 257;
 // Called by the generated file of each resource before main; the bytes must
 // stay put (static storage). A second registration of the same id and type
 // is refused.
-bool RegisterModuleResource(unsigned id, unsigned type, const unsigned char* bytes, std::size_t size);
+bool RegisterModuleResource(unsigned id, unsigned type, const unsigned char* bytes,
+                            std::size_t size);
 // The bytes of resource `id` of `type`; false (size 0, no bytes) when the
 // program holds none.
 bool LoadModuleResource(unsigned id, unsigned type, std::size_t& size, const unsigned char*& bytes);

@@ -38,7 +38,8 @@ class CReportDlg : public platform::ui::CDialog {
   void OnCancel() override { Close(); }
   void OnSize(int width, int height) override;
   void PostNcDestroy() override { delete this; }
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 
  private:
   void Close();
@@ -65,7 +66,8 @@ class CProgressDlg : public platform::ui::CDialog {
   void OnOK() override {}
   void OnCancel() override {}
   void PostNcDestroy() override { delete this; }
-  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 };
 
 // Shows the progress window centred on the main window with its range,

@@ -43,14 +43,15 @@ TEST(ModuleResources, MissingIdsTypesAndSecondRegistrationsAreAnswered) {
   };
   const SCase cases[] = {
       {9002, tide::kHtmlResourceType, true, 0},  // an empty file
-      {9001, 258, false, 0},                      // another type
-      {292, tide::kHtmlResourceType, false, 0},   // not in this program
+      {9001, 258, false, 0},                     // another type
+      {292, tide::kHtmlResourceType, false, 0},  // not in this program
       {0, 0, false, 0},
   };
   for (const SCase& c : cases) {
     std::size_t size = 99;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>("x");
-    EXPECT_EQ(tide::LoadModuleResource(c.id, c.type, size, bytes), c.found) << c.id << "/" << c.type;
+    EXPECT_EQ(tide::LoadModuleResource(c.id, c.type, size, bytes), c.found)
+        << c.id << "/" << c.type;
     EXPECT_EQ(size, c.size) << c.id;
     if (!c.found) {
       EXPECT_EQ(bytes, nullptr) << c.id;

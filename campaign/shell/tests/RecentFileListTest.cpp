@@ -10,7 +10,8 @@ namespace {
 std::vector<std::string> Labels(const platform::ui::CRecentFiles& list, const std::string& folder) {
   std::vector<std::string> labels;
   for (int i = 0; i < list.GetFileCount(); ++i)
-    labels.push_back(platform::ui::CRecentFiles::MenuLabel(i, list.DisplayName(list.GetPath(i), folder)));
+    labels.push_back(
+        platform::ui::CRecentFiles::MenuLabel(i, list.DisplayName(list.GetPath(i), folder)));
   return labels;
 }
 }  // namespace
