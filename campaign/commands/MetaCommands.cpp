@@ -32,4 +32,21 @@ void CMetaMoveQuestionsCmd::CreateCallBackInfo(CallBackInfoPtr& info) {
   info = std::move(record);
 }
 
+void CMetaChangeQuestionCmd::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoMetaChangeQuestionCmd>();
+  record->question = m_question;
+  for (int i = 0; i < GetCommandCount(); ++i)
+    if (const auto* change = dynamic_cast<const IQuestionPropertyChange*>(GetCommand(i)))
+      record->properties.insert(change->ChangedQuestionProperty());
+  info = std::move(record);
+}
+
+void CMetaMergeWavesCmd::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoMetaMergeWavesCmd>();
+  for (int i = 0; i < GetCommandCount() && !record->wave; ++i)
+    if (const auto* newWave = dynamic_cast<const INewWaveCommand*>(GetCommand(i)))
+      record->wave = newWave->GetNewWave();
+  info = std::move(record);
+}
+
 }  // namespace tide

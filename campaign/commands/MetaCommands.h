@@ -16,6 +16,21 @@ class CWave;
 
 namespace tide {
 
+// What two composites learn from their members. The commands that change a
+// question's property or captions answer the first with the property code
+// they change (24 the short caption, 25 the long caption); the command that
+// makes a new wave answers the second.
+class IQuestionPropertyChange {
+ public:
+  virtual ~IQuestionPropertyChange() = default;
+  virtual int ChangedQuestionProperty() const = 0;
+};
+class INewWaveCommand {
+ public:
+  virtual ~INewWaveCommand() = default;
+  virtual nuvra_wave::CWave* GetNewWave() const = 0;
+};
+
 class CCallBackInfoMetaChangeModalityCmd : public CCallBackInfo {
  public:
   nuvra_wave::CModality* modality = nullptr;
@@ -87,6 +102,35 @@ class CMetaMoveQuestionsCmd : public CMetaCmd {
  private:
   std::set<nuvra_wave::CQuestion*> m_questions;
   std::map<nuvra_wave::CQuestion*, int> m_first, m_second;
+};
+
+// Several property changes of one question: the record gives the question
+// and, in order, every property code its members change.
+class CCallBackInfoMetaChangeQuestionCmd : public CCallBackInfo {
+ public:
+  nuvra_wave::CQuestion* question = nullptr;
+  std::set<int> properties;
+};
+class CMetaChangeQuestionCmd : public CMetaCmd {
+ public:
+  CMetaChangeQuestionCmd(unsigned descriptionId, nuvra_wave::CQuestion* question)
+      : CMetaCmd(descriptionId), m_question(question) {}
+  void CreateCallBackInfo(CallBackInfoPtr& info) override;
+
+ private:
+  nuvra_wave::CQuestion* m_question;
+};
+
+// The merge of waves: the record gives the wave of its first new-wave member
+// (none without one).
+class CCallBackInfoMetaMergeWavesCmd : public CCallBackInfo {
+ public:
+  nuvra_wave::CWave* wave = nullptr;
+};
+class CMetaMergeWavesCmd : public CMetaCmd {
+ public:
+  explicit CMetaMergeWavesCmd(unsigned descriptionId) : CMetaCmd(descriptionId) {}
+  void CreateCallBackInfo(CallBackInfoPtr& info) override;
 };
 
 // The wave-level composites: their record names the wave.

@@ -189,6 +189,26 @@ std::string CopySourceFileToFolder(const std::string& source, const std::string&
   return copy.string();
 }
 
+namespace {
+void AppendAll(const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+  // A copy first: inserting a vector's own range into it is undefined.
+  if (&from == &to) {
+    const std::vector<std::uint32_t> copy = from;
+    to.insert(to.end(), copy.begin(), copy.end());
+  } else {
+    to.insert(to.end(), from.begin(), from.end());
+  }
+}
+}  // namespace
+
+void AppendDWordArrayToVector(const CDWordArray& array, std::vector<std::uint32_t>& vector) {
+  AppendAll(array, vector);
+}
+
+void AppendVectorToDWordArray(const std::vector<std::uint32_t>& vector, CDWordArray& array) {
+  AppendAll(vector, array);
+}
+
 std::string MakeShortUniqueName() {
   const nuvra_wave::SGuid guid = nuvra_wave::SGuid::Create();
   char text[9];

@@ -4,9 +4,12 @@
 // sibling programs and the browser.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "nuvcmn/Types.h"
 
 namespace tide {
 
@@ -41,6 +44,14 @@ bool CopyFolderContent(const std::string& source, const std::string& target, boo
 // on failure.
 std::string CopySourceFileToFolder(const std::string& source, const std::string& targetFolder,
                                    bool unique);
+inline bool CopyFolder(const std::string& source, const std::string& target, bool recursive) {
+  return CopyFolderContent(source, target, recursive);
+}
+// The copy of a file with its data folder in `targetFolder` (empty on failure).
+inline void BackupFileWithCompanion(std::string& backupPath, const std::string& filePath,
+                                    const std::string& targetFolder, bool addUniqueSuffix) {
+  backupPath = CopySourceFileToFolder(filePath, targetFolder, addUniqueSuffix);
+}
 // Eight upper-case hexadecimal digits of a new GUID.
 std::string MakeShortUniqueName();
 inline std::string MakeUniqueSuffix() { return MakeShortUniqueName(); }
@@ -56,6 +67,9 @@ std::string XmlEscape(const std::string& text);
 std::string JoinTexts(const std::vector<std::string>& texts);
 std::string IntToText(int value);
 std::string BoolToText(bool value);
+// Appends every element in order; appending a list to itself doubles it.
+void AppendDWordArrayToVector(const CDWordArray& array, std::vector<std::uint32_t>& vector);
+void AppendVectorToDWordArray(const std::vector<std::uint32_t>& vector, CDWordArray& array);
 // For every key held by more than one entry, in key order, the first entry's text.
 std::vector<std::string> FindDuplicateKeys(const std::multimap<std::string, std::string>& entries);
 

@@ -11,7 +11,7 @@
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/FileUtils.h"
-#include "campaign/shell/RecentFileList.h"
+#include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/RecentFiles.h"
 
 namespace tide {
 
@@ -77,7 +78,7 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles)
+CMainFrame::CMainFrame(CWaveAppCore& core, ui::CRecentFiles& recentFiles)
     : wxFrame(nullptr, wxID_ANY, "NuvraTide", wxDefaultPosition, wxSize(1000, 700)),
       m_core(core),
       m_recent(recentFiles),
@@ -105,6 +106,7 @@ CMainFrame::~CMainFrame() {
   hooks.setDocumentPath = nullptr;
   hooks.postCommandExecuted = nullptr;
   hooks.makeProgress = nullptr;
+  hooks.chooseMaximiseResponseCount = nullptr;
   m_aui->UnInit();
 }
 
@@ -178,6 +180,12 @@ void CMainFrame::WireCore() {
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
   };
+  hooks.chooseMaximiseResponseCount = [this](int& choice) {
+    CMaximiseResponseCountsDlg dialog(this, choice);
+    if (dialog.DoModal() != IDOK) return false;
+    choice = dialog.GetChoice();
+    return true;
+  };
   hooks.openFolder = [](const std::string& folder) {
     std::string error;
     OpenInBrowser(error, folder);
@@ -214,7 +222,7 @@ void CMainFrame::SetDocumentPath(const std::string& path) {
                                 : std::filesystem::path(path).filename().string());
   if (!path.empty()) {
     m_recent.Add(path);
-    m_recent.WriteList();
+    m_recent.Save();
   }
   ShowTitle();
 }
@@ -275,11 +283,8 @@ void CMainFrame::BindCommands() {
   ui::BindUpdate(*this, ID_LANGUAGES, [this](ui::CCmdUI& cmd) {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
-  // The choice of the response counts is the last one made until its dialog comes.
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] {
-    m_core.OnMaximiseResponseCounts(m_core.Settings().lastUsedMaximiseResponseCountType);
-  });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
@@ -333,46 +338,13 @@ void CMainFrame::ToggleBar(unsigned id) {
 }
 
 void CMainFrame::OpenRecentFile(unsigned id) {
-  const int index = static_cast<int>(id - ui::ID_FILE_MRU_FILE1);
-  const std::string path = m_recent.GetPath(index);
-  if (path.empty()) return;
-  m_core.OpenCampaign(path);
+  const int index = m_recent.IndexOfCommand(id);
+  if (index < 0 || index >= m_recent.GetFileCount()) return;
+  m_core.OpenCampaign(m_recent.GetPath(index));
 }
 
 void CMainFrame::UpdateRecentFileMenu() {
-  wxMenu* menu = FileMenu();
-  if (!menu) return;
-  const unsigned first = m_recent.FirstCommand();
-  // Where the placeholder or the first entry stands.
-  int position = -1;
-  for (std::size_t i = 0; i < menu->GetMenuItemCount(); ++i) {
-    const unsigned id = ui::CommandId(menu->FindItemByPosition(i)->GetId());
-    if (id >= first && id <= first + 15) {
-      position = static_cast<int>(i);
-      break;
-    }
-  }
-  if (position < 0) return;
-  if (m_recentPlaceholderText.empty())
-    if (wxMenuItem* item = menu->FindItem(ui::WxId(first)))
-      m_recentPlaceholderText = item->GetItemLabel().utf8_string();
-  for (unsigned id = first; id <= first + 15; ++id)
-    if (wxMenuItem* item = menu->FindItem(ui::WxId(id))) menu->Destroy(item);
-  const std::vector<std::string> labels = m_recent.MenuLabels(CurrentFolder());
-  if (labels.empty()) {
-    wxMenuItem* item = menu->Insert(static_cast<std::size_t>(position), ui::WxId(first),
-                                    wxString::FromUTF8(m_recentPlaceholderText));
-    item->Enable(false);
-    return;
-  }
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    wxMenuItem* item =
-        menu->Insert(static_cast<std::size_t>(position) + i,
-                     ui::WxId(first + static_cast<unsigned>(i)), wxString::FromUTF8(labels[i]));
-    // The status prompt of an entry is its full path.
-    item->SetHelp(wxString::FromUTF8(m_recent.GetPath(static_cast<int>(i))));
-    item->Enable(true);
-  }
+  if (wxMenu* menu = FileMenu()) m_recent.RebuildMenu(*menu, CurrentFolder());
 }
 
 void CMainFrame::OnShow(wxShowEvent& event) {

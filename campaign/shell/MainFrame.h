@@ -19,10 +19,13 @@ class wxKeyEvent;
 class wxMenu;
 class wxSplitterWindow;
 
+namespace platform::ui {
+class CRecentFiles;
+}
+
 namespace tide {
 
 class CPaneView;
-class CRecentFileListEx;
 class CWaveAppCore;
 
 inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
@@ -50,7 +53,7 @@ inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
 
 class CMainFrame : public wxFrame {
  public:
-  CMainFrame(CWaveAppCore& core, CRecentFileListEx& recentFiles);
+  CMainFrame(CWaveAppCore& core, platform::ui::CRecentFiles& recentFiles);
   ~CMainFrame() override;
 
   CPaneView* GetLeftView() const { return m_left; }
@@ -92,7 +95,7 @@ class CMainFrame : public wxFrame {
   wxMenu* FileMenu() const;
 
   CWaveAppCore& m_core;
-  CRecentFileListEx& m_recent;
+  platform::ui::CRecentFiles& m_recent;
   std::unique_ptr<wxAuiManager> m_aui;
   wxAuiToolBar* m_mainBar = nullptr;
   wxAuiToolBar* m_reconBar = nullptr;
@@ -104,7 +107,6 @@ class CMainFrame : public wxFrame {
   CPaneView* m_bottom = nullptr;
   CTitleMarker m_title;
   bool m_firstLayoutDone = false;
-  std::string m_recentPlaceholderText;
   std::string m_languageShown;
   std::function<void(bool, const std::string&)> m_workerFinished;
 };

@@ -32,4 +32,8 @@ bool CModalPrompter::ColourDialog(std::uint32_t& colour) {
   return Modal([&] { return m_inner->ColourDialog(colour); });
 }
 
+int CModalPrompter::ModalDialog(platform::ui::CModalWindow& window) {
+  return Modal([&] { return m_inner->ModalDialog(window); });
+}
+
 }  // namespace tide

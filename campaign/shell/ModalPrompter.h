@@ -1,4 +1,4 @@
-// Every question the program asks marks the application modal while it is
+// Every question and dialog the program shows marks the application modal while it is
 // up, so Undo, Redo and their keys rest until it is answered.
 #pragma once
 
@@ -19,6 +19,7 @@ class CModalPrompter : public platform::ui::CPrompter {
                   std::vector<std::string>& paths) override;
   bool FolderDialog(const platform::ui::FolderDialogRequest& request, std::string& folder) override;
   bool ColourDialog(std::uint32_t& colour) override;
+  int ModalDialog(platform::ui::CModalWindow& window) override;
 
  private:
   template <class F>

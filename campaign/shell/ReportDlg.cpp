@@ -17,33 +17,72 @@
 namespace tide {
 
 namespace {
-constexpr int kMinWidth = 600, kMinHeight = 300;
+
+namespace ui = platform::ui;
+
+ui::CDialogTemplate ReportTemplate() {
+  using ui::CtrlKind;
+  return {CReportDlg::IDD,
+          "Dialog",
+          539,
+          293,
+          true,
+          false,
+          {{CReportDlg::IDC_BROWSER, CtrlKind::Custom, "<Report Browser>", 4, 4, 528, 260},
+           {CReportDlg::IDC_SAVE, CtrlKind::Button, "Save...", 8, 272, 64, 16},
+           {CReportDlg::IDC_OPEN_IN_BROWSER, CtrlKind::Button, "Open in Browser", 74, 272, 64, 16},
+           {IDOK, CtrlKind::Button, "Close", 466, 272, 64, 16, ui::kCtrlDefault}}};
 }
 
-CReportDlg::CReportDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Dialog", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
-  SetClientSize(ConvertDialogToPixels(wxSize(539, 293)));
-  const wxPoint browserAt = ConvertDialogToPixels(wxPoint(4, 4));
-  const wxSize browserSize = ConvertDialogToPixels(wxSize(528, 260));
-  const wxSize buttonSize = ConvertDialogToPixels(wxSize(64, 16));
-  if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-    m_browser = wxWebView::New(this, wxID_ANY, wxWebViewDefaultURLStr, browserAt, browserSize);
-  m_save =
-      new wxButton(this, IDC_SAVE, "Save...", ConvertDialogToPixels(wxPoint(8, 272)), buttonSize);
-  m_openInBrowser = new wxButton(this, IDC_OPEN_IN_BROWSER, "Open in Browser",
-                                 ConvertDialogToPixels(wxPoint(74, 272)), buttonSize);
-  m_close =
-      new wxButton(this, wxID_OK, "Close", ConvertDialogToPixels(wxPoint(466, 272)), buttonSize);
-  m_close->SetDefault();
-  SetMinSize(wxSize(kMinWidth, kMinHeight));
-  m_lastClient = GetClientSize();
-  m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); });
-  m_openInBrowser->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOpenInBrowser(); });
-  m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Destroy(); });
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
-  Bind(wxEVT_SIZE, &CReportDlg::OnSize, this);
-  Bind(wxEVT_CHAR_HOOK, &CReportDlg::OnCharHook, this);
+ui::CDialogTemplate ProgressTemplate() {
+  using ui::CtrlKind;
+  return {CProgressDlg::IDD,
+          "Dialog",
+          187,
+          38,
+          false,
+          false,
+          {{CProgressDlg::IDC_TEXT, CtrlKind::Static, "Static", 7, 5, 173, 10},
+           {CProgressDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 19, 173, 12}}};
+}
+
+// Centred on the main window, keeping its own size (on the screen without one).
+void CentreOnMainWindow(wxWindow& window) {
+  wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+  if (!main || main == &window) {
+    window.Centre();
+    return;
+  }
+  const wxRect m = main->GetRect();
+  const wxSize d = window.GetSize();
+  window.Move(m.x + m.width / 2 - d.x / 2, m.y + m.height / 2 - d.y / 2);
+}
+
+}  // namespace
+
+CReportDlg::CReportDlg(wxWindow* parent) : CDialog(ReportTemplate(), parent) {
+  MapCommand(IDC_SAVE, [this] { OnSave(); });
+  MapCommand(IDC_OPEN_IN_BROWSER, [this] { OnOpenInBrowser(); });
+}
+
+wxWindow* CReportDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
+  if (control.id == IDC_BROWSER && wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+    m_browser = wxWebView::New(parent, WxIdOf(control.id), wxWebViewDefaultURLStr);
+    return m_browser;
+  }
+  return CDialog::CreateCustomControl(control, parent);
+}
+
+bool CReportDlg::OnInitDialog() {
+  const bool result = CDialog::OnInitDialog();
+  GetSafeHwnd()->SetMinSize(wxSize(kMinWidth, kMinHeight));
+  m_lastClient = GetSafeHwnd()->GetClientSize();
+  return result;
+}
+
+void CReportDlg::Close() {
+  // Deferred: the window may be inside one of its own handlers.
+  if (wxWindow* window = GetSafeHwnd()) window->Destroy();
 }
 
 void CReportDlg::SetReportHtml(const std::string& html) {
@@ -66,64 +105,59 @@ void CReportDlg::OnSave() {
 
 void CReportDlg::OnOpenInBrowser() {
   std::string path, error;
-  if (!WriteHtmlReportFile(error, m_html, CleanFileTitle(GetTitle().utf8_string()), path) ||
+  if (!WriteHtmlReportFile(error, m_html, CleanFileTitle(GetWindowText()), path) ||
       !OpenInBrowser(error, path))
     AfxMessageBox(error, MB_OK);
 }
 
-void CReportDlg::OnSize(wxSizeEvent& event) {
-  event.Skip();
-  const wxSize client = GetClientSize();
-  const int dx = client.x - m_lastClient.x, dy = client.y - m_lastClient.y;
-  if (m_browser) m_browser->SetSize(m_browser->GetSize() + wxSize(dx, dy));
-  for (wxButton* b : {m_save, m_openInBrowser}) b->Move(b->GetPosition() + wxPoint(0, dy));
-  m_close->Move(m_close->GetPosition() + wxPoint(dx, dy));
-  m_lastClient = client;
-}
-
-// Enter and Escape close the window as "Close" does.
-void CReportDlg::OnCharHook(wxKeyEvent& event) {
-  const int key = event.GetKeyCode();
-  if (key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
-    Destroy();
-    return;
+// The page takes what the window gains; the buttons keep to their corners.
+void CReportDlg::OnSize(int width, int height) {
+  if (m_lastClient == wxSize()) return;
+  const int dx = width - m_lastClient.x, dy = height - m_lastClient.y;
+  if (wxWindow* page = GetDlgItem(IDC_BROWSER)) page->SetSize(page->GetSize() + wxSize(dx, dy));
+  for (int id : {static_cast<int>(IDC_SAVE), static_cast<int>(IDC_OPEN_IN_BROWSER), IDOK}) {
+    wxWindow* button = GetDlgItem(id);
+    if (button) button->Move(button->GetPosition() + wxPoint(id == IDOK ? dx : 0, dy));
   }
-  event.Skip();
+  m_lastClient = wxSize(width, height);
 }
 
 CReportDlg* ShowReportDialog(wxWindow* parent, const std::string& title, const std::string& html) {
   auto* dialog = new CReportDlg(parent);
-  dialog->SetTitle(wxString::FromUTF8(title));
+  if (!dialog->Create()) {
+    delete dialog;
+    return nullptr;
+  }
+  dialog->SetWindowText(title);
   dialog->SetReportHtml(html);
-  dialog->CentreOnParent();
-  dialog->Show();
+  CentreOnMainWindow(*dialog->GetSafeHwnd());
   return dialog;
 }
 
-CProgressDlg::CProgressDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Dialog", wxDefaultPosition, wxDefaultSize, wxCAPTION) {
-  SetClientSize(ConvertDialogToPixels(wxSize(187, 38)));
-  m_text = new wxStaticText(this, 1182, "Static", ConvertDialogToPixels(wxPoint(7, 5)),
-                            ConvertDialogToPixels(wxSize(173, 10)));
-  m_progress = new wxGauge(this, 1181, 100, ConvertDialogToPixels(wxPoint(7, 19)),
-                           ConvertDialogToPixels(wxSize(173, 12)));
-  // No way to close it: the operation does.
-  Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
+CProgressDlg::CProgressDlg(wxWindow* parent) : CDialog(ProgressTemplate(), parent) {}
+
+wxWindow* CProgressDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
+  if (control.id != IDC_PROGRESS) return CDialog::CreateCustomControl(control, parent);
+  return new wxGauge(parent, WxIdOf(control.id), 100);
+}
+
+bool CProgressDlg::OnInitDialog() {
+  m_text = Item<wxStaticText>(IDC_TEXT);
+  m_progress = Item<wxGauge>(IDC_PROGRESS);
+  return CDialog::OnInitDialog();
 }
 
 CProgressDlg* ShowProgressDialog(const std::string& title, const std::string& text, int range,
                                  wxWindow* parent) {
   auto* dialog = new CProgressDlg(parent);
-  dialog->SetTitle(wxString::FromUTF8(title));
-  if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) {
-    const wxRect m = main->GetRect();
-    const wxSize d = dialog->GetSize();
-    dialog->Move(m.x + m.width / 2 - d.x / 2, m.y + m.height / 2 - d.y / 2);
-  } else {
-    dialog->Centre();
+  if (!dialog->Create()) {
+    delete dialog;
+    return nullptr;
   }
-  dialog->Show();
-  dialog->m_text->SetLabel(wxString::FromUTF8(text));
+  dialog->SetWindowText(title);
+  CentreOnMainWindow(*dialog->GetSafeHwnd());
+  dialog->GetSafeHwnd()->Refresh();
+  dialog->SetDlgItemText(CProgressDlg::IDC_TEXT, text);
   dialog->m_progress->SetRange(static_cast<std::uint16_t>(range));
   PumpPendingMessages();
   return dialog;
@@ -135,7 +169,7 @@ class CDialogProgress : public CProgressSink {
   explicit CDialogProgress(CProgressDlg* dialog) : m_dialog(dialog) {}
   ~CDialogProgress() override { Close(); }
   void SetText(const std::string& text) override {
-    if (m_dialog) m_dialog->m_text->SetLabel(wxString::FromUTF8(text));
+    if (m_dialog) m_dialog->SetDlgItemText(CProgressDlg::IDC_TEXT, text);
     PumpPendingMessages();
   }
   void SetPos(int pos) override {
@@ -146,7 +180,7 @@ class CDialogProgress : public CProgressSink {
   void Close() override {
     if (!m_dialog) return;
     m_dialog->m_progress->SetValue(std::max(m_dialog->m_progress->GetRange() - 1, 0));
-    m_dialog->Destroy();
+    m_dialog->DestroyWindow();  // the dialog deletes itself
     m_dialog = nullptr;
     PumpPendingMessages();
   }

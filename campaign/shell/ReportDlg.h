@@ -2,43 +2,49 @@
 // in the browser) and the modeless progress window of long operations.
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <memory>
 #include <string>
 
 #include "campaign/shell/WaveAppCore.h"
+#include "platform/ui/Dialog.h"
 
-class wxButton;
 class wxGauge;
 class wxStaticText;
 class wxWebView;
 
 namespace tide {
 
-class CReportDlg : public wxDialog {
+// Dialog 137: the page in a web view (in place of the placeholder 1156), Save...,
+// Open in Browser and Close. Modeless; the object deletes itself once its
+// window is gone.
+class CReportDlg : public platform::ui::CDialog {
  public:
-  static constexpr int IDC_SAVE = 1157;
-  static constexpr int IDC_OPEN_IN_BROWSER = 1276;
+  enum { IDD = 137, IDC_BROWSER = 1156, IDC_SAVE = 1157, IDC_OPEN_IN_BROWSER = 1276 };
+  static constexpr int kMinWidth = 600, kMinHeight = 300;
 
-  // Modeless; it deletes itself when closed.
-  explicit CReportDlg(wxWindow* parent);
+  explicit CReportDlg(wxWindow* parent = nullptr);
   void SetReportHtml(const std::string& html);
   const std::string& GetReportHtml() const { return m_html; }
   wxWebView* GetBrowser() const { return m_browser; }
 
-  // The buttons' work (also reached by tests).
+  // The buttons' work.
   void OnSave();
   void OnOpenInBrowser();
 
+ protected:
+  bool OnInitDialog() override;
+  // Close, Enter and Escape destroy the window.
+  void OnOK() override { Close(); }
+  void OnCancel() override { Close(); }
+  void OnSize(int width, int height) override;
+  void PostNcDestroy() override { delete this; }
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
  private:
-  void OnSize(wxSizeEvent& event);
-  void OnCharHook(wxKeyEvent& event);
+  void Close();
 
   wxWebView* m_browser = nullptr;
-  wxButton* m_save = nullptr;
-  wxButton* m_openInBrowser = nullptr;
-  wxButton* m_close = nullptr;
   wxSize m_lastClient;
   std::string m_html;
 };
@@ -46,11 +52,22 @@ class CReportDlg : public wxDialog {
 // Opens a report window centred on `parent` with the title and page.
 CReportDlg* ShowReportDialog(wxWindow* parent, const std::string& title, const std::string& html);
 
-class CProgressDlg : public wxDialog {
+// Dialog 142: a step text (1182) and a progress bar (1181), no button; the
+// operation it follows closes it. The object deletes itself with its window.
+class CProgressDlg : public platform::ui::CDialog {
  public:
+  enum { IDD = 142, IDC_PROGRESS = 1181, IDC_TEXT = 1182 };
   explicit CProgressDlg(wxWindow* parent);
   wxStaticText* m_text = nullptr;
   wxGauge* m_progress = nullptr;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void PostNcDestroy() override { delete this; }
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
 };
 
 // Shows the progress window centred on the main window with its range,

@@ -112,9 +112,9 @@ bool CWaveApp::RunUnattended() {
 
 void CWaveApp::LoadRecentFileList(int maximum) {
   const auto& env = m_core->Settings().environment;
-  m_recent = std::make_unique<CRecentFileListEx>(0, "Recent File List", "File%d",
-                                                 maximum > 0 ? maximum : 1, env.mruFileNameLength);
-  if (maximum > 0) m_recent->ReadList();
+  m_recent = std::make_unique<platform::ui::CRecentFiles>(maximum > 0 ? maximum : 1, "Recent File List");
+  m_recent->SetMaxDisplayLength(env.mruFileNameLength);
+  if (maximum > 0) m_recent->Load();
   m_previewPages = platform::profile::GetProfileInt("Settings", "PreviewPages", 0);
 }
 
@@ -136,7 +136,7 @@ int CWaveApp::FilterEvent(wxEvent& event) {
 int CWaveApp::OnExit() {
   CSettingsWriter writer;
   m_core->Shutdown(writer);
-  if (m_recent) m_recent->WriteList();
+  if (m_recent) m_recent->Save();
   // The question wrapper names the application object, which goes now.
   platform::ui::SetPrompter(nullptr);
   return wxApp::OnExit();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "campaign/shell/RecentFileList.h"
+#include "platform/ui/RecentFiles.h"
 #include "campaign/shell/WaveAppCore.h"
 
 namespace tide {
@@ -26,7 +26,7 @@ class CWaveApp : public wxApp {
 
   CWaveAppCore& Core() { return *m_core; }
   CMainFrame* GetMainFrame() const { return m_frame; }
-  CRecentFileListEx& RecentFiles() { return *m_recent; }
+  platform::ui::CRecentFiles& RecentFiles() { return *m_recent; }
   // The text of a recent-file entry, empty when there is none.
   std::string GetRecentFileName(int index) const;
   void ClearRecentFileList();
@@ -40,7 +40,7 @@ class CWaveApp : public wxApp {
   void LoadRecentFileList(int maximum);
 
   std::unique_ptr<CWaveAppCore> m_core;
-  std::unique_ptr<CRecentFileListEx> m_recent;
+  std::unique_ptr<platform::ui::CRecentFiles> m_recent;
   CMainFrame* m_frame = nullptr;
   bool m_consoleAttached = false;
   int m_previewPages = 0;

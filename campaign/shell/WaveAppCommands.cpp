@@ -172,6 +172,18 @@ void CWaveAppCore::OnMaximiseNumericDecimals() {
   ExecuteCommand(command, delegates, nullptr, CaptureViewSelection());
 }
 
+void CWaveAppCore::OnMaximiseResponseCounts() {
+  if (!CanMaximise() || !m_hooks.makeMaximiseResponseCountCommand ||
+      !m_hooks.chooseMaximiseResponseCount)
+    return;
+  int choice = m_settings.lastUsedMaximiseResponseCountType;
+  const bool wasModal = m_modal;
+  EnterModalState();
+  const bool chosen = m_hooks.chooseMaximiseResponseCount(choice);
+  if (!wasModal) LeaveModalState();
+  if (chosen) OnMaximiseResponseCounts(choice);
+}
+
 void CWaveAppCore::OnMaximiseResponseCounts(int choice) {
   if (!CanMaximise() || !m_hooks.makeMaximiseResponseCountCommand || choice < 0 || choice > 2)
     return;

@@ -92,6 +92,9 @@ struct SWaveAppHooks {
       makeMaximiseDecimalsCommand;
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, int choice)>
       makeMaximiseResponseCountCommand;
+  // The response-count dialog: shows `choice` and answers whether OK chose
+  // one (then in `choice`).
+  std::function<bool(int& choice)> chooseMaximiseResponseCount;
   // The languages dialog (none: the command is not offered) and the three
   // commands that change a language, the campaign and the default
   // language's captions (built elsewhere).
@@ -215,13 +218,15 @@ class CWaveAppCore {
   bool IsModal() const { return m_modal; }
   std::unique_ptr<SViewSelection> CaptureViewSelection() const;
   bool AreAllVolumesReconciled() const;
-  // Edit > Maximise Numeric Decimals and Maximise Response Counts (with the
-  // choice the dialog made); enabled while every volume is reconciled.
+  // Edit > Maximise Numeric Decimals and Maximise Response Counts; enabled
+  // while every volume is reconciled. Without a choice the dialog asks,
+  // starting from the last one; Cancel changes nothing.
   // Edit > Languages: the dialog, then one command for the new default (and
   // current) language, or one for the current language alone.
   void OnLanguages();
   bool LanguagesChanged() const { return m_languagesChanged; }
   void OnMaximiseNumericDecimals();
+  void OnMaximiseResponseCounts();
   void OnMaximiseResponseCounts(int choice);
   bool CanMaximise() const;
   // The differences cache, read under the lock that guards its replacement

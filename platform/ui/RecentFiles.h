@@ -7,6 +7,7 @@
 
 #include <string>
 
+class wxMenu;
 class wxMenuBar;
 
 namespace platform::ui {
@@ -33,9 +34,35 @@ class CRecentFiles : public wxFileHistory {
   // bar the frame shows; `old` is the bar shown before, or null.
   void FollowMenuBar(wxMenuBar* old, wxMenuBar& shown);
 
+  // For settings that change while the program runs: a new size of 1 to 16
+  // keeps the newest entries (anything else changes nothing, false); Clear
+  // empties the list, writes it and reads it back.
+  bool SetMaxCount(int count);
+  void Clear();
+
+  // A program that rebuilds its File menu each time it opens, instead of
+  // FollowMenuBar: the entries take the place of the placeholder item (the
+  // first command) or of the entries shown before, whatever the size was,
+  // numbered "&1 " to "&9 ", "1&0 ", then "11 " and up without a mnemonic.
+  // An empty list shows the placeholder, disabled, with its first text.
+  // Names are shown relative to `currentFolder` (with its trailing "/"; none
+  // when empty) and shortened to the display length, the file name whole.
+  // False when the menu holds neither placeholder nor entries.
+  bool RebuildMenu(wxMenu& menu, const std::string& currentFolder);
+  void SetMaxDisplayLength(int length) { m_maxDisplayLength = length; }
+  int GetMaxDisplayLength() const { return m_maxDisplayLength; }
+  // The label of entry `i` (0 the newest) with its number; every "&" of the
+  // name doubled.
+  static std::string MenuLabel(int i, const std::string& displayName);
+  std::string DisplayName(const std::string& path, const std::string& currentFolder) const;
+
  private:
   int m_maxFiles;
   std::string m_section;
+  // Save empties the entries of a larger size used before.
+  int m_largestCount;
+  int m_maxDisplayLength = 30;
+  std::string m_placeholderText;
 };
 
 }  // namespace platform::ui

@@ -160,3 +160,82 @@ TEST(MetaCmd, TheSubclassesRecordWhatTheirViewsNeed) {
   ASSERT_TRUE(move.Execute(info));
   EXPECT_EQ(dynamic_cast<tide::CCallBackInfoMetaMoveQuestionsCmd&>(*info).first.at(question), 3);
 }
+
+namespace {
+// A member that changes one question property.
+class CPropertyCmd : public CTestCmd, public tide::IQuestionPropertyChange {
+ public:
+  CPropertyCmd(int code, CLog& log, int* records) : CTestCmd("p" + std::to_string(code), log, records), m_code(code) {}
+  int ChangedQuestionProperty() const override { return m_code; }
+
+ private:
+  int m_code;
+};
+// A member that makes a wave.
+class CNewWaveTestCmd : public CTestCmd, public tide::INewWaveCommand {
+ public:
+  CNewWaveTestCmd(nuvra_wave::CWave* wave, CLog& log, int* records) : CTestCmd("w", log, records), m_wave(wave) {}
+  nuvra_wave::CWave* GetNewWave() const override { return m_wave; }
+
+ private:
+  nuvra_wave::CWave* m_wave;
+};
+}  // namespace
+
+TEST(MetaCmd, AQuestionsCompositeListsThePropertiesItsMembersChange) {
+  RegisterKernelStrings();
+  CLog log;
+  int records = 0;
+  auto* question = reinterpret_cast<nuvra_wave::CQuestion*>(0x20);
+  tide::CMetaChangeQuestionCmd change(63337, question);
+  // Codes in any order and repeated; a member of another kind adds nothing.
+  for (int code : {25, 3, 24, 3})
+    change.AddCommand(std::make_unique<CPropertyCmd>(code, log, &records), LoggingDelegates(log));
+  change.AddCommand(std::make_unique<CTestCmd>("other", log, &records), LoggingDelegates(log));
+  tide::CallBackInfoPtr info;
+  for (int pass = 0; pass < 3; ++pass) {
+    const bool ran = pass == 0 ? change.Execute(info) : pass == 1 ? change.Undo(info) : change.Redo(info);
+    ASSERT_TRUE(ran) << pass;
+    auto* record = dynamic_cast<tide::CCallBackInfoMetaChangeQuestionCmd*>(info.get());
+    ASSERT_TRUE(record) << pass;
+    EXPECT_EQ(record->question, question);
+    EXPECT_EQ(record->properties, (std::set<int>{3, 24, 25}));
+  }
+  info.reset();
+  EXPECT_EQ(records, 0) << "every member's record was handed on and freed";
+}
+
+TEST(MetaCmd, AMergeRecordGivesTheWaveOfItsFirstNewWaveMember) {
+  RegisterKernelStrings();
+  auto* first = reinterpret_cast<nuvra_wave::CWave*>(0x10);
+  auto* second = reinterpret_cast<nuvra_wave::CWave*>(0x18);
+  struct SCase {
+    std::vector<nuvra_wave::CWave*> members;  // null: a member of another kind
+    nuvra_wave::CWave* expected;
+  };
+  const SCase cases[] = {
+      {{}, nullptr},
+      {{nullptr, nullptr}, nullptr},
+      {{first}, first},
+      {{nullptr, first, second}, first},
+      {{second, first}, second},
+  };
+  for (const SCase& c : cases) {
+    CLog log;
+    int records = 0;
+    tide::CMetaMergeWavesCmd merge(63593);
+    for (nuvra_wave::CWave* wave : c.members) {
+      std::unique_ptr<tide::CCmdVirtual> member;
+      if (wave)
+        member = std::make_unique<CNewWaveTestCmd>(wave, log, &records);
+      else
+        member = std::make_unique<CTestCmd>("other", log, &records);
+      merge.AddCommand(std::move(member), LoggingDelegates(log));
+    }
+    tide::CallBackInfoPtr info;
+    ASSERT_TRUE(merge.Execute(info));
+    auto* record = dynamic_cast<tide::CCallBackInfoMetaMergeWavesCmd*>(info.get());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->wave, c.expected) << c.members.size();
+  }
+}

@@ -157,3 +157,26 @@ TEST(FileUtils, LaunchProgramPassesOneArgumentWithoutAShell) {
   EXPECT_TRUE(fs::exists(marker)) << "the whole text is one argument";
   EXPECT_FALSE(tide::LaunchProgram(profile.Folder().File("no-such-program"), ""));
 }
+
+TEST(FileUtils, DWordListsAppendInOrderAndToThemselves) {
+  using List = std::vector<std::uint32_t>;
+  struct SCase {
+    List to, from, expected;
+  };
+  const SCase cases[] = {
+      {{}, {}, {}},
+      {{}, {3, 1, 2}, {3, 1, 2}},
+      {{7}, {0, 0xFFFFFFFFu}, {7, 0, 0xFFFFFFFFu}},
+      {{5, 6}, {}, {5, 6}},
+  };
+  for (const SCase& c : cases) {
+    List a = c.to, b = c.to;
+    tide::AppendDWordArrayToVector(c.from, a);
+    tide::AppendVectorToDWordArray(c.from, b);
+    EXPECT_EQ(a, c.expected);
+    EXPECT_EQ(b, c.expected);
+  }
+  List self{1, 2, 3};
+  tide::AppendDWordArrayToVector(self, self);
+  EXPECT_EQ(self, (List{1, 2, 3, 1, 2, 3}));
+}

@@ -225,6 +225,17 @@ TEST(FrontEnd, EveryQuestionMarksTheProgramModalWhileItIsUp) {
       return false;
     }
     bool ColourDialog(std::uint32_t&) override { return false; }
+    int ModalDialog(platform::ui::CModalWindow&) override {
+      modal.push_back(core->IsModal() && !core->CanUndo());
+      return IDCANCEL;
+    }
+  };
+  struct CWindow : platform::ui::CModalWindow {
+    int TemplateId() const override { return 170; }
+    std::string Title() const override { return "w"; }
+    int RunModalLoop(const std::function<void()>&) override { return IDOK; }
+    bool IsOpen() const override { return false; }
+    void End(int) override {}
   };
   auto probe = std::make_unique<CProbe>();
   probe->core = &rig.app;
@@ -236,7 +247,9 @@ TEST(FrontEnd, EveryQuestionMarksTheProgramModalWhileItIsUp) {
   prompter.FileDialog({}, paths);
   std::string folder;
   prompter.FolderDialog({}, folder);
-  EXPECT_EQ(seen->modal, (std::vector<bool>{true, true, true}));
+  CWindow window;
+  EXPECT_EQ(prompter.ModalDialog(window), IDCANCEL);
+  EXPECT_EQ(seen->modal, (std::vector<bool>{true, true, true, true}));
   EXPECT_FALSE(rig.app.IsModal()) << "cleared once answered";
   EXPECT_TRUE(rig.app.CanUndo());
   rig.app.EnterModalState();
@@ -359,6 +372,31 @@ TEST(FrontEnd, TheMaximiseCommandsAskRunAndReportTheirCount) {
   EXPECT_EQ(rig.app.Settings().lastUsedMaximiseResponseCountType, 2);
   EXPECT_EQ(log.back(), "x2");
   EXPECT_EQ(rig.app.GetUndoMenuText(), "Undo ");
+
+  // From the menu: the dialog starts from the last choice; Cancel runs
+  // nothing and keeps it, OK stores the new one and runs with it.
+  std::vector<int> offered;
+  bool modalWhileAsked = false;
+  int answer = -1;
+  rig.app.Hooks().chooseMaximiseResponseCount = [&](int& choice) {
+    offered.push_back(choice);
+    modalWhileAsked = rig.app.IsModal();
+    if (answer < 0) return false;
+    choice = answer;
+    return true;
+  };
+  const std::size_t before = log.size();
+  rig.app.OnMaximiseResponseCounts();
+  EXPECT_EQ(log.size(), before);
+  EXPECT_EQ(rig.app.Settings().lastUsedMaximiseResponseCountType, 2);
+  answer = 0;
+  nuvtest::Prompter().AnswerMessage(IDOK, "7 question(s) updated.");
+  rig.app.OnMaximiseResponseCounts();
+  EXPECT_EQ(log.back(), "x0");
+  EXPECT_EQ(rig.app.Settings().lastUsedMaximiseResponseCountType, 0);
+  EXPECT_EQ(offered, (std::vector<int>{2, 2}));
+  EXPECT_TRUE(modalWhileAsked);
+  EXPECT_FALSE(rig.app.IsModal());
 
   // A volume that is not reconciled turns both off.
   auto wave = std::make_unique<nuvra_wave::CWave>();

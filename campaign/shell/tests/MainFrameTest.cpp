@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -13,7 +14,7 @@
 
 #include "campaign/model/Campaign.h"
 #include "campaign/shell/MainFrame.h"
-#include "campaign/shell/RecentFileList.h"
+#include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -21,7 +22,9 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -29,7 +32,7 @@ namespace {
 struct CFrameRig {
   tidecore::CTideProfile profile;
   tide::CWaveAppCore core;
-  tide::CRecentFileListEx recent{0, "Recent File List", "File%d", 10, 30};
+  platform::ui::CRecentFiles recent{10, "Recent File List"};
   tide::CMainFrame* frame = nullptr;
   CFrameRig() {
     frame = new tide::CMainFrame(core, recent);
@@ -60,6 +63,12 @@ struct CFrameRig {
     key.m_keyCode = code;
     key.m_controlDown = true;
     return key;
+  }
+  // What the toolkit tells the frame when the user opens the File menu.
+  void OpenFileMenu() const {
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, frame->GetMenuBar()->GetMenu(0));
+    open.SetEventObject(frame);
+    frame->ProcessWindowEvent(open);
   }
   std::vector<std::string> FileMenuLabels() const {
     std::vector<std::string> labels;
@@ -109,24 +118,24 @@ TEST(MainFrame, TheMarkerFollowsTheHistoryAndTheKeysUndoAndRedo) {
 TEST(MainFrame, TheRecentFileMenuFollowsTheList) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFrameRig rig;
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
-  rig.recent.SetSize(16);
+  ASSERT_TRUE(rig.recent.SetMaxCount(16));
   for (int i = 16; i >= 1; --i) rig.recent.Add("/d/c" + std::to_string(i) + ".vad");
   rig.recent.Add("/d/R&D.vad");
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   auto labels = rig.FileMenuLabels();
   ASSERT_EQ(labels.size(), 16u);
   EXPECT_EQ(labels[0], "&1 /d/R&&D.vad");
   EXPECT_EQ(labels[9], "1&0 /d/c9.vad");
   EXPECT_EQ(labels[15], "16 /d/c15.vad");
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 16u) << "never more entries";
-  rig.recent.SetSize(4);
-  rig.frame->UpdateRecentFileMenu();
+  ASSERT_TRUE(rig.recent.SetMaxCount(4));
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels().size(), 4u) << "no stale entries";
   rig.recent.Clear();
-  rig.frame->UpdateRecentFileMenu();
+  rig.OpenFileMenu();
   EXPECT_EQ(rig.FileMenuLabels(), std::vector<std::string>{"Recent File (disabled)"});
 }
 
@@ -242,4 +251,94 @@ TEST(MainFrame, SaveAsFromTheMenuNamesTheWindowAndTheCloseBoxAsksFirst) {
       << "File > Save asks nothing";
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Study.qewx - NuvraTide");
+}
+
+TEST(MainFrame, MaximiseResponseCountsAsksHowWithTheLastChoiceAndTheKeysAnswer) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using Dlg = tide::CMaximiseResponseCountsDlg;
+  CFrameRig rig;
+  std::vector<int> ran;
+  rig.core.Hooks().makeMaximiseResponseCountCommand = [&ran](nuvra_wave::CCampaign& campaign,
+                                                            int choice) {
+    ran.push_back(choice);
+    return std::make_unique<tidecore::CAddWaveCmd>(&campaign, "max");
+  };
+  rig.core.Settings().lastUsedMaximiseResponseCountType = 1;
+  auto checked = [](const platform::ui::CDialog& dialog) {
+    std::vector<int> on;
+    for (int id : {Dlg::IDC_CHOICE_CAMPAIGN, Dlg::IDC_CHOICE_SOURCE, Dlg::IDC_CHOICE_SOURCE_KEEP_HIGHER}) {
+      auto* radio = dialog.Item<wxRadioButton>(id);
+      on.push_back(radio ? (radio->GetValue() ? 1 : 0) : -1);
+    }
+    return on;
+  };
+
+  // Escape: the dialog showed the last choice, Undo rested, nothing ran.
+  std::string caption, prompt;
+  std::vector<int> shown;
+  bool undoWhileUp = true, closed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        caption = window.Title();
+        prompt = user.Dialog().GetDlgItemText(Dlg::IDC_PROMPT);
+        shown = checked(user.Dialog());
+        undoWhileUp = rig.core.CanUndo();
+        user.Key(WXK_ESCAPE);
+        closed = user.WaitClosed();
+      },
+      Dlg::IDD);
+  rig.Edit("before");
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS).m_enabled);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(caption, "Maximise Response Counts");
+  EXPECT_EQ(prompt, "Please choose how the response counts should be maximised.");
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 0}));
+  EXPECT_FALSE(undoWhileUp) << "the dialog is modal";
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 1);
+
+  // The arrow key moves the choice on; Enter is OK and runs the command with it.
+  closed = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().GotoDlgCtrl(Dlg::IDC_CHOICE_SOURCE);
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return user.FocusId() == Dlg::IDC_CHOICE_SOURCE; }));
+        user.Key(WXK_DOWN);
+        EXPECT_TRUE(nuvtest::PumpUntil([&] { return checked(user.Dialog())[2] == 1; }));
+        user.Key(WXK_RETURN);
+        closed = user.WaitClosed();
+      },
+      Dlg::IDD);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_MAXIMISE_RESPONSE_COUNTS));
+  rig.Pump();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ran, std::vector<int>{2});
+  EXPECT_EQ(rig.core.Settings().lastUsedMaximiseResponseCountType, 2);
+  EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, 57643).m_text, "Undo add max\tCtrl+Z");
+}
+
+TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  rig.Edit("w1");
+  const std::string path = rig.profile.Folder().File("Recent.vad");
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_SAVE_AS));
+  ASSERT_TRUE(rig.core.NewCampaign());
+  rig.Pump();
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 0u);
+  rig.OpenFileMenu();
+  ASSERT_EQ(rig.FileMenuLabels().size(), 1u);
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1));
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide");
+  EXPECT_EQ(rig.core.GetCampaign()->Waves.size(), 1u);
+  platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);
+  rig.Pump();
+  EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide") << "an entry without a file does nothing";
 }

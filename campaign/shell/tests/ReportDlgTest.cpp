@@ -1,5 +1,5 @@
 // The report window shows its page in a web view and saves it as UTF-8;
-// Enter and Escape close it; it is never smaller than 600 by 300. The
+// Enter and Escape (real keys) close it; it is never smaller than 600 by 300. The
 // progress window's range travels as 16 bits.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +16,7 @@
 #include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -29,7 +30,13 @@ void PumpFor(const std::function<bool()>& done, int seconds) {
   }
 }
 
-bool Gone(const wxWindowID id) { return wxWindow::FindWindowById(id) == nullptr; }
+// Every report has the window id of its template: windows are told apart
+// by address.
+bool Gone(const wxWindow* window) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w == window) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -39,7 +46,7 @@ TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
   const std::string html =
       "<html><body><h1>Rapport d'été</h1><p id='x'>caf\xC3\xA9</p></body></html>";
   tide::CReportDlg* dialog = tide::ShowReportDialog(nullptr, "Source File Problems", html);
-  EXPECT_EQ(dialog->GetTitle(), "Source File Problems");
+  EXPECT_EQ(dialog->GetWindowText(), "Source File Problems");
   ASSERT_NE(dialog->GetBrowser(), nullptr) << "the web view backend is missing";
   bool loaded = false;
   dialog->GetBrowser()->Bind(wxEVT_WEBVIEW_LOADED, [&loaded](wxWebViewEvent& e) {
@@ -65,8 +72,8 @@ TEST(ReportDlg, ShowsThePageAndSavesItAsUtf8) {
   nuvtest::Prompter().AnswerFile({profile.Folder().File("missing/folder/r.html")});
   nuvtest::Prompter().AnswerMessage(IDOK, "Unable to write");
   dialog->OnSave();
-  EXPECT_FALSE(Gone(dialog->GetId()));
-  dialog->Destroy();
+  EXPECT_FALSE(Gone(dialog->GetSafeHwnd()));
+  dialog->DestroyWindow();
   PumpFor([] { return false; }, 0);
 }
 
@@ -76,32 +83,33 @@ TEST(ReportDlg, EnterAndEscapeCloseAndTheSizeHasAFloor) {
   for (int key : {WXK_RETURN, WXK_ESCAPE}) {
     tide::CReportDlg* a = tide::ShowReportDialog(nullptr, "A", "<p>a</p>");
     tide::CReportDlg* b = tide::ShowReportDialog(nullptr, "B", "<p>b</p>");
-    EXPECT_GE(a->GetMinSize().x, 600);
-    EXPECT_GE(a->GetMinSize().y, 300);
-    a->SetSize(200, 100);
+    wxWindow* windowA = a->GetSafeHwnd();
+    wxWindow* windowB = b->GetSafeHwnd();
+    EXPECT_GE(windowA->GetMinSize().x, 600);
+    EXPECT_GE(windowA->GetMinSize().y, 300);
+    windowA->SetSize(200, 100);
     PumpFor([] { return false; }, 0);
-    EXPECT_GE(a->GetSize().x, 600);
-    EXPECT_GE(a->GetSize().y, 300);
-    wxWindow* closeB = b->FindWindow(wxID_OK);
+    EXPECT_GE(windowA->GetSize().x, 600);
+    EXPECT_GE(windowA->GetSize().y, 300);
+    wxWindow* closeB = b->GetDlgItem(IDOK);
     ASSERT_TRUE(closeB);
     const wxPoint before = closeB->GetPosition();
-    const wxSize clientBefore = b->GetClientSize();
-    b->SetSize(b->GetSize() + wxSize(100, 50));
-    PumpFor([&] { return b->GetClientSize() != clientBefore; }, 5);
-    const wxSize grown = b->GetClientSize() - clientBefore;
+    const wxSize clientBefore = windowB->GetClientSize();
+    windowB->SetSize(windowB->GetSize() + wxSize(100, 50));
+    PumpFor([&] { return windowB->GetClientSize() != clientBefore; }, 5);
+    const wxSize grown = windowB->GetClientSize() - clientBefore;
     EXPECT_EQ(closeB->GetPosition(), before + wxPoint(grown.x, grown.y))
         << "Close follows the corner";
-    const wxWindowID idA = a->GetId();
-    const wxWindowID idB = b->GetId();
-    wxKeyEvent press(wxEVT_CHAR_HOOK);
-    press.m_keyCode = key;
-    press.SetEventObject(a);
-    a->GetEventHandler()->ProcessEvent(press);
-    PumpFor([&] { return Gone(idA); }, 5);
-    EXPECT_TRUE(Gone(idA)) << key;
-    EXPECT_FALSE(Gone(idB)) << "the other report stays";
-    b->Destroy();
-    PumpFor([&] { return Gone(idB); }, 5);
+    // The key as the keyboard gives it, to the report in front.
+    windowA->Raise();
+    nuvtest::CDialogUser user(*a);
+    ASSERT_TRUE(user.Ready());
+    user.Key(key);
+    PumpFor([&] { return Gone(windowA); }, 5);
+    EXPECT_TRUE(Gone(windowA)) << key;
+    EXPECT_FALSE(Gone(windowB)) << "the other report stays";
+    b->DestroyWindow();
+    EXPECT_TRUE(Gone(windowB));
   }
 }
 
@@ -115,8 +123,8 @@ TEST(ProgressDlg, TheRangeTravelsAsSixteenBits) {
     tide::CProgressDlg* dialog = tide::ShowProgressDialog(
         "Packaging campaign...", "Creating package location..", c.range, nullptr);
     EXPECT_EQ(dialog->m_progress->GetRange(), c.shown) << c.range;
-    EXPECT_EQ(dialog->GetTitle(), "Packaging campaign...");
-    dialog->Destroy();
+    EXPECT_EQ(dialog->GetWindowText(), "Packaging campaign...");
+    dialog->DestroyWindow();
   }
   PumpFor([] { return false; }, 0);
 }
@@ -149,7 +157,7 @@ TEST(ReportDlg, OpenInBrowserWritesANewCleanlyNamedPageEachTime) {
   std::string page;
   platform::files::ReadFile(folder + "Wave 2026 final - 2.htm", page);
   EXPECT_EQ(page, "<p>r</p>");
-  dialog->Destroy();
+  dialog->DestroyWindow();
   ::setenv("PATH", oldPath.c_str(), 1);
   ::unsetenv("XDG_CACHE_HOME");
 }
