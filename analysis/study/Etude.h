@@ -42,6 +42,21 @@ class CEtude : public CEtudeBase {
   virtual std::string GetResponsePath() const { return m_databasePath; }
   virtual std::string GetPath() const { return m_databasePath; }
   std::string GetLibraryPath();
+  // Stored profiles and calculation styles of the survey database, read by
+  // the table definitions: the lists (id and name) and one entry's text form.
+  // The data access supplies them; by default there are none.
+  virtual bool GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
+    (void)numeric, (void)out;
+    return false;
+  }
+  virtual bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
+    (void)numeric, (void)id, (void)text;
+    return false;
+  }
+  virtual bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) { (void)out; return false; }
+  virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
+  // A message the definitions show (a stored profile not found); the application shows it.
+  virtual void ShowMessage(const std::string& text) { (void)text; }
 
   // Copies the start-up settings (caption type, significance) into the study.
   void CopyStartupSettings();
