@@ -189,15 +189,22 @@ void CRecodageModalite::Read(const CQuestionAna* byPosition, const std::string& 
     auto item = std::make_unique<CModaliteGroupe>(m_etude, static_cast<std::int32_t>(code), std::string(),
                                                   static_cast<std::int16_t>(depth));
     item->m_shortCaptions = CCaptionMap();
+    // Several "language=caption" pairs are a caption per language; anything
+    // else (a caption holding ";" among them) is one caption.
     CPropertyList list(caption);
-    if (list.GetItems().size() <= 1) {
+    bool perLanguage = list.GetItems().size() > 1;
+    for (const auto& [name, value] : list.GetItems()) {
+      long language = 0;
+      if (!ReadLong(name, language) || language <= 0) perLanguage = false;
+    }
+    if (!perLanguage) {
       item->SetLocalisedShortCaption(m_etude ? static_cast<std::uint32_t>(m_etude->GetCurrentLanguage()) : 0,
                                      caption);
     } else {
       for (const auto& [name, value] : list.GetItems()) {
         long language = 0;
-        if (ReadLong(name, language) && language >= 0)
-          item->SetLocalisedShortCaption(static_cast<std::uint32_t>(language), value);
+        ReadLong(name, language);
+        item->SetLocalisedShortCaption(static_cast<std::uint32_t>(language), value);
       }
     }
     m_items.push_back(std::move(item));
