@@ -53,6 +53,8 @@ class CEtude : public CEtudeBase {
     (void)numeric, (void)id, (void)text;
     return false;
   }
+  // Deletes a recode's stored record; the data access supplies it.
+  virtual bool DeleteStoredRecode(std::int32_t id) { (void)id; return false; }
   virtual bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) { (void)out; return false; }
   virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
   // A message the definitions show (a stored profile not found); the application shows it.
@@ -78,6 +80,8 @@ class CEtude : public CEtudeBase {
   // Calculation lists: new copies appended to the caller's array.
   void GetCountCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCountCalculationsShort(std::vector<std::unique_ptr<CCalcul>>& out);
+  // The "Total" operations of evolved tables: Counts, Percentage, Weighting coefficient, Mention rate, Total.
+  void GetEvolvedTotalCalculations(std::vector<std::unique_ptr<CCalcul>>& out) { GetCountCalculationsShort(out); }
   void GetDefaultCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCrossStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);

@@ -64,6 +64,8 @@ class CRecodage {
   virtual void SetInteger(bool value) { (void)value; }
   virtual std::int16_t GetDateType() const { return -1; }
   virtual void SetDateType(std::int16_t value) { (void)value; }
+  // Deletes the recode's record in the study's survey database.
+  bool DeleteStored();
 
   std::int32_t m_id = 0;
   std::int32_t m_questionCode = 0;

@@ -1,5 +1,6 @@
 #include "analysis/tables/Presentations.h"
 
+#include "analysis/study/Ligne.h"
 #include "analysis/tables/PresentationDefaults.h"
 #include "analysis/tables/TypeFusion.h"
 #include "nuvcmn/ArchiveVersion.h"
@@ -24,6 +25,22 @@ void CPoliceAna::Serialize(CArchiveVersion& ar) {
     ar << m_face << m_size << m_bold << m_italic << m_underline << m_shaded << m_colour;
   else
     ar >> m_face >> m_size >> m_bold >> m_italic >> m_underline >> m_shaded >> m_colour;
+}
+
+void ApplyLineStyle(const CLigne* line, CPoliceAna& font, const CPoliceAna& alternative) {
+  if (!line) return;
+  if (line->m_useAltFont) {
+    CPoliceAna base = alternative;
+    base.m_bold = base.m_bold || font.m_bold;
+    base.m_italic = base.m_italic || font.m_italic;
+    base.m_underline = base.m_underline || font.m_underline;
+    base.m_shaded = base.m_shaded || font.m_shaded;
+    font = base;
+  }
+  if (line->m_bold) font.m_bold = 1;
+  if (line->m_italic) font.m_italic = 1;
+  if (line->m_underline) font.m_underline = 1;
+  if (line->m_shaded) font.m_shaded = 1;
 }
 
 CPresentationTableau::CPresentationTableau() { LoadTablePresentationDefaults(*this); }

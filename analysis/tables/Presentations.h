@@ -36,6 +36,13 @@ class CPoliceAna : public CObjet {
   std::uint32_t m_colour = 0;  // 0x00BBGGRR
 };
 
+class CLigne;
+
+// Sets the line's styles on the font; a line with the alternative-font flag
+// starts from the alternative font, keeping the styles the font had. A null
+// line leaves the font alone.
+void ApplyLineStyle(const CLigne* line, CPoliceAna& font, const CPoliceAna& alternative);
+
 class CPresentationTableau : public CObjet {
   NUV_DECLARE_SERIAL(CPresentationTableau)
 

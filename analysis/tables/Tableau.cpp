@@ -114,6 +114,30 @@ CLigne* CTableau::GetColumnHeader(int level, int column) const {
   return m_columnHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(column)].get();
 }
 
+CLigne* CTableau::GetDisplayLineHeader(int level, int row) const {
+  return m_presentation.m_orientation ? GetColumnHeader(level, row) : GetLineHeader(level, row);
+}
+CLigne* CTableau::GetDisplayColumnHeader(int level, int column) const {
+  return m_presentation.m_orientation ? GetLineHeader(level, column) : GetColumnHeader(level, column);
+}
+
+std::unique_ptr<CTableau> CTableau::CopyCaptionsOnly(const CTableau& source) {
+  auto t = std::make_unique<CTableau>(source);
+  for (int level = 0; level < source.m_lineHeaderLevels; ++level)
+    for (int row = 0; row < source.m_rows; ++row) {
+      const CLigne* line = source.GetLineHeader(level, row);
+      t->m_lineHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(row)] =
+          line ? std::make_unique<CLigne>(line->m_caption) : nullptr;
+    }
+  for (int level = 0; level < source.m_columnHeaderLevels; ++level)
+    for (int column = 0; column < source.m_columns; ++column) {
+      const CLigne* line = source.GetColumnHeader(level, column);
+      t->m_columnHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(column)] =
+          line ? std::make_unique<CLigne>(line->m_caption) : nullptr;
+    }
+  return t;
+}
+
 std::int16_t CTableau::GetCode(int row, int column) const {
   if (m_codeMode == 0) return m_codes[static_cast<std::size_t>(row)];
   if (m_codeMode == 1) return m_codes[static_cast<std::size_t>(column)];

@@ -44,8 +44,15 @@ class CTableau : public CObjet {
 
   void SetLineHeader(int level, int row, const CLigne* line);
   void SetColumnHeader(int level, int column, const CLigne* line);
-  CLigne* GetLineHeader(int level, int row) const;
-  CLigne* GetColumnHeader(int level, int column) const;
+  // Slots 8 and 9; a multivariate table answers them its own way.
+  virtual CLigne* GetLineHeader(int level, int row) const;
+  virtual CLigne* GetColumnHeader(int level, int column) const;
+  // Slots 6 and 7: the headers as shown (exchanged when the presentation swaps).
+  virtual CLigne* GetDisplayLineHeader(int level, int row) const;
+  virtual CLigne* GetDisplayColumnHeader(int level, int column) const;
+  // A copy of any table-like object whose headers are rebuilt from their
+  // captions (read through slots 8 and 9): styles are not carried.
+  static std::unique_ptr<CTableau> CopyCaptionsOnly(const CTableau& source);
   void SetValue(int row, int column, double value) { m_values[Index(row, column)] = value; }
   double GetValue(int row, int column) const { return m_values[Index(row, column)]; }
   void SetCodeAt(int index, std::int16_t code) { m_codes[static_cast<std::size_t>(index)] = code; }

@@ -44,6 +44,11 @@ class CTestEtude : public CEtude {
   bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) override;
   bool ReadStyleText(std::int32_t id, std::string& text) override;
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool DeleteStoredRecode(std::int32_t id) override {
+    deletedRecodes.push_back(id);
+    return true;
+  }
+  std::vector<std::int32_t> deletedRecodes;
 
   // Stored profiles (closed, numeric) and styles: id -> (name, text).
   std::map<std::int32_t, std::pair<std::string, std::string>> closedProfiles, numericProfiles, styles;

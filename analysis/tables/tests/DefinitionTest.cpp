@@ -461,3 +461,42 @@ TEST_F(DefinitionTest, AComputedTableStoresItsDefinitionOnly) {
   EXPECT_EQ(sample.m_subPopulationText, "All interviews");
   EXPECT_EQ(sample.m_baseTotal, 500);
 }
+
+TEST_F(DefinitionTest, HeadersCopiesAndLineStyles) {
+  CTableau t(&m_study, 1, 1, 2, 2, 2);
+  CLigne styled("Bold line");
+  styled.m_bold = 1;
+  t.SetLineHeader(0, 0, &styled);
+  CCalcul calc("Counts", 0, true);
+  t.SetColumnHeader(0, 1, &calc);
+  t.SetCellCode(1, 0, 4);
+  EXPECT_EQ(t.GetCode(1, 0), 4);
+  EXPECT_EQ(t.GetCode(0, 0), 0);
+  auto captions = CTableau::CopyCaptionsOnly(t);
+  EXPECT_EQ(captions->GetLineHeader(0, 0)->m_caption, "Bold line");
+  EXPECT_EQ(captions->GetLineHeader(0, 0)->m_bold, 0);
+  EXPECT_EQ(dynamic_cast<CCalcul*>(captions->GetColumnHeader(0, 1)), nullptr);
+  EXPECT_EQ(t.GetDisplayLineHeader(0, 0), t.GetLineHeader(0, 0));
+  t.m_presentation.m_orientation = 1;
+  EXPECT_EQ(t.GetDisplayLineHeader(0, 1), t.GetColumnHeader(0, 1));
+
+  CPoliceAna font, alternative;
+  font.m_italic = 1;
+  alternative.m_face = "Arial";
+  ApplyLineStyle(nullptr, font, alternative);
+  EXPECT_EQ(font.m_face, "Times New Roman");
+  styled.m_useAltFont = 1;
+  styled.m_underline = 1;
+  ApplyLineStyle(&styled, font, alternative);
+  EXPECT_EQ(font.m_face, "Arial");
+  EXPECT_EQ(font.m_italic, 1);
+  EXPECT_EQ(font.m_bold, 1);
+  EXPECT_EQ(font.m_underline, 1);
+  EXPECT_EQ(font.m_shaded, 0);
+
+  Calculs totals;
+  m_study.GetEvolvedTotalCalculations(totals);
+  std::vector<std::int32_t> codes;
+  for (const auto& c : totals) codes.push_back(c->m_code);
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{0, 1, 8, 4, 9}));
+}

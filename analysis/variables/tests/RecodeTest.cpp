@@ -315,3 +315,12 @@ TEST_F(RecodeTest, ApplyBuildsTheDerivedResponses) {
   CRecodageLevelOpen lo(&m_study);
   EXPECT_TRUE(lo.AppliesTo(*m_o1));
 }
+
+TEST_F(RecodeTest, DeletingTheStoredRecordGoesThroughTheStudy) {
+  CRecodageDiscrete r(&m_study);
+  r.m_id = 42;
+  EXPECT_TRUE(r.DeleteStored());
+  EXPECT_EQ(m_study.deletedRecodes, (std::vector<std::int32_t>{42}));
+  CRecodageDiscrete detached;
+  EXPECT_FALSE(detached.DeleteStored());
+}
