@@ -311,7 +311,14 @@ std::unique_ptr<CProfil> CTraitement::LoadProfile(CArchiveVersion& ar, std::int1
   if (form != 2 && form != 0) Damaged("unknown profile form");
   std::uint32_t count = ar.ReadCount();
   for (std::uint32_t i = 0; i < count; ++i) {
-    CQuestionAna* q = LoadQuestion(ar);
+    // A blank item (a group separator) is stored with an empty name.
+    std::string name;
+    ar >> name;
+    CQuestionAna* q = nullptr;
+    if (!name.empty()) {
+      q = m_etude ? m_etude->FindQuestionByName(name) : nullptr;
+      if (!q) m_invalid = 1;
+    }
     Responses responses;
     if (form == 2 && kind == 2) {
       std::uint32_t n = ar.ReadCount();
@@ -334,6 +341,10 @@ std::unique_ptr<CProfil> CTraitement::LoadProfile(CArchiveVersion& ar, std::int1
         if (q && position < static_cast<std::uint32_t>(q->GetNbreModalite()))
           responses.push_back(std::make_unique<CModaliteAna>(q->ResponseAt(static_cast<int>(position))));
       }
+    }
+    if (name.empty()) {
+      profile->AddEmptyItem();
+      continue;
     }
     if (!q) continue;
     if (!responses.empty() && q->IsClosed())

@@ -191,6 +191,7 @@ TEST_F(DefinitionTest, EveryDimensionKindRoundTrips) {
   some.erase(some.begin());
   some[0]->m_shaded = true;
   closed.AddItem(m_q2, some);
+  closed.AddEmptyItem();  // a group separator stays one
   closed.AddItem(m_q1, All(m_q1));
   profiles.SetProfile(closed, 0);
   profiles.SetWithTotal(1, 0);
@@ -199,6 +200,7 @@ TEST_F(DefinitionTest, EveryDimensionKindRoundTrips) {
   profiles.SetProfile(numeric, 1);
   auto p = RoundTrip(profiles);
   ASSERT_NE(p->GetProfile(0), nullptr);
+  EXPECT_FALSE(p->IsInvalid());
   EXPECT_EQ(p->GetProfile(0)->ToString(m_study), closed.ToString(m_study));
   EXPECT_EQ(p->GetWithTotal(0), 1);
   ASSERT_NE(p->GetProfile(1), nullptr);
