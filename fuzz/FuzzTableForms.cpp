@@ -2,6 +2,11 @@
 // the first byte chooses the reader and the version, the rest is the stream.
 // Any stream ends in a clear archive error or an object whose stored form,
 // read back, is written again byte for byte.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "analysis/study/Etude.h"
 #include "analysis/study/SourceQuestionnaire.h"
 #include "analysis/study/SourceReponses.h"
@@ -9,11 +14,6 @@
 #include "analysis/tables/Traitement.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/ArchiveVersion.h"
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 
 using namespace zizuzoz;
 
@@ -82,12 +82,17 @@ bool Run(const std::string& bytes, int version, const Form& form, bool storing, 
 template <class Make>
 void Check(const std::string& input, int version, Make make) {
   auto first = make();
-  if (!Run(input, version, [&](CArchiveVersion& ar) { first->Serialize(ar); }, false, nullptr)) return;
+  if (!Run(
+          input, version, [&](CArchiveVersion& ar) { first->Serialize(ar); }, false, nullptr))
+    return;
   std::string once, twice;
-  NUV_FUZZ_CHECK(Run({}, version, [&](CArchiveVersion& ar) { first->Serialize(ar); }, true, &once));
+  NUV_FUZZ_CHECK(Run(
+      {}, version, [&](CArchiveVersion& ar) { first->Serialize(ar); }, true, &once));
   auto second = make();
-  NUV_FUZZ_CHECK(Run(once, version, [&](CArchiveVersion& ar) { second->Serialize(ar); }, false, nullptr));
-  NUV_FUZZ_CHECK(Run({}, version, [&](CArchiveVersion& ar) { second->Serialize(ar); }, true, &twice));
+  NUV_FUZZ_CHECK(Run(
+      once, version, [&](CArchiveVersion& ar) { second->Serialize(ar); }, false, nullptr));
+  NUV_FUZZ_CHECK(Run(
+      {}, version, [&](CArchiveVersion& ar) { second->Serialize(ar); }, true, &twice));
   NUV_FUZZ_CHECK(once == twice);
 }
 
@@ -99,13 +104,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const int version = 403 + data[0] % 3;
   switch ((data[0] / 3) % 7) {
-    case 0: Check(input, version, [] { return std::make_unique<CTraitement>(&study); }); break;
-    case 1: Check(input, version, [] { return std::make_unique<CTableau>(&study); }); break;
-    case 2: Check(input, version, [] { return std::make_unique<CListeCalculsEvolues>(&study); }); break;
-    case 3: Check(input, version, [] { return std::make_unique<CPresentationTableau>(CPresentationTableau::NoDefaults{}); }); break;
-    case 4: Check(input, version, [] { return std::make_unique<CPresentationGraphique>(CPresentationGraphique::NoDefaults{}); }); break;
-    case 5: Check(input, version, [] { return std::make_unique<CTypeFusion>(CTypeFusion::NoDefaults{}); }); break;
-    default: Check(input, version, [] { return std::make_unique<CCalcul>(); }); break;
+    case 0:
+      Check(input, version, [] { return std::make_unique<CTraitement>(&study); });
+      break;
+    case 1:
+      Check(input, version, [] { return std::make_unique<CTableau>(&study); });
+      break;
+    case 2:
+      Check(input, version, [] { return std::make_unique<CListeCalculsEvolues>(&study); });
+      break;
+    case 3:
+      Check(input, version, [] {
+        return std::make_unique<CPresentationTableau>(CPresentationTableau::NoDefaults{});
+      });
+      break;
+    case 4:
+      Check(input, version, [] {
+        return std::make_unique<CPresentationGraphique>(CPresentationGraphique::NoDefaults{});
+      });
+      break;
+    case 5:
+      Check(input, version,
+            [] { return std::make_unique<CTypeFusion>(CTypeFusion::NoDefaults{}); });
+      break;
+    default:
+      Check(input, version, [] { return std::make_unique<CCalcul>(); });
+      break;
   }
   return 0;
 }

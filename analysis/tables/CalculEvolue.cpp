@@ -42,27 +42,48 @@ CCalculEvolue::CCalculEvolue(CEtude* study)
 }
 
 std::string CCalculEvolue::GetCalculationCaption() const {
-  static const char* const kCross[] = {"Counts", "Percentage across", "Percentage down", "Overall percentage",
-                                       "Significance", "", "Test value", "Affinity index"};
-  static const char* const kStats[] = {"Average", "Standard deviation", "No. of responses", "No. of 'Don't Know's",
-                                       "Sum", "Minimum", "Maximum", "CI on mean (-)", "CI on mean (+)", "Variance",
+  static const char* const kCross[] = {
+      "Counts", "Percentage across", "Percentage down", "Overall percentage", "Significance",
+      "",       "Test value",        "Affinity index"};
+  static const char* const kStats[] = {"Average",
+                                       "Standard deviation",
+                                       "No. of responses",
+                                       "No. of 'Don't Know's",
+                                       "Sum",
+                                       "Minimum",
+                                       "Maximum",
+                                       "CI on mean (-)",
+                                       "CI on mean (+)",
+                                       "Variance",
                                        "Significance"};
   switch (m_type) {
-    case 0: return m_code >= 0 && m_code < 8 ? kCross[m_code] : "";
+    case 0:
+      return m_code >= 0 && m_code < 8 ? kCross[m_code] : "";
     case 1:
       switch (m_code) {
-        case 0: return "Counts";
-        case 1: return "Percentage";
-        case 4: return "Mention rate";
-        case 8: return "Weighting coefficient";
-        case 9: return "Total";
-        case 10: return "Average";
-        case 11: return "Standard deviation";
-        default: return "";
+        case 0:
+          return "Counts";
+        case 1:
+          return "Percentage";
+        case 4:
+          return "Mention rate";
+        case 8:
+          return "Weighting coefficient";
+        case 9:
+          return "Total";
+        case 10:
+          return "Average";
+        case 11:
+          return "Standard deviation";
+        default:
+          return "";
       }
-    case 2: return m_code >= 0 && m_code <= 10 ? kStats[m_code] : "";
-    case 3: return "Khi2 test";
-    default: return "";
+    case 2:
+      return m_code >= 0 && m_code <= 10 ? kStats[m_code] : "";
+    case 3:
+      return "Khi2 test";
+    default:
+      return "";
   }
 }
 
@@ -75,13 +96,15 @@ void CCalculEvolue::SetLevelFromCode(std::int32_t code) {
   int index = 0;
   if (!m_etude || !FindLevelByCode(code, index, *m_etude)) index = 0;
   m_levelIndex = index;
-  if (m_etude && index < m_etude->GetNiveauCount()) m_levelName = m_etude->GetNiveau(index).GetShortcut();
+  if (m_etude && index < m_etude->GetNiveauCount())
+    m_levelName = m_etude->GetNiveau(index).GetShortcut();
 }
 
 std::string CCalculEvolue::ToString() const {
   return std::to_string(m_subPopulationId) + ";" + std::to_string(m_weightingId) + ";" +
-         std::to_string(GetLevelCode()) + ";" + std::to_string(m_type) + ";" + std::to_string(m_position) + ";" +
-         std::to_string(m_code) + ";" + m_caption + ";" + m_testLine;
+         std::to_string(GetLevelCode()) + ";" + std::to_string(m_type) + ";" +
+         std::to_string(m_position) + ";" + std::to_string(m_code) + ";" + m_caption + ";" +
+         m_testLine;
 }
 
 std::unique_ptr<CCalculEvolue> CCalculEvolue::FromString(CEtude* study, const std::string& text) {
@@ -90,7 +113,8 @@ std::unique_ptr<CCalculEvolue> CCalculEvolue::FromString(CEtude* study, const st
   pieces.resize(std::max<std::size_t>(pieces.size(), 8));
   long n[6];
   for (int i = 0; i < 6; ++i)
-    if (!ReadWholeNumber(pieces[static_cast<std::size_t>(i)], n[i]) || n[i] < INT32_MIN || n[i] > INT32_MAX)
+    if (!ReadWholeNumber(pieces[static_cast<std::size_t>(i)], n[i]) || n[i] < INT32_MIN ||
+        n[i] > INT32_MAX)
       return nullptr;
   if (n[3] < INT16_MIN || n[3] > INT16_MAX || n[4] < INT16_MIN || n[4] > INT16_MAX) return nullptr;
   auto op = std::make_unique<CCalculEvolue>(study);
@@ -109,12 +133,14 @@ std::unique_ptr<CCalculEvolue> CCalculEvolue::FromString(CEtude* study, const st
 
 void CCalculEvolue::SerializeVersioned(CArchiveVersion& ar) {
   if (ar.IsStoring()) {
-    ar << m_code << m_caption << m_type << m_position << GetLevelCode() << m_subPopulationName << m_weightingName;
+    ar << m_code << m_caption << m_type << m_position << GetLevelCode() << m_subPopulationName
+       << m_weightingName;
     if (ar.GetVersion() > 403) ar << m_testLine;
     return;
   }
   std::int32_t levelCode = 0;
-  ar >> m_code >> m_caption >> m_type >> m_position >> levelCode >> m_subPopulationName >> m_weightingName;
+  ar >> m_code >> m_caption >> m_type >> m_position >> levelCode >> m_subPopulationName >>
+      m_weightingName;
   if (ar.GetVersion() > 403) ar >> m_testLine;
   SetLevelFromCode(levelCode);
   m_subPopulationId = IdOf(m_etude, m_subPopulationName, false);
@@ -123,7 +149,8 @@ void CCalculEvolue::SerializeVersioned(CArchiveVersion& ar) {
 
 CListeCalculsEvolues::CListeCalculsEvolues(const CListeCalculsEvolues& other)
     : m_etude(other.m_etude), m_id(other.m_id), m_name(other.m_name) {
-  for (const auto& op : other.m_operations) m_operations.push_back(std::make_unique<CCalculEvolue>(*op));
+  for (const auto& op : other.m_operations)
+    m_operations.push_back(std::make_unique<CCalculEvolue>(*op));
 }
 
 int CListeCalculsEvolues::Add(std::unique_ptr<CCalculEvolue> operation) {

@@ -17,7 +17,8 @@ constexpr int kAnyMax = INT_MAX;
 constexpr int kColourMax = 0xFFFFFF;
 
 std::uint32_t AnyColour(const std::string& section, const std::string& key, std::uint32_t def) {
-  return static_cast<std::uint32_t>(GetSettingInt(section, key, static_cast<int>(def), kAnyMin, kAnyMax));
+  return static_cast<std::uint32_t>(
+      GetSettingInt(section, key, static_cast<int>(def), kAnyMin, kAnyMax));
 }
 
 std::int16_t Small(const std::string& section, const std::string& key, int def, int lo, int hi) {
@@ -39,9 +40,10 @@ double ReadSize(std::string text) {
 }  // namespace
 
 std::uint32_t GetDefaultPaletteColor(int entry) {
-  static constexpr std::uint32_t kPalette[20] = {
-      0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
-      0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+  static constexpr std::uint32_t kPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
+                                                 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
+                                                 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00,
+                                                 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
   return entry >= 0 && entry < 20 ? kPalette[entry] : 0;
 }
 
@@ -146,13 +148,16 @@ void LoadGraphDefaults(CPresentationGraphique& p) {
   p.m_chartType = Small(s, "Type", 0, 0, 6);
   for (int k = 1; k <= 5; ++k) {
     p.SetAreaVisible(k, GetSettingBool(s, Numbered("Visible", k), true));
-    p.SetAreaForeColour(k, static_cast<std::uint32_t>(GetSettingInt(s, Numbered("ForeColor", k), 0, 0, kColourMax)));
+    p.SetAreaForeColour(k, static_cast<std::uint32_t>(
+                               GetSettingInt(s, Numbered("ForeColor", k), 0, 0, kColourMax)));
     int back = k == 2 ? 0xDDCCBB : 0xCCBBAA;
-    p.SetAreaBackColour(k, static_cast<std::uint32_t>(GetSettingInt(s, Numbered("BackColor", k), back, 0, kColourMax)));
+    p.SetAreaBackColour(k, static_cast<std::uint32_t>(
+                               GetSettingInt(s, Numbered("BackColor", k), back, 0, kColourMax)));
     p.SetAreaBorder(k, Small(s, Numbered("Border", k), kAreaBorders[k - 1], 0, 9));
   }
   for (int i = 0; i < CPresentationGraphique::kSeriesCount; ++i)
-    LoadGraphSeriesDefault(i, GetDefaultPaletteColor(kSeriesPalette[i]), p.m_series[static_cast<std::size_t>(i)]);
+    LoadGraphSeriesDefault(i, GetDefaultPaletteColor(kSeriesPalette[i]),
+                           p.m_series[static_cast<std::size_t>(i)]);
 }
 
 void SaveGraphDefaults(const CPresentationGraphique& p) {
@@ -212,8 +217,8 @@ void SaveMappingDefaults(const CPresentationMapping& p) {
   SaveMappingAxisDefaults("MappingColonne", p.m_columnPoints);
 }
 
-void LoadMappingAxisDefaults(const std::string& section, CPresentationMappingLigne& points, int symbol,
-                             std::uint32_t colour, bool labelVisible) {
+void LoadMappingAxisDefaults(const std::string& section, CPresentationMappingLigne& points,
+                             int symbol, std::uint32_t colour, bool labelVisible) {
   points.m_symbol = GetSettingInt(section, "TypeSymbole", symbol, 0, 8);
   points.m_symbolSize = GetSettingInt(section, "TailleSymbole", 8, 2, 30);
   points.m_symbolColour = AnyColour(section, "Couleur", colour);

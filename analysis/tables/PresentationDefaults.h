@@ -30,8 +30,9 @@ void LoadGraphSeriesDefault(int style, std::uint32_t defaultColour, CPresGraphSe
 void SaveGraphSeriesDefault(int style, const CPresGraphSerie& series);
 void LoadMappingDefaults(CPresentationMapping& presentation);
 void SaveMappingDefaults(const CPresentationMapping& presentation);
-void LoadMappingAxisDefaults(const std::string& section, CPresentationMappingLigne& points, int defaultSymbol,
-                             std::uint32_t defaultColour, bool defaultLabelVisible);
+void LoadMappingAxisDefaults(const std::string& section, CPresentationMappingLigne& points,
+                             int defaultSymbol, std::uint32_t defaultColour,
+                             bool defaultLabelVisible);
 void SaveMappingAxisDefaults(const std::string& section, const CPresentationMappingLigne& points);
 // Entry of the default 20-colour palette (0x00BBGGRR); black for an entry outside it.
 std::uint32_t GetDefaultPaletteColor(int entry);

@@ -53,21 +53,22 @@ void CPresentationTableau::Serialize(CArchiveVersion& ar) {
     ar << m_reserved1 << m_reserved2 << m_reserved3 << m_showPercentSign;
     ar << m_titleAbove << m_showBase << m_showSubPopulation << m_showWeighting;
     if (withLevel) ar << m_showLevel;
-    ar << m_thinBorderSize << m_thinBorderType << m_normalBorderSize << m_normalBorderType << m_thickBorderSize
-       << m_thickBorderType;
+    ar << m_thinBorderSize << m_thinBorderType << m_normalBorderSize << m_normalBorderType
+       << m_thickBorderSize << m_thickBorderType;
   } else {
     ar >> m_orientation >> m_pageType >> m_countDigits >> m_percentDigits >> m_realDigits;
     ar >> m_reserved1 >> m_reserved2 >> m_reserved3 >> m_showPercentSign;
     ar >> m_titleAbove >> m_showBase >> m_showSubPopulation >> m_showWeighting;
     if (withLevel) ar >> m_showLevel;
-    ar >> m_thinBorderSize >> m_thinBorderType >> m_normalBorderSize >> m_normalBorderType >> m_thickBorderSize >>
-        m_thickBorderType;
+    ar >> m_thinBorderSize >> m_thinBorderType >> m_normalBorderSize >> m_normalBorderType >>
+        m_thickBorderSize >> m_thickBorderType;
   }
 }
 
 void CPresGraphSerie::GetStyleRecord(std::int32_t record[9]) const {
-  const std::int32_t values[9] = {m_linePattern, m_fillPattern, m_fillColour,     m_lineWidth,     m_symbol,
-                                  m_symbolColour, m_symbolSize, m_styleReserved1, m_styleReserved2};
+  const std::int32_t values[9] = {m_linePattern, m_fillPattern,    m_fillColour,
+                                  m_lineWidth,   m_symbol,         m_symbolColour,
+                                  m_symbolSize,  m_styleReserved1, m_styleReserved2};
   for (int i = 0; i < 9; ++i) record[i] = values[i];
 }
 
@@ -94,7 +95,9 @@ void CPresentationGraphique::Serialize(CArchiveVersion& ar) {
     ar >> m_areaVisible[k] >> m_areaBackColour[k] >> m_areaForeColour[k] >> m_areaBorder[k];
   std::int32_t count = 0;
   ar >> count;
-  if (count < 0) throw CArchiveException(CArchiveException::generic, "negative series count in a chart presentation");
+  if (count < 0)
+    throw CArchiveException(CArchiveException::generic,
+                            "negative series count in a chart presentation");
   // The presentation holds ten series; further ones are read (a count beyond
   // the stream fails there) and dropped.
   for (std::int32_t i = 0; i < count; ++i) {
@@ -113,12 +116,14 @@ CTypeFusion::CTypeFusion() { LoadMergeDefaults(*this); }
 
 void CTypeFusion::Serialize(CArchiveVersion& ar) {
   if (ar.IsStoring()) {
-    ar << static_cast<std::int16_t>(m_mergeType) << m_tabPerLineQuestion << m_tabPerColumnQuestion << m_showLegend
-       << m_toPortfolio << static_cast<std::int32_t>(m_emptyLinePerQuestion ? 1 : 0);
+    ar << static_cast<std::int16_t>(m_mergeType) << m_tabPerLineQuestion << m_tabPerColumnQuestion
+       << m_showLegend << m_toPortfolio
+       << static_cast<std::int32_t>(m_emptyLinePerQuestion ? 1 : 0);
   } else {
     std::int16_t type = 0;
     std::int32_t empty = 0;
-    ar >> type >> m_tabPerLineQuestion >> m_tabPerColumnQuestion >> m_showLegend >> m_toPortfolio >> empty;
+    ar >> type >> m_tabPerLineQuestion >> m_tabPerColumnQuestion >> m_showLegend >> m_toPortfolio >>
+        empty;
     m_mergeType = type;
     m_emptyLinePerQuestion = empty != 0 ? 1 : 0;
   }

@@ -130,7 +130,9 @@ class CPresentationGraphique : public CObjet {
 
  private:
   // Area k is element k - 1; other numbers are clamped into the arrays.
-  static std::size_t Slot(int area) { return static_cast<std::size_t>(area < 1 ? 0 : area > 5 ? 4 : area - 1); }
+  static std::size_t Slot(int area) {
+    return static_cast<std::size_t>(area < 1 ? 0 : area > 5 ? 4 : area - 1);
+  }
 };
 
 class CPresentationMappingLigne : public CObjet {

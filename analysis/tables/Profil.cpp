@@ -67,7 +67,8 @@ void CProfil::RemoveEmptyItems() {
 std::unique_ptr<CProfil> CProfil::Extract(int first, int last) const {
   auto p = std::make_unique<CProfil>();
   Responses copies;
-  for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i) p->AddItem(GetItem(i, copies), copies);
+  for (int i = std::max(first, 0); i <= last && i < GetCount(); ++i)
+    p->AddItem(GetItem(i, copies), copies);
   return p;
 }
 
@@ -83,7 +84,8 @@ std::string Identification(const CQuestionAna* q) {
 CQuestionAna* FindQuestion(const CEtude& study, const std::vector<std::string>& parts) {
   long code = 0, regrouping = 0;
   if (!ReadWholeNumber(parts[0], code) || !ReadWholeNumber(parts[2], regrouping)) return nullptr;
-  return study.DecodeQuestionKeys(static_cast<std::int32_t>(code), parts[1], static_cast<std::int32_t>(regrouping));
+  return study.DecodeQuestionKeys(static_cast<std::int32_t>(code), parts[1],
+                                  static_cast<std::int32_t>(regrouping));
 }
 
 }  // namespace
@@ -98,8 +100,8 @@ std::string CProfil::ToString(const CEtude&) const {
     text += Identification(item->m_question) + "@";
     for (const auto& r : item->m_responses)
       text += std::to_string(r->GetCode()) + ":" + std::to_string(r->m_bold ? 1 : 0) + ":" +
-              std::to_string(r->m_italic ? 1 : 0) + ":" + std::to_string(r->m_shaded ? 1 : 0) + ":" +
-              std::to_string(r->m_underline ? 1 : 0) + ";";
+              std::to_string(r->m_italic ? 1 : 0) + ":" + std::to_string(r->m_shaded ? 1 : 0) +
+              ":" + std::to_string(r->m_underline ? 1 : 0) + ";";
     text += "|";
   }
   return text;
@@ -134,7 +136,8 @@ void CProfil::FromString(const CEtude& study, const std::string& text) {
       if (!whole) continue;
       if (numbers.size() == 1) {
         if (numbers[0] < 0 || numbers[0] >= q->GetNbreModalite()) continue;
-        gathered.push_back(std::make_unique<CModaliteAna>(q->ResponseAt(static_cast<int>(numbers[0]))));
+        gathered.push_back(
+            std::make_unique<CModaliteAna>(q->ResponseAt(static_cast<int>(numbers[0]))));
       } else if (numbers.size() == 5) {
         int index = q->FindResponseByCode(static_cast<std::int32_t>(numbers[0]));
         if (index < 0) continue;
@@ -156,7 +159,8 @@ void CProfil::FromString(const CEtude& study, const std::string& text) {
 
 std::string CProfil::ToQuestionString(const CEtude&) const {
   std::string text;
-  for (const auto& item : m_items) text += item->m_question ? Identification(item->m_question) + "|" : "0|";
+  for (const auto& item : m_items)
+    text += item->m_question ? Identification(item->m_question) + "|" : "0|";
   return text;
 }
 

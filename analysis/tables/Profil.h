@@ -42,9 +42,13 @@ class CProfil {
   void AddEmptyItem();
   int GetCount() const { return static_cast<int>(m_items.size()); }
   CQuestionAna* GetItem(int i, Responses& responses) const;
-  CQuestionAna* GetItemQuestionAt(int i) const { return m_items[static_cast<std::size_t>(i)]->m_question; }
+  CQuestionAna* GetItemQuestionAt(int i) const {
+    return m_items[static_cast<std::size_t>(i)]->m_question;
+  }
   bool IsEmptyItem(int i) const { return GetItemQuestionAt(i) == nullptr; }
-  int GetItemResponseCount(int i) const { return static_cast<int>(m_items[static_cast<std::size_t>(i)]->m_responses.size()); }
+  int GetItemResponseCount(int i) const {
+    return static_cast<int>(m_items[static_cast<std::size_t>(i)]->m_responses.size());
+  }
   int SumItemCounts() const;
   void RemoveEmptyItems();
   std::unique_ptr<CProfil> Extract(int first, int last) const;

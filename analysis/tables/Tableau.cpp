@@ -7,7 +7,8 @@ namespace zizuzoz {
 
 NUV_IMPLEMENT_SERIAL(CTableau, CObjet, "CTableau", 1)
 
-CFusion::CFusion(std::int32_t headerRows, std::int32_t headerColumns, std::int32_t rows, std::int32_t columns)
+CFusion::CFusion(std::int32_t headerRows, std::int32_t headerColumns, std::int32_t rows,
+                 std::int32_t columns)
     : m_headerRows(headerRows), m_headerColumns(headerColumns), m_rows(rows), m_columns(columns) {}
 
 bool CFusion::Inside(std::int32_t r, std::int32_t c) const {
@@ -18,25 +19,34 @@ void CFusion::Set(std::int32_t r, std::int32_t c, std::int16_t value) {
   if (!Inside(r, c)) return;
   if (m_grid.empty()) {
     if (value == 0) return;
-    m_grid.assign(static_cast<std::size_t>(m_headerRows + m_rows) * static_cast<std::size_t>(m_headerColumns + m_columns), 0);
+    m_grid.assign(static_cast<std::size_t>(m_headerRows + m_rows) *
+                      static_cast<std::size_t>(m_headerColumns + m_columns),
+                  0);
   }
-  m_grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_headerColumns + m_columns) + static_cast<std::size_t>(c)] = value;
+  m_grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_headerColumns + m_columns) +
+         static_cast<std::size_t>(c)] = value;
 }
 
 std::int16_t CFusion::Get(std::int32_t r, std::int32_t c) const {
   if (m_grid.empty() || !Inside(r, c)) return 0;
-  return m_grid[static_cast<std::size_t>(r) * static_cast<std::size_t>(m_headerColumns + m_columns) + static_cast<std::size_t>(c)];
+  return m_grid[static_cast<std::size_t>(r) *
+                    static_cast<std::size_t>(m_headerColumns + m_columns) +
+                static_cast<std::size_t>(c)];
 }
 
-void CFusion::MergeCorner(CFusion& rowSpans, CFusion& columnSpans, std::int32_t headerRows, std::int32_t headerColumns) {
-  for (std::int32_t r = 0; r < headerRows; ++r) columnSpans.Set(r, 0, static_cast<std::int16_t>(headerColumns - 1));
-  for (std::int32_t c = 0; c < headerColumns; ++c) rowSpans.Set(0, c, static_cast<std::int16_t>(headerRows - 1));
+void CFusion::MergeCorner(CFusion& rowSpans, CFusion& columnSpans, std::int32_t headerRows,
+                          std::int32_t headerColumns) {
+  for (std::int32_t r = 0; r < headerRows; ++r)
+    columnSpans.Set(r, 0, static_cast<std::int16_t>(headerColumns - 1));
+  for (std::int32_t c = 0; c < headerColumns; ++c)
+    rowSpans.Set(0, c, static_cast<std::int16_t>(headerRows - 1));
 }
 
-CTableau::CTableau(CEtude* study) : m_etude(study), m_definition(), m_lineHeaders(3), m_columnHeaders(3) {}
+CTableau::CTableau(CEtude* study)
+    : m_etude(study), m_definition(), m_lineHeaders(3), m_columnHeaders(3) {}
 
-CTableau::CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t lineHeaderLevels, std::int32_t rows,
-                   std::int32_t columns, std::int32_t codeMode)
+CTableau::CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t lineHeaderLevels,
+                   std::int32_t rows, std::int32_t columns, std::int32_t codeMode)
     : m_etude(study),
       m_rows(rows),
       m_columns(columns),
@@ -44,7 +54,9 @@ CTableau::CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t 
       m_lineHeaderLevels(lineHeaderLevels),
       m_codeMode(codeMode) {
   m_values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0.0);
-  std::size_t codes = codeMode == 0 ? rows : codeMode == 1 ? columns : static_cast<std::size_t>(rows) * columns;
+  std::size_t codes = codeMode == 0   ? rows
+                      : codeMode == 1 ? columns
+                                      : static_cast<std::size_t>(rows) * columns;
   m_codes.assign(codes, 0);
   m_lineHeaders.resize(static_cast<std::size_t>(lineHeaderLevels));
   for (Lines& l : m_lineHeaders) l.resize(static_cast<std::size_t>(rows));
@@ -52,10 +64,13 @@ CTableau::CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t 
   for (Lines& l : m_columnHeaders) l.resize(static_cast<std::size_t>(columns));
   m_rowSpans = std::make_unique<CFusion>(columnHeaderLevels, lineHeaderLevels, rows, columns);
   m_columnSpans = std::make_unique<CFusion>(columnHeaderLevels, lineHeaderLevels, rows, columns);
-  m_marks = std::make_unique<CBorduresTableau>(columnHeaderLevels + rows, lineHeaderLevels + columns);
+  m_marks =
+      std::make_unique<CBorduresTableau>(columnHeaderLevels + rows, lineHeaderLevels + columns);
 }
 
-CTableau::CTableau(const CTableau& other) : CObjet(other), m_etude(other.m_etude) { CopyFrom(other); }
+CTableau::CTableau(const CTableau& other) : CObjet(other), m_etude(other.m_etude) {
+  CopyFrom(other);
+}
 
 CTableau& CTableau::operator=(const CTableau& other) {
   if (this != &other) CopyFrom(other);
@@ -89,9 +104,11 @@ void CTableau::CopyFrom(const CTableau& o) {
   m_ownedByWindow = 1;
   m_owner = nullptr;
   m_lineHeaders.resize(o.m_lineHeaders.size());
-  for (std::size_t i = 0; i < o.m_lineHeaders.size(); ++i) CopyLines(m_lineHeaders[i], o.m_lineHeaders[i]);
+  for (std::size_t i = 0; i < o.m_lineHeaders.size(); ++i)
+    CopyLines(m_lineHeaders[i], o.m_lineHeaders[i]);
   m_columnHeaders.resize(o.m_columnHeaders.size());
-  for (std::size_t i = 0; i < o.m_columnHeaders.size(); ++i) CopyLines(m_columnHeaders[i], o.m_columnHeaders[i]);
+  for (std::size_t i = 0; i < o.m_columnHeaders.size(); ++i)
+    CopyLines(m_columnHeaders[i], o.m_columnHeaders[i]);
 }
 
 namespace {
@@ -102,10 +119,14 @@ std::unique_ptr<CLigne> CopyHeader(const CLigne& line) {
 }  // namespace
 
 void CTableau::SetLineHeader(int level, int row, const CLigne* line) {
-  if (line) m_lineHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(row)] = CopyHeader(*line);
+  if (line)
+    m_lineHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(row)] =
+        CopyHeader(*line);
 }
 void CTableau::SetColumnHeader(int level, int column, const CLigne* line) {
-  if (line) m_columnHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(column)] = CopyHeader(*line);
+  if (line)
+    m_columnHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(column)] =
+        CopyHeader(*line);
 }
 CLigne* CTableau::GetLineHeader(int level, int row) const {
   return m_lineHeaders[static_cast<std::size_t>(level)][static_cast<std::size_t>(row)].get();
@@ -118,7 +139,8 @@ CLigne* CTableau::GetDisplayLineHeader(int level, int row) const {
   return m_presentation.m_orientation ? GetColumnHeader(level, row) : GetLineHeader(level, row);
 }
 CLigne* CTableau::GetDisplayColumnHeader(int level, int column) const {
-  return m_presentation.m_orientation ? GetLineHeader(level, column) : GetColumnHeader(level, column);
+  return m_presentation.m_orientation ? GetLineHeader(level, column)
+                                      : GetColumnHeader(level, column);
 }
 
 std::unique_ptr<CTableau> CTableau::CopyCaptionsOnly(const CTableau& source) {
@@ -192,7 +214,8 @@ void CTableau::Serialize(CArchiveVersion& ar) {
   std::int16_t flag = 0;
   ar >> flag;
   if (flag == 0) return;
-  if (flag != 1) throw CArchiveException(CArchiveException::generic, "damaged table: bad definition flag");
+  if (flag != 1)
+    throw CArchiveException(CArchiveException::generic, "damaged table: bad definition flag");
   auto definition = std::make_unique<CTraitement>(m_etude);
   definition->Serialize(ar);
   m_definition = std::move(definition);

@@ -15,13 +15,15 @@ namespace zizuzoz {
 
 class CFusion {
  public:
-  CFusion(std::int32_t headerRows, std::int32_t headerColumns, std::int32_t rows, std::int32_t columns);
+  CFusion(std::int32_t headerRows, std::int32_t headerColumns, std::int32_t rows,
+          std::int32_t columns);
   CFusion(const CFusion&) = default;
   // Outside the grid nothing happens; the grid is made on the first non-zero value.
   void Set(std::int32_t row, std::int32_t column, std::int16_t value);
   std::int16_t Get(std::int32_t row, std::int32_t column) const;
   bool HasGrid() const { return !m_grid.empty(); }
-  static void MergeCorner(CFusion& rowSpans, CFusion& columnSpans, std::int32_t headerRows, std::int32_t headerColumns);
+  static void MergeCorner(CFusion& rowSpans, CFusion& columnSpans, std::int32_t headerRows,
+                          std::int32_t headerColumns);
 
   std::int32_t m_headerRows, m_headerColumns, m_rows, m_columns;
 
@@ -36,8 +38,8 @@ class CTableau : public CObjet {
  public:
   CTableau() : CTableau(nullptr) {}
   explicit CTableau(CEtude* study);
-  CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t lineHeaderLevels, std::int32_t rows,
-           std::int32_t columns, std::int32_t codeMode);
+  CTableau(CEtude* study, std::int32_t columnHeaderLevels, std::int32_t lineHeaderLevels,
+           std::int32_t rows, std::int32_t columns, std::int32_t codeMode);
   CTableau(const CTableau& other);
   CTableau& operator=(const CTableau& other);
   ~CTableau() override;
@@ -60,10 +62,18 @@ class CTableau : public CObjet {
   std::int16_t GetCode(int row, int column) const;
   void SetPresentation(const CPresentationTableau& p);
   void SetGraphPresentation(const CPresentationGraphique& g);
-  void SetRowSpans(std::unique_ptr<CFusion> map) { if (map) m_rowSpans = std::move(map); }
-  void SetColumnSpans(std::unique_ptr<CFusion> map) { if (map) m_columnSpans = std::move(map); }
-  void SetMarks(std::unique_ptr<CBorduresTableau> marks) { if (marks) m_marks = std::move(marks); }
-  void SetDefinition(std::unique_ptr<CTraitement> definition) { m_definition = std::move(definition); }
+  void SetRowSpans(std::unique_ptr<CFusion> map) {
+    if (map) m_rowSpans = std::move(map);
+  }
+  void SetColumnSpans(std::unique_ptr<CFusion> map) {
+    if (map) m_columnSpans = std::move(map);
+  }
+  void SetMarks(std::unique_ptr<CBorduresTableau> marks) {
+    if (marks) m_marks = std::move(marks);
+  }
+  void SetDefinition(std::unique_ptr<CTraitement> definition) {
+    m_definition = std::move(definition);
+  }
   CTraitement* GetDefinition() const { return m_definition.get(); }
   int AddNote(const std::string& text);
   void BuildSample();
@@ -71,7 +81,8 @@ class CTableau : public CObjet {
   void Serialize(CArchiveVersion& ar) override;
 
   CEtude* m_etude;  // not owned
-  std::int32_t m_rows = 0, m_columns = 0, m_columnHeaderLevels = 0, m_lineHeaderLevels = 0, m_codeMode = 1;
+  std::int32_t m_rows = 0, m_columns = 0, m_columnHeaderLevels = 0, m_lineHeaderLevels = 0,
+               m_codeMode = 1;
   std::string m_title;
   std::vector<double> m_values;
   std::vector<std::int16_t> m_codes;
@@ -85,13 +96,14 @@ class CTableau : public CObjet {
   std::unique_ptr<CBorduresTableau> m_marks;
   std::int32_t m_ownedByWindow = 1;
   std::int32_t m_asChart = 0;
-  void* m_owner = nullptr;  // not owned
+  void* m_owner = nullptr;             // not owned
   std::vector<Lines> m_lineHeaders;    // per level, m_rows entries
   std::vector<Lines> m_columnHeaders;  // per level, m_columns entries
 
  private:
   std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns);
+    return static_cast<std::size_t>(column) +
+           static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns);
   }
   void CopyFrom(const CTableau& other);
 };

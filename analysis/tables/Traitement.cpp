@@ -17,7 +17,8 @@ namespace {
 constexpr unsigned kStrProfileNotFound = 63363;
 
 [[noreturn]] void Damaged(const char* what) {
-  throw CArchiveException(CArchiveException::generic, std::string("damaged table definition: ") + what);
+  throw CArchiveException(CArchiveException::generic,
+                          std::string("damaged table definition: ") + what);
 }
 
 bool KnownKind(std::int16_t k) { return k >= -1 && k <= 7; }
@@ -62,7 +63,8 @@ CTraitement::CTraitement(const CTraitement& o)
     m_dims[d].question = o.m_dims[d].question;
     CopyLines(m_dims[d].lines, o.m_dims[d].lines);
     if (o.m_dims[d].profile) m_dims[d].profile = std::make_unique<CProfil>(*o.m_dims[d].profile);
-    if (o.m_dims[d].recode) m_dims[d].recode = std::make_unique<CRecodageModalite>(*o.m_dims[d].recode);
+    if (o.m_dims[d].recode)
+      m_dims[d].recode = std::make_unique<CRecodageModalite>(*o.m_dims[d].recode);
     m_dims[d].withTotal = o.m_dims[d].withTotal;
   }
   if (o.m_evolved) m_evolved = std::make_unique<CListeCalculsEvolues>(*o.m_evolved);
@@ -98,7 +100,8 @@ void CTraitement::SetRecode(CQuestionAna* question, const GroupItems& items, int
   Dimension& d = m_dims[dimension];
   d.question = question;
   d.recode = std::make_unique<CRecodageModalite>(m_etude);
-  d.recode->m_cumulative = question && question->GetRecodage() && question->GetRecodage()->IsCumulative();
+  d.recode->m_cumulative =
+      question && question->GetRecodage() && question->GetRecodage()->IsCumulative();
   CopyGroupItems(d.recode->m_items, items);
   d.profile.reset();
 }
@@ -108,11 +111,19 @@ void CTraitement::SetProfile(const CProfil& profile, int dimension) {
   m_dims[dimension].profile = std::make_unique<CProfil>(profile);
 }
 
-CProfil* CTraitement::GetProfile(int d) const { return d == 0 || d == 1 ? m_dims[d].profile.get() : nullptr; }
-CRecodageModalite* CTraitement::GetRecode(int d) const { return d == 0 || d == 1 ? m_dims[d].recode.get() : nullptr; }
+CProfil* CTraitement::GetProfile(int d) const {
+  return d == 0 || d == 1 ? m_dims[d].profile.get() : nullptr;
+}
+CRecodageModalite* CTraitement::GetRecode(int d) const {
+  return d == 0 || d == 1 ? m_dims[d].recode.get() : nullptr;
+}
 Lines* CTraitement::GetLines(int d) { return d == 0 || d == 1 ? &m_dims[d].lines : nullptr; }
-CQuestionAna* CTraitement::GetQuestion(int d) const { return d == 0 || d == 1 ? m_dims[d].question : nullptr; }
-std::int32_t CTraitement::GetWithTotal(int d) const { return d == 0 || d == 1 ? m_dims[d].withTotal : 0; }
+CQuestionAna* CTraitement::GetQuestion(int d) const {
+  return d == 0 || d == 1 ? m_dims[d].question : nullptr;
+}
+std::int32_t CTraitement::GetWithTotal(int d) const {
+  return d == 0 || d == 1 ? m_dims[d].withTotal : 0;
+}
 void CTraitement::SetWithTotal(std::int32_t value, int d) {
   if (d == 0 || d == 1) m_dims[d].withTotal = value;
 }
@@ -161,19 +172,23 @@ void CTraitement::StoreLines(CArchiveVersion& ar, const Dimension& d) const {
   for (const auto& l : d.lines) {
     if (!l) continue;
     if (dynamic_cast<const CCalcul*>(l.get())) {
-      entries.push_back({static_cast<std::int32_t>(std::max<std::int64_t>(-static_cast<std::int64_t>(l->m_code) - 5, INT32_MIN)), l->m_caption, l.get()});
+      entries.push_back({static_cast<std::int32_t>(std::max<std::int64_t>(
+                             -static_cast<std::int64_t>(l->m_code) - 5, INT32_MIN)),
+                         l->m_caption, l.get()});
     } else if (l->m_code == -4) {
       entries.push_back({-4, l->m_caption, l.get()});
     } else {
       int index = d.question ? d.question->FindResponseByCode(l->m_code) : -1;
       if (index < 0) continue;  // no longer a response of the question
-      std::string caption = l->m_caption == d.question->ResponseAt(index).GetCaption() ? std::string() : l->m_caption;
+      std::string caption =
+          l->m_caption == d.question->ResponseAt(index).GetCaption() ? std::string() : l->m_caption;
       entries.push_back({index, caption, l.get()});
     }
   }
   ar.WriteCount(static_cast<std::uint32_t>(entries.size()));
   for (const Entry& e : entries)
-    ar << e.index << e.caption << e.line->m_bold << e.line->m_italic << e.line->m_underline << e.line->m_shaded;
+    ar << e.index << e.caption << e.line->m_bold << e.line->m_italic << e.line->m_underline
+       << e.line->m_shaded;
 }
 
 void CTraitement::LoadLines(CArchiveVersion& ar, Dimension& d) {
@@ -187,7 +202,8 @@ void CTraitement::LoadLines(CArchiveVersion& ar, Dimension& d) {
     std::unique_ptr<CLigne> line;
     if (index < -4) {
       auto c = std::make_unique<CCalcul>();
-      c->m_code = static_cast<std::int32_t>(std::min<std::int64_t>(-static_cast<std::int64_t>(index) - 5, INT32_MAX));
+      c->m_code = static_cast<std::int32_t>(
+          std::min<std::int64_t>(-static_cast<std::int64_t>(index) - 5, INT32_MAX));
       c->m_caption = caption;
       line = std::move(c);
     } else if (index == -4) {
@@ -214,9 +230,11 @@ void CTraitement::StoreRecode(CArchiveVersion& ar, const Dimension& d) const {
   ar.WriteCount(r ? static_cast<std::uint32_t>(r->m_items.size()) : 0);
   if (!r) return;
   for (const auto& item : r->m_items) {
-    std::int32_t position = item->GetCode() == 0 || !d.question ? -1 : d.question->FindResponseByCode(item->GetCode());
-    ar << position << item->GetCaption() << std::int32_t(item->m_bold) << std::int32_t(item->m_italic)
-       << std::int32_t(item->m_underline) << std::int32_t(item->m_shaded) << item->m_level;
+    std::int32_t position =
+        item->GetCode() == 0 || !d.question ? -1 : d.question->FindResponseByCode(item->GetCode());
+    ar << position << item->GetCaption() << std::int32_t(item->m_bold)
+       << std::int32_t(item->m_italic) << std::int32_t(item->m_underline)
+       << std::int32_t(item->m_shaded) << item->m_level;
   }
 }
 
@@ -268,9 +286,10 @@ void CTraitement::StoreProfile(CArchiveVersion& ar, const CProfil* p, std::int16
     if (kind != 2) continue;
     ar.WriteCount(static_cast<std::uint32_t>(item.m_responses.size()));
     for (const auto& r : item.m_responses) {
-      std::int32_t position = item.m_question ? item.m_question->FindResponseByCode(r->GetCode()) : -1;
-      ar << position << std::int32_t(r->m_bold) << std::int32_t(r->m_italic) << std::int32_t(r->m_shaded)
-         << std::int32_t(r->m_underline);
+      std::int32_t position =
+          item.m_question ? item.m_question->FindResponseByCode(r->GetCode()) : -1;
+      ar << position << std::int32_t(r->m_bold) << std::int32_t(r->m_italic)
+         << std::int32_t(r->m_shaded) << std::int32_t(r->m_underline);
     }
   }
 }
@@ -300,7 +319,8 @@ std::unique_ptr<CProfil> CTraitement::LoadProfile(CArchiveVersion& ar, std::int1
     }
     if (kind == 2 && m_etude) {
       std::string message;
-      if (!platform::strings::LoadString(kStrProfileNotFound, message)) message = "Profile '%s' not found";
+      if (!platform::strings::LoadString(kStrProfileNotFound, message))
+        message = "Profile '%s' not found";
       std::size_t at = message.find("%s");
       if (at != std::string::npos) message.replace(at, 2, name);
       m_etude->ShowMessage(message);
@@ -339,7 +359,8 @@ std::unique_ptr<CProfil> CTraitement::LoadProfile(CArchiveVersion& ar, std::int1
         std::uint32_t position = 0;
         ar >> position;
         if (q && position < static_cast<std::uint32_t>(q->GetNbreModalite()))
-          responses.push_back(std::make_unique<CModaliteAna>(q->ResponseAt(static_cast<int>(position))));
+          responses.push_back(
+              std::make_unique<CModaliteAna>(q->ResponseAt(static_cast<int>(position))));
       }
     }
     if (name.empty()) {
@@ -384,9 +405,14 @@ void CTraitement::StoreDimension(CArchiveVersion& ar, std::int16_t kind, const D
       ar << d.withTotal;
       break;
     case 5:
-    case 6: StoreQuestion(ar, d.question); break;
-    case 7: StoreProfile(ar, d.profile.get(), kind); break;
-    default: break;
+    case 6:
+      StoreQuestion(ar, d.question);
+      break;
+    case 7:
+      StoreProfile(ar, d.profile.get(), kind);
+      break;
+    default:
+      break;
   }
 }
 
@@ -407,9 +433,14 @@ void CTraitement::LoadDimension(CArchiveVersion& ar, std::int16_t kind, Dimensio
       ar >> d.withTotal;
       break;
     case 5:
-    case 6: d.question = LoadQuestion(ar); break;
-    case 7: d.profile = LoadProfile(ar, kind); break;
-    default: break;
+    case 6:
+      d.question = LoadQuestion(ar);
+      break;
+    case 7:
+      d.profile = LoadProfile(ar, kind);
+      break;
+    default:
+      break;
   }
 }
 
@@ -505,7 +536,8 @@ bool StoreDefinition(CTraitement& definition, int version, std::string& bytes, s
   }
 }
 
-bool LoadDefinition(const std::string& bytes, int version, CTraitement& definition, std::string& error) {
+bool LoadDefinition(const std::string& bytes, int version, CTraitement& definition,
+                    std::string& error) {
   try {
     CMemoryArchiveStream stream(bytes);
     CArchiveVersion ar(&stream, CArchiveVersion::load);

@@ -64,7 +64,9 @@ class CTraitement : public CObjet {
   void KeepCalculation(std::int32_t code);
   void RemoveTotalLines();
   void SetToPortfolio(std::int32_t value) { m_mergeOptions.m_toPortfolio = value; }
-  void SetEvolvedCalculations(std::unique_ptr<CListeCalculsEvolues> list) { m_evolved = std::move(list); }
+  void SetEvolvedCalculations(std::unique_ptr<CListeCalculsEvolues> list) {
+    m_evolved = std::move(list);
+  }
   CListeCalculsEvolues* GetEvolvedCalculations() const { return m_evolved.get(); }
   bool IsInvalid() const { return m_invalid != 0; }
 
@@ -110,6 +112,7 @@ class CTraitement : public CObjet {
 // Archive helpers for the portfolio and the clipboard: false with the reason
 // on a damaged stream, never an exception.
 bool StoreDefinition(CTraitement& definition, int version, std::string& bytes, std::string& error);
-bool LoadDefinition(const std::string& bytes, int version, CTraitement& definition, std::string& error);
+bool LoadDefinition(const std::string& bytes, int version, CTraitement& definition,
+                    std::string& error);
 
 }  // namespace zizuzoz

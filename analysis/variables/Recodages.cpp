@@ -73,9 +73,9 @@ std::uint32_t BaseLanguage(const CEtude* study) {
 
 std::string FormatRecodeNumber(double value, int significantDigits) {
   char buffer[64];
-  auto r = significantDigits > 0
-               ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits)
-               : std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto r = significantDigits > 0 ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                 std::chars_format::general, significantDigits)
+                                 : std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, r.ptr);
 }
 
@@ -90,7 +90,8 @@ std::vector<double> ReadNumberList(const std::string& text, char separator) {
 
 // Group items.
 
-CModaliteGroupe::CModaliteGroupe(CEtude* study, std::int32_t code, const std::string& caption, std::int16_t level)
+CModaliteGroupe::CModaliteGroupe(CEtude* study, std::int32_t code, const std::string& caption,
+                                 std::int16_t level)
     : CModaliteAna(study), m_level(level) {
   SetCode(code);
   SetCaption(caption);
@@ -112,7 +113,9 @@ CRecodageModalite::CRecodageModalite(const CRecodageModalite& other)
   CopyGroupItems(m_items, other.m_items);
 }
 
-bool CRecodageModalite::AppliesTo(const CQuestionAna& question) const { return question.IsClosed(); }
+bool CRecodageModalite::AppliesTo(const CQuestionAna& question) const {
+  return question.IsClosed();
+}
 
 std::int32_t CRecodageModalite::GetAnswerFactor(const CQuestionAna&) const {
   std::int32_t most = 1;
@@ -180,14 +183,15 @@ void CRecodageModalite::Read(const CQuestionAna* byPosition, const std::string& 
     std::size_t first = 2;
     while (first < fields.size() && fields[first].empty()) ++first;
     std::string caption;
-    for (std::size_t i = first; i < fields.size(); ++i) caption += (i > first ? ";" : "") + fields[i];
+    for (std::size_t i = first; i < fields.size(); ++i)
+      caption += (i > first ? ";" : "") + fields[i];
     if (byPosition) {
       code = code >= 1 && code <= byPosition->GetNbreModalite()
                  ? byPosition->GetResponseCode(static_cast<std::int16_t>(code - 1))
                  : 0;
     }
-    auto item = std::make_unique<CModaliteGroupe>(m_etude, static_cast<std::int32_t>(code), std::string(),
-                                                  static_cast<std::int16_t>(depth));
+    auto item = std::make_unique<CModaliteGroupe>(m_etude, static_cast<std::int32_t>(code),
+                                                  std::string(), static_cast<std::int16_t>(depth));
     item->m_shortCaptions = CCaptionMap();
     // Several "language=caption" pairs are a caption per language; anything
     // else (a caption holding ";" among them) is one caption.
@@ -198,8 +202,8 @@ void CRecodageModalite::Read(const CQuestionAna* byPosition, const std::string& 
       if (!ReadLong(name, language) || language <= 0) perLanguage = false;
     }
     if (!perLanguage) {
-      item->SetLocalisedShortCaption(m_etude ? static_cast<std::uint32_t>(m_etude->GetCurrentLanguage()) : 0,
-                                     caption);
+      item->SetLocalisedShortCaption(
+          m_etude ? static_cast<std::uint32_t>(m_etude->GetCurrentLanguage()) : 0, caption);
     } else {
       for (const auto& [name, value] : list.GetItems()) {
         long language = 0;
@@ -213,12 +217,15 @@ void CRecodageModalite::Read(const CQuestionAna* byPosition, const std::string& 
 
 std::string CRecodageModalite::GetText() const { return Write(nullptr); }
 void CRecodageModalite::SetText(const std::string& text) { Read(nullptr, text); }
-std::string CRecodageModalite::GetTextByPosition(const CQuestionAna& question) const { return Write(&question); }
+std::string CRecodageModalite::GetTextByPosition(const CQuestionAna& question) const {
+  return Write(&question);
+}
 void CRecodageModalite::SetTextByPosition(const CQuestionAna& question, const std::string& text) {
   Read(&question, text);
 }
 
-void CRecodageModalite::GetGroupIndexes(std::int32_t code, std::int16_t depth, std::vector<std::int16_t>& out) const {
+void CRecodageModalite::GetGroupIndexes(std::int32_t code, std::int16_t depth,
+                                        std::vector<std::int16_t>& out) const {
   if (code == -5) return;
   int counted = -1;
   bool open = false;
@@ -229,7 +236,8 @@ void CRecodageModalite::GetGroupIndexes(std::int32_t code, std::int16_t depth, s
     } else if (item->m_level < depth) {
       open = false;
     }
-    if (item->GetCode() == code && open && item->m_level >= depth) out.push_back(static_cast<std::int16_t>(counted));
+    if (item->GetCode() == code && open && item->m_level >= depth)
+      out.push_back(static_cast<std::int16_t>(counted));
   }
 }
 
@@ -272,20 +280,29 @@ void CRecodageLevel::MoveToTarget(CQuestionAna& derived, std::int16_t type) cons
   derived.m_typeQuestion = type;
   derived.m_allowDK = true;
   if (m_etude && m_targetLevel >= 0 && m_targetLevel < m_etude->GetNiveauCount())
-    derived.m_levelCode = m_targetLevel == 0 ? 0 : m_etude->GetNiveau(m_targetLevel).GetCodeQuestion();
+    derived.m_levelCode =
+        m_targetLevel == 0 ? 0 : m_etude->GetNiveau(m_targetLevel).GetCodeQuestion();
 }
 
 std::int32_t CRecodageLevelModalite::GetAnswerFactor(const CQuestionAna& source) const {
   return m_method == 0 || m_method == 1 ? std::max(1, source.GetNbreModalite()) : 1;
 }
-bool CRecodageLevelModalite::AppliesTo(const CQuestionAna& q) const { return q.IsClosed() && AtSourceLevel(q); }
-bool CRecodageLevelNumerique::AppliesTo(const CQuestionAna& q) const { return q.EstNumerique() && AtSourceLevel(q); }
-bool CRecodageLevelOpen::AppliesTo(const CQuestionAna& q) const { return q.EstOuverte() && AtSourceLevel(q); }
+bool CRecodageLevelModalite::AppliesTo(const CQuestionAna& q) const {
+  return q.IsClosed() && AtSourceLevel(q);
+}
+bool CRecodageLevelNumerique::AppliesTo(const CQuestionAna& q) const {
+  return q.EstNumerique() && AtSourceLevel(q);
+}
+bool CRecodageLevelOpen::AppliesTo(const CQuestionAna& q) const {
+  return q.EstOuverte() && AtSourceLevel(q);
+}
 
 // Discrete values.
 
 bool CRecodageDiscrete::AppliesTo(const CQuestionAna& q) const { return q.EstNumeriqueLibre(); }
-bool CRecodageIntervalle::AppliesTo(const CQuestionAna& q) const { return q.EstNumeriqueLibre() || q.EstDate(); }
+bool CRecodageIntervalle::AppliesTo(const CQuestionAna& q) const {
+  return q.EstNumeriqueLibre() || q.EstDate();
+}
 
 void CRecodageDiscrete::PrepareDerived(CQuestionAna& derived, std::int32_t sourceDontKnow) const {
   derived.DetruireModalites();
@@ -293,7 +310,8 @@ void CRecodageDiscrete::PrepareDerived(CQuestionAna& derived, std::int32_t sourc
     auto r = std::make_unique<CModaliteAna>(m_etude);
     r->SetCode(static_cast<std::int32_t>(i) + 1);
     r->SetValue(m_values[i]);
-    r->SetLocalisedShortCaption(BaseLanguage(m_etude), FormatRecodeNumber(m_values[i], 9) + " " + m_unit);
+    r->SetLocalisedShortCaption(BaseLanguage(m_etude),
+                                FormatRecodeNumber(m_values[i], 9) + " " + m_unit);
     derived.AddResponse(std::move(r));
   }
   AddDontKnowAndNotAsked(m_etude, derived, sourceDontKnow);
@@ -361,9 +379,11 @@ void CRecodageIntervalle::PrepareDerived(CQuestionAna& derived, std::int32_t sou
     auto r = add(m_bounds[0]);
     if (m_etude) {
       if (dates)
-        m_side ? m_etude->SetOrBeforeCaptions(*r, asText(m_bounds[0])) : m_etude->SetBeforeCaptions(*r, asText(m_bounds[0]));
+        m_side ? m_etude->SetOrBeforeCaptions(*r, asText(m_bounds[0]))
+               : m_etude->SetBeforeCaptions(*r, asText(m_bounds[0]));
       else
-        m_side ? m_etude->SetOrLessCaptions(*r, m_bounds[0], m_unit) : m_etude->SetLessThanCaptions(*r, m_bounds[0], m_unit);
+        m_side ? m_etude->SetOrLessCaptions(*r, m_bounds[0], m_unit)
+               : m_etude->SetLessThanCaptions(*r, m_bounds[0], m_unit);
     }
     derived.AddResponse(std::move(r));
   }
@@ -385,9 +405,11 @@ void CRecodageIntervalle::PrepareDerived(CQuestionAna& derived, std::int32_t sou
     auto r = add(m_bounds[n - 1]);
     if (m_etude) {
       if (dates)
-        m_side ? m_etude->SetAfterCaptions(*r, asText(m_bounds[n - 1])) : m_etude->SetOrAfterCaptions(*r, asText(m_bounds[n - 1]));
+        m_side ? m_etude->SetAfterCaptions(*r, asText(m_bounds[n - 1]))
+               : m_etude->SetOrAfterCaptions(*r, asText(m_bounds[n - 1]));
       else
-        m_side ? m_etude->SetMoreThanCaptions(*r, m_bounds[n - 1], m_unit) : m_etude->SetOrMoreCaptions(*r, m_bounds[n - 1], m_unit);
+        m_side ? m_etude->SetMoreThanCaptions(*r, m_bounds[n - 1], m_unit)
+               : m_etude->SetOrMoreCaptions(*r, m_bounds[n - 1], m_unit);
     }
     derived.AddResponse(std::move(r));
   }
@@ -407,13 +429,20 @@ void CRecodageIntervalle::SetText(const std::string& text) { m_bounds = ReadNumb
 
 std::unique_ptr<CRecodage> CreateRecodage(std::int16_t kind, CEtude* study) {
   switch (kind) {
-    case CRecodage::kModalite: return std::make_unique<CRecodageModalite>(study);
-    case CRecodage::kLevelModalite: return std::make_unique<CRecodageLevelModalite>(study);
-    case CRecodage::kIntervalle: return std::make_unique<CRecodageIntervalle>(study);
-    case CRecodage::kDiscrete: return std::make_unique<CRecodageDiscrete>(study);
-    case CRecodage::kLevelNumerique: return std::make_unique<CRecodageLevelNumerique>(study);
-    case CRecodage::kLevelOpen: return std::make_unique<CRecodageLevelOpen>(study);
-    default: return nullptr;
+    case CRecodage::kModalite:
+      return std::make_unique<CRecodageModalite>(study);
+    case CRecodage::kLevelModalite:
+      return std::make_unique<CRecodageLevelModalite>(study);
+    case CRecodage::kIntervalle:
+      return std::make_unique<CRecodageIntervalle>(study);
+    case CRecodage::kDiscrete:
+      return std::make_unique<CRecodageDiscrete>(study);
+    case CRecodage::kLevelNumerique:
+      return std::make_unique<CRecodageLevelNumerique>(study);
+    case CRecodage::kLevelOpen:
+      return std::make_unique<CRecodageLevelOpen>(study);
+    default:
+      return nullptr;
   }
 }
 

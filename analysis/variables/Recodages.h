@@ -22,7 +22,9 @@ class CModaliteGroupe : public CModaliteAna {
   CModaliteGroupe(CEtude* study, std::int32_t code, const std::string& caption, std::int16_t level);
   CModaliteGroupe(CEtude* study, const CModalite& response);
   CModaliteGroupe(const CModaliteGroupe&) = default;
-  std::unique_ptr<CModalite> Clone() const override { return std::make_unique<CModaliteGroupe>(*this); }
+  std::unique_ptr<CModalite> Clone() const override {
+    return std::make_unique<CModaliteGroupe>(*this);
+  }
 
   std::int16_t m_level = 0;
 };
@@ -34,7 +36,9 @@ class CRecodageModalite : public CRecodage {
  public:
   explicit CRecodageModalite(CEtude* study = nullptr) : CRecodage(study) {}
   CRecodageModalite(const CRecodageModalite& other);
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageModalite>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageModalite>(*this);
+  }
   std::int16_t GetKind() const override { return kModalite; }
   std::int32_t GetAnswerFactor(const CQuestionAna& source) const override;
   void PrepareDerived(CQuestionAna& derived, std::int32_t sourceDontKnow) const override;
@@ -84,35 +88,49 @@ class CRecodageLevel : public CRecodage {
 class CRecodageLevelModalite : public CRecodageLevel {
  public:
   explicit CRecodageLevelModalite(CEtude* study = nullptr) : CRecodageLevel(study) {}
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageLevelModalite>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageLevelModalite>(*this);
+  }
   std::int16_t GetKind() const override { return kLevelModalite; }
   std::int32_t GetAnswerFactor(const CQuestionAna& source) const override;
-  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override { MoveToTarget(derived, 1); }
+  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override {
+    MoveToTarget(derived, 1);
+  }
   bool AppliesTo(const CQuestionAna& question) const override;
 };
 
 class CRecodageLevelNumerique : public CRecodageLevel {
  public:
   explicit CRecodageLevelNumerique(CEtude* study = nullptr) : CRecodageLevel(study) {}
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageLevelNumerique>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageLevelNumerique>(*this);
+  }
   std::int16_t GetKind() const override { return kLevelNumerique; }
-  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override { MoveToTarget(derived, 5); }
+  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override {
+    MoveToTarget(derived, 5);
+  }
   bool AppliesTo(const CQuestionAna& question) const override;
 };
 
 class CRecodageLevelOpen : public CRecodageLevel {
  public:
   explicit CRecodageLevelOpen(CEtude* study = nullptr) : CRecodageLevel(study) {}
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageLevelOpen>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageLevelOpen>(*this);
+  }
   std::int16_t GetKind() const override { return kLevelOpen; }
-  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override { MoveToTarget(derived, 4); }
+  void PrepareDerived(CQuestionAna& derived, std::int32_t) const override {
+    MoveToTarget(derived, 4);
+  }
   bool AppliesTo(const CQuestionAna& question) const override;
 };
 
 class CRecodageDiscrete : public CRecodage {
  public:
   explicit CRecodageDiscrete(CEtude* study = nullptr) : CRecodage(study) {}
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageDiscrete>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageDiscrete>(*this);
+  }
   std::int16_t GetKind() const override { return kDiscrete; }
   void PrepareDerived(CQuestionAna& derived, std::int32_t sourceDontKnow) const override;
   bool AppliesTo(const CQuestionAna& question) const override;
@@ -133,7 +151,9 @@ class CRecodageDiscrete : public CRecodage {
 class CRecodageIntervalle : public CRecodage {
  public:
   explicit CRecodageIntervalle(CEtude* study = nullptr) : CRecodage(study) {}
-  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CRecodageIntervalle>(*this); }
+  std::unique_ptr<CRecodage> Clone() const override {
+    return std::make_unique<CRecodageIntervalle>(*this);
+  }
   std::int16_t GetKind() const override { return kIntervalle; }
   void PrepareDerived(CQuestionAna& derived, std::int32_t sourceDontKnow) const override;
   bool AppliesTo(const CQuestionAna& question) const override;

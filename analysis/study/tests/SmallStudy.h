@@ -62,7 +62,8 @@ class SmallStudyTest : public StudyTest {
     return m_study.m_questions.back().get();
   }
 
-  CQuestionAna *m_q1 = nullptr, *m_q2 = nullptr, *m_q3 = nullptr, *m_n1 = nullptr, *m_o1 = nullptr, *m_d1 = nullptr;
+  CQuestionAna *m_q1 = nullptr, *m_q2 = nullptr, *m_q3 = nullptr, *m_n1 = nullptr, *m_o1 = nullptr,
+               *m_d1 = nullptr;
 };
 
 }  // namespace zizuzoz::test

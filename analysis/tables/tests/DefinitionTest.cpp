@@ -1,12 +1,12 @@
-#include "analysis/study/tests/SmallStudy.h"
-#include "analysis/tables/Tableau.h"
-#include "analysis/tables/Traitement.h"
-#include "analysis/tables/tests/Bytes.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
+
+#include "analysis/study/tests/SmallStudy.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/tables/tests/Bytes.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -35,7 +35,8 @@ class DefinitionTest : public SmallStudyTest {
   }
   Responses All(CQuestionAna* q) {
     Responses r;
-    for (int i = 0; i < q->GetNbreModalite(); ++i) r.push_back(std::make_unique<CModaliteAna>(q->ResponseAt(i)));
+    for (int i = 0; i < q->GetNbreModalite(); ++i)
+      r.push_back(std::make_unique<CModaliteAna>(q->ResponseAt(i)));
     return r;
   }
   std::unique_ptr<CTraitement> Crossed() {
@@ -103,16 +104,27 @@ TEST_F(DefinitionTest, ASingleCountDefinitionReadsFromItsLayout) {
   CPresentationTableau presentation(CPresentationTableau::NoDefaults{});
   CPresentationGraphique chart(CPresentationGraphique::NoDefaults{});
   CBytes b;
-  b.I16(1);                                                   // table kind
-  b.I16(0).Ansi("Q1").Count(3);                               // lines: Q1
-  b.I32(1).Ansi("").I32(1).I32(0).I32(0).I32(0);              // response 2, own caption
-  b.I32(-8).Ansi("Mention").I32(0).I32(1).I32(0).I32(0);      // calculation 3
-  b.I32(7).Ansi("gone").I32(0).I32(0).I32(0).I32(0);          // no such position: skipped
-  b.I16(4);                                                   // columns: none
-  b.Count(1).I16(0xFFFF).I16(1).I16(7).Raw("CCalcul").I32(0).Ansi("Counts").I32(1).I32(0).I32(0).I32(0).I32(0);
+  b.I16(1);                                               // table kind
+  b.I16(0).Ansi("Q1").Count(3);                           // lines: Q1
+  b.I32(1).Ansi("").I32(1).I32(0).I32(0).I32(0);          // response 2, own caption
+  b.I32(-8).Ansi("Mention").I32(0).I32(1).I32(0).I32(0);  // calculation 3
+  b.I32(7).Ansi("gone").I32(0).I32(0).I32(0).I32(0);      // no such position: skipped
+  b.I16(4);                                               // columns: none
+  b.Count(1)
+      .I16(0xFFFF)
+      .I16(1)
+      .I16(7)
+      .Raw("CCalcul")
+      .I32(0)
+      .Ansi("Counts")
+      .I32(1)
+      .I32(0)
+      .I32(0)
+      .I32(0)
+      .I32(0);
   b.Count(0);
   b.Ansi("My title").I32(50).Ansi("Women").Ansi("Nobody");
-  b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);                // merge options
+  b.I16(2).I32(0).I32(0).I32(1).I32(1).I32(0);  // merge options
   b.Raw(Store(404, [&](CArchiveVersion& ar) { presentation.Serialize(ar); }));
   b.Raw(Store(404, [&](CArchiveVersion& ar) { chart.Serialize(ar); }));
   b.I32(0).I32(0);
@@ -291,7 +303,7 @@ TEST_F(DefinitionTest, AQuestionThatNoLongerExistsGivesAnInvalidDefinitionWhoseC
   EXPECT_TRUE(t->IsInvalid());
   EXPECT_EQ(t->GetQuestion(0), nullptr);
   EXPECT_TRUE(t->GetLines(0)->empty());  // the entries were read and dropped
-  EXPECT_EQ(t->GetQuestion(1), m_q2);   // what follows was read in place
+  EXPECT_EQ(t->GetQuestion(1), m_q2);    // what follows was read in place
   EXPECT_EQ(t->m_title, "Drinks by answer");
   CTraitement copy(*t);
   EXPECT_FALSE(copy.IsInvalid());
@@ -348,11 +360,12 @@ TEST_F(DefinitionTest, DamagedStreamsGiveAClearErrorInBoundedTime) {
   struct Case {
     std::size_t at;
     std::string value;
-  } cases[] = {{2, CBytes().I16(9).Get()},           // unknown line kind
+  } cases[] = {{2, CBytes().I16(9).Get()},                         // unknown line kind
                {11, CBytes().I16(0xFFFF).I32(0xFFFFFFFFu).Get()},  // 4 billion lines
                {bytes.size() - 4, CBytes().I32(7).Get()}};         // bad evolved flag
   for (const Case& c : cases) {
-    std::string damaged = bytes.substr(0, c.at) + c.value + bytes.substr(std::min(bytes.size(), c.at + 2));
+    std::string damaged =
+        bytes.substr(0, c.at) + c.value + bytes.substr(std::min(bytes.size(), c.at + 2));
     CTraitement t(&m_study);
     std::string error;
     const auto start = std::chrono::steady_clock::now();
@@ -381,7 +394,9 @@ TEST_F(DefinitionTest, SeededDefinitionsRoundTrip) {
       if (kind == 0) t.SetLines(q, r, d);
       if (kind == 1) {
         GroupItems items;
-        for (const auto& x : r) items.push_back(std::make_unique<CModaliteGroupe>(&m_study, x->GetCode(), "g", static_cast<std::int16_t>(rng() % 3)));
+        for (const auto& x : r)
+          items.push_back(std::make_unique<CModaliteGroupe>(&m_study, x->GetCode(), "g",
+                                                            static_cast<std::int16_t>(rng() % 3)));
         t.SetRecode(q, items, d);
       }
       if (kind == 2) {

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "analysis/study/tests/SmallStudy.h"
 #include "analysis/tables/CalculEvolue.h"
 #include "analysis/tables/tests/Bytes.h"
-
-#include <gtest/gtest.h>
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -32,9 +32,17 @@ TEST_F(EvolvedTest, DefaultsAndCaptions) {
     std::int16_t type;
     std::int32_t code;
     const char* caption;
-  } cases[] = {{0, 0, "Counts"}, {0, 7, "Affinity index"}, {0, 5, ""}, {1, 8, "Weighting coefficient"},
-               {1, 11, "Standard deviation"}, {1, 2, ""}, {2, 9, "Variance"}, {2, 10, "Significance"},
-               {2, 11, ""}, {3, -1, "Khi2 test"}, {4, 0, ""}};
+  } cases[] = {{0, 0, "Counts"},
+               {0, 7, "Affinity index"},
+               {0, 5, ""},
+               {1, 8, "Weighting coefficient"},
+               {1, 11, "Standard deviation"},
+               {1, 2, ""},
+               {2, 9, "Variance"},
+               {2, 10, "Significance"},
+               {2, 11, ""},
+               {3, -1, "Khi2 test"},
+               {4, 0, ""}};
   for (const Case& c : cases) {
     op.m_type = c.type;
     op.m_code = c.code;
@@ -79,7 +87,8 @@ TEST_F(EvolvedTest, TextFormsOfOperationsAndLists) {
   list.Add(std::move(op));
   const std::string text = list.ToString();
   CListeCalculsEvolues back(&m_study);
-  back.FromString(text.substr(0, text.find('|') + 1) + "garbage|" + text.substr(text.find('|') + 1));
+  back.FromString(text.substr(0, text.find('|') + 1) + "garbage|" +
+                  text.substr(text.find('|') + 1));
   ASSERT_EQ(back.GetCount(), 2);
   EXPECT_EQ(back.ToString(), text);
   back.FromString("");
@@ -94,8 +103,17 @@ TEST_F(EvolvedTest, ArchiveFormsAtVersions403And404) {
   list.GetAt(0)->m_levelIndex = 1;
   const std::string v404 = Store(404, [&](CArchiveVersion& ar) { list.Serialize(ar); });
   const std::string v403 = Store(403, [&](CArchiveVersion& ar) { list.Serialize(ar); });
-  const std::string head = CBytes().I32(0).Count(1).I32(9).Text("Total").I16(1).I16(2).I32(50).Text("Women").Text(
-                                       "No Weighting").Get();
+  const std::string head = CBytes()
+                               .I32(0)
+                               .Count(1)
+                               .I32(9)
+                               .Text("Total")
+                               .I16(1)
+                               .I16(2)
+                               .I32(50)
+                               .Text("Women")
+                               .Text("No Weighting")
+                               .Get();
   EXPECT_EQ(v403, head);
   EXPECT_EQ(v404, head + CBytes().Text("kept from 404").Get());
 
@@ -119,7 +137,8 @@ TEST_F(EvolvedTest, ArchiveFormsAtVersions403And404) {
   // A lying count ends at the real end of the stream.
   std::string lying = CBytes().I32(0).Count(0xFFFFFFF0u).Get() + v404.substr(6);
   std::string error;
-  EXPECT_FALSE(Load(lying, 404, [&](CArchiveVersion& ar) { c.Serialize(ar); }, &error));
+  EXPECT_FALSE(Load(
+      lying, 404, [&](CArchiveVersion& ar) { c.Serialize(ar); }, &error));
   EXPECT_FALSE(error.empty());
 }
 

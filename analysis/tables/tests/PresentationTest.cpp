@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "analysis/study/tests/StudyFixture.h"
 #include "analysis/tables/PresentationDefaults.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/TypeFusion.h"
-#include "analysis/study/tests/StudyFixture.h"
 #include "analysis/tables/tests/Bytes.h"
 #include "platform/profile/AppProfile.h"
-
-#include <gtest/gtest.h>
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -15,7 +15,8 @@ namespace {
 
 class PresentationTest : public StudyTest {};
 
-CBytes FontBytes(const std::string& face, double size, int bold, std::uint32_t colour, bool ansi = false) {
+CBytes FontBytes(const std::string& face, double size, int bold, std::uint32_t colour,
+                 bool ansi = false) {
   CBytes b;
   ansi ? b.Ansi(face) : b.Text(face);
   b.F64(size).I32(bold).I32(0).I32(0).I32(0).I32(colour);
@@ -42,7 +43,8 @@ TEST_F(PresentationTest, MergeOptionsAreTwentyTwoBytesAndTakeTheSavedDefaults) {
   EXPECT_EQ(back.m_tabPerLineQuestion, 1);
   EXPECT_EQ(back.m_emptyLinePerQuestion, 1);  // any non-zero value is 1
   std::string error;
-  EXPECT_FALSE(Load(bytes.substr(0, 21), 404, [&](CArchiveVersion& ar) { back.Serialize(ar); }, &error));
+  EXPECT_FALSE(Load(
+      bytes.substr(0, 21), 404, [&](CArchiveVersion& ar) { back.Serialize(ar); }, &error));
   EXPECT_FALSE(error.empty());
 
   // Missing, out of range and wrongly typed values give the defaults.
@@ -66,7 +68,7 @@ TEST_F(PresentationTest, ChartPresentationIs276BytesAndDropsSeriesPastTen) {
   CPresentationGraphique g;
   EXPECT_EQ(g.GetAreaBackColour(2), 0xDDCCBBu);
   EXPECT_EQ(g.GetAreaBorder(1), 5);
-  EXPECT_EQ(g.m_series[0].m_fillColour, 0x800000);  // navy
+  EXPECT_EQ(g.m_series[0].m_fillColour, 0x800000);    // navy
   EXPECT_EQ(g.m_series[2].m_symbolColour, 0x00FFFF);  // yellow
   g.m_chartType = 3;
   g.SetAreaVisible(4, 0);
@@ -102,7 +104,9 @@ TEST_F(PresentationTest, ChartPresentationIs276BytesAndDropsSeriesPastTen) {
   for (std::int64_t count : {-1LL, 2000000000LL}) {
     std::string damaged = bytes.substr(0, 72) + CBytes().I32(count).Get() + bytes.substr(76);
     std::string error;
-    EXPECT_FALSE(Load(damaged, 404, [&](CArchiveVersion& ar) { again.Serialize(ar); }, &error)) << count;
+    EXPECT_FALSE(Load(
+        damaged, 404, [&](CArchiveVersion& ar) { again.Serialize(ar); }, &error))
+        << count;
     EXPECT_FALSE(error.empty());
   }
 }
@@ -129,7 +133,8 @@ TEST_F(PresentationTest, TablePresentationCarriesShowLevelFromVersion405) {
 
   // An older file: single-byte faces, the layout of version 404.
   CBytes older;
-  for (const char* face : {"Arial", "Courier", "Times", "Verdana"}) older.Raw(FontBytes(face, 8.5, 1, 0xFF, true).Get());
+  for (const char* face : {"Arial", "Courier", "Times", "Verdana"})
+    older.Raw(FontBytes(face, 8.5, 1, 0xFF, true).Get());
   older.I16(1).I16(1).I16(2).I16(3).I16(0);
   older.I32(0).I32(0).I32(0).I32(0);
   older.I32(1).I32(0).I32(1).I32(1);
@@ -146,7 +151,8 @@ TEST_F(PresentationTest, TablePresentationCarriesShowLevelFromVersion405) {
   EXPECT_EQ(c.m_thickBorderType, 0);
   // Every truncation is a clear error.
   for (std::size_t n = 0; n < older.Get().size(); n += 7)
-    EXPECT_FALSE(Load(older.Get().substr(0, n), 404, [&](CArchiveVersion& ar) { c.Serialize(ar); })) << n;
+    EXPECT_FALSE(Load(older.Get().substr(0, n), 404, [&](CArchiveVersion& ar) { c.Serialize(ar); }))
+        << n;
 }
 
 TEST_F(PresentationTest, DecimalCountsOfZeroToFourComeBack) {
@@ -176,7 +182,8 @@ TEST_F(PresentationTest, FontsReadTheirSizeAndCompareExactly) {
   struct Case {
     const char* stored;
     double size;
-  } cases[] = {{"0", 10}, {"-3", 10}, {"abc", 10}, {"", 10}, {"10.5", 10.5}, {"10,5", 10.5}, {"7", 7}};
+  } cases[] = {{"0", 10},      {"-3", 10},     {"abc", 10}, {"", 10},
+               {"10.5", 10.5}, {"10,5", 10.5}, {"7", 7}};
   for (const Case& c : cases) {
     pp::WriteProfileString("Cellule", "Taille", c.stored);
     CPoliceAna f;

@@ -1,9 +1,9 @@
-#include "analysis/study/tests/SmallStudy.h"
-#include "analysis/tables/Profil.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include "analysis/study/tests/SmallStudy.h"
+#include "analysis/tables/Profil.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -19,7 +19,8 @@ class ProfileTest : public SmallStudyTest {
   }
   std::string Codes(const CProfil& p, int item) {
     std::string s;
-    for (const auto& r : p.m_items[static_cast<std::size_t>(item)]->m_responses) s += std::to_string(r->GetCode());
+    for (const auto& r : p.m_items[static_cast<std::size_t>(item)]->m_responses)
+      s += std::to_string(r->GetCode());
     return s;
   }
 };
@@ -51,12 +52,12 @@ TEST_F(ProfileTest, ResponseProfileTextForms) {
   } cases[] = {
       {"", 0, ""},
       {"0|", 1, ""},
-      {"12@0@3:0:0:0:0;", 1, "3"},            // older form without keys
-      {"13@@0@2;7;|", 1, "3"},                 // positions; 7 is past Q2's four responses
-      {"13@@0@1;4;|", 1, "2"},                 // position 4 equals the count: dropped
-      {"12@@0@4:0:1:0:0", 0, ""},              // code 4 no longer exists: the item goes
-      {"12@@0@2:0:1:0:0", 1, "2"},             // last entry without ";" is read
-      {"12@@0@|", 0, ""},                      // a question without responses is dropped
+      {"12@0@3:0:0:0:0;", 1, "3"},                // older form without keys
+      {"13@@0@2;7;|", 1, "3"},                    // positions; 7 is past Q2's four responses
+      {"13@@0@1;4;|", 1, "2"},                    // position 4 equals the count: dropped
+      {"12@@0@4:0:1:0:0", 0, ""},                 // code 4 no longer exists: the item goes
+      {"12@@0@2:0:1:0:0", 1, "2"},                // last entry without ";" is read
+      {"12@@0@|", 0, ""},                         // a question without responses is dropped
       {"99@@0@1:0:0:0:0;|12@@0@1:0:0;|", 0, ""},  // unknown question; three numbers skipped
       {"x@@0@1:0:0:0:0;|12@@@1:0:0:0:0;|", 0, ""},
   };

@@ -1,12 +1,12 @@
-#include "analysis/study/CleReponse.h"
-#include "analysis/study/tests/SmallStudy.h"
-#include "analysis/variables/Recodages.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <random>
+
+#include "analysis/study/CleReponse.h"
+#include "analysis/study/tests/SmallStudy.h"
+#include "analysis/variables/Recodages.h"
 
 using namespace zizuzoz;
 using namespace zizuzoz::test;
@@ -26,7 +26,8 @@ CRecodageIntervalle Intervals(std::vector<double> bounds, bool lower, bool upper
   return r;
 }
 
-void AddItem(CRecodageModalite& r, std::int32_t code, std::int16_t depth, const std::string& caption) {
+void AddItem(CRecodageModalite& r, std::int32_t code, std::int16_t depth,
+             const std::string& caption) {
   r.m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, caption, depth));
   r.m_items.back()->m_shortCaptions = CCaptionMap{{kEnglish, caption}};
 }
@@ -118,7 +119,8 @@ TEST_F(RecodeTest, ClassificationGroupingAnswerColumnsAndKeysAsOneTable) {
       {"key smaller", CCleReponse::Compare(a, b, SIZE_MAX), -1},
       {"key greater", CCleReponse::Compare(b, a, SIZE_MAX), 1},
       {"key equal", CCleReponse::Compare(a, a, SIZE_MAX), 0},
-      {"shorter key on the left compares its length", CCleReponse::Compare(shortKey, a, SIZE_MAX), 0},
+      {"shorter key on the left compares its length", CCleReponse::Compare(shortKey, a, SIZE_MAX),
+       0},
       {"operator<", a < b ? 1 : 0, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
@@ -184,7 +186,9 @@ TEST_F(RecodeTest, SeededNumberTextsRoundTrip) {
     for (int k = 0; k < 50; ++k) {
       double x = value(rng) / 1000;
       int at = 0;
-      while (at < static_cast<int>(r.m_bounds.size()) && r.m_bounds[static_cast<std::size_t>(at)] <= x) ++at;
+      while (at < static_cast<int>(r.m_bounds.size()) &&
+             r.m_bounds[static_cast<std::size_t>(at)] <= x)
+        ++at;
       int expected = at == static_cast<int>(r.m_bounds.size()) ? -5 : at;
       EXPECT_EQ(r2.Classify(x), expected) << "seed " << seed << " x " << x;
     }
@@ -277,7 +281,8 @@ TEST_F(RecodeTest, ApplyBuildsTheDerivedResponses) {
   ASSERT_EQ(derived.GetNbreModalite(), 6);  // 4 classes, don't know, not asked
   EXPECT_EQ(derived.GetModalite(1).GetValue(), 5);
   EXPECT_NE(derived.GetModalite(1).GetLocalisedShortCaption(kEnglish).find("9"), std::string::npos);
-  EXPECT_NE(derived.GetModalite(2).GetLocalisedShortCaption(kEnglish).find("19"), std::string::npos);
+  EXPECT_NE(derived.GetModalite(2).GetLocalisedShortCaption(kEnglish).find("19"),
+            std::string::npos);
   EXPECT_EQ(derived.GetModalite(4).GetCode(), -1);
   EXPECT_EQ(derived.GetModalite(5).GetCode(), -2);
   EXPECT_EQ(derived.m_typeQuestion, 7);
