@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -63,6 +64,19 @@ void AddDontKnowAndNotAsked(CEtude* study, CQuestionAna& q, std::int32_t dontKno
     q.m_allowDK = true;
   }
   q.AddResponse(SpecialResponse(study, -2));
+}
+
+// A date bound as the user reads it: 1 the date, 2 the time of day, else both.
+std::string BoundAsText(double value, std::int16_t dateType) {
+  const double day = std::floor(value);
+  long seconds = std::lround((value - day) * 86400.0);
+  if (seconds >= 86400) seconds = 86399;
+  char time[32];
+  std::snprintf(time, sizeof time, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  if (dateType == 1) return FormatUserDate(day);
+  if (dateType == 2) return time;
+  return FormatUserDate(day) + " " + time;
 }
 
 std::uint32_t BaseLanguage(const CEtude* study) {
@@ -374,7 +388,7 @@ void CRecodageIntervalle::PrepareDerived(CQuestionAna& derived, std::int32_t sou
   };
   const std::size_t n = m_bounds.size();
   const bool dates = m_dateType != -1;
-  auto asText = [](double v) { return FormatUserDate(v); };
+  auto asText = [this](double v) { return BoundAsText(v, m_dateType); };
   if (n > 0 && m_lower) {
     auto r = add(m_bounds[0]);
     if (m_etude) {
@@ -426,6 +440,58 @@ std::string CRecodageIntervalle::GetText() const {
 }
 
 void CRecodageIntervalle::SetText(const std::string& text) { m_bounds = ReadNumberList(text, '@'); }
+
+namespace {
+std::int32_t LevelCode(const CEtude* study, std::int32_t index) {
+  if (!study || index < 0 || index >= study->GetNiveauCount()) return 0;
+  return study->GetNiveau(index).GetCodeQuestion();
+}
+std::int32_t LevelIndex(const CEtude* study, std::int32_t code) {
+  int index = 0;
+  return study && FindLevelByCode(code, index, *study) ? index : 0;
+}
+}  // namespace
+
+CStoredRecode ToStoredRecode(const CRecodage& r) {
+  CStoredRecode row;
+  row.code = r.m_id;
+  row.questionCode = r.m_questionCode;
+  row.sourceRegrouping = r.m_sourceId;
+  row.type = r.GetKind();
+  row.subType = r.GetSubType();
+  row.label = r.m_label;
+  row.text = r.GetText();
+  row.cumulative = r.IsCumulative();
+  row.sourceLevelCode = LevelCode(r.m_etude, r.GetSourceLevel());
+  row.targetLevelCode = LevelCode(r.m_etude, r.GetTargetLevel());
+  row.unit = r.GetUnit();
+  row.lower = r.HasLowerClass();
+  row.upper = r.HasUpperClass();
+  row.integer = r.IsInteger();
+  row.dateType = r.GetDateType();
+  return row;
+}
+
+std::unique_ptr<CRecodage> FromStoredRecode(const CStoredRecode& row, CEtude* study) {
+  std::unique_ptr<CRecodage> r = CreateRecodage(row.type, study);
+  if (!r) return nullptr;
+  r->m_id = row.code;
+  r->m_questionCode = row.questionCode;
+  r->m_sourceId = row.sourceRegrouping;
+  r->m_label = row.label;
+  r->SetSubType(row.subType);
+  r->SetCumulative(row.cumulative);
+  r->SetText(row.text);
+  r->SetUnit(row.unit);
+  r->SetLowerClass(row.lower);
+  r->SetUpperClass(row.upper);
+  r->SetInteger(row.integer);
+  r->SetDateType(row.dateType);
+  r->SetSourceLevel(LevelIndex(study, row.sourceLevelCode));
+  r->SetTargetLevel(LevelIndex(study, row.targetLevelCode));
+  r->CompleteAfterLoad();
+  return r;
+}
 
 std::unique_ptr<CRecodage> CreateRecodage(std::int16_t kind, CEtude* study) {
   switch (kind) {

@@ -186,6 +186,31 @@ class CRecodageIntervalle : public CRecodage {
 // An empty recode of a stored type code; null for 4 and unknown codes.
 std::unique_ptr<CRecodage> CreateRecodage(std::int16_t kind, CEtude* study);
 
+// One row of the survey database's recode table, as the data access reads
+// and writes it (levels by their codes).
+struct CStoredRecode {
+  std::int32_t code = 0;              // CodeRecodage
+  std::int32_t questionCode = 0;      // CodeQuestion
+  std::int32_t sourceRegrouping = 0;  // CodeRecodageQuestion
+  std::int16_t type = 0;              // Type
+  std::int16_t subType = 0;           // SousType
+  std::string label;                  // Libelle
+  std::string text;                   // Regroupement
+  bool cumulative = false;            // EstCumule
+  std::int32_t sourceLevelCode = 0;   // CodeNiveauDepart
+  std::int32_t targetLevelCode = 0;   // CodeNiveauArrivee
+  std::string unit;                   // Unite
+  bool lower = false;                 // EstMoins
+  bool upper = false;                 // EstPlus
+  bool integer = false;               // EstEntier
+  std::int16_t dateType = -1;         // DateType
+};
+CStoredRecode ToStoredRecode(const CRecodage& recode);
+// The recode of the row's kind filled through its setters in the stored
+// order, then prepared; null for an unknown kind. A level code that matches
+// no level gives level 0.
+std::unique_ptr<CRecodage> FromStoredRecode(const CStoredRecode& row, CEtude* study);
+
 // Numbers of the rule texts: written in the C form, read with "," accepted.
 std::string FormatRecodeNumber(double value, int significantDigits);  // 0: shortest exact form
 std::vector<double> ReadNumberList(const std::string& text, char separator);

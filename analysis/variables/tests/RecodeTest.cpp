@@ -329,3 +329,59 @@ TEST_F(RecodeTest, DeletingTheStoredRecordGoesThroughTheStudy) {
   CRecodageDiscrete detached;
   EXPECT_FALSE(detached.DeleteStored());
 }
+
+TEST_F(RecodeTest, StoredRowsRoundTripThroughTheSetters) {
+  CRecodageIntervalle r(&m_study);
+  r.m_id = 4;
+  r.m_questionCode = 20;
+  r.m_label = "classes";
+  r.m_bounds = {0, 18, 65};
+  r.m_side = 1;
+  r.m_lower = r.m_upper = true;
+  r.m_unit = "years";
+  const CStoredRecode row = ToStoredRecode(r);
+  EXPECT_EQ(row.type, 2);
+  EXPECT_EQ(row.text, "0@18@65@");
+  EXPECT_EQ(row.dateType, -1);
+  std::unique_ptr<CRecodage> back = FromStoredRecode(row, &m_study);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(ToStoredRecode(*back).text, row.text);
+  EXPECT_EQ(static_cast<CRecodageIntervalle&>(*back).Classify(18), 1);
+
+  CRecodageLevelModalite level(&m_study);
+  level.m_sourceLevel = 1;
+  level.m_method = 3;
+  CStoredRecode levelRow = ToStoredRecode(level);
+  EXPECT_EQ(levelRow.sourceLevelCode, 50);
+  EXPECT_EQ(FromStoredRecode(levelRow, &m_study)->GetSourceLevel(), 1);
+  levelRow.sourceLevelCode = 77;  // no such level
+  EXPECT_EQ(FromStoredRecode(levelRow, &m_study)->GetSourceLevel(), 0);
+  levelRow.type = 4;
+  EXPECT_EQ(FromStoredRecode(levelRow, &m_study), nullptr);
+
+  CStoredRecode groups;
+  groups.text = "0;0;Hot|1;1;Tea|";
+  auto g = FromStoredRecode(groups, &m_study);
+  EXPECT_TRUE(static_cast<CRecodageModalite&>(*g).m_items[0]->m_bold);  // prepared
+}
+
+TEST_F(RecodeTest, DateClassesAreCaptionedByTheirDateType) {
+  CRecodageIntervalle r(&m_study);
+  r.m_bounds = {45000.25, 45001.5};
+  r.m_dateType = 2;
+  r.m_upper = true;
+  CQuestionAna derived(*m_d1);
+  r.PrepareDerived(derived, 0);
+  ASSERT_EQ(derived.GetNbreModalite(), 3);
+  EXPECT_EQ(derived.GetModalite(0).GetLocalisedShortCaption(kEnglish), "From 06:00:00 to 12:00:00");
+  EXPECT_EQ(derived.m_typeQuestion, 1);
+  r.m_dateType = 1;
+  r.PrepareDerived(derived, 0);
+  const std::string upper = derived.GetModalite(1).GetLocalisedShortCaption(kEnglish);
+  EXPECT_NE(upper.find("or after"), std::string::npos) << upper;
+  EXPECT_EQ(upper.find(':'), std::string::npos) << upper;  // the date alone
+  r.m_dateType = 0;
+  r.PrepareDerived(derived, 0);
+  EXPECT_NE(derived.GetModalite(1).GetLocalisedShortCaption(kEnglish).find("12:00:00"),
+            std::string::npos);
+}
