@@ -608,4 +608,6 @@ bool CEtude::ReadVariableNumeric(int index, int level, CVecteur& vector) {
   return reader && reader->ReadNumericAtLevel(*q, level, vector);
 }
 
+bool CRecodage::DeleteStored() { return m_etude && m_etude->DeleteStoredRecode(m_id); }
+
 }  // namespace zizuzoz

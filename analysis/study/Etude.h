@@ -42,6 +42,23 @@ class CEtude : public CEtudeBase {
   virtual std::string GetResponsePath() const { return m_databasePath; }
   virtual std::string GetPath() const { return m_databasePath; }
   std::string GetLibraryPath();
+  // Stored profiles and calculation styles of the survey database, read by
+  // the table definitions: the lists (id and name) and one entry's text form.
+  // The data access supplies them; by default there are none.
+  virtual bool GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
+    (void)numeric, (void)out;
+    return false;
+  }
+  virtual bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
+    (void)numeric, (void)id, (void)text;
+    return false;
+  }
+  // Deletes a recode's stored record; the data access supplies it.
+  virtual bool DeleteStoredRecode(std::int32_t id) { (void)id; return false; }
+  virtual bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) { (void)out; return false; }
+  virtual bool ReadStyleText(std::int32_t id, std::string& text) { (void)id, (void)text; return false; }
+  // A message the definitions show (a stored profile not found); the application shows it.
+  virtual void ShowMessage(const std::string& text) { (void)text; }
 
   // Copies the start-up settings (caption type, significance) into the study.
   void CopyStartupSettings();
@@ -63,6 +80,8 @@ class CEtude : public CEtudeBase {
   // Calculation lists: new copies appended to the caller's array.
   void GetCountCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCountCalculationsShort(std::vector<std::unique_ptr<CCalcul>>& out);
+  // The "Total" operations of evolved tables: Counts, Percentage, Weighting coefficient, Mention rate, Total.
+  void GetEvolvedTotalCalculations(std::vector<std::unique_ptr<CCalcul>>& out) { GetCountCalculationsShort(out); }
   void GetDefaultCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);
   void GetCrossStatisticsCalculations(std::vector<std::unique_ptr<CCalcul>>& out);

@@ -1,8 +1,20 @@
 #include "analysis/study/Ligne.h"
 
 #include "analysis/study/ModaliteAna.h"
+#include "nuvcmn/ArchiveVersion.h"
 
 namespace zizuzoz {
+
+NUV_IMPLEMENT_SERIAL(CLigne, CObjet, "CLigne", 1)
+NUV_IMPLEMENT_SERIAL(CCalcul, CLigne, "CCalcul", 1)
+
+void CCalcul::Serialize(CArchiveVersion& ar) {
+  if (ar.IsStoring()) {
+    ar << m_code << m_caption << m_selected << m_bold << m_italic << m_underline << m_shaded;
+  } else {
+    ar >> m_code >> m_caption >> m_selected >> m_bold >> m_italic >> m_underline >> m_shaded;
+  }
+}
 
 CLigne::CLigne(const CModaliteAna& response)
     : m_code(response.GetCode()),

@@ -8,18 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Objet.h"
+
 namespace zizuzoz {
 
 class CModaliteAna;
 
-class CLigne {
+class CLigne : public CObjet {
+  NUV_DECLARE_SERIAL(CLigne)
+
  public:
   CLigne() = default;
   explicit CLigne(std::string caption) : m_caption(std::move(caption)) {}
   explicit CLigne(const CModaliteAna& response);
   CLigne(const CLigne&) = default;
   CLigne& operator=(const CLigne&) = default;
-  virtual ~CLigne() = default;
+  ~CLigne() override = default;
+  // Slot 5's integer query: 0 for every line.
+  virtual std::int32_t GetKindQuery() const { return 0; }
 
   std::int32_t m_code = 0;
   std::string m_caption;
@@ -33,8 +39,16 @@ class CLigne {
 };
 
 class CCalcul : public CLigne {
+  NUV_DECLARE_SERIAL(CCalcul)
+
  public:
   CCalcul() = default;
+  CCalcul(const CCalcul&) = default;
+  CCalcul& operator=(const CCalcul&) = default;
+  // A calculation standing for a response item of a list.
+  explicit CCalcul(const CModaliteAna& response) : CLigne(response) {}
+  // Code, caption, selected and the four styles; the two bytes are not stored.
+  void Serialize(CArchiveVersion& ar) override;
   CCalcul(std::string caption, std::int32_t code, bool selected) : CLigne(std::move(caption)) {
     m_code = code;
     m_selected = selected ? 1 : 0;

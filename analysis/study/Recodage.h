@@ -38,8 +38,34 @@ class CRecodage {
   virtual bool AppliesTo(const CQuestionAna& question) const { (void)question; return false; }
   virtual void CompleteAfterLoad() {}
   virtual std::int16_t GetSubType() const { return 0; }
-  virtual std::int16_t GetStartLevel() const { return -1; }
-  virtual std::int16_t GetEndLevel() const { return -1; }
+  virtual void SetSubType(std::int16_t value) { (void)value; }
+  virtual bool IsCumulative() const { return false; }
+  virtual void SetCumulative(bool value) { (void)value; }
+  // The rule text (the stored Regroupement column) and its by-position form.
+  virtual std::string GetText() const { return {}; }
+  virtual void SetText(const std::string& text) { (void)text; }
+  virtual std::string GetTextByPosition(const CQuestionAna& question) const { (void)question; return GetText(); }
+  virtual void SetTextByPosition(const CQuestionAna& question, const std::string& text) {
+    (void)question;
+    SetText(text);
+  }
+  // Level indexes (stored as the levels' codes).
+  virtual std::int32_t GetSourceLevel() const { return 0; }
+  virtual void SetSourceLevel(std::int32_t level) { (void)level; }
+  virtual std::int32_t GetTargetLevel() const { return 0; }
+  virtual void SetTargetLevel(std::int32_t level) { (void)level; }
+  virtual std::string GetUnit() const { return {}; }
+  virtual void SetUnit(const std::string& unit) { (void)unit; }
+  virtual bool HasLowerClass() const { return false; }
+  virtual void SetLowerClass(bool value) { (void)value; }
+  virtual bool HasUpperClass() const { return false; }
+  virtual void SetUpperClass(bool value) { (void)value; }
+  virtual bool IsInteger() const { return false; }
+  virtual void SetInteger(bool value) { (void)value; }
+  virtual std::int16_t GetDateType() const { return -1; }
+  virtual void SetDateType(std::int16_t value) { (void)value; }
+  // Deletes the recode's record in the study's survey database.
+  bool DeleteStored();
 
   std::int32_t m_id = 0;
   std::int32_t m_questionCode = 0;

@@ -138,4 +138,27 @@ void StudyTest::AddLanguages(CQuestionnaire& q) {
   q.AddLanguage(std::make_unique<CLanguage>(kFrench));
 }
 
+namespace {
+using Stored = std::map<std::int32_t, std::pair<std::string, std::string>>;
+bool ListOf(const Stored& stored, std::vector<std::unique_ptr<CIdName>>& out) {
+  for (const auto& [id, entry] : stored) out.push_back(std::make_unique<CIdName>(id, entry.first));
+  return true;
+}
+bool TextOf(const Stored& stored, std::int32_t id, std::string& text) {
+  auto it = stored.find(id);
+  if (it == stored.end()) return false;
+  text = it->second.second;
+  return true;
+}
+}  // namespace
+
+bool CTestEtude::GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) {
+  return ListOf(numeric ? numericProfiles : closedProfiles, out);
+}
+bool CTestEtude::ReadProfileText(bool numeric, std::int32_t id, std::string& text) {
+  return TextOf(numeric ? numericProfiles : closedProfiles, id, text);
+}
+bool CTestEtude::GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) { return ListOf(styles, out); }
+bool CTestEtude::ReadStyleText(std::int32_t id, std::string& text) { return TextOf(styles, id, text); }
+
 }  // namespace zizuzoz::test

@@ -39,6 +39,20 @@ class CTestEtude : public CEtude {
   void RemoveRecodedQuestions(CRecodage&) override {}
   std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override;
   std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override;
+  bool GetProfileList(bool numeric, std::vector<std::unique_ptr<CIdName>>& out) override;
+  bool ReadProfileText(bool numeric, std::int32_t id, std::string& text) override;
+  bool GetStyleList(std::vector<std::unique_ptr<CIdName>>& out) override;
+  bool ReadStyleText(std::int32_t id, std::string& text) override;
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool DeleteStoredRecode(std::int32_t id) override {
+    deletedRecodes.push_back(id);
+    return true;
+  }
+  std::vector<std::int32_t> deletedRecodes;
+
+  // Stored profiles (closed, numeric) and styles: id -> (name, text).
+  std::map<std::int32_t, std::pair<std::string, std::string>> closedProfiles, numericProfiles, styles;
+  std::vector<std::string> messages;
 
   // The survey database.
   CQuestionnaire questionnaire;
