@@ -72,18 +72,20 @@ CommandLineRequest ParseCommandLine(std::string_view line) {
 
   std::string_view rest = line.substr(a + 3);
   std::string name, mail;
+  bool trailing = false;  // something after the closing ">"
   size_t lt = rest.find('<');
   if (lt != std::string_view::npos) {
     name = Trim(rest.substr(0, lt));
     size_t gt = rest.find('>', lt + 1);
     mail = Trim(rest.substr(lt + 1, gt == std::string_view::npos ? std::string_view::npos : gt - lt - 1));
+    trailing = gt != std::string_view::npos && !Trim(rest.substr(gt + 1)).empty();
   } else {
     name = LoadResString(454);
     mail = Trim(rest);
   }
   // The sender goes into every mail's headers: one address and a name on one
   // line, or the settings' sender stays.
-  if (IsSingleAddress(mail) && !HasLineBreakOrControl(name)) {
+  if (IsSingleAddress(mail) && !HasLineBreakOrControl(rest) && !trailing) {
     r.hasSender = true;
     r.fromName = name;
     r.fromMail = mail;

@@ -16,3 +16,10 @@ std::string PreviewFilePath(const std::string& folder, int month, int day);
 bool ReadMailDocument(const std::string& path, std::string& text, std::string* error = nullptr);
 
 }  // namespace postrel
+
+namespace postrel {
+// UTF-8 text as Windows-1252 bytes; a character the code page lacks is "?".
+std::string ToCp1252(const std::string& utf8);
+// Writes a mail document (Windows-1252) in one atomic replacement.
+bool WriteMailDocument(const std::string& path, const std::string& text, std::string* error = nullptr);
+}  // namespace postrel

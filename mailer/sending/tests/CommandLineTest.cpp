@@ -46,6 +46,8 @@ TEST_F(CommandLineTest, OnlyOneAddressOnOneLineIsTakenAsTheSender) {
       "/tmp/a.htm /f:X /a: Name <>",
       "/tmp/a.htm /f:X /a: a@b.c d@e.f",
       "/tmp/a.htm /f:X /a: Name <a@@b>",
+      "/tmp/a.htm /f:X /a: Eve <eve@x.fr>\nBcc: all@x.fr",
+      "/tmp/a.htm /f:X /a: Eve <eve@x.fr> , other@x.fr",
   };
   for (const char* line : refused) {
     CommandLineRequest r = ParseCommandLine(line);

@@ -1,0 +1,94 @@
+// frmMail: the child window in which one mail is written, as HTML or plain
+// text, with its live preview. Its members are public, as the other windows
+// of the mailer read and set them.
+#pragma once
+
+#include <wx/mdi.h>
+
+#include <string>
+
+#include "mailer/editor/MailLayout.h"
+
+class wxTextCtrl;
+class wxComboBox;
+class wxChoice;
+class wxCheckBox;
+class wxListCtrl;
+class wxListBox;
+class wxStaticBox;
+class wxStaticText;
+class wxButton;
+class wxPanel;
+class wxWebView;
+
+namespace postrel {
+
+class CMdiMenu;
+
+class CMailWindow : public wxMDIChildFrame {
+ public:
+  explicit CMailWindow(CMdiMenu* main);
+  ~CMailWindow() override;
+
+  // The window's load: captions, lists, tag list, preview file, then the
+  // document named by m_strPathFileOpen when g_isOpenRequest is set, or a new mail.
+  void Load();
+  void GetAppearence(bool isHtml);
+  void RefreshBrowser();
+  // The text the preview shows (tests).
+  const std::string& PreviewSource() const { return m_previewSource; }
+  const MailLayout& Layout() const { return m_layout; }
+
+  std::string m_strVersion;
+  std::string m_strPathFileOpen;
+  std::string m_strTitleFileOpen;
+  bool m_isSave = false;
+  std::string m_strTempFilePath;
+  bool m_isSign = false;
+  bool m_isSignEdit = false;
+  int m_nIndexSignEdit = 0;
+  bool m_isEdit = false;
+  bool m_isHtml = true;
+  bool m_isReceipt = false;
+  bool m_isSendAutomatic = false;
+  int nAttachment = 0;
+  std::string m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields;
+  std::string m_strCondition, m_strCryptedCondition;
+  std::string m_strStyleLinkDeco, m_strStyleLinkTransform, m_strStyleLinkColor;
+
+  wxPanel* m_panel = nullptr;
+  wxStaticBox* frHeader = nullptr;
+  wxStaticText *lblFrom = nullptr, *lblFromMail = nullptr, *lblSubject = nullptr, *lblPriority = nullptr,
+               *lblAttachment = nullptr, *lblSign = nullptr, *lblSignName = nullptr,
+               *lblFieldsSel = nullptr, *lblIsCondition = nullptr, *lblDataSource = nullptr;
+  wxTextCtrl *txtFromName = nullptr, *txtFromMail = nullptr, *txtSubject = nullptr,
+             *txtSignName = nullptr, *txtMailBody = nullptr;
+  wxChoice* cmbPriority = nullptr;
+  wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
+  wxListCtrl* lstAttachment = nullptr;
+  wxPanel* tbHTML = nullptr;
+  wxChoice *cmbTitle = nullptr, *cmbFont = nullptr, *cmbSize = nullptr;
+  wxStaticBox *frViewWeb = nullptr, *frViewSource = nullptr, *frDatabase = nullptr, *frTag = nullptr;
+  wxWebView* wbViewHTML = nullptr;
+  wxPanel* tbDatabase = nullptr;
+  wxListBox* lstFields = nullptr;
+  wxListCtrl* lstTag = nullptr;
+  wxButton* cmdTagLibrary = nullptr;
+
+ private:
+  void CreateControls();
+  void ApplyCaptions();
+  void FillComboLists();
+  void ApplyLayout();
+  void OnSize(wxSizeEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnBodyChanged();
+
+  CMdiMenu* m_main;
+  MailLayout m_layout = MailLayout::Initial();
+  std::string m_previewSource;
+  bool m_loading = false;
+};
+
+}  // namespace postrel

@@ -1,0 +1,242 @@
+#include "mailer/editor/MainWindow.h"
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "mailer/editor/MailWindow.h"
+#include "mailer/sending/Captions.h"
+#include "mailer/sending/CommandLine.h"
+#include "mailer/sending/ConfigDatabase.h"
+#include "mailer/sending/Helpers.h"
+#include "mailer/sending/MailBody.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/forms/CommonDialog.h"
+#include "platform/ui/forms/InputBox.h"
+
+namespace postrel {
+
+namespace {
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+
+// The menus as the form lays them out: top-level name, then its items ("-"
+// a separator with its own name). Their texts come from the caption list.
+struct MenuLayout {
+  const char* top;
+  std::vector<const char*> items;
+};
+const MenuLayout kMenus[] = {
+    {"mnuFile", {"mnuNew", "mnuOpen", "mnuClose", "mnuSave", "mnuSaveAs", "-mnuSep10", "mnuSendTest",
+                 "mnuSendMailing", "-mnuSep1", "mnuInTask", "mnuEnd"}},
+    {"mnuEdit", {"mnuCut", "mnuCopy", "mnuPaste", "mnuFind", "mnuFindNext", "mnuReplace", "mnuSelAll"}},
+    {"mnuPresentation", {"mnuBold", "mnuItalic", "mnuUnderlign", "mnuInsertLink", "mnuInsertMailLink",
+                         "mnuInsertPicture", "mnuEditLinkStyle", "mnuInsertTable", "mnuInsertSign"}},
+    {"mnuView", {"mnuToolBar", "mnuStatusBar", "mnuPrevious", "mnuRefresh"}},
+    {"mnuTools", {"mnuShowMail", "mnuTagLibrary", "mnuDelAllTag", "mnuDelTempFile", "mnuOption"}},
+    {"mnuWindows", {"mnuArrangeWindowHori", "mnuArrangeWindowVerti", "mnuArrangeWindow"}},
+    {"mnuViewHelp", {"mnuTipOfDay", "mnuAbout"}},
+};
+}  // namespace
+
+CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
+  CreateStatusBar(4);
+  BuildMenus();
+  Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewMail(); }, MenuId("mnuNew"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->Close();
+  }, MenuId("mnuClose"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) SaveMail(*child);
+  }, MenuId("mnuSave"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    platform::ui::forms::CCommonDialog dlg;
+    dlg.Filter = LoadResString(248) + " (*.htm;*.html)|*.htm;*.html|" + LoadResString(249) +
+                 " (*.txt)|*.txt|" + LoadResString(253) + " (*.*)|*.*";
+    if (dlg.ShowOpen()) OpenMailFile(dlg.FileName);
+  }, MenuId("mnuOpen"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, MenuId("mnuEnd"));
+}
+
+CMdiMenu::~CMdiMenu() {
+  // The mail windows tell this window when they go: they go first.
+  DestroyChildren();
+  m_mails.clear();
+  if (!m_presentationShown) delete m_topMenus["mnuPresentation"];
+}
+
+void CMdiMenu::BuildMenus() {
+  auto* bar = new wxMenuBar;
+  for (const MenuLayout& m : kMenus) {
+    auto* menu = new wxMenu;
+    for (const char* item : m.items) {
+      if (item[0] == '-') {
+        m_ids[item + 1] = menu->AppendSeparator()->GetId();
+        continue;
+      }
+      int id = wxWindow::NewControlId();
+      menu->Append(id, item);
+      m_ids[item] = id;
+    }
+    bar->Append(menu, m.top);
+    m_topMenus[m.top] = menu;
+  }
+  SetMenuBar(bar);
+}
+
+int CMdiMenu::MenuId(const std::string& name) const {
+  auto it = m_ids.find(name);
+  return it == m_ids.end() ? wxID_NONE : it->second;
+}
+
+wxMenuItem* CMdiMenu::MenuItem(const std::string& name) const {
+  int id = MenuId(name);
+  return id == wxID_NONE || !GetMenuBar() ? nullptr : GetMenuBar()->FindItem(id);
+}
+
+void CMdiMenu::ApplyCaptions() {
+  wxMenuBar* bar = GetMenuBar();
+  for (const CaptionEntry& e : CaptionsOf("SetCaptionsMdiMenu")) {
+    if (e.kind != CaptionKind::Menu || e.index >= 0) continue;  // tool bars and pop-ups come with them
+    const wxString text = W(CaptionText(e));
+    size_t pos = 0;
+    for (const MenuLayout& m : kMenus) {
+      if (e.control == std::string(m.top)) bar->SetMenuLabel(pos, text);
+      ++pos;
+    }
+    if (wxMenuItem* item = MenuItem(e.control)) item->SetItemLabel(text);
+  }
+}
+
+bool CMdiMenu::Load(const std::string& commandLine) {
+  g_nLanguage = 0;
+  g_strVersion = kVersion;
+  g_nEmailValidation = 1;
+  ApplyCaptions();
+  bool ok = LoadRegistrySettings([] {
+    return platform::ui::forms::InputBox(LoadResString(244), "SMTP SERVER");
+  });
+  if (!ok) {
+    platform::ui::Prompter().MessageBox(LoadResString(269) + "\r\n" + LoadResString(270),
+                                        platform::ui::AppTitle(), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  ConfigStart start = OpenConfigAtStart();
+  if (!start.opened)
+    platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
+                                        platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  if (!commandLine.empty()) {
+    CommandLineRequest r = ParseCommandLine(commandLine);
+    g_isIntegration = r.integration;
+    if (r.integration) g_arrIntegrationFields = r.fields;
+    if (r.hasSender) {
+      g_sFromName = r.fromName;
+      g_sFromMail = r.fromMail;
+    } else if (r.senderRefused) {
+      platform::ui::Prompter().MessageBox(LoadResString(1001), platform::ui::AppTitle(),
+                                          MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (!r.document.empty()) {
+      OpenMailFile(r.document);
+      if (r.integration) g_strLastPath = r.document;
+    }
+  }
+  return true;
+}
+
+CMailWindow* CMdiMenu::NewMail() {
+  auto* w = new CMailWindow(this);
+  m_mails.push_back(w);
+  w->m_isHtml = g_isHtml;
+  w->Load();
+  w->Show();
+  w->Activate();
+  return w;
+}
+
+CMailWindow* CMdiMenu::OpenMailFile(const std::string& path) {
+  const std::string ext = FileExtension(path);
+  if (ext != "html" && ext != "htm" && ext != "txt") return nullptr;
+  g_isOpenRequest = true;
+  auto* w = new CMailWindow(this);
+  m_mails.push_back(w);
+  w->m_isHtml = ext != "txt";
+  w->m_strPathFileOpen = path;
+  w->m_strTitleFileOpen = FileNamePart(path);
+  w->m_isSave = true;
+  w->Load();
+  w->Maximize();
+  w->Show();
+  w->Activate();
+  return w;
+}
+
+bool CMdiMenu::SaveMail(CMailWindow& window) {
+  std::string path = window.m_isSave ? window.m_strPathFileOpen : std::string();
+  if (path.empty()) {
+    platform::ui::forms::CCommonDialog dlg;
+    dlg.Filter = LoadResString(248) + " (*.htm)|*.htm|" + LoadResString(249) + " (*.txt)|*.txt";
+    dlg.DefaultExt = window.m_isHtml ? "htm" : "txt";
+    dlg.Flags = platform::ui::forms::cdlOFNOverwritePrompt;
+    if (!dlg.ShowSave()) return false;
+    path = dlg.FileName;
+  }
+  std::string error;
+  if (!WriteMailDocument(path, std::string(window.txtMailBody->GetValue().utf8_str()), &error)) {
+    platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  window.m_strPathFileOpen = path;
+  window.m_isSave = true;
+  window.m_isEdit = false;
+  return true;
+}
+
+void CMdiMenu::DoIntegrationRWT() {
+  for (const char* name : {"mnuSaveAs", "mnuSep10", "mnuSendTest", "mnuSendMailing", "mnuSep1"}) {
+    wxMenuItem* item = MenuItem(name);
+    if (item && item->GetMenu()) item->GetMenu()->Remove(item);
+  }
+}
+
+void CMdiMenu::ShowPresentationMenu(bool show) {
+  wxMenuBar* bar = GetMenuBar();
+  if (!bar || show == m_presentationShown) return;
+  // The menu is taken out of the bar and kept, to come back in its place.
+  if (show)
+    bar->Insert(2, m_topMenus["mnuPresentation"], W(LoadResString(119)));
+  else
+    bar->Remove(2);
+  m_presentationShown = show;
+}
+
+void CMdiMenu::ClearScheduleNotice() { SetStatusText("", 2); }
+void CMdiMenu::SetScheduleNotice(const std::string& text) { SetStatusText(W(text), 2); }
+
+std::string CMdiMenu::StatusPanel(int panel) const {
+  return std::string(GetStatusBar()->GetStatusText(panel).utf8_str());
+}
+
+void CMdiMenu::MailWindowGone(CMailWindow* window) {
+  m_mails.erase(std::remove(m_mails.begin(), m_mails.end(), window), m_mails.end());
+}
+
+void CMdiMenu::OnClose(wxCloseEvent& event) {
+  // Every mail window is asked first; one that stays keeps the program open.
+  for (CMailWindow* w : std::vector<CMailWindow*>(m_mails)) {
+    if (!w->Close()) {
+      if (event.CanVeto()) {
+        event.Veto();
+        return;
+      }
+    }
+  }
+  Destroy();
+}
+
+}  // namespace postrel

@@ -1,0 +1,55 @@
+// mdiMenu: the mailer's main window, in which each mail has its own child
+// window, and the start-up it runs when it loads.
+#pragma once
+
+#include <wx/mdi.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace postrel {
+
+class CMailWindow;
+
+class CMdiMenu : public wxMDIParentFrame {
+ public:
+  CMdiMenu();
+  ~CMdiMenu() override;
+
+  // The main window's load. False when the program is to end (no SMTP server).
+  bool Load(const std::string& commandLine);
+
+  // A new mail in a new child window (HTML unless the settings say plain text).
+  CMailWindow* NewMail();
+  // Opens a mail document in a new maximised editor window when its
+  // extension is "html", "htm" or "txt" (with case); null otherwise.
+  CMailWindow* OpenMailFile(const std::string& path);
+  // The save command on a window: its file, or a file asked for when it has
+  // none. False when the save was cancelled or failed (the window stays).
+  bool SaveMail(CMailWindow& window);
+  void DoIntegrationRWT();
+  void ShowPresentationMenu(bool show);
+  // Panel 3 (the armed schedule's notice) is emptied; the connection panel stays.
+  void ClearScheduleNotice();
+  void SetScheduleNotice(const std::string& text);
+  std::string StatusPanel(int panel) const;
+
+  const std::vector<CMailWindow*>& MailWindows() const { return m_mails; }
+  void MailWindowGone(CMailWindow* window);
+  // The menu item of a form name ("mnuNew"), for captions and tests.
+  wxMenuItem* MenuItem(const std::string& name) const;
+  int MenuId(const std::string& name) const;
+
+ private:
+  void BuildMenus();
+  void ApplyCaptions();
+  void OnClose(wxCloseEvent& event);
+
+  std::map<std::string, int> m_ids;
+  std::map<std::string, wxMenu*> m_topMenus;
+  std::vector<CMailWindow*> m_mails;
+  bool m_presentationShown = true;
+};
+
+}  // namespace postrel

@@ -1,0 +1,273 @@
+#include "mailer/editor/MailWindow.h"
+#include "mailer/editor/MainWindow.h"
+#include "mailer/editor/PostrelApp.h"
+#include "mailer/editor/Preview.h"
+#include "mailer/sending/ConfigDatabase.h"
+#include "mailer/sending/Helpers.h"
+#include "mailer/sending/MailBody.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
+#include "platform/files/Files.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/forms/InputBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/datetime.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+using namespace postrel;
+namespace forms = platform::ui::forms;
+
+namespace {
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_root = platform::files::CreateTempFolder("postrel-gui");
+    ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
+    InitPostrel();
+    ResetState();
+    AnswerServer("smtp.example.org");
+    m_main = new CMdiMenu;
+    m_main->Show();
+  }
+  void TearDown() override {
+    forms::SetInputBoxHandler({});
+    if (m_main) m_main->Destroy();
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    if (!m_root.empty()) platform::files::RemoveFolder(m_root);
+  }
+  void AnswerServer(std::string answer) {
+    forms::SetInputBoxHandler([this, answer](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+      m_asked.push_back(r);
+      return answer;
+    });
+  }
+  void Menu(const char* name) {
+    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
+    e.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(e);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = m_root + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Text(wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); }
+
+  std::string m_root;
+  CMdiMenu* m_main = nullptr;
+  std::vector<forms::InputBoxRequest> m_asked;
+};
+
+}  // namespace
+
+TEST_F(EditorWindowTest, ACleanProfileStartsWithTheDefaultsWrittenBackAndAConfigDatabase) {
+  ASSERT_TRUE(m_main->Load(""));
+  ASSERT_EQ(m_asked.size(), 1u);
+  EXPECT_EQ(m_asked[0].title, "SMTP SERVER");
+  EXPECT_EQ(m_asked[0].prompt, LoadResString(244));
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), "smtp.example.org");
+  EXPECT_EQ(ReadSetting("Settings", "nMailInGroup"), "50");
+  EXPECT_EQ(ReadSetting("Settings", "nMinInterval"), "05");
+  EXPECT_EQ(ReadSetting("Settings", "nHourInterval"), "00");
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForPic"), "1");
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForFormat"), "1");
+  EXPECT_TRUE(platform::files::FileExists(ConfigPath()));
+  EXPECT_EQ(g_nLanguage, 0);
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New");
+}
+
+TEST_F(EditorWindowTest, AnEmptyServerAnswerEndsTheStartWithItsMessage) {
+  AnswerServer("  ");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(269) + "\r\n" + LoadResString(270));
+  EXPECT_FALSE(m_main->Load(""));
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(nuvtest::Prompter().History().back().type & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), "");
+}
+
+TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode) {
+  std::string doc = Write("mail one.htm", "<html><body>Bonjour caf\xe9</body></html>\r\n");
+  ASSERT_TRUE(m_main->Load("\"" + doc + "\" /f: Nom;Prenom;Email /a: Jean Dupont <jean@example.fr>"));
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_EQ(std::string(w->GetTitle().utf8_str()), "mail one.htm");
+  EXPECT_EQ(Text(w->txtMailBody), "<html><body>Bonjour café</body></html>");
+  EXPECT_TRUE(g_isIntegration);
+  EXPECT_EQ(g_arrIntegrationFields, (std::vector<std::string>{"Nom", "Prenom", "Email"}));
+  EXPECT_EQ(g_sFromName, "Jean Dupont");
+  EXPECT_EQ(g_sFromMail, "jean@example.fr");
+  EXPECT_EQ(g_strLastPath, doc);
+  EXPECT_EQ(w->lstFields->GetCount(), 3u);
+  EXPECT_EQ(m_main->MenuItem("mnuSaveAs"), nullptr);
+  EXPECT_EQ(m_main->MenuItem("mnuSendMailing"), nullptr);
+  EXPECT_TRUE(w->m_isSave);
+  EXPECT_FALSE(w->m_isEdit);
+}
+
+TEST_F(EditorWindowTest, ACommandLineSenderThatIsNotOneAddressIsRefusedAndTheSettingsSenderStays) {
+  WriteSetting("Header Default", "sFromName", "Agence");
+  WriteSetting("Header Default", "sFromMail", "agence@example.fr");
+  std::string doc = Write("m.htm", "<html></html>");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1001));
+  ASSERT_TRUE(m_main->Load(doc + " /f:A /a: Eve <eve@x.fr>\nBcc: all@x.fr"));
+  EXPECT_EQ(g_sFromName, "Agence");
+  EXPECT_EQ(g_sFromMail, "agence@example.fr");
+  EXPECT_TRUE(g_isIntegration);
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+}
+
+TEST_F(EditorWindowTest, QuotedPathsOtherExtensionsAndAnEmptyFirstLine) {
+  std::string doc = Write("first.txt", "\r\nSecond line\r\nThird");
+  ASSERT_TRUE(m_main->Load("\"" + doc + "\""));
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_FALSE(g_isIntegration);
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(Text(w->txtMailBody), "\r\nSecond line\r\nThird");
+  EXPECT_EQ(m_main->OpenMailFile(Write("x.HTM", "<html>")), nullptr);
+  EXPECT_EQ(m_main->OpenMailFile(Write("x.doc", "<html>")), nullptr);
+  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+}
+
+TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
+  WriteSetting("Header Default", "sFromMail", "me@example.fr");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());
+  EXPECT_EQ(Text(w->txtFromMail), "me@example.fr");
+  wxDateTime now = wxDateTime::Now();
+  char name[32];
+  std::snprintf(name, sizeof name, "temp~%02d%02d.htm", now.GetMonth() + 1, now.GetDay());
+  EXPECT_EQ(std::string(w->GetTitle().utf8_str()), name);
+  EXPECT_EQ(w->m_strTempFilePath, ProgramFile("TempHtmFile/") + name);
+  EXPECT_TRUE(FileHasData(w->m_strTempFilePath));
+  EXPECT_FALSE(w->m_isEdit);
+
+  // a second new mail on the same day takes the next name
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  std::snprintf(name, sizeof name, "temp~%02d%02d_1.htm", now.GetMonth() + 1, now.GetDay());
+  EXPECT_EQ(std::string(m_main->MailWindows()[1]->GetTitle().utf8_str()), name);
+
+  // plain text through its check box, and back
+  w->chkIsNotHtml->SetValue(true);
+  wxCommandEvent click(wxEVT_CHECKBOX, w->chkIsNotHtml->GetId());
+  click.SetInt(1);
+  click.SetEventObject(w->chkIsNotHtml);
+  w->chkIsNotHtml->ProcessWindowEvent(click);
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_FALSE(w->Layout().frViewWeb.visible);
+  EXPECT_FALSE(w->txtMailBody->GetPosition().y > 1440 / 15 + 240 / 15 + 1);
+  EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());  // the source is not converted
+  w->chkIsNotHtml->SetValue(false);
+  click.SetInt(0);
+  w->chkIsNotHtml->ProcessWindowEvent(click);
+  EXPECT_TRUE(w->m_isHtml);
+  EXPECT_EQ(w->Layout().frViewSource.top, 5760);
+  EXPECT_EQ(w->txtMailBody->GetPosition().y, (5760 + 240) / 15);
+
+  // the layout follows the window's size
+  const int before = w->Layout().windowWidth;
+  m_main->SetSize(wxSize(800, 600));
+  for (int i = 0; i < 20 && w->Layout().windowWidth == before; ++i) wxYield();
+  wxSize client = w->GetClientSize();
+  EXPECT_EQ(w->Layout().windowWidth, client.x * 15);
+  EXPECT_EQ(w->Layout().frDatabase.left + w->Layout().frDatabase.width, client.x * 15 - 200);
+
+  // typing marks the mail changed and refreshes the preview, whose page runs no script
+  w->txtMailBody->AppendText("<script>document.title='x'</script>");
+  EXPECT_TRUE(w->m_isEdit);
+  EXPECT_NE(w->PreviewSource().find("<script>"), std::string::npos);
+  std::string file;
+  platform::files::ReadFile(w->m_strTempFilePath, file);
+  EXPECT_NE(file.find("document.title"), std::string::npos);
+  EXPECT_NE(PreviewPage(w->PreviewSource()).find("script-src 'none'"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, ANewPlainTextMailStartsEmpty) {
+  WriteSetting("Settings", "isNotHtml", "1");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(Text(w->txtMailBody), "");
+  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_FALSE(FileHasData(w->m_strTempFilePath));
+}
+
+TEST_F(EditorWindowTest, YesOnClosingWithACancelledSaveKeepsTheWindowAndItsText) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->AppendText("Hello");
+  const std::string text = Text(w->txtMailBody);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({});  // the save dialog is cancelled
+  Menu("mnuClose");
+  for (int i = 0; i < 3; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(Text(w->txtMailBody), text);
+  EXPECT_TRUE(w->m_isEdit);
+
+  // a save that fails keeps it too
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({m_root + "/no-such-folder/mail.htm"});
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuClose");
+  for (int i = 0; i < 3; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+
+  // Yes with a save that works closes it and writes the mail
+  const std::string path = m_root + "/saved.htm";
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({path});
+  Menu("mnuClose");
+  for (int i = 0; i < 5 && !m_main->MailWindows().empty(); ++i) wxTheApp->ProcessIdle();
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  std::string saved;
+  ASSERT_TRUE(platform::files::ReadFile(path, saved));
+  EXPECT_NE(saved.find("Hello"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->m_isSendAutomatic = true;
+  m_main->SetScheduleNotice("armed");
+  m_main->SetStatusText("Connected", 3);
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(276));
+  Menu("mnuClose");
+  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(m_main->StatusPanel(2), "armed");
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(276));
+  Menu("mnuClose");
+  for (int i = 0; i < 5 && !m_main->MailWindows().empty(); ++i) wxTheApp->ProcessIdle();
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_EQ(m_main->StatusPanel(2), "");
+  EXPECT_EQ(m_main->StatusPanel(3), "Connected");
+}
