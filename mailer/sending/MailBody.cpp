@@ -74,6 +74,11 @@ std::string FromCp1252(const std::string& in) {
 bool ReadMailDocument(const std::string& path, std::string& text, std::string* error) {
   std::string raw;
   if (!platform::files::ReadFile(path, raw, error)) return false;
+  text = DecodeMailDocument(raw);
+  return true;
+}
+
+std::string DecodeMailDocument(const std::string& raw) {
   // Lines end in CR LF, LF or CR; joined again with CR LF, the last without.
   std::string joined;
   joined.reserve(raw.size() + raw.size() / 16);
@@ -86,8 +91,7 @@ bool ReadMailDocument(const std::string& path, std::string& text, std::string* e
     }
     joined += c;
   }
-  text = FromCp1252(joined);
-  return true;
+  return FromCp1252(joined);
 }
 
 }  // namespace postrel

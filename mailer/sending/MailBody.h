@@ -14,6 +14,8 @@ std::string PreviewFilePath(const std::string& folder, int month, int day);
 // A mail document's text: Windows-1252 bytes made UTF-8, lines joined by
 // CR LF. A first line that is empty is part of the text like any other.
 bool ReadMailDocument(const std::string& path, std::string& text, std::string* error = nullptr);
+// The same from the file's bytes.
+std::string DecodeMailDocument(const std::string& raw);
 
 }  // namespace postrel
 
