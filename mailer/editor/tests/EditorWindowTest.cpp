@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/checkbox.h>
 #include <wx/datetime.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/webview.h>
+
+#include "platform/ui/testing/DialogUser.h"
 
 #include <fstream>
 
@@ -118,6 +122,14 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(g_sFromMail, "jean@example.fr");
   EXPECT_EQ(g_strLastPath, doc);
   EXPECT_EQ(w->lstFields->GetCount(), 3u);
+  EXPECT_FALSE(w->txtFromName->IsEnabled());
+  // an opened document's sender comes from its header; the hint follows it
+  EXPECT_EQ(Text(w->txtFromName), " <" + LoadResString(453) + ">");
+  wxListItem header;
+  header.SetMask(wxLIST_MASK_TEXT);
+  w->lstTag->GetColumn(0, header);
+  EXPECT_EQ(std::string(header.GetText().utf8_str()), LoadResString(234));
+  EXPECT_EQ(w->lstTag->GetItemCount(), 4);
   EXPECT_EQ(m_main->MenuItem("mnuSaveAs"), nullptr);
   EXPECT_EQ(m_main->MenuItem("mnuSendMailing"), nullptr);
   EXPECT_TRUE(w->m_isSave);
@@ -270,4 +282,31 @@ TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
   EXPECT_TRUE(m_main->MailWindows().empty());
   EXPECT_EQ(m_main->StatusPanel(2), "");
   EXPECT_EQ(m_main->StatusPanel(3), "Connected");
+}
+
+TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web view";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
+  wxWebView* view = wxWebView::New(frame, wxID_ANY);
+  frame->Show();
+  int loaded = 0;
+  view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { ++loaded; });
+  const std::string mail =
+      "<html><head><title>mail</title></head><body onload=\"document.title='onload'\">"
+      "<script>document.title='ran'</script><img src=x onerror=\"document.title='err'\"></body></html>";
+  auto show = [&](const std::string& page) {
+    loaded = 0;
+    view->SetPage(wxString::FromUTF8(page), "file:///tmp/");
+    bool done = nuvtest::PumpUntil([&] { return loaded > 0; }, 10000);
+    nuvtest::PumpRounds(20);
+    return done;
+  };
+  // Without the policy the page's script runs: the check can see it.
+  if (!show(mail) || view->GetCurrentTitle() == "mail") {
+    frame->Destroy();
+    GTEST_SKIP() << "the web view runs no script on this display";
+  }
+  ASSERT_TRUE(show(PreviewPage(mail)));
+  EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "mail");
+  frame->Destroy();
 }
