@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace postrel {
 
 namespace jet = platform::jet;
@@ -62,17 +65,29 @@ void ReadSmtpLogin(jet::Database& db) {
 std::string ConfigPath() { return ProgramFile("Config.ms"); }
 
 bool CreateConfigDatabase(std::string* error) {
+  // Made beside its place and linked in whole: a start killed while it is
+  // made leaves no half-made Config.ms, and a file already there is kept.
+  platform::files::CreateFolders(ProgramFolder());
+  const std::string temp = ConfigPath() + ".new-" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
   try {
-    platform::files::CreateFolders(ProgramFolder());
-    jet::Database db = jet::Database::Create(ConfigPath(), jet::dbLangGeneral);
+    jet::Database db = jet::Database::Create(temp, jet::dbLangGeneral);
     for (const char* sql : kCreateStatements) db.Execute(sql, jet::dbFailOnError);
     InsertVersionRow(db);
     db.Close();
-    return true;
   } catch (const std::exception& e) {
+    ::unlink(temp.c_str());
     if (error) *error = e.what();
     return false;
   }
+  int rc = ::link(temp.c_str(), ConfigPath().c_str());
+  int saved = errno;
+  ::unlink(temp.c_str());
+  if (rc != 0) {
+    if (error) *error = ConfigPath() + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
 }
 
 ConfigStart OpenConfigAtStart() {
