@@ -1,5 +1,6 @@
 #include "mailer/editor/MainWindow.h"
 
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -24,6 +25,20 @@ namespace postrel {
 namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
+class CMailDropTarget : public wxFileDropTarget {
+ public:
+  explicit CMailDropTarget(CMdiMenu* main) : m_main(main) {}
+  bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+    std::vector<std::string> paths;
+    for (const wxString& n : names) paths.push_back(std::string(n.utf8_str()));
+    m_main->DropFiles(paths);
+    return true;
+  }
+
+ private:
+  CMdiMenu* m_main;
+};
+
 // The menus as the form lays them out: top-level name, then its items ("-"
 // a separator with its own name). Their texts come from the caption list.
 struct MenuLayout {
@@ -47,6 +62,7 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   CreateStatusBar(4);
   BuildMenus();
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
+  SetDropTarget(new CMailDropTarget(this));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewMail(); }, MenuId("mnuNew"));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->Close();
@@ -195,6 +211,10 @@ bool CMdiMenu::SaveMail(CMailWindow& window) {
   window.m_isSave = true;
   window.m_isEdit = false;
   return true;
+}
+
+void CMdiMenu::DropFiles(const std::vector<std::string>& paths) {
+  for (const std::string& p : paths) OpenMailFile(p);
 }
 
 void CMdiMenu::DoIntegrationRWT() {

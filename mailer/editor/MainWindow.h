@@ -28,6 +28,8 @@ class CMdiMenu : public wxMDIParentFrame {
   // The save command on a window: its file, or a file asked for when it has
   // none. False when the save was cancelled or failed (the window stays).
   bool SaveMail(CMailWindow& window);
+  // Files dropped on the window: each is opened as the Open command would.
+  void DropFiles(const std::vector<std::string>& paths);
   void DoIntegrationRWT();
   void ShowPresentationMenu(bool show);
   // Panel 3 (the armed schedule's notice) is emptied; the connection panel stays.

@@ -310,3 +310,18 @@ TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
   EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "mail");
   frame->Destroy();
 }
+
+TEST_F(EditorWindowTest, DroppedFilesOpenAndClosingTheMainWindowAsksEachMailFirst) {
+  ASSERT_TRUE(m_main->Load(""));
+  m_main->DropFiles({Write("a.htm", "<html>a</html>"), Write("b.pdf", "%PDF"), Write("c.txt", "c")});
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  CMailWindow* w = m_main->MailWindows()[1];
+  EXPECT_TRUE(w->txtMailBody->HasFlag(wxTE_PROCESS_TAB));  // Tab types a tab into the source
+  w->txtMailBody->AppendText(" changed");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, LoadResString(278));
+  m_main->Close();
+  for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_TRUE(m_main->IsShown());
+  EXPECT_EQ(Text(w->txtMailBody), "c changed");
+}
