@@ -179,3 +179,44 @@ TEST_F(ConfigDatabaseTest, DefaultTagsComeBackForAnEmptyTableWithQuotesInTheirDe
   EXPECT_EQ(texts.size(), 4u);
   platform::strings::RegisterTable(platform::strings::kLangEnglish, "306\tSpace\n");
 }
+
+TEST_F(ConfigDatabaseTest, ALogInTableMadeByOtherMeansReadsWithoutHarm) {
+  struct Case {
+    const char* create;
+    const char* insert;
+    const char* user;
+  } cases[] = {
+      {"CREATE TABLE [ConnectionSMTP] ([SMTPUserName] MEMO)", "INSERT INTO ConnectionSMTP VALUES (?)", "big"},
+      {"CREATE TABLE [ConnectionSMTP] ([SMTPUserName] MEMO, [SMTPPassword] MEMO)",
+       "INSERT INTO ConnectionSMTP VALUES (?, NULL)", "big"},
+      {"CREATE TABLE [ConnectionSMTP] ([Other] INTEGER)", "INSERT INTO ConnectionSMTP VALUES (1)", ""},
+  };
+  const std::string big(1 << 20, 'u');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.create);
+    ::unlink(ConfigPath().c_str());
+    {
+      jet::Database db = jet::Database::Create(ConfigPath());
+      db.Execute("CREATE TABLE [Version] ([NumVersion] TEXT(10),[DateVersion] DATE,[Description] MEMO)");
+      db.Execute("INSERT INTO Version (NumVersion) VALUES ('5.0.0')");
+      db.Execute(c.create);
+      if (std::string(c.insert).find('?') != std::string::npos)
+        db.Execute(c.insert, jet::dbFailOnError, {big});
+      else
+        db.Execute(c.insert, jet::dbFailOnError);
+    }
+    ResetState();
+    ConfigStart s = OpenConfigAtStart();
+    EXPECT_TRUE(s.opened) << s.error;
+    EXPECT_EQ(g_sSMTPPassword, "");
+    EXPECT_EQ(g_sSMTPUserName.size(), std::string(c.user) == "big" ? big.size() : 0u);
+  }
+  // A file without its Version table is reported, not changed.
+  ::unlink(ConfigPath().c_str());
+  { jet::Database db = jet::Database::Create(ConfigPath()); }
+  std::string before = FileBytes(ConfigPath());
+  ConfigStart s = OpenConfigAtStart();
+  EXPECT_FALSE(s.opened);
+  EXPECT_FALSE(s.error.empty());
+  EXPECT_TRUE(FileBytes(ConfigPath()) == before);
+}
