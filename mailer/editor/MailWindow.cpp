@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -25,6 +26,7 @@
 #include "mailer/sending/TagLibrary.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
+#include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
 namespace postrel {
@@ -82,8 +84,16 @@ void CMailWindow::CreateControls() {
   lblSignName->Hide();
   txtSignName->Hide();
 
-  tbHTML = new wxPanel(m_panel, wxID_ANY);
+  using platform::ui::forms::CFormToolBar;
+  using platform::ui::forms::FormButton;
+  const FormButton sep{"", true, ""};
+  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderline", false, ""}, sep,
+                                      {"cmdLeft", false, ""}, {"cmdCenter", false, ""}, {"cmdRight", false, ""}, sep,
+                                      {"cmdList", false, "", true}, {"cmdIndent", false, ""}, sep,
+                                      {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
+                                      {"cmdPicture", false, ""}, {"cmdLink", false, ""}, {"cmdSign", false, ""}});
   tbHTML->SetName("tbHTML");
+  for (const char* style : {"Disc", "Circle", "Square"}) tbHTML->ButtonMenu(9)->Append(wxWindow::NewControlId(), style);
   cmbTitle = new wxChoice(m_panel, wxID_ANY);
   cmbFont = new wxChoice(m_panel, wxID_ANY);
   cmbSize = new wxChoice(m_panel, wxID_ANY);
@@ -97,7 +107,8 @@ void CMailWindow::CreateControls() {
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
-  tbDatabase = new wxPanel(m_panel, wxID_ANY);
+  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
+                                          sep, {"cmdTestCondition", false, ""}});
   lblDataSource = new wxStaticText(m_panel, wxID_ANY, "");
   lblDataSource->Hide();
   lblIsCondition = new wxStaticText(m_panel, wxID_ANY, "Is filtered");
@@ -128,7 +139,13 @@ void CMailWindow::ApplyCaptions() {
       if (e.kind == CaptionKind::Tooltip) w->SetToolTip(text);
       else w->SetLabel(text);
     };
-    if (e.kind == CaptionKind::Column && c == "lstTag") {
+    if (e.kind == CaptionKind::ButtonTip) {
+      (c == "tbHTML" ? tbHTML : tbDatabase)->SetButtonToolTip(e.index, CaptionText(e));
+    } else if (e.kind == CaptionKind::DropDown) {
+      wxMenu* menu = tbHTML->ButtonMenu(9);
+      if (menu && e.index >= 1 && static_cast<size_t>(e.index) <= menu->GetMenuItemCount())
+        menu->FindItemByPosition(e.index - 1)->SetItemLabel(text);
+    } else if (e.kind == CaptionKind::Column && c == "lstTag") {
       wxListItem item;
       item.SetText(text);
       item.SetMask(wxLIST_MASK_TEXT);
@@ -152,7 +169,6 @@ void CMailWindow::ApplyCaptions() {
     else if (c == "cmbTitle") set(cmbTitle);
     else if (c == "cmbFont") set(cmbFont);
     else if (c == "cmbSize") set(cmbSize);
-    // The tool bars' buttons and the list-style menu come with their commands.
   }
 }
 
@@ -191,6 +207,13 @@ void CMailWindow::Load() {
       long row = lstTag->InsertItem(lstTag->GetItemCount(), W(t.tag));
       lstTag->SetItem(row, 1, W(t.description));
     }
+  }
+  // The default list style; anything but 1 to 3 reads as the disc.
+  auto style = WholeNumber(ReadSetting("Recent Action", "nStyleList"));
+  m_nDefaultListStyle = style && *style >= 1 && *style <= 3 ? *style : 1;
+  if (wxMenu* menu = tbHTML->ButtonMenu(9)) {
+    wxMenuItem* item = menu->FindItemByPosition(m_nDefaultListStyle - 1);
+    item->SetItemLabel(item->GetItemLabel() + " (Default)");
   }
   const std::string folder = ProgramFile("TempHtmFile");
   platform::files::CreateFolders(folder);

@@ -21,6 +21,10 @@ class wxButton;
 class wxPanel;
 class wxWebView;
 
+namespace platform::ui::forms {
+class CFormToolBar;
+}
+
 namespace postrel {
 
 class CMdiMenu;
@@ -66,11 +70,12 @@ class CMailWindow : public wxMDIChildFrame {
   wxChoice* cmbPriority = nullptr;
   wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
   wxListCtrl* lstAttachment = nullptr;
-  wxPanel* tbHTML = nullptr;
+  platform::ui::forms::CFormToolBar* tbHTML = nullptr;
+  int m_nDefaultListStyle = 1;  // 1 disc, 2 circle, 3 square
   wxChoice *cmbTitle = nullptr, *cmbFont = nullptr, *cmbSize = nullptr;
   wxStaticBox *frViewWeb = nullptr, *frViewSource = nullptr, *frDatabase = nullptr, *frTag = nullptr;
   wxWebView* wbViewHTML = nullptr;
-  wxPanel* tbDatabase = nullptr;
+  platform::ui::forms::CFormToolBar* tbDatabase = nullptr;
   wxListBox* lstFields = nullptr;
   wxListCtrl* lstTag = nullptr;
   wxButton* cmdTagLibrary = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/forms/CommonDialog.h"
+#include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
 
 namespace postrel {
@@ -61,6 +62,7 @@ const MenuLayout kMenus[] = {
 CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
   CreateStatusBar(4);
   BuildMenus();
+  BuildToolBars();
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
   SetDropTarget(new CMailDropTarget(this));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewMail(); }, MenuId("mnuNew"));
@@ -77,6 +79,40 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
     if (dlg.ShowOpen()) OpenMailFile(dlg.FileName);
   }, MenuId("mnuOpen"));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, MenuId("mnuEnd"));
+  // The tool bar's first buttons run the menu's commands.
+  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"}};
+  for (const auto& [index, menu] : kToolCommands) {
+    const int menuId = MenuId(menu);
+    Bind(wxEVT_TOOL, [this, menuId](wxCommandEvent&) {
+      wxCommandEvent e(wxEVT_MENU, menuId);
+      e.SetEventObject(this);
+      ProcessWindowEvent(e);
+    }, tbMenu->ButtonId(index));
+  }
+}
+
+void CMdiMenu::BuildToolBars() {
+  using platform::ui::forms::CFormToolBar;
+  using platform::ui::forms::FormButton;
+  const FormButton sep{"", true, ""};
+  tbMenu = new CFormToolBar(this, {{"cmdNew", false, "wxART_NEW"}, {"cmdOpen", false, "wxART_FILE_OPEN"},
+                                   {"cmdSave", false, "wxART_FILE_SAVE"}, sep,
+                                   {"cmdCut", false, "wxART_CUT"}, {"cmdCopy", false, "wxART_COPY"},
+                                   {"cmdPaste", false, "wxART_PASTE"}, {"cmdFind", false, "wxART_FIND"}, sep,
+                                   {"cmdPrevious", false, "wxART_GO_BACK"}, {"cmdRefresh", false, "wxART_REDO"},
+                                   sep, {"cmdShowMail", false, "wxART_REPORT_VIEW"}, sep,
+                                   {"cmdSendTest", false, "wxART_GO_FORWARD"}, {"cmdSend", false, "wxART_GOTO_LAST"}});
+  SetToolBar(tbMenu);
+  std::vector<FormButton> table;
+  for (int group = 0; group < 4; ++group) {
+    if (group) table.push_back(sep);
+    for (int i = 0; i < 3; ++i) {
+      static const char* const kKeys[] = {"cmdTableVAlign", "cmdTableHAlign", "cmdTextVAlign", "cmdTextHAlign"};
+      table.push_back({std::string(kKeys[group]) + std::to_string(i), false, ""});
+    }
+  }
+  tbHtmlTable = new CFormToolBar(this, table);
+  tbHtmlTable->Hide();
 }
 
 CMdiMenu::~CMdiMenu() {
@@ -118,7 +154,12 @@ wxMenuItem* CMdiMenu::MenuItem(const std::string& name) const {
 void CMdiMenu::ApplyCaptions() {
   wxMenuBar* bar = GetMenuBar();
   for (const CaptionEntry& e : CaptionsOf("SetCaptionsMdiMenu")) {
-    if (e.kind != CaptionKind::Menu || e.index >= 0) continue;  // tool bars and pop-ups come with them
+    if (e.kind == CaptionKind::ButtonTip) {
+      auto* toolBar = std::string(e.control) == "tbMenu" ? tbMenu : tbHtmlTable;
+      toolBar->SetButtonToolTip(e.index, CaptionText(e));
+      continue;
+    }
+    if (e.kind != CaptionKind::Menu || e.index >= 0) continue;  // the pop-ups come with their commands
     const wxString text = W(CaptionText(e));
     size_t pos = 0;
     for (const MenuLayout& m : kMenus) {
@@ -218,6 +259,8 @@ void CMdiMenu::DropFiles(const std::vector<std::string>& paths) {
 }
 
 void CMdiMenu::DoIntegrationRWT() {
+  for (int index : {tbMenu->IndexOfKey("cmdSendTest"), tbMenu->IndexOfKey("cmdSend"), 14})
+    tbMenu->SetButtonVisible(index, false);
   for (const char* name : {"mnuSaveAs", "mnuSep10", "mnuSendTest", "mnuSendMailing", "mnuSep1"}) {
     wxMenuItem* item = MenuItem(name);
     if (item && item->GetMenu()) item->GetMenu()->Remove(item);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::ui::forms {
+class CFormToolBar;
+}
+
 namespace postrel {
 
 class CMailWindow;
@@ -43,8 +47,12 @@ class CMdiMenu : public wxMDIParentFrame {
   wxMenuItem* MenuItem(const std::string& name) const;
   int MenuId(const std::string& name) const;
 
+  platform::ui::forms::CFormToolBar* tbMenu = nullptr;
+  platform::ui::forms::CFormToolBar* tbHtmlTable = nullptr;  // shown by the table designer
+
  private:
   void BuildMenus();
+  void BuildToolBars();
   void ApplyCaptions();
   void OnClose(wxCloseEvent& event);
 

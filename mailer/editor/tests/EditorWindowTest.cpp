@@ -11,6 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -98,6 +99,9 @@ TEST_F(EditorWindowTest, ACleanProfileStartsWithTheDefaultsWrittenBackAndAConfig
   EXPECT_EQ(g_nLanguage, 0);
   EXPECT_TRUE(m_main->MailWindows().empty());
   EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New");
+  EXPECT_EQ(m_main->tbMenu->ButtonToolTip(1), "New");
+  EXPECT_EQ(m_main->tbMenu->ButtonToolTip(16), "Send the mailing");
+  EXPECT_EQ(m_main->tbHtmlTable->ButtonToolTip(15), LoadResString(403));
 }
 
 TEST_F(EditorWindowTest, AnEmptyServerAnswerEndsTheStartWithItsMessage) {
@@ -132,6 +136,8 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(w->lstTag->GetItemCount(), 4);
   EXPECT_EQ(m_main->MenuItem("mnuSaveAs"), nullptr);
   EXPECT_EQ(m_main->MenuItem("mnuSendMailing"), nullptr);
+  for (int i : {14, 15, 16}) EXPECT_FALSE(m_main->tbMenu->IsButtonVisible(i)) << i;
+  EXPECT_TRUE(m_main->tbMenu->IsButtonVisible(13));
   EXPECT_TRUE(w->m_isSave);
   EXPECT_FALSE(w->m_isEdit);
 }
@@ -163,6 +169,7 @@ TEST_F(EditorWindowTest, QuotedPathsOtherExtensionsAndAnEmptyFirstLine) {
 
 TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   WriteSetting("Header Default", "sFromMail", "me@example.fr");
+  WriteSetting("Recent Action", "nStyleList", "3");
   ASSERT_TRUE(m_main->Load(""));
   Menu("mnuNew");
   ASSERT_EQ(m_main->MailWindows().size(), 1u);
@@ -176,6 +183,13 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   EXPECT_EQ(w->m_strTempFilePath, ProgramFile("TempHtmFile/") + name);
   EXPECT_TRUE(FileHasData(w->m_strTempFilePath));
   EXPECT_FALSE(w->m_isEdit);
+  EXPECT_EQ(w->tbHTML->ButtonToolTip(1), "Bold");
+  EXPECT_EQ(w->tbHTML->ButtonToolTip(17), "Insert default sign");
+  EXPECT_EQ(w->tbDatabase->ButtonToolTip(5), "Test database source");
+  wxMenu* styles = w->tbHTML->ButtonMenu(9);
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(std::string(styles->FindItemByPosition(0)->GetItemLabel().utf8_str()), "Disc");
+  EXPECT_EQ(std::string(styles->FindItemByPosition(2)->GetItemLabel().utf8_str()), "Square (Default)");
 
   // a second new mail on the same day takes the next name
   Menu("mnuNew");
