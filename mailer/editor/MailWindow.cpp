@@ -9,6 +9,8 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/artprov.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -70,6 +72,9 @@ void CMailWindow::CreateControls() {
   txtSubject = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 68), wxSize(200, -1));
   lblPriority = new wxStaticText(m_panel, wxID_ANY, "Priority :", wxPoint(310, 16));
   cmbPriority = new wxChoice(m_panel, wxID_ANY, wxPoint(380, 12));
+  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPriority(); });
+  imgPriority = new wxStaticBitmap(m_panel, wxID_ANY, wxNullBitmap, wxPoint(470, 14), wxSize(16, 16));
+  imgPriority->Hide();
   chkReceipt = new wxCheckBox(m_panel, wxID_ANY, "Read Receipt", wxPoint(310, 44));
   chkIsNotHtml = new wxCheckBox(m_panel, wxID_ANY, "Plain text", wxPoint(310, 68));
   chkIsNotHtml->SetName("chkIsNotHtml");
@@ -271,6 +276,19 @@ void CMailWindow::RefreshBrowser() {
   platform::files::WriteFileAtomic(m_strTempFilePath, ToCp1252(m_previewSource) + "\r\n");
   if (wbViewHTML)
     wbViewHTML->SetPage(W(PreviewPage(m_previewSource)), "file://" + W(m_strTempFilePath));
+}
+
+void CMailWindow::OnPriority() {
+  const int index = cmbPriority->GetSelection();
+  if (index != 0 && index != 2) {
+    imgPriority->Hide();
+    return;
+  }
+  // High: an exclamation point; low: a downward arrow.
+  imgPriority->SetBitmap(wxArtProvider::GetBitmap(index == 0 ? wxART_WARNING : wxART_GO_DOWN, wxART_OTHER,
+                                                  wxSize(16, 16)));
+  imgPriority->SetToolTip(W(LoadResString(145) + "\r\n" + LoadResString(index == 0 ? 146 : 148)));
+  imgPriority->Show();
 }
 
 void CMailWindow::OnBodyChanged() {

@@ -19,6 +19,7 @@ class wxStaticBox;
 class wxStaticText;
 class wxButton;
 class wxPanel;
+class wxStaticBitmap;
 class wxWebView;
 
 namespace platform::ui::forms {
@@ -68,6 +69,7 @@ class CMailWindow : public wxMDIChildFrame {
   wxTextCtrl *txtFromName = nullptr, *txtFromMail = nullptr, *txtSubject = nullptr,
              *txtSignName = nullptr, *txtMailBody = nullptr;
   wxChoice* cmbPriority = nullptr;
+  wxStaticBitmap* imgPriority = nullptr;
   wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
   wxListCtrl* lstAttachment = nullptr;
   platform::ui::forms::CFormToolBar* tbHTML = nullptr;
@@ -89,6 +91,7 @@ class CMailWindow : public wxMDIChildFrame {
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);
   void OnBodyChanged();
+  void OnPriority();
 
   CMdiMenu* m_main;
   MailLayout m_layout = MailLayout::Initial();

@@ -278,7 +278,10 @@ void CMdiMenu::ShowPresentationMenu(bool show) {
   m_presentationShown = show;
 }
 
-void CMdiMenu::ClearScheduleNotice() { SetStatusText("", 2); }
+void CMdiMenu::ClearScheduleNotice() {
+  SetStatusText("", 2);
+  g_isScheduledMailing = false;
+}
 void CMdiMenu::SetScheduleNotice(const std::string& text) { SetStatusText(W(text), 2); }
 
 std::string CMdiMenu::StatusPanel(int panel) const {

@@ -30,6 +30,7 @@ bool g_isIntegration = false;
 std::vector<std::string> g_arrIntegrationFields;
 std::string g_strLastPath;
 bool g_isOpenRequest = false;
+bool g_isScheduledMailing = false;
 
 void ResetState() {
   g_strVersion = kVersion;
@@ -57,6 +58,7 @@ void ResetState() {
   g_arrIntegrationFields.clear();
   g_strLastPath.clear();
   g_isOpenRequest = false;
+  g_isScheduledMailing = false;
 }
 
 std::string ProgramFolder() {

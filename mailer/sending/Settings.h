@@ -37,6 +37,7 @@ extern bool g_isIntegration;
 extern std::vector<std::string> g_arrIntegrationFields;
 extern std::string g_strLastPath;
 extern bool g_isOpenRequest;
+extern bool g_isScheduledMailing;  // one mailing at most is armed in the whole program
 
 // Back to the values before any start (tests).
 void ResetState();

@@ -25,6 +25,8 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/choice.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
@@ -191,6 +193,21 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   EXPECT_EQ(std::string(styles->FindItemByPosition(0)->GetItemLabel().utf8_str()), "Disc");
   EXPECT_EQ(std::string(styles->FindItemByPosition(2)->GetItemLabel().utf8_str()), "Square (Default)");
 
+  // the priority's picture and its tooltip follow the list
+  EXPECT_EQ(std::string(w->cmbPriority->GetStringSelection().utf8_str()), "Normal");
+  EXPECT_FALSE(w->imgPriority->IsShown());
+  for (int index : {0, 2, 1}) {
+    w->cmbPriority->SetSelection(index);
+    wxCommandEvent pick(wxEVT_CHOICE, w->cmbPriority->GetId());
+    pick.SetInt(index);
+    pick.SetEventObject(w->cmbPriority);
+    w->cmbPriority->ProcessWindowEvent(pick);
+    EXPECT_EQ(w->imgPriority->IsShown(), index != 1) << index;
+    if (index == 2) {
+      EXPECT_EQ(std::string(w->imgPriority->GetToolTipText().utf8_str()), "Priority :\r\nLow");
+    }
+  }
+
   // a second new mail on the same day takes the next name
   Menu("mnuNew");
   ASSERT_EQ(m_main->MailWindows().size(), 2u);
@@ -290,12 +307,14 @@ TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
   Menu("mnuClose");
   EXPECT_EQ(m_main->MailWindows().size(), 1u);
   EXPECT_EQ(m_main->StatusPanel(2), "armed");
+  g_isScheduledMailing = true;
   nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(276));
   Menu("mnuClose");
   for (int i = 0; i < 5 && !m_main->MailWindows().empty(); ++i) wxTheApp->ProcessIdle();
   EXPECT_TRUE(m_main->MailWindows().empty());
   EXPECT_EQ(m_main->StatusPanel(2), "");
   EXPECT_EQ(m_main->StatusPanel(3), "Connected");
+  EXPECT_FALSE(g_isScheduledMailing);
 }
 
 TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
