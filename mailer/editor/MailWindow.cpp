@@ -4,6 +4,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -39,6 +41,21 @@ using platform::ui::forms::PixelsToTwips;
 namespace {
 wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+// A 16 x 16 picture of one letter in the given style.
+wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined) {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  wxFont font(wxFontInfo(11).Family(wxFONTFAMILY_ROMAN).Weight(weight).Style(style).Underlined(underlined));
+  dc.SetFont(font);
+  dc.SetTextForeground(*wxBLACK);
+  const wxSize size = dc.GetTextExtent(letter);
+  dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
 }  // namespace
 
 CMailWindow::CMailWindow(CMdiMenu* main)
@@ -98,6 +115,15 @@ void CMailWindow::CreateControls() {
                                       {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
                                       {"cmdPicture", false, ""}, {"cmdLink", false, ""}, {"cmdSign", false, ""}});
   tbHTML->SetName("tbHTML");
+  // The bold and underline letters are the language's: G(ras) and S(ouligné)
+  // in French, B(old) and U(nderlined) in English.
+  imgTbHTML = std::make_unique<wxImageList>(16, 16, false, 5);
+  imgTbHTML->Add(LetterPicture("G", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false));
+  imgTbHTML->Add(LetterPicture("B", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false));
+  imgTbHTML->Add(LetterPicture("I", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_ITALIC, false));
+  imgTbHTML->Add(LetterPicture("S", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
+  imgTbHTML->Add(LetterPicture("U", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
+  tbHTML->SetButtonBitmap(2, imgTbHTML->GetBitmap(2));
   for (const char* style : {"Disc", "Circle", "Square"}) tbHTML->ButtonMenu(9)->Append(wxWindow::NewControlId(), style);
   cmbTitle = new wxChoice(m_panel, wxID_ANY);
   cmbFont = new wxChoice(m_panel, wxID_ANY);
@@ -177,6 +203,23 @@ void CMailWindow::ApplyCaptions() {
   }
 }
 
+std::vector<wxWindow*> CMailWindow::HeaderControls() const {
+  return {frHeader,    lblFrom,      txtFromName, lblFromMail,      txtFromMail,   lblSubject,
+          txtSubject,  lblPriority,  cmbPriority, imgPriority,      chkReceipt,    chkIsNotHtml,
+          chkSendAutomatic, lblAttachment, lstAttachment};
+}
+
+std::vector<wxWindow*> CMailWindow::DatabaseControls() const {
+  return {frDatabase, tbDatabase, lblDataSource, lblIsCondition, lblFieldsSel, lstFields};
+}
+
+void CMailWindow::ApplyLanguage() {
+  ApplyCaptions();
+  const bool english = g_nLanguage == 1;
+  tbHTML->SetButtonBitmap(1, imgTbHTML->GetBitmap(english ? 1 : 0));
+  tbHTML->SetButtonBitmap(3, imgTbHTML->GetBitmap(english ? 4 : 3));
+}
+
 void CMailWindow::FillComboLists() {
   cmbPriority->Clear();
   for (unsigned id : {146u, 147u, 148u}) cmbPriority->Append(W(LoadResString(id)));
@@ -195,10 +238,11 @@ void CMailWindow::FillComboLists() {
 void CMailWindow::Load() {
   m_loading = true;
   wxBusyCursor busy;
-  ApplyCaptions();
+  ApplyLanguage();
   if (m_isSign) {
-    frHeader->Hide();
-    frDatabase->Hide();
+    // The header's and the database pane's controls go with their frames.
+    for (wxWindow* w : HeaderControls()) w->Hide();
+    for (wxWindow* w : DatabaseControls()) w->Hide();
     lblSign->Show();
     lblSignName->Show();
     txtSignName->Show();
@@ -312,8 +356,10 @@ void CMailWindow::ApplyLayout() {
                std::max(1, TwipsToPixels(b.height)));
     w->Show(b.visible);
   };
-  place(frHeader, l.frHeader);
-  place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
+  if (!m_isSign) {
+    place(frHeader, l.frHeader);
+    place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
+  }
   place(tbHTML, l.tbHTML);
   place(cmbTitle, l.cmbTitle);
   place(cmbFont, l.cmbFont);
@@ -366,6 +412,10 @@ void CMailWindow::OnClose(wxCloseEvent& event) {
     return;
   }
   if (out.clearSchedule && m_main) m_main->ClearScheduleNotice();
+  if (m_isSign) {
+    Hide();
+    if (m_signOpener) m_signOpener->Show();
+  }
   if (m_main) m_main->SetStatusText("", 0);
   Destroy();
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <wx/mdi.h>
+#include <wx/weakref.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "mailer/editor/MailLayout.h"
 
@@ -21,6 +24,7 @@ class wxButton;
 class wxPanel;
 class wxStaticBitmap;
 class wxWebView;
+class wxImageList;
 
 namespace platform::ui::forms {
 class CFormToolBar;
@@ -52,6 +56,9 @@ class CMailWindow : public wxMDIChildFrame {
   bool m_isSign = false;
   bool m_isSignEdit = false;
   int m_nIndexSignEdit = 0;
+  // In signature mode, the window that opened the signature (the options
+  // window); shown again, modeless, when this window closes.
+  wxWeakRef<wxWindow> m_signOpener;
   bool m_isEdit = false;
   bool m_isHtml = true;
   bool m_isReceipt = false;
@@ -73,6 +80,9 @@ class CMailWindow : public wxMDIChildFrame {
   wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
   wxListCtrl* lstAttachment = nullptr;
   platform::ui::forms::CFormToolBar* tbHTML = nullptr;
+  // Pictures of tbHTML: 1 bold "G", 2 bold "B", 3 italic, 4 underlined "S",
+  // 5 underlined "U" (1-based as the form numbers them).
+  std::unique_ptr<wxImageList> imgTbHTML;
   int m_nDefaultListStyle = 1;  // 1 disc, 2 circle, 3 square
   wxChoice *cmbTitle = nullptr, *cmbFont = nullptr, *cmbSize = nullptr;
   wxStaticBox *frViewWeb = nullptr, *frViewSource = nullptr, *frDatabase = nullptr, *frTag = nullptr;
@@ -85,6 +95,9 @@ class CMailWindow : public wxMDIChildFrame {
  private:
   void CreateControls();
   void ApplyCaptions();
+  void ApplyLanguage();
+  std::vector<wxWindow*> HeaderControls() const;
+  std::vector<wxWindow*> DatabaseControls() const;
   void FillComboLists();
   void ApplyLayout();
   void OnSize(wxSizeEvent& event);

@@ -57,6 +57,12 @@ const MenuLayout kMenus[] = {
     {"mnuWindows", {"mnuArrangeWindowHori", "mnuArrangeWindowVerti", "mnuArrangeWindow"}},
     {"mnuViewHelp", {"mnuTipOfDay", "mnuAbout"}},
 };
+// The pop-ups, hidden from the menu bar; "name#n" is item n of a control array.
+const MenuLayout kPopups[] = {
+    {"mnuRightClickLstAttachment", {"mnuIsDynamicAttachment#0", "mnuIsDynamicAttachment#1"}},
+    {"mnuMergingText", {"mnuMergeWithFromName", "mnuMergeWithFrom", "mnuMergeWithText", "mnuMergeWithSubject",
+                        "mnuMergeWithAttachment"}},
+};
 }  // namespace
 
 CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
@@ -139,6 +145,27 @@ void CMdiMenu::BuildMenus() {
     m_topMenus[m.top] = menu;
   }
   SetMenuBar(bar);
+  for (const MenuLayout& m : kPopups) {
+    auto menu = std::make_unique<wxMenu>();
+    for (const std::string item : m.items) {
+      const int id = wxWindow::NewControlId();
+      menu->Append(id, item);
+      const size_t hash = item.find('#');
+      if (hash == std::string::npos) m_ids[item] = id;
+      else m_indexedIds[{item.substr(0, hash), item[hash + 1] - '0'}] = id;
+    }
+    m_popups[m.top] = std::move(menu);
+  }
+}
+
+wxMenu* CMdiMenu::PopupMenuOf(const std::string& name) const {
+  auto it = m_popups.find(name);
+  return it == m_popups.end() ? nullptr : it->second.get();
+}
+
+int CMdiMenu::IndexedMenuId(const std::string& name, int index) const {
+  auto it = m_indexedIds.find({name, index});
+  return it == m_indexedIds.end() ? wxID_NONE : it->second;
 }
 
 int CMdiMenu::MenuId(const std::string& name) const {
@@ -148,7 +175,10 @@ int CMdiMenu::MenuId(const std::string& name) const {
 
 wxMenuItem* CMdiMenu::MenuItem(const std::string& name) const {
   int id = MenuId(name);
-  return id == wxID_NONE || !GetMenuBar() ? nullptr : GetMenuBar()->FindItem(id);
+  if (id == wxID_NONE) return nullptr;
+  for (const auto& [popupName, popup] : m_popups)
+    if (wxMenuItem* item = popup->FindItem(id)) return item;
+  return GetMenuBar() ? GetMenuBar()->FindItem(id) : nullptr;
 }
 
 void CMdiMenu::ApplyCaptions() {
@@ -159,8 +189,15 @@ void CMdiMenu::ApplyCaptions() {
       toolBar->SetButtonToolTip(e.index, CaptionText(e));
       continue;
     }
-    if (e.kind != CaptionKind::Menu || e.index >= 0) continue;  // the pop-ups come with their commands
+    if (e.kind != CaptionKind::Menu) continue;
     const wxString text = W(CaptionText(e));
+    if (e.index >= 0) {
+      auto it = m_indexedIds.find({e.control, e.index});
+      if (it == m_indexedIds.end()) continue;
+      for (const auto& [popupName, popup] : m_popups)
+        if (wxMenuItem* item = popup->FindItem(it->second)) item->SetItemLabel(text);
+      continue;
+    }
     size_t pos = 0;
     for (const MenuLayout& m : kMenus) {
       if (e.control == std::string(m.top)) bar->SetMenuLabel(pos, text);

@@ -5,6 +5,7 @@
 #include <wx/mdi.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ class CMdiMenu : public wxMDIParentFrame {
   wxMenuItem* MenuItem(const std::string& name) const;
   int MenuId(const std::string& name) const;
 
+  // The pop-up menus the mail windows show over their lists: the
+  // attachment list's (dynamic or not) and the field list's (merge with).
+  // Their titles are never shown; their items are captioned as the menus.
+  wxMenu* PopupMenuOf(const std::string& name) const;
+  // The id of item `index` of a control array of menu items.
+  int IndexedMenuId(const std::string& name, int index) const;
+
   platform::ui::forms::CFormToolBar* tbMenu = nullptr;
   platform::ui::forms::CFormToolBar* tbHtmlTable = nullptr;  // shown by the table designer
 
@@ -58,6 +66,9 @@ class CMdiMenu : public wxMDIParentFrame {
 
   std::map<std::string, int> m_ids;
   std::map<std::string, wxMenu*> m_topMenus;
+  std::map<std::string, std::unique_ptr<wxMenu>> m_popups;
+  // Items of the pop-ups with an index of their own ("mnuIsDynamicAttachment" 0 and 1).
+  std::map<std::pair<std::string, int>, int> m_indexedIds;
   std::vector<CMailWindow*> m_mails;
   bool m_presentationShown = true;
 };

@@ -358,3 +358,116 @@ TEST_F(EditorWindowTest, DroppedFilesOpenAndClosingTheMainWindowAsksEachMailFirs
   EXPECT_TRUE(m_main->IsShown());
   EXPECT_EQ(Text(w->txtMailBody), "c changed");
 }
+
+namespace {
+bool SamePicture(const wxBitmap& a, const wxBitmap& b) {
+  if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+  wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+  const size_t bytes = static_cast<size_t>(x.GetWidth()) * x.GetHeight() * 3;
+  return std::equal(x.GetData(), x.GetData() + bytes, y.GetData());
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheBoldAndUnderlinePicturesFollowTheLanguageFlag) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* french = m_main->MailWindows()[0];
+  ASSERT_EQ(french->imgTbHTML->GetImageCount(), 5);
+  // the letters differ, so a wrong picture shows
+  EXPECT_FALSE(SamePicture(french->imgTbHTML->GetBitmap(0), french->imgTbHTML->GetBitmap(1)));
+  EXPECT_FALSE(SamePicture(french->imgTbHTML->GetBitmap(3), french->imgTbHTML->GetBitmap(4)));
+  struct Case {
+    CMailWindow* window;
+    int bold, underline;
+  };
+  g_nLanguage = 1;
+  Menu("mnuNew");
+  g_nLanguage = 0;
+  CMailWindow* english = m_main->MailWindows()[1];
+  for (const Case& c : {Case{french, 0, 3}, Case{english, 1, 4}}) {
+    auto* tool1 = c.window->tbHTML->FindById(c.window->tbHTML->ButtonId(1));
+    auto* tool3 = c.window->tbHTML->FindById(c.window->tbHTML->ButtonId(3));
+    EXPECT_TRUE(SamePicture(tool1->GetNormalBitmap(), c.window->imgTbHTML->GetBitmap(c.bold))) << c.bold;
+    EXPECT_TRUE(SamePicture(tool3->GetNormalBitmap(), c.window->imgTbHTML->GetBitmap(c.underline))) << c.underline;
+    EXPECT_TRUE(SamePicture(c.window->tbHTML->ButtonBitmap(2), c.window->imgTbHTML->GetBitmap(2)));
+  }
+}
+
+TEST_F(EditorWindowTest, ThePopupMenusAreCaptionedAndOffTheMenuBar) {
+  ASSERT_TRUE(m_main->Load(""));
+  struct Case {
+    const char* popup;
+    int id;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"mnuRightClickLstAttachment", m_main->IndexedMenuId("mnuIsDynamicAttachment", 0), "Dynamic attachment"},
+      {"mnuRightClickLstAttachment", m_main->IndexedMenuId("mnuIsDynamicAttachment", 1), "Not a dynamic attachment"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithFromName"), "To merge with sender name"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithFrom"), "To merge with sender address"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithText"), "To merge with &text"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithSubject"), "To merge with &subject"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithAttachment"), "To merge with &attachment"},
+  };
+  for (const Case& c : cases) {
+    wxMenu* popup = m_main->PopupMenuOf(c.popup);
+    ASSERT_NE(popup, nullptr) << c.popup;
+    ASSERT_NE(c.id, wxID_NONE) << c.label;
+    wxMenuItem* item = popup->FindItem(c.id);
+    ASSERT_NE(item, nullptr) << c.label;
+    EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), c.label);
+    EXPECT_EQ(m_main->GetMenuBar()->FindItem(c.id), nullptr) << c.label;
+  }
+  EXPECT_EQ(m_main->PopupMenuOf("mnuRightClickLstAttachment")->GetMenuItemCount(), 2u);
+  EXPECT_EQ(m_main->PopupMenuOf("mnuMergingText")->GetMenuItemCount(), 5u);
+  EXPECT_EQ(m_main->PopupMenuOf("mnuNothing"), nullptr);
+  EXPECT_EQ(m_main->IndexedMenuId("mnuIsDynamicAttachment", 2), wxID_NONE);
+  EXPECT_NE(m_main->MenuItem("mnuMergeWithSubject"), nullptr);
+}
+
+TEST_F(EditorWindowTest, ClosingASignatureWindowShowsItsOpenerAgain) {
+  ASSERT_TRUE(m_main->Load(""));
+  auto* opener = new wxFrame(nullptr, wxID_ANY, "options");
+  struct Case {
+    bool edited;
+    int answer;  // to the save question, when asked
+    bool closes;
+  };
+  for (const Case& c : {Case{false, 0, true}, Case{true, IDCANCEL, false}, Case{true, IDNO, true}}) {
+    opener->Hide();
+    auto* w = new CMailWindow(m_main);
+    w->m_isSign = true;
+    w->m_signOpener = opener;
+    w->Load();
+    w->Show();
+    w->Activate();
+    // the header and the database give way to the signature's name
+    EXPECT_FALSE(w->frHeader->IsShown());
+    EXPECT_FALSE(w->frDatabase->IsShown());
+    for (wxWindow* control : {static_cast<wxWindow*>(w->txtFromName), static_cast<wxWindow*>(w->chkIsNotHtml),
+                              static_cast<wxWindow*>(w->lstAttachment), static_cast<wxWindow*>(w->tbDatabase)})
+      EXPECT_FALSE(control->IsShown()) << std::string(control->GetName().utf8_str());
+    EXPECT_TRUE(w->txtSignName->IsShown());
+    EXPECT_TRUE(w->lblSignName->IsShown());
+    const std::string preview = w->m_strTempFilePath;
+    if (c.edited) {
+      w->txtMailBody->AppendText("<p>Regards</p>");
+      nuvtest::Prompter().AnswerMessage(c.answer, LoadResString(278));
+    }
+    wxWeakRef<wxWindow> alive(w);
+    EXPECT_EQ(w->Close(), c.closes);
+    for (int i = 0; i < 5 && alive; ++i) wxTheApp->ProcessIdle();
+    EXPECT_EQ(bool(alive), !c.closes) << c.edited << " " << c.answer;
+    EXPECT_EQ(opener->IsShown(), c.closes);
+    if (c.closes) {
+      EXPECT_EQ(m_main->StatusPanel(0), "");
+      EXPECT_FALSE(platform::files::FileExists(preview));
+    } else {
+      EXPECT_TRUE(w->IsShown());
+      w->m_isEdit = false;
+      w->Close();
+      for (int i = 0; i < 5 && alive; ++i) wxTheApp->ProcessIdle();
+    }
+  }
+  opener->Destroy();
+}

@@ -78,7 +78,7 @@ void CFormToolBar::SetButtonVisible(int index, bool visible) {
     if (b.def.separator) {
       b.id = InsertSeparator(pos)->GetId();
     } else {
-      InsertTool(pos, b.id, wxString(b.def.key), Picture(b.def.art), wxNullBitmap,
+      InsertTool(pos, b.id, wxString(b.def.key), b.picture.IsOk() ? b.picture : Picture(b.def.art), wxNullBitmap,
                  b.def.dropDown ? wxITEM_DROPDOWN : wxITEM_NORMAL, wxString::FromUTF8(b.tip));
       if (b.def.dropDown) {
         b.menu = new wxMenu;
@@ -94,5 +94,21 @@ void CFormToolBar::SetButtonVisible(int index, bool visible) {
 bool CFormToolBar::IsButtonVisible(int index) const { return Valid(index) && m_buttons[index - 1].visible; }
 
 wxMenu* CFormToolBar::ButtonMenu(int index) const { return Valid(index) ? m_buttons[index - 1].menu : nullptr; }
+
+void CFormToolBar::SetButtonBitmap(int index, const wxBitmap& bitmap) {
+  if (!Valid(index) || m_buttons[index - 1].def.separator || !bitmap.IsOk()) return;
+  Button& b = m_buttons[index - 1];
+  b.picture = bitmap;
+  if (b.visible) {
+    SetToolNormalBitmap(b.id, bitmap);
+    Realize();
+  }
+}
+
+wxBitmap CFormToolBar::ButtonBitmap(int index) const {
+  if (!Valid(index) || m_buttons[index - 1].def.separator) return wxNullBitmap;
+  const Button& b = m_buttons[index - 1];
+  return b.picture.IsOk() ? b.picture : Picture(b.def.art);
+}
 
 }  // namespace platform::ui::forms

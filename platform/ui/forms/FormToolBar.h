@@ -31,6 +31,9 @@ class CFormToolBar : public wxToolBar {
   bool IsButtonVisible(int index) const;
   // The drop-down menu of a button made with dropDown (null otherwise).
   wxMenu* ButtonMenu(int index) const;
+  // A button's picture; it stays when the button is hidden and shown again.
+  void SetButtonBitmap(int index, const wxBitmap& bitmap);
+  wxBitmap ButtonBitmap(int index) const;
 
  private:
   struct Button {
@@ -39,6 +42,7 @@ class CFormToolBar : public wxToolBar {
     std::string tip;
     bool visible = true;
     wxMenu* menu = nullptr;
+    wxBitmap picture;  // set by SetButtonBitmap, else the art's
     // A hidden button's menu items (id, text), given to the new menu when it comes back.
     std::vector<std::pair<int, wxString>> hiddenItems;
   };

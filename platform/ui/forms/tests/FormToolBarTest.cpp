@@ -36,3 +36,35 @@ TEST(FormToolBar, ButtonsByIndexAndKeyWithTipsHidingAndMenus) {
   bar->SetButtonVisible(99, false);  // out of range: nothing
   frame->Destroy();
 }
+
+namespace {
+wxBitmap FilledBitmap(const wxColour& colour) {
+  wxImage image(16, 16);
+  image.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+  return wxBitmap(image);
+}
+bool ToolBitmapIs(const wxBitmap& bitmap, const wxColour& colour) {
+  if (!bitmap.IsOk()) return false;
+  wxImage image = bitmap.ConvertToImage();
+  return image.GetRed(8, 8) == colour.Red() && image.GetGreen(8, 8) == colour.Green() &&
+         image.GetBlue(8, 8) == colour.Blue();
+}
+}  // namespace
+
+TEST(FormToolBar, AButtonsPictureStaysThroughHidingAndShowing) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
+  auto* bar = new CFormToolBar(frame, {{"cmdBold", false, ""}, {"", true, ""}, {"cmdItalic", false, ""}});
+  const wxColour red(200, 0, 0), blue(0, 0, 200);
+  bar->SetButtonBitmap(1, FilledBitmap(red));
+  bar->SetButtonBitmap(3, FilledBitmap(blue));
+  bar->SetButtonBitmap(2, FilledBitmap(red));  // a separator has none
+  EXPECT_FALSE(bar->ButtonBitmap(2).IsOk());
+  EXPECT_TRUE(ToolBitmapIs(bar->FindById(bar->ButtonId(1))->GetNormalBitmap(), red));
+  bar->SetButtonVisible(1, false);
+  bar->SetButtonBitmap(1, FilledBitmap(blue));  // while hidden: taken when it comes back
+  bar->SetButtonVisible(1, true);
+  EXPECT_TRUE(ToolBitmapIs(bar->FindById(bar->ButtonId(1))->GetNormalBitmap(), blue));
+  EXPECT_TRUE(ToolBitmapIs(bar->ButtonBitmap(3), blue));
+  frame->Destroy();
+}
