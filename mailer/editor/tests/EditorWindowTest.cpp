@@ -471,3 +471,23 @@ TEST_F(EditorWindowTest, ClosingASignatureWindowShowsItsOpenerAgain) {
   }
   opener->Destroy();
 }
+
+TEST_F(EditorWindowTest, AMailComingForwardShowsItsCaptionAndTheMainToolBar) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  CMailWindow* first = m_main->MailWindows()[0];
+  CMailWindow* second = m_main->MailWindows()[1];
+  for (CMailWindow* w : {first, second, first}) {
+    m_main->tbHtmlTable->Show();  // as the table designer leaves it
+    m_main->tbMenu->Hide();
+    m_main->SetStatusText("", 0);
+    w->Activate();
+    const std::string title(w->GetTitle().utf8_str());
+    nuvtest::PumpUntil([&] { return m_main->StatusPanel(0) == title; }, 2000);
+    EXPECT_EQ(m_main->StatusPanel(0), title);
+    EXPECT_TRUE(m_main->tbMenu->IsShown());
+    EXPECT_FALSE(m_main->tbHtmlTable->IsShown());
+  }
+}
