@@ -403,7 +403,10 @@ void CMailWindow::OnActivate(wxActivateEvent& event) {
   m_main->SetStatusText(GetTitle(), 0);
   // The table designer's bar belongs to its own window; a mail shows the main one.
   if (m_main->tbMenu && !m_main->tbMenu->IsShown()) m_main->tbMenu->Show();
-  if (m_main->tbHtmlTable && m_main->tbHtmlTable->IsShown()) m_main->tbHtmlTable->Hide();
+  if (m_main->tbHtmlTable && m_main->tbHtmlTable->IsShown()) {
+    m_main->tbHtmlTable->Hide();
+    m_main->LayoutClientArea();
+  }
   GetAppearence(m_isHtml);
 }
 

@@ -63,6 +63,7 @@ class CMailWindow : public wxMDIChildFrame {
   bool m_isHtml = true;
   bool m_isReceipt = false;
   bool m_isSendAutomatic = false;
+  double m_dtSendAuto = 0;  // the moment of the armed send, as a date number
   int nAttachment = 0;
   std::string m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields;
   std::string m_strCondition, m_strCryptedCondition;

@@ -70,6 +70,7 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   BuildMenus();
   BuildToolBars();
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClientArea(); });
   SetDropTarget(new CMailDropTarget(this));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewMail(); }, MenuId("mnuNew"));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
@@ -313,6 +314,20 @@ void CMdiMenu::ShowPresentationMenu(bool show) {
   else
     bar->Remove(2);
   m_presentationShown = show;
+}
+
+void CMdiMenu::LayoutClientArea() {
+  // The frame fills its client area only when it has one child; the table
+  // designer's second tool bar makes two, so the mails' area is placed here.
+  wxWindow* client = GetClientWindow();
+  if (!client) return;
+  const wxSize area = GetClientSize();
+  int top = 0;
+  if (tbHtmlTable && tbHtmlTable->IsShown()) {
+    top = tbHtmlTable->GetBestSize().y;
+    tbHtmlTable->SetSize(0, 0, area.x, top);
+  }
+  client->SetSize(0, top, std::max(1, area.x), std::max(1, area.y - top));
 }
 
 void CMdiMenu::ClearScheduleNotice() {

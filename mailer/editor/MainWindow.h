@@ -39,6 +39,8 @@ class CMdiMenu : public wxMDIParentFrame {
   void ShowPresentationMenu(bool show);
   // Panel 3 (the armed schedule's notice) is emptied; the connection panel stays.
   void ClearScheduleNotice();
+  // Places the mails' area (and the table designer's bar when shown) in the client area.
+  void LayoutClientArea();
   void SetScheduleNotice(const std::string& text);
   std::string StatusPanel(int panel) const;
 

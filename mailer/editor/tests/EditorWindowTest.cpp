@@ -28,6 +28,7 @@
 #include <wx/choice.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "platform/ui/testing/DialogUser.h"
@@ -339,8 +340,23 @@ TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
     frame->Destroy();
     GTEST_SKIP() << "the web view runs no script on this display";
   }
-  ASSERT_TRUE(show(PreviewPage(mail)));
-  EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "mail");
+  // The second page has titles of its own, so a late event of the first one
+  // cannot pass for it.
+  std::string guarded = mail;
+  for (const char* word : {"mail", "onload", "ran", "err"}) {
+    const std::string from = std::string("'") + word + "'", to = std::string("'") + word + "2'";
+    for (size_t at = guarded.find(from); at != std::string::npos; at = guarded.find(from, at + to.size()))
+      guarded.replace(at, from.size(), to);
+  }
+  guarded.replace(guarded.find("<title>mail</title>"), 19, "<title>safe</title>");
+  loaded = 0;
+  view->SetPage(wxString::FromUTF8(PreviewPage(guarded)), "file:///tmp/");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    const std::string title(view->GetCurrentTitle().utf8_str());
+    return loaded > 0 && (title == "safe" || title.back() == '2');
+  }, 10000));
+  nuvtest::PumpRounds(20);
+  EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "safe");
   frame->Destroy();
 }
 
@@ -490,4 +506,50 @@ TEST_F(EditorWindowTest, AMailComingForwardShowsItsCaptionAndTheMainToolBar) {
     EXPECT_TRUE(m_main->tbMenu->IsShown());
     EXPECT_FALSE(m_main->tbHtmlTable->IsShown());
   }
+}
+
+TEST_F(EditorWindowTest, TabTypesATabInTheSourceAndMovesOnElsewhere) {
+  WriteSetting("Settings", "isNotHtml", "1");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  m_main->Raise();
+  m_main->SetSize(wxSize(900, 700));
+  // the window is on the display, laid out, before the user reaches for it
+  nuvtest::PumpUntil([&] { return w->txtMailBody->IsShownOnScreen() && w->txtMailBody->GetSize().y > 20; }, 3000);
+  nuvtest::PumpRounds(20);
+  // the mails' area fills the main window, so the mail and its source have room
+  EXPECT_EQ(m_main->GetClientWindow()->GetSize(), m_main->GetClientSize());
+  EXPECT_GT(w->txtMailBody->GetSize().y, 100);
+  wxUIActionSimulator user;
+  auto clickInto = [&](wxWindow* control) {
+    const wxRect r = control->GetScreenRect();
+    user.MouseMove(r.GetPosition() + wxPoint(std::min(20, r.width / 2), r.height / 2));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    bool ok = nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == control; }, 3000);
+    if (!ok) {
+      wxWindow* f = wxWindow::FindFocus();
+      ADD_FAILURE() << "layout " << w->Layout().windowWidth << "x" << w->Layout().windowHeight << " client "
+                    << w->GetClientSize().x << "x" << w->GetClientSize().y << " body " << w->Layout().txtMailBody.height
+                    << " shown " << w->txtMailBody->IsShown() << " main " << m_main->GetClientSize().x << "x"
+                    << m_main->GetClientSize().y << " mdi " << m_main->GetClientWindow()->GetSize().x << "x"
+                    << m_main->GetClientWindow()->GetSize().y << " rect " << r.x << "," << r.y << " " << r.width << "x" << r.height << " focus "
+                    << (f ? std::string(f->GetName().utf8_str()) : std::string("none"));
+    }
+    return ok;
+  };
+  ASSERT_TRUE(clickInto(w->txtMailBody));
+  nuvtest::PumpRounds(20);
+  user.Char(WXK_TAB);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find('\t') != std::string::npos; }, 3000));
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  EXPECT_TRUE(w->m_isEdit);
+
+  // out of the source, Tab goes to the next control and types nothing
+  ASSERT_TRUE(clickInto(w->txtSubject));
+  nuvtest::PumpRounds(20);
+  user.Char(WXK_TAB);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() != w->txtSubject; }, 3000));
+  EXPECT_EQ(Text(w->txtSubject).find('\t'), std::string::npos);
 }
