@@ -303,6 +303,8 @@ void CMailWindow::Load() {
     chkSendAutomatic->Hide();
     chkReceipt->Hide();
     if (m_main) m_main->DoIntegrationRWT();
+    // The field list takes the place of the database tool bar.
+    m_layout.lstFields.top = 500;
     lblFieldsSel->Show();
     lstFields->Show();
     lstFields->Clear();
@@ -378,6 +380,8 @@ void CMailWindow::ApplyLayout() {
     Box f = l.lstFields;
     place(lstFields, f, l.frDatabase.left, l.frDatabase.top);
   }
+  if (lblFieldsSel->IsShown())
+    lblFieldsSel->Move(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 200));
   place(frTag, l.frTag);
   Box tag = l.lstTag, cmd = l.cmdTagLibrary;
   tag.visible = cmd.visible = l.frTag.visible;

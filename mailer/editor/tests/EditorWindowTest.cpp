@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
+#include "platform/ui/forms/Twips.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -129,6 +130,12 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(g_sFromMail, "jean@example.fr");
   EXPECT_EQ(g_strLastPath, doc);
   EXPECT_EQ(w->lstFields->GetCount(), 3u);
+  // the field list and its label stand at 500 and 200 in the database pane
+  EXPECT_EQ(w->Layout().lstFields.top, 500);
+  EXPECT_EQ(w->Layout().lstFields.height, w->Layout().frDatabase.height - 600);
+  EXPECT_EQ(w->lstFields->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 500));
+  EXPECT_EQ(w->lblFieldsSel->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 200));
+  EXPECT_TRUE(w->lblFieldsSel->IsShown());
   EXPECT_FALSE(w->txtFromName->IsEnabled());
   // an opened document's sender comes from its header; the hint follows it
   EXPECT_EQ(Text(w->txtFromName), " <" + LoadResString(453) + ">");
