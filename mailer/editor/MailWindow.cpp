@@ -1,0 +1,433 @@
+#include "mailer/editor/MailWindow.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datetime.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/artprov.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include "mailer/editor/CloseRule.h"
+#include "mailer/editor/MainWindow.h"
+#include "mailer/editor/Preview.h"
+#include "mailer/sending/Captions.h"
+#include "mailer/sending/Helpers.h"
+#include "mailer/sending/MailBody.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/TagLibrary.h"
+#include "mailer/sending/Texts.h"
+#include "platform/files/Files.h"
+#include "platform/ui/forms/FormToolBar.h"
+#include "platform/ui/forms/Twips.h"
+
+namespace postrel {
+
+using platform::ui::forms::TwipsToPixels;
+using platform::ui::forms::PixelsToTwips;
+
+namespace {
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+// A 16 x 16 picture of one letter in the given style.
+wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined) {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  wxFont font(wxFontInfo(11).Family(wxFONTFAMILY_ROMAN).Weight(weight).Style(style).Underlined(underlined));
+  dc.SetFont(font);
+  dc.SetTextForeground(*wxBLACK);
+  const wxSize size = dc.GetTextExtent(letter);
+  dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+}  // namespace
+
+CMailWindow::CMailWindow(CMdiMenu* main)
+    : wxMDIChildFrame(main, wxID_ANY, "frmMail"), m_main(main) {
+  CreateControls();
+  Bind(wxEVT_SIZE, &CMailWindow::OnSize, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMailWindow::OnClose, this);
+  Bind(wxEVT_ACTIVATE, &CMailWindow::OnActivate, this);
+}
+
+CMailWindow::~CMailWindow() {
+  if (!m_strTempFilePath.empty()) {
+    ::unlink(m_strTempFilePath.c_str());
+    std::string eml = m_strTempFilePath;
+    if (eml.size() > 4) eml.replace(eml.size() - 4, 4, ".eml");
+    ::unlink(eml.c_str());
+  }
+  if (m_main) m_main->MailWindowGone(this);
+}
+
+void CMailWindow::CreateControls() {
+  m_panel = new wxPanel(this, wxID_ANY);
+  frHeader = new wxStaticBox(m_panel, wxID_ANY, "");
+  lblFrom = new wxStaticText(m_panel, wxID_ANY, "From :", wxPoint(10, 16));
+  txtFromName = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 12), wxSize(200, -1));
+  txtFromName->SetName("txtFromName");
+  lblFromMail = new wxStaticText(m_panel, wxID_ANY, "Reply to :", wxPoint(10, 44));
+  txtFromMail = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 40), wxSize(200, -1));
+  txtFromMail->SetName("txtFromMail");
+  lblSubject = new wxStaticText(m_panel, wxID_ANY, "Subject : ", wxPoint(10, 72));
+  txtSubject = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 68), wxSize(200, -1));
+  lblPriority = new wxStaticText(m_panel, wxID_ANY, "Priority :", wxPoint(310, 16));
+  cmbPriority = new wxChoice(m_panel, wxID_ANY, wxPoint(380, 12));
+  cmbPriority->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPriority(); });
+  imgPriority = new wxStaticBitmap(m_panel, wxID_ANY, wxNullBitmap, wxPoint(470, 14), wxSize(16, 16));
+  imgPriority->Hide();
+  chkReceipt = new wxCheckBox(m_panel, wxID_ANY, "Read Receipt", wxPoint(310, 44));
+  chkIsNotHtml = new wxCheckBox(m_panel, wxID_ANY, "Plain text", wxPoint(310, 68));
+  chkIsNotHtml->SetName("chkIsNotHtml");
+  chkSendAutomatic = new wxCheckBox(m_panel, wxID_ANY, "Send automatically", wxPoint(310, 90));
+  lblAttachment = new wxStaticText(m_panel, wxID_ANY, "Attachment(s) :", wxPoint(420, 44));
+  lstAttachment = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+  for (int i = 0; i < 4; ++i) lstAttachment->AppendColumn("");
+  lblSign = new wxStaticText(m_panel, wxID_ANY, "Sign", wxPoint(10, 16));
+  lblSignName = new wxStaticText(m_panel, wxID_ANY, "Sign name :", wxPoint(10, 44));
+  txtSignName = new wxTextCtrl(m_panel, wxID_ANY, "", wxPoint(100, 40), wxSize(200, -1));
+  lblSign->Hide();
+  lblSignName->Hide();
+  txtSignName->Hide();
+
+  using platform::ui::forms::CFormToolBar;
+  using platform::ui::forms::FormButton;
+  const FormButton sep{"", true, ""};
+  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderline", false, ""}, sep,
+                                      {"cmdLeft", false, ""}, {"cmdCenter", false, ""}, {"cmdRight", false, ""}, sep,
+                                      {"cmdList", false, "", true}, {"cmdIndent", false, ""}, sep,
+                                      {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
+                                      {"cmdPicture", false, ""}, {"cmdLink", false, ""}, {"cmdSign", false, ""}});
+  tbHTML->SetName("tbHTML");
+  // The bold and underline letters are the language's: G(ras) and S(ouligné)
+  // in French, B(old) and U(nderlined) in English.
+  imgTbHTML = std::make_unique<wxImageList>(16, 16, false, 5);
+  imgTbHTML->Add(LetterPicture("G", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false));
+  imgTbHTML->Add(LetterPicture("B", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false));
+  imgTbHTML->Add(LetterPicture("I", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_ITALIC, false));
+  imgTbHTML->Add(LetterPicture("S", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
+  imgTbHTML->Add(LetterPicture("U", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
+  tbHTML->SetButtonBitmap(2, imgTbHTML->GetBitmap(2));
+  for (const char* style : {"Disc", "Circle", "Square"}) tbHTML->ButtonMenu(9)->Append(wxWindow::NewControlId(), style);
+  cmbTitle = new wxChoice(m_panel, wxID_ANY);
+  cmbFont = new wxChoice(m_panel, wxID_ANY);
+  cmbSize = new wxChoice(m_panel, wxID_ANY);
+  frViewWeb = new wxStaticBox(m_panel, wxID_ANY, "");
+  if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    wbViewHTML = wxWebView::New(m_panel, wxID_ANY);
+  frViewSource = new wxStaticBox(m_panel, wxID_ANY, "");
+  // Tab types a tab character into the source, as the source box wants.
+  txtMailBody = new wxTextCtrl(m_panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
+  txtMailBody->SetName("txtMailBody");
+  txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
+  frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
+  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
+                                          sep, {"cmdTestCondition", false, ""}});
+  lblDataSource = new wxStaticText(m_panel, wxID_ANY, "");
+  lblDataSource->Hide();
+  lblIsCondition = new wxStaticText(m_panel, wxID_ANY, "Is filtered");
+  lblIsCondition->Hide();
+  lblFieldsSel = new wxStaticText(m_panel, wxID_ANY, "Fields of selected table");
+  lblFieldsSel->Hide();
+  lstFields = new wxListBox(m_panel, wxID_ANY);
+  lstFields->Hide();
+  frTag = new wxStaticBox(m_panel, wxID_ANY, "HTML tags :");
+  lstTag = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+  lstTag->AppendColumn("Tag : ");
+  lstTag->AppendColumn("Comment : ");
+  cmdTagLibrary = new wxButton(m_panel, wxID_ANY, "Tags library");
+
+  chkIsNotHtml->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_isHtml = !chkIsNotHtml->GetValue();
+    GetAppearence(m_isHtml);
+  });
+  chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
+}
+
+void CMailWindow::ApplyCaptions() {
+  for (const CaptionEntry& e : CaptionsOf("SetCaptionsMail")) {
+    const wxString text = W(CaptionText(e));
+    const std::string c = e.control;
+    auto set = [&](wxWindow* w) {
+      if (!w) return;
+      if (e.kind == CaptionKind::Tooltip) w->SetToolTip(text);
+      else w->SetLabel(text);
+    };
+    if (e.kind == CaptionKind::ButtonTip) {
+      (c == "tbHTML" ? tbHTML : tbDatabase)->SetButtonToolTip(e.index, CaptionText(e));
+    } else if (e.kind == CaptionKind::DropDown) {
+      wxMenu* menu = tbHTML->ButtonMenu(9);
+      if (menu && e.index >= 1 && static_cast<size_t>(e.index) <= menu->GetMenuItemCount())
+        menu->FindItemByPosition(e.index - 1)->SetItemLabel(text);
+    } else if (e.kind == CaptionKind::Column && c == "lstTag") {
+      wxListItem item;
+      item.SetText(text);
+      item.SetMask(wxLIST_MASK_TEXT);
+      lstTag->SetColumn(e.index - 1, item);
+    } else if (c == "lblFrom") set(lblFrom);
+    else if (c == "lblFromMail") set(lblFromMail);
+    else if (c == "lblAttachment") set(lblAttachment);
+    else if (c == "lblPriority") set(lblPriority);
+    else if (c == "lblFieldsSel") set(lblFieldsSel);
+    else if (c == "lblSubject") set(lblSubject);
+    else if (c == "lblSign") set(lblSign);
+    else if (c == "lblSignName") set(lblSignName);
+    else if (c == "frTag") set(frTag);
+    else if (c == "lblIsCondition") set(lblIsCondition);
+    else if (c == "cmdTagLibrary") set(cmdTagLibrary);
+    else if (c == "chkSendAutomatic") set(chkSendAutomatic);
+    else if (c == "chkIsNotHtml") set(chkIsNotHtml);
+    else if (c == "chkReceipt") set(chkReceipt);
+    else if (c == "lstFields") set(lstFields);
+    else if (c == "lstTag") set(lstTag);
+    else if (c == "cmbTitle") set(cmbTitle);
+    else if (c == "cmbFont") set(cmbFont);
+    else if (c == "cmbSize") set(cmbSize);
+  }
+}
+
+std::vector<wxWindow*> CMailWindow::HeaderControls() const {
+  return {frHeader,    lblFrom,      txtFromName, lblFromMail,      txtFromMail,   lblSubject,
+          txtSubject,  lblPriority,  cmbPriority, imgPriority,      chkReceipt,    chkIsNotHtml,
+          chkSendAutomatic, lblAttachment, lstAttachment};
+}
+
+std::vector<wxWindow*> CMailWindow::DatabaseControls() const {
+  return {frDatabase, tbDatabase, lblDataSource, lblIsCondition, lblFieldsSel, lstFields};
+}
+
+void CMailWindow::ApplyLanguage() {
+  ApplyCaptions();
+  const bool english = g_nLanguage == 1;
+  tbHTML->SetButtonBitmap(1, imgTbHTML->GetBitmap(english ? 1 : 0));
+  tbHTML->SetButtonBitmap(3, imgTbHTML->GetBitmap(english ? 4 : 3));
+}
+
+void CMailWindow::FillComboLists() {
+  cmbPriority->Clear();
+  for (unsigned id : {146u, 147u, 148u}) cmbPriority->Append(W(LoadResString(id)));
+  cmbPriority->SetSelection(1);
+  cmbFont->Clear();
+  for (const char* f : {"Arial", "Times New Roman", "Verdana"}) cmbFont->Append(f);
+  cmbFont->SetSelection(1);
+  cmbTitle->Clear();
+  for (unsigned id : {147u, 151u, 152u, 153u}) cmbTitle->Append(W(LoadResString(id)));
+  cmbTitle->SetSelection(0);
+  cmbSize->Clear();
+  for (int s = 8; s <= 14; ++s) cmbSize->Append(wxString::Format("%d", s));
+  cmbSize->SetSelection(1);
+}
+
+void CMailWindow::Load() {
+  m_loading = true;
+  wxBusyCursor busy;
+  ApplyLanguage();
+  if (m_isSign) {
+    // The header's and the database pane's controls go with their frames.
+    for (wxWindow* w : HeaderControls()) w->Hide();
+    for (wxWindow* w : DatabaseControls()) w->Hide();
+    lblSign->Show();
+    lblSignName->Show();
+    txtSignName->Show();
+  }
+  FillComboLists();
+  txtMailBody->ChangeValue("");
+  std::vector<TagItem> tags;
+  lstTag->DeleteAllItems();
+  if (LoadTagLibrary(tags)) {
+    for (const TagItem& t : tags) {
+      long row = lstTag->InsertItem(lstTag->GetItemCount(), W(t.tag));
+      lstTag->SetItem(row, 1, W(t.description));
+    }
+  }
+  // The default list style; anything but 1 to 3 reads as the disc.
+  auto style = WholeNumber(ReadSetting("Recent Action", "nStyleList"));
+  m_nDefaultListStyle = style && *style >= 1 && *style <= 3 ? *style : 1;
+  if (wxMenu* menu = tbHTML->ButtonMenu(9)) {
+    wxMenuItem* item = menu->FindItemByPosition(m_nDefaultListStyle - 1);
+    item->SetItemLabel(item->GetItemLabel() + " (Default)");
+  }
+  const std::string folder = ProgramFile("TempHtmFile");
+  platform::files::CreateFolders(folder);
+  wxDateTime now = wxDateTime::Now();
+  m_strTempFilePath = PreviewFilePath(folder, now.GetMonth() + 1, now.GetDay());
+  if (m_strTempFilePath.empty())  // every name of the day holds data: one of our own
+    m_strTempFilePath = platform::files::CreateTempFile("temp~", ".htm", folder);
+  SetTitle(W(FileNamePart(m_strTempFilePath)));
+
+  if (g_isOpenRequest) {
+    std::string text;
+    ReadMailDocument(m_strPathFileOpen, text);
+    // The hidden header is taken out by the document reader, which comes
+    // with the mail document format; the whole text is the body until then.
+    txtMailBody->ChangeValue(W(text));
+    RefreshBrowser();
+    SetTitle(W(m_strTitleFileOpen));
+    g_isOpenRequest = false;
+  } else {
+    if (m_isHtml) {
+      platform::files::WriteFileAtomic(m_strTempFilePath, "<html>\r\n</html>\r\n");
+      txtMailBody->ChangeValue(W(NewHtmlBody()));
+      RefreshBrowser();
+    }
+    txtFromMail->ChangeValue(W(g_sFromMail));
+    txtFromName->ChangeValue(W(g_sFromName));
+  }
+  if (g_isIntegration) {
+    tbDatabase->Hide();
+    lblDataSource->Hide();
+    lblIsCondition->Hide();
+    const wxString hint = W(" <" + LoadResString(453) + ">");
+    for (wxTextCtrl* t : {txtFromName, txtFromMail}) {
+      t->Disable();
+      t->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+      t->ChangeValue(t->GetValue() + hint);
+    }
+    chkSendAutomatic->Hide();
+    chkReceipt->Hide();
+    if (m_main) m_main->DoIntegrationRWT();
+    // The field list takes the place of the database tool bar.
+    m_layout.lstFields.top = 500;
+    lblFieldsSel->Show();
+    lstFields->Show();
+    lstFields->Clear();
+    for (const std::string& f : g_arrIntegrationFields) lstFields->Append(W(f));
+  }
+  m_isEdit = false;
+  m_loading = false;
+  GetAppearence(m_isHtml);
+}
+
+void CMailWindow::RefreshBrowser() {
+  m_previewSource = U(txtMailBody->GetValue());
+  // The file keeps the source (for the .eml view and the reader's paths);
+  // the view shows it under a policy that runs none of the mail's scripts.
+  platform::files::WriteFileAtomic(m_strTempFilePath, ToCp1252(m_previewSource) + "\r\n");
+  if (wbViewHTML)
+    wbViewHTML->SetPage(W(PreviewPage(m_previewSource)), "file://" + W(m_strTempFilePath));
+}
+
+void CMailWindow::OnPriority() {
+  const int index = cmbPriority->GetSelection();
+  if (index != 0 && index != 2) {
+    imgPriority->Hide();
+    return;
+  }
+  // High: an exclamation point; low: a downward arrow.
+  imgPriority->SetBitmap(wxArtProvider::GetBitmap(index == 0 ? wxART_WARNING : wxART_GO_DOWN, wxART_OTHER,
+                                                  wxSize(16, 16)));
+  imgPriority->SetToolTip(W(LoadResString(145) + "\r\n" + LoadResString(index == 0 ? 146 : 148)));
+  imgPriority->Show();
+}
+
+void CMailWindow::OnBodyChanged() {
+  if (m_loading) return;
+  RefreshBrowser();
+  m_isEdit = true;
+}
+
+void CMailWindow::GetAppearence(bool isHtml) {
+  m_layout.GetAppearence(isHtml);
+  chkIsNotHtml->SetValue(!isHtml);
+  if (m_main) m_main->ShowPresentationMenu(m_layout.presentationMenuShown);
+  ApplyLayout();
+}
+
+void CMailWindow::ApplyLayout() {
+  const MailLayout& l = m_layout;
+  auto place = [](wxWindow* w, const Box& b, int dx = 0, int dy = 0) {
+    if (!w) return;
+    w->SetSize(TwipsToPixels(b.left + dx), TwipsToPixels(b.top + dy), std::max(1, TwipsToPixels(b.width)),
+               std::max(1, TwipsToPixels(b.height)));
+    w->Show(b.visible);
+  };
+  if (!m_isSign) {
+    place(frHeader, l.frHeader);
+    place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
+  }
+  place(tbHTML, l.tbHTML);
+  place(cmbTitle, l.cmbTitle);
+  place(cmbFont, l.cmbFont);
+  place(cmbSize, l.cmbSize);
+  place(frViewWeb, l.frViewWeb);
+  Box web = l.wbViewHTML;
+  web.visible = l.frViewWeb.visible;
+  place(wbViewHTML, web, l.frViewWeb.left, l.frViewWeb.top);
+  place(frViewSource, l.frViewSource);
+  place(txtMailBody, l.txtMailBody, l.frViewSource.left, l.frViewSource.top);
+  if (!m_isSign) place(frDatabase, l.frDatabase);
+  if (tbDatabase->IsShown() || !g_isIntegration)
+    tbDatabase->SetSize(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 240),
+                        TwipsToPixels(l.frDatabase.width - 200), TwipsToPixels(300));
+  if (lstFields->IsShown()) {
+    Box f = l.lstFields;
+    place(lstFields, f, l.frDatabase.left, l.frDatabase.top);
+  }
+  if (lblFieldsSel->IsShown())
+    lblFieldsSel->Move(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 200));
+  place(frTag, l.frTag);
+  Box tag = l.lstTag, cmd = l.cmdTagLibrary;
+  tag.visible = cmd.visible = l.frTag.visible;
+  place(lstTag, tag, l.frTag.left, l.frTag.top);
+  place(cmdTagLibrary, cmd, l.frTag.left, l.frTag.top);
+  lstAttachment->SetColumnWidth(0, std::max(1, TwipsToPixels(l.attachmentColumn1)));
+  lstTag->SetColumnWidth(0, TwipsToPixels(l.tagColumn1));
+  lstTag->SetColumnWidth(1, std::max(1, TwipsToPixels(l.tagColumn2)));
+}
+
+void CMailWindow::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  wxSize client = GetClientSize();
+  if (client.x <= 0 || client.y <= 0) return;
+  m_panel->SetSize(client);
+  m_layout.Resize(PixelsToTwips(client.x), PixelsToTwips(client.y));
+  ApplyLayout();
+}
+
+void CMailWindow::OnActivate(wxActivateEvent& event) {
+  event.Skip();
+  if (!event.GetActive() || !m_main) return;
+  m_main->SetStatusText(GetTitle(), 0);
+  // The table designer's bar belongs to its own window; a mail shows the main one.
+  if (m_main->tbMenu && !m_main->tbMenu->IsShown()) m_main->tbMenu->Show();
+  if (m_main->tbHtmlTable && m_main->tbHtmlTable->IsShown()) {
+    m_main->tbHtmlTable->Hide();
+    m_main->LayoutClientArea();
+  }
+  GetAppearence(m_isHtml);
+}
+
+void CMailWindow::OnClose(wxCloseEvent& event) {
+  CloseOutcome out = DecideClose(m_isSendAutomatic, m_isEdit,
+                                 [this] { return m_main && m_main->SaveMail(*this); });
+  if (!out.close && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  if (out.clearSchedule && m_main) m_main->ClearScheduleNotice();
+  if (m_isSign) {
+    Hide();
+    if (m_signOpener) m_signOpener->Show();
+  }
+  if (m_main) m_main->SetStatusText("", 0);
+  Destroy();
+}
+
+}  // namespace postrel

@@ -1,0 +1,116 @@
+// frmMail: the child window in which one mail is written, as HTML or plain
+// text, with its live preview. Its members are public, as the other windows
+// of the mailer read and set them.
+#pragma once
+
+#include <wx/mdi.h>
+#include <wx/weakref.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mailer/editor/MailLayout.h"
+
+class wxTextCtrl;
+class wxComboBox;
+class wxChoice;
+class wxCheckBox;
+class wxListCtrl;
+class wxListBox;
+class wxStaticBox;
+class wxStaticText;
+class wxButton;
+class wxPanel;
+class wxStaticBitmap;
+class wxWebView;
+class wxImageList;
+
+namespace platform::ui::forms {
+class CFormToolBar;
+}
+
+namespace postrel {
+
+class CMdiMenu;
+
+class CMailWindow : public wxMDIChildFrame {
+ public:
+  explicit CMailWindow(CMdiMenu* main);
+  ~CMailWindow() override;
+
+  // The window's load: captions, lists, tag list, preview file, then the
+  // document named by m_strPathFileOpen when g_isOpenRequest is set, or a new mail.
+  void Load();
+  void GetAppearence(bool isHtml);
+  void RefreshBrowser();
+  // The text the preview shows (tests).
+  const std::string& PreviewSource() const { return m_previewSource; }
+  const MailLayout& Layout() const { return m_layout; }
+
+  std::string m_strVersion;
+  std::string m_strPathFileOpen;
+  std::string m_strTitleFileOpen;
+  bool m_isSave = false;
+  std::string m_strTempFilePath;
+  bool m_isSign = false;
+  bool m_isSignEdit = false;
+  int m_nIndexSignEdit = 0;
+  // In signature mode, the window that opened the signature (the options
+  // window); shown again, modeless, when this window closes.
+  wxWeakRef<wxWindow> m_signOpener;
+  bool m_isEdit = false;
+  bool m_isHtml = true;
+  bool m_isReceipt = false;
+  bool m_isSendAutomatic = false;
+  double m_dtSendAuto = 0;  // the moment of the armed send, as a date number
+  int nAttachment = 0;
+  std::string m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields;
+  std::string m_strCondition, m_strCryptedCondition;
+  std::string m_strStyleLinkDeco, m_strStyleLinkTransform, m_strStyleLinkColor;
+
+  wxPanel* m_panel = nullptr;
+  wxStaticBox* frHeader = nullptr;
+  wxStaticText *lblFrom = nullptr, *lblFromMail = nullptr, *lblSubject = nullptr, *lblPriority = nullptr,
+               *lblAttachment = nullptr, *lblSign = nullptr, *lblSignName = nullptr,
+               *lblFieldsSel = nullptr, *lblIsCondition = nullptr, *lblDataSource = nullptr;
+  wxTextCtrl *txtFromName = nullptr, *txtFromMail = nullptr, *txtSubject = nullptr,
+             *txtSignName = nullptr, *txtMailBody = nullptr;
+  wxChoice* cmbPriority = nullptr;
+  wxStaticBitmap* imgPriority = nullptr;
+  wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
+  wxListCtrl* lstAttachment = nullptr;
+  platform::ui::forms::CFormToolBar* tbHTML = nullptr;
+  // Pictures of tbHTML: 1 bold "G", 2 bold "B", 3 italic, 4 underlined "S",
+  // 5 underlined "U" (1-based as the form numbers them).
+  std::unique_ptr<wxImageList> imgTbHTML;
+  int m_nDefaultListStyle = 1;  // 1 disc, 2 circle, 3 square
+  wxChoice *cmbTitle = nullptr, *cmbFont = nullptr, *cmbSize = nullptr;
+  wxStaticBox *frViewWeb = nullptr, *frViewSource = nullptr, *frDatabase = nullptr, *frTag = nullptr;
+  wxWebView* wbViewHTML = nullptr;
+  platform::ui::forms::CFormToolBar* tbDatabase = nullptr;
+  wxListBox* lstFields = nullptr;
+  wxListCtrl* lstTag = nullptr;
+  wxButton* cmdTagLibrary = nullptr;
+
+ private:
+  void CreateControls();
+  void ApplyCaptions();
+  void ApplyLanguage();
+  std::vector<wxWindow*> HeaderControls() const;
+  std::vector<wxWindow*> DatabaseControls() const;
+  void FillComboLists();
+  void ApplyLayout();
+  void OnSize(wxSizeEvent& event);
+  void OnClose(wxCloseEvent& event);
+  void OnActivate(wxActivateEvent& event);
+  void OnBodyChanged();
+  void OnPriority();
+
+  CMdiMenu* m_main;
+  MailLayout m_layout = MailLayout::Initial();
+  std::string m_previewSource;
+  bool m_loading = false;
+};
+
+}  // namespace postrel

@@ -1,0 +1,78 @@
+// mdiMenu: the mailer's main window, in which each mail has its own child
+// window, and the start-up it runs when it loads.
+#pragma once
+
+#include <wx/mdi.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::ui::forms {
+class CFormToolBar;
+}
+
+namespace postrel {
+
+class CMailWindow;
+
+class CMdiMenu : public wxMDIParentFrame {
+ public:
+  CMdiMenu();
+  ~CMdiMenu() override;
+
+  // The main window's load. False when the program is to end (no SMTP server).
+  bool Load(const std::string& commandLine);
+
+  // A new mail in a new child window (HTML unless the settings say plain text).
+  CMailWindow* NewMail();
+  // Opens a mail document in a new maximised editor window when its
+  // extension is "html", "htm" or "txt" (with case); null otherwise.
+  CMailWindow* OpenMailFile(const std::string& path);
+  // The save command on a window: its file, or a file asked for when it has
+  // none. False when the save was cancelled or failed (the window stays).
+  bool SaveMail(CMailWindow& window);
+  // Files dropped on the window: each is opened as the Open command would.
+  void DropFiles(const std::vector<std::string>& paths);
+  void DoIntegrationRWT();
+  void ShowPresentationMenu(bool show);
+  // Panel 3 (the armed schedule's notice) is emptied; the connection panel stays.
+  void ClearScheduleNotice();
+  // Places the mails' area (and the table designer's bar when shown) in the client area.
+  void LayoutClientArea();
+  void SetScheduleNotice(const std::string& text);
+  std::string StatusPanel(int panel) const;
+
+  const std::vector<CMailWindow*>& MailWindows() const { return m_mails; }
+  void MailWindowGone(CMailWindow* window);
+  // The menu item of a form name ("mnuNew"), for captions and tests.
+  wxMenuItem* MenuItem(const std::string& name) const;
+  int MenuId(const std::string& name) const;
+
+  // The pop-up menus the mail windows show over their lists: the
+  // attachment list's (dynamic or not) and the field list's (merge with).
+  // Their titles are never shown; their items are captioned as the menus.
+  wxMenu* PopupMenuOf(const std::string& name) const;
+  // The id of item `index` of a control array of menu items.
+  int IndexedMenuId(const std::string& name, int index) const;
+
+  platform::ui::forms::CFormToolBar* tbMenu = nullptr;
+  platform::ui::forms::CFormToolBar* tbHtmlTable = nullptr;  // shown by the table designer
+
+ private:
+  void BuildMenus();
+  void BuildToolBars();
+  void ApplyCaptions();
+  void OnClose(wxCloseEvent& event);
+
+  std::map<std::string, int> m_ids;
+  std::map<std::string, wxMenu*> m_topMenus;
+  std::map<std::string, std::unique_ptr<wxMenu>> m_popups;
+  // Items of the pop-ups with an index of their own ("mnuIsDynamicAttachment" 0 and 1).
+  std::map<std::pair<std::string, int>, int> m_indexedIds;
+  std::vector<CMailWindow*> m_mails;
+  bool m_presentationShown = true;
+};
+
+}  // namespace postrel

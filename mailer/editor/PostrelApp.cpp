@@ -1,0 +1,36 @@
+#include "mailer/editor/PostrelApp.h"
+
+#include "mailer/editor/MainWindow.h"
+#include "mailer/sending/CommandLine.h"
+#include "mailer/sending/Texts.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/WxPrompter.h"
+#include "platform/ui/forms/FormsWx.h"
+
+namespace postrel {
+
+void InitPostrel() {
+  InitTexts();
+  platform::ui::SetAppTitle("Postrel");
+}
+
+bool CPostrelApp::OnInit() {
+  InitPostrel();
+  platform::ui::UseWxPrompterByDefault();
+  platform::ui::forms::UseWxInputBox();
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(std::string(argv[i].utf8_str()));
+  std::vector<const char*> raw;
+  for (const std::string& a : args) raw.push_back(a.c_str());
+  m_main = new CMdiMenu;
+  m_main->Show();
+  SetTopWindow(m_main);
+  if (!m_main->Load(JoinArguments(static_cast<int>(raw.size()), raw.data()))) {
+    m_main->Destroy();
+    m_main = nullptr;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace postrel

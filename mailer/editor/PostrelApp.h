@@ -1,0 +1,22 @@
+// Postrel_FR's application: texts, prompter and input box, the main window.
+#pragma once
+
+#include <wx/app.h>
+
+namespace postrel {
+
+class CMdiMenu;
+
+class CPostrelApp : public wxApp {
+ public:
+  bool OnInit() override;
+  CMdiMenu* GetMainWindow() const { return m_main; }
+
+ private:
+  CMdiMenu* m_main = nullptr;
+};
+
+// What the program sets up before its main window, shared with the tests.
+void InitPostrel();
+
+}  // namespace postrel

@@ -1,0 +1,562 @@
+#include "mailer/editor/MailWindow.h"
+#include "mailer/editor/MainWindow.h"
+#include "mailer/editor/PostrelApp.h"
+#include "mailer/editor/Preview.h"
+#include "mailer/sending/ConfigDatabase.h"
+#include "mailer/sending/Helpers.h"
+#include "mailer/sending/MailBody.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
+#include "platform/files/Files.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/forms/FormToolBar.h"
+#include "platform/ui/forms/InputBox.h"
+#include "platform/ui/forms/Twips.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/checkbox.h>
+#include <wx/datetime.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/choice.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include "platform/ui/testing/DialogUser.h"
+
+#include <fstream>
+
+using namespace postrel;
+namespace forms = platform::ui::forms;
+
+namespace {
+
+class EditorWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_root = platform::files::CreateTempFolder("postrel-gui");
+    ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
+    InitPostrel();
+    ResetState();
+    AnswerServer("smtp.example.org");
+    m_main = new CMdiMenu;
+    m_main->Show();
+  }
+  void TearDown() override {
+    forms::SetInputBoxHandler({});
+    if (m_main) m_main->Destroy();
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    if (!m_root.empty()) platform::files::RemoveFolder(m_root);
+  }
+  void AnswerServer(std::string answer) {
+    forms::SetInputBoxHandler([this, answer](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+      m_asked.push_back(r);
+      return answer;
+    });
+  }
+  void Menu(const char* name) {
+    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
+    e.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(e);
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = m_root + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Text(wxTextCtrl* t) { return std::string(t->GetValue().utf8_str()); }
+
+  std::string m_root;
+  CMdiMenu* m_main = nullptr;
+  std::vector<forms::InputBoxRequest> m_asked;
+};
+
+}  // namespace
+
+TEST_F(EditorWindowTest, ACleanProfileStartsWithTheDefaultsWrittenBackAndAConfigDatabase) {
+  ASSERT_TRUE(m_main->Load(""));
+  ASSERT_EQ(m_asked.size(), 1u);
+  EXPECT_EQ(m_asked[0].title, "SMTP SERVER");
+  EXPECT_EQ(m_asked[0].prompt, LoadResString(244));
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), "smtp.example.org");
+  EXPECT_EQ(ReadSetting("Settings", "nMailInGroup"), "50");
+  EXPECT_EQ(ReadSetting("Settings", "nMinInterval"), "05");
+  EXPECT_EQ(ReadSetting("Settings", "nHourInterval"), "00");
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForPic"), "1");
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForFormat"), "1");
+  EXPECT_TRUE(platform::files::FileExists(ConfigPath()));
+  EXPECT_EQ(g_nLanguage, 0);
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New");
+  EXPECT_EQ(m_main->tbMenu->ButtonToolTip(1), "New");
+  EXPECT_EQ(m_main->tbMenu->ButtonToolTip(16), "Send the mailing");
+  EXPECT_EQ(m_main->tbHtmlTable->ButtonToolTip(15), LoadResString(403));
+}
+
+TEST_F(EditorWindowTest, AnEmptyServerAnswerEndsTheStartWithItsMessage) {
+  AnswerServer("  ");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(269) + "\r\n" + LoadResString(270));
+  EXPECT_FALSE(m_main->Load(""));
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_EQ(nuvtest::Prompter().History().back().type & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_EQ(ReadSetting("Settings", "sSMTP"), "");
+}
+
+TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode) {
+  std::string doc = Write("mail one.htm", "<html><body>Bonjour caf\xe9</body></html>\r\n");
+  ASSERT_TRUE(m_main->Load("\"" + doc + "\" /f: Nom;Prenom;Email /a: Jean Dupont <jean@example.fr>"));
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_EQ(std::string(w->GetTitle().utf8_str()), "mail one.htm");
+  EXPECT_EQ(Text(w->txtMailBody), "<html><body>Bonjour café</body></html>");
+  EXPECT_TRUE(g_isIntegration);
+  EXPECT_EQ(g_arrIntegrationFields, (std::vector<std::string>{"Nom", "Prenom", "Email"}));
+  EXPECT_EQ(g_sFromName, "Jean Dupont");
+  EXPECT_EQ(g_sFromMail, "jean@example.fr");
+  EXPECT_EQ(g_strLastPath, doc);
+  EXPECT_EQ(w->lstFields->GetCount(), 3u);
+  // the field list and its label stand at 500 and 200 in the database pane
+  EXPECT_EQ(w->Layout().lstFields.top, 500);
+  EXPECT_EQ(w->Layout().lstFields.height, w->Layout().frDatabase.height - 600);
+  EXPECT_EQ(w->lstFields->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 500));
+  EXPECT_EQ(w->lblFieldsSel->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 200));
+  EXPECT_TRUE(w->lblFieldsSel->IsShown());
+  EXPECT_FALSE(w->txtFromName->IsEnabled());
+  // an opened document's sender comes from its header; the hint follows it
+  EXPECT_EQ(Text(w->txtFromName), " <" + LoadResString(453) + ">");
+  wxListItem header;
+  header.SetMask(wxLIST_MASK_TEXT);
+  w->lstTag->GetColumn(0, header);
+  EXPECT_EQ(std::string(header.GetText().utf8_str()), LoadResString(234));
+  EXPECT_EQ(w->lstTag->GetItemCount(), 4);
+  EXPECT_EQ(m_main->MenuItem("mnuSaveAs"), nullptr);
+  EXPECT_EQ(m_main->MenuItem("mnuSendMailing"), nullptr);
+  for (int i : {14, 15, 16}) EXPECT_FALSE(m_main->tbMenu->IsButtonVisible(i)) << i;
+  EXPECT_TRUE(m_main->tbMenu->IsButtonVisible(13));
+  EXPECT_TRUE(w->m_isSave);
+  EXPECT_FALSE(w->m_isEdit);
+}
+
+TEST_F(EditorWindowTest, ACommandLineSenderThatIsNotOneAddressIsRefusedAndTheSettingsSenderStays) {
+  WriteSetting("Header Default", "sFromName", "Agence");
+  WriteSetting("Header Default", "sFromMail", "agence@example.fr");
+  std::string doc = Write("m.htm", "<html></html>");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1001));
+  ASSERT_TRUE(m_main->Load(doc + " /f:A /a: Eve <eve@x.fr>\nBcc: all@x.fr"));
+  EXPECT_EQ(g_sFromName, "Agence");
+  EXPECT_EQ(g_sFromMail, "agence@example.fr");
+  EXPECT_TRUE(g_isIntegration);
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+}
+
+TEST_F(EditorWindowTest, QuotedPathsOtherExtensionsAndAnEmptyFirstLine) {
+  std::string doc = Write("first.txt", "\r\nSecond line\r\nThird");
+  ASSERT_TRUE(m_main->Load("\"" + doc + "\""));
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_FALSE(g_isIntegration);
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(Text(w->txtMailBody), "\r\nSecond line\r\nThird");
+  EXPECT_EQ(m_main->OpenMailFile(Write("x.HTM", "<html>")), nullptr);
+  EXPECT_EQ(m_main->OpenMailFile(Write("x.doc", "<html>")), nullptr);
+  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+}
+
+TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
+  WriteSetting("Header Default", "sFromMail", "me@example.fr");
+  WriteSetting("Recent Action", "nStyleList", "3");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());
+  EXPECT_EQ(Text(w->txtFromMail), "me@example.fr");
+  wxDateTime now = wxDateTime::Now();
+  char name[32];
+  std::snprintf(name, sizeof name, "temp~%02d%02d.htm", now.GetMonth() + 1, now.GetDay());
+  EXPECT_EQ(std::string(w->GetTitle().utf8_str()), name);
+  EXPECT_EQ(w->m_strTempFilePath, ProgramFile("TempHtmFile/") + name);
+  EXPECT_TRUE(FileHasData(w->m_strTempFilePath));
+  EXPECT_FALSE(w->m_isEdit);
+  EXPECT_EQ(w->tbHTML->ButtonToolTip(1), "Bold");
+  EXPECT_EQ(w->tbHTML->ButtonToolTip(17), "Insert default sign");
+  EXPECT_EQ(w->tbDatabase->ButtonToolTip(5), "Test database source");
+  wxMenu* styles = w->tbHTML->ButtonMenu(9);
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(std::string(styles->FindItemByPosition(0)->GetItemLabel().utf8_str()), "Disc");
+  EXPECT_EQ(std::string(styles->FindItemByPosition(2)->GetItemLabel().utf8_str()), "Square (Default)");
+
+  // the priority's picture and its tooltip follow the list
+  EXPECT_EQ(std::string(w->cmbPriority->GetStringSelection().utf8_str()), "Normal");
+  EXPECT_FALSE(w->imgPriority->IsShown());
+  for (int index : {0, 2, 1}) {
+    w->cmbPriority->SetSelection(index);
+    wxCommandEvent pick(wxEVT_CHOICE, w->cmbPriority->GetId());
+    pick.SetInt(index);
+    pick.SetEventObject(w->cmbPriority);
+    w->cmbPriority->ProcessWindowEvent(pick);
+    EXPECT_EQ(w->imgPriority->IsShown(), index != 1) << index;
+    if (index == 2) {
+      EXPECT_EQ(std::string(w->imgPriority->GetToolTipText().utf8_str()), "Priority :\r\nLow");
+    }
+  }
+
+  // a second new mail on the same day takes the next name
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  std::snprintf(name, sizeof name, "temp~%02d%02d_1.htm", now.GetMonth() + 1, now.GetDay());
+  EXPECT_EQ(std::string(m_main->MailWindows()[1]->GetTitle().utf8_str()), name);
+
+  // plain text through its check box, and back
+  w->chkIsNotHtml->SetValue(true);
+  wxCommandEvent click(wxEVT_CHECKBOX, w->chkIsNotHtml->GetId());
+  click.SetInt(1);
+  click.SetEventObject(w->chkIsNotHtml);
+  w->chkIsNotHtml->ProcessWindowEvent(click);
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_FALSE(w->Layout().frViewWeb.visible);
+  EXPECT_FALSE(w->txtMailBody->GetPosition().y > 1440 / 15 + 240 / 15 + 1);
+  EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());  // the source is not converted
+  w->chkIsNotHtml->SetValue(false);
+  click.SetInt(0);
+  w->chkIsNotHtml->ProcessWindowEvent(click);
+  EXPECT_TRUE(w->m_isHtml);
+  EXPECT_EQ(w->Layout().frViewSource.top, 5760);
+  EXPECT_EQ(w->txtMailBody->GetPosition().y, (5760 + 240) / 15);
+
+  // the layout follows the window's size
+  const int before = w->Layout().windowWidth;
+  m_main->SetSize(wxSize(800, 600));
+  for (int i = 0; i < 20 && w->Layout().windowWidth == before; ++i) wxYield();
+  wxSize client = w->GetClientSize();
+  EXPECT_EQ(w->Layout().windowWidth, client.x * 15);
+  EXPECT_EQ(w->Layout().frDatabase.left + w->Layout().frDatabase.width, client.x * 15 - 200);
+
+  // typing marks the mail changed and refreshes the preview, whose page runs no script
+  w->txtMailBody->AppendText("<script>document.title='x'</script>");
+  EXPECT_TRUE(w->m_isEdit);
+  EXPECT_NE(w->PreviewSource().find("<script>"), std::string::npos);
+  std::string file;
+  platform::files::ReadFile(w->m_strTempFilePath, file);
+  EXPECT_NE(file.find("document.title"), std::string::npos);
+  EXPECT_NE(PreviewPage(w->PreviewSource()).find("script-src 'none'"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, ANewPlainTextMailStartsEmpty) {
+  WriteSetting("Settings", "isNotHtml", "1");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  EXPECT_FALSE(w->m_isHtml);
+  EXPECT_EQ(Text(w->txtMailBody), "");
+  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_FALSE(FileHasData(w->m_strTempFilePath));
+}
+
+TEST_F(EditorWindowTest, YesOnClosingWithACancelledSaveKeepsTheWindowAndItsText) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->AppendText("Hello");
+  const std::string text = Text(w->txtMailBody);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({});  // the save dialog is cancelled
+  Menu("mnuClose");
+  for (int i = 0; i < 3; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(Text(w->txtMailBody), text);
+  EXPECT_TRUE(w->m_isEdit);
+
+  // a save that fails keeps it too
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({m_root + "/no-such-folder/mail.htm"});
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuClose");
+  for (int i = 0; i < 3; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+
+  // Yes with a save that works closes it and writes the mail
+  const std::string path = m_root + "/saved.htm";
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(278));
+  nuvtest::Prompter().AnswerFile({path});
+  Menu("mnuClose");
+  for (int i = 0; i < 5 && !m_main->MailWindows().empty(); ++i) wxTheApp->ProcessIdle();
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  std::string saved;
+  ASSERT_TRUE(platform::files::ReadFile(path, saved));
+  EXPECT_NE(saved.find("Hello"), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, YesOnAnArmedScheduleHidesOnlyTheScheduleNotice) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->m_isSendAutomatic = true;
+  m_main->SetScheduleNotice("armed");
+  m_main->SetStatusText("Connected", 3);
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(276));
+  Menu("mnuClose");
+  EXPECT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(m_main->StatusPanel(2), "armed");
+  g_isScheduledMailing = true;
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(276));
+  Menu("mnuClose");
+  for (int i = 0; i < 5 && !m_main->MailWindows().empty(); ++i) wxTheApp->ProcessIdle();
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_EQ(m_main->StatusPanel(2), "");
+  EXPECT_EQ(m_main->StatusPanel(3), "Connected");
+  EXPECT_FALSE(g_isScheduledMailing);
+}
+
+TEST_F(EditorWindowTest, ThePreviewRunsNoScriptOfTheMail) {
+  if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) GTEST_SKIP() << "no web view";
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
+  wxWebView* view = wxWebView::New(frame, wxID_ANY);
+  frame->Show();
+  int loaded = 0;
+  view->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent&) { ++loaded; });
+  const std::string mail =
+      "<html><head><title>mail</title></head><body onload=\"document.title='onload'\">"
+      "<script>document.title='ran'</script><img src=x onerror=\"document.title='err'\"></body></html>";
+  auto show = [&](const std::string& page) {
+    loaded = 0;
+    view->SetPage(wxString::FromUTF8(page), "file:///tmp/");
+    bool done = nuvtest::PumpUntil([&] { return loaded > 0; }, 10000);
+    nuvtest::PumpRounds(20);
+    return done;
+  };
+  // Without the policy the page's script runs: the check can see it.
+  if (!show(mail) || view->GetCurrentTitle() == "mail") {
+    frame->Destroy();
+    GTEST_SKIP() << "the web view runs no script on this display";
+  }
+  // The second page has titles of its own, so a late event of the first one
+  // cannot pass for it.
+  std::string guarded = mail;
+  for (const char* word : {"mail", "onload", "ran", "err"}) {
+    const std::string from = std::string("'") + word + "'", to = std::string("'") + word + "2'";
+    for (size_t at = guarded.find(from); at != std::string::npos; at = guarded.find(from, at + to.size()))
+      guarded.replace(at, from.size(), to);
+  }
+  guarded.replace(guarded.find("<title>mail</title>"), 19, "<title>safe</title>");
+  loaded = 0;
+  view->SetPage(wxString::FromUTF8(PreviewPage(guarded)), "file:///tmp/");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    const std::string title(view->GetCurrentTitle().utf8_str());
+    return loaded > 0 && (title == "safe" || title.back() == '2');
+  }, 10000));
+  nuvtest::PumpRounds(20);
+  EXPECT_EQ(std::string(view->GetCurrentTitle().utf8_str()), "safe");
+  frame->Destroy();
+}
+
+TEST_F(EditorWindowTest, DroppedFilesOpenAndClosingTheMainWindowAsksEachMailFirst) {
+  ASSERT_TRUE(m_main->Load(""));
+  m_main->DropFiles({Write("a.htm", "<html>a</html>"), Write("b.pdf", "%PDF"), Write("c.txt", "c")});
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  CMailWindow* w = m_main->MailWindows()[1];
+  EXPECT_TRUE(w->txtMailBody->HasFlag(wxTE_PROCESS_TAB));  // Tab types a tab into the source
+  w->txtMailBody->AppendText(" changed");
+  nuvtest::Prompter().AnswerMessage(IDCANCEL, LoadResString(278));
+  m_main->Close();
+  for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_TRUE(m_main->IsShown());
+  EXPECT_EQ(Text(w->txtMailBody), "c changed");
+}
+
+namespace {
+bool SamePicture(const wxBitmap& a, const wxBitmap& b) {
+  if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+  wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+  const size_t bytes = static_cast<size_t>(x.GetWidth()) * x.GetHeight() * 3;
+  return std::equal(x.GetData(), x.GetData() + bytes, y.GetData());
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheBoldAndUnderlinePicturesFollowTheLanguageFlag) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* french = m_main->MailWindows()[0];
+  ASSERT_EQ(french->imgTbHTML->GetImageCount(), 5);
+  // the letters differ, so a wrong picture shows
+  EXPECT_FALSE(SamePicture(french->imgTbHTML->GetBitmap(0), french->imgTbHTML->GetBitmap(1)));
+  EXPECT_FALSE(SamePicture(french->imgTbHTML->GetBitmap(3), french->imgTbHTML->GetBitmap(4)));
+  struct Case {
+    CMailWindow* window;
+    int bold, underline;
+  };
+  g_nLanguage = 1;
+  Menu("mnuNew");
+  g_nLanguage = 0;
+  CMailWindow* english = m_main->MailWindows()[1];
+  for (const Case& c : {Case{french, 0, 3}, Case{english, 1, 4}}) {
+    auto* tool1 = c.window->tbHTML->FindById(c.window->tbHTML->ButtonId(1));
+    auto* tool3 = c.window->tbHTML->FindById(c.window->tbHTML->ButtonId(3));
+    EXPECT_TRUE(SamePicture(tool1->GetNormalBitmap(), c.window->imgTbHTML->GetBitmap(c.bold))) << c.bold;
+    EXPECT_TRUE(SamePicture(tool3->GetNormalBitmap(), c.window->imgTbHTML->GetBitmap(c.underline))) << c.underline;
+    EXPECT_TRUE(SamePicture(c.window->tbHTML->ButtonBitmap(2), c.window->imgTbHTML->GetBitmap(2)));
+  }
+}
+
+TEST_F(EditorWindowTest, ThePopupMenusAreCaptionedAndOffTheMenuBar) {
+  ASSERT_TRUE(m_main->Load(""));
+  struct Case {
+    const char* popup;
+    int id;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"mnuRightClickLstAttachment", m_main->IndexedMenuId("mnuIsDynamicAttachment", 0), "Dynamic attachment"},
+      {"mnuRightClickLstAttachment", m_main->IndexedMenuId("mnuIsDynamicAttachment", 1), "Not a dynamic attachment"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithFromName"), "To merge with sender name"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithFrom"), "To merge with sender address"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithText"), "To merge with &text"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithSubject"), "To merge with &subject"},
+      {"mnuMergingText", m_main->MenuId("mnuMergeWithAttachment"), "To merge with &attachment"},
+  };
+  for (const Case& c : cases) {
+    wxMenu* popup = m_main->PopupMenuOf(c.popup);
+    ASSERT_NE(popup, nullptr) << c.popup;
+    ASSERT_NE(c.id, wxID_NONE) << c.label;
+    wxMenuItem* item = popup->FindItem(c.id);
+    ASSERT_NE(item, nullptr) << c.label;
+    EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), c.label);
+    EXPECT_EQ(m_main->GetMenuBar()->FindItem(c.id), nullptr) << c.label;
+  }
+  EXPECT_EQ(m_main->PopupMenuOf("mnuRightClickLstAttachment")->GetMenuItemCount(), 2u);
+  EXPECT_EQ(m_main->PopupMenuOf("mnuMergingText")->GetMenuItemCount(), 5u);
+  EXPECT_EQ(m_main->PopupMenuOf("mnuNothing"), nullptr);
+  EXPECT_EQ(m_main->IndexedMenuId("mnuIsDynamicAttachment", 2), wxID_NONE);
+  EXPECT_NE(m_main->MenuItem("mnuMergeWithSubject"), nullptr);
+}
+
+TEST_F(EditorWindowTest, ClosingASignatureWindowShowsItsOpenerAgain) {
+  ASSERT_TRUE(m_main->Load(""));
+  auto* opener = new wxFrame(nullptr, wxID_ANY, "options");
+  struct Case {
+    bool edited;
+    int answer;  // to the save question, when asked
+    bool closes;
+  };
+  for (const Case& c : {Case{false, 0, true}, Case{true, IDCANCEL, false}, Case{true, IDNO, true}}) {
+    opener->Hide();
+    auto* w = new CMailWindow(m_main);
+    w->m_isSign = true;
+    w->m_signOpener = opener;
+    w->Load();
+    w->Show();
+    w->Activate();
+    // the header and the database give way to the signature's name
+    EXPECT_FALSE(w->frHeader->IsShown());
+    EXPECT_FALSE(w->frDatabase->IsShown());
+    for (wxWindow* control : {static_cast<wxWindow*>(w->txtFromName), static_cast<wxWindow*>(w->chkIsNotHtml),
+                              static_cast<wxWindow*>(w->lstAttachment), static_cast<wxWindow*>(w->tbDatabase)})
+      EXPECT_FALSE(control->IsShown()) << std::string(control->GetName().utf8_str());
+    EXPECT_TRUE(w->txtSignName->IsShown());
+    EXPECT_TRUE(w->lblSignName->IsShown());
+    const std::string preview = w->m_strTempFilePath;
+    if (c.edited) {
+      w->txtMailBody->AppendText("<p>Regards</p>");
+      nuvtest::Prompter().AnswerMessage(c.answer, LoadResString(278));
+    }
+    wxWeakRef<wxWindow> alive(w);
+    EXPECT_EQ(w->Close(), c.closes);
+    for (int i = 0; i < 5 && alive; ++i) wxTheApp->ProcessIdle();
+    EXPECT_EQ(bool(alive), !c.closes) << c.edited << " " << c.answer;
+    EXPECT_EQ(opener->IsShown(), c.closes);
+    if (c.closes) {
+      EXPECT_EQ(m_main->StatusPanel(0), "");
+      EXPECT_FALSE(platform::files::FileExists(preview));
+    } else {
+      EXPECT_TRUE(w->IsShown());
+      w->m_isEdit = false;
+      w->Close();
+      for (int i = 0; i < 5 && alive; ++i) wxTheApp->ProcessIdle();
+    }
+  }
+  opener->Destroy();
+}
+
+TEST_F(EditorWindowTest, AMailComingForwardShowsItsCaptionAndTheMainToolBar) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 2u);
+  CMailWindow* first = m_main->MailWindows()[0];
+  CMailWindow* second = m_main->MailWindows()[1];
+  for (CMailWindow* w : {first, second, first}) {
+    m_main->tbHtmlTable->Show();  // as the table designer leaves it
+    m_main->tbMenu->Hide();
+    m_main->SetStatusText("", 0);
+    w->Activate();
+    const std::string title(w->GetTitle().utf8_str());
+    nuvtest::PumpUntil([&] { return m_main->StatusPanel(0) == title; }, 2000);
+    EXPECT_EQ(m_main->StatusPanel(0), title);
+    EXPECT_TRUE(m_main->tbMenu->IsShown());
+    EXPECT_FALSE(m_main->tbHtmlTable->IsShown());
+  }
+}
+
+TEST_F(EditorWindowTest, TabTypesATabInTheSourceAndMovesOnElsewhere) {
+  WriteSetting("Settings", "isNotHtml", "1");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  m_main->Raise();
+  m_main->SetSize(wxSize(900, 700));
+  // the window is on the display, laid out, before the user reaches for it
+  nuvtest::PumpUntil([&] { return w->txtMailBody->IsShownOnScreen() && w->txtMailBody->GetSize().y > 20; }, 3000);
+  nuvtest::PumpRounds(20);
+  // the mails' area fills the main window, so the mail and its source have room
+  EXPECT_EQ(m_main->GetClientWindow()->GetSize(), m_main->GetClientSize());
+  EXPECT_GT(w->txtMailBody->GetSize().y, 100);
+  wxUIActionSimulator user;
+  auto clickInto = [&](wxWindow* control) {
+    const wxRect r = control->GetScreenRect();
+    user.MouseMove(r.GetPosition() + wxPoint(std::min(20, r.width / 2), r.height / 2));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    bool ok = nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == control; }, 3000);
+    if (!ok) {
+      wxWindow* f = wxWindow::FindFocus();
+      ADD_FAILURE() << "layout " << w->Layout().windowWidth << "x" << w->Layout().windowHeight << " client "
+                    << w->GetClientSize().x << "x" << w->GetClientSize().y << " body " << w->Layout().txtMailBody.height
+                    << " shown " << w->txtMailBody->IsShown() << " main " << m_main->GetClientSize().x << "x"
+                    << m_main->GetClientSize().y << " mdi " << m_main->GetClientWindow()->GetSize().x << "x"
+                    << m_main->GetClientWindow()->GetSize().y << " rect " << r.x << "," << r.y << " " << r.width << "x" << r.height << " focus "
+                    << (f ? std::string(f->GetName().utf8_str()) : std::string("none"));
+    }
+    return ok;
+  };
+  ASSERT_TRUE(clickInto(w->txtMailBody));
+  nuvtest::PumpRounds(20);
+  user.Char(WXK_TAB);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody).find('\t') != std::string::npos; }, 3000));
+  EXPECT_EQ(wxWindow::FindFocus(), w->txtMailBody);
+  EXPECT_TRUE(w->m_isEdit);
+
+  // out of the source, Tab goes to the next control and types nothing
+  ASSERT_TRUE(clickInto(w->txtSubject));
+  nuvtest::PumpRounds(20);
+  user.Char(WXK_TAB);
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() != w->txtSubject; }, 3000));
+  EXPECT_EQ(Text(w->txtSubject).find('\t'), std::string::npos);
+}
