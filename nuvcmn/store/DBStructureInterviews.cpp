@@ -866,7 +866,10 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
       });
       found = true;
     }
-    for (const auto& [number, tl] : layout.tables) {
+    for (const auto& entry : layout.tables) {
+      // Plain references: lambdas below capture them (clang before 16 cannot capture bindings).
+      const int number = entry.first;
+      const auto& tl = entry.second;
       platform::jet::Statement& st = SelectRows(m_db, tl, number);
       struct Resetter {
         platform::jet::Statement& s;
