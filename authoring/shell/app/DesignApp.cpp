@@ -1,3 +1,4 @@
+#include "authoring/screens/run/VorcallDuvodi.h"
 #include "authoring/shell/app/DesignApp.h"
 
 #include <wx/docview.h>
@@ -160,6 +161,7 @@ void CDesignApp::InitApplicationState() {
     else if (mode == 2) SetScreenMode(false);
   };
   m_imageContainer = std::make_unique<CImageContainer>();
+  InstallDuvodiVorcallServices();
 }
 
 void CDesignApp::UseToolkitTranslations() {
