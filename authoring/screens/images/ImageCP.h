@@ -210,3 +210,17 @@ class CImageGIF : public CImageCP {
 std::int64_t RemainingBytes(std::FILE* file);
 
 }  // namespace duvodi
+
+namespace duvodi {
+
+// The format code of a picture file by its extension (.jpg/.jpeg, .gif, .png,
+// .bmp; case ignored), -1 for any other.
+std::int32_t ImageTypeForPath(const std::string& path);
+// Loads a picture file by its extension; true with a picture of non-zero size.
+// On failure `out` is left as it was; with showMessage the user is told
+// (string 63495) through the prompter.
+bool LoadImageFile(const std::string& path, std::unique_ptr<CImageCP>& out, bool showMessage);
+// The same from the file's bytes held in memory, the format taken from `path`.
+bool LoadImageBytes(const std::string& path, const std::string& bytes, std::unique_ptr<CImageCP>& out);
+
+}  // namespace duvodi
