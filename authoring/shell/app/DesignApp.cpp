@@ -1,4 +1,3 @@
-#include "authoring/screens/run/VorcallDuvodi.h"
 #include "authoring/shell/app/DesignApp.h"
 
 #include <wx/docview.h>
@@ -21,6 +20,10 @@
 #include <utility>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/screens/run/VorcallDuvodi.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/frame/AboutDlg.h"
@@ -59,6 +62,7 @@ constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
+constexpr unsigned kScreensName = 63447;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 
@@ -394,6 +398,82 @@ bool CDesignApp::FindPageResource(const std::string& name, int& index) {
     if (SameText(resource.GetKvxObject()->GetName(), name)) return index = i, true;
   }
   return false;
+}
+
+std::string CDesignApp::GetKvcFolder() const {
+  CIniFile ini;
+  auto withSeparator = [](std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+  };
+  std::string library = ini.GetKvxLibraryPath();
+  if (!library.empty()) return withSeparator(library);
+  std::string scripts = ini.GetScriptPath();
+  if (!scripts.empty()) return withSeparator(scripts) + "controls/";
+  return withSeparator(platform::files::ProgramFolder()) + "scripts/controls/";
+}
+
+int CDesignApp::AddKvcControlResource(int control) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q ? AddKvcControlResourceTo(control, *q) : -1;
+}
+
+namespace {
+// A new resource for an installed extension file, prepared and read into memory.
+std::unique_ptr<CMediaResource> ExtensionResource(const CKvxObject& object, std::int16_t type,
+                                                  const std::string& folder, const std::string& tempFolder) {
+  auto resource = std::make_unique<CMediaResource>();
+  resource->SetName(object.GetName());
+  resource->SetPath(folder + object.GetFileName());
+  resource->m_type = type;
+  resource->PrepareKvxObject(tempFolder);
+  resource->ReadToMemory(tempFolder);
+  return resource;
+}
+}  // namespace
+
+int CDesignApp::AddKvcControlResourceTo(int control, CQuestionnaire& questionnaire) {
+  const CKvcControl& kvc = GetKvcControl(control);
+  for (int i = 0; i < questionnaire.GetResourceCount(); ++i) {
+    const CMediaResource& r = questionnaire.GetResource(i);
+    if (r.GetType() == CMediaResource::kKvc && !r.IsDeleted() && SameText(r.GetFileName(), kvc.GetFileName())) return i;
+  }
+  int index = questionnaire.AddResource(
+      ExtensionResource(kvc, CMediaResource::kKvc, GetKvcFolder(), m_document->GetTempFolder()));
+  if (&questionnaire == GetCurrentQuestionnaire()) RefreshResourceItem(index);
+  return index;
+}
+
+int CDesignApp::AddKvcPageResource(int page, std::vector<std::unique_ptr<CScreenAction>>& records) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return -1;
+  int index = q->AddResource(
+      ExtensionResource(GetKvxPage(page), CMediaResource::kKvp, GetKvcFolder(), m_document->GetTempFolder()));
+  // Undoing the caller's group brings back the state before: no resource there.
+  auto before = std::make_unique<CMediaResource>();
+  before->SetDeleted(true);
+  records.push_back(std::make_unique<CScreenAction>(CScreenAction::kMedia, std::move(before), index));
+  RefreshResourceItem(index);
+  return index;
+}
+
+int CDesignApp::AddScreenGroup() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return -1;
+  auto group = std::make_unique<CScreenGroup>();
+  group->CreateID(q);
+  ApplyDefaultTemplate(*group);
+  if (group->GetName().empty()) group->SetName(platform::strings::LoadString(kScreensName));
+  int index = q->AddScreenGroup(std::move(group));
+  m_document->SetScreensModified();
+  return index;
+}
+
+void CDesignApp::ApplyDefaultTemplate(CScreenGroup& group) {
+  // The default template of the question library is read with the library's own work;
+  // until then a new group has the default flags.
+  group.GetGenerationSettings().SetInternetScreens(true);
+  group.GetGenerationSettings().SetWindowsScreens(true);
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

@@ -13,6 +13,9 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
@@ -195,4 +198,57 @@ TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
   }
   platform::strings::SetLanguage(before);
   wxTranslations::Set(nullptr);
+}
+
+TEST(AppState, ExtensionResourcesAndNewScreenGroups) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::CTempFolder folder;
+  WriteProfileString("Settings", "KvxLibraryPath", folder.Path() + "lib");
+  EXPECT_EQ(app->GetKvcFolder(), folder.Path() + "lib/");
+  WriteProfileString("Settings", "KvxLibraryPath", "");
+  WriteProfileString("Settings", "ScriptPath", "/opt/scripts");
+  EXPECT_EQ(app->GetKvcFolder(), "/opt/scripts/controls/");
+  WriteProfileString("Settings", "ScriptPath", "");
+  EXPECT_EQ(app->GetKvcFolder(), platform::files::ProgramFolder() + "scripts/controls/");
+
+  auto c = std::make_unique<CKvcControl>();
+  c->m_name = "Stars";
+  c->m_fileName = "stars.kvc";
+  ASSERT_EQ(app->AddKvcControl(std::move(c)), 0);
+  int before = q->GetResourceCount();
+  int first = app->AddKvcControlResource(0);
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(q->GetResource(first).GetType(), CMediaResource::kKvc);
+  EXPECT_EQ(q->GetResource(first).GetName(), "Stars");
+  EXPECT_EQ(q->GetResource(first).GetFileName(), "stars.kvc");
+  // The same file again: the resource already there.
+  EXPECT_EQ(app->AddKvcControlResource(0), first);
+  CQuestionnaire other;
+  EXPECT_EQ(app->AddKvcControlResourceTo(0, other), 0);
+  EXPECT_EQ(q->GetResourceCount(), before + 1);
+
+  auto page = std::make_unique<CKvxPage>();
+  page->m_name = "Welcome";
+  page->m_fileName = "welcome.kvp";
+  ASSERT_EQ(app->AddKvxPage(std::move(page)), 0);
+  std::vector<std::unique_ptr<duvodi::CScreenAction>> records;
+  int added = app->AddKvcPageResource(0, records);
+  EXPECT_EQ(q->GetResource(added).GetType(), CMediaResource::kKvp);
+  ASSERT_EQ(records.size(), 1u);
+
+  int groups = q->GetScreenGroupCount();
+  int group = app->AddScreenGroup();
+  ASSERT_EQ(q->GetScreenGroupCount(), groups + 1);
+  const CScreenGroup& g = q->GetScreenGroup(group);
+  EXPECT_FALSE(g.GetName().empty());
+  EXPECT_NE(g.GetID(), 0);
+  EXPECT_TRUE(g.GetGenerationSettings().IsInternetScreens());
+  EXPECT_TRUE(g.GetGenerationSettings().IsWindowsScreens());
+  EXPECT_TRUE(app->GetDocument().Flags().m_screens);
+  app->ExitInstance();
 }
