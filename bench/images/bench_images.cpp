@@ -40,14 +40,19 @@ CImageCP Picture(std::int32_t w, std::int32_t h, int bpp) {
   return image;
 }
 
+// Through a temporary file: libtiff seeks back to write its header, which a
+// memory stream would cut short.
 std::vector<std::uint8_t> Encode(CImageCP& image, std::int32_t type) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* f = ::open_memstream(&buffer, &size);
-  bool ok = image.Save(f, type);
-  std::fclose(f);
-  std::vector<std::uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
+  std::FILE* f = std::tmpfile();
+  bool ok = f != nullptr && image.Save(f, type);
+  std::vector<std::uint8_t> out;
+  if (ok) {
+    std::fseek(f, 0, SEEK_END);
+    out.resize(static_cast<std::size_t>(std::ftell(f)));
+    std::rewind(f);
+    ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+  }
+  if (f != nullptr) std::fclose(f);
   if (!ok) out.clear();
   return out;
 }
