@@ -1,6 +1,7 @@
 #include "authoring/screens/images/ImageCP.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -438,6 +439,122 @@ bool CImageCP::Mirror() {
 
 void CImageCP::SwapRedBlue(std::uint8_t* bytes, std::size_t length) {
   for (std::size_t i = 0; i + 2 < length; i += 3) std::swap(bytes[i], bytes[i + 2]);
+}
+
+void CImageCP::SetPalette(std::uint32_t count, const std::uint8_t* red, const std::uint8_t* green,
+                          const std::uint8_t* blue) {
+  RgbQuad* pal = GetPalette();
+  if (pal == nullptr || red == nullptr) return;
+  if (green == nullptr) green = red;
+  if (blue == nullptr) blue = green;
+  for (std::uint32_t i = 0; i < std::min(count, GetNumColors()); ++i) pal[i] = RgbQuad{blue[i], green[i], red[i], 0};
+}
+
+void CImageCP::SetPaletteRgb(const std::uint8_t* rgb, std::uint32_t count) {
+  RgbQuad* pal = GetPalette();
+  if (pal == nullptr || rgb == nullptr) return;
+  for (std::uint32_t i = 0; i < std::min(count, GetNumColors()); ++i)
+    pal[i] = RgbQuad{rgb[3 * i + 2], rgb[3 * i + 1], rgb[3 * i], 0};
+}
+
+void CImageCP::BlendPalette(ColorRef colour, int percent) {
+  RgbQuad* pal = GetPalette();
+  if (pal == nullptr) return;
+  int p = std::clamp(percent, 0, 100);
+  int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+  auto mix = [p](int target, int old) { return static_cast<std::uint8_t>((target * p + old * (100 - p)) / 100); };
+  for (std::uint32_t i = 0; i < GetNumColors(); ++i)
+    pal[i] = RgbQuad{mix(b, pal[i].blue), mix(g, pal[i].green), mix(r, pal[i].red), 0};
+}
+
+void CImageCP::SwapColors(std::int64_t from, std::int64_t to) {
+  if (IsEmpty()) return;
+  auto quad = [](std::int64_t c) {
+    return RgbQuad{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c), 0};
+  };
+  RgbQuad a = quad(from == -1 ? 0 : from), b = quad(to == -1 ? 0xFFFFFF : to);
+  auto swap = [&](RgbQuad c) { return c == a ? b : c == b ? a : c; };
+  if (GetBpp() <= 8) {
+    RgbQuad* pal = GetPalette();
+    for (std::uint32_t i = 0; i < GetNumColors(); ++i) pal[i] = swap(pal[i]);
+    return;
+  }
+  for (std::int32_t y = 0; y < GetHeight(); ++y)
+    for (std::int32_t x = 0; x < GetWidth(); ++x) SetPixelColor(x, y, swap(GetPixelColor(x, y)));
+}
+
+bool CImageCP::Rotate(double angle) {
+  if (IsEmpty()) return false;
+  const double theta = -angle * 3.14159265358979323846 / 180.0, c = std::cos(theta), s = std::sin(theta);
+  const double w = GetWidth(), h = GetHeight();
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (auto [sx, sy] : {std::pair{w, 0.0}, {0.0, h}, {w, h}}) {
+    int x = static_cast<int>(std::lround(sx * c - sy * s)), y = static_cast<int>(std::lround(sx * s + sy * c));
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  CImageCP turned;
+  if (maxX <= minX || maxY <= minY || turned.Create(maxX - minX, maxY - minY, GetBpp()) == nullptr) return false;
+  if (GetPalette() != nullptr) turned.SetPalette(GetPalette(), GetNumColors());
+  turned.m_transIndex = m_transIndex;
+  for (int y = minY; y < maxY; ++y)
+    for (int x = minX; x < maxX; ++x) {
+      // Sampled at pixel centres, so a turn by 0 or by a right angle moves no pixel.
+      double cx = x + 0.5, cy = y + 0.5;
+      auto srcX = static_cast<std::int32_t>(std::floor(cx * c + cy * s));
+      auto srcY = static_cast<std::int32_t>(std::floor(cy * c - cx * s));
+      if (GetBpp() <= 8) turned.SetPixelIndex(x - minX, y - minY, GetPixelIndex(srcX, srcY));
+      else turned.SetPixelColor(x - minX, y - minY, GetPixelColor(srcX, srcY));
+    }
+  Transfer(turned);
+  return true;
+}
+
+namespace {
+constexpr int kHlsMax = 240, kRgbMax = 255, kUndefinedHue = kHlsMax * 2 / 3;
+int HueToRgb(int n1, int n2, int hue) {
+  if (hue < 0) hue += kHlsMax;
+  if (hue > kHlsMax) hue -= kHlsMax;
+  if (hue < kHlsMax / 6) return n1 + (((n2 - n1) * hue + kHlsMax / 12) / (kHlsMax / 6));
+  if (hue < kHlsMax / 2) return n2;
+  if (hue < kHlsMax * 2 / 3) return n1 + (((n2 - n1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6));
+  return n1;
+}
+}  // namespace
+
+RgbQuad CImageCP::RGBtoHSL(RgbQuad colour) {
+  int r = colour.red, g = colour.green, b = colour.blue;
+  int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  int l = ((hi + lo) * kHlsMax + kRgbMax) / (2 * kRgbMax), h, s;
+  if (hi == lo) {
+    s = 0;
+    h = kUndefinedHue;
+  } else {
+    int sum = hi + lo, d = hi - lo;
+    s = l <= kHlsMax / 2 ? (d * kHlsMax + sum / 2) / sum : (d * kHlsMax + (2 * kRgbMax - sum) / 2) / (2 * kRgbMax - sum);
+    int rd = ((hi - r) * (kHlsMax / 6) + d / 2) / d, gd = ((hi - g) * (kHlsMax / 6) + d / 2) / d,
+        bd = ((hi - b) * (kHlsMax / 6) + d / 2) / d;
+    h = r == hi ? bd - gd : g == hi ? kHlsMax / 3 + rd - bd : 2 * kHlsMax / 3 + gd - rd;
+    if (h < 0) h += kHlsMax;
+    if (h > kHlsMax) h -= kHlsMax;
+  }
+  return RgbQuad{static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(h), 0};
+}
+
+RgbQuad CImageCP::HSLtoRGB(RgbQuad hsl) {
+  int h = hsl.red, s = hsl.green, l = hsl.blue;
+  if (s == 0) {
+    auto v = static_cast<std::uint8_t>(l * kRgbMax / kHlsMax);
+    return RgbQuad{v, v, v, 0};
+  }
+  int m2 = l <= kHlsMax / 2 ? (l * (kHlsMax + s) + kHlsMax / 2) / kHlsMax : l + s - (l * s + kHlsMax / 2) / kHlsMax;
+  int m1 = 2 * l - m2;
+  auto part = [&](int hue) {
+    return static_cast<std::uint8_t>(std::clamp((HueToRgb(m1, m2, hue) * kRgbMax + kHlsMax / 2) / kHlsMax, 0, 255));
+  };
+  return RgbQuad{part(h - kHlsMax / 3), part(h), part(h + kHlsMax / 3), 0};
 }
 
 void CImageIterator::Upset() { m_y = m_image.GetHeight() - 1; }

@@ -125,6 +125,20 @@ class CImageCP {
   bool Flip();
   bool Mirror();
   static void SwapRedBlue(std::uint8_t* bytes, std::size_t length);
+  // Palette from separate components (green defaults to red, blue to green), from
+  // red-green-blue triples, or moves every entry towards a colour by a percentage.
+  void SetPalette(std::uint32_t count, const std::uint8_t* red, const std::uint8_t* green = nullptr,
+                  const std::uint8_t* blue = nullptr);
+  void SetPaletteRgb(const std::uint8_t* rgb, std::uint32_t count);
+  void BlendPalette(ColorRef colour, int percent);
+  // Exchanges two colours (pixels of a colour image, entries of a palette image);
+  // -1 gives black for the first and white for the second.
+  void SwapColors(std::int64_t from, std::int64_t to);
+  // Turns the picture by `angle` degrees into a picture of the turned size.
+  bool Rotate(double angle);
+  // Hue, saturation and lightness on 0 to 240; a grey has saturation 0 and hue 160.
+  static RgbQuad RGBtoHSL(RgbQuad colour);  // hue in red, saturation in green, lightness in blue
+  static RgbQuad HSLtoRGB(RgbQuad hsl);
 
   // For the format classes.
   void SetLastError(std::string text);

@@ -121,3 +121,54 @@ TEST(ImageObject, LoadOfAnUnknownTypeLeavesThePicture) {
   EXPECT_EQ(image.GetType(), 9);
   EXPECT_TRUE(imagetest::SamePixels(image, before));
 }
+
+TEST(ImageObject, RotateByRightAnglesMovesEveryPixel) {
+  CImageCP image = imagetest::Patterned(5, 3, 24, 8);
+  CImageCP same(image);
+  ASSERT_TRUE(same.Rotate(0));
+  EXPECT_TRUE(imagetest::SamePixels(image, same));
+  CImageCP quarter(image);
+  ASSERT_TRUE(quarter.Rotate(90));
+  ASSERT_EQ(quarter.GetWidth(), 3);
+  ASSERT_EQ(quarter.GetHeight(), 5);
+  CImageCP back(quarter);
+  ASSERT_TRUE(back.Rotate(-90));
+  EXPECT_TRUE(imagetest::SamePixels(image, back));
+  CImageCP half(image);
+  ASSERT_TRUE(half.Rotate(180));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(half.GetPixelColor(4 - x, 2 - y), image.GetPixelColor(x, y));
+  CImageCP palette = imagetest::Patterned(4, 4, 8, 2);
+  palette.SetTransIndex(3);
+  ASSERT_TRUE(palette.Rotate(45));
+  EXPECT_GT(palette.GetWidth(), 4);
+  EXPECT_EQ(palette.GetPixelIndex(0, 0), 3);  // a corner outside the turned picture
+}
+
+TEST(ImageObject, PaletteFormsBlendSwapAndHsl) {
+  CImageCP image(2, 2, 1);
+  const std::uint8_t red[2] = {10, 200};
+  image.SetPalette(2, red);
+  EXPECT_EQ(image.GetPaletteColor(1), (RgbQuad{200, 200, 200, 0}));
+  const std::uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
+  image.SetPaletteRgb(rgb, 2);
+  EXPECT_EQ(image.GetPaletteColor(1), (RgbQuad{6, 5, 4, 0}));
+  image.SetPaletteColor(0, 0, 0, 0);
+  image.BlendPalette(duvodi::MakeRgb(200, 100, 0), 50);
+  EXPECT_EQ(image.GetPaletteColor(0), (RgbQuad{0, 50, 100, 0}));
+  image.SetPaletteColor(0, 0, 0, 0);
+  image.SetPaletteColor(1, 255, 255, 255);
+  image.SwapColors(-1, -1);
+  EXPECT_EQ(image.GetPaletteColor(0), (RgbQuad{255, 255, 255, 0}));
+  EXPECT_EQ(image.GetPaletteColor(1), (RgbQuad{0, 0, 0, 0}));
+  RgbQuad grey = CImageCP::RGBtoHSL(RgbQuad{128, 128, 128, 0});
+  EXPECT_EQ(grey.red, 160);
+  EXPECT_EQ(grey.green, 0);
+  for (RgbQuad c : {RgbQuad{0, 0, 255, 0}, RgbQuad{0, 255, 0, 0}, RgbQuad{255, 0, 0, 0}, RgbQuad{40, 120, 200, 0},
+                    RgbQuad{255, 255, 255, 0}}) {
+    RgbQuad back = CImageCP::HSLtoRGB(CImageCP::RGBtoHSL(c));
+    EXPECT_LE(std::abs(back.red - c.red) + std::abs(back.green - c.green) + std::abs(back.blue - c.blue), 6)
+        << int(c.red) << "," << int(c.green) << "," << int(c.blue);
+  }
+  EXPECT_EQ(CImageCP::RGBtoHSL(RgbQuad{0, 0, 255, 0}).red, 0);  // pure red: hue 0
+}
