@@ -22,6 +22,32 @@ wxImage ToWxImage(const CImageCP& image) {
   return out;
 }
 
+wxBitmap MakeBitmap(const CImageCP& image) {
+  if (image.IsEmpty()) return wxBitmap();
+  return wxBitmap(ToWxImage(image));
+}
+
+bool CreateFromBitmap(CImageCP& image, const wxBitmap& bitmap, int bitsPerPixel) {
+  if (!bitmap.IsOk()) {
+    image.SetLastError("GetDIBits failed");
+    return false;
+  }
+  wxImage picture = bitmap.ConvertToImage();
+  int bpp = bitsPerPixel == -1 ? 24 : bitsPerPixel;
+  CImageCP made;
+  if (made.Create(picture.GetWidth(), picture.GetHeight(), bpp) == nullptr) {
+    image.SetLastError(made.GetLastError());
+    return false;
+  }
+  made.SetGrayPalette();
+  const int h = picture.GetHeight();
+  for (int r = 0; r < h; ++r)
+    for (int x = 0; x < picture.GetWidth(); ++x)
+      made.SetPixelColor(x, h - 1 - r, RgbQuad{picture.GetBlue(x, r), picture.GetGreen(x, r), picture.GetRed(x, r), 0});
+  image.Transfer(made);
+  return true;
+}
+
 namespace {
 int DrawPart(const CImageCP& image, wxDC& dc, const RgbQuad* key, int x, int y, int width, int height, int srcX,
              int srcY, int srcWidth, int srcHeight) {

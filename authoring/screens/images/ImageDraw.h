@@ -6,6 +6,7 @@
 
 #include "authoring/screens/images/ImageCP.h"
 
+class wxBitmap;
 class wxDC;
 class wxImage;
 class wxRect;
@@ -14,6 +15,12 @@ namespace duvodi {
 
 // The picture as wxWidgets holds it, top row first.
 wxImage ToWxImage(const CImageCP& image);
+
+// A bitmap of the screen's kind made from the picture; the caller owns it.
+wxBitmap MakeBitmap(const CImageCP& image);
+// The picture from a bitmap, 24 bits (-1) or rounded to the depth asked;
+// palette depths get the nearest entries of a grey table. False for a bad bitmap.
+bool CreateFromBitmap(CImageCP& image, const wxBitmap& bitmap, int bitsPerPixel = -1);
 
 // -1 for a size means the image's own; the source rectangle counts from the
 // top-left of the picture. 0 for an empty image.

@@ -122,3 +122,17 @@ TEST(ImageDrawing, StretchedAndWithTheKeyColourLeftOut) {
   EXPECT_FALSE(duvodi::TileImage(empty, again, wxRect(0, 0, 8, 8)));
   EXPECT_TRUE(duvodi::TileImage(image, again, wxRect(0, 0, 8, 8)));
 }
+
+TEST(ImageDrawing, BitmapsBothWays) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CImageCP image = imagetest::Patterned(7, 5, 24, 3);
+  wxBitmap bitmap = duvodi::MakeBitmap(image);
+  ASSERT_TRUE(bitmap.IsOk());
+  CImageCP back;
+  ASSERT_TRUE(duvodi::CreateFromBitmap(back, bitmap));
+  EXPECT_TRUE(imagetest::SamePixels(image, back));
+  CImageCP failed = imagetest::Patterned(2, 2, 8, 1);
+  EXPECT_FALSE(duvodi::CreateFromBitmap(failed, wxBitmap()));
+  EXPECT_EQ(failed.GetLastError(), "GetDIBits failed");
+  EXPECT_EQ(failed.GetWidth(), 2);
+}
