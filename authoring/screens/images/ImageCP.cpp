@@ -45,6 +45,8 @@ CImageCP::CImageCP(const std::vector<std::uint8_t>& packed) {
     return;
   }
   std::memcpy(m_block, packed.data(), GetSize());
+  // The block's header is ours (a colour count of 0 means the full table).
+  SyncHeaderToBlock();
 }
 CImageCP& CImageCP::operator=(const CImageCP& other) {
   if (this != &other) Copy(other);
