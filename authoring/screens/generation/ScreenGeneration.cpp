@@ -8,6 +8,9 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/GenerationSettings.h"
+#include "nuvcmn/KvxObject.h"
+#include "nuvcmn/PropertyList.h"
+#include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -320,6 +323,168 @@ CEcran* CScreenGeneration::NewScreen(const std::string& caption, std::int16_t su
   CEcran* raw = screen.get();
   index = m_questionnaire->AddEcran(std::move(screen));
   return raw;
+}
+
+bool CScreenGeneration::IsSoleLoopQuestion(int i) const {
+  if (i <= 0 || i >= m_questionnaire->GetNbreQuestion()) return false;
+  const CQuestion& q = m_questionnaire->GetQuestion(i);
+  const CQuestion& above = m_questionnaire->GetQuestion(i - 1);
+  if (q.GetTypeElement() != nuv::kElementQuestion) return false;
+  if (above.GetTypeElement() != nuv::kElementLoop || above.m_typeQuestion == nuv::kLoopIteration) return false;
+  if (i == m_questionnaire->GetNbreQuestion() - 1) return true;
+  return m_questionnaire->GetQuestion(i + 1).m_level < q.m_level;
+}
+
+CEcran* CScreenGeneration::StartScreen(const CQuestion& q, bool loopSubForm, int& index, int& y) {
+  CEcran* screen = NewScreen(q.GetShortCaption(), loopSubForm ? 1 : 0, index);
+  y = m_top;
+  AddLabel(*screen, kCaption, q.GetLongCaption(), q.GetCodeQuestion(), y, m_captionLeft);
+  return screen;
+}
+
+int CScreenGeneration::ClosedScreen(const CQuestion& q, bool loopSubForm, bool multiple) {
+  auto plain = [&] {
+    int index = -1, y = 0;
+    CEcran* screen = StartScreen(q, loopSubForm, index, y);
+    std::vector<CElement*> made;
+    if (multiple) AddMultipleResponses(made, q, y, *screen);
+    else AddSingleResponses(made, q, y, *screen);
+    return index;
+  };
+  if (q.EstSemiOuverte()) return plain();
+  const char* rbKey = loopSubForm ? "RBTable" : multiple ? "RBMultiple" : "RBSingle";
+  const char* kvcKey = loopSubForm ? "KVCTable" : multiple ? "KVCMultiple" : "KVCSingle";
+  CPropertyList list(m_settings->GetResponseBlocksGenerationSettings());
+  std::string definition = list.GetPropertyString(rbKey);
+  CPropertyList extension(list.GetPropertyString(kvcKey));
+  int index = -1;
+  const CKvcControl* control = m_catalogue ? m_catalogue->Find(extension.GetPropertyString("KvcName"), index) : nullptr;
+  bool detach = false;
+  if (control != nullptr) {
+    bool usable = multiple ? control->m_multiple : control->m_single;
+    if (!usable) {
+      control = nullptr;
+      index = -1;
+    } else if (!control->m_responseBlockA) {
+      if (!definition.empty()) {
+        if (!control->m_responseBlockB) {
+          control = nullptr;
+          index = -1;
+        } else {
+          detach = true;
+        }
+      }
+    } else if (!control->m_responseBlockB) {
+      if (definition.empty())
+        definition = loopSubForm ? R"(CaptionInHeader = "1" Columns = "0" Rows = "1" VertLoop = "1")" : " ";
+    } else if (definition.empty()) {
+      detach = true;
+    }
+  }
+  if (definition.empty()) return plain();
+  return ResponseBlockScreen(q, definition, control ? index : -1, extension.GetPropertyString("KvcProp"), detach);
+}
+
+int CScreenGeneration::ResponseBlockScreen(const CQuestion& q, const std::string& definition, int controlIndex,
+                                           const std::string& properties, bool detach) {
+  int index = -1, y = 0;
+  CEcran* screen = StartScreen(q, false, index, y);
+  auto* e = new CElement(kElemResponseBlock);
+  e->SetResponseBlockFromString(definition);
+  e->SetCodeQuestion(q.GetCodeQuestion());
+  ApplyPresentation(*e, GenerationRB, kSkipEditSize | kSkipAutoHeight | kSkipInputType);
+  e->m_rect = TypeRect(*m_settings, GenerationRB, m_controlLeft, y);
+  if (controlIndex >= 0 && !detach && m_catalogue != nullptr) {
+    e->SetResource(m_catalogue->ResourceOf(controlIndex, *m_questionnaire));
+    e->SetMMInControl(properties);
+  }
+  screen->AddElement(e);
+  return index;
+}
+
+int CScreenGeneration::GenerateQuestionScreen(const CQuestion& q, bool loopSubForm) {
+  using namespace nuv;
+  const std::int16_t type = q.m_typeQuestion;
+  int index = -1, y = 0;
+  switch (q.GetTypeElement()) {
+    case kElementChapter: {
+      if (!q.m_display) return -1;
+      CEcran* screen = NewScreen(q.GetShortCaption(), 0, index);
+      y = m_top;
+      AddLabel(*screen, GenerationChapter, q.GetLongCaption(), q.GetCodeQuestion(), y, m_captionLeft);
+      return index;
+    }
+    case kElementQuestion:
+      if (type == kTypeClosed) return ClosedScreen(q, loopSubForm, q.EstMultiple());
+      if (type == kTypeClosedNumbers || type == kTypeClosedDates) return ClosedScreen(q, loopSubForm, false);
+      if (type == kTypeDate) {
+        CEcran* screen = StartScreen(q, loopSubForm, index, y);
+        if (q.m_dateKind == 0 || q.m_dateKind == 1) AddDateEntry(*screen, q.GetCodeQuestion(), y, m_controlLeft);
+        if (q.m_dateKind == 0 || q.m_dateKind == 2) AddTimeEntry(*screen, q.GetCodeQuestion(), y, m_controlLeft);
+        return index;
+      }
+      if (type == kTypeOpen) {
+        CEcran* screen = StartScreen(q, loopSubForm, index, y);
+        AddOpenEntry(*screen, q.GetCodeQuestion(), y, m_controlLeft);
+        if (q.m_recording) AddRecording(*screen, q.GetCodeQuestion(), y, m_controlLeft);
+        return index;
+      }
+      if (type == kTypeNumeric) break;
+      return -1;
+    case kElementLoop:
+      if (type == kLoopIteration) return ClosedScreen(q, loopSubForm, false);
+      if (type == kLoopPreliminary && q.m_display) return ClosedScreen(q, loopSubForm, true);
+      if (type == kLoopCounter && q.m_display) {
+        loopSubForm = false;
+        break;
+      }
+      return -1;
+    default:
+      return -1;
+  }
+  // The numeric screen, with the geographic program's button on the entry's row.
+  CEcran* screen = StartScreen(q, loopSubForm, index, y);
+  int row = y;
+  CElement* entry = AddNumericEntry(*screen, q.GetCodeQuestion(), y, m_controlLeft);
+  if (q.m_importType == 4)
+    AddVorcallButton(*screen, q.GetCodeQuestion(), row, static_cast<int>(entry->m_rect.GetRight()) + 150);
+  return index;
+}
+
+void CScreenGeneration::GenerateGroup(CScreenGroup& group) {
+  m_settings = &group.GetGenerationSettings();
+  int groupIndex = m_questionnaire->FindScreenGroupById(m_settings->GetID());
+  if (groupIndex >= 0) {
+    for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
+      const CQuestion& q = m_questionnaire->GetQuestion(i);
+      if (!q.m_visible) continue;
+      int screen = GenerateQuestionScreen(q, IsSoleLoopQuestion(i));
+      if (screen < 0) continue;
+      group.AddScreen(screen);
+      m_questionnaire->GetAdrEcran(screen)->SetGroup(groupIndex);
+    }
+  }
+  m_settings = nullptr;
+}
+
+bool CScreenGeneration::GetLiveGroups(std::vector<CScreenGroup*>& groups) const {
+  bool any = false;
+  for (int i = 0; i < m_questionnaire->GetScreenGroupCount(); ++i) {
+    CScreenGroup* g = m_questionnaire->GetAdrScreenGroup(i);
+    if (g->IsDeleted()) continue;
+    groups.push_back(g);
+    any = true;
+  }
+  return any;
+}
+
+void CScreenGeneration::GenerateAll() {
+  std::vector<CScreenGroup*> groups;
+  GetLiveGroups(groups);
+  for (CScreenGroup* g : groups) {
+    g->DeleteScreens(false);
+    GenerateGroup(*g);
+  }
 }
 
 }  // namespace duvodi

@@ -15,6 +15,8 @@
 
 class CEcran;
 class CElement;
+class CKvcControl;
+class CScreenGroup;
 class CGenerationSettings;
 class CPolice;
 class CQuestion;
@@ -27,6 +29,16 @@ class CTextHeightSource {
  public:
   virtual ~CTextHeightSource() = default;
   virtual int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const = 0;
+};
+
+// The installed extension controls, as the application lists them.
+class CKvcCatalogue {
+ public:
+  virtual ~CKvcCatalogue() = default;
+  // The control of that name (case ignored) and its index; null and -1 when none.
+  virtual const CKvcControl* Find(const std::string& name, int& index) const = 0;
+  // The questionnaire's resource of the control, added when missing.
+  virtual int ResourceOf(int index, CQuestionnaire& questionnaire) = 0;
 };
 
 class CScreenGeneration {
@@ -77,6 +89,17 @@ class CScreenGeneration {
   // A screen with the group's screen presentation, added to the questionnaire.
   CEcran* NewScreen(const std::string& caption, std::int16_t subFormMode, int& index);
 
+  // The screen of one question in the questionnaire (in no group), or -1.
+  int GenerateQuestionScreen(const CQuestion& question, bool loopSubForm);
+  // Adds the screens of every question visible at entry to the group (not emptied first).
+  void GenerateGroup(CScreenGroup& group);
+  bool GetLiveGroups(std::vector<CScreenGroup*>& groups) const;
+  // Empties every live group and generates it again.
+  void GenerateAll();
+  // The question at that position is the only one of the loop just above it.
+  bool IsSoleLoopQuestion(int position) const;
+  void SetKvcCatalogue(CKvcCatalogue* catalogue) { m_catalogue = catalogue; }
+
   // The entry code of a position: position + 1 with as many digits as the count has.
   static std::string EntryCode(int position, int count);
   // The left indent (pixels) of a response's caption for its style.
@@ -92,8 +115,14 @@ class CScreenGeneration {
   CElement* Add(CEcran& screen, CElement* element, int& y, int gap);
   void AddResponses(std::vector<CElement*>& out, const CQuestion& question, int y, CEcran& screen, bool multiple);
 
+  CEcran* StartScreen(const CQuestion& q, bool loopSubForm, int& index, int& y);
+  int ClosedScreen(const CQuestion& q, bool loopSubForm, bool multiple);
+  int ResponseBlockScreen(const CQuestion& q, const std::string& definition, int controlIndex,
+                          const std::string& properties, bool detach);
+
   CQuestionnaire* m_questionnaire;
   const CTextHeightSource& m_heights;
+  CKvcCatalogue* m_catalogue = nullptr;
   CGenerationSettings* m_settings = nullptr;
   int m_minButton = 5, m_maxButton = 20;
 };
