@@ -20,7 +20,11 @@
 #include <utility>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/run/VorcallDuvodi.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/ui/TextMeasurer.h"
+#include <wx/dcscreen.h>
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "platform/files/Files.h"
@@ -63,6 +67,7 @@ constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
 constexpr unsigned kScreensName = 63447;
+constexpr unsigned kReplaceScreens = 63480;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 
@@ -474,6 +479,53 @@ void CDesignApp::ApplyDefaultTemplate(CScreenGroup& group) {
   // until then a new group has the default flags.
   group.GetGenerationSettings().SetInternetScreens(true);
   group.GetGenerationSettings().SetWindowsScreens(true);
+}
+
+namespace {
+// Caption heights as the screens show them: the HTML drawer on the screen's metrics.
+class CScreenTextHeights : public CTextHeightSource {
+ public:
+  int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+  }
+};
+
+// The application's installed extension controls, for the generator.
+class CAppKvcCatalogue : public CKvcCatalogue {
+ public:
+  explicit CAppKvcCatalogue(CDesignApp& app) : m_app(app) {}
+  const CKvcControl* Find(const std::string& name, int& index) const override {
+    index = -1;
+    if (name.empty() || !m_app.FindKvcControlByName(name, index)) return nullptr;
+    return &m_app.GetKvcControl(index);
+  }
+  int ResourceOf(int index, CQuestionnaire& questionnaire) override {
+    return m_app.AddKvcControlResourceTo(index, questionnaire);
+  }
+
+ private:
+  CDesignApp& m_app;
+};
+}  // namespace
+
+bool CDesignApp::GenerateScreens(CScreenGroup* group) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !group) return false;
+  if (group->GetScreensCount() > 0) {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    group->DeleteScreens(q, true);
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  generation.GenerateGroup(*group);
+  m_document->SetScreensModified();
+  RefreshScreenList();
+  return true;
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

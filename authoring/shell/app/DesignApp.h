@@ -125,6 +125,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   int AddKvcPageResource(int page, std::vector<std::unique_ptr<CScreenAction>>& records);
   // A new screen group with the default template, named "Ecrans" when it has no name.
   int AddScreenGroup();
+  // Generates the group's screens; screens it already has are replaced after
+  // the user agreed (which clears the undo list). False when refused.
+  bool GenerateScreens(CScreenGroup* group);
+  bool RegenerateScreens(CScreenGroup* group) { return GenerateScreens(group); }
   void ApplyDefaultTemplate(CScreenGroup& group);
 
   // Opens a questionnaire and shows it in the layout of its mode.

@@ -15,6 +15,10 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
@@ -250,5 +254,30 @@ TEST(AppState, ExtensionResourcesAndNewScreenGroups) {
   EXPECT_TRUE(g.GetGenerationSettings().IsInternetScreens());
   EXPECT_TRUE(g.GetGenerationSettings().IsWindowsScreens());
   EXPECT_TRUE(app->GetDocument().Flags().m_screens);
+  app->ExitInstance();
+}
+
+TEST(AppState, GeneratingAGroupAsksBeforeReplacingItsScreens) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::AddElement(*q, 100, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Open");
+  nuvtest::AddElement(*q, 101, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "Count");
+  int g = app->AddScreenGroup();
+  CScreenGroup* group = q->GetAdrScreenGroup(g);
+  ASSERT_TRUE(app->GenerateScreens(group));
+  ASSERT_EQ(group->GetScreensCount(), 2);
+  const int first = group->GetScreenIndex(0);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  EXPECT_FALSE(app->GenerateScreens(group));
+  EXPECT_EQ(group->GetScreenIndex(0), first);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  EXPECT_TRUE(app->RegenerateScreens(group));
+  ASSERT_EQ(group->GetScreensCount(), 2);
+  EXPECT_NE(group->GetScreenIndex(0), first);
+  EXPECT_TRUE(q->GetEcran(first).IsDeleted());
   app->ExitInstance();
 }
