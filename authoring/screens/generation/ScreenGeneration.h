@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "authoring/screens/generation/ScreenVerification.h"
 #include "nuvcmn/RectDouble.h"
 
 class CEcran;
@@ -100,6 +101,15 @@ class CScreenGeneration {
   bool IsSoleLoopQuestion(int position) const;
   void SetKvcCatalogue(CKvcCatalogue* catalogue) { m_catalogue = catalogue; }
 
+  // Verification: the findings of a group (appended to the run's), the dialog
+  // (`review`, none: every finding applied), then the repairs.
+  void CollectFindings(CScreenGroup& group);
+  bool VerifyGroup(CScreenGroup& group, const CVerifyReview& review);
+  bool VerifyAll(bool ask, bool doneMessage, bool& cancelled, const CVerifyReview& review);
+  bool RegenerateScreens(const std::vector<const CEcran*>& screens);
+  bool ApplyFindings();
+  CVerifyActions& Findings() { return m_actions; }
+
   // The entry code of a position: position + 1 with as many digits as the count has.
   static std::string EntryCode(int position, int count);
   // The left indent (pixels) of a response's caption for its style.
@@ -120,9 +130,18 @@ class CScreenGeneration {
   int ResponseBlockScreen(const CQuestion& q, const std::string& definition, int controlIndex,
                           const std::string& properties, bool detach);
 
+  void Find(std::int32_t kind, unsigned messageId, const std::string& a, const std::string& b, const CQuestion* q,
+            int group, int screen, int detail = 0, int newKind = 0);
+  void CheckQuestion(const CQuestion& q, int group, const CScreenGroup& g);
+  void CheckScreen(int group, int position, const CEcran& screen);
+  void CheckResponses(const CQuestion& q, int group, int p, CEcran& screen, bool multiple);
+  int LowestY(const CEcran& screen) const;
+
   CQuestionnaire* m_questionnaire;
   const CTextHeightSource& m_heights;
   CKvcCatalogue* m_catalogue = nullptr;
+  CVerifyActions m_actions;
+  bool m_applyingBatch = false;
   CGenerationSettings* m_settings = nullptr;
   int m_minButton = 5, m_maxButton = 20;
 };
