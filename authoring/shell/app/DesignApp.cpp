@@ -21,6 +21,7 @@
 
 #include "authoring/library/DBLibrary.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/screens/generation/dialog/VerifyDlg.h"
 #include "authoring/screens/run/VorcallDuvodi.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/TextMeasurer.h"
@@ -68,6 +69,7 @@ constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
 constexpr unsigned kScreensName = 63447;
 constexpr unsigned kReplaceScreens = 63480;
+constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 
@@ -526,6 +528,35 @@ bool CDesignApp::GenerateScreens(CScreenGroup* group) {
   m_document->SetScreensModified();
   RefreshScreenList();
   return true;
+}
+
+void CDesignApp::VerifyScreens() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  const std::int16_t option = CIniFile().GetVerifyScreen();
+  if (!q || option == 0) return;
+  const bool ask = option == 2;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (q->GetNbreEcran() == 0) {
+    if (ask && AfxMessageBox(kGenerateNow, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    AddScreenGroup();
+    std::vector<CScreenGroup*> groups;
+    generation.GetLiveGroups(groups);
+    for (CScreenGroup* group : groups) generation.GenerateGroup(*group);
+    RefreshScreenList();
+    m_document->SetScreensModified();
+  } else if (!m_document->Flags().m_screensVerified) {
+    bool cancelled = false;
+    if (generation.VerifyAll(ask, false, cancelled, MakeVerifyDialogReview(q))) {
+      // Repairs replace what undo records point at.
+      m_document->UndoList().ClearUndoList();
+      m_document->SetScreensModified();
+      RefreshScreenList();
+    }
+  }
+  m_document->Flags().m_screensVerified = true;
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

@@ -129,6 +129,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   // the user agreed (which clears the undo list). False when refused.
   bool GenerateScreens(CScreenGroup* group);
   bool RegenerateScreens(CScreenGroup* group) { return GenerateScreens(group); }
+  // At the start of screen mode, by Settings/VerifyScreen (0 nothing, 1 at once,
+  // 2 asking): generates the screens of a questionnaire that has none, or
+  // verifies them once and applies the repairs (through the dialog when asking).
+  void VerifyScreens();
   void ApplyDefaultTemplate(CScreenGroup& group);
 
   // Opens a questionnaire and shows it in the layout of its mode.

@@ -281,3 +281,33 @@ TEST(AppState, GeneratingAGroupAsksBeforeReplacingItsScreens) {
   EXPECT_TRUE(q->GetEcran(first).IsDeleted());
   app->ExitInstance();
 }
+
+TEST(AppState, VerifyingScreensGeneratesThemOrRepairsThem) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::AddElement(*q, 100, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Open");
+  WriteProfileInt("Settings", "VerifyScreen", 0);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 0);
+  // Asking: refused, then accepted.
+  WriteProfileInt("Settings", "VerifyScreen", 2);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 0);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 1);
+  EXPECT_TRUE(app->GetDocument().Flags().m_screensVerified);
+  // A new question after generation: repaired at once with option 1.
+  nuvtest::AddElement(*q, 101, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "Count");
+  app->GetDocument().Flags().m_screensVerified = false;
+  WriteProfileInt("Settings", "VerifyScreen", 1);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 2);
+  WriteProfileInt("Settings", "VerifyScreen", 0);
+  app->ExitInstance();
+}
