@@ -135,10 +135,10 @@ CElement* CScreenGeneration::AddResponseCaption(CEcran& screen, const std::strin
 }
 
 std::string CScreenGeneration::EntryCode(int position, int count) {
-  int digits = count > 0 ? static_cast<int>(std::log10(count)) + 1 : 1;
-  char b[32];
-  std::snprintf(b, sizeof b, "%0*d", digits, position + 1);
-  return b;
+  std::size_t digits = count > 0 ? static_cast<std::size_t>(std::log10(count)) + 1 : 1;
+  std::string code = std::to_string(position + 1);
+  if (code.size() < digits) code.insert(0, digits - code.size(), '0');
+  return code;
 }
 
 int CScreenGeneration::ButtonIndent(std::int16_t style) const {

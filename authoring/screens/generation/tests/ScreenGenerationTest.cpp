@@ -163,7 +163,7 @@ TEST_F(GenerationTest, EntryBuildersTable) {
   struct Case {
     CElement* (CScreenGeneration::*build)(CEcran&, std::int32_t, int&, int);
     std::int16_t kind;
-    double width, height;
+    int width, height;
   };
   settings.SetGenerationControlWidth(GenerationNumerical, 1200);
   settings.SetGenerationControlHeight(GenerationNumerical, 330);
@@ -187,6 +187,6 @@ TEST_F(GenerationTest, EntryBuildersTable) {
     EXPECT_EQ(e->GetType(), c.kind);
     EXPECT_EQ(e->GetCodeQuestion(), 7);
     EXPECT_EQ(e->m_rect, CRectDouble(300, before, c.width, c.height)) << c.kind;
-    EXPECT_EQ(y, before + static_cast<int>(c.height) + 150) << c.kind;
+    EXPECT_EQ(y, before + c.height + 150) << c.kind;
   }
 }

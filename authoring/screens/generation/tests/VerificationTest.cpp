@@ -124,8 +124,11 @@ TEST_F(VerifyTest, EachEditGivesItsFindingAndTheRepairClearsIt) {
     if (s.GetAdrElement(i)->GetCodeModalite() == newSingle) added = s.GetAdrElement(i);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->m_codeSaisie, "2");
-  for (int i = 0; i < s.GetNbreElement(); ++i)
-    if (s.GetAdrElement(i)->GetCodeModalite() == gone) EXPECT_TRUE(s.GetAdrElement(i)->EstSupprime());
+  for (int i = 0; i < s.GetNbreElement(); ++i) {
+    if (s.GetAdrElement(i)->GetCodeModalite() == gone) {
+      EXPECT_TRUE(s.GetAdrElement(i)->EstSupprime());
+    }
+  }
   EXPECT_EQ(LiveKinds(ScreenOf(kO)), (std::vector<std::int16_t>{kElemLabel, kElemOpen, kElemRecording}));
   EXPECT_EQ(LiveKinds(ScreenOf(6)), (std::vector<std::int16_t>{kElemLabel, kElemOpen}));
 }
