@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "authoring/screens/generation/ScreenVerification.h"
@@ -142,6 +143,8 @@ class CScreenGeneration {
   CKvcCatalogue* m_catalogue = nullptr;
   CVerifyActions m_actions;
   bool m_applyingBatch = false;
+  // During a collection: each question's first live screen position in the group.
+  std::unordered_map<std::int32_t, int> m_screenOf;
   CGenerationSettings* m_settings = nullptr;
   int m_minButton = 5, m_maxButton = 20;
 };

@@ -186,13 +186,9 @@ void CScreenGeneration::CheckQuestion(const CQuestion& q, int g, const CScreenGr
   if (check == kNone) return;
   int p = -1;
   CEcran* screen = nullptr;
-  for (int i = 0; i < group.GetScreensCount(); ++i) {
-    CEcran* s = m_questionnaire->GetAdrEcran(group.GetScreenIndex(i));
-    if (s != nullptr && !s->IsDeleted() && s->EstPourCodeQuestion(id)) {
-      p = i;
-      screen = s;
-      break;
-    }
+  if (auto it = m_screenOf.find(id); it != m_screenOf.end()) {
+    p = it->second;
+    screen = m_questionnaire->GetAdrEcran(group.GetScreenIndex(p));
   }
   if (screen == nullptr) {
     Find(CVerifyAction::kGenerateScreen, kMsgGenerateScreen, name, "", &q, g, -1);
@@ -281,10 +277,21 @@ void CScreenGeneration::CollectFindings(CScreenGroup& group) {
   m_settings = &group.GetGenerationSettings();
   const int g = m_questionnaire->FindScreenGroupById(m_settings->GetID());
   if (g < 0) return;
+  // The first live screen of each question, found once rather than per question.
+  m_screenOf.clear();
+  for (int p = 0; p < group.GetScreensCount(); ++p) {
+    const CEcran* s = m_questionnaire->GetAdrEcran(group.GetScreenIndex(p));
+    if (s == nullptr || s->IsDeleted()) continue;
+    for (int e = 0; e < s->GetNbreElement(); ++e) {
+      const CElement& el = *s->GetAdrElement(e);
+      if (Live(el)) m_screenOf.emplace(el.GetCodeQuestion(), p);
+    }
+  }
   for (int i = 0; i < m_questionnaire->GetNbreQuestion(); ++i) {
     const CQuestion& q = m_questionnaire->GetQuestion(i);
     if (q.m_visible) CheckQuestion(q, g, group);
   }
+  m_screenOf.clear();
   for (int p = 0; p < group.GetScreensCount(); ++p) {
     const CEcran* s = m_questionnaire->GetAdrEcran(group.GetScreenIndex(p));
     if (s != nullptr && !s->IsDeleted()) CheckScreen(g, p, *s);
