@@ -2,6 +2,8 @@
 // seeded random questionnaires checked against simple invariants.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -52,12 +54,72 @@ std::vector<std::int16_t> Kinds(const CEcran& screen) {
   return kinds;
 }
 
+// One line per element: kind, question, response, entry code, rectangle in twips.
+std::string Describe(const CEcran& screen) {
+  std::string out;
+  for (int i = 0; i < screen.GetNbreElement(); ++i) {
+    const CElement& e = *screen.GetAdrElement(i);
+    char line[160];
+    std::snprintf(line, sizeof line, "%d q%d r%d [%s] %g,%g %gx%g\n", e.GetType(), e.GetCodeQuestion(),
+                  e.GetCodeModalite(), e.m_codeSaisie.c_str(), e.m_rect.GetLeft(), e.m_rect.GetTop(), e.m_rect.m_width,
+                  e.m_rect.m_height);
+    out += line;
+  }
+  return out;
+}
+
 bool Overlap(const CRectDouble& a, const CRectDouble& b) {
   return a.GetLeft() < b.GetRight() && b.GetLeft() < a.GetRight() && a.GetTop() < b.GetBottom() &&
          b.GetTop() < a.GetBottom();
 }
 
 }  // namespace
+
+// Every element of the fixture's screens, generated with the default settings.
+const char* const kFixtureGolden = R"(--
+1 q1 r0 [] 150,150 3000x300
+--
+1 q2 r0 [] 150,150 3000x300
+2 q2 r1 [1] 300,600 2400x300
+2 q2 r2 [2] 300,1050 2400x300
+2 q2 r3 [3] 300,1500 2400x300
+2 q2 r-3 [4] 300,1950 2400x300
+6 q2 r0 [] 2800,1950 3000x900
+2 q2 r-1 [5] 300,2400 2400x300
+--
+1 q3 r0 [] 150,150 3000x300
+3 q3 r4 [1] 300,600 2400x300
+3 q3 r5 [2] 300,1050 2400x300
+3 q3 r6 [3] 300,1500 2400x300
+3 q3 r7 [4] 300,1950 2400x300
+--
+1 q4 r0 [] 150,150 3000x300
+4 q4 r0 [] 300,600 3000x300
+--
+1 q5 r0 [] 150,150 3000x300
+5 q5 r0 [] 300,600 3000x300
+--
+1 q6 r0 [] 150,150 3000x300
+11 q6 r0 [] 300,600 2100x375
+12 q6 r0 [] 300,1125 2100x375
+--
+1 q8 r0 [] 150,150 3000x300
+2 q8 r10 [1] 300,600 2400x300
+2 q8 r11 [2] 300,1050 2400x300
+--
+1 q9 r0 [] 150,150 3000x300
+4 q9 r0 [] 300,600 3000x300
+--
+1 q10 r0 [] 150,150 3000x300
+4 q10 r0 [] 300,600 3000x300
+--
+1 q12 r0 [] 150,150 3000x300
+5 q12 r0 [] 300,600 3000x300
+--
+1 q13 r0 [] 150,150 3000x300
+2 q13 r12 [1] 300,600 2400x300
+2 q13 r13 [2] 300,1050 2400x300
+)";
 
 TEST(GroupGeneration, TheFixtureGetsOneScreenPerQuestionInOrder) {
   auto q = nuvtest::MakeSurvey();
@@ -95,6 +157,11 @@ TEST(GroupGeneration, TheFixtureGetsOneScreenPerQuestionInOrder) {
     for (int e = 0; e < screen.GetNbreElement(); ++e)
       EXPECT_EQ(screen.GetAdrElement(e)->GetCodeQuestion(), expected[i].first) << "screen " << i;
   }
+  std::string all;
+  for (int i = 0; i < group.GetScreensCount(); ++i) all += "--\n" + Describe(q->GetEcran(group.GetScreenIndex(i)));
+  // NUV_DUMP_GOLDEN=1 prints the table again after an intended change.
+  if (std::getenv("NUV_DUMP_GOLDEN") != nullptr) std::printf("%s", all.c_str());
+  EXPECT_EQ(all, kFixtureGolden);
   // S: entry codes over 3 responses, the other-specify response and the no-answer response.
   const CEcran& single = q->GetEcran(group.GetScreenIndex(1));
   EXPECT_EQ(single.GetAdrElement(1)->m_codeSaisie, "1");
