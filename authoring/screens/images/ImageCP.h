@@ -189,6 +189,10 @@ class CImageIterator {
 // One class per file format; each is only a temporary inside Load and Save.
 class CImageBMP : public CImageCP {
  public:
+  // Re-expresses a palette image in the given palette: each entry goes to the
+  // palette's nearest colour and the pixels follow. False without a picture or
+  // palette, or for a palette larger than the image's depth holds.
+  static bool AdaptToPalette(CImageCP& image, const std::vector<RgbQuad>& palette);
   bool Decode(std::FILE* file);
   bool DecodeMemory(const std::uint8_t* data, std::size_t size);
   bool Encode(std::FILE* file);

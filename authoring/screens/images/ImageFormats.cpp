@@ -143,6 +143,31 @@ bool CImageBMP::Decode(std::FILE* f) {
   return true;
 }
 
+bool CImageBMP::AdaptToPalette(CImageCP& image, const std::vector<RgbQuad>& palette) {
+  if (image.IsEmpty() || image.GetBpp() > 8 || palette.empty() || palette.size() > image.GetNumColors()) return false;
+  // Each entry's nearest colour of the palette; on equal distances the lower index.
+  std::vector<std::uint8_t> map(image.GetNumColors());
+  for (std::uint32_t i = 0; i < image.GetNumColors(); ++i) {
+    std::uint8_t nearest = 0;
+    long best = -1;
+    RgbQuad c = image.GetPaletteColor(static_cast<std::uint8_t>(i));
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      long db = palette[k].blue - c.blue, dg = palette[k].green - c.green, dr = palette[k].red - c.red;
+      long d = db * db + dg * dg + dr * dr;
+      if (best < 0 || d < best) {
+        best = d;
+        nearest = static_cast<std::uint8_t>(k);
+      }
+    }
+    map[i] = nearest;
+  }
+  for (std::int32_t y = 0; y < image.GetHeight(); ++y)
+    for (std::int32_t x = 0; x < image.GetWidth(); ++x) image.SetPixelIndex(x, y, map[image.GetPixelIndex(x, y)]);
+  std::fill_n(image.GetPalette(), image.GetNumColors(), RgbQuad{});
+  image.SetPalette(palette.data(), static_cast<std::uint32_t>(palette.size()));
+  return true;
+}
+
 bool CImageBMP::DecodeMemory(const std::uint8_t* data, std::size_t size) {
   if (data == nullptr || size == 0) return false;
   std::FILE* f = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");

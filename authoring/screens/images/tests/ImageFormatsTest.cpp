@@ -260,3 +260,23 @@ TEST(ImageFormats, AFailedWriteIsReportedWithAText) {
     std::fclose(full);
   }
 }
+
+TEST(ImageFormats, AdaptingToAPaletteKeepsEachPixelsNearestColour) {
+  CImageCP image = imagetest::Patterned(9, 4, 8, 3);
+  std::vector<RgbQuad> palette{{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}};
+  CImageCP before(image);
+  ASSERT_TRUE(duvodi::CImageBMP::AdaptToPalette(image, palette));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) {
+      RgbQuad was = before.GetPixelColor(x, y), now = image.GetPixelColor(x, y);
+      auto distance = [&](RgbQuad p) {
+        return (p.red - was.red) * (p.red - was.red) + (p.green - was.green) * (p.green - was.green) +
+               (p.blue - was.blue) * (p.blue - was.blue);
+      };
+      for (const RgbQuad& p : palette) EXPECT_LE(distance(now), distance(p)) << x << "," << y;
+    }
+  CImageCP small = imagetest::Patterned(3, 3, 1, 1);
+  EXPECT_FALSE(duvodi::CImageBMP::AdaptToPalette(small, palette));  // four colours do not fit one bit
+  CImageCP colour = imagetest::Patterned(3, 3, 24, 1);
+  EXPECT_FALSE(duvodi::CImageBMP::AdaptToPalette(colour, palette));
+}
