@@ -20,6 +20,15 @@
 #include <utility>
 
 #include "authoring/library/DBLibrary.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/screens/generation/dialog/VerifyDlg.h"
+#include "authoring/screens/run/VorcallDuvodi.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
+#include "platform/ui/TextMeasurer.h"
+#include <wx/dcscreen.h>
+#include "authoring/shell/document/ScreenAction.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/frame/AboutDlg.h"
@@ -58,6 +67,9 @@ constexpr unsigned kRecovered = 63711;
 constexpr unsigned kHelpMissing = 64903;
 constexpr unsigned kSaveChanges = 63469;
 constexpr unsigned kUntitled = 61443;
+constexpr unsigned kScreensName = 63447;
+constexpr unsigned kReplaceScreens = 63480;
+constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 
@@ -160,6 +172,7 @@ void CDesignApp::InitApplicationState() {
     else if (mode == 2) SetScreenMode(false);
   };
   m_imageContainer = std::make_unique<CImageContainer>();
+  InstallDuvodiVorcallServices();
 }
 
 void CDesignApp::UseToolkitTranslations() {
@@ -392,6 +405,158 @@ bool CDesignApp::FindPageResource(const std::string& name, int& index) {
     if (SameText(resource.GetKvxObject()->GetName(), name)) return index = i, true;
   }
   return false;
+}
+
+std::string CDesignApp::GetKvcFolder() const {
+  CIniFile ini;
+  auto withSeparator = [](std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+  };
+  std::string library = ini.GetKvxLibraryPath();
+  if (!library.empty()) return withSeparator(library);
+  std::string scripts = ini.GetScriptPath();
+  if (!scripts.empty()) return withSeparator(scripts) + "controls/";
+  return withSeparator(platform::files::ProgramFolder()) + "scripts/controls/";
+}
+
+int CDesignApp::AddKvcControlResource(int control) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  return q ? AddKvcControlResourceTo(control, *q) : -1;
+}
+
+namespace {
+// A new resource for an installed extension file, prepared and read into memory.
+std::unique_ptr<CMediaResource> ExtensionResource(const CKvxObject& object, std::int16_t type,
+                                                  const std::string& folder, const std::string& tempFolder) {
+  auto resource = std::make_unique<CMediaResource>();
+  resource->SetName(object.GetName());
+  resource->SetPath(folder + object.GetFileName());
+  resource->m_type = type;
+  resource->PrepareKvxObject(tempFolder);
+  resource->ReadToMemory(tempFolder);
+  return resource;
+}
+}  // namespace
+
+int CDesignApp::AddKvcControlResourceTo(int control, CQuestionnaire& questionnaire) {
+  const CKvcControl& kvc = GetKvcControl(control);
+  for (int i = 0; i < questionnaire.GetResourceCount(); ++i) {
+    const CMediaResource& r = questionnaire.GetResource(i);
+    if (r.GetType() == CMediaResource::kKvc && !r.IsDeleted() && SameText(r.GetFileName(), kvc.GetFileName())) return i;
+  }
+  int index = questionnaire.AddResource(
+      ExtensionResource(kvc, CMediaResource::kKvc, GetKvcFolder(), m_document->GetTempFolder()));
+  if (&questionnaire == GetCurrentQuestionnaire()) RefreshResourceItem(index);
+  return index;
+}
+
+int CDesignApp::AddKvcPageResource(int page, std::vector<std::unique_ptr<CScreenAction>>& records) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return -1;
+  int index = q->AddResource(
+      ExtensionResource(GetKvxPage(page), CMediaResource::kKvp, GetKvcFolder(), m_document->GetTempFolder()));
+  // Undoing the caller's group brings back the state before: no resource there.
+  auto before = std::make_unique<CMediaResource>();
+  before->SetDeleted(true);
+  records.push_back(std::make_unique<CScreenAction>(CScreenAction::kMedia, std::move(before), index));
+  RefreshResourceItem(index);
+  return index;
+}
+
+int CDesignApp::AddScreenGroup() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q) return -1;
+  auto group = std::make_unique<CScreenGroup>();
+  group->CreateID(q);
+  ApplyDefaultTemplate(*group);
+  if (group->GetName().empty()) group->SetName(platform::strings::LoadString(kScreensName));
+  int index = q->AddScreenGroup(std::move(group));
+  m_document->SetScreensModified();
+  return index;
+}
+
+void CDesignApp::ApplyDefaultTemplate(CScreenGroup& group) {
+  // The default template of the question library is read with the library's own work;
+  // until then a new group has the default flags.
+  group.GetGenerationSettings().SetInternetScreens(true);
+  group.GetGenerationSettings().SetWindowsScreens(true);
+}
+
+namespace {
+// Caption heights as the screens show them: the HTML drawer on the screen's metrics.
+class CScreenTextHeights : public CTextHeightSource {
+ public:
+  int FindHeight(std::string_view text, const CPolice& font, const CRectPixels& rect) const override {
+    wxScreenDC dc;
+    platform::ui::CWxTextMeasurer measurer(dc);
+    return CHTMLDrawer::FindHeight(measurer, text, font, rect);
+  }
+};
+
+// The application's installed extension controls, for the generator.
+class CAppKvcCatalogue : public CKvcCatalogue {
+ public:
+  explicit CAppKvcCatalogue(CDesignApp& app) : m_app(app) {}
+  const CKvcControl* Find(const std::string& name, int& index) const override {
+    index = -1;
+    if (name.empty() || !m_app.FindKvcControlByName(name, index)) return nullptr;
+    return &m_app.GetKvcControl(index);
+  }
+  int ResourceOf(int index, CQuestionnaire& questionnaire) override {
+    return m_app.AddKvcControlResourceTo(index, questionnaire);
+  }
+
+ private:
+  CDesignApp& m_app;
+};
+}  // namespace
+
+bool CDesignApp::GenerateScreens(CScreenGroup* group) {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  if (!q || !group) return false;
+  if (group->GetScreensCount() > 0) {
+    if (AfxMessageBox(kReplaceScreens, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    m_document->UndoList().ClearUndoList();
+    group->DeleteScreens(q, true);
+  }
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  generation.GenerateGroup(*group);
+  m_document->SetScreensModified();
+  RefreshScreenList();
+  return true;
+}
+
+void CDesignApp::VerifyScreens() {
+  CQuestionnaire* q = GetCurrentQuestionnaire();
+  const std::int16_t option = CIniFile().GetVerifyScreen();
+  if (!q || option == 0) return;
+  const bool ask = option == 2;
+  CScreenTextHeights heights;
+  CAppKvcCatalogue catalogue(*this);
+  CScreenGeneration generation(q, heights);
+  generation.SetKvcCatalogue(&catalogue);
+  if (q->GetNbreEcran() == 0) {
+    if (ask && AfxMessageBox(kGenerateNow, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    AddScreenGroup();
+    std::vector<CScreenGroup*> groups;
+    generation.GetLiveGroups(groups);
+    for (CScreenGroup* group : groups) generation.GenerateGroup(*group);
+    RefreshScreenList();
+    m_document->SetScreensModified();
+  } else if (!m_document->Flags().m_screensVerified) {
+    bool cancelled = false;
+    if (generation.VerifyAll(ask, false, cancelled, MakeVerifyDialogReview(q))) {
+      // Repairs replace what undo records point at.
+      m_document->UndoList().ClearUndoList();
+      m_document->SetScreensModified();
+      RefreshScreenList();
+    }
+  }
+  m_document->Flags().m_screensVerified = true;
 }
 
 int CDesignApp::CountLiveScreenGroups(const CQuestionnaire& questionnaire) {

@@ -16,6 +16,7 @@
 #include "authoring/shell/frame/FrameApplication.h"
 
 class CKvcControl;
+class CScreenGroup;
 class CKvxPage;
 class CMediaResource;
 class CQuestionnaire;
@@ -31,6 +32,10 @@ namespace platform::ui {
 class CMultiDocTemplate;
 class CRecentFiles;
 }  // namespace platform::ui
+
+namespace duvodi {
+class CScreenAction;
+}
 
 namespace duvodi {
 
@@ -110,6 +115,25 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   bool FindKvcControlOfResource(const CMediaResource& resource, int& index) const;
   bool FindKvxPageByName(const std::string& name, int& index) const;
   bool FindPageResource(const std::string& name, int& index);
+  // The folder of the installed extension files, with a trailing separator.
+  std::string GetKvcFolder() const;
+  // The resource of an installed control in the edited (or the given)
+  // questionnaire: the live one of the same file name, else a new one.
+  int AddKvcControlResource(int control);
+  int AddKvcControlResourceTo(int control, CQuestionnaire& questionnaire);
+  // A new resource for an installed page; the undo record of the addition joins `records`.
+  int AddKvcPageResource(int page, std::vector<std::unique_ptr<CScreenAction>>& records);
+  // A new screen group with the default template, named "Ecrans" when it has no name.
+  int AddScreenGroup();
+  // Generates the group's screens; screens it already has are replaced after
+  // the user agreed (which clears the undo list). False when refused.
+  bool GenerateScreens(CScreenGroup* group);
+  bool RegenerateScreens(CScreenGroup* group) { return GenerateScreens(group); }
+  // At the start of screen mode, by Settings/VerifyScreen (0 nothing, 1 at once,
+  // 2 asking): generates the screens of a questionnaire that has none, or
+  // verifies them once and applies the repairs (through the dialog when asking).
+  void VerifyScreens();
+  void ApplyDefaultTemplate(CScreenGroup& group);
 
   // Opens a questionnaire and shows it in the layout of its mode.
   // `remember`: the file joins the recent files.

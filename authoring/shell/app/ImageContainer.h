@@ -7,9 +7,10 @@
 #include <memory>
 
 class CQuestionnaire;
-class wxImage;
 
 namespace duvodi {
+
+class CImageCP;
 
 class CImageContainer {
  public:
@@ -24,17 +25,17 @@ class CImageContainer {
 
   // The decoded picture of that resource, loaded on first use; null when the
   // index is out of range, the resource is deleted or not a readable picture.
-  const wxImage* GetImage(int resourceIndex);
+  CImageCP* GetImage(int resourceIndex);
   // What the cache already holds under that key, without loading.
-  const wxImage* GetImageByKey(int key) const;
+  CImageCP* GetImageByKey(int key) const;
   // Drops the cached picture and reads it again from the resource's path;
   // null when the file cannot be read.
-  const wxImage* ReloadImage(int resourceIndex);
+  CImageCP* ReloadImage(int resourceIndex);
   int GetCachedCount() const { return static_cast<int>(m_images.size()); }
   void Clear();
 
  private:
-  std::map<int, std::unique_ptr<wxImage>> m_images;
+  std::map<int, std::unique_ptr<CImageCP>> m_images;
   CQuestionnaire* m_questionnaire = nullptr;  // observed
 };
 

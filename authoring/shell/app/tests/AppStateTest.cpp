@@ -13,6 +13,13 @@
 #include "authoring/shell/app/tests/AppScope.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
@@ -195,4 +202,112 @@ TEST(AppState, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
   }
   platform::strings::SetLanguage(before);
   wxTranslations::Set(nullptr);
+}
+
+TEST(AppState, ExtensionResourcesAndNewScreenGroups) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::CTempFolder folder;
+  WriteProfileString("Settings", "KvxLibraryPath", folder.Path() + "lib");
+  EXPECT_EQ(app->GetKvcFolder(), folder.Path() + "lib/");
+  WriteProfileString("Settings", "KvxLibraryPath", "");
+  WriteProfileString("Settings", "ScriptPath", "/opt/scripts");
+  EXPECT_EQ(app->GetKvcFolder(), "/opt/scripts/controls/");
+  WriteProfileString("Settings", "ScriptPath", "");
+  EXPECT_EQ(app->GetKvcFolder(), platform::files::ProgramFolder() + "scripts/controls/");
+
+  auto c = std::make_unique<CKvcControl>();
+  c->m_name = "Stars";
+  c->m_fileName = "stars.kvc";
+  ASSERT_EQ(app->AddKvcControl(std::move(c)), 0);
+  int before = q->GetResourceCount();
+  int first = app->AddKvcControlResource(0);
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(q->GetResource(first).GetType(), CMediaResource::kKvc);
+  EXPECT_EQ(q->GetResource(first).GetName(), "Stars");
+  EXPECT_EQ(q->GetResource(first).GetFileName(), "stars.kvc");
+  // The same file again: the resource already there.
+  EXPECT_EQ(app->AddKvcControlResource(0), first);
+  CQuestionnaire other;
+  EXPECT_EQ(app->AddKvcControlResourceTo(0, other), 0);
+  EXPECT_EQ(q->GetResourceCount(), before + 1);
+
+  auto page = std::make_unique<CKvxPage>();
+  page->m_name = "Welcome";
+  page->m_fileName = "welcome.kvp";
+  ASSERT_EQ(app->AddKvxPage(std::move(page)), 0);
+  std::vector<std::unique_ptr<duvodi::CScreenAction>> records;
+  int added = app->AddKvcPageResource(0, records);
+  EXPECT_EQ(q->GetResource(added).GetType(), CMediaResource::kKvp);
+  ASSERT_EQ(records.size(), 1u);
+
+  int groups = q->GetScreenGroupCount();
+  int group = app->AddScreenGroup();
+  ASSERT_EQ(q->GetScreenGroupCount(), groups + 1);
+  const CScreenGroup& g = q->GetScreenGroup(group);
+  EXPECT_FALSE(g.GetName().empty());
+  EXPECT_NE(g.GetID(), 0);
+  EXPECT_TRUE(g.GetGenerationSettings().IsInternetScreens());
+  EXPECT_TRUE(g.GetGenerationSettings().IsWindowsScreens());
+  EXPECT_TRUE(app->GetDocument().Flags().m_screens);
+  app->ExitInstance();
+}
+
+TEST(AppState, GeneratingAGroupAsksBeforeReplacingItsScreens) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::AddElement(*q, 100, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Open");
+  nuvtest::AddElement(*q, 101, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "Count");
+  int g = app->AddScreenGroup();
+  CScreenGroup* group = q->GetAdrScreenGroup(g);
+  ASSERT_TRUE(app->GenerateScreens(group));
+  ASSERT_EQ(group->GetScreensCount(), 2);
+  const int first = group->GetScreenIndex(0);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  EXPECT_FALSE(app->GenerateScreens(group));
+  EXPECT_EQ(group->GetScreenIndex(0), first);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  EXPECT_TRUE(app->RegenerateScreens(group));
+  ASSERT_EQ(group->GetScreensCount(), 2);
+  EXPECT_NE(group->GetScreenIndex(0), first);
+  EXPECT_TRUE(q->GetEcran(first).IsDeleted());
+  app->ExitInstance();
+}
+
+TEST(AppState, VerifyingScreensGeneratesThemOrRepairsThem) {
+  duvodi::CDesignApp::InitInstanceCore();
+  CAppScope app;
+  app->InitApplicationState();
+  app->GetDocument().NewQuestionnaire();
+  CQuestionnaire* q = app->GetCurrentQuestionnaire();
+  ASSERT_NE(q, nullptr);
+  nuvtest::AddElement(*q, 100, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Open");
+  WriteProfileInt("Settings", "VerifyScreen", 0);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 0);
+  // Asking: refused, then accepted.
+  WriteProfileInt("Settings", "VerifyScreen", 2);
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 0);
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 1);
+  EXPECT_TRUE(app->GetDocument().Flags().m_screensVerified);
+  // A new question after generation: repaired at once with option 1.
+  nuvtest::AddElement(*q, 101, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "Count");
+  app->GetDocument().Flags().m_screensVerified = false;
+  WriteProfileInt("Settings", "VerifyScreen", 1);
+  app->VerifyScreens();
+  EXPECT_EQ(q->GetNbreEcran(), 2);
+  WriteProfileInt("Settings", "VerifyScreen", 0);
+  app->ExitInstance();
 }

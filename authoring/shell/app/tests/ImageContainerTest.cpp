@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "authoring/screens/images/ImageCP.h"
 #include "authoring/shell/app/ImageContainer.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
@@ -60,12 +61,12 @@ class ImageContainerTest : public ::testing::Test {
 
 TEST_F(ImageContainerTest, PicturesAreDecodedOnFirstUseAndKept) {
   EXPECT_EQ(cache.GetImageByKey(inMemory), nullptr);
-  const wxImage* first = cache.GetImage(inMemory);
+  const duvodi::CImageCP* first = cache.GetImage(inMemory);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetWidth(), 8);
   EXPECT_EQ(cache.GetImage(inMemory), first);
   EXPECT_EQ(cache.GetImageByKey(inMemory), first);
-  const wxImage* disk = cache.GetImage(fromFile);
+  const duvodi::CImageCP* disk = cache.GetImage(fromFile);
   ASSERT_NE(disk, nullptr);
   EXPECT_EQ(disk->GetHeight(), 3);
   EXPECT_EQ(cache.GetCachedCount(), 2);
@@ -84,7 +85,7 @@ TEST_F(ImageContainerTest, ReloadReadsThePathAgain) {
   ASSERT_NE(cache.GetImage(fromFile), nullptr);
   ASSERT_TRUE(platform::files::WriteFileAtomic(onDisk, PngBytes(10, 2)));
   EXPECT_EQ(cache.GetImage(fromFile)->GetWidth(), 4);  // still the cached one
-  const wxImage* reloaded = cache.ReloadImage(fromFile);
+  const duvodi::CImageCP* reloaded = cache.ReloadImage(fromFile);
   ASSERT_NE(reloaded, nullptr);
   EXPECT_EQ(reloaded->GetWidth(), 10);
   EXPECT_EQ(cache.GetImage(fromFile), reloaded);
@@ -103,4 +104,12 @@ TEST_F(ImageContainerTest, AnotherQuestionnaireDropsTheCache) {
   EXPECT_EQ(cache.GetQuestionnaire(), &other);
   EXPECT_EQ(cache.GetCachedCount(), 0);
   EXPECT_EQ(cache.GetImage(inMemory), nullptr);
+}
+
+TEST_F(ImageContainerTest, AFailedLoadIsTriedAgain) {
+  EXPECT_EQ(cache.GetImage(missing), nullptr);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(folder.File("gone.png"), PngBytes(5, 5)));
+  const duvodi::CImageCP* now = cache.GetImage(missing);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->GetWidth(), 5);
 }
