@@ -6,6 +6,8 @@
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/ModelSerialize.h"
+#include "nuvcmn/QuestionnaireModel.h"
+#include "nuvcmn/XmlText.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/TextForm.h"
@@ -28,6 +30,22 @@ CEcran& CEcran::operator=(const CEcran& other) {
   m_elements.clear();
   m_elements.reserve(other.m_elements.size());
   for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
+  return *this;
+}
+
+CEcran::CEcran(CEcran&& other) noexcept
+    : CObjet(other),
+      CEcranData(std::move(other)),
+      m_internetOptions(std::move(other.m_internetOptions)),
+      m_questionnaire(other.m_questionnaire),
+      m_elements(std::move(other.m_elements)) {}
+
+CEcran& CEcran::operator=(CEcran&& other) noexcept {
+  if (this == &other) return *this;
+  CEcranData::operator=(std::move(other));
+  m_internetOptions = std::move(other.m_internetOptions);
+  if (!m_questionnaire) m_questionnaire = other.m_questionnaire;
+  m_elements = std::move(other.m_elements);
   return *this;
 }
 
@@ -190,21 +208,8 @@ void CEcran::Serialize(CArchiveVersion& ar) {
 }
 
 void CEcran::WriteXML(CMarkup& xml) const {
-  xml.AddChildElem("Screen");
-  xml.IntoElem();
-  WriteFields(xml, const_cast<CEcran&>(*this));
-  if (!m_elements.empty()) {
-    xml.AddChildElem("Elements");
-    xml.IntoElem();
-    for (const auto& e : m_elements) {
-      xml.AddChildElem("Element");
-      xml.IntoElem();
-      WriteFields(xml, *e);
-      xml.OutOfElem();
-    }
-    xml.OutOfElem();
-  }
-  xml.OutOfElem();
+  MarkupSink out(xml, 1);
+  WriteScreen(out, *this);
 }
 
 void CEcran::ReadXML(CMarkup& xml, int& warnings) {
@@ -225,7 +230,7 @@ void CEcran::ReadXML(CMarkup& xml, int& warnings) {
     xml.OutOfElem();
   }
   xml.OutOfElem();
-  *this = read;
+  *this = std::move(read);
 }
 
 bool CEcran::operator==(const CEcran& o) const {

@@ -50,6 +50,8 @@ class CEcran : public CObjet, public CEcranData {
   explicit CEcran(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
   CEcran(const CEcran& other);  // deep: the elements are copied
   CEcran& operator=(const CEcran& other);
+  CEcran(CEcran&& other) noexcept;
+  CEcran& operator=(CEcran&& other) noexcept;  // keeps its questionnaire, as the copy does
   ~CEcran() override = default;
 
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }

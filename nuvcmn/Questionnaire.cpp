@@ -114,6 +114,8 @@ std::string CQuestionnaire::RaiseIdCounters() {
   m_lastQuestionId = std::max(m_lastQuestionId, highest(questionIds));
   m_lastResponseId = std::max(m_lastResponseId, highest(responseIds));
   auto sharedOf = [](std::vector<std::int32_t>& ids) {
+    // Files usually hold ids in increasing order: nothing is shared then.
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end()) return std::string();
     std::sort(ids.begin(), ids.end());
     std::string out;
     int listed = 0;

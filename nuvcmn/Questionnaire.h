@@ -355,6 +355,9 @@ class CQuestionnaire : public CObjet {
   // error messages, routings, resources, web settings); `withScreens`: the
   // screens and screen groups too. Deterministic: the same model gives the same text.
   void GetQuestionsAsXML(CMarkup& xml, bool withAll = true, bool withScreens = true) const;
+  // The same document as text: GetQuestionsAsXML then GetDoc(prefix), byte
+  // for byte, written without building the tree (the file savers use it).
+  std::string GetQuestionsAsXMLText(bool withAll = true, bool withScreens = true, std::string_view prefix = {}) const;
   // Replaces the questionnaire by the XML's (after CMarkup::SetDoc). False with
   // the error code and text when it cannot; code 10 (true) when values were skipped.
   bool FromXML(CMarkup& xml);
@@ -365,6 +368,8 @@ class CQuestionnaire : public CObjet {
   static std::string EncodeXMLFile(std::string_view doc);
   // False when the bytes cannot be a document (the text would be too short).
   static bool DecodeXMLFile(std::string_view bytes, std::string& doc);
+  // The same, taking the bytes: a UTF-8 text becomes the document without a copy.
+  static bool DecodeXMLFileTaking(std::string&& bytes, std::string& doc);
 
   // The .qex exchange file: a zip of "questionnaire.xml" and, under
   // "resources/", the files of the resource folder. `folder` names the

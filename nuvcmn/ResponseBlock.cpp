@@ -25,7 +25,29 @@ void CRBStyle::VisitFields(CFieldVisitor& v) {
 
 CResponseBlockPane::~CResponseBlockPane() = default;
 
-CResponseBlock::CResponseBlock(const CResponseBlock& other) { *this = other; }
+// Member-wise (the panes are run state): building each member from the
+// other's costs far less than default-constructing and assigning, and every
+// screen element of a copied questionnaire goes through here.
+CResponseBlock::CResponseBlock(const CResponseBlock& other)
+    : m_responseBlockId(other.m_responseBlockId),
+      m_rbName(other.m_rbName),
+      m_rbDeleted(other.m_rbDeleted),
+      m_rbRows(other.m_rbRows),
+      m_rbColumns(other.m_rbColumns),
+      m_rbHorizontalFirst(other.m_rbHorizontalFirst),
+      m_rbShowCaptionInHeader(other.m_rbShowCaptionInHeader),
+      m_rbWidthInPercent(other.m_rbWidthInPercent),
+      m_rbVerticalLoop(other.m_rbVerticalLoop),
+      m_rbHorizontalLoop(other.m_rbHorizontalLoop),
+      m_rbMaxVertItems(other.m_rbMaxVertItems),
+      m_rbMaxHorzItems(other.m_rbMaxHorzItems),
+      m_rbControlType(other.m_rbControlType),
+      m_rbHtmlType(other.m_rbHtmlType),
+      m_rbTableTag(other.m_rbTableTag),
+      m_rbTopLeft(other.m_rbTopLeft),
+      m_rbStyles(other.m_rbStyles),
+      m_rbRowHeights(other.m_rbRowHeights),
+      m_rbColumnWidths(other.m_rbColumnWidths) {}
 
 CResponseBlock& CResponseBlock::operator=(const CResponseBlock& other) {
   if (this == &other) return *this;
