@@ -105,12 +105,14 @@ CQuestionnaire MakeScrambled(std::uint32_t seed) {
     q.AddVersion(std::move(v));
   }
   for (int i = below(3); i > 0; --i) q.SetCustomErrorMessage(1036, 2 + i, s.Text());
+  // Ids are scrambled too (up to the largest): the counters are not used.
+  std::int32_t responseId = 0;
   for (int i = 1 + below(5); i > 0; --i) {
     auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "S" + std::to_string(i));
-    question->SetCodeQuestion(q.NewQuestionId());
+    question->SetCodeQuestion(i);
     Scramble(*question, s);
     for (int r = below(4); r > 0; --r) {
-      auto m = std::make_unique<CModalite>(q.NewResponseId(), "");
+      auto m = std::make_unique<CModalite>(++responseId, "");
       Scramble(*m, s);
       question->AddModalite(std::move(m));
     }
@@ -124,6 +126,7 @@ CQuestionnaire MakeScrambled(std::uint32_t seed) {
   for (int i = below(3); i > 0; --i) {
     auto f = std::make_unique<CFiltre>();
     Scramble(*f, s);
+    f->SetCodeFiltre(i);  // a code of 0 would be numbered after the highest
     q.AddFiltre(std::move(f));
   }
   for (int i = below(3); i > 0; --i) {
@@ -131,9 +134,11 @@ CQuestionnaire MakeScrambled(std::uint32_t seed) {
     for (int e = below(4); e > 0; --e) {
       auto element = std::make_unique<CElement>(kElemLabel);
       Scramble(*element, s);
+      element->m_codeElement = e;
       screen->AddElement(std::move(element));
     }
     Scramble(*screen, s);
+    screen->SetCodeEcran(i);
     q.AddEcran(std::move(screen));
   }
   if (below(2)) {
