@@ -1,5 +1,7 @@
 #include "nuvcmn/BlockCache.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -23,11 +25,13 @@ constexpr std::size_t kKinds = static_cast<std::size_t>(BlockKind::count);
 // What one thread keeps of one kind at most.
 constexpr std::size_t kMaxBytes = std::size_t{32} << 20;
 
+// The free blocks in an array, not linked through the blocks: taking one
+// then reads the array in order instead of waiting on each cold block.
 struct FreeList {
-  void* head;
-  void* tail;
-  std::size_t count;
-  std::size_t limit;  // blocks, set with the first one
+  void** slots;
+  std::size_t capacity;
+  std::size_t first, last;  // the cached blocks are slots[first, last)
+  std::size_t limit;        // blocks, set with the first one
   bool registered;
   bool closed;  // the thread is ending: blocks go straight back
 };
@@ -36,18 +40,13 @@ struct FreeList {
 // the drain below has run (objects freed by later destructors go back at once).
 thread_local FreeList t_lists[kKinds];
 
-void*& Next(void* block) { return *static_cast<void**>(block); }
-
 struct Drain {
   ~Drain() {
     for (FreeList& list : t_lists) {
-      while (list.head) {
-        void* block = list.head;
-        list.head = Next(block);
-        ::operator delete(block);
-      }
-      list.tail = nullptr;
-      list.count = 0;
+      for (std::size_t i = list.first; i < list.last; ++i) ::operator delete(list.slots[i]);
+      std::free(list.slots);
+      list.slots = nullptr;
+      list.capacity = list.first = list.last = 0;
       list.closed = true;
     }
   }
@@ -58,14 +57,34 @@ void Register() {
   (void)drain;
 }
 
+// Room for one more slot; false when none can be had.
+bool MakeRoom(FreeList& list) {
+  if (list.last < list.capacity) return true;
+  if (list.first > 0) {
+    std::memmove(list.slots, list.slots + list.first, (list.last - list.first) * sizeof(void*));
+    list.last -= list.first;
+    list.first = 0;
+    return true;
+  }
+  std::size_t capacity = list.capacity ? 2 * list.capacity : 1024;
+  void* grown = std::realloc(list.slots, capacity * sizeof(void*));
+  if (!grown) return false;
+  list.slots = static_cast<void**>(grown);
+  list.capacity = capacity;
+  return true;
+}
+
 }  // namespace
 
 void* TakeBlock(BlockKind kind, std::size_t size) {
   FreeList& list = t_lists[static_cast<std::size_t>(kind)];
-  if (void* block = list.head) {
-    list.head = Next(block);
-    if (!list.head) list.tail = nullptr;
-    --list.count;
+  if (list.first < list.last) {
+    void* block = list.slots[list.first++];
+#if defined(__GNUC__) || defined(__clang__)
+    // The constructor writes the block: ask for the one after next now.
+    if (list.first + 2 < list.last) __builtin_prefetch(list.slots[list.first + 2], 1);
+#endif
+    if (list.first == list.last) list.first = list.last = 0;
     return block;
   }
   if (!list.registered && !list.closed) {
@@ -79,15 +98,11 @@ void* TakeBlock(BlockKind kind, std::size_t size) {
 void GiveBlock(BlockKind kind, void* block) noexcept {
   if (!block) return;
   FreeList& list = t_lists[static_cast<std::size_t>(kind)];
-  if (list.closed || !list.registered || list.count >= list.limit) {
+  if (list.closed || !list.registered || list.last - list.first >= list.limit || !MakeRoom(list)) {
     ::operator delete(block);
     return;
   }
-  Next(block) = nullptr;
-  if (list.tail) Next(list.tail) = block;
-  else list.head = block;
-  list.tail = block;
-  ++list.count;
+  list.slots[list.last++] = block;
 }
 
 bool BlockCacheEnabled() { return true; }
