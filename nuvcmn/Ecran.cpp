@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "nuvcmn/BlockCache.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/ModelSerialize.h"
-#include "nuvcmn/Prefetch.h"
 #include "nuvcmn/QuestionnaireModel.h"
 #include "nuvcmn/XmlText.h"
 #include "nuvcmn/Questionnaire.h"
@@ -15,17 +13,13 @@
 #include "nuvcmn/TextForm.h"
 
 NUV_IMPLEMENT_SERIAL(CEcran, CObjet, "CEcran", 1)
-NUV_CACHED_ALLOCATION_IMPL(CEcran, nuv::detail::BlockKind::screen)
 
 using namespace nuv::detail;
 
 CEcran::CEcran(const CEcran& other)
     : CObjet(other), CEcranData(other), m_internetOptions(other.m_internetOptions), m_questionnaire(other.m_questionnaire) {
   m_elements.reserve(other.m_elements.size());
-  for (std::size_t i = 0; i < other.m_elements.size(); ++i) {
-    PrefetchAhead(other.m_elements, i, 1);
-    m_elements.push_back(std::make_unique<CElement>(*other.m_elements[i]));
-  }
+  for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
 }
 
 CEcran& CEcran::operator=(const CEcran& other) {

@@ -53,9 +53,6 @@ class CEcran : public CObjet, public CEcranData {
   CEcran(CEcran&& other) noexcept;
   CEcran& operator=(CEcran&& other) noexcept;  // keeps its questionnaire, as the copy does
   ~CEcran() override = default;
-  // Blocks come from the library's per-thread cache of model objects.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
 
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
   void SetQuestionnaire(CQuestionnaire* q) { m_questionnaire = q; }

@@ -1,6 +1,5 @@
 #include "nuvcmn/Element.h"
 
-#include "nuvcmn/BlockCache.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/ModelSerialize.h"
@@ -24,7 +23,6 @@ bool ControlPropertiesRead(const std::string& text) {
 }  // namespace
 
 NUV_IMPLEMENT_SERIAL(CElement, CObjet, "CElement", 1)
-NUV_CACHED_ALLOCATION_IMPL(CElement, nuv::detail::BlockKind::element)
 
 void CElement::CopyPresentation(const CElement& s) {
   m_backColour = s.m_backColour;

@@ -85,9 +85,6 @@ class CElement : public CObjet, public CElementData, public CResponseBlock {
   CElement(const CElement&) = default;
   CElement& operator=(const CElement&) = default;
   ~CElement() override = default;
-  // Blocks come from the library's per-thread cache of model objects.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
 
   std::int16_t GetType() const { return m_type; }
   std::int32_t GetCodeQuestion() const { return m_codeQuestion; }

@@ -1,6 +1,5 @@
 #include "nuvcmn/Modalite.h"
 
-#include "nuvcmn/BlockCache.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Captions.h"
 #include "nuvcmn/ModelSerialize.h"
@@ -9,7 +8,6 @@
 
 NUV_IMPLEMENT_SERIAL(CModalite, CObjet, "CModalite", 1)
 NUV_IMPLEMENT_SERIAL(CSemiOpen, CModalite, "CSemiOpen", 1)
-NUV_CACHED_ALLOCATION_IMPL(CModalite, nuv::detail::BlockKind::response)
 
 using namespace nuv::detail;
 

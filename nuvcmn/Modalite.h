@@ -49,9 +49,6 @@ class CModalite : public CObjet, public CModaliteData {
   // Copies the data; a response that belongs to a question stays with it.
   CModalite& operator=(const CModalite& other);
   ~CModalite() override = default;
-  // Blocks come from the library's per-thread cache of model objects.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
   virtual std::unique_ptr<CModalite> Clone() const { return std::make_unique<CModalite>(*this); }
 
   std::int32_t GetCode() const { return m_code; }

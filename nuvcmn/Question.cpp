@@ -1,8 +1,5 @@
 #include "nuvcmn/Question.h"
 
-#include "nuvcmn/BlockCache.h"
-#include "nuvcmn/Prefetch.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +13,6 @@
 #include "nuvcmn/StaticTools.h"
 
 NUV_IMPLEMENT_SERIAL(CQuestion, CObjet, "CQuestion", 1)
-NUV_CACHED_ALLOCATION_IMPL(CQuestion, nuv::detail::BlockKind::question)
 
 using namespace nuv::detail;
 
@@ -33,10 +29,7 @@ CQuestion::CQuestion(const CQuestion& other)
       m_shortcut(other.m_shortcut),
       m_questionnaire(other.m_questionnaire) {
   m_modalites.reserve(other.m_modalites.size());
-  for (std::size_t i = 0; i < other.m_modalites.size(); ++i) {
-    nuv::detail::PrefetchAhead(other.m_modalites, i);
-    m_modalites.push_back(other.m_modalites[i]->Clone());
-  }
+  for (const auto& m : other.m_modalites) m_modalites.push_back(m->Clone());
   m_semiOpens.reserve(other.m_semiOpens.size());
   for (const auto& s : other.m_semiOpens) m_semiOpens.push_back(s->CloneSemiOpen());
   AttachChildren();

@@ -121,9 +121,6 @@ class CQuestion : public CObjet, public CQuestionData {
   CQuestion(const CQuestion& other);
   CQuestion& operator=(const CQuestion& other);
   ~CQuestion() override;
-  // Blocks come from the library's per-thread cache of model objects.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* block, std::size_t size) noexcept;
   virtual std::unique_ptr<CQuestion> Clone() const { return std::make_unique<CQuestion>(*this); }
 
   // Identity and tree.

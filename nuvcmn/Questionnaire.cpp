@@ -6,7 +6,6 @@
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
-#include "nuvcmn/Prefetch.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/StaticTools.h"
@@ -77,10 +76,7 @@ void CQuestionnaire::CopyFrom(const CQuestionnaire& o) {
   m_referenceLanguage = o.m_referenceLanguage;
   m_questions.clear();
   m_questions.reserve(o.m_questions.size());
-  for (std::size_t i = 0; i < o.m_questions.size(); ++i) {
-    nuv::detail::PrefetchAhead(o.m_questions, i, 1);
-    m_questions.push_back(o.m_questions[i]->Clone());
-  }
+  for (const auto& q : o.m_questions) m_questions.push_back(q->Clone());
   m_languages.clear();
   for (const auto& l : o.m_languages) m_languages.push_back(std::make_unique<CLanguage>(*l));
   m_versions.clear();

@@ -10,7 +10,6 @@
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/ModelSerialize.h"
-#include "nuvcmn/Prefetch.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/XmlText.h"
@@ -39,10 +38,7 @@ template <class T>
 ObArray<T> DeepCopy(const ObArray<T>& list) {
   ObArray<T> out;
   out.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    PrefetchAhead(list, i, 1);
-    out.push_back(std::make_unique<T>(*list[i]));
-  }
+  for (const auto& p : list) out.push_back(std::make_unique<T>(*p));
   return out;
 }
 template <class T>
