@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -30,7 +31,10 @@ struct StringWriter : pugi::xml_writer {
 
 XmlTextWriter::XmlTextWriter(std::string& out) : m_out(out), m_used(out.size()) {
   m_open.reserve(8);
-  m_out.resize(m_used + g_sizeHint.load(std::memory_order_relaxed));
+  // The room is taken at once, but used (and zeroed) only as the text grows,
+  // so a small document after a large one costs no more than its own size.
+  m_out.reserve(m_used + g_sizeHint.load(std::memory_order_relaxed));
+  m_out.resize(m_used + std::min<std::size_t>(m_out.capacity() - m_used, 1 << 16));
 }
 
 XmlTextWriter::~XmlTextWriter() = default;
