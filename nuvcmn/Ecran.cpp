@@ -1,6 +1,7 @@
 #include "nuvcmn/Ecran.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Liste.h"
@@ -86,6 +87,10 @@ int CEcran::AddElement(std::unique_ptr<CElement> element) {
   if (element->m_codeElement == 0) {
     std::int32_t highest = 0;
     for (const auto& e : m_elements) highest = std::max(highest, e->m_codeElement);
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      if (m_questionnaire) m_questionnaire->SetLastError(QuestionnaireError::NoIdLeft, "screen element");
+      return -1;
+    }
     element->m_codeElement = highest + 1;
   }
   m_elements.push_back(std::move(element));

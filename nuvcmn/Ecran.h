@@ -81,6 +81,7 @@ class CEcran : public CObjet, public CEcranData {
   const CElement* GetAdrElement(int i) const;
   const ObArray<CElement>& GetElements() const { return m_elements; }
   // Takes ownership; an element with code 0 gets 1 + the highest code of the screen.
+  // -1, nothing added (code 12 on the questionnaire), when that code is INT32_MAX.
   int AddElement(std::unique_ptr<CElement> element);
   int AddElement(CElement* element) { return AddElement(std::unique_ptr<CElement>(element)); }
   std::unique_ptr<CElement> RemoveElement(int i);

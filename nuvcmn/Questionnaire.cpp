@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
@@ -218,8 +219,27 @@ std::string CQuestionnaire::GetErrorText(QuestionnaireError code) {
     case QuestionnaireError::ResourceMissing:
       return fr ? "Le questionnaire a été enregistré sans certaines ressources."
                 : "The questionnaire was saved without some resources.";
+    case QuestionnaireError::NoIdLeft:
+      return fr ? "Plus aucun identifiant n'est disponible ; rien n'a été ajouté."
+                : "No identifier is left; nothing was added.";
   }
   return fr ? "Erreur inconnue." : "Unknown error.";
+}
+
+std::int32_t CQuestionnaire::NewQuestionId() {
+  if (m_lastQuestionId == std::numeric_limits<std::int32_t>::max()) {
+    SetLastError(QuestionnaireError::NoIdLeft, "question");
+    return 0;
+  }
+  return ++m_lastQuestionId;
+}
+
+std::int32_t CQuestionnaire::NewResponseId() {
+  if (m_lastResponseId == std::numeric_limits<std::int32_t>::max()) {
+    SetLastError(QuestionnaireError::NoIdLeft, "response");
+    return 0;
+  }
+  return ++m_lastResponseId;
 }
 
 void CQuestionnaire::SetLastError(QuestionnaireError code, std::string_view detail) {

@@ -3,6 +3,7 @@
 #include "nuvcmn/QuestionnaireModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "nuvcmn/Ecran.h"
@@ -88,6 +89,10 @@ int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
   if (routing->GetCodeFiltre() == 0) {
     std::int32_t highest = 0;
     for (const auto& f : m_filtres) highest = std::max(highest, f->GetCodeFiltre());
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      SetLastError(QuestionnaireError::NoIdLeft, "routing");
+      return -1;
+    }
     routing->SetCodeFiltre(highest + 1);
   }
   m_filtres.push_back(std::move(routing));
@@ -131,6 +136,10 @@ int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
   if (screen->GetCodeEcran() == 0) {
     std::int32_t highest = 0;
     for (const auto& e : m_ecrans) highest = std::max(highest, e->GetCodeEcran());
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      SetLastError(QuestionnaireError::NoIdLeft, "screen");
+      return -1;
+    }
     screen->SetCodeEcran(highest + 1);
   }
   screen->SetQuestionnaire(this);
