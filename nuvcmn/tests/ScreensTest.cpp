@@ -41,7 +41,7 @@ CEcran MakeScreen() {
   s.m_backgroundPicture = 0;
   s.m_backgroundPlacement = 6;
   s.SetMaxSubForms("5");
-  s.m_internetOptions.SetMainCss("body { color: red; }");
+  s.EditWebOptions().SetMainCss("body { color: red; }");
   s.SetThemeProperty(CInternetTheme::Primary, "255", false);
   s.SetKvpProperty("Layout", "wide", false);
   for (std::int16_t k = kElemLabel; k <= kElemLastKind; ++k) s.AddElement(MakeElement(k));
@@ -210,7 +210,43 @@ TEST(Screens, ScreenPropertiesCaptionsAndQuestions) {
   EXPECT_EQ(s.GetCodeEcran(), 3);
   EXPECT_EQ(s.GetNbreElement(), 3) << "the elements stay";
   EXPECT_EQ(s.m_toolbarPosition, 4);
-  EXPECT_EQ(s.m_internetOptions, other.m_internetOptions);
+  EXPECT_EQ(s.GetWebOptions(), other.GetWebOptions());
+}
+
+TEST(Screens, CopiesShareWebSettingsUntilOneChanges) {
+  CEcran plain;
+  EXPECT_EQ(&plain.GetWebOptions(), &CEcran::DefaultWebOptions());
+  const CEcran original = MakeScreen();
+  CEcran copy = original;
+  EXPECT_EQ(&copy.GetWebOptions(), &original.GetWebOptions()) << "shared, not copied";
+  copy.EditWebOptions().SetName("changed");
+  copy.SetKvpProperty("Layout", "narrow", false);
+  EXPECT_NE(&copy.GetWebOptions(), &original.GetWebOptions());
+  EXPECT_EQ(original.GetWebOptions().Name, CEcran().GetWebOptions().Name) << "the original keeps its own";
+  EXPECT_EQ(original.GetWebOptions().MainCss, "body { color: red; }");
+  EXPECT_TRUE(original.IsKvpPropertyDefined("Layout"));
+  EXPECT_FALSE(copy == original);
+  CEcran back = copy;
+  back.SetWebOptions(original.GetWebOptions());
+  back.SetKvpProperty("Layout", "wide", false);
+  EXPECT_EQ(back.GetWebOptions(), original.GetWebOptions());
+  // A screen read with the default settings holds none of its own; one with its own reads them back.
+  const CEcran* const screens[] = {&plain, &original};
+  for (const CEcran* s : screens) {
+    CMarkup xml;
+    xml.AddElem("Screens");
+    s->WriteXML(xml);
+    CMarkup back;
+    ASSERT_TRUE(back.SetDoc(xml.GetDoc()));
+    back.FindElem("Screens");
+    ASSERT_TRUE(back.FindChildElem("Screen"));
+    CEcran read;
+    int warnings = 0;
+    read.ReadXML(back, warnings);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(read.GetWebOptions(), s->GetWebOptions());
+    EXPECT_EQ(&read.GetWebOptions() == &CEcran::DefaultWebOptions(), s == &plain);
+  }
 }
 
 TEST(Screens, GenerationSettingsTextFormsReadBack) {
