@@ -2,6 +2,9 @@
 // rectangles and fonts, and the "NuvraControl" element stream.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "PartsTestUtil.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -100,6 +103,36 @@ TEST(Screens, ResponseBlockTextReadsBackWhatItWrites) {
   EXPECT_EQ(read.FindRBStyle(2, 0)->m_alignment, 0);
   EXPECT_EQ(read.GetRBRowHeight(3), 40);
   EXPECT_EQ(read.GetRBRowHeight(4), -1);
+}
+
+TEST(Screens, ResponseBlockCopiesChangeApart) {
+  const CResponseBlock table = CResponseBlock::VerticalTable();
+  const std::string text = table.GetResponseBlockAsString();
+  CResponseBlock copy = table;
+  EXPECT_TRUE(copy.SameDefinition(table));
+  // Each way of changing a copy leaves the original as it was.
+  const std::vector<std::function<void(CResponseBlock&)>> changes = {
+      [](CResponseBlock& b) { b.SetRBRows(4); },
+      [](CResponseBlock& b) { b.SetRBTopLeft("x"); },
+      [](CResponseBlock& b) { b.RBStyle(CResponseBlock::kRows, 2).m_bold = true; },
+      [](CResponseBlock& b) { b.SetRBStyleAlignment(CResponseBlock::kStyles, CResponseBlock::kDefault, 2); },
+      [](CResponseBlock& b) { b.SetRBColumnWidth(1, 30); },
+      [](CResponseBlock& b) { ASSERT_TRUE(b.SetResponseBlockFromString(CResponseBlock().GetResponseBlockAsString())); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    CResponseBlock changed = table;
+    changes[i](changed);
+    EXPECT_FALSE(changed.SameDefinition(table)) << i;
+    EXPECT_EQ(table.GetResponseBlockAsString(), text) << i;
+  }
+  CResponseBlock plain;
+  plain.SetRBColumnWidth(2, -1);  // removing what is not there changes nothing
+  EXPECT_TRUE(plain.HasDefaultDefinition());
+  plain.SetRBRowHeight(1, 10);
+  EXPECT_FALSE(plain.HasDefaultDefinition());
+  plain.SetRBRowHeight(1, -1);
+  EXPECT_TRUE(plain.HasDefaultDefinition());
+  EXPECT_TRUE(plain.SameDefinition(CResponseBlock()));
 }
 
 TEST(Screens, ResponseBlockTextRejectsMalformedText) {
