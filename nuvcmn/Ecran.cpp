@@ -1,11 +1,14 @@
 #include "nuvcmn/Ecran.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/ModelSerialize.h"
+#include "nuvcmn/QuestionnaireModel.h"
+#include "nuvcmn/XmlText.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/TextForm.h"
@@ -15,7 +18,7 @@ NUV_IMPLEMENT_SERIAL(CEcran, CObjet, "CEcran", 1)
 using namespace nuv::detail;
 
 CEcran::CEcran(const CEcran& other)
-    : CObjet(other), CEcranData(other), m_internetOptions(other.m_internetOptions), m_questionnaire(other.m_questionnaire) {
+    : CObjet(other), CEcranData(other), m_webOptions(other.m_webOptions), m_questionnaire(other.m_questionnaire) {
   m_elements.reserve(other.m_elements.size());
   for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
 }
@@ -23,11 +26,27 @@ CEcran::CEcran(const CEcran& other)
 CEcran& CEcran::operator=(const CEcran& other) {
   if (this == &other) return *this;
   CEcranData::operator=(other);
-  m_internetOptions = other.m_internetOptions;
+  m_webOptions = other.m_webOptions;
   if (!m_questionnaire) m_questionnaire = other.m_questionnaire;
   m_elements.clear();
   m_elements.reserve(other.m_elements.size());
   for (const auto& e : other.m_elements) m_elements.push_back(std::make_unique<CElement>(*e));
+  return *this;
+}
+
+CEcran::CEcran(CEcran&& other) noexcept
+    : CObjet(other),
+      CEcranData(std::move(other)),
+      m_webOptions(std::move(other.m_webOptions)),
+      m_questionnaire(other.m_questionnaire),
+      m_elements(std::move(other.m_elements)) {}
+
+CEcran& CEcran::operator=(CEcran&& other) noexcept {
+  if (this == &other) return *this;
+  CEcranData::operator=(std::move(other));
+  m_webOptions = std::move(other.m_webOptions);
+  if (!m_questionnaire) m_questionnaire = other.m_questionnaire;
+  m_elements = std::move(other.m_elements);
   return *this;
 }
 
@@ -68,6 +87,10 @@ int CEcran::AddElement(std::unique_ptr<CElement> element) {
   if (element->m_codeElement == 0) {
     std::int32_t highest = 0;
     for (const auto& e : m_elements) highest = std::max(highest, e->m_codeElement);
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      if (m_questionnaire) m_questionnaire->SetLastError(QuestionnaireError::NoIdLeft, "screen element");
+      return -1;
+    }
     element->m_codeElement = highest + 1;
   }
   m_elements.push_back(std::move(element));
@@ -85,7 +108,7 @@ void CEcran::CopyProperties(const CEcran& s) {
   std::int32_t code = m_codeEcran;
   CEcranData::operator=(s);
   m_codeEcran = code;
-  m_internetOptions = s.m_internetOptions;
+  m_webOptions = s.m_webOptions;
 }
 
 bool CEcran::EstPourCodeQuestion(std::int32_t questionId) const {
@@ -114,6 +137,22 @@ std::vector<std::int32_t> CEcran::GetUsedQuestionIDs() const {
   return ids;
 }
 
+const CInternetOptions& CEcran::DefaultWebOptions() {
+  static const CInternetOptions defaults;
+  return defaults;
+}
+
+CInternetOptions& CEcran::EditWebOptions() {
+  if (!m_webOptions) m_webOptions = std::make_shared<CInternetOptions>();
+  else if (m_webOptions.use_count() > 1) m_webOptions = std::make_shared<CInternetOptions>(*m_webOptions);
+  return *m_webOptions;
+}
+
+void CEcran::SetWebOptions(const CInternetOptions& options) {
+  if (&options == &GetWebOptions()) return;
+  m_webOptions = std::make_shared<CInternetOptions>(options);
+}
+
 bool CEcran::IsThemePropertyDefined(int id) const {
   return std::find(m_definedThemeProperties.begin(), m_definedThemeProperties.end(), static_cast<std::uint32_t>(id)) !=
          m_definedThemeProperties.end();
@@ -124,26 +163,30 @@ void CEcran::SetThemeProperty(int id, std::string_view text, bool inherited) {
   auto& d = m_definedThemeProperties;
   d.erase(std::remove(d.begin(), d.end(), static_cast<std::uint32_t>(id)), d.end());
   if (inherited) {
-    m_internetOptions.Theme.SetPropertyString(id, CInternetTheme().GetPropertyString(id));
+    EditWebOptions().Theme.SetPropertyString(id, CInternetTheme().GetPropertyString(id));
     return;
   }
-  if (!m_internetOptions.Theme.SetPropertyString(id, text)) return;
+  if (!EditWebOptions().Theme.SetPropertyString(id, text)) return;
   d.push_back(static_cast<std::uint32_t>(id));
   std::sort(d.begin(), d.end());
 }
 
 void CEcran::SetKvpProperty(std::string_view name, std::string_view value, bool inherited) {
-  if (inherited) m_internetOptions.RemoveKvpProperty(name);
-  else m_internetOptions.SetKvpProperty(name, value);
+  if (inherited) EditWebOptions().RemoveKvpProperty(name);
+  else EditWebOptions().SetKvpProperty(name, value);
 }
 
 namespace {
 
 // Most screens keep the default web options: their text form is made once.
+const std::string& DefaultWebOptionsText() {
+  static const std::string text = CEcran::DefaultWebOptions().ToString();
+  return text;
+}
+
 std::string WebOptionsText(const CInternetOptions& options) {
-  static const CInternetOptions defaults;
-  static const std::string defaultText = defaults.ToString();
-  return options == defaults ? defaultText : options.ToString();
+  const CInternetOptions& defaults = CEcran::DefaultWebOptions();
+  return &options == &defaults || options == defaults ? DefaultWebOptionsText() : options.ToString();
 }
 
 }  // namespace
@@ -172,12 +215,17 @@ void CEcran::VisitFields(CFieldVisitor& v) {
   v.Field("DefinedTheme", m_definedThemeProperties);
   v.Field("DatabaseId", m_databaseId);
   TextField(
-      v, "WebOptions", [&] { return WebOptionsText(m_internetOptions); },
+      v, "WebOptions", [&] { return WebOptionsText(GetWebOptions()); },
       [&](const std::string& t) {
-        if (m_internetOptions.FromString(t)) return true;
-        m_internetOptions = CInternetOptions();
-        FieldsFromDamagedText(t, m_internetOptions);
-        return false;
+        if (t == DefaultWebOptionsText()) {
+          m_webOptions.reset();
+          return true;
+        }
+        auto read = std::make_shared<CInternetOptions>();
+        const bool ok = read->FromString(t);
+        if (!ok) FieldsFromDamagedText(t, *read);
+        m_webOptions = std::move(read);
+        return ok;
       });
 }
 
@@ -190,21 +238,8 @@ void CEcran::Serialize(CArchiveVersion& ar) {
 }
 
 void CEcran::WriteXML(CMarkup& xml) const {
-  xml.AddChildElem("Screen");
-  xml.IntoElem();
-  WriteFields(xml, const_cast<CEcran&>(*this));
-  if (!m_elements.empty()) {
-    xml.AddChildElem("Elements");
-    xml.IntoElem();
-    for (const auto& e : m_elements) {
-      xml.AddChildElem("Element");
-      xml.IntoElem();
-      WriteFields(xml, *e);
-      xml.OutOfElem();
-    }
-    xml.OutOfElem();
-  }
-  xml.OutOfElem();
+  MarkupSink out(xml, 1);
+  WriteScreen(out, *this);
 }
 
 void CEcran::ReadXML(CMarkup& xml, int& warnings) {
@@ -225,11 +260,11 @@ void CEcran::ReadXML(CMarkup& xml, int& warnings) {
     xml.OutOfElem();
   }
   xml.OutOfElem();
-  *this = read;
+  *this = std::move(read);
 }
 
 bool CEcran::operator==(const CEcran& o) const {
-  if (!(CEcranData::operator==(o) && m_internetOptions == o.m_internetOptions &&
+  if (!(CEcranData::operator==(o) && (m_webOptions == o.m_webOptions || GetWebOptions() == o.GetWebOptions()) &&
         m_elements.size() == o.m_elements.size()))
     return false;
   for (std::size_t i = 0; i < m_elements.size(); ++i)

@@ -50,6 +50,8 @@ class CEcran : public CObjet, public CEcranData {
   explicit CEcran(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
   CEcran(const CEcran& other);  // deep: the elements are copied
   CEcran& operator=(const CEcran& other);
+  CEcran(CEcran&& other) noexcept;
+  CEcran& operator=(CEcran&& other) noexcept;  // keeps its questionnaire, as the copy does
   ~CEcran() override = default;
 
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
@@ -79,6 +81,7 @@ class CEcran : public CObjet, public CEcranData {
   const CElement* GetAdrElement(int i) const;
   const ObArray<CElement>& GetElements() const { return m_elements; }
   // Takes ownership; an element with code 0 gets 1 + the highest code of the screen.
+  // -1, nothing added (code 12 on the questionnaire), when that code is INT32_MAX.
   int AddElement(std::unique_ptr<CElement> element);
   int AddElement(CElement* element) { return AddElement(std::unique_ptr<CElement>(element)); }
   std::unique_ptr<CElement> RemoveElement(int i);
@@ -97,11 +100,17 @@ class CEcran : public CObjet, public CEcranData {
   int GetFirstPositionSaisie() const;
 
   // The screen's own web settings, with the theme and package values it defines.
-  CInternetOptions m_internetOptions;
+  // Copies share them until one is changed (most screens keep the defaults):
+  // EditWebOptions unshares them, and its reference holds until the screen is
+  // next copied, assigned or read.
+  const CInternetOptions& GetWebOptions() const { return m_webOptions ? *m_webOptions : DefaultWebOptions(); }
+  CInternetOptions& EditWebOptions();
+  void SetWebOptions(const CInternetOptions& options);
+  static const CInternetOptions& DefaultWebOptions();
   bool IsThemePropertyDefined(int id) const;
   // inherited = true: the screen takes the questionnaire's value again.
   void SetThemeProperty(int id, std::string_view text, bool inherited);
-  bool IsKvpPropertyDefined(std::string_view name) const { return m_internetOptions.IsKvpPropertyDefined(name); }
+  bool IsKvpPropertyDefined(std::string_view name) const { return GetWebOptions().IsKvpPropertyDefined(name); }
   void SetKvpProperty(std::string_view name, std::string_view value, bool inherited);
 
   virtual void VisitFields(CFieldVisitor& v);
@@ -114,6 +123,7 @@ class CEcran : public CObjet, public CEcranData {
   bool operator==(const CEcran& other) const;
 
  private:
+  std::shared_ptr<CInternetOptions> m_webOptions;  // null: the defaults; changed only when not shared
   CQuestionnaire* m_questionnaire = nullptr;  // not owned
   ObArray<CElement> m_elements;
 };

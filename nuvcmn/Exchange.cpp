@@ -143,6 +143,10 @@ bool ReadZip(const std::string& bytes, std::vector<Entry>& entries) {
     const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     if (!name) continue;
     e.name = name;
+    // The declared size (within the cap) saves regrowing a large entry.
+    zip_stat_t st;
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+      e.data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>({st.size, limit, std::uint64_t{1} << 28})));
     zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
     if (!f) {
       e.complete = false;
@@ -193,9 +197,7 @@ std::string CQuestionnaire::GetTempFolderOfFile(const std::string& path) {
 }
 
 bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::string& folder) {
-  CMarkup xml;
-  GetQuestionsAsXML(xml, true, true);
-  std::string doc = xml.GetDoc("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  std::string doc = GetQuestionsAsXMLText(true, true, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
 
   // The resource files, by relative path.
   std::vector<std::pair<std::string, std::string>> resources;  // entry, disk path
@@ -325,8 +327,8 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
     entries = Salvage(bytes);
     damaged = true;
   }
-  const Entry* xmlEntry = nullptr;
-  for (const auto& e : entries) {
+  Entry* xmlEntry = nullptr;
+  for (auto& e : entries) {
     if (!e.complete) damaged = true;
     if (e.name == kXmlEntry && !xmlEntry) xmlEntry = &e;
     if (e.name == kFormatEntry && e.complete && ExchangeVersion(e.data) > kExchangeVersion) {
@@ -339,12 +341,12 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
     return false;
   }
   std::string doc;
-  if (!DecodeXMLFile(xmlEntry->data, doc)) {
+  if (!DecodeXMLFileTaking(std::move(xmlEntry->data), doc)) {
     SetLastError(QuestionnaireError::BadExchange);
     return false;
   }
   CMarkup xml;
-  if (!xml.SetDocLenient(doc)) {
+  if (!xml.TakeDocLenient(std::move(doc))) {
     damaged = true;
     if (!xml.IsWellFormed()) {
       SetLastError(QuestionnaireError::BadExchange, xml.GetError());

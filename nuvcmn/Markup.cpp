@@ -1,5 +1,7 @@
 #include "nuvcmn/Markup.h"
 
+#include "nuvcmn/MarkupAccess.h"
+
 #include <pugixml.hpp>
 
 #include <sstream>
@@ -106,6 +108,7 @@ std::string_view StripBom(std::string_view s) {
 }  // namespace
 
 struct CMarkup::Impl {
+  std::string text;  // the parsed buffer of TakeDocLenient (the tree points into it)
   pugi::xml_document doc;
   pugi::xml_node parent;
   pugi::xml_node main;
@@ -140,9 +143,38 @@ bool CMarkup::SetDoc(std::string_view doc) {
   return ok;
 }
 
+namespace {
+
+bool ParseResult(const pugi::xml_parse_result& r, const pugi::xml_document& doc, std::string& error) {
+  if (!r) {
+    error = std::string(r.description()) + " (offset " + std::to_string(r.offset) + ")";
+    return false;
+  }
+  if (!doc.document_element()) {
+    error = "no root element";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CMarkup::TakeDocLenient(std::string&& doc) {
+  m_impl->doc.reset();
+  m_impl->text = std::move(doc);
+  m_error.clear();
+  std::string& text = m_impl->text;
+  std::size_t skip = StripBom(text).size() == text.size() ? 0 : 3;
+  pugi::xml_parse_result r = m_impl->doc.load_buffer_inplace(text.data() + skip, text.size() - skip, kParseOptions,
+                                                             pugi::encoding_utf8);
+  ResetPos();
+  return ParseResult(r, m_impl->doc, m_error);
+}
+
 bool CMarkup::SetDocLenient(std::string_view doc) {
   doc = StripBom(doc);
   m_impl->doc.reset();
+  m_impl->text.clear();
   m_error.clear();
   pugi::xml_parse_result r = m_impl->doc.load_buffer(doc.data(), doc.size(), kParseOptions, pugi::encoding_utf8);
   ResetPos();
@@ -397,3 +429,5 @@ bool CMarkup::RemoveChildElem() {
   d.child = prev;
   return true;
 }
+
+pugi::xml_node CMarkupAccess::Main(const CMarkup& xml) { return xml.m_impl->main; }

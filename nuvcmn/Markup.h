@@ -31,6 +31,9 @@ class CMarkup {
   // The same, but a damaged text keeps the elements read before the damage
   // (for recovery); false when the text was not well-formed.
   bool SetDocLenient(std::string_view doc);
+  // SetDocLenient on a text the markup keeps and parses in place, saving a
+  // copy of a large document.
+  bool TakeDocLenient(std::string&& doc);
   // The document as text: indented with tabs, "\n" line ends, no declaration.
   // `prefix` (say, a declaration) starts the text, saving a copy of a large one.
   std::string GetDoc(std::string_view prefix = {}) const;
@@ -86,6 +89,7 @@ class CMarkup {
   bool RemoveChildElem();
 
  private:
+  friend struct CMarkupAccess;  // the library's field readers walk the tree directly
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   std::string m_error;

@@ -16,25 +16,26 @@ class CQuestion;
 
 // The plain data of a response (compared and copied member-wise).
 struct CModaliteData {
-  std::int32_t m_code = 0;               // identifier; > 0 ordinary, <= 0 special
+  // Largest members first, so that the scalars pack without padding.
   double m_value = nuv::kNotSet;         // score; a loop item's numeric value
   std::string m_entryCode;               // entry code text
-  bool m_exclusive = false;
-  std::int32_t m_rotation = 0;           // rotation behaviour
   std::string m_userData;
-  std::int16_t m_baseType = 0;           // 0 default, 1 no answer, 2 not asked
   CCaptionMap m_shortCaptions;           // per language
   CDWordArray m_versions;                // empty = all versions
+  std::int32_t m_code = 0;               // identifier; > 0 ordinary, <= 0 special
+  std::int32_t m_rotation = 0;           // rotation behaviour
   std::int32_t m_questionId = 0;         // id of the owning question
   std::int32_t m_afterQuestionId = 0;    // the field after the question id (0 on semi-open copies)
   std::int32_t m_picture = -1;           // media resource index, -1 none
-  std::uint8_t m_responseFlag = 0;       // decides the loop response index map
-  std::uint8_t m_systemDkFlag = 0;       // the one-byte flag after the id (system don't-know)
-  std::int16_t m_systemDkMarker = 0;     // the 16-bit system don't-know marker
-  std::uint8_t m_groupDkMarker = 0;      // group don't-know marker
   std::int32_t m_afterCaptionsValue = 0; // value after the captions (-1 = "Improve Metadata Speed")
   std::int32_t m_furtherAttribute = 0;   // "further attribute" (-1 on stacked-export copies)
   std::int32_t m_linkResponseId = 0;     // link to a source response id (0 none)
+  std::int16_t m_baseType = 0;           // 0 default, 1 no answer, 2 not asked
+  std::int16_t m_systemDkMarker = 0;     // the 16-bit system don't-know marker
+  std::uint8_t m_responseFlag = 0;       // decides the loop response index map
+  std::uint8_t m_systemDkFlag = 0;       // the one-byte flag after the id (system don't-know)
+  std::uint8_t m_groupDkMarker = 0;      // group don't-know marker
+  bool m_exclusive = false;
   bool m_modified = false;               // to be written by the next store save
 
   bool operator==(const CModaliteData&) const = default;

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 
+#include "nuvcmn/MarkupAccess.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/XMLTool.h"
 
@@ -72,6 +74,27 @@ void FieldTextCollector::Field(const char*, std::string& v) { texts.push_back(v)
 void FieldTextCollector::Field(const char*, CDWordArray& v) { texts.push_back(JoinList(v)); }
 void FieldTextCollector::Field(const char*, std::vector<std::int32_t>& v) { texts.push_back(JoinList(v)); }
 
+void FieldDefaultsCollector::Whole(long long v) {
+  defaults.texts.push_back(std::to_string(v));
+  defaults.kinds.push_back(FieldDefaults::kWhole);
+  defaults.wholes.push_back(v);
+  defaults.reals.push_back(0);
+}
+void FieldDefaultsCollector::Other(std::string text) {
+  defaults.texts.push_back(std::move(text));
+  defaults.kinds.push_back(FieldDefaults::kOther);
+  defaults.wholes.push_back(0);
+  defaults.reals.push_back(0);
+}
+void FieldDefaultsCollector::Field(const char*, double& v) {
+  defaults.texts.push_back(CStaticTools::ToString(v, true));
+  defaults.kinds.push_back(FieldDefaults::kReal);
+  defaults.wholes.push_back(0);
+  defaults.reals.push_back(v);
+}
+void FieldDefaultsCollector::Field(const char*, CDWordArray& v) { Other(JoinList(v)); }
+void FieldDefaultsCollector::Field(const char*, std::vector<std::int32_t>& v) { Other(JoinList(v)); }
+
 // ---- XML writer ------------------------------------------------------------------
 
 void XmlFieldWriter::Put(const char* name, const std::string& text) {
@@ -106,26 +129,85 @@ std::uint64_t NameHash(const char* s) {
   return h;
 }
 
+// One scratch per nesting depth of live readers on this thread.
+struct ScratchPool {
+  std::vector<std::unique_ptr<XmlFieldReader::Scratch>> items;
+  std::size_t depth = 0;
+};
+
+ScratchPool& Pool() {
+  thread_local ScratchPool pool;
+  return pool;
+}
+
+// The text of an element: its text and CDATA children, escapes undone.
+void NodeText(pugi::xml_node n, std::string& out) {
+  pugi::xml_node c = n.first_child();
+  auto isText = [](pugi::xml_node x) { return x.type() == pugi::node_pcdata || x.type() == pugi::node_cdata; };
+  if (c && isText(c) && !c.next_sibling()) {
+    std::string_view raw = c.value();
+    if (raw.find('\xEE') == std::string_view::npos) out.assign(raw);
+    else out = CMarkup::DecodeAttrib(raw);
+    return;
+  }
+  std::string all;
+  for (; c; c = c.next_sibling())
+    if (isText(c)) all += c.value();
+  out = CMarkup::DecodeAttrib(all);
+}
+
 }  // namespace
+
+XmlFieldReader::XmlFieldReader(CMarkup& xml, int& warnings, const FieldNameTable* names)
+    : m_xml(xml), m_warnings(warnings), m_names(names) {
+  ScratchPool& pool = Pool();
+  if (pool.depth == pool.items.size()) pool.items.push_back(std::make_unique<Scratch>());
+  m_scratch = pool.items[pool.depth++].get();
+}
+
+XmlFieldReader::~XmlFieldReader() { --Pool().depth; }
 
 void XmlFieldReader::List() {
   m_listed = true;
-  m_xml.ListAttribs(m_attribs);
+  Scratch& s = *m_scratch;
+  s.attribs.clear();
+  pugi::xml_node main = CMarkupAccess::Main(m_xml);
+  for (pugi::xml_attribute a = main.first_attribute(); a; a = a.next_attribute()) s.attribs.emplace_back(a.name(), a.value());
   if (m_names) {
-    m_slots.assign(m_names->names.size(), nullptr);
-    for (const auto& [name, value] : m_attribs) {
-      auto it = m_names->position.find(name);
-      if (it != m_names->position.end() && !m_slots[it->second]) m_slots[it->second] = value;
+    const FieldNameTable& t = *m_names;
+    std::size_t count = t.names.size();
+    s.slots.assign(count, nullptr);
+    // The writer follows the visiting order: look ahead in the table first,
+    // and by name only for an attribute out of that order (then for the rest).
+    std::size_t cursor = 0;
+    bool ordered = true;
+    for (const auto& [name, value] : s.attribs) {
+      std::size_t position = count;
+      if (ordered) {
+        for (std::size_t p = cursor; p < count; ++p)
+          if (t.names[p][0] == name[0] && std::strcmp(t.names[p], name) == 0) {
+            position = t.first[p];
+            cursor = p + 1;
+            break;
+          }
+        ordered = position != count;
+      }
+      if (position == count) {
+        auto it = t.position.find(name);
+        if (it == t.position.end()) continue;
+        position = it->second;
+      }
+      if (!s.slots[position]) s.slots[position] = value;
     }
     return;
   }
-  m_hashes.resize(m_attribs.size());
-  for (std::size_t i = 0; i < m_attribs.size(); ++i) m_hashes[i] = NameHash(m_attribs[i].first);
+  s.hashes.resize(s.attribs.size());
+  for (std::size_t i = 0; i < s.attribs.size(); ++i) s.hashes[i] = NameHash(s.attribs[i].first);
   // Checking for repeated names is quadratic: only for the usual short lists.
-  m_distinct = m_attribs.size() <= 64;
-  for (std::size_t i = 0; m_distinct && i < m_attribs.size(); ++i)
+  m_distinct = s.attribs.size() <= 64;
+  for (std::size_t i = 0; m_distinct && i < s.attribs.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
-      if (m_hashes[i] == m_hashes[j] && std::strcmp(m_attribs[i].first, m_attribs[j].first) == 0) {
+      if (s.hashes[i] == s.hashes[j] && std::strcmp(s.attribs[i].first, s.attribs[j].first) == 0) {
         m_distinct = false;
         break;
       }
@@ -139,7 +221,7 @@ const char* XmlFieldReader::Placed(const char* name, bool advance, bool& known) 
   const char* expected = m_names->names[m_field];
   if (expected != name && std::strcmp(expected, name) != 0) return nullptr;
   known = true;
-  const char* value = m_slots[m_names->first[m_field]];
+  const char* value = m_scratch->slots[m_names->first[m_field]];
   if (advance) ++m_field;
   return value;
 }
@@ -154,14 +236,16 @@ const char* XmlFieldReader::Lookup(const char* name) {
     m_listed = false;
     List();
   }
-  if (m_attribs.empty()) return nullptr;
-  if (m_distinct && m_next < m_attribs.size() && std::strcmp(m_attribs[m_next].first, name) == 0)
-    return m_attribs[m_next++].second;
+  const auto& attribs = m_scratch->attribs;
+  const auto& hashes = m_scratch->hashes;
+  if (attribs.empty()) return nullptr;
+  if (m_distinct && m_next < attribs.size() && std::strcmp(attribs[m_next].first, name) == 0)
+    return attribs[m_next++].second;
   std::uint64_t h = NameHash(name);
-  for (std::size_t i = 0; i < m_attribs.size(); ++i)
-    if (m_hashes[i] == h && std::strcmp(m_attribs[i].first, name) == 0) {
+  for (std::size_t i = 0; i < attribs.size(); ++i)
+    if (hashes[i] == h && std::strcmp(attribs[i].first, name) == 0) {
       if (m_distinct) m_next = i + 1;
-      return m_attribs[i].second;
+      return attribs[i].second;
     }
   return nullptr;
 }
@@ -180,10 +264,15 @@ bool XmlFieldReader::Has(const char* name) {
   return found;
 }
 
-bool XmlFieldReader::Get(const char* name, std::string& text) {
+bool XmlFieldReader::Get(const char* name, std::string_view& text) {
   const char* raw = Lookup(name);
   if (!raw) return false;
-  text = CMarkup::DecodeAttrib(raw);
+  text = raw;
+  // Only a value holding the escape character needs decoding.
+  if (text.find('\xEE') != std::string_view::npos) {
+    m_scratch->decoded = CMarkup::DecodeAttrib(text);
+    text = m_scratch->decoded;
+  }
   return true;
 }
 
@@ -198,56 +287,63 @@ void XmlFieldReader::Damaged(const char* name) {
   if (names.size() < 20) names.push_back(m_xml.GetTagName() + "." + name);  // enough to name them
 }
 
-#define NUV_READ_WHOLE(T)                                   \
-  void XmlFieldReader::Field(const char* n, T& v) {         \
-    std::string s;                                          \
-    if (!Get(n, s)) return;                                 \
-    if (!ParseWhole(s, v)) ++m_warnings;                    \
-  }
-NUV_READ_WHOLE(std::uint8_t)
-NUV_READ_WHOLE(std::int16_t)
-NUV_READ_WHOLE(std::int32_t)
-NUV_READ_WHOLE(std::uint32_t)
-#undef NUV_READ_WHOLE
+template <class T>
+void XmlFieldReader::Whole(const char* n, T& v) {
+  std::string_view s;
+  if (!Get(n, s)) return;
+  if (!ParseWhole(s, v)) ++m_warnings;
+}
+
+void XmlFieldReader::Field(const char* n, std::uint8_t& v) { Whole(n, v); }
+void XmlFieldReader::Field(const char* n, std::int16_t& v) { Whole(n, v); }
+void XmlFieldReader::Field(const char* n, std::int32_t& v) { Whole(n, v); }
+void XmlFieldReader::Field(const char* n, std::uint32_t& v) { Whole(n, v); }
 
 void XmlFieldReader::Field(const char* n, bool& v) {
-  std::string s;
-  if (Get(n, s)) v = CXMLTool::TextToBool(s);
+  std::string_view s;
+  if (!Get(n, s)) return;
+  if (s == "1") v = true;
+  else if (s == "0") v = false;
+  else v = CXMLTool::TextToBool(s);
 }
 
 void XmlFieldReader::Field(const char* n, double& v) {
-  std::string s;
+  std::string_view s;
   if (!Get(n, s)) return;
   double d;
   if (CStaticTools::EstDouble(s, d, true)) v = d; else ++m_warnings;
 }
 
 void XmlFieldReader::Field(const char* n, std::string& v) {
-  std::string s;
-  if (Get(n, s)) v = std::move(s);
+  std::string_view s;
+  if (Get(n, s)) v.assign(s);
 }
 
 void XmlFieldReader::Field(const char* n, CDWordArray& v) {
-  std::string s;
+  std::string_view s;
   if (Get(n, s) && !ParseList(s, v)) ++m_warnings;
 }
 
 void XmlFieldReader::Field(const char* n, std::vector<std::int32_t>& v) {
-  std::string s;
+  std::string_view s;
   if (Get(n, s) && !ParseList(s, v)) ++m_warnings;
 }
 
 void XmlFieldReader::Field(const char* n, CCaptionMap& v) {
   Lookup(n);  // keeps the field position (captions are child elements)
   v.clear();
-  m_xml.ResetChildPos();
-  while (m_xml.FindChildElem(n)) {
+  pugi::xml_node main = CMarkupAccess::Main(m_xml);
+  for (pugi::xml_node c = main.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element || std::strcmp(c.name(), n) != 0) continue;
+    std::string_view raw = c.attribute("Lang").value();
     std::uint32_t lang = 0;
-    if (!ParseWhole(m_xml.GetChildAttrib("Lang"), lang)) {
+    bool read = raw.find('\xEE') == std::string_view::npos ? ParseWhole(raw, lang)
+                                                           : ParseWhole(CMarkup::DecodeAttrib(raw), lang);
+    if (!read) {
       ++m_warnings;
       continue;
     }
-    v[lang] = m_xml.GetChildData();
+    NodeText(c, v[lang]);
   }
   m_xml.ResetChildPos();
 }

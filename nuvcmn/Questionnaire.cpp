@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
@@ -114,6 +115,8 @@ std::string CQuestionnaire::RaiseIdCounters() {
   m_lastQuestionId = std::max(m_lastQuestionId, highest(questionIds));
   m_lastResponseId = std::max(m_lastResponseId, highest(responseIds));
   auto sharedOf = [](std::vector<std::int32_t>& ids) {
+    // Files usually hold ids in increasing order: nothing is shared then.
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end()) return std::string();
     std::sort(ids.begin(), ids.end());
     std::string out;
     int listed = 0;
@@ -216,8 +219,27 @@ std::string CQuestionnaire::GetErrorText(QuestionnaireError code) {
     case QuestionnaireError::ResourceMissing:
       return fr ? "Le questionnaire a été enregistré sans certaines ressources."
                 : "The questionnaire was saved without some resources.";
+    case QuestionnaireError::NoIdLeft:
+      return fr ? "Plus aucun identifiant n'est disponible ; rien n'a été ajouté."
+                : "No identifier is left; nothing was added.";
   }
   return fr ? "Erreur inconnue." : "Unknown error.";
+}
+
+std::int32_t CQuestionnaire::NewQuestionId() {
+  if (m_lastQuestionId == std::numeric_limits<std::int32_t>::max()) {
+    SetLastError(QuestionnaireError::NoIdLeft, "question");
+    return 0;
+  }
+  return ++m_lastQuestionId;
+}
+
+std::int32_t CQuestionnaire::NewResponseId() {
+  if (m_lastResponseId == std::numeric_limits<std::int32_t>::max()) {
+    SetLastError(QuestionnaireError::NoIdLeft, "response");
+    return 0;
+  }
+  return ++m_lastResponseId;
 }
 
 void CQuestionnaire::SetLastError(QuestionnaireError code, std::string_view detail) {

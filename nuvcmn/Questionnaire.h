@@ -66,6 +66,7 @@ enum class QuestionnaireError : std::int16_t {
   Damaged = 9,           // damaged file, partly read
   Warnings = 10,         // read, with values skipped or replaced (see the text)
   ResourceMissing = 11,  // saved, but a resource file could not be added
+  NoIdLeft = 12,         // an id past the highest one (INT32_MAX) was asked for; nothing added
 };
 
 // The set of used shortcuts of the set forms of MakeShortcutUnique.
@@ -107,9 +108,10 @@ class CQuestionnaire : public CObjet {
   // Highest question id and highest response id given so far.
   std::int32_t m_lastQuestionId = 0;
   std::int32_t m_lastResponseId = 0;
-  // The next ids (the counters advance).
-  std::int32_t NewQuestionId() { return ++m_lastQuestionId; }
-  std::int32_t NewResponseId() { return ++m_lastResponseId; }
+  // The next ids (the counters advance). 0, with code 12, once a counter
+  // stands at INT32_MAX: the counter stays and no id is given twice.
+  std::int32_t NewQuestionId();
+  std::int32_t NewResponseId();
   // Raises the counters to the highest ids present (every read does, so new
   // ids never meet a file's). The text names the ids that more than one
   // question, or more than one response, has ("" when none).
@@ -258,7 +260,8 @@ class CQuestionnaire : public CObjet {
   const CFiltre& GetFiltre(int i) const;
   CFiltre* GetAdrFiltre(int i);
   const ObArray<CFiltre>& GetFiltres() const { return m_filtres; }
-  // Takes ownership; a routing with code 0 gets 1 + the highest code.
+  // Takes ownership; a routing with code 0 gets 1 + the highest code, or -1 with
+  // code 12 and nothing added when that code is INT32_MAX.
   int AddFiltre(std::unique_ptr<CFiltre> routing);
   int AddFiltre(CFiltre* routing);
   int FindRoutingById(std::int32_t id) const;  // index or -1
@@ -272,7 +275,7 @@ class CQuestionnaire : public CObjet {
   int GetScreensCount() const { return GetNbreEcran(); }
   const CEcran& GetEcran(int i) const;
   CEcran* GetAdrEcran(int i);
-  // Takes ownership; a screen with code 0 gets 1 + the highest code.
+  // Takes ownership; a screen with code 0 gets 1 + the highest code (as AddFiltre).
   int AddEcran(std::unique_ptr<CEcran> screen);
   int AddEcran(CEcran* screen);
   int GetScreenGroupCount() const { return static_cast<int>(m_screenGroups.size()); }
@@ -343,8 +346,8 @@ class CQuestionnaire : public CObjet {
   // at the end, each with a unique shortcut. `mode` 1: every question and
   // response gets a new id; 0: ids already free are kept, the others are new.
   // A bad document (not well-formed, not a questionnaire, no questions, a
-  // broken tree) gives code 3 and changes nothing. Returns the count appended
-  // (-1 on failure).
+  // broken tree) gives code 3 and changes nothing; so does running out of ids
+  // (code 12). Returns the count appended (-1 on failure).
   int ImportQuestions(const CMarkup& xml, int mode);
   // Drops objects flagged deleted (the later parts' lists).
   void RemoveDeletedObjects();
@@ -355,6 +358,9 @@ class CQuestionnaire : public CObjet {
   // error messages, routings, resources, web settings); `withScreens`: the
   // screens and screen groups too. Deterministic: the same model gives the same text.
   void GetQuestionsAsXML(CMarkup& xml, bool withAll = true, bool withScreens = true) const;
+  // The same document as text: GetQuestionsAsXML then GetDoc(prefix), byte
+  // for byte, written without building the tree (the file savers use it).
+  std::string GetQuestionsAsXMLText(bool withAll = true, bool withScreens = true, std::string_view prefix = {}) const;
   // Replaces the questionnaire by the XML's (after CMarkup::SetDoc). False with
   // the error code and text when it cannot; code 10 (true) when values were skipped.
   bool FromXML(CMarkup& xml);
@@ -365,6 +371,8 @@ class CQuestionnaire : public CObjet {
   static std::string EncodeXMLFile(std::string_view doc);
   // False when the bytes cannot be a document (the text would be too short).
   static bool DecodeXMLFile(std::string_view bytes, std::string& doc);
+  // The same, taking the bytes: a UTF-8 text becomes the document without a copy.
+  static bool DecodeXMLFileTaking(std::string&& bytes, std::string& doc);
 
   // The .qex exchange file: a zip of "questionnaire.xml" and, under
   // "resources/", the files of the resource folder. `folder` names the

@@ -3,6 +3,7 @@
 #include "nuvcmn/QuestionnaireModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "nuvcmn/Ecran.h"
@@ -12,6 +13,7 @@
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/XmlText.h"
 
 using namespace nuv::detail;
 
@@ -87,6 +89,10 @@ int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
   if (routing->GetCodeFiltre() == 0) {
     std::int32_t highest = 0;
     for (const auto& f : m_filtres) highest = std::max(highest, f->GetCodeFiltre());
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      SetLastError(QuestionnaireError::NoIdLeft, "routing");
+      return -1;
+    }
     routing->SetCodeFiltre(highest + 1);
   }
   m_filtres.push_back(std::move(routing));
@@ -130,6 +136,10 @@ int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
   if (screen->GetCodeEcran() == 0) {
     std::int32_t highest = 0;
     for (const auto& e : m_ecrans) highest = std::max(highest, e->GetCodeEcran());
+    if (highest == std::numeric_limits<std::int32_t>::max()) {
+      SetLastError(QuestionnaireError::NoIdLeft, "screen");
+      return -1;
+    }
     screen->SetCodeEcran(highest + 1);
   }
   screen->SetQuestionnaire(this);
@@ -319,16 +329,44 @@ namespace {
 template <class T>
 T& Mut(const T& t) { return const_cast<T&>(t); }
 
-template <class T>
-void WriteSimpleList(CMarkup& xml, const char* listTag, const char* itemTag, const ObArray<T>& items) {
+template <class Sink, class T>
+void WriteSimpleList(Sink& out, const char* listTag, const char* itemTag, const ObArray<T>& items) {
   if (items.empty()) return;
-  xml.AddElem(listTag);
+  out.Open(listTag);
   for (const auto& item : items) {
-    xml.AddChildElem(itemTag);
-    xml.IntoElem();
-    WriteFields(xml, *item);
-    xml.OutOfElem();
+    out.Open(itemTag);
+    out.Fields(*item);
+    out.Close();
   }
+  out.Close();
+}
+
+template <class Sink>
+void WriteRoutings(const CQuestionnaire& q, Sink& out) {
+  WriteSimpleList(out, "Routings", "Routing", IO2::Routings(Mut(q)));
+}
+template <class Sink>
+void WriteResources(const CQuestionnaire& q, Sink& out) {
+  WriteSimpleList(out, "Resources", "Resource", IO2::Resources(Mut(q)));
+}
+template <class Sink>
+void WriteScreenGroups(const CQuestionnaire& q, Sink& out) {
+  WriteSimpleList(out, "ScreenGroups", "ScreenGroup", IO2::Groups(Mut(q)));
+}
+template <class Sink>
+void WriteScreens(const CQuestionnaire& q, Sink& out) {
+  const auto& screens = IO2::Screens(Mut(q));
+  if (screens.empty()) return;
+  out.Open("Screens");
+  for (const auto& s : screens) WriteScreen(out, *s);
+  out.Close();
+}
+template <class Sink>
+void WriteInternetOptions(const CQuestionnaire& q, Sink& out) {
+  if (q.GetInternetOptions() == CInternetOptions()) return;
+  out.Open("InternetOptions");
+  out.Fields(Mut(q.GetInternetOptions()));
+  out.Close();
 }
 
 template <class T>
@@ -355,24 +393,30 @@ void SerializeList(CArchiveVersion& ar, ObArray<T>& items) {
 }  // namespace
 
 void WriteRoutingsPart(const CQuestionnaire& q, CMarkup& xml) {
-  WriteSimpleList(xml, "Routings", "Routing", IO2::Routings(Mut(q)));
+  MarkupSink out(xml);
+  WriteRoutings(q, out);
 }
+void WriteRoutingsText(const CQuestionnaire& q, TextSink& out) { WriteRoutings(q, out); }
 void ReadRoutingsPart(CQuestionnaire& q, CMarkup& xml, int& w) { ReadSimpleList(xml, "Routing", IO2::Routings(q), w); }
 void SerializeRoutingsPart(CQuestionnaire& q, CArchiveVersion& ar, const std::string&) {
   SerializeList(ar, IO2::Routings(q));
 }
 
 void WriteResourcesPart(const CQuestionnaire& q, CMarkup& xml) {
-  WriteSimpleList(xml, "Resources", "Resource", IO2::Resources(Mut(q)));
+  MarkupSink out(xml);
+  WriteResources(q, out);
 }
+void WriteResourcesText(const CQuestionnaire& q, TextSink& out) { WriteResources(q, out); }
 void ReadResourcesPart(CQuestionnaire& q, CMarkup& xml, int& w) { ReadSimpleList(xml, "Resource", IO2::Resources(q), w); }
 void SerializeResourcesPart(CQuestionnaire& q, CArchiveVersion& ar, const std::string&) {
   SerializeList(ar, IO2::Resources(q));
 }
 
 void WriteScreenGroupsPart(const CQuestionnaire& q, CMarkup& xml) {
-  WriteSimpleList(xml, "ScreenGroups", "ScreenGroup", IO2::Groups(Mut(q)));
+  MarkupSink out(xml);
+  WriteScreenGroups(q, out);
 }
+void WriteScreenGroupsText(const CQuestionnaire& q, TextSink& out) { WriteScreenGroups(q, out); }
 void ReadScreenGroupsPart(CQuestionnaire& q, CMarkup& xml, int& w) {
   ReadSimpleList(xml, "ScreenGroup", IO2::Groups(q), w);
 }
@@ -381,11 +425,10 @@ void SerializeScreenGroupsPart(CQuestionnaire& q, CArchiveVersion& ar, const std
 }
 
 void WriteScreensPart(const CQuestionnaire& q, CMarkup& xml) {
-  const auto& screens = IO2::Screens(Mut(q));
-  if (screens.empty()) return;
-  xml.AddElem("Screens");
-  for (const auto& s : screens) s->WriteXML(xml);
+  MarkupSink out(xml);
+  WriteScreens(q, out);
 }
+void WriteScreensText(const CQuestionnaire& q, TextSink& out) { WriteScreens(q, out); }
 void ReadScreensPart(CQuestionnaire& q, CMarkup& xml, int& warnings) {
   auto& screens = IO2::Screens(q);
   screens.clear();
@@ -402,10 +445,10 @@ void SerializeScreensPart(CQuestionnaire& q, CArchiveVersion& ar, const std::str
 }
 
 void WriteInternetOptionsPart(const CQuestionnaire& q, CMarkup& xml) {
-  if (q.GetInternetOptions() == CInternetOptions()) return;
-  xml.AddElem("InternetOptions");
-  WriteFields(xml, Mut(q.GetInternetOptions()));
+  MarkupSink out(xml);
+  WriteInternetOptions(q, out);
 }
+void WriteInternetOptionsText(const CQuestionnaire& q, TextSink& out) { WriteInternetOptions(q, out); }
 void ReadInternetOptionsPart(CQuestionnaire& q, CMarkup& xml, int& warnings) {
   CInternetOptions o;
   ReadFields(xml, o, warnings);

@@ -5,6 +5,7 @@
 #include "nuvcmn/QuestionnaireModel.h"
 #include "nuvcmn/QuestionnaireParts.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/XmlText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,17 +37,18 @@ T& Mutable(const T& t) { return const_cast<T&>(t); }
 
 // ---- Generic list parts ------------------------------------------------------------
 
-// <ListTag><ItemTag .../>...</ListTag> for a list of field-visited objects.
-template <class T>
-void WriteList(CMarkup& xml, const char* listTag, const char* itemTag, const ObArray<T>& items) {
+// <ListTag><ItemTag .../>...</ListTag> for a list of field-visited objects
+// (MarkupSink or TextSink).
+template <class Sink, class T>
+void WriteList(Sink& out, const char* listTag, const char* itemTag, const ObArray<T>& items) {
   if (items.empty()) return;
-  xml.AddElem(listTag);
+  out.Open(listTag);
   for (const auto& item : items) {
-    xml.AddChildElem(itemTag);
-    xml.IntoElem();
-    WriteFields(xml, *item);
-    xml.OutOfElem();
+    out.Open(itemTag);
+    out.Fields(*item);
+    out.Close();
   }
+  out.Close();
 }
 
 template <class T>
@@ -63,19 +65,7 @@ void ReadList(CMarkup& xml, const char* itemTag, ObArray<T>& items, int& warning
 
 // ---- Questions -------------------------------------------------------------------------
 
-template <class T>
-void WriteChildren(CMarkup& xml, const char* listTag, const char* itemTag, const ObArray<T>& items) {
-  if (items.empty()) return;
-  xml.AddChildElem(listTag);
-  xml.IntoElem();  // main = list
-  for (const auto& item : items) {
-    xml.AddChildElem(itemTag);
-    xml.IntoElem();
-    WriteFields(xml, *item);
-    xml.OutOfElem();
-  }
-  xml.OutOfElem();  // main = question
-}
+
 
 template <class T>
 void ReadChildren(CMarkup& xml, const char* listTag, const char* itemTag, CQuestion& q,
@@ -93,16 +83,17 @@ void ReadChildren(CMarkup& xml, const char* listTag, const char* itemTag, CQuest
   xml.OutOfElem();
 }
 
-void WriteQuestions(const CQuestionnaire& qn, CMarkup& xml) {
-  xml.AddElem("Questions");
+template <class Sink>
+void WriteQuestions(const CQuestionnaire& qn, Sink& out) {
+  out.Open("Questions");
   for (const auto& q : IO::Questions(qn)) {
-    xml.AddChildElem("Question");
-    xml.IntoElem();
-    WriteFields(xml, Mutable(*q));
-    WriteChildren(xml, "Responses", "Response", q->GetModalites());
-    WriteChildren(xml, "SemiOpens", "SemiOpen", q->GetSemiOpens());
-    xml.OutOfElem();
+    out.Open("Question");
+    out.Fields(Mutable(*q));
+    WriteList(out, "Responses", "Response", q->GetModalites());
+    WriteList(out, "SemiOpens", "SemiOpen", q->GetSemiOpens());
+    out.Close();
   }
+  out.Close();
 }
 
 void ReadQuestions(CQuestionnaire& qn, CMarkup& xml, int& warnings) {
@@ -148,33 +139,36 @@ struct ListPart {
   }
 };
 
-void WriteLanguages(const CQuestionnaire& qn, CMarkup& xml) {
-  WriteList(xml, "Languages", "Language", IO::Languages(Mutable(qn)));
+template <class Sink>
+void WriteLanguages(const CQuestionnaire& qn, Sink& out) {
+  WriteList(out, "Languages", "Language", IO::Languages(Mutable(qn)));
 }
 void ReadLanguages(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Language", IO::Languages(qn), w); }
-void WriteVersions(const CQuestionnaire& qn, CMarkup& xml) {
-  WriteList(xml, "Versions", "Version", IO::Versions(Mutable(qn)));
+template <class Sink>
+void WriteVersions(const CQuestionnaire& qn, Sink& out) {
+  WriteList(out, "Versions", "Version", IO::Versions(Mutable(qn)));
 }
 void ReadVersions(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Version", IO::Versions(qn), w); }
-void WriteRevisions(const CQuestionnaire& qn, CMarkup& xml) {
-  WriteList(xml, "Revisions", "Revision", IO::Revisions(Mutable(qn)));
+template <class Sink>
+void WriteRevisions(const CQuestionnaire& qn, Sink& out) {
+  WriteList(out, "Revisions", "Revision", IO::Revisions(Mutable(qn)));
 }
 void ReadRevisions(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "Revision", IO::Revisions(qn), w); }
-void WriteClasses(const CQuestionnaire& qn, CMarkup& xml) {
-  WriteList(xml, "QuestionClasses", "QuestionClass", IO::Classes(Mutable(qn)));
+template <class Sink>
+void WriteClasses(const CQuestionnaire& qn, Sink& out) {
+  WriteList(out, "QuestionClasses", "QuestionClass", IO::Classes(Mutable(qn)));
 }
 void ReadClasses(CQuestionnaire& qn, CMarkup& xml, int& w) { ReadList(xml, "QuestionClass", IO::Classes(qn), w); }
 
 // ---- Error messages -----------------------------------------------------------------------
 
-void WriteErrorMessages(const CQuestionnaire& qn, CMarkup& xml) {
+template <class Sink>
+void WriteErrorMessages(const CQuestionnaire& qn, Sink& out) {
   const auto& m = qn.GetCustomErrorMessages();
   if (m.empty()) return;
-  xml.AddElem("ErrorMessages");
-  for (const auto& [key, text] : m) {
-    xml.AddChildElem("ErrorMessage", text);
-    xml.SetChildAttrib("Key", std::to_string(key));
-  }
+  out.Open("ErrorMessages");
+  for (const auto& [key, text] : m) out.TextChild("ErrorMessage", "Key", std::to_string(key), text);
+  out.Close();
 }
 
 void ReadErrorMessages(CQuestionnaire& qn, CMarkup& xml, int& warnings) {
@@ -213,28 +207,41 @@ void SerializeErrorMessages(CQuestionnaire& qn, CArchiveVersion& ar, const std::
 
 }  // namespace
 
+// Each writer for the tree and for the text.
+#define NUV_PART_WRITERS(Write)                                                             \
+  [](const CQuestionnaire& q, CMarkup& xml) {                                               \
+    MarkupSink out(xml);                                                                    \
+    Write(q, out);                                                                          \
+  }
+
 const std::vector<CQuestionnairePart>& GetQuestionnaireParts() {
   static const std::vector<CQuestionnairePart> parts = {
-      {"Languages", CQuestionnairePart::all, &WriteLanguages, &ReadLanguages,
-       &ListPart<CLanguage, &IO::Languages>::Serialize},
-      {"Versions", CQuestionnairePart::all, &WriteVersions, &ReadVersions,
-       &ListPart<CVersion, &IO::Versions>::Serialize},
-      {"Revisions", CQuestionnairePart::all, &WriteRevisions, &ReadRevisions,
-       &ListPart<CRevision, &IO::Revisions>::Serialize},
-      {"QuestionClasses", CQuestionnairePart::all, &WriteClasses, &ReadClasses,
-       &ListPart<CQuestionClass, &IO::Classes>::Serialize},
-      {"ErrorMessages", CQuestionnairePart::all, &WriteErrorMessages, &ReadErrorMessages, &SerializeErrorMessages},
-      {"Questions", CQuestionnairePart::questions, &WriteQuestions, &ReadQuestions, &SerializeQuestions},
-      {"Routings", CQuestionnairePart::all, &WriteRoutingsPart, &ReadRoutingsPart, &SerializeRoutingsPart},
-      {"Resources", CQuestionnairePart::all, &WriteResourcesPart, &ReadResourcesPart, &SerializeResourcesPart},
+      {"Languages", CQuestionnairePart::all, NUV_PART_WRITERS(WriteLanguages), &ReadLanguages,
+       &ListPart<CLanguage, &IO::Languages>::Serialize, &WriteLanguages<TextSink>},
+      {"Versions", CQuestionnairePart::all, NUV_PART_WRITERS(WriteVersions), &ReadVersions,
+       &ListPart<CVersion, &IO::Versions>::Serialize, &WriteVersions<TextSink>},
+      {"Revisions", CQuestionnairePart::all, NUV_PART_WRITERS(WriteRevisions), &ReadRevisions,
+       &ListPart<CRevision, &IO::Revisions>::Serialize, &WriteRevisions<TextSink>},
+      {"QuestionClasses", CQuestionnairePart::all, NUV_PART_WRITERS(WriteClasses), &ReadClasses,
+       &ListPart<CQuestionClass, &IO::Classes>::Serialize, &WriteClasses<TextSink>},
+      {"ErrorMessages", CQuestionnairePart::all, NUV_PART_WRITERS(WriteErrorMessages), &ReadErrorMessages,
+       &SerializeErrorMessages, &WriteErrorMessages<TextSink>},
+      {"Questions", CQuestionnairePart::questions, NUV_PART_WRITERS(WriteQuestions), &ReadQuestions,
+       &SerializeQuestions, &WriteQuestions<TextSink>},
+      {"Routings", CQuestionnairePart::all, &WriteRoutingsPart, &ReadRoutingsPart, &SerializeRoutingsPart,
+       &WriteRoutingsText},
+      {"Resources", CQuestionnairePart::all, &WriteResourcesPart, &ReadResourcesPart, &SerializeResourcesPart,
+       &WriteResourcesText},
       {"ScreenGroups", CQuestionnairePart::screens, &WriteScreenGroupsPart, &ReadScreenGroupsPart,
-       &SerializeScreenGroupsPart},
-      {"Screens", CQuestionnairePart::screens, &WriteScreensPart, &ReadScreensPart, &SerializeScreensPart},
+       &SerializeScreenGroupsPart, &WriteScreenGroupsText},
+      {"Screens", CQuestionnairePart::screens, &WriteScreensPart, &ReadScreensPart, &SerializeScreensPart,
+       &WriteScreensText},
       {"InternetOptions", CQuestionnairePart::all, &WriteInternetOptionsPart, &ReadInternetOptionsPart,
-       &SerializeInternetOptionsPart},
+       &SerializeInternetOptionsPart, &WriteInternetOptionsText},
   };
   return parts;
 }
+#undef NUV_PART_WRITERS
 
 // ---- The questionnaire's XML ------------------------------------------------------------------
 
@@ -275,6 +282,27 @@ void CQuestionnaire::GetQuestionsAsXML(CMarkup& xml, bool withAll, bool withScre
   if (withAll)
     for (const auto& raw : m_unknownXmlParts) xml.AddSubDoc(raw);
   xml.OutOfElem();
+}
+
+std::string CQuestionnaire::GetQuestionsAsXMLText(bool withAll, bool withScreens, std::string_view prefix) const {
+  std::string text(prefix);
+  XmlTextWriter writer(text);
+  TextSink out(writer);
+  out.Open("Questionnaire");
+  HeaderFields h{Mutable(*this), kXmlFormat};
+  XmlTextFieldWriter w(writer, nullptr);
+  h.Visit(w);
+  w.Finish();
+  for (const auto& part : GetQuestionnaireParts()) {
+    if (part.group == CQuestionnairePart::all && !withAll) continue;
+    if (part.group == CQuestionnairePart::screens && !withScreens) continue;
+    part.writeText(*this, out);
+  }
+  if (withAll)
+    for (const auto& raw : m_unknownXmlParts) writer.Fragment(raw);
+  out.Close();
+  writer.Finish();
+  return text;
 }
 
 bool CQuestionnaire::FromXML(CMarkup& xml) {
@@ -444,10 +472,21 @@ bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc) {
     return true;
   }
   if (bytes.find('\0') != std::string_view::npos) return false;
-  doc = CStaticTools::IsValidUTF8(bytes.substr(bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0))
-            ? CStaticTools::FromUTF8(bytes)
-            : CStaticTools::FromAnsi(bytes);
+  std::string_view text = bytes.substr(bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+  if (CStaticTools::IsValidUTF8(text)) doc.assign(text);
+  else doc = CStaticTools::FromAnsi(bytes);
   return true;
+}
+
+bool CQuestionnaire::DecodeXMLFileTaking(std::string&& bytes, std::string& doc) {
+  bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+  bool bom = bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF";
+  // UTF-8 without a BOM, the .qex's form, is the document itself.
+  if (!utf16 && !bom && bytes.find('\0') == std::string::npos && CStaticTools::IsValidUTF8(bytes)) {
+    doc = std::move(bytes);
+    return true;
+  }
+  return DecodeXMLFile(bytes, doc);
 }
 
 namespace {
@@ -488,9 +527,7 @@ bool WriteFileAtomically(const std::string& path, Writer&& write) {
 }  // namespace
 
 bool CQuestionnaire::SaveXMLFile(const std::string& path, bool withAll, bool withScreens) {
-  CMarkup xml;
-  GetQuestionsAsXML(xml, withAll, withScreens);
-  std::string doc = xml.GetDoc();
+  std::string doc = GetQuestionsAsXMLText(withAll, withScreens);
   bool ok = WriteFileAtomically(path, [&](std::ofstream& out) {
     out.write("\xFF\xFE", 2);
     auto put = [&](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); };

@@ -12,6 +12,9 @@
 #include "nuvcmn/Markup.h"
 
 class CQuestionnaire;
+namespace nuv::detail {
+class TextSink;
+}
 
 struct CQuestionnairePart {
   enum Group { questions, all, screens };  // which GetQuestionsAsXML flag includes it
@@ -26,6 +29,9 @@ struct CQuestionnairePart {
   void (*readXML)(CQuestionnaire& q, CMarkup& xml, int& warnings);
   // Writes or reads the part's block (a nested archive of its own).
   void (*serialize)(CQuestionnaire& q, CArchiveVersion& ar, const std::string& folder);
+  // The writer of the XML text (the file savers): the same elements as
+  // writeXML, as a child of the open element.
+  void (*writeText)(const CQuestionnaire& q, nuv::detail::TextSink& out);
 };
 
 // The parts in file order.

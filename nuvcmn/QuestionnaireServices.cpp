@@ -1,6 +1,7 @@
 // The tree check, default captions, removal records, the data-entry
 // structure check and question imports.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -142,16 +143,25 @@ int CQuestionnaire::ImportQuestions(const CMarkup& xml, int mode) {
   for (const auto& q : m_questions)
     for (int r = 0; r < q->GetNbreModalite(); ++r) usedResponses.insert(q->GetModalite(r).GetCode());
   std::int32_t nextQuestion = m_lastQuestionId, nextResponse = m_lastResponseId;
+  constexpr std::int32_t kHighestId = std::numeric_limits<std::int32_t>::max();
   for (const auto& q : source.m_questions) {
     int found;
     std::int32_t id = q->GetCodeQuestion();
     bool keep = mode == 0 && id > 0 && !FindQuestionById(id, found) && !questionIds.count(id);
+    if (!keep && nextQuestion == kHighestId) {
+      SetLastError(QuestionnaireError::NoIdLeft, "question");
+      return -1;
+    }
     questionIds[id] = keep ? id : ++nextQuestion;
     nextQuestion = std::max(nextQuestion, questionIds[id]);
     for (int r = 0; r < q->GetNbreModalite(); ++r) {
       std::int32_t code = q->GetModalite(r).GetCode();
       if (code <= 0 || responseIds.count(code)) continue;
       bool keepCode = mode == 0 && !usedResponses.count(code);
+      if (!keepCode && nextResponse == kHighestId) {
+        SetLastError(QuestionnaireError::NoIdLeft, "response");
+        return -1;
+      }
       responseIds[code] = keepCode ? code : ++nextResponse;
       nextResponse = std::max(nextResponse, responseIds[code]);
     }

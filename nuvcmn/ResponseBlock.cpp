@@ -25,53 +25,72 @@ void CRBStyle::VisitFields(CFieldVisitor& v) {
 
 CResponseBlockPane::~CResponseBlockPane() = default;
 
-CResponseBlock::CResponseBlock(const CResponseBlock& other) { *this = other; }
+// The definition is shared, not copied (the panes are run state): every
+// screen element of a copied questionnaire goes through here.
+CResponseBlock::CResponseBlock(const CResponseBlock& other)
+    : m_responseBlockId(other.m_responseBlockId),
+      m_rbName(other.m_rbName),
+      m_rbDeleted(other.m_rbDeleted),
+      m_rbDef(other.m_rbDef) {}
 
 CResponseBlock& CResponseBlock::operator=(const CResponseBlock& other) {
   if (this == &other) return *this;
   m_responseBlockId = other.m_responseBlockId;
   m_rbName = other.m_rbName;
   m_rbDeleted = other.m_rbDeleted;
-  m_rbRows = other.m_rbRows;
-  m_rbColumns = other.m_rbColumns;
-  m_rbHorizontalFirst = other.m_rbHorizontalFirst;
-  m_rbShowCaptionInHeader = other.m_rbShowCaptionInHeader;
-  m_rbWidthInPercent = other.m_rbWidthInPercent;
-  m_rbVerticalLoop = other.m_rbVerticalLoop;
-  m_rbHorizontalLoop = other.m_rbHorizontalLoop;
-  m_rbMaxVertItems = other.m_rbMaxVertItems;
-  m_rbMaxHorzItems = other.m_rbMaxHorzItems;
-  m_rbControlType = other.m_rbControlType;
-  m_rbHtmlType = other.m_rbHtmlType;
-  m_rbTableTag = other.m_rbTableTag;
-  m_rbTopLeft = other.m_rbTopLeft;
-  m_rbStyles = other.m_rbStyles;
-  m_rbRowHeights = other.m_rbRowHeights;
-  m_rbColumnWidths = other.m_rbColumnWidths;
+  m_rbDef = other.m_rbDef;
   m_rbPanes.clear();
   return *this;
+}
+
+const CRBDefinition& CResponseBlock::DefaultDefinition() {
+  static const CRBDefinition d;
+  return d;
+}
+
+CRBDefinition& CResponseBlock::EditDef() {
+  if (!m_rbDef) m_rbDef = std::make_shared<CRBDefinition>();
+  else if (m_rbDef.use_count() > 1) m_rbDef = std::make_shared<CRBDefinition>(*m_rbDef);
+  return *m_rbDef;
+}
+
+void CResponseBlock::SetDefinition(CRBDefinition&& d) {
+  if (d == Def()) return;
+  if (d == DefaultDefinition()) m_rbDef.reset();
+  else m_rbDef = std::make_shared<CRBDefinition>(std::move(d));
 }
 
 CResponseBlock::~CResponseBlock() = default;
 
 const CRBStyle* CResponseBlock::FindRBStyle(int kind, int index) const {
-  auto it = m_rbStyles.find({kind, index});
-  return it == m_rbStyles.end() ? nullptr : &it->second;
+  const auto& styles = Def().m_rbStyles;
+  auto it = styles.find({kind, index});
+  return it == styles.end() ? nullptr : &it->second;
 }
 
 void CResponseBlock::SetRBRowHeight(int row, int height) {
-  if (height < 0) m_rbRowHeights.erase(row); else m_rbRowHeights[row] = height;
+  if (height < 0) {
+    if (Def().m_rbRowHeights.count(row)) EditDef().m_rbRowHeights.erase(row);
+  } else {
+    EditDef().m_rbRowHeights[row] = height;
+  }
 }
 int CResponseBlock::GetRBRowHeight(int row) const {
-  auto it = m_rbRowHeights.find(row);
-  return it == m_rbRowHeights.end() ? -1 : it->second;
+  const auto& heights = Def().m_rbRowHeights;
+  auto it = heights.find(row);
+  return it == heights.end() ? -1 : it->second;
 }
 void CResponseBlock::SetRBColumnWidth(int column, int width) {
-  if (width < 0) m_rbColumnWidths.erase(column); else m_rbColumnWidths[column] = width;
+  if (width < 0) {
+    if (Def().m_rbColumnWidths.count(column)) EditDef().m_rbColumnWidths.erase(column);
+  } else {
+    EditDef().m_rbColumnWidths[column] = width;
+  }
 }
 int CResponseBlock::GetRBColumnWidth(int column) const {
-  auto it = m_rbColumnWidths.find(column);
-  return it == m_rbColumnWidths.end() ? -1 : it->second;
+  const auto& widths = Def().m_rbColumnWidths;
+  auto it = widths.find(column);
+  return it == widths.end() ? -1 : it->second;
 }
 
 CResponseBlockPane* CResponseBlock::GetPane(int i) const {
@@ -84,6 +103,12 @@ int CResponseBlock::AddPane(std::unique_ptr<CResponseBlockPane> pane) {
 }
 
 void CResponseBlock::VisitScalars(CFieldVisitor& v) {
+  CRBDefinition d = Def();
+  d.VisitScalars(v);
+  SetDefinition(std::move(d));
+}
+
+void CRBDefinition::VisitScalars(CFieldVisitor& v) {
   v.Field("Rows", m_rbRows);
   v.Field("Columns", m_rbColumns);
   v.Field("HorizontalFirst", m_rbHorizontalFirst);
@@ -123,26 +148,18 @@ bool ParseIndexes(const std::string& key, const char* prefix, int count, int* ou
 std::string CResponseBlock::GetResponseBlockAsString() const {
   TextFieldWriter w;
   w.pairs.emplace_back("Format", std::to_string(kTextFormat));
-  const_cast<CResponseBlock*>(this)->VisitScalars(w);
-  for (const auto& [key, style] : m_rbStyles)
+  CRBDefinition d = Def();  // the visitor takes fields it could change
+  d.VisitScalars(w);
+  for (auto& [key, style] : d.m_rbStyles)
     w.pairs.emplace_back("Style." + std::to_string(key.first) + "." + std::to_string(key.second),
-                         FieldsToText(const_cast<CRBStyle&>(style), kStyleFormat));
-  for (const auto& [row, h] : m_rbRowHeights) w.pairs.emplace_back("RowHeight." + std::to_string(row), std::to_string(h));
-  for (const auto& [col, wd] : m_rbColumnWidths)
+                         FieldsToText(style, kStyleFormat));
+  for (const auto& [row, h] : d.m_rbRowHeights) w.pairs.emplace_back("RowHeight." + std::to_string(row), std::to_string(h));
+  for (const auto& [col, wd] : d.m_rbColumnWidths)
     w.pairs.emplace_back("ColumnWidth." + std::to_string(col), std::to_string(wd));
   return MakePropertyText(w.pairs);
 }
 
-bool CResponseBlock::HasDefaultDefinition() const {
-  static const CResponseBlock d;
-  return m_rbStyles.empty() && m_rbRowHeights.empty() && m_rbColumnWidths.empty() && m_rbRows == d.m_rbRows &&
-         m_rbColumns == d.m_rbColumns && m_rbHorizontalFirst == d.m_rbHorizontalFirst &&
-         m_rbShowCaptionInHeader == d.m_rbShowCaptionInHeader && m_rbWidthInPercent == d.m_rbWidthInPercent &&
-         m_rbVerticalLoop == d.m_rbVerticalLoop && m_rbHorizontalLoop == d.m_rbHorizontalLoop &&
-         m_rbMaxVertItems == d.m_rbMaxVertItems && m_rbMaxHorzItems == d.m_rbMaxHorzItems &&
-         m_rbControlType == d.m_rbControlType && m_rbHtmlType == d.m_rbHtmlType && m_rbTableTag == d.m_rbTableTag &&
-         m_rbTopLeft == d.m_rbTopLeft;
-}
+bool CResponseBlock::HasDefaultDefinition() const { return !m_rbDef || *m_rbDef == DefaultDefinition(); }
 
 bool CResponseBlock::SetResponseBlockFromString(std::string_view text, std::string* error) {
   const char* what = "response block";
@@ -157,7 +174,7 @@ bool CResponseBlock::SetResponseBlockFromString(std::string_view text, std::stri
     if (error) *error = e;
     return false;
   }
-  CResponseBlock read;
+  CRBDefinition read;
   TextFieldReader r(pairs);
   r.used.assign(pairs.size(), false);
   r.used[0] = true;
@@ -181,26 +198,26 @@ bool CResponseBlock::SetResponseBlockFromString(std::string_view text, std::stri
     }
   }
   if (read.m_rbRows < 0 || read.m_rbColumns < 0) return fail("rows and columns must be 0 or more");
-  // The identity is not part of the definition.
-  read.m_responseBlockId = m_responseBlockId;
-  read.m_rbName = m_rbName;
-  read.m_rbDeleted = m_rbDeleted;
-  *this = read;
+  // The identity is not part of the definition; the panes are dropped as an assignment does.
+  SetDefinition(std::move(read));
+  m_rbPanes.clear();
   return true;
 }
 
 CResponseBlock CResponseBlock::VerticalTable() {
   CResponseBlock b;
   b.m_rbName = "Tableau vertical";
-  b.m_rbShowCaptionInHeader = true;
-  b.m_rbRows = 1;
-  b.m_rbColumns = 0;
-  b.m_rbVerticalLoop = 1;
+  CRBDefinition& d = b.EditDef();
+  d.m_rbShowCaptionInHeader = true;
+  d.m_rbRows = 1;
+  d.m_rbColumns = 0;
+  d.m_rbVerticalLoop = 1;
   b.SetRBStyleAlignment(kStyles, kDefault, 1);
   b.SetRBStyleAlignment(kColumns, kDefault, 0);
   return b;
 }
 
 bool CResponseBlock::SameDefinition(const CResponseBlock& other) const {
+  if (m_rbDef == other.m_rbDef) return true;
   return GetResponseBlockAsString() == other.GetResponseBlockAsString();
 }

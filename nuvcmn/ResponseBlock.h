@@ -53,6 +53,20 @@ class CResponseBlockPane {
                          std::uint32_t& background, std::uint32_t& text, std::int16_t& format) const;
 };
 
+// What a response block's text form holds (its layout and styles).
+struct CRBDefinition {
+  int m_rbRows = 1, m_rbColumns = 0;
+  bool m_rbHorizontalFirst = false, m_rbShowCaptionInHeader = false, m_rbWidthInPercent = false;
+  std::int16_t m_rbVerticalLoop = 0, m_rbHorizontalLoop = 0;
+  std::string m_rbMaxVertItems, m_rbMaxHorzItems;
+  std::int16_t m_rbControlType = 0, m_rbHtmlType = 0;
+  std::string m_rbTableTag, m_rbTopLeft;
+  std::map<std::pair<int, int>, CRBStyle> m_rbStyles;
+  std::map<int, int> m_rbRowHeights, m_rbColumnWidths;
+  void VisitScalars(CFieldVisitor& v);
+  bool operator==(const CRBDefinition&) const = default;
+};
+
 class CResponseBlock {
  public:
   static constexpr int kTextFormat = 1;
@@ -74,36 +88,37 @@ class CResponseBlock {
   void SetName(std::string_view n) { m_rbName = n; }
   const std::string& GetRBName() const { return m_rbName; }
 
-  void SetRBRows(int v) { m_rbRows = v < 0 ? 0 : v; }
-  int GetRBRows() const { return m_rbRows; }
-  void SetRBColumns(int v) { m_rbColumns = v < 0 ? 0 : v; }
-  int GetRBColumns() const { return m_rbColumns; }
-  void SetRBHorizontalFirst(bool v) { m_rbHorizontalFirst = v; }
-  bool GetRBHorizontalFirst() const { return m_rbHorizontalFirst; }
-  void SetRBShowResponseCaptionInHeader(bool v) { m_rbShowCaptionInHeader = v; }
-  bool GetRBShowResponseCaptionInHeader() const { return m_rbShowCaptionInHeader; }
-  void SetRBWidthInPercent(bool v) { m_rbWidthInPercent = v; }
-  bool GetRBWidthInPercent() const { return m_rbWidthInPercent; }
+  void SetRBRows(int v) { EditDef().m_rbRows = v < 0 ? 0 : v; }
+  int GetRBRows() const { return Def().m_rbRows; }
+  void SetRBColumns(int v) { EditDef().m_rbColumns = v < 0 ? 0 : v; }
+  int GetRBColumns() const { return Def().m_rbColumns; }
+  void SetRBHorizontalFirst(bool v) { EditDef().m_rbHorizontalFirst = v; }
+  bool GetRBHorizontalFirst() const { return Def().m_rbHorizontalFirst; }
+  void SetRBShowResponseCaptionInHeader(bool v) { EditDef().m_rbShowCaptionInHeader = v; }
+  bool GetRBShowResponseCaptionInHeader() const { return Def().m_rbShowCaptionInHeader; }
+  void SetRBWidthInPercent(bool v) { EditDef().m_rbWidthInPercent = v; }
+  bool GetRBWidthInPercent() const { return Def().m_rbWidthInPercent; }
   // 0 = none, else a 1-based position in the enclosing loops (innermost first).
-  void SetRBVerticalLoop(std::int16_t v) { m_rbVerticalLoop = v; }
-  std::int16_t GetRBVerticalLoop() const { return m_rbVerticalLoop; }
-  void SetRBHorizontalLoop(std::int16_t v) { m_rbHorizontalLoop = v; }
-  std::int16_t GetRBHorizontalLoop() const { return m_rbHorizontalLoop; }
-  void SetRBMaxVertItems(std::string_view v) { m_rbMaxVertItems = v; }
-  const std::string& GetRBMaxVertItems() const { return m_rbMaxVertItems; }
-  void SetRBMaxHorzItems(std::string_view v) { m_rbMaxHorzItems = v; }
-  const std::string& GetRBMaxHorzItems() const { return m_rbMaxHorzItems; }
-  void SetRBControlType(std::int16_t v) { m_rbControlType = v; }  // 0 default, 1 combo
-  std::int16_t GetRBControlType() const { return m_rbControlType; }
-  void SetRBHtmlType(std::int16_t v) { m_rbHtmlType = v; }  // 0 <Table>, 1 <Div>/<Li>
-  std::int16_t GetRBHtmlType() const { return m_rbHtmlType; }
-  void SetRBTableTag(std::string_view v) { m_rbTableTag = v; }
-  const std::string& GetRBTableTag() const { return m_rbTableTag; }
-  void SetRBTopLeft(std::string_view v) { m_rbTopLeft = v; }
-  const std::string& GetRBTopLeft() const { return m_rbTopLeft; }
+  void SetRBVerticalLoop(std::int16_t v) { EditDef().m_rbVerticalLoop = v; }
+  std::int16_t GetRBVerticalLoop() const { return Def().m_rbVerticalLoop; }
+  void SetRBHorizontalLoop(std::int16_t v) { EditDef().m_rbHorizontalLoop = v; }
+  std::int16_t GetRBHorizontalLoop() const { return Def().m_rbHorizontalLoop; }
+  void SetRBMaxVertItems(std::string_view v) { EditDef().m_rbMaxVertItems = v; }
+  const std::string& GetRBMaxVertItems() const { return Def().m_rbMaxVertItems; }
+  void SetRBMaxHorzItems(std::string_view v) { EditDef().m_rbMaxHorzItems = v; }
+  const std::string& GetRBMaxHorzItems() const { return Def().m_rbMaxHorzItems; }
+  void SetRBControlType(std::int16_t v) { EditDef().m_rbControlType = v; }  // 0 default, 1 combo
+  std::int16_t GetRBControlType() const { return Def().m_rbControlType; }
+  void SetRBHtmlType(std::int16_t v) { EditDef().m_rbHtmlType = v; }  // 0 <Table>, 1 <Div>/<Li>
+  std::int16_t GetRBHtmlType() const { return Def().m_rbHtmlType; }
+  void SetRBTableTag(std::string_view v) { EditDef().m_rbTableTag = v; }
+  const std::string& GetRBTableTag() const { return Def().m_rbTableTag; }
+  void SetRBTopLeft(std::string_view v) { EditDef().m_rbTopLeft = v; }
+  const std::string& GetRBTopLeft() const { return Def().m_rbTopLeft; }
 
-  // Styles by (kind, index); for kind 3 the index is the response id.
-  CRBStyle& RBStyle(int kind, int index) { return m_rbStyles[{kind, index}]; }
+  // Styles by (kind, index); for kind 3 the index is the response id. RBStyle
+  // unshares the definition; its reference holds until the block is next copied.
+  CRBStyle& RBStyle(int kind, int index) { return EditDef().m_rbStyles[{kind, index}]; }
   const CRBStyle* FindRBStyle(int kind, int index) const;
   void SetRBStyleFont(int k, int i, std::string_view v) { RBStyle(k, i).m_font = v; }
   void SetRBStyleSize(int k, int i, double v) { RBStyle(k, i).m_size = v; }
@@ -145,14 +160,15 @@ class CResponseBlock {
   bool SameDefinition(const CResponseBlock& other) const;
 
  protected:
+  // Visits the scalar fields of the definition (the visitor may change them).
   void VisitScalars(CFieldVisitor& v);
-  int m_rbRows = 1, m_rbColumns = 0;
-  bool m_rbHorizontalFirst = false, m_rbShowCaptionInHeader = false, m_rbWidthInPercent = false;
-  std::int16_t m_rbVerticalLoop = 0, m_rbHorizontalLoop = 0;
-  std::string m_rbMaxVertItems, m_rbMaxHorzItems;
-  std::int16_t m_rbControlType = 0, m_rbHtmlType = 0;
-  std::string m_rbTableTag, m_rbTopLeft;
-  std::map<std::pair<int, int>, CRBStyle> m_rbStyles;
-  std::map<int, int> m_rbRowHeights, m_rbColumnWidths;
+  const CRBDefinition& Def() const { return m_rbDef ? *m_rbDef : DefaultDefinition(); }
+  CRBDefinition& EditDef();  // unshares the definition
+  void SetDefinition(CRBDefinition&& d);
+  static const CRBDefinition& DefaultDefinition();
+
+ private:
+  // Copies share the definition until one changes it; null is the default one.
+  std::shared_ptr<CRBDefinition> m_rbDef;
   std::vector<std::unique_ptr<CResponseBlockPane>> m_rbPanes;
 };

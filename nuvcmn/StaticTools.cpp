@@ -307,19 +307,18 @@ double CStaticTools::ToDouble(std::string_view text, bool dotDecimals) {
 
 std::string CStaticTools::ToString(long value) { return std::to_string(value); }
 
-std::string CStaticTools::ToString(double value, bool dotDecimals, bool emptyWhenNotSet) {
-  if (emptyWhenNotSet && value == nuv::kNotSet) return {};
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+std::size_t CStaticTools::ToChars(double value, char* buf) {
+  constexpr std::size_t kSize = kRealChars;
+  if (std::isnan(value)) return std::string_view("nan").copy(buf, kSize);
+  if (std::isinf(value)) return std::string_view(value < 0 ? "-inf" : "inf").copy(buf, kSize);
   // The same bytes as the patterns "%.15g", then "%.17g" when 15 digits do
   // not read back (to_chars' general form with a precision is printf's %g).
-  char buf[64];
   // Most reals need 15 digits or fewer: then %.15g's digits are the shortest
   // ones that read back, and in %g's fixed range (1e-4 up to 1e15) the
   // shortest fixed form is its text, at a fraction of the cost.
   double magnitude = std::fabs(value);
   if (value == 0 || (magnitude >= 1e-4 && magnitude < 1e15)) {
-    auto f = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    auto f = std::to_chars(buf, buf + kSize, value, std::chars_format::fixed);
     int digits = 0;
     bool leading = true;
     for (const char* p = buf; p != f.ptr; ++p) {
@@ -328,19 +327,19 @@ std::string CStaticTools::ToString(double value, bool dotDecimals, bool emptyWhe
       leading = false;
       ++digits;
     }
-    if (digits <= 15) {
-      std::string s(buf, f.ptr);
-      if (!dotDecimals)
-        for (char& c : s)
-          if (c == '.') c = ',';
-      return s;
-    }
+    if (digits <= 15) return static_cast<std::size_t>(f.ptr - buf);
   }
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  auto r = std::to_chars(buf, buf + kSize, value, std::chars_format::general, 15);
   double back = 0;
   std::from_chars(buf, r.ptr, back);
-  if (back != value) r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
-  std::string s(buf, r.ptr);
+  if (back != value) r = std::to_chars(buf, buf + kSize, value, std::chars_format::general, 17);
+  return static_cast<std::size_t>(r.ptr - buf);
+}
+
+std::string CStaticTools::ToString(double value, bool dotDecimals, bool emptyWhenNotSet) {
+  if (emptyWhenNotSet && value == nuv::kNotSet) return {};
+  char buf[kRealChars];
+  std::string s(buf, ToChars(value, buf));
   if (!dotDecimals)
     for (char& c : s)
       if (c == '.') c = ',';
@@ -599,6 +598,14 @@ std::string CStaticTools::FromUTF8(std::string_view bytes) {
 
 bool CStaticTools::IsValidUTF8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII, eight bytes at a time (documents are mostly ASCII).
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
     if (static_cast<unsigned char>(bytes[i]) < 0x80) { ++i; continue; }
     if (DecodeUtf8(bytes, i) < 0) return false;
   }

@@ -40,6 +40,10 @@ class CStaticTools {
   static std::string ToString(long value);
   static std::string ToString(int value) { return ToString(static_cast<long>(value)); }
   static std::string ToString(double value, bool dotDecimals = true, bool emptyWhenNotSet = false);
+  // The text of ToString(value) (with ".") into `out`, which holds at least
+  // kRealChars characters; its length. For writers that make no string.
+  static constexpr std::size_t kRealChars = 64;
+  static std::size_t ToChars(double value, char* out);
   // A real for printing: at most `decimals` decimals, trailing zeros removed,
   // "." as mark; with `thousands` a space groups the thousands.
   static std::string ToStringForPrint(double value, bool thousands = true, int decimals = 6);

@@ -1,6 +1,7 @@
 // Opens and saves a generated questionnaire through the XML file, the .qex and
-// the archive, copies it and renames every question. Size from the command
-// line: bench_nuvcmn_files [questions responses routings screens elements]
+// the archive, copies it (with and without dropping the copy) and renames
+// every question. Size from the command line:
+// bench_nuvcmn_files [questions responses routings screens elements]
 // (default 5000 20 2000 5000 5); every reopened copy is checked equal.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "Fixture.h"
 #include "nuvcmn/ArchiveVersion.h"
@@ -74,6 +76,19 @@ void BM_DeepCopy(benchmark::State& state) {
   for (auto _ : state) {
     CQuestionnaire copy = Large();
     benchmark::DoNotOptimize(copy.GetNbreQuestion());
+  }
+  SetCounters(state, "");
+}
+
+// The copy alone: dropping it (about a third of the figure above) is left
+// out of the timing.
+void BM_DeepCopyOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    auto copy = std::make_unique<CQuestionnaire>(Large());
+    benchmark::DoNotOptimize(copy->GetNbreQuestion());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
   }
   SetCounters(state, "");
 }
@@ -157,6 +172,7 @@ void BM_ArchiveStoreLoad(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DeepCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeepCopyOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RenameAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveXml)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenXml)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -529,7 +529,7 @@ void ReadFilterRows(Database& db, CQuestionnaire& q, int& warnings) {
     f->m_pendant = ReadFlag(rs, "EstPendant", true);
     f->m_apres = ReadFlag(rs, "EstApres", true);
     if (!f->m_avant && !f->m_pendant && !f->m_apres) f->m_pendant = f->m_apres = true;
-    q.AddFiltre(std::move(f));
+    if (q.AddFiltre(std::move(f)) < 0) ++warnings;  // code 0 with no code left
   }
 }
 
@@ -547,7 +547,7 @@ void ReadScreenRows(Database& db, CQuestionnaire& q, int& warnings) {
     else
       ++warnings;
     if (s->GetCodeEcran() == 0) s->SetCodeEcran(rs.GetLong("CodeEcran", 0));
-    q.AddEcran(std::move(s));
+    if (q.AddEcran(std::move(s)) < 0) ++warnings;  // code 0 with no code left
   }
 }
 

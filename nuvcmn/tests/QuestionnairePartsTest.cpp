@@ -312,7 +312,7 @@ std::string DamageAttribute(std::string doc, std::initializer_list<const char*> 
 
 TEST(QuestionnaireParts, DamagedObjectTextsAreWarningsKeepingWhatReads) {
   CQuestionnaire q = MakeFullFixture();
-  q.GetAdrEcran(0)->m_internetOptions.SetName("Kept");
+  q.GetAdrEcran(0)->EditWebOptions().SetName("Kept");
   const std::string doc = Xml(q);
   struct Case {
     std::initializer_list<const char*> from;
@@ -325,7 +325,7 @@ TEST(QuestionnaireParts, DamagedObjectTextsAreWarningsKeepingWhatReads) {
       {{"<ScreenGroups"}, "Settings", "broken", "Settings",
        [](const CQuestionnaire& b) { EXPECT_EQ(b.GetScreenGroup(0).GetGenerationSettings().GetID(), 100); }},
       {{"<Screens"}, "WebOptions", "broken", "Screen.WebOptions",
-       [](const CQuestionnaire& b) { EXPECT_EQ(b.GetEcran(0).m_internetOptions.Name, "Kept"); }},
+       [](const CQuestionnaire& b) { EXPECT_EQ(b.GetEcran(0).GetWebOptions().Name, "Kept"); }},
       {{"<Screens", "Type=\"18\""}, "Block", "broken", "Element.Block",
        [](const CQuestionnaire& b) {
          const CElement& e = *b.GetEcran(0).GetAdrElement(kElemResponseBlock - 1);

@@ -2,6 +2,9 @@
 // rectangles and fonts, and the "NuvraControl" element stream.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "PartsTestUtil.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
@@ -41,7 +44,7 @@ CEcran MakeScreen() {
   s.m_backgroundPicture = 0;
   s.m_backgroundPlacement = 6;
   s.SetMaxSubForms("5");
-  s.m_internetOptions.SetMainCss("body { color: red; }");
+  s.EditWebOptions().SetMainCss("body { color: red; }");
   s.SetThemeProperty(CInternetTheme::Primary, "255", false);
   s.SetKvpProperty("Layout", "wide", false);
   for (std::int16_t k = kElemLabel; k <= kElemLastKind; ++k) s.AddElement(MakeElement(k));
@@ -100,6 +103,36 @@ TEST(Screens, ResponseBlockTextReadsBackWhatItWrites) {
   EXPECT_EQ(read.FindRBStyle(2, 0)->m_alignment, 0);
   EXPECT_EQ(read.GetRBRowHeight(3), 40);
   EXPECT_EQ(read.GetRBRowHeight(4), -1);
+}
+
+TEST(Screens, ResponseBlockCopiesChangeApart) {
+  const CResponseBlock table = CResponseBlock::VerticalTable();
+  const std::string text = table.GetResponseBlockAsString();
+  CResponseBlock copy = table;
+  EXPECT_TRUE(copy.SameDefinition(table));
+  // Each way of changing a copy leaves the original as it was.
+  const std::vector<std::function<void(CResponseBlock&)>> changes = {
+      [](CResponseBlock& b) { b.SetRBRows(4); },
+      [](CResponseBlock& b) { b.SetRBTopLeft("x"); },
+      [](CResponseBlock& b) { b.RBStyle(CResponseBlock::kRows, 2).m_bold = true; },
+      [](CResponseBlock& b) { b.SetRBStyleAlignment(CResponseBlock::kStyles, CResponseBlock::kDefault, 2); },
+      [](CResponseBlock& b) { b.SetRBColumnWidth(1, 30); },
+      [](CResponseBlock& b) { ASSERT_TRUE(b.SetResponseBlockFromString(CResponseBlock().GetResponseBlockAsString())); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    CResponseBlock changed = table;
+    changes[i](changed);
+    EXPECT_FALSE(changed.SameDefinition(table)) << i;
+    EXPECT_EQ(table.GetResponseBlockAsString(), text) << i;
+  }
+  CResponseBlock plain;
+  plain.SetRBColumnWidth(2, -1);  // removing what is not there changes nothing
+  EXPECT_TRUE(plain.HasDefaultDefinition());
+  plain.SetRBRowHeight(1, 10);
+  EXPECT_FALSE(plain.HasDefaultDefinition());
+  plain.SetRBRowHeight(1, -1);
+  EXPECT_TRUE(plain.HasDefaultDefinition());
+  EXPECT_TRUE(plain.SameDefinition(CResponseBlock()));
 }
 
 TEST(Screens, ResponseBlockTextRejectsMalformedText) {
@@ -210,7 +243,43 @@ TEST(Screens, ScreenPropertiesCaptionsAndQuestions) {
   EXPECT_EQ(s.GetCodeEcran(), 3);
   EXPECT_EQ(s.GetNbreElement(), 3) << "the elements stay";
   EXPECT_EQ(s.m_toolbarPosition, 4);
-  EXPECT_EQ(s.m_internetOptions, other.m_internetOptions);
+  EXPECT_EQ(s.GetWebOptions(), other.GetWebOptions());
+}
+
+TEST(Screens, CopiesShareWebSettingsUntilOneChanges) {
+  CEcran plain;
+  EXPECT_EQ(&plain.GetWebOptions(), &CEcran::DefaultWebOptions());
+  const CEcran original = MakeScreen();
+  CEcran copy = original;
+  EXPECT_EQ(&copy.GetWebOptions(), &original.GetWebOptions()) << "shared, not copied";
+  copy.EditWebOptions().SetName("changed");
+  copy.SetKvpProperty("Layout", "narrow", false);
+  EXPECT_NE(&copy.GetWebOptions(), &original.GetWebOptions());
+  EXPECT_EQ(original.GetWebOptions().Name, CEcran().GetWebOptions().Name) << "the original keeps its own";
+  EXPECT_EQ(original.GetWebOptions().MainCss, "body { color: red; }");
+  EXPECT_TRUE(original.IsKvpPropertyDefined("Layout"));
+  EXPECT_FALSE(copy == original);
+  CEcran back = copy;
+  back.SetWebOptions(original.GetWebOptions());
+  back.SetKvpProperty("Layout", "wide", false);
+  EXPECT_EQ(back.GetWebOptions(), original.GetWebOptions());
+  // A screen read with the default settings holds none of its own; one with its own reads them back.
+  const CEcran* const screens[] = {&plain, &original};
+  for (const CEcran* s : screens) {
+    CMarkup xml;
+    xml.AddElem("Screens");
+    s->WriteXML(xml);
+    CMarkup back;
+    ASSERT_TRUE(back.SetDoc(xml.GetDoc()));
+    back.FindElem("Screens");
+    ASSERT_TRUE(back.FindChildElem("Screen"));
+    CEcran read;
+    int warnings = 0;
+    read.ReadXML(back, warnings);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_EQ(read.GetWebOptions(), s->GetWebOptions());
+    EXPECT_EQ(&read.GetWebOptions() == &CEcran::DefaultWebOptions(), s == &plain);
+  }
 }
 
 TEST(Screens, GenerationSettingsTextFormsReadBack) {

@@ -4,12 +4,16 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "Fixture.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/InternetOptions.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
@@ -200,4 +204,86 @@ TEST(ScriptLiterals, NodeGetsBackEveryHostileText) {
     }
   // Bytes that are not UTF-8 come back as U+FFFD.
   EXPECT_EQ(CInternetOptions::FormatStringForXHTML("a\xFF" "b"), "a\\uFFFDb");
+}
+
+TEST(IdCounters, RefuseToPassTheHighestId) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  CQuestionnaire q = MakeFixture();
+  q.m_lastQuestionId = kTop - 1;
+  q.m_lastResponseId = kTop - 1;
+  EXPECT_EQ(q.NewQuestionId(), kTop);
+  EXPECT_EQ(q.NewResponseId(), kTop);
+  EXPECT_EQ(q.GetLastErrorCode(), 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(q.NewQuestionId(), 0);
+    EXPECT_EQ(q.GetLastErrorCode(), 12);
+    q.ClearLastError();
+    EXPECT_EQ(q.NewResponseId(), 0);
+    EXPECT_EQ(q.GetLastErrorCode(), 12);
+    EXPECT_EQ(q.m_lastQuestionId, kTop);
+    EXPECT_EQ(q.m_lastResponseId, kTop);
+  }
+
+  // Objects numbered "highest + 1": code 0 beside one at the top is refused, nothing added;
+  // a given code is still taken.
+  struct Case {
+    const char* name;
+    std::function<int(std::int32_t)> add;  // adds one with the given code, returns the index
+    std::function<int()> count;
+  };
+  CQuestionnaire model = MakeFixture();
+  CEcran* screen = model.GetAdrEcran(model.AddEcran(std::make_unique<CEcran>()));
+  ASSERT_NE(screen, nullptr);
+  const std::vector<Case> cases = {
+      {"routing",
+       [&](std::int32_t code) {
+         auto f = std::make_unique<CFiltre>();
+         f->SetCodeFiltre(code);
+         return model.AddFiltre(std::move(f));
+       },
+       [&] { return model.GetNbreFiltre(); }},
+      {"screen",
+       [&](std::int32_t code) {
+         auto e = std::make_unique<CEcran>();
+         e->SetCodeEcran(code);
+         return model.AddEcran(std::move(e));
+       },
+       [&] { return model.GetNbreEcran(); }},
+      {"element",
+       [&](std::int32_t code) {
+         auto e = std::make_unique<CElement>();
+         e->m_codeElement = code;
+         return screen->AddElement(std::move(e));
+       },
+       [&] { return screen->GetNbreElement(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.ClearLastError();
+    const int first = c.add(0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(c.add(kTop - 1), first + 1);
+    EXPECT_EQ(c.add(0), first + 2) << "the top code itself is still given";
+    EXPECT_EQ(model.GetLastErrorCode(), 0);
+    const int before = c.count();
+    EXPECT_EQ(c.add(0), -1);
+    EXPECT_EQ(model.GetLastErrorCode(), 12) << model.GetLastError();
+    EXPECT_EQ(c.count(), before);
+    EXPECT_EQ(c.add(5), before) << "a given code is taken as before";
+  }
+  EXPECT_EQ(model.GetEcran(model.GetNbreEcran() - 1).GetCodeEcran(), 5);
+
+  // Imports that need a new id past the top: -1, code 12, nothing changes.
+  const CQuestionnaire source = MakeFixture();
+  CMarkup doc;
+  source.GetQuestionsAsXML(doc, true, true);
+  for (bool questions : {true, false}) {
+    CQuestionnaire target = MakeFixture();
+    (questions ? target.m_lastQuestionId : target.m_lastResponseId) = kTop - 1;
+    const CQuestionnaire before = target;
+    EXPECT_EQ(target.ImportQuestions(doc, 1), -1) << questions;
+    EXPECT_EQ(target.GetLastErrorCode(), 12);
+    target.ClearLastError();
+    EXPECT_TRUE(target == before) << questions;
+  }
 }

@@ -658,8 +658,13 @@ void CLeftView::InsertNewQuestion(std::int16_t kind, const std::string& shortcut
   CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
   wxTreeItemId parent, after;
   GetInsertionPoint(beforeCaret, parent, after);
+  const std::int32_t id = q->NewQuestionId();
+  if (id == 0) {
+    AfxMessageBox(q->GetLastError());
+    return;
+  }
   auto question = std::make_unique<CQuestion>();
-  question->SetCodeQuestion(q->NewQuestionId());
+  question->SetCodeQuestion(id);
   question->SetShortcut(shortcut);
   question->SetTypeElement(kind);
   question->m_allowDK = CIniFile().GetAllowDK();
@@ -1128,6 +1133,7 @@ void CLeftView::InsertQuestionnaire(wxTreeItemId target, const CQuestionnaire& s
   CQuestionnaire* q = m_document.GetCurrentQuestionnaire();
   if (!q || source.GetNbreQuestion() == 0) return;
   const CAppendResult added = AppendQuestionnaire(*q, source);
+  if (added.questions < source.GetNbreQuestion()) AfxMessageBox(q->GetLastError());  // ids ran out
   std::vector<std::unique_ptr<CScreenAction>> group;
   ObArray<CObjet> positions;
   for (int j = 0; j < added.questions; ++j)

@@ -1,5 +1,7 @@
 #include "authoring/shell/tree/QuestionnaireUtility.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
 #include "nuvcmn/Ecran.h"
@@ -49,7 +51,7 @@ int TargetGroup(CQuestionnaire& target, const CScreenGroup& sourceGroup, int sou
 void AddScreenToGroup(CQuestionnaire& target, std::unique_ptr<CEcran> screen, int group) {
   screen->SetGroup(group);
   int index = target.AddEcran(std::move(screen));
-  target.GetAdrScreenGroup(group)->AddScreen(index);
+  if (index >= 0) target.GetAdrScreenGroup(group)->AddScreen(index);
 }
 
 template <class Map>
@@ -173,8 +175,16 @@ CAppendResult AppendQuestionnaire(CQuestionnaire& target, const CQuestionnaire& 
 
   std::map<std::int32_t, std::int32_t> newIds;
   for (const auto& question : source.GetQuestions()) {
-    auto copy = question->Clone();
+    // No id left (code 12 on the target): stop; the result counts what was appended.
+    int responseIds = 0;
+    for (int m = 0; m < question->GetNbreModalite(); ++m) responseIds += question->GetModalite(m).GetCode() > 0;
+    if (responseIds > std::numeric_limits<std::int32_t>::max() - std::max(target.m_lastResponseId, 0)) {
+      target.SetLastError(QuestionnaireError::NoIdLeft, "response");
+      break;
+    }
     const std::int32_t id = target.NewQuestionId();
+    if (id == 0) break;
+    auto copy = question->Clone();
     newIds[question->GetCodeQuestion()] = id;
     copy->SetCodeQuestion(id);
     std::string shortcut = copy->GetShortcut();
@@ -275,7 +285,7 @@ int CQuestionnaireUtility::MapResource(int sourceIndex, CQuestionnaire& target, 
 
 bool CQuestionnaireUtility::MergeAndSave(const CQuestionnaire& source, CQuestionnaire& target, const std::string& path,
                                          bool save) {
-  AppendQuestionnaire(target, source);
+  if (AppendQuestionnaire(target, source).questions < source.GetNbreQuestion()) return false;  // no id left
   if (!save) return true;
   return target.SaveToExchangeFormat(path, CQuestionnaire::GetTempFolderOfFile(path));
 }

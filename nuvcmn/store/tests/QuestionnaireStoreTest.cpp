@@ -317,7 +317,7 @@ std::unique_ptr<CQuestionnaire> SurveyWithScreens() {
     auto screen = std::make_unique<CEcran>(q.get());
     screen->SetGroup(gi);
     screen->SetCaption("Ecran " + std::to_string(g), true);
-    screen->m_internetOptions.SetName("page");
+    screen->EditWebOptions().SetName("page");
     for (std::int16_t k : {kElemLabel, kElemSingle, kElemResponseBlock}) {
       auto e = std::make_unique<CElement>(k);
       e->SetCodeQuestion(I::kSingle);

@@ -44,6 +44,47 @@ const std::vector<std::string>& DefaultFieldTexts() {
   return texts;
 }
 
+// The default values of a type's fields in visiting order (captions
+// excluded): the text of each, and the value itself for whole numbers and
+// reals, so a writer can tell a default without formatting the field.
+struct FieldDefaults {
+  enum Kind : std::uint8_t { kWhole, kReal, kOther };
+  std::vector<std::string> texts;
+  std::vector<Kind> kinds;
+  std::vector<long long> wholes;
+  std::vector<double> reals;
+};
+
+class FieldDefaultsCollector : public CFieldVisitor {
+ public:
+  FieldDefaults defaults;
+  void Field(const char*, bool& v) override { Whole(v ? 1 : 0); }
+  void Field(const char*, std::uint8_t& v) override { Whole(v); }
+  void Field(const char*, std::int16_t& v) override { Whole(v); }
+  void Field(const char*, std::int32_t& v) override { Whole(v); }
+  void Field(const char*, std::uint32_t& v) override { Whole(v); }
+  void Field(const char*, double& v) override;
+  void Field(const char*, std::string& v) override { Other(v); }
+  void Field(const char*, CDWordArray& v) override;
+  void Field(const char*, std::vector<std::int32_t>& v) override;
+  void Field(const char*, CCaptionMap&) override {}
+
+ private:
+  void Whole(long long v);
+  void Other(std::string text);
+};
+
+template <class T>
+const FieldDefaults& DefaultFields() {
+  static const FieldDefaults defaults = [] {
+    T object;
+    FieldDefaultsCollector c;
+    object.VisitFields(c);
+    return std::move(c.defaults);
+  }();
+  return defaults;
+}
+
 // Writes the fields on the main element of `xml`: attributes for the values
 // that differ from `defaults` (all when null), child elements for captions.
 class XmlFieldWriter : public CFieldVisitor {
@@ -115,8 +156,10 @@ class XmlFieldReader : public CFieldVisitor {
  public:
   // With `names`, the attributes are placed by field position once; a visit
   // that strays from the table falls back to the search by name.
-  XmlFieldReader(CMarkup& xml, int& warnings, const FieldNameTable* names = nullptr)
-      : m_xml(xml), m_warnings(warnings), m_names(names) {}
+  XmlFieldReader(CMarkup& xml, int& warnings, const FieldNameTable* names = nullptr);
+  ~XmlFieldReader() override;
+  XmlFieldReader(const XmlFieldReader&) = delete;
+  XmlFieldReader& operator=(const XmlFieldReader&) = delete;
   void Field(const char* name, bool& v) override;
   void Field(const char* name, std::uint8_t& v) override;
   void Field(const char* name, std::int16_t& v) override;
@@ -130,23 +173,33 @@ class XmlFieldReader : public CFieldVisitor {
   void Damaged(const char* name) override;
   bool Has(const char* name) override;
 
+  // The lists a reader fills per element, kept per thread and nesting
+  // depth so that reading an element allocates nothing.
+  struct Scratch {
+    std::vector<std::pair<const char*, const char*>> attribs;
+    std::vector<std::uint64_t> hashes;
+    std::vector<const char*> slots;  // per field position: the first attribute of its name
+    std::string decoded;
+  };
+
  private:
-  bool Get(const char* name, std::string& text);
+  // The value of the field as text (escapes undone), false when absent.
+  bool Get(const char* name, std::string_view& text);
   const char* Lookup(const char* name);
   const char* Placed(const char* name, bool advance, bool& known);
   void List();
+  template <class T>
+  void Whole(const char* name, T& v);
   CMarkup& m_xml;
   int& m_warnings;
+  Scratch* m_scratch;
   // The element's attributes, listed once: the writer puts them in visiting
   // order, so the next one is usually the one asked for.
-  std::vector<std::pair<const char*, const char*>> m_attribs;
-  std::vector<std::uint64_t> m_hashes;
   std::size_t m_next = 0;
   bool m_listed = false;
   bool m_distinct = false;  // no name twice: a match found anywhere is the first
   const FieldNameTable* m_names;
-  std::vector<const char*> m_slots;  // per field position: the first attribute of its name
-  std::size_t m_field = 0;           // the position of the next field
+  std::size_t m_field = 0;  // the position of the next field
 };
 
 // Writes or reads the fields in visiting order; fields after Since(v) are
