@@ -125,3 +125,18 @@ function(nuv_string_tables target program)
     endforeach()
   endforeach()
 endfunction()
+
+# nuv_embed_resources(<target> <symbol> <file>...)
+#   Embeds binary files named <number>.<ext> into <target> as the arrays
+#   <symbol>_ids, _bytes, _sizes and _count (see cmake/EmbedResources.cmake).
+function(nuv_embed_resources target symbol)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  string(REPLACE ";" "\\;" inputs "${ARGN}")
+  add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DSYMBOL=${symbol} -DOUTPUT=${output} "-DINPUTS=${inputs}"
+              -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+      DEPENDS ${ARGN} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+      COMMENT "Embedding ${symbol}")
+  target_sources(${target} PRIVATE ${output})
+  set_source_files_properties(${output} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

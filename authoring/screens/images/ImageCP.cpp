@@ -1,4 +1,5 @@
 #include "authoring/screens/images/ImageCP.h"
+#include "authoring/screens/images/ProgramResources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +267,30 @@ bool CImageCP::LoadFromMemory(const std::uint8_t* data, std::size_t size, std::i
   if (type == kJpeg)
     return DecodeInto<CImageJPEG>(*this, m_frame, [&](CImageJPEG& t) { return t.Decode(nullptr, data, size); });
   return false;
+}
+
+bool CImageCP::LoadResource(std::int32_t resourceId, std::int32_t type) {
+  ProgramResource resource;
+  if (!FindPngResource(resourceId, resource)) {
+    SetLastError("Unable to load resource!");
+    return false;
+  }
+  if (type != kGif && type != kJpeg && type != kPng && type != kIco) {
+    SetLastError("Unsupported operation for this format");
+    return false;
+  }
+  // The decoders read streams, so the bytes go through an anonymous file.
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    SetLastError("Unable to load resource!");
+    return false;
+  }
+  bool ok = std::fwrite(resource.data, 1, resource.size, file) == resource.size && std::fflush(file) == 0;
+  std::rewind(file);
+  if (ok) ok = Load(file, type);
+  else SetLastError("Unable to load resource!");
+  std::fclose(file);
+  return ok;
 }
 
 std::uint8_t CImageCP::GetPixelIndex(std::int32_t x, std::int32_t y) const {

@@ -78,6 +78,8 @@ class CImageCP {
   bool Save(const std::string& path, std::int32_t type);
   // Type 0: a BMP file image; type 2: a JPEG file image; anything else: false.
   bool LoadFromMemory(const std::uint8_t* data, std::size_t size, std::int32_t type);
+  // One of the program's embedded PNG resources, decoded as GIF, JPEG, PNG or ICO.
+  bool LoadResource(std::int32_t resourceId, std::int32_t type);
 
   bool IsEmpty() const { return m_block == nullptr; }
   std::uint32_t GetSize() const;

@@ -47,4 +47,13 @@ CImageCP* CImageContainer::ReloadImage(int resourceIndex) {
   return (m_images[resourceIndex] = std::move(image)).get();
 }
 
+CImageCP* CImageContainer::GetBitmapImage(int identifier) {
+  if (identifier == 0) return nullptr;
+  if (CImageCP* cached = GetImageByKey(-identifier)) return cached;
+  // The program's bitmaps are its embedded PNG resources.
+  auto image = std::make_unique<CImageCP>();
+  if (!image->LoadResource(identifier, CImageCP::kPng)) image = std::make_unique<CImageCP>();
+  return (m_images[-identifier] = std::move(image)).get();
+}
+
 }  // namespace duvodi

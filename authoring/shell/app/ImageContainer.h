@@ -31,6 +31,9 @@ class CImageContainer {
   // Drops the cached picture and reads it again from the resource's path;
   // null when the file cannot be read.
   CImageCP* ReloadImage(int resourceIndex);
+  // One of the program's own bitmaps, cached under minus its identifier; null
+  // for 0, an empty picture (drawing nothing) when the program has no such one.
+  CImageCP* GetBitmapImage(int identifier);
   int GetCachedCount() const { return static_cast<int>(m_images.size()); }
   void Clear();
 

@@ -230,57 +230,106 @@ TEST(GroupGeneration, EdgeCases) {
             (std::vector<std::int16_t>{kElemLabel, kElemSingle, kElemSingle, kElemSingle, kElemOtherCombo}));
 }
 
-TEST(GroupGeneration, SeededQuestionnairesKeepTheInvariants) {
-  const char* env = std::getenv("NUV_SEEDS");
-  int seeds = env ? std::atoi(env) : 10;
+namespace {
+
+// Bounds of one family of seeded questionnaires.
+struct SeededShape {
+  int maxResponses;      // a closed question has 1 to this many
+  int maxCaption;        // characters of a question's caption
+  int minPerColumn;      // responses per column drawn from 0 or [min, 12)
+  const char* resolution;
+};
+
+// Generates one seeded questionnaire of 30 questions and checks every screen.
+// With insidePage, every rectangle must also lie within the group's page.
+void CheckSeededScreens(const SeededShape& shape, std::uint32_t seed, bool insidePage) {
   DrawerHeights heights;
-  for (int seed = 1; seed <= seeds; ++seed) {
-    std::uint32_t s = static_cast<std::uint32_t>(seed);
-    auto next = [&](int n) {
-      s = s * 214013u + 2531011u;
-      return static_cast<int>((s >> 16) % static_cast<std::uint32_t>(n));
-    };
-    CQuestionnaire q;
-    q.AddLanguage(std::make_unique<CLanguage>(1036, true));
-    q.SetCurrentLanguage(1036);
-    const std::int16_t types[] = {nuv::kTypeClosed, nuv::kTypeOpen, nuv::kTypeNumeric, nuv::kTypeDate};
-    for (int i = 0; i < 30; ++i) {
-      std::int16_t type = types[next(4)];
-      CQuestion* question = nuvtest::AddElement(q, i + 1, nuv::kElementQuestion, type, 1, "Q" + std::to_string(i),
-                                                type == nuv::kTypeClosed ? 1 + next(25) : 0);
-      question->m_multiple = next(2) == 1;
-      question->m_semiOpen = next(3) == 0;
-      question->m_allowDK = next(2) == 1;
-      question->m_dateKind = static_cast<std::int16_t>(next(3));
-      question->SetLongCaption(1036, std::string(static_cast<std::size_t>(next(300)), 'w'));
-    }
-    CGenerationSettings settings;
-    settings.SetGenerationMaxResponses(static_cast<std::int16_t>(next(12)));
-    // With one response per column the no-answer response follows the other-specify
-    // combo at the response width: a combo wider than a response would be overlapped.
-    settings.SetGenerationControlWidth(GenerationCombo, settings.GetGenerationControlWidth(GenerationResponse));
-    int g = q.AddScreenGroupFromSettings(settings);
-    CScreenGeneration gen(&q, heights);
-    gen.GenerateAll();
-    const CScreenGroup& group = q.GetScreenGroup(g);
-    ASSERT_EQ(group.GetScreensCount(), 30) << "seed " << seed;
-    for (int k = 0; k < 30; ++k) {
-      const CEcran& screen = q.GetEcran(group.GetScreenIndex(k));
-      std::vector<CRectDouble> rects;
-      for (int e = 0; e < screen.GetNbreElement(); ++e) {
-        const CElement& el = *screen.GetAdrElement(e);
-        ASSERT_EQ(el.GetCodeQuestion(), k + 1) << "seed " << seed;
-        ASSERT_GE(el.m_rect.GetLeft(), 0) << "seed " << seed;
-        ASSERT_GE(el.m_rect.GetTop(), 0) << "seed " << seed;
-        ASSERT_GT(el.m_rect.m_height, 0) << "seed " << seed;
-        for (std::size_t o = 0; o < rects.size(); ++o)
-          ASSERT_FALSE(Overlap(rects[o], el.m_rect))
-              << "seed " << seed << " screen " << k << " element " << e << " kind " << el.GetType() << " at "
-              << el.m_rect.GetLeft() << "," << el.m_rect.GetTop() << " " << el.m_rect.m_width << "x" << el.m_rect.m_height
-              << " over element " << o << " at " << rects[o].GetLeft() << "," << rects[o].GetTop() << " "
-              << rects[o].m_width << "x" << rects[o].m_height;
-        rects.push_back(el.m_rect);
+  std::uint32_t s = seed;
+  auto next = [&](int n) {
+    s = s * 214013u + 2531011u;
+    return static_cast<int>((s >> 16) % static_cast<std::uint32_t>(n));
+  };
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q.SetCurrentLanguage(1036);
+  const std::int16_t types[] = {nuv::kTypeClosed, nuv::kTypeOpen, nuv::kTypeNumeric, nuv::kTypeDate};
+  for (int i = 0; i < 30; ++i) {
+    std::int16_t type = types[next(4)];
+    CQuestion* question = nuvtest::AddElement(q, i + 1, nuv::kElementQuestion, type, 1, "Q" + std::to_string(i),
+                                              type == nuv::kTypeClosed ? 1 + next(shape.maxResponses) : 0);
+    question->m_multiple = next(2) == 1;
+    question->m_semiOpen = next(3) == 0;
+    question->m_allowDK = next(2) == 1;
+    question->m_dateKind = static_cast<std::int16_t>(next(3));
+    question->SetLongCaption(1036, std::string(static_cast<std::size_t>(next(shape.maxCaption)), 'w'));
+  }
+  CGenerationSettings settings;
+  int perColumn = next(12);
+  if (perColumn != 0 && perColumn < shape.minPerColumn) perColumn = shape.minPerColumn;
+  settings.SetGenerationMaxResponses(static_cast<std::int16_t>(perColumn));
+  settings.SetResolution(shape.resolution);
+  // With one response per column the no-answer response follows the other-specify
+  // combo at the response width: a combo wider than a response would be overlapped.
+  settings.SetGenerationControlWidth(GenerationCombo, settings.GetGenerationControlWidth(GenerationResponse));
+  int g = q.AddScreenGroupFromSettings(settings);
+  int pageWidth = 0, pageHeight = 0;
+  ASSERT_EQ(std::sscanf(shape.resolution, "%dx%d", &pageWidth, &pageHeight), 2);
+  pageWidth *= 15;  // twips
+  pageHeight *= 15;
+  CScreenGeneration gen(&q, heights);
+  gen.GenerateAll();
+  const CScreenGroup& group = q.GetScreenGroup(g);
+  ASSERT_EQ(group.GetScreensCount(), 30) << "seed " << seed;
+  for (int k = 0; k < 30; ++k) {
+    const CEcran& screen = q.GetEcran(group.GetScreenIndex(k));
+    std::vector<CRectDouble> rects;
+    for (int e = 0; e < screen.GetNbreElement(); ++e) {
+      const CElement& el = *screen.GetAdrElement(e);
+      const CRectDouble& r = el.m_rect;
+      ASSERT_EQ(el.GetCodeQuestion(), k + 1) << "seed " << seed;
+      ASSERT_GE(r.GetLeft(), 0) << "seed " << seed;
+      ASSERT_GE(r.GetTop(), 0) << "seed " << seed;
+      ASSERT_GT(r.m_height, 0) << "seed " << seed;
+      if (insidePage) {
+        ASSERT_LE(r.GetRight(), pageWidth) << "seed " << seed << " screen " << k << " element " << e;
+        ASSERT_LE(r.GetBottom(), pageHeight) << "seed " << seed << " screen " << k << " element " << e;
       }
+      for (std::size_t o = 0; o < rects.size(); ++o)
+        ASSERT_FALSE(Overlap(rects[o], r))
+            << "seed " << seed << " screen " << k << " element " << e << " kind " << el.GetType() << " at "
+            << r.GetLeft() << "," << r.GetTop() << " " << r.m_width << "x" << r.m_height << " over element " << o
+            << " at " << rects[o].GetLeft() << "," << rects[o].GetTop() << " " << rects[o].m_width << "x"
+            << rects[o].m_height;
+      rects.push_back(r);
     }
+  }
+}
+
+int SeedCount() {
+  const char* env = std::getenv("NUV_SEEDS");
+  return env ? std::atoi(env) : 10;
+}
+
+}  // namespace
+
+// The layout never looks at the page: one column of 25 responses runs below
+// 600 pixels and one row of them far past 800. So any questionnaire gets the
+// invariants that always hold: position, height and no overlaps.
+TEST(GroupGeneration, SeededQuestionnairesKeepTheInvariants) {
+  const SeededShape any{25, 300, 0, "800x600"};
+  for (int seed = 1; seed <= SeedCount(); ++seed) {
+    CheckSeededScreens(any, static_cast<std::uint32_t>(seed), false);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Questionnaires the page can hold: at most 10 items per question in at most 3
+// columns of 3000 twips (plus the other-specify combo box right of the last
+// one), short captions, a 1024 x 768 page: every rectangle lies inside it.
+TEST(GroupGeneration, SeededQuestionnairesThatFitStayInsideThePage) {
+  const SeededShape fitting{8, 60, 4, "1024x768"};
+  for (int seed = 1; seed <= SeedCount(); ++seed) {
+    CheckSeededScreens(fitting, static_cast<std::uint32_t>(seed), true);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }

@@ -113,3 +113,18 @@ TEST_F(ImageContainerTest, AFailedLoadIsTriedAgain) {
   ASSERT_NE(now, nullptr);
   EXPECT_EQ(now->GetWidth(), 5);
 }
+
+TEST_F(ImageContainerTest, ProgramBitmapsAreCachedUnderMinusTheirIdentifier) {
+  EXPECT_EQ(cache.GetBitmapImage(0), nullptr);
+  duvodi::CImageCP* icon = cache.GetBitmapImage(398);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->GetWidth(), 16);
+  EXPECT_EQ(cache.GetBitmapImage(398), icon);
+  EXPECT_EQ(cache.GetImageByKey(-398), icon);
+  // A missing bitmap is cached as an empty picture, so it is asked for once.
+  duvodi::CImageCP* none = cache.GetBitmapImage(9999);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->IsEmpty());
+  EXPECT_EQ(cache.GetBitmapImage(9999), none);
+  EXPECT_EQ(cache.GetImage(inMemory)->GetWidth(), 8);  // media keys stay apart
+}
