@@ -697,8 +697,10 @@ namespace {
 // False when the stored value cannot be an answer of the slot (a damaged count).
 // `field(c)` gives column c of the row.
 // `fieldLong(c, v)` gives column c without a Value when it holds a Long.
-template <class Field, class FieldLong>
-bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong, CReponse& r) {
+// `fieldDouble(c, d)` and `fieldText(c, out)` the same for numbers and texts.
+template <class Field, class FieldLong, class FieldDouble, class FieldText>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong,
+              const FieldDouble& fieldDouble, const FieldText& fieldText, CReponse& r) {
   std::int32_t n0 = 0;
   const bool long0 = p.col0 >= 0 && fieldLong(p.col0, n0);
   const Value v0 = p.col0 >= 0 && !long0 ? field(p.col0) : Value();
@@ -729,6 +731,17 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fiel
       break;
     case CSlotPlacement::number:
     case CSlotPlacement::date: {
+      double stored;
+      if (!p.cols.empty() && p.cols[0] >= 0 && fieldDouble(p.cols[0], stored)) {
+        answered = true;
+        if (stored != kRealNoValue) {
+          if (p.kind == CSlotPlacement::date)
+            FormatStoredDate(stored, r.m_text);
+          else
+            r.m_text = CStaticTools::ToString(stored);
+        }
+        break;
+      }
       Value v = col(0);
       if (v.Type() == platform::jet::VarType::Text) {
         // Older files keep dates and numbers as text ("-1" = no answer).
@@ -751,6 +764,10 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fiel
       break;
     }
     case CSlotPlacement::text: {
+      if (!p.cols.empty() && p.cols[0] >= 0 && fieldText(p.cols[0], r.m_text)) {
+        answered = true;
+        break;
+      }
       Value v = col(0);
       if (!v.IsNull()) {
         answered = true;
@@ -848,6 +865,16 @@ int TakeRow(const CInterviewLayout& layout, const CTableLayout& tl, int number,
     int at = tl.readPos[static_cast<std::size_t>(c)];
     return at >= 0 && tl.types[static_cast<std::size_t>(c)] == FieldType::Long && st.ColumnLong(at, v);
   };
+  auto fieldDouble = [&](int c, double& v) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    FieldType t = tl.types[static_cast<std::size_t>(c)];
+    return at >= 0 && (t == FieldType::Double || t == FieldType::Date) && st.ColumnDouble(at, v);
+  };
+  auto fieldText = [&](int c, std::string& out) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    FieldType t = tl.types[static_cast<std::size_t>(c)];
+    return at >= 0 && (t == FieldType::Text || t == FieldType::Memo) && st.ColumnText(at, out);
+  };
   if (number == 1) {
     SetInterview(m, id, [&](int k) {
       int c = tl.interviewCols[static_cast<std::size_t>(k)];
@@ -862,7 +889,7 @@ int TakeRow(const CInterviewLayout& layout, const CTableLayout& tl, int number,
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
     if (p.keys != keys) continue;
-    if (!TakeSlot(p, field, fieldLong, *m.GetAdrReponse(p.slot))) return p.question;
+    if (!TakeSlot(p, field, fieldLong, fieldDouble, fieldText, *m.GetAdrReponse(p.slot))) return p.question;
   }
   return -1;
 }
