@@ -1,8 +1,8 @@
 // The survey-data store's hot path: writing and reading interviews of a
 // 300-question questionnaire with a loop.
-//   qesstore_bench [interviews] [batch|commit]
+//   qesstore_bench [interviews] [batch|commit|byid]
 // batch (default 100,000): batches of 1,000 interviews per transaction, then
-// every interview read back; commit (default 2,000): one transaction per
+// every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one transaction per
 // interview. The interviews are filled before the clock starts.
 #include <chrono>
 #include <cstdio>
@@ -126,8 +126,10 @@ double AnonymousMb() {
 int main(int argc, char** argv) {
   const long sized = nuvbench::TakeSize(argc, argv, 0);
   const bool commit = argc > 2 && std::strcmp(argv[2], "commit") == 0;
+  // "byid": read back one interview at a time by id instead of in one pass.
+  const bool byId = argc > 2 && std::strcmp(argv[2], "byid") == 0;
   const int n = argc > 1 ? std::atoi(argv[1]) : sized > 0 ? static_cast<int>(sized) : (commit ? 2000 : 100000);
-  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit]");
+  if (n <= 0) Die("usage: qesstore_bench [interviews] [batch|commit|byid]");
   const std::string path =
       (std::filesystem::temp_directory_path() / ("qesstore_bench_" + std::to_string(getpid()) + ".qes"))
           .string();
@@ -173,12 +175,20 @@ int main(int argc, char** argv) {
     if (!store.Open(true)) Die(store.GetLastError());
     std::vector<std::int32_t> ids;
     auto start = std::chrono::steady_clock::now();
-    store.GetInterviewIds(ids);
     CMasqueSaisie m(q.get());
     std::int64_t answered = 0;
-    for (std::int32_t id : ids) {
-      if (!store.ReadMasque(m, id, false)) Die(store.GetLastError());
-      answered += m.GetLastCompletedResponse();
+    if (byId) {
+      store.GetInterviewIds(ids);
+      for (std::int32_t id : ids) {
+        if (!store.ReadMasque(m, id, false)) Die(store.GetLastError());
+        answered += m.GetLastCompletedResponse();
+      }
+    } else if (!store.ReadMasques(m, [&](CMasqueSaisie& read) {
+                 ids.push_back(read.GetInterviewId());
+                 answered += read.GetLastCompletedResponse();
+                 return true;
+               })) {
+      Die(store.GetLastError());
     }
     double read = Seconds(start);
     std::printf("read: %zu interviews, %.3f s, %.4f ms each (%lld answers)\n", ids.size(), read,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,6 +115,11 @@ class CDBStructure : public CDBStructureVirtual {
   bool WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& interview, std::int32_t id);
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
+  // Every interview in id order, read one after the other into `interview`
+  // (its buffers reused) in one snapshot and one pass over each table; `each`
+  // sees each one and stops the pass by returning false. It must not write
+  // through this store while the pass runs.
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
   bool DeleteAllInterviews(CQuestionnaire& q) override;
   bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
   bool SetInterviewCompleted(std::int32_t id, bool completed) override;

@@ -697,8 +697,10 @@ namespace {
 // False when the stored value cannot be an answer of the slot (a damaged count).
 // `field(c)` gives column c of the row.
 // `fieldLong(c, v)` gives column c without a Value when it holds a Long.
-template <class Field, class FieldLong>
-bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong, CReponse& r) {
+// `fieldDouble(c, d)` and `fieldText(c, out)` the same for numbers and texts.
+template <class Field, class FieldLong, class FieldDouble, class FieldText>
+bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fieldLong,
+              const FieldDouble& fieldDouble, const FieldText& fieldText, CReponse& r) {
   std::int32_t n0 = 0;
   const bool long0 = p.col0 >= 0 && fieldLong(p.col0, n0);
   const Value v0 = p.col0 >= 0 && !long0 ? field(p.col0) : Value();
@@ -729,6 +731,17 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fiel
       break;
     case CSlotPlacement::number:
     case CSlotPlacement::date: {
+      double stored;
+      if (!p.cols.empty() && p.cols[0] >= 0 && fieldDouble(p.cols[0], stored)) {
+        answered = true;
+        if (stored != kRealNoValue) {
+          if (p.kind == CSlotPlacement::date)
+            FormatStoredDate(stored, r.m_text);
+          else
+            r.m_text = CStaticTools::ToString(stored);
+        }
+        break;
+      }
       Value v = col(0);
       if (v.Type() == platform::jet::VarType::Text) {
         // Older files keep dates and numbers as text ("-1" = no answer).
@@ -751,6 +764,10 @@ bool TakeSlot(const CSlotPlacement& p, const Field& field, const FieldLong& fiel
       break;
     }
     case CSlotPlacement::text: {
+      if (!p.cols.empty() && p.cols[0] >= 0 && fieldText(p.cols[0], r.m_text)) {
+        answered = true;
+        break;
+      }
       Value v = col(0);
       if (!v.IsNull()) {
         answered = true;
@@ -782,10 +799,12 @@ constexpr const char* kInterviewColumns[] = {"Seed",   "CodeEnqueteur", "DebutIn
                                              "Completed", "LanguageId"};
 
 // An interview's rows of the table: its keys, then the questionnaire's columns
-// (and table 1's interview columns).
-platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int number) {
+// (and table 1's interview columns). With `all`, every interview's rows in
+// key order (one pass over the table for a reader of every interview).
+platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int number, bool all) {
   using platform::jet::Statement;
-  if (!tl.select.IsPrepared()) {
+  platform::jet::Statement& target = all ? tl.scan : tl.select;
+  if (!target.IsPrepared()) {
     auto& pos = tl.readPos;
     pos.assign(tl.columns.size(), -1);
     std::string list, order;
@@ -797,7 +816,8 @@ platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int n
     };
     for (int k = 0; k < tl.keyCount; ++k) {
       add(k);
-      if (k > 0) order += (order.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(k)]);
+      if (k > 0 || all)
+        order += (order.empty() ? "" : ",") + Statement::QuotedField(tl.columns[static_cast<std::size_t>(k)]);
     }
     for (int c : tl.ownColumns) add(c);
     if (number == 1) {
@@ -810,13 +830,95 @@ platform::jet::Statement& SelectRows(Database& db, const CTableLayout& tl, int n
             break;
           }
     }
-    std::string sql = "SELECT " + list + " FROM " + Statement::QuotedTable(db, ResponseTableName(number)) +
-                      " WHERE " + Statement::QuotedField(tl.columns[0]) + "=?";
+    std::string sql = "SELECT " + list + " FROM " + Statement::QuotedTable(db, ResponseTableName(number));
+    if (!all) sql += " WHERE " + Statement::QuotedField(tl.columns[0]) + "=?";
     if (!order.empty()) sql += " ORDER BY " + order;
-    tl.select = Statement(db, sql);
+    target = Statement(db, sql);
   }
-  return tl.select;
+  return target;
 }
+
+template <class Get>
+void SetInterview(CMasqueSaisie& m, std::int32_t id, const Get& get) {
+  m.Creer(get(0).ToLong(0));
+  m.SetInterviewId(id);
+  m.SetAgentId(get(1).ToLong(0));
+  m.SetStartTime(ReadTime(get(2)));
+  m.SetEndTime(ReadTime(get(3)));
+  m.SetCallId(get(4).ToLong(0));
+  m.SetIPAddress(get(5).ToText());
+  m.SetCompleted(get(6).ToLong(0) != 0);
+  Value language = get(7);
+  if (!language.IsNull()) m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
+}
+
+// The row the statement stands on into the interview (table 1's row sets the
+// interview up first). The question whose stored count is damaged, or -1.
+int TakeRow(const CInterviewLayout& layout, const CTableLayout& tl, int number,
+            const platform::jet::Statement& st, CMasqueSaisie& m, std::int32_t id,
+            std::vector<std::int32_t>& keys) {
+  auto field = [&](int c) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
+  };
+  auto fieldLong = [&](int c, std::int32_t& v) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    return at >= 0 && tl.types[static_cast<std::size_t>(c)] == FieldType::Long && st.ColumnLong(at, v);
+  };
+  auto fieldDouble = [&](int c, double& v) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    FieldType t = tl.types[static_cast<std::size_t>(c)];
+    return at >= 0 && (t == FieldType::Double || t == FieldType::Date) && st.ColumnDouble(at, v);
+  };
+  auto fieldText = [&](int c, std::string& out) {
+    int at = tl.readPos[static_cast<std::size_t>(c)];
+    FieldType t = tl.types[static_cast<std::size_t>(c)];
+    return at >= 0 && (t == FieldType::Text || t == FieldType::Memo) && st.ColumnText(at, out);
+  };
+  if (number == 1) {
+    SetInterview(m, id, [&](int k) {
+      int c = tl.interviewCols[static_cast<std::size_t>(k)];
+      return c >= 0 ? field(c) : Value();
+    });
+  }
+  keys.clear();
+  for (int k = 1; k < tl.keyCount; ++k) {
+    std::int32_t v = 0;
+    keys.push_back(fieldLong(k, v) ? v : field(k).ToLong(0));
+  }
+  for (int pi : tl.placements) {
+    const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
+    if (p.keys != keys) continue;
+    if (!TakeSlot(p, field, fieldLong, fieldDouble, fieldText, *m.GetAdrReponse(p.slot))) return p.question;
+  }
+  return -1;
+}
+
+// The iterations follow their loop's answer.
+void SetIterations(const CInterviewLayout& layout, CMasqueSaisie& m) {
+  for (int s : layout.loopSlots) {
+    const CReponse& loop = m.GetReponse(s);
+    for (int k = 0;; ++k) {
+      int it = m.DonnerPositionIteration(s, k);
+      if (it < 0) break;
+      CReponse* r = m.GetAdrReponse(it);
+      bool chosen = Answered(loop) && std::find(loop.m_codes.begin(), loop.m_codes.end(),
+                                                r->m_iterationCode) != loop.m_codes.end();
+      r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
+      r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
+    }
+  }
+}
+
+std::string BadCount(const CQuestionnaire& q, std::int32_t id, int question) {
+  return "L'interview " + std::to_string(id) + " a un nombre d'itérations invalide pour la question " +
+         QuestionName(q, question) + ".";
+}
+
+struct StatementReset {
+  platform::jet::Statement& s;
+  ~StatementReset() { s.Reset(); }
+};
 
 }  // namespace
 
@@ -844,85 +946,117 @@ bool CDBStructure::ReadInterview(CMasqueSaisie& m, CQuestionnaire& qn, std::int3
     if (!m_db.TableExists(ResponseTableName(1)))
       return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     const CInterviewLayout& layout = Layout(*q);
-    auto setInterview = [&](const auto& get) {
-      m.Creer(get(0).ToLong(0));
-      m.SetInterviewId(id);
-      m.SetAgentId(get(1).ToLong(0));
-      m.SetStartTime(ReadTime(get(2)));
-      m.SetEndTime(ReadTime(get(3)));
-      m.SetCallId(get(4).ToLong(0));
-      m.SetIPAddress(get(5).ToText());
-      m.SetCompleted(get(6).ToLong(0) != 0);
-      Value language = get(7);
-      if (!language.IsNull()) m.SetLanguage(static_cast<std::uint32_t>(language.ToLong(0)));
-    };
     bool found = false;
     if (!layout.tables.count(1)) {
       // No answer field in table 1: its interview columns alone.
       Recordset& t1 = TableRecordset(1);
       if (!t1.SeekKeys("=", id)) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
-      setInterview([&](int k) {
+      SetInterview(m, id, [&](int k) {
         return t1.FieldIndex(kInterviewColumns[k]) >= 0 ? t1.GetField(kInterviewColumns[k]) : Value();
       });
       found = true;
     }
-    for (const auto& entry : layout.tables) {
-      // Plain references: lambdas below capture them (clang before 16 cannot capture bindings).
-      const int number = entry.first;
-      const auto& tl = entry.second;
-      platform::jet::Statement& st = SelectRows(m_db, tl, number);
-      struct Resetter {
-        platform::jet::Statement& s;
-        ~Resetter() { s.Reset(); }
-      } reset{st};
+    std::vector<std::int32_t> keys;
+    for (const auto& [number, tl] : layout.tables) {
+      platform::jet::Statement& st = SelectRows(m_db, tl, number, false);
+      StatementReset reset{st};
       st.BindLong(1, id);
-      auto field = [&](int c) {
-        int at = tl.readPos[static_cast<std::size_t>(c)];
-        return at >= 0 ? st.Column(at, tl.types[static_cast<std::size_t>(c)]) : Value();
-      };
-      auto fieldLong = [&](int c, std::int32_t& v) {
-        int at = tl.readPos[static_cast<std::size_t>(c)];
-        return at >= 0 && tl.types[static_cast<std::size_t>(c)] == FieldType::Long && st.ColumnLong(at, v);
-      };
-      std::vector<std::int32_t> keys;
       while (st.Step()) {
+        int bad = TakeRow(layout, tl, number, st, m, id, keys);
+        if (bad >= 0) return Fail(BadCount(*q, id, bad));
         if (number == 1) {
-          setInterview([&](int k) {
-            int c = tl.interviewCols[static_cast<std::size_t>(k)];
-            return c >= 0 ? field(c) : Value();
-          });
           found = true;
+          break;
         }
-        keys.clear();
-        for (int k = 1; k < tl.keyCount; ++k) keys.push_back(field(k).ToLong(0));
-        for (int pi : tl.placements) {
-          const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
-          if (p.keys != keys) continue;
-          if (!TakeSlot(p, field, fieldLong, *m.GetAdrReponse(p.slot)))
-            return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide "
-                        "pour la question " + QuestionName(*q, p.question) + ".");
-        }
-        if (number == 1) break;
       }
       if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
     }
     if (!found) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
-    // The iterations follow their loop's answer.
-    for (int s : layout.loopSlots) {
-      const CReponse& loop = m.GetReponse(s);
-      for (int k = 0;; ++k) {
-        int it = m.DonnerPositionIteration(s, k);
-        if (it < 0) break;
-        CReponse* r = m.GetAdrReponse(it);
-        bool chosen = Answered(loop) && std::find(loop.m_codes.begin(), loop.m_codes.end(),
-                                                  r->m_iterationCode) != loop.m_codes.end();
-        r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
-        r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
-      }
-    }
+    SetIterations(layout, m);
     return true;
   } catch (const std::exception& e) {
     return Report("ReadMasque", e);
+  }
+}
+
+bool CDBStructure::ReadMasques(CMasqueSaisie& m, const std::function<bool(CMasqueSaisie&)>& each) {
+  if (!RequireOpen(false)) return false;
+  CQuestionnaire* q = m.GetQuestionnaire();
+  if (!q) return Fail("no questionnaire");
+  bool snapshot = m_db.IsReadOnly() && !m_db.IsOutsideJet() && m_db.TransactionLevel() == 0;
+  if (snapshot) m_db.BeginTrans();
+  struct EndSnapshot {
+    Database& db;
+    bool on;
+    ~EndSnapshot() {
+      if (!on) return;
+      try {
+        db.CommitTrans();
+      } catch (...) {
+      }
+    }
+  } end{m_db, snapshot};
+  try {
+    if (!m_db.TableExists(ResponseTableName(1))) return true;
+    const CInterviewLayout& layout = Layout(*q);
+    if (!layout.tables.count(1)) {
+      // No answer field in table 1: interview by interview.
+      std::vector<std::int32_t> ids;
+      if (!GetInterviewIds(ids)) return false;
+      for (std::int32_t id : ids) {
+        if (!ReadInterview(m, *q, id)) return false;
+        if (!each(m)) return true;
+      }
+      return true;
+    }
+    // One pass over each table in key order, merged by interview: table 1
+    // gives the interviews, the others follow (rows of no interview skipped).
+    struct Cursor {
+      int number;
+      const CTableLayout* tl;
+      platform::jet::Statement* st;
+      bool on;
+    };
+    std::vector<Cursor> cursors;
+    struct ResetAll {
+      std::vector<Cursor>& c;
+      ~ResetAll() {
+        for (Cursor& x : c) x.st->Reset();
+      }
+    } resetAll{cursors};
+    for (const auto& [number, tl] : layout.tables) {
+      platform::jet::Statement& st = SelectRows(m_db, tl, number, true);
+      cursors.push_back({number, &tl, &st, false});
+      cursors.back().on = st.Step();
+    }
+    auto idOf = [](const Cursor& c) {
+      std::int32_t v = 0;
+      return c.st->ColumnLong(c.tl->readPos[0], v)
+                 ? v
+                 : static_cast<std::int32_t>(c.st->Column(c.tl->readPos[0], FieldType::Long).ToLong(0));
+    };
+    std::vector<std::int32_t> keys;
+    Cursor& first = cursors.front();
+    for (; first.on; first.on = first.st->Step()) {
+      const std::int32_t id = idOf(first);
+      int bad = TakeRow(layout, *first.tl, 1, *first.st, m, id, keys);
+      if (bad >= 0) return Fail(BadCount(*q, id, bad));
+      for (std::size_t t = 1; t < cursors.size(); ++t) {
+        Cursor& c = cursors[t];
+        for (; c.on; c.on = c.st->Step()) {
+          std::int32_t at = idOf(c);
+          if (at > id) break;
+          if (at < id) continue;
+          bad = TakeRow(layout, *c.tl, c.number, *c.st, m, id, keys);
+          if (bad >= 0) return Fail(BadCount(*q, id, bad));
+        }
+      }
+      SetIterations(layout, m);
+      if (!each(m)) return true;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Report("ReadMasques", e);
   }
 }
 

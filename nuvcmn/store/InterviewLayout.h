@@ -49,6 +49,7 @@ struct CTableLayout {
   std::vector<platform::jet::Value> defaults;
   mutable platform::jet::Statement insert;
   mutable platform::jet::Statement select;
+  mutable platform::jet::Statement scan;  // every interview's rows, in key order
   mutable std::vector<int> interviewCols;  // table 1: the interview columns read
   mutable std::vector<platform::jet::Value> firstRow;  // table 1: a new row's values, bound until Step
   mutable std::vector<int> readPos;  // by column: its place in `select`, -1 when not read

@@ -125,10 +125,28 @@ Value Statement::Column(int i, FieldType type) const { return ColumnValue(s_, i,
 bool Statement::IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
 
 bool Statement::ColumnLong(int i, std::int32_t& v) const {
-  if (sqlite3_column_type(s_, i) != SQLITE_INTEGER) return false;
-  std::int64_t x = sqlite3_column_int64(s_, i);
-  if (x < INT32_MIN || x > INT32_MAX) return false;
-  v = static_cast<std::int32_t>(x);
+  // Through the column's value: one call into SQLite instead of two.
+  sqlite3_value* x = sqlite3_column_value(s_, i);
+  if (sqlite3_value_type(x) != SQLITE_INTEGER) return false;
+  std::int64_t n = sqlite3_value_int64(x);
+  if (n < INT32_MIN || n > INT32_MAX) return false;
+  v = static_cast<std::int32_t>(n);
+  return true;
+}
+
+bool Statement::ColumnDouble(int i, double& v) const {
+  sqlite3_value* x = sqlite3_column_value(s_, i);
+  int t = sqlite3_value_type(x);
+  if (t != SQLITE_FLOAT && t != SQLITE_INTEGER) return false;
+  v = sqlite3_value_double(x);
+  return true;
+}
+
+bool Statement::ColumnText(int i, std::string& out) const {
+  sqlite3_value* x = sqlite3_column_value(s_, i);
+  if (sqlite3_value_type(x) != SQLITE_TEXT) return false;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(x));
+  out.assign(t, static_cast<std::size_t>(sqlite3_value_bytes(x)));
   return true;
 }
 

@@ -64,6 +64,11 @@ class Statement {
   // when the column holds an integer in the field's range (what Column gives
   // as a Long), false for anything else (then use Column).
   bool ColumnLong(int i, std::int32_t& v) const;
+  // The same for a Double or Date field holding a number (what Column gives
+  // as a Double or a date), and for a text field holding text, assigned into
+  // `out` (its buffer reused); false for anything else (then use Column).
+  bool ColumnDouble(int i, double& v) const;
+  bool ColumnText(int i, std::string& out) const;
   bool IsNull(int i) const;
 
   // The physical table name, quoted (3078 when missing), and a field's.

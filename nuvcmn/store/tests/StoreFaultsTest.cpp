@@ -274,7 +274,11 @@ TEST_F(StoreFaults, DamagedCountsFailTheRead) {
       bool ok = reader.ReadMasque(back, id, false);
       const std::string& e = reader.GetLastError();
       bool named = e.find("« K »") != std::string::npos && e.find("1") != std::string::npos;
-      _exit(ok ? 1 : named ? 0 : 2);
+      if (ok || !named) _exit(ok ? 1 : 2);
+      // The same in one pass over every interview.
+      ok = reader.ReadMasques(back, [](CMasqueSaisie&) { return true; });
+      named = e.find("« K »") != std::string::npos && e.find("1") != std::string::npos;
+      _exit(ok ? 4 : named ? 0 : 5);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -276,6 +276,19 @@ void RunSeed(unsigned seed, Coverage& coverage) {
       ASSERT_TRUE(store->ReadMasque(back, id, false)) << step << ": " << store->GetLastError();
       ASSERT_TRUE(Model::View(back, *q) == answers) << step << " at step " << n << ", interview " << id;
     }
+    // The same in one pass, into one reused interview.
+    CMasqueSaisie pass(q.get());
+    auto next = oracle.begin();
+    bool same = true;
+    ASSERT_TRUE(store->ReadMasques(pass, [&](CMasqueSaisie& read) {
+      same = next != oracle.end() && read.GetInterviewId() == next->first &&
+             Model::View(read, *q) == next->second;
+      if (same) ++next;
+      return same;
+    })) << step << ": " << store->GetLastError();
+    ASSERT_TRUE(same && next == oracle.end())
+        << step << " at step " << n << ", one pass, interview "
+        << (next == oracle.end() ? -1 : next->first);
   };
   for (int n = 0; n < 40; ++n) {
     int step = model.Below(22);

@@ -145,3 +145,51 @@ TEST(JetStatement, CountersTakenForAStatementFollowAddNew) {
   // Rolled-back numbers are not given again in the session.
   EXPECT_EQ(addNew(4), 12);
 }
+
+// The typed column readers give what Column gives, or decline.
+TEST(JetStatement, TypedColumnReadersAgreeWithColumn) {
+  nuvtest::CTempFolder dir;
+  Database db = Database::Create(dir.File("typed.qes"), dbLangGeneral);
+  // Raw binds of every stored form, read back as fields of each type.
+  const std::vector<Value> forms = {Value(), Value::Long(-2), Value::Long(2147483647), Value::Double(3e9),
+                                    Value::Double(2.5), Value::Double(45400.5), Value::Text("12"),
+                                    Value::Text(""), Value::Text("abc")};
+  Statement select(db, "SELECT ?, ?, ?, ?");
+  const FieldType types[] = {FieldType::Long, FieldType::Double, FieldType::Date, FieldType::Text};
+  int taken = 0;
+  for (std::size_t f = 0; f < forms.size(); ++f) {
+    for (int c = 1; c <= 4; ++c) select.Bind(c, forms[f]);
+    ASSERT_TRUE(select.Step());
+    for (int c = 0; c < 4; ++c) {
+      SCOPED_TRACE("form " + std::to_string(f) + ", column " + std::to_string(c));
+      std::int32_t n = 0;
+      double d = 0;
+      std::string text = "old";
+      if (types[c] == FieldType::Long && select.ColumnLong(c, n)) {
+        ++taken;
+        Value v = select.Column(c, types[c]);
+        EXPECT_EQ(v.Type(), VarType::I4);
+        EXPECT_EQ(v.ToLong(0), n);
+      }
+      if ((types[c] == FieldType::Double || types[c] == FieldType::Date) && select.ColumnDouble(c, d)) {
+        ++taken;
+        Value v = select.Column(c, types[c]);
+        EXPECT_NE(v.Type(), VarType::Text);
+        EXPECT_EQ(v.ToDouble(-1), d);
+      }
+      if (types[c] == FieldType::Text && select.ColumnText(c, text)) {
+        ++taken;
+        Value v = select.Column(c, types[c]);
+        EXPECT_EQ(v.Type(), VarType::Text);
+        EXPECT_EQ(v.ToText(), text);
+      }
+      if (select.IsNull(c)) {
+        EXPECT_FALSE(select.ColumnLong(c, n) || select.ColumnDouble(c, d) || select.ColumnText(c, text));
+      }
+    }
+    select.Reset();
+  }
+  // Longs: -2 and INT32_MAX (3e9, 2.5 and texts declined); numbers: the five
+  // numeric forms as Double and as Date; texts: the three texts.
+  EXPECT_EQ(taken, 2 + 10 + 3);
+}
