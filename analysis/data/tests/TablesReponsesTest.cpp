@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "analysis/data/TablesReponses.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "analysis/study/tests/SmallStudy.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+// What one interview was given: per question, its codes or its text ("" none).
+struct Written {
+  bool completed = false;
+  std::vector<std::vector<std::int32_t>> codes;
+  std::vector<std::string> texts;
+};
+
+class TablesReponsesTest : public zizuzoz::test::SmallStudyTest {
+ protected:
+  nuvtest::CTempFolder m_dir;
+};
+
+}  // namespace
+
+TEST_F(TablesReponsesTest, SeededInterviewsReadBackFromTheStoreWithAndWithoutTheCompletedRule) {
+  for (unsigned seed : {3u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const std::string path = m_dir.File("s" + std::to_string(seed) + ".qes");
+    auto q = nuvtest::MakeWideSurvey(9);  // closed, multiple, numeric, open, date, ...
+    auto store = nuvtest::MakeSurveyFile(path, *q);
+    std::vector<Written> all;
+    for (int i = 0; i < 25; ++i) {
+      Written w;
+      w.completed = rng() % 3 != 0;
+      CMasqueSaisie m(q.get());
+      m.Creer(static_cast<std::int32_t>(i));
+      for (int k = 0; k < q->GetNbreQuestion(); ++k) {
+        const CQuestion& question = q->GetQuestion(k);
+        w.codes.emplace_back();
+        w.texts.emplace_back();
+        if (rng() % 4 == 0) continue;  // not asked
+        const int slot = m.FindResponse(question.GetCodeQuestion(), {});
+        CMasqueSaisie::ErrorPtr e;
+        const auto type = question.GetTypeQuestion();
+        if (type == nuv::kTypeClosed) {
+          const int n = question.m_multiple ? 1 + static_cast<int>(rng() % 3) : 1;
+          for (int r = 0; r < question.GetNbreModalite() && static_cast<int>(w.codes.back().size()) < n; ++r)
+            if (rng() % 2) w.codes.back().push_back(question.GetModalite(r).GetCode());
+          if (w.codes.back().empty()) continue;
+          ASSERT_TRUE(m.StockerReponseModalite(slot, false, w.codes.back(), e));
+        } else if (type == nuv::kTypeNumeric || type == nuv::kTypeOpen) {
+          w.texts.back() = type == nuv::kTypeNumeric ? std::to_string(rng() % 1000) : "t" + std::to_string(rng());
+          const bool ok = type == nuv::kTypeNumeric ? m.StockerReponseNumerique(slot, w.texts.back(), true, e)
+                                                    : m.StockerReponseOuverte(slot, w.texts.back(), true, e);
+          ASSERT_TRUE(ok);
+          m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+        }
+      }
+      std::int32_t id = 0;
+      ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 0, w.completed, true, {}, nullptr)) << store->GetLastError();
+      all.push_back(std::move(w));
+    }
+    platform::jet::Database db = platform::jet::Database::Open(path, /*readOnly*/ true);
+    CTablesReponses reader(db);
+    EXPECT_GE(reader.CountResponseTables(), 1);
+    for (bool completedOnly : {false, true}) {
+      SCOPED_TRACE(completedOnly ? "completed only" : "all interviews");
+      KeyMap keys;
+      ASSERT_TRUE(reader.BuildKeyMap(1, 0, completedOnly, keys)) << reader.GetErrorText();
+      std::vector<int> kept;  // interview index of each row
+      for (std::size_t i = 0; i < all.size(); ++i)
+        if (!completedOnly || all[i].completed) kept.push_back(static_cast<int>(i));
+      ASSERT_EQ(keys.size(), kept.size());
+      for (int k = 0; k < q->GetNbreQuestion(); ++k) {
+        CQuestionAna question(&m_study, q->GetQuestion(k));
+        const auto type = question.GetTypeQuestion();
+        if (type == nuv::kTypeClosed) {
+          CMatriceReponses got;
+          ASSERT_TRUE(reader.ReadClosed(question, 0, keys, got)) << reader.GetErrorText();
+          for (std::size_t row = 0; row < kept.size(); ++row) {
+            const auto& codes = all[static_cast<std::size_t>(kept[row])].codes[static_cast<std::size_t>(k)];
+            for (int c = 0; c < got.GetColumnCount(); ++c) {
+              const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(row), c);
+              if (c < static_cast<int>(codes.size()))
+                EXPECT_EQ(question.GetResponseCode(cell), codes[static_cast<std::size_t>(c)]) << "Q" << k + 1;
+              else
+                EXPECT_EQ(cell, kEmptyCell) << "Q" << k + 1;
+            }
+          }
+        } else if (type == nuv::kTypeNumeric) {
+          CVecteur got;
+          ASSERT_TRUE(reader.ReadNumeric(question, 0, keys, got)) << reader.GetErrorText();
+          for (std::size_t row = 0; row < kept.size(); ++row) {
+            const auto& t = all[static_cast<std::size_t>(kept[row])].texts[static_cast<std::size_t>(k)];
+            EXPECT_EQ(got.GetAt(static_cast<std::int32_t>(row)), t.empty() ? kMissingValue : std::stod(t));
+          }
+        } else if (type == nuv::kTypeOpen) {
+          std::vector<std::string> got;
+          ASSERT_TRUE(reader.ReadOpen(question, 0, keys, got)) << reader.GetErrorText();
+          for (std::size_t row = 0; row < kept.size(); ++row)
+            EXPECT_EQ(got[row], all[static_cast<std::size_t>(kept[row])].texts[static_cast<std::size_t>(k)]);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TablesReponsesTest, MissingTablesGiveAClearError) {
+  platform::jet::Database db = platform::jet::Database::Create(m_dir.File("empty.qes"));
+  CTablesReponses reader(db);
+  EXPECT_EQ(reader.CountResponseTables(), 0);
+  KeyMap keys;
+  EXPECT_FALSE(reader.BuildKeyMap(1, 0, false, keys));
+  EXPECT_NE(reader.GetErrorText().find("BuildKeyMap"), std::string::npos) << reader.GetErrorText();
+}
