@@ -56,3 +56,172 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
 }
 
 }  // namespace zizuzoz
+
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/QuestionAna.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+
+namespace zizuzoz {
+
+namespace {
+
+// A copy of `source` for the new file; `positions` maps the source's response
+// positions to the copy's codes (-1 don't know, -2 no answer).
+std::unique_ptr<CQuestion> CopyForExport(const CQuestionAna& source, std::int32_t id, std::int32_t& nextCode,
+                                         std::vector<std::int32_t>& codes) {
+  auto copy = std::make_unique<CQuestion>(static_cast<const CQuestion&>(source));
+  while (copy->GetNbreModalite() > 0) copy->RemoveModalite(copy->GetNbreModalite() - 1);
+  copy->SetCodeQuestion(id);
+  copy->SetShortcut(source.GetShortcut().substr(0, 50));
+  copy->m_level = 1;
+  copy->m_responseTable = 0;
+  copy->m_levelTable = 0;
+  codes.clear();
+  for (int i = 0; i < source.GetNbreModalite(); ++i) {
+    const CModalite& r = source.GetModalite(i);
+    if (r.GetCode() == -1 || r.GetCode() == -2) {
+      codes.push_back(r.GetCode());
+      continue;
+    }
+    auto response = std::make_unique<CModalite>(r);
+    response->SetCode(nextCode);
+    codes.push_back(nextCode++);
+    copy->AddModalite(std::move(response));
+  }
+  return copy;
+}
+
+}  // namespace
+
+bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
+                       std::vector<std::string>& problems, std::string& error,
+                       const std::function<void(int question)>& afterQuestion) {
+  CQuestionnaire q;
+  q.SetNewestFileVersion();
+  for (std::size_t i = 0; i < what.languages.size(); ++i)
+    q.AddLanguage(std::make_unique<CLanguage>(what.languages[i], i == 0));
+  std::int32_t id = 1, nextCode = 1;
+  if (what.addVersion) {
+    auto v = std::make_unique<CQuestion>();
+    v->SetCodeQuestion(id++);
+    v->SetShortcut("Version");
+    for (std::uint32_t l : what.languages) v->m_longCaptions[l] = "Version";
+    v->m_typeQuestion = nuv::kTypeNumeric;
+    v->m_level = 1;
+    q.AddQuestion(std::move(v));
+  }
+  std::vector<std::vector<std::int32_t>> codes(what.questions.size());
+  for (std::size_t i = 0; i < what.questions.size(); ++i)
+    q.AddQuestion(CopyForExport(*what.questions[i], id++, nextCode, codes[i]));
+
+  const std::string partial = target + ".part";
+  platform::files::RemoveFile(partial);
+  auto fail = [&](const std::string& why) {
+    error = why;
+    platform::files::RemoveFile(partial);
+    return false;
+  };
+  {
+    CDBStructure store(partial);
+    if (!store.CreateDatabase(q.GetFileVersion()) || !store.DoSaveQuestionnaire(q) ||
+        !store.VerifyResponseStructure(q))
+      return fail(store.GetLastError());
+  }
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(partial);
+    // One completed interview per record, numbered from 1 in key order.
+    std::vector<std::int32_t> ids(what.keys.size());
+    {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(1));
+      db.BeginTrans();
+      for (std::size_t row = 0; row < ids.size(); ++row) {
+        rs.AddNew();
+        ids[row] = rs.GetField("Cle1").AsLong();
+        rs.SetField("Completed", true);
+        rs.Update();
+      }
+      db.CommitTrans();
+    }
+    auto writeRows = [&](const CQuestion& copy, const std::function<void(platform::jet::Recordset&, std::size_t)>& set) {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(copy.m_responseTable));
+      rs.SetIndex("PrimaryKey");
+      db.BeginTrans();
+      try {
+        for (std::size_t row = 0; row < ids.size(); ++row) {
+          if (rs.SeekKeys("=", ids[row])) {
+            rs.Edit();
+          } else {
+            rs.AddNew();
+            rs.SetField("Cle1", ids[row]);
+          }
+          set(rs, row);
+          rs.Update();
+        }
+        db.CommitTrans();
+      } catch (...) {
+        db.Rollback();
+        throw;
+      }
+    };
+    int n = 0;
+    if (what.addVersion) {
+      const CQuestion& v = q.GetQuestion(n++);
+      writeRows(v, [&](platform::jet::Recordset& rs, std::size_t) {
+        rs.SetField(CTablesReponses::FieldName(v.GetCodeQuestion(), 1), what.version);
+      });
+    }
+    for (std::size_t i = 0; i < what.questions.size(); ++i, ++n) {
+      const CQuestionAna& source = *what.questions[i];
+      const CQuestion& copy = q.GetQuestion(n);
+      try {
+        if (source.IsClosed()) {
+          CMatriceReponses m;
+          if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            for (int c = 0; c < copy.GetNbMaxReponse(); ++c) {
+              const std::int16_t cell = c < m.GetColumnCount() ? m.GetAt(static_cast<std::int32_t>(row), c) : kEmptyCell;
+              const std::int32_t code =
+                  cell >= 0 && cell < static_cast<std::int16_t>(codes[i].size()) ? codes[i][static_cast<std::size_t>(cell)] : -2;
+              rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), c + 1), code);
+            }
+          });
+        } else if (source.m_typeQuestion == nuv::kTypeNumeric || source.m_typeQuestion == nuv::kTypeDate) {
+          CVecteur v;
+          if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            const double x = v.GetAt(static_cast<std::int32_t>(row));
+            if (x != kMissingValue) rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), 1), x);
+          });
+        } else if (source.m_typeQuestion == nuv::kTypeOpen) {
+          std::vector<std::string> texts;
+          if (!reader.ReadOpen(source, what.depth, what.keys, texts)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            if (!texts[row].empty()) rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), 1), texts[row]);
+          });
+        }
+        if (afterQuestion) afterQuestion(static_cast<int>(i));
+      } catch (const std::exception& e) {
+        problems.push_back("Question '" + source.GetShortcut() + "': " + e.what());
+      }
+    }
+    db.Close();
+  } catch (const std::exception& e) {
+    return fail(std::string("Database error '") + e.what() + "' in ExportQuestionSet");
+  }
+  if (!platform::files::ReplaceFile(partial, target, &error)) return fail(error);
+  return true;
+}
+
+}  // namespace zizuzoz

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/data/TablesReponses.h"
 
@@ -19,5 +21,30 @@ class CVecteur;
 bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
                          const CVecteur& filter, std::string& error,
                          const std::function<void(int table)>& afterTable = {});
+
+}  // namespace zizuzoz
+
+namespace zizuzoz {
+
+class CQuestionAna;
+
+// Export of a set of questions: a new survey file holding copies of the
+// questions (numbered from 1, or from 2 after a numeric "Version" question;
+// responses renumbered from 1, without the analysis's don't-know and
+// no-answer responses) and one completed interview per record of the level
+// read. A question whose answers cannot be read or written is named in
+// `problems` and the export goes on; a failure of the file itself ends it
+// with false and nothing under the target name.
+struct QuestionSetExport {
+  std::vector<const CQuestionAna*> questions;
+  bool addVersion = false;
+  double version = 0;
+  std::vector<std::uint32_t> languages;
+  int depth = 0;  // of the level the answers are read at
+  KeyMap keys;    // that level's records
+};
+bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
+                       std::vector<std::string>& problems, std::string& error,
+                       const std::function<void(int question)>& afterQuestion = {});
 
 }  // namespace zizuzoz
