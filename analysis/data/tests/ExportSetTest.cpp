@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "analysis/data/DataFolder.h"
 #include "analysis/data/Export.h"
+#include "analysis/data/Inversion.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/tests/SmallStudy.h"
@@ -168,4 +170,79 @@ TEST_F(ExportSetTest, FailedOrKilledExportLeavesNothingUnderTheTarget) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(platform::files::PathExists(target));
   for (int fd : {ready[0], ready[1], hold[0], hold[1]}) close(fd);
+}
+
+namespace {
+
+InvertPlan PlanOf(const std::vector<std::unique_ptr<CQuestionAna>>& questions) {
+  InvertPlan plan;
+  plan.levels.push_back(LevelSpec{0, 1, 0});
+  for (const auto& q : questions) plan.questions.push_back({q.get(), 0});
+  return plan;
+}
+
+}  // namespace
+
+TEST_F(ExportSetTest, InvertRunWritesTheFilesAndTheStampThenReadsFromThem) {
+  const std::string folder = datafolder::GetDataFolder(m_path);
+  const InvertPlan plan = PlanOf(m_ana);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
+  EXPECT_TRUE(platform::files::FileExists(folder + "/Lvl0.0"));
+  EXPECT_TRUE(platform::files::FileExists(datafolder::GetDataFileName(folder, *m_ana[0])));
+  EXPECT_TRUE(platform::files::FileExists(datafolder::GetDataFileName(folder, *m_ana[2])));
+  EXPECT_FALSE(platform::files::FileExists(datafolder::GetDataFileName(folder, *m_ana[3])));  // open: none
+  CLecteurReponses fromFolder(*m_reader, folder, plan, true);
+  ASSERT_TRUE(fromFolder.UsesDataFolder());
+  EXPECT_EQ(fromFolder.GetInterviewCount(), 10);
+  for (int k : {0, 1}) {
+    CMatriceReponses a, b;
+    ASSERT_TRUE(m_reader->ReadClosed(*m_ana[static_cast<std::size_t>(k)], 0, m_what.keys, a));
+    ASSERT_TRUE(fromFolder.ReadClosed(*m_ana[static_cast<std::size_t>(k)], 0, b));
+    ASSERT_EQ(a.GetRowCount(), b.GetRowCount());
+    for (std::int32_t r = 0; r < a.GetRowCount(); ++r)
+      for (int c = 0; c < a.GetColumnCount(); ++c) EXPECT_EQ(a.GetAt(r, c), b.GetAt(r, c));
+  }
+  CVecteur a, b;
+  ASSERT_TRUE(m_reader->ReadNumeric(*m_ana[2], 0, m_what.keys, a));
+  ASSERT_TRUE(fromFolder.ReadNumeric(*m_ana[2], 0, b));
+  for (std::int32_t r = 0; r < a.GetSize(); ++r) EXPECT_EQ(a.GetAt(r), b.GetAt(r));
+  KeyMap keys;
+  ASSERT_TRUE(fromFolder.BuildKeyMap(0, keys));
+  EXPECT_EQ(keys.size(), m_what.keys.size());
+}
+
+TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
+  const std::string folder = datafolder::GetDataFolder(m_path);
+  const InvertPlan plan = PlanOf(m_ana);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
+  // A marked file: whoever reads it gets position 3 in every row.
+  CMatriceReponses marked(1);
+  marked.SetRowCount(10);
+  marked.FillFirstColumn(3);
+  ASSERT_TRUE(datafolder::WriteClosedDataFile(datafolder::GetDataFileName(folder, *m_ana[0]), marked, error));
+  CMatriceReponses tables;
+  ASSERT_TRUE(m_reader->ReadClosed(*m_ana[0], 0, m_what.keys, tables));
+  bool differs = false;
+  for (std::int32_t r = 0; r < 10; ++r) differs |= tables.GetAt(r, 0) != 3;
+  ASSERT_TRUE(differs);
+  auto firstColumn = [&](bool checkInversion, bool expectFolder) {
+    CLecteurReponses reader(*m_reader, folder, plan, checkInversion);
+    EXPECT_EQ(reader.UsesDataFolder(), expectFolder);
+    CMatriceReponses got;
+    EXPECT_TRUE(reader.ReadClosed(*m_ana[0], 0, got));
+    for (std::int32_t r = 0; r < 10; ++r) EXPECT_EQ(got.GetAt(r, 0), expectFolder ? 3 : tables.GetAt(r, 0));
+  };
+  firstColumn(true, true);
+  ASSERT_TRUE(datafolder::WriteStamp(folder, 9, error));  // stale
+  firstColumn(true, false);
+  firstColumn(false, true);  // without the check any readable stamp holds
+  ASSERT_TRUE(platform::files::WriteFileAtomic(datafolder::StampPath(folder), std::string("\x0a\x00", 2)));
+  firstColumn(false, false);
+  ASSERT_TRUE(platform::files::RemoveFile(datafolder::StampPath(folder)));
+  firstColumn(true, false);
+  // A stopped run writes no stamp.
+  ASSERT_FALSE(InvertDatabase(*m_reader, folder, plan, error, [](std::size_t i) { return i < 2; }));
+  EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
 }
