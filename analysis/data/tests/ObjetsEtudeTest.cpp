@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/study/ChampEtude.h"
+#include "analysis/study/tests/SmallStudy.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+class ObjetsEtudeTest : public zizuzoz::test::SmallStudyTest {
+ protected:
+  nuvtest::CTempFolder m_dir;
+};
+
+}  // namespace
+
+TEST_F(ObjetsEtudeTest, WeightingTargetsReadBackExactlyThroughTheStudy) {
+  platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
+  ObArray<CRedressement> list;
+  std::string error;
+  ASSERT_TRUE(GetWeightingList(db, list, error));  // no table: the fixed entry only
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_name, "No Weighting");
+  CRedressement w;
+  w.m_code = 500;
+  w.m_name = "Census";
+  w.m_total = 2500000;
+  w.m_question = m_q1;
+  CRedressementNode node;
+  node.m_question = m_q1;
+  node.m_kind = 1;
+  node.m_targets = {1234567, 0.1, 1.0 / 3};
+  w.m_root.m_children.push_back(node);
+  ASSERT_TRUE(SaveWeighting(db, w, error)) << error;
+  EXPECT_EQ(w.m_definition, "12@@0~0@@0|0|0|#12@@0|1|1|1234567@0.1@0.3333333333333333@#");
+  const std::int32_t code = w.m_code;
+  ASSERT_TRUE(SaveWeighting(db, w, error));
+  EXPECT_EQ(w.m_code, code);
+  // An older text with six digits and a decimal comma.
+  db.Execute("INSERT INTO [STX Redressement] ([Libelle], [Valeurs]) VALUES ('Old', '12@@0~0@@0|0|0|#12@@0|1|1|1.23457e+06@0,5@#')");
+  list.clear();
+  ASSERT_TRUE(GetWeightingList(db, list, error)) << error;
+  ASSERT_EQ(list.size(), 3u);
+  for (auto& stored : list) stored->Bind(m_study);
+  EXPECT_EQ(list[1]->m_name, "Census");
+  ASSERT_EQ(list[1]->m_root.m_children.size(), 1u);
+  EXPECT_EQ(list[1]->m_root.m_children[0].m_targets, node.m_targets);
+  EXPECT_EQ(list[1]->m_question, m_q1);
+  ASSERT_EQ(list[2]->m_root.m_children.size(), 1u);
+  EXPECT_EQ(list[2]->m_root.m_children[0].m_targets, (std::vector<double>{1234570, 0.5}));
+  ASSERT_TRUE(DeleteWeighting(db, code, error));
+  list.clear();
+  ASSERT_TRUE(GetWeightingList(db, list, error));
+  EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(ObjetsEtudeTest, SubPopulationsSavedListedAndDeleted) {
+  platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
+  ObArray<CChampEtude> list;
+  std::string error;
+  ASSERT_TRUE(ReadSubPopulationList(db, list, error));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_code, -1);
+  EXPECT_EQ(list[0]->m_name, "All interviews");
+  CChampEtude s;
+  s.m_name = "Young women";
+  s.m_complex = true;
+  s.m_complexText = "Q1 = 1";
+  s.m_operators = {1, 2, 0};
+  s.m_conditions[0].m_question = m_q2;
+  s.m_conditions[0].m_kind = 3;
+  s.m_conditions[0].m_responses = {1, 4};
+  s.m_conditions[1].m_lower = 18;
+  s.m_conditions[1].m_upper = 0.1 + 0.2;
+  ASSERT_TRUE(SaveSubPopulation(db, s, error)) << error;
+  CChampEtude plain;
+  plain.m_name = "Plain";
+  plain.m_complexText = "ignored";  // no complex condition: stored empty
+  ASSERT_TRUE(SaveSubPopulation(db, plain, error));
+  EXPECT_NE(plain.m_code, s.m_code);
+  list.clear();
+  ASSERT_TRUE(ReadSubPopulationList(db, list, error)) << error;
+  ASSERT_EQ(list.size(), 3u);
+  const CChampEtude& plainBack = *list[1];
+  const CChampEtude& back = *list[2];
+  EXPECT_FALSE(plainBack.m_complex);
+  EXPECT_TRUE(plainBack.m_complexText.empty());
+  EXPECT_EQ(back.m_code, s.m_code);
+  EXPECT_TRUE(back.m_complex);
+  EXPECT_EQ(back.m_complexText, "Q1 = 1");
+  EXPECT_EQ(back.m_operators, s.m_operators);
+  EXPECT_EQ(back.m_conditions[0].m_keys.m_code, 13);
+  EXPECT_EQ(back.m_conditions[0].m_kind, 3);
+  EXPECT_EQ(back.m_conditions[0].m_responses, (std::vector<std::int32_t>{1, 4}));
+  EXPECT_EQ(back.m_conditions[1].m_lower, 18);
+  EXPECT_DOUBLE_EQ(back.m_conditions[1].m_upper, 0.3);
+  ASSERT_TRUE(DeleteSubPopulation(db, s.m_code, error));
+  ASSERT_TRUE(DeleteSubPopulation(db, s.m_code, error));  // nothing found: not an error
+  list.clear();
+  ASSERT_TRUE(ReadSubPopulationList(db, list, error));
+  EXPECT_EQ(list.size(), 2u);
+}
