@@ -166,6 +166,21 @@ bool CreateStyleTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
+bool CheckSurveyDatabase(const std::string& path) {
+  try {
+    Database db = Database::Open(path);
+    if (!db.TableExists("Questionnaire")) return false;
+    const TableDef def = db.GetTableDef("Questionnaire");
+    for (const auto& f : def.fields)
+      if (f.name == "IsLevelLink") return true;
+    if (db.IsReadOnly()) return true;
+    db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::vector<std::string> RecodeColumns(std::int32_t fileVersion) {
   std::vector<std::string> columns = {"CodeRecodage", "CodeQuestion", "CodeRecodageQuestion", "Type",
                                       "Libelle", "Regroupement", "EstCumule", "CodeNiveauDepart",

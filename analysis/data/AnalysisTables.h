@@ -23,6 +23,11 @@ bool CreateRecodeTable(platform::jet::Database& db, std::string& error);
 bool CreateWeightingTable(platform::jet::Database& db, std::string& error);
 bool CreateStyleTable(platform::jet::Database& db, std::string& error);
 
+// True when the file opens as a database holding "Questionnaire"; adds the
+// Boolean "IsLevelLink" when missing. A file that opens read-only (made on
+// Windows) is accepted as it is: the missing field reads as false.
+bool CheckSurveyDatabase(const std::string& path);
+
 // The columns the recode recordset binds: 14, and "DateType" from version 403.
 std::vector<std::string> RecodeColumns(std::int32_t fileVersion);
 

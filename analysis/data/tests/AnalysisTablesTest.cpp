@@ -134,3 +134,27 @@ TEST_F(AnalysisTablesTest, WeightingTargetsReadBackExactlyAndOlderTextsStillRead
   for (int i = 0; i < 200; ++i) values.push_back(static_cast<double>(rng() % 100000000) / 7.0);
   EXPECT_EQ(ParseTargets(FormatTargets(values)), values);
 }
+
+TEST_F(AnalysisTablesTest, SurveyDatabaseCheckAddsIsLevelLinkOnce) {
+  const std::string path = m_temp.File("q.qes");
+  {
+    Database db = Database::Create(path);
+    platform::jet::TableDef t;
+    t.name = "Questionnaire";
+    t.AddField("CodeQuestion", platform::jet::FieldType::Long);
+    db.CreateTable(t);
+  }
+  ASSERT_TRUE(CheckSurveyDatabase(path));
+  ASSERT_TRUE(CheckSurveyDatabase(path));
+  Database db = Database::Open(path, true);
+  int found = 0;
+  for (const auto& f : db.GetTableDef("Questionnaire").fields) found += f.name == "IsLevelLink";
+  EXPECT_EQ(found, 1);
+  db.Close();
+  // Not a survey: no "Questionnaire", a text file, nothing at all.
+  { Database::Create(m_temp.File("other.qes")).Close(); }
+  EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("other.qes")));
+  { std::FILE* f = std::fopen(m_temp.File("text.qes").c_str(), "w"); std::fputs("not a database", f); std::fclose(f); }
+  EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("text.qes")));
+  EXPECT_FALSE(CheckSurveyDatabase(m_temp.File("missing.qes")));
+}

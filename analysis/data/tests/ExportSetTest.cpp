@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "analysis/data/DataFolder.h"
+#include "analysis/data/AnalysisTables.h"
 #include "analysis/data/Export.h"
 #include "analysis/data/Inversion.h"
 #include "analysis/study/MatriceReponses.h"
@@ -76,6 +77,8 @@ TEST_F(ExportSetTest, ExportedFileOpensInTheStoreAndReadsBackEqual) {
   std::string error;
   ASSERT_TRUE(ExportQuestionSet(*m_reader, m_what, target, problems, error)) << error;
   EXPECT_TRUE(problems.empty());
+
+  EXPECT_TRUE(stx::CheckSurveyDatabase(target));
   CQuestionnaire back;
   ASSERT_TRUE(back.Read(target));
   ASSERT_EQ(back.GetNbreQuestion(), 5);

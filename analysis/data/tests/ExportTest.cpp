@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "analysis/data/AnalysisTables.h"
 #include "analysis/data/Export.h"
 #include "analysis/study/Vecteur.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -62,6 +63,8 @@ TEST_F(ExportTest, SubPopulationCopyKeepsTheChosenInterviewsAndTheStoreOpensIt) 
   ASSERT_TRUE(ExportSubPopulation(m_path, target, m_level0, m_filter, error)) << error;
   CDBStructure store(target);
   ASSERT_TRUE(store.Open(true)) << store.GetLastError();
+  EXPECT_TRUE(stx::CheckSurveyDatabase(target));
+
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store.GetInterviewIds(ids)) << store.GetLastError();
   EXPECT_EQ(ids, Expected());
