@@ -129,7 +129,10 @@ bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::in
 
 bool ReadClosedDataFile(const std::string& path, CMatriceReponses& answers) {
   std::string data;
-  if (!platform::files::ReadFile(path, data)) return false;
+  return platform::files::ReadFile(path, data) && ParseClosedData(data, answers);
+}
+
+bool ParseClosedData(const std::string& data, CMatriceReponses& answers) {
   Reader r(data);
   std::int32_t rows = 0, columns = 0;
   if (!r.Get(rows) || !r.Get(columns)) return false;
@@ -148,7 +151,10 @@ bool ReadClosedDataFile(const std::string& path, CMatriceReponses& answers) {
 
 bool ReadNumericDataFile(const std::string& path, CVecteur& answers) {
   std::string data;
-  if (!platform::files::ReadFile(path, data)) return false;
+  return platform::files::ReadFile(path, data) && ParseNumericData(data, answers);
+}
+
+bool ParseNumericData(const std::string& data, CVecteur& answers) {
   Reader r(data);
   std::int32_t n = 0;
   if (!r.Get(n) || n < 0 || r.Left() != static_cast<std::size_t>(n) * 8) return false;
@@ -163,7 +169,10 @@ bool ReadNumericDataFile(const std::string& path, CVecteur& answers) {
 
 bool ReadLevelFile(const std::string& path, std::map<CCleReponse, std::int32_t>& keys) {
   std::string data;
-  if (!platform::files::ReadFile(path, data)) return false;
+  return platform::files::ReadFile(path, data) && ParseLevelData(data, keys);
+}
+
+bool ParseLevelData(const std::string& data, std::map<CCleReponse, std::int32_t>& keys) {
   Reader r(data);
   std::int32_t n = 0, k = 0;
   if (!r.Get(n) || !r.Get(k) || n < 0 || k < 1 || k > 64) return false;

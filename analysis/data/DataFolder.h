@@ -46,6 +46,10 @@ bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::in
 // Readers check every count against the file's size before allocating, so a
 // lying header ends in false, never in a huge allocation.
 bool ReadClosedDataFile(const std::string& path, CMatriceReponses& answers);
+// The same over a file's bytes.
+bool ParseClosedData(const std::string& data, CMatriceReponses& answers);
+bool ParseNumericData(const std::string& data, CVecteur& answers);
+bool ParseLevelData(const std::string& data, std::map<CCleReponse, std::int32_t>& keys);
 bool ReadNumericDataFile(const std::string& path, CVecteur& answers);
 bool ReadLevelFile(const std::string& path, std::map<CCleReponse, std::int32_t>& keys);
 
