@@ -8,6 +8,7 @@
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/SmallStudy.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -121,4 +122,91 @@ TEST_F(TablesReponsesTest, MissingTablesGiveAClearError) {
   KeyMap keys;
   EXPECT_FALSE(reader.BuildKeyMap(1, 0, false, keys));
   EXPECT_NE(reader.GetErrorText().find("BuildKeyMap"), std::string::npos) << reader.GetErrorText();
+}
+
+
+TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIteration) {
+  using I = nuvtest::SurveyIds;
+  auto q = nuvtest::MakeSurvey();  // loop L { LQ, counter loop K { KN } }
+  const std::string path = m_dir.File("loops.qes");
+  auto store = nuvtest::MakeSurveyFile(path, *q);
+  const CQuestion *loop, *inLoop, *inCounter;
+  ASSERT_TRUE(q->FindQuestionById(I::kLoop, loop));
+  ASSERT_TRUE(q->FindQuestionById(I::kInLoop, inLoop));
+  ASSERT_TRUE(q->FindQuestionById(I::kInCounter, inCounter));
+  const std::int32_t items[] = {loop->GetModalite(0).GetCode(), loop->GetModalite(1).GetCode()};
+  std::map<std::vector<std::int32_t>, std::int32_t> lq;  // (id, item) -> code
+  std::map<std::vector<std::int32_t>, double> kn;        // (id, item, k) -> value
+  std::mt19937 rng(17);
+  for (int i = 0; i < 12; ++i) {
+    CMasqueSaisie m(q.get());
+    m.Creer(i);
+    CMasqueSaisie::ErrorPtr e;
+    std::vector<std::int32_t> chosen;
+    for (std::int32_t item : items)
+      if (rng() % 3) chosen.push_back(item);
+    if (chosen.empty()) continue;
+    if (rng() % 2) std::reverse(chosen.begin(), chosen.end());
+    ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLoop, {}), chosen, e));
+    std::vector<std::pair<std::vector<std::int32_t>, std::int32_t>> closed;
+    std::vector<std::pair<std::vector<std::int32_t>, double>> numbers;
+    for (std::int32_t item : chosen) {
+      if (rng() % 4) closed.push_back({{item}, inLoop->GetModalite(static_cast<int>(rng() % 2)).GetCode()});
+      const int n = 1 + static_cast<int>(rng() % 3);
+      std::vector<std::int32_t> ks;
+      for (int k = 1; k <= n; ++k) ks.push_back(k);
+      ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kCounter, {item}), ks, e));
+      for (int k = 1; k <= n; ++k)
+        if (rng() % 3) numbers.push_back({{item, k}, static_cast<double>(rng() % 500) / 4});
+    }
+    for (const auto& [keys, code] : closed)
+      ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kInLoop, keys), false, {code}, e));
+    for (const auto& [keys, value] : numbers) {
+      const int slot = m.FindResponse(I::kInCounter, keys);
+      std::string text = std::to_string(value);
+      ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+    }
+    std::int32_t id = 0;
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 0, true, true, {}, nullptr)) << store->GetLastError();
+    for (const auto& [keys, code] : closed) lq[{id, keys[0]}] = code;
+    for (const auto& [keys, value] : numbers) kn[{id, keys[0], keys[1]}] = value;
+  }
+  ASSERT_FALSE(lq.empty());
+  ASSERT_FALSE(kn.empty());
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses reader(db);
+  // The loop's level: one record per chosen item.
+  CQuestionAna lqa(&m_study, *inLoop);
+  KeyMap loopKeys;
+  ASSERT_TRUE(reader.BuildKeyMap(inLoop->m_responseTable, 1, false, loopKeys)) << reader.GetErrorText();
+  CMatriceReponses closedGot;
+  ASSERT_TRUE(reader.ReadClosed(lqa, 1, loopKeys, closedGot)) << reader.GetErrorText();
+  for (const auto& [key, row] : loopKeys) {
+    auto it = lq.find(key.Values());
+    const std::int16_t cell = closedGot.GetAt(row, 0);
+    if (it == lq.end())
+      EXPECT_EQ(cell, kEmptyCell);
+    else
+      EXPECT_EQ(lqa.GetResponseCode(cell), it->second);
+  }
+  // The counter loop inside it: two loop keys.
+  CQuestionAna kna(&m_study, *inCounter);
+  KeyMap counterKeys;
+  ASSERT_TRUE(reader.BuildKeyMap(inCounter->m_responseTable, 2, false, counterKeys));
+  CVecteur numbersGot;
+  ASSERT_TRUE(reader.ReadNumeric(kna, 2, counterKeys, numbersGot));
+  std::size_t seen = 0;
+  for (const auto& [key, row] : counterKeys) {
+    auto it = kn.find(key.Values());
+    if (it != kn.end()) ++seen;
+    EXPECT_DOUBLE_EQ(numbersGot.GetAt(row), it == kn.end() ? kMissingValue : it->second);
+  }
+  EXPECT_EQ(seen, kn.size());
+  // A question standing for the first item only: other records are not read.
+  CQuestionAna firstItem(&m_study, *inLoop);
+  firstItem.AddValue(items[0]);
+  ASSERT_TRUE(reader.ReadClosed(firstItem, 1, loopKeys, closedGot));
+  for (const auto& [key, row] : loopKeys)
+    if (key.GetAt(1) != items[0]) EXPECT_EQ(closedGot.GetAt(row, 0), kEmptyCell);
 }
