@@ -1,6 +1,8 @@
 #include "analysis/data/Inversion.h"
 
 #include "analysis/data/DataFolder.h"
+
+#include <cmath>
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -64,6 +66,107 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     if (!step()) return false;
   }
   return datafolder::WriteStamp(folder, static_cast<std::int32_t>(keys[0].size()), error);
+}
+
+LoopAxis NumericLoopAxis(const CVecteur& values, int maximum) {
+  LoopAxis axis;
+  for (int c = 1; c <= maximum; ++c) axis.codes.push_back(c);
+  axis.codes.push_back(-1);
+  axis.codes.push_back(-2);
+  for (std::int32_t i = 0; i < values.GetSize(); ++i) {
+    const double x = values.GetAt(i);
+    std::int16_t p = kEmptyCell;
+    if (x == kDontKnowValue)
+      p = static_cast<std::int16_t>(maximum);
+    else if (x == kMissingValue || x == 0)
+      p = static_cast<std::int16_t>(maximum + 1);
+    else if (x > 0 && x <= maximum)
+      p = static_cast<std::int16_t>(std::trunc(x - 1));
+    axis.positions.push_back(p);
+  }
+  return axis;
+}
+
+namespace {
+
+struct Combination {
+  const std::string& folder;
+  const CQuestionAna& question;
+  const CMatriceReponses* closed;
+  const CVecteur* numeric;
+  const std::vector<LoopAxis>& axes;
+  const std::vector<std::int32_t>& childCounts;
+  std::string& error;
+  std::vector<std::int32_t> codes;
+  std::vector<std::int16_t> positions;
+
+  bool Matches(std::int32_t record) const {
+    for (std::size_t d = 0; d < axes.size(); ++d) {
+      const auto& p = axes[d].positions;
+      if (static_cast<std::size_t>(record) >= p.size() || p[static_cast<std::size_t>(record)] != positions[d])
+        return false;
+    }
+    return true;
+  }
+
+  bool Write() {
+    const std::string name = datafolder::GetDataFileNameForKeys(folder, question, codes);
+    const auto interviews = static_cast<std::int32_t>(childCounts.size());
+    if (closed) {
+      CMatriceReponses result(static_cast<std::int16_t>(closed->GetColumnCount()));
+      result.SetRowCount(interviews);
+      for (std::int32_t r = 0; r < interviews; ++r)
+        for (std::int32_t c = 0; c < result.GetColumnCount(); ++c) result.SetAt(r, c, kEmptyCell);
+      std::int32_t record = 0;
+      for (std::int32_t i = 0; i < interviews; ++i)
+        for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
+          if (record < closed->GetRowCount() && Matches(record)) result.CopyRow(i, *closed, record);
+      const int notAsked = question.FindNotAskedResponse();
+      if (notAsked >= 0)
+        for (std::int32_t r = 0; r < interviews; ++r) {
+          bool empty = true;
+          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c) empty = result.GetAt(r, c) == kEmptyCell;
+          if (empty) result.SetAt(r, 0, static_cast<std::int16_t>(notAsked));
+        }
+      return datafolder::WriteClosedDataFile(name, result, error);
+    }
+    if (numeric) {
+      CVecteur result(interviews);
+      result.Fill(kMissingValue);
+      std::int32_t record = 0;
+      for (std::int32_t i = 0; i < interviews; ++i)
+        for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
+          if (record < numeric->GetSize() && Matches(record)) result.SetAt(i, numeric->GetAt(record));
+      return datafolder::WriteNumericDataFile(name, result, error);
+    }
+    return true;
+  }
+
+  bool Walk(std::size_t depth) {
+    if (depth == axes.size()) return Write();
+    const auto& axis = axes[depth];
+    for (std::size_t p = 0; p < axis.codes.size(); ++p) {
+      if (axis.codes[p] == -1 || axis.codes[p] == -2) continue;
+      codes.push_back(axis.codes[p]);
+      positions.push_back(static_cast<std::int16_t>(p));
+      const bool ok = Walk(depth + 1);
+      codes.pop_back();
+      positions.pop_back();
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
+                               const CMatriceReponses* closed, const CVecteur* numeric,
+                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
+                               std::string& error) {
+  if (axes.empty()) return true;
+  Combination walk{folder, question, closed, numeric, axes, childCounts, error, {}, {}};
+  return walk.Walk(0);
 }
 
 CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,

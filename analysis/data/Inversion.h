@@ -35,6 +35,27 @@ struct InvertPlan {
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
                     const std::function<bool(std::size_t)>& progress = {});
 
+// One loop around a question: its responses' codes (by position) and, for
+// every record of the question's level, the position of the loop response
+// that leads to it (-5 for none).
+struct LoopAxis {
+  std::vector<std::int32_t> codes;
+  std::vector<std::int16_t> positions;
+};
+// A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
+// not asked (-2) at m + 1; a value x goes to position trunc(x - 1) when
+// 0 < x <= m, don't know and 0 or nothing stored to theirs, others nowhere.
+LoopAxis NumericLoopAxis(const CVecteur& values, int maximum);
+// For every combination of the loops' responses (don't know and not asked
+// left out), the question's answers re-expressed per interview: file
+// "<question>;<code>...;<code>.<max>". `childCounts[i]`: the records of the
+// question's level under interview i, in order. Closed questions give
+// `closed`, free numeric ones `numeric` (the other null).
+bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
+                               const CMatriceReponses* closed, const CVecteur* numeric,
+                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
+                               std::string& error);
+
 // Answers from the data folder while it is valid, else from the tables.
 class CLecteurReponses {
  public:

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/study/ModaliteAna.h"
 #include "analysis/data/Regroupement.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Vecteur.h"
@@ -221,4 +223,54 @@ TEST_F(DataFolderTest, RegroupedRowWidensInsteadOfDropping) {
   CQuestionAna repeated(&m_study);
   RegroupAnswers(g, *m_q2, answers, 0, true, repeated, out);
   EXPECT_EQ(repeated.GetNbMaxReponse(), 5);
+}
+
+TEST_F(DataFolderTest, LoopCombinationFilesPerResponseOfTheLoop) {
+  ASSERT_TRUE(files::CreateFolders(Folder()));
+  // Q3 (A, B, then "not asked" at position 2) inside a loop of responses 1, 2, 3, -1, -2.
+  auto notAsked = std::make_unique<CModaliteAna>(&m_study);
+  notAsked->SetCode(-2);
+  m_q3->AddResponse(std::move(notAsked));
+  LoopAxis loop;
+  loop.codes = {1, 2, 3, -1, -2};
+  // Interview 0: records of loop responses 0 and 2; interview 1: response 1; interview 2: none.
+  loop.positions = {0, 2, 1};
+  const std::vector<std::int32_t> counts = {2, 1, 0};
+  CMatriceReponses m(1);
+  m.SetRowCount(3);
+  m.SetAt(0, 0, 0);
+  m.SetAt(1, 0, 1);
+  m.SetAt(2, 0, 1);
+  CVecteur v(3);
+  v.SetAt(0, 10);
+  v.SetAt(1, 20);
+  v.SetAt(2, 30);
+  std::string error;
+  ASSERT_TRUE(WriteLoopCombinationFiles(Folder(), *m_q3, &m, nullptr, {loop}, counts, error)) << error;
+  ASSERT_TRUE(WriteLoopCombinationFiles(Folder(), *m_n1, nullptr, &v, {loop}, counts, error)) << error;
+  const std::int16_t expected[3][3] = {{0, 2, 2}, {2, 1, 2}, {1, 2, 2}};  // by loop response, per interview
+  const double values[3][3] = {{10, kMissingValue, kMissingValue},
+                               {kMissingValue, 30, kMissingValue},
+                               {20, kMissingValue, kMissingValue}};
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    CMatriceReponses got;
+    ASSERT_TRUE(df::ReadClosedDataFile(df::GetDataFileNameForKeys(Folder(), *m_q3, {r + 1}), got));
+    ASSERT_EQ(got.GetRowCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(got.GetAt(i, 0), expected[r][i]) << "interview " << i;
+    CVecteur n;
+    ASSERT_TRUE(df::ReadNumericDataFile(df::GetDataFileNameForKeys(Folder(), *m_n1, {r + 1}), n));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(n.GetAt(i), values[r][i]);
+  }
+  EXPECT_FALSE(files::FileExists(df::GetDataFileNameForKeys(Folder(), *m_q3, {-1})));
+  EXPECT_FALSE(files::FileExists(df::GetDataFileNameForKeys(Folder(), *m_q3, {-2})));
+}
+
+TEST_F(DataFolderTest, NumericLoopPositions) {
+  CVecteur v(6);
+  const double in[] = {2.7, 0, kMissingValue, 5, -3, kDontKnowValue};
+  for (int i = 0; i < 6; ++i) v.SetAt(i, in[i]);
+  const LoopAxis axis = NumericLoopAxis(v, 4);
+  EXPECT_EQ(axis.codes, (std::vector<std::int32_t>{1, 2, 3, 4, -1, -2}));
+  EXPECT_EQ(axis.positions, (std::vector<std::int16_t>{1, 5, 5, kEmptyCell, kEmptyCell, 4}));
 }
