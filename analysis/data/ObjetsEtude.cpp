@@ -7,6 +7,8 @@
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -215,6 +217,86 @@ bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& li
 
 bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::string& error) {
   return DeleteByCode(db, "STX ChampEtude", code, "DeleteSubPopulation", error);
+}
+
+namespace {
+
+std::int32_t LevelCode(const std::vector<std::int32_t>& codes, std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < codes.size() ? codes[static_cast<std::size_t>(index)]
+                                                                      : (codes.empty() ? 0 : codes[0]);
+}
+
+std::int32_t LevelIndex(const std::vector<std::int32_t>& codes, std::int32_t code) {
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code) return static_cast<std::int32_t>(i);
+  return 0;
+}
+
+}  // namespace
+
+bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage& recode,
+                const std::vector<std::int32_t>& levelCodes, std::string& error) {
+  std::string ignored;
+  stx::CreateRecodeTable(db, ignored);  // a missing table shows when the recordset opens
+  try {
+    Recordset rs = db.OpenRecordset("STX Recode");
+    EditOrAdd(rs, recode.m_id);
+    rs.SetField("Libelle", recode.m_label);
+    rs.SetField("CodeQuestion", recode.m_questionCode);
+    rs.SetField("CodeRecodageQuestion", recode.m_sourceId);
+    rs.SetField("Type", static_cast<std::int32_t>(recode.GetKind()));
+    rs.SetField("SousType", static_cast<std::int32_t>(recode.GetSubType()));
+    rs.SetField("EstCumule", recode.IsCumulative());
+    rs.SetField("Regroupement", recode.GetText());
+    rs.SetField("CodeNiveauDepart", LevelCode(levelCodes, recode.GetSourceLevel()));
+    rs.SetField("CodeNiveauArrivee", LevelCode(levelCodes, recode.GetTargetLevel()));
+    rs.SetField("Unite", recode.GetUnit());
+    rs.SetField("EstMoins", recode.HasLowerClass());
+    rs.SetField("EstPlus", recode.HasUpperClass());
+    rs.SetField("EstEntier", recode.IsInteger());
+    if (fileVersion > 402) rs.SetField("DateType", static_cast<std::int32_t>(recode.GetDateType()));
+    recode.m_id = UpdateAndCode(rs, "CodeRecodage");
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "SauverRecodage", error);
+  }
+}
+
+bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* study,
+                 const std::vector<std::int32_t>& levelCodes, std::vector<std::unique_ptr<CRecodage>>& recodes,
+                 std::string& error) {
+  try {
+    if (!db.TableExists("STX Recode")) return true;
+    Recordset rs = db.OpenRecordset("STX Recode");
+    rs.SetIndex("Index1");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      auto r = CreateRecodage(static_cast<std::int16_t>(rs.GetField("Type").ToLong(-1)), study);
+      if (!r) continue;
+      r->m_id = rs.GetField("CodeRecodage").ToLong(0);
+      r->m_label = rs.GetField("Libelle").ToText();
+      r->m_questionCode = rs.GetField("CodeQuestion").ToLong(0);
+      r->m_sourceId = rs.GetField("CodeRecodageQuestion").ToLong(0);
+      r->SetSubType(static_cast<std::int16_t>(rs.GetField("SousType").ToLong(0)));
+      r->SetCumulative(rs.GetField("EstCumule").ToLong(0) != 0);
+      r->SetText(rs.GetField("Regroupement").ToText());
+      r->SetUnit(rs.GetField("Unite").ToText());
+      r->SetLowerClass(rs.GetField("EstMoins").ToLong(0) != 0);
+      r->SetUpperClass(rs.GetField("EstPlus").ToLong(0) != 0);
+      r->SetInteger(rs.GetField("EstEntier").ToLong(0) != 0);
+      if (fileVersion > 402) r->SetDateType(static_cast<std::int16_t>(rs.GetField("DateType").ToLong(-1)));
+      r->SetSourceLevel(LevelIndex(levelCodes, rs.GetField("CodeNiveauDepart").ToLong(0)));
+      r->SetTargetLevel(LevelIndex(levelCodes, rs.GetField("CodeNiveauArrivee").ToLong(0)));
+      r->CompleteAfterLoad();
+      recodes.push_back(std::move(r));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "LoadRecodes", error);
+  }
+}
+
+bool DeleteRecode(platform::jet::Database& db, std::int32_t code, std::string& error) {
+  return DeleteByCode(db, "STX Recode", code, "DeleteRecode", error);
 }
 
 }  // namespace zizuzoz

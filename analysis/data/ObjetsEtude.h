@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "nuvcmn/Types.h"
 
@@ -15,6 +17,7 @@ class Database;
 namespace zizuzoz {
 
 class CChampEtude;
+class CEtude;
 class CQuestionAna;
 class CRedressement;
 
@@ -33,5 +36,19 @@ bool DeleteWeighting(platform::jet::Database& db, std::int32_t code, std::string
 bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& subPopulation, std::string& error);
 bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, std::string& error);
 bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::string& error);
+
+class CRecodage;
+
+// Recodes in "STX Recode": the columns of the file version (402 and before
+// without "DateType"); the level codes are those of the study's levels at the
+// recode's start and arrival indexes. Reading makes each row's kind through
+// the recode factory, skips unknown kinds, and maps level codes back to
+// indexes (0 when the study has no such level).
+bool SaveRecode(platform::jet::Database& db, std::int32_t fileVersion, CRecodage& recode,
+                const std::vector<std::int32_t>& levelCodes, std::string& error);
+bool ReadRecodes(platform::jet::Database& db, std::int32_t fileVersion, CEtude* study,
+                 const std::vector<std::int32_t>& levelCodes, std::vector<std::unique_ptr<CRecodage>>& recodes,
+                 std::string& error);
+bool DeleteRecode(platform::jet::Database& db, std::int32_t code, std::string& error);
 
 }  // namespace zizuzoz

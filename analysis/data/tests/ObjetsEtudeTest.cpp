@@ -3,6 +3,7 @@
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/tests/SmallStudy.h"
+#include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -102,4 +103,49 @@ TEST_F(ObjetsEtudeTest, SubPopulationsSavedListedAndDeleted) {
   list.clear();
   ASSERT_TRUE(ReadSubPopulationList(db, list, error));
   EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(ObjetsEtudeTest, RecodesOfEveryKindRoundTripAndDateTypeFollowsTheVersion) {
+  for (std::int32_t version : {402, 403}) {
+    SCOPED_TRACE(version);
+    platform::jet::Database db = platform::jet::Database::Create(m_dir.File("r" + std::to_string(version) + ".qes"));
+    const std::vector<std::int32_t> levels = {0, 50};
+    std::string error;
+    std::vector<std::int32_t> codes;
+    for (std::int16_t kind : {0, 1, 2, 3, 5, 6}) {
+      auto r = CreateRecodage(kind, &m_study);
+      ASSERT_NE(r, nullptr) << kind;
+      r->m_label = "R" + std::to_string(kind);
+      r->m_questionCode = 100 + kind;
+      r->SetTargetLevel(kind == 1 ? 0 : 1);
+      r->SetSourceLevel(kind == 1 ? 1 : 0);
+      if (kind == 2) {
+        auto* i = static_cast<CRecodageIntervalle*>(r.get());
+        i->m_bounds = {1.5, 1234567.25};
+        i->SetDateType(2);
+      }
+      ASSERT_TRUE(SaveRecode(db, version, *r, levels, error)) << error;
+      codes.push_back(r->m_id);
+    }
+    db.Execute("INSERT INTO [STX Recode] ([Type], [Libelle], [CodeQuestion]) VALUES (4, 'unknown kind', 1)");
+    std::vector<std::unique_ptr<CRecodage>> back;
+    ASSERT_TRUE(ReadRecodes(db, version, &m_study, levels, back, error)) << error;
+    ASSERT_EQ(back.size(), 6u);  // the kind 4 row is skipped
+    for (const auto& r : back) {
+      EXPECT_EQ(r->m_label, "R" + std::to_string(r->GetKind()));
+      EXPECT_EQ(r->m_questionCode, 100 + r->GetKind());
+      if (auto* i = dynamic_cast<CRecodageIntervalle*>(r.get())) {
+        EXPECT_EQ(i->m_bounds, (std::vector<double>{1.5, 1234567.25}));
+        EXPECT_EQ(i->GetDateType(), version > 402 ? 2 : -1);
+      }
+      if (r->GetKind() == 1) {
+        EXPECT_EQ(r->GetSourceLevel(), 1);
+        EXPECT_EQ(r->GetTargetLevel(), 0);
+      }
+    }
+    ASSERT_TRUE(DeleteRecode(db, codes[0], error));
+    back.clear();
+    ASSERT_TRUE(ReadRecodes(db, version, &m_study, levels, back, error));
+    EXPECT_EQ(back.size(), 5u);
+  }
 }
