@@ -299,4 +299,70 @@ bool DeleteRecode(platform::jet::Database& db, std::int32_t code, std::string& e
   return DeleteByCode(db, "STX Recode", code, "DeleteRecode", error);
 }
 
+bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string& error) {
+  if (!stx::CreateProfileTable(db, error)) return false;
+  try {
+    Recordset rs = db.OpenRecordset("STX ListeVariable");
+    EditOrAdd(rs, profile.code);
+    rs.SetField("Libelle", profile.name);
+    rs.SetField("ModalitesActives", profile.first);
+    rs.SetField("ModalitesIllustratives", profile.second);
+    profile.code = UpdateAndCode(rs, "NroListe");
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "SaveProfile", error);
+  }
+}
+
+bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error) {
+  list.push_back({-1, "{None}", {}, {}});
+  try {
+    if (!db.TableExists("STX ListeVariable")) return true;
+    Recordset rs = db.OpenRecordset("STX ListeVariable");
+    rs.SetIndex("Index1");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      list.push_back({rs.GetField("NroListe").ToLong(0), rs.GetField("Libelle").ToText(),
+                      rs.GetField("ModalitesActives").ToText(), rs.GetField("ModalitesIllustratives").ToText()});
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "GetProfileList", error);
+  }
+}
+
+bool DeleteProfile(platform::jet::Database& db, std::int32_t code, std::string& error) {
+  return DeleteByCode(db, "STX ListeVariable", code, "DeleteProfile", error);
+}
+
+bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& error) {
+  if (!stx::CreateStyleTable(db, error)) return false;
+  try {
+    Recordset rs = db.OpenRecordset("STX Style");
+    EditOrAdd(rs, style.code);
+    rs.SetField("Libelle", style.name);
+    rs.SetField("Calculs", style.first);
+    style.code = UpdateAndCode(rs, "CodeStyle");
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "SaveStyle", error);
+  }
+}
+
+bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error) {
+  try {
+    if (!db.TableExists("STX Style")) return true;
+    Recordset rs = db.OpenRecordset("STX Style");
+    rs.SetIndex("Index1");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+      list.push_back({rs.GetField("CodeStyle").ToLong(0), rs.GetField("Libelle").ToText(),
+                      rs.GetField("Calculs").ToText(), {}});
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "GetStyleList", error);
+  }
+}
+
+bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& error) {
+  return DeleteByCode(db, "STX Style", code, "DeleteStyle", error);
+}
+
 }  // namespace zizuzoz

@@ -39,6 +39,23 @@ bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::st
 
 class CRecodage;
 
+// Profiles ("STX ListeVariable") and styles ("STX Style") as their stored
+// texts (the profile's and the calculation list's own ToString forms), so
+// that this layer stays under the table engine. Lists of profiles start
+// with "{None}" (code -1); the style list has no fixed entry.
+struct StoredTexts {
+  std::int32_t code = 0;
+  std::string name;
+  std::string first;   // active profile, or the style's calculations
+  std::string second;  // illustrative profile
+};
+bool SaveProfile(platform::jet::Database& db, StoredTexts& profile, std::string& error);
+bool GetProfileList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error);
+bool DeleteProfile(platform::jet::Database& db, std::int32_t code, std::string& error);
+bool SaveStyle(platform::jet::Database& db, StoredTexts& style, std::string& error);
+bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, std::string& error);
+bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& error);
+
 // Recodes in "STX Recode": the columns of the file version (402 and before
 // without "DateType"); the level codes are those of the study's levels at the
 // recode's start and arrival indexes. Reading makes each row's kind through

@@ -149,3 +149,40 @@ TEST_F(ObjetsEtudeTest, RecodesOfEveryKindRoundTripAndDateTypeFollowsTheVersion)
     EXPECT_EQ(back.size(), 5u);
   }
 }
+
+TEST_F(ObjetsEtudeTest, ProfilesAndStylesSavedListedAndDeleted) {
+  platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
+  std::string error;
+  std::vector<StoredTexts> profiles, styles;
+  ASSERT_TRUE(GetProfileList(db, profiles, error));
+  ASSERT_EQ(profiles.size(), 1u);
+  EXPECT_EQ(profiles[0].name, "{None}");
+  ASSERT_TRUE(GetStyleList(db, styles, error));
+  EXPECT_TRUE(styles.empty());
+  EXPECT_FALSE(db.TableExists("STX ListeVariable"));  // listing creates nothing
+  StoredTexts p{99, "Drinks", "12@@0@1:0:0:0:0;|0|", "13@@0@|"};
+  ASSERT_TRUE(SaveProfile(db, p, error)) << error;
+  EXPECT_NE(p.code, 99);  // a code the table does not have: the new counter
+  StoredTexts s{0, "Percent", "1;0;0;0;0;0;;|", {}};
+  ASSERT_TRUE(SaveStyle(db, s, error)) << error;
+  s.first = "2;0;0;0;0;0;;|";
+  const std::int32_t styleCode = s.code;
+  ASSERT_TRUE(SaveStyle(db, s, error));
+  EXPECT_EQ(s.code, styleCode);
+  profiles.clear();
+  ASSERT_TRUE(GetProfileList(db, profiles, error));
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(profiles[1].first, p.first);
+  EXPECT_EQ(profiles[1].second, p.second);
+  ASSERT_TRUE(GetStyleList(db, styles, error));
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_EQ(styles[0].first, "2;0;0;0;0;0;;|");
+  ASSERT_TRUE(DeleteProfile(db, p.code, error));
+  ASSERT_TRUE(DeleteStyle(db, s.code, error));
+  profiles.clear();
+  styles.clear();
+  ASSERT_TRUE(GetProfileList(db, profiles, error));
+  ASSERT_TRUE(GetStyleList(db, styles, error));
+  EXPECT_EQ(profiles.size(), 1u);
+  EXPECT_TRUE(styles.empty());
+}
