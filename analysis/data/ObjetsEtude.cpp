@@ -7,6 +7,7 @@
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/variables/Recodages.h"
 #include "platform/jet/Database.h"
@@ -363,6 +364,76 @@ bool GetStyleList(platform::jet::Database& db, std::vector<StoredTexts>& list, s
 
 bool DeleteStyle(platform::jet::Database& db, std::int32_t code, std::string& error) {
   return DeleteByCode(db, "STX Style", code, "DeleteStyle", error);
+}
+
+bool HasComputedVariables(platform::jet::Database& db) { return db.TableExists("STX Variable"); }
+
+bool SaveVariable(platform::jet::Database& db, const CQuestionCalculee& v, std::string& error) {
+  if (!stx::CreateVariableTable(db, error)) return false;
+  try {
+    Recordset rs = db.OpenRecordset("STX Variable");
+    rs.SetIndex("PrimaryKey");
+    if (rs.SeekKeys("=", v.m_code)) {
+      rs.Edit();
+    } else {
+      rs.AddNew();
+      rs.SetField("CodeVariable", v.m_code);
+    }
+    rs.SetField("Libelle", v.m_caption);
+    rs.SetField("TypeVariable", static_cast<std::int32_t>(v.m_kind));
+    rs.SetField("NroTableReponse", v.m_responseTable);
+    rs.SetField("NbMaxReponse", v.m_maxResponses);
+    rs.SetField("Expression", v.m_expression);
+    rs.SetField("Themes", v.m_themes);
+    const CQuestionAna* questions[] = {v.m_question1, v.m_question2};
+    const CQuestionKeys* keys[] = {&v.m_keys1, &v.m_keys2};
+    for (int i = 0; i < 2; ++i) {
+      const std::string d = std::to_string(i + 1);
+      std::int32_t code = keys[i]->m_code, regrouping = keys[i]->m_regroupingCode;
+      std::string values = keys[i]->m_keys;
+      if (questions[i]) CEtude::EncodeQuestionKeys(questions[i], code, values, regrouping);
+      rs.SetField("CodeQuestion" + d, code);
+      rs.SetField("ClesQuestion" + d, values);
+      rs.SetField("CodeRegroupement" + d, regrouping);
+    }
+    rs.Update();
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "SaveVariable", error);
+  }
+}
+
+bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_ptr<CQuestionCalculee>>& list,
+                           std::string& error) {
+  try {
+    Recordset rs = db.OpenRecordset("STX Variable");
+    rs.SetIndex("PrimaryKey");
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      auto v = std::make_unique<CQuestionCalculee>();
+      v->m_code = rs.GetField("CodeVariable").ToLong(0);
+      v->m_caption = rs.GetField("Libelle").ToText();
+      v->m_kind = static_cast<std::int16_t>(rs.GetField("TypeVariable").ToLong(0));
+      v->m_responseTable = rs.GetField("NroTableReponse").ToLong(0);
+      v->m_maxResponses = rs.GetField("NbMaxReponse").ToLong(0);
+      v->m_expression = rs.GetField("Expression").ToText();
+      v->m_themes = rs.GetField("Themes").ToText();
+      CQuestionKeys* keys[] = {&v->m_keys1, &v->m_keys2};
+      for (int i = 0; i < 2; ++i) {
+        const std::string d = std::to_string(i + 1);
+        keys[i]->m_code = rs.GetField("CodeQuestion" + d).ToLong(0);
+        keys[i]->m_keys = rs.GetField("ClesQuestion" + d).ToText();
+        keys[i]->m_regroupingCode = rs.GetField("CodeRegroupement" + d).ToLong(0);
+      }
+      list.push_back(std::move(v));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return DbError(e, "ReadComputedVariables", error);
+  }
+}
+
+bool DeleteVariable(platform::jet::Database& db, std::int32_t code, std::string& error) {
+  return DeleteByCode(db, "STX Variable", code, "DeleteVariable", error);
 }
 
 }  // namespace zizuzoz

@@ -37,7 +37,17 @@ bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& subPopulation, 
 bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, std::string& error);
 bool DeleteSubPopulation(platform::jet::Database& db, std::int32_t code, std::string& error);
 
+class CQuestionCalculee;
 class CRecodage;
+
+// Computed variables in "STX Variable": the code is the caller's; rows read
+// in code order with their question references as stored (the variable
+// resolves them). "EstCumule" is neither written nor read.
+bool HasComputedVariables(platform::jet::Database& db);
+bool SaveVariable(platform::jet::Database& db, const CQuestionCalculee& variable, std::string& error);
+bool ReadComputedVariables(platform::jet::Database& db, std::vector<std::unique_ptr<CQuestionCalculee>>& list,
+                           std::string& error);
+bool DeleteVariable(platform::jet::Database& db, std::int32_t code, std::string& error);
 
 // Profiles ("STX ListeVariable") and styles ("STX Style") as their stored
 // texts (the profile's and the calculation list's own ToString forms), so

@@ -186,3 +186,41 @@ TEST_F(ObjetsEtudeTest, ProfilesAndStylesSavedListedAndDeleted) {
   EXPECT_EQ(profiles.size(), 1u);
   EXPECT_TRUE(styles.empty());
 }
+
+TEST_F(ObjetsEtudeTest, ComputedVariablesSavedReadInCodeOrderAndDeleted) {
+  platform::jet::Database db = platform::jet::Database::Create(m_dir.File("s.qes"));
+  std::string error;
+  EXPECT_FALSE(HasComputedVariables(db));
+  for (std::int32_t code : {-7, -3}) {
+    CQuestionCalculee v;
+    v.m_code = code;
+    v.m_caption = "V" + std::to_string(-code);
+    v.m_kind = 8;
+    v.m_expression = "12@@0@1:0:0:0:0;|";
+    v.m_themes = "t";
+    v.m_maxResponses = 3;
+    v.m_responseTable = 2;
+    v.m_question1 = m_q1;
+    v.m_keys2 = {14, "3;1;", 0};
+    ASSERT_TRUE(SaveVariable(db, v, error)) << error;
+    v.m_caption += " again";
+    ASSERT_TRUE(SaveVariable(db, v, error)) << error;  // the same row
+  }
+  EXPECT_TRUE(HasComputedVariables(db));
+  std::vector<std::unique_ptr<CQuestionCalculee>> list;
+  ASSERT_TRUE(ReadComputedVariables(db, list, error)) << error;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->m_code, -7);
+  EXPECT_EQ(list[0]->m_caption, "V7 again");
+  EXPECT_EQ(list[0]->m_kind, 8);
+  EXPECT_EQ(list[0]->m_expression, "12@@0@1:0:0:0:0;|");
+  EXPECT_EQ(list[0]->m_maxResponses, 3);
+  EXPECT_EQ(list[0]->m_responseTable, 2);
+  EXPECT_EQ(list[0]->m_keys1.m_code, 12);
+  EXPECT_EQ(list[0]->m_keys2.m_keys, "3;1;");
+  ASSERT_TRUE(DeleteVariable(db, -7, error));
+  list.clear();
+  ASSERT_TRUE(ReadComputedVariables(db, list, error));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->m_code, -3);
+}
