@@ -44,24 +44,29 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         !step())
       return false;
   }
-  for (const auto& [question, level] : plan.questions) {
+  for (const auto& entry : plan.questions) {
+    const CQuestionAna* question = entry.question;
     const std::string name = datafolder::GetDataFileName(folder, *question);
-    const LevelSpec& spec = plan.levels[static_cast<std::size_t>(level)];
-    const KeyMap& map = keys[static_cast<std::size_t>(level)];
+    const LevelSpec& spec = plan.levels[static_cast<std::size_t>(entry.level)];
+    const KeyMap& map = keys[static_cast<std::size_t>(entry.level)];
     if (question->IsClosed()) {
       CMatriceReponses m;
       if (!tables.ReadClosed(*question, spec.depth, map, m)) {
         error = tables.GetErrorText();
         return false;
       }
-      if (!datafolder::WriteClosedDataFile(name, m, error)) return false;
+      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts, error) ||
+          !datafolder::WriteClosedDataFile(name, m, error))
+        return false;
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
       if (!tables.ReadNumeric(*question, spec.depth, map, v)) {
         error = tables.GetErrorText();
         return false;
       }
-      if (!datafolder::WriteNumericDataFile(name, v, error)) return false;
+      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts, error) ||
+          !datafolder::WriteNumericDataFile(name, v, error))
+        return false;
     }
     if (!step()) return false;
   }

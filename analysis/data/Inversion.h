@@ -14,6 +14,14 @@
 
 namespace zizuzoz {
 
+// One loop around a question: its responses' codes (by position) and, for
+// every record of the question's level, the position of the loop response
+// that leads to it (-5 for none).
+struct LoopAxis {
+  std::vector<std::int32_t> codes;
+  std::vector<std::int16_t> positions;
+};
+
 struct LevelSpec {
   std::int32_t code = 0;  // the loop's code, -1 or 0 for the interviews
   int table = 1;          // the response table of its records
@@ -25,6 +33,10 @@ struct InvertPlan {
   struct Question {
     const CQuestionAna* question = nullptr;
     int level = 0;
+    // For a question inside loops: the loops around it, outermost first, and
+    // the records of its level under each interview (LoopAxis below).
+    std::vector<LoopAxis> loops;
+    std::vector<std::int32_t> childCounts;
   };
   std::vector<Question> questions;
   bool completedOnly = false;
@@ -35,13 +47,6 @@ struct InvertPlan {
 bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
                     const std::function<bool(std::size_t)>& progress = {});
 
-// One loop around a question: its responses' codes (by position) and, for
-// every record of the question's level, the position of the loop response
-// that leads to it (-5 for none).
-struct LoopAxis {
-  std::vector<std::int32_t> codes;
-  std::vector<std::int16_t> positions;
-};
 // A numeric loop of maximum m: responses 1..m, then don't know (-1) at m and
 // not asked (-2) at m + 1; a value x goes to position trunc(x - 1) when
 // 0 < x <= m, don't know and 0 or nothing stored to theirs, others nowhere.

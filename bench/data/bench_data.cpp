@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     CQuestionAna question(nullptr, q->GetQuestion(0));
     InvertPlan plan;
     plan.levels.push_back(LevelSpec{0, 1, 0});
-    plan.questions.push_back({&question, 0});
+    plan.questions.push_back({&question, 0, {}, {}});
     t0 = Clock::now();
     KeyMap keys;
     CMatriceReponses m;
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     plan.levels.push_back(LevelSpec{0, 1, 0});
     for (int k = 0; k < q->GetNbreQuestion(); ++k) {
       questions.push_back(std::make_unique<CQuestionAna>(nullptr, q->GetQuestion(k)));
-      plan.questions.push_back({questions.back().get(), 0});
+      plan.questions.push_back({questions.back().get(), 0, {}, {}});
     }
     std::string error;
     auto t0 = Clock::now();

@@ -2,7 +2,10 @@
 
 #include <random>
 
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
+#include "platform/files/Files.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -203,10 +206,48 @@ TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIt
     EXPECT_DOUBLE_EQ(numbersGot.GetAt(row), it == kn.end() ? kMissingValue : it->second);
   }
   EXPECT_EQ(seen, kn.size());
+  // The invert run with the loop around LQ: one file per item, per interview.
+  {
+    InvertPlan plan;
+    plan.levels.push_back(LevelSpec{0, 1, 0});
+    plan.levels.push_back(LevelSpec{I::kLoop, inLoop->m_responseTable, 1});
+    KeyMap interviews;
+    ASSERT_TRUE(reader.BuildKeyMap(1, 0, false, interviews));
+    LoopAxis axis;
+    axis.codes = {items[0], items[1]};
+    std::vector<std::int32_t> counts;
+    for (const auto& [key, row] : interviews) {
+      std::int32_t n = 0;
+      for (const auto& [loopKey, loopRow] : loopKeys) n += loopKey.GetAt(0) == key.GetAt(0);
+      counts.push_back(n);
+    }
+    for (const auto& [key, row] : loopKeys)
+      axis.positions.push_back(static_cast<std::int16_t>(key.GetAt(1) == items[0] ? 0 : 1));
+    plan.questions.push_back({&lqa, 1, {axis}, counts});
+    const std::string folder = m_dir.File("loops.dat");
+    std::string error;
+    ASSERT_TRUE(InvertDatabase(reader, folder, plan, error)) << error;
+    EXPECT_TRUE(platform::files::FileExists(folder + "/Lvl" + std::to_string(I::kLoop) + ".1"));
+    for (std::int32_t item : items) {
+      CMatriceReponses perInterview;
+      ASSERT_TRUE(datafolder::ReadClosedDataFile(datafolder::GetDataFileNameForKeys(folder, lqa, {item}), perInterview));
+      ASSERT_EQ(perInterview.GetRowCount(), static_cast<std::int32_t>(interviews.size()));
+      for (const auto& [key, row] : interviews) {
+        auto it = lq.find({key.GetAt(0), item});
+        const std::int16_t cell = perInterview.GetAt(row, 0);
+        if (it == lq.end())
+          EXPECT_EQ(cell, kEmptyCell);
+        else
+          EXPECT_EQ(lqa.GetResponseCode(cell), it->second);
+      }
+    }
+  }
   // A question standing for the first item only: other records are not read.
   CQuestionAna firstItem(&m_study, *inLoop);
   firstItem.AddValue(items[0]);
   ASSERT_TRUE(reader.ReadClosed(firstItem, 1, loopKeys, closedGot));
   for (const auto& [key, row] : loopKeys)
-    if (key.GetAt(1) != items[0]) EXPECT_EQ(closedGot.GetAt(row, 0), kEmptyCell);
+    if (key.GetAt(1) != items[0]) {
+      EXPECT_EQ(closedGot.GetAt(row, 0), kEmptyCell);
+    }
 }
