@@ -267,13 +267,13 @@ std::vector<double> ParseTargets(const std::string& text) {
   while (start < text.size()) {
     std::size_t end = text.find('@', start);
     if (end == std::string::npos) end = text.size();
-    std::string piece = text.substr(start, end - start);
-    for (char& c : piece)
+    std::string value = text.substr(start, end - start);
+    for (char& c : value)
       if (c == ',') c = '.';
     double v = 0;
-    const char* b = piece.data();
-    if (!piece.empty() && piece[0] == '+') ++b;
-    std::from_chars(b, piece.data() + piece.size(), v);
+    const char* b = value.data();
+    if (!value.empty() && value[0] == '+') ++b;
+    std::from_chars(b, value.data() + value.size(), v);
     out.push_back(v);
     start = end + 1;
   }

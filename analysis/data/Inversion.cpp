@@ -34,7 +34,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     return true;
   };
   for (std::size_t l = 0; l < plan.levels.size(); ++l) {
-    const LevelSpec& level = plan.levels[l];
+    const LevelInfo& level = plan.levels[l];
     if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, keys[l])) {
       error = tables.GetErrorText();
       return false;
@@ -47,11 +47,11 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
   for (const auto& entry : plan.questions) {
     const CQuestionAna* question = entry.question;
     const std::string name = datafolder::GetDataFileName(folder, *question);
-    const LevelSpec& spec = plan.levels[static_cast<std::size_t>(entry.level)];
+    const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
     const KeyMap& map = keys[static_cast<std::size_t>(entry.level)];
     if (question->IsClosed()) {
       CMatriceReponses m;
-      if (!tables.ReadClosed(*question, spec.depth, map, m)) {
+      if (!tables.ReadClosed(*question, info.depth, map, m)) {
         error = tables.GetErrorText();
         return false;
       }
@@ -60,7 +60,7 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         return false;
     } else if (IsFreeNumeric(*question)) {
       CVecteur v;
-      if (!tables.ReadNumeric(*question, spec.depth, map, v)) {
+      if (!tables.ReadNumeric(*question, info.depth, map, v)) {
         error = tables.GetErrorText();
         return false;
       }
@@ -185,11 +185,11 @@ CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, 
 }
 
 bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {
-  const LevelSpec& spec = m_plan.levels[static_cast<std::size_t>(level)];
-  if (m_useFolder && datafolder::ReadLevelFile(datafolder::GetLevelFileName(m_folder, spec.code, spec.depth), keys))
+  const LevelInfo& info = m_plan.levels[static_cast<std::size_t>(level)];
+  if (m_useFolder && datafolder::ReadLevelFile(datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
     return true;
   keys.clear();
-  return m_tables.BuildKeyMap(spec.table, spec.depth, level == 0 && m_plan.completedOnly, keys);
+  return m_tables.BuildKeyMap(info.table, info.depth, level == 0 && m_plan.completedOnly, keys);
 }
 
 bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers) {

@@ -22,14 +22,14 @@ struct LoopAxis {
   std::vector<std::int16_t> positions;
 };
 
-struct LevelSpec {
+struct LevelInfo {
   std::int32_t code = 0;  // the loop's code, -1 or 0 for the interviews
   int table = 1;          // the response table of its records
   int depth = 0;
 };
 
 struct InvertPlan {
-  std::vector<LevelSpec> levels;  // [0] the interviews
+  std::vector<LevelInfo> levels;  // [0] the interviews
   struct Question {
     const CQuestionAna* question = nullptr;
     int level = 0;

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     CTablesReponses tables(db);
     CQuestionAna question(nullptr, q->GetQuestion(0));
     InvertPlan plan;
-    plan.levels.push_back(LevelSpec{0, 1, 0});
+    plan.levels.push_back(LevelInfo{0, 1, 0});
     plan.questions.push_back({&question, 0, {}, {}});
     t0 = Clock::now();
     KeyMap keys;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     CTablesReponses tables(db);
     std::vector<std::unique_ptr<CQuestionAna>> questions;
     InvertPlan plan;
-    plan.levels.push_back(LevelSpec{0, 1, 0});
+    plan.levels.push_back(LevelInfo{0, 1, 0});
     for (int k = 0; k < q->GetNbreQuestion(); ++k) {
       questions.push_back(std::make_unique<CQuestionAna>(nullptr, q->GetQuestion(k)));
       plan.questions.push_back({questions.back().get(), 0, {}, {}});

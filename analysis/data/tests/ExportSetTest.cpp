@@ -179,7 +179,7 @@ namespace {
 
 InvertPlan PlanOf(const std::vector<std::unique_ptr<CQuestionAna>>& questions) {
   InvertPlan plan;
-  plan.levels.push_back(LevelSpec{0, 1, 0});
+  plan.levels.push_back(LevelInfo{0, 1, 0});
   for (const auto& q : questions) plan.questions.push_back({q.get(), 0, {}, {}});
   return plan;
 }

@@ -209,8 +209,8 @@ TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIt
   // The invert run with the loop around LQ: one file per item, per interview.
   {
     InvertPlan plan;
-    plan.levels.push_back(LevelSpec{0, 1, 0});
-    plan.levels.push_back(LevelSpec{I::kLoop, inLoop->m_responseTable, 1});
+    plan.levels.push_back(LevelInfo{0, 1, 0});
+    plan.levels.push_back(LevelInfo{I::kLoop, inLoop->m_responseTable, 1});
     KeyMap interviews;
     ASSERT_TRUE(reader.BuildKeyMap(1, 0, false, interviews));
     LoopAxis axis;
