@@ -155,4 +155,151 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   }
 }
 
+// ---- Writing --------------------------------------------------------------
+
+template <class Set>
+bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where, Set&& set) {
+  if (question.m_responseTable <= 0) {
+    m_errorText = "The question " + question.GetShortcut() + " has no response table";
+    return false;
+  }
+  const bool outer = m_db.TransactionLevel() == 0;
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    if (outer) m_db.BeginTrans();
+    try {
+      for (const auto& [key, row] : keys) {
+        if (key.GetSize() < 1) continue;
+        const std::int32_t id = key.GetAt(0);
+        if (rs.SeekKeys("=", id)) {
+          rs.Edit();
+        } else {
+          rs.AddNew();
+          rs.SetField(KeyFieldName(1), id);
+        }
+        set(rs, row);
+        rs.Update();
+      }
+      if (outer) m_db.CommitTrans();
+    } catch (...) {
+      if (outer) m_db.Rollback();
+      throw;
+    }
+  } catch (const std::exception& e) {
+    return Fail(e, where);
+  }
+  return true;
+}
+
+bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers,
+                                        const KeyMap& keys, int dontKnow, int noAnswer) {
+  const std::int32_t code = question.GetCodeQuestion();
+  return WriteRows(question, keys, "WriteClosedMatrix", [&](Recordset& rs, std::int32_t row) {
+    for (int c = 0; c < answers.GetColumnCount(); ++c) {
+      const std::int16_t cell = row < answers.GetRowCount() ? answers.GetAt(row, c) : kEmptyCell;
+      std::int32_t stored;
+      if (cell == -2 || cell == kEmptyCell || cell < 0 || cell == noAnswer)
+        stored = -2;
+      else if (cell == dontKnow)
+        stored = -1;
+      else
+        stored = question.GetResponseCode(cell);
+      rs.SetField(FieldName(code, c + 1), stored);
+    }
+  });
+}
+
+bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys) {
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteNumericVector", [&](Recordset& rs, std::int32_t row) {
+    const double x = row < answers.GetSize() ? answers.GetAt(row) : kMissingValue;
+    if (x == kMissingValue)
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, x);
+  });
+}
+
+bool CTablesReponses::WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers,
+                                     const KeyMap& keys) {
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteOpenTexts", [&](Recordset& rs, std::int32_t row) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (r >= answers.size() || answers[r].empty())
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, answers[r]);
+  });
+}
+
+int CTablesReponses::KeyDepth(int table) const {
+  try {
+    const platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(table));
+    int keys = 0;
+    while (def.FindField(KeyFieldName(keys + 1))) ++keys;
+    return keys - 1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+bool CTablesReponses::CreateResponseTable(int n, int keyCount) {
+  try {
+    platform::jet::TableDef def;
+    def.name = ResponseTableName(n);
+    std::vector<platform::jet::IndexField> keys;
+    for (int i = 1; i <= keyCount; ++i) {
+      def.AddField(KeyFieldName(i), platform::jet::FieldType::Long, 4);
+      keys.push_back({KeyFieldName(i)});
+    }
+    if (keyCount > 1) def.AddField("Ordre", platform::jet::FieldType::Integer, 2);
+    def.indexes.emplace_back("PrimaryKey", std::move(keys), /*primary*/ true);
+    m_db.CreateTable(def);
+  } catch (const std::exception& e) {
+    return Fail(e, "CreateResponseTable");
+  }
+  return true;
+}
+
+bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int kind, int& table) {
+  // Fields past this many go to a new table.
+  constexpr std::size_t kFieldLimit = 81;
+  if (table != 0 && KeyDepth(table) != 0) table = 0;  // missing, or a loop table
+  if (table == 0) {
+    const int n = CountResponseTables();
+    int t = n;
+    while (t >= 1 && KeyDepth(t) != 0) --t;
+    if (t == 0) {
+      m_errorText = "The survey database has no interview table";
+      return false;
+    }
+    std::size_t fields = 0;
+    try {
+      fields = m_db.GetTableDef(ResponseTableName(t)).fields.size();
+    } catch (const std::exception& e) {
+      return Fail(e, "CreateResponseFields");
+    }
+    if (fields < kFieldLimit) {
+      table = t;
+    } else {
+      if (!CreateResponseTable(n + 1, 1)) return false;
+      table = n + 1;
+    }
+  }
+  const platform::jet::FieldType type = kind == 5 ? platform::jet::FieldType::Double : platform::jet::FieldType::Long;
+  try {
+    const platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(table));
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = FieldName(question, i);
+      const platform::jet::FieldDef* existing = def.FindField(name);
+      if (existing && existing->type == type) continue;
+      if (existing) m_db.DeleteField(ResponseTableName(table), name);
+      m_db.AddField(ResponseTableName(table), platform::jet::FieldDef(name, type, kind == 5 ? 8 : 4));
+    }
+  } catch (const std::exception& e) {
+    return Fail(e, "CreateResponseFields");
+  }
+  return true;
+}
+
 }  // namespace zizuzoz

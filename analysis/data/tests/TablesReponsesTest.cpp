@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
 #include "platform/files/Files.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/SmallStudy.h"
@@ -14,6 +16,7 @@
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zizuzoz;
@@ -250,4 +253,124 @@ TEST_F(TablesReponsesTest, LoopLevelsReadBackPerIterationAndKeyValuesSelectOneIt
     if (key.GetAt(1) != items[0]) {
       EXPECT_EQ(closedGot.GetAt(row, 0), kEmptyCell);
     }
+}
+
+TEST_F(TablesReponsesTest, ComputedAnswersWrittenAtAKeyMapReadBack) {
+  const std::string path = m_dir.File("computed.qes");
+  auto q = nuvtest::MakeWideSurvey(3);
+  auto store = nuvtest::MakeSurveyFile(path, *q);
+  for (int i = 0; i < 6; ++i) {  // interviews without answers: the writes edit their records
+    CMasqueSaisie m(q.get());
+    m.Creer(i);
+    std::int32_t id = 0;
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 0, true, true, {}, nullptr)) << store->GetLastError();
+  }
+  store.reset();
+  platform::jet::Database db = platform::jet::Database::Open(path);
+  CTablesReponses tables(db);
+  KeyMap keys;
+  ASSERT_TRUE(tables.BuildKeyMap(1, 0, false, keys));
+  ASSERT_EQ(keys.size(), 6u);
+  // A closed variable (codes 1, 2, 3 and don't know -1), a numeric and an open one.
+  CQuestionAna closed(&m_study), number(&m_study), text(&m_study);
+  closed.SetCodeQuestion(900);
+  closed.m_typeQuestion = nuv::kTypeClosed;
+  closed.m_maxResponses = 2;
+  closed.m_multiple = true;
+  for (std::int32_t code : {1, 2, 3, -1}) {
+    auto r = std::make_unique<CModaliteAna>(&m_study);
+    r->SetCode(code);
+    closed.AddResponse(std::move(r));
+  }
+  number.SetCodeQuestion(901);
+  number.m_typeQuestion = nuv::kTypeNumeric;
+  text.SetCodeQuestion(902);
+  text.m_typeQuestion = nuv::kTypeOpen;
+  for (auto [question, kind, count] : {std::tuple{&closed, 1, 2}, std::tuple{&number, 5, 1}}) {
+    int table = 0;
+    ASSERT_TRUE(tables.CreateResponseFields(question->GetCodeQuestion(), count, kind, table)) << tables.GetErrorText();
+    EXPECT_GT(table, 0);
+    question->m_responseTable = static_cast<std::int16_t>(table);
+  }
+  // Computed variables are closed or numeric: an open field is the store's.
+  text.m_responseTable = 1;
+  db.AddField(CTablesReponses::ResponseTableName(1), platform::jet::FieldDef("902;1", platform::jet::FieldType::Memo));
+  ASSERT_EQ(db.GetTableDef(CTablesReponses::ResponseTableName(closed.m_responseTable)).FindField("901;1")->type,
+            platform::jet::FieldType::Double);
+  // Rows: first answer 0..3 (3 = don't know) or -5; second answer -5 or -2 or a response.
+  std::mt19937 rng(11);
+  CMatriceReponses m(2);
+  m.SetRowCount(6);
+  CVecteur v;
+  v.SetSize(6);
+  std::vector<std::string> texts(6);
+  const std::int16_t firsts[] = {0, 1, 2, 3, kEmptyCell, 1};
+  const std::int16_t seconds[] = {kEmptyCell, -2, 0, kEmptyCell, kEmptyCell, 2};
+  for (std::int32_t r = 0; r < 6; ++r) {
+    m.SetAt(r, 0, firsts[r]);
+    m.SetAt(r, 1, seconds[r]);
+    v.SetAt(r, r == 2 ? kMissingValue : static_cast<double>(rng() % 1000) / 8);
+    texts[static_cast<std::size_t>(r)] = r == 4 ? "" : "text " + std::to_string(rng());
+  }
+  ASSERT_TRUE(tables.WriteClosedMatrix(closed, m, keys, /*dontKnow*/ 3, /*noAnswer*/ -1)) << tables.GetErrorText();
+  ASSERT_TRUE(tables.WriteNumericVector(number, v, keys)) << tables.GetErrorText();
+  ASSERT_TRUE(tables.WriteOpenTexts(text, texts, keys)) << tables.GetErrorText();
+  // Stored: codes, -1 for don't know, -2 for -5 and -2.
+  {
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(closed.m_responseTable));
+    rs.SetIndex("PrimaryKey");
+    const std::int32_t codes[] = {1, 2, 3, -1, -2, 2};
+    for (const auto& [key, row] : keys) {
+      ASSERT_TRUE(rs.SeekKeys("=", key.GetAt(0)));
+      EXPECT_EQ(rs.GetField("900;1").ToLong(0), codes[row]) << row;
+      EXPECT_EQ(rs.GetField("900;2").ToLong(0), seconds[row] >= 0 ? seconds[row] + 1 : -2) << row;
+    }
+  }
+  CMatriceReponses closedGot;
+  ASSERT_TRUE(tables.ReadClosed(closed, 0, keys, closedGot)) << tables.GetErrorText();
+  CVecteur numberGot;
+  ASSERT_TRUE(tables.ReadNumeric(number, 0, keys, numberGot));
+  std::vector<std::string> textsGot;
+  ASSERT_TRUE(tables.ReadOpen(text, 0, keys, textsGot));
+  for (std::int32_t r = 0; r < 6; ++r) {
+    EXPECT_EQ(closedGot.GetAt(r, 0), firsts[r] == kEmptyCell ? (seconds[r] >= 0 ? seconds[r] : kEmptyCell) : firsts[r])
+        << r;
+    EXPECT_DOUBLE_EQ(numberGot.GetAt(r), v.GetAt(r)) << r;
+    EXPECT_EQ(textsGot[static_cast<std::size_t>(r)], texts[static_cast<std::size_t>(r)]) << r;
+  }
+}
+
+TEST_F(TablesReponsesTest, ResponseFieldsGoWhereThereIsRoomAndTakeTheirKindsType) {
+  for (int padding : {80, 81}) {
+    SCOPED_TRACE(std::to_string(padding) + " fields");
+    platform::jet::Database db = platform::jet::Database::Create(m_dir.File("f" + std::to_string(padding) + ".qes"));
+    CTablesReponses tables(db);
+    ASSERT_TRUE(tables.CreateResponseTable(1, 1));
+    ASSERT_TRUE(tables.CreateResponseTable(2, 2));  // a loop table last
+    EXPECT_EQ(tables.KeyDepth(2), 1);
+    ASSERT_NE(db.GetTableDef(CTablesReponses::ResponseTableName(2)).FindField("Ordre"), nullptr);
+    for (int i = 1; i < padding; ++i)
+      db.AddField(CTablesReponses::ResponseTableName(1),
+                  platform::jet::FieldDef("1;" + std::to_string(i), platform::jet::FieldType::Long, 4));
+    int table = 2;  // a loop table: chosen afresh
+    ASSERT_TRUE(tables.CreateResponseFields(700, 3, 1, table)) << tables.GetErrorText();
+    const int expected = padding == 80 ? 1 : 3;
+    EXPECT_EQ(table, expected);
+    const auto def = db.GetTableDef(CTablesReponses::ResponseTableName(expected));
+    for (int i = 1; i <= 3; ++i) ASSERT_NE(def.FindField("700;" + std::to_string(i)), nullptr) << i;
+    if (padding == 81) {
+      EXPECT_EQ(def.fields.size(), 4u);  // Cle1 and the three
+      EXPECT_EQ(tables.KeyDepth(3), 0);
+    }
+    // Asked again as numeric: the fields are made anew as doubles, in the same table.
+    ASSERT_TRUE(tables.CreateResponseFields(700, 3, 5, table));
+    EXPECT_EQ(table, expected);
+    EXPECT_EQ(db.GetTableDef(CTablesReponses::ResponseTableName(expected)).FindField("700;2")->type,
+              platform::jet::FieldType::Double);
+  }
+  platform::jet::Database none = platform::jet::Database::Create(m_dir.File("none.qes"));
+  CTablesReponses tables(none);
+  int table = 0;
+  EXPECT_FALSE(tables.CreateResponseFields(700, 1, 1, table));
+  EXPECT_EQ(table, 0);
 }
