@@ -2,6 +2,7 @@
 
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DataFolder.h"
+#include "analysis/data/LectureRecodages.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
@@ -164,8 +165,32 @@ bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
   return true;
 }
 
+bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CRecodage& recode = *question.GetRecodage();
+  const CQuestionAna* source = m_study.FindSourceQuestion(&question);
+  const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
+  if (!source || from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
+    m_errorText = "The level recode " + question.GetShortcut() + " has no source at its levels";
+    return false;
+  }
+  CMatriceReponses own;
+  if (!ReadClosed(*source, own)) return false;
+  std::vector<std::int32_t> counts;
+  std::string error;
+  if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
+      !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
+    m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
+    return false;
+  }
+  CQuestionAna recoded(question);
+  AggregateClosed(recoded, *source, own, counts, recode.GetSubType(), answers);
+  return true;
+}
+
 bool CDBReponses::ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) {
   if (!Ready()) return false;
+  if (question.GetRecodage() && question.GetRecodage()->GetKind() == CRecodage::kLevelModalite)
+    return ReadLevelRecoded(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;

@@ -59,6 +59,8 @@ class CDBReponses : public CSourceReponses {
 
  private:
   bool Ready();
+  // A level recode of responses: its source's answers gathered at the arrival level.
+  bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
   bool LevelKeys(int levelIndex, const KeyMap*& keys);
   bool Converted(const CQuestionAna& question, int from, int to);
 

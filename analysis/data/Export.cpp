@@ -1,6 +1,9 @@
 #include "analysis/data/Export.h"
 
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "analysis/study/Vecteur.h"
@@ -58,6 +61,8 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
 }  // namespace zizuzoz
 
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/SourceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
@@ -114,8 +119,28 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
     q.AddQuestion(std::move(v));
   }
   std::vector<std::vector<std::int32_t>> codes(what.questions.size());
-  for (std::size_t i = 0; i < what.questions.size(); ++i)
-    q.AddQuestion(CopyForExport(*what.questions[i], id++, nextCode, codes[i]));
+  // Level-recoded questions: their answers at the export level decide their copies' width.
+  std::map<std::size_t, CMatriceReponses> recoded;
+  std::set<std::size_t> unreadable;
+  for (std::size_t i = 0; i < what.questions.size(); ++i) {
+    const CQuestionAna& source = *what.questions[i];
+    const CRecodage* recode = source.GetRecodage();
+    if (!what.studyReader || !source.IsClosed() || !recode || recode->GetKind() != CRecodage::kLevelModalite) continue;
+    CMatriceReponses m(1);
+    if (what.studyReader->ReadClosedAtLevel(source, what.level, m))
+      recoded.emplace(i, std::move(m));
+    else
+      unreadable.insert(i);
+  }
+  for (std::size_t i = 0; i < what.questions.size(); ++i) {
+    auto copy = CopyForExport(*what.questions[i], id++, nextCode, codes[i]);
+    if (auto it = recoded.find(i); it != recoded.end()) {
+      const int columns = std::max<int>(1, it->second.GetColumnCount());
+      copy->m_maxResponses = static_cast<std::int16_t>(columns);
+      copy->m_multiple = columns > 1;
+    }
+    q.AddQuestion(std::move(copy));
+  }
 
   const std::string partial = target + ".part";
   platform::files::RemoveFile(partial);
@@ -177,9 +202,15 @@ bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, c
       const CQuestionAna& source = *what.questions[i];
       const CQuestion& copy = q.GetQuestion(n);
       try {
+        if (unreadable.count(i)) {
+          problems.push_back("Question '" + source.GetShortcut() + "': " + what.studyReader->GetErrorText());
+          continue;
+        }
         if (source.IsClosed()) {
           CMatriceReponses m;
-          if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
+          if (auto it = recoded.find(i); it != recoded.end()) {
+            m = it->second;
+          } else if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
             problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
             continue;
           }

@@ -27,6 +27,7 @@ bool ExportSubPopulation(const std::string& databasePath, const std::string& tar
 namespace zizuzoz {
 
 class CQuestionAna;
+class CSourceReponses;
 
 // Export of a set of questions: a new survey file holding copies of the
 // questions (numbered from 1, or from 2 after a numeric "Version" question;
@@ -42,6 +43,11 @@ struct QuestionSetExport {
   std::vector<std::uint32_t> languages;
   int depth = 0;  // of the level the answers are read at
   KeyMap keys;    // that level's records
+  // The study's reader and the export level's index: a closed question
+  // carrying a level recode of responses is read through it at that level,
+  // and its copy takes as many answers as the widest row.
+  CSourceReponses* studyReader = nullptr;
+  int level = 0;
 };
 bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
                        std::vector<std::string>& problems, std::string& error,

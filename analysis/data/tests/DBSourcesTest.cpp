@@ -2,10 +2,15 @@
 
 #include <map>
 #include <random>
+#include <set>
 
 #include "analysis/data/DBSources.h"
 #include "analysis/data/DataFolder.h"
+#include "analysis/data/Export.h"
 #include "analysis/data/Inversion.h"
+#include "analysis/variables/Recodages.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/QuestionAna.h"
@@ -261,4 +266,94 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   ASSERT_TRUE(datafolder::WriteStamp(folder, 999, error)) << error;
   m_etude.m_checkInversion = true;
   ExpectNumeric(number, 0, x.number, 1);
+}
+
+TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("recode.qes");
+  Expected x;
+  WriteInterviews(13, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  // LQ's answers over the loop's items, every answer, at the interviews.
+  CRecodageLevelModalite recode(&m_etude);
+  recode.m_id = 77;
+  recode.m_questionCode = I::kInLoop;
+  recode.m_label = "LQ per interview";
+  recode.SetSourceLevel(loopLevel);
+  recode.SetTargetLevel(0);
+  recode.SetSubType(0);
+  CDBQuestionnaire structure(&m_etude, path, nullptr);
+  const int before = m_etude.GetQuestionCount();
+  structure.AddRecodedQuestions(recode, m_etude.m_questions);
+  ASSERT_EQ(m_etude.GetQuestionCount(), before + 1);
+  int index = -1;
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i)
+    if (m_etude.GetQuestionAt(i)->m_regroupingCode == 77) index = i;
+  ASSERT_GE(index, 0);
+  const CQuestionAna& recoded = *m_etude.GetQuestionAt(index);
+  EXPECT_EQ(m_etude.GetQuestionLevelIndex(recoded), 0);
+
+  CMatriceReponses got(1);
+  ASSERT_TRUE(m_etude.ReadVariableClosed(index, 0, got));
+  const auto rows = Rows(0);
+  ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
+  int widest = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::multiset<std::int32_t> want, have;
+    for (const auto& [key, code] : x.inLoop)
+      if (key[0] == rows[r][0]) want.insert(code);
+    for (int c = 0; c < got.GetColumnCount(); ++c) {
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), c);
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) have.insert(recoded.GetResponseCode(cell));
+    }
+    EXPECT_EQ(have, want) << "interview " << rows[r][0];
+    widest = std::max(widest, static_cast<int>(want.size()));
+  }
+  ASSERT_GT(widest, 1);
+
+  // The export's copy takes as many answers as the widest interview.
+  CDBReponses studyReader(m_etude, path, false);
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  QuestionSetExport what;
+  what.questions = {&recoded, m_etude.GetQuestionAt(Find(I::kSingle, 0))};
+  what.languages = {1036};
+  what.keys = m_etude.GetNiveau(0).GetKeys();
+  what.studyReader = &studyReader;
+  const std::string target = m_dir.File("recoded-set.qes");
+  std::vector<std::string> problems;
+  std::string error;
+  ASSERT_TRUE(ExportQuestionSet(tables, what, target, problems, error)) << error;
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  CQuestionnaire exported;
+  ASSERT_TRUE(exported.ReadFromQesFormat(target));
+  const CQuestion& copy = exported.GetQuestion(0);
+  EXPECT_EQ(copy.GetNbMaxReponse(), got.GetColumnCount());
+  EXPECT_TRUE(copy.m_multiple);
+  EXPECT_EQ(exported.GetQuestion(1).GetNbMaxReponse(), 1);
+  // Its answers read back: every interview's codes in the copy's numbering.
+  platform::jet::Database out = platform::jet::Database::Open(target, true);
+  CTablesReponses outTables(out);
+  KeyMap outKeys;
+  ASSERT_TRUE(outTables.BuildKeyMap(1, 0, false, outKeys));
+  ASSERT_EQ(outKeys.size(), rows.size());
+  CQuestionAna copyAna(&m_etude, copy);
+  CMatriceReponses back;
+  ASSERT_TRUE(outTables.ReadClosed(copyAna, 0, outKeys, back)) << outTables.GetErrorText();
+  for (const auto& [key, row] : outKeys) {
+    std::multiset<std::string> want, have;
+    for (int c = 0; c < got.GetColumnCount(); ++c) {
+      const std::int16_t cell = got.GetAt(row, c);
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) want.insert(recoded.GetModalite(cell).GetEntryCode());
+    }
+    for (int c = 0; c < back.GetColumnCount(); ++c) {
+      const std::int16_t cell = back.GetAt(row, c);
+      if (cell >= 0) have.insert(copyAna.GetModalite(cell).GetEntryCode());
+    }
+    EXPECT_EQ(have, want) << "row " << row;
+  }
 }
