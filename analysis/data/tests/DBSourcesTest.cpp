@@ -278,14 +278,15 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
   ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
   int loopLevel = 0;
   ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
-  // LQ's answers over the loop's items, every answer, at the interviews.
+  // LQ's answers over the loop's items, every answer once, at the interviews
+  // (the tables alone would give a code twice when two items got it).
   CRecodageLevelModalite recode(&m_etude);
   recode.m_id = 77;
   recode.m_questionCode = I::kInLoop;
   recode.m_label = "LQ per interview";
   recode.SetSourceLevel(loopLevel);
   recode.SetTargetLevel(0);
-  recode.SetSubType(0);
+  recode.SetSubType(1);
   CDBQuestionnaire structure(&m_etude, path, nullptr);
   const int before = m_etude.GetQuestionCount();
   structure.AddRecodedQuestions(recode, m_etude.m_questions);
@@ -302,10 +303,15 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
   const auto rows = Rows(0);
   ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
   int widest = 0;
+  bool repeated = false;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    std::multiset<std::int32_t> want, have;
+    std::multiset<std::int32_t> want, have, all;
     for (const auto& [key, code] : x.inLoop)
-      if (key[0] == rows[r][0]) want.insert(code);
+      if (key[0] == rows[r][0]) {
+        all.insert(code);
+        if (!want.count(code)) want.insert(code);
+      }
+    repeated = repeated || all.size() > want.size();
     for (int c = 0; c < got.GetColumnCount(); ++c) {
       const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), c);
       if (cell >= 0 && recoded.GetResponseCode(cell) > 0) have.insert(recoded.GetResponseCode(cell));
@@ -314,6 +320,7 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
     widest = std::max(widest, static_cast<int>(want.size()));
   }
   ASSERT_GT(widest, 1);
+  ASSERT_TRUE(repeated);
 
   // The export's copy takes as many answers as the widest interview.
   CDBReponses studyReader(m_etude, path, false);
