@@ -4,6 +4,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/LectureRecodages.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/study/Caches.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/MatriceReponses.h"
@@ -187,7 +188,46 @@ bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponse
   return true;
 }
 
+namespace {
+
+// The study's caches hold answers of its own questions only (they are keyed
+// by address).
+template <class Cache, class T>
+bool FromCache(const CEtude& study, Cache* cache, const CQuestionAna& question, T& answers) {
+  int index = 0;
+  T* cached = nullptr;
+  if (!cache || !study.FindQuestionIndex(&question, index) || !cache->Lookup(&question, cached)) return false;
+  answers = *cached;
+  cache->Release(&question, cached);
+  return true;
+}
+
+template <class Cache, class T>
+void ToCache(const CEtude& study, Cache* cache, const CQuestionAna& question, const T& answers) {
+  int index = 0;
+  if (!cache || !study.FindQuestionIndex(&question, index)) return;
+  T* kept = new T(answers);
+  cache->Add(&question, kept);
+  cache->Release(&question, kept);  // deletes it when no slot took it
+}
+
+}  // namespace
+
 bool CDBReponses::ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  if (FromCache(m_study, m_study.m_closedCache.get(), question, answers)) return true;
+  if (!ReadClosedUncached(question, answers)) return false;
+  ToCache(m_study, m_study.m_closedCache.get(), question, answers);
+  return true;
+}
+
+bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
+  if (FromCache(m_study, m_study.m_numericCache.get(), question, answers)) return true;
+  if (!ReadNumericUncached(question, answers)) return false;
+  ToCache(m_study, m_study.m_numericCache.get(), question, answers);
+  return true;
+}
+
+bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers) {
   if (!Ready()) return false;
   if (question.GetRecodage() && question.GetRecodage()->GetKind() == CRecodage::kLevelModalite)
     return ReadLevelRecoded(question, answers);
@@ -203,7 +243,7 @@ bool CDBReponses::ReadClosed(const CQuestionAna& question, CMatriceReponses& ans
   return false;
 }
 
-bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
+bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& answers) {
   if (!Ready()) return false;
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;

@@ -48,6 +48,8 @@ class CDBReponses : public CSourceReponses {
   bool UsesDataFolder() const { return m_reader && m_reader->UsesDataFolder(); }
 
   bool BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) override;
+  // Closed and numeric answers at the question's own level go through the
+  // study's caches.
   bool ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) override;
   bool ReadNumeric(const CQuestionAna& question, CVecteur& answers);
   bool ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) override;
@@ -59,6 +61,8 @@ class CDBReponses : public CSourceReponses {
 
  private:
   bool Ready();
+  bool ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers);
+  bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
   // A level recode of responses: its source's answers gathered at the arrival level.
   bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
   bool LevelKeys(int levelIndex, const KeyMap*& keys);

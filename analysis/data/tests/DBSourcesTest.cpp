@@ -11,6 +11,7 @@
 #include "analysis/variables/Recodages.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/jet/Database.h"
+#include "analysis/study/Caches.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Niveau.h"
 #include "analysis/study/QuestionAna.h"
@@ -258,13 +259,20 @@ TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
   ASSERT_EQ(got.GetSize(), fromFolder.GetSize());
   for (std::int32_t r = 0; r < got.GetSize(); ++r) EXPECT_EQ(got.GetAt(r), 1000 + r);
 
+  // The study keeps what it read until told otherwise.
+  CVecteur* cached = nullptr;
+  ASSERT_TRUE(m_etude.m_numericCache->Lookup(m_etude.GetQuestionAt(number), cached));
+  EXPECT_EQ(cached->GetAt(0), 1000);
+  m_etude.m_numericCache->Release(m_etude.GetQuestionAt(number), cached);
   // Without the data files the tables answer.
   m_etude.useFolder = false;
+  m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(number));
   ExpectNumeric(number, 0, x.number, 1);
   // A stale stamp sends the study back to the tables too.
   m_etude.useFolder = true;
   ASSERT_TRUE(datafolder::WriteStamp(folder, 999, error)) << error;
   m_etude.m_checkInversion = true;
+  m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(number));
   ExpectNumeric(number, 0, x.number, 1);
 }
 
