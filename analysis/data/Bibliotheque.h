@@ -1,0 +1,55 @@
+// The analysis library: a database beside the surveys holding weightings,
+// recodes and styles by name for reuse, and the tool words of the open-ended
+// analysis. Objects are found by name; survey-specific codes are not stored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/study/Ligne.h"
+#include "platform/jet/Database.h"
+
+namespace zizuzoz {
+
+class CEtude;
+class CQuestionAna;
+class CRecodage;
+
+class CBibliotheque {
+ public:
+  // False when the library cannot be opened (the caller tells the user).
+  bool Open(const std::string& path);
+  const std::string& GetErrorText() const { return m_errorText; }
+
+  // Saving under an existing name asks first (weightings, recodes) through the
+  // prompter; any answer but Yes writes nothing and gives false. Styles are
+  // replaced without asking. `tree`: the target tree in its library form.
+  bool SaveWeighting(const std::string& name, const std::string& description, const std::string& tree);
+  bool GetWeightingList(std::vector<CIdName>& list);
+  bool ReadWeighting(std::int32_t code, std::string& name, std::string& description, std::string& tree);
+
+  bool SaveRecode(const CRecodage& recode, const CQuestionAna& source);
+  bool GetRecodeList(std::int16_t kind, std::vector<CIdName>& list);
+  bool ReadRecode(std::int32_t code, CEtude* study, const CQuestionAna& source, std::unique_ptr<CRecodage>& recode);
+
+  bool SaveStyle(const std::string& name, const std::string& calculations);
+  bool GetStyleList(std::vector<CIdName>& list);
+  bool ReadStyle(std::int32_t code, std::string& name, std::string& calculations);
+
+ private:
+  bool Report(const std::exception& e);
+  platform::jet::Database m_db;
+  std::string m_errorText;
+};
+
+// The tool words ("MotVide", which the library must already hold). Each opens
+// the library for the call; 1 on success, 0 on any failure.
+int AddToolWord(const std::string& libraryPath, const std::string& word);
+int ReadToolWords(const std::string& libraryPath, std::vector<std::string>& words);
+// Removals run first, so a word both added and removed ends present.
+int UpdateToolWords(const std::string& libraryPath, const std::vector<std::string>& added,
+                    const std::vector<std::string>& removed);
+
+}  // namespace zizuzoz

@@ -1,0 +1,314 @@
+#include "analysis/data/DBSources.h"
+
+#include "analysis/data/AnalysisTables.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/LectureRecodages.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/ChampEtude.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Niveau.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/Vecteur.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+
+#include <set>
+
+namespace zizuzoz {
+
+namespace {
+
+bool OpenDatabase(const std::string& path, bool readOnly, platform::jet::Database& db, std::string& error) {
+  try {
+    db = platform::jet::Database::Open(path, readOnly);
+    return true;
+  } catch (const std::exception& e) {
+    error = "Cannot open the survey database " + path + ": " + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- Questionnaire ----------------------------------------------------------
+
+CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<std::unique_ptr<CRecodage>>* recodes)
+    : CSourceQuestionnaire(study), m_path(std::move(path)), m_recodes(recodes) {}
+
+bool CDBQuestionnaire::Open() {
+  if (!stx::CheckSurveyDatabase(m_path)) {
+    m_errorText = "The file " + m_path + " is not a survey database";
+    return false;
+  }
+  return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);
+}
+
+bool CDBQuestionnaire::LoadQuestionnaire(CQuestionnaire& questionnaire) {
+  if (!questionnaire.ReadFromQesFormat(m_path)) {
+    m_errorText = "Cannot read the questionnaire of " + m_path;
+    return false;
+  }
+  return true;
+}
+
+bool CDBQuestionnaire::HasComputedVariables() { return m_db.IsOpen() && zizuzoz::HasComputedVariables(m_db); }
+
+bool CDBQuestionnaire::ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) {
+  return m_db.IsOpen() && zizuzoz::ReadComputedVariables(m_db, definitions, m_errorText);
+}
+
+bool CDBQuestionnaire::LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNiveau>& levels) {
+  if (!m_recodes || !m_db.IsOpen()) return true;
+  std::vector<std::int32_t> levelCodes;
+  for (const auto& level : levels) levelCodes.push_back(level->GetCodeQuestion());
+  std::vector<std::unique_ptr<CRecodage>> read;
+  if (!ReadRecodes(m_db, m_etude->m_fileVersion, m_etude, levelCodes, read, m_errorText)) return false;
+  for (auto& recode : read) {
+    AddRecodedQuestions(*recode, questions);
+    m_recodes->push_back(std::move(recode));
+  }
+  return true;
+}
+
+bool CDBQuestionnaire::ReadSubPopulationList(ObArray<CChampEtude>& list) {
+  return m_db.IsOpen() && zizuzoz::ReadSubPopulationList(m_db, list, m_errorText);
+}
+
+bool CDBQuestionnaire::GetWeightingList(ObArray<CRedressement>& list) {
+  return m_db.IsOpen() && zizuzoz::GetWeightingList(m_db, list, m_errorText);
+}
+
+// ---- Answers ------------------------------------------------------------------
+
+CDBReponses::CDBReponses(CEtude& study, std::string path, bool useDataFiles)
+    : m_study(study), m_path(std::move(path)), m_useDataFiles(useDataFiles) {}
+
+InvertPlan CDBReponses::LevelPlan(const CEtude& study) {
+  InvertPlan plan;
+  plan.completedOnly = study.m_completedOnly;
+  for (int i = 0; i < study.GetNiveauCount(); ++i) {
+    const CNiveau& level = study.GetNiveau(i);
+    LevelInfo info{i == 0 ? 0 : level.GetCodeQuestion(), i == 0 ? 1 : level.m_responseTable, i == 0 ? 0 : level.GetLevel()};
+    // A loop's records are where its questions are: the level's own table
+    // number, when the questionnaire gave none, comes from them.
+    if (i > 0)
+      for (int k = 0; k < study.GetQuestionCount(); ++k) {
+        const CQuestionAna* q = study.GetQuestionAt(k);
+        if (q->m_levelCode == info.code && !q->m_loopFlag && q->m_responseTable > 0) {
+          info.table = q->m_responseTable;
+          break;
+        }
+      }
+    plan.levels.push_back(info);
+  }
+  return plan;
+}
+
+bool CDBReponses::Open() {
+  if (m_reader) return true;
+  if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText)) return false;
+  m_tables = std::make_unique<CTablesReponses>(m_db);
+  m_plan = LevelPlan(m_study);
+  const std::string folder = m_useDataFiles ? datafolder::GetDataFolder(m_path) : std::string();
+  m_reader = std::make_unique<CLecteurReponses>(*m_tables, folder, m_plan, m_study.m_checkInversion);
+  return true;
+}
+
+bool CDBReponses::Ready() {
+  if (!Open()) return false;
+  if (m_plan.levels.empty()) {
+    m_errorText = "The study has no levels";
+    return false;
+  }
+  return true;
+}
+
+bool CDBReponses::BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) {
+  if (!Ready()) return false;
+  if (levelIndex < 0 || static_cast<std::size_t>(levelIndex) >= m_plan.levels.size()) {
+    m_errorText = "No level " + std::to_string(levelIndex);
+    return false;
+  }
+  keys.clear();
+  if (!m_reader->BuildKeyMap(levelIndex, keys)) {
+    m_errorText = m_reader->GetErrorText();
+    return false;
+  }
+  if (levelIndex == 0 || !m_plan.completedOnly) return true;
+  // The rule reads "Completed" in the interview table only; a loop record of
+  // an interview left out is left out too, or loop tables would count it.
+  KeyMap interviews;
+  if (!m_reader->BuildKeyMap(0, interviews)) {
+    m_errorText = m_reader->GetErrorText();
+    return false;
+  }
+  std::set<std::int32_t> kept;
+  for (const auto& [key, row] : interviews) kept.insert(key.GetAt(0));
+  KeyMap filtered;
+  for (const auto& [key, row] : keys)
+    if (kept.count(key.GetAt(0))) filtered.emplace_hint(filtered.end(), key, static_cast<std::int32_t>(filtered.size()));
+  keys = std::move(filtered);
+  return true;
+}
+
+bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
+  CNiveau& level = m_study.GetNiveau(levelIndex);
+  std::string error;
+  if (!level.Load(m_study, levelIndex, error)) {
+    m_errorText = error;
+    return false;
+  }
+  keys = &level.GetKeys();
+  return true;
+}
+
+bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CRecodage& recode = *question.GetRecodage();
+  const CQuestionAna* source = m_study.FindSourceQuestion(&question);
+  const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
+  if (!source || from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
+    m_errorText = "The level recode " + question.GetShortcut() + " has no source at its levels";
+    return false;
+  }
+  CMatriceReponses own;
+  if (!ReadClosed(*source, own)) return false;
+  std::vector<std::int32_t> counts;
+  std::string error;
+  if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
+      !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
+    m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
+    return false;
+  }
+  CQuestionAna recoded(question);
+  AggregateClosed(recoded, *source, own, counts, recode.GetSubType(), answers);
+  return true;
+}
+
+namespace {
+
+// The study's caches hold answers of its own questions only (they are keyed
+// by address).
+template <class Cache, class T>
+bool FromCache(const CEtude& study, Cache* cache, const CQuestionAna& question, T& answers) {
+  int index = 0;
+  T* cached = nullptr;
+  if (!cache || !study.FindQuestionIndex(&question, index) || !cache->Lookup(&question, cached)) return false;
+  answers = *cached;
+  cache->Release(&question, cached);
+  return true;
+}
+
+template <class Cache, class T>
+void ToCache(const CEtude& study, Cache* cache, const CQuestionAna& question, const T& answers) {
+  int index = 0;
+  if (!cache || !study.FindQuestionIndex(&question, index)) return;
+  T* kept = new T(answers);
+  cache->Add(&question, kept);
+  cache->Release(&question, kept);  // deletes it when no slot took it
+}
+
+}  // namespace
+
+bool CDBReponses::ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  if (FromCache(m_study, m_study.m_closedCache.get(), question, answers)) return true;
+  if (!ReadClosedUncached(question, answers)) return false;
+  ToCache(m_study, m_study.m_closedCache.get(), question, answers);
+  return true;
+}
+
+bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
+  if (FromCache(m_study, m_study.m_numericCache.get(), question, answers)) return true;
+  if (!ReadNumericUncached(question, answers)) return false;
+  ToCache(m_study, m_study.m_numericCache.get(), question, answers);
+  return true;
+}
+
+bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers) {
+  if (!Ready()) return false;
+  if (question.GetRecodage() && question.GetRecodage()->GetKind() == CRecodage::kLevelModalite)
+    return ReadLevelRecoded(question, answers);
+  const int level = m_study.GetQuestionLevelIndex(question);
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(level, keys)) return false;
+  if (m_reader->UsesDataFolder() && datafolder::ReadClosedDataFile(datafolder::GetDataFileName(
+                                        datafolder::GetDataFolder(m_path), question), answers) &&
+      answers.GetRowCount() == static_cast<std::int32_t>(keys->size()))
+    return true;
+  if (m_tables->ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& answers) {
+  if (!Ready()) return false;
+  const int level = m_study.GetQuestionLevelIndex(question);
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(level, keys)) return false;
+  if (m_reader->UsesDataFolder() && datafolder::ReadNumericDataFile(datafolder::GetDataFileName(
+                                        datafolder::GetDataFolder(m_path), question), answers) &&
+      answers.GetSize() == static_cast<std::int32_t>(keys->size()))
+    return true;
+  if (m_tables->ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) {
+  if (!Ready()) return false;
+  const int level = m_study.GetQuestionLevelIndex(question);
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(level, keys)) return false;
+  if (m_tables->ReadOpen(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+// Answers go down from a level to one of its descendants (each record takes
+// its ancestor's answer); going up is the level recodes' aggregation.
+bool CDBReponses::Converted(const CQuestionAna& question, int from, int to) {
+  std::string error;
+  if (to < 0 || to >= m_study.GetNiveauCount()) {
+    m_errorText = "No level " + std::to_string(to);
+    return false;
+  }
+  if (from == to) return true;
+  if (!m_study.GetNiveau(to).Load(m_study, to, error)) {
+    m_errorText = error;
+    return false;
+  }
+  for (int a = to; a > 0;) {
+    a = GetParentLevelIndex(a, m_study);
+    if (a == from) return true;
+  }
+  m_errorText = "The answers of " + question.GetShortcut() + " cannot be brought to level " +
+                m_study.GetNiveau(to).GetShortcut() + " without a level recode";
+  return false;
+}
+
+bool CDBReponses::ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers) {
+  const int from = m_study.GetQuestionLevelIndex(question);
+  if (!Converted(question, from, levelIndex)) return false;
+  if (from == levelIndex) return ReadClosed(question, answers);
+  CMatriceReponses own;
+  if (!ReadClosed(question, own)) return false;
+  if (m_study.GetNiveau(levelIndex).ConvertClosed(own, answers, from, levelIndex)) return true;
+  m_errorText = "Cannot convert the answers of " + question.GetShortcut();
+  return false;
+}
+
+bool CDBReponses::ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers) {
+  const int from = m_study.GetQuestionLevelIndex(question);
+  if (!Converted(question, from, levelIndex)) return false;
+  if (from == levelIndex) return ReadNumeric(question, answers);
+  CVecteur own;
+  if (!ReadNumeric(question, own)) return false;
+  if (m_study.GetNiveau(levelIndex).ConvertNumeric(own, answers, from, levelIndex)) return true;
+  m_errorText = "Cannot convert the answers of " + question.GetShortcut();
+  return false;
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,80 @@
+// The study's two sources over a survey database (.qes): CDBQuestionnaire
+// loads the questionnaire and the stored analysis objects; CDBReponses reads
+// the keys of every level and the answers, from the data folder while its
+// stamp holds and from the response tables otherwise, and brings answers to
+// another level through the study's levels.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/data/Inversion.h"
+#include "analysis/study/SourceQuestionnaire.h"
+#include "analysis/study/SourceReponses.h"
+#include "platform/jet/Database.h"
+
+namespace zizuzoz {
+
+class CEtude;
+class CRecodage;
+
+class CDBQuestionnaire : public CSourceQuestionnaire {
+ public:
+  // The recodes read are kept in `recodes` (the derived questions point at
+  // them, so it must outlive the study's questions); null reads none.
+  CDBQuestionnaire(CEtude* study, std::string path, std::vector<std::unique_ptr<CRecodage>>* recodes);
+  bool Open() override;
+  bool LoadQuestionnaire(CQuestionnaire& questionnaire) override;
+  bool HasComputedVariables() override;
+  bool ReadComputedVariables(std::vector<std::unique_ptr<CQuestionCalculee>>& definitions) override;
+  bool LoadRecodes(ObArray<CQuestionAna>& questions, ObArray<CNiveau>& levels) override;
+  bool ReadSubPopulationList(ObArray<CChampEtude>& list) override;
+  bool GetWeightingList(ObArray<CRedressement>& list) override;
+
+ private:
+  std::string m_path;
+  std::vector<std::unique_ptr<CRecodage>>* m_recodes;
+  platform::jet::Database m_db;
+};
+
+class CDBReponses : public CSourceReponses {
+ public:
+  // Reads `path`; with `useDataFiles` the study's data folder is used while
+  // its stamp holds (checked against the interview count when the study
+  // asks for it).
+  CDBReponses(CEtude& study, std::string path, bool useDataFiles);
+  bool Open();
+  bool UsesDataFolder() const { return m_reader && m_reader->UsesDataFolder(); }
+
+  bool BuildKeyMap(int levelIndex, std::map<CCleReponse, std::int32_t>& keys) override;
+  // Closed and numeric answers at the question's own level go through the
+  // study's caches.
+  bool ReadClosed(const CQuestionAna& question, CMatriceReponses& answers) override;
+  bool ReadNumeric(const CQuestionAna& question, CVecteur& answers);
+  bool ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) override;
+  bool ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers) override;
+  bool ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers) override;
+
+  // The levels of the study as the tables hold them (table and key depth).
+  static InvertPlan LevelPlan(const CEtude& study);
+
+ private:
+  bool Ready();
+  bool ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers);
+  bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
+  // A level recode of responses: its source's answers gathered at the arrival level.
+  bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
+  bool LevelKeys(int levelIndex, const KeyMap*& keys);
+  bool Converted(const CQuestionAna& question, int from, int to);
+
+  CEtude& m_study;
+  std::string m_path;
+  bool m_useDataFiles;
+  platform::jet::Database m_db;
+  std::unique_ptr<CTablesReponses> m_tables;
+  InvertPlan m_plan;
+  std::unique_ptr<CLecteurReponses> m_reader;
+};
+
+}  // namespace zizuzoz

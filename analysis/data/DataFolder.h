@@ -1,0 +1,57 @@
+// The data folder of a study: beside the survey database, its answers already
+// laid out per question and the record keys of every level, with a stamp that
+// holds the interview count of the last complete run. All files little-endian;
+// every writer replaces its file atomically (a failed writer leaves the old one).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/study/CleReponse.h"
+
+namespace zizuzoz {
+
+class CMatriceReponses;
+class CQuestionAna;
+class CVecteur;
+
+namespace datafolder {
+
+// The database path with "dat" in place of its last three characters.
+std::string GetDataFolder(const std::string& databasePath);
+std::string StampPath(const std::string& folder);
+
+// Reads the count at the head of the stamp. Without `checkInversion` the count
+// is taken from the stamp; with it the stamp must equal `count`. A missing or
+// short stamp gives false.
+bool CheckStamp(const std::string& folder, bool checkInversion, std::int32_t& count);
+// Writes the count over the first four bytes; whatever the tools program keeps
+// after it (its storage mode) stays as it was.
+bool WriteStamp(const std::string& folder, std::int32_t count, std::string& error);
+
+// File names: prefix "Pro" (profile question), "Mod" (closed), "Num" (free
+// numeric) or none, the question code, ";key" per key value, ".maxAnswers".
+std::string GetDataFileName(const std::string& folder, const CQuestionAna& question);
+std::string GetDataFileNameForKeys(const std::string& folder, const CQuestionAna& question,
+                                   const std::vector<std::int32_t>& keys);
+std::string GetLevelFileName(const std::string& folder, std::int32_t levelCode, std::int32_t depth);
+
+bool WriteClosedDataFile(const std::string& path, const CMatriceReponses& answers, std::string& error);
+bool WriteNumericDataFile(const std::string& path, const CVecteur& answers, std::string& error);
+bool WriteLevelFile(const std::string& path, const std::map<CCleReponse, std::int32_t>& keys,
+                    std::int32_t keyLength, std::string& error);
+
+// Readers check every count against the file's size before allocating, so a
+// lying header ends in false, never in a huge allocation.
+bool ReadClosedDataFile(const std::string& path, CMatriceReponses& answers);
+// The same over a file's bytes.
+bool ParseClosedData(const std::string& data, CMatriceReponses& answers);
+bool ParseNumericData(const std::string& data, CVecteur& answers);
+bool ParseLevelData(const std::string& data, std::map<CCleReponse, std::int32_t>& keys);
+bool ReadNumericDataFile(const std::string& path, CVecteur& answers);
+bool ReadLevelFile(const std::string& path, std::map<CCleReponse, std::int32_t>& keys);
+
+}  // namespace datafolder
+}  // namespace zizuzoz

@@ -1,0 +1,258 @@
+#include "analysis/data/Export.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "analysis/study/Vecteur.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+
+namespace zizuzoz {
+
+bool ExportSubPopulation(const std::string& databasePath, const std::string& target, const KeyMap& interviews,
+                         const CVecteur& filter, std::string& error,
+                         const std::function<void(int table)>& afterTable) {
+  std::unordered_set<std::int32_t> kept;
+  for (const auto& [key, row] : interviews)
+    if (key.GetSize() > 0 && row >= 0 && row < filter.GetSize() && filter.GetAt(row) != 0) kept.insert(key.GetAt(0));
+  const std::string partial = target + ".part";
+  platform::files::RemoveFile(partial);
+  try {
+    platform::jet::Database::CopyFile(databasePath, partial);
+  } catch (const std::exception& e) {
+    error = std::string("Impossible to copy file: ") + e.what();
+    platform::files::RemoveFile(partial);
+    return false;
+  }
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(partial);
+    CTablesReponses tables(db);
+    const int count = tables.CountResponseTables();
+    db.BeginTrans();
+    for (int t = 1; t <= count; ++t) {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(t));
+      rs.SetIndex("PrimaryKey");
+      rs.MoveFirst();
+      while (!rs.IsEOF()) {
+        if (!kept.count(rs.GetField("Cle1").ToLong(0)))
+          rs.Delete();  // no current row afterwards: step on
+        rs.MoveNext();
+      }
+      if (afterTable) afterTable(t);
+    }
+    db.CommitTrans();
+    db.Close();
+  } catch (const std::exception& e) {
+    error = std::string("Database error '") + e.what() + "' in ExportSubPopulation";
+    platform::files::RemoveFile(partial);
+    return false;
+  }
+  if (!platform::files::ReplaceFile(partial, target, &error)) {
+    platform::files::RemoveFile(partial);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zizuzoz
+
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/study/QuestionAna.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+
+namespace zizuzoz {
+
+namespace {
+
+// A copy of `source` for the new file; `positions` maps the source's response
+// positions to the copy's codes (-1 don't know, -2 no answer).
+std::unique_ptr<CQuestion> CopyForExport(const CQuestionAna& source, std::int32_t id, std::int32_t& nextCode,
+                                         std::vector<std::int32_t>& codes) {
+  auto copy = std::make_unique<CQuestion>(static_cast<const CQuestion&>(source));
+  while (copy->GetNbreModalite() > 0) copy->RemoveModalite(copy->GetNbreModalite() - 1);
+  copy->SetCodeQuestion(id);
+  copy->SetShortcut(source.GetShortcut().substr(0, 50));
+  copy->m_level = 1;
+  copy->m_responseTable = 0;
+  copy->m_levelTable = 0;
+  codes.clear();
+  for (int i = 0; i < source.GetNbreModalite(); ++i) {
+    const CModalite& r = source.GetModalite(i);
+    if (r.GetCode() == -1 || r.GetCode() == -2) {
+      codes.push_back(r.GetCode());
+      continue;
+    }
+    auto response = std::make_unique<CModalite>(r);
+    response->SetCode(nextCode);
+    codes.push_back(nextCode++);
+    copy->AddModalite(std::move(response));
+  }
+  return copy;
+}
+
+}  // namespace
+
+bool ExportQuestionSet(CTablesReponses& reader, const QuestionSetExport& what, const std::string& target,
+                       std::vector<std::string>& problems, std::string& error,
+                       const std::function<void(int question)>& afterQuestion) {
+  CQuestionnaire q;
+  q.SetNewestFileVersion();
+  for (std::size_t i = 0; i < what.languages.size(); ++i)
+    q.AddLanguage(std::make_unique<CLanguage>(what.languages[i], i == 0));
+  std::int32_t id = 1, nextCode = 1;
+  if (what.addVersion) {
+    auto v = std::make_unique<CQuestion>();
+    v->SetCodeQuestion(id++);
+    v->SetShortcut("Version");
+    for (std::uint32_t l : what.languages) v->m_longCaptions[l] = "Version";
+    v->m_typeQuestion = nuv::kTypeNumeric;
+    v->m_level = 1;
+    q.AddQuestion(std::move(v));
+  }
+  std::vector<std::vector<std::int32_t>> codes(what.questions.size());
+  // Level-recoded questions: their answers at the export level decide their copies' width.
+  std::map<std::size_t, CMatriceReponses> recoded;
+  std::set<std::size_t> unreadable;
+  for (std::size_t i = 0; i < what.questions.size(); ++i) {
+    const CQuestionAna& source = *what.questions[i];
+    const CRecodage* recode = source.GetRecodage();
+    if (!what.studyReader || !source.IsClosed() || !recode || recode->GetKind() != CRecodage::kLevelModalite) continue;
+    CMatriceReponses m(1);
+    if (what.studyReader->ReadClosedAtLevel(source, what.level, m))
+      recoded.emplace(i, std::move(m));
+    else
+      unreadable.insert(i);
+  }
+  for (std::size_t i = 0; i < what.questions.size(); ++i) {
+    auto copy = CopyForExport(*what.questions[i], id++, nextCode, codes[i]);
+    if (auto it = recoded.find(i); it != recoded.end()) {
+      const int columns = std::max<int>(1, it->second.GetColumnCount());
+      copy->m_maxResponses = static_cast<std::int16_t>(columns);
+      copy->m_multiple = columns > 1;
+    }
+    q.AddQuestion(std::move(copy));
+  }
+
+  const std::string partial = target + ".part";
+  platform::files::RemoveFile(partial);
+  auto fail = [&](const std::string& why) {
+    error = why;
+    platform::files::RemoveFile(partial);
+    return false;
+  };
+  {
+    CDBStructure store(partial);
+    if (!store.CreateDatabase(q.GetFileVersion()) || !store.DoSaveQuestionnaire(q) ||
+        !store.VerifyResponseStructure(q))
+      return fail(store.GetLastError());
+  }
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(partial);
+    // One completed interview per record, numbered from 1 in key order.
+    std::vector<std::int32_t> ids(what.keys.size());
+    {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(1));
+      db.BeginTrans();
+      for (std::size_t row = 0; row < ids.size(); ++row) {
+        rs.AddNew();
+        ids[row] = rs.GetField("Cle1").AsLong();
+        rs.SetField("Completed", true);
+        rs.Update();
+      }
+      db.CommitTrans();
+    }
+    auto writeRows = [&](const CQuestion& copy, const std::function<void(platform::jet::Recordset&, std::size_t)>& set) {
+      platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(copy.m_responseTable));
+      rs.SetIndex("PrimaryKey");
+      db.BeginTrans();
+      try {
+        for (std::size_t row = 0; row < ids.size(); ++row) {
+          if (rs.SeekKeys("=", ids[row])) {
+            rs.Edit();
+          } else {
+            rs.AddNew();
+            rs.SetField("Cle1", ids[row]);
+          }
+          set(rs, row);
+          rs.Update();
+        }
+        db.CommitTrans();
+      } catch (...) {
+        db.Rollback();
+        throw;
+      }
+    };
+    int n = 0;
+    if (what.addVersion) {
+      const CQuestion& v = q.GetQuestion(n++);
+      writeRows(v, [&](platform::jet::Recordset& rs, std::size_t) {
+        rs.SetField(CTablesReponses::FieldName(v.GetCodeQuestion(), 1), what.version);
+      });
+    }
+    for (std::size_t i = 0; i < what.questions.size(); ++i, ++n) {
+      const CQuestionAna& source = *what.questions[i];
+      const CQuestion& copy = q.GetQuestion(n);
+      try {
+        if (unreadable.count(i)) {
+          problems.push_back("Question '" + source.GetShortcut() + "': " + what.studyReader->GetErrorText());
+          continue;
+        }
+        if (source.IsClosed()) {
+          CMatriceReponses m;
+          if (auto it = recoded.find(i); it != recoded.end()) {
+            m = it->second;
+          } else if (!reader.ReadClosed(source, what.depth, what.keys, m)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            for (int c = 0; c < copy.GetNbMaxReponse(); ++c) {
+              const std::int16_t cell = c < m.GetColumnCount() ? m.GetAt(static_cast<std::int32_t>(row), c) : kEmptyCell;
+              const std::int32_t code =
+                  cell >= 0 && cell < static_cast<std::int16_t>(codes[i].size()) ? codes[i][static_cast<std::size_t>(cell)] : -2;
+              rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), c + 1), code);
+            }
+          });
+        } else if (source.m_typeQuestion == nuv::kTypeNumeric || source.m_typeQuestion == nuv::kTypeDate) {
+          CVecteur v;
+          if (!reader.ReadNumeric(source, what.depth, what.keys, v)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            const double x = v.GetAt(static_cast<std::int32_t>(row));
+            if (x != kMissingValue) rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), 1), x);
+          });
+        } else if (source.m_typeQuestion == nuv::kTypeOpen) {
+          std::vector<std::string> texts;
+          if (!reader.ReadOpen(source, what.depth, what.keys, texts)) {
+            problems.push_back("Question '" + source.GetShortcut() + "': " + reader.GetErrorText());
+            continue;
+          }
+          writeRows(copy, [&](platform::jet::Recordset& rs, std::size_t row) {
+            if (!texts[row].empty()) rs.SetField(CTablesReponses::FieldName(copy.GetCodeQuestion(), 1), texts[row]);
+          });
+        }
+        if (afterQuestion) afterQuestion(static_cast<int>(i));
+      } catch (const std::exception& e) {
+        problems.push_back("Question '" + source.GetShortcut() + "': " + e.what());
+      }
+    }
+    db.Close();
+  } catch (const std::exception& e) {
+    return fail(std::string("Database error '") + e.what() + "' in ExportQuestionSet");
+  }
+  if (!platform::files::ReplaceFile(partial, target, &error)) return fail(error);
+  return true;
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,211 @@
+#include "analysis/data/Inversion.h"
+
+#include "analysis/data/DataFolder.h"
+
+#include <cmath>
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "platform/files/Files.h"
+
+namespace zizuzoz {
+
+namespace {
+
+bool IsFreeNumeric(const CQuestionAna& q) { return !q.IsClosed() && q.m_typeQuestion == nuv::kTypeNumeric; }
+
+}  // namespace
+
+bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const InvertPlan& plan, std::string& error,
+                    const std::function<bool(std::size_t)>& progress) {
+  if (folder.empty() || plan.levels.empty()) {
+    error = "No data folder";
+    return false;
+  }
+  platform::files::CreateFolders(folder);
+  std::vector<KeyMap> keys(plan.levels.size());
+  std::size_t item = 0;
+  auto step = [&]() {
+    if (progress && !progress(item)) {
+      error = "Stopped";
+      return false;
+    }
+    ++item;
+    return true;
+  };
+  for (std::size_t l = 0; l < plan.levels.size(); ++l) {
+    const LevelInfo& level = plan.levels[l];
+    if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, keys[l])) {
+      error = tables.GetErrorText();
+      return false;
+    }
+    if (!datafolder::WriteLevelFile(datafolder::GetLevelFileName(folder, level.code, level.depth), keys[l],
+                                    level.depth + 1, error) ||
+        !step())
+      return false;
+  }
+  for (const auto& entry : plan.questions) {
+    const CQuestionAna* question = entry.question;
+    const std::string name = datafolder::GetDataFileName(folder, *question);
+    const LevelInfo& info = plan.levels[static_cast<std::size_t>(entry.level)];
+    const KeyMap& map = keys[static_cast<std::size_t>(entry.level)];
+    if (question->IsClosed()) {
+      CMatriceReponses m;
+      if (!tables.ReadClosed(*question, info.depth, map, m)) {
+        error = tables.GetErrorText();
+        return false;
+      }
+      if (!WriteLoopCombinationFiles(folder, *question, &m, nullptr, entry.loops, entry.childCounts, error) ||
+          !datafolder::WriteClosedDataFile(name, m, error))
+        return false;
+    } else if (IsFreeNumeric(*question)) {
+      CVecteur v;
+      if (!tables.ReadNumeric(*question, info.depth, map, v)) {
+        error = tables.GetErrorText();
+        return false;
+      }
+      if (!WriteLoopCombinationFiles(folder, *question, nullptr, &v, entry.loops, entry.childCounts, error) ||
+          !datafolder::WriteNumericDataFile(name, v, error))
+        return false;
+    }
+    if (!step()) return false;
+  }
+  return datafolder::WriteStamp(folder, static_cast<std::int32_t>(keys[0].size()), error);
+}
+
+LoopAxis NumericLoopAxis(const CVecteur& values, int maximum) {
+  LoopAxis axis;
+  for (int c = 1; c <= maximum; ++c) axis.codes.push_back(c);
+  axis.codes.push_back(-1);
+  axis.codes.push_back(-2);
+  for (std::int32_t i = 0; i < values.GetSize(); ++i) {
+    const double x = values.GetAt(i);
+    std::int16_t p = kEmptyCell;
+    if (x == kDontKnowValue)
+      p = static_cast<std::int16_t>(maximum);
+    else if (x == kMissingValue || x == 0)
+      p = static_cast<std::int16_t>(maximum + 1);
+    else if (x > 0 && x <= maximum)
+      p = static_cast<std::int16_t>(std::trunc(x - 1));
+    axis.positions.push_back(p);
+  }
+  return axis;
+}
+
+namespace {
+
+struct Combination {
+  const std::string& folder;
+  const CQuestionAna& question;
+  const CMatriceReponses* closed;
+  const CVecteur* numeric;
+  const std::vector<LoopAxis>& axes;
+  const std::vector<std::int32_t>& childCounts;
+  std::string& error;
+  std::vector<std::int32_t> codes;
+  std::vector<std::int16_t> positions;
+
+  bool Matches(std::int32_t record) const {
+    for (std::size_t d = 0; d < axes.size(); ++d) {
+      const auto& p = axes[d].positions;
+      if (static_cast<std::size_t>(record) >= p.size() || p[static_cast<std::size_t>(record)] != positions[d])
+        return false;
+    }
+    return true;
+  }
+
+  bool Write() {
+    const std::string name = datafolder::GetDataFileNameForKeys(folder, question, codes);
+    const auto interviews = static_cast<std::int32_t>(childCounts.size());
+    if (closed) {
+      CMatriceReponses result(static_cast<std::int16_t>(closed->GetColumnCount()));
+      result.SetRowCount(interviews);
+      for (std::int32_t r = 0; r < interviews; ++r)
+        for (std::int32_t c = 0; c < result.GetColumnCount(); ++c) result.SetAt(r, c, kEmptyCell);
+      std::int32_t record = 0;
+      for (std::int32_t i = 0; i < interviews; ++i)
+        for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
+          if (record < closed->GetRowCount() && Matches(record)) result.CopyRow(i, *closed, record);
+      const int notAsked = question.FindNotAskedResponse();
+      if (notAsked >= 0)
+        for (std::int32_t r = 0; r < interviews; ++r) {
+          bool empty = true;
+          for (std::int32_t c = 0; c < result.GetColumnCount() && empty; ++c) empty = result.GetAt(r, c) == kEmptyCell;
+          if (empty) result.SetAt(r, 0, static_cast<std::int16_t>(notAsked));
+        }
+      return datafolder::WriteClosedDataFile(name, result, error);
+    }
+    if (numeric) {
+      CVecteur result(interviews);
+      result.Fill(kMissingValue);
+      std::int32_t record = 0;
+      for (std::int32_t i = 0; i < interviews; ++i)
+        for (std::int32_t k = 0; k < childCounts[static_cast<std::size_t>(i)]; ++k, ++record)
+          if (record < numeric->GetSize() && Matches(record)) result.SetAt(i, numeric->GetAt(record));
+      return datafolder::WriteNumericDataFile(name, result, error);
+    }
+    return true;
+  }
+
+  bool Walk(std::size_t depth) {
+    if (depth == axes.size()) return Write();
+    const auto& axis = axes[depth];
+    for (std::size_t p = 0; p < axis.codes.size(); ++p) {
+      if (axis.codes[p] == -1 || axis.codes[p] == -2) continue;
+      codes.push_back(axis.codes[p]);
+      positions.push_back(static_cast<std::int16_t>(p));
+      const bool ok = Walk(depth + 1);
+      codes.pop_back();
+      positions.pop_back();
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool WriteLoopCombinationFiles(const std::string& folder, const CQuestionAna& question,
+                               const CMatriceReponses* closed, const CVecteur* numeric,
+                               const std::vector<LoopAxis>& axes, const std::vector<std::int32_t>& childCounts,
+                               std::string& error) {
+  if (axes.empty()) return true;
+  Combination walk{folder, question, closed, numeric, axes, childCounts, error, {}, {}};
+  return walk.Walk(0);
+}
+
+CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, const InvertPlan& plan,
+                                   bool checkInversion)
+    : m_tables(tables), m_folder(std::move(folder)), m_plan(plan) {
+  KeyMap interviews;
+  if (!plan.levels.empty() && tables.BuildKeyMap(plan.levels[0].table, 0, plan.completedOnly, interviews))
+    m_interviews = static_cast<std::int32_t>(interviews.size());
+  std::int32_t count = m_interviews;
+  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count);
+}
+
+bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {
+  const LevelInfo& info = m_plan.levels[static_cast<std::size_t>(level)];
+  if (m_useFolder && datafolder::ReadLevelFile(datafolder::GetLevelFileName(m_folder, info.code, info.depth), keys))
+    return true;
+  keys.clear();
+  return m_tables.BuildKeyMap(info.table, info.depth, level == 0 && m_plan.completedOnly, keys);
+}
+
+bool CLecteurReponses::ReadClosed(const CQuestionAna& question, int level, CMatriceReponses& answers) {
+  if (m_useFolder && datafolder::ReadClosedDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+    return true;
+  KeyMap keys;
+  return BuildKeyMap(level, keys) &&
+         m_tables.ReadClosed(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+}
+
+bool CLecteurReponses::ReadNumeric(const CQuestionAna& question, int level, CVecteur& answers) {
+  if (m_useFolder && datafolder::ReadNumericDataFile(datafolder::GetDataFileName(m_folder, question), answers))
+    return true;
+  KeyMap keys;
+  return BuildKeyMap(level, keys) &&
+         m_tables.ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, keys, answers);
+}
+
+}  // namespace zizuzoz

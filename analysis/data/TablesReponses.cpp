@@ -1,0 +1,305 @@
+#include "analysis/data/TablesReponses.h"
+
+#include <exception>
+#include <unordered_map>
+
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "platform/jet/Recordset.h"
+
+namespace zizuzoz {
+
+using platform::jet::Recordset;
+
+namespace {
+
+Recordset OpenByKey(platform::jet::Database& db, int table) {
+  Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(table));
+  rs.SetIndex("PrimaryKey");
+  return rs;
+}
+
+// The row of the current record, or -1 when the record is not the question's
+// (another iteration than its key values) or not in the level.
+std::int32_t RowOf(const Recordset& rs, const CQuestionAna& question, int depth, const KeyMap& keys) {
+  CCleReponse key;
+  for (int i = 1; i <= depth + 1; ++i) key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
+  for (int i = 0; i < question.GetValueCount() && i + 1 < key.GetSize(); ++i)
+    if (key.GetAt(i + 1) != question.GetValueAt(i)) return -1;
+  auto it = keys.find(key);
+  return it == keys.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+bool CTablesReponses::Fail(const std::exception& e, const char* where) {
+  m_errorText = std::string("Database error '") + e.what() + "' in " + where;
+  return false;
+}
+
+int CTablesReponses::CountResponseTables() const {
+  int n = 0;
+  while (m_db.TableExists(ResponseTableName(n + 1))) ++n;
+  return n;
+}
+
+bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyMap& keys) {
+  try {
+    Recordset rs = OpenByKey(m_db, table);
+    const bool skipIncomplete = completedOnly && table == 1 && rs.FieldIndex("Completed") >= 0;
+    std::int32_t row = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      if (skipIncomplete && rs.GetField("Completed").ToLong(1) == 0) continue;
+      CCleReponse key;
+      for (int i = 1; i <= depth + 1; ++i) key.Add(rs.GetField(KeyFieldName(i)).ToLong(0));
+      keys.emplace(std::move(key), row++);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::BuildKeyMap");
+  }
+}
+
+bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys,
+                                 CMatriceReponses& answers) {
+  std::unordered_map<std::int32_t, std::int16_t> positions;
+  for (int i = 0; i < question.GetNbreModalite(); ++i) {
+    const CModaliteAna& r = question.ResponseAt(i);
+    positions.emplace(r.GetCode(), static_cast<std::int16_t>(i));
+    for (std::int32_t code : r.m_semiOpenCodes) positions.emplace(code, static_cast<std::int16_t>(i));
+  }
+  const int notAsked = question.FindNotAskedResponse();
+  const int width = std::max<int>(1, question.GetNbMaxReponse());
+  answers.Reset(static_cast<std::int16_t>(width));
+  answers.SetRowCount(static_cast<std::int32_t>(keys.size()));
+  if (notAsked >= 0) answers.FillFirstColumn(static_cast<std::int16_t>(notAsked));
+
+  // Positions grouped by the table that holds them (one table unless the
+  // question says otherwise), read table after table.
+  std::vector<std::int32_t> tables;
+  bool perPosition = false;
+  question.GetTablePerResponse(tables, perPosition);
+  std::map<int, std::vector<int>> byTable;
+  for (int p = 1; p <= width; ++p) {
+    const int t = perPosition && static_cast<int>(tables.size()) >= p ? tables[static_cast<std::size_t>(p - 1)]
+                                                                      : question.m_responseTable;
+    byTable[t].push_back(p);
+  }
+  std::vector<std::int32_t> stored(keys.size(), 0);
+  try {
+    for (const auto& [table, list] : byTable) {
+      Recordset rs = OpenByKey(m_db, table);
+      std::vector<int> fields;
+      for (int p : list) fields.push_back(rs.FieldIndex(FieldName(question.GetCodeQuestion(), p)));
+      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        const std::int32_t row = RowOf(rs, question, depth, keys);
+        if (row < 0) continue;
+        for (int f : fields) {
+          if (f < 0) continue;
+          const auto& v = rs.GetField(f);
+          if (v.IsNull()) continue;
+          const std::int32_t code = v.ToLong(-2);
+          if (code == -2) continue;
+          auto it = positions.find(code);
+          if (it == positions.end()) continue;
+          std::int32_t& n = stored[static_cast<std::size_t>(row)];
+          if (n >= width) continue;
+          answers.SetAt(row, n++, it->second);
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::ReadClosedFromTables");
+  }
+  answers.FreeExtra();
+  return true;
+}
+
+bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys, CVecteur& answers) {
+  answers.SetSize(static_cast<std::int32_t>(keys.size()));
+  answers.Fill(kMissingValue);
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
+    if (f < 0) return true;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      const std::int32_t row = RowOf(rs, question, depth, keys);
+      if (row < 0 || rs.GetField(f).IsNull()) continue;
+      answers.SetAt(row, rs.GetField(f).ToDouble(kMissingValue));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::ReadNumericFromTables");
+  }
+}
+
+bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys,
+                               std::vector<std::string>& answers) {
+  answers.assign(keys.size(), std::string());
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
+    if (f < 0) return true;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      const std::int32_t row = RowOf(rs, question, depth, keys);
+      if (row < 0 || rs.GetField(f).IsNull()) continue;
+      answers[static_cast<std::size_t>(row)] = rs.GetField(f).ToText();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::ReadOpenTexts");
+  }
+}
+
+// ---- Writing --------------------------------------------------------------
+
+template <class Set>
+bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where, Set&& set) {
+  if (question.m_responseTable <= 0) {
+    m_errorText = "The question " + question.GetShortcut() + " has no response table";
+    return false;
+  }
+  const bool outer = m_db.TransactionLevel() == 0;
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    if (outer) m_db.BeginTrans();
+    try {
+      for (const auto& [key, row] : keys) {
+        if (key.GetSize() < 1) continue;
+        const std::int32_t id = key.GetAt(0);
+        if (rs.SeekKeys("=", id)) {
+          rs.Edit();
+        } else {
+          rs.AddNew();
+          rs.SetField(KeyFieldName(1), id);
+        }
+        set(rs, row);
+        rs.Update();
+      }
+      if (outer) m_db.CommitTrans();
+    } catch (...) {
+      if (outer) m_db.Rollback();
+      throw;
+    }
+  } catch (const std::exception& e) {
+    return Fail(e, where);
+  }
+  return true;
+}
+
+bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers,
+                                        const KeyMap& keys, int dontKnow, int noAnswer) {
+  const std::int32_t code = question.GetCodeQuestion();
+  return WriteRows(question, keys, "WriteClosedMatrix", [&](Recordset& rs, std::int32_t row) {
+    for (int c = 0; c < answers.GetColumnCount(); ++c) {
+      const std::int16_t cell = row < answers.GetRowCount() ? answers.GetAt(row, c) : kEmptyCell;
+      std::int32_t stored;
+      if (cell == -2 || cell == kEmptyCell || cell < 0 || cell == noAnswer)
+        stored = -2;
+      else if (cell == dontKnow)
+        stored = -1;
+      else
+        stored = question.GetResponseCode(cell);
+      rs.SetField(FieldName(code, c + 1), stored);
+    }
+  });
+}
+
+bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys) {
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteNumericVector", [&](Recordset& rs, std::int32_t row) {
+    const double x = row < answers.GetSize() ? answers.GetAt(row) : kMissingValue;
+    if (x == kMissingValue)
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, x);
+  });
+}
+
+bool CTablesReponses::WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers,
+                                     const KeyMap& keys) {
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteOpenTexts", [&](Recordset& rs, std::int32_t row) {
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (r >= answers.size() || answers[r].empty())
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, answers[r]);
+  });
+}
+
+int CTablesReponses::KeyDepth(int table) const {
+  try {
+    const platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(table));
+    int keys = 0;
+    while (def.FindField(KeyFieldName(keys + 1))) ++keys;
+    return keys - 1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+bool CTablesReponses::CreateResponseTable(int n, int keyCount) {
+  try {
+    platform::jet::TableDef def;
+    def.name = ResponseTableName(n);
+    std::vector<platform::jet::IndexField> keys;
+    for (int i = 1; i <= keyCount; ++i) {
+      def.AddField(KeyFieldName(i), platform::jet::FieldType::Long, 4);
+      keys.push_back({KeyFieldName(i)});
+    }
+    if (keyCount > 1) def.AddField("Ordre", platform::jet::FieldType::Integer, 2);
+    def.indexes.emplace_back("PrimaryKey", std::move(keys), /*primary*/ true);
+    m_db.CreateTable(def);
+  } catch (const std::exception& e) {
+    return Fail(e, "CreateResponseTable");
+  }
+  return true;
+}
+
+bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int kind, int& table) {
+  // Fields past this many go to a new table.
+  constexpr std::size_t kFieldLimit = 81;
+  if (table != 0 && KeyDepth(table) != 0) table = 0;  // missing, or a loop table
+  if (table == 0) {
+    const int n = CountResponseTables();
+    int t = n;
+    while (t >= 1 && KeyDepth(t) != 0) --t;
+    if (t == 0) {
+      m_errorText = "The survey database has no interview table";
+      return false;
+    }
+    std::size_t fields = 0;
+    try {
+      fields = m_db.GetTableDef(ResponseTableName(t)).fields.size();
+    } catch (const std::exception& e) {
+      return Fail(e, "CreateResponseFields");
+    }
+    if (fields < kFieldLimit) {
+      table = t;
+    } else {
+      if (!CreateResponseTable(n + 1, 1)) return false;
+      table = n + 1;
+    }
+  }
+  const platform::jet::FieldType type = kind == 5 ? platform::jet::FieldType::Double : platform::jet::FieldType::Long;
+  try {
+    const platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(table));
+    for (int i = 1; i <= count; ++i) {
+      const std::string name = FieldName(question, i);
+      const platform::jet::FieldDef* existing = def.FindField(name);
+      if (existing && existing->type == type) continue;
+      if (existing) m_db.DeleteField(ResponseTableName(table), name);
+      m_db.AddField(ResponseTableName(table), platform::jet::FieldDef(name, type, kind == 5 ? 8 : 4));
+    }
+  } catch (const std::exception& e) {
+    return Fail(e, "CreateResponseFields");
+  }
+  return true;
+}
+
+}  // namespace zizuzoz

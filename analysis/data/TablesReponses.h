@@ -1,0 +1,81 @@
+// The answers of a survey database's response tables ("NUV Reponse<n>"): one
+// record per interview or loop iteration, keys "Cle1".."Cle<k>", one field
+// "<question>;<position>" per answer. Records come in "PrimaryKey" order and
+// land in the row their key has in the level's key map.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/study/CleReponse.h"
+#include "analysis/study/Vecteur.h"
+
+namespace platform::jet {
+class Database;
+}
+
+namespace zizuzoz {
+
+class CMatriceReponses;
+class CQuestionAna;
+
+using KeyMap = std::map<CCleReponse, std::int32_t>;
+
+class CTablesReponses {
+ public:
+  explicit CTablesReponses(platform::jet::Database& db) : m_db(db) {}
+
+  static std::string ResponseTableName(int n) { return "NUV Reponse" + std::to_string(n); }
+  static std::string KeyFieldName(int i) { return "Cle" + std::to_string(i); }
+  static std::string FieldName(std::int32_t question, int position) {
+    return std::to_string(question) + ";" + std::to_string(position);
+  }
+  // Consecutive response tables from 1.
+  int CountResponseTables() const;
+
+  // The records of `table` with `depth` + 1 keys; with `completedOnly` the
+  // interview table's records whose "Completed" is 0 are left out.
+  bool BuildKeyMap(int table, int depth, bool completedOnly, KeyMap& keys);
+  // A question's answers at its level (`depth`, `keys`): closed answers as
+  // response positions, the no-answer response for a record without any.
+  bool ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys, CMatriceReponses& answers);
+  bool ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys, CVecteur& answers);
+  bool ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys, std::vector<std::string>& answers);
+
+  // The write side, for computed variables: one record per key of `keys`
+  // (interview tables: only the first key value addresses the record), the
+  // n-th key taking row n. Each write is one transaction: a failure leaves
+  // the table as it was and gives false with the reason.
+  // Closed cells: -2 or -5 store -2, `dontKnow` stores -1, `noAnswer` -2
+  // (-1 for none), any other position its response's code.
+  bool WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers, const KeyMap& keys,
+                         int dontKnow, int noAnswer);
+  // A missing value or an empty text stores null.
+  bool WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys);
+  bool WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers, const KeyMap& keys);
+
+  // Makes fields "<question>;1".."<question>;<count>" exist with the kind's
+  // type (5: double, other kinds: 32-bit integer; a field of another type is
+  // made anew, losing its values). `table` names the table to use; 0, or a
+  // loop table, asks for the last interview table with fewer than 81 fields,
+  // or a new one after the last table. Gives the table used.
+  bool CreateResponseFields(std::int32_t question, int count, int kind, int& table);
+  // Table n with key fields 1..keyCount, "Ordre" past one key, index "PrimaryKey".
+  bool CreateResponseTable(int n, int keyCount);
+  // The key fields "Cle<i>" of table n less one: 0 for an interview table
+  // (-1 when the table cannot be read).
+  int KeyDepth(int table) const;
+
+  const std::string& GetErrorText() const { return m_errorText; }
+
+ private:
+  template <class Set>
+  bool WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where, Set&& set);
+  bool Fail(const std::exception& e, const char* where);
+  platform::jet::Database& m_db;
+  std::string m_errorText;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "analysis/data/DBSources.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Export.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/variables/Recodages.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/jet/Database.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Niveau.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Vecteur.h"
+#include "analysis/study/tests/StudyFixture.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/files/Files.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+// A study whose sources are the survey database at m_databasePath.
+class CQesEtude : public test::CTestEtude {
+ public:
+  std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override {
+    return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &storedRecodes);
+  }
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override {
+    return std::make_unique<CDBReponses>(*this, m_databasePath, useDataFiles && useFolder);
+  }
+  std::vector<std::unique_ptr<CRecodage>> storedRecodes;
+  bool useFolder = false;
+};
+
+// What the interviews were given, by record key.
+struct Expected {
+  std::map<std::vector<std::int32_t>, bool> completed;  // id
+  std::map<std::vector<std::int32_t>, std::int32_t> single, inLoop;  // (id), (id, item)
+  std::map<std::vector<std::int32_t>, double> number, inCounter;     // (id), (id, item, k)
+};
+
+class DBSourcesTest : public test::StudyTest {
+ protected:
+  // Interviews with an answer to S and N, the loop L with LQ, the counter loop K with KN.
+  void WriteInterviews(unsigned seed, const std::string& path, Expected& x) {
+    using I = nuvtest::SurveyIds;
+    m_q = nuvtest::MakeSurvey();
+    auto store = nuvtest::MakeSurveyFile(path, *m_q);
+    const CQuestion *loop, *inLoop, *single;
+    ASSERT_TRUE(m_q->FindQuestionById(I::kLoop, loop));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kInLoop, inLoop));
+    ASSERT_TRUE(m_q->FindQuestionById(I::kSingle, single));
+    m_items = {loop->GetModalite(0).GetCode(), loop->GetModalite(1).GetCode()};
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 16; ++i) {
+      CMasqueSaisie m(m_q.get());
+      m.Creer(i);
+      CMasqueSaisie::ErrorPtr e;
+      const bool completed = rng() % 3 != 0;
+      std::int32_t s = 0;
+      if (rng() % 4) {
+        s = single->GetModalite(static_cast<int>(rng() % 3)).GetCode();
+        ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kSingle, {}), false, {s}, e));
+      }
+      std::string n;
+      if (rng() % 4) {
+        n = std::to_string(rng() % 900);
+        const int slot = m.FindResponse(I::kNumber, {});
+        ASSERT_TRUE(m.StockerReponseNumerique(slot, n, true, e)) << n;
+        m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+      }
+      std::vector<std::int32_t> chosen;
+      for (std::int32_t item : m_items)
+        if (rng() % 3) chosen.push_back(item);
+      std::vector<std::pair<std::int32_t, std::int32_t>> closed;              // item, code
+      std::vector<std::pair<std::vector<std::int32_t>, double>> numbers;      // (item, k), value
+      if (!chosen.empty()) {
+        ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kLoop, {}), chosen, e));
+        for (std::int32_t item : chosen) {
+          if (rng() % 4) closed.push_back({item, inLoop->GetModalite(static_cast<int>(rng() % 2)).GetCode()});
+          const int count = 1 + static_cast<int>(rng() % 3);
+          std::vector<std::int32_t> ks;
+          for (int k = 1; k <= count; ++k) ks.push_back(k);
+          ASSERT_TRUE(m.StockerBoucle(m.FindResponse(I::kCounter, {item}), ks, e));
+          for (int k = 1; k <= count; ++k)
+            if (rng() % 3) numbers.push_back({{item, k}, static_cast<double>(rng() % 400) / 4});
+        }
+        for (const auto& [item, code] : closed)
+          ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(I::kInLoop, {item}), false, {code}, e));
+        for (const auto& [keys, value] : numbers) {
+          const int slot = m.FindResponse(I::kInCounter, keys);
+          std::string text = std::to_string(value);
+          ASSERT_TRUE(m.StockerReponseNumerique(slot, text, true, e)) << text;
+          m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+        }
+      }
+      std::int32_t id = 0;
+      ASSERT_TRUE(store->WriteMasque(*m_q, m, id, 1, 0, completed, true, {}, nullptr)) << store->GetLastError();
+      x.completed[{id}] = completed;
+      if (s) x.single[{id}] = s;
+      if (!n.empty()) x.number[{id}] = std::stod(n);
+      for (const auto& [item, code] : closed) x.inLoop[{id, item}] = code;
+      for (const auto& [keys, value] : numbers) x.inCounter[{id, keys[0], keys[1]}] = value;
+    }
+  }
+
+  // The study's question of `code` at `level` standing for no loop item.
+  int Find(std::int32_t code, int level) {
+    for (int i = 0; i < m_etude.GetQuestionCount(); ++i) {
+      const CQuestionAna* q = m_etude.GetQuestionAt(i);
+      if (q->GetCodeQuestion() == code && !q->m_loopFlag && q->GetValueCount() == 0 &&
+          m_etude.GetQuestionLevelIndex(*q) == level)
+        return i;
+    }
+    ADD_FAILURE() << "no question " << code << " at level " << level;
+    return 0;
+  }
+
+  // The record keys of a level, by row.
+  std::vector<std::vector<std::int32_t>> Rows(int level) {
+    const auto& keys = m_etude.GetNiveau(level).GetKeys();
+    std::vector<std::vector<std::int32_t>> rows(keys.size());
+    for (const auto& [key, row] : keys) rows[static_cast<std::size_t>(row)] = key.Values();
+    return rows;
+  }
+
+  void ExpectClosed(int index, int level, const std::map<std::vector<std::int32_t>, std::int32_t>& codes,
+                    std::size_t keyLength) {
+    const CQuestionAna* q = m_etude.GetQuestionAt(index);
+    SCOPED_TRACE(q->GetShortcut() + " at level " + std::to_string(level));
+    CMatriceReponses got;
+    ASSERT_TRUE(m_etude.ReadVariableClosed(index, level, got));
+    const auto rows = Rows(level);
+    ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::vector<std::int32_t> key(rows[r].begin(), rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
+      auto it = codes.find(key);
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
+      if (it == codes.end())
+        EXPECT_TRUE(cell == kEmptyCell || q->GetResponseCode(cell) < 0) << "row " << r << " cell " << cell;
+      else
+        EXPECT_EQ(q->GetResponseCode(cell), it->second) << "row " << r;
+    }
+  }
+
+  void ExpectNumeric(int index, int level, const std::map<std::vector<std::int32_t>, double>& values,
+                     std::size_t keyLength) {
+    SCOPED_TRACE(m_etude.GetQuestionAt(index)->GetShortcut() + " at level " + std::to_string(level));
+    CVecteur got;
+    ASSERT_TRUE(m_etude.ReadVariableNumeric(index, level, got));
+    const auto rows = Rows(level);
+    ASSERT_EQ(got.GetSize(), static_cast<std::int32_t>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      std::vector<std::int32_t> key(rows[r].begin(), rows[r].begin() + static_cast<std::ptrdiff_t>(keyLength));
+      auto it = values.find(key);
+      EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), it == values.end() ? kMissingValue : it->second)
+          << "row " << r;
+    }
+  }
+
+  std::unique_ptr<CQuestionnaire> m_q;
+  std::vector<std::int32_t> m_items;
+  CQesEtude m_etude;
+};
+
+}  // namespace
+
+TEST_F(DBSourcesTest, AStoreWrittenSurveyOpensAsAStudyAndReadsBackAtEveryLevel) {
+  using I = nuvtest::SurveyIds;
+  for (unsigned seed : {5u, 21u}) {
+    for (bool completedOnly : {false, true}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (completedOnly ? ", completed only" : ", all interviews"));
+      const std::string path = m_dir.File("s" + std::to_string(seed) + (completedOnly ? "c" : "a") + ".qes");
+      Expected x;
+      WriteInterviews(seed, path, x);
+      if (HasFatalFailure()) return;
+      m_etude.m_databasePath = path;
+      m_etude.m_completedOnly = completedOnly;
+      ASSERT_TRUE(!x.single.empty() && !x.number.empty() && !x.inLoop.empty() && !x.inCounter.empty());
+      ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+      // Interviews, the loop L and the counter loop K inside it.
+      ASSERT_EQ(m_etude.GetNiveauCount(), 4);  // and the linked loop LL
+      int loopLevel = 0, counterLevel = 0;
+      ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+      ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+      std::size_t interviews = 0;
+      for (const auto& [id, completed] : x.completed) interviews += completed || !completedOnly;
+      EXPECT_EQ(m_etude.GetInterviewCount(), static_cast<std::int32_t>(interviews));
+
+      const int single = Find(I::kSingle, 0), number = Find(I::kNumber, 0);
+      const int inLoop = Find(I::kInLoop, loopLevel), inCounter = Find(I::kInCounter, counterLevel);
+      ExpectClosed(single, 0, x.single, 1);
+      ExpectNumeric(number, 0, x.number, 1);
+      ExpectClosed(inLoop, loopLevel, x.inLoop, 2);
+      ExpectNumeric(inCounter, counterLevel, x.inCounter, 3);
+      // Brought down to the loops: every record takes its interview's (or its item's) answer.
+      ExpectClosed(single, loopLevel, x.single, 1);
+      ExpectNumeric(number, counterLevel, x.number, 1);
+      ExpectClosed(inLoop, counterLevel, x.inLoop, 2);
+      // Going up needs a level recode: a clear refusal.
+      CVecteur up;
+      EXPECT_FALSE(m_etude.ReadVariableNumeric(inCounter, 0, up));
+      // With the rule, a loop record of an interview left out is left out too.
+      std::size_t loopRecords = 0;
+      for (const auto& key : Rows(loopLevel)) {
+        EXPECT_TRUE(!completedOnly || x.completed[{key[0]}]);
+        ++loopRecords;
+      }
+      EXPECT_EQ(static_cast<std::int32_t>(loopRecords), m_etude.GetNiveau(loopLevel).GetRecordCount());
+    }
+  }
+}
+
+TEST_F(DBSourcesTest, TheDataFolderServesTheStudyWhileItsStampHolds) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("folder.qes");
+  Expected x;
+  WriteInterviews(9, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.useFolder = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  const int single = Find(I::kSingle, 0), number = Find(I::kNumber, 0);
+  CDBReponses source(m_etude, path, true);
+  ASSERT_TRUE(source.Open());
+  EXPECT_FALSE(source.UsesDataFolder());  // never inverted
+
+  // Invert the interview-level questions, then spoil the tables' answers in
+  // the folder's favour: what the study reads must come from the folder.
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  InvertPlan plan = CDBReponses::LevelPlan(m_etude);
+  plan.levels.resize(1);
+  plan.questions.push_back({m_etude.GetQuestionAt(single), 0, {}, {}});
+  plan.questions.push_back({m_etude.GetQuestionAt(number), 0, {}, {}});
+  const std::string folder = datafolder::GetDataFolder(path);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+  CVecteur fromFolder;
+  ASSERT_TRUE(datafolder::ReadNumericDataFile(datafolder::GetDataFileName(folder, *m_etude.GetQuestionAt(number)),
+                                              fromFolder));
+  for (std::int32_t r = 0; r < fromFolder.GetSize(); ++r) fromFolder.SetAt(r, 1000 + r);
+  ASSERT_TRUE(datafolder::WriteNumericDataFile(
+      datafolder::GetDataFileName(folder, *m_etude.GetQuestionAt(number)), fromFolder, error));
+
+  CDBReponses inverted(m_etude, path, true);
+  ASSERT_TRUE(inverted.Open());
+  EXPECT_TRUE(inverted.UsesDataFolder());
+  ExpectClosed(single, 0, x.single, 1);
+  CVecteur got;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(number, 0, got));
+  ASSERT_EQ(got.GetSize(), fromFolder.GetSize());
+  for (std::int32_t r = 0; r < got.GetSize(); ++r) EXPECT_EQ(got.GetAt(r), 1000 + r);
+
+  // The study keeps what it read until told otherwise.
+  CVecteur* cached = nullptr;
+  ASSERT_TRUE(m_etude.m_numericCache->Lookup(m_etude.GetQuestionAt(number), cached));
+  EXPECT_EQ(cached->GetAt(0), 1000);
+  m_etude.m_numericCache->Release(m_etude.GetQuestionAt(number), cached);
+  // Without the data files the tables answer.
+  m_etude.useFolder = false;
+  m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(number));
+  ExpectNumeric(number, 0, x.number, 1);
+  // A stale stamp sends the study back to the tables too.
+  m_etude.useFolder = true;
+  ASSERT_TRUE(datafolder::WriteStamp(folder, 999, error)) << error;
+  m_etude.m_checkInversion = true;
+  m_etude.InvalidateQuestionData(m_etude.GetQuestionAt(number));
+  ExpectNumeric(number, 0, x.number, 1);
+}
+
+TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("recode.qes");
+  Expected x;
+  WriteInterviews(13, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  // LQ's answers over the loop's items, every answer once, at the interviews
+  // (the tables alone would give a code twice when two items got it).
+  CRecodageLevelModalite recode(&m_etude);
+  recode.m_id = 77;
+  recode.m_questionCode = I::kInLoop;
+  recode.m_label = "LQ per interview";
+  recode.SetSourceLevel(loopLevel);
+  recode.SetTargetLevel(0);
+  recode.SetSubType(1);
+  CDBQuestionnaire structure(&m_etude, path, nullptr);
+  const int before = m_etude.GetQuestionCount();
+  structure.AddRecodedQuestions(recode, m_etude.m_questions);
+  ASSERT_EQ(m_etude.GetQuestionCount(), before + 1);
+  int index = -1;
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i)
+    if (m_etude.GetQuestionAt(i)->m_regroupingCode == 77) index = i;
+  ASSERT_GE(index, 0);
+  const CQuestionAna& recoded = *m_etude.GetQuestionAt(index);
+  EXPECT_EQ(m_etude.GetQuestionLevelIndex(recoded), 0);
+
+  CMatriceReponses got(1);
+  ASSERT_TRUE(m_etude.ReadVariableClosed(index, 0, got));
+  const auto rows = Rows(0);
+  ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
+  int widest = 0;
+  bool repeated = false;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::multiset<std::int32_t> want, have, all;
+    for (const auto& [key, code] : x.inLoop)
+      if (key[0] == rows[r][0]) {
+        all.insert(code);
+        if (!want.count(code)) want.insert(code);
+      }
+    repeated = repeated || all.size() > want.size();
+    for (int c = 0; c < got.GetColumnCount(); ++c) {
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), c);
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) have.insert(recoded.GetResponseCode(cell));
+    }
+    EXPECT_EQ(have, want) << "interview " << rows[r][0];
+    widest = std::max(widest, static_cast<int>(want.size()));
+  }
+  ASSERT_GT(widest, 1);
+  ASSERT_TRUE(repeated);
+
+  // The export's copy takes as many answers as the widest interview.
+  CDBReponses studyReader(m_etude, path, false);
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  QuestionSetExport what;
+  what.questions = {&recoded, m_etude.GetQuestionAt(Find(I::kSingle, 0))};
+  what.languages = {1036};
+  what.keys = m_etude.GetNiveau(0).GetKeys();
+  what.studyReader = &studyReader;
+  const std::string target = m_dir.File("recoded-set.qes");
+  std::vector<std::string> problems;
+  std::string error;
+  ASSERT_TRUE(ExportQuestionSet(tables, what, target, problems, error)) << error;
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  CQuestionnaire exported;
+  ASSERT_TRUE(exported.ReadFromQesFormat(target));
+  const CQuestion& copy = exported.GetQuestion(0);
+  EXPECT_EQ(copy.GetNbMaxReponse(), got.GetColumnCount());
+  EXPECT_TRUE(copy.m_multiple);
+  EXPECT_EQ(exported.GetQuestion(1).GetNbMaxReponse(), 1);
+  // Its answers read back: every interview's codes in the copy's numbering.
+  platform::jet::Database out = platform::jet::Database::Open(target, true);
+  CTablesReponses outTables(out);
+  KeyMap outKeys;
+  ASSERT_TRUE(outTables.BuildKeyMap(1, 0, false, outKeys));
+  ASSERT_EQ(outKeys.size(), rows.size());
+  CQuestionAna copyAna(&m_etude, copy);
+  CMatriceReponses back;
+  ASSERT_TRUE(outTables.ReadClosed(copyAna, 0, outKeys, back)) << outTables.GetErrorText();
+  for (const auto& [key, row] : outKeys) {
+    std::multiset<std::string> want, have;
+    for (int c = 0; c < got.GetColumnCount(); ++c) {
+      const std::int16_t cell = got.GetAt(row, c);
+      if (cell >= 0 && recoded.GetResponseCode(cell) > 0) want.insert(recoded.GetModalite(cell).GetEntryCode());
+    }
+    for (int c = 0; c < back.GetColumnCount(); ++c) {
+      const std::int16_t cell = back.GetAt(row, c);
+      if (cell >= 0) have.insert(copyAna.GetModalite(cell).GetEntryCode());
+    }
+    EXPECT_EQ(have, want) << "row " << row;
+  }
+}
