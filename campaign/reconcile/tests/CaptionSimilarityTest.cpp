@@ -85,7 +85,7 @@ namespace {
 
 struct SPairRun {
   std::vector<std::string> left, right;
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  std::vector<std::pair<std::size_t, std::size_t>> pairs = {};
   void Run(int threshold) {
     SNGramSettings s;
     s.nGramThreshold = threshold;
