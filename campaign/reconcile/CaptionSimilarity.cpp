@@ -64,63 +64,117 @@ std::u32string UpperAll(std::u32string s) {
 
 }  // namespace
 
-unsigned NGramComparer::Build(const std::u32string& source, GramTable& table) const {
-  std::u32string text = trimWhitespace ? Trim(source) : source;
-  int n = gramLength;
+void NGramComparer::Build(SSide& side) const {
+  std::u32string text = trimWhitespace ? Trim(side.text) : side.text;
+  side.compared = caseInsensitive ? UpperAll(text) : text;
+  const int n = gramLength;
   std::u32string pad(static_cast<std::size_t>(std::max(1, n - 1)), U'#');
   std::u32string padded = pad + text + pad;
-  table.clear();
-  unsigned count = 0;
-  std::size_t length = padded.size();
-  if (n > 0 && static_cast<std::size_t>(n) < length) {
-    // Grams start at 0 .. L - n - 1: the last possible gram is never taken.
-    for (std::size_t p = 0; p + n < length; ++p) {
-      std::u32string gram = padded.substr(p, static_cast<std::size_t>(n));
-      if (caseInsensitive) gram = UpperAll(std::move(gram));
-      ++table[gram];
-      ++count;
+  if (caseInsensitive) padded = UpperAll(std::move(padded));
+  side.packed.clear();
+  side.grams.clear();
+  side.count = 0;
+  const std::size_t length = padded.size();
+  if (n <= 0 || static_cast<std::size_t>(n) >= length) return;
+  // Grams start at 0 .. L - n - 1: the last possible gram is never taken.
+  const std::size_t grams = length - static_cast<std::size_t>(n);
+  side.count = static_cast<unsigned>(grams);
+  if (n <= 3) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(grams);
+    for (std::size_t p = 0; p < grams; ++p) {
+      std::uint64_t key = 0;
+      for (int k = 0; k < n; ++k) key = (key << 21) | (padded[p + k] & 0x1FFFFF);
+      keys.push_back(key);
     }
+    std::sort(keys.begin(), keys.end());
+    for (std::uint64_t key : keys) {
+      if (!side.packed.empty() && side.packed.back().first == key)
+        ++side.packed.back().second;
+      else
+        side.packed.emplace_back(key, 1u);
+    }
+  } else {
+    for (std::size_t p = 0; p < grams; ++p) ++side.grams[padded.substr(p, n)];
   }
-  return count;
 }
 
 unsigned NGramComparer::SetFirstText(std::string_view text) {
-  firstText = Decode(text);
-  firstGramCount = Build(firstText, firstGrams);
-  return firstGramCount;
+  m_first.text = Decode(text);
+  Build(m_first);
+  return firstGramCount = m_first.count;
 }
 
 unsigned NGramComparer::SetSecondText(std::string_view text) {
-  secondText = Decode(text);
-  secondGramCount = Build(secondText, secondGrams);
-  return secondGramCount;
+  m_second.text = Decode(text);
+  Build(m_second);
+  m_secondSide = &m_second;
+  return secondGramCount = m_second.count;
+}
+
+NGramComparer::SPrepared NGramComparer::Prepare(std::string_view text) const {
+  SPrepared prepared;
+  prepared.side.text = Decode(text);
+  Build(prepared.side);
+  return prepared;
+}
+
+void NGramComparer::SetSecondPrepared(const SPrepared& prepared) {
+  m_secondSide = &prepared.side;
+  secondGramCount = prepared.side.count;
 }
 
 void NGramComparer::SetGramLength(int n) {
   if (n == gramLength) return;
   gramLength = n;
-  firstGramCount = Build(firstText, firstGrams);
-  secondGramCount = Build(secondText, secondGrams);
+  Build(m_first);
+  Build(m_second);
+  m_secondSide = &m_second;
+  firstGramCount = m_first.count;
+  secondGramCount = m_second.count;
+}
+
+unsigned NGramComparer::GramOccurrences(bool first, const std::u32string& gram) const {
+  const SSide& side = first ? m_first : *m_secondSide;
+  if (static_cast<int>(gram.size()) != gramLength) return 0;
+  if (gramLength <= 3) {
+    std::uint64_t key = 0;
+    for (char32_t c : gram) key = (key << 21) | (c & 0x1FFFFF);
+    auto it = std::lower_bound(side.packed.begin(), side.packed.end(),
+                               std::make_pair(key, 0u));
+    return it != side.packed.end() && it->first == key ? it->second : 0;
+  }
+  auto it = side.grams.find(gram);
+  return it == side.grams.end() ? 0 : it->second;
 }
 
 float NGramComparer::Score(bool bothEmptyScore) const {
-  std::u32string a = trimWhitespace ? Trim(firstText) : firstText;
-  std::u32string b = trimWhitespace ? Trim(secondText) : secondText;
-  if (!a.empty() && !b.empty()) {
-    bool equal = caseInsensitive ? UpperAll(a) == UpperAll(b) : a == b;
-    if (equal) return 1.0f;
-  }
+  const SSide& second = *m_secondSide;
+  // The exact test compares the trimmed texts, folded when case is ignored.
+  if (!m_first.compared.empty() && m_first.compared == second.compared) return 1.0f;
   unsigned shared = 0;
-  // Walk the smaller table and look up in the other.
-  const GramTable& small = firstGrams.size() <= secondGrams.size() ? firstGrams : secondGrams;
-  const GramTable& large = &small == &firstGrams ? secondGrams : firstGrams;
-  for (const auto& [gram, count] : small) {
-    auto it = large.find(gram);
-    if (it != large.end()) shared += std::min(count, it->second);
+  if (gramLength <= 3) {
+    auto a = m_first.packed.begin(), b = second.packed.begin();
+    while (a != m_first.packed.end() && b != second.packed.end()) {
+      if (a->first < b->first) {
+        ++a;
+      } else if (b->first < a->first) {
+        ++b;
+      } else {
+        shared += std::min(a->second, b->second);
+        ++a;
+        ++b;
+      }
+    }
+  } else {
+    for (const auto& [gram, count] : m_first.grams) {
+      auto it = second.grams.find(gram);
+      if (it != second.grams.end()) shared += std::min(count, it->second);
+    }
   }
-  if (firstGramCount == 0 && secondGramCount == 0) return bothEmptyScore ? 1.0f : 0.0f;
+  if (m_first.count == 0 && second.count == 0) return bothEmptyScore ? 1.0f : 0.0f;
   float numerator = static_cast<float>(static_cast<double>(2u * shared));
-  float denominator = static_cast<float>(static_cast<double>(firstGramCount + secondGramCount));
+  float denominator = static_cast<float>(static_cast<double>(m_first.count + second.count));
   return numerator / denominator;
 }
 
@@ -148,17 +202,27 @@ void SelectBestPairs(SBestPairInput& in, const SNGramSettings& settings) {
   };
   std::multimap<float, SCandidate> candidates;  // equal keys keep insertion order
   std::vector<std::size_t> remainingLeft;
-  for (std::size_t left : in.left) {
-    NGramComparer comparer;
+  auto configure = [&](NGramComparer& comparer) {
     comparer.caseInsensitive = in.caseInsensitive;
     comparer.trimWhitespace = settings.ignoreWhitespace != 0;
     comparer.SetGramLength(std::max(2, settings.nGramLength));
+  };
+  // Every right text's table is built once, for all the left items.
+  std::map<std::size_t, NGramComparer::SPrepared> prepared;
+  {
+    NGramComparer preparer;
+    configure(preparer);
+    for (std::size_t right : in.right) prepared.emplace(right, preparer.Prepare(in.rightText(right)));
+  }
+  for (std::size_t left : in.left) {
+    NGramComparer comparer;
+    configure(comparer);
     comparer.SetFirstText(in.leftText(left));
     bool exact = false;
     for (auto it = in.right.begin(); it != in.right.end(); ++it) {
       std::size_t right = *it;
       if (in.filter && !in.filter(left, right)) continue;
-      comparer.SetSecondText(in.rightText(right));
+      comparer.SetSecondPrepared(prepared.at(right));
       float s = comparer.Score(false);
       if (s == 1.0f) {
         in.commit(left, right);

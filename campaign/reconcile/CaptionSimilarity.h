@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,22 +25,61 @@ class NGramComparer {
  public:
   using GramTable = std::map<std::u32string, unsigned>;
 
+  NGramComparer() = default;
+  // A copy's second text is its own unless it was a prepared one.
+  NGramComparer(const NGramComparer& other) { *this = other; }
+  NGramComparer& operator=(const NGramComparer& other) {
+    if (this == &other) return *this;
+    caseInsensitive = other.caseInsensitive;
+    trimWhitespace = other.trimWhitespace;
+    gramLength = other.gramLength;
+    firstGramCount = other.firstGramCount;
+    secondGramCount = other.secondGramCount;
+    m_first = other.m_first;
+    m_second = other.m_second;
+    m_secondSide = other.m_secondSide == &other.m_second ? &m_second : other.m_secondSide;
+    return *this;
+  }
+
   // Both answer the number of grams taken from the text (UTF-8).
   unsigned SetFirstText(std::string_view text);
   unsigned SetSecondText(std::string_view text);
   // Rebuilds both tables when the length changes.
   void SetGramLength(int n);
   float Score(bool bothEmptyScore) const;
+  // Occurrences of `gram` in the first (second) text's table.
+  unsigned GramOccurrences(bool first, const std::u32string& gram) const;
+
+  // A text's gram table built once, to be the second text of many pairs;
+  // valid while the comparer's flags and length stay as they were.
+  struct SPrepared;
+  SPrepared Prepare(std::string_view text) const;
+  // The prepared text must outlive its use as the second text.
+  void SetSecondPrepared(const SPrepared& prepared);
 
   bool caseInsensitive = true;
   bool trimWhitespace = true;
   int gramLength = 2;
-  std::u32string firstText, secondText;
-  GramTable firstGrams, secondGrams;
   unsigned firstGramCount = 0, secondGramCount = 0;
 
  private:
-  unsigned Build(const std::u32string& text, GramTable& table) const;
+  // Grams of up to three characters are packed into one number (21 bits a
+  // character), sorted, and compared by a merge; longer ones go by text.
+  struct SSide {
+    std::u32string text;     // as given
+    std::u32string compared;  // trimmed and folded as the exact test needs
+    std::vector<std::pair<std::uint64_t, unsigned>> packed;
+    GramTable grams;
+    unsigned count = 0;
+  };
+  void Build(SSide& side) const;
+  SSide m_first, m_second;
+  const SSide* m_secondSide = &m_second;
+
+ public:
+  struct SPrepared {
+    SSide side;
+  };
 };
 
 float GetNGramThreshold(const SNGramSettings& settings);

@@ -56,12 +56,16 @@ TEST(CaptionSimilarity, ScoresOfTheRule) {
 TEST(CaptionSimilarity, GramTablesFollowTheRule) {
   NGramComparer c;
   EXPECT_EQ(c.SetFirstText("abc"), 3u);
-  EXPECT_EQ(c.firstGrams.count(U"#A"), 1u);
-  EXPECT_EQ(c.firstGrams.count(U"C#"), 0u);
+  EXPECT_EQ(c.GramOccurrences(true, U"#A"), 1u);
+  EXPECT_EQ(c.GramOccurrences(true, U"C#"), 0u);
   c.SetGramLength(3);
   EXPECT_EQ(c.firstGramCount, 4u);
-  EXPECT_EQ(c.firstGrams.count(U"BC#"), 1u);
-  EXPECT_EQ(c.firstGrams.count(U"C##"), 0u);
+  EXPECT_EQ(c.GramOccurrences(true, U"BC#"), 1u);
+  EXPECT_EQ(c.GramOccurrences(true, U"C##"), 0u);
+  c.SetGramLength(5);
+  c.SetSecondText("aaaaaa");
+  EXPECT_EQ(c.GramOccurrences(false, U"AAAAA"), 2u);
+  EXPECT_EQ(c.GramOccurrences(false, U"####A"), 1u);
 }
 
 TEST(CaptionSimilarity, Thresholds) {
@@ -168,5 +172,15 @@ TEST(CaptionSimilarity, SeededAgainstMultisetOracle) {
       expect = static_cast<float>(2.0 * common.size()) / static_cast<float>(ga.size() + gb.size() + 0.0);
     EXPECT_EQ(ScoreOf(a.c_str(), b.c_str(), n, false, false, false), expect)
         << "seed " << seed << " '" << a << "' '" << b << "' n=" << n;
+    // A prepared second text scores as one set directly, folded and trimmed too.
+    NGramComparer direct;
+    direct.SetGramLength(n);
+    direct.SetFirstText(a);
+    direct.SetSecondText(b);
+    NGramComparer prepared = direct;
+    NGramComparer::SPrepared side = prepared.Prepare(b);
+    prepared.SetSecondText("unrelated");
+    prepared.SetSecondPrepared(side);
+    EXPECT_EQ(prepared.Score(true), direct.Score(true)) << "seed " << seed;
   }
 }
