@@ -26,6 +26,8 @@ class CCaptionLibraryBase {
   virtual void SetName(const std::string& name) = 0;
   // Library 0, group 1, caption 2.
   virtual std::int32_t GetType() const = 0;
+  // The identifier's text without braces, as the library file writes it.
+  std::string GetIdText() const { return Identifier.ToString(); }
 
   SGuid Identifier;
   std::int32_t NodeKind = 0;

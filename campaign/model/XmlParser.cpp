@@ -282,7 +282,7 @@ std::string CXmlParser::GetDocumentText(bool wide) {
   return out;
 }
 
-bool CXmlParser::Save(const std::string& path, int encoding) {
+bool CXmlParser::Save(const std::string& path, int encoding, std::string* error) {
   bool wide = encoding != kEncodingAnsi;
   std::string text = GetDocumentText(wide);
   std::string bytes;
@@ -298,7 +298,7 @@ bool CXmlParser::Save(const std::string& path, int encoding) {
     // the same, as files of earlier versions need.
     bytes = ToAnsi(text);
   }
-  return platform::files::WriteFileAtomic(path, bytes);
+  return platform::files::WriteFileAtomic(path, bytes, error);
 }
 
 // ---- Reading ----

@@ -44,7 +44,7 @@ class CXmlParser {
   // Replaces the tree by the one read from the text; never fails.
   bool Parse(const std::string& text);
   // Writes the document: encoding 1 ANSI, anything else UTF-16 with its mark.
-  bool Save(const std::string& path, int encoding);
+  bool Save(const std::string& path, int encoding, std::string* error = nullptr);
   std::string GetDocumentText(bool wide);
 
   CXmlElement* GetRoot() { return &m_root; }

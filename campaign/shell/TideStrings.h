@@ -67,5 +67,10 @@ inline constexpr unsigned IDS_UNATTENDED_NOT_BUILT = 65227;
 inline constexpr unsigned IDS_SOURCE_FILE_PROBLEMS = 65228;
 inline constexpr unsigned IDS_HTML_FILTER = 65229;
 inline constexpr unsigned IDS_REPORT = 65230;
+inline constexpr unsigned IDS_CAPTION_LIBRARY_DECLARATION = 63463;
+inline constexpr unsigned IDS_LOCAL_OPTIONS_FILE = 65240;
+inline constexpr unsigned IDS_CAPTION_LIBRARY_UNREADABLE = 65241;
+inline constexpr unsigned IDS_CAPTION_LIBRARY_WRITE_ERROR = 65242;
+inline constexpr unsigned IDS_LOCAL_OPTIONS_WRITE_ERROR = 65243;
 
 }  // namespace tide

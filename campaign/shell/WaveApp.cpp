@@ -74,6 +74,7 @@ bool CWaveApp::OnInit() {
   m_core->SetProgramLanguage(platform::strings::kLangEnglish);
 
   m_core->Settings().Load();
+  m_core->LoadCaptionLibrary();
   LoadRecentFileList(m_core->Settings().environment.mruSize);
 
   const std::vector<std::string> arguments = Arguments(argc, argv);

@@ -121,6 +121,7 @@ bool CWaveAppCore::AreAllVolumesReconciled() const {
 void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
   if (m_worker.joinable()) m_worker.join();
   m_busy = false;
+  WriteLocalDiffsOptions();
   m_history.Clear();
   m_campaign.reset();
   if (m_database) m_database->Close();
@@ -129,6 +130,7 @@ void CWaveAppCore::Shutdown(CSettingsWriter& writer) {
     std::lock_guard<std::mutex> lock(m_diffsLock);
     m_diffsCache.reset();
   }
+  SaveCaptionLibrary();
   m_settings.Save(writer);
 }
 

@@ -69,6 +69,7 @@ CCampaignDiffsCache* CWaveAppCore::GetDiffsCache() const {
 
 bool CWaveAppCore::NewCampaign() {
   if (!SaveModifiedCampaign()) return false;
+  WriteLocalDiffsOptions();
   CloseCampaign();
   InstallCampaign(false, nullptr, nullptr);
   auto language = std::make_unique<nuvra_wave::CLanguage>(m_programLanguage);
@@ -133,6 +134,7 @@ bool CWaveAppCore::OpenCampaign(const std::string& path) {
     return false;
   }
   const bool archive = IsQewxFile(path);
+  WriteLocalDiffsOptions();
   CloseCampaign();
   InstallCampaign(archive, std::move(database), std::move(campaign));
   m_savedVolumeWatermark = m_campaign->GetMaxVolumeID();
@@ -142,8 +144,8 @@ bool CWaveAppCore::OpenCampaign(const std::string& path) {
   if (m_hooks.showCampaign) m_hooks.showCampaign();
   if (m_hooks.setDocumentPath) m_hooks.setDocumentPath(path);
   UpdateModifiedFromHistory();
-  m_settings.localOptionsExist = false;  // the local options file is read by its own code
-  m_settings.useGlobalOptions = true;
+  m_settings.localOptionsExist = ReadLocalDiffsOptions();
+  m_settings.useGlobalOptions = !m_settings.localOptionsExist;
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "campaign/commands/CommandHistory.h"
+#include "campaign/model/CaptionLibrary.h"
 #include "campaign/shell/TideSettings.h"
 
 namespace nuvra_wave {
@@ -237,6 +238,18 @@ class CWaveAppCore {
   // settings are written (in the order of their sections).
   void Shutdown(CSettingsWriter& writer);
 
+  // The caption library, read once at start-up from the setting's path and
+  // written back there at shut-down. A file that exists but cannot be read
+  // is reported and never written over.
+  bool LoadCaptionLibrary();
+  bool SaveCaptionLibrary();
+  nuvra_wave::CCaptionLibraryStore& CaptionLibrary() { return m_captionLibrary; }
+  bool IsCaptionLibraryWritable() const { return m_captionLibraryWritable; }
+  // The campaign folder's local difference options: read after each open,
+  // written while they are in force before the campaign goes.
+  bool ReadLocalDiffsOptions();
+  bool WriteLocalDiffsOptions();
+
  private:
   bool LoadCampaignFile(const std::string& path, std::unique_ptr<nuvra_wave::CCampaign>& campaign,
                         std::unique_ptr<CDBAccessDAO>& database, std::string& error);
@@ -246,6 +259,8 @@ class CWaveAppCore {
   std::time_t Now() const;
 
   SWaveAppHooks m_hooks;
+  nuvra_wave::CCaptionLibraryStore m_captionLibrary;
+  bool m_captionLibraryWritable = false;  // set by LoadCaptionLibrary
   CTideSettings m_settings;
   std::string m_campaignPath;
   std::unique_ptr<CDBAccessDAO> m_database;

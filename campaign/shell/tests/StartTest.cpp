@@ -56,6 +56,7 @@ SStart StartTide(const std::string& home, const std::vector<std::string>& args,
     ::setenv("NUV_PROFILE_DIR", (home + "profile").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (home + "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "data").c_str(), 1);  // the caption library
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("NUV_TIDE_START_WAIT_MS", "0", 1);
     if (!display) ::unsetenv("DISPLAY");

@@ -1,0 +1,249 @@
+#include "campaign/reconcile/CaptionSimilarity.h"
+
+#include <algorithm>
+
+namespace tide {
+namespace {
+
+std::u32string Decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    char32_t cp = c;
+    bool ok = extra > 0;
+    if (ok) {
+      cp = c & (0x3F >> extra);
+      for (int k = 1; k <= extra && ok; ++k) {
+        if (i + k >= s.size()) { ok = false; break; }
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (cc & 0x3F);
+      }
+    }
+    if (ok) {
+      out.push_back(cp);
+      i += extra + 1;
+    } else {
+      out.push_back(c);  // a stray byte stands for itself
+      ++i;
+    }
+  }
+  return out;
+}
+
+char32_t Upper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
+    bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (oddCapitals) return (c % 2 == 0) ? c - 1 : c;
+    return (c % 2 == 1) ? c - 1 : c;
+  }
+  return c;
+}
+
+bool IsSpace(char32_t c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x3000 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029;
+}
+
+std::u32string Trim(const std::u32string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsSpace(s[b])) ++b;
+  while (e > b && IsSpace(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::u32string UpperAll(std::u32string s) {
+  for (char32_t& c : s) c = Upper(c);
+  return s;
+}
+
+}  // namespace
+
+void NGramComparer::Build(SSide& side) const {
+  std::u32string text = trimWhitespace ? Trim(side.text) : side.text;
+  side.compared = caseInsensitive ? UpperAll(text) : text;
+  const int n = gramLength;
+  std::u32string pad(static_cast<std::size_t>(std::max(1, n - 1)), U'#');
+  std::u32string padded = pad + text + pad;
+  if (caseInsensitive) padded = UpperAll(std::move(padded));
+  side.packed.clear();
+  side.grams.clear();
+  side.count = 0;
+  const std::size_t length = padded.size();
+  if (n <= 0 || static_cast<std::size_t>(n) >= length) return;
+  // Grams start at 0 .. L - n - 1: the last possible gram is never taken.
+  const std::size_t grams = length - static_cast<std::size_t>(n);
+  side.count = static_cast<unsigned>(grams);
+  if (n <= 3) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(grams);
+    for (std::size_t p = 0; p < grams; ++p) {
+      std::uint64_t key = 0;
+      for (int k = 0; k < n; ++k) key = (key << 21) | (padded[p + k] & 0x1FFFFF);
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (std::uint64_t key : keys) {
+      if (!side.packed.empty() && side.packed.back().first == key)
+        ++side.packed.back().second;
+      else
+        side.packed.emplace_back(key, 1u);
+    }
+  } else {
+    for (std::size_t p = 0; p < grams; ++p) ++side.grams[padded.substr(p, n)];
+  }
+}
+
+unsigned NGramComparer::SetFirstText(std::string_view text) {
+  m_first.text = Decode(text);
+  Build(m_first);
+  return firstGramCount = m_first.count;
+}
+
+unsigned NGramComparer::SetSecondText(std::string_view text) {
+  m_second.text = Decode(text);
+  Build(m_second);
+  m_secondSide = &m_second;
+  return secondGramCount = m_second.count;
+}
+
+NGramComparer::SPrepared NGramComparer::Prepare(std::string_view text) const {
+  SPrepared prepared;
+  prepared.side.text = Decode(text);
+  Build(prepared.side);
+  return prepared;
+}
+
+void NGramComparer::SetSecondPrepared(const SPrepared& prepared) {
+  m_secondSide = &prepared.side;
+  secondGramCount = prepared.side.count;
+}
+
+void NGramComparer::SetGramLength(int n) {
+  if (n == gramLength) return;
+  gramLength = n;
+  Build(m_first);
+  Build(m_second);
+  m_secondSide = &m_second;
+  firstGramCount = m_first.count;
+  secondGramCount = m_second.count;
+}
+
+unsigned NGramComparer::GramOccurrences(bool first, const std::u32string& gram) const {
+  const SSide& side = first ? m_first : *m_secondSide;
+  if (static_cast<int>(gram.size()) != gramLength) return 0;
+  if (gramLength <= 3) {
+    std::uint64_t key = 0;
+    for (char32_t c : gram) key = (key << 21) | (c & 0x1FFFFF);
+    auto it = std::lower_bound(side.packed.begin(), side.packed.end(),
+                               std::make_pair(key, 0u));
+    return it != side.packed.end() && it->first == key ? it->second : 0;
+  }
+  auto it = side.grams.find(gram);
+  return it == side.grams.end() ? 0 : it->second;
+}
+
+float NGramComparer::Score(bool bothEmptyScore) const {
+  const SSide& second = *m_secondSide;
+  // The exact test compares the trimmed texts, folded when case is ignored.
+  if (!m_first.compared.empty() && m_first.compared == second.compared) return 1.0f;
+  unsigned shared = 0;
+  if (gramLength <= 3) {
+    auto a = m_first.packed.begin(), b = second.packed.begin();
+    while (a != m_first.packed.end() && b != second.packed.end()) {
+      if (a->first < b->first) {
+        ++a;
+      } else if (b->first < a->first) {
+        ++b;
+      } else {
+        shared += std::min(a->second, b->second);
+        ++a;
+        ++b;
+      }
+    }
+  } else {
+    for (const auto& [gram, count] : m_first.grams) {
+      auto it = second.grams.find(gram);
+      if (it != second.grams.end()) shared += std::min(count, it->second);
+    }
+  }
+  if (m_first.count == 0 && second.count == 0) return bothEmptyScore ? 1.0f : 0.0f;
+  float numerator = static_cast<float>(static_cast<double>(2u * shared));
+  float denominator = static_cast<float>(static_cast<double>(m_first.count + second.count));
+  return numerator / denominator;
+}
+
+float GetNGramThreshold(const SNGramSettings& settings) {
+  if (settings.enableNGramAnalysis != 0)
+    return static_cast<float>(settings.nGramThreshold) / 100.0f;
+  return 0.95f;
+}
+
+bool NGramSimilar(std::string_view left, std::string_view right, bool caseInsensitive,
+                  bool bothEmptyScore, const SNGramSettings& settings) {
+  NGramComparer comparer;
+  comparer.caseInsensitive = caseInsensitive;
+  comparer.trimWhitespace = settings.ignoreWhitespace != 0;
+  comparer.SetGramLength(std::max(2, settings.nGramLength));
+  comparer.SetFirstText(left);
+  comparer.SetSecondText(right);
+  return comparer.Score(bothEmptyScore) > GetNGramThreshold(settings);
+}
+
+void SelectBestPairs(SBestPairInput& in, const SNGramSettings& settings) {
+  float threshold = GetNGramThreshold(settings);
+  struct SCandidate {
+    std::size_t left, right;
+  };
+  std::multimap<float, SCandidate> candidates;  // equal keys keep insertion order
+  std::vector<std::size_t> remainingLeft;
+  auto configure = [&](NGramComparer& comparer) {
+    comparer.caseInsensitive = in.caseInsensitive;
+    comparer.trimWhitespace = settings.ignoreWhitespace != 0;
+    comparer.SetGramLength(std::max(2, settings.nGramLength));
+  };
+  // Every right text's table is built once, for all the left items.
+  std::map<std::size_t, NGramComparer::SPrepared> prepared;
+  {
+    NGramComparer preparer;
+    configure(preparer);
+    for (std::size_t right : in.right) prepared.emplace(right, preparer.Prepare(in.rightText(right)));
+  }
+  for (std::size_t left : in.left) {
+    NGramComparer comparer;
+    configure(comparer);
+    comparer.SetFirstText(in.leftText(left));
+    bool exact = false;
+    for (auto it = in.right.begin(); it != in.right.end(); ++it) {
+      std::size_t right = *it;
+      if (in.filter && !in.filter(left, right)) continue;
+      comparer.SetSecondPrepared(prepared.at(right));
+      float s = comparer.Score(false);
+      if (s == 1.0f) {
+        in.commit(left, right);
+        in.right.erase(it);
+        exact = true;
+        break;
+      }
+      if (s > threshold) candidates.emplace(s, SCandidate{left, right});
+    }
+    if (!exact) remainingLeft.push_back(left);
+  }
+  in.left = std::move(remainingLeft);
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    if (it->first < threshold) break;
+    auto l = std::find(in.left.begin(), in.left.end(), it->second.left);
+    auto r = std::find(in.right.begin(), in.right.end(), it->second.right);
+    if (l == in.left.end() || r == in.right.end()) continue;
+    in.commit(it->second.left, it->second.right);
+    in.left.erase(l);
+    in.right.erase(r);
+  }
+}
+
+}  // namespace tide

@@ -1,0 +1,60 @@
+#include "campaign/reconcile/CompareLanguages.h"
+
+namespace tide {
+
+namespace {
+constexpr float kShareThreshold = 0.8f;
+}
+
+SCompareLanguages& CompareLanguages() {
+  static SCompareLanguages languages;
+  return languages;
+}
+
+LanguageShares MakeLanguageShares(const std::map<std::int32_t, int>& counts, int total) {
+  LanguageShares shares;
+  if (total <= 0) return shares;
+  for (const auto& [language, count] : counts)
+    shares.emplace(static_cast<float>(count) / static_cast<float>(total), language);
+  return shares;
+}
+
+float GetLanguageShare(const LanguageShares& shares, std::int32_t languageID) {
+  for (const auto& [share, language] : shares)
+    if (language == languageID) return share;
+  return 0.0f;
+}
+
+SCompareLanguages ChooseCompareLanguagesFromShares(const LanguageShares& campaignShares,
+                                                   const LanguageShares& sourceShares,
+                                                   std::int32_t d, std::int32_t s,
+                                                   std::int32_t campaignDefaultLanguageID) {
+  SCompareLanguages chosen;
+  chosen.campaignFallback = campaignDefaultLanguageID;
+  chosen.sourceFallback = s;
+  if (d == s && GetLanguageShare(campaignShares, d) > kShareThreshold &&
+      GetLanguageShare(sourceShares, s) > kShareThreshold) {
+    chosen.campaign = d;
+    chosen.source = s;
+    return chosen;
+  }
+  // From the highest share down; equal shares come latest inserted first.
+  for (std::int32_t mask : {-1, 0x3FF}) {
+    for (auto src = sourceShares.rbegin(); src != sourceShares.rend(); ++src) {
+      if (src->first < kShareThreshold) break;
+      for (auto cmp = campaignShares.rbegin(); cmp != campaignShares.rend(); ++cmp) {
+        if (cmp->first < kShareThreshold) break;
+        if ((cmp->second & mask) == (src->second & mask)) {
+          chosen.campaign = cmp->second;
+          chosen.source = src->second;
+          return chosen;
+        }
+      }
+    }
+  }
+  chosen.campaign = d;
+  chosen.source = s;
+  return chosen;
+}
+
+}  // namespace tide

@@ -1,0 +1,104 @@
+#include "campaign/reconcile/DisplayCaptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+
+namespace tide {
+namespace {
+
+constexpr std::int32_t kPrimaryMask = 0x3FF;
+
+std::string DisplayCaption(const nuvra_wave::CCampaign& campaign,
+                           const std::function<std::string(std::int32_t)>& caption) {
+  const std::int32_t current = campaign.CurrentLanguageID;
+  std::string text = caption(current);
+  if (!text.empty()) return text;
+  std::vector<std::int32_t> same, other;
+  for (const auto& language : campaign.Languages)
+    ((language->LanguageID & kPrimaryMask) == (current & kPrimaryMask) ? same : other)
+        .push_back(language->LanguageID);
+  std::sort(same.begin(), same.end());
+  std::sort(other.begin(), other.end());
+  for (const auto* set : {&same, &other})
+    for (std::int32_t id : *set)
+      if (text = caption(id); !text.empty()) return text;
+  return {};
+}
+
+}  // namespace
+
+std::string GetQuestionDisplayLongCaption(const nuvra_wave::CCampaign& campaign,
+                                          const nuvra_wave::CQuestion& question) {
+  return DisplayCaption(campaign, [&](std::int32_t id) { return question.GetLongCaption(id); });
+}
+
+std::string GetQuestionDisplayShortCaption(const nuvra_wave::CCampaign& campaign,
+                                           const nuvra_wave::CQuestion& question) {
+  return DisplayCaption(campaign, [&](std::int32_t id) { return question.GetShortCaption(id); });
+}
+
+std::string GetModalityDisplayCaption(const nuvra_wave::CCampaign& campaign,
+                                      const nuvra_wave::CModality& modality) {
+  return DisplayCaption(campaign, [&](std::int32_t id) { return modality.GetShortCaption(id); });
+}
+
+int QuestionImageIndex(std::int32_t elementType, std::int32_t questionType, bool multiple,
+                       bool scale) {
+  if (elementType == 0) return 1;
+  if (elementType == 1) {
+    switch (questionType) {
+      case 1: return multiple ? 5 : scale ? 4 : 3;
+      case 3: return 7;
+      case 4: return 6;
+      case 5: return 2;
+      case 6:
+      case 7: return 4;
+      default: return 0;
+    }
+  }
+  if (elementType == 2) {
+    switch (questionType) {
+      case 2: return 10;
+      case 3: return 9;
+      case 4: return 11;
+      default: return 8;
+    }
+  }
+  return 0;
+}
+
+int GetQuestionImage(const nuvra_wave::CQuestion& question) {
+  return QuestionImageIndex(question.ElementType, question.QuestionType, question.IsMultiple != 0,
+                            question.IsScale != 0);
+}
+
+int GetQuestionImageOrNone(const nuvra_wave::CQuestion* question) {
+  return question ? GetQuestionImage(*question) : 24;
+}
+
+int GetTreeItemImage(int kind) { return kind == 1 ? 1 : kind == 2 ? 2 : 0; }
+
+bool DoublesEqual(double a, double b) {
+  if ((a == 0 && b == 0) || a == b) return true;
+  return 1 - std::fabs(a) / (std::fabs(a) + std::fabs(a - b) / 2) < 0.0001;
+}
+
+bool ParseLong(const std::string& text, long& value) {
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && end == text.c_str() + text.size();
+}
+
+bool BoolMatches(bool expected, std::int32_t value) { return (value != 0) == expected; }
+
+}  // namespace tide
