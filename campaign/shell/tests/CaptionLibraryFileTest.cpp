@@ -238,17 +238,24 @@ TEST(LocalDiffsOptions, WrittenReadSharedAndCaseBlind) {
   settings.localModalityDiffs.SetPropertyEnabled(m, 1);
   const std::string path = tide::LocalDiffsOptionsPath(first);
   ASSERT_TRUE(tide::WriteDiffsOptions(path, settings));
-  if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+  }
   tide::CTideSettings read;
   ASSERT_TRUE(tide::ReadLocalDiffsOptions(second, read));
   EXPECT_EQ(read.localQuestionDiffs.IsPropertyEnabled(q), 0);
   // Properties without an entry were written as compared (questions) and not
   // compared (responses).
-  for (const auto& [index, on] : read.localQuestionDiffs.Entries())
-    if (index != q) EXPECT_EQ(on, 1) << index;
-  for (const auto& [index, on] : read.localModalityDiffs.Entries())
-    if (index != m) EXPECT_EQ(on, 0) << index;
+  for (const auto& [index, on] : read.localQuestionDiffs.Entries()) {
+    if (index != q) {
+      EXPECT_EQ(on, 1) << index;
+    }
+  }
+  for (const auto& [index, on] : read.localModalityDiffs.Entries()) {
+    if (index != m) {
+      EXPECT_EQ(on, 0) << index;
+    }
+  }
   EXPECT_EQ(read.localModalityDiffs.IsPropertyEnabled(m), 1);
 
   const std::string name0 = tide::GetQuestionPropertyName(q);
