@@ -25,7 +25,10 @@ std::string Lower(std::string_view s) {
 }
 
 bool ToIndex(std::string_view s, int& out) {
-  if (s.empty() || s.size() > 4) return false;
+  // Written without sign or leading zeros, so each number has one spelling.
+  if (s.empty() || s.size() > 4 || (s[0] == '0' && s.size() > 1)) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && out >= 0;
 }
