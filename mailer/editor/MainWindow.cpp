@@ -282,7 +282,11 @@ bool CMdiMenu::SaveMail(CMailWindow& window) {
     path = dlg.FileName;
   }
   std::string error;
-  if (!WriteMailDocument(path, std::string(window.txtMailBody->GetValue().utf8_str()), &error)) {
+  const std::string body(window.txtMailBody->GetValue().utf8_str());
+  // The header is left out for a signature, in integration mode and when the settings say so.
+  const bool withHeader = !window.m_isSign && !g_isIntegration && g_isSaveHeader;
+  const std::string text = withHeader ? BuildMailDocument(window.CurrentHeader(), body) : body + "\r\n";
+  if (!WriteMailDocument(path, text, window.m_isHtml, &error)) {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
