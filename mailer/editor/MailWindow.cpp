@@ -25,6 +25,7 @@
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/Helpers.h"
 #include "mailer/sending/Condition.h"
+#include "mailer/sending/EmlWriter.h"
 #include "mailer/sending/MailBody.h"
 #include "mailer/sending/Recipients.h"
 #include "mailer/sending/Registry.h"
@@ -415,6 +416,29 @@ std::string CMailWindow::SearchHeader(const std::string& text) {
   if (txtFromMail->IsEmpty()) txtFromMail->ChangeValue(W(g_sFromMail));
   ApplyLayout();
   return r.body;
+}
+
+std::function<bool(const std::string&)> CMailWindow::EmlOpener = [](const std::string& path) {
+  return wxLaunchDefaultApplication(W(path));
+};
+
+bool CMailWindow::ShowEmlFile() {
+  std::string eml = m_strTempFilePath;
+  if (eml.size() > 4) eml.replace(eml.size() - 4, 4, ".eml");
+  SEmlMail mail;
+  mail.senderName = std::string(txtFromName->GetValue().utf8_str());
+  mail.senderAddress = std::string(txtFromMail->GetValue().utf8_str());
+  mail.recipient = mail.senderAddress;
+  mail.subject = std::string(txtSubject->GetValue().utf8_str());
+  mail.body = std::string(txtMailBody->GetValue().utf8_str());
+  mail.isHtml = m_isHtml;
+  mail.priorityIndex = std::max(0, cmbPriority->GetSelection());
+  std::string error;
+  if (!WriteEmlFile(eml, mail, error)) {
+    platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return EmlOpener(eml);
 }
 
 SMailHeader CMailWindow::CurrentHeader() const {

@@ -6,6 +6,7 @@
 #include <wx/mdi.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class CMailWindow : public wxMDIChildFrame {
   // The header as the save commands write it.
   SMailHeader CurrentHeader() const;
   void AddAttachment(const std::string& path, bool isDyn, bool isMerge);
+  // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
+  // to the user's mail program (through `EmlOpener`, which tests replace).
+  bool ShowEmlFile();
+  static std::function<bool(const std::string&)> EmlOpener;
   // Appends the columns of the table (or saved query) to lstFields.
   bool LoadTableFields(const std::string& path, const std::string& table);
   // The text the preview shows (tests).

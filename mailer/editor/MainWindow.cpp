@@ -86,6 +86,9 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
     if (dlg.ShowOpen()) OpenMailFile(dlg.FileName);
   }, MenuId("mnuOpen"));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, MenuId("mnuEnd"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->ShowEmlFile();
+  }, MenuId("mnuShowMail"));
   // The tool bar's first buttons run the menu's commands.
   const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"}};
   for (const auto& [index, menu] : kToolCommands) {

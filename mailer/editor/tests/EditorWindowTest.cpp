@@ -618,3 +618,42 @@ TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptConditi
   EXPECT_EQ(back->m_strCondition, " WHERE  [Ville]='Paris, France'");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
+
+TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtFromName->SetValue("Ann");
+  w->txtFromMail->SetValue("ann@example.fr");
+  w->txtSubject->SetValue(wxString::FromUTF8("Caf\xC3\xA9"));
+  w->txtMailBody->SetValue("<p>Bonjour</p>");
+  std::string opened;
+  auto saved = CMailWindow::EmlOpener;
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    opened = p;
+    return true;
+  };
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.substr(opened.size() - 4), ".eml");
+  std::string eml;
+  ASSERT_TRUE(platform::files::ReadFile(opened, eml));
+  EXPECT_NE(eml.find("From: \"Ann\" <ann@example.fr>\r\n"), std::string::npos);
+  EXPECT_NE(eml.find("Subject: =?utf-8?B?"), std::string::npos);
+  EXPECT_NE(eml.find("Content-Type: text/html;"), std::string::npos);
+  EXPECT_NE(eml.find("<p>Bonjour</p>\r\n"), std::string::npos);
+  // A sender address with a line break is refused with its reason, nothing opened.
+  w->txtFromMail->SetValue("ann@example.fr>\nBcc: x@y.z");
+  opened.clear();
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    opened = p;
+    return true;
+  };
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
