@@ -1,5 +1,6 @@
 // What the mailer reads from outside: its command line (from a calling
-// program), mail documents (Windows-1252 text) and the HTML of their bodies.
+// program), mail documents (Windows-1252 text), their hidden headers and the
+// HTML of their bodies. A header read is written and read back the same.
 // Oracles: a sender is taken only as one address on one line; the document
 // text is valid UTF-8 with CR LF line ends only; the tag removal never grows
 // the text and the HTML helpers return pieces of their input.
@@ -7,6 +8,7 @@
 #include "mailer/sending/CommandLine.h"
 #include "mailer/sending/Helpers.h"
 #include "mailer/sending/MailBody.h"
+#include "mailer/sending/MailDocument.h"
 
 #include <cstdint>
 #include <string>
@@ -44,5 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body = input;
   postrel::RemoveAllTags(body, {"&nbsp;", "<p>", ""});
   NUV_FUZZ_CHECK(body.size() <= input.size());
+
+  // A header read is written again and reads back the same.
+  postrel::SReadMail read = postrel::SearchHeader(text, false);
+  NUV_FUZZ_CHECK(read.body.size() <= text.size());
+  if (read.hasHeader && read.knownVersion && read.version != "4.0") {
+    postrel::SReadMail again = postrel::SearchHeader(postrel::BuildMailDocument(read.header, "b"), false);
+    NUV_FUZZ_CHECK(again.hasHeader && again.header.subject == read.header.subject);
+    NUV_FUZZ_CHECK(again.header.dbTable == read.header.dbTable);
+    NUV_FUZZ_CHECK(again.header.attachments.size() <= read.header.attachments.size());
+  }
   return 0;
 }

@@ -24,12 +24,19 @@
 #include "mailer/editor/Preview.h"
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/Helpers.h"
+#include "mailer/sending/Condition.h"
+#include "mailer/sending/EmlWriter.h"
 #include "mailer/sending/MailBody.h"
+#include "mailer/sending/Recipients.h"
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/TagLibrary.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
@@ -275,9 +282,7 @@ void CMailWindow::Load() {
   if (g_isOpenRequest) {
     std::string text;
     ReadMailDocument(m_strPathFileOpen, text);
-    // The hidden header is taken out by the document reader, which comes
-    // with the mail document format; the whole text is the body until then.
-    txtMailBody->ChangeValue(W(text));
+    txtMailBody->ChangeValue(W(SearchHeader(text)));
     RefreshBrowser();
     SetTitle(W(m_strTitleFileOpen));
     g_isOpenRequest = false;
@@ -341,6 +346,140 @@ void CMailWindow::OnBodyChanged() {
   if (m_loading) return;
   RefreshBrowser();
   m_isEdit = true;
+}
+
+std::string CMailWindow::SearchHeader(const std::string& text) {
+  SReadMail r = postrel::SearchHeader(text, g_isUseDynamicAttachment);
+  m_strVersion = r.version;
+  if (!r.hasHeader) {
+    txtFromMail->ChangeValue(W(g_sFromMail));
+    txtFromName->ChangeValue(W(g_sFromName));
+    return r.body;
+  }
+  const SMailHeader& h = r.header;
+  txtFromName->ChangeValue(W(h.fromName));
+  txtFromMail->ChangeValue(W(h.fromMail));
+  txtSubject->ChangeValue(W(h.subject));
+  cmbPriority->SetSelection(h.priority >= 0 && h.priority < 3 ? h.priority : wxNOT_FOUND);
+  OnPriority();
+  GetAppearence(h.formatText == 0);
+  m_isHtml = h.formatText == 0;
+  chkReceipt->SetValue(h.receipt == 1);
+  m_isReceipt = h.receipt == 1;
+  for (const SAttachmentEntry& a : h.attachments) AddAttachment(a.path, a.dynamic, a.merged);
+  if (!r.missingAttachments.empty()) {
+    std::string list = LoadResString(1003);
+    for (const std::string& m : r.missingAttachments) list += "\r\n" + m;
+    platform::ui::Prompter().MessageBox(list, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (r.hasDatabase) {
+    m_strDatabasePath = h.dbPath;
+    m_strDatabaseTable = h.dbTable;
+    m_strDatabaseFields = h.dbField;
+  }
+  if (!r.hasDatabase || m_strDatabasePath.empty()) {
+    if (txtFromName->IsEmpty()) txtFromName->ChangeValue(W(g_sFromName));
+    if (txtFromMail->IsEmpty()) txtFromMail->ChangeValue(W(g_sFromMail));
+    return r.body;
+  }
+  // The condition is kept whatever the check says: dropping it would send
+  // the mailing to the whole table.
+  ConditionList rows;
+  std::string problem;
+  m_strCryptedCondition = h.cryptedCondition;
+  m_strCondition.clear();
+  if (!m_strCryptedCondition.empty() && GetDecryptedCondition(m_strCryptedCondition, rows, problem))
+    m_strCondition = GetCondition(rows);
+  SRecipientCount count;
+  if (problem.empty()) {
+    count = CountRecipients(m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields, rows);
+    if (count.code != ECountResult::ok) problem = count.error;
+    else if (count.count == 0) problem = LoadResString(388);
+  }
+  if (!problem.empty())
+    platform::ui::Prompter().MessageBox(LoadResString(1004) + "\r\n" + problem, platform::ui::AppTitle(),
+                                        MB_OK | MB_ICONEXCLAMATION);
+  if (count.code == ECountResult::ok) {
+    lblDataSource->SetLabel(W(LoadResString(188) + FileNamePart(m_strDatabasePath) + "\r\n" + LoadResString(189) +
+                              m_strDatabaseTable + "\r\n" + LoadResString(190) + m_strDatabaseFields));
+    lblDataSource->SetForegroundColour(wxColour(0, 0, 255));
+    lblDataSource->Show();
+    LoadTableFields(m_strDatabasePath, m_strDatabaseTable);
+    lblFieldsSel->Show();
+    lstFields->Show();
+  }
+  if (!m_strCryptedCondition.empty()) {
+    lblIsCondition->SetToolTip(W(m_strCondition));
+    lblIsCondition->Show();
+  }
+  if (txtFromName->IsEmpty()) txtFromName->ChangeValue(W(g_sFromName));
+  if (txtFromMail->IsEmpty()) txtFromMail->ChangeValue(W(g_sFromMail));
+  ApplyLayout();
+  return r.body;
+}
+
+std::function<bool(const std::string&)> CMailWindow::EmlOpener = [](const std::string& path) {
+  return wxLaunchDefaultApplication(W(path));
+};
+
+bool CMailWindow::ShowEmlFile() {
+  std::string eml = m_strTempFilePath;
+  if (eml.size() > 4) eml.replace(eml.size() - 4, 4, ".eml");
+  SEmlMail mail;
+  mail.senderName = std::string(txtFromName->GetValue().utf8_str());
+  mail.senderAddress = std::string(txtFromMail->GetValue().utf8_str());
+  mail.recipient = mail.senderAddress;
+  mail.subject = std::string(txtSubject->GetValue().utf8_str());
+  mail.body = std::string(txtMailBody->GetValue().utf8_str());
+  mail.isHtml = m_isHtml;
+  mail.priorityIndex = std::max(0, cmbPriority->GetSelection());
+  std::string error;
+  if (!WriteEmlFile(eml, mail, error)) {
+    platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return EmlOpener(eml);
+}
+
+SMailHeader CMailWindow::CurrentHeader() const {
+  SMailHeader h;
+  h.fromName = std::string(txtFromName->GetValue().utf8_str());
+  h.fromMail = std::string(txtFromMail->GetValue().utf8_str());
+  h.subject = std::string(txtSubject->GetValue().utf8_str());
+  h.priority = cmbPriority->GetSelection();
+  h.formatText = chkIsNotHtml->GetValue() ? 1 : 0;
+  h.receipt = chkReceipt->GetValue() ? 1 : 0;
+  for (long i = 0; i < lstAttachment->GetItemCount(); ++i)
+    h.attachments.push_back({std::string(lstAttachment->GetItemText(i, 1).utf8_str()),
+                             lstAttachment->GetItemText(i, 2) == "1", lstAttachment->GetItemText(i, 3) == "1"});
+  h.dbPath = m_strDatabasePath;
+  h.dbTable = m_strDatabaseTable;
+  h.dbField = m_strDatabaseFields;
+  h.cryptedCondition = m_strCryptedCondition;
+  return h;
+}
+
+void CMailWindow::AddAttachment(const std::string& path, bool isDyn, bool isMerge) {
+  long row = lstAttachment->InsertItem(lstAttachment->GetItemCount(), W(isMerge ? path : FileNamePart(path)));
+  lstAttachment->SetItem(row, 1, W(path));
+  lstAttachment->SetItem(row, 2, isDyn && !isMerge ? "1" : "0");
+  lstAttachment->SetItem(row, 3, isMerge ? "1" : "0");
+  lstAttachment->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  nAttachment = static_cast<int>(lstAttachment->GetItemCount());
+}
+
+bool CMailWindow::LoadTableFields(const std::string& path, const std::string& table) {
+  wxBusyCursor busy;
+  try {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    platform::jet::TableDef def;
+    std::string error;
+    if (!ReadSourceColumns(db, table, def, error)) return false;
+    for (const platform::jet::FieldDef& f : def.fields) lstFields->Append(W(f.name));
+    return true;
+  } catch (const platform::jet::JetError&) {
+    return false;
+  }
 }
 
 void CMailWindow::GetAppearence(bool isHtml) {

@@ -6,11 +6,13 @@
 #include <wx/mdi.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mailer/editor/MailLayout.h"
+#include "mailer/sending/MailDocument.h"
 
 class wxTextCtrl;
 class wxComboBox;
@@ -44,6 +46,18 @@ class CMailWindow : public wxMDIChildFrame {
   void Load();
   void GetAppearence(bool isHtml);
   void RefreshBrowser();
+  // Sets the header controls and members from a document's text and returns
+  // its body; missing attachments and a recipients check that fails are said.
+  std::string SearchHeader(const std::string& text);
+  // The header as the save commands write it.
+  SMailHeader CurrentHeader() const;
+  void AddAttachment(const std::string& path, bool isDyn, bool isMerge);
+  // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
+  // to the user's mail program (through `EmlOpener`, which tests replace).
+  bool ShowEmlFile();
+  static std::function<bool(const std::string&)> EmlOpener;
+  // Appends the columns of the table (or saved query) to lstFields.
+  bool LoadTableFields(const std::string& path, const std::string& table);
   // The text the preview shows (tests).
   const std::string& PreviewSource() const { return m_previewSource; }
   const MailLayout& Layout() const { return m_layout; }

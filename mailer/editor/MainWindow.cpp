@@ -86,6 +86,9 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
     if (dlg.ShowOpen()) OpenMailFile(dlg.FileName);
   }, MenuId("mnuOpen"));
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, MenuId("mnuEnd"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->ShowEmlFile();
+  }, MenuId("mnuShowMail"));
   // The tool bar's first buttons run the menu's commands.
   const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"}};
   for (const auto& [index, menu] : kToolCommands) {
@@ -282,7 +285,11 @@ bool CMdiMenu::SaveMail(CMailWindow& window) {
     path = dlg.FileName;
   }
   std::string error;
-  if (!WriteMailDocument(path, std::string(window.txtMailBody->GetValue().utf8_str()), &error)) {
+  const std::string body(window.txtMailBody->GetValue().utf8_str());
+  // The header is left out for a signature, in integration mode and when the settings say so.
+  const bool withHeader = !window.m_isSign && !g_isIntegration && g_isSaveHeader;
+  const std::string text = withHeader ? BuildMailDocument(window.CurrentHeader(), body) : body + "\r\n";
+  if (!WriteMailDocument(path, text, window.m_isHtml, &error)) {
     platform::ui::Prompter().MessageBox(error, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }

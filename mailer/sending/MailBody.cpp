@@ -79,10 +79,11 @@ bool ReadMailDocument(const std::string& path, std::string& text, std::string* e
 }
 
 std::string DecodeMailDocument(const std::string& raw) {
+  const bool utf8 = raw.compare(0, 3, "\xEF\xBB\xBF") == 0;
   // Lines end in CR LF, LF or CR; joined again with CR LF, the last without.
   std::string joined;
   joined.reserve(raw.size() + raw.size() / 16);
-  for (size_t i = 0; i < raw.size(); ++i) {
+  for (size_t i = utf8 ? 3 : 0; i < raw.size(); ++i) {
     char c = raw[i];
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
@@ -91,14 +92,16 @@ std::string DecodeMailDocument(const std::string& raw) {
     }
     joined += c;
   }
-  return FromCp1252(joined);
+  return utf8 ? joined : FromCp1252(joined);
 }
 
 }  // namespace postrel
 
 namespace postrel {
 
-std::string ToCp1252(const std::string& in) {
+std::string ToCp1252(const std::string& in) { return ToCp1252(in, nullptr); }
+
+std::string ToCp1252(const std::string& in, std::vector<char32_t>* missing) {
   static const char16_t kHigh[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
                                      0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -119,15 +122,37 @@ std::string ToCp1252(const std::string& in) {
     i += len;
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { out += static_cast<char>(u); continue; }
     char mapped = '?';
+    bool found = false;
     for (int k = 0; k < 32; ++k)
-      if (kHigh[k] == u) mapped = static_cast<char>(0x80 + k);
+      if (kHigh[k] == u) {
+        mapped = static_cast<char>(0x80 + k);
+        found = true;
+      }
+    if (!found && missing) {
+      missing->push_back(u);
+      out += "&#" + std::to_string(static_cast<unsigned long>(u)) + ";";
+      continue;
+    }
     out += mapped;
   }
   return out;
 }
 
+std::string EncodeMailDocument(const std::string& text, bool isHtml) {
+  std::vector<char32_t> missing;
+  std::string bytes = ToCp1252(text, &missing);
+  if (missing.empty() || isHtml) return bytes;
+  // Plain text has no character references: the whole file goes in UTF-8,
+  // marked so the reader does not take it for Windows-1252.
+  return "\xEF\xBB\xBF" + text;
+}
+
 bool WriteMailDocument(const std::string& path, const std::string& text, std::string* error) {
-  return platform::files::WriteFileAtomic(path, ToCp1252(text), error);
+  return WriteMailDocument(path, text, true, error);
+}
+
+bool WriteMailDocument(const std::string& path, const std::string& text, bool isHtml, std::string* error) {
+  return platform::files::WriteFileAtomic(path, EncodeMailDocument(text, isHtml), error);
 }
 
 }  // namespace postrel

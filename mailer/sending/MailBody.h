@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace postrel {
 
@@ -20,8 +21,15 @@ std::string DecodeMailDocument(const std::string& raw);
 }  // namespace postrel
 
 namespace postrel {
-// UTF-8 text as Windows-1252 bytes; a character the code page lacks is "?".
+// UTF-8 text as Windows-1252 bytes; a character the code page lacks is "?",
+// or, when `missing` is given, a character reference "&#N;" noted there.
 std::string ToCp1252(const std::string& utf8);
-// Writes a mail document (Windows-1252) in one atomic replacement.
+std::string ToCp1252(const std::string& utf8, std::vector<char32_t>* missing);
+// A document's bytes: Windows-1252; a character the code page lacks is a
+// character reference in HTML, and makes a plain-text document UTF-8 with a
+// byte-order mark (which DecodeMailDocument reads).
+std::string EncodeMailDocument(const std::string& text, bool isHtml);
+// Writes a mail document in one atomic replacement.
 bool WriteMailDocument(const std::string& path, const std::string& text, std::string* error = nullptr);
+bool WriteMailDocument(const std::string& path, const std::string& text, bool isHtml, std::string* error);
 }  // namespace postrel

@@ -9,6 +9,7 @@
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
+#include "platform/jet/Database.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/forms/FormToolBar.h"
@@ -137,8 +138,8 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(w->lblFieldsSel->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 200));
   EXPECT_TRUE(w->lblFieldsSel->IsShown());
   EXPECT_FALSE(w->txtFromName->IsEnabled());
-  // an opened document's sender comes from its header; the hint follows it
-  EXPECT_EQ(Text(w->txtFromName), " <" + LoadResString(453) + ">");
+  // a document without a header takes the sender of the settings; the hint follows it
+  EXPECT_EQ(Text(w->txtFromName), "Jean Dupont <" + LoadResString(453) + ">");
   wxListItem header;
   header.SetMask(wxLIST_MASK_TEXT);
   w->lstTag->GetColumn(0, header);
@@ -559,4 +560,100 @@ TEST_F(EditorWindowTest, TabTypesATabInTheSourceAndMovesOnElsewhere) {
   user.Char(WXK_TAB);
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() != w->txtSubject; }, 3000));
   EXPECT_EQ(Text(w->txtSubject).find('\t'), std::string::npos);
+}
+
+TEST_F(EditorWindowTest, ASavedMailReopensWithItsHeaderAttachmentsAndKeptCondition) {
+  // A recipients table the condition below selects nothing in.
+  const std::string db = m_root + "/clients, 2026.mdb";
+  {
+    platform::jet::Database d = platform::jet::Database::Create(db);
+    platform::jet::TableDef t;
+    t.name = "Clients";
+    t.AddField("Email", platform::jet::FieldType::Text, 60);
+    t.AddField("Ville", platform::jet::FieldType::Text, 30);
+    d.CreateTable(t);
+    d.Execute("INSERT INTO Clients (Email, Ville) VALUES ('a@x.fr', 'Lyon')");
+    d.Close();
+  }
+  const std::string kept = Write("offer; v2.pdf", "pdf");
+  const std::string gone = Write("gone.pdf", "pdf");
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtFromName->SetValue("Ann | Sales");
+  w->txtFromMail->SetValue("ann@example.fr");
+  w->txtSubject->SetValue("Offer | today, only");
+  w->cmbPriority->SetSelection(2);
+  w->chkReceipt->SetValue(true);
+  w->AddAttachment(kept, false, false);
+  w->AddAttachment(gone, false, false);
+  w->AddAttachment("[Contrat]", false, true);
+  w->m_strDatabasePath = db;
+  w->m_strDatabaseTable = "Clients";
+  w->m_strDatabaseFields = "Email";
+  w->m_strCryptedCondition = "Ville\xC2\xA7" "10\xC2\xA7" "0\xC2\xA7Paris, France";
+  w->txtMailBody->SetValue("<html>Bonjour [Nom]</html>");
+  const std::string path = m_root + "/saved.htm";
+  nuvtest::Prompter().AnswerFile({path});
+  Menu("mnuSave");
+  ASSERT_TRUE(platform::files::FileExists(path));
+  ::unlink(gone.c_str());
+
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1003));
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(1004));
+  CMailWindow* back = m_main->OpenMailFile(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Text(back->txtFromName), "Ann | Sales");
+  EXPECT_EQ(Text(back->txtSubject), "Offer | today, only");
+  EXPECT_EQ(back->cmbPriority->GetSelection(), 2);
+  EXPECT_TRUE(back->chkReceipt->GetValue());
+  EXPECT_EQ(Text(back->txtMailBody), "<html>Bonjour [Nom]</html>");
+  ASSERT_EQ(back->lstAttachment->GetItemCount(), 2);
+  EXPECT_EQ(std::string(back->lstAttachment->GetItemText(0, 1).utf8_str()), kept);
+  EXPECT_EQ(std::string(back->lstAttachment->GetItemText(1, 3).utf8_str()), "1");
+  EXPECT_EQ(back->m_strDatabasePath, db);
+  // No row matches, and the condition is kept, never widened to the table.
+  EXPECT_EQ(back->m_strCryptedCondition, w->m_strCryptedCondition);
+  EXPECT_EQ(back->m_strCondition, " WHERE  [Ville]='Paris, France'");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtFromName->SetValue("Ann");
+  w->txtFromMail->SetValue("ann@example.fr");
+  w->txtSubject->SetValue(wxString::FromUTF8("Caf\xC3\xA9"));
+  w->txtMailBody->SetValue("<p>Bonjour</p>");
+  std::string opened;
+  auto saved = CMailWindow::EmlOpener;
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    opened = p;
+    return true;
+  };
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.substr(opened.size() - 4), ".eml");
+  std::string eml;
+  ASSERT_TRUE(platform::files::ReadFile(opened, eml));
+  EXPECT_NE(eml.find("From: \"Ann\" <ann@example.fr>\r\n"), std::string::npos);
+  EXPECT_NE(eml.find("Subject: =?utf-8?B?"), std::string::npos);
+  EXPECT_NE(eml.find("Content-Type: text/html;"), std::string::npos);
+  EXPECT_NE(eml.find("<p>Bonjour</p>\r\n"), std::string::npos);
+  // A sender address with a line break is refused with its reason, nothing opened.
+  w->txtFromMail->SetValue("ann@example.fr>\nBcc: x@y.z");
+  opened.clear();
+  CMailWindow::EmlOpener = [&](const std::string& p) {
+    opened = p;
+    return true;
+  };
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  Menu("mnuShowMail");
+  CMailWindow::EmlOpener = saved;
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

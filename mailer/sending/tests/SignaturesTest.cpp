@@ -1,0 +1,55 @@
+// The signature store as the main window's menu reads it, and signatures
+// appended to a body.
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Signatures.h"
+#include "mailer/sending/tests/MailerTestEnv.h"
+
+using namespace postrel;
+
+using SignaturesTest = MailerTest;
+
+TEST_F(SignaturesTest, TheFirstStartCreatesTheDefaultSignature) {
+  SSignMenu m = LoadSign();
+  ASSERT_EQ(m.entries.size(), 1u);
+  EXPECT_EQ(m.texts[0], "Sign default (" + LoadResString(241) + ")");
+  EXPECT_EQ(m.lastSign, 0);
+  std::string text;
+  ASSERT_TRUE(ReadSignature(m.entries[0].path, text));
+  EXPECT_EQ(text.rfind("<br>\r\nCordialement,<br>\r\n", 0), 0u);
+  EXPECT_EQ(ReadSetting("Settings", "isFirstUse"), "1");
+  // A second start keeps what the user has.
+  WriteSetting("Sign", "Sign0", "/x/mine.html|Mine");
+  EXPECT_EQ(LoadSign().entries[0].name, "Mine");
+}
+
+TEST_F(SignaturesTest, SlotsAreCompactedAndTheDefaultMarked) {
+  WriteSetting("Settings", "isFirstUse", "1");
+  struct {
+    const char* slots[5];
+    const char* def;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{"", "", "/a.html|A", "", ""}, "0", {"A (" + LoadResString(241) + ")"}},
+      {{"/a.html|A", "", "", "/b.html|B", ""}, "1", {"A", "B (" + LoadResString(241) + ")"}},
+      {{"/a.html|A", "", "", "", ""}, "3", {"A"}},
+      {{"", "", "", "", ""}, "0", {"Default Sign (Default)"}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 5; ++i) WriteSetting("Sign", "Sign" + std::to_string(i), c.slots[i]);
+    WriteSetting("Sign", "Default Sign", c.def);
+    SSignMenu m = LoadSign();
+    EXPECT_EQ(m.texts, c.texts) << c.def;
+    EXPECT_EQ(m.lastSign, static_cast<int>(m.entries.size()) - 1);
+  }
+}
+
+TEST_F(SignaturesTest, ASignatureWhoseFirstLineIsEmptyIsReadWholeAndAppendedEachTime) {
+  const std::string path = m_root + "/s.html";
+  platform::files::WriteFileAtomic(path, "\r\nAnn\r\nSales\r\n");
+  std::string sign;
+  ASSERT_TRUE(ReadSignature(path, sign));
+  EXPECT_EQ(sign, "\r\nAnn\r\nSales");
+  std::string body = AppendSignature(AppendSignature("Hi", sign), sign);
+  EXPECT_EQ(body, "Hi\r\n<br>\r\n\r\nAnn\r\nSales\r\n<br>\r\n\r\nAnn\r\nSales");
+  EXPECT_FALSE(ReadSignature(m_root + "/missing.html", sign));
+}
