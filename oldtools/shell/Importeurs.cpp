@@ -3,9 +3,8 @@
 namespace zuzevi {
 
 // The importers come with their own work; until then nothing is imported.
-// Sphinx and Destin are in oldtools/import.
+// Sphinx, Destin and Access are in oldtools/import.
 bool ImporterTexte(platform::ui::forms::CCommonDialog&) { return false; }
-bool ImporterAccess(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterExcel(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterQuestion(platform::ui::forms::CCommonDialog&) { return false; }
 
