@@ -3,8 +3,7 @@
 namespace zuzevi {
 
 // The importers come with their own work; until then nothing is imported.
-// Sphinx, Destin and Access are in oldtools/import.
-bool ImporterTexte(platform::ui::forms::CCommonDialog&) { return false; }
+// Sphinx, Destin, Access and delimited text are in oldtools/import.
 bool ImporterExcel(platform::ui::forms::CCommonDialog&) { return false; }
 bool ImporterQuestion(platform::ui::forms::CCommonDialog&) { return false; }
 
