@@ -6,9 +6,12 @@
 
 #include <wx/display.h>
 
+#include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/SelectionTable.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
@@ -16,6 +19,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/jet/Database.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zuzevi;
@@ -68,6 +73,9 @@ TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
                              [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
         << texte;
   }
+  // The text and Access imports ask for their source first; cancelled, they change nothing.
+  nuvtest::Prompter().AnswerFile({});
+  nuvtest::Prompter().AnswerFile({});
   for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion}) f.frame->RunCommand(id);
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(f.frame->SurveyPanelText(), "");
@@ -174,4 +182,42 @@ TEST(MainWindow, TheSphinxAndDestinCommandsImportOrShowTheirError) {
   f.frame->RunCommand(idImporterDestin);
   EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(MainWindow, TheTextAndAccessCommandsImportThroughTheirDialogs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string dossier = f.module.Dossier().Path();
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "clients.txt", "Nom;Ville\r\nMartin;Lyon\r\nDurand;Paris\r\n"));
+  auto& p = nuvtest::Prompter();
+  p.AnswerFile({dossier + "clients.txt"});
+  p.AnswerDialog([](platform::ui::CModalWindow& w) {
+    nuvtest::CDialogUser u(w);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  }, kSelSeparateurDialogue);
+  p.AnswerFile({dossier + "clients.qes"});
+  f.frame->RunCommand(idImporterTexte);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
+  EXPECT_NE(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "clients.qes");
+  EXPECT_EQ(p.Pending(), 0u);
+  // The survey just made is an Access source of its own format: its table of questions.
+  p.AnswerFile({dossier + "clients.qes"});
+  p.AnswerDialog([](platform::ui::CModalWindow& w) {
+    nuvtest::CDialogUser u(w);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kTxtTable);
+    u.Type("questionnaire");
+    u.Key(WXK_RETURN);
+    u.WaitClosed();
+  }, kSelTableDialogue);
+  p.AnswerFile({dossier + "questions.qes"});
+  f.frame->RunCommand(idImporterAccess);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "questions.qes");
+  EXPECT_EQ(NbQuestions, static_cast<std::int16_t>(platform::jet::Database::Open(dossier + "clients.qes", true)
+                                                        .GetTableDef("Questionnaire").fields.size()));
+  EXPECT_EQ(p.Pending(), 0u);
 }
