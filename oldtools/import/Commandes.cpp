@@ -3,6 +3,7 @@
 #include <string>
 
 #include "oldtools/import/Destin.h"
+#include "oldtools/import/Question.h"
 #include "oldtools/import/detail/Dialogues.h"
 #include "oldtools/import/Sphinx.h"
 #include "oldtools/shell/Importeurs.h"
@@ -54,6 +55,13 @@ bool ImporterDestin(platform::ui::forms::CCommonDialog& dialogue) {
     return false;
   if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
   return detail::TerminerImport(ImporterDestinFichiers(source, cible, erreur), erreur);
+}
+
+bool ImporterQuestion(platform::ui::forms::CCommonDialog& dialogue) {
+  std::string source, cible, erreur;
+  if (!ChoisirSource(dialogue, 1666, source)) return false;
+  if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
+  return detail::TerminerImport(ImporterQuestionFichiers(source, cible, erreur), erreur);
 }
 
 }  // namespace zuzevi

@@ -3,8 +3,8 @@
 namespace zuzevi {
 
 // The importers come with their own work; until then nothing is imported.
-// Sphinx, Destin, Access and delimited text are in oldtools/import.
+// Sphinx, Destin, Access, delimited text and four-file surveys are in
+// oldtools/import.
 bool ImporterExcel(platform::ui::forms::CCommonDialog&) { return false; }
-bool ImporterQuestion(platform::ui::forms::CCommonDialog&) { return false; }
 
 }  // namespace zuzevi

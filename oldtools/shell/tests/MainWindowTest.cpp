@@ -73,9 +73,8 @@ TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
                              [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
         << texte;
   }
-  // The text and Access imports ask for their source first; cancelled, they change nothing.
-  nuvtest::Prompter().AnswerFile({});
-  nuvtest::Prompter().AnswerFile({});
+  // The text, Access and four-file imports ask for their source first; cancelled, they change nothing.
+  for (int i = 0; i < 3; ++i) nuvtest::Prompter().AnswerFile({});
   for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion}) f.frame->RunCommand(id);
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(f.frame->SurveyPanelText(), "");
