@@ -9,6 +9,7 @@
 #include "oldtools/import/Commun.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/import/tests/Interruption.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -184,4 +185,23 @@ TEST(Question, InterviewNumbersGoPast16Bits) {
   EXPECT_EQ(LireQuestion(t.cible, "SELECT [Cle1] FROM [NUV Reponse1]").size(), static_cast<std::size_t>(n));
   EXPECT_EQ(LireQuestion(t.cible, "SELECT [1;1] FROM [NUV Reponse1] WHERE [Cle1]=" + std::to_string(n)),
             (std::vector<std::string>{"dernier"}));
+}
+
+TEST(Question, AnImportKilledAtAnyMomentLeavesTheOldTargetOrTheWholeNewOne) {
+  CQuatreFichiers t;
+  t.Ecrire("def", Definition({{1, 0, "N", 1}, {4, 0, "U", 2}}, 5, {1, 2}));
+  t.Ecrire("lab", Libelle("Sexe\\1 F\\2 H\\") + Libelle("Age\\"));
+  const int n = 4000;
+  std::string dat;
+  for (int i = 0; i < n; ++i) dat += std::string(i % 2 ? "1" : "2") + std::string("\0\0\0\x81", 4);
+  t.Ecrire("dat", dat);
+  zuzevitest::TuerPendantImport(
+      t.cible, 8, 25,
+      [&] {
+        std::string e;
+        return ImporterQuestionFichiers(t.def, t.cible, e);
+      },
+      [&](int tour) {
+        EXPECT_EQ(LireQuestion(t.cible, "SELECT [Cle1] FROM [NUV Reponse1]").size(), static_cast<std::size_t>(n)) << tour;
+      });
 }

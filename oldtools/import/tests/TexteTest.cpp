@@ -175,6 +175,8 @@ TEST(Texte, TheFirstPassTypesEachColumnInEveryEncoding) {
       {"dates", "01/02/2020;x\n03/04/2021;y\n", false, "1=8/1[01/02/2020,] 2=1/1[x,y,] "},
       {"all missing", ";x\n;y\n", false, "1=-1/1[] 2=1/1[x,y,] "},
       {"accents", "Thé;Café\nthé;café\n", false, "1=1/1[Thé,] 2=1/1[Café,] "},
+      {"more columns than 16 bits count", std::string(40000, ';') + "\n", false,
+       "!« donnees.txt » : plus de 32 767 colonnes."},
   };
   for (EncodageTexte e : kEncodages) {
     for (const Cas& c : cas) {
