@@ -26,15 +26,17 @@ namespace {
 
 constexpr std::size_t kMaxValeursFermees = 30;
 
-std::string Lignes(const std::string& nom, bool estRequete) {
+std::string LignesRequete(const std::string& nom) {
   const std::string b = jet::Bracket(nom);
-  return estRequete ? "SELECT DISTINCTROW " + b + ".* FROM " + b : b;
+  return "SELECT DISTINCTROW " + b + ".* FROM " + b;
 }
 
-// The fields of the source, by position; a name Jet refuses or a query the
-// reader cannot run throws with the engine's text.
-jet::Recordset OuvrirLignes(jet::Database& source, const std::string& nom, bool estRequete, int type) {
-  return source.OpenRecordset(Lignes(nom, estRequete), estRequete ? jet::dbOpenSnapshot : type);
+// The rows of the source, streamed forward only so that a large source is
+// never held whole; a name Jet refuses or a query the reader cannot run
+// throws with the engine's text.
+jet::Recordset OuvrirLignes(jet::Database& source, const std::string& nom, bool estRequete) {
+  return source.OpenRecordset(estRequete ? LignesRequete(nom) : "SELECT * FROM " + jet::Bracket(nom),
+                              jet::dbOpenForwardOnly);
 }
 
 std::string Source(const std::string& nom, bool estRequete) {
@@ -65,7 +67,7 @@ bool AnalyserSourceAccess(jet::Database& source, const std::string& nom, bool es
   colonnes.clear();
   std::vector<std::pair<std::string, FieldType>> champs;
   try {
-    jet::Recordset rs = OuvrirLignes(source, nom, estRequete, jet::dbOpenSnapshot);
+    jet::Recordset rs = OuvrirLignes(source, nom, estRequete);
     for (int i = 0; i < rs.FieldCount(); ++i) champs.emplace_back(rs.FieldName(i), rs.FieldTypeAt(i));
   } catch (const std::exception& e) {
     erreur = Source(nom, estRequete) + " ne peut pas être lue : " + e.what();
@@ -160,9 +162,10 @@ bool EcrireInterviewsAccess(jet::Database& source, const std::string& nom, bool 
       codes[q][Majuscules(libelles[static_cast<std::size_t>(k)])] = cs[static_cast<std::size_t>(k)];
     codesOuiNon[q].assign(cs.begin(), cs.begin() + n);
   }
+  const std::string b = jet::Bracket(nom);
   jet::Recordset rs;
   try {
-    rs = OuvrirLignes(source, nom, estRequete, jet::dbOpenSnapshot);
+    rs = OuvrirLignes(source, nom, estRequete);
   } catch (const std::exception& e) {
     erreur = Source(nom, estRequete) + " ne peut pas être lue : " + e.what();
     return false;
@@ -172,7 +175,12 @@ bool EcrireInterviewsAccess(jet::Database& source, const std::string& nom, bool 
     erreur = Source(nom, estRequete) + " a changé pendant l'import.";
     return false;
   }
-  const double total = static_cast<double>(rs.RecordCount());
+  double total = 0;  // for the progress only
+  try {
+    jet::Recordset n = source.OpenRecordset("SELECT COUNT(*) FROM " + b, jet::dbOpenSnapshot);
+    if (!n.IsEOF()) total = n.GetField(0).ToDouble();
+  } catch (const std::exception&) {
+  }
   CEcritureInterviews ecriture;
   if (!ecriture.Ouvrir(erreur)) return false;
   std::int32_t ligne = 0;
