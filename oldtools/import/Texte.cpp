@@ -9,6 +9,7 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/import/Commun.h"
 #include "oldtools/import/Ecriture.h"
+#include "oldtools/import/InterviewsColonnes.h"
 #include "oldtools/import/detail/TexteOutils.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
@@ -62,10 +63,11 @@ bool EcrireQuestionnaireColonnes(std::vector<ColonneTexte>& colonnes, std::strin
   }
 }
 
-bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s, bool noms, std::int32_t totalLignes,
-                           std::int32_t enqueteur, std::string& erreur) {
+bool CInterviewsColonnes::Ouvrir(const SeparateursTexte& s, std::int32_t enqueteur, std::string& erreur) {
+  m_s = s;
+  m_enqueteur = enqueteur;
   const std::size_t nq = static_cast<std::size_t>(NbQuestions);
-  std::vector<std::unordered_map<std::string, std::int32_t>> codes(nq);
+  m_codes.assign(nq, {});
   for (std::size_t q = 0; q < nq; ++q) {
     const QuestionQuestionnaire& tq = TabQuestions[q];
     if (tq.PictureType == 0 || !(tq.TypeQuestion == 1 || tq.TypeQuestion == 6 || tq.TypeQuestion == 7)) continue;
@@ -74,58 +76,69 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
     std::int16_t n = 0;
     if (!DonnerModalites(static_cast<std::int16_t>(q), libelles, cs, n, &erreur)) return false;
     for (std::int16_t k = n - 1; k >= 0; --k)
-      codes[q][Majuscules(libelles[static_cast<std::size_t>(k)])] = cs[static_cast<std::size_t>(k)];
+      m_codes[q][Majuscules(libelles[static_cast<std::size_t>(k)])] = cs[static_cast<std::size_t>(k)];
   }
+  return true;
+}
+
+bool CInterviewsColonnes::Ecrire(const std::vector<std::string>& champs, std::string& erreur) {
+  const SeparateursTexte& s = m_s;
   auto code = [&](std::size_t q, const std::string& v) {
-    auto it = codes[q].find(Majuscules(Rogne(v)));
-    return it == codes[q].end() ? Value() : Value::Long(it->second);
+    auto it = m_codes[q].find(Majuscules(Rogne(v)));
+    return it == m_codes[q].end() ? Value() : Value::Long(it->second);
   };
+  if (!m_ouverte && !(m_ouverte = m_ecriture.Ouvrir(erreur))) return false;
+  m_ecriture.Nouvelle(m_enqueteur);
+  for (std::size_t q = 0; q < m_codes.size() && q < champs.size(); ++q) {
+    const QuestionQuestionnaire& tq = TabQuestions[q];
+    if (tq.PictureType == 0) continue;
+    const std::string& v = champs[q];
+    if (tq.EstMultiple == 0) {
+      if (EstTexteNonReponse(v, s)) {
+        m_ecriture.Valeur(tq, 1, tq.TypeQuestion == 4   ? Value::Text("")
+                                 : tq.TypeQuestion == 5 ? Value::Double(kValeurAbsente)
+                                                        : Value::Long(nuv::qes::kCodeNoAnswer));
+      } else if (EstTexteNonInterroge(v, s)) {
+        // not asked: Null
+      } else if (tq.TypeQuestion == 4 || tq.TypeQuestion == 8) {
+        m_ecriture.Valeur(tq, 1, Value::Text(Rogne(v)));
+      } else if (tq.TypeQuestion == 5) {
+        double d = 0;
+        if (EstNombre(v, d)) m_ecriture.Valeur(tq, 1, Value::Double(d));
+      } else {
+        m_ecriture.Valeur(tq, 1, code(q, v));
+      }
+      continue;
+    }
+    const std::vector<std::string> parties = Parties(v, s.SeparateurMultiple);
+    int ecrites = 0;
+    for (std::size_t k = 0; k < parties.size() && k < static_cast<std::size_t>(tq.NbMaxReponse); ++k) {
+      if (EstTexteNonReponse(parties[k], s)) break;
+      ++ecrites;
+      if (!EstTexteNonInterroge(parties[k], s)) m_ecriture.Valeur(tq, static_cast<int>(k + 1), code(q, parties[k]));
+    }
+    if (ecrites == 0) m_ecriture.Valeur(tq, 1, Value::Long(nuv::qes::kCodeNoAnswer));
+  }
+  return m_ecriture.Enregistrer(erreur);
+}
+
+bool CInterviewsColonnes::Terminer(std::string& erreur) { return !m_ouverte || m_ecriture.Terminer(erreur); }
+
+bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s, bool noms, std::int32_t totalLignes,
+                           std::int32_t enqueteur, std::string& erreur) {
+  const std::size_t nq = static_cast<std::size_t>(NbQuestions);
+  CInterviewsColonnes ecriture;
+  if (!ecriture.Ouvrir(s, enqueteur, erreur)) return false;
   CLecteurLignes f;
   if (!f.Ouvrir(chemin, erreur)) return false;
-  CEcritureInterviews ecriture;
-  bool ouverte = false;
   std::string ligne;
   std::int32_t compteur = 0;
   if (noms && f.LireLigne(ligne)) ++compteur;
   while (f.LireLigne(ligne)) {
     const std::vector<std::string> champs = DecouperChamps(ligne, s);
-    if (champs.size() == nq) {
-      if (!ouverte && !(ouverte = ecriture.Ouvrir(erreur))) return false;
-      ecriture.Nouvelle(enqueteur);
-      for (std::size_t q = 0; q < nq; ++q) {
-        const QuestionQuestionnaire& tq = TabQuestions[q];
-        if (tq.PictureType == 0) continue;
-        const std::string& v = champs[q];
-        if (tq.EstMultiple == 0) {
-          if (EstTexteNonReponse(v, s)) {
-            ecriture.Valeur(tq, 1, tq.TypeQuestion == 4   ? Value::Text("")
-                                   : tq.TypeQuestion == 5 ? Value::Double(kValeurAbsente)
-                                                          : Value::Long(nuv::qes::kCodeNoAnswer));
-          } else if (EstTexteNonInterroge(v, s)) {
-            // not asked: Null
-          } else if (tq.TypeQuestion == 4 || tq.TypeQuestion == 8) {
-            ecriture.Valeur(tq, 1, Value::Text(Rogne(v)));
-          } else if (tq.TypeQuestion == 5) {
-            double d = 0;
-            if (EstNombre(v, d)) ecriture.Valeur(tq, 1, Value::Double(d));
-          } else {
-            ecriture.Valeur(tq, 1, code(q, v));
-          }
-          continue;
-        }
-        const std::vector<std::string> parties = Parties(v, s.SeparateurMultiple);
-        int ecrites = 0;
-        for (std::size_t k = 0; k < parties.size() && k < static_cast<std::size_t>(tq.NbMaxReponse); ++k) {
-          if (EstTexteNonReponse(parties[k], s)) break;
-          ++ecrites;
-          if (!EstTexteNonInterroge(parties[k], s)) ecriture.Valeur(tq, static_cast<int>(k + 1), code(q, parties[k]));
-        }
-        if (ecrites == 0) ecriture.Valeur(tq, 1, Value::Long(nuv::qes::kCodeNoAnswer));
-      }
-      if (!ecriture.Enregistrer(erreur)) {
-        erreur = "« " + NomFichier(chemin) + " », ligne " + std::to_string(compteur + 1) + " : " + erreur;
-        return false;
-      }
+    if (champs.size() == nq && !ecriture.Ecrire(champs, erreur)) {
+      erreur = "« " + NomFichier(chemin) + " », ligne " + std::to_string(compteur + 1) + " : " + erreur;
+      return false;
     }
     ++compteur;
     AfficherProgression(compteur, totalLignes);
@@ -134,7 +147,7 @@ bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s,
     erreur = f.Erreur();
     return false;
   }
-  return !ouverte || ecriture.Terminer(erreur);
+  return ecriture.Terminer(erreur);
 }
 
 bool ImporterTexteFichier(const std::string& chemin, const SeparateursTexte& s, bool noms, const std::string& cible,

@@ -2,7 +2,7 @@
 // source and target, creates and fills a new survey database and returns
 // true, leaving CheminBaseEnquete and the dialog's FileTitle set; false when
 // the user gave up or the import failed (its error shown). They are built in
-// oldtools/import, except Excel, which returns false.
+// oldtools/import.
 #pragma once
 
 namespace platform::ui::forms {
