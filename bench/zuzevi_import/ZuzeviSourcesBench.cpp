@@ -1,10 +1,12 @@
-// Zuzevi's delimited text and Access imports on generated sources: a text
-// file of N lines and 300 columns (closed, numeric and open in turn) and a
-// table of N rows and 20 columns of the same kinds.
+// Zuzevi's delimited text, Access and Excel imports on generated sources: a
+// text file of N lines and 300 columns (closed, numeric and open in turn), a
+// table of N rows and 20 columns of the same kinds, and a sheet of N rows
+// (at most 65,536 with its header) and 50 columns.
 //
-//   zuzevi_sources_bench [--size=N] [text|table]     N lines/rows (default 100000)
+//   zuzevi_sources_bench [--size=N] [text|table|sheet]     N lines/rows (default 100000)
 //
 // Prints each import's time and the process's peak memory after it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,8 @@
 
 #include "BenchSize.h"
 #include "oldtools/import/Access.h"
+#include "oldtools/import/Excel.h"
+#include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/import/Texte.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
@@ -101,6 +105,42 @@ bool Table(const std::string& dossier, long lignes) {
   return ok;
 }
 
+bool Feuille(const std::string& dossier, long lignes) {
+  const int colonnes = 50;
+  lignes = std::min(lignes, 65535L);
+  const std::string fichier = dossier + "/feuille.xls";
+  {
+    zuzevitest::CClasseurXls x;
+    x.Bof(0x0005);
+    std::string sst;
+    for (const char* m : kMarques) sst += zuzevitest::CClasseurXls::Chaine8(std::u16string(m, m + std::strlen(m)), false);
+    x.Sst(5, {sst});
+    x.Eof();
+    x.Bof(0x0010);
+    for (int c = 0; c < colonnes; ++c) x.Label(0, static_cast<std::uint16_t>(c), "Q" + std::to_string(c + 1));
+    for (long i = 0; i < lignes; ++i) {
+      const auto l = static_cast<std::uint16_t>(i + 1);
+      for (int c = 0; c < colonnes; ++c) {
+        const auto col = static_cast<std::uint16_t>(c);
+        if (c % 3 == 0) x.LabelSst(l, col, static_cast<std::uint32_t>((i + c) % 5));
+        else if (c % 3 == 1) x.Rk(l, col, static_cast<std::int32_t>((i * 7 + c) % 1000));
+        else x.Label(l, col, Valeur(i, c));
+      }
+    }
+    x.Eof();
+    if (!platform::files::WriteFileAtomic(fichier, x.Fichier())) return false;
+  }
+  const double avant = PicMio();  // the workbook was built in memory
+  std::string erreur;
+  const auto t0 = Clock::now();
+  const bool ok = zuzevi::ImporterExcelFichier(fichier, zuzevi::SeparateursTexte{}, true, dossier + "/feuille.qes", erreur);
+  const auto t1 = Clock::now();
+  if (!ok) std::fprintf(stderr, "sheet import: %s\n", erreur.c_str());
+  std::printf("Excel sheet, %ld rows x %d columns: %.2f s, peak %.1f MiB (%.1f MiB before the import)\n", lignes + 1,
+              colonnes, Secondes(t0, t1), PicMio(), avant);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +150,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (quoi.empty() || quoi == "text") ok = Texte(dossier, n) && ok;
   if (quoi.empty() || quoi == "table") ok = Table(dossier, n) && ok;
-  std::printf("(the Excel sheet import is not built yet)\n");
+  if (quoi.empty() || quoi == "sheet") ok = Feuille(dossier, n) && ok;
   platform::files::RemoveFolder(dossier);
   return ok ? 0 : 1;
 }

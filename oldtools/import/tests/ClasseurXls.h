@@ -89,11 +89,15 @@ class CClasseurXls {
     const std::uint32_t nMiniFat = mini ? secteurs(secteurs(flux.size(), 64) * 4, 512) : 0;
     const std::uint32_t nMini = mini ? secteurs(flux.size(), 512) : 0;
     const std::uint32_t nFlux = mini ? 0 : secteurs(flux.size(), 512);
-    std::uint32_t nFat = 1;
-    while (nFat * 128 < nFat + 1 + nMiniFat + nMini + nFlux) ++nFat;
+    // Past 109 FAT sectors, the others are listed in DIFAT sectors.
+    std::uint32_t nFat = 1, nDifat = 0;
+    auto difats = [](std::uint32_t f) { return f <= 109 ? 0u : (f - 109 + 126) / 127; };
+    while (nFat * 128 < nFat + difats(nFat) + 1 + nMiniFat + nMini + nFlux) ++nFat;
+    nDifat = difats(nFat);
     std::vector<std::uint32_t> fat(nFat * 128, kLibre);
     std::uint32_t s = 0;
     for (; s < nFat; ++s) fat[s] = kFat;
+    for (std::uint32_t i = 0; i < nDifat; ++i, ++s) fat[s] = 0xFFFFFFFC;
     const std::uint32_t rep = s;
     fat[s++] = kFin;
     auto chaine = [&](std::uint32_t n) {
@@ -106,10 +110,19 @@ class CClasseurXls {
     auto poser = [](std::string& b, std::size_t o, const std::string& v) { b.replace(o, v.size(), v); };
     poser(tete, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
     poser(tete, 0x18, U16(0x3E) + U16(3) + U16(0xFFFE) + U16(9) + U16(6));
-    poser(tete, 0x2C, U32(nFat) + U32(rep) + U32(0) + U32(4096) + U32(debutMiniFat) + U32(nMiniFat) + U32(kFin) + U32(0));
+    poser(tete, 0x2C, U32(nFat) + U32(rep) + U32(0) + U32(4096) + U32(debutMiniFat) + U32(nMiniFat) +
+                          U32(nDifat ? nFat : kFin) + U32(nDifat));
     for (std::uint32_t i = 0; i < 109; ++i) poser(tete, 0x4C + 4 * i, U32(i < nFat ? i : kLibre));
     std::string corps;
     for (std::uint32_t v : fat) corps += U32(v);
+    for (std::uint32_t d = 0; d < nDifat; ++d) {
+      std::string secteur;
+      for (std::uint32_t i = 0; i < 127; ++i) {
+        const std::uint32_t k = 109 + d * 127 + i;
+        secteur += U32(k < nFat ? k : kLibre);
+      }
+      corps += secteur + U32(d + 1 < nDifat ? nFat + d + 1 : kFin);
+    }
     auto entree = [&](const std::string& n, std::uint8_t type, std::uint32_t enfant, std::uint32_t debut, std::uint32_t taille) {
       std::string e(128, '\0');
       for (std::size_t i = 0; i < n.size(); ++i) poser(e, 2 * i, U16(static_cast<std::uint8_t>(n[i])));
