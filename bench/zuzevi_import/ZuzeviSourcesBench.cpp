@@ -13,6 +13,8 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BenchSize.h"
 #include "oldtools/import/Access.h"
@@ -109,7 +111,10 @@ bool Feuille(const std::string& dossier, long lignes) {
   const int colonnes = 50;
   lignes = std::min(lignes, 65535L);
   const std::string fichier = dossier + "/feuille.xls";
-  {
+  // Built in a child, so the peak below is the import's alone.
+  const pid_t enfant = fork();
+  if (enfant < 0) return false;
+  if (enfant == 0) {
     zuzevitest::CClasseurXls x;
     x.Bof(0x0005);
     std::string sst;
@@ -128,16 +133,17 @@ bool Feuille(const std::string& dossier, long lignes) {
       }
     }
     x.Eof();
-    if (!platform::files::WriteFileAtomic(fichier, x.Fichier())) return false;
+    _exit(platform::files::WriteFileAtomic(fichier, x.Fichier()) ? 0 : 1);
   }
-  const double avant = PicMio();  // the workbook was built in memory
+  int etat = 0;
+  if (waitpid(enfant, &etat, 0) != enfant || !WIFEXITED(etat) || WEXITSTATUS(etat) != 0) return false;
   std::string erreur;
   const auto t0 = Clock::now();
   const bool ok = zuzevi::ImporterExcelFichier(fichier, zuzevi::SeparateursTexte{}, true, dossier + "/feuille.qes", erreur);
   const auto t1 = Clock::now();
   if (!ok) std::fprintf(stderr, "sheet import: %s\n", erreur.c_str());
-  std::printf("Excel sheet, %ld rows x %d columns: %.2f s, peak %.1f MiB (%.1f MiB before the import)\n", lignes + 1,
-              colonnes, Secondes(t0, t1), PicMio(), avant);
+  std::printf("Excel sheet, %ld rows x %d columns: %.2f s, peak %.1f MiB\n", lignes + 1, colonnes,
+              Secondes(t0, t1), PicMio());
   return ok;
 }
 
