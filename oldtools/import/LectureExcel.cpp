@@ -10,6 +10,7 @@
 #include "oldtools/import/detail/TexteOutils.h"
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Textes.h"
+#include "stats/ExcelNumbers.h"
 
 namespace zuzevi {
 
@@ -43,13 +44,7 @@ void AjouterUtf8(std::string& s, std::uint32_t c) {
 // A cell's number in the user's regional form, as the run time converts it.
 std::string NombreCellule(double d) { return std::isfinite(d) ? TexteNombre(d) : std::string(); }
 
-double Double(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
+double Double(const std::uint8_t* p) { return stx::XLNumFromIEEE(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]); }
 
 // The BIFF8 characters of a string spread over a record and its CONTINUE
 // records: a new segment starts with its own option byte.
@@ -113,20 +108,6 @@ struct Curseur {
 };
 
 }  // namespace
-
-double XLNumFromRk(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-  const std::uint32_t v = (static_cast<std::uint32_t>(b0) << 24) | (static_cast<std::uint32_t>(b1) << 16) |
-                          (static_cast<std::uint32_t>(b2) << 8) | b3;
-  double d;
-  if (v & 0x02) {
-    d = static_cast<double>(static_cast<std::int32_t>(v) >> 2);
-  } else {
-    const std::uint64_t haut = static_cast<std::uint64_t>(v & 0xFFFFFFFCu) << 32;
-    std::memcpy(&d, &haut, sizeof d);
-  }
-  if (v & 0x01) d *= 0.01;
-  return d;
-}
 
 CLecteurExcel::~CLecteurExcel() {
   if (m_fichier) std::fclose(m_fichier);
@@ -395,13 +376,13 @@ bool CLecteurExcel::Cellule(const Enregistrement& e, std::uint32_t& ligne,
       break;
     case 0x027E:  // RK
       if (d.size() < 10) return court();
-      sortie.emplace_back(U16(&d[2]), NombreCellule(XLNumFromRk(d[9], d[8], d[7], d[6])));
+      sortie.emplace_back(U16(&d[2]), NombreCellule(stx::XLNumFromRk(d[9], d[8], d[7], d[6])));
       break;
     case 0x00BD: {  // MULRK
       if (d.size() < 6 || (d.size() - 6) % 6 != 0) return court();
       std::uint16_t col = U16(&d[2]);
       for (std::size_t o = 4; o + 6 <= d.size() - 2; o += 6, ++col)
-        sortie.emplace_back(col, NombreCellule(XLNumFromRk(d[o + 5], d[o + 4], d[o + 3], d[o + 2])));
+        sortie.emplace_back(col, NombreCellule(stx::XLNumFromRk(d[o + 5], d[o + 4], d[o + 3], d[o + 2])));
       break;
     }
     case 0x0205:  // BOOLERR: a boolean as boolean formulas give it, an error as no value

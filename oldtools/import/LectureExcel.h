@@ -10,8 +10,6 @@
 
 namespace zuzevi {
 
-double XLNumFromRk(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3);
-
 class CLecteurExcel {
  public:
   CLecteurExcel() = default;

@@ -69,25 +69,6 @@ CClasseurXls Classeur(const std::vector<std::string>& sst, std::uint32_t nombre)
 
 }  // namespace
 
-TEST(Excel, RkNumbers) {
-  struct Cas {
-    std::uint32_t rk;
-    double attendu;
-  } cas[] = {
-      {0x3FF00000u, 1.0},                    // a double's upper half
-      {0x3FF00001u, 0.01},                   // the same, times 0.01
-      {(123u << 2) | 2u, 123.0},             // an integer
-      {(static_cast<std::uint32_t>(-5) << 2) | 2u, -5.0},
-      {(150u << 2) | 3u, 1.5},               // an integer times 0.01
-      {0xC0000000u, -2.0},
-  };
-  for (const Cas& c : cas)
-    EXPECT_DOUBLE_EQ(XLNumFromRk(static_cast<std::uint8_t>(c.rk >> 24), static_cast<std::uint8_t>(c.rk >> 16),
-                                 static_cast<std::uint8_t>(c.rk >> 8), static_cast<std::uint8_t>(c.rk)),
-                     c.attendu)
-        << std::hex << c.rk;
-}
-
 TEST(Excel, EachKindOfCellReadsAsItsText) {
   CXls t;
   // Shared strings: a line feed and a C1 byte kept; a rich-text string and
