@@ -3,6 +3,8 @@
 #include <string>
 
 #include "oldtools/import/Destin.h"
+#include "oldtools/import/Question.h"
+#include "oldtools/import/detail/Dialogues.h"
 #include "oldtools/import/Sphinx.h"
 #include "oldtools/shell/Importeurs.h"
 #include "oldtools/shell/Ouverture.h"
@@ -14,7 +16,7 @@
 
 namespace zuzevi {
 
-namespace {
+namespace detail {
 
 bool ChoisirSource(platform::ui::forms::CCommonDialog& dialogue, std::int32_t filtre, std::string& chemin) {
   dialogue.DialogTitle = LireTexteRessource(1280);
@@ -26,20 +28,22 @@ bool ChoisirSource(platform::ui::forms::CCommonDialog& dialogue, std::int32_t fi
   return true;
 }
 
-bool Terminer(bool ok, const std::string& erreur) {
+bool TerminerImport(bool ok, const std::string& erreur) {
   MasquerMessageEtat();
   if (!ok)
     platform::ui::Prompter().MessageBox(erreur, platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
   return ok;
 }
 
-}  // namespace
+}  // namespace detail
+
+using detail::ChoisirSource;
 
 bool ImporterSphinx(platform::ui::forms::CCommonDialog& dialogue) {
   std::string source, cible, erreur;
   if (!ChoisirSource(dialogue, 1281, source)) return false;
   if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
-  return Terminer(ImporterSphinxFichiers(source, cible, erreur), erreur);
+  return detail::TerminerImport(ImporterSphinxFichiers(source, cible, erreur), erreur);
 }
 
 bool ImporterDestin(platform::ui::forms::CCommonDialog& dialogue) {
@@ -50,7 +54,14 @@ bool ImporterDestin(platform::ui::forms::CCommonDialog& dialogue) {
                                           MB_YESNO | MB_ICONQUESTION) != IDYES)
     return false;
   if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
-  return Terminer(ImporterDestinFichiers(source, cible, erreur), erreur);
+  return detail::TerminerImport(ImporterDestinFichiers(source, cible, erreur), erreur);
+}
+
+bool ImporterQuestion(platform::ui::forms::CCommonDialog& dialogue) {
+  std::string source, cible, erreur;
+  if (!ChoisirSource(dialogue, 1666, source)) return false;
+  if (!SelectionnerFichierQES(dialogue, LireTexteRessource(1284), cible)) return false;
+  return detail::TerminerImport(ImporterQuestionFichiers(source, cible, erreur), erreur);
 }
 
 }  // namespace zuzevi

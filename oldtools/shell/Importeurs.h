@@ -1,8 +1,8 @@
 // The importers the main window's Importer menu calls. Each asks for its
 // source and target, creates and fills a new survey database and returns
 // true, leaving CheminBaseEnquete and the dialog's FileTitle set; false when
-// the user gave up or the import failed (its error shown). Only Sphinx and
-// Destin are built (oldtools/import); the others return false.
+// the user gave up or the import failed (its error shown). They are built in
+// oldtools/import.
 #pragma once
 
 namespace platform::ui::forms {

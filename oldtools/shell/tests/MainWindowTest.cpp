@@ -6,9 +6,13 @@
 
 #include <wx/display.h>
 
+#include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/import/SelectionTable.h"
+#include "oldtools/import/tests/ClasseurXls.h"
 #include "oldtools/shell/Analyse.h"
 #include "oldtools/shell/Fenetres.h"
 #include "oldtools/shell/Module.h"
+#include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
@@ -16,6 +20,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/jet/Database.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace zuzevi;
@@ -58,7 +64,7 @@ TEST(MainWindow, TheNewSurveyDialogAddsTheExtensionAsksBeforeReplacingAndCanBeCa
   EXPECT_EQ(f.frame->CMDialog1.FileName, "");
 }
 
-TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
+TEST(MainWindow, HiddenImportEntriesNeverShowAndCancelledImportsChangeNothing) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CFenetre f;
   const std::vector<std::string> entrees = f.frame->FileMenuEntries();
@@ -68,6 +74,8 @@ TEST(MainWindow, HiddenImportEntriesNeverShowAndImportsNotBuiltChangeNothing) {
                              [&](const std::string& e) { return e.find(texte) != std::string::npos; }))
         << texte;
   }
+  // Each import asks for its source first; cancelled, it changes nothing.
+  for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerFile({});
   for (int id : {idImporterTexte, idImporterAccess, idImporterExcel, idImporterQuestion}) f.frame->RunCommand(id);
   EXPECT_EQ(f.frame->ActiveChild(), nullptr);
   EXPECT_EQ(f.frame->SurveyPanelText(), "");
@@ -174,4 +182,88 @@ TEST(MainWindow, TheSphinxAndDestinCommandsImportOrShowTheirError) {
   f.frame->RunCommand(idImporterDestin);
   EXPECT_EQ(CheminBaseEnquete, dossier + "enq.qes");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(MainWindow, TheTextAndAccessCommandsImportThroughTheirDialogs) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string dossier = f.module.Dossier().Path();
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "clients.txt", "Nom;Ville\r\nMartin;Lyon\r\nDurand;Paris\r\n"));
+  auto& p = nuvtest::Prompter();
+  p.AnswerFile({dossier + "clients.txt"});
+  p.AnswerDialog([](platform::ui::CModalWindow& w) {
+    nuvtest::CDialogUser u(w);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  }, kSelSeparateurDialogue);
+  p.AnswerFile({dossier + "clients.qes"});
+  f.frame->RunCommand(idImporterTexte);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
+  EXPECT_NE(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "clients.qes");
+  EXPECT_EQ(p.Pending(), 0u);
+  // The survey just made is an Access source of its own format: its table of questions.
+  p.AnswerFile({dossier + "clients.qes"});
+  p.AnswerDialog([](platform::ui::CModalWindow& w) {
+    nuvtest::CDialogUser u(w);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kTxtTable);
+    u.Type("questionnaire");
+    u.Key(WXK_RETURN);
+    u.WaitClosed();
+  }, kSelTableDialogue);
+  p.AnswerFile({dossier + "questions.qes"});
+  f.frame->RunCommand(idImporterAccess);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "questions.qes");
+  EXPECT_EQ(NbQuestions, static_cast<std::int16_t>(platform::jet::Database::Open(dossier + "clients.qes", true)
+                                                        .GetTableDef("Questionnaire").fields.size()));
+  EXPECT_EQ(p.Pending(), 0u);
+}
+
+TEST(MainWindow, TheExcelCommandImportsTheFirstSheetOrShowsItsError) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFenetre f;
+  const std::string dossier = f.module.Dossier().Path();
+  zuzevitest::CClasseurXls x;
+  x.Bof(0x0005);
+  x.Eof();
+  x.Bof(0x0010);
+  x.Label(0, 0, "Ville");
+  x.Label(0, 1, "Age");
+  x.Label(1, 0, "Lyon");
+  x.Rk(1, 1, 30);
+  x.Label(2, 0, "Paris");
+  x.Rk(2, 1, 41);
+  x.Eof();
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "clients.xls", x.Fichier()));
+  auto& p = nuvtest::Prompter();
+  auto separateurs = [](platform::ui::CModalWindow& w) {
+    nuvtest::CDialogUser u(w);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  p.AnswerFile({dossier + "clients.xls"});
+  p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+  p.AnswerFile({dossier + "clients.qes"});
+  f.frame->RunCommand(idImporterExcel);
+  EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
+  EXPECT_NE(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(LireIni("MRU", "MRU1", ""), dossier + "clients.qes");
+  EXPECT_EQ(NbQuestions, 2);
+  EXPECT_EQ(TabQuestions[0].LibelleLong, "Ville");
+  EXPECT_EQ(p.Pending(), 0u);
+  // A file that is not a workbook: its error is shown and the target is not made.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dossier + "faux.xls", "ceci n'est pas un classeur"));
+  p.AnswerFile({dossier + "faux.xls"});
+  p.AnswerDialog(separateurs, kSelSeparateurDialogue);
+  p.AnswerFile({dossier + "faux.qes"});
+  p.AnswerMessage(IDOK, LireTexteRessource(1385));
+  f.frame->RunCommand(idImporterExcel);
+  EXPECT_FALSE(platform::files::PathExists(dossier + "faux.qes"));
+  EXPECT_EQ(CheminBaseEnquete, dossier + "clients.qes");
+  EXPECT_EQ(p.Pending(), 0u);
 }

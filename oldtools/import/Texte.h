@@ -1,0 +1,84 @@
+// The delimited text importer: one respondent per line, one question per
+// column, read twice (questions, then interviews) from a file in UTF-8,
+// UTF-16 or Windows-1252, decoded as it streams.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zuzevi {
+
+// The separators and missing-value texts the separator dialog gives.
+struct SeparateursTexte {
+  std::string SeparateurChamp = ";";
+  std::string NonReponseModalite;
+  std::string NonReponseNumerique;
+  std::string NonInterroge;
+  std::string SeparateurMultiple = ":";
+};
+
+enum class EncodageTexte { Utf8, Utf8Bom, Utf16Le, Utf16Be, Windows1252 };
+
+// The non-blank lines of a text file as UTF-8, a line ending at a line feed,
+// carriage returns dropped. The encoding is found when the file opens.
+class CLecteurLignes {
+ public:
+  CLecteurLignes() = default;
+  ~CLecteurLignes();
+  CLecteurLignes(const CLecteurLignes&) = delete;
+  CLecteurLignes& operator=(const CLecteurLignes&) = delete;
+
+  bool Ouvrir(const std::string& chemin, std::string& erreur);
+  EncodageTexte Encodage() const { return m_encodage; }
+  // LireLigneTexte: true with the next non-blank line; false at the end or
+  // on a fault, with Erreur() set for a fault (a read or a decoding).
+  bool LireLigne(std::string& ligne);
+  const std::string& Erreur() const { return m_erreur; }
+
+ private:
+  bool Octet(std::uint8_t& b);
+  bool Caractere(std::uint32_t& c);  // false at the end or on a fault
+  std::FILE* m_fichier = nullptr;
+  std::string m_nom, m_erreur;
+  EncodageTexte m_encodage = EncodageTexte::Utf8;
+  std::vector<unsigned char> m_tampon;
+  std::size_t m_pos = 0, m_fin = 0;
+  std::int64_t m_lignesPhysiques = 0;
+};
+
+// The fields of a line at every separator (exact, possibly several
+// characters); an empty line gives none.
+std::vector<std::string> DecouperChamps(const std::string& ligne, const SeparateursTexte& s);
+bool EstTexteNonReponse(const std::string& valeur, const SeparateursTexte& s);
+bool EstTexteNonInterroge(const std::string& valeur, const SeparateursTexte& s);
+
+struct ColonneTexte {
+  std::string NomColonne;
+  std::int16_t TypeColonne = -1;
+  std::vector<std::string> ValeursDistinctes;  // at most 30, trimmed
+  std::int16_t NbMaxParties = 1;
+};
+void AjouterValeurColonne(const std::string& valeur, ColonneTexte& colonne);
+// What the first pass makes of one value (whole, or parts of a multiple one).
+void AnalyserValeurColonne(const std::string& valeur, const SeparateursTexte& s, ColonneTexte& colonne);
+
+// A line with the wrong number of fields: true skips it, false stops.
+using DemandeLigne = std::function<bool(std::int32_t ligne, std::int16_t colonnes, std::int16_t champs)>;
+
+// First pass: the columns, typed, with their responses; false with the
+// error (the UI text of the case, or the file and line of a fault).
+bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool noms, const DemandeLigne& demander,
+                   std::vector<ColonneTexte>& colonnes, std::int32_t& totalLignes, std::string& erreur);
+// The question and response rows of the columns (after the response sorts).
+bool EcrireQuestionnaireColonnes(std::vector<ColonneTexte>& colonnes, std::string& erreur);
+// Second pass: one interview per line with the right number of fields.
+bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s, bool noms, std::int32_t totalLignes,
+                           std::int32_t enqueteur, std::string& erreur);
+// The import without dialogs; false with the error and the target untouched.
+bool ImporterTexteFichier(const std::string& chemin, const SeparateursTexte& s, bool noms, const std::string& cible,
+                          const DemandeLigne& demander, std::string& erreur);
+
+}  // namespace zuzevi
