@@ -16,6 +16,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zizuzoz {
@@ -106,6 +107,54 @@ InvertPlan CDBReponses::LevelPlan(const CEtude& study) {
     plan.levels.push_back(info);
   }
   return plan;
+}
+
+bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
+  if (!Ready()) return false;
+  plan = LevelPlan(m_study);
+  for (int k = 0; k < m_study.GetQuestionCount(); ++k) {
+    const CQuestionAna* q = m_study.GetQuestionAt(k);
+    if (q->m_loopFlag || q->GetRecodage() || q->GetValueCount() != 0) continue;
+    if (!q->IsClosed() && q->m_typeQuestion != nuv::kTypeNumeric) continue;
+    InvertPlan::Question entry;
+    entry.question = q;
+    entry.level = m_study.GetQuestionLevelIndex(*q);
+    if (entry.level < 0 || entry.level >= m_study.GetNiveauCount()) entry.level = 0;
+    if (entry.level > 0) {
+      const KeyMap* keys = nullptr;
+      if (!LevelKeys(entry.level, keys)) return false;
+      const CNiveau& level = m_study.GetNiveau(entry.level);
+      if (!level.GetChildCounts(0, entry.childCounts)) {
+        m_errorText = "The level of " + q->GetShortcut() + " has no counts under the interviews";
+        return false;
+      }
+      std::vector<int> chain;  // outermost first
+      for (int a = entry.level; a > 0; a = GetParentLevelIndex(a, m_study)) chain.insert(chain.begin(), a);
+      for (int a : chain) {
+        const CNiveau& loop = m_study.GetNiveau(a);
+        const std::size_t at = static_cast<std::size_t>(loop.GetLevel());
+        LoopAxis axis;
+        for (int r = 0; r < loop.GetNbreModalite(); ++r) axis.codes.push_back(loop.GetResponseCode(static_cast<std::int16_t>(r)));
+        if (axis.codes.empty()) {
+          // A counter loop: its items are 1 up to the highest one recorded.
+          std::int32_t highest = 0;
+          for (const auto& [key, row] : *keys)
+            if (at < key.Values().size()) highest = std::max(highest, key.GetAt(at));
+          for (std::int32_t c = 1; c <= highest; ++c) axis.codes.push_back(c);
+        }
+        axis.positions.assign(keys->size(), kEmptyCell);
+        for (const auto& [key, row] : *keys) {
+          if (at >= key.Values().size()) continue;
+          auto it = std::find(axis.codes.begin(), axis.codes.end(), key.GetAt(at));
+          if (it != axis.codes.end())
+            axis.positions[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(it - axis.codes.begin());
+        }
+        entry.loops.push_back(std::move(axis));
+      }
+    }
+    plan.questions.push_back(std::move(entry));
+  }
+  return true;
 }
 
 bool CDBReponses::Open() {

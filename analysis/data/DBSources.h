@@ -58,6 +58,10 @@ class CDBReponses : public CSourceReponses {
 
   // The levels of the study as the tables hold them (table and key depth).
   static InvertPlan LevelPlan(const CEtude& study);
+  // The whole invert plan: the levels, then every closed or free numeric
+  // question of the study (loop items, recodes and loops themselves left
+  // out) with the loops around it and its records under each interview.
+  bool BuildInvertPlan(InvertPlan& plan);
 
  private:
   bool Ready();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -371,4 +372,75 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
     }
     EXPECT_EQ(have, want) << "row " << row;
   }
+}
+
+TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("plan.qes");
+  Expected x;
+  WriteInterviews(7, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.useFolder = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+  const int inLoop = Find(I::kInLoop, loopLevel), inCounter = Find(I::kInCounter, counterLevel);
+  CDBReponses source(m_etude, path, true);
+  InvertPlan plan;
+  ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+  ASSERT_EQ(plan.levels.size(), static_cast<std::size_t>(m_etude.GetNiveauCount()));
+  std::map<const CQuestionAna*, const InvertPlan::Question*> byQuestion;
+  for (const auto& q : plan.questions) byQuestion[q.question] = &q;
+  for (int code : {I::kSingle, I::kNumber}) EXPECT_EQ(byQuestion.count(m_etude.GetQuestionAt(Find(code, 0))), 1u);
+  ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inLoop)), 1u);
+  ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inCounter)), 1u);
+  const InvertPlan::Question& lq = *byQuestion[m_etude.GetQuestionAt(inLoop)];
+  ASSERT_EQ(lq.loops.size(), 1u);
+  ASSERT_GE(lq.loops[0].codes.size(), m_items.size());  // then not asked, which gets no file
+  EXPECT_TRUE(std::equal(m_items.begin(), m_items.end(), lq.loops[0].codes.begin()));
+  EXPECT_EQ(lq.childCounts.size(), static_cast<std::size_t>(m_etude.GetInterviewCount()));
+  EXPECT_EQ(byQuestion[m_etude.GetQuestionAt(inCounter)]->loops.size(), 2u);
+
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  const std::string folder = datafolder::GetDataFolder(path);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+  // One file per loop item (and per counter value inside it), one row per interview.
+  const auto interviews = Rows(0);
+  const CQuestionAna& lqa = *m_etude.GetQuestionAt(inLoop);
+  for (std::int32_t item : m_items) {
+    SCOPED_TRACE(item);
+    CMatriceReponses got;
+    ASSERT_TRUE(datafolder::ReadClosedDataFile(datafolder::GetDataFileNameForKeys(folder, lqa, {item}), got));
+    ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(interviews.size()));
+    for (std::size_t r = 0; r < interviews.size(); ++r) {
+      auto it = x.inLoop.find({interviews[r][0], item});
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
+      if (it == x.inLoop.end())
+        EXPECT_TRUE(cell == kEmptyCell || lqa.GetResponseCode(cell) < 0) << "row " << r;
+      else
+        EXPECT_EQ(lqa.GetResponseCode(cell), it->second) << "row " << r;
+    }
+  }
+  std::size_t seen = 0;
+  for (const auto& [key, value] : x.inCounter) {
+    CVecteur got;
+    ASSERT_TRUE(datafolder::ReadNumericDataFile(
+        datafolder::GetDataFileNameForKeys(folder, *m_etude.GetQuestionAt(inCounter), {key[1], key[2]}), got));
+    for (std::size_t r = 0; r < interviews.size(); ++r)
+      if (interviews[r][0] == key[0]) {
+        EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), value);
+        ++seen;
+      }
+  }
+  EXPECT_EQ(seen, x.inCounter.size());
+  // The study now reads from the folder, and reads the same.
+  CDBReponses inverted(m_etude, path, true);
+  ASSERT_TRUE(inverted.Open());
+  EXPECT_TRUE(inverted.UsesDataFolder());
+  ExpectClosed(inLoop, loopLevel, x.inLoop, 2);
+  ExpectNumeric(inCounter, counterLevel, x.inCounter, 3);
 }
