@@ -4,6 +4,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/LectureRecodages.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/data/Regroupement.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
@@ -13,6 +14,7 @@
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/variables/Recodages.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 
@@ -215,26 +217,71 @@ bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
   return true;
 }
 
-bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+bool CDBReponses::RecodeSource(const CQuestionAna& question, const CQuestionAna*& source) {
+  source = m_study.FindSourceQuestion(&question);
+  if (source) return true;
+  m_errorText = "The recode " + question.GetShortcut() + " has no source question";
+  return false;
+}
+
+bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question, std::vector<std::int32_t>& counts) {
   const CRecodage& recode = *question.GetRecodage();
-  const CQuestionAna* source = m_study.FindSourceQuestion(&question);
   const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
-  if (!source || from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
+  if (from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
     m_errorText = "The level recode " + question.GetShortcut() + " has no source at its levels";
     return false;
   }
-  CMatriceReponses own;
-  if (!ReadClosed(*source, own)) return false;
-  std::vector<std::int32_t> counts;
   std::string error;
   if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
       !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
     m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
     return false;
   }
-  CQuestionAna recoded(question);
-  AggregateClosed(recoded, *source, own, counts, recode.GetSubType(), answers);
   return true;
+}
+
+bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CQuestionAna* source = nullptr;
+  CMatriceReponses own;
+  std::vector<std::int32_t> counts;
+  if (!RecodeSource(question, source) || !ReadClosed(*source, own) || !LevelRecodeCounts(question, counts))
+    return false;
+  CQuestionAna recoded(question);
+  AggregateClosed(recoded, *source, own, counts, question.GetRecodage()->GetSubType(), answers);
+  return true;
+}
+
+// Intervals, listed values and regroupings are computed from their source's
+// answers at the same level.
+bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CRecodage& recode = *question.GetRecodage();
+  const CQuestionAna* source = nullptr;
+  if (!RecodeSource(question, source)) return false;
+  switch (recode.GetKind()) {
+    case CRecodage::kLevelModalite:
+      return ReadLevelRecoded(question, answers);
+    case CRecodage::kIntervalle:
+    case CRecodage::kDiscrete: {
+      CVecteur values;
+      if (!ReadNumeric(*source, values)) return false;
+      if (recode.GetKind() == CRecodage::kIntervalle)
+        ReadIntervalClasses(static_cast<const CRecodageIntervalle&>(recode), source->m_allowDK, values, answers);
+      else
+        ReadDiscreteClasses(static_cast<const CRecodageDiscrete&>(recode), source->m_allowDK, values, answers);
+      return true;
+    }
+    case CRecodage::kModalite: {
+      CMatriceReponses own;
+      if (!ReadClosed(*source, own)) return false;
+      // The derived question holds the top groups; repeated groups are not kept.
+      CQuestionAna regrouped(question);
+      RegroupAnswers(static_cast<const CRecodageModalite&>(recode), *source, own, 0, false, regrouped, answers);
+      return true;
+    }
+    default:
+      m_errorText = "The recode " + question.GetShortcut() + " does not give closed answers";
+      return false;
+  }
 }
 
 namespace {
@@ -278,8 +325,7 @@ bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
 
 bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers) {
   if (!Ready()) return false;
-  if (question.GetRecodage() && question.GetRecodage()->GetKind() == CRecodage::kLevelModalite)
-    return ReadLevelRecoded(question, answers);
+  if (question.GetRecodage()) return ReadRecodedClosed(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -294,6 +340,19 @@ bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceRepon
 
 bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& answers) {
   if (!Ready()) return false;
+  if (question.GetRecodage()) {
+    const CQuestionAna* source = nullptr;
+    CVecteur own;
+    std::vector<std::int32_t> counts;
+    if (question.GetRecodage()->GetKind() != CRecodage::kLevelNumerique) {
+      m_errorText = "The recode " + question.GetShortcut() + " does not give numbers";
+      return false;
+    }
+    if (!RecodeSource(question, source) || !ReadNumeric(*source, own) || !LevelRecodeCounts(question, counts))
+      return false;
+    AggregateNumeric(own, counts, question.GetRecodage()->GetSubType(), answers);
+    return true;
+  }
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -308,6 +367,19 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
 
 bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) {
   if (!Ready()) return false;
+  if (question.GetRecodage()) {
+    const CQuestionAna* source = nullptr;
+    std::vector<std::string> own;
+    std::vector<std::int32_t> counts;
+    if (question.GetRecodage()->GetKind() != CRecodage::kLevelOpen) {
+      m_errorText = "The recode " + question.GetShortcut() + " does not give texts";
+      return false;
+    }
+    if (!RecodeSource(question, source) || !ReadOpen(*source, own) || !LevelRecodeCounts(question, counts))
+      return false;
+    AggregateOpen(own, counts, answers);
+    return true;
+  }
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;

@@ -69,6 +69,10 @@ class CDBReponses : public CSourceReponses {
   bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
   // A level recode of responses: its source's answers gathered at the arrival level.
   bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
+  bool ReadRecodedClosed(const CQuestionAna& question, CMatriceReponses& answers);
+  bool RecodeSource(const CQuestionAna& question, const CQuestionAna*& source);
+  // The source level's records under each record of the arrival level.
+  bool LevelRecodeCounts(const CQuestionAna& question, std::vector<std::int32_t>& counts);
   bool LevelKeys(int levelIndex, const KeyMap*& keys);
   bool Converted(const CQuestionAna& question, int from, int to);
 

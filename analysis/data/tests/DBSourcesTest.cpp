@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -443,4 +444,90 @@ TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
   EXPECT_TRUE(inverted.UsesDataFolder());
   ExpectClosed(inLoop, loopLevel, x.inLoop, 2);
   ExpectNumeric(inCounter, counterLevel, x.inCounter, 3);
+}
+
+TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesReadThroughTheStudy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("kinds.qes");
+  Expected x;
+  WriteInterviews(11, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+  const CQuestion* single = nullptr;
+  ASSERT_TRUE(m_q->FindQuestionById(I::kSingle, single));
+  const std::int32_t s0 = single->GetModalite(0).GetCode(), s1 = single->GetModalite(1).GetCode(),
+                     s2 = single->GetModalite(2).GetCode();
+
+  CRecodageIntervalle intervals(&m_etude);
+  intervals.m_id = 81;
+  intervals.m_questionCode = I::kNumber;
+  intervals.m_bounds = {100, 400};
+  CRecodageDiscrete listed(&m_etude);
+  listed.m_id = 82;
+  listed.m_questionCode = I::kNumber;
+  for (const auto& [key, value] : x.number)
+    if (listed.m_values.size() < 3) listed.m_values.push_back(value);
+  CRecodageModalite groups(&m_etude);
+  groups.m_id = 83;
+  groups.m_questionCode = I::kSingle;
+  for (auto [code, depth] : std::vector<std::pair<std::int32_t, std::int16_t>>{{0, 0}, {s0, 1}, {s1, 1}, {0, 0}, {s2, 1}})
+    groups.m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, "g", depth));
+  CRecodageLevelNumerique sums(&m_etude);
+  sums.m_id = 84;
+  sums.m_questionCode = I::kInCounter;
+  sums.SetSourceLevel(counterLevel);
+  sums.SetTargetLevel(0);
+  sums.SetSubType(0);
+  CDBQuestionnaire structure(&m_etude, path, nullptr);
+  for (const CRecodage* recode : std::initializer_list<const CRecodage*>{&intervals, &listed, &groups, &sums})
+    structure.AddRecodedQuestions(*recode, m_etude.m_questions);
+  std::map<std::int32_t, int> index;  // recode id -> question index
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i)
+    if (m_etude.GetQuestionAt(i)->m_regroupingCode > 80) index[m_etude.GetQuestionAt(i)->m_regroupingCode] = i;
+  ASSERT_EQ(index.size(), 4u);
+  const auto rows = Rows(0);
+
+  struct ClosedCase {
+    std::int32_t id;
+    std::function<int(std::int32_t)> want;  // expected position for an interview, -5 for none given
+  };
+  auto number = [&](std::int32_t id) { return x.number.find({id}); };
+  const ClosedCase closed[] = {
+      {81, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : intervals.Classify(number(id)->second); }},
+      {82, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : listed.Classify(number(id)->second); }},
+      {83, [&](std::int32_t id) {
+         auto it = x.single.find({id});
+         return it == x.single.end() ? -5 : (it->second == s2 ? 1 : 0);
+       }},
+  };
+  for (const auto& c : closed) {
+    SCOPED_TRACE(c.id);
+    const CQuestionAna& q = *m_etude.GetQuestionAt(index[c.id]);
+    CMatriceReponses got;
+    ASSERT_TRUE(m_etude.ReadVariableClosed(index[c.id], 0, got)) << m_etude.m_errorText;
+    ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
+    int hits = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const int want = c.want(rows[r][0]);
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
+      if (want >= 0) {
+        EXPECT_EQ(cell, want) << "interview " << rows[r][0];
+        ++hits;
+      } else {
+        EXPECT_TRUE(cell == kEmptyCell || q.GetResponseCode(cell) < 0 || c.id != 83) << "interview " << rows[r][0];
+      }
+    }
+    EXPECT_GT(hits, 0);
+  }
+  // Sums of KN over each interview's records of the counter loop.
+  std::map<std::int32_t, double> sum;
+  for (const auto& [key, value] : x.inCounter) sum[key[0]] += value;
+  CVecteur got;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(index[84], 0, got)) << m_etude.m_errorText;
+  ASSERT_EQ(got.GetSize(), static_cast<std::int32_t>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (sum.count(rows[r][0])) EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), sum[rows[r][0]]);
 }
