@@ -326,6 +326,7 @@ bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
 bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers) {
   if (!Ready()) return false;
   if (question.GetRecodage()) return ReadRecodedClosed(question, answers);
+  if (question.m_loopFlag) return ReadLoopClosed(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -353,6 +354,7 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
     AggregateNumeric(own, counts, question.GetRecodage()->GetSubType(), answers);
     return true;
   }
+  if (question.m_loopFlag) return ReadLoopNumeric(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -361,6 +363,53 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
       answers.GetSize() == static_cast<std::int32_t>(keys->size()))
     return true;
   if (m_tables->ReadNumeric(question, m_plan.levels[static_cast<std::size_t>(level)].depth, *keys, answers)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::ReadLoopClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(m_study.GetQuestionLevelIndex(question), keys)) return false;
+  std::map<std::int32_t, std::int16_t> positions;
+  for (int i = 0; i < question.GetNbreModalite(); ++i) {
+    const CModaliteAna& r = question.ResponseAt(i);
+    positions.emplace(r.GetCode(), static_cast<std::int16_t>(i));
+    for (std::int32_t code : r.m_semiOpenCodes) positions.emplace(code, static_cast<std::int16_t>(i));
+  }
+  answers.Reset(1);
+  answers.SetRowCount(static_cast<std::int32_t>(keys->size()));
+  const int notAsked = question.FindNotAskedResponse();
+  if (notAsked >= 0) answers.FillFirstColumn(static_cast<std::int16_t>(notAsked));
+  for (const auto& [key, row] : *keys) {
+    if (key.GetSize() == 0 || key.GetAt(key.GetSize() - 1) == -2) continue;
+    auto it = positions.find(key.GetAt(key.GetSize() - 1));
+    if (it != positions.end()) answers.SetAt(row, 0, it->second);
+  }
+  return true;
+}
+
+bool CDBReponses::ReadLoopNumeric(const CQuestionAna& question, CVecteur& answers) {
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(m_study.GetQuestionLevelIndex(question), keys)) return false;
+  answers.SetSize(static_cast<std::int32_t>(keys->size()));
+  answers.Fill(0);
+  for (const auto& [key, row] : *keys)
+    if (key.GetSize() > 0) answers.SetAt(row, key.GetAt(key.GetSize() - 1));
+  return true;
+}
+
+bool CDBReponses::ReadSystemField(int selector, std::vector<platform::jet::Value>& values) {
+  const KeyMap* keys = nullptr;
+  if (!Ready() || !LevelKeys(0, keys)) return false;
+  if (m_tables->ReadSystemField(selector, *keys, values)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::AddFieldZeroValues(const CQuestionAna& question, CVecteur& values) {
+  const KeyMap* keys = nullptr;
+  if (!Ready() || !LevelKeys(0, keys)) return false;
+  if (m_tables->AddFieldZeroValues(question, *keys, values)) return true;
   m_errorText = m_tables->GetErrorText();
   return false;
 }

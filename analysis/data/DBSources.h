@@ -56,6 +56,11 @@ class CDBReponses : public CSourceReponses {
   bool ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers) override;
   bool ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers) override;
 
+  // One system field per interview (selectors as CTablesReponses::ReadSystemField).
+  bool ReadSystemField(int selector, std::vector<platform::jet::Value>& values);
+  // Per interview, 0 plus the whole number stored in the question's field (q, 0).
+  bool AddFieldZeroValues(const CQuestionAna& question, CVecteur& values);
+
   // The levels of the study as the tables hold them (table and key depth).
   static InvertPlan LevelPlan(const CEtude& study);
   // The whole invert plan: the levels, then every closed or free numeric
@@ -69,6 +74,9 @@ class CDBReponses : public CSourceReponses {
   bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
   // A level recode of responses: its source's answers gathered at the arrival level.
   bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
+  // A loop's own question: each record's item, its last key value.
+  bool ReadLoopClosed(const CQuestionAna& question, CMatriceReponses& answers);
+  bool ReadLoopNumeric(const CQuestionAna& question, CVecteur& answers);
   bool ReadRecodedClosed(const CQuestionAna& question, CMatriceReponses& answers);
   bool RecodeSource(const CQuestionAna& question, const CQuestionAna*& source);
   // The source level's records under each record of the arrival level.

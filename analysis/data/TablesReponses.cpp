@@ -155,6 +155,51 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   }
 }
 
+bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews, std::vector<platform::jet::Value>& values) {
+  static const std::map<int, const char*> kFields = {{0, "CodeEnqueteur"}, {1, "DebutInterview"}, {2, "FinInterview"},
+                                                    {4, "Cle1"},          {6, "LanguageId"},     {7, "Completed"}};
+  values.assign(interviews.size(), platform::jet::Value());
+  try {
+    Recordset rs = OpenByKey(m_db, 1);
+    auto named = kFields.find(selector);
+    const int f = named == kFields.end() ? -1 : rs.FieldIndex(named->second);
+    if (named != kFields.end() && f < 0) {
+      m_errorText = std::string("The interview table has no field ") + named->second;
+      return false;
+    }
+    std::int32_t place = 0;  // left-out interviews still count
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      ++place;
+      CCleReponse key;
+      key.Add(rs.GetField(KeyFieldName(1)).ToLong(0));
+      auto it = interviews.find(key);
+      if (it == interviews.end()) continue;
+      values[static_cast<std::size_t>(it->second)] = f >= 0 ? rs.GetField(f) : platform::jet::Value::Long(place);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::ReadSystemField");
+  }
+}
+
+bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews, CVecteur& values) {
+  values.SetSize(static_cast<std::int32_t>(interviews.size()));
+  values.Fill(0);
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
+    if (f < 0) return true;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      const std::int32_t row = RowOf(rs, question, 0, interviews);
+      if (row < 0 || rs.GetField(f).IsNull()) continue;
+      values.SetAt(row, values.GetAt(row) + rs.GetField(f).ToLong(0));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::AddFieldZeroValues");
+  }
+}
+
 // ---- Writing --------------------------------------------------------------
 
 template <class Set>

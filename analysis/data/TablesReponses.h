@@ -11,6 +11,7 @@
 
 #include "analysis/study/CleReponse.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/jet/Value.h"
 
 namespace platform::jet {
 class Database;
@@ -43,6 +44,14 @@ class CTablesReponses {
   bool ReadClosed(const CQuestionAna& question, int depth, const KeyMap& keys, CMatriceReponses& answers);
   bool ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys, CVecteur& answers);
   bool ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys, std::vector<std::string>& answers);
+  // One system field of table 1 per interview of `interviews` (selectors: 0
+  // interviewer, 1 start, 2 end, 4 Cle1, 6 language, 7 Completed; any other
+  // gives the record's place among all records of table 1, from 1), as the
+  // database gives it.
+  bool ReadSystemField(int selector, const KeyMap& interviews, std::vector<platform::jet::Value>& values);
+  // Adds each interview's whole number of field (q, 0) to its entry (which
+  // starts at 0).
+  bool AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews, CVecteur& values);
 
   // The write side, for computed variables: one record per key of `keys`
   // (interview tables: only the first key value addresses the record), the

@@ -531,3 +531,78 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
   for (std::size_t r = 0; r < rows.size(); ++r)
     if (sum.count(rows[r][0])) EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), sum[rows[r][0]]);
 }
+
+TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("system.qes");
+  Expected x;
+  WriteInterviews(3, path, x);
+  if (HasFatalFailure()) return;
+  // Field (S, 0) of every interview: three times its id.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, false);
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(1));
+    const std::string field = CTablesReponses::FieldName(I::kSingle, 0);
+    ASSERT_GE(rs.FieldIndex(field), 0);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      rs.Edit();
+      rs.SetField(field, rs.GetField("Cle1").ToLong(0) * 3);
+      rs.Update();
+    }
+  }
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+
+  // The loops' own questions give each record's item.
+  int loopQuestion = -1, counterQuestion = -1;
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i) {
+    const CQuestionAna* q = m_etude.GetQuestionAt(i);
+    if (!q->m_loopFlag || q->GetRecodage()) continue;
+    if (q->GetCodeQuestion() == I::kLoop) loopQuestion = i;
+    if (q->GetCodeQuestion() == I::kCounter) counterQuestion = i;
+  }
+  ASSERT_GE(loopQuestion, 0);
+  ASSERT_GE(counterQuestion, 0);
+  ASSERT_EQ(m_etude.GetQuestionLevelIndex(*m_etude.GetQuestionAt(loopQuestion)), loopLevel);
+  CMatriceReponses items;
+  ASSERT_TRUE(m_etude.ReadVariableClosed(loopQuestion, loopLevel, items)) << m_etude.m_errorText;
+  const auto loopRows = Rows(loopLevel);
+  ASSERT_EQ(items.GetRowCount(), static_cast<std::int32_t>(loopRows.size()));
+  ASSERT_FALSE(loopRows.empty());
+  for (std::size_t r = 0; r < loopRows.size(); ++r)
+    EXPECT_EQ(m_etude.GetQuestionAt(loopQuestion)->GetResponseCode(items.GetAt(static_cast<std::int32_t>(r), 0)),
+              loopRows[r][1]);
+  CVecteur counter;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(counterQuestion, counterLevel, counter)) << m_etude.m_errorText;
+  const auto counterRows = Rows(counterLevel);
+  ASSERT_EQ(counter.GetSize(), static_cast<std::int32_t>(counterRows.size()));
+  for (std::size_t r = 0; r < counterRows.size(); ++r)
+    EXPECT_EQ(counter.GetAt(static_cast<std::int32_t>(r)), counterRows[r][2]);
+
+  // System fields of the interviews kept by the completed rule; the place
+  // counts the interviews left out too.
+  CDBReponses source(m_etude, path, false);
+  const auto rows = Rows(0);
+  std::vector<std::int32_t> allIds;
+  for (const auto& [id, completed] : x.completed) allIds.push_back(id[0]);
+  std::vector<platform::jet::Value> values;
+  ASSERT_TRUE(source.ReadSystemField(4, values)) << source.GetErrorText();
+  ASSERT_EQ(values.size(), rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(values[r].ToLong(0), rows[r][0]);
+  ASSERT_TRUE(source.ReadSystemField(7, values));
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_NE(values[r].ToLong(0), 0);
+  ASSERT_TRUE(source.ReadSystemField(3, values));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto place = std::find(allIds.begin(), allIds.end(), rows[r][0]) - allIds.begin() + 1;
+    EXPECT_EQ(values[r].ToLong(0), place);
+  }
+  CVecteur zero;
+  ASSERT_TRUE(source.AddFieldZeroValues(*m_etude.GetQuestionAt(Find(I::kSingle, 0)), zero)) << source.GetErrorText();
+  ASSERT_EQ(zero.GetSize(), static_cast<std::int32_t>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(zero.GetAt(static_cast<std::int32_t>(r)), rows[r][0] * 3);
+  EXPECT_LT(rows.size(), x.completed.size());  // the rule left someone out
+}
