@@ -414,6 +414,55 @@ bool CDBReponses::AddFieldZeroValues(const CQuestionAna& question, CVecteur& val
   return false;
 }
 
+bool CDBReponses::Writer(const KeyMap*& interviews) {
+  if (!Ready() || !LevelKeys(0, interviews)) return false;
+  if (m_writeTables) return true;
+  if (!OpenDatabase(m_path, /*readOnly*/ false, m_writeDb, m_errorText)) return false;
+  m_writeTables = std::make_unique<CTablesReponses>(m_writeDb);
+  return true;
+}
+
+bool CDBReponses::WriteClosedResponses(const CQuestionAna& question, std::span<const std::int16_t> block) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  if (m_writeTables->WriteClosedBlock(question, block, *keys)) return true;
+  m_errorText = m_writeTables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::WriteNumericResponses(const CQuestionAna& question, std::span<const double> block) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  if (m_writeTables->WriteNumericBlock(question, block, *keys)) return true;
+  m_errorText = m_writeTables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatriceReponses* closed,
+                                    const CVecteur* numeric) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  bool written = true;
+  if (question.IsClosed()) {
+    if (!closed) {
+      m_errorText = "No answers for the closed question " + question.GetShortcut();
+      return false;
+    }
+    const int count = question.GetNbreModalite();
+    const int dontKnow = question.m_allowDK ? count - 2 : -1;
+    const int noAnswer = question.CanBeRecoded() ? count - 1 : -1;
+    written = m_writeTables->WriteClosedMatrix(question, *closed, *keys, dontKnow, noAnswer);
+  } else if (question.m_typeQuestion == nuv::kTypeNumeric || question.m_typeQuestion == nuv::kTypeDate) {
+    if (!numeric) {
+      m_errorText = "No values for the question " + question.GetShortcut();
+      return false;
+    }
+    written = m_writeTables->WriteNumericVector(question, *numeric, *keys);
+  }
+  if (!written) m_errorText = m_writeTables->GetErrorText();
+  return written;
+}
+
 bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) {
   if (!Ready()) return false;
   if (question.GetRecodage()) {

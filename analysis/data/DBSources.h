@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ class CDBReponses : public CSourceReponses {
   // Per interview, 0 plus the whole number stored in the question's field (q, 0).
   bool AddFieldZeroValues(const CQuestionAna& question, CVecteur& values);
 
+  // Computed variables' answers at the interviews, through a writable
+  // connection of their own: blocks as CTablesReponses::WriteClosedBlock and
+  // WriteNumericBlock take them, or a closed matrix (`closed`) or a numeric or
+  // date vector (`numeric`); other kinds write nothing.
+  bool WriteClosedResponses(const CQuestionAna& question, std::span<const std::int16_t> block);
+  bool WriteNumericResponses(const CQuestionAna& question, std::span<const double> block);
+  bool WriteQuestionData(const CQuestionAna& question, const CMatriceReponses* closed, const CVecteur* numeric);
+
   // The levels of the study as the tables hold them (table and key depth).
   static InvertPlan LevelPlan(const CEtude& study);
   // The whole invert plan: the levels, then every closed or free numeric
@@ -70,6 +79,7 @@ class CDBReponses : public CSourceReponses {
 
  private:
   bool Ready();
+  bool Writer(const KeyMap*& interviews);
   bool ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers);
   bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
   // A level recode of responses: its source's answers gathered at the arrival level.
@@ -91,6 +101,8 @@ class CDBReponses : public CSourceReponses {
   std::unique_ptr<CTablesReponses> m_tables;
   InvertPlan m_plan;
   std::unique_ptr<CLecteurReponses> m_reader;
+  platform::jet::Database m_writeDb;
+  std::unique_ptr<CTablesReponses> m_writeTables;
 };
 
 }  // namespace zizuzoz

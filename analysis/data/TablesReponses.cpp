@@ -254,6 +254,44 @@ bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMat
   });
 }
 
+bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block,
+                                       const KeyMap& keys) {
+  const std::size_t width = static_cast<std::size_t>(std::max<int>(1, question.GetNbMaxReponse()));
+  if (block.size() / width < keys.size()) {
+    m_errorText = "The answers of " + question.GetShortcut() + " are shorter than the interviews";
+    return false;
+  }
+  const std::int32_t code = question.GetCodeQuestion();
+  const int count = question.GetNbreModalite();
+  return WriteRows(question, keys, "WriteClosedResponses", [&](Recordset& rs, std::int32_t row) {
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::int16_t cell = block[static_cast<std::size_t>(row) * width + c];
+      std::int32_t stored = -2;
+      if (cell == count)
+        stored = -1;
+      else if (cell >= 0 && cell < count)
+        stored = question.GetResponseCode(cell);
+      rs.SetField(FieldName(code, static_cast<int>(c) + 1), stored);
+    }
+  });
+}
+
+bool CTablesReponses::WriteNumericBlock(const CQuestionAna& question, std::span<const double> block,
+                                        const KeyMap& keys) {
+  if (block.size() < keys.size()) {
+    m_errorText = "The values of " + question.GetShortcut() + " are shorter than the interviews";
+    return false;
+  }
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteNumericResponses", [&](Recordset& rs, std::int32_t row) {
+    const double x = block[static_cast<std::size_t>(row)];
+    if (x == kMissingValue)
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, x);
+  });
+}
+
 bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys) {
   const std::string field = FieldName(question.GetCodeQuestion(), 1);
   return WriteRows(question, keys, "WriteNumericVector", [&](Recordset& rs, std::int32_t row) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ class CTablesReponses {
   // A missing value or an empty text stores null.
   bool WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys);
   bool WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers, const KeyMap& keys);
+  // Blocks the computing code filled, in the order of `keys`: per record the
+  // question's maximum number of positions (-2 or -5 for none, the response
+  // count for don't know), or one double. A block shorter than that is refused.
+  bool WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block, const KeyMap& keys);
+  bool WriteNumericBlock(const CQuestionAna& question, std::span<const double> block, const KeyMap& keys);
 
   // Makes fields "<question>;1".."<question>;<count>" exist with the kind's
   // type (5: double, other kinds: 32-bit integer; a field of another type is

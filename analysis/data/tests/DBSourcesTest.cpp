@@ -606,3 +606,93 @@ TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
   for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(zero.GetAt(static_cast<std::int32_t>(r)), rows[r][0] * 3);
   EXPECT_LT(rows.size(), x.completed.size());  // the rule left someone out
 }
+
+TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsReadBack) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("written.qes");
+  Expected x;
+  WriteInterviews(19, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  // Two computed variables shaped like S (closed, don't know) and N, with response fields of their own.
+  CQuestionAna closed(*m_etude.GetQuestionAt(Find(I::kSingle, 0)));
+  CQuestionAna numeric(*m_etude.GetQuestionAt(Find(I::kNumber, 0)));
+  closed.SetCodeQuestion(901);
+  numeric.SetCodeQuestion(902);
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, false);
+    CTablesReponses tables(db);
+    int table = 0;
+    ASSERT_TRUE(tables.CreateResponseFields(901, closed.GetNbMaxReponse(), 1, table)) << tables.GetErrorText();
+    closed.m_responseTable = table;
+    table = 0;
+    ASSERT_TRUE(tables.CreateResponseFields(902, 1, 5, table)) << tables.GetErrorText();
+    numeric.m_responseTable = table;
+  }
+  const auto& keys = m_etude.GetNiveau(0).GetKeys();
+  const std::size_t n = keys.size();
+  ASSERT_GT(n, 2u);
+  const int count = closed.GetNbreModalite();
+  const std::size_t width = static_cast<std::size_t>(std::max<int>(1, closed.GetNbMaxReponse()));
+  std::vector<std::int16_t> block(n * width, kEmptyCell);
+  std::vector<double> values(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    block[r * width] = static_cast<std::int16_t>(r % static_cast<std::size_t>(count + 2) == 0 ? -5 : r % static_cast<std::size_t>(count + 1));
+    values[r] = r == 1 ? kMissingValue : 0.25 * static_cast<double>(r);
+  }
+  auto readBack = [&](CMatriceReponses& m, CVecteur& v) {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    ASSERT_TRUE(tables.ReadClosed(closed, 0, keys, m)) << tables.GetErrorText();
+    ASSERT_TRUE(tables.ReadNumeric(numeric, 0, keys, v)) << tables.GetErrorText();
+  };
+  const int dontKnow = closed.FindResponseByCode(-1);
+  ASSERT_GE(dontKnow, 0);
+  ASSERT_NE(std::find(block.begin(), block.end(), static_cast<std::int16_t>(count)), block.end());
+  {
+    CDBReponses writer(m_etude, path, false);
+    ASSERT_TRUE(writer.WriteClosedResponses(closed, block)) << writer.GetErrorText();
+    ASSERT_TRUE(writer.WriteNumericResponses(numeric, values)) << writer.GetErrorText();
+    // A block shorter than the interviews is refused.
+    EXPECT_FALSE(writer.WriteNumericResponses(numeric, std::span<const double>(values.data(), n - 1)));
+    EXPECT_FALSE(writer.GetErrorText().empty());
+  }
+  CMatriceReponses m;
+  CVecteur v;
+  readBack(m, v);
+  if (HasFatalFailure()) return;
+  for (std::size_t r = 0; r < n; ++r) {
+    SCOPED_TRACE(r);
+    const std::int16_t given = block[r * width];
+    const std::int16_t cell = m.GetAt(static_cast<std::int32_t>(r), 0);
+    if (given == count)
+      EXPECT_EQ(cell, dontKnow);  // one past the last: don't know
+    else if (given >= 0)
+      EXPECT_EQ(cell, given);
+    else
+      EXPECT_TRUE(cell == kEmptyCell || closed.GetResponseCode(cell) < 0) << cell;
+    EXPECT_DOUBLE_EQ(v.GetAt(static_cast<std::int32_t>(r)), values[r]);
+  }
+  // The data objects: a matrix for the closed variable, a vector for the numeric one.
+  CMatriceReponses matrix(1);
+  matrix.SetRowCount(static_cast<std::int32_t>(n));
+  CVecteur vector(static_cast<std::int32_t>(n));
+  for (std::size_t r = 0; r < n; ++r) {
+    matrix.SetAt(static_cast<std::int32_t>(r), 0, static_cast<std::int16_t>(r % 2));
+    vector.SetAt(static_cast<std::int32_t>(r), 100.0 + static_cast<double>(r));
+  }
+  {
+    CDBReponses writer(m_etude, path, false);
+    ASSERT_TRUE(writer.WriteQuestionData(closed, &matrix, nullptr)) << writer.GetErrorText();
+    ASSERT_TRUE(writer.WriteQuestionData(numeric, nullptr, &vector)) << writer.GetErrorText();
+    EXPECT_FALSE(writer.WriteQuestionData(closed, nullptr, &vector));
+  }
+  readBack(m, v);
+  if (HasFatalFailure()) return;
+  for (std::size_t r = 0; r < n; ++r) {
+    EXPECT_EQ(m.GetAt(static_cast<std::int32_t>(r), 0), static_cast<std::int16_t>(r % 2)) << r;
+    EXPECT_DOUBLE_EQ(v.GetAt(static_cast<std::int32_t>(r)), 100.0 + static_cast<double>(r));
+  }
+}
