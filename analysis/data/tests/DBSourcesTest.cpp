@@ -529,7 +529,9 @@ TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesRead
   ASSERT_TRUE(m_etude.ReadVariableNumeric(index[84], 0, got)) << m_etude.m_errorText;
   ASSERT_EQ(got.GetSize(), static_cast<std::int32_t>(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r)
-    if (sum.count(rows[r][0])) EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), sum[rows[r][0]]);
+    if (sum.count(rows[r][0])) {
+      EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), sum[rows[r][0]]);
+    }
 }
 
 TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
