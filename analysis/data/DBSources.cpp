@@ -4,6 +4,7 @@
 #include "analysis/data/DataFolder.h"
 #include "analysis/data/LectureRecodages.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/data/Regroupement.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/ChampEtude.h"
 #include "analysis/study/Etude.h"
@@ -13,9 +14,11 @@
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/variables/Recodages.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zizuzoz {
@@ -108,6 +111,54 @@ InvertPlan CDBReponses::LevelPlan(const CEtude& study) {
   return plan;
 }
 
+bool CDBReponses::BuildInvertPlan(InvertPlan& plan) {
+  if (!Ready()) return false;
+  plan = LevelPlan(m_study);
+  for (int k = 0; k < m_study.GetQuestionCount(); ++k) {
+    const CQuestionAna* q = m_study.GetQuestionAt(k);
+    if (q->m_loopFlag || q->GetRecodage() || q->GetValueCount() != 0) continue;
+    if (!q->IsClosed() && q->m_typeQuestion != nuv::kTypeNumeric) continue;
+    InvertPlan::Question entry;
+    entry.question = q;
+    entry.level = m_study.GetQuestionLevelIndex(*q);
+    if (entry.level < 0 || entry.level >= m_study.GetNiveauCount()) entry.level = 0;
+    if (entry.level > 0) {
+      const KeyMap* keys = nullptr;
+      if (!LevelKeys(entry.level, keys)) return false;
+      const CNiveau& level = m_study.GetNiveau(entry.level);
+      if (!level.GetChildCounts(0, entry.childCounts)) {
+        m_errorText = "The level of " + q->GetShortcut() + " has no counts under the interviews";
+        return false;
+      }
+      std::vector<int> chain;  // outermost first
+      for (int a = entry.level; a > 0; a = GetParentLevelIndex(a, m_study)) chain.insert(chain.begin(), a);
+      for (int a : chain) {
+        const CNiveau& loop = m_study.GetNiveau(a);
+        const std::size_t at = static_cast<std::size_t>(loop.GetLevel());
+        LoopAxis axis;
+        for (int r = 0; r < loop.GetNbreModalite(); ++r) axis.codes.push_back(loop.GetResponseCode(static_cast<std::int16_t>(r)));
+        if (axis.codes.empty()) {
+          // A counter loop: its items are 1 up to the highest one recorded.
+          std::int32_t highest = 0;
+          for (const auto& [key, row] : *keys)
+            if (at < key.Values().size()) highest = std::max(highest, key.GetAt(at));
+          for (std::int32_t c = 1; c <= highest; ++c) axis.codes.push_back(c);
+        }
+        axis.positions.assign(keys->size(), kEmptyCell);
+        for (const auto& [key, row] : *keys) {
+          if (at >= key.Values().size()) continue;
+          auto it = std::find(axis.codes.begin(), axis.codes.end(), key.GetAt(at));
+          if (it != axis.codes.end())
+            axis.positions[static_cast<std::size_t>(row)] = static_cast<std::int16_t>(it - axis.codes.begin());
+        }
+        entry.loops.push_back(std::move(axis));
+      }
+    }
+    plan.questions.push_back(std::move(entry));
+  }
+  return true;
+}
+
 bool CDBReponses::Open() {
   if (m_reader) return true;
   if (!OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText)) return false;
@@ -166,26 +217,71 @@ bool CDBReponses::LevelKeys(int levelIndex, const KeyMap*& keys) {
   return true;
 }
 
-bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+bool CDBReponses::RecodeSource(const CQuestionAna& question, const CQuestionAna*& source) {
+  source = m_study.FindSourceQuestion(&question);
+  if (source) return true;
+  m_errorText = "The recode " + question.GetShortcut() + " has no source question";
+  return false;
+}
+
+bool CDBReponses::LevelRecodeCounts(const CQuestionAna& question, std::vector<std::int32_t>& counts) {
   const CRecodage& recode = *question.GetRecodage();
-  const CQuestionAna* source = m_study.FindSourceQuestion(&question);
   const int from = recode.GetSourceLevel(), to = recode.GetTargetLevel();
-  if (!source || from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
+  if (from < 0 || from >= m_study.GetNiveauCount() || to < 0 || to >= m_study.GetNiveauCount()) {
     m_errorText = "The level recode " + question.GetShortcut() + " has no source at its levels";
     return false;
   }
-  CMatriceReponses own;
-  if (!ReadClosed(*source, own)) return false;
-  std::vector<std::int32_t> counts;
   std::string error;
   if (!m_study.GetNiveau(to).Load(m_study, to, error) || !m_study.GetNiveau(from).Load(m_study, from, error) ||
       !m_study.GetNiveau(from).GetChildCounts(to, counts)) {
     m_errorText = error.empty() ? "The level recode " + question.GetShortcut() + " does not go to an upper level" : error;
     return false;
   }
-  CQuestionAna recoded(question);
-  AggregateClosed(recoded, *source, own, counts, recode.GetSubType(), answers);
   return true;
+}
+
+bool CDBReponses::ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CQuestionAna* source = nullptr;
+  CMatriceReponses own;
+  std::vector<std::int32_t> counts;
+  if (!RecodeSource(question, source) || !ReadClosed(*source, own) || !LevelRecodeCounts(question, counts))
+    return false;
+  CQuestionAna recoded(question);
+  AggregateClosed(recoded, *source, own, counts, question.GetRecodage()->GetSubType(), answers);
+  return true;
+}
+
+// Intervals, listed values and regroupings are computed from their source's
+// answers at the same level.
+bool CDBReponses::ReadRecodedClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  const CRecodage& recode = *question.GetRecodage();
+  const CQuestionAna* source = nullptr;
+  if (!RecodeSource(question, source)) return false;
+  switch (recode.GetKind()) {
+    case CRecodage::kLevelModalite:
+      return ReadLevelRecoded(question, answers);
+    case CRecodage::kIntervalle:
+    case CRecodage::kDiscrete: {
+      CVecteur values;
+      if (!ReadNumeric(*source, values)) return false;
+      if (recode.GetKind() == CRecodage::kIntervalle)
+        ReadIntervalClasses(static_cast<const CRecodageIntervalle&>(recode), source->m_allowDK, values, answers);
+      else
+        ReadDiscreteClasses(static_cast<const CRecodageDiscrete&>(recode), source->m_allowDK, values, answers);
+      return true;
+    }
+    case CRecodage::kModalite: {
+      CMatriceReponses own;
+      if (!ReadClosed(*source, own)) return false;
+      // The derived question holds the top groups; repeated groups are not kept.
+      CQuestionAna regrouped(question);
+      RegroupAnswers(static_cast<const CRecodageModalite&>(recode), *source, own, 0, false, regrouped, answers);
+      return true;
+    }
+    default:
+      m_errorText = "The recode " + question.GetShortcut() + " does not give closed answers";
+      return false;
+  }
 }
 
 namespace {
@@ -229,8 +325,8 @@ bool CDBReponses::ReadNumeric(const CQuestionAna& question, CVecteur& answers) {
 
 bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers) {
   if (!Ready()) return false;
-  if (question.GetRecodage() && question.GetRecodage()->GetKind() == CRecodage::kLevelModalite)
-    return ReadLevelRecoded(question, answers);
+  if (question.GetRecodage()) return ReadRecodedClosed(question, answers);
+  if (question.m_loopFlag) return ReadLoopClosed(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -245,6 +341,20 @@ bool CDBReponses::ReadClosedUncached(const CQuestionAna& question, CMatriceRepon
 
 bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& answers) {
   if (!Ready()) return false;
+  if (question.GetRecodage()) {
+    const CQuestionAna* source = nullptr;
+    CVecteur own;
+    std::vector<std::int32_t> counts;
+    if (question.GetRecodage()->GetKind() != CRecodage::kLevelNumerique) {
+      m_errorText = "The recode " + question.GetShortcut() + " does not give numbers";
+      return false;
+    }
+    if (!RecodeSource(question, source) || !ReadNumeric(*source, own) || !LevelRecodeCounts(question, counts))
+      return false;
+    AggregateNumeric(own, counts, question.GetRecodage()->GetSubType(), answers);
+    return true;
+  }
+  if (question.m_loopFlag) return ReadLoopNumeric(question, answers);
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;
@@ -257,8 +367,117 @@ bool CDBReponses::ReadNumericUncached(const CQuestionAna& question, CVecteur& an
   return false;
 }
 
+bool CDBReponses::ReadLoopClosed(const CQuestionAna& question, CMatriceReponses& answers) {
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(m_study.GetQuestionLevelIndex(question), keys)) return false;
+  std::map<std::int32_t, std::int16_t> positions;
+  for (int i = 0; i < question.GetNbreModalite(); ++i) {
+    const CModaliteAna& r = question.ResponseAt(i);
+    positions.emplace(r.GetCode(), static_cast<std::int16_t>(i));
+    for (std::int32_t code : r.m_semiOpenCodes) positions.emplace(code, static_cast<std::int16_t>(i));
+  }
+  answers.Reset(1);
+  answers.SetRowCount(static_cast<std::int32_t>(keys->size()));
+  const int notAsked = question.FindNotAskedResponse();
+  if (notAsked >= 0) answers.FillFirstColumn(static_cast<std::int16_t>(notAsked));
+  for (const auto& [key, row] : *keys) {
+    if (key.GetSize() == 0 || key.GetAt(key.GetSize() - 1) == -2) continue;
+    auto it = positions.find(key.GetAt(key.GetSize() - 1));
+    if (it != positions.end()) answers.SetAt(row, 0, it->second);
+  }
+  return true;
+}
+
+bool CDBReponses::ReadLoopNumeric(const CQuestionAna& question, CVecteur& answers) {
+  const KeyMap* keys = nullptr;
+  if (!LevelKeys(m_study.GetQuestionLevelIndex(question), keys)) return false;
+  answers.SetSize(static_cast<std::int32_t>(keys->size()));
+  answers.Fill(0);
+  for (const auto& [key, row] : *keys)
+    if (key.GetSize() > 0) answers.SetAt(row, key.GetAt(key.GetSize() - 1));
+  return true;
+}
+
+bool CDBReponses::ReadSystemField(int selector, std::vector<platform::jet::Value>& values) {
+  const KeyMap* keys = nullptr;
+  if (!Ready() || !LevelKeys(0, keys)) return false;
+  if (m_tables->ReadSystemField(selector, *keys, values)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::AddFieldZeroValues(const CQuestionAna& question, CVecteur& values) {
+  const KeyMap* keys = nullptr;
+  if (!Ready() || !LevelKeys(0, keys)) return false;
+  if (m_tables->AddFieldZeroValues(question, *keys, values)) return true;
+  m_errorText = m_tables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::Writer(const KeyMap*& interviews) {
+  if (!Ready() || !LevelKeys(0, interviews)) return false;
+  if (m_writeTables) return true;
+  if (!OpenDatabase(m_path, /*readOnly*/ false, m_writeDb, m_errorText)) return false;
+  m_writeTables = std::make_unique<CTablesReponses>(m_writeDb);
+  return true;
+}
+
+bool CDBReponses::WriteClosedResponses(const CQuestionAna& question, std::span<const std::int16_t> block) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  if (m_writeTables->WriteClosedBlock(question, block, *keys)) return true;
+  m_errorText = m_writeTables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::WriteNumericResponses(const CQuestionAna& question, std::span<const double> block) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  if (m_writeTables->WriteNumericBlock(question, block, *keys)) return true;
+  m_errorText = m_writeTables->GetErrorText();
+  return false;
+}
+
+bool CDBReponses::WriteQuestionData(const CQuestionAna& question, const CMatriceReponses* closed,
+                                    const CVecteur* numeric) {
+  const KeyMap* keys = nullptr;
+  if (!Writer(keys)) return false;
+  bool written = true;
+  if (question.IsClosed()) {
+    if (!closed) {
+      m_errorText = "No answers for the closed question " + question.GetShortcut();
+      return false;
+    }
+    const int count = question.GetNbreModalite();
+    const int dontKnow = question.m_allowDK ? count - 2 : -1;
+    const int noAnswer = question.CanBeRecoded() ? count - 1 : -1;
+    written = m_writeTables->WriteClosedMatrix(question, *closed, *keys, dontKnow, noAnswer);
+  } else if (question.m_typeQuestion == nuv::kTypeNumeric || question.m_typeQuestion == nuv::kTypeDate) {
+    if (!numeric) {
+      m_errorText = "No values for the question " + question.GetShortcut();
+      return false;
+    }
+    written = m_writeTables->WriteNumericVector(question, *numeric, *keys);
+  }
+  if (!written) m_errorText = m_writeTables->GetErrorText();
+  return written;
+}
+
 bool CDBReponses::ReadOpen(const CQuestionAna& question, std::vector<std::string>& answers) {
   if (!Ready()) return false;
+  if (question.GetRecodage()) {
+    const CQuestionAna* source = nullptr;
+    std::vector<std::string> own;
+    std::vector<std::int32_t> counts;
+    if (question.GetRecodage()->GetKind() != CRecodage::kLevelOpen) {
+      m_errorText = "The recode " + question.GetShortcut() + " does not give texts";
+      return false;
+    }
+    if (!RecodeSource(question, source) || !ReadOpen(*source, own) || !LevelRecodeCounts(question, counts))
+      return false;
+    AggregateOpen(own, counts, answers);
+    return true;
+  }
   const int level = m_study.GetQuestionLevelIndex(question);
   const KeyMap* keys = nullptr;
   if (!LevelKeys(level, keys)) return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,40 @@ class CDBReponses : public CSourceReponses {
   bool ReadClosedAtLevel(const CQuestionAna& question, int levelIndex, CMatriceReponses& answers) override;
   bool ReadNumericAtLevel(const CQuestionAna& question, int levelIndex, CVecteur& answers) override;
 
+  // One system field per interview (selectors as CTablesReponses::ReadSystemField).
+  bool ReadSystemField(int selector, std::vector<platform::jet::Value>& values);
+  // Per interview, 0 plus the whole number stored in the question's field (q, 0).
+  bool AddFieldZeroValues(const CQuestionAna& question, CVecteur& values);
+
+  // Computed variables' answers at the interviews, through a writable
+  // connection of their own: blocks as CTablesReponses::WriteClosedBlock and
+  // WriteNumericBlock take them, or a closed matrix (`closed`) or a numeric or
+  // date vector (`numeric`); other kinds write nothing.
+  bool WriteClosedResponses(const CQuestionAna& question, std::span<const std::int16_t> block);
+  bool WriteNumericResponses(const CQuestionAna& question, std::span<const double> block);
+  bool WriteQuestionData(const CQuestionAna& question, const CMatriceReponses* closed, const CVecteur* numeric);
+
   // The levels of the study as the tables hold them (table and key depth).
   static InvertPlan LevelPlan(const CEtude& study);
+  // The whole invert plan: the levels, then every closed or free numeric
+  // question of the study (loop items, recodes and loops themselves left
+  // out) with the loops around it and its records under each interview.
+  bool BuildInvertPlan(InvertPlan& plan);
 
  private:
   bool Ready();
+  bool Writer(const KeyMap*& interviews);
   bool ReadClosedUncached(const CQuestionAna& question, CMatriceReponses& answers);
   bool ReadNumericUncached(const CQuestionAna& question, CVecteur& answers);
   // A level recode of responses: its source's answers gathered at the arrival level.
   bool ReadLevelRecoded(const CQuestionAna& question, CMatriceReponses& answers);
+  // A loop's own question: each record's item, its last key value.
+  bool ReadLoopClosed(const CQuestionAna& question, CMatriceReponses& answers);
+  bool ReadLoopNumeric(const CQuestionAna& question, CVecteur& answers);
+  bool ReadRecodedClosed(const CQuestionAna& question, CMatriceReponses& answers);
+  bool RecodeSource(const CQuestionAna& question, const CQuestionAna*& source);
+  // The source level's records under each record of the arrival level.
+  bool LevelRecodeCounts(const CQuestionAna& question, std::vector<std::int32_t>& counts);
   bool LevelKeys(int levelIndex, const KeyMap*& keys);
   bool Converted(const CQuestionAna& question, int from, int to);
 
@@ -75,6 +101,8 @@ class CDBReponses : public CSourceReponses {
   std::unique_ptr<CTablesReponses> m_tables;
   InvertPlan m_plan;
   std::unique_ptr<CLecteurReponses> m_reader;
+  platform::jet::Database m_writeDb;
+  std::unique_ptr<CTablesReponses> m_writeTables;
 };
 
 }  // namespace zizuzoz

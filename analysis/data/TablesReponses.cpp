@@ -155,6 +155,51 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   }
 }
 
+bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews, std::vector<platform::jet::Value>& values) {
+  static const std::map<int, const char*> kFields = {{0, "CodeEnqueteur"}, {1, "DebutInterview"}, {2, "FinInterview"},
+                                                    {4, "Cle1"},          {6, "LanguageId"},     {7, "Completed"}};
+  values.assign(interviews.size(), platform::jet::Value());
+  try {
+    Recordset rs = OpenByKey(m_db, 1);
+    auto named = kFields.find(selector);
+    const int f = named == kFields.end() ? -1 : rs.FieldIndex(named->second);
+    if (named != kFields.end() && f < 0) {
+      m_errorText = std::string("The interview table has no field ") + named->second;
+      return false;
+    }
+    std::int32_t place = 0;  // left-out interviews still count
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      ++place;
+      CCleReponse key;
+      key.Add(rs.GetField(KeyFieldName(1)).ToLong(0));
+      auto it = interviews.find(key);
+      if (it == interviews.end()) continue;
+      values[static_cast<std::size_t>(it->second)] = f >= 0 ? rs.GetField(f) : platform::jet::Value::Long(place);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::ReadSystemField");
+  }
+}
+
+bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews, CVecteur& values) {
+  values.SetSize(static_cast<std::int32_t>(interviews.size()));
+  values.Fill(0);
+  try {
+    Recordset rs = OpenByKey(m_db, question.m_responseTable);
+    const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
+    if (f < 0) return true;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      const std::int32_t row = RowOf(rs, question, 0, interviews);
+      if (row < 0 || rs.GetField(f).IsNull()) continue;
+      values.SetAt(row, values.GetAt(row) + rs.GetField(f).ToLong(0));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return Fail(e, "CDBReponses::AddFieldZeroValues");
+  }
+}
+
 // ---- Writing --------------------------------------------------------------
 
 template <class Set>
@@ -206,6 +251,44 @@ bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMat
         stored = question.GetResponseCode(cell);
       rs.SetField(FieldName(code, c + 1), stored);
     }
+  });
+}
+
+bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block,
+                                       const KeyMap& keys) {
+  const std::size_t width = static_cast<std::size_t>(std::max<int>(1, question.GetNbMaxReponse()));
+  if (block.size() / width < keys.size()) {
+    m_errorText = "The answers of " + question.GetShortcut() + " are shorter than the interviews";
+    return false;
+  }
+  const std::int32_t code = question.GetCodeQuestion();
+  const int count = question.GetNbreModalite();
+  return WriteRows(question, keys, "WriteClosedResponses", [&](Recordset& rs, std::int32_t row) {
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::int16_t cell = block[static_cast<std::size_t>(row) * width + c];
+      std::int32_t stored = -2;
+      if (cell == count)
+        stored = -1;
+      else if (cell >= 0 && cell < count)
+        stored = question.GetResponseCode(cell);
+      rs.SetField(FieldName(code, static_cast<int>(c) + 1), stored);
+    }
+  });
+}
+
+bool CTablesReponses::WriteNumericBlock(const CQuestionAna& question, std::span<const double> block,
+                                        const KeyMap& keys) {
+  if (block.size() < keys.size()) {
+    m_errorText = "The values of " + question.GetShortcut() + " are shorter than the interviews";
+    return false;
+  }
+  const std::string field = FieldName(question.GetCodeQuestion(), 1);
+  return WriteRows(question, keys, "WriteNumericResponses", [&](Recordset& rs, std::int32_t row) {
+    const double x = block[static_cast<std::size_t>(row)];
+    if (x == kMissingValue)
+      rs.SetField(field, platform::jet::Value());
+    else
+      rs.SetField(field, x);
   });
 }
 

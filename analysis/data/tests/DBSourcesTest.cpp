@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -370,5 +372,329 @@ TEST_F(DBSourcesTest, ALevelRecodeGathersTheLoopsAnswersAndWidensItsExportedCopy
       if (cell >= 0) have.insert(copyAna.GetModalite(cell).GetEntryCode());
     }
     EXPECT_EQ(have, want) << "row " << row;
+  }
+}
+
+TEST_F(DBSourcesTest, TheInvertPlanComesFromTheStudysQuestionsAndLoops) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("plan.qes");
+  Expected x;
+  WriteInterviews(7, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.useFolder = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+  const int inLoop = Find(I::kInLoop, loopLevel), inCounter = Find(I::kInCounter, counterLevel);
+  CDBReponses source(m_etude, path, true);
+  InvertPlan plan;
+  ASSERT_TRUE(source.BuildInvertPlan(plan)) << source.GetErrorText();
+  ASSERT_EQ(plan.levels.size(), static_cast<std::size_t>(m_etude.GetNiveauCount()));
+  std::map<const CQuestionAna*, const InvertPlan::Question*> byQuestion;
+  for (const auto& q : plan.questions) byQuestion[q.question] = &q;
+  for (int code : {I::kSingle, I::kNumber}) EXPECT_EQ(byQuestion.count(m_etude.GetQuestionAt(Find(code, 0))), 1u);
+  ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inLoop)), 1u);
+  ASSERT_EQ(byQuestion.count(m_etude.GetQuestionAt(inCounter)), 1u);
+  const InvertPlan::Question& lq = *byQuestion[m_etude.GetQuestionAt(inLoop)];
+  ASSERT_EQ(lq.loops.size(), 1u);
+  ASSERT_GE(lq.loops[0].codes.size(), m_items.size());  // then not asked, which gets no file
+  EXPECT_TRUE(std::equal(m_items.begin(), m_items.end(), lq.loops[0].codes.begin()));
+  EXPECT_EQ(lq.childCounts.size(), static_cast<std::size_t>(m_etude.GetInterviewCount()));
+  EXPECT_EQ(byQuestion[m_etude.GetQuestionAt(inCounter)]->loops.size(), 2u);
+
+  platform::jet::Database db = platform::jet::Database::Open(path, true);
+  CTablesReponses tables(db);
+  const std::string folder = datafolder::GetDataFolder(path);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(tables, folder, plan, error)) << error;
+  // One file per loop item (and per counter value inside it), one row per interview.
+  const auto interviews = Rows(0);
+  const CQuestionAna& lqa = *m_etude.GetQuestionAt(inLoop);
+  for (std::int32_t item : m_items) {
+    SCOPED_TRACE(item);
+    CMatriceReponses got;
+    ASSERT_TRUE(datafolder::ReadClosedDataFile(datafolder::GetDataFileNameForKeys(folder, lqa, {item}), got));
+    ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(interviews.size()));
+    for (std::size_t r = 0; r < interviews.size(); ++r) {
+      auto it = x.inLoop.find({interviews[r][0], item});
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
+      if (it == x.inLoop.end())
+        EXPECT_TRUE(cell == kEmptyCell || lqa.GetResponseCode(cell) < 0) << "row " << r;
+      else
+        EXPECT_EQ(lqa.GetResponseCode(cell), it->second) << "row " << r;
+    }
+  }
+  std::size_t seen = 0;
+  for (const auto& [key, value] : x.inCounter) {
+    CVecteur got;
+    ASSERT_TRUE(datafolder::ReadNumericDataFile(
+        datafolder::GetDataFileNameForKeys(folder, *m_etude.GetQuestionAt(inCounter), {key[1], key[2]}), got));
+    for (std::size_t r = 0; r < interviews.size(); ++r)
+      if (interviews[r][0] == key[0]) {
+        EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), value);
+        ++seen;
+      }
+  }
+  EXPECT_EQ(seen, x.inCounter.size());
+  // The study now reads from the folder, and reads the same.
+  CDBReponses inverted(m_etude, path, true);
+  ASSERT_TRUE(inverted.Open());
+  EXPECT_TRUE(inverted.UsesDataFolder());
+  ExpectClosed(inLoop, loopLevel, x.inLoop, 2);
+  ExpectNumeric(inCounter, counterLevel, x.inCounter, 3);
+}
+
+TEST_F(DBSourcesTest, IntervalsListedValuesRegroupingsAndNumericLevelRecodesReadThroughTheStudy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("kinds.qes");
+  Expected x;
+  WriteInterviews(11, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+  const CQuestion* single = nullptr;
+  ASSERT_TRUE(m_q->FindQuestionById(I::kSingle, single));
+  const std::int32_t s0 = single->GetModalite(0).GetCode(), s1 = single->GetModalite(1).GetCode(),
+                     s2 = single->GetModalite(2).GetCode();
+
+  CRecodageIntervalle intervals(&m_etude);
+  intervals.m_id = 81;
+  intervals.m_questionCode = I::kNumber;
+  intervals.m_bounds = {100, 400};
+  CRecodageDiscrete listed(&m_etude);
+  listed.m_id = 82;
+  listed.m_questionCode = I::kNumber;
+  for (const auto& [key, value] : x.number)
+    if (listed.m_values.size() < 3) listed.m_values.push_back(value);
+  CRecodageModalite groups(&m_etude);
+  groups.m_id = 83;
+  groups.m_questionCode = I::kSingle;
+  for (auto [code, depth] : std::vector<std::pair<std::int32_t, std::int16_t>>{{0, 0}, {s0, 1}, {s1, 1}, {0, 0}, {s2, 1}})
+    groups.m_items.push_back(std::make_unique<CModaliteGroupe>(nullptr, code, "g", depth));
+  CRecodageLevelNumerique sums(&m_etude);
+  sums.m_id = 84;
+  sums.m_questionCode = I::kInCounter;
+  sums.SetSourceLevel(counterLevel);
+  sums.SetTargetLevel(0);
+  sums.SetSubType(0);
+  CDBQuestionnaire structure(&m_etude, path, nullptr);
+  for (const CRecodage* recode : std::initializer_list<const CRecodage*>{&intervals, &listed, &groups, &sums})
+    structure.AddRecodedQuestions(*recode, m_etude.m_questions);
+  std::map<std::int32_t, int> index;  // recode id -> question index
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i)
+    if (m_etude.GetQuestionAt(i)->m_regroupingCode > 80) index[m_etude.GetQuestionAt(i)->m_regroupingCode] = i;
+  ASSERT_EQ(index.size(), 4u);
+  const auto rows = Rows(0);
+
+  struct ClosedCase {
+    std::int32_t id;
+    std::function<int(std::int32_t)> want;  // expected position for an interview, -5 for none given
+  };
+  auto number = [&](std::int32_t id) { return x.number.find({id}); };
+  const ClosedCase closed[] = {
+      {81, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : intervals.Classify(number(id)->second); }},
+      {82, [&](std::int32_t id) { return number(id) == x.number.end() ? -5 : listed.Classify(number(id)->second); }},
+      {83, [&](std::int32_t id) {
+         auto it = x.single.find({id});
+         return it == x.single.end() ? -5 : (it->second == s2 ? 1 : 0);
+       }},
+  };
+  for (const auto& c : closed) {
+    SCOPED_TRACE(c.id);
+    const CQuestionAna& q = *m_etude.GetQuestionAt(index[c.id]);
+    CMatriceReponses got;
+    ASSERT_TRUE(m_etude.ReadVariableClosed(index[c.id], 0, got)) << m_etude.m_errorText;
+    ASSERT_EQ(got.GetRowCount(), static_cast<std::int32_t>(rows.size()));
+    int hits = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const int want = c.want(rows[r][0]);
+      const std::int16_t cell = got.GetAt(static_cast<std::int32_t>(r), 0);
+      if (want >= 0) {
+        EXPECT_EQ(cell, want) << "interview " << rows[r][0];
+        ++hits;
+      } else {
+        EXPECT_TRUE(cell == kEmptyCell || q.GetResponseCode(cell) < 0 || c.id != 83) << "interview " << rows[r][0];
+      }
+    }
+    EXPECT_GT(hits, 0);
+  }
+  // Sums of KN over each interview's records of the counter loop.
+  std::map<std::int32_t, double> sum;
+  for (const auto& [key, value] : x.inCounter) sum[key[0]] += value;
+  CVecteur got;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(index[84], 0, got)) << m_etude.m_errorText;
+  ASSERT_EQ(got.GetSize(), static_cast<std::int32_t>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (sum.count(rows[r][0])) {
+      EXPECT_DOUBLE_EQ(got.GetAt(static_cast<std::int32_t>(r)), sum[rows[r][0]]);
+    }
+}
+
+TEST_F(DBSourcesTest, LoopItemsSystemFieldsAndFieldZeroReadThroughTheStudy) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("system.qes");
+  Expected x;
+  WriteInterviews(3, path, x);
+  if (HasFatalFailure()) return;
+  // Field (S, 0) of every interview: three times its id.
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, false);
+    platform::jet::Recordset rs = db.OpenRecordset(CTablesReponses::ResponseTableName(1));
+    const std::string field = CTablesReponses::FieldName(I::kSingle, 0);
+    ASSERT_GE(rs.FieldIndex(field), 0);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+      rs.Edit();
+      rs.SetField(field, rs.GetField("Cle1").ToLong(0) * 3);
+      rs.Update();
+    }
+  }
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  int loopLevel = 0, counterLevel = 0;
+  ASSERT_TRUE(FindLevelByCode(I::kLoop, loopLevel, m_etude));
+  ASSERT_TRUE(FindLevelByCode(I::kCounter, counterLevel, m_etude));
+
+  // The loops' own questions give each record's item.
+  int loopQuestion = -1, counterQuestion = -1;
+  for (int i = 0; i < m_etude.GetQuestionCount(); ++i) {
+    const CQuestionAna* q = m_etude.GetQuestionAt(i);
+    if (!q->m_loopFlag || q->GetRecodage()) continue;
+    if (q->GetCodeQuestion() == I::kLoop) loopQuestion = i;
+    if (q->GetCodeQuestion() == I::kCounter) counterQuestion = i;
+  }
+  ASSERT_GE(loopQuestion, 0);
+  ASSERT_GE(counterQuestion, 0);
+  ASSERT_EQ(m_etude.GetQuestionLevelIndex(*m_etude.GetQuestionAt(loopQuestion)), loopLevel);
+  CMatriceReponses items;
+  ASSERT_TRUE(m_etude.ReadVariableClosed(loopQuestion, loopLevel, items)) << m_etude.m_errorText;
+  const auto loopRows = Rows(loopLevel);
+  ASSERT_EQ(items.GetRowCount(), static_cast<std::int32_t>(loopRows.size()));
+  ASSERT_FALSE(loopRows.empty());
+  for (std::size_t r = 0; r < loopRows.size(); ++r)
+    EXPECT_EQ(m_etude.GetQuestionAt(loopQuestion)->GetResponseCode(items.GetAt(static_cast<std::int32_t>(r), 0)),
+              loopRows[r][1]);
+  CVecteur counter;
+  ASSERT_TRUE(m_etude.ReadVariableNumeric(counterQuestion, counterLevel, counter)) << m_etude.m_errorText;
+  const auto counterRows = Rows(counterLevel);
+  ASSERT_EQ(counter.GetSize(), static_cast<std::int32_t>(counterRows.size()));
+  for (std::size_t r = 0; r < counterRows.size(); ++r)
+    EXPECT_EQ(counter.GetAt(static_cast<std::int32_t>(r)), counterRows[r][2]);
+
+  // System fields of the interviews kept by the completed rule; the place
+  // counts the interviews left out too.
+  CDBReponses source(m_etude, path, false);
+  const auto rows = Rows(0);
+  std::vector<std::int32_t> allIds;
+  for (const auto& [id, completed] : x.completed) allIds.push_back(id[0]);
+  std::vector<platform::jet::Value> values;
+  ASSERT_TRUE(source.ReadSystemField(4, values)) << source.GetErrorText();
+  ASSERT_EQ(values.size(), rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(values[r].ToLong(0), rows[r][0]);
+  ASSERT_TRUE(source.ReadSystemField(7, values));
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_NE(values[r].ToLong(0), 0);
+  ASSERT_TRUE(source.ReadSystemField(3, values));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto place = std::find(allIds.begin(), allIds.end(), rows[r][0]) - allIds.begin() + 1;
+    EXPECT_EQ(values[r].ToLong(0), place);
+  }
+  CVecteur zero;
+  ASSERT_TRUE(source.AddFieldZeroValues(*m_etude.GetQuestionAt(Find(I::kSingle, 0)), zero)) << source.GetErrorText();
+  ASSERT_EQ(zero.GetSize(), static_cast<std::int32_t>(rows.size()));
+  for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(zero.GetAt(static_cast<std::int32_t>(r)), rows[r][0] * 3);
+  EXPECT_LT(rows.size(), x.completed.size());  // the rule left someone out
+}
+
+TEST_F(DBSourcesTest, ComputedAnswersWrittenFromBlocksAndDataAtTheInterviewsReadBack) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("written.qes");
+  Expected x;
+  WriteInterviews(19, path, x);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  m_etude.m_completedOnly = true;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  // Two computed variables shaped like S (closed, don't know) and N, with response fields of their own.
+  CQuestionAna closed(*m_etude.GetQuestionAt(Find(I::kSingle, 0)));
+  CQuestionAna numeric(*m_etude.GetQuestionAt(Find(I::kNumber, 0)));
+  closed.SetCodeQuestion(901);
+  numeric.SetCodeQuestion(902);
+  {
+    platform::jet::Database db = platform::jet::Database::Open(path, false);
+    CTablesReponses tables(db);
+    int table = 0;
+    ASSERT_TRUE(tables.CreateResponseFields(901, closed.GetNbMaxReponse(), 1, table)) << tables.GetErrorText();
+    closed.m_responseTable = table;
+    table = 0;
+    ASSERT_TRUE(tables.CreateResponseFields(902, 1, 5, table)) << tables.GetErrorText();
+    numeric.m_responseTable = table;
+  }
+  const auto& keys = m_etude.GetNiveau(0).GetKeys();
+  const std::size_t n = keys.size();
+  ASSERT_GT(n, 2u);
+  const int count = closed.GetNbreModalite();
+  const std::size_t width = static_cast<std::size_t>(std::max<int>(1, closed.GetNbMaxReponse()));
+  std::vector<std::int16_t> block(n * width, kEmptyCell);
+  std::vector<double> values(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    block[r * width] = static_cast<std::int16_t>(r % static_cast<std::size_t>(count + 2) == 0 ? -5 : r % static_cast<std::size_t>(count + 1));
+    values[r] = r == 1 ? kMissingValue : 0.25 * static_cast<double>(r);
+  }
+  auto readBack = [&](CMatriceReponses& m, CVecteur& v) {
+    platform::jet::Database db = platform::jet::Database::Open(path, true);
+    CTablesReponses tables(db);
+    ASSERT_TRUE(tables.ReadClosed(closed, 0, keys, m)) << tables.GetErrorText();
+    ASSERT_TRUE(tables.ReadNumeric(numeric, 0, keys, v)) << tables.GetErrorText();
+  };
+  const int dontKnow = closed.FindResponseByCode(-1);
+  ASSERT_GE(dontKnow, 0);
+  ASSERT_NE(std::find(block.begin(), block.end(), static_cast<std::int16_t>(count)), block.end());
+  {
+    CDBReponses writer(m_etude, path, false);
+    ASSERT_TRUE(writer.WriteClosedResponses(closed, block)) << writer.GetErrorText();
+    ASSERT_TRUE(writer.WriteNumericResponses(numeric, values)) << writer.GetErrorText();
+    // A block shorter than the interviews is refused.
+    EXPECT_FALSE(writer.WriteNumericResponses(numeric, std::span<const double>(values.data(), n - 1)));
+    EXPECT_FALSE(writer.GetErrorText().empty());
+  }
+  CMatriceReponses m;
+  CVecteur v;
+  readBack(m, v);
+  if (HasFatalFailure()) return;
+  for (std::size_t r = 0; r < n; ++r) {
+    SCOPED_TRACE(r);
+    const std::int16_t given = block[r * width];
+    const std::int16_t cell = m.GetAt(static_cast<std::int32_t>(r), 0);
+    if (given == count)
+      EXPECT_EQ(cell, dontKnow);  // one past the last: don't know
+    else if (given >= 0)
+      EXPECT_EQ(cell, given);
+    else
+      EXPECT_TRUE(cell == kEmptyCell || closed.GetResponseCode(cell) < 0) << cell;
+    EXPECT_DOUBLE_EQ(v.GetAt(static_cast<std::int32_t>(r)), values[r]);
+  }
+  // The data objects: a matrix for the closed variable, a vector for the numeric one.
+  CMatriceReponses matrix(1);
+  matrix.SetRowCount(static_cast<std::int32_t>(n));
+  CVecteur vector(static_cast<std::int32_t>(n));
+  for (std::size_t r = 0; r < n; ++r) {
+    matrix.SetAt(static_cast<std::int32_t>(r), 0, static_cast<std::int16_t>(r % 2));
+    vector.SetAt(static_cast<std::int32_t>(r), 100.0 + static_cast<double>(r));
+  }
+  {
+    CDBReponses writer(m_etude, path, false);
+    ASSERT_TRUE(writer.WriteQuestionData(closed, &matrix, nullptr)) << writer.GetErrorText();
+    ASSERT_TRUE(writer.WriteQuestionData(numeric, nullptr, &vector)) << writer.GetErrorText();
+    EXPECT_FALSE(writer.WriteQuestionData(closed, nullptr, &vector));
+  }
+  readBack(m, v);
+  if (HasFatalFailure()) return;
+  for (std::size_t r = 0; r < n; ++r) {
+    EXPECT_EQ(m.GetAt(static_cast<std::int32_t>(r), 0), static_cast<std::int16_t>(r % 2)) << r;
+    EXPECT_DOUBLE_EQ(v.GetAt(static_cast<std::int32_t>(r)), 100.0 + static_cast<double>(r));
   }
 }
