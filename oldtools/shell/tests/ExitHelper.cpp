@@ -19,6 +19,7 @@
 #include "oldtools/shell/ZuzeviApp.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/ReportingPrompter.h"
 
 namespace {
 
@@ -83,24 +84,7 @@ int main(int argc, char** argv) {
   g_prompter = prompter.get();
   prompter->SetUnansweredHandler([](const std::string& what) { Say("unanswered " + what); });
   platform::ui::SetPrompter(std::move(prompter));
-  struct CReporting : platform::ui::CPrompter {
-    std::unique_ptr<platform::ui::CPrompter> inner;
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
-      Say("asked " + text);
-      return inner->MessageBox(text, caption, type);
-    }
-    bool FileDialog(const platform::ui::FileDialogRequest& r, std::vector<std::string>& p) override {
-      Say("file dialog " + r.filter);
-      return inner->FileDialog(r, p);
-    }
-    bool FolderDialog(const platform::ui::FolderDialogRequest& r, std::string& f) override {
-      return inner->FolderDialog(r, f);
-    }
-    bool ColourDialog(std::uint32_t& c) override { return inner->ColourDialog(c); }
-  };
-  auto reporting = std::make_unique<CReporting>();
-  reporting->inner = platform::ui::SetPrompter(nullptr);
-  platform::ui::SetPrompter(std::move(reporting));
+  nuvtest::ReportQuestions(Say, [](const platform::ui::FileDialogRequest& r) { return r.filter; });
   wxApp::SetInstance(new CHelperApp);
   char* args[] = {argv[0], nullptr};
   int count = 1;

@@ -28,6 +28,7 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/ReportingPrompter.h"
 
 namespace {
 
@@ -105,24 +106,7 @@ int main(int argc, char** argv) {
   if (g_way == "recover") prompter->AnswerMessage(IDOK);
   platform::ui::SetPrompter(std::move(prompter));
   // Questions are reported as they come: wrap the scripted answers.
-  struct CReporting : platform::ui::CPrompter {
-    std::unique_ptr<platform::ui::CPrompter> inner;
-    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override {
-      Say("asked " + text);
-      return inner->MessageBox(text, caption, type);
-    }
-    bool FileDialog(const platform::ui::FileDialogRequest& r, std::vector<std::string>& p) override {
-      Say("file dialog " + r.fileName);
-      return inner->FileDialog(r, p);
-    }
-    bool FolderDialog(const platform::ui::FolderDialogRequest& r, std::string& f) override {
-      return inner->FolderDialog(r, f);
-    }
-    bool ColourDialog(std::uint32_t& c) override { return inner->ColourDialog(c); }
-  };
-  auto reporting = std::make_unique<CReporting>();
-  reporting->inner = platform::ui::SetPrompter(nullptr);
-  platform::ui::SetPrompter(std::move(reporting));
+  nuvtest::ReportQuestions(Say, [](const platform::ui::FileDialogRequest& r) { return r.fileName; });
   wxApp::SetInstance(new CExitApp);
   // A recovery run starts without a file, as after a crash.
   char* args[] = {argv[0], argv[3], nullptr};
