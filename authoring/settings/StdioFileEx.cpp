@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "authoring/settings/TextEncoding.h"
+#include "platform/encoding/TextEncoding.h"
 
 namespace duvodi {
+
+namespace encoding = platform::encoding;
 
 namespace {
 

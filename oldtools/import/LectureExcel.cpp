@@ -1,7 +1,10 @@
 #include "oldtools/import/LectureExcel.h"
 
+#include <iconv.h>
+
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -111,7 +114,31 @@ struct Curseur {
 
 CLecteurExcel::~CLecteurExcel() {
   if (m_fichier) std::fclose(m_fichier);
+  if (m_conv) iconv_close(static_cast<iconv_t>(m_conv));
 }
+
+namespace {
+
+// The iconv name of a code page a CODEPAGE record can give; empty for the
+// pages read as Windows-1252 (1252 itself, ASCII, and 32769, Excel's other
+// name for 1252) and for pages the record has no business naming.
+std::string NomIconv(std::uint16_t page) {
+  switch (page) {
+    case 367: case 1252: case 32769: return {};
+    case 10000: case 32768: return "MACINTOSH";
+    case 10006: return "MACGREEK";
+    case 10007: return "MAC-CYRILLIC";
+    case 10029: return "MACCENTRALEUROPE";
+    case 10079: return "MAC-IS";
+    case 10081: return "MACTURKISH";
+    case 1361: return "JOHAB";
+    default: break;
+  }
+  if ((page >= 437 && page <= 950) || (page >= 1250 && page <= 1258)) return "CP" + std::to_string(page);
+  return {};
+}
+
+}  // namespace
 
 bool CLecteurExcel::Faute(const std::string& texte) {
   if (m_erreur.empty()) m_erreur = "« " + m_nom + " » : " + texte;
@@ -254,6 +281,12 @@ bool CLecteurExcel::Ouvrir(const std::string& chemin, std::string& erreur) {
       return echec("ce n'est pas un classeur Excel 95 à 2003.");
     } else if (e.type == 0x0042 && e.donnees.size() >= 2) {
       m_pageCode = U16(&e.donnees[0]);
+      const std::string nom = m_biff == 5 ? NomIconv(m_pageCode) : std::string();
+      if (!nom.empty() && !m_conv) {
+        iconv_t c = iconv_open("UTF-8", nom.c_str());
+        // a page this system cannot convert keeps the Windows-1252 reading
+        if (c != reinterpret_cast<iconv_t>(-1)) m_conv = c;
+      }
     } else if (e.type == 0x00FC && m_biff == 8) {
       if (!LireSst(e)) {
         erreur = m_erreur;
@@ -329,8 +362,33 @@ std::string CLecteurExcel::Texte8(const std::uint8_t* p, std::size_t n, bool lar
     for (std::size_t i = 0; i + 1 < n; i += 2) AjouterUtf8(s, U16(p + i));
   } else if (m_biff == 8) {
     for (std::size_t i = 0; i < n; ++i) AjouterUtf8(s, p[i]);  // Latin-1
+  } else if (m_conv) {
+    s = DepuisPage(p, n);
   } else {
     s = DepuisAnsi(std::string_view(reinterpret_cast<const char*>(p), n));
+  }
+  return s;
+}
+
+std::string CLecteurExcel::DepuisPage(const std::uint8_t* p, std::size_t n) const {
+  iconv_t c = static_cast<iconv_t>(m_conv);
+  iconv(c, nullptr, nullptr, nullptr, nullptr);
+  std::string s;
+  char tampon[1024];
+  char* entree = const_cast<char*>(reinterpret_cast<const char*>(p));
+  std::size_t reste = n;
+  while (reste > 0) {
+    char* sortie = tampon;
+    std::size_t place = sizeof tampon;
+    const std::size_t r = iconv(c, &entree, &reste, &sortie, &place);
+    s.append(tampon, static_cast<std::size_t>(sortie - tampon));
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // a byte the page does not define, or a double-byte character cut at
+    // the string's end: one replacement character, then on
+    s += "\xEF\xBF\xBD";
+    ++entree;
+    --reste;
+    iconv(c, nullptr, nullptr, nullptr, nullptr);
   }
   return s;
 }

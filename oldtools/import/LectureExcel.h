@@ -38,6 +38,8 @@ class CLecteurExcel {
   bool Faute(const std::string& texte);
   bool LireSst(const Enregistrement& sst);
   std::string Texte8(const std::uint8_t* p, std::size_t n, bool large) const;
+  // Text of the CODEPAGE record's page, for a BIFF5 page other than 1252.
+  std::string DepuisPage(const std::uint8_t* p, std::size_t n) const;
   bool Cellule(const Enregistrement& e, std::uint32_t& ligne, std::vector<std::pair<std::uint16_t, std::string>>& sortie);
 
   std::FILE* m_fichier = nullptr;
@@ -48,6 +50,7 @@ class CLecteurExcel {
   std::uint64_t m_taille = 0, m_pos = 0;
   int m_biff = 8;
   std::uint16_t m_pageCode = 1252;
+  void* m_conv = nullptr;  // an iconv descriptor from the code page to UTF-8
   std::vector<std::string> m_partagees;
   bool m_attente = false, m_fin = false;
   std::vector<std::pair<std::uint16_t, std::string>> m_cellulesSuivantes;

@@ -1,6 +1,5 @@
 #include "oldtools/import/Texte.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Reglages.h"
 #include "oldtools/shell/Textes.h"
+#include "platform/encoding/TextEncoding.h"
 
 namespace zuzevi {
 
@@ -38,45 +38,20 @@ void AjouterUtf8(std::string& s, std::uint32_t c) {
   }
 }
 
-// Windows-1252 as code points, built once from the shell's converter.
-const std::array<std::uint32_t, 256>& Table1252() {
-  static const std::array<std::uint32_t, 256> t = [] {
-    std::array<std::uint32_t, 256> r{};
-    for (int b = 0; b < 256; ++b) {
-      const std::string u = DepuisAnsi(std::string(1, static_cast<char>(b)));
-      std::uint32_t c = static_cast<unsigned char>(u.empty() ? 0 : u[0]);
-      if (c >= 0xF0) c = ((c & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F);
-      else if (c >= 0xE0) c = ((c & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F);
-      else if (c >= 0xC0) c = ((c & 0x1F) << 6) | (u[1] & 0x3F);
-      r[static_cast<std::size_t>(b)] = c;
-    }
-    return r;
-  }();
-  return t;
-}
-
 // Streams the file once: true when every byte sequence is valid UTF-8.
 bool EstUtf8Valide(std::FILE* f) {
   std::vector<unsigned char> t(kTailleTampon);
-  int reste = 0;
-  std::uint32_t c = 0, min = 0;
+  platform::encoding::StreamDecoder d(platform::encoding::Source::Utf8);
+  using Step = platform::encoding::StreamDecoder::Step;
   std::size_t n;
+  char32_t c;
   while ((n = std::fread(t.data(), 1, t.size(), f)) > 0) {
     for (std::size_t i = 0; i < n; ++i) {
-      const unsigned char b = t[i];
-      if (reste) {
-        if ((b & 0xC0) != 0x80) return false;
-        c = (c << 6) | (b & 0x3F);
-        if (--reste == 0 && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) return false;
-      } else if (b >= 0x80) {
-        if ((b & 0xE0) == 0xC0) reste = 1, c = b & 0x1F, min = 0x80;
-        else if ((b & 0xF0) == 0xE0) reste = 2, c = b & 0x0F, min = 0x800;
-        else if ((b & 0xF8) == 0xF0) reste = 3, c = b & 0x07, min = 0x10000;
-        else return false;
-      }
+      const Step e = d.Push(t[i], c);
+      if (e == Step::Invalid || e == Step::Cut) return false;
     }
   }
-  return reste == 0 && !std::ferror(f);
+  return d.Finish() == Step::Char && !std::ferror(f);
 }
 
 }  // namespace
@@ -106,6 +81,12 @@ bool CLecteurLignes::Ouvrir(const std::string& chemin, std::string& erreur) {
     m_encodage = EstUtf8Valide(m_fichier) ? EncodageTexte::Utf8 : EncodageTexte::Windows1252;
   }
   std::fseek(m_fichier, static_cast<long>(debut), SEEK_SET);
+  using platform::encoding::Source;
+  m_decodeur = platform::encoding::StreamDecoder(
+      m_encodage == EncodageTexte::Utf16Le   ? Source::Utf16le
+      : m_encodage == EncodageTexte::Utf16Be ? Source::Utf16be
+      : m_encodage == EncodageTexte::Windows1252 ? Source::Windows1252
+                                                 : Source::Utf8);
   m_tampon.resize(kTailleTampon);
   m_pos = m_fin = 0;
   m_erreur.clear();
@@ -127,49 +108,28 @@ bool CLecteurLignes::Octet(std::uint8_t& b) {
 }
 
 bool CLecteurLignes::Caractere(std::uint32_t& c) {
+  using Step = platform::encoding::StreamDecoder::Step;
   auto faute = [&](const char* quoi) {
     m_erreur = "« " + m_nom + " », ligne " + std::to_string(m_lignesPhysiques) + " : " + quoi;
     return false;
   };
-  std::uint8_t a, b;
-  switch (m_encodage) {
-    case EncodageTexte::Windows1252:
-      if (!Octet(a)) return false;
-      c = Table1252()[a];
-      return true;
-    case EncodageTexte::Utf8: case EncodageTexte::Utf8Bom: {
-      if (!Octet(a)) return false;
-      if (a < 0x80) return c = a, true;
-      int reste = (a & 0xE0) == 0xC0 ? 1 : (a & 0xF0) == 0xE0 ? 2 : (a & 0xF8) == 0xF0 ? 3 : -1;
-      if (reste < 0) return faute("octet UTF-8 invalide.");
-      c = a & (0x3F >> reste);
-      while (reste--) {
-        if (!Octet(b) || (b & 0xC0) != 0x80) return m_erreur.empty() ? faute("caractère UTF-8 incomplet.") : false;
-        c = (c << 6) | (b & 0x3F);
-      }
-      return true;
-    }
-    case EncodageTexte::Utf16Le: case EncodageTexte::Utf16Be: {
-      auto unite = [&](std::uint32_t& u, bool premier) {
-        if (!Octet(a)) return false;
-        if (!Octet(b)) return m_erreur.empty() ? faute("fin de fichier au milieu d'un caractère UTF-16.") : false;
-        (void)premier;
-        u = m_encodage == EncodageTexte::Utf16Le ? (a | (b << 8)) : ((a << 8) | b);
-        return true;
-      };
-      std::uint32_t u = 0, v = 0;
-      if (!unite(u, true)) return false;
-      if (u >= 0xDC00 && u <= 0xDFFF) return faute("demi-caractère UTF-16 isolé.");
-      if (u >= 0xD800 && u <= 0xDBFF) {
-        if (!unite(v, false)) return m_erreur.empty() ? faute("demi-caractère UTF-16 isolé.") : false;
-        if (v < 0xDC00 || v > 0xDFFF) return faute("demi-caractère UTF-16 isolé.");
-        u = 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00);
-      }
-      c = u;
-      return true;
+  const bool utf8 = m_decodeur.GetSource() == platform::encoding::Source::Utf8;
+  std::uint8_t b;
+  char32_t cp = 0;
+  while (Octet(b)) {
+    switch (m_decodeur.Push(b, cp)) {
+      case Step::Char: c = cp; return true;
+      case Step::More: break;
+      case Step::Cut: return faute("caractère UTF-8 incomplet.");
+      case Step::Invalid: return faute(utf8 ? "octet UTF-8 invalide." : "demi-caractère UTF-16 isolé.");
     }
   }
-  return false;
+  if (!m_erreur.empty()) return false;
+  switch (m_decodeur.Finish()) {
+    case Step::Cut: return faute(utf8 ? "caractère UTF-8 incomplet." : "fin de fichier au milieu d'un caractère UTF-16.");
+    case Step::Invalid: return faute("demi-caractère UTF-16 isolé.");
+    default: return false;
+  }
 }
 
 bool CLecteurLignes::LireLigne(std::string& ligne) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/encoding/TextEncoding.h"
+
 namespace zuzevi {
 
 // The separators and missing-value texts the separator dialog gives.
@@ -47,6 +49,7 @@ class CLecteurLignes {
   std::vector<unsigned char> m_tampon;
   std::size_t m_pos = 0, m_fin = 0;
   std::int64_t m_lignesPhysiques = 0;
+  platform::encoding::StreamDecoder m_decodeur{platform::encoding::Source::Utf8};
 };
 
 // The fields of a line at every separator (exact, possibly several

@@ -117,18 +117,35 @@ TEST(Excel, EachKindOfCellReadsAsItsText) {
 }
 
 TEST(Excel, Biff5TextFollowsTheCodePage) {
-  CXls t;
-  CClasseurXls x(5);
-  x.Bof(0x0005);
-  x.PageCode(1252);
-  x.Eof();
-  x.Bof(0x0010);
-  x.Label(0, 0, "caf\xE9 \x80");
-  x.Rk(0, 1, 3);
-  x.Eof();
-  t.Ecrire(x.Fichier("Book"));
-  std::string erreur;
-  EXPECT_EQ(Lignes(t.fichier, erreur), (std::vector<std::string>{"0:café €|3"})) << erreur;
+  struct Cas {
+    std::uint16_t page;
+    std::string octets, texte;
+  };
+  const std::vector<Cas> cas = {
+      {1252, "caf\xE9 \x80", "café €"},
+      {32769, "\x80\xE9", "€é"},
+      {850, "caf\x82 \x9C", "café £"},
+      {437, "\x81" "ber \xE1", "über ß"},
+      {1250, "\x8A\xE8", "Šč"},
+      {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+      {10000, "caf\x8E", "café"},
+      {932, "\x82\xA0" "a", "あa"},
+      {932, "a\x82", "a\xEF\xBF\xBD"},  // a double-byte character cut at the end
+  };
+  for (const Cas& c : cas) {
+    CXls t;
+    CClasseurXls x(5);
+    x.Bof(0x0005);
+    x.PageCode(c.page);
+    x.Eof();
+    x.Bof(0x0010);
+    x.Label(0, 0, c.octets);
+    x.Rk(0, 1, 3);
+    x.Eof();
+    t.Ecrire(x.Fichier("Book"));
+    std::string erreur;
+    EXPECT_EQ(Lignes(t.fichier, erreur), (std::vector<std::string>{"0:" + c.texte + "|3"})) << "page " << c.page << " " << erreur;
+  }
 }
 
 TEST(Excel, SixtyFiveThousandFiveHundredThirtySixRowsReadWhole) {

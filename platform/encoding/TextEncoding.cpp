@@ -1,13 +1,11 @@
-#include "authoring/settings/TextEncoding.h"
+#include "platform/encoding/TextEncoding.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdint>
 
-#include "nuvcmn/StaticTools.h"
-
-namespace duvodi::encoding {
+namespace platform::encoding {
 
 namespace {
 
@@ -157,9 +155,13 @@ std::u32string Decode(std::string_view utf8) {
 
 }  // namespace
 
-// The common library decodes exactly as NextCodePoint does (same overlong,
-// surrogate and truncation rules, one U+FFFD per rejected byte).
-bool IsValidUtf8(std::string_view bytes) { return CStaticTools::IsValidUTF8(bytes); }
+bool IsValidUtf8(std::string_view bytes) {
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < bytes.size())
+    if (!NextCodePoint(bytes, pos, cp)) return false;
+  return true;
+}
 
 bool IsAscii(std::string_view bytes) {
   for (char c : bytes)
@@ -175,20 +177,38 @@ std::string SanitiseUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToUtf16le(std::string_view utf8) {
-  std::u16string units = CStaticTools::ToUTF16(utf8);
   std::string out;
-  out.reserve(units.size() * 2);
-  for (char16_t unit : units) AppendUnit(out, unit);
+  out.reserve(utf8.size() * 2);
+  for (char32_t c : Decode(utf8)) {
+    if (c >= 0x10000) {
+      AppendUnit(out, static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      AppendUnit(out, static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      AppendUnit(out, static_cast<char16_t>(c));
+    }
+  }
   return out;
 }
 
 std::string Utf16leToUtf8(std::string_view bytes) {
   // A trailing odd byte is not a unit: it is dropped here.
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  return CStaticTools::ToUTF8(std::u16string_view(units));
+  const size_t n = bytes.size() / 2;
+  auto unit = [&](size_t i) -> char32_t {
+    return static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  };
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = kReplacement;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
@@ -242,4 +262,76 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
   return true;
 }
 
-}  // namespace duvodi::encoding
+namespace {
+
+// Windows-1252's upper half; the five bytes it leaves undefined keep their
+// own number, as AnsiToUtf8 gives them.
+constexpr char16_t k1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+StreamDecoder::Step StreamDecoder::Push(unsigned char b, char32_t& cp) {
+  switch (m_source) {
+    case Source::Windows1252:
+      cp = b >= 0x80 && b < 0xA0 ? k1252[b - 0x80] : b;
+      return Step::Char;
+    case Source::Utf8:
+      if (m_left > 0) {
+        if ((b & 0xC0) != 0x80) {
+          m_left = 0;
+          return Step::Cut;
+        }
+        m_cp = (m_cp << 6) | (b & 0x3F);
+        if (--m_left > 0) return Step::More;
+        if (m_cp < m_min || m_cp > 0x10FFFF || (m_cp >= 0xD800 && m_cp <= 0xDFFF)) return Step::Invalid;
+        cp = m_cp;
+        return Step::Char;
+      }
+      if (b < 0x80) {
+        cp = b;
+        return Step::Char;
+      }
+      if (b >= 0xC2 && b <= 0xDF) m_left = 1, m_cp = b & 0x1F, m_min = 0x80;
+      else if (b >= 0xE0 && b <= 0xEF) m_left = 2, m_cp = b & 0x0F, m_min = 0x800;
+      else if (b >= 0xF0 && b <= 0xF4) m_left = 3, m_cp = b & 0x07, m_min = 0x10000;
+      else return Step::Invalid;
+      return Step::More;
+    case Source::Utf16le:
+    case Source::Utf16be: {
+      const bool le = m_source == Source::Utf16le;
+      if (m_bytes == 0) {
+        m_unit = le ? b : static_cast<char32_t>(b) << 8;
+        m_bytes = 1;
+        return Step::More;
+      }
+      m_unit |= le ? static_cast<char32_t>(b) << 8 : b;
+      m_bytes = 0;
+      if (m_high != 0) {
+        const char32_t high = m_high;
+        m_high = 0;
+        if (m_unit < 0xDC00 || m_unit > 0xDFFF) return Step::Invalid;
+        cp = 0x10000 + ((high - 0xD800) << 10) + (m_unit - 0xDC00);
+        return Step::Char;
+      }
+      if (m_unit >= 0xDC00 && m_unit <= 0xDFFF) return Step::Invalid;
+      if (m_unit >= 0xD800 && m_unit <= 0xDBFF) {
+        m_high = m_unit;
+        return Step::More;
+      }
+      cp = m_unit;
+      return Step::Char;
+    }
+  }
+  return Step::Invalid;
+}
+
+StreamDecoder::Step StreamDecoder::Finish() const {
+  if (m_left > 0 || m_bytes > 0) return Step::Cut;
+  if (m_high != 0) return Step::Invalid;
+  return Step::Char;
+}
+
+}  // namespace platform::encoding
