@@ -1,0 +1,247 @@
+#include "platform/net/SmtpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+namespace platform::net {
+
+namespace {
+
+bool IsAscii(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+std::string Base64(const std::string& in) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
+    out += k[v >> 18];
+    out += k[(v >> 12) & 63];
+    out += k[(v >> 6) & 63];
+    out += k[v & 63];
+  }
+  if (i + 1 == in.size()) {
+    unsigned v = (unsigned char)in[i] << 16;
+    out += k[v >> 18];
+    out += k[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == in.size()) {
+    unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8;
+    out += k[v >> 18];
+    out += k[(v >> 12) & 63];
+    out += k[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+std::string Base64Lines(const std::string& in) {
+  std::string b = Base64(in), out;
+  for (size_t i = 0; i < b.size(); i += 76) out += b.substr(i, 76) + "\r\n";
+  return out;
+}
+
+// A header text: as is when plain ASCII, else one UTF-8 encoded word per chunk.
+std::string HeaderText(const std::string& s) {
+  if (IsAscii(s)) return s;
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = std::min<size_t>(45, s.size() - i);
+    // never cut a UTF-8 sequence between two words
+    while (i + n < s.size() && ((unsigned char)s[i + n] & 0xC0) == 0x80) --n;
+    if (!out.empty()) out += "\r\n ";
+    out += "=?utf-8?B?" + Base64(s.substr(i, n)) + "?=";
+    i += n;
+  }
+  return out;
+}
+
+std::string DisplayName(const std::string& name) {
+  if (name.empty()) return "";
+  if (!IsAscii(name)) return HeaderText(name) + " ";
+  std::string q = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  return q + "\" ";
+}
+
+std::string DateHeader() {
+  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::time_t t = std::time(nullptr);
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d +0000", days[u.tm_wday], u.tm_mday,
+                months[u.tm_mon], u.tm_year + 1900, u.tm_hour, u.tm_min, u.tm_sec);
+  return buf;
+}
+
+std::string BodyPart(const SmtpMessage& m) {
+  std::string type = m.html ? "text/html" : "text/plain";
+  if (IsAscii(m.body) && m.body.find('\r') == std::string::npos) {
+    std::string body;
+    for (char c : m.body) {
+      if (c == '\n') body += "\r\n";
+      else body += c;
+    }
+    // a lone "." line is the end of data: libcurl escapes it, but keep lines short too
+    return "Content-Type: " + type + "; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + body +
+           "\r\n";
+  }
+  return "Content-Type: " + type + "; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+         Base64Lines(m.body);
+}
+
+std::string FileNameParam(const std::string& name) {
+  if (IsAscii(name) && name.find_first_of("\"\\") == std::string::npos) return "\"" + name + "\"";
+  return "\"" + HeaderText(name) + "\"";
+}
+
+size_t ReadBody(char* buffer, size_t size, size_t items, void* user) {
+  auto* src = static_cast<std::pair<const std::string*, size_t>*>(user);
+  size_t n = std::min(size * items, src->first->size() - src->second);
+  std::memcpy(buffer, src->first->data() + src->second, n);
+  src->second += n;
+  return n;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+bool IsPlainAddress(const std::string& a) {
+  if (a.empty() || a.size() > 254) return false;
+  if (a.find_first_of(" \t\r\n<>\",;()[]\\") != std::string::npos) return false;
+  size_t at = a.find('@');
+  return at != std::string::npos && at > 0 && at + 1 < a.size() && a.find('@', at + 1) == std::string::npos;
+}
+
+bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error, const std::string& boundary) {
+  if (!IsPlainAddress(m.fromAddress)) {
+    error = "The sender is not one address: " + m.fromAddress;
+    return false;
+  }
+  if (!m.replyTo.empty() && !IsPlainAddress(m.replyTo)) {
+    error = "The reply address is not one address: " + m.replyTo;
+    return false;
+  }
+  if (m.to.empty()) {
+    error = "The mail has no recipient";
+    return false;
+  }
+  for (const auto& r : m.to)
+    if (!IsPlainAddress(r)) {
+      error = "A recipient is not one address: " + r;
+      return false;
+    }
+  if (HasLineBreak(m.fromName) || HasLineBreak(m.subject)) {
+    error = "The sender name or subject holds a line break";
+    return false;
+  }
+  for (const auto& a : m.attachments)
+    if (HasLineBreak(a.name) || HasLineBreak(a.mediaType) || a.mediaType.find_first_of("\";") != std::string::npos) {
+      error = "An attachment name holds a line break: " + a.name;
+      return false;
+    }
+  int priority = m.priority < 1 ? 1 : (m.priority > 5 ? 5 : m.priority);
+  std::string h;
+  h += "Date: " + DateHeader() + "\r\n";
+  h += "From: " + DisplayName(m.fromName) + "<" + m.fromAddress + ">\r\n";
+  h += "To: ";
+  for (size_t i = 0; i < m.to.size(); ++i) h += (i ? ",\r\n <" : "<") + m.to[i] + ">";
+  h += "\r\n";
+  if (!m.replyTo.empty()) h += "Reply-To: <" + m.replyTo + ">\r\n";
+  h += "Subject: " + HeaderText(m.subject) + "\r\n";
+  h += "X-Priority: " + std::to_string(priority) + "\r\n";
+  if (m.readReceipt) h += "Disposition-Notification-To: <" + m.fromAddress + ">\r\n";
+  h += "MIME-Version: 1.0\r\n";
+  if (m.attachments.empty()) {
+    out = h + BodyPart(m);
+    return true;
+  }
+  h += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+  h += "--" + boundary + "\r\n" + BodyPart(m);
+  for (const auto& a : m.attachments) {
+    h += "--" + boundary + "\r\n";
+    h += "Content-Type: " + a.mediaType + "; name=" + FileNameParam(a.name) + "\r\n";
+    h += "Content-Transfer-Encoding: base64\r\n";
+    h += "Content-Disposition: attachment; filename=" + FileNameParam(a.name) + "\r\n\r\n";
+    h += Base64Lines(a.content);
+  }
+  h += "--" + boundary + "--\r\n";
+  out = std::move(h);
+  return true;
+}
+
+SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m) {
+  SmtpResult r;
+  std::string text;
+  if (!BuildMimeMessage(m, text, r.error)) return r;
+  if (server.host.empty() || HasLineBreak(server.host) || server.host.find_first_of("/?#@ ") != std::string::npos) {
+    r.error = "The SMTP server name is not valid";
+    return r;
+  }
+  GlobalInit();
+  CURL* c = curl_easy_init();
+  if (!c) {
+    r.error = "The SMTP session could not be created";
+    return r;
+  }
+  std::string url = "smtp://" + server.host + ":" + std::to_string(server.port);
+  std::string from = "<" + m.fromAddress + ">";
+  curl_slist* rcpt = nullptr;
+  for (const auto& t : m.to) rcpt = curl_slist_append(rcpt, ("<" + t + ">").c_str());
+  std::pair<const std::string*, size_t> src{&text, 0};
+  char err[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadBody);
+  curl_easy_setopt(c, CURLOPT_READDATA, &src);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);  // the log-in exchange is never traced
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, server.timeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, server.timeoutSeconds * 5);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, server.requireTls ? (long)CURLUSESSL_ALL : (long)CURLUSESSL_TRY);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, server.verifyPeer ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, server.verifyPeer ? 2L : 0L);
+  if (!server.user.empty() && !server.password.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, server.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, server.password.c_str());
+  }
+  CURLcode rc = curl_easy_perform(c);
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.serverCode);
+  if (rc == CURLE_OK) {
+    r.ok = true;
+  } else {
+    r.error = err[0] ? err : curl_easy_strerror(rc);
+    if (r.serverCode) r.error += " (server reply " + std::to_string(r.serverCode) + ")";
+  }
+  curl_slist_free_all(rcpt);
+  curl_easy_cleanup(c);
+  return r;
+}
+
+}  // namespace platform::net

@@ -1,0 +1,54 @@
+// A small SMTP client: one standard MIME message per call, sent over libcurl.
+// The log-in exchange is never traced; errors come back as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+struct SmtpServer {
+  std::string host;
+  int port = 25;
+  std::string user;      // log-in only when user and password are both set
+  std::string password;
+  bool verifyPeer = true;  // certificate and host name checked when TLS is used
+  bool requireTls = false; // else STARTTLS is used only when the server offers it
+  long timeoutSeconds = 60;
+};
+
+struct SmtpAttachment {
+  std::string name;     // file name shown to the reader
+  std::string content;  // raw bytes
+  std::string mediaType = "application/octet-stream";
+};
+
+struct SmtpMessage {
+  std::string fromName, fromAddress;
+  std::string replyTo;
+  std::vector<std::string> to;
+  std::string subject;
+  std::string body;         // UTF-8
+  bool html = false;
+  int priority = 3;         // X-Priority 1..5
+  bool readReceipt = false; // Disposition-Notification-To the sender
+  std::vector<SmtpAttachment> attachments;
+};
+
+struct SmtpResult {
+  bool ok = false;
+  long serverCode = 0;  // last SMTP reply code, 0 when none
+  std::string error;
+};
+
+// Builds the message text (CRLF lines). False with the reason when a header
+// value would break the message (a line break, an address that is not one address).
+bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error,
+                      const std::string& boundary = "=_nuv_part_7f3a9c");
+
+// One address on one line, no blanks or list separators.
+bool IsPlainAddress(const std::string& address);
+
+SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m);
+
+}  // namespace platform::net
