@@ -1,0 +1,198 @@
+#include "mailer/sending/MailingRun.h"
+
+#include "platform/files/Files.h"
+
+namespace postrel {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return s.substr(b, e - b + 1);
+}
+
+std::string FileNamePart(const std::string& path) {
+  size_t p = path.find_last_of('/');
+  if (p == std::string::npos) p = path.find_last_of('\\');
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+const RunField* FindField(const RunRow& row, const std::string& name) {
+  for (const auto& f : row)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+int MapPriority(int index) {
+  switch (index) {
+    case 0: return 1;
+    case 1: return 3;
+    case 2: return 5;
+    default: return 3;  // the client has no "no priority"; normal is the neutral value
+  }
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+bool MailingRun::IsValidAddress(const std::string& a) {
+  return a.find('@') != std::string::npos && a.find('.') != std::string::npos && a.size() > 5;
+}
+
+std::string MailingRun::Merge(std::string text, const RunRow& row, bool keepNullTags) {
+  for (const auto& f : row) {
+    if (!f.value && keepNullTags) continue;
+    const std::string tag = "[" + f.name + "]";
+    const std::string value = f.value.value_or("");
+    for (size_t p = text.find(tag); p != std::string::npos; p = text.find(tag, p + value.size()))
+      text.replace(p, tag.size(), value);
+  }
+  return text;
+}
+
+void MailingRun::SetRows(std::string emailColumn, std::vector<RunRow> rows) {
+  email_ = std::move(emailColumn);
+  rows_ = std::move(rows);
+  next_ = 0;
+}
+
+bool MailingRun::Attachments(const RunRow* row, std::vector<platform::net::SmtpAttachment>& out,
+                             std::string& error) {
+  for (const auto& a : mail_.attachments) {
+    std::string path = a.path;
+    std::string content;
+    if (!row) {
+      if (a.field) continue;  // a test has no row to take the file from
+    } else if (a.dynamic) {
+      std::string source;
+      // read whole: a first empty line does not end the file
+      if (!platform::files::ReadFile(a.path, source, &error)) {
+        error = "Dynamic attachment unreadable: " + a.path + ": " + error;
+        return false;
+      }
+      content = Merge(source, *row, true);
+      if (!work_.empty()) {
+        path = platform::files::WithSeparator(work_) + FileNamePart(a.path);
+        if (!platform::files::CreateFolders(work_) || !platform::files::WriteFileAtomic(path, content, &error)) {
+          error = "Dynamic attachment not written: " + path + ": " + error;
+          return false;
+        }
+      }
+      out.push_back({FileNamePart(a.path), content, "application/octet-stream"});
+      continue;
+    } else if (a.field) {
+      std::string name;
+      for (char c : a.path)
+        if (c != '[' && c != ']') name += c;
+      const RunField* f = FindField(*row, Trim(name));
+      if (!f || !f->value || Trim(*f->value).empty()) {
+        error = "Merged attachment missing: " + a.path;
+        return false;
+      }
+      path = Trim(*f->value);
+    }
+    if (!platform::files::ReadFile(path, content, &error)) {
+      error = "Attachment unreadable: " + path + ": " + error;
+      return false;
+    }
+    out.push_back({FileNamePart(path), content, "application/octet-stream"});
+  }
+  return true;
+}
+
+RunEnd MailingRun::SendTest(const std::string& address) {
+  if (stop_) return RunEnd::Stopped;
+  platform::net::SmtpMessage m;
+  m.fromAddress = mail_.fromAddress;
+  m.fromName = mail_.fromName;
+  m.replyTo = mail_.fromAddress;
+  m.to = {address};
+  m.subject = mail_.subject;
+  m.body = mail_.body;
+  m.html = mail_.html;
+  m.priority = MapPriority(mail_.priorityIndex);
+  m.readReceipt = mail_.receipt;
+  std::string error;
+  if (!Attachments(nullptr, m.attachments, error)) {
+    log_.push_back(error);
+    return RunEnd::TestFailed;
+  }
+  platform::net::SmtpResult r = send_(m);
+  if (!r.ok) {
+    log_.push_back(r.error);
+    return RunEnd::TestFailed;
+  }
+  ++sent_;
+  return RunEnd::Finished;
+}
+
+void MailingRun::Bad(size_t i, const std::string& address, const std::string& reason) {
+  bad_.push_back({i, address, reason});
+  log_.push_back(address + ": " + reason);
+  // each failed row counts once, under one heading
+  if (address.empty()) ++empty_;
+  else ++notSent_;
+}
+
+void MailingRun::SendRow(size_t i) {
+  const RunRow& row = rows_[i];
+  const RunField* f = FindField(row, email_);
+  std::string address = f && f->value ? Trim(*f->value) : "";
+  if (!IsValidAddress(address)) {
+    Bad(i, address, "Invalid or empty email address");
+    return;
+  }
+  platform::net::SmtpMessage m;
+  m.fromAddress = Merge(Trim(mail_.fromAddress), row, false);
+  m.fromName = Merge(Trim(mail_.fromName), row, false);
+  m.body = Merge(mail_.body, row, false);
+  m.subject = Merge(Trim(mail_.subject), row, false);
+  m.replyTo = m.fromAddress;
+  // a merged value must not add header lines or a second sender
+  if (HasLineBreak(m.fromAddress) || HasLineBreak(m.fromName) || HasLineBreak(m.subject) ||
+      !platform::net::IsPlainAddress(m.fromAddress)) {
+    Bad(i, address, "Merged sender, reply address or subject is not valid");
+    return;
+  }
+  m.to = {address};
+  m.html = mail_.html;
+  m.priority = MapPriority(mail_.priorityIndex);
+  m.readReceipt = mail_.receipt;
+  std::string error;
+  if (!Attachments(&row, m.attachments, error)) {
+    Bad(i, address, error);
+    return;
+  }
+  platform::net::SmtpResult r = send_(m);
+  if (!r.ok) {
+    Bad(i, address, r.error);
+    return;
+  }
+  ++sent_;
+  if (mark_) {
+    std::string markError;
+    if (!mark_(i, markError)) log_.push_back(address + ": tracking not written: " + markError);
+  }
+}
+
+RunEnd MailingRun::SendGroup() {
+  int inGroup = 0;
+  while (next_ < rows_.size()) {
+    if (stop_) return RunEnd::Stopped;
+    if (inGroup == groupSize_) {
+      ++groups_;
+      return RunEnd::None;
+    }
+    SendRow(next_);
+    ++next_;
+    ++inGroup;
+    if (pause_ && next_ < rows_.size()) return RunEnd::Paused;
+  }
+  ++groups_;
+  return RunEnd::Finished;
+}
+
+}  // namespace postrel

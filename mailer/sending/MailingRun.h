@@ -1,0 +1,100 @@
+// The mailing run without its window: a test send, or the selected rows in
+// groups, each row's fields merged into the mail. The window drives it
+// (timers, buttons) and shows its counters; sending goes through a
+// replaceable function so tests can stand in for the SMTP server.
+#pragma once
+
+#include "platform/net/SmtpClient.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace postrel {
+
+struct RunAttachment {
+  std::string path;  // for a field attachment: "[" field name "]"
+  bool dynamic = false;
+  bool field = false;
+};
+
+struct RunMail {
+  std::string fromAddress, fromName, subject, body;
+  bool html = false;
+  int priorityIndex = 1;  // editor list: 0 high, 1 normal, 2 low
+  bool receipt = false;
+  std::vector<RunAttachment> attachments;
+};
+
+struct RunField {
+  std::string name;
+  std::optional<std::string> value;  // nullopt: Null
+};
+using RunRow = std::vector<RunField>;
+
+// End codes, as the window shows them.
+enum class RunEnd { None = -1, Finished = 0, Stopped = 1, Paused = 2, TestFailed = 9, ConnectionFailed = 10 };
+
+struct BadRow {
+  size_t row = 0;
+  std::string address;
+  std::string reason;
+};
+
+class MailingRun {
+ public:
+  using Sender = std::function<platform::net::SmtpResult(const platform::net::SmtpMessage&)>;
+  using Marker = std::function<bool(size_t row, std::string& error)>;
+
+  MailingRun(RunMail mail, Sender sender) : mail_(std::move(mail)), send_(std::move(sender)) {}
+
+  void SetRows(std::string emailColumn, std::vector<RunRow> rows);
+  void SetGroupSize(int n) { groupSize_ = n < 1 ? 1 : n; }
+  // Where dynamic attachments are merged into copies.
+  void SetWorkFolder(std::string folder) { work_ = std::move(folder); }
+  // Called for each sent row when tracking is on; a failure is logged only.
+  void SetMarker(Marker m) { mark_ = std::move(m); }
+
+  RunEnd SendTest(const std::string& address);
+  // Sends at most one group. None: the group is full and a wait follows.
+  RunEnd SendGroup();
+
+  void RequestPause() { pause_ = true; }
+  void Resume() { pause_ = false; }
+  void RequestStop() { stop_ = true; }
+
+  int Sent() const { return sent_; }
+  int NotSent() const { return notSent_; }
+  int Empty() const { return empty_; }
+  int Groups() const { return groups_; }
+  size_t Processed() const { return next_; }
+  bool Finished() const { return next_ >= rows_.size(); }
+  // "Success" is shown only when this holds.
+  bool NoRowFailed() const { return notSent_ == 0 && empty_ == 0; }
+  const std::vector<BadRow>& BadRows() const { return bad_; }
+  const std::vector<std::string>& Log() const { return log_; }
+
+  // Test and row rules, public for the window and tests.
+  static bool IsValidAddress(const std::string& address);
+  static std::string Merge(std::string text, const RunRow& row, bool keepNullTags);
+
+ private:
+  void SendRow(size_t i);
+  void Bad(size_t i, const std::string& address, const std::string& reason);
+  bool Attachments(const RunRow* row, std::vector<platform::net::SmtpAttachment>& out, std::string& error);
+
+  RunMail mail_;
+  Sender send_;
+  Marker mark_;
+  std::string email_, work_;
+  std::vector<RunRow> rows_;
+  int groupSize_ = 1;
+  size_t next_ = 0;
+  int sent_ = 0, notSent_ = 0, empty_ = 0, groups_ = 0;
+  bool pause_ = false, stop_ = false;
+  std::vector<BadRow> bad_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace postrel

@@ -1,0 +1,218 @@
+// The mailing run's rules with a stand-in for the SMTP server.
+#include "mailer/sending/MailingRun.h"
+#include "platform/files/Files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace postrel;
+using platform::net::SmtpMessage;
+using platform::net::SmtpResult;
+
+namespace {
+
+struct FakeServer {
+  std::vector<SmtpMessage> received;
+  SmtpResult operator()(const SmtpMessage& m) {
+    SmtpResult r;
+    if (m.to[0].find("refused") != std::string::npos) {
+      r.serverCode = 550;
+      r.error = "550 no such user";
+      return r;
+    }
+    received.push_back(m);
+    r.ok = true;
+    return r;
+  }
+};
+
+RunRow Row(std::optional<std::string> email, std::string name) {
+  return {{"Email", std::move(email)}, {"Name", std::move(name)}};
+}
+
+RunMail Template() {
+  RunMail m;
+  m.fromAddress = " etudes@example.org ";
+  m.fromName = "Etudes [Name]";
+  m.subject = "Bonjour [Name]";
+  m.body = "Cher [Name], [name] reste.";
+  m.priorityIndex = 0;
+  m.receipt = true;
+  return m;
+}
+
+std::string TempFolder() {
+  char t[] = "/tmp/nuv_run_XXXXXX";
+  return ::mkdtemp(t) ? t : "";
+}
+
+TEST(MailingRunTest, SevenRowsInGroupsOfThreeWaitTwiceAndMergeEachRow) {
+  FakeServer server;
+  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  std::vector<RunRow> rows;
+  for (int i = 0; i < 7; ++i) rows.push_back(Row("r" + std::to_string(i) + "@example.net", "N" + std::to_string(i)));
+  run.SetRows("Email", rows);
+  run.SetGroupSize(3);
+  std::vector<size_t> marked;
+  run.SetMarker([&](size_t i, std::string&) { marked.push_back(i); return true; });
+  EXPECT_EQ(run.SendGroup(), RunEnd::None);
+  EXPECT_EQ(run.Processed(), 3u);
+  EXPECT_EQ(run.SendGroup(), RunEnd::None);
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  EXPECT_EQ(run.Groups(), 3);
+  EXPECT_EQ(run.Sent(), 7);
+  EXPECT_TRUE(run.NoRowFailed());
+  EXPECT_EQ(marked.size(), 7u);
+  ASSERT_EQ(server.received.size(), 7u);
+  const SmtpMessage& m = server.received[4];
+  EXPECT_EQ(m.to[0], "r4@example.net");
+  EXPECT_EQ(m.fromAddress, "etudes@example.org");
+  EXPECT_EQ(m.replyTo, "etudes@example.org");
+  EXPECT_EQ(m.fromName, "Etudes N4");
+  EXPECT_EQ(m.subject, "Bonjour N4");
+  EXPECT_EQ(m.body, "Cher N4, [name] reste.");  // tags match with exact case
+  EXPECT_EQ(m.priority, 1);
+  EXPECT_TRUE(m.readReceipt);
+}
+
+TEST(MailingRunTest, ATableEndingAtAGroupBoundaryEndsWithoutAWait) {
+  FakeServer server;
+  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  run.SetRows("Email", {Row("a@example.net", "A"), Row("b@example.net", "B"), Row("c@example.net", "C")});
+  run.SetGroupSize(3);
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  EXPECT_EQ(run.Groups(), 1);
+}
+
+TEST(MailingRunTest, EachFailedRowCountsOnceIsNotMarkedAndSendingGoesOn) {
+  struct Case {
+    const char* what;
+    RunRow row;
+    RunMail mail;
+    bool empty;
+  };
+  RunMail breakSubject = Template();
+  breakSubject.subject = "Hi [Name]";
+  RunMail twoSenders = Template();
+  twoSenders.fromAddress = "x[Name]@example.org";
+  RunMail breakSender = Template();
+  breakSender.fromAddress = "x[Name]@example.org";
+  RunMail breakName = Template();
+  Case cases[] = {
+      {"Null address", Row(std::nullopt, "A"), Template(), true},
+      {"blank address", Row("   ", "A"), Template(), true},
+      {"five characters", Row("a@b.c", "A"), Template(), false},
+      {"no at sign", Row("ab.example.net", "A"), Template(), false},
+      {"refused by the server", Row("refused@example.net", "A"), Template(), false},
+      {"line break in merged subject", Row("a@example.net", "x\r\nBcc: v@evil.org"), breakSubject, false},
+      {"merged sender is two addresses", Row("a@example.net", "a@x.org,b"), twoSenders, false},
+      {"line break in merged sender", Row("a@example.net", "\nBcc: v@evil.org\n"), breakSender, false},
+      {"line break in merged name", Row("a@example.net", "N\nBcc: v@evil.org"), breakName, false},
+  };
+  for (const auto& c : cases) {
+    FakeServer server;
+    MailingRun run(c.mail, [&](const SmtpMessage& m) { return server(m); });
+    run.SetRows("Email", {c.row, Row("ok@example.net", "B")});
+    run.SetGroupSize(10);
+    std::vector<size_t> marked;
+    run.SetMarker([&](size_t i, std::string&) { marked.push_back(i); return true; });
+    EXPECT_EQ(run.SendGroup(), RunEnd::Finished) << c.what;
+    EXPECT_EQ(run.Sent(), 1) << c.what;
+    EXPECT_EQ(run.NotSent() + run.Empty(), 1) << c.what;
+    EXPECT_EQ(run.Empty(), c.empty ? 1 : 0) << c.what;
+    EXPECT_FALSE(run.NoRowFailed()) << c.what;
+    ASSERT_EQ(run.BadRows().size(), 1u) << c.what;
+    EXPECT_EQ(run.BadRows()[0].row, 0u) << c.what;
+    EXPECT_EQ(marked, std::vector<size_t>{1}) << c.what;
+    ASSERT_EQ(server.received.size(), 1u) << c.what;
+    EXPECT_EQ(server.received[0].to[0], "ok@example.net") << c.what;
+  }
+}
+
+TEST(MailingRunTest, AddressesOfSixCharactersAreValidAndOfFiveAreNot) {
+  EXPECT_FALSE(MailingRun::IsValidAddress("a@b.c"));
+  EXPECT_TRUE(MailingRun::IsValidAddress("a@b.cd"));
+  EXPECT_FALSE(MailingRun::IsValidAddress("abc@defg"));
+}
+
+TEST(MailingRunTest, AFailedTestEndsWithCodeNineAndATestNeverMerges) {
+  FakeServer server;
+  RunMail mail = Template();
+  mail.attachments = {{"[File]", false, true}};
+  MailingRun ok(mail, [&](const SmtpMessage& m) { return server(m); });
+  EXPECT_EQ(ok.SendTest("me@example.net"), RunEnd::Finished);
+  ASSERT_EQ(server.received.size(), 1u);
+  EXPECT_EQ(server.received[0].subject, "Bonjour [Name]");
+  EXPECT_TRUE(server.received[0].attachments.empty());  // field attachments are left out
+  MailingRun failed(mail, [&](const SmtpMessage& m) { return server(m); });
+  EXPECT_EQ(failed.SendTest("refused@example.net"), RunEnd::TestFailed);
+  EXPECT_EQ(static_cast<int>(RunEnd::TestFailed), 9);
+}
+
+TEST(MailingRunTest, ADynamicAttachmentWhoseFirstLineIsEmptyIsMergedWhole) {
+  std::string dir = TempFolder();
+  ASSERT_FALSE(dir.empty());
+  std::string src = dir + "/lettre.txt";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(src, "\r\nBonjour [Name]\r\n[Missing] [Email]\r\n"));
+  std::string plain = dir + "/plan.pdf";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(plain, std::string("%PDF\0\x01", 6)));
+  RunMail mail = Template();
+  mail.attachments = {{src, true, false}, {"[File]", false, true}, {plain, false, false}};
+  FakeServer server;
+  MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+  RunRow good = Row("a@example.net", "Anne");
+  good.push_back({"File", plain});
+  RunRow noFile = Row("b@example.net", "Bob");
+  noFile.push_back({"File", std::nullopt});
+  run.SetRows("Email", {noFile, good});
+  run.SetWorkFolder(dir + "/work");
+  run.SetGroupSize(10);
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  EXPECT_EQ(run.Sent(), 1);
+  EXPECT_EQ(run.NotSent(), 1);  // the field attachment of the second row is missing
+  ASSERT_EQ(server.received.size(), 1u);
+  const auto& atts = server.received[0].attachments;
+  ASSERT_EQ(atts.size(), 3u);
+  EXPECT_EQ(atts[0].name, "lettre.txt");
+  EXPECT_EQ(atts[0].content, "\r\nBonjour Anne\r\n[Missing] a@example.net\r\n");
+  EXPECT_EQ(atts[1].name, "plan.pdf");
+  EXPECT_EQ(atts[2].content, std::string("%PDF\0\x01", 6));
+  std::string copy;
+  EXPECT_TRUE(platform::files::ReadFile(dir + "/work/lettre.txt", copy));
+  EXPECT_EQ(copy, atts[0].content);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(MailingRunTest, AnUnreadableDynamicAttachmentMakesABadRow) {
+  RunMail mail = Template();
+  mail.attachments = {{"/nonexistent/nuv/lettre.txt", true, false}};
+  FakeServer server;
+  MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+  run.SetRows("Email", {Row("a@example.net", "A")});
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  EXPECT_EQ(run.NotSent(), 1);
+  EXPECT_TRUE(server.received.empty());
+}
+
+TEST(MailingRunTest, PauseActsAfterTheRowAndStopBeforeTheNext) {
+  FakeServer server;
+  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  std::vector<RunRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(Row("r" + std::to_string(i) + "@example.net", "N"));
+  run.SetRows("Email", rows);
+  run.SetGroupSize(3);
+  run.RequestPause();
+  EXPECT_EQ(run.SendGroup(), RunEnd::Paused);
+  EXPECT_EQ(run.Processed(), 1u);
+  run.Resume();
+  EXPECT_EQ(run.SendGroup(), RunEnd::None);  // the next row starts a new group
+  EXPECT_EQ(run.Processed(), 4u);
+  run.RequestStop();
+  EXPECT_EQ(run.SendGroup(), RunEnd::Stopped);
+  EXPECT_EQ(run.Processed(), 4u);
+  EXPECT_EQ(server.received.size(), 4u);
+}
+
+}  // namespace
