@@ -1,7 +1,7 @@
 // The SMTP client against a loopback server (aiosmtpd), what arrives read by
 // Python's email package.
 #include "platform/net/SmtpClient.h"
-#include "platform/files/Files.h"
+#include "platform/net/tests/LoopbackSmtp.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,149 +17,9 @@
 #include <thread>
 
 using namespace platform::net;
-namespace fs = std::filesystem;
+using nuvsmtp::LoopbackSmtp;
 
 namespace {
-
-// Stores each message as mail-N.eml with its envelope recipients in mail-N.rcpt;
-// refuses recipients starting with "refused"; with a log-in, only nuv/s3cret passes.
-const char* kServer = R"PY(
-import asyncio, os, sys, warnings
-warnings.simplefilter('ignore')
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
-out, need_auth = sys.argv[1], sys.argv[2] == '1'
-count = [0]
-class Handler:
-    async def handle_RCPT(self, server, session, envelope, address, options):
-        if address.startswith('refused'):
-            return '550 5.1.1 no such user'
-        envelope.rcpt_tos.append(address)
-        return '250 OK'
-    async def handle_DATA(self, server, session, envelope):
-        count[0] += 1
-        base = os.path.join(out, 'mail-%d' % count[0])
-        with open(base + '.rcpt', 'w') as f:
-            f.write('\n'.join(envelope.rcpt_tos))
-        with open(base + '.tmp', 'wb') as f:
-            f.write(envelope.original_content)
-        os.rename(base + '.tmp', base + '.eml')
-        return '250 Message accepted'
-def auth(server, session, envelope, mechanism, data):
-    ok = isinstance(data, LoginPassword) and data.login == b'nuv' and data.password == b's3cret'
-    return AuthResult(success=ok, handled=False)
-async def main():
-    loop = asyncio.get_running_loop()
-    kw = dict(authenticator=auth, auth_required=True, auth_require_tls=False) if need_auth else {}
-    srv = await loop.create_server(lambda: SMTP(Handler(), **kw), '127.0.0.1', 0)
-    port = srv.sockets[0].getsockname()[1]
-    with open(os.path.join(out, 'port.tmp'), 'w') as f:
-        f.write(str(port))
-    os.rename(os.path.join(out, 'port.tmp'), os.path.join(out, 'port'))
-    await asyncio.Event().wait()
-asyncio.run(main())
-)PY";
-
-// The fields Python's parser finds, one "key=hex(UTF-8)" per line.
-const char* kReader = R"PY(
-import sys, email, email.utils
-from email import policy
-m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=policy.default)
-out = {
-  'from_name': m['From'].addresses[0].display_name,
-  'from_addr': m['From'].addresses[0].addr_spec,
-  'to': ','.join(a.addr_spec for a in m['To'].addresses),
-  'reply': m['Reply-To'].addresses[0].addr_spec if m['Reply-To'] else '',
-  'subject': str(m['Subject']),
-  'priority': m['X-Priority'] or '',
-  'receipt': email.utils.parseaddr(str(m['Disposition-Notification-To']))[1] if m['Disposition-Notification-To'] else '',
-  'body': m.get_body(('html', 'plain')).get_content(),
-  'body_type': m.get_body(('html', 'plain')).get_content_type(),
-  'defects': str(sum(len(p.defects) for p in m.walk())),
-}
-atts = list(m.iter_attachments())
-out['attachments'] = str(len(atts))
-for i, a in enumerate(atts):
-  out['att%d_name' % i] = a.get_filename()
-  out['att%d_data' % i] = a.get_payload(decode=True).hex()
-for k, v in out.items():
-  print(k + '=' + v.encode('utf-8').hex())
-)PY";
-
-std::string FromHexText(const std::string& h) {
-  std::string s;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
-  return s;
-}
-
-// The Debian package lands in the system Python, which may not be the first on PATH.
-std::string PythonWithAiosmtpd() {
-  for (const char* p : {"python3", "/usr/bin/python3"})
-    if (std::system((std::string(p) + " -c 'import aiosmtpd' >/dev/null 2>&1").c_str()) == 0) return p;
-  return "";
-}
-
-class LoopbackSmtp : public ::testing::Test {
- protected:
-  void Start(bool needAuth) {
-    python_ = PythonWithAiosmtpd();
-    if (python_.empty()) GTEST_SKIP() << "python3-aiosmtpd is missing";
-    char tmpl[] = "/tmp/nuv_smtp_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    std::string err;
-    ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/server.py", kServer, &err)) << err;
-    ASSERT_TRUE(platform::files::WriteFileAtomic(dir_ + "/read.py", kReader, &err)) << err;
-    pid_ = ::fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      ::execlp(python_.c_str(), python_.c_str(), (dir_ + "/server.py").c_str(), dir_.c_str(),
-               needAuth ? "1" : "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Wait for the port file, bounded; a dead server ends the wait at once.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(dir_ + "/port")) {
-      int status;
-      ASSERT_EQ(::waitpid(pid_, &status, WNOHANG), 0) << "the SMTP server ended early";
-      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the SMTP server did not start";
-      std::this_thread::yield();
-    }
-    std::ifstream(dir_ + "/port") >> server_.port;
-    server_.host = "127.0.0.1";
-    server_.timeoutSeconds = 10;
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::map<std::string, std::string> Read(int n) {
-    std::map<std::string, std::string> fields;
-    std::string cmd = python_ + " '" + dir_ + "/read.py' '" + dir_ + "/mail-" + std::to_string(n) + ".eml'";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return fields;
-    char buf[65536];
-    while (std::fgets(buf, sizeof buf, p)) {
-      std::string line(buf);
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      size_t eq = line.find('=');
-      if (eq != std::string::npos) fields[line.substr(0, eq)] = FromHexText(line.substr(eq + 1));
-    }
-    ::pclose(p);
-    return fields;
-  }
-  int Received() {
-    int n = 0;
-    while (fs::exists(dir_ + "/mail-" + std::to_string(n + 1) + ".eml")) ++n;
-    return n;
-  }
-  std::string python_, dir_;
-  pid_t pid_ = -1;
-  SmtpServer server_;
-};
-
 SmtpMessage Sample() {
   SmtpMessage m;
   m.fromName = "Agence Étoile";
