@@ -2,6 +2,9 @@
 
 #include "platform/files/Files.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace postrel {
 
 namespace {
@@ -36,6 +39,16 @@ int MapPriority(int index) {
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// Today as day and month, two digits each.
+std::string DayMonth() {
+  std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d%02d", l.tm_mday, l.tm_mon + 1);
+  return b;
+}
+
 }  // namespace
 
 bool MailingRun::IsValidAddress(const std::string& a) {
@@ -51,6 +64,31 @@ std::string MailingRun::Merge(std::string text, const RunRow& row, bool keepNull
       text.replace(p, tag.size(), value);
   }
   return text;
+}
+
+void MailingRun::SetTraceFolder(std::string folder) {
+  trace_ = std::move(folder);
+  // named once: a mailing past midnight keeps its first day's position file
+  posFile_ = trace_.empty() ? "" : platform::files::WithSeparator(trace_) + "CurrentPos_" + DayMonth() + ".log";
+}
+
+bool MailingRun::WriteBadMail(const std::string& address, const std::string& description, std::string* error) {
+  if (trace_.empty()) return true;
+  std::string entry = (!address.empty() || description.empty())
+                          ? "Empty or incorrect address : " + address
+                          : description + " / Line in database is : " + std::to_string(next_ + 1);
+  // the name is worked out per entry, so entries after midnight go to the next day's log
+  std::string path = platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
+  std::string old;
+  platform::files::ReadFile(path, old);
+  return platform::files::WriteFileAtomic(path, old + entry + "\r\n", error);
+}
+
+void MailingRun::WritePosition() {
+  if (posFile_.empty()) return;
+  std::string error;
+  if (!platform::files::WriteFileAtomic(posFile_, "Current position in database is : " + std::to_string(next_), &error))
+    log_.push_back("Position file not written: " + error);
 }
 
 void MailingRun::SetRows(std::string emailColumn, std::vector<RunRow> rows) {
@@ -132,6 +170,8 @@ RunEnd MailingRun::SendTest(const std::string& address) {
 void MailingRun::Bad(size_t i, const std::string& address, const std::string& reason) {
   bad_.push_back({i, address, reason});
   log_.push_back(address + ": " + reason);
+  std::string error;
+  if (!WriteBadMail(address, "", &error)) log_.push_back("Bad-mail log not written: " + error);
   // each failed row counts once, under one heading
   if (address.empty()) ++empty_;
   else ++notSent_;
@@ -174,12 +214,16 @@ void MailingRun::SendRow(size_t i) {
   ++sent_;
   if (mark_) {
     std::string markError;
-    if (!mark_(i, markError)) log_.push_back(address + ": tracking not written: " + markError);
+    if (!mark_(i, markError)) {
+      log_.push_back(address + ": tracking not written: " + markError);
+      WriteBadMail("", "Cannot updating database. " + markError);
+    }
   }
 }
 
 RunEnd MailingRun::SendGroup() {
   int inGroup = 0;
+  if (next_ == 0 && groups_ == 0 && sent_ + notSent_ + empty_ == 0) WritePosition();
   while (next_ < rows_.size()) {
     if (stop_) return RunEnd::Stopped;
     if (inGroup == groupSize_) {
@@ -189,6 +233,7 @@ RunEnd MailingRun::SendGroup() {
     SendRow(next_);
     ++next_;
     ++inGroup;
+    WritePosition();
     if (pause_ && next_ < rows_.size()) return RunEnd::Paused;
   }
   ++groups_;

@@ -55,6 +55,11 @@ class MailingRun {
   void SetWorkFolder(std::string folder) { work_ = std::move(folder); }
   // Called for each sent row when tracking is on; a failure is logged only.
   void SetMarker(Marker m) { mark_ = std::move(m); }
+  // The folder of the bad-mail log and the position file; none written without it.
+  void SetTraceFolder(std::string folder);
+  const std::string& PositionFile() const { return posFile_; }
+  // Appends one entry to the day's bad-mail log; false with the reason.
+  bool WriteBadMail(const std::string& address, const std::string& description, std::string* error = nullptr);
 
   RunEnd SendTest(const std::string& address);
   // Sends at most one group. None: the group is full and a wait follows.
@@ -81,13 +86,14 @@ class MailingRun {
 
  private:
   void SendRow(size_t i);
+  void WritePosition();
   void Bad(size_t i, const std::string& address, const std::string& reason);
   bool Attachments(const RunRow* row, std::vector<platform::net::SmtpAttachment>& out, std::string& error);
 
   RunMail mail_;
   Sender send_;
   Marker mark_;
-  std::string email_, work_;
+  std::string email_, work_, trace_, posFile_;
   std::vector<RunRow> rows_;
   int groupSize_ = 1;
   size_t next_ = 0;

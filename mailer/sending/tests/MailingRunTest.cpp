@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 using namespace postrel;
@@ -213,6 +215,50 @@ TEST(MailingRunTest, PauseActsAfterTheRowAndStopBeforeTheNext) {
   EXPECT_EQ(run.SendGroup(), RunEnd::Stopped);
   EXPECT_EQ(run.Processed(), 4u);
   EXPECT_EQ(server.received.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TodayDayMonth() {
+  std::time_t t = std::time(nullptr);
+  std::tm l{};
+  localtime_r(&t, &l);
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d%02d", l.tm_mday, l.tm_mon + 1);
+  return b;
+}
+
+TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFileFollowsTheRun) {
+  std::string dir = TempFolder();
+  ASSERT_FALSE(dir.empty());
+  FakeServer server;
+  MailingRun run(Template(), [&](const SmtpMessage& m) { return server(m); });
+  run.SetRows("Email", {Row("", "A"), Row("ab.example.net", "B"), Row("ok@example.net", "C"), Row("d@example.net", "D")});
+  run.SetGroupSize(3);
+  run.SetTraceFolder(dir);
+  run.SetMarker([](size_t i, std::string& e) {
+    if (i != 3) return true;
+    e = "read-only database";
+    return false;
+  });
+  std::string pos;
+  EXPECT_EQ(run.SendGroup(), RunEnd::None);
+  ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
+  EXPECT_EQ(pos, "Current position in database is : 3");
+  EXPECT_EQ(run.PositionFile(), dir + "/CurrentPos_" + TodayDayMonth() + ".log");
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  ASSERT_TRUE(platform::files::ReadFile(run.PositionFile(), pos));
+  EXPECT_EQ(pos, "Current position in database is : 4");
+  std::string log;
+  ASSERT_TRUE(platform::files::ReadFile(dir + "/BadMail" + TodayDayMonth() + ".log", log));
+  EXPECT_EQ(log,
+            "Empty or incorrect address : \r\n"
+            "Empty or incorrect address : ab.example.net\r\n"
+            "Cannot updating database. read-only database / Line in database is : 4\r\n");
+  EXPECT_EQ(run.Sent(), 2);  // a failed tracking update does not change the counts
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
