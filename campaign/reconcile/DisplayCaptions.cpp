@@ -101,4 +101,14 @@ bool ParseLong(const std::string& text, long& value) {
 
 bool BoolMatches(bool expected, std::int32_t value) { return (value != 0) == expected; }
 
+std::string MakeEntryCode(const nuvra_wave::CQuestion& question, int position) {
+  const int n = static_cast<int>(question.Modalities.size()) + (question.IsDontKnow ? 1 : 0) +
+                (question.IsSemiOpen ? 1 : 0);
+  std::size_t width = 0;
+  for (int v = n; v > 0; v /= 10) ++width;
+  std::string digits = std::to_string(position + 1);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
 }  // namespace tide

@@ -32,5 +32,8 @@ bool DoublesEqual(double a, double b);
 // True when the whole text is a base-10 integer; "" gives 0.
 bool ParseLong(const std::string& text, long& value);
 bool BoolMatches(bool expected, std::int32_t value);
+// Position j (from 0) as an entry code, zero-padded to the digits of the
+// question's response count plus its don't-know and semi-open answers.
+std::string MakeEntryCode(const nuvra_wave::CQuestion& question, int position);
 
 }  // namespace tide

@@ -1,0 +1,141 @@
+#include "campaign/reconcile/SourceOrder.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/strings/StringTable.h"
+
+namespace tide {
+
+namespace {
+
+constexpr unsigned IDS_SOURCE_LACKS_QUESTION = 63206;
+
+int FirstPosition(const std::vector<std::int32_t>& placement, std::int32_t id) {
+  auto it = std::find(placement.begin(), placement.end(), id);
+  return it == placement.end() ? -1 : static_cast<int>(it - placement.begin());
+}
+
+}  // namespace
+
+int PlaceAfterPredecessor(const OrderIndex& index, std::vector<std::int32_t>& placement,
+                          std::set<std::int32_t>& placed, std::int32_t id) {
+  if (placed.count(id)) return FirstPosition(placement, id);
+  auto self = index.left.find(id);
+  if (self == index.left.end() || index.right.empty()) return -1;
+  int position = 0;
+  if (self->second != index.right.begin()->first) {
+    auto predecessor = index.right.find(self->second - 1);
+    // Order values are kept consecutive; a gap leaves the item at the end.
+    if (predecessor == index.right.end()) {
+      position = static_cast<int>(placement.size());
+    } else {
+      int at = PlaceAfterPredecessor(index, placement, placed, predecessor->second);
+      position = at < 0 ? static_cast<int>(placement.size()) : at + 1;
+    }
+  }
+  placement.insert(placement.begin() + position, id);
+  placed.insert(id);
+  return position;
+}
+
+bool ReorderResponsesAsInSource(nuvra_wave::CCampaign& campaign, nuvra_wave::CQuestion& question,
+                                const nuvra_wave::CWave& wave, std::string* error) {
+  (void)campaign;
+  const nuvra_wave::CVolume* used = nullptr;
+  const nuvra_wave::CQuestionMatching* matching = nullptr;
+  for (const auto& volume : wave.Volumes) {
+    matching = volume->FindQuestionMatchingAt(question.QuestionID, volume->VolumeID);
+    if (matching) {
+      used = volume.get();
+      break;
+    }
+  }
+  if (!used) return true;
+
+  std::int32_t sourceID = 0;
+  const std::string& text = matching->SourceID;
+  auto parsed = std::from_chars(text.data(), text.data() + text.size(), sourceID);
+  const ::CQuestion* source = nullptr;
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
+      !used->SourceQuestionnaire || !used->SourceQuestionnaire->FindQuestionById(sourceID, source) ||
+      !source) {
+    if (error) {
+      *error = platform::strings::LoadString(IDS_SOURCE_LACKS_QUESTION);
+      std::size_t at = 0;
+      for (const std::string* arg : {&used->Name, &text}) {
+        at = error->find("%s", at);
+        if (at == std::string::npos) break;
+        error->replace(at, 2, *arg);
+        at += arg->size();
+      }
+    }
+    return false;
+  }
+
+  std::map<std::string, std::int32_t> bySource;
+  used->GetModalityIDsBySourceID(used->VolumeID, question.QuestionID, bySource, true);
+  std::vector<std::int32_t> placement;
+  std::set<std::int32_t> placed;
+  std::vector<CModalite*> responses;
+  source->DonnerModalites(responses, true);
+  for (const CModalite* response : responses) {
+    auto found = bySource.find(std::to_string(response->GetCode()));
+    if (found == bySource.end() || placed.count(found->second)) continue;
+    placement.push_back(found->second);
+    placed.insert(found->second);
+  }
+
+  OrderIndex index;
+  for (const nuvra_wave::CModality* modality : question.Modalities)
+    index.insert({modality->ModalityID, modality->ModalityOrder});
+  for (const nuvra_wave::CModality* modality : question.Modalities)
+    PlaceAfterPredecessor(index, placement, placed, modality->ModalityID);
+
+  std::int32_t highest = 0;
+  for (std::size_t i = 0; i < placement.size(); ++i) {
+    for (nuvra_wave::CModality* modality : question.Modalities)
+      if (modality->ModalityID == placement[i]) {
+        modality->ModalityOrder = static_cast<std::int32_t>(i) + 1;
+        highest = std::max(highest, modality->ModalityOrder);
+      }
+  }
+  question.MaxModalityOrder = std::max(question.MaxModalityOrder, highest);
+  return true;
+}
+
+bool ReorderAllResponsesAsInSource(nuvra_wave::CCampaign& campaign,
+                                   const nuvra_wave::CWave& wave, std::string* error) {
+  for (const auto& question : campaign.Questions) {
+    if (question->QuestionID == 1 || question->Modalities.size() < 2) continue;
+    if (!ReorderResponsesAsInSource(campaign, *question, wave, error)) return false;
+  }
+  return true;
+}
+
+void SaveQuestionOrders(SavedQuestionOrders& saved, const nuvra_wave::CCampaign& campaign) {
+  for (const auto& question : campaign.Questions) saved.emplace(question.get(), question->Order);
+}
+
+void RestoreSavedQuestionOrders(const SavedQuestionOrders& saved) {
+  for (const auto& [question, order] : saved) question->Order = order;
+}
+
+void SaveModalityOrders(SavedModalityOrders& saved, const nuvra_wave::CCampaign& campaign) {
+  for (const auto& modality : campaign.Modalities)
+    saved.emplace(modality.get(), modality->ModalityOrder);
+}
+
+void RestoreSavedModalityOrders(const SavedModalityOrders& saved) {
+  for (const auto& [modality, order] : saved) modality->ModalityOrder = order;
+}
+
+}  // namespace tide
