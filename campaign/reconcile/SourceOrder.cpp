@@ -8,6 +8,7 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -18,6 +19,20 @@ namespace tide {
 namespace {
 
 constexpr unsigned IDS_SOURCE_LACKS_QUESTION = 63206;
+constexpr unsigned IDS_SOURCE_UNREADABLE = 63181;
+
+// The string's "%s" in turn replaced by the arguments.
+std::string FormatMessage(unsigned id, std::initializer_list<const std::string*> args) {
+  std::string text = platform::strings::LoadString(id);
+  std::size_t at = 0;
+  for (const std::string* arg : args) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, *arg);
+    at += arg->size();
+  }
+  return text;
+}
 
 int FirstPosition(const std::vector<std::int32_t>& placement, std::int32_t id) {
   auto it = std::find(placement.begin(), placement.end(), id);
@@ -68,16 +83,7 @@ bool ReorderResponsesAsInSource(nuvra_wave::CCampaign& campaign, nuvra_wave::CQu
   if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
       !used->SourceQuestionnaire || !used->SourceQuestionnaire->FindQuestionById(sourceID, source) ||
       !source) {
-    if (error) {
-      *error = platform::strings::LoadString(IDS_SOURCE_LACKS_QUESTION);
-      std::size_t at = 0;
-      for (const std::string* arg : {&used->Name, &text}) {
-        at = error->find("%s", at);
-        if (at == std::string::npos) break;
-        error->replace(at, 2, *arg);
-        at += arg->size();
-      }
-    }
+    if (error) *error = FormatMessage(IDS_SOURCE_LACKS_QUESTION, {&used->Name, &text});
     return false;
   }
 
@@ -118,6 +124,51 @@ bool ReorderAllResponsesAsInSource(nuvra_wave::CCampaign& campaign,
     if (question->QuestionID == 1 || question->Modalities.size() < 2) continue;
     if (!ReorderResponsesAsInSource(campaign, *question, wave, error)) return false;
   }
+  return true;
+}
+
+bool ReorderQuestionsAsInSource(nuvra_wave::CCampaign& campaign, const nuvra_wave::CWave& wave,
+                                std::string* error) {
+  std::vector<std::int32_t> placement;
+  std::set<std::int32_t> placed;
+  for (const auto& volume : wave.Volumes) {
+    if (!volume->SourceQuestionnaire)
+      volume->SourceQuestionnaire = std::make_unique<CQuestionnaire>();
+    CQuestionnaire& source = *volume->SourceQuestionnaire;
+    if (source.GetNbreQuestion() == 0 &&
+        !ReadVolumeSource(source, volume->MetaData, volume->SourceType, 1,
+                          static_cast<std::uint16_t>(campaign.CurrentLanguageID))) {
+      if (error)
+        *error = FormatMessage(IDS_SOURCE_UNREADABLE, {&volume->MetaData.SourceString, &volume->Name});
+      return false;
+    }
+    std::multimap<std::string, std::int32_t> bySource;
+    volume->GetQuestionIDsBySourceID(volume->VolumeID, bySource);
+    for (int i = 0; i < source.GetNbreQuestion(); ++i) {
+      auto [first, last] = bySource.equal_range(std::to_string(source.GetQuestion(i).GetCodeQuestion()));
+      for (auto it = first; it != last; ++it) {
+        if (it->second == volume->MainVolumeLinkQuestionID) continue;
+        placement.push_back(it->second);
+        placed.insert(it->second);
+      }
+    }
+  }
+
+  OrderIndex index;
+  for (const auto& question : campaign.Questions)
+    if (question->QuestionID != 1) index.insert({question->QuestionID, question->Order - 1});
+  for (const auto& question : campaign.Questions)
+    if (question->QuestionID != 1)
+      PlaceAfterPredecessor(index, placement, placed, question->QuestionID);
+
+  std::int32_t highest = 0;
+  for (std::size_t i = 0; i < placement.size(); ++i) {
+    nuvra_wave::CQuestion* question = campaign.FindQuestion(placement[i]);
+    if (!question) continue;
+    question->Order = static_cast<std::int32_t>(i) + 1;
+    highest = std::max(highest, question->Order);
+  }
+  campaign.MaxOrder = std::max(campaign.MaxOrder, highest);
   return true;
 }
 

@@ -37,6 +37,10 @@ bool ReorderResponsesAsInSource(nuvra_wave::CCampaign& campaign, nuvra_wave::CQu
                                 const nuvra_wave::CWave& wave, std::string* error);
 bool ReorderAllResponsesAsInSource(nuvra_wave::CCampaign& campaign,
                                    const nuvra_wave::CWave& wave, std::string* error);
+// Reads the volumes' sources where needed; false, with the message, when
+// one cannot be read.
+bool ReorderQuestionsAsInSource(nuvra_wave::CCampaign& campaign, const nuvra_wave::CWave& wave,
+                                std::string* error);
 
 // An entry, once made, is never replaced; re-sorting after a restore is the
 // caller's.

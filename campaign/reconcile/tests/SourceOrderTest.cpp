@@ -186,3 +186,59 @@ TEST(SourceOrder, SavedOrdersKeepTheFirstValue) {
   EXPECT_EQ(c.Orders(), (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(c.question->Order, 1);
 }
+
+TEST(SourceOrder, QuestionsTakeTheSourceOrderAndTheLinkQuestionKeepsItsPlace) {
+  tidecore::CTideProfile profile;  // the string tables
+  nuvra_wave::CCampaign campaign;
+  auto w = std::make_unique<nuvra_wave::CWave>();
+  w->WaveID = 1;
+  auto v = std::make_unique<nuvra_wave::CVolume>();
+  v->VolumeID = 1;
+  v->InheritsFromVolumeID = 1;
+  v->Name = "Spring";
+  v->MainVolumeLinkQuestionID = 5;
+  nuvra_wave::CVolume& volume = *v;
+  w->AddVolume(std::move(v));
+  nuvra_wave::CWave& wave = *w;
+  campaign.AddWave(std::move(w));
+  for (std::int32_t id = 1; id <= 5; ++id) {
+    auto q = std::make_unique<nuvra_wave::CQuestion>();
+    q->QuestionID = id;
+    q->Order = id;
+    campaign.AddQuestion(std::move(q));
+  }
+  campaign.MaxOrder = 5;
+  volume.SourceQuestionnaire = std::make_unique<CQuestionnaire>();
+  // Source order: the link question's source, then 3's, then 2's; 4 has none.
+  for (auto [questionID, sourceID] : {std::pair{5, 50}, {3, 30}, {2, 20}}) {
+    auto qm = std::make_unique<nuvra_wave::CQuestionMatching>();
+    qm->QuestionID = questionID;
+    qm->VolumeID = 1;
+    qm->SourceID = std::to_string(sourceID);
+    qm->StartVolumeID = 1;
+    qm->EndVolumeID = 999999999;
+    volume.AddQuestionMatching(std::move(qm));
+    auto source = std::make_unique<::CQuestion>();
+    source->SetCodeQuestion(sourceID);
+    volume.SourceQuestionnaire->AddQuestion(std::move(source));
+  }
+  tide::SavedQuestionOrders saved;
+  tide::SaveQuestionOrders(saved, campaign);
+  std::string error;
+  ASSERT_TRUE(tide::ReorderQuestionsAsInSource(campaign, wave, &error)) << error;
+  std::vector<std::int32_t> orders;
+  for (std::int32_t id = 1; id <= 5; ++id) orders.push_back(campaign.FindQuestion(id)->Order);
+  // 3, then 4 after it, then the link question 5 after 4, then 2.
+  EXPECT_EQ(orders, (std::vector<std::int32_t>{1, 4, 1, 2, 3}));
+  EXPECT_EQ(campaign.MaxOrder, 5);
+  tide::RestoreSavedQuestionOrders(saved);
+  EXPECT_EQ(campaign.FindQuestion(2)->Order, 2);
+
+  // A source that cannot be read.
+  volume.SourceQuestionnaire = std::make_unique<CQuestionnaire>();
+  volume.MetaData.SourceString = "/nowhere/spring.qes";
+  EXPECT_FALSE(tide::ReorderQuestionsAsInSource(campaign, wave, &error));
+  EXPECT_NE(error.find("\"/nowhere/spring.qes\" for the volume \"Spring\""), std::string::npos)
+      << error;
+  EXPECT_EQ(campaign.FindQuestion(2)->Order, 2);
+}
