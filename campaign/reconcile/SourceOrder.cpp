@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
@@ -93,6 +94,8 @@ bool ReorderResponsesAsInSource(nuvra_wave::CCampaign& campaign, nuvra_wave::CQu
   std::set<std::int32_t> placed;
   std::vector<CModalite*> responses;
   source->DonnerModalites(responses, true);
+  // The list holds copies that are ours to free.
+  std::vector<std::unique_ptr<CModalite>> owned(responses.begin(), responses.end());
   for (const CModalite* response : responses) {
     auto found = bySource.find(std::to_string(response->GetCode()));
     if (found == bySource.end() || placed.count(found->second)) continue;
