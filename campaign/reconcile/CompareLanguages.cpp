@@ -1,5 +1,14 @@
 #include "campaign/reconcile/CompareLanguages.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Question.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+
 namespace tide {
 
 namespace {
@@ -55,6 +64,30 @@ SCompareLanguages ChooseCompareLanguagesFromShares(const LanguageShares& campaig
   chosen.campaign = d;
   chosen.source = s;
   return chosen;
+}
+
+int CountCampaignCaptionLanguages(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,
+                                  std::map<std::int32_t, int>& counts) {
+  int total = 0;
+  for (const auto& question : campaign.Questions) {
+    if (question->QuestionID == 1 || !campaign.IsWaveBefore(waveID, question->DeletionWaveID))
+      continue;
+    ++total;
+    std::set<std::int32_t> languages;
+    for (const auto& caption : question->Captions) languages.insert(caption->LanguageID);
+    for (std::int32_t language : languages) ++counts[language];
+  }
+  return total;
+}
+
+int CountSourceCaptionLanguages(const CQuestionnaire& source, std::map<std::int32_t, int>& counts) {
+  for (int i = 0; i < source.GetNbreQuestion(); ++i) {
+    CDWordArray languages;
+    std::vector<std::string> longCaptions, shortCaptions;
+    source.GetQuestion(i).GetAllLocalisedTexts(languages, longCaptions, shortCaptions);
+    for (std::uint32_t language : languages) ++counts[static_cast<std::int32_t>(language)];
+  }
+  return source.GetNbreQuestion();
 }
 
 }  // namespace tide

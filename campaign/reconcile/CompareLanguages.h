@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <map>
 
+class CQuestionnaire;
+namespace nuvra_wave {
+class CCampaign;
+}
+
 namespace tide {
 
 struct SCompareLanguages {
@@ -31,5 +36,13 @@ SCompareLanguages ChooseCompareLanguagesFromShares(const LanguageShares& campaig
                                                    std::int32_t campaignIsDefault,
                                                    std::int32_t sourceLanguage,
                                                    std::int32_t campaignDefaultLanguageID);
+
+// Per language, how many campaign questions alive at the wave (other than
+// the wave question) have a caption in it; returns how many were counted.
+int CountCampaignCaptionLanguages(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,
+                                  std::map<std::int32_t, int>& counts);
+// Per language, how often it occurs among the source questions' localised
+// texts; returns the number of source questions.
+int CountSourceCaptionLanguages(const CQuestionnaire& source, std::map<std::int32_t, int>& counts);
 
 }  // namespace tide

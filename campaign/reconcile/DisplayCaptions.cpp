@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
+#include "campaign/model/TextCompare.h"
+#include "campaign/model/Volume.h"
+#include "platform/strings/StringTable.h"
 
 namespace tide {
 namespace {
@@ -100,5 +105,73 @@ bool ParseLong(const std::string& text, long& value) {
 }
 
 bool BoolMatches(bool expected, std::int32_t value) { return (value != 0) == expected; }
+
+std::string MakeEntryCode(const nuvra_wave::CQuestion& question, int position) {
+  const int n = static_cast<int>(question.Modalities.size()) + (question.IsDontKnow ? 1 : 0) +
+                (question.IsSemiOpen ? 1 : 0);
+  std::size_t width = 0;
+  for (int v = n; v > 0; v /= 10) ++width;
+  std::string digits = std::to_string(position + 1);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+bool TextIsTrue(const std::string& text) {
+  return nuvra_wave::EqualsNoCase(text, "True");
+}
+
+std::string DoubleToText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%e", value);
+  return text;
+}
+
+bool IsVolumeUnreconciled(const nuvra_wave::CVolume& volume) {
+  return volume.Status == nuvra_wave::CVolume::kStatusUnreconciled;
+}
+bool IsVolumeReconciled(const nuvra_wave::CVolume& volume) {
+  return volume.Status == nuvra_wave::CVolume::kStatusReconciled;
+}
+bool IsVolumeStarted(const nuvra_wave::CVolume& volume) {
+  return volume.Status != nuvra_wave::CVolume::kStatusUnreconciled;
+}
+
+namespace {
+
+std::string NameFrom(const unsigned* table, std::size_t size, int code) {
+  if (code < 0 || static_cast<std::size_t>(code) >= size) return {};
+  return platform::strings::LoadString(table[code]);
+}
+
+constexpr unsigned kQuestionMethodNames[] = {63069, 63070, 63068, 63219, 63071, 63295, 63579, 63607};
+constexpr unsigned kModalityMethodNames[] = {63073, 63074, 63072, 63079, 63075, 63293, 63608};
+constexpr unsigned kPathKindNames[] = {63305, 63306, 63307, 63308};
+
+std::string JoinNames(const std::vector<std::int32_t>& codes, std::string (*name)(int)) {
+  std::string text;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (i) text += "; ";
+    text += name(codes[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string GetQuestionMethodName(int code) {
+  return NameFrom(kQuestionMethodNames, std::size(kQuestionMethodNames), code);
+}
+std::string GetModalityMethodName(int code) {
+  return NameFrom(kModalityMethodNames, std::size(kModalityMethodNames), code);
+}
+std::string JoinQuestionMethodNames(const std::vector<std::int32_t>& codes) {
+  return JoinNames(codes, GetQuestionMethodName);
+}
+std::string JoinModalityMethodNames(const std::vector<std::int32_t>& codes) {
+  return JoinNames(codes, GetModalityMethodName);
+}
+std::string GetPathKindName(int kind) {
+  return NameFrom(kPathKindNames, std::size(kPathKindNames), kind);
+}
 
 }  // namespace tide

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/ReportDlg.h"
@@ -177,6 +178,7 @@ void CMainFrame::WireCore() {
   };
   hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
+  tide::InstallRuleCommands(hooks);
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
   };

@@ -1,7 +1,12 @@
 // The compare languages chosen from the two sides' caption shares.
 #include <gtest/gtest.h>
 
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Wave.h"
 #include "campaign/reconcile/CompareLanguages.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
 
 using tide::LanguageShares;
 
@@ -47,4 +52,61 @@ TEST(CompareLanguages, TableOfChoices) {
   EXPECT_EQ(tide::GetLanguageShare(Shares({{1033, 1}}, 4), 1036), 0.0f);
   tide::CompareLanguages().campaign = 1036;
   EXPECT_EQ(tide::CompareLanguages().campaign, 1036);
+}
+
+TEST(CompareLanguages, CaptionLanguagesAreCountedOnBothSides) {
+  nuvra_wave::CCampaign campaign;
+  for (std::int32_t id : {1, 2}) {
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = id;
+    wave->WaveOrder = id;
+    campaign.AddWave(std::move(wave));
+  }
+  // Question id, deletion wave, caption languages (1036 twice on purpose).
+  struct Item {
+    std::int32_t id, deletion;
+    std::vector<std::int32_t> languages;
+  } items[] = {{1, 999999999, {1036}},         // the wave question: never counted
+               {2, 999999999, {1036, 1033}},
+               {3, 999999999, {1036, 1036}},
+               {4, 2, {1033}},                 // alive at wave 1 only
+               {5, 1, {1031}}};                // deleted at wave 1
+  for (const Item& item : items) {
+    auto q = std::make_unique<nuvra_wave::CQuestion>();
+    q->QuestionID = item.id;
+    q->DeletionWaveID = item.deletion;
+    for (std::int32_t language : item.languages) {
+      auto caption = std::make_unique<nuvra_wave::CQuestionCaption>();
+      caption->QuestionID = item.id;
+      caption->LanguageID = language;
+      q->Captions.push_back(std::move(caption));
+    }
+    campaign.AddQuestion(std::move(q));
+  }
+  struct Case {
+    std::int32_t wave;
+    int total;
+    std::map<std::int32_t, int> counts;
+  } cases[] = {{1, 3, {{1033, 2}, {1036, 2}}}, {2, 2, {{1033, 1}, {1036, 2}}}};
+  for (const Case& c : cases) {
+    std::map<std::int32_t, int> counts;
+    EXPECT_EQ(tide::CountCampaignCaptionLanguages(campaign, c.wave, counts), c.total) << c.wave;
+    EXPECT_EQ(counts, c.counts) << c.wave;
+  }
+
+  CQuestionnaire source;
+  auto a = std::make_unique<::CQuestion>();
+  a->SetLongCaption(1036, "Marque");
+  a->SetShortCaption(1033, "Brand");
+  auto b = std::make_unique<::CQuestion>();
+  b->SetShortCaption(1036, "Age");
+  source.AddQuestion(std::move(a));
+  source.AddQuestion(std::move(b));
+  source.AddQuestion(std::make_unique<::CQuestion>());
+  std::map<std::int32_t, int> counts;
+  EXPECT_EQ(tide::CountSourceCaptionLanguages(source, counts), 3);
+  EXPECT_EQ(counts, (std::map<std::int32_t, int>{{1033, 1}, {1036, 2}}));
+  // Two thirds in French is below the 0.8 the choice needs.
+  const tide::LanguageShares shares = tide::MakeLanguageShares(counts, 3);
+  EXPECT_FLOAT_EQ(tide::GetLanguageShare(shares, 1036), 2.0f / 3.0f);
 }

@@ -5,7 +5,10 @@
 #include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
 #include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/shell/FileUtils.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
 
 namespace {
 
@@ -91,4 +94,51 @@ TEST(DisplayCaptions, ImagesAndValues) {
   EXPECT_TRUE(tide::BoolMatches(true, 1));
   EXPECT_TRUE(tide::BoolMatches(false, 0));
   EXPECT_FALSE(tide::BoolMatches(true, 0));
+}
+
+TEST(DisplayCaptions, NamesAndValueTexts) {
+  tidecore::CTideProfile profile;  // the string tables
+  struct Method {
+    int code;
+    const char* question;
+    const char* response;
+  } methods[] = {{0, "Internal code", "Internal code"},
+                 {1, "Shortcut", "Entry code"},
+                 {2, "Short caption", "Short caption"},
+                 {3, "Long caption", "Order"},
+                 {4, "Manual", "Manual"},
+                 {5, "User data", "User data"},
+                 {6, "Order", "Internal Code (Literal)"},
+                 {7, "Internal Code (Literal)", ""},
+                 {8, "", ""},
+                 {-1, "", ""}};
+  for (const Method& m : methods) {
+    EXPECT_EQ(tide::GetQuestionMethodName(m.code), m.question) << m.code;
+    EXPECT_EQ(tide::GetModalityMethodName(m.code), m.response) << m.code;
+  }
+  EXPECT_EQ(tide::JoinQuestionMethodNames({1, 3, 4}), "Shortcut; Long caption; Manual");
+  EXPECT_EQ(tide::JoinModalityMethodNames({1}), "Entry code");
+  EXPECT_EQ(tide::JoinModalityMethodNames({}), "");
+  const char* kinds[] = {"Absolute", "Relative", "UNC", "Unknown", ""};
+  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(tide::GetPathKindName(kind), kinds[kind]);
+
+  EXPECT_EQ(tide::BoolToText(true), "True");
+  EXPECT_EQ(tide::BoolToText(false), "False");
+  EXPECT_TRUE(tide::TextIsTrue("tRUE"));
+  EXPECT_FALSE(tide::TextIsTrue("True "));
+  EXPECT_FALSE(tide::TextIsTrue("1"));
+  EXPECT_EQ(tide::IntToText(-12), "-12");
+  EXPECT_EQ(tide::DoubleToText(1.5), "1.500000e+00");
+
+  nuvra_wave::CVolume volume;
+  struct Status {
+    std::int32_t status;
+    bool unreconciled, reconciled, started;
+  } statuses[] = {{0, true, false, false}, {1, false, false, true}, {2, false, true, true}};
+  for (const Status& s : statuses) {
+    volume.Status = s.status;
+    EXPECT_EQ(tide::IsVolumeUnreconciled(volume), s.unreconciled) << s.status;
+    EXPECT_EQ(tide::IsVolumeReconciled(volume), s.reconciled) << s.status;
+    EXPECT_EQ(tide::IsVolumeStarted(volume), s.started) << s.status;
+  }
 }
