@@ -69,16 +69,10 @@ bool ImporterExcelFichier(const std::string& chemin, const SeparateursTexte& s, 
       e = "« " + NomFichier(chemin) + " » : trop de colonnes.";
       return false;
     }
-    if (!EcrireQuestionnaireColonnes(colonnes, e)) return false;
-    montrer(1287);
-    if (!LireQuestionnaire(&e)) return false;
-    if (NbQuestions != static_cast<std::int16_t>(colonnes.size())) {
-      e = "Le questionnaire relu n'a pas le nombre de colonnes du classeur.";
-      return false;
-    }
-    montrer(1288);
     std::int32_t enqueteur = 0;
-    if (!CreerTablesReponse(&e) || !AssurerEnqueteurImport(enqueteur, &e)) return false;
+    if (!PreparerBaseColonnes(colonnes, montrer, "Le questionnaire relu n'a pas le nombre de colonnes du classeur.",
+                              enqueteur, e))
+      return false;
     montrer(1329);
     if (!EcrireInterviewsExcel(chemin, s, noms, total, enqueteur, e)) return false;
     MasquerMessageEtat();

@@ -28,6 +28,20 @@ namespace jet = platform::jet;
 using jet::Value;
 using namespace detail;
 
+bool PreparerBaseColonnes(std::vector<ColonneTexte>& colonnes, const std::function<void(std::int32_t)>& montrer,
+                          const std::string& autreNombre, std::int32_t& enqueteur, std::string& erreur) {
+  if (!EcrireQuestionnaireColonnes(colonnes, erreur)) return false;
+  montrer(1287);
+  if (!LireQuestionnaire(&erreur)) return false;
+  if (NbQuestions != static_cast<std::int16_t>(colonnes.size())) {
+    erreur = autreNombre;
+    return false;
+  }
+  montrer(1288);
+  enqueteur = 0;
+  return CreerTablesReponse(&erreur) && AssurerEnqueteurImport(enqueteur, &erreur);
+}
+
 bool EcrireQuestionnaireColonnes(std::vector<ColonneTexte>& colonnes, std::string& erreur) {
   try {
     jet::Database base = jet::Database::Open(CheminBaseEnquete);
@@ -172,16 +186,10 @@ bool ImporterTexteFichier(const std::string& chemin, const SeparateursTexte& s, 
       arret = e.empty();
       return false;
     }
-    if (!EcrireQuestionnaireColonnes(colonnes, e)) return false;
-    montrer(1287);
-    if (!LireQuestionnaire(&e)) return false;
-    if (NbQuestions != static_cast<std::int16_t>(colonnes.size())) {
-      e = "Le questionnaire relu n'a pas le nombre de colonnes du fichier.";
-      return false;
-    }
-    montrer(1288);
     std::int32_t enqueteur = 0;
-    if (!CreerTablesReponse(&e) || !AssurerEnqueteurImport(enqueteur, &e)) return false;
+    if (!PreparerBaseColonnes(colonnes, montrer, "Le questionnaire relu n'a pas le nombre de colonnes du fichier.",
+                              enqueteur, e))
+      return false;
     montrer(1329);
     if (!EcrireInterviewsTexte(chemin, s, noms, total, enqueteur, e)) return false;
     MasquerMessageEtat();

@@ -77,6 +77,12 @@ bool AnalyserTexte(const std::string& chemin, const SeparateursTexte& s, bool no
                    std::vector<ColonneTexte>& colonnes, std::int32_t& totalLignes, std::string& erreur);
 // The question and response rows of the columns (after the response sorts).
 bool EcrireQuestionnaireColonnes(std::vector<ColonneTexte>& colonnes, std::string& erreur);
+// What the column importers do between their two passes: the questions of the
+// columns written, the questionnaire read back (as many questions as columns,
+// else `autreNombre` as the error), the response tables and the import's
+// interviewer made. `montrer` shows each step's status text.
+bool PreparerBaseColonnes(std::vector<ColonneTexte>& colonnes, const std::function<void(std::int32_t)>& montrer,
+                          const std::string& autreNombre, std::int32_t& enqueteur, std::string& erreur);
 // Second pass: one interview per line with the right number of fields.
 bool EcrireInterviewsTexte(const std::string& chemin, const SeparateursTexte& s, bool noms, std::int32_t totalLignes,
                            std::int32_t enqueteur, std::string& erreur);
