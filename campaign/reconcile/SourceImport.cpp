@@ -7,7 +7,10 @@
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/TextCompare.h"
+#include "campaign/model/Volume.h"
 #include "campaign/model/VolumeSourceInfo.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/QuestionClass.h"
 #include "nuvcmn/Questionnaire.h"
@@ -38,6 +41,14 @@ bool ReadVolumeSource(CQuestionnaire& questionnaire, const nuvra_wave::VolumeSou
   if (info.SourceStorageType != nuvra_wave::VolumeSourceInfo::kStorageFile || sourceType != 0)
     return false;
   return ReadQuestionnaireFile(questionnaire, info.SourceString, 0, databaseType, language);
+}
+
+bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
+                             std::uint16_t language) {
+  if (!volume.SourceQuestionnaire) volume.SourceQuestionnaire = std::make_unique<CQuestionnaire>();
+  if (volume.SourceQuestionnaire->GetNbreQuestion() > 0) return true;
+  return ReadVolumeSource(*volume.SourceQuestionnaire, volume.MetaData, volume.SourceType,
+                          databaseType, language);
 }
 
 void ImportSourceLanguages(nuvra_wave::CCampaign& campaign, const CQuestionnaire& questionnaire,
@@ -147,6 +158,223 @@ std::string VersionListText(const std::vector<std::int32_t>& versions) {
     text += std::to_string(versions[i]);
   }
   return text;
+}
+
+namespace {
+
+std::vector<std::int32_t> Widened(const CDWordArray& versions) {
+  std::vector<std::int32_t> out;
+  out.reserve(versions.size());
+  for (std::uint32_t v : versions) out.push_back(static_cast<std::int32_t>(v));
+  return out;
+}
+
+void CopyQuestionCaptionsOf(nuvra_wave::CQuestion& question, const ::CQuestion& source,
+                            bool missingOnly, std::vector<nuvra_wave::CQuestionCaption*>* created) {
+  CDWordArray languages;
+  std::vector<std::string> longCaptions, shortCaptions;
+  source.GetAllLocalisedTexts(languages, longCaptions, shortCaptions);
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const auto language = static_cast<std::int32_t>(languages[i]);
+    if (missingOnly && question.FindCaption(language)) continue;
+    auto caption = NewQuestionCaption(question.QuestionID, language,
+                                      i < shortCaptions.size() ? shortCaptions[i] : std::string(),
+                                      i < longCaptions.size() ? longCaptions[i] : std::string());
+    nuvra_wave::CQuestionCaption* kept = caption.get();
+    // A refused caption is gone; listing it would leave a dangling entry.
+    if (question.AddCaption(std::move(caption)) >= 0 && created) created->push_back(kept);
+  }
+}
+
+void CopyResponseCaptionsOf(const nuvra_wave::CQuestion& question, nuvra_wave::CModality& response,
+                            const ::CModalite& source, bool missingOnly,
+                            std::vector<nuvra_wave::CModalityCaption*>* created) {
+  CDWordArray languages;
+  std::vector<std::string> texts;
+  source.GetAllLocalisedTexts(languages, texts);
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const auto language = static_cast<std::int32_t>(languages[i]);
+    if (missingOnly && response.FindCaption(language)) continue;
+    auto caption = NewModalityCaption(question.QuestionID, response.ModalityID, language,
+                                      i < texts.size() ? texts[i] : std::string());
+    nuvra_wave::CModalityCaption* kept = caption.get();
+    if (response.AddCaption(std::move(caption)) >= 0 && created) created->push_back(kept);
+  }
+}
+
+}  // namespace
+
+void CopyQuestionCaptions(nuvra_wave::CQuestion& question, const ::CQuestion& source,
+                          std::vector<nuvra_wave::CQuestionCaption*>* created) {
+  CopyQuestionCaptionsOf(question, source, false, created);
+}
+
+void CopyMissingQuestionCaptions(nuvra_wave::CQuestion& question, const ::CQuestion& source,
+                                 std::vector<nuvra_wave::CQuestionCaption*>* created) {
+  CopyQuestionCaptionsOf(question, source, true, created);
+}
+
+void CopyResponseCaptions(const nuvra_wave::CQuestion& question, nuvra_wave::CModality& response,
+                          const ::CModalite& source,
+                          std::vector<nuvra_wave::CModalityCaption*>* created) {
+  CopyResponseCaptionsOf(question, response, source, false, created);
+}
+
+void CopyMissingResponseCaptions(const nuvra_wave::CQuestion& question,
+                                 nuvra_wave::CModality& response, const ::CModalite& source,
+                                 std::vector<nuvra_wave::CModalityCaption*>* created) {
+  CopyResponseCaptionsOf(question, response, source, true, created);
+}
+
+std::unique_ptr<nuvra_wave::CQuestion> NewCampaignQuestion(const nuvra_wave::CCampaign& campaign,
+                                                           const nuvra_wave::CVolume* volume,
+                                                           const std::string& shortcut,
+                                                           std::int32_t order) {
+  auto question = std::make_unique<nuvra_wave::CQuestion>();
+  question->QuestionID = campaign.MaxQuestionID + 1;
+  question->IsDeleted = 0;
+  question->Order = order == -1 ? campaign.MaxOrder + 1 : order;
+  question->Shortcut = shortcut;
+  question->Indent = 1;
+  question->ElementType = 0;
+  question->LinkQuestionID = -1;
+  question->AppearanceVolumeID = volume ? volume->VolumeID : campaign.GetFirstVolumeID();
+  question->DeletionWaveID = kOpenEnd;
+  return question;
+}
+
+std::unique_ptr<nuvra_wave::CLanguage> NewCampaignLanguage(std::int32_t languageID,
+                                                           bool isDefault,
+                                                           const std::string& name,
+                                                           const std::string& abbreviation) {
+  auto language = std::make_unique<nuvra_wave::CLanguage>();
+  language->LanguageID = languageID;
+  language->IsDefault = isDefault ? 1 : 0;
+  language->LanguageName = name;
+  language->Abbreviation = abbreviation;
+  return language;
+}
+
+std::unique_ptr<nuvra_wave::CQuestion> NewQuestionFromSource(const nuvra_wave::CCampaign& campaign,
+                                                             const nuvra_wave::CVolume& volume,
+                                                             const ::CQuestion& source,
+                                                             std::int32_t order,
+                                                             bool keepSourceIds,
+                                                             std::int32_t indent) {
+  auto question = std::make_unique<nuvra_wave::CQuestion>();
+  question->QuestionID = SourceQuestionID(campaign, source.GetCodeQuestion(), keepSourceIds);
+  question->IsDeleted = 0;
+  question->Order = order == -1 ? campaign.MaxOrder + 1 : order;
+  question->Shortcut = source.GetShortcut();
+  question->Indent = indent != -1 ? indent : order != -1 ? source.GetLevel() : 1;
+  question->ElementType = source.GetTypeElement();
+  question->QuestionType = source.GetTypeQuestion();
+  question->IsDontKnow = source.m_allowDK;
+  question->IsSemiOpen = source.m_semiOpen;
+  question->IsScale = source.m_scaled;
+  question->IsMultiple = source.m_multiple;
+  question->IsRanked = source.m_ranked;
+  question->MaxResponseCount = source.m_maxResponses;
+  question->Decimals = source.m_length;
+  question->MinValue = source.m_minimum;
+  question->MaxValue = source.m_maximum;
+  question->IsLevelLink = source.m_levelLink ? 1 : 0;
+  question->LinkQuestionID = -1;
+  if (source.m_linkType != 0 && source.m_linkSource != 0)
+    question->LinkQuestionID = volume.FindQuestionIDBySourceIDAt(
+        volume.VolumeID, std::to_string(source.m_linkSource), true);
+  question->IsProbabilityQuestion = source.m_probability;
+  question->DateType = source.m_dateKind;
+  // The library keeps the class's identifier on the question, 0 for none.
+  question->QuestionClassID = source.m_questionClass == 0 ? -1 : source.m_questionClass;
+  question->Versions = VersionListText(Widened(source.GetVersions()));
+  question->UserData = source.GetUserData();
+  question->IsDevelopLevels = source.m_developLevels;
+  question->IsVisibleInAnalyse = source.m_visibleAnalysis;
+  question->AppearanceVolumeID = volume.VolumeID;
+  question->DeletionWaveID = kOpenEnd;
+  return question;
+}
+
+std::unique_ptr<nuvra_wave::CModality> NewModalityFromSource(const nuvra_wave::CCampaign& campaign,
+                                                             const nuvra_wave::CVolume& volume,
+                                                             const nuvra_wave::CQuestion& question,
+                                                             const ::CModalite& source,
+                                                             std::int32_t order,
+                                                             bool keepSourceIds) {
+  auto response = std::make_unique<nuvra_wave::CModality>();
+  response->ModalityID = SourceModalityID(campaign, source.GetCode(), keepSourceIds);
+  response->QuestionID = question.QuestionID;
+  response->IsDeleted = 0;
+  response->ModalityOrder = order == -1 ? question.MaxModalityOrder + 1 : order;
+  response->Value = source.GetValue();
+  response->IsExclusive = source.IsExclusive() ? 1 : 0;
+  response->RotationBehaviour = source.m_rotation;
+  response->BaseType = source.m_baseType;
+  response->Versions = VersionListText(Widened(source.GetVersions()));
+  response->UserData = source.GetUserData();
+  response->AppearanceVolumeID = volume.VolumeID;
+  response->DeletionWaveID = kOpenEnd;
+  response->EntryCode = SourceEntryCode(question, source.GetEntryCode());
+  return response;
+}
+
+std::unique_ptr<nuvra_wave::CQuestionCaption> NewQuestionCaption(std::int32_t questionID,
+                                                                 std::int32_t languageID,
+                                                                 const std::string& shortCaption,
+                                                                 const std::string& longCaption) {
+  auto caption = std::make_unique<nuvra_wave::CQuestionCaption>();
+  caption->QuestionID = questionID;
+  caption->LanguageID = languageID;
+  caption->ShortCaption = shortCaption;
+  caption->LongCaption = longCaption;
+  return caption;
+}
+
+std::unique_ptr<nuvra_wave::CModalityCaption> NewModalityCaption(std::int32_t questionID,
+                                                                 std::int32_t modalityID,
+                                                                 std::int32_t languageID,
+                                                                 const std::string& shortCaption) {
+  auto caption = std::make_unique<nuvra_wave::CModalityCaption>();
+  caption->QuestionID = questionID;
+  caption->ModalityID = modalityID;
+  caption->LanguageID = languageID;
+  caption->ShortCaption = shortCaption;
+  return caption;
+}
+
+std::unique_ptr<nuvra_wave::CQuestionMatching> NewQuestionMatching(
+    std::int32_t questionID, const std::string& sourceIDText, const nuvra_wave::CVolume& volume) {
+  auto matching = std::make_unique<nuvra_wave::CQuestionMatching>();
+  matching->QuestionID = questionID;
+  matching->VolumeID = volume.VolumeID;
+  matching->SourceID = sourceIDText;
+  matching->StartVolumeID = volume.VolumeID;
+  matching->EndVolumeID = kOpenEnd;
+  return matching;
+}
+
+std::unique_ptr<nuvra_wave::CModalityMatching> NewModalityMatching(
+    std::int32_t modalityID, const std::string& sourceIDText, const nuvra_wave::CVolume& volume,
+    const nuvra_wave::CQuestion& question) {
+  auto matching = std::make_unique<nuvra_wave::CModalityMatching>();
+  matching->ModalityID = modalityID;
+  matching->QuestionID = question.QuestionID;
+  matching->VolumeID = volume.VolumeID;
+  matching->ModalitySourceID = sourceIDText;
+  matching->StartVolumeID = volume.VolumeID;
+  matching->EndVolumeID = kOpenEnd;
+  return matching;
+}
+
+std::unique_ptr<nuvra_wave::CModalityMerging> NewModalityMerging(
+    const nuvra_wave::CModality& master, const nuvra_wave::CModality& child,
+    const nuvra_wave::CVolume& volume) {
+  auto merging = std::make_unique<nuvra_wave::CModalityMerging>();
+  merging->MasterModalityID = master.ModalityID;
+  merging->ChildModalityID = child.ModalityID;
+  merging->MergeVolumeID = volume.VolumeID;
+  return merging;
 }
 
 }  // namespace tide

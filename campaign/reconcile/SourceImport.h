@@ -5,17 +5,27 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+class CModalite;
+class CQuestion;
 class CQuestionnaire;
 
 namespace nuvra_wave {
 class CCampaign;
 class CLanguage;
+class CModality;
+class CModalityCaption;
+class CModalityMatching;
+class CModalityMerging;
 class CQuestion;
+class CQuestionCaption;
 class CQuestionClass;
+class CQuestionMatching;
 class CVersion;
+class CVolume;
 class VolumeSourceInfo;
 }  // namespace nuvra_wave
 
@@ -44,6 +54,10 @@ bool ReadQuestionnaireIfEmpty(CQuestionnaire& questionnaire, const std::string& 
                               std::int32_t sourceKind, int databaseType, std::uint16_t language);
 bool ReadVolumeSource(CQuestionnaire& questionnaire, const nuvra_wave::VolumeSourceInfo& info,
                       std::int32_t sourceType, int databaseType, std::uint16_t language);
+// Reads into the volume's own source questionnaire (made when missing)
+// unless it already holds questions.
+bool ReadVolumeSourceIfEmpty(nuvra_wave::CVolume& volume, int databaseType,
+                             std::uint16_t language);
 
 // Records may be null.
 void ImportSourceLanguages(nuvra_wave::CCampaign& campaign, const CQuestionnaire& questionnaire,
@@ -63,5 +77,59 @@ std::int32_t SourceModalityID(const nuvra_wave::CCampaign& campaign, std::int32_
 std::string SourceEntryCode(const nuvra_wave::CQuestion& question, const std::string& sourceCode);
 // "1;2;5"
 std::string VersionListText(const std::vector<std::int32_t>& versions);
+
+// Per-language captions from a source item. Only captions the item took are
+// listed in `created` (may be null); the Missing variants skip a language
+// the item already has a caption in, even an empty one.
+void CopyQuestionCaptions(nuvra_wave::CQuestion& question, const ::CQuestion& source,
+                          std::vector<nuvra_wave::CQuestionCaption*>* created);
+void CopyMissingQuestionCaptions(nuvra_wave::CQuestion& question, const ::CQuestion& source,
+                                 std::vector<nuvra_wave::CQuestionCaption*>* created);
+void CopyResponseCaptions(const nuvra_wave::CQuestion& question, nuvra_wave::CModality& response,
+                          const ::CModalite& source,
+                          std::vector<nuvra_wave::CModalityCaption*>* created);
+void CopyMissingResponseCaptions(const nuvra_wave::CQuestion& question,
+                                 nuvra_wave::CModality& response, const ::CModalite& source,
+                                 std::vector<nuvra_wave::CModalityCaption*>* created);
+
+// Factories: every item made here is open-ended (DeletionWaveID or
+// EndVolumeID kOpenEnd). The caller owns the result until it adds it to the
+// model. An order (indent) of -1 asks for the default.
+std::unique_ptr<nuvra_wave::CQuestion> NewCampaignQuestion(const nuvra_wave::CCampaign& campaign,
+                                                           const nuvra_wave::CVolume* volume,
+                                                           const std::string& shortcut,
+                                                           std::int32_t order);
+std::unique_ptr<nuvra_wave::CLanguage> NewCampaignLanguage(std::int32_t languageID,
+                                                           bool isDefault,
+                                                           const std::string& name,
+                                                           const std::string& abbreviation);
+std::unique_ptr<nuvra_wave::CQuestion> NewQuestionFromSource(const nuvra_wave::CCampaign& campaign,
+                                                             const nuvra_wave::CVolume& volume,
+                                                             const ::CQuestion& source,
+                                                             std::int32_t order,
+                                                             bool keepSourceIds,
+                                                             std::int32_t indent);
+std::unique_ptr<nuvra_wave::CModality> NewModalityFromSource(const nuvra_wave::CCampaign& campaign,
+                                                             const nuvra_wave::CVolume& volume,
+                                                             const nuvra_wave::CQuestion& question,
+                                                             const ::CModalite& source,
+                                                             std::int32_t order,
+                                                             bool keepSourceIds);
+std::unique_ptr<nuvra_wave::CQuestionCaption> NewQuestionCaption(std::int32_t questionID,
+                                                                 std::int32_t languageID,
+                                                                 const std::string& shortCaption,
+                                                                 const std::string& longCaption);
+std::unique_ptr<nuvra_wave::CModalityCaption> NewModalityCaption(std::int32_t questionID,
+                                                                 std::int32_t modalityID,
+                                                                 std::int32_t languageID,
+                                                                 const std::string& shortCaption);
+std::unique_ptr<nuvra_wave::CQuestionMatching> NewQuestionMatching(
+    std::int32_t questionID, const std::string& sourceIDText, const nuvra_wave::CVolume& volume);
+std::unique_ptr<nuvra_wave::CModalityMatching> NewModalityMatching(
+    std::int32_t modalityID, const std::string& sourceIDText, const nuvra_wave::CVolume& volume,
+    const nuvra_wave::CQuestion& question);
+std::unique_ptr<nuvra_wave::CModalityMerging> NewModalityMerging(
+    const nuvra_wave::CModality& master, const nuvra_wave::CModality& child,
+    const nuvra_wave::CVolume& volume);
 
 }  // namespace tide

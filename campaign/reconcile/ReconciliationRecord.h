@@ -1,0 +1,57 @@
+// What one run of the reconciliation changed in one volume, kept by the
+// reconcile command to undo and redo the run without matching again.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "campaign/model/Volume.h"
+#include "campaign/reconcile/SourceImport.h"
+
+namespace nuvra_wave {
+class CModality;
+class CModalityCaption;
+class CModalityMatching;
+class CQuestion;
+class CQuestionCaption;
+class CQuestionMatching;
+}  // namespace nuvra_wave
+
+namespace tide {
+
+// The base working data is swapped with the volume's by undo and redo. The
+// record lists objects without owning them: the campaign owns them while the
+// run stands, the command while it stands undone. A redo record uses the
+// same fields for the other side of the change.
+struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImportRecord {
+  std::int32_t linkQuestionId = -1;
+  std::int32_t status = -1;
+  std::map<nuvra_wave::CModality*, std::int32_t> oldModalityAppearance, newModalityAppearance;
+  std::map<nuvra_wave::CQuestion*, std::int32_t> oldQuestionAppearance, newQuestionAppearance;
+  std::map<std::int32_t, std::int32_t> questionOrders;  // QuestionID -> Order
+  nuvra_wave::QuestionEnds oldQuestionMatchingEnds;
+  nuvra_wave::ModalityEnds oldModalityMatchingEnds;
+  std::vector<nuvra_wave::CQuestionCaption*> addedQuestionCaptions;
+  std::vector<nuvra_wave::CModalityCaption*> addedModalityCaptions;
+  std::vector<nuvra_wave::CQuestion*> addedQuestions;
+  std::vector<nuvra_wave::CModality*> addedModalities;
+  std::vector<nuvra_wave::CQuestionMatching*> addedQuestionMatchings;
+  std::vector<nuvra_wave::CModalityMatching*> addedModalityMatchings;
+  std::vector<nuvra_wave::CQuestionMatching*> removedQuestionMatchings;
+  std::vector<nuvra_wave::CModalityMatching*> removedModalityMatchings;
+  nuvra_wave::QuestionEnds newQuestionMatchingEnds;
+  nuvra_wave::ModalityEnds newModalityMatchingEnds;
+  std::int32_t oldDefaultLanguageId = -1;
+  std::int32_t oldCurrentLanguageId = -1;
+};
+
+// Frees what the record lists as added (versions, classes, languages,
+// captions, questions, responses, added matchings) and empties those lists.
+// Only for objects detached from the campaign: a listed caption that still
+// sits in a listed question or response is freed once.
+void DeleteAddedObjects(VolumeReconciliationRecord& record);
+// Frees the two lists of removed matchings and empties them.
+void DeleteRemovedMatchings(VolumeReconciliationRecord& record);
+
+}  // namespace tide
