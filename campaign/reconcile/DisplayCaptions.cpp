@@ -16,6 +16,10 @@
 #include "campaign/model/TextCompare.h"
 #include "campaign/model/Volume.h"
 #include "platform/strings/StringTable.h"
+#include "campaign/reconcile/SourceImport.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
 
 namespace tide {
 namespace {
@@ -88,6 +92,158 @@ int GetQuestionImage(const nuvra_wave::CQuestion& question) {
 
 int GetQuestionImageOrNone(const nuvra_wave::CQuestion* question) {
   return question ? GetQuestionImage(*question) : 24;
+}
+
+int GetSourceQuestionImage(const ::CQuestion& question) {
+  return QuestionImageIndex(question.GetTypeElement(), question.GetTypeQuestion(),
+                            question.m_multiple, question.m_scaled);
+}
+
+std::string GetSourceQuestionDisplayLongCaption(const nuvra_wave::CCampaign& campaign,
+                                                int sourceItems, const ::CQuestion& question) {
+  const auto current = static_cast<std::uint32_t>(campaign.CurrentLanguageID);
+  if (sourceItems == 0) return question.GetLocalisedLongCaption(current);
+  if (sourceItems == 1) return question.GetLongCaption();
+  return {};
+}
+
+std::string GetSourceQuestionDisplayShortCaption(const nuvra_wave::CCampaign& campaign,
+                                                 int sourceItems, const ::CQuestion& question) {
+  const auto current = static_cast<std::uint32_t>(campaign.CurrentLanguageID);
+  if (sourceItems == 0) return question.GetLocalisedShortCaption(current);
+  if (sourceItems == 1) return question.GetShortCaption();
+  return {};
+}
+
+std::string GetSourceResponseShortCaption(const ::CModalite& response) {
+  std::uint32_t language = 0;
+  if (const ::CQuestion* question = response.GetQuestion())
+    if (const CQuestionnaire* questionnaire = question->GetQuestionnaire())
+      language = questionnaire->GetCurrentLanguage();
+  return response.GetShortCaption(language);
+}
+
+namespace {
+
+// The first non-empty text of the captions (in caption order) that `accept`
+// takes.
+template <class Captions, class Text, class Accept>
+bool FindCaptionText(const Captions& captions, Text textOf, Accept accept, std::string& text) {
+  for (const auto& caption : captions) {
+    if (!accept(caption->LanguageID)) continue;
+    const std::string& candidate = textOf(*caption);
+    if (candidate.empty()) continue;
+    text = candidate;
+    return true;
+  }
+  return false;
+}
+
+auto SamePrimary(std::int32_t language) {
+  return [language](std::int32_t other) {
+    return (other & kPrimaryMask) == (language & kPrimaryMask);
+  };
+}
+constexpr auto kAnyLanguage = [](std::int32_t) { return true; };
+constexpr auto kLong = [](const nuvra_wave::CQuestionCaption& c) -> const std::string& {
+  return c.LongCaption;
+};
+constexpr auto kShort = [](const nuvra_wave::CQuestionCaption& c) -> const std::string& {
+  return c.ShortCaption;
+};
+constexpr auto kModality = [](const nuvra_wave::CModalityCaption& c) -> const std::string& {
+  return c.ShortCaption;
+};
+
+}  // namespace
+
+bool FindSamePrimaryLongCaption(const nuvra_wave::CQuestion& question, std::int32_t language,
+                                std::string& text) {
+  return FindCaptionText(question.Captions, kLong, SamePrimary(language), text);
+}
+bool FindSamePrimaryShortCaption(const nuvra_wave::CQuestion& question, std::int32_t language,
+                                 std::string& text) {
+  return FindCaptionText(question.Captions, kShort, SamePrimary(language), text);
+}
+bool FindSamePrimaryModalityCaption(const nuvra_wave::CModality& modality, std::int32_t language,
+                                    std::string& text) {
+  return FindCaptionText(modality.Captions, kModality, SamePrimary(language), text);
+}
+bool FindFirstLongCaption(const nuvra_wave::CQuestion& question, std::string& text) {
+  return FindCaptionText(question.Captions, kLong, kAnyLanguage, text);
+}
+bool FindFirstShortCaption(const nuvra_wave::CQuestion& question, std::string& text) {
+  return FindCaptionText(question.Captions, kShort, kAnyLanguage, text);
+}
+bool FindFirstModalityCaption(const nuvra_wave::CModality& modality, std::string& text) {
+  return FindCaptionText(modality.Captions, kModality, kAnyLanguage, text);
+}
+
+void FillQuestionDefaultCaptions(
+    nuvra_wave::CQuestion& question, std::int32_t language,
+    std::map<nuvra_wave::CQuestionCaption*, std::string>* previousLong,
+    std::map<nuvra_wave::CQuestionCaption*, std::string>* previousShort,
+    std::vector<nuvra_wave::CQuestionCaption*>* created) {
+  std::string text;
+  if (question.GetLongCaption(language).empty() &&
+      (FindSamePrimaryLongCaption(question, language, text) ||
+       FindFirstLongCaption(question, text))) {
+    if (nuvra_wave::CQuestionCaption* caption = question.FindCaption(language)) {
+      if (previousLong) previousLong->emplace(caption, caption->LongCaption);
+      caption->LongCaption = text;
+    } else {
+      auto made = NewQuestionCaption(question.QuestionID, language, "", text);
+      nuvra_wave::CQuestionCaption* kept = made.get();
+      question.AddCaption(std::move(made));
+      if (created) created->push_back(kept);
+    }
+  }
+  if (question.GetShortCaption(language).empty() &&
+      (FindSamePrimaryShortCaption(question, language, text) ||
+       FindFirstShortCaption(question, text))) {
+    if (nuvra_wave::CQuestionCaption* caption = question.FindCaption(language)) {
+      if (previousShort) previousShort->emplace(caption, caption->ShortCaption);
+      caption->ShortCaption = text;
+    } else {
+      auto made = NewQuestionCaption(question.QuestionID, language, text, "");
+      nuvra_wave::CQuestionCaption* kept = made.get();
+      question.AddCaption(std::move(made));
+      if (created) created->push_back(kept);
+    }
+  }
+}
+
+void FillModalityDefaultCaptions(
+    nuvra_wave::CModality& modality, std::int32_t language,
+    std::map<nuvra_wave::CModalityCaption*, std::string>* previousShort,
+    std::vector<nuvra_wave::CModalityCaption*>* created) {
+  std::string text;
+  if (!modality.GetShortCaption(language).empty() ||
+      !(FindSamePrimaryModalityCaption(modality, language, text) ||
+        FindFirstModalityCaption(modality, text)))
+    return;
+  if (nuvra_wave::CModalityCaption* caption = modality.FindCaption(language)) {
+    if (previousShort) previousShort->emplace(caption, caption->ShortCaption);
+    caption->ShortCaption = text;
+    return;
+  }
+  auto made = NewModalityCaption(modality.QuestionID, modality.ModalityID, language, text);
+  nuvra_wave::CModalityCaption* kept = made.get();
+  modality.AddCaption(std::move(made));
+  if (created) created->push_back(kept);
+}
+
+void PrepareDefaultLanguageCaptions(nuvra_wave::CCampaign& campaign, SPrepDefLangRecord* record) {
+  const std::int32_t language = campaign.DefaultLanguageID;
+  for (const auto& question : campaign.Questions)
+    FillQuestionDefaultCaptions(*question, language,
+                                record ? &record->previousLongCaptions : nullptr,
+                                record ? &record->previousShortCaptions : nullptr,
+                                record ? &record->createdQuestionCaptions : nullptr);
+  for (const auto& modality : campaign.Modalities)
+    FillModalityDefaultCaptions(*modality, language,
+                                record ? &record->previousModalityCaptions : nullptr,
+                                record ? &record->createdModalityCaptions : nullptr);
 }
 
 int GetTreeItemImage(int kind) { return kind == 1 ? 1 : kind == 2 ? 2 : 0; }

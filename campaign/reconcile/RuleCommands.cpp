@@ -269,7 +269,75 @@ void CCmdMoveToMostRecentVersion::CreateCallBackInfo(CallBackInfoPtr& info) {
   info = std::make_unique<CCallBackInfoMoveToMostRecentVersion>();
 }
 
+CCmdPrepDefLang::~CCmdPrepDefLang() {
+  if (!m_owned) return;
+  for (nuvra_wave::CQuestionCaption* caption : m_record.createdQuestionCaptions) delete caption;
+  for (nuvra_wave::CModalityCaption* caption : m_record.createdModalityCaptions) delete caption;
+}
+
+bool CCmdPrepDefLang::Execute(CallBackInfoPtr& info) {
+  PrepareDefaultLanguageCaptions(*m_campaign, &m_record);
+  m_owned = false;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdPrepDefLang::Undo(CallBackInfoPtr& info) {
+  m_redo.previousLongCaptions.clear();
+  for (const auto& [caption, text] : m_record.previousLongCaptions) {
+    m_redo.previousLongCaptions[caption] = caption->LongCaption;
+    caption->LongCaption = text;
+  }
+  m_redo.previousShortCaptions.clear();
+  for (const auto& [caption, text] : m_record.previousShortCaptions) {
+    m_redo.previousShortCaptions[caption] = caption->ShortCaption;
+    caption->ShortCaption = text;
+  }
+  m_redo.createdQuestionCaptions = m_record.createdQuestionCaptions;
+  for (nuvra_wave::CQuestionCaption* caption : m_record.createdQuestionCaptions)
+    if (nuvra_wave::CQuestion* question = m_campaign->FindQuestion(caption->QuestionID))
+      static_cast<void>(question->RemoveCaption(caption->LanguageID).release());
+  m_redo.previousModalityCaptions.clear();
+  for (const auto& [caption, text] : m_record.previousModalityCaptions) {
+    m_redo.previousModalityCaptions[caption] = caption->ShortCaption;
+    caption->ShortCaption = text;
+  }
+  m_redo.createdModalityCaptions = m_record.createdModalityCaptions;
+  for (nuvra_wave::CModalityCaption* caption : m_record.createdModalityCaptions)
+    if (nuvra_wave::CModality* modality = m_campaign->FindModality(caption->ModalityID))
+      static_cast<void>(modality->RemoveCaption(caption->LanguageID).release());
+  m_owned = true;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdPrepDefLang::Redo(CallBackInfoPtr& info) {
+  for (const auto& [caption, text] : m_redo.previousLongCaptions) caption->LongCaption = text;
+  for (const auto& [caption, text] : m_redo.previousShortCaptions) caption->ShortCaption = text;
+  for (nuvra_wave::CQuestionCaption* caption : m_redo.createdQuestionCaptions)
+    if (nuvra_wave::CQuestion* question = m_campaign->FindQuestion(caption->QuestionID))
+      question->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(caption));
+  for (const auto& [caption, text] : m_redo.previousModalityCaptions) caption->ShortCaption = text;
+  for (nuvra_wave::CModalityCaption* caption : m_redo.createdModalityCaptions)
+    if (nuvra_wave::CModality* modality = m_campaign->FindModality(caption->ModalityID))
+      modality->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(caption));
+  m_owned = false;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdPrepDefLang::GetDescription() const {
+  return platform::strings::LoadString(IDS_PREP_DEF_LANG_DESCRIPTION);
+}
+
+void CCmdPrepDefLang::CreateCallBackInfo(CallBackInfoPtr& info) {
+  info = std::make_unique<CCallBackInfoPrepDefLang>(m_record);
+}
+
 void InstallRuleCommands(SWaveAppHooks& hooks) {
+  hooks.makePrepDefLangCommand = [](nuvra_wave::CCampaign& campaign) {
+    return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdPrepDefLang>(&campaign));
+  };
   hooks.makeUpgradeCommand = [](nuvra_wave::CCampaign& campaign, CDBAccessDAO* database) {
     return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdMoveToMostRecentVersion>(
         &campaign, static_cast<CDBAccess*>(database)));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "campaign/commands/CmdVirtual.h"
+#include "campaign/reconcile/DisplayCaptions.h"
 #include "campaign/shell/WaveAppCore.h"
 
 namespace nuvra_wave {
@@ -24,6 +25,7 @@ inline constexpr unsigned IDS_MAXIMISE_DECIMALS_DESCRIPTION = 63707;
 inline constexpr unsigned IDS_MAXIMISE_RESPONSE_COUNTS_DESCRIPTION = 63399;
 inline constexpr unsigned IDS_FREEZE_ENTRY_CODES_DESCRIPTION = 63710;
 inline constexpr unsigned IDS_MOST_RECENT_VERSION_DESCRIPTION = 63387;
+inline constexpr unsigned IDS_PREP_DEF_LANG_DESCRIPTION = 63348;
 
 using QuestionValues = std::map<nuvra_wave::CQuestion*, std::int32_t>;
 
@@ -109,6 +111,33 @@ class CCmdMoveToMostRecentVersion : public CCmdVirtual {
 
  private:
   CDBAccess* m_database;
+};
+
+// The views read what the preparation did; the record lives as long as the
+// command.
+class CCallBackInfoPrepDefLang : public CCallBackInfo {
+ public:
+  explicit CCallBackInfoPrepDefLang(const SPrepDefLangRecord& record) : record(record) {}
+  const SPrepDefLangRecord& record;
+};
+
+// Fills the empty captions of the campaign's default language. While it
+// stands undone it owns the captions it created.
+class CCmdPrepDefLang : public CCmdVirtual {
+ public:
+  explicit CCmdPrepDefLang(nuvra_wave::CCampaign* campaign) : CCmdVirtual(campaign) {}
+  ~CCmdPrepDefLang() override;
+  bool Execute(CallBackInfoPtr& info) override;
+  bool Undo(CallBackInfoPtr& info) override;
+  bool Redo(CallBackInfoPtr& info) override;
+  std::string GetDescription() const override;
+  void CreateCallBackInfo(CallBackInfoPtr& info) override;
+  const SPrepDefLangRecord& Record() const { return m_record; }
+
+ private:
+  SPrepDefLangRecord m_record;
+  SPrepDefLangRecord m_redo;
+  bool m_owned = false;
 };
 
 // The shell's hooks for these commands.
