@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
 #include "campaign/model/Question.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -64,6 +65,23 @@ SCompareLanguages ChooseCompareLanguagesFromShares(const LanguageShares& campaig
   chosen.campaign = d;
   chosen.source = s;
   return chosen;
+}
+
+void ChooseCompareLanguages(const nuvra_wave::CCampaign& campaign, const CQuestionnaire& source,
+                            std::int32_t waveID) {
+  std::map<std::int32_t, int> campaignCounts, sourceCounts;
+  const int questions = CountCampaignCaptionLanguages(campaign, waveID, campaignCounts);
+  const int sourceQuestions = CountSourceCaptionLanguages(source, sourceCounts);
+  std::int32_t isDefault = -1;
+  for (const auto& language : campaign.Languages)
+    if (language->IsDefault) {
+      isDefault = language->LanguageID;
+      break;
+    }
+  const auto sourceLanguage = static_cast<std::int32_t>(source.GetCurrentLanguage());
+  CompareLanguages() = ChooseCompareLanguagesFromShares(
+      MakeLanguageShares(campaignCounts, questions), MakeLanguageShares(sourceCounts, sourceQuestions),
+      isDefault, sourceLanguage, campaign.DefaultLanguageID);
 }
 
 int CountCampaignCaptionLanguages(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,

@@ -37,6 +37,11 @@ SCompareLanguages ChooseCompareLanguagesFromShares(const LanguageShares& campaig
                                                    std::int32_t sourceLanguage,
                                                    std::int32_t campaignDefaultLanguageID);
 
+// Sets the process-wide compare languages for reconciling a volume of the
+// wave against its source.
+void ChooseCompareLanguages(const nuvra_wave::CCampaign& campaign, const CQuestionnaire& source,
+                            std::int32_t waveID);
+
 // Per language, how many campaign questions alive at the wave (other than
 // the wave question) have a caption in it; returns how many were counted.
 int CountCampaignCaptionLanguages(const nuvra_wave::CCampaign& campaign, std::int32_t waveID,

@@ -110,3 +110,68 @@ TEST(CompareLanguages, CaptionLanguagesAreCountedOnBothSides) {
   const tide::LanguageShares shares = tide::MakeLanguageShares(counts, 3);
   EXPECT_FLOAT_EQ(tide::GetLanguageShare(shares, 1036), 2.0f / 3.0f);
 }
+
+namespace {
+
+// A campaign of 20 questions at wave 1 with captions in the languages given
+// with how many questions have them; a source of 20 questions likewise.
+struct SLangSides {
+  nuvra_wave::CCampaign campaign;
+  CQuestionnaire source;
+
+  SLangSides(std::initializer_list<std::pair<std::int32_t, int>> campaignLanguages,
+             std::int32_t isDefault, std::int32_t defaultLanguageID,
+             std::initializer_list<std::pair<std::int32_t, int>> sourceLanguages,
+             std::uint32_t sourceLanguage) {
+    auto wave = std::make_unique<nuvra_wave::CWave>();
+    wave->WaveID = 1;
+    wave->WaveOrder = 1;
+    campaign.AddWave(std::move(wave));
+    for (std::int32_t id : {1033, 1036, 2057}) {
+      auto language = std::make_unique<nuvra_wave::CLanguage>(id);
+      language->IsDefault = id == isDefault;
+      campaign.AddLanguage(std::move(language));
+    }
+    campaign.DefaultLanguageID = defaultLanguageID;
+    for (int i = 0; i < 20; ++i) {
+      auto q = std::make_unique<nuvra_wave::CQuestion>();
+      q->QuestionID = i + 2;
+      q->DeletionWaveID = 999999999;
+      for (const auto& [language, count] : campaignLanguages)
+        if (i < count) q->SetLongCaption(language, "c");
+      campaign.AddQuestion(std::move(q));
+      auto s = std::make_unique<::CQuestion>();
+      s->SetCodeQuestion(i + 1);
+      for (const auto& [language, count] : sourceLanguages)
+        if (i < count) s->SetLocalisedLongCaption(static_cast<std::uint32_t>(language), "s");
+      source.AddQuestion(std::move(s));
+    }
+    source.SetCurrentLanguage(sourceLanguage);
+  }
+};
+
+}  // namespace
+
+TEST(CompareLanguages, ChosenOverACampaignAndASource) {
+  struct Case {
+    const char* name;
+    SLangSides sides;
+    std::int32_t campaignLanguage, sourceLanguage, campaignFallback;
+  } cases[] = {
+      {"the default pair", {{{1036, 18}, {1033, 20}}, 1036, 1036, {{1036, 17}, {1033, 20}}, 1036},
+       1036, 1036, 1036},
+      {"same primary language", {{{1033, 20}, {1036, 19}}, 1036, 1036, {{2057, 20}}, 2057},
+       1033, 2057, 1036},
+      {"nothing shared enough", {{{1033, 15}}, 1033, 1033, {{1036, 20}}, 1036}, 1033, 1036, 1033},
+      {"no default language", {{{1033, 10}}, -1, 1036, {{2057, 20}}, 2057}, -1, 2057, 1036},
+  };
+  for (const Case& c : cases) {
+    tide::ChooseCompareLanguages(c.sides.campaign, c.sides.source, 1);
+    const tide::SCompareLanguages& chosen = tide::CompareLanguages();
+    EXPECT_EQ(chosen.campaign, c.campaignLanguage) << c.name;
+    EXPECT_EQ(chosen.source, c.sourceLanguage) << c.name;
+    EXPECT_EQ(chosen.campaignFallback, c.campaignFallback) << c.name;
+    EXPECT_EQ(chosen.sourceFallback, static_cast<std::int32_t>(c.sides.source.GetCurrentLanguage()))
+        << c.name;
+  }
+}

@@ -482,3 +482,48 @@ TEST(SourceFactories, AVolumeSourceTakenInUndoesAndRedoes) {
   history.Clear();
   EXPECT_EQ(FacSnapshot(campaign, volume), before);
 }
+
+TEST(SourceFactories, ARecordStartsEmptyAndFreesWhatItLists) {
+  tide::VolumeReconciliationRecord record;
+  EXPECT_EQ(record.linkQuestionId, -1);
+  EXPECT_EQ(record.status, -1);
+  EXPECT_EQ(record.oldDefaultLanguageId, -1);
+  EXPECT_EQ(record.oldCurrentLanguageId, -1);
+  EXPECT_TRUE(record.addedQuestions.empty() && record.removedQuestionMatchings.empty() &&
+              record.FirstMap.empty() && record.addedLanguages.empty());
+
+  // Detached objects as an undone run leaves them: a caption listed both on
+  // its own and inside a listed question, a response the question points at.
+  nuvra_wave::CCampaign campaign;
+  nuvra_wave::CVolume& volume = FacVolume(campaign, 1, 1, 1);
+  auto question = tide::NewCampaignQuestion(campaign, &volume, "Q", -1);
+  auto caption = tide::NewQuestionCaption(question->QuestionID, 1036, "s", "l");
+  record.addedQuestionCaptions.push_back(caption.get());
+  question->AddCaption(std::move(caption));
+  question->AddCaption(tide::NewQuestionCaption(question->QuestionID, 1033, "own", ""));
+  auto response = std::make_unique<nuvra_wave::CModality>();
+  response->AddCaption(tide::NewModalityCaption(2, 1, 1036, "r"));
+  record.addedModalityCaptions.push_back(response->Captions.front().get());
+  question->AddModality(response.get());
+  record.addedModalities.push_back(response.release());
+  record.addedQuestions.push_back(question.release());
+  record.addedModalityCaptions.push_back(tide::NewModalityCaption(2, 9, 1036, "lone").release());
+  record.addedLanguages.push_back(tide::NewCampaignLanguage(1031, false, "", "").release());
+  record.addedVersions.push_back(new nuvra_wave::CVersion);
+  record.addedQuestionClasses.push_back(new nuvra_wave::CQuestionClass);
+  record.addedQuestionMatchings.push_back(tide::NewQuestionMatching(2, "1", volume).release());
+  record.addedModalityMatchings.push_back(
+      tide::NewModalityMatching(1, "1", volume, *record.addedQuestions[0]).release());
+  record.removedQuestionMatchings.push_back(tide::NewQuestionMatching(3, "2", volume).release());
+  record.removedModalityMatchings.push_back(new nuvra_wave::CModalityMatching);
+
+  tide::DeleteAddedObjects(record);
+  EXPECT_TRUE(record.addedQuestions.empty() && record.addedModalities.empty() &&
+              record.addedQuestionCaptions.empty() && record.addedModalityCaptions.empty() &&
+              record.addedLanguages.empty() && record.addedVersions.empty() &&
+              record.addedQuestionClasses.empty() && record.addedQuestionMatchings.empty() &&
+              record.addedModalityMatchings.empty());
+  EXPECT_EQ(record.removedQuestionMatchings.size(), 1u);
+  tide::DeleteRemovedMatchings(record);
+  EXPECT_TRUE(record.removedQuestionMatchings.empty() && record.removedModalityMatchings.empty());
+}
