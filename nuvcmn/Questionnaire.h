@@ -221,6 +221,13 @@ class CQuestionnaire : public CObjet {
   int AddVersion(std::unique_ptr<CVersion> version);
   int AddVersion(CVersion* version) { return AddVersion(std::unique_ptr<CVersion>(version)); }
   void DeleteVersions() { m_versions.clear(); }
+  void DeleteRevisions() { m_revisions.clear(); }
+  void DeleteQuestionClasses() { m_questionClasses.clear(); }
+  // Screens, their groups and the media resources, for copies that keep
+  // only the questions (nothing else points into them).
+  void DeleteScreens();
+  void DeleteScreenGroups();
+  void DeleteResources();
   void CopyVersionInformation(const CQuestionnaire& source);
   // The short captions joined with ", " (for the given ids; all when empty).
   std::string GetVersionListText(const CDWordArray& ids, std::string_view allText) const;

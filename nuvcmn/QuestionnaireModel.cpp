@@ -77,6 +77,9 @@ const CFiltre& CQuestionnaire::GetFiltre(int i) const { return nuv::ItemAt(m_fil
 CFiltre* CQuestionnaire::GetAdrFiltre(int i) { return At(m_filtres, i); }
 
 void CQuestionnaire::DeleteRoutings() { m_filtres.clear(); }
+void CQuestionnaire::DeleteScreens() { m_ecrans.clear(); }
+void CQuestionnaire::DeleteScreenGroups() { m_screenGroups.clear(); }
+void CQuestionnaire::DeleteResources() { m_resources.clear(); }
 int CQuestionnaire::AddFiltre(CFiltre* routing) { return AddFiltre(std::unique_ptr<CFiltre>(routing)); }
 int CQuestionnaire::AddEcran(CEcran* screen) { return AddEcran(std::unique_ptr<CEcran>(screen)); }
 int CQuestionnaire::AddScreenGroup(CScreenGroup* group) { return AddScreenGroup(std::unique_ptr<CScreenGroup>(group)); }

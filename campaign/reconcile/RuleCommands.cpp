@@ -11,6 +11,7 @@
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/MetadataCopies.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -335,6 +336,7 @@ void CCmdPrepDefLang::CreateCallBackInfo(CallBackInfoPtr& info) {
 }
 
 void InstallRuleCommands(SWaveAppHooks& hooks) {
+  hooks.writeMetadataCopies = &WriteMetadataCopies;
   hooks.makePrepDefLangCommand = [](nuvra_wave::CCampaign& campaign) {
     return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdPrepDefLang>(&campaign));
   };

@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -297,6 +298,21 @@ void CMainFrame::BindCommands() {
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });
   ui::BindCommand(*this, ID_PACKAGE_CAMPAIGN, [this] { m_core.OnPackageCampaign(); });
+  ui::BindCommand(*this, ID_IMPROVE_METADATA_SPEED, [this] {
+    wxBusyCursor wait;
+    m_core.OnImproveMetadataSpeed();
+  });
+  ui::BindUpdate(*this, ID_IMPROVE_METADATA_SPEED,
+                 [this](ui::CCmdUI& cmd) { cmd.Enable(m_core.CanImproveMetadataSpeed()); });
+  ui::BindCommand(*this, ID_USE_GLOBAL_OPTIONS, [this] { m_core.OnUseGlobalOptions(); });
+  ui::BindCommand(*this, ID_USE_LOCAL_OPTIONS, [this] { m_core.OnUseLocalOptions(); });
+  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS, [this](ui::CCmdUI& cmd) {
+    cmd.SetRadio(m_core.IsUsingGlobalOptions());
+  });
+  ui::BindUpdate(*this, ID_USE_LOCAL_OPTIONS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(m_core.CanUseLocalOptions());
+    cmd.SetRadio(!m_core.IsUsingGlobalOptions());
+  });
   auto needsPath = [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.GetCampaignPath().empty()); };
   ui::BindUpdate(*this, ID_BACKUP_CAMPAIGN, needsPath);
   ui::BindUpdate(*this, ID_PACKAGE_CAMPAIGN, needsPath);

@@ -162,6 +162,28 @@ std::unique_ptr<CPostExecuteDelegatesBase> MaximiseNotifications(CWaveAppCore& a
 
 }  // namespace
 
+bool CWaveAppCore::CanImproveMetadataSpeed() const {
+  return !m_busy && m_campaign && !m_campaign->Waves.empty() && m_hooks.writeMetadataCopies;
+}
+
+void CWaveAppCore::OnImproveMetadataSpeed() {
+  if (!CanImproveMetadataSpeed()) return;
+  m_hooks.writeMetadataCopies(*m_campaign, m_campaignPath,
+                              static_cast<std::uint16_t>(m_programLanguage));
+}
+
+void CWaveAppCore::OnUseGlobalOptions() {
+  if (m_settings.useGlobalOptions) return;
+  m_settings.useGlobalOptions = true;
+  if (m_hooks.refreshReconciliationPage) m_hooks.refreshReconciliationPage();
+}
+
+void CWaveAppCore::OnUseLocalOptions() {
+  if (!m_settings.useGlobalOptions || !m_settings.localOptionsExist) return;
+  m_settings.useGlobalOptions = false;
+  if (m_hooks.refreshReconciliationPage) m_hooks.refreshReconciliationPage();
+}
+
 void CWaveAppCore::OnMaximiseNumericDecimals() {
   if (!CanMaximise() || !m_hooks.makeMaximiseDecimalsCommand) return;
   const int answer = AfxMessageBox(IDS_KEEP_HIGHER_DECIMALS, MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -112,6 +112,11 @@ struct SWaveAppHooks {
   std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
   // Opens a folder in the file manager.
   std::function<void(const std::string&)> openFolder;
+  // Writes the stripped metadata copies of the sources and of the campaign
+  // (built elsewhere); none: the command is not offered.
+  std::function<int(nuvra_wave::CCampaign&, const std::string& campaignPath,
+                    std::uint16_t language)>
+      writeMetadataCopies;
 };
 
 class CWaveAppCore {
@@ -227,6 +232,17 @@ class CWaveAppCore {
   void OnLanguages();
   bool LanguagesChanged() const { return m_languagesChanged; }
   void OnMaximiseNumericDecimals();
+  // File > Improve Metadata Speed: every readable source and the campaign
+  // copied without captions; nothing is reported. Enabled while the
+  // campaign has a wave.
+  void OnImproveMetadataSpeed();
+  bool CanImproveMetadataSpeed() const;
+  // The options toolbar's choice between the global and the campaign
+  // folder's local difference options; neither reads nor writes a file.
+  void OnUseGlobalOptions();
+  void OnUseLocalOptions();
+  bool CanUseLocalOptions() const { return m_settings.localOptionsExist; }
+  bool IsUsingGlobalOptions() const { return m_settings.useGlobalOptions; }
   void OnMaximiseResponseCounts();
   void OnMaximiseResponseCounts(int choice);
   bool CanMaximise() const;

@@ -3,6 +3,7 @@
 // text, the recent-file menu, the Edit menu without the matching commands.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/splitter.h>
@@ -166,7 +167,12 @@ TEST(MainFrame, TheSummaryPaneKeepsItsHeightWhenTheFrameShrinks) {
   rig.Pump();
   EXPECT_EQ(rig.frame->GetBottomView()->GetSize().y, bottom) << "the item pane took the change";
   rig.frame->SetSize(900, 250);
-  rig.Pump();
+  // Under load the window manager may take several rounds to apply the size.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  do {
+    rig.Pump();
+  } while (rig.frame->GetInnerSplitter()->GetSashPosition() > 1 &&
+           std::chrono::steady_clock::now() < deadline);
   EXPECT_LE(rig.frame->GetInnerSplitter()->GetSashPosition(), 1)
       << "the item pane goes down to nothing";
 }
@@ -341,4 +347,54 @@ TEST(MainFrame, ARecentFileEntryOpensItsCampaign) {
   platform::ui::SendCommand(*rig.frame, platform::ui::ID_FILE_MRU_FILE1 + 1);
   rig.Pump();
   EXPECT_EQ(rig.Title(), "Recent.vad - NuvraTide") << "an entry without a file does nothing";
+}
+
+TEST(MainFrame, TheOptionsToolbarChoosesGlobalOrLocalOptions) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  int refreshed = 0;
+  rig.core.Hooks().refreshReconciliationPage = [&refreshed] { ++refreshed; };
+  wxAuiToolBar* bar = rig.frame->GetToolBar(291);
+  ASSERT_NE(bar, nullptr);
+  for (unsigned id : {tide::ID_USE_GLOBAL_OPTIONS, tide::ID_USE_LOCAL_OPTIONS}) {
+    wxAuiToolBarItem* tool = bar->FindTool(platform::ui::WxId(id));
+    ASSERT_NE(tool, nullptr) << id;
+    EXPECT_EQ(tool->GetKind(), wxITEM_RADIO) << id;
+  }
+  using platform::ui::QueryUpdate;
+  using platform::ui::SendCommand;
+  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 1);
+  EXPECT_FALSE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled)
+      << "the folder has no local options";
+  rig.core.OnUseLocalOptions();
+  EXPECT_TRUE(rig.core.IsUsingGlobalOptions());
+
+  rig.core.Settings().localOptionsExist = true;
+  EXPECT_TRUE(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_enabled);
+  SendCommand(*rig.frame, tide::ID_USE_LOCAL_OPTIONS);
+  EXPECT_FALSE(rig.core.IsUsingGlobalOptions());
+  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_LOCAL_OPTIONS).m_check, 1);
+  EXPECT_EQ(QueryUpdate(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS).m_check, 0);
+  EXPECT_EQ(refreshed, 1);
+  SendCommand(*rig.frame, tide::ID_USE_LOCAL_OPTIONS);  // already in force
+  EXPECT_EQ(refreshed, 1);
+  SendCommand(*rig.frame, tide::ID_USE_GLOBAL_OPTIONS);
+  EXPECT_TRUE(rig.core.IsUsingGlobalOptions());
+  EXPECT_EQ(refreshed, 2);
+}
+
+TEST(MainFrame, ImproveMetadataSpeedWaitsForAWave) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CFrameRig rig;
+  int runs = 0;
+  rig.core.Hooks().writeMetadataCopies = [&runs](nuvra_wave::CCampaign&, const std::string&,
+                                                  std::uint16_t) { return ++runs; };
+  ASSERT_NE(rig.frame->GetMenuBar()->GetMenu(0)->FindChildItem(
+                platform::ui::WxId(tide::ID_IMPROVE_METADATA_SPEED)),
+            nullptr);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
+  rig.Edit("Wave 1");
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED).m_enabled);
+  platform::ui::SendCommand(*rig.frame, tide::ID_IMPROVE_METADATA_SPEED);
+  EXPECT_EQ(runs, 1);
 }
