@@ -91,6 +91,14 @@ void MailingRun::WritePosition() {
     log_.push_back("Position file not written: " + error);
 }
 
+void MailingRun::RemoveWorkFolder() {
+  if (!work_.empty() && platform::files::FolderExists(work_)) platform::files::RemoveFolder(work_);
+}
+
+void MailingRun::ClosePositionFile() {
+  if (!posFile_.empty() && !stop_) platform::files::RemoveFile(posFile_);
+}
+
 void MailingRun::SetRows(std::string emailColumn, std::vector<RunRow> rows) {
   email_ = std::move(emailColumn);
   rows_ = std::move(rows);

@@ -6,6 +6,7 @@
 
 #include "platform/net/SmtpClient.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,9 +66,19 @@ class MailingRun {
   // Sends at most one group. None: the group is full and a wait follows.
   RunEnd SendGroup();
 
+  // Safe from another thread than the one sending: they act between rows.
   void RequestPause() { pause_ = true; }
   void Resume() { pause_ = false; }
   void RequestStop() { stop_ = true; }
+  bool StopRequested() const { return stop_; }
+  bool PauseRequested() const { return pause_; }
+
+  // The end of a run (not a pause): the work folder of dynamic copies is
+  // emptied and removed.
+  void RemoveWorkFolder();
+  // The window closes: the position file goes, unless the run was stopped
+  // (it then tells how far the mailing got).
+  void ClosePositionFile();
 
   int Sent() const { return sent_; }
   int NotSent() const { return notSent_; }
@@ -98,7 +109,7 @@ class MailingRun {
   int groupSize_ = 1;
   size_t next_ = 0;
   int sent_ = 0, notSent_ = 0, empty_ = 0, groups_ = 0;
-  bool pause_ = false, stop_ = false;
+  std::atomic<bool> pause_{false}, stop_{false};
   std::vector<BadRow> bad_;
   std::vector<std::string> log_;
 };
