@@ -43,6 +43,13 @@ struct BadRow {
   std::string reason;
 };
 
+// After each row, on the thread that sends.
+struct RowOutcome {
+  size_t processed = 0;
+  int sent = 0, notSent = 0, empty = 0, inGroup = 0;
+  bool ok = false;
+};
+
 class MailingRun {
  public:
   using Sender = std::function<platform::net::SmtpResult(const platform::net::SmtpMessage&)>;
@@ -56,9 +63,12 @@ class MailingRun {
   void SetWorkFolder(std::string folder) { work_ = std::move(folder); }
   // Called for each sent row when tracking is on; a failure is logged only.
   void SetMarker(Marker m) { mark_ = std::move(m); }
+  void SetRowDone(std::function<void(const RowOutcome&)> f) { rowDone_ = std::move(f); }
   // The folder of the bad-mail log and the position file; none written without it.
   void SetTraceFolder(std::string folder);
   const std::string& PositionFile() const { return posFile_; }
+  // Today's bad-mail log; empty without a trace folder.
+  std::string BadMailPath() const;
   // Appends one entry to the day's bad-mail log; false with the reason.
   bool WriteBadMail(const std::string& address, const std::string& description, std::string* error = nullptr);
 
@@ -104,6 +114,7 @@ class MailingRun {
   RunMail mail_;
   Sender send_;
   Marker mark_;
+  std::function<void(const RowOutcome&)> rowDone_;
   std::string email_, work_, trace_, posFile_;
   std::vector<RunRow> rows_;
   int groupSize_ = 1;
