@@ -22,6 +22,9 @@
 #include "mailer/editor/CloseRule.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/Preview.h"
+#include "mailer/editor/SendMailWindow.h"
+#include "mailer/sending/Schedule.h"
+#include "platform/ui/forms/InputBox.h"
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/Helpers.h"
 #include "mailer/sending/Condition.h"
@@ -439,6 +442,65 @@ bool CMailWindow::ShowEmlFile() {
     return false;
   }
   return EmlOpener(eml);
+}
+
+namespace {
+
+// The sender, reply address and subject a mailing needs; false to end.
+bool HeaderReady(const CMailWindow& w) {
+  auto& prompter = platform::ui::Prompter();
+  if (w.txtFromName->GetValue().Trim().Trim(false).empty()) {
+    prompter.MessageBox(LoadResString(291), LoadResString(292), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (w.txtFromMail->GetValue().Trim().Trim(false).empty()) {
+    prompter.MessageBox(LoadResString(293), LoadResString(292), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (w.txtSubject->GetValue().Trim().Trim(false).empty() &&
+      prompter.MessageBox(LoadResString(294) + "\r\n" + LoadResString(295), LoadResString(292),
+                          MB_YESNO | MB_ICONWARNING) != IDYES)
+    return false;
+  return true;
+}
+
+}  // namespace
+
+bool CMailWindow::SendMail(bool scheduled) {
+  auto& prompter = platform::ui::Prompter();
+  if (m_strDatabasePath.empty()) {
+    if (m_main) m_main->Show();
+    prompter.MessageBox(LoadResString(273), LoadResString(272), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (!HeaderReady(*this)) return false;
+  if (!scheduled && !m_isSendAutomatic &&
+      prompter.MessageBox(LoadResString(296), LoadResString(216), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  auto* window = new CSendMailWindow(m_main, this, false, "");
+  if (m_main) m_main->Hide();
+  window->Show();
+  window->Load();
+  return true;
+}
+
+bool CMailWindow::SendTestMail() {
+  std::optional<std::string> answer = platform::ui::forms::InputBox(
+      LoadResString(288), LoadResString(289), m_lastTestAddress.empty() ? g_sSendTestTo : m_lastTestAddress);
+  if (!answer || answer->empty()) return false;
+  if (!IsTestAddressAccepted(*answer)) {
+    platform::ui::Prompter().MessageBox(LoadResString(290), platform::ui::AppTitle(), MB_OK);
+    return false;
+  }
+  m_lastTestAddress = *answer;
+  std::string address = *answer;
+  address.erase(0, address.find_first_not_of(" \t"));
+  address.erase(address.find_last_not_of(" \t") + 1);
+  auto* window = new CSendMailWindow(m_main, this, true, address);
+  if (m_main) m_main->Hide();
+  window->Show();
+  window->Load();
+  return true;
 }
 
 SMailHeader CMailWindow::CurrentHeader() const {

@@ -56,6 +56,10 @@ class CMailWindow : public wxMDIChildFrame {
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();
   static std::function<bool(const std::string&)> EmlOpener;
+  // The send commands: the checks, then the sending window (not modal).
+  // `scheduled`: the armed moment came, no confirmation is asked.
+  bool SendMail(bool scheduled = false);
+  bool SendTestMail();
   // Appends the columns of the table (or saved query) to lstFields.
   bool LoadTableFields(const std::string& path, const std::string& table);
   // The text the preview shows (tests).
@@ -122,6 +126,7 @@ class CMailWindow : public wxMDIChildFrame {
   void OnPriority();
 
   CMdiMenu* m_main;
+  std::string m_lastTestAddress;
   MailLayout m_layout = MailLayout::Initial();
   std::string m_previewSource;
   bool m_loading = false;

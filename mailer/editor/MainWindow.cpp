@@ -89,8 +89,17 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->ShowEmlFile();
   }, MenuId("mnuShowMail"));
-  // The tool bar's first buttons run the menu's commands.
-  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"}};
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendTestMail();
+  }, MenuId("mnuSendTest"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendMail();
+  }, MenuId("mnuSendMailing"));
+  // The tool bar's buttons run the menu's commands.
+  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"},
+                                                       {tbMenu->IndexOfKey("cmdShowMail"), "mnuShowMail"},
+                                                       {tbMenu->IndexOfKey("cmdSendTest"), "mnuSendTest"},
+                                                       {tbMenu->IndexOfKey("cmdSend"), "mnuSendMailing"}};
   for (const auto& [index, menu] : kToolCommands) {
     const int menuId = MenuId(menu);
     Bind(wxEVT_TOOL, [this, menuId](wxCommandEvent&) {
