@@ -40,6 +40,7 @@
 #include "platform/jet/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
@@ -169,6 +170,13 @@ void CMailWindow::CreateControls() {
     GetAppearence(m_isHtml);
   });
   chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
+  chkSendAutomatic->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSendAutomatic(); });
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
+    if (id != kTimerSendAuto || !m_isSendAutomatic) return;
+    if (!IsMomentReached(CurrentMoment(), m_dtSendAuto)) return;
+    m_timers->KillTimer(kTimerSendAuto);
+    SendMail(true);
+  });
 }
 
 void CMailWindow::ApplyCaptions() {
@@ -482,6 +490,58 @@ bool CMailWindow::SendMail(bool scheduled) {
   window->Show();
   window->Load();
   return true;
+}
+
+void CMailWindow::Disarm() {
+  chkSendAutomatic->SetValue(false);
+  chkSendAutomatic->SetLabel(W(LoadResString(143)));
+  m_timers->KillTimer(kTimerSendAuto);
+  if (m_isSendAutomatic) {
+    g_isScheduledMailing = false;
+    if (m_main) m_main->ClearScheduleNotice();
+  }
+  m_isSendAutomatic = false;
+}
+
+void CMailWindow::ShowScheduleNotice() {
+  if (m_main)
+    m_main->SetScheduleNotice(LoadResString(144) + " " +
+                              platform::jet::FormatDate(platform::jet::OleDate{m_dtSendAuto}) + "  ");
+}
+
+void CMailWindow::OnSendAutomatic() {
+  if (!chkSendAutomatic->GetValue()) {
+    Disarm();
+    return;
+  }
+  auto& prompter = platform::ui::Prompter();
+  if (g_isScheduledMailing) {
+    prompter.MessageBox(LoadResString(274), LoadResString(275), MB_OK | MB_ICONINFORMATION);
+    chkSendAutomatic->SetValue(false);
+    return;
+  }
+  if (m_strDatabasePath.empty()) {
+    prompter.MessageBox(LoadResString(273), LoadResString(272), MB_OK | MB_ICONINFORMATION);
+    Disarm();
+    return;
+  }
+  if (!HeaderReady(*this)) {
+    Disarm();
+    return;
+  }
+  m_dtSendAuto = ArmedMoment(CurrentMoment());
+  chkSendAutomatic->SetLabel(W(LoadResString(144)));
+  m_isSendAutomatic = true;
+  g_isScheduledMailing = true;
+  m_timers->SetTimer(kTimerSendAuto, 1000);
+  ShowScheduleNotice();
+}
+
+// The picker's change: never earlier than two minutes from now.
+void CMailWindow::SetSendMoment(double moment) {
+  if (!m_isSendAutomatic) return;
+  m_dtSendAuto = std::max(ToMinute(moment), EarliestMoment(CurrentMoment()));
+  ShowScheduleNotice();
 }
 
 bool CMailWindow::SendTestMail() {

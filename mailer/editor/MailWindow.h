@@ -31,6 +31,9 @@ class wxImageList;
 namespace platform::ui::forms {
 class CFormToolBar;
 }
+namespace platform::ui {
+class CWindowTimers;
+}
 
 namespace postrel {
 
@@ -60,6 +63,12 @@ class CMailWindow : public wxMDIChildFrame {
   // `scheduled`: the armed moment came, no confirmation is asked.
   bool SendMail(bool scheduled = false);
   bool SendTestMail();
+  // chkSendAutomatic clicked: arms the send an hour ahead after the checks,
+  // or disarms it. The armed timer starts the mailing once its moment comes.
+  void OnSendAutomatic();
+  void SetSendMoment(double moment);
+  static constexpr unsigned kTimerSendAuto = 1;
+  platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
   // Appends the columns of the table (or saved query) to lstFields.
   bool LoadTableFields(const std::string& path, const std::string& table);
   // The text the preview shows (tests).
@@ -127,6 +136,9 @@ class CMailWindow : public wxMDIChildFrame {
 
   CMdiMenu* m_main;
   std::string m_lastTestAddress;
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+  void Disarm();
+  void ShowScheduleNotice();
   MailLayout m_layout = MailLayout::Initial();
   std::string m_previewSource;
   bool m_loading = false;

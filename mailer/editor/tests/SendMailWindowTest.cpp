@@ -5,6 +5,7 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/SendMailWindow.h"
+#include "mailer/sending/Schedule.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
 #include "platform/files/Files.h"
@@ -24,6 +25,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
@@ -280,5 +282,65 @@ TEST_F(SendMailWindowTest, AMailingWithoutASourceOrSenderIsRefusedBeforeAnyWindo
   nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(294));
   Menu("mnuSendMailing");
   EXPECT_EQ(SendWindow(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuestionAndOnlyOneIsArmed) {
+  Start(false);
+  if (IsSkipped()) return;
+  UseServer();
+  double now = 46000.0 + 23.5 / 24;  // 23:30
+  SetMomentSource([&] { return now; });
+  CMailWindow* mail = Mail();
+  auto click = [](wxCheckBox* box, bool value) {
+    box->SetValue(value);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(value);
+    box->ProcessWindowEvent(e);
+  };
+  click(mail->chkSendAutomatic, true);
+  ASSERT_TRUE(mail->m_isSendAutomatic);
+  EXPECT_TRUE(g_isScheduledMailing);
+  EXPECT_NEAR(mail->m_dtSendAuto, 46001.0 + 0.5 / 24, 1e-9);  // 00:30 the next day
+  EXPECT_EQ(m_main->StatusPanel(2), LoadResString(144) + " 2025-12-10 00:30:00  ");
+  mail->SetSendMoment(now);  // earlier than two minutes ahead: the earliest is taken
+  EXPECT_NEAR(mail->m_dtSendAuto, now + 2.0 / 1440, 1e-9);
+  mail->SetSendMoment(46001.0 + 0.5 / 24);
+
+  // a second window cannot arm
+  CMailWindow* other = Mail();
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(274));
+  click(other->chkSendAutomatic, true);
+  EXPECT_FALSE(other->chkSendAutomatic->GetValue());
+  EXPECT_FALSE(other->m_isSendAutomatic);
+  EXPECT_TRUE(g_isScheduledMailing);
+
+  ASSERT_TRUE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  mail->Timers()->Fire(CMailWindow::kTimerSendAuto);
+  EXPECT_EQ(SendWindow(), nullptr);  // not yet
+  now = 46001.0 + 0.5 / 24 + 30.0 / 86400;  // the moment passed by a few seconds: still starts
+  mail->Timers()->Fire(CMailWindow::kTimerSendAuto);
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);  // no confirmation was asked
+  EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(215));
+  Tool(*w, "cmdStopSend");
+  Tick(*w, CSendMailWindow::kTimerWait);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_FALSE(mail->m_isSendAutomatic);
+  EXPECT_FALSE(mail->chkSendAutomatic->GetValue());
+  EXPECT_FALSE(g_isScheduledMailing);
+  EXPECT_EQ(m_main->StatusPanel(2), "");
+
+  // clearing the box stops the timer
+  click(mail->chkSendAutomatic, true);
+  ASSERT_TRUE(mail->m_isSendAutomatic);
+  click(mail->chkSendAutomatic, false);
+  EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  EXPECT_FALSE(g_isScheduledMailing);
+  SetMomentSource({});
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
