@@ -1,7 +1,9 @@
 // A mailing of --size=N rows (default 5000) read from a generated recipients
 // table, merged and sent one by one to a loopback aiosmtpd server that only
 // counts what arrives, each sent row marked in the tracking columns. Prints
-// mails per second for the whole run (query, merge, send, mark).
+// mails per second for the whole run (query, merge, send, mark). With
+// "connect-each" every mail opens its own connection, as a plain SendMail does;
+// with "no-tracking" no row is marked.
 #include "BenchSize.h"
 #include "mailer/sending/MailingRun.h"
 #include "mailer/sending/MailingSource.h"
@@ -50,6 +52,11 @@ std::string Python() {
 
 int main(int argc, char** argv) {
   const long rows = nuvbench::TakeSize(argc, argv, 5000);
+  bool connectEach = false, mark = true;
+  for (int i = 1; i < argc; ++i) {
+    connectEach = connectEach || std::string(argv[i]) == "connect-each";
+    mark = mark && std::string(argv[i]) != "no-tracking";
+  }
   const std::string python = Python();
   if (python.empty()) {
     std::fprintf(stderr, "python3-aiosmtpd is missing\n");
@@ -107,18 +114,22 @@ int main(int argc, char** argv) {
   mail.subject = "Bonjour [Name]";
   mail.body = "<p>Cher [Name], de [City] : notre enquête vous attend.</p>";
   mail.html = true;
-  postrel::MailingRun run(mail, [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); });
+  platform::net::CSmtpSession session(server);
+  postrel::MailingRun run(mail, [&](const platform::net::SmtpMessage& m) {
+    return connectEach ? platform::net::SendMail(server, m) : session.Send(m);
+  });
   run.SetRows("Email", std::move(list));
   run.SetGroupSize(static_cast<int>(rows));
-  run.SetMarker([&](size_t i, std::string& e) { return source.MarkSent(i, 46000.0, e); });
+  if (mark) run.SetMarker([&](size_t i, std::string& e) { return source.MarkSent(i, 46000.0, e); });
   postrel::RunEnd end = run.SendGroup();
+  session.Close();
   auto t1 = std::chrono::steady_clock::now();
   source.Close();
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   platform::files::RemoveFolder(dir);
   const double s = std::chrono::duration<double>(t1 - t0).count();
-  std::printf("mailing %ld rows: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n", rows, run.Sent(),
+  std::printf("mailing %ld rows%s: %d sent, %d not sent, end %d, %.2f s, %.0f mails/s\n", rows, connectEach ? " (a connection per mail)" : "", run.Sent(),
               run.NotSent(), static_cast<int>(end), s, run.Sent() / s);
   return run.Sent() == rows ? 0 : 1;
 }

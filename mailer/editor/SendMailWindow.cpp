@@ -75,14 +75,7 @@ std::function<bool(wxWindow*, const std::vector<std::string>&)> CSendMailWindow:
       return printer.Print(parent, &out, false);
     };
 
-MailingRun::Sender CSendMailWindow::MakeSender() {
-  platform::net::SmtpServer server;
-  server.host = g_sSMTP;
-  server.port = g_nSMTPPort;
-  server.user = g_sSMTPUserName;
-  server.password = g_sSMTPPassword;
-  return [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); };
-}
+MailingRun::Sender CSendMailWindow::Sender;
 
 CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool isTest, std::string testAddress)
     : wxFrame(nullptr, wxID_ANY, W(LoadResString(194)), wxDefaultPosition, wxSize(520, 440)),
@@ -174,7 +167,7 @@ CSendMailWindow::CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool i
   m.emailColumn = mail->m_strDatabaseFields;
   m.cryptedCondition = mail->m_strCryptedCondition;
   m_session = std::make_unique<MailingSession>(
-      settings, m, isTest, std::move(testAddress), MakeSender(),
+      settings, m, isTest, std::move(testAddress), Sender,
       [this](std::function<void()> f) { CallAfter([f = std::move(f)] { f(); }); },
       [](const std::string& text, const std::string& title, unsigned type) {
         platform::ui::Prompter().MessageBox(text, title, type);

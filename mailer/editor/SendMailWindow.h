@@ -49,8 +49,8 @@ class CSendMailWindow : public wxFrame {
 
   // Prints the report's lines (title first); tests replace it (no printer).
   static std::function<bool(wxWindow*, const std::vector<std::string>&)> ReportPrinter;
-  // What sends each mail; tests may replace it.
-  static MailingRun::Sender MakeSender();
+  // What sends each mail; empty: the settings' SMTP server.
+  static MailingRun::Sender Sender;
 
   wxStaticText *lblSendMail = nullptr, *lblInfo = nullptr, *lblTime = nullptr, *lblMailsTreat = nullptr;
   wxGauge *picProgressCurrentMail = nullptr, *picProgressGroupMail = nullptr, *picProgressTotalMail = nullptr;

@@ -51,6 +51,10 @@ void MailingSession::Join() {
 }
 
 void MailingSession::Init() {
+  if (!m_sender) {
+    m_smtp = std::make_unique<platform::net::CSmtpSession>(m_settings.server);
+    m_sender = [smtp = m_smtp.get()](const platform::net::SmtpMessage& m) { return smtp->Send(m); };
+  }
   m_run = std::make_unique<MailingRun>(m_mail.mail, m_sender);
   m_run->SetGroupSize(m_settings.groupSize);
   const std::string folder = m_settings.programFolder;
@@ -186,6 +190,7 @@ void MailingSession::RowDone(const RowOutcome& o) {
 void MailingSession::GroupDone(RunEnd end) {
   Join();
   m_busy = false;
+  CloseSmtp();
   switch (end) {
     case RunEnd::Finished:
       if (m_isTest) {

@@ -39,6 +39,8 @@ class MailingSession {
   // text, title, icon (MessageBox flags of platform/ui)
   using Message = std::function<void(const std::string&, const std::string&, unsigned)>;
 
+  // Without a sender, mails go to settings.server over one connection per
+  // group, closed at each wait, pause and end.
   MailingSession(SessionSettings settings, SessionMail mail, bool isTest, std::string testAddress,
                  MailingRun::Sender sender, Post post, Message message);
   ~MailingSession();
@@ -102,6 +104,10 @@ class MailingSession {
   Post m_post;
   Message m_message;
   std::unique_ptr<MailingRun> m_run;
+  std::unique_ptr<platform::net::CSmtpSession> m_smtp;
+  void CloseSmtp() {
+    if (m_smtp) m_smtp->Close();
+  }
   MailingSource m_source;
   platform::net::CTcpProbe m_probe;
   std::thread m_worker;
