@@ -25,6 +25,8 @@ bool MailingSource::Open(const std::string& path, std::string& error) {
   Close();
   try {
     m_db = jet::Database::Open(path, false);
+    // each sent row is committed on its own: one sync a commit, not several
+    m_db.UseWriteAheadLog();
     return true;
   } catch (const jet::JetError& e) {
     error = e.Description();

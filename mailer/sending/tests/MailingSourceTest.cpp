@@ -8,6 +8,9 @@
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace postrel;
 namespace jet = platform::jet;
@@ -218,4 +221,55 @@ TEST_F(MailingSourceTest, AMissingFileOrColumnIsAClearFailure) {
   error.clear();
   EXPECT_FALSE(src.Query("Nobody", "Email", {}, count, rows, error));
   EXPECT_NE(error, "");
+}
+
+TEST_F(MailingSourceTest, AKilledRunLeavesEachRowMarkedWholeOrNotAtAll) {
+  {
+    jet::Database db = jet::Database::Open(m_path);
+    db.BeginTrans();
+    for (int i = 0; i < 200; ++i)
+      db.Execute("INSERT INTO Clients (Nom, Email, Ville) VALUES (?, ?, 'Lyon')", 0,
+                 {"k" + std::to_string(i), "k" + std::to_string(i) + "@x.fr"});
+    db.CommitTrans();
+  }
+  for (int kill = 0; kill < 3; ++kill) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      MailingSource src;
+      std::string error;
+      long count = 0;
+      std::vector<RunRow> rows;
+      if (!src.Open(m_path, error)) ::_exit(2);
+      src.AddTrackingColumns("Clients");
+      if (!src.Query("Clients", "Email", {}, count, rows, error)) ::_exit(3);
+      for (size_t i = 0;; i = (i + 1) % rows.size()) {
+        if (!src.MarkSent(i, 46000.0 + static_cast<double>(i), error)) ::_exit(4);
+        if (::write(fds[1], "x", 1) != 1) ::_exit(5);
+      }
+    }
+    ::close(fds[1]);
+    // killed after some marks, at a different count each time
+    char b;
+    for (int n = 0; n < 20 + 37 * kill; ++n) ASSERT_EQ(::read(fds[0], &b, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    jet::Database db = jet::Database::Open(m_path, true);
+    jet::Recordset rs = db.OpenRecordset("SELECT * FROM Clients", jet::dbOpenSnapshot);
+    long marked = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      bool sent = !rs.GetField("NuvIsSent").IsNull() && rs.GetField("NuvIsSent").AsBool();
+      long n = rs.GetField("NuvSendCount").ToLong(-1);
+      EXPECT_EQ(sent, n > 0) << rs.GetText("Nom");
+      EXPECT_EQ(sent, !rs.GetField("NuvDateSent").IsNull()) << rs.GetText("Nom");
+      marked += n;
+    }
+    EXPECT_GE(marked, 20 + 37 * kill) << kill;
+  }
 }
