@@ -70,6 +70,8 @@ class MailingSession {
   int currentPercent = 0, groupPercent = 0, totalPercent = 0;
 
   bool IsTest() const { return m_isTest; }
+  // The connection attempt's state now (tests wait for it to settle).
+  platform::net::ESocketState ProbeState() { return m_probe.State(); }
   bool IsBusy() const { return m_busy; }
   bool IsEnded() const { return m_ended; }
   int LastResult() const { return m_lastResult; }

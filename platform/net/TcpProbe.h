@@ -1,9 +1,12 @@
 // A plain TCP connection attempt that the caller polls: it tells whether a
-// server's port can be reached, without speaking to it. Never blocks after
-// the host is resolved.
+// server's port can be reached, without speaking to it. Never blocks: the
+// host is resolved in the background (state resolving) and the connection
+// made without waiting.
 #pragma once
 
 #include <string>
+
+struct addrinfo;
 
 namespace platform::net {
 
@@ -23,8 +26,12 @@ class CTcpProbe {
   ESocketState State();
   void Close();
   const std::string& Error() const { return m_error; }
+  struct Lookup;
 
  private:
+  void ConnectResolved(const ::addrinfo* found);
+  Lookup* m_lookup = nullptr;
+  int m_port = 0;
   int m_fd = -1;
   ESocketState m_state = ESocketState::closed;
   std::string m_error;

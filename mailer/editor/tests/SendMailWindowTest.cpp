@@ -110,6 +110,13 @@ class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
   }
   // Timer expiries as their periods would give them, until nothing is sending.
   void Tick(CSendMailWindow& w, unsigned id) {
+    // the lookup and the connection attempt done, as a second between ticks gives
+    if (id == CSendMailWindow::kTimerConnect) {
+      ASSERT_TRUE(nuvtest::PumpUntil([&] {
+        auto st = w.Session().ProbeState();
+        return st != platform::net::ESocketState::resolving && st != platform::net::ESocketState::connecting;
+      }, 10000));
+    }
     w.Timers().Fire(id);
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !w.Session().IsBusy(); }, 20000));
   }

@@ -45,6 +45,15 @@ struct PostBox {
   }
 };
 
+// The lookup and the connection attempt done, as a second between ticks gives.
+void WaitSettled(MailingSession& s) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (auto st = s.ProbeState(); st == platform::net::ESocketState::resolving ||
+                                 st == platform::net::ESocketState::connecting;
+       st = s.ProbeState())
+    if (std::chrono::steady_clock::now() > until) return;
+}
+
 struct Shown {
   std::string text, title;
 };
@@ -101,7 +110,10 @@ class MailingSessionTest : public nuvsmtp::LoopbackSmtp {
   }
   // Connection-watch ticks until the first group is under way.
   void Connect(MailingSession& s) {
-    for (int i = 0; i < 25 && s.connectTimer; ++i) s.OnConnectTick();
+    for (int i = 0; i < 25 && s.connectTimer; ++i) {
+      WaitSettled(s);
+      s.OnConnectTick();
+    }
     ASSERT_FALSE(s.connectTimer);
   }
   void Idle(MailingSession& s) { ASSERT_TRUE(m_box.RunUntil([&] { return !s.IsBusy(); })); }
@@ -271,7 +283,10 @@ TEST(MailingSessionNoServer, AnUnreachableServerIsTriedAgainAtTicksFiveTenFiftee
       },
       [](std::function<void()>) {}, [&](const std::string& text, const std::string&, unsigned) { shown.push_back(text); });
   session.Init();
-  for (int i = 0; i < 24; ++i) session.OnConnectTick();
+  for (int i = 0; i < 24; ++i) {
+    WaitSettled(session);
+    session.OnConnectTick();
+  }
   EXPECT_TRUE(session.connectTimer);
   EXPECT_FALSE(session.IsEnded());
   session.OnConnectTick();

@@ -30,7 +30,8 @@ int Listen(int& port, bool listen) {
 ESocketState Settled(CTcpProbe& p) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   ESocketState s = p.State();
-  while (s == ESocketState::connecting && std::chrono::steady_clock::now() < end) s = p.State();
+  while ((s == ESocketState::connecting || s == ESocketState::resolving) && std::chrono::steady_clock::now() < end)
+    s = p.State();
   return s;
 }
 
@@ -57,11 +58,16 @@ TEST(TcpProbeTest, AListeningPortConnectsAndAClosedOneFails) {
   ::close(fd);
 }
 
-TEST(TcpProbeTest, NoHostOrABadPortIsAnErrorAtOnce) {
+TEST(TcpProbeTest, NoHostOrABadPortIsAnErrorAtOnceAndAnUnknownHostAfterItsLookup) {
   CTcpProbe probe;
-  for (auto [host, port] : {std::pair<const char*, int>{"", 25}, {"127.0.0.1", 0}, {"127.0.0.1", 70000},
-                            {"no-such-host.invalid", 25}}) {
+  for (auto [host, port] : {std::pair<const char*, int>{"", 25}, {"127.0.0.1", 0}, {"127.0.0.1", 70000}}) {
     probe.Connect(host, port);
     EXPECT_EQ(probe.State(), ESocketState::error) << host << ":" << port;
   }
+  probe.Connect("no-such-host.invalid", 25);
+  EXPECT_EQ(Settled(probe), ESocketState::error);
+  // a lookup given up half way does not hold the probe
+  probe.Connect("no-such-host.invalid", 25);
+  probe.Close();
+  EXPECT_EQ(probe.State(), ESocketState::closed);
 }
