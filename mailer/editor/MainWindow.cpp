@@ -20,6 +20,8 @@
 #include "platform/ui/forms/CommonDialog.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
+#include "platform/ui/Timers.h"
+#include "mailer/sending/ConnectionWatch.h"
 
 namespace postrel {
 
@@ -69,6 +71,18 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   CreateStatusBar(4);
   BuildMenus();
   BuildToolBars();
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
+    if (id != kTimerConnect || !m_watch) return;
+    m_watch->Tick();
+    ShowWatch();
+  });
+  GetStatusBar()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+    wxStatusBar* bar = GetStatusBar();
+    for (int i = 0; i < bar->GetFieldsCount(); ++i) {
+      wxRect r;
+      if (bar->GetFieldRect(i, r) && r.Contains(e.GetPosition())) StatusPanelDoubleClicked(i);
+    }
+  });
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClientArea(); });
   SetDropTarget(new CMailDropTarget(this));
@@ -135,6 +149,7 @@ void CMdiMenu::BuildToolBars() {
 }
 
 CMdiMenu::~CMdiMenu() {
+  m_timers.reset();
   // The mail windows tell this window when they go: they go first.
   DestroyChildren();
   m_mails.clear();
@@ -233,6 +248,7 @@ bool CMdiMenu::Load(const std::string& commandLine) {
                                         platform::ui::AppTitle(), MB_OK | MB_ICONWARNING);
     return false;
   }
+  StartConnectionWatch();
   ConfigStart start = OpenConfigAtStart();
   if (!start.opened)
     platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
@@ -350,6 +366,25 @@ void CMdiMenu::ClearScheduleNotice() {
   SetStatusText("", 2);
   g_isScheduledMailing = false;
 }
+void CMdiMenu::StartConnectionWatch() {
+  // asked at once, watched at each tick when the interval is set
+  m_timers->KillTimer(kTimerConnect);
+  m_watch = std::make_unique<CConnectionWatch>(g_sSMTP, g_nSMTPPort);
+  m_watch->Start();
+  if (g_nMiliSecCheckConnect > 0) m_timers->SetTimer(kTimerConnect, static_cast<unsigned>(g_nMiliSecCheckConnect));
+}
+
+void CMdiMenu::ShowWatch() {
+  if (!m_watch || m_watch->Picture() == 0) return;
+  const std::string& tip = m_watch->Tip();
+  SetStatusText(W(tip.substr(0, tip.find('\r'))), 3);
+}
+
+void CMdiMenu::StatusPanelDoubleClicked(int panel) {
+  if (panel != 3 || !m_watch) return;
+  platform::ui::Prompter().MessageBox(m_watch->Tip(), LoadResString(268), MB_OK);
+}
+
 void CMdiMenu::SetScheduleNotice(const std::string& text) { SetStatusText(W(text), 2); }
 
 std::string CMdiMenu::StatusPanel(int panel) const {

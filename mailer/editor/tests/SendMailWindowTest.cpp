@@ -5,6 +5,7 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/SendMailWindow.h"
+#include "mailer/sending/ConnectionWatch.h"
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
@@ -349,5 +350,26 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
   EXPECT_FALSE(g_isScheduledMailing);
   SetMomentSource({});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, TheMainWindowWatchesTheServerPortInPanelFourAndItsDoubleClickSaysTheState) {
+  Start(false);
+  if (IsSkipped()) return;
+  ASSERT_NE(m_main->Watch(), nullptr);  // Load started it on the settings' server
+  UseServer();
+  m_main->StartConnectionWatch();
+  ASSERT_TRUE(m_main->Timers()->IsRunning(CMdiMenu::kTimerConnect));
+  // ticks come a second apart: the lookup and connection have settled by the first
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    m_main->Timers()->Fire(CMdiMenu::kTimerConnect);
+    return m_main->Watch()->Picture() == kPictureConnected;
+  }, 10000));
+  EXPECT_EQ(m_main->StatusPanel(3), LoadResString(264));
+  while (!m_main->Watch()->Resting()) m_main->Timers()->Fire(CMdiMenu::kTimerConnect);
+  EXPECT_EQ(m_main->Watch()->Picture(), kPictureResting);
+  for (int panel = 0; panel < 3; ++panel) m_main->StatusPanelDoubleClicked(panel);  // nothing
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(264));
+  m_main->StatusPanelDoubleClicked(3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
