@@ -22,6 +22,7 @@
 #include "platform/ui/forms/InputBox.h"
 #include "platform/ui/Timers.h"
 #include "mailer/sending/ConnectionWatch.h"
+#include "mailer/sending/Signatures.h"
 
 namespace postrel {
 
@@ -150,6 +151,8 @@ void CMdiMenu::BuildToolBars() {
 
 CMdiMenu::~CMdiMenu() {
   m_timers.reset();
+  for (int j = 1; j < 5; ++j)
+    if (!m_signShown[j]) delete m_signItems[j];
   // The mail windows tell this window when they go: they go first.
   DestroyChildren();
   m_mails.clear();
@@ -166,7 +169,21 @@ void CMdiMenu::BuildMenus() {
         continue;
       }
       int id = wxWindow::NewControlId();
-      menu->Append(id, item);
+      if (std::string(item) == "mnuInsertSign") {
+        // the signatures' sub-menu: item 0 shown at start, 1 to 4 once filled
+        auto* signs = new wxMenu;
+        for (int j = 0; j < 5; ++j) {
+          const int signId = wxWindow::NewControlId();
+          m_indexedIds[{"mnuSign", j}] = signId;
+          m_signItems[j] = new wxMenuItem(signs, signId, "mnuSign");
+          Bind(wxEVT_MENU, [this, j](wxCommandEvent&) { InsertSign(j); }, signId);
+        }
+        signs->Append(m_signItems[0]);
+        m_signShown[0] = true;
+        menu->Append(id, item, signs);
+      } else {
+        menu->Append(id, item);
+      }
       m_ids[item] = id;
     }
     bar->Append(menu, m.top);
@@ -249,6 +266,7 @@ bool CMdiMenu::Load(const std::string& commandLine) {
     return false;
   }
   StartConnectionWatch();
+  LoadSignMenu();
   ConfigStart start = OpenConfigAtStart();
   if (!start.opened)
     platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
@@ -366,6 +384,36 @@ void CMdiMenu::ClearScheduleNotice() {
   SetStatusText("", 2);
   g_isScheduledMailing = false;
 }
+void CMdiMenu::LoadSignMenu() {
+  SSignMenu menu = LoadSign();
+  wxMenu* signs = m_signItems[0]->GetMenu();
+  for (size_t j = 0; j < menu.texts.size() && j < 5; ++j) {
+    m_signItems[j]->SetItemLabel(W(menu.texts[j]));
+    if (!m_signShown[j]) {
+      // shown in position order, after the items already shown
+      size_t at = 0;
+      for (size_t k = 0; k < j; ++k) at += m_signShown[k];
+      signs->Insert(at, m_signItems[j]);
+      m_signShown[j] = true;
+    }
+  }
+  for (size_t j = 0; j < 5; ++j) m_signPaths[j] = j < menu.entries.size() ? menu.entries[j].path : "";
+}
+
+void CMdiMenu::InsertSign(int position) {
+  auto* child = dynamic_cast<CMailWindow*>(GetActiveChild());
+  if (!child || position < 0 || position >= 5 || m_signPaths[position].empty()) return;
+  std::string sign;
+  if (!ReadSignature(m_signPaths[position], sign)) return;  // a missing file does nothing
+  child->txtMailBody->SetValue(W(AppendSignature(std::string(child->txtMailBody->GetValue().utf8_str()), sign)));
+  child->RefreshBrowser();
+}
+
+std::string CMdiMenu::SignItemText(int position) const {
+  if (position < 0 || position >= 5 || !m_signShown[position]) return "";
+  return std::string(m_signItems[position]->GetItemLabel().utf8_str());
+}
+
 void CMdiMenu::StartConnectionWatch() {
   // asked at once, watched at each tick when the interval is set
   m_timers->KillTimer(kTimerConnect);

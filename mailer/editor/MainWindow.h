@@ -54,6 +54,11 @@ class CMdiMenu : public wxMDIParentFrame {
   CConnectionWatch* Watch() { return m_watch.get(); }
   platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
   static constexpr unsigned kTimerConnect = 1;
+  // The signatures' sub-menu read again from the store (LoadSign), and a
+  // signature appended to the active mail; the text of a shown item ("" hidden).
+  void LoadSignMenu();
+  void InsertSign(int position);
+  std::string SignItemText(int position) const;
   // A double-click on a panel of the status bar (0-based).
   void StatusPanelDoubleClicked(int panel);
 
@@ -87,6 +92,9 @@ class CMdiMenu : public wxMDIParentFrame {
   std::vector<CMailWindow*> m_mails;
   bool m_presentationShown = true;
   std::unique_ptr<CConnectionWatch> m_watch;
+  wxMenuItem* m_signItems[5] = {};
+  bool m_signShown[5] = {};
+  std::string m_signPaths[5];
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
   void ShowWatch();
 };

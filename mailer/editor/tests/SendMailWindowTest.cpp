@@ -6,6 +6,7 @@
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/SendMailWindow.h"
 #include "mailer/sending/ConnectionWatch.h"
+#include "mailer/sending/Registry.h"
 #include "mailer/sending/Schedule.h"
 #include "mailer/sending/Settings.h"
 #include "mailer/sending/Texts.h"
@@ -372,4 +373,32 @@ TEST_F(SendMailWindowTest, TheMainWindowWatchesTheServerPortInPanelFourAndItsDou
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(264));
   m_main->StatusPanelDoubleClicked(3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, TheSignatureSubMenuListsTheFilledSlotsAndAppendsTheChosenOneEachTime) {
+  // the first start made the default signature
+  EXPECT_EQ(m_main->SignItemText(0), "Sign default (" + LoadResString(241) + ")");
+  EXPECT_EQ(m_main->SignItemText(1), "");
+  std::string sign = m_root + "/sign.html";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(sign, "\r\n<b>Anne</b>"));  // an empty first line
+  ASSERT_TRUE(WriteSetting("Sign", "Sign0", ""));
+  ASSERT_TRUE(WriteSetting("Sign", "Sign2", sign + "|Anne"));
+  ASSERT_TRUE(WriteSetting("Sign", "Sign3", m_root + "/gone.html|Gone"));
+  ASSERT_TRUE(WriteSetting("Sign", "Default Sign", "1"));
+  m_main->LoadSignMenu();
+  EXPECT_EQ(m_main->SignItemText(0), "Anne");
+  EXPECT_EQ(m_main->SignItemText(1), "Gone (" + LoadResString(241) + ")");
+  CMailWindow* mail = Mail();
+  mail->txtMailBody->SetValue("<p>Body</p>");
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
+    e.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(e);
+  }
+  EXPECT_EQ(std::string(mail->txtMailBody->GetValue().utf8_str()),
+            "<p>Body</p>\r\n<br>\r\n\r\n<b>Anne</b>\r\n<br>\r\n\r\n<b>Anne</b>");
+  m_main->InsertSign(1);  // its file is missing: nothing happens
+  m_main->InsertSign(4);  // an empty slot: nothing happens
+  const std::string after(mail->txtMailBody->GetValue().utf8_str());
+  EXPECT_EQ(std::count(after.begin(), after.end(), 'A'), 2);
 }
