@@ -23,6 +23,8 @@
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/editor/SendMailWindow.h"
+#include "mailer/editor/RecipientsWindows.h"
+#include "mailer/sending/MailingSource.h"
 #include "mailer/sending/Schedule.h"
 #include "platform/ui/forms/InputBox.h"
 #include "mailer/sending/Captions.h"
@@ -151,6 +153,12 @@ void CMailWindow::CreateControls() {
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
   tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
                                           sep, {"cmdTestCondition", false, ""}});
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { SelectDatabase(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { EditCondition(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdEditCondition")));
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { TestCondition(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdTestCondition")));
   lblDataSource = new wxStaticText(m_panel, wxID_ANY, "");
   lblDataSource->Hide();
   lblIsCondition = new wxStaticText(m_panel, wxID_ANY, "Is filtered");
@@ -490,6 +498,33 @@ bool CMailWindow::SendMail(bool scheduled) {
   window->Show();
   window->Load();
   return true;
+}
+
+CSelDatabaseWindow* CMailWindow::SelectDatabase() {
+  // one picker for the whole program
+  if (auto* old = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"))) old->Destroy();
+  auto* picker = new CSelDatabaseWindow(this);
+  picker->Show();
+  picker->Load();
+  return picker;
+}
+
+void CMailWindow::EditCondition() {
+  if (m_strDatabasePath.empty()) return;
+  CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition}, m_strDatabasePath,
+                         m_strDatabaseTable, m_strDatabaseFields);
+  if (dialog.Load(m_strCryptedCondition)) CSQLQueryDialog::Runner(dialog);
+}
+
+int CMailWindow::TestCondition() {
+  if (m_strDatabasePath.empty()) return -2;
+  ConditionList rows;
+  std::string error;
+  if (!LoadStoredCondition(m_strCryptedCondition, rows, error)) {
+    platform::ui::Prompter().MessageBox(error, LoadResString(389), MB_OK | MB_ICONEXCLAMATION);
+    return -2;
+  }
+  return TestRecipientsSource(true, m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields, rows);
 }
 
 void CMailWindow::Disarm() {

@@ -38,6 +38,7 @@ class CWindowTimers;
 namespace postrel {
 
 class CMdiMenu;
+class CSelDatabaseWindow;
 
 class CMailWindow : public wxMDIChildFrame {
  public:
@@ -63,6 +64,11 @@ class CMailWindow : public wxMDIChildFrame {
   // `scheduled`: the armed moment came, no confirmation is asked.
   bool SendMail(bool scheduled = false);
   bool SendTestMail();
+  // The database tool bar: the source picker (not modal), the condition
+  // builder (modal), the recipients test of the stored condition.
+  CSelDatabaseWindow* SelectDatabase();
+  void EditCondition();
+  int TestCondition();
   // chkSendAutomatic clicked: arms the send an hour ahead after the checks,
   // or disarms it. The armed timer starts the mailing once its moment comes.
   void OnSendAutomatic();

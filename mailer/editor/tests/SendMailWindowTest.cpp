@@ -4,6 +4,7 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/PostrelApp.h"
+#include "mailer/editor/RecipientsWindows.h"
 #include "mailer/editor/SendMailWindow.h"
 #include "mailer/sending/ConnectionWatch.h"
 #include "mailer/sending/Registry.h"
@@ -30,7 +31,10 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/choice.h>
+#include <wx/dirctrl.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -401,4 +405,93 @@ TEST_F(SendMailWindowTest, TheSignatureSubMenuListsTheFilledSlotsAndAppendsTheCh
   m_main->InsertSign(4);  // an empty slot: nothing happens
   const std::string after(mail->txtMailBody->GetValue().utf8_str());
   EXPECT_EQ(std::count(after.begin(), after.end(), 'A'), 2);
+}
+
+namespace {
+
+void ClickButton(wxButton* b) {
+  wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+  e.SetEventObject(b);
+  b->ProcessWindowEvent(e);
+}
+
+void ChooseInList(wxListBox* list, const std::string& text) {
+  ASSERT_TRUE(list->SetStringSelection(wxString::FromUTF8(text)));
+  wxCommandEvent e(wxEVT_LISTBOX, list->GetId());
+  e.SetEventObject(list);
+  e.SetInt(list->GetSelection());
+  e.SetString(list->GetStringSelection());
+  list->ProcessWindowEvent(e);
+}
+
+}  // namespace
+
+TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMailAndFindsThemAgain) {
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tool.SetEventObject(mail->tbDatabase);
+  mail->tbDatabase->ProcessWindowEvent(tool);
+  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->cmdApply->IsEnabled());
+  picker->objDir->SetPath(wxString::FromUTF8(m_db));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);  // the browser told of the click
+  ChooseInList(picker->lstTable, "Clients");
+  EXPECT_EQ(picker->lstFields->GetCount(), 2u);
+  EXPECT_EQ(mail->lstFields->GetCount(), 2u);  // the editor's list is filled too
+  ChooseInList(picker->lstFields, "Email");
+  EXPECT_TRUE(picker->cmdApply->IsEnabled());
+
+  // the builder, as the user drives it: Name = Anne, then a value no row has
+  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    d.cmbMathOperator->SetSelection(0);
+    d.txtValue->SetValue("Nobody");
+    ClickButton(d.cmdIns);
+    EXPECT_EQ(d.builder.rows.size(), 1u);
+    nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(388));
+    EXPECT_FALSE(d.Apply());  // no recipient: the dialog stays
+    d.txtValue->SetValue("Anne");
+    ClickButton(d.cmdEdit);
+    ClickButton(d.cmdApply);
+    return wxID_OK;
+  };
+  ClickButton(picker->cmdSetCondition);
+  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  EXPECT_EQ(picker->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_FALSE(picker->m_strCryptedCondition.empty());
+  ClickButton(picker->cmdApply);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(wxWindow::FindWindowByName("frmSelDatabase"), nullptr);
+  EXPECT_EQ(mail->m_strDatabasePath, m_db);
+  EXPECT_EQ(mail->m_strDatabaseTable, "Clients");
+  EXPECT_EQ(mail->m_strDatabaseFields, "Email");
+  EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_TRUE(mail->lblIsCondition->IsShown());
+  EXPECT_EQ(std::string(mail->lblDataSource->GetLabel().utf8_str()),
+            LoadResString(188) + "list.mdb\r\n" + LoadResString(189) + "Clients\r\n" + LoadResString(190) + " Email");
+  std::string folder = m_root;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  EXPECT_EQ(ReadSetting("Recent Db Path", "LastDir"), folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(386));
+  EXPECT_EQ(mail->TestCondition(), 0);
+
+  // opened again: the same choice and its condition; another table click clears it
+  CSelDatabaseWindow* again = mail->SelectDatabase();
+  EXPECT_EQ(std::string(again->lstTable->GetStringSelection().utf8_str()), "Clients");
+  EXPECT_EQ(std::string(again->lstFields->GetStringSelection().utf8_str()), "Email");
+  EXPECT_EQ(again->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_TRUE(again->lblIsCondition->IsShown());
+  ChooseInList(again->lstTable, "Clients");
+  EXPECT_EQ(again->m_strCondition, "");
+  ClickButton(again->cmdCancel);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]='Anne'");  // Cancel changes nothing
+
+  // a stored condition that does not decode is refused by the test
+  mail->m_strCryptedCondition = "Name§10";
+  nuvtest::Prompter().AnswerMessage(IDOK, "condition");
+  EXPECT_EQ(mail->TestCondition(), -2);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
