@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -90,6 +91,8 @@ CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std:
   row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(413))), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   txtValue = new wxTextCtrl(this, wxID_ANY);
   row->Add(txtValue, 1, wxALL, 4);
+  cmdStdValue = new wxButton(this, wxID_ANY, "v", wxDefaultPosition, wxSize(28, -1));
+  row->Add(cmdStdValue, 0, wxALL, 4);
   row->Add(new wxStaticText(this, wxID_ANY, W(LoadResString(414))), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
   cmbLogicalOperator = new wxChoice(this, wxID_ANY);
   row->Add(cmbLogicalOperator, 0, wxALL, 4);
@@ -113,6 +116,14 @@ CSQLQueryDialog::CSQLQueryDialog(wxWindow* parent, SConditionTarget target, std:
                      [this](wxListEvent& e) { ChooseCondition(static_cast<int>(e.GetIndex())); });
   lvwCondition->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
     if (e.GetKeyCode() == WXK_DELETE || e.GetKeyCode() == WXK_BACK) Remove();
+    e.Skip();
+  });
+  cmdStdValue->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    std::unique_ptr<wxMenu> menu = KeywordMenu();
+    PopupMenu(menu.get(), cmdStdValue->GetPosition() + wxPoint(cmdStdValue->GetSize().x, 0));
+  });
+  txtValue->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    ValueKeyUp(e.GetKeyCode());
     e.Skip();
   });
   cmdIns->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Insert(); });
@@ -154,6 +165,36 @@ bool CSQLQueryDialog::Load(const std::string& crypted) {
   }
   ShowRows();
   return true;
+}
+
+std::unique_ptr<wxMenu> CSQLQueryDialog::KeywordMenu() {
+  auto menu = std::make_unique<wxMenu>();
+  auto add = [&](int index, unsigned text) {
+    const int id = wxWindow::NewControlId();
+    menu->Append(id, W(LoadResString(text)));
+    menu->Bind(wxEVT_MENU, [this, index](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(index))); }, id);
+  };
+  if (m_fieldType == 1) {
+    add(1, 436);
+    add(3, 437);
+    menu->AppendSeparator();
+    add(5, 438);
+    add(7, 439);
+  } else {
+    const int id = wxWindow::NewControlId();
+    menu->Append(id, "Null");
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent&) { txtValue->SetValue(W(KeywordOfItem(0))); }, id);
+  }
+  return menu;
+}
+
+void CSQLQueryDialog::ValueKeyUp(int keyCode) {
+  if (keyCode == WXK_DELETE || keyCode == WXK_BACK) return;
+  const std::string text = U(txtValue->GetValue());
+  const std::string tail = KeywordTail(text, g_nLanguage);
+  if (tail.empty()) return;
+  txtValue->ChangeValue(W(text + tail));
+  txtValue->SetSelection(1, static_cast<long>(1 + tail.size()));
 }
 
 void CSQLQueryDialog::FillOperatorLists() {

@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class wxGenericDirCtrl;
@@ -19,6 +20,7 @@ class wxStaticText;
 class wxButton;
 class wxChoice;
 class wxTextCtrl;
+class wxMenu;
 
 namespace postrel {
 
@@ -55,6 +57,11 @@ class CSQLQueryDialog : public wxDialog {
   void Clear();
   void TestFilter();
   bool Apply();  // false when the count refuses the condition (the dialog stays)
+  // The keyword menu of the current field type (True/False/Yes/No, or Null)
+  // and the value box's typing help after a key.
+  std::unique_ptr<wxMenu> KeywordMenu();
+  void ValueKeyUp(int keyCode);
+  wxButton* cmdStdValue = nullptr;
 
   CConditionBuilder builder;
   wxListCtrl *lvwField = nullptr, *lvwCondition = nullptr;

@@ -452,6 +452,21 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
     EXPECT_EQ(d.builder.rows.size(), 1u);
     nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(388));
     EXPECT_FALSE(d.Apply());  // no recipient: the dialog stays
+    // typing help and the keyword menu of a Text field
+    d.txtValue->SetValue("T");
+    d.ValueKeyUp('T');
+    EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "True");
+    long from = 0, to = 0;
+    d.txtValue->GetSelection(&from, &to);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 4);
+    std::unique_ptr<wxMenu> keywords = d.KeywordMenu();
+    EXPECT_EQ(keywords->GetMenuItemCount(), 1u);
+    if (keywords->GetMenuItemCount() == 1) {
+      wxCommandEvent pick(wxEVT_MENU, keywords->FindItemByPosition(0)->GetId());
+      keywords->ProcessEvent(pick);
+      EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "Null");
+    }
     d.txtValue->SetValue("Anne");
     ClickButton(d.cmdEdit);
     ClickButton(d.cmdApply);
