@@ -341,3 +341,45 @@ TEST_F(MailingSessionTest, RecipientsThatCannotBeReadEndTheRunBeforeItsFirstMail
   EXPECT_NE(damaged.status.at(0).find("condition"), std::string::npos);
   EXPECT_EQ(Received(), 0);
 }
+
+TEST_F(MailingSessionTest, WithALogInTheSessionsOwnConnectionSendsTheMailingAndAWrongPasswordSendsNothing) {
+  Start(true);
+  if (IsSkipped()) return;
+  for (const char* password : {"s3cret", "wrong"}) {
+    SessionSettings s;
+    s.server = server_;
+    s.server.user = "nuv";
+    s.server.password = password;
+    s.groupSize = 10;
+    s.programFolder = m_folder;
+    SessionMail m;
+    m.mail.fromAddress = "etudes@example.org";
+    m.mail.subject = "Bonjour [Name]";
+    m.mail.body = "x";
+    m.mail.receipt = true;
+    m.mail.priorityIndex = 0;
+    m.databasePath = m_db;
+    m.table = "Clients";
+    m.emailColumn = "Email";
+    MailingSession session(
+        s, m, false, "", {}, [this](std::function<void()> f) { m_box.Push(std::move(f)); },
+        [this](const std::string& text, const std::string& title, unsigned) { m_shown.push_back({text, title}); });
+    session.Init();
+    Connect(session);
+    Idle(session);
+    session.OnClockTick();
+    ASSERT_TRUE(session.IsEnded()) << password;
+    if (std::string(password) == "s3cret") {
+      EXPECT_EQ(session.Run().Sent(), 5);
+      EXPECT_EQ(Received(), 5);
+      auto f = Read(5);
+      EXPECT_EQ(f["subject"], "Bonjour Gus");
+      EXPECT_EQ(f["priority"], "1");
+      EXPECT_EQ(f["receipt"], "etudes@example.org");
+    } else {
+      EXPECT_EQ(session.Run().Sent(), 0);
+      EXPECT_EQ(session.Run().NotSent(), 6);
+      EXPECT_EQ(Received(), 5);  // nothing more arrived
+    }
+  }
+}
