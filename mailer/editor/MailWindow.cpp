@@ -22,6 +22,11 @@
 #include "mailer/editor/CloseRule.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/Preview.h"
+#include "mailer/editor/SendMailWindow.h"
+#include "mailer/editor/RecipientsWindows.h"
+#include "mailer/sending/MailingSource.h"
+#include "mailer/sending/Schedule.h"
+#include "platform/ui/forms/InputBox.h"
 #include "mailer/sending/Captions.h"
 #include "mailer/sending/Helpers.h"
 #include "mailer/sending/Condition.h"
@@ -37,6 +42,7 @@
 #include "platform/jet/Error.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
@@ -147,6 +153,12 @@ void CMailWindow::CreateControls() {
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
   tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
                                           sep, {"cmdTestCondition", false, ""}});
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { SelectDatabase(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { EditCondition(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdEditCondition")));
+  tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { TestCondition(); },
+                   tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdTestCondition")));
   lblDataSource = new wxStaticText(m_panel, wxID_ANY, "");
   lblDataSource->Hide();
   lblIsCondition = new wxStaticText(m_panel, wxID_ANY, "Is filtered");
@@ -166,6 +178,13 @@ void CMailWindow::CreateControls() {
     GetAppearence(m_isHtml);
   });
   chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
+  chkSendAutomatic->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSendAutomatic(); });
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
+    if (id != kTimerSendAuto || !m_isSendAutomatic) return;
+    if (!IsMomentReached(CurrentMoment(), m_dtSendAuto)) return;
+    m_timers->KillTimer(kTimerSendAuto);
+    SendMail(true);
+  });
 }
 
 void CMailWindow::ApplyCaptions() {
@@ -439,6 +458,144 @@ bool CMailWindow::ShowEmlFile() {
     return false;
   }
   return EmlOpener(eml);
+}
+
+namespace {
+
+// The sender, reply address and subject a mailing needs; false to end.
+bool HeaderReady(const CMailWindow& w) {
+  auto& prompter = platform::ui::Prompter();
+  if (w.txtFromName->GetValue().Trim().Trim(false).empty()) {
+    prompter.MessageBox(LoadResString(291), LoadResString(292), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (w.txtFromMail->GetValue().Trim().Trim(false).empty()) {
+    prompter.MessageBox(LoadResString(293), LoadResString(292), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (w.txtSubject->GetValue().Trim().Trim(false).empty() &&
+      prompter.MessageBox(LoadResString(294) + "\r\n" + LoadResString(295), LoadResString(292),
+                          MB_YESNO | MB_ICONWARNING) != IDYES)
+    return false;
+  return true;
+}
+
+}  // namespace
+
+bool CMailWindow::SendMail(bool scheduled) {
+  auto& prompter = platform::ui::Prompter();
+  if (m_strDatabasePath.empty()) {
+    if (m_main) m_main->Show();
+    prompter.MessageBox(LoadResString(273), LoadResString(272), MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  if (!HeaderReady(*this)) return false;
+  if (!scheduled && !m_isSendAutomatic &&
+      prompter.MessageBox(LoadResString(296), LoadResString(216), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  auto* window = new CSendMailWindow(m_main, this, false, "");
+  if (m_main) m_main->Hide();
+  window->Show();
+  window->Load();
+  return true;
+}
+
+CSelDatabaseWindow* CMailWindow::SelectDatabase() {
+  // one picker for the whole program
+  if (auto* old = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"))) old->Destroy();
+  auto* picker = new CSelDatabaseWindow(this);
+  picker->Show();
+  picker->Load();
+  return picker;
+}
+
+void CMailWindow::EditCondition() {
+  if (m_strDatabasePath.empty()) return;
+  CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition}, m_strDatabasePath,
+                         m_strDatabaseTable, m_strDatabaseFields);
+  if (dialog.Load(m_strCryptedCondition)) CSQLQueryDialog::Runner(dialog);
+}
+
+int CMailWindow::TestCondition() {
+  if (m_strDatabasePath.empty()) return -2;
+  ConditionList rows;
+  std::string error;
+  if (!LoadStoredCondition(m_strCryptedCondition, rows, error)) {
+    platform::ui::Prompter().MessageBox(error, LoadResString(389), MB_OK | MB_ICONEXCLAMATION);
+    return -2;
+  }
+  return TestRecipientsSource(true, m_strDatabasePath, m_strDatabaseTable, m_strDatabaseFields, rows);
+}
+
+void CMailWindow::Disarm() {
+  chkSendAutomatic->SetValue(false);
+  chkSendAutomatic->SetLabel(W(LoadResString(143)));
+  m_timers->KillTimer(kTimerSendAuto);
+  if (m_isSendAutomatic) {
+    g_isScheduledMailing = false;
+    if (m_main) m_main->ClearScheduleNotice();
+  }
+  m_isSendAutomatic = false;
+}
+
+void CMailWindow::ShowScheduleNotice() {
+  if (m_main)
+    m_main->SetScheduleNotice(LoadResString(144) + " " +
+                              platform::jet::FormatDate(platform::jet::OleDate{m_dtSendAuto}) + "  ");
+}
+
+void CMailWindow::OnSendAutomatic() {
+  if (!chkSendAutomatic->GetValue()) {
+    Disarm();
+    return;
+  }
+  auto& prompter = platform::ui::Prompter();
+  if (g_isScheduledMailing) {
+    prompter.MessageBox(LoadResString(274), LoadResString(275), MB_OK | MB_ICONINFORMATION);
+    chkSendAutomatic->SetValue(false);
+    return;
+  }
+  if (m_strDatabasePath.empty()) {
+    prompter.MessageBox(LoadResString(273), LoadResString(272), MB_OK | MB_ICONINFORMATION);
+    Disarm();
+    return;
+  }
+  if (!HeaderReady(*this)) {
+    Disarm();
+    return;
+  }
+  m_dtSendAuto = ArmedMoment(CurrentMoment());
+  chkSendAutomatic->SetLabel(W(LoadResString(144)));
+  m_isSendAutomatic = true;
+  g_isScheduledMailing = true;
+  m_timers->SetTimer(kTimerSendAuto, 1000);
+  ShowScheduleNotice();
+}
+
+// The picker's change: never earlier than two minutes from now.
+void CMailWindow::SetSendMoment(double moment) {
+  if (!m_isSendAutomatic) return;
+  m_dtSendAuto = std::max(ToMinute(moment), EarliestMoment(CurrentMoment()));
+  ShowScheduleNotice();
+}
+
+bool CMailWindow::SendTestMail() {
+  std::optional<std::string> answer = platform::ui::forms::InputBox(
+      LoadResString(288), LoadResString(289), m_lastTestAddress.empty() ? g_sSendTestTo : m_lastTestAddress);
+  if (!answer || answer->empty()) return false;
+  if (!IsTestAddressAccepted(*answer)) {
+    platform::ui::Prompter().MessageBox(LoadResString(290), platform::ui::AppTitle(), MB_OK);
+    return false;
+  }
+  m_lastTestAddress = *answer;
+  std::string address = *answer;
+  address.erase(0, address.find_first_not_of(" \t"));
+  address.erase(address.find_last_not_of(" \t") + 1);
+  auto* window = new CSendMailWindow(m_main, this, true, address);
+  if (m_main) m_main->Hide();
+  window->Show();
+  window->Load();
+  return true;
 }
 
 SMailHeader CMailWindow::CurrentHeader() const {

@@ -31,10 +31,14 @@ class wxImageList;
 namespace platform::ui::forms {
 class CFormToolBar;
 }
+namespace platform::ui {
+class CWindowTimers;
+}
 
 namespace postrel {
 
 class CMdiMenu;
+class CSelDatabaseWindow;
 
 class CMailWindow : public wxMDIChildFrame {
  public:
@@ -56,6 +60,21 @@ class CMailWindow : public wxMDIChildFrame {
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();
   static std::function<bool(const std::string&)> EmlOpener;
+  // The send commands: the checks, then the sending window (not modal).
+  // `scheduled`: the armed moment came, no confirmation is asked.
+  bool SendMail(bool scheduled = false);
+  bool SendTestMail();
+  // The database tool bar: the source picker (not modal), the condition
+  // builder (modal), the recipients test of the stored condition.
+  CSelDatabaseWindow* SelectDatabase();
+  void EditCondition();
+  int TestCondition();
+  // chkSendAutomatic clicked: arms the send an hour ahead after the checks,
+  // or disarms it. The armed timer starts the mailing once its moment comes.
+  void OnSendAutomatic();
+  void SetSendMoment(double moment);
+  static constexpr unsigned kTimerSendAuto = 1;
+  platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
   // Appends the columns of the table (or saved query) to lstFields.
   bool LoadTableFields(const std::string& path, const std::string& table);
   // The text the preview shows (tests).
@@ -122,6 +141,10 @@ class CMailWindow : public wxMDIChildFrame {
   void OnPriority();
 
   CMdiMenu* m_main;
+  std::string m_lastTestAddress;
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+  void Disarm();
+  void ShowScheduleNotice();
   MailLayout m_layout = MailLayout::Initial();
   std::string m_previewSource;
   bool m_loading = false;

@@ -20,6 +20,9 @@
 #include "platform/ui/forms/CommonDialog.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/InputBox.h"
+#include "platform/ui/Timers.h"
+#include "mailer/sending/ConnectionWatch.h"
+#include "mailer/sending/Signatures.h"
 
 namespace postrel {
 
@@ -69,6 +72,18 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   CreateStatusBar(4);
   BuildMenus();
   BuildToolBars();
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
+    if (id != kTimerConnect || !m_watch) return;
+    m_watch->Tick();
+    ShowWatch();
+  });
+  GetStatusBar()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+    wxStatusBar* bar = GetStatusBar();
+    for (int i = 0; i < bar->GetFieldsCount(); ++i) {
+      wxRect r;
+      if (bar->GetFieldRect(i, r) && r.Contains(e.GetPosition())) StatusPanelDoubleClicked(i);
+    }
+  });
   Bind(wxEVT_CLOSE_WINDOW, &CMdiMenu::OnClose, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClientArea(); });
   SetDropTarget(new CMailDropTarget(this));
@@ -89,8 +104,17 @@ CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultP
   Bind(wxEVT_MENU, [this](wxCommandEvent&) {
     if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->ShowEmlFile();
   }, MenuId("mnuShowMail"));
-  // The tool bar's first buttons run the menu's commands.
-  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"}};
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendTestMail();
+  }, MenuId("mnuSendTest"));
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+    if (auto* child = dynamic_cast<CMailWindow*>(GetActiveChild())) child->SendMail();
+  }, MenuId("mnuSendMailing"));
+  // The tool bar's buttons run the menu's commands.
+  const std::pair<int, const char*> kToolCommands[] = {{1, "mnuNew"}, {2, "mnuOpen"}, {3, "mnuSave"},
+                                                       {tbMenu->IndexOfKey("cmdShowMail"), "mnuShowMail"},
+                                                       {tbMenu->IndexOfKey("cmdSendTest"), "mnuSendTest"},
+                                                       {tbMenu->IndexOfKey("cmdSend"), "mnuSendMailing"}};
   for (const auto& [index, menu] : kToolCommands) {
     const int menuId = MenuId(menu);
     Bind(wxEVT_TOOL, [this, menuId](wxCommandEvent&) {
@@ -126,6 +150,9 @@ void CMdiMenu::BuildToolBars() {
 }
 
 CMdiMenu::~CMdiMenu() {
+  m_timers.reset();
+  for (int j = 1; j < 5; ++j)
+    if (!m_signShown[j]) delete m_signItems[j];
   // The mail windows tell this window when they go: they go first.
   DestroyChildren();
   m_mails.clear();
@@ -142,7 +169,21 @@ void CMdiMenu::BuildMenus() {
         continue;
       }
       int id = wxWindow::NewControlId();
-      menu->Append(id, item);
+      if (std::string(item) == "mnuInsertSign") {
+        // the signatures' sub-menu: item 0 shown at start, 1 to 4 once filled
+        auto* signs = new wxMenu;
+        for (int j = 0; j < 5; ++j) {
+          const int signId = wxWindow::NewControlId();
+          m_indexedIds[{"mnuSign", j}] = signId;
+          m_signItems[j] = new wxMenuItem(signs, signId, "mnuSign");
+          Bind(wxEVT_MENU, [this, j](wxCommandEvent&) { InsertSign(j); }, signId);
+        }
+        signs->Append(m_signItems[0]);
+        m_signShown[0] = true;
+        menu->Append(id, item, signs);
+      } else {
+        menu->Append(id, item);
+      }
       m_ids[item] = id;
     }
     bar->Append(menu, m.top);
@@ -224,6 +265,8 @@ bool CMdiMenu::Load(const std::string& commandLine) {
                                         platform::ui::AppTitle(), MB_OK | MB_ICONWARNING);
     return false;
   }
+  StartConnectionWatch();
+  LoadSignMenu();
   ConfigStart start = OpenConfigAtStart();
   if (!start.opened)
     platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
@@ -341,6 +384,55 @@ void CMdiMenu::ClearScheduleNotice() {
   SetStatusText("", 2);
   g_isScheduledMailing = false;
 }
+void CMdiMenu::LoadSignMenu() {
+  SSignMenu menu = LoadSign();
+  wxMenu* signs = m_signItems[0]->GetMenu();
+  for (size_t j = 0; j < menu.texts.size() && j < 5; ++j) {
+    m_signItems[j]->SetItemLabel(W(menu.texts[j]));
+    if (!m_signShown[j]) {
+      // shown in position order, after the items already shown
+      size_t at = 0;
+      for (size_t k = 0; k < j; ++k) at += m_signShown[k];
+      signs->Insert(at, m_signItems[j]);
+      m_signShown[j] = true;
+    }
+  }
+  for (size_t j = 0; j < 5; ++j) m_signPaths[j] = j < menu.entries.size() ? menu.entries[j].path : "";
+}
+
+void CMdiMenu::InsertSign(int position) {
+  auto* child = dynamic_cast<CMailWindow*>(GetActiveChild());
+  if (!child || position < 0 || position >= 5 || m_signPaths[position].empty()) return;
+  std::string sign;
+  if (!ReadSignature(m_signPaths[position], sign)) return;  // a missing file does nothing
+  child->txtMailBody->SetValue(W(AppendSignature(std::string(child->txtMailBody->GetValue().utf8_str()), sign)));
+  child->RefreshBrowser();
+}
+
+std::string CMdiMenu::SignItemText(int position) const {
+  if (position < 0 || position >= 5 || !m_signShown[position]) return "";
+  return std::string(m_signItems[position]->GetItemLabel().utf8_str());
+}
+
+void CMdiMenu::StartConnectionWatch() {
+  // asked at once, watched at each tick when the interval is set
+  m_timers->KillTimer(kTimerConnect);
+  m_watch = std::make_unique<CConnectionWatch>(g_sSMTP, g_nSMTPPort);
+  m_watch->Start();
+  if (g_nMiliSecCheckConnect > 0) m_timers->SetTimer(kTimerConnect, static_cast<unsigned>(g_nMiliSecCheckConnect));
+}
+
+void CMdiMenu::ShowWatch() {
+  if (!m_watch || m_watch->Picture() == 0) return;
+  const std::string& tip = m_watch->Tip();
+  SetStatusText(W(tip.substr(0, tip.find('\r'))), 3);
+}
+
+void CMdiMenu::StatusPanelDoubleClicked(int panel) {
+  if (panel != 3 || !m_watch) return;
+  platform::ui::Prompter().MessageBox(m_watch->Tip(), LoadResString(268), MB_OK);
+}
+
 void CMdiMenu::SetScheduleNotice(const std::string& text) { SetStatusText(W(text), 2); }
 
 std::string CMdiMenu::StatusPanel(int panel) const {

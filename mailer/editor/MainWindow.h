@@ -13,9 +13,14 @@ namespace platform::ui::forms {
 class CFormToolBar;
 }
 
+namespace platform::ui {
+class CWindowTimers;
+}
+
 namespace postrel {
 
 class CMailWindow;
+class CConnectionWatch;
 
 class CMdiMenu : public wxMDIParentFrame {
  public:
@@ -43,6 +48,19 @@ class CMdiMenu : public wxMDIParentFrame {
   void LayoutClientArea();
   void SetScheduleNotice(const std::string& text);
   std::string StatusPanel(int panel) const;
+  // The SMTP connection watch of panel 4 on the settings' server and port,
+  // started by Load; its timer's id.
+  void StartConnectionWatch();
+  CConnectionWatch* Watch() { return m_watch.get(); }
+  platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
+  static constexpr unsigned kTimerConnect = 1;
+  // The signatures' sub-menu read again from the store (LoadSign), and a
+  // signature appended to the active mail; the text of a shown item ("" hidden).
+  void LoadSignMenu();
+  void InsertSign(int position);
+  std::string SignItemText(int position) const;
+  // A double-click on a panel of the status bar (0-based).
+  void StatusPanelDoubleClicked(int panel);
 
   const std::vector<CMailWindow*>& MailWindows() const { return m_mails; }
   void MailWindowGone(CMailWindow* window);
@@ -73,6 +91,12 @@ class CMdiMenu : public wxMDIParentFrame {
   std::map<std::pair<std::string, int>, int> m_indexedIds;
   std::vector<CMailWindow*> m_mails;
   bool m_presentationShown = true;
+  std::unique_ptr<CConnectionWatch> m_watch;
+  wxMenuItem* m_signItems[5] = {};
+  bool m_signShown[5] = {};
+  std::string m_signPaths[5];
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+  void ShowWatch();
 };
 
 }  // namespace postrel

@@ -115,4 +115,28 @@ void CConditionBuilder::Remove() {
   selected = -1;
 }
 
+std::string KeywordTail(const std::string& text, int language) {
+  if (text.size() != 1) return {};
+  switch (text[0] | 0x20) {
+    case 'v': return "rai";
+    case 't': return "rue";
+    case 'f': return language == 0 ? "aux" : "alse";
+    case 'y': return "es";
+    case 'o': return "ui";
+    case 'n': return language == 0 ? "on" : "o";
+    default: return {};
+  }
+}
+
+std::string KeywordOfItem(int index) {
+  switch (index) {
+    case 0: return "Null";
+    case 1: return "True";
+    case 3: return "False";
+    case 5: return "Yes";
+    case 7: return "No";
+    default: return {};
+  }
+}
+
 }  // namespace postrel

@@ -18,6 +18,14 @@ enum class EValueCheck { ok, incorrectValue, incorrectOperator };
 EValueCheck CheckValue(int typeCode, int op, const std::string& value, char decimalSeparator,
                        std::string& shown, std::string& stored);
 
+// Typing help of the value box: the tail that completes a single typed
+// letter into a keyword (t: "rue"), "" for any other text. The tails of f
+// and n follow the language flag (0: faux, non; else false, no).
+std::string KeywordTail(const std::string& text, int language);
+// The words the keyword menu inserts, by item index: 1 True, 3 False,
+// 5 Yes, 7 No, 0 Null (whatever language the captions show).
+std::string KeywordOfItem(int index);
+
 class CConditionBuilder {
  public:
   ConditionList rows;

@@ -78,10 +78,14 @@ bool MailingRun::WriteBadMail(const std::string& address, const std::string& des
                           ? "Empty or incorrect address : " + address
                           : description + " / Line in database is : " + std::to_string(next_ + 1);
   // the name is worked out per entry, so entries after midnight go to the next day's log
-  std::string path = platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
+  std::string path = BadMailPath();
   std::string old;
   platform::files::ReadFile(path, old);
   return platform::files::WriteFileAtomic(path, old + entry + "\r\n", error);
+}
+
+std::string MailingRun::BadMailPath() const {
+  return trace_.empty() ? "" : platform::files::WithSeparator(trace_) + "BadMail" + DayMonth() + ".log";
 }
 
 void MailingRun::WritePosition() {
@@ -89,6 +93,14 @@ void MailingRun::WritePosition() {
   std::string error;
   if (!platform::files::WriteFileAtomic(posFile_, "Current position in database is : " + std::to_string(next_), &error))
     log_.push_back("Position file not written: " + error);
+}
+
+void MailingRun::RemoveWorkFolder() {
+  if (!work_.empty() && platform::files::FolderExists(work_)) platform::files::RemoveFolder(work_);
+}
+
+void MailingRun::ClosePositionFile() {
+  if (!posFile_.empty() && !stop_) platform::files::RemoveFile(posFile_);
 }
 
 void MailingRun::SetRows(std::string emailColumn, std::vector<RunRow> rows) {
@@ -230,10 +242,12 @@ RunEnd MailingRun::SendGroup() {
       ++groups_;
       return RunEnd::None;
     }
+    const int failedBefore = notSent_ + empty_;
     SendRow(next_);
     ++next_;
     ++inGroup;
     WritePosition();
+    if (rowDone_) rowDone_({next_, sent_, notSent_, empty_, inGroup, notSent_ + empty_ == failedBefore});
     if (pause_ && next_ < rows_.size()) return RunEnd::Paused;
   }
   ++groups_;

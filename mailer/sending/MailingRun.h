@@ -6,6 +6,7 @@
 
 #include "platform/net/SmtpClient.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ struct BadRow {
   std::string reason;
 };
 
+// After each row, on the thread that sends.
+struct RowOutcome {
+  size_t processed = 0;
+  int sent = 0, notSent = 0, empty = 0, inGroup = 0;
+  bool ok = false;
+};
+
 class MailingRun {
  public:
   using Sender = std::function<platform::net::SmtpResult(const platform::net::SmtpMessage&)>;
@@ -55,9 +63,12 @@ class MailingRun {
   void SetWorkFolder(std::string folder) { work_ = std::move(folder); }
   // Called for each sent row when tracking is on; a failure is logged only.
   void SetMarker(Marker m) { mark_ = std::move(m); }
+  void SetRowDone(std::function<void(const RowOutcome&)> f) { rowDone_ = std::move(f); }
   // The folder of the bad-mail log and the position file; none written without it.
   void SetTraceFolder(std::string folder);
   const std::string& PositionFile() const { return posFile_; }
+  // Today's bad-mail log; empty without a trace folder.
+  std::string BadMailPath() const;
   // Appends one entry to the day's bad-mail log; false with the reason.
   bool WriteBadMail(const std::string& address, const std::string& description, std::string* error = nullptr);
 
@@ -65,9 +76,19 @@ class MailingRun {
   // Sends at most one group. None: the group is full and a wait follows.
   RunEnd SendGroup();
 
+  // Safe from another thread than the one sending: they act between rows.
   void RequestPause() { pause_ = true; }
   void Resume() { pause_ = false; }
   void RequestStop() { stop_ = true; }
+  bool StopRequested() const { return stop_; }
+  bool PauseRequested() const { return pause_; }
+
+  // The end of a run (not a pause): the work folder of dynamic copies is
+  // emptied and removed.
+  void RemoveWorkFolder();
+  // The window closes: the position file goes, unless the run was stopped
+  // (it then tells how far the mailing got).
+  void ClosePositionFile();
 
   int Sent() const { return sent_; }
   int NotSent() const { return notSent_; }
@@ -93,12 +114,13 @@ class MailingRun {
   RunMail mail_;
   Sender send_;
   Marker mark_;
+  std::function<void(const RowOutcome&)> rowDone_;
   std::string email_, work_, trace_, posFile_;
   std::vector<RunRow> rows_;
   int groupSize_ = 1;
   size_t next_ = 0;
   int sent_ = 0, notSent_ = 0, empty_ = 0, groups_ = 0;
-  bool pause_ = false, stop_ = false;
+  std::atomic<bool> pause_{false}, stop_{false};
   std::vector<BadRow> bad_;
   std::vector<std::string> log_;
 };

@@ -191,18 +191,16 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
   return true;
 }
 
-SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m) {
+namespace {
+
+// One transfer on a handle; a handle used again keeps its connection open
+// between transfers when the server allows it.
+SmtpResult Perform(CURL* c, const SmtpServer& server, const SmtpMessage& m) {
   SmtpResult r;
   std::string text;
   if (!BuildMimeMessage(m, text, r.error)) return r;
   if (server.host.empty() || HasLineBreak(server.host) || server.host.find_first_of("/?#@ ") != std::string::npos) {
     r.error = "The SMTP server name is not valid";
-    return r;
-  }
-  GlobalInit();
-  CURL* c = curl_easy_init();
-  if (!c) {
-    r.error = "The SMTP session could not be created";
     return r;
   }
   std::string url = "smtp://" + server.host + ":" + std::to_string(server.port);
@@ -233,15 +231,44 @@ SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m) {
   }
   CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.serverCode);
+  curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &r.newConnections);
   if (rc == CURLE_OK) {
     r.ok = true;
   } else {
     r.error = err[0] ? err : curl_easy_strerror(rc);
     if (r.serverCode) r.error += " (server reply " + std::to_string(r.serverCode) + ")";
   }
+  // nothing on the handle may point at this call's locals after it
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+  curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   curl_slist_free_all(rcpt);
+  return r;
+}
+
+}  // namespace
+
+SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m) {
+  GlobalInit();
+  CURL* c = curl_easy_init();
+  if (!c) return {false, 0, "The SMTP session could not be created"};
+  SmtpResult r = Perform(c, server, m);
   curl_easy_cleanup(c);
   return r;
+}
+
+CSmtpSession::~CSmtpSession() { Close(); }
+
+SmtpResult CSmtpSession::Send(const SmtpMessage& m) {
+  GlobalInit();
+  if (!m_handle) m_handle = curl_easy_init();
+  if (!m_handle) return {false, 0, "The SMTP session could not be created"};
+  return Perform(static_cast<CURL*>(m_handle), m_server, m);
+}
+
+void CSmtpSession::Close() {
+  if (m_handle) curl_easy_cleanup(static_cast<CURL*>(m_handle));
+  m_handle = nullptr;
 }
 
 }  // namespace platform::net

@@ -39,6 +39,7 @@ struct SmtpResult {
   bool ok = false;
   long serverCode = 0;  // last SMTP reply code, 0 when none
   std::string error;
+  long newConnections = 0;  // connections this send had to open
 };
 
 // Builds the message text (CRLF lines). False with the reason when a header
@@ -50,5 +51,21 @@ bool BuildMimeMessage(const SmtpMessage& m, std::string& out, std::string& error
 bool IsPlainAddress(const std::string& address);
 
 SmtpResult SendMail(const SmtpServer& server, const SmtpMessage& m);
+
+// Mails sent one after another over one connection, opened at the first
+// send and kept until Close (a connection the server drops is opened again).
+class CSmtpSession {
+ public:
+  explicit CSmtpSession(SmtpServer server) : m_server(std::move(server)) {}
+  ~CSmtpSession();
+  CSmtpSession(const CSmtpSession&) = delete;
+  CSmtpSession& operator=(const CSmtpSession&) = delete;
+  SmtpResult Send(const SmtpMessage& m);
+  void Close();
+
+ private:
+  SmtpServer m_server;
+  void* m_handle = nullptr;
+};
 
 }  // namespace platform::net

@@ -78,3 +78,20 @@ TEST(ConditionBuilder, ConditionsAndBondsAlternateAndRemoveTogether) {
   EXPECT_TRUE(b.rows.empty());
   b.Remove();  // nothing selected, nothing happens
 }
+
+TEST(ConditionBuilderTyping, ASingleLetterIsCompletedIntoItsKeywordAndTheMenuInsertsTheWords) {
+  struct {
+    const char* text;
+    int language;
+    const char* tail;
+  } cases[] = {{"t", 0, "rue"}, {"T", 0, "rue"}, {"v", 0, "rai"}, {"f", 0, "aux"}, {"f", 1, "alse"},
+               {"n", 0, "on"},  {"N", 1, "o"},   {"y", 0, "es"},  {"o", 0, "ui"},  {"x", 0, ""},
+               {"tr", 0, ""},   {"", 0, ""}};
+  for (const auto& c : cases) EXPECT_EQ(KeywordTail(c.text, c.language), c.tail) << c.text << c.language;
+  EXPECT_EQ(KeywordOfItem(1), "True");
+  EXPECT_EQ(KeywordOfItem(3), "False");
+  EXPECT_EQ(KeywordOfItem(5), "Yes");
+  EXPECT_EQ(KeywordOfItem(7), "No");
+  EXPECT_EQ(KeywordOfItem(0), "Null");
+  EXPECT_EQ(KeywordOfItem(2), "");
+}

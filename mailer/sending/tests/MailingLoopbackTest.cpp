@@ -59,4 +59,70 @@ TEST_F(MailingLoopback, SevenRowsInGroupsOfThreeArriveMergedAndFailuresAreCounte
   }
 }
 
+std::string HexOf(const std::string& s) {
+  static const char* d = "0123456789abcdef";
+  std::string h;
+  for (unsigned char c : s) {
+    h += d[c >> 4];
+    h += d[c & 15];
+  }
+  return h;
+}
+
+TEST_F(MailingLoopback, ThePlainFieldAndDynamicAttachmentsArriveAsEachRowHasThem) {
+  Start(false);
+  if (IsSkipped()) return;
+  const std::string plain = dir_ + "/tarif.bin", dynamic = dir_ + "/lettre.txt";
+  const std::string bytes("\x00\xff\r\nPDF", 7);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(plain, bytes));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(dynamic, "\r\nCher [Name],\r\nvotre code [Code]\r\n"));
+  std::vector<std::string> own;
+  for (const char* n : {"Anne", "Bob"}) {
+    own.push_back(dir_ + "/own-" + n + ".txt");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(own.back(), std::string("pour ") + n));
+  }
+  RunMail mail;
+  mail.fromAddress = "etudes@example.org";
+  mail.subject = "Pièces";
+  mail.body = "Bonjour";
+  mail.receipt = true;
+  mail.priorityIndex = 0;
+  mail.attachments = {{plain, false, false}, {"[File]", false, true}, {dynamic, true, false}};
+  std::vector<RunRow> rows = {
+      {{"Email", std::string("anne@example.net")}, {"Name", std::string("Anne")}, {"Code", std::string("A1")},
+       {"File", own[0]}},
+      {{"Email", std::string("bob@example.net")}, {"Name", std::string("Bob")}, {"Code", std::nullopt},
+       {"File", own[1]}}};
+  platform::net::SmtpServer server = server_;
+  MailingRun run(mail, [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); });
+  run.SetRows("Email", rows);
+  run.SetGroupSize(5);
+  run.SetWorkFolder(dir_ + "/work");
+  EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+  ASSERT_EQ(Received(), 2);
+  const char* names[] = {"Anne", "Bob"};
+  const char* codes[] = {"A1", "[Code]"};  // a Null value leaves the tag
+  for (int n = 1; n <= 2; ++n) {
+    auto f = Read(n);
+    EXPECT_EQ(f["defects"], "0");
+    EXPECT_EQ(f["priority"], "1");
+    EXPECT_EQ(f["receipt"], "etudes@example.org");
+    ASSERT_EQ(f["attachments"], "3") << n;
+    EXPECT_EQ(f["att0_name"], "tarif.bin");
+    EXPECT_EQ(f["att0_data"], HexOf(bytes));
+    EXPECT_EQ(f["att1_name"], std::string("own-") + names[n - 1] + ".txt");
+    EXPECT_EQ(f["att1_data"], HexOf(std::string("pour ") + names[n - 1]));
+    EXPECT_EQ(f["att2_name"], "lettre.txt");
+    EXPECT_EQ(f["att2_data"],
+              HexOf(std::string("\r\nCher ") + names[n - 1] + ",\r\nvotre code " + codes[n - 1] + "\r\n"));
+  }
+  // a test send leaves the field attachment out and merges nothing
+  MailingRun test(mail, [server](const platform::net::SmtpMessage& m) { return platform::net::SendMail(server, m); });
+  EXPECT_EQ(test.SendTest("tester@example.net"), RunEnd::Finished);
+  auto t = Read(3);
+  ASSERT_EQ(t["attachments"], "2");
+  EXPECT_EQ(t["att1_name"], "lettre.txt");
+  EXPECT_EQ(t["att1_data"], HexOf("\r\nCher [Name],\r\nvotre code [Code]\r\n"));
+}
+
 }  // namespace

@@ -261,4 +261,35 @@ TEST(MailingRunTest, BadRowsAndFailedTrackingGoToTheBadMailLogAndThePositionFile
   std::filesystem::remove_all(dir);
 }
 
+TEST(MailingRunTest, ClosingKeepsAStoppedRunsPositionFileOnlyAndTheEndRemovesTheWorkFolder) {
+  for (bool stop : {false, true}) {
+    std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    std::string dyn = dir + "/dyn.txt";
+    ASSERT_TRUE(platform::files::WriteFileAtomic(dyn, "Hello [Name]"));
+    RunMail mail = Template();
+    mail.attachments.push_back({dyn, true, false});
+    FakeServer server;
+    MailingRun run(mail, [&](const SmtpMessage& m) { return server(m); });
+    run.SetRows("Email", {Row("a@example.net", "A"), Row("b@example.net", "B")});
+    run.SetGroupSize(1);
+    run.SetTraceFolder(dir);
+    run.SetWorkFolder(dir + "/work");
+    EXPECT_EQ(run.SendGroup(), RunEnd::None);
+    EXPECT_TRUE(platform::files::FileExists(dir + "/work/dyn.txt"));
+    if (stop) {
+      run.RequestStop();
+      EXPECT_EQ(run.SendGroup(), RunEnd::Stopped);
+    } else {
+      EXPECT_EQ(run.SendGroup(), RunEnd::Finished);
+    }
+    run.RemoveWorkFolder();
+    EXPECT_FALSE(platform::files::FolderExists(dir + "/work")) << stop;
+    ASSERT_TRUE(platform::files::FileExists(run.PositionFile()));
+    run.ClosePositionFile();
+    EXPECT_EQ(platform::files::FileExists(run.PositionFile()), stop);
+    std::filesystem::remove_all(dir);
+  }
+}
+
 }  // namespace

@@ -102,6 +102,33 @@ TEST_F(LoopbackSmtp, ARefusedRecipientFailsWithTheServersCode) {
   EXPECT_EQ(Received(), 0);
 }
 
+TEST_F(LoopbackSmtp, ASessionSendsItsMailsOverOneConnectionARefusalIncluded) {
+  for (bool auth : {false, true}) {
+    Start(auth);
+    if (IsSkipped()) return;
+    if (auth) {
+      server_.user = "nuv";
+      server_.password = "s3cret";
+    }
+    platform::net::CSmtpSession session(server_);
+    long connections = 0;
+    for (int i = 0; i < 5; ++i) {
+      SmtpMessage m = Sample();
+      m.to = {i == 2 ? "refused@example.net" : "r" + std::to_string(i) + "@example.net"};
+      SmtpResult r = session.Send(m);
+      EXPECT_EQ(r.ok, i != 2) << i << ": " << r.error;
+      connections += r.newConnections;
+    }
+    session.Close();
+    EXPECT_EQ(Received(), 4) << auth;
+    EXPECT_LE(connections, 2) << auth;  // a refusal may cost the connection, nothing more
+    EXPECT_EQ(Read(4)["to"], "r4@example.net");
+    TearDown();
+    pid_ = -1;
+    dir_.clear();
+  }
+}
+
 TEST_F(LoopbackSmtp, TheLogInIsUsedWhenUserAndPasswordAreBothSet) {
   Start(true);
   if (IsSkipped()) return;

@@ -1,0 +1,73 @@
+// frmSendMail: the window in which a test or a mailing of one mail window is
+// sent. It shows the session's state (status list, bars, time, count), runs
+// its three timers through platform/ui and dispatches its tool bar.
+#pragma once
+
+#include "mailer/sending/MailingSession.h"
+
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class wxStaticText;
+class wxGauge;
+class wxListBox;
+class wxButton;
+
+namespace platform::ui {
+class CWindowTimers;
+}
+namespace platform::ui::forms {
+class CFormToolBar;
+}
+
+namespace postrel {
+
+class CMailWindow;
+
+class CSendMailWindow : public wxFrame {
+ public:
+  enum : unsigned { kTimerConnect = 1, kTimerClock = 2, kTimerWait = 3 };
+
+  // Reads the mail, its recipients and the settings from `mail`; `Load` starts.
+  CSendMailWindow(wxWindow* mainWindow, CMailWindow* mail, bool isTest, std::string testAddress);
+  ~CSendMailWindow() override;
+  void Load();
+
+  // The tool bar's buttons by key, as a click on them.
+  void Command(const std::string& key);
+  void ConfirmStop();
+  void SaveReport();
+  void PrintReport();
+  void CloseWindow();
+
+  MailingSession& Session() { return *m_session; }
+  platform::ui::CWindowTimers& Timers() { return *m_timers; }
+
+  // Prints the report's lines (title first); tests replace it (no printer).
+  static std::function<bool(wxWindow*, const std::vector<std::string>&)> ReportPrinter;
+  // What sends each mail; empty: the settings' SMTP server.
+  static MailingRun::Sender Sender;
+
+  wxStaticText *lblSendMail = nullptr, *lblInfo = nullptr, *lblTime = nullptr, *lblMailsTreat = nullptr;
+  wxGauge *picProgressCurrentMail = nullptr, *picProgressGroupMail = nullptr, *picProgressTotalMail = nullptr;
+  wxStaticText *lblPercentCurrentMail = nullptr, *lblPercentGroupMail = nullptr, *lblPercentTotalMail = nullptr;
+  wxListBox* lstStatus = nullptr;
+  platform::ui::forms::CFormToolBar* TbCommand = nullptr;
+  wxButton* cmdClose = nullptr;
+
+ private:
+  void Refresh();
+  void OnTimer(unsigned id);
+
+  wxWeakRef<wxWindow> m_main;
+  wxWeakRef<CMailWindow> m_mail;
+  std::unique_ptr<MailingSession> m_session;
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+  bool m_closing = false;
+};
+
+}  // namespace postrel

@@ -1,0 +1,512 @@
+// The mailing window driven as a user does: the File menu's send commands,
+// the tool bar's Pause, Start and Stop, the report saved and printed, Close;
+// against a loopback SMTP server, the prompter answering the questions.
+#include "mailer/editor/MailWindow.h"
+#include "mailer/editor/MainWindow.h"
+#include "mailer/editor/PostrelApp.h"
+#include "mailer/editor/RecipientsWindows.h"
+#include "mailer/editor/SendMailWindow.h"
+#include "mailer/sending/ConnectionWatch.h"
+#include "mailer/sending/Registry.h"
+#include "mailer/sending/Schedule.h"
+#include "mailer/sending/Settings.h"
+#include "mailer/sending/Texts.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+#include "platform/net/tests/LoopbackSmtp.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/forms/FormToolBar.h"
+#include "platform/ui/forms/InputBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/choice.h>
+#include <wx/dirctrl.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+using namespace postrel;
+namespace forms = platform::ui::forms;
+namespace jet = platform::jet;
+
+namespace {
+
+class SendMailWindowTest : public nuvsmtp::LoopbackSmtp {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_root = platform::files::CreateTempFolder("postrel-send");
+    ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    platform::profile::CProfileStore::Instance().SetFolder(m_root + "/profile");
+    InitPostrel();
+    ResetState();
+    forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
+      return std::string("smtp.example.org");
+    });
+    m_main = new CMdiMenu;
+    m_main->Show();
+    ASSERT_TRUE(m_main->Load(""));
+    forms::SetInputBoxHandler({});
+    m_db = m_root + "/list.mdb";
+    jet::Database db = jet::Database::Create(m_db);
+    jet::TableDef t;
+    t.name = "Clients";
+    t.AddField("Name", jet::FieldType::Text, 30);
+    t.AddField("Email", jet::FieldType::Text, 60);
+    db.CreateTable(t);
+    const char* names[] = {"Anne", "Bob", "Chloe", "Dan", "Eve", "Fred", "Gus"};
+    for (int i = 0; i < 7; ++i)
+      db.Execute("INSERT INTO Clients (Name, Email) VALUES (?, ?)", 0,
+                 {names[i], i == 2 ? std::string("refused@example.net") : std::string(names[i]) + "@example.net"});
+    db.Close();
+  }
+  void TearDown() override {
+    forms::SetInputBoxHandler({});
+    if (wxWindow* w = wxWindow::FindWindowByName("frmSendMail")) w->Destroy();
+    if (m_main) m_main->Destroy();
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+    if (!m_root.empty()) platform::files::RemoveFolder(m_root);
+    LoopbackSmtp::TearDown();
+  }
+  void UseServer() {
+    g_sSMTP = server_.host;
+    g_nSMTPPort = server_.port;
+    g_nMailInGroup = 3;
+    g_nMinInterval = g_nHourInterval = 0;
+    g_isUpdateDbDuringSending = true;
+  }
+  void Menu(const char* name) {
+    wxCommandEvent e(wxEVT_MENU, m_main->MenuId(name));
+    e.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(e);
+  }
+  CMailWindow* Mail() {
+    Menu("mnuNew");
+    CMailWindow* w = m_main->MailWindows().back();
+    w->txtFromName->SetValue("Etudes");
+    w->txtFromMail->SetValue("etudes@example.org");
+    w->txtSubject->SetValue("Bonjour [Name]");
+    w->txtMailBody->SetValue("<p>Cher [Name]</p>");
+    w->m_strDatabasePath = m_db;
+    w->m_strDatabaseTable = "Clients";
+    w->m_strDatabaseFields = "Email";
+    return w;
+  }
+  CSendMailWindow* SendWindow() { return dynamic_cast<CSendMailWindow*>(wxWindow::FindWindowByName("frmSendMail")); }
+  void Tool(CSendMailWindow& w, const char* key) {
+    wxCommandEvent e(wxEVT_TOOL, w.TbCommand->ButtonId(w.TbCommand->IndexOfKey(key)));
+    e.SetEventObject(w.TbCommand);
+    w.TbCommand->ProcessWindowEvent(e);
+  }
+  // Timer expiries as their periods would give them, until nothing is sending.
+  void Tick(CSendMailWindow& w, unsigned id) {
+    // the lookup and the connection attempt done, as a second between ticks gives
+    if (id == CSendMailWindow::kTimerConnect) {
+      ASSERT_TRUE(nuvtest::PumpUntil([&] {
+        auto st = w.Session().ProbeState();
+        return st != platform::net::ESocketState::resolving && st != platform::net::ESocketState::connecting;
+      }, 10000));
+    }
+    w.Timers().Fire(id);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !w.Session().IsBusy(); }, 20000));
+  }
+  std::vector<std::string> Lines(CSendMailWindow& w) {
+    std::vector<std::string> out;
+    for (const wxString& s : w.lstStatus->GetStrings()) out.push_back(std::string(s.utf8_str()));
+    return out;
+  }
+  std::string m_root, m_db;
+  CMdiMenu* m_main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SendMailWindowTest, AMailingFromTheFileMenuRunsInGroupsEndsWithItsReportAndClosesBackToTheMainWindow) {
+  Start(false);
+  if (IsSkipped()) return;
+  UseServer();
+  Mail();
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  Menu("mnuSendMailing");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(m_main->IsShown());
+  EXPECT_TRUE(w->Timers().IsRunning(CSendMailWindow::kTimerConnect));
+  EXPECT_FALSE(w->cmdClose->IsEnabled());
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_TRUE(w->Timers().IsRunning(CSendMailWindow::kTimerWait));
+  EXPECT_TRUE(w->Timers().IsRunning(CSendMailWindow::kTimerClock));
+  EXPECT_EQ(std::string(w->lblPercentGroupMail->GetLabel().utf8_str()), "100%");
+  EXPECT_EQ(std::string(w->lblMailsTreat->GetLabel().utf8_str()), "3 / 7 e-Mails processed");
+  EXPECT_EQ(Lines(*w).at(1), "1 groups processed");
+
+  // Pause during the wait: it acts after the first row of the next group
+  Tool(*w, "cmdPauseSend");
+  Tick(*w, CSendMailWindow::kTimerWait);
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"SENDING IN PAUSE"}));
+  EXPECT_EQ(w->Session().Run().Processed(), 4u);
+  EXPECT_FALSE(w->cmdClose->IsEnabled());
+  Tool(*w, "cmdStartSend");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !w->Session().IsBusy(); }, 20000));
+  EXPECT_EQ(w->Session().Run().Processed(), 7u);
+
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(314));
+  Tick(*w, CSendMailWindow::kTimerClock);
+  ASSERT_TRUE(w->Session().IsEnded());
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  std::vector<std::string> lines = Lines(*w);
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[7], "7 addresses present in the database");
+  EXPECT_EQ(lines[8], "6 e-mails sent");
+  EXPECT_EQ(lines[9], "1  e_mails isn't sent");
+  EXPECT_TRUE(w->cmdClose->IsEnabled());
+  EXPECT_EQ(Received(), 6);
+
+  // a look at the window as it ends
+  w->Raise();
+  w->wxWindow::Refresh();
+  w->Update();
+  nuvtest::PumpRounds(50);
+  wxClientDC dc(w);
+  wxSize size = w->GetClientSize();
+  wxBitmap shot(size);
+  {
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+  }
+  if (const char* out = std::getenv("NUV_SCREENSHOT")) shot.SaveFile(out, wxBITMAP_TYPE_PNG);
+
+  std::string report = m_root + "/report.txt";
+  nuvtest::Prompter().AnswerFile({report});
+  Tool(*w, "cmdSaveReport");
+  std::string saved;
+  ASSERT_TRUE(platform::files::ReadFile(report, saved));
+  EXPECT_EQ(saved.rfind("Postrel - Report  ", 0), 0u);
+  EXPECT_NE(saved.find("\r\n6 e-mails sent\r\n"), std::string::npos);
+
+  std::vector<std::string> printed;
+  auto keep = CSendMailWindow::ReportPrinter;
+  CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>& l) {
+    printed = l;
+    return true;
+  };
+  Tool(*w, "cmdPrintReport");
+  CSendMailWindow::ReportPrinter = [&](wxWindow*, const std::vector<std::string>&) { return false; };
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(212));
+  Tool(*w, "cmdPrintReport");
+  CSendMailWindow::ReportPrinter = keep;
+  ASSERT_GE(printed.size(), 4u);
+  EXPECT_EQ(printed[0].rfind("Postrel - Report  ", 0), 0u);
+  EXPECT_EQ(printed[3], lines[0]);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  std::string pos = w->Session().Run().PositionFile();
+  EXPECT_TRUE(platform::files::FileExists(pos));
+  wxCommandEvent click(wxEVT_BUTTON, w->cmdClose->GetId());
+  click.SetEventObject(w->cmdClose);
+  w->cmdClose->ProcessWindowEvent(click);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(SendWindow(), nullptr);
+  EXPECT_TRUE(m_main->IsShown());
+  EXPECT_FALSE(platform::files::FileExists(pos));
+  jet::Database db = jet::Database::Open(m_db, true);
+  jet::Recordset rs = db.OpenRecordset("SELECT Count(*) AS N FROM Clients WHERE NuvIsSent = True", jet::dbOpenSnapshot);
+  EXPECT_EQ(rs.GetField("N").AsLong(), 6);
+}
+
+TEST_F(SendMailWindowTest, StopAsksFirstAndATestSendGoesToTheTypedAddressOnly) {
+  Start(false);
+  if (IsSkipped()) return;
+  UseServer();
+  CMailWindow* mail = Mail();
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(296));
+  Menu("mnuSendMailing");
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(215));
+  Tool(*w, "cmdStopSend");
+  EXPECT_FALSE(w->Session().Run().StopRequested());
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(215));
+  Tool(*w, "cmdStopSend");
+  Tick(*w, CSendMailWindow::kTimerWait);
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"Despatch cancelled"}));
+  std::string pos = w->Session().Run().PositionFile();
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_TRUE(platform::files::FileExists(pos));  // a stopped mailing keeps it
+  EXPECT_EQ(Received(), 2);
+
+  // the test address: too short refused, then one accepted and trimmed
+  std::vector<std::string> answers = {"a@b.", " tester@example.net "};
+  std::vector<std::string> proposed;
+  forms::SetInputBoxHandler([&](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    proposed.push_back(r.proposed);
+    std::string a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(290));
+  mail->Raise();
+  EXPECT_FALSE(mail->SendTestMail());
+  Menu("mnuSendTest");
+  w = SendWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->picProgressTotalMail->IsShown());
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(196));
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"Mail successfully sent to : ", "tester@example.net"}));
+  EXPECT_EQ(Received(), 3);
+  EXPECT_EQ(Read(3)["to"], "tester@example.net");
+  EXPECT_EQ(Read(3)["subject"], "Bonjour [Name]");
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, AMailingWithoutASourceOrSenderIsRefusedBeforeAnyWindow) {
+  UseServer();
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(273));
+  Menu("mnuSendMailing");
+  mail->m_strDatabasePath = m_db;
+  mail->txtFromName->SetValue("");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(291));
+  Menu("mnuSendMailing");
+  mail->txtFromName->SetValue("Etudes");
+  mail->txtSubject->SetValue("");
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(294));
+  Menu("mnuSendMailing");
+  EXPECT_EQ(SendWindow(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuestionAndOnlyOneIsArmed) {
+  Start(false);
+  if (IsSkipped()) return;
+  UseServer();
+  double now = 46000.0 + 23.5 / 24;  // 23:30
+  SetMomentSource([&] { return now; });
+  CMailWindow* mail = Mail();
+  auto click = [](wxCheckBox* box, bool value) {
+    box->SetValue(value);
+    wxCommandEvent e(wxEVT_CHECKBOX, box->GetId());
+    e.SetEventObject(box);
+    e.SetInt(value);
+    box->ProcessWindowEvent(e);
+  };
+  click(mail->chkSendAutomatic, true);
+  ASSERT_TRUE(mail->m_isSendAutomatic);
+  EXPECT_TRUE(g_isScheduledMailing);
+  EXPECT_NEAR(mail->m_dtSendAuto, 46001.0 + 0.5 / 24, 1e-9);  // 00:30 the next day
+  EXPECT_EQ(m_main->StatusPanel(2), LoadResString(144) + " 2025-12-10 00:30:00  ");
+  mail->SetSendMoment(now);  // earlier than two minutes ahead: the earliest is taken
+  EXPECT_NEAR(mail->m_dtSendAuto, now + 2.0 / 1440, 1e-9);
+  mail->SetSendMoment(46001.0 + 0.5 / 24);
+
+  // a second window cannot arm
+  CMailWindow* other = Mail();
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(274));
+  click(other->chkSendAutomatic, true);
+  EXPECT_FALSE(other->chkSendAutomatic->GetValue());
+  EXPECT_FALSE(other->m_isSendAutomatic);
+  EXPECT_TRUE(g_isScheduledMailing);
+
+  ASSERT_TRUE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  mail->Timers()->Fire(CMailWindow::kTimerSendAuto);
+  EXPECT_EQ(SendWindow(), nullptr);  // not yet
+  now = 46001.0 + 0.5 / 24 + 30.0 / 86400;  // the moment passed by a few seconds: still starts
+  mail->Timers()->Fire(CMailWindow::kTimerSendAuto);
+  CSendMailWindow* w = SendWindow();
+  ASSERT_NE(w, nullptr);  // no confirmation was asked
+  EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  Tick(*w, CSendMailWindow::kTimerConnect);
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(215));
+  Tool(*w, "cmdStopSend");
+  Tick(*w, CSendMailWindow::kTimerWait);
+  w->CloseWindow();
+  nuvtest::PumpRounds(5);
+  EXPECT_FALSE(mail->m_isSendAutomatic);
+  EXPECT_FALSE(mail->chkSendAutomatic->GetValue());
+  EXPECT_FALSE(g_isScheduledMailing);
+  EXPECT_EQ(m_main->StatusPanel(2), "");
+
+  // clearing the box stops the timer
+  click(mail->chkSendAutomatic, true);
+  ASSERT_TRUE(mail->m_isSendAutomatic);
+  click(mail->chkSendAutomatic, false);
+  EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
+  EXPECT_FALSE(g_isScheduledMailing);
+  SetMomentSource({});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, TheMainWindowWatchesTheServerPortInPanelFourAndItsDoubleClickSaysTheState) {
+  Start(false);
+  if (IsSkipped()) return;
+  ASSERT_NE(m_main->Watch(), nullptr);  // Load started it on the settings' server
+  UseServer();
+  m_main->StartConnectionWatch();
+  ASSERT_TRUE(m_main->Timers()->IsRunning(CMdiMenu::kTimerConnect));
+  // ticks come a second apart: the lookup and connection have settled by the first
+  ASSERT_TRUE(nuvtest::PumpUntil([&] {
+    m_main->Timers()->Fire(CMdiMenu::kTimerConnect);
+    return m_main->Watch()->Picture() == kPictureConnected;
+  }, 10000));
+  EXPECT_EQ(m_main->StatusPanel(3), LoadResString(264));
+  while (!m_main->Watch()->Resting()) m_main->Timers()->Fire(CMdiMenu::kTimerConnect);
+  EXPECT_EQ(m_main->Watch()->Picture(), kPictureResting);
+  for (int panel = 0; panel < 3; ++panel) m_main->StatusPanelDoubleClicked(panel);  // nothing
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(264));
+  m_main->StatusPanelDoubleClicked(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(SendMailWindowTest, TheSignatureSubMenuListsTheFilledSlotsAndAppendsTheChosenOneEachTime) {
+  // the first start made the default signature
+  EXPECT_EQ(m_main->SignItemText(0), "Sign default (" + LoadResString(241) + ")");
+  EXPECT_EQ(m_main->SignItemText(1), "");
+  std::string sign = m_root + "/sign.html";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(sign, "\r\n<b>Anne</b>"));  // an empty first line
+  ASSERT_TRUE(WriteSetting("Sign", "Sign0", ""));
+  ASSERT_TRUE(WriteSetting("Sign", "Sign2", sign + "|Anne"));
+  ASSERT_TRUE(WriteSetting("Sign", "Sign3", m_root + "/gone.html|Gone"));
+  ASSERT_TRUE(WriteSetting("Sign", "Default Sign", "1"));
+  m_main->LoadSignMenu();
+  EXPECT_EQ(m_main->SignItemText(0), "Anne");
+  EXPECT_EQ(m_main->SignItemText(1), "Gone (" + LoadResString(241) + ")");
+  CMailWindow* mail = Mail();
+  mail->txtMailBody->SetValue("<p>Body</p>");
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuSign", 0));
+    e.SetEventObject(m_main);
+    m_main->ProcessWindowEvent(e);
+  }
+  EXPECT_EQ(std::string(mail->txtMailBody->GetValue().utf8_str()),
+            "<p>Body</p>\r\n<br>\r\n\r\n<b>Anne</b>\r\n<br>\r\n\r\n<b>Anne</b>");
+  m_main->InsertSign(1);  // its file is missing: nothing happens
+  m_main->InsertSign(4);  // an empty slot: nothing happens
+  const std::string after(mail->txtMailBody->GetValue().utf8_str());
+  EXPECT_EQ(std::count(after.begin(), after.end(), 'A'), 2);
+}
+
+namespace {
+
+void ClickButton(wxButton* b) {
+  wxCommandEvent e(wxEVT_BUTTON, b->GetId());
+  e.SetEventObject(b);
+  b->ProcessWindowEvent(e);
+}
+
+void ChooseInList(wxListBox* list, const std::string& text) {
+  ASSERT_TRUE(list->SetStringSelection(wxString::FromUTF8(text)));
+  wxCommandEvent e(wxEVT_LISTBOX, list->GetId());
+  e.SetEventObject(list);
+  e.SetInt(list->GetSelection());
+  e.SetString(list->GetStringSelection());
+  list->ProcessWindowEvent(e);
+}
+
+}  // namespace
+
+TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMailAndFindsThemAgain) {
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tool.SetEventObject(mail->tbDatabase);
+  mail->tbDatabase->ProcessWindowEvent(tool);
+  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->cmdApply->IsEnabled());
+  picker->objDir->SetPath(wxString::FromUTF8(m_db));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);  // the browser told of the click
+  ChooseInList(picker->lstTable, "Clients");
+  EXPECT_EQ(picker->lstFields->GetCount(), 2u);
+  EXPECT_EQ(mail->lstFields->GetCount(), 2u);  // the editor's list is filled too
+  ChooseInList(picker->lstFields, "Email");
+  EXPECT_TRUE(picker->cmdApply->IsEnabled());
+
+  // the builder, as the user drives it: Name = Anne, then a value no row has
+  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    d.cmbMathOperator->SetSelection(0);
+    d.txtValue->SetValue("Nobody");
+    ClickButton(d.cmdIns);
+    EXPECT_EQ(d.builder.rows.size(), 1u);
+    nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(388));
+    EXPECT_FALSE(d.Apply());  // no recipient: the dialog stays
+    // typing help and the keyword menu of a Text field
+    d.txtValue->SetValue("T");
+    d.ValueKeyUp('T');
+    EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "True");
+    long from = 0, to = 0;
+    d.txtValue->GetSelection(&from, &to);
+    EXPECT_EQ(from, 1);
+    EXPECT_EQ(to, 4);
+    std::unique_ptr<wxMenu> keywords = d.KeywordMenu();
+    EXPECT_EQ(keywords->GetMenuItemCount(), 1u);
+    if (keywords->GetMenuItemCount() == 1) {
+      wxCommandEvent pick(wxEVT_MENU, keywords->FindItemByPosition(0)->GetId());
+      keywords->ProcessEvent(pick);
+      EXPECT_EQ(std::string(d.txtValue->GetValue().utf8_str()), "Null");
+    }
+    d.txtValue->SetValue("Anne");
+    ClickButton(d.cmdEdit);
+    ClickButton(d.cmdApply);
+    return wxID_OK;
+  };
+  ClickButton(picker->cmdSetCondition);
+  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  EXPECT_EQ(picker->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_FALSE(picker->m_strCryptedCondition.empty());
+  ClickButton(picker->cmdApply);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(wxWindow::FindWindowByName("frmSelDatabase"), nullptr);
+  EXPECT_EQ(mail->m_strDatabasePath, m_db);
+  EXPECT_EQ(mail->m_strDatabaseTable, "Clients");
+  EXPECT_EQ(mail->m_strDatabaseFields, "Email");
+  EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_TRUE(mail->lblIsCondition->IsShown());
+  EXPECT_EQ(std::string(mail->lblDataSource->GetLabel().utf8_str()),
+            LoadResString(188) + "list.mdb\r\n" + LoadResString(189) + "Clients\r\n" + LoadResString(190) + " Email");
+  std::string folder = m_root;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  EXPECT_EQ(ReadSetting("Recent Db Path", "LastDir"), folder);
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(386));
+  EXPECT_EQ(mail->TestCondition(), 0);
+
+  // opened again: the same choice and its condition; another table click clears it
+  CSelDatabaseWindow* again = mail->SelectDatabase();
+  EXPECT_EQ(std::string(again->lstTable->GetStringSelection().utf8_str()), "Clients");
+  EXPECT_EQ(std::string(again->lstFields->GetStringSelection().utf8_str()), "Email");
+  EXPECT_EQ(again->m_strCondition, " WHERE  [Name]='Anne'");
+  EXPECT_TRUE(again->lblIsCondition->IsShown());
+  ChooseInList(again->lstTable, "Clients");
+  EXPECT_EQ(again->m_strCondition, "");
+  ClickButton(again->cmdCancel);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(mail->m_strCondition, " WHERE  [Name]='Anne'");  // Cancel changes nothing
+
+  // a stored condition that does not decode is refused by the test
+  mail->m_strCryptedCondition = "Name§10";
+  nuvtest::Prompter().AnswerMessage(IDOK, "condition");
+  EXPECT_EQ(mail->TestCondition(), -2);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}

@@ -1,0 +1,144 @@
+#include "mailer/sending/MailingSource.h"
+
+#include "mailer/sending/Recipients.h"
+#include "platform/jet/Error.h"
+
+#include <limits>
+
+namespace postrel {
+
+namespace jet = platform::jet;
+
+bool LoadStoredCondition(const std::string& crypted, ConditionList& rows, std::string& error) {
+  rows.clear();
+  if (crypted.empty()) return true;
+  if (!GetDecryptedCondition(crypted, rows, error) || rows.empty()) {
+    if (error.empty()) error = "The stored condition is empty.";
+    error = "The mail's condition cannot be read: " + error;
+    rows.clear();
+    return false;
+  }
+  return true;
+}
+
+bool MailingSource::Open(const std::string& path, std::string& error) {
+  Close();
+  try {
+    m_db = jet::Database::Open(path, false);
+    // each sent row is committed on its own: one sync a commit, not several
+    m_db.UseWriteAheadLog();
+    return true;
+  } catch (const jet::JetError& e) {
+    error = e.Description();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return false;
+}
+
+void MailingSource::AddTrackingColumns(const std::string& table) {
+  if (!m_db.IsOpen()) return;
+  for (const char* def : {"NuvIsSent YESNO", "NuvDateSent DATE", "NuvSendCount INTEGER DEFAULT 0"}) {
+    try {
+      m_db.Execute("ALTER TABLE " + jet::Bracket(table) + " ADD COLUMN " + def);
+    } catch (const std::exception&) {
+      // already there, a saved query or a read-only file: the row updates say so
+    }
+  }
+  try {
+    m_db.Execute("UPDATE " + jet::Bracket(table) + " SET [NuvSendCount]=0 WHERE [NuvSendCount] IS NULL");
+  } catch (const std::exception&) {
+  }
+}
+
+bool MailingSource::Query(const std::string& table, const std::string& emailColumn, const ConditionList& condition,
+                          long& addressCount, std::vector<RunRow>& rows, std::string& error) {
+  rows.clear();
+  m_marks.clear();
+  if (!m_db.IsOpen()) {
+    error = "The recipients database is not open.";
+    return false;
+  }
+  std::string sql;
+  std::vector<jet::Value> params;
+  if (!BuildSourceQuery(m_db, table, condition, sql, params, error)) return false;
+  jet::TableDef def;
+  if (!ReadSourceColumns(m_db, table, def, error)) return false;
+  const jet::FieldDef* mail = def.FindField(emailColumn);
+  if (!mail) {
+    error = "The column \"" + emailColumn + "\" is not in " + table + ".";
+    return false;
+  }
+  try {
+    std::string where = sql.substr(sql.find(" FROM "));
+    jet::Recordset count =
+        m_db.OpenRecordset("SELECT Count(" + jet::Bracket(mail->name) + ") AS MailCount" + where, jet::dbOpenSnapshot, params);
+    if (count.IsEOF() || count.GetField("MailCount").IsNull()) {
+      error = "The number of recipients could not be read.";
+      return false;
+    }
+    addressCount = count.GetField("MailCount").AsLong();
+    count.Close();
+    m_rs = m_db.OpenRecordset(sql, jet::dbOpenDynaset, params);
+    const int n = m_rs.FieldCount();
+    const bool canMark = m_rs.Updatable();
+    for (; !m_rs.IsEOF(); m_rs.MoveNext()) {
+      RunRow row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) {
+        const jet::Value& v = m_rs.GetField(i);
+        row.push_back({m_rs.FieldName(i), v.IsNull() ? std::nullopt : std::optional<std::string>(v.ToText())});
+      }
+      rows.push_back(std::move(row));
+      m_marks.push_back(canMark ? m_rs.GetBookmark() : -1);
+    }
+    return true;
+  } catch (const jet::JetError& e) {
+    error = e.Description() + "\r\n\r\n" + sql;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  rows.clear();
+  m_marks.clear();
+  return false;
+}
+
+bool MailingSource::MarkSent(size_t row, double moment, std::string& error) {
+  if (row >= m_marks.size() || !m_rs.IsOpen()) {
+    error = "No such row in the recipients.";
+    return false;
+  }
+  try {
+    if (m_marks[row] < 0) {
+      error = "The recipients cannot be updated (read-only).";
+      return false;
+    }
+    m_rs.SetBookmark(m_marks[row]);
+    std::int32_t count = m_rs.GetField("NuvSendCount").ToLong(0);
+    // a 16-bit column: the count stops at its top rather than wrapping
+    if (count < std::numeric_limits<std::int16_t>::max()) ++count;
+    m_rs.Edit();
+    m_rs.SetField("NuvIsSent", jet::Value::Bool(true));
+    m_rs.SetField("NuvDateSent", jet::Value::Date(jet::OleDate{moment}));
+    m_rs.SetField("NuvSendCount", jet::Value::Int16(static_cast<std::int16_t>(count)));
+    m_rs.Update();
+    return true;
+  } catch (const jet::JetError& e) {
+    error = e.Description();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  try {
+    if (m_rs.GetEditMode() != jet::EditMode::None) m_rs.CancelUpdate();
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
+void MailingSource::Close() {
+  m_marks.clear();
+  if (m_rs.IsOpen()) m_rs.Close();
+  if (m_db.IsOpen()) m_db.Close();
+}
+
+}  // namespace postrel
