@@ -73,6 +73,9 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
                                    wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
     m_types[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnType(i); });
   }
+  // GTK keeps one radio of a group ticked: a hidden fifth one stands for "none".
+  m_noType = new wxRadioButton(this, wxID_ANY, wxString());
+  m_noType->Hide();
   // Stands for the sub-page of the type until those pages exist: the import
   // settings and, for the closed types, the responses.
   m_subPage = new wxPanel(this, wxID_ANY);
@@ -130,7 +133,7 @@ void CRightQuestionPage::LayoutPage() {
     longRect.height = 70;
   }
   auto stretch = [&](wxRect r) {
-    r.width = std::max(10, client.x - 10 - r.x);
+    r.width = std::max(80, client.x - 10 - r.x);
     return r;
   };
   auto up = [&](wxRect r) {
@@ -178,7 +181,10 @@ void CRightQuestionPage::LoadQuestion(int question) {
   const CQuestionnaire* q = Document().GetEditedQuestionnaire();
   if (!shown || !q) return;
   m_loading = true;
-  m_long->ChangeValue(wxString::FromUTF8(shown->GetLongCaption()));
+  // Replaced rather than set: setting a GTK text view's whole text moves its
+  // cursor, which crashes a view the toolkit has not laid out yet.
+  const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
+  if (m_long->GetValue() != longCaption) m_long->Replace(0, m_long->GetLastPosition(), longCaption);
   m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
   m_allowDK->SetValue(shown->m_allowDK);
   m_visible->SetValue(shown->m_visible);
@@ -187,7 +193,10 @@ void CRightQuestionPage::LoadQuestion(int question) {
   m_versions->FillVersions(*q, shown->GetVersions());
   const int radio = RadioOfType(shown->GetTypeQuestion());
   // A group of radios keeps one ticked: untick each for "none".
-  for (int i = 0; i < 4; ++i) m_types[i]->SetValue(i == radio);
+  if (radio < 0)
+    m_noType->SetValue(true);
+  else
+    m_types[radio]->SetValue(true);
   ShowSubPage(radio);
   m_loading = false;
 }

@@ -83,6 +83,7 @@ class CRightQuestionPage : public CRightPage {
   CVersionComboBox* m_versions = nullptr;
   wxStaticBox* m_typeGroup = nullptr;
   wxRadioButton* m_types[4] = {};
+  wxRadioButton* m_noType = nullptr;
   wxCheckBox* m_allowDK = nullptr;
   wxCheckBox* m_visible = nullptr;
   wxCheckBox* m_visibleAnalysis = nullptr;
