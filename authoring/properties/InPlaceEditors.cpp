@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dcclient.h>
+#include <wx/panel.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -35,6 +36,17 @@ void ShowSelected(wxTextCtrl* edit, const std::string& text) {
 
 }  // namespace
 
+void FocusGrid(wxWindow* grid) {
+  // The grid is a panel, which would pass the focus on to its editor.
+  if (auto* panel = dynamic_cast<wxPanel*>(grid)) {
+    // A container with a focusable child refuses the focus for itself.
+    panel->SetCanFocus(true);
+    panel->SetFocusIgnoringChildren();
+  }
+  else if (grid)
+    grid->SetFocus();
+}
+
 int DropButtonWidth() {
   const int b = wxSystemSettings::GetMetric(wxSYS_HSCROLL_ARROW_X);
   return b > 0 ? b : 16;
@@ -56,10 +68,14 @@ CInPlaceEditImp::CInPlaceEditImp(wxWindow* parent, const wxRect& rect, long text
     const int key = e.GetKeyCode();
     if (key == WXK_TAB || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
       m_endMode = 1;
-      GetParent()->SetFocus();
+      wxWindow* grid = GetParent();
+      LoseFocus();
+      FocusGrid(grid);
     } else if (key == WXK_ESCAPE) {
       m_endMode = 0;
-      GetParent()->SetFocus();
+      wxWindow* grid = GetParent();
+      LoseFocus();
+      FocusGrid(grid);
       e.Skip();
     } else {
       e.Skip();
@@ -70,10 +86,22 @@ CInPlaceEditImp::CInPlaceEditImp(wxWindow* parent, const wxRect& rect, long text
     if (e.GetKeyCode() != WXK_ESCAPE) m_endMode = 1;
   });
   edit->Bind(wxEVT_KILL_FOCUS, &CInPlaceEditImp::OnKillFocus, this);
+  edit->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+    e.Skip();
+    m_focusEnded = false;
+  });
 }
 
 void CInPlaceEditImp::OnKillFocus(wxFocusEvent& event) {
   event.Skip();
+  LoseFocus();
+}
+
+void CInPlaceEditImp::LoseFocus() {
+  // Once per focus: the toolkit may report the loss after the grid has
+  // already ended the edit for it.
+  if (m_focusEnded) return;
+  m_focusEnded = true;
   if (m_endMode == 1)
     EndEdit();
   else
@@ -233,7 +261,7 @@ CInPlaceComboBoxImp::CInPlaceComboBoxImp(wxWindow* grid, const wxRect& cell, boo
     m_edit->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
       switch (e.GetKeyCode()) {
         case WXK_TAB: case WXK_RETURN: case WXK_NUMPAD_ENTER: case WXK_ESCAPE:
-          GetParent()->SetFocus();
+          FocusGrid(GetParent());
           break;
         case WXK_UP: ui::SendMessage(this, WM_INPLACE_LIST_STEP, WXK_UP, 0); break;
         case WXK_DOWN: ui::SendMessage(this, WM_INPLACE_LIST_STEP, WXK_DOWN, 0); break;

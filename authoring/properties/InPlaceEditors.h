@@ -33,6 +33,8 @@ inline constexpr std::int32_t kIconEnlarge = 327, kIconOwnValue = 359, kIconInhe
 // The width of a scroll-bar arrow: every drop-down button's width and the
 // height unit of every drop list.
 int DropButtonWidth();
+// Gives the focus to the grid itself, not to its editor.
+void FocusGrid(wxWindow* grid);
 // Its height, for the theme drop list's scroll rule.
 int DropButtonHeight();
 
@@ -41,12 +43,15 @@ class CInPlaceEditImp : public CEditIcons {
   CInPlaceEditImp(wxWindow* parent, const wxRect& rect, long textStyle, const std::string& initial);
   // 1 = losing the focus takes the value, 0 = it abandons it.
   int GetEndMode() const { return m_endMode; }
+  // What losing the focus does: takes (end mode 1) or abandons the edit.
+  void LoseFocus();
 
  protected:
   virtual void EndEdit() {}
   virtual void CancelEdit() {}
   std::string m_initial;
   int m_endMode = 0;
+  bool m_focusEnded = false;
 
  private:
   void OnKillFocus(wxFocusEvent& event);

@@ -170,6 +170,7 @@ class CPropertyItemDynamicList : public CPropertyItemList {
   virtual void RequestChoices();
   std::string GetSelectedText() const;
   const std::vector<std::string>& GetChoices() const { return m_choices; }
+  void SetSource(wxWindow* source) { m_source = source; }
 
  protected:
   wxWindow* m_source;

@@ -176,6 +176,15 @@ bool CPropertyListCtrl::SelectNextByLetter(int letter) {
   return false;
 }
 
+void CPropertyListCtrl::TakeFocus() {
+  // The editor loses the focus before the row changes, as the list box
+  // takes the focus before it moves its selection.
+  wxWindow* focus = wxWindow::FindFocus();
+  if (auto* text = dynamic_cast<CInPlaceEditImp*>(m_editor); text && focus && text->IsDescendant(focus))
+    text->LoseFocus();
+  FocusGrid(this);
+}
+
 void CPropertyListCtrl::SelectRow(int row) {
   SetSelection(row);
   OnSelchange();
@@ -223,7 +232,7 @@ void CPropertyListCtrl::OnKey(wxKeyEvent& event) {
 void CPropertyListCtrl::OnLeftDown(wxMouseEvent& event) {
   // The list's own handling (the selection, the focus), then the margin.
   const int row = VirtualHitTest(event.GetPosition().y);
-  SetFocus();
+  TakeFocus();
   if (row != wxNOT_FOUND) SelectRow(row);
   if (event.GetPosition().x <= kMargin) ToggleCategory(GetSelection());
 }

@@ -50,6 +50,8 @@ class CPropertyListCtrl : public wxVListBox {
 
   int GetCurrentRow() const { return m_current; }
   wxWindow* GetEditor() const { return m_editor; }
+  // Focuses the grid itself; a text editor holding the focus ends first.
+  void TakeFocus();
   // Rows inserted by the manager's BuildRows.
   void InsertRow(int at, CPropertyItem* item);
   // How many editors were made over rows, for tests of "no new editor".
