@@ -124,7 +124,7 @@ CInPlaceEditPropItemString* CInPlaceEditPropItemString::Create(const std::string
   editor->m_own = icon == kIconOwnValue;
   // The enlarged editor's change notification takes the value.
   editor->Bind(wxEVT_TEXT, [editor](wxCommandEvent& e) {
-    if (e.GetId() == 1 && e.GetEventObject() == editor) editor->EndEdit();
+    if (e.GetId() == 1 && e.GetEventObject() == editor->GetEdit()) editor->EndEdit();
   });
   return editor;
 }

@@ -3,6 +3,7 @@
 #include <wx/uiaction.h>
 
 #include "authoring/properties/InPlaceEditors.h"
+#include "authoring/shell/document/DuvodiStrings.h"
 #include "nuvcmn/InternetTheme.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -52,6 +53,7 @@ void CTestManager::OnItemChanged(CPropertyItem* item, CPropertyListCtrl& grid, i
 }
 
 CGridFixture::CGridFixture() {
+  RegisterDuvodiStrings();
   frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(50, 50), wxSize(420, 520));
   host = new wxPanel(frame, wxID_ANY);
   grid = new CPropertyListCtrl(host, 1002, wxPoint(10, 10), wxSize(316, 400));

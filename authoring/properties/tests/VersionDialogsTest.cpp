@@ -43,7 +43,7 @@ TEST(VersionComboBox, TogglesTellTheParentAndTheKeysCloseTheList) {
   EXPECT_TRUE(ids.empty());  // both: all versions
   EXPECT_EQ(combo->GetJoinedText(), "Paris; Lyon");
   combo->ToggleLine(0);
-  EXPECT_EQ(combo->GetJoinedText(), "Tous les scénarios");
+  EXPECT_EQ(combo->GetJoinedText(), wxString::FromUTF8("Tous les scénarios"));
   combo->SetFocus();
   nuvtest::PumpRounds(5);
   wxKeyEvent enter(wxEVT_CHAR_HOOK);

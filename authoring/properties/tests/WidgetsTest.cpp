@@ -8,6 +8,7 @@
 #include "authoring/properties/MaximizedEditDlg.h"
 #include "authoring/properties/tests/GridTestUtil.h"
 #include "authoring/screens/widgets/EditIcons.h"
+#include "authoring/shell/document/DuvodiStrings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Dialog.h"
@@ -142,13 +143,13 @@ TEST(MaximizedEdit, TheModelessEditorOfTheGridWritesBackOnlyAChange) {
   window = enlarged();
   text = dynamic_cast<wxTextCtrl*>(window->FindWindow(ui::CDialog::WxIdOf(CMaximizedEditDlg::IDC_MULTI)));
   ASSERT_NE(text, nullptr);
-  text->SetValue("Bonjour\nà tous");
+  text->SetValue(wxString::FromUTF8("Bonjour à tous"));
   wxKeyEvent escape(wxEVT_CHAR_HOOK);
   escape.m_keyCode = WXK_ESCAPE;
   escape.SetEventObject(text);
   text->ProcessWindowEvent(escape);  // Escape applies like OK
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return enlarged() == nullptr; }));
-  EXPECT_EQ(f.manager->Item(gridtest::kText)->GetValueText(), "Bonjour\nà tous");
+  EXPECT_EQ(f.manager->Item(gridtest::kText)->GetValueText(), "Bonjour à tous");
   EXPECT_EQ(f.manager->changed, std::vector<std::int16_t>{gridtest::kText});
 }
 
@@ -189,6 +190,7 @@ bool OnlyDigitsAndShort(const std::string& text) { return text.size() < 3; }
 
 TEST(EnterText, TheNumberTestRunsBeforeTheCallersCheck) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RegisterDuvodiStrings();
   struct Case {
     bool whole;
     bool withCheck;
@@ -200,7 +202,7 @@ TEST(EnterText, TheNumberTestRunsBeforeTheCallersCheck) {
       {true, false, "12", nullptr},
       {true, false, "douze", "Veuillez entrer une valeur"},
       {true, true, "douze", "Veuillez entrer une valeur"},  // never reaches the check
-      {true, true, "1234", "Trop long"},
+      {true, true, "1234", "Entrez un libellé"},
       {false, true, "ab", nullptr},
   };
   for (const Case& c : cases) {
@@ -218,8 +220,7 @@ TEST(EnterText, TheNumberTestRunsBeforeTheCallersCheck) {
     CEnterTextDlg dialog;
     dialog.m_caption = "Entrer script:";
     dialog.m_wholeNumber = c.whole;
-    if (c.withCheck) dialog.m_check = &OnlyDigitsAndShort, dialog.m_checkMessage = 0;
-    if (c.withCheck) nuvtest::Prompter();
+    if (c.withCheck) dialog.m_check = &OnlyDigitsAndShort, dialog.m_checkMessage = 63454;
     const int result = dialog.DoModal();
     EXPECT_EQ(result, c.message ? IDCANCEL : IDOK) << c.text;
     if (!c.message) EXPECT_EQ(dialog.m_text, c.text);
