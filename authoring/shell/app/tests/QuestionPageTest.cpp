@@ -15,6 +15,11 @@
 #include <string>
 
 #include "authoring/properties/VersionComboBox.h"
+#include "authoring/properties/VersionListDlg.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
@@ -371,4 +376,30 @@ TEST_F(QuestionPageTest, Screenshot) {
   if (folder && *folder)
     EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-question-page.png"),
                                                wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(QuestionPageTest, TheScenariosCommandReplacesTheVersionsOnlyAfterAChange) {
+  const int before = Model().GetVersionCount();
+  for (bool change : {false, true}) {
+    nuvtest::Prompter().AnswerDialog(
+        [change](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = dynamic_cast<duvodi::CVersionListDlg&>(user.Dialog());
+          if (change) {
+            dialog.InsertVersion();
+            dialog.GetEdit()->ChangeValue("Marseille");
+            dialog.EndEdit(true);
+          }
+          dialog.SendCommand(IDOK);
+        },
+        duvodi::CVersionListDlg::IDD);
+    app->GetDocument().Flags().m_questionnaire = false;
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(32944));
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    EXPECT_EQ(Model().GetVersionCount(), before + (change ? 1 : 0));
+    EXPECT_EQ(app->GetDocument().Flags().m_questionnaire, change);
+  }
+  EXPECT_EQ(Model().GetVersion(before).GetShortCaption(), "Marseille");
 }
