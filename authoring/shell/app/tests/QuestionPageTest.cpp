@@ -16,6 +16,8 @@
 
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/properties/VersionListDlg.h"
+#include "authoring/properties/ImportationTypeDlg.h"
+#include <wx/button.h>
 #include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
@@ -402,4 +404,48 @@ TEST_F(QuestionPageTest, TheScenariosCommandReplacesTheVersionsOnlyAfterAChange)
     EXPECT_EQ(app->GetDocument().Flags().m_questionnaire, change);
   }
   EXPECT_EQ(Model().GetVersion(before).GetShortCaption(), "Marseille");
+}
+
+TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* button = Control<wxButton>(*page, CRightQuestionPage::IDC_IMPORT);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetLabel(), "Importation (inactive)...");
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_FIELD1)->IsShown());
+        ASSERT_TRUE(user.Click(duvodi::CImportationTypeDlg::IDC_PANEL));
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_FIELD1)->IsShown(); }));
+        EXPECT_TRUE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_CLOSED)->IsShown());
+        EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_PANEL_ACCESS)->IsShown());
+        user.Dialog().SetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1, "PANEL_FREQ");
+        user.Dialog().SendCommand(IDOK);
+      },
+      duvodi::CImportationTypeDlg::IDD);
+  ClickOn(*button);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).m_importType == 3; }));
+  EXPECT_EQ(Live(index).GetChaineImportation(), "PANEL_FREQ");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetDetail(), 0);
+  EXPECT_EQ(button->GetLabel(), "Importation (active)...");
+  // Confirmed without a change: nothing is recorded.
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(user.Dialog().GetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1), "PANEL_FREQ");
+        user.Dialog().SendCommand(IDOK);
+      },
+      duvodi::CImportationTypeDlg::IDD);
+  ClickOn(*button);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Live(index).m_importType, 0);
 }
