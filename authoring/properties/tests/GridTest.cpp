@@ -2,6 +2,8 @@
 // typing on the test display, checked against the items and the manager.
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <cstdlib>
 #include <wx/textctrl.h>
 
 #include "authoring/properties/InPlaceEditors.h"
@@ -376,4 +378,38 @@ TEST(PropertyGrid, ThemeColourEditorOpensOnTheRowOfItsText) {
   combo->SelectRow(13, true);
   EXPECT_EQ(theme->GetText(), "Couleur(1)");
   EXPECT_EQ(theme->GetColour(), 0u);
+}
+
+TEST(PropertyGrid, ClickingAnotherRowAfterTypingTakesTheValue) {
+  NEED_DISPLAY();
+  CGridFixture f;
+  f.SelectRow(f.Row(kName));
+  f.Key(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return TextEditor(f) && f.Focus() == TextEditor(f)->GetEdit(); }));
+  TextEditor(f)->GetEdit()->SetInsertionPointEnd();
+  f.Type("t");
+  f.SelectRow(f.Row(kWidth));
+  EXPECT_EQ(f.manager->Item(kName)->GetValueText(), "Cafet");
+  EXPECT_EQ(f.grid->GetCurrentRow(), f.Row(kWidth));
+  ASSERT_NE(TextEditor(f), nullptr);
+  EXPECT_EQ(TextEditor(f)->GetText(), "12");
+}
+
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the grid with an editor open.
+TEST(PropertyGrid, Screenshot) {
+  NEED_DISPLAY();
+  CGridFixture f;
+  f.SelectRow(f.Row(kFont));
+  nuvtest::PumpRounds(30);
+  const wxRect rect(f.frame->GetScreenPosition(), f.frame->GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (folder && *folder)
+    EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-property-grid.png"),
+                                               wxBITMAP_TYPE_PNG));
 }

@@ -139,6 +139,21 @@ class QuestionPageTest : public ::testing::Test {
   duvodi::CMainFrame* frame = nullptr;
 };
 
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
+void KeepPicture(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  nuvtest::PumpRounds(20);
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
 // The first question of the sample whose element is a question.
 int FirstQuestion(const CQuestionnaire& q) {
   for (int i = 0; i < q.GetNbreQuestion(); ++i)
@@ -425,6 +440,7 @@ TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
         EXPECT_TRUE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_CLOSED)->IsShown());
         EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_PANEL_ACCESS)->IsShown());
         user.Dialog().SetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1, "PANEL_FREQ");
+        KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-import-dialog");
         user.Dialog().SendCommand(IDOK);
       },
       duvodi::CImportationTypeDlg::IDD);
