@@ -294,7 +294,7 @@ CInPlaceComboBoxImp::CInPlaceComboBoxImp(wxWindow* grid, const wxRect& cell, boo
                    wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     }
     wxRendererNative::Get().DrawComboBoxDropButton(this, dc, wxRect(size.x - b, 0, b, size.y),
-                                                   IsDropped() ? wxCONTROL_PRESSED : 0);
+                                                   IsDropped() ? int(wxCONTROL_PRESSED) : 0);
   });
   Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
     if (e.GetPosition().x >= GetClientSize().x - DropButtonWidth()) ToggleDropDown();

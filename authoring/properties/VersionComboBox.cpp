@@ -54,7 +54,7 @@ class CVersionPopup : public wxVListBox, public wxComboPopup {
     const int side = std::min(rect.height - 2, GetCharHeight() + 2);
     const wxRect box(rect.x + 1, rect.y + (rect.height - side) / 2, side, side);
     wxRendererNative::Get().DrawCheckBox(const_cast<CVersionPopup*>(this), dc, box,
-                                         m_owner.GetCheck(line) ? wxCONTROL_CHECKED : 0);
+                                         m_owner.GetCheck(line) ? int(wxCONTROL_CHECKED) : 0);
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     const wxRect text(box.GetRight() + 4, rect.y, rect.width - side - 6, rect.height);
     dc.DrawLabel(" " + wxString::FromUTF8(m_owner.m_checks.GetText(line)), text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);

@@ -223,7 +223,9 @@ TEST(EnterText, TheNumberTestRunsBeforeTheCallersCheck) {
     if (c.withCheck) dialog.m_check = &OnlyDigitsAndShort, dialog.m_checkMessage = 63454;
     const int result = dialog.DoModal();
     EXPECT_EQ(result, c.message ? IDCANCEL : IDOK) << c.text;
-    if (!c.message) EXPECT_EQ(dialog.m_text, c.text);
+    if (!c.message) {
+      EXPECT_EQ(dialog.m_text, c.text);
+    }
   }
 }
 

@@ -390,9 +390,10 @@ TEST_F(QuestionPageTest, Screenshot) {
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
   }
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (folder && *folder)
+  if (folder && *folder) {
     EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-question-page.png"),
                                                wxBITMAP_TYPE_PNG));
+  }
 }
 
 TEST_F(QuestionPageTest, TheScenariosCommandReplacesTheVersionsOnlyAfterAChange) {
