@@ -8,7 +8,10 @@
 
 #include "authoring/properties/InPlaceEditors.h"
 #include "authoring/properties/PropertyItems.h"
+#include "nuvcmn/Police.h"
+#include "nuvcmn/RectDouble.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
@@ -303,14 +306,9 @@ CPropertyDescriptionWnd::CPropertyDescriptionWnd(wxWindow* parent, int id) : wxW
     dc.DrawRectangle(r);
     r.Deflate(10, 2);
     r.x += 5, r.width -= 5;
-    dc.SetTextForeground(*wxBLACK);
-    // The HTML drawer of the common library comes with the HTML editing;
-    // until then the pane shows the text without its markup.
-    wxString shown = wxString::FromUTF8(m_text);
-    shown.Replace("<strong>", "");
-    shown.Replace("</strong>", "");
-    shown.Replace("<br/>", "\n");
-    dc.DrawLabel(shown, r, wxALIGN_LEFT | wxALIGN_TOP);
+    CPolice font;
+    font.SetFaceName("Arial Unicode MS");
+    CHTMLDrawer::DrawHTMLText(dc, m_text, font, 0, CRectPixels{r.x, r.y, r.x + r.width, r.y + r.height}, 0);
   });
 }
 

@@ -414,3 +414,12 @@ TEST(PropertyGrid, Screenshot) {
                                                wxBITMAP_TYPE_PNG));
   }
 }
+
+TEST(PropertyGrid, TheDescriptionPaneShowsTheCaptionInBoldOverTheDescription) {
+  NEED_DISPLAY();
+  CGridFixture f;
+  auto* pane = new CPropertyDescriptionWnd(f.host);
+  pane->SetSize(10, 420, 316, 60);
+  pane->SetDescription("Largeur <px>", "En pixels & points");
+  EXPECT_EQ(pane->GetText(), "<strong>Largeur &lt;px&gt;</strong><br/>En pixels &amp; points");
+}
