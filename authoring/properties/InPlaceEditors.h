@@ -11,6 +11,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/vlbox.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "authoring/screens/widgets/EditIcons.h"
@@ -132,7 +133,7 @@ class CInPlaceComboBoxImp : public wxWindow {
   void CloseDropDown(bool focusEdit);
   void NotifyGrid();
 
-  CInPlaceDropList* m_list = nullptr;
+  wxWeakRef<CInPlaceDropList> m_list;
   wxTextCtrl* m_edit = nullptr;
   int m_current = -1;
   bool m_withEdit;
