@@ -22,6 +22,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
@@ -380,6 +381,8 @@ TEST_F(QuestionPageTest, Screenshot) {
   const int index = FirstQuestion(Model());
   CRightQuestionPage* page = Select(index);
   ASSERT_NE(page, nullptr);
+  // The caption editor keeps the preview or source choice of the settings.
+  EXPECT_EQ(page->OpensOnPreview(), duvodi::CIniFile().GetUseHTMLControl());
   nuvtest::PumpRounds(30);
   wxWindow* pane = app->GetRightView();
   const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
