@@ -31,6 +31,8 @@
 #include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/properties/VersionListDlg.h"
+#include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
 #include "authoring/shell/document/AutoSave.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
@@ -72,6 +74,7 @@ constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
+constexpr unsigned kIdVersions = 32944;
 
 // The user's runtime folder (XDG), where the instance locks live.
 wxString LockFolder() {
@@ -261,6 +264,8 @@ bool CDesignApp::InitInstance() {
 void CDesignApp::BindCommands() {
   using namespace platform::ui;
   BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  BindCommand(*this, kIdVersions, [this] { OnVersions(); });
+  BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
   BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
@@ -949,6 +954,21 @@ void CDesignApp::RequestPropertyRefresh() {
 }
 
 // ---- About and help ----
+
+void CDesignApp::OnVersions() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  CVersionListDlg dialog(*main, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.IsModified()) {
+    main->DeleteVersions();
+    for (const CVersion* version : dialog.GetVersions()) main->AddVersion(std::make_unique<CVersion>(*version));
+    m_document->Flags().m_questionnaire = true;
+    m_document->Flags().m_changedSinceAutoSave = true;
+  }
+  if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyVersionInformation(*main);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
 
 void CDesignApp::OnAppAbout() {
   CAboutDlg about(m_mainFrame, m_versionInfo);
