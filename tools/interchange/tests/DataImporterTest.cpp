@@ -18,6 +18,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/interchange/DataImporter.h"
+#include "tools/interchange/ImportAdo.h"
 
 using namespace nuvratools;
 using platform::jet::Value;
@@ -263,4 +264,27 @@ TEST(DataImporter, XlsWorkbookFromLibreOfficeImportsBothWays) {
   EXPECT_EQ(probe.GetColumnName(2), "drink");
   nuvtest::CTempFolder out;
   ExpectBothWaysAlike([&] { return std::make_unique<CExcelImporter>(xls, ""); }, out.Path(), 25);
+}
+
+TEST(DataImporter, ImportadoRunsWithoutAWindow) {
+  nuvtest::CTempFolder dir;
+  std::string db = dir.File("src.sqlite");
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1,'x'); INSERT INTO t VALUES (2,'y');",
+                         nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  std::string error;
+  std::map<std::string, std::string> p{{"datafile", "Driver=SQLite3;Database=" + db}, {"query", "t"}, {"inverted", "1"}};
+  ASSERT_TRUE(RunImportAdo(dir.File("out.qes"), p, error)) << error;
+  CDBStructureInverted store(dir.File("out.qes"), 2);
+  store.Open(true);
+  EXPECT_EQ(store.GetInterviewCount(), 2);
+  p["maxresponse"] = "lots";
+  EXPECT_FALSE(RunImportAdo(dir.File("out2.qes"), p, error));
+  EXPECT_NE(error.find("maxresponse"), std::string::npos);
+  p.erase("maxresponse");
+  p["query"] = "missing_table";
+  EXPECT_FALSE(RunImportAdo(dir.File("out3.qes"), p, error));
+  EXPECT_FALSE(platform::files::FileExists(dir.File("out3.qes")));
 }
