@@ -17,6 +17,9 @@ namespace {
 
 enum class Kind { none, closed, numeric, date, open, loopClosed, loopNumeric };
 
+// Interviews buffered at most before they are merged into the vectors.
+constexpr std::int64_t kMergeBatch = 500;
+
 constexpr const char* kLoopCodeError =
     "Cannot insert records in a level with an inverted file - use other storage modes!";
 
@@ -267,7 +270,10 @@ bool CDBStructureInverted::WriteMasque(CQuestionnaire&, CMasqueSaisie& interview
   (interview.GetInterviewId() > 0 ? m_updated : m_new).push_back(std::move(copy));
   if (m_writeCounter % 20 == 0) UpdateMemoryBudget(interview);
   ++m_writeCounter;
-  if (static_cast<std::int64_t>(m_new.size() + m_updated.size()) > m_writeLimit) return Integrate();
+  // Merging touches memory only: small batches keep the copies few, and the
+  // files are written at the caller's flush whatever the batch size.
+  const std::int64_t buffered = static_cast<std::int64_t>(m_new.size() + m_updated.size());
+  if (buffered > m_writeLimit || buffered >= kMergeBatch) return Integrate();
   return true;
 }
 
