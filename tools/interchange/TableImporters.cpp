@@ -7,6 +7,8 @@
 #include "platform/jet/Database.h"
 #include "tools/interchange/DataImporter.h"
 #include "tools/interchange/OdbcTable.h"
+#include "tools/interchange/XlsxSheet.h"
+#include "platform/files/Files.h"
 
 namespace nuvratools {
 
@@ -75,7 +77,7 @@ bool CDatabaseImporter::ListTables(const std::string& connection, std::vector<st
 
 CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::string& source) {
   const std::string file = FileOfConnection(connection);
-  if (EndsWith(Lower(file), ".xls")) {
+  if (EndsWith(Lower(file), ".xls") || EndsWith(Lower(file), ".xlsx")) {
     // A workbook named by a connection string: its first sheet.
     CExcelImporter sheet(file, source);
     m_names = std::move(sheet.m_names);
@@ -112,7 +114,24 @@ CDatabaseImporter::CDatabaseImporter(const std::string& connection, const std::s
   }
 }
 
-CExcelImporter::CExcelImporter(const std::string& workbook, const std::string&) {
+CExcelImporter::CExcelImporter(const std::string& workbook, const std::string& sheet) {
+  if (EndsWith(Lower(workbook), ".xlsx")) {
+    std::string bytes;
+    if (!platform::files::ReadFile(workbook, bytes, &m_lastError)) return;
+    std::vector<std::vector<Value>> rows;
+    if (!ReadXlsxSheet(bytes, sheet, rows, nullptr, m_lastError)) return;
+    if (!rows.empty()) {
+      for (const Value& v : rows.front()) {
+        double d = 0;
+        std::string text;
+        KindOf(v, d, text);
+        m_names.push_back(text);
+      }
+      m_rows.assign(std::make_move_iterator(rows.begin() + 1), std::make_move_iterator(rows.end()));
+    }
+    m_open = true;
+    return;
+  }
   zuzevi::CLecteurExcel reader;
   std::string error;
   if (!reader.Ouvrir(workbook, error)) {

@@ -238,32 +238,59 @@ TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
     EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
 }
 
-TEST(DataImporter, XlsWorkbookFromLibreOfficeImportsBothWays) {
+TEST(DataImporter, XlsAndXlsxWorkbooksFromLibreOfficeImportBothWaysAlike) {
   if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "soffice is not installed";
   nuvtest::CTempFolder dir;
   {
     std::ofstream csv(dir.File("book.csv"));
-    csv << "name,age,drink\n";
-    for (int i = 0; i < 25; ++i) csv << "p" << i << "," << 20 + i % 7 << "," << (i % 2 ? "café" : "thé") << "\n";
+    csv << "name,age,drink,score\n";
+    for (int i = 0; i < 25; ++i) csv << "p" << i << "," << 20 + i % 7 << "," << (i % 2 ? "café" : "thé") << "," << i * 1.5 << "\n";
   }
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // One start of soffice for both formats.
     std::string profile = "-env:UserInstallation=file://" + dir.Path() + "/lo";
-    execlp("soffice", "soffice", "--headless", "--norestore", profile.c_str(), "--convert-to", "xls:MS Excel 97",
-           "--outdir", dir.Path().c_str(), dir.File("book.csv").c_str(), static_cast<char*>(nullptr));
+    std::string copy = dir.File("book2.csv");
+    std::filesystem::copy_file(dir.File("book.csv"), copy);
+    pid_t first = fork();
+    if (first == 0) {
+      execlp("soffice", "soffice", "--headless", "--norestore", profile.c_str(), "--convert-to", "xls:MS Excel 97",
+             "--outdir", dir.Path().c_str(), dir.File("book.csv").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int st = 0;
+    waitpid(first, &st, 0);
+    execlp("soffice", "soffice", "--headless", "--norestore", profile.c_str(), "--convert-to", "xlsx:Calc MS Excel 2007 XML",
+           "--outdir", dir.Path().c_str(), copy.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  std::string xls = dir.File("book.xls");
-  ASSERT_TRUE(platform::files::FileExists(xls)) << "soffice did not convert the workbook";
-  CExcelImporter probe(xls, "");
-  ASSERT_TRUE(probe.IsOpen()) << probe.GetLastError();
-  EXPECT_EQ(probe.GetColumnCount(), 3);
-  EXPECT_EQ(probe.GetColumnName(2), "drink");
-  nuvtest::CTempFolder out;
-  ExpectBothWaysAlike([&] { return std::make_unique<CExcelImporter>(xls, ""); }, out.Path(), 25);
+  std::string xls = dir.File("book.xls"), xlsx = dir.File("book2.xlsx");
+  ASSERT_TRUE(platform::files::FileExists(xls)) << "soffice did not make the .xls";
+  ASSERT_TRUE(platform::files::FileExists(xlsx)) << "soffice did not make the .xlsx";
+  for (const std::string& book : {xls, xlsx}) {
+    SCOPED_TRACE(book);
+    CExcelImporter probe(book, "");
+    ASSERT_TRUE(probe.IsOpen()) << probe.GetLastError();
+    EXPECT_EQ(probe.GetColumnCount(), 4);
+    EXPECT_EQ(probe.GetColumnName(2), "drink");
+    EXPECT_EQ(probe.GetRecordCount(), 25);
+    nuvtest::CTempFolder out;
+    ExpectBothWaysAlike([&] { return std::make_unique<CExcelImporter>(book, ""); }, out.Path(), 25);
+  }
+  // Both workbooks give the same questionnaire and answers.
+  nuvtest::CTempFolder a, b;
+  ASSERT_TRUE(CExcelImporter(xls, "").ImportIntoNewSurvey(a.File("s.qes"), false, 20, 10, nullptr));
+  ASSERT_TRUE(CExcelImporter(xlsx, "").ImportIntoNewSurvey(b.File("s.qes"), false, 20, 10, nullptr));
+  auto qa = ReadSurvey(a.File("s.qes")), qb = ReadSurvey(b.File("s.qes"));
+  ASSERT_EQ(qa->GetNbreQuestion(), qb->GetNbreQuestion());
+  for (int i = 0; i < qa->GetNbreQuestion(); ++i)
+    EXPECT_EQ(qa->GetQuestion(i).GetTypeQuestion(), qb->GetQuestion(i).GetTypeQuestion()) << i;
+  // An unknown sheet name is an error.
+  CExcelImporter missing(xlsx, "NoSuchSheet");
+  EXPECT_FALSE(missing.IsOpen());
 }
 
 TEST(DataImporter, ImportadoRunsWithoutAWindow) {
