@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "nuvcmn/Zip.h"
 
@@ -70,6 +71,39 @@ bool CellReference(const char* ref, int& column, long& row) {
   return true;
 }
 
+// Whether a number format shows a date: the built-in date formats, or a
+// format code with day, month, year or hour letters outside quotes,
+// brackets and escapes.
+bool IsDateFormat(int id, const std::string& code) {
+  if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
+  bool quoted = false, bracket = false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    char c = code[i];
+    if (c == '\\') { ++i; continue; }
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '[') bracket = true;
+    else if (!quoted && c == ']') bracket = false;
+    else if (!quoted && !bracket && std::strchr("dDmMyYhH", c)) return true;
+  }
+  return false;
+}
+
+// For each cell style (index of cellXfs) whether it shows a date.
+std::vector<bool> DateStyles(const std::string& styles) {
+  std::vector<bool> out;
+  pugi::xml_document doc;
+  if (styles.empty() || !doc.load_buffer(styles.data(), styles.size())) return out;
+  std::map<int, std::string> codes;
+  for (pugi::xml_node f : doc.child("styleSheet").child("numFmts").children("numFmt"))
+    codes[f.attribute("numFmtId").as_int()] = f.attribute("formatCode").value();
+  for (pugi::xml_node xf : doc.child("styleSheet").child("cellXfs").children("xf")) {
+    int id = xf.attribute("numFmtId").as_int();
+    auto it = codes.find(id);
+    out.push_back(IsDateFormat(id, it == codes.end() ? std::string() : it->second));
+  }
+  return out;
+}
+
 }  // namespace
 
 bool ReadXlsxSheet(const std::string& bytes, const std::string& sheet, std::vector<std::vector<Value>>& rows,
@@ -80,11 +114,12 @@ bool ReadXlsxSheet(const std::string& bytes, const std::string& sheet, std::vect
     error = "not an .xlsx workbook (no zip)";
     return false;
   }
-  std::string workbook, relations, shared, sheetXml;
+  std::string workbook, relations, shared, sheetXml, styles;
   if (!Part(z.zip, "xl/workbook.xml", workbook, true, error) ||
       !Part(z.zip, "xl/_rels/workbook.xml.rels", relations, true, error) ||
-      !Part(z.zip, "xl/sharedStrings.xml", shared, false, error))
+      !Part(z.zip, "xl/sharedStrings.xml", shared, false, error) || !Part(z.zip, "xl/styles.xml", styles, false, error))
     return false;
+  const std::vector<bool> dateStyles = DateStyles(styles);
   pugi::xml_document wb, rels, ss, ws;
   if (!Xml(wb, workbook, "xl/workbook.xml", error) || !Xml(rels, relations, "xl/_rels/workbook.xml.rels", error))
     return false;
@@ -169,7 +204,12 @@ bool ReadXlsxSheet(const std::string& bytes, const std::string& sheet, std::vect
           double d = 0;
           const char* end = v + std::strlen(v);
           auto [at, ec] = std::from_chars(v, end, d);
-          if (ec == std::errc() && at == end) value = Value::Double(d);
+          if (ec == std::errc() && at == end) {
+            long style = std::strtol(c.attribute("s").value(), nullptr, 10);
+            // A number shown as a date is a date (the serial is the OLE day number).
+            bool date = style >= 0 && static_cast<std::size_t>(style) < dateStyles.size() && dateStyles[static_cast<std::size_t>(style)];
+            value = date ? Value::Date(platform::jet::OleDate{d}) : Value::Double(d);
+          }
         }
       }
       cells[static_cast<std::size_t>(column)] = std::move(value);
