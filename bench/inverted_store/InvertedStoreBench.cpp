@@ -1,7 +1,8 @@
-// The inverted store's hot paths: writing N interviews (a caller's flush
-// every 10,000), reading them in id order and at random, in both storage
-// modes, and importing an N-row table into a new survey's inverted store.
-//   inverted_store_bench --size=N [--mode=1|2] [--skip-import]
+// The inverted store's hot paths: writing N interviews (flushed once at the
+// end, or every K with --flush-every=K: each flush rewrites every file),
+// reading them in id order and at random, in both storage modes, and
+// importing an N-row table into a new survey's inverted store.
+//   inverted_store_bench --size=N [--mode=1|2] [--flush-every=K] [--skip-import]
 // The interviews come from a pool of 200 made before the clock starts.
 #include <sys/resource.h>
 
@@ -59,9 +60,11 @@ int main(int argc, char** argv) {
   const long n = nuvbench::TakeSize(argc, argv, 100000);
   int onlyMode = 0;
   bool import = true;
+  long flushEvery = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--mode=", 7) == 0) onlyMode = std::atoi(argv[i] + 7);
     if (std::strcmp(argv[i], "--skip-import") == 0) import = false;
+    if (std::strncmp(argv[i], "--flush-every=", 14) == 0) flushEvery = std::atol(argv[i] + 14);
   }
   auto q = invtest::MakeLoopSurvey(286);
   std::vector<std::unique_ptr<CMasqueSaisie>> pool;
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
         CMasqueSaisie m(*pool[static_cast<std::size_t>(i % 200)]);
         std::int32_t id = 0;
         store.WriteMasque(*q, m, id, 0, 0, true, true);
-        if ((i + 1) % 10000 == 0 && !store.FlushPendingInterviews()) {
+        if (flushEvery > 0 && (i + 1) % flushEvery == 0 && !store.FlushPendingInterviews()) {
           std::fprintf(stderr, "flush failed: %s\n", store.GetLastError().c_str());
           return 1;
         }
