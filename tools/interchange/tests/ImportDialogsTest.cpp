@@ -2,7 +2,9 @@
 // source shows 61545 and the dialog stays open; a good one opens the new
 // survey and closes the dialog.
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -90,4 +92,26 @@ TEST(ImportDialogs, AGoodSourceOpensTheNewSurvey) {
   AppServices().SetOpenSurvey({});
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(opened, dir.File("new.qes"));
+}
+
+TEST(ImportDialogs, ChoosingADatabaseFillsTheConnectionAndTheTables) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  const std::string nwind = nuvtest::SharedFixtures() + "jet/nwind.mdb";
+  if (access(nwind.c_str(), R_OK) != 0) GTEST_SKIP() << "no " << nwind;
+  auto& p = nuvtest::Prompter();
+  RunDialog<CImportDatabaseDlg>(224, [&](CDialogUser& u) {
+    p.AnswerFile({nwind});
+    u.Click(1031);
+    EXPECT_EQ(u.Dialog().GetDlgItemText(1019), "Driver={Microsoft Access Driver (*.mdb)};dbq=" + nwind + ";Uid=;Pwd=");
+    auto* combo = u.Dialog().Item<wxComboBox>(1020);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GT(combo->GetCount(), 0u);
+    int customers = combo->FindString("Customers");
+    ASSERT_NE(customers, wxNOT_FOUND);
+    combo->SetSelection(customers);
+    u.Dialog().SendCommand(1020);
+    EXPECT_EQ(u.Dialog().GetDlgItemText(1020), "SELECT * FROM [Customers]");
+    u.Click(IDCANCEL);
+  });
+  EXPECT_EQ(p.Pending(), 0u);
 }
