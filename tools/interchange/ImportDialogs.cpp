@@ -1,12 +1,16 @@
 #include "tools/interchange/ImportDialogs.h"
 
 #include <wx/combobox.h>
+
+#include <cctype>
 #include <wx/window.h>
 
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "tools/shell/AppServices.h"
 #include "tools/shell/GaugeDlg.h"
+#include "platform/files/Files.h"
+#include "tools/interchange/XlsxSheet.h"
 
 namespace nuvratools {
 
@@ -150,7 +154,20 @@ CImportDatabaseDlg::CImportDatabaseDlg(wxWindow* parent) : CImportTableDlg(Datab
 
 bool CImportDatabaseDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // A connection typed by hand lists its tables when the edit is left.
+  if (wxWindow* edit = GetDlgItem(kEditConnection))
+    edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      OnConnectionLeft();
+    });
   return true;
+}
+
+void CImportDatabaseDlg::OnConnectionLeft() {
+  std::string text = GetDlgItemText(kEditConnection);
+  if (text == m_connection) return;
+  m_connection = text;
+  RefillTables();
 }
 
 void CImportDatabaseDlg::DoDataExchange(CDataExchange& dx) {
@@ -180,8 +197,11 @@ void CImportDatabaseDlg::RefillTables() {
   std::vector<std::string> tables;
   std::string error;
   const bool ok = CDatabaseImporter::ListTables(m_connection, tables, error);
+  // The list changes; what the user typed in the edit stays.
+  const wxString typed = combo->GetValue();
   combo->Clear();
   for (const std::string& t : tables) combo->Append(wxString::FromUTF8(t));
+  combo->SetValue(typed);
   if (!ok) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -215,6 +235,44 @@ void CImportExcelDlg::OnBrowseWorkbook() {
   if (!Prompter().FileDialog(request, paths) || paths.empty()) return;
   m_workbook = paths.front();
   UpdateData(false);
+  RefillSheets();
+}
+
+bool CImportExcelDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (wxWindow* edit = GetDlgItem(kEditWorkbook))
+    edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      OnWorkbookLeft();
+    });
+  return true;
+}
+
+void CImportExcelDlg::OnWorkbookLeft() {
+  std::string text = GetDlgItemText(kEditWorkbook);
+  if (text == m_workbook) return;
+  m_workbook = text;
+  RefillSheets();
+}
+
+// The sheets of an .xlsx workbook; the older .xls reader knows only the
+// first sheet, which an empty name stands for.
+void CImportExcelDlg::RefillSheets() {
+  auto* combo = Item<wxComboBox>(kComboSheet);
+  if (!combo) return;
+  combo->Clear();
+  std::string lower = m_workbook;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.size() < 5 || lower.compare(lower.size() - 5, 5, ".xlsx") != 0) return;
+  std::string bytes, error;
+  std::vector<std::vector<platform::jet::Value>> rows;
+  std::vector<std::string> sheets;
+  if (!platform::files::ReadFile(m_workbook, bytes, &error) || !ReadXlsxSheet(bytes, "", rows, &sheets, error)) {
+    AfxMessageBox(DatabaseErrorText("Excel", error), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  for (const std::string& name : sheets) combo->Append(wxString::FromUTF8(name));
+  if (!sheets.empty()) combo->SetSelection(0);
 }
 
 std::unique_ptr<CDataImporter> CImportExcelDlg::MakeImporter() {

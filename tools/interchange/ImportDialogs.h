@@ -59,6 +59,7 @@ class CImportDatabaseDlg : public CImportTableDlg {
   void OnBrowseDatabase();
   void RefillTables();
   void OnTablePicked();
+  void OnConnectionLeft();
 };
 
 class CImportExcelDlg : public CImportTableDlg {
@@ -68,11 +69,14 @@ class CImportExcelDlg : public CImportTableDlg {
   std::string m_sheet;
 
  protected:
+  bool OnInitDialog() override;
   void DoDataExchange(platform::ui::CDataExchange& dx) override;
   std::unique_ptr<CDataImporter> MakeImporter() override;
 
  private:
   void OnBrowseWorkbook();
+  void RefillSheets();
+  void OnWorkbookLeft();
 };
 
 }  // namespace nuvratools

@@ -66,21 +66,7 @@ bool TextColumn(SQLHSTMT stmt, SQLUSMALLINT c, Value& out) {
   return true;
 }
 
-}  // namespace
-
-bool ReadOdbcTable(const std::string& connection, const std::string& source, std::vector<std::string>& names,
-                   std::vector<std::vector<Value>>& rows, std::string& error) {
-  names.clear();
-  rows.clear();
-  std::string sql = source;
-  if (!IsSelect(source)) {
-    if (source.find(']') != std::string::npos) {
-      error = "invalid table name " + source;
-      return false;
-    }
-    sql = "SELECT * FROM [" + source + "]";
-  }
-  Handles h;
+bool Connect(Handles& h, const std::string& connection, std::string& error) {
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env);
   SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc);
@@ -95,6 +81,42 @@ bool ReadOdbcTable(const std::string& connection, const std::string& source, std
   }
   h.connected = true;
   SQLAllocHandle(SQL_HANDLE_STMT, h.dbc, &h.stmt);
+  return true;
+}
+
+}  // namespace
+
+bool ListOdbcTables(const std::string& connection, std::vector<std::string>& tables, std::string& error) {
+  tables.clear();
+  Handles h;
+  if (!Connect(h, connection, error)) return false;
+  SQLCHAR type[] = "TABLE";
+  if (!SQL_SUCCEEDED(SQLTables(h.stmt, nullptr, 0, nullptr, 0, nullptr, 0, type, SQL_NTS))) {
+    error = Diagnostics(SQL_HANDLE_STMT, h.stmt);
+    return false;
+  }
+  while (SQL_SUCCEEDED(SQLFetch(h.stmt))) {
+    Value name;
+    if (TextColumn(h.stmt, 3, name) && !name.IsNull()) tables.push_back(name.ToText());
+  }
+  return true;
+}
+
+bool ReadOdbcTable(const std::string& connection, const std::string& source, std::vector<std::string>& names,
+                   std::vector<std::vector<Value>>& rows, std::string& error) {
+  names.clear();
+  rows.clear();
+  std::string sql = source;
+  if (!IsSelect(source)) {
+    if (source.find(']') != std::string::npos) {
+      error = "invalid table name " + source;
+      return false;
+    }
+    sql = "SELECT * FROM [" + source + "]";
+  }
+  Handles h;
+  if (!Connect(h, connection, error)) return false;
+  SQLRETURN rc = SQL_SUCCESS;
   if (!SQL_SUCCEEDED(SQLExecDirect(h.stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS))) {
     error = Diagnostics(SQL_HANDLE_STMT, h.stmt);
     return false;

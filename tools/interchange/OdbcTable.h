@@ -14,4 +14,7 @@ namespace nuvratools {
 bool ReadOdbcTable(const std::string& connection, const std::string& source, std::vector<std::string>& names,
                    std::vector<std::vector<platform::jet::Value>>& rows, std::string& error);
 
+// The tables of the data source (SQLTables, type TABLE).
+bool ListOdbcTables(const std::string& connection, std::vector<std::string>& tables, std::string& error);
+
 }  // namespace nuvratools

@@ -65,6 +65,13 @@ bool CDatabaseImporter::ConnectionForFile(const std::string& path, std::string& 
 bool CDatabaseImporter::ListTables(const std::string& connection, std::vector<std::string>& tables,
                                    std::string& error) {
   tables.clear();
+  const std::string file = Lower(FileOfConnection(connection));
+  const bool jetFile = EndsWith(file, ".mdb") || EndsWith(file, ".accdb") || EndsWith(file, ".qes");
+  if (!jetFile && connection.find('=') != std::string::npos) {
+    if (ListOdbcTables(connection, tables, error)) return true;
+    error = DatabaseErrorText("ODBC", error);
+    return false;
+  }
   try {
     platform::jet::Database db = platform::jet::Database::Open(FileOfConnection(connection), true);
     tables = db.TableNames();

@@ -47,6 +47,9 @@ TEST(ImportDialogs, AFailingSourceShowsTheDatabaseErrorAndTheDialogStays) {
   int result = RunDialog<CImportDatabaseDlg>(224, [&](CDialogUser& u) {
     SetText(u, 1019, "Driver={Microsoft Access Driver (*.mdb)};dbq=" + dir.File("missing.mdb"));
     SetText(u, 1030, dir.File("out.qes"));
+    // Leaving the connection lists its tables: the missing file is reported then too.
+    p.AnswerMessage(IDOK, "Erreur de base de données");
+    u.Dialog().GotoDlgCtrl(1030);
     p.AnswerMessage(IDOK, "Erreur de base de données");
     u.Click(IDOK);
     EXPECT_TRUE(u.Dialog().IsOpen());
@@ -84,6 +87,10 @@ TEST(ImportDialogs, AGoodSourceOpensTheNewSurvey) {
   AppServices().SetOpenSurvey([&](const std::string& path) { opened = path; return true; });
   int result = RunDialog<CImportDatabaseDlg>(224, [&](CDialogUser& u) {
     SetText(u, 1019, "Driver=SQLite3;Database=" + db);
+    u.Dialog().GotoDlgCtrl(1020);  // leaving the connection lists the source's tables
+    auto* combo = u.Dialog().Item<wxComboBox>(1020);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetCount(), 1u);
     u.Dialog().SetDlgItemText(1020, "t");
     SetText(u, 1030, dir.File("new.qes"));
     u.Click(1046);
@@ -115,3 +122,30 @@ TEST(ImportDialogs, ChoosingADatabaseFillsTheConnectionAndTheTables) {
   });
   EXPECT_EQ(p.Pending(), 0u);
 }
+
+#ifdef NUV_HAVE_XLSXWRITER
+#include <xlsxwriter.h>
+
+TEST(ImportDialogs, ChoosingAWorkbookListsItsSheets) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("two.xlsx");
+  lxw_workbook* book = workbook_new(path.c_str());
+  worksheet_write_string(workbook_add_worksheet(book, "Vagues"), 0, 0, "a", nullptr);
+  worksheet_write_string(workbook_add_worksheet(book, "Détails"), 0, 0, "b", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  auto& p = nuvtest::Prompter();
+  RunDialog<CImportExcelDlg>(351, [&](CDialogUser& u) {
+    p.AnswerFile({path});
+    u.Click(1031);
+    EXPECT_EQ(u.Dialog().GetDlgItemText(1101), path);
+    auto* combo = u.Dialog().Item<wxComboBox>(1102);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(1).utf8_string(), "Détails");
+    EXPECT_EQ(u.Dialog().GetDlgItemText(1102), "Vagues");
+    u.Click(IDCANCEL);
+  });
+  EXPECT_EQ(p.Pending(), 0u);
+}
+#endif
