@@ -401,11 +401,24 @@ bool CDataImporter::ImportIntoNewSurvey(const std::string& target, bool inverted
   if (ok) {
     std::string error;
     if (inverted) {
-      fs::remove_all(CInvertedDB::FolderOf(target), ec);
-      fs::rename(tempFolder, CInvertedDB::FolderOf(target), ec);
-      if (ec) ok = report("cannot move " + tempFolder + ": " + ec.message());
+      // The old store's files give way to the new ones; other files of the
+      // folder stay.
+      const std::string folder = CInvertedDB::FolderOf(target);
+      fs::create_directories(folder, ec);
+      for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (CInvertedDB::IsStoreFileName(entry.path().filename().string())) fs::remove(entry.path(), ec);
+      for (const auto& entry : fs::directory_iterator(tempFolder, ec)) {
+        fs::rename(entry.path(), fs::path(folder) / entry.path().filename(), ec);
+        if (ec) {
+          ok = report("cannot move " + entry.path().string() + ": " + ec.message());
+          break;
+        }
+      }
+      if (ok) fs::remove(tempFolder, ec);
     }
     if (ok && !platform::files::ReplaceFile(temp, target, &error)) ok = report(error);
+    // An inverted copy of the survey that was replaced no longer holds its data.
+    if (ok && !inverted) CInvertedDB(target, kModeCompressed).DeleteStoreHeader();
   }
   if (!ok) {
     fs::remove(temp, ec);

@@ -206,6 +206,26 @@ TEST(DataImporter, JetFixturesImportBothWays) {
   if (done == 0) GTEST_SKIP() << "no Jet fixture in " << folder;
 }
 
+TEST(DataImporter, ANewInvertedStoreReplacesTheOldOneAndKeepsOtherFiles) {
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
+  };
+  ASSERT_TRUE(table(7)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  { std::ofstream(dir.File("s.dat/notes.txt")) << "mine"; }
+  ASSERT_TRUE(table(4)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  CDBStructureInverted store(target, 2);
+  store.Open(true);
+  EXPECT_EQ(store.GetInterviewCount(), 4);
+  EXPECT_TRUE(platform::files::FileExists(dir.File("s.dat/notes.txt")));
+  // A survey imported into the .qes alone leaves no inverted copy that claims to be valid.
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  EXPECT_FALSE(platform::files::FileExists(dir.File("s.dat/Nuvra.dat")));
+}
+
 TEST(DataImporter, ConnectionStringsByExtension) {
   std::string c = "keep";
   EXPECT_TRUE(CDatabaseImporter::ConnectionForFile("/d/base.accdb", c));
