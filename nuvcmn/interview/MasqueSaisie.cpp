@@ -47,8 +47,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   } else {
     for (std::size_t s = 0; s < layout.size(); ++s) m_reponses[s].AssignFrom(layout[s]);
   }
-  m_firstSlots.clear();
-  MarkSlotsToFill();
+  m_firstSlots.clear();  // the layout has the slots to fill marked
   m_walkStarted = false;
   m_incomplete = false;
   m_routingMessages.clear();

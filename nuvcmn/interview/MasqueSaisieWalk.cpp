@@ -419,7 +419,7 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
   }
 }
 
-bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
+bool CMasqueSaisie::ConditionHolds(const SPlan& plan, int routing, int position) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
   const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
@@ -436,7 +436,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
     const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
     // The plan's codes while the routing's text is the one they were read from.
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
     std::vector<std::int32_t> live;
     const bool current = parsed.text == f.GetModalites();
     if (!current) [[unlikely]]
@@ -457,7 +457,7 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
     double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
     if (parsed.text != f.GetModalites()) [[unlikely]] {
       double low = 0, high = 0;
@@ -479,16 +479,16 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   return false;
 }
 
-void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
+void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, int& jump) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
-  bool cond = EstConditionVraie(routing, position);
+  bool cond = ConditionHolds(plan, routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
   auto target = [&]() -> int {
     std::int32_t code = f.GetCodeQuestionArrivee();
     if (code == -1) return kEndOfInterview;
     // A question outside loops has one slot, resolved once in the plan.
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
     if (parsed.targetSlot >= 0) return parsed.targetSlot;
     const int index = parsed.targetIndex;
     if (index < 0) return -1;
@@ -683,9 +683,12 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
     if (m_questionnaire->IsQuestionInLoop(qi, loops))
       for (int l : loops) plan->loops[static_cast<std::size_t>(qi)].push_back(l);
   }
+  MarkSlotsToFill();  // the layout carries which slots an outside source fills
   plan->slots.swap(m_reponses);
   m_reponses.swap(own);
   m_firstSlots.clear();
+  plan->routingPasses.resize(static_cast<std::size_t>(routings));
+  for (int i = 0; i < routings; ++i) plan->routingPasses[static_cast<std::size_t>(i)] = PassFlags(RoutingAt(*m_questionnaire, i));
   plan->fingerprint = Fingerprint();
   RetirePlan();
   m_plan = plan;
@@ -694,10 +697,11 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
 
 // What the plan is built from, in one number: a questionnaire changed with
 // the same counts still gets a new plan when an interview is created. Per
-// question: identity, kind, place, rotation, link, number of responses and,
-// for loops and the questions they take items from, the response codes; per
-// routing: its start, target, order and passes. A routing's parsed codes and
-// bounds are checked against its text where they are used.
+// question: identity, kind, place, rotation, link, import source, number of
+// responses and, for loops and the questions they take items from, the
+// response codes; per routing: its start, target, order and pass flags. A
+// routing's parsed codes and bounds are checked against its text where they
+// are used.
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
@@ -714,6 +718,8 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
     mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetNbreModalite()) << 16 |
         u8(q.GetTypeElement()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
     if (q.m_linkType != 0) mix(u32(q.m_linkSource));
+    // Which slots an outside source fills is in the layout.
+    if (q.m_importType == kImportOdbc) mix(0x0dbcull << 1 | static_cast<std::uint64_t>(q.m_importString.empty()));
     if (!q.EstBoucle()) continue;
     // A loop's items: its responses, then those of the questions it is linked to.
     codes(q);
@@ -728,10 +734,23 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   for (const auto& routing : m_questionnaire->GetFiltres()) {
     const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | static_cast<std::uint64_t>(f.IsDeleted()) << 2 |
-        static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 | static_cast<std::uint64_t>(f.m_avant));
+    mix(u32(f.m_orderNumber) << 32 | PassFlags(f));
   }
   return h;
+}
+
+std::uint32_t CMasqueSaisie::PassFlags(const CFiltre& f) {
+  return (f.IsDeleted() ? kPassDeleted : 0u) | (f.m_avant ? kPassAvant : 0u) |
+         (f.m_pendant || f.m_apres ? kPassLive : 0u) | (f.m_edits ? kPassEdits : 0u) |
+         (f.m_evenWhenSkipped ? kPassEvenSkipped : 0u) | (f.GetVersions().empty() ? 0u : kPassVersions);
+}
+
+const CMasqueSaisie::SPlan* CMasqueSaisie::CurrentPlan() const {
+  const SPlan* plan = m_plan.get();
+  return plan && m_questionnaire && plan->questionnaire == m_questionnaire &&
+                 plan->questions == m_questionnaire->GetNbreQuestion() && plan->routings == m_questionnaire->GetNbreFiltre()
+             ? plan
+             : nullptr;
 }
 
 int CMasqueSaisie::PlannedSlot(int questionIndex) {
@@ -749,17 +768,6 @@ const std::vector<int>& CMasqueSaisie::PlannedLoops(int questionIndex) {
   return plan.loops[static_cast<std::size_t>(questionIndex)];
 }
 
-const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
-  static const std::vector<int> none;
-  const SPlan& plan = Plan();
-  if (questionIndex < 0) {
-    auto it = plan.byStart.find(-1);
-    return it == plan.byStart.end() ? none : it->second;
-  }
-  const std::vector<int>* list = plan.byQuestion[static_cast<std::size_t>(questionIndex)];
-  return list ? *list : none;
-}
-
 const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   static const std::vector<int> none;
   const SPlan& plan = Plan();
@@ -767,27 +775,18 @@ const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   return it == plan.byStart.end() ? none : it->second;
 }
 
-bool CMasqueSaisie::RunsInPass(const CFiltre& f, int mode, bool skipped) {
-  if (skipped && !f.m_evenWhenSkipped) return false;
-  switch (mode) {
-    case 0: return f.m_avant;                 // before the question is asked
-    case 3: return f.m_edits;                 // a data edit over stored answers
-    default: return f.m_pendant || f.m_apres;  // live passes and once stored
-  }
-}
-
 bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
   if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
   const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
-  if (qi < 0) return false;
-  const std::uint8_t passes = Plan().passes[static_cast<std::size_t>(qi)];
+  const SPlan& plan = Plan();
+  if (qi < 0 || static_cast<std::size_t>(qi) >= plan.passes.size()) return false;
+  const std::uint8_t passes = plan.passes[static_cast<std::size_t>(qi)];
   if (skipped) return (passes & 2) != 0;
-  return mode == 0 ? (passes & 1) != 0 : RoutingsAt(qi).size() > 0;
+  return mode == 0 ? (passes & 1) != 0 : plan.byQuestion[static_cast<std::size_t>(qi)] != nullptr;
 }
 
 int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
-  std::int32_t startCode = -1;
   bool skipped = false;
   int qi = -1;
   if (position >= 0) {
@@ -795,13 +794,19 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
     qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
-    startCode = QuestionAt(*m_questionnaire, qi).GetCodeQuestion();
     skipped = r.EstTypeReponseSautee();
   }
   // Routings run in their order number within the start question, those of
-  // the pass's kind only.
-  const std::vector<int>& candidates = RoutingsAt(qi);
-  if (candidates.empty()) return -1;
+  // the pass's kind only. One plan serves the whole pass.
+  const SPlan& plan = Plan();
+  if (static_cast<std::size_t>(qi + 1) > plan.byQuestion.size()) return -1;
+  const std::vector<int>* listed = qi >= 0 ? plan.byQuestion[static_cast<std::size_t>(qi)] : nullptr;
+  if (qi < 0) {
+    auto it = plan.byStart.find(-1);
+    if (it != plan.byStart.end()) listed = &it->second;
+  }
+  if (!listed) return -1;
+  const std::vector<int>& candidates = *listed;
   // The plan stays alive for the pass, whatever its scripts do.
   struct SHold {
     CMasqueSaisie& m;
@@ -810,12 +815,15 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
       if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
     }
   } hold(*this);
+  // The pass flags are the plan's (its facts hold them); versions are read live.
+  const std::uint32_t wanted = mode == 0 ? kPassAvant : mode == 3 ? kPassEdits : kPassLive;
   auto runs = [&](int i) {
+    const std::uint32_t passes = plan.routingPasses[static_cast<std::size_t>(i)];
+    if ((passes & kPassDeleted) || !(passes & wanted) || (skipped && !(passes & kPassEvenSkipped))) return false;
+    if (!(passes & kPassVersions) || m_version == 0) return true;
     const CFiltre& f = RoutingAt(*m_questionnaire, i);
-    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
-    return f.GetVersions().empty() || m_version == 0 ||
-           std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
-               f.GetVersions().end();
+    return std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
+           f.GetVersions().end();
   };
   const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
   if (first == candidates.end()) return -1;
@@ -826,9 +834,9 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   const bool outer = m_readOnlyPass;
   m_readOnlyPass = mode == 0;
   int jump = -1;
-  ApplyRouting(*first, position, jump);
+  ApplyRouting(plan, *first, position, jump);
   for (auto it = first + 1; it != candidates.end(); ++it)
-    if (runs(*it)) ApplyRouting(*it, position, jump);
+    if (runs(*it)) ApplyRouting(plan, *it, position, jump);
   m_readOnlyPass = outer;
   if (mode == 3) {
     bool changed = false;
