@@ -10,6 +10,22 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/Builtins.h"
 
+namespace {
+
+// A closed answer's few codes copied into a buffer that usually has the room.
+inline void CopyCodes(std::vector<std::int32_t>& to, const std::vector<std::int32_t>& from) {
+  if (&to == &from) return;
+  const std::size_t n = from.size();
+  if (to.capacity() < n) {
+    to = from;
+    return;
+  }
+  to.resize(n);
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
 CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
 
 CMasqueSaisie::~CMasqueSaisie() = default;
@@ -225,7 +241,7 @@ void CMasqueSaisie::Store(int slot, bool check) {
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
   if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
   STyped& t = m_typed[static_cast<std::size_t>(slot)];
-  t.codes = r.m_codes;
+  CopyCodes(t.codes, r.m_codes);
   if (!t.text.empty() || !r.m_text.empty()) t.text = r.m_text;
   t.state = r.m_state;
   t.known = true;
@@ -235,10 +251,23 @@ void CMasqueSaisie::Store(int slot, bool check) {
 bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
                                            const std::vector<std::int32_t>& codes,
                                            ErrorPtr& error) {
-  const CQuestion* q = nullptr;
-  if (!CheckSlot(slot, error, &q)) return false;
+  // The slot check of CheckSlot, inline: every closed answer passes here.
+  if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) {
+    error = MakeEntryError(26, slot);
+    return false;
+  }
+  const auto& questions = m_questionnaire->GetQuestions();
+  const std::size_t index = static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex);
+  if (index >= questions.size() || !questions[index]) {
+    error = MakeEntryError(26, slot);
+    return false;
+  }
+  const CQuestion* q = questions[index].get();
   if (check) {
-    if (!q->EstFermee() || m_reponses[static_cast<std::size_t>(slot)].m_isIteration) {
+    const bool closed = q->EstQuestion() && (q->m_typeQuestion == nuv::kTypeClosed ||
+                                             q->m_typeQuestion == nuv::kTypeClosedNumbers ||
+                                             q->m_typeQuestion == nuv::kTypeClosedDates);
+    if (!closed || m_reponses[static_cast<std::size_t>(slot)].m_isIteration) {
       error = MakeEntryError(26, slot);
       return false;
     }
@@ -299,7 +328,7 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
       return false;
     }
   }
-  m_reponses[static_cast<std::size_t>(slot)].m_codes = codes;
+  CopyCodes(m_reponses[static_cast<std::size_t>(slot)].m_codes, codes);
   m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
   Store(slot, check);
   return true;

@@ -73,8 +73,14 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
   return order;
 }
 
+namespace {
+
+const std::vector<std::int32_t> kNoOrder;  // constant-initialised: no guard at each call
+
+}  // namespace
+
 const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const {
-  static const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t>& none = kNoOrder;
   if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) return none;
   const int qi = m_reponses[static_cast<std::size_t>(slot)].GetQuestionIndex();
   const auto& questions = m_questionnaire->GetQuestions();
@@ -87,7 +93,14 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   const auto& responses = q.GetModalites();
   const int n = static_cast<int>(responses.size());
   codes.resize(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) codes[static_cast<std::size_t>(k)] = responses[static_cast<std::size_t>(k)]->GetCode();
+  // The behaviours are read with the codes: fixed (1) or following (2) keep a response's place.
+  std::int32_t* out = codes.data();
+  unsigned held = 0;
+  for (int k = 0; k < n; ++k) {
+    const CModalite& r = *responses[static_cast<std::size_t>(k)];
+    out[k] = r.GetCode();
+    held |= static_cast<unsigned>(r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious);
+  }
   auto set = m_orders.empty() ? m_orders.end() : m_orders.find(slot);
   const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
   // Most questions keep their order: no draw needed.
@@ -95,13 +108,7 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as
     // RotateOrder, made on the codes themselves.
-    bool free = true;
-    for (const auto& r : responses)
-      if (r->m_rotation == kFixed || r->m_rotation == kFollowsPrevious) {
-        free = false;
-        break;
-      }
-    if (free) {
+    if (!held) {
       if (n < 2) return codes;
       CRandomSequence random = RotationRandom(m_seed, q, slot);
       if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);

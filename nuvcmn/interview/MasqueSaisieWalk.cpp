@@ -62,7 +62,11 @@ bool ReadBounds(const std::string& text, double& low, double& high) {
   return true;
 }
 
-bool Has(const std::vector<std::int32_t>& v, std::int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+inline bool Has(const std::vector<std::int32_t>& v, std::int32_t x) {
+  for (const std::int32_t y : v)
+    if (y == x) return true;
+  return false;
+}
 
 // Older condition kinds, kept by old files, read as the current ones.
 int ConditionKind(int kind, bool numeric) {
@@ -442,15 +446,21 @@ bool CMasqueSaisie::ConditionHolds(const SPlan& plan, int routing, int position)
     if (!current) [[unlikely]]
       live = Codes(f.GetModalites());
     const std::vector<std::int32_t>& wanted = current ? parsed.codes : live;
-    auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
-    auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
-    auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
+    // One look at each answered code: how many are wanted, how many wanted ones are there.
+    std::size_t inWanted = 0;
+    for (const std::int32_t c : answer) inWanted += Has(wanted, c) ? 1 : 0;
+    const bool any = inWanted > 0, noOther = inWanted == answer.size();
+    auto all = [&] {
+      for (const std::int32_t c : wanted)
+        if (!Has(answer, c)) return false;
+      return true;
+    };
     switch (kind) {
-      case 12: return any();
-      case 13: return !any();
+      case 12: return any;
+      case 13: return !any;
       case 14: return all();
-      case 15: return any() && noOther();
-      default: return all() && noOther();
+      case 15: return any && noOther;
+      default: return noOther && all();
     }
   }
   if (kind >= 17 && kind <= 25) {
@@ -695,6 +705,12 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   return *m_plan;
 }
 
+inline std::uint32_t CMasqueSaisie::PassFlags(const CFiltre& f) {
+  return (f.IsDeleted() ? kPassDeleted : 0u) | (f.m_avant ? kPassAvant : 0u) |
+         (f.m_pendant || f.m_apres ? kPassLive : 0u) | (f.m_edits ? kPassEdits : 0u) |
+         (f.m_evenWhenSkipped ? kPassEvenSkipped : 0u) | (f.GetVersions().empty() ? 0u : kPassVersions);
+}
+
 // What the plan is built from, in one number: a questionnaire changed with
 // the same counts still gets a new plan when an interview is created. Per
 // question: identity, kind, place, rotation, link, import source, number of
@@ -737,12 +753,6 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
     mix(u32(f.m_orderNumber) << 32 | PassFlags(f));
   }
   return h;
-}
-
-std::uint32_t CMasqueSaisie::PassFlags(const CFiltre& f) {
-  return (f.IsDeleted() ? kPassDeleted : 0u) | (f.m_avant ? kPassAvant : 0u) |
-         (f.m_pendant || f.m_apres ? kPassLive : 0u) | (f.m_edits ? kPassEdits : 0u) |
-         (f.m_evenWhenSkipped ? kPassEvenSkipped : 0u) | (f.GetVersions().empty() ? 0u : kPassVersions);
 }
 
 const CMasqueSaisie::SPlan* CMasqueSaisie::CurrentPlan() const {
