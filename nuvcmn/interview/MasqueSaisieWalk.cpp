@@ -712,8 +712,10 @@ inline std::uint32_t CMasqueSaisie::PassFlags(const CFiltre& f) {
 }
 
 // What the plan is built from, in one number: a questionnaire changed with
-// the same counts still gets a new plan when an interview is created. Per
-// question: identity, kind, place, rotation, link, import source, number of
+// the same counts still gets a new plan when an interview is created. The
+// plan holds the tree and the routings, not a question's answer rules (read
+// live), so per question: identity, kind, place and whether an outside source
+// fills it; per chapter or loop also its rotation, type, link, number of
 // responses and, for loops and the questions they take items from, the
 // response codes; per routing: its start, target, order and pass flags. A
 // routing's parsed codes and bounds are checked against its text where they
@@ -730,12 +732,13 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   const auto& questions = m_questionnaire->GetQuestions();
   for (const auto& question : questions) {
     const CQuestion& q = *question;
-    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
+    const bool fills = q.m_importType == kImportOdbc && !q.m_importString.empty();
+    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetLevel()) << 16 | u8(q.GetTypeElement()) << 8 |
+        static_cast<std::uint64_t>(fills));
+    if (q.EstQuestion()) continue;
     mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetNbreModalite()) << 16 |
-        u8(q.GetTypeElement()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
+        u8(q.GetTypeQuestion()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
     if (q.m_linkType != 0) mix(u32(q.m_linkSource));
-    // Which slots an outside source fills is in the layout.
-    if (q.m_importType == kImportOdbc) mix(0x0dbcull << 1 | static_cast<std::uint64_t>(q.m_importString.empty()));
     if (!q.EstBoucle()) continue;
     // A loop's items: its responses, then those of the questions it is linked to.
     codes(q);
