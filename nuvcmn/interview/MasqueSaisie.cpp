@@ -283,8 +283,52 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
     // link, through a sorted list.
     const bool linked = q->m_linkType != 0 || q->m_levelLink;
     const auto& responses = q->GetModalites();
-    std::vector<std::int32_t> sorted;
     constexpr std::size_t kDirect = 16;
+    if (!linked && codes.size() <= kDirect) {
+      // The usual answer: each code looked for among the responses, the
+      // exclusive flags read on the way.
+      bool exclusive = false;
+      for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::int32_t c = codes[i];
+        bool ok = false;
+        for (const auto& r : responses) {
+          const CModalite& m = *r;
+          if (m.GetCode() == c) {
+            ok = true;
+            exclusive = exclusive || m.IsExclusive();
+          }
+        }
+        ok = ok || (c == nuv::kCodeNoAnswer && q->m_allowDK) || (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
+        if (!ok && c <= -11 && q->m_semiOpen)
+          for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
+        for (std::size_t j = 0; ok && j < i; ++j) ok = codes[j] != c;
+        if (!ok) {
+          error = MakeEntryError(18, slot);
+          return false;
+        }
+      }
+      if (codes.size() > 1) {
+        for (const std::int32_t c : codes)
+          if (c == nuv::kCodeNoAnswer) {
+            error = MakeEntryError(21, slot);
+            return false;
+          }
+        if (exclusive) {
+          error = MakeEntryError(8, slot);
+          return false;
+        }
+      }
+      const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+      if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
+        error = MakeEntryError(7, slot);
+        return false;
+      }
+      CopyCodes(m_reponses[static_cast<std::size_t>(slot)].m_codes, codes);
+      m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
+      Store(slot, check);
+      return true;
+    }
+    std::vector<std::int32_t> sorted;
     if (linked || codes.size() > kDirect) {
       q->GetAllModalityCodes(sorted, linked);
       std::sort(sorted.begin(), sorted.end());

@@ -68,6 +68,9 @@ inline bool Has(const std::vector<std::int32_t>& v, std::int32_t x) {
   return false;
 }
 
+// A closed condition's view of a slot without an answer.
+const std::vector<std::int32_t> kEmptyAnswer{nuv::kCodeEmpty};
+
 // Older condition kinds, kept by old files, read as the current ones.
 int ConditionKind(int kind, bool numeric) {
   if (numeric && kind >= 0 && kind <= 9) return kind == 9 ? 11 : 17 + kind;
@@ -437,31 +440,30 @@ bool CMasqueSaisie::ConditionHolds(const SPlan& plan, int routing, int position)
     return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
   }
   if (kind >= 12 && kind <= 16) {
-    static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
-    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
+    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : kEmptyAnswer;
+    auto holds = [&](const std::vector<std::int32_t>& wanted) {
+      // One look at each answered code: how many are wanted, how many wanted ones are there.
+      std::size_t inWanted = 0;
+      for (const std::int32_t c : answer) inWanted += Has(wanted, c) ? 1 : 0;
+      const bool any = inWanted > 0, noOther = inWanted == answer.size();
+      auto all = [&] {
+        for (const std::int32_t c : wanted)
+          if (!Has(answer, c)) return false;
+        return true;
+      };
+      switch (kind) {
+        case 12: return any;
+        case 13: return !any;
+        case 14: return all();
+        case 15: return any && noOther;
+        default: return noOther && all();
+      }
+    };
     // The plan's codes while the routing's text is the one they were read from.
     const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
-    std::vector<std::int32_t> live;
-    const bool current = parsed.text == f.GetModalites();
-    if (!current) [[unlikely]]
-      live = Codes(f.GetModalites());
-    const std::vector<std::int32_t>& wanted = current ? parsed.codes : live;
-    // One look at each answered code: how many are wanted, how many wanted ones are there.
-    std::size_t inWanted = 0;
-    for (const std::int32_t c : answer) inWanted += Has(wanted, c) ? 1 : 0;
-    const bool any = inWanted > 0, noOther = inWanted == answer.size();
-    auto all = [&] {
-      for (const std::int32_t c : wanted)
-        if (!Has(answer, c)) return false;
-      return true;
-    };
-    switch (kind) {
-      case 12: return any;
-      case 13: return !any;
-      case 14: return all();
-      case 15: return any && noOther;
-      default: return noOther && all();
-    }
+    if (parsed.text == f.GetModalites()) [[likely]]
+      return holds(parsed.codes);
+    return holds(Codes(f.GetModalites()));
   }
   if (kind >= 17 && kind <= 25) {
     if (kind == 25) return !answered || start->GetReponse().empty();
