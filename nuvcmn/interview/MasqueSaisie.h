@@ -676,6 +676,15 @@ class CMasqueSaisie {
   std::shared_ptr<const SPlan> m_plan;
   // A plan dropped while routings run stays alive until the outermost pass ends.
   int m_passDepth = 0;
+  struct SPassHold {
+    CMasqueSaisie& m;
+    explicit SPassHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
+    SPassHold(const SPassHold&) = delete;
+    SPassHold& operator=(const SPassHold&) = delete;
+    ~SPassHold() {
+      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
+    }
+  };
   std::vector<std::shared_ptr<const SPlan>> m_retiredPlans;
   void RetirePlan() {
     if (m_passDepth > 0 && m_plan) m_retiredPlans.push_back(m_plan);
@@ -699,7 +708,10 @@ class CMasqueSaisie {
   bool m_walkStarted = false;
   bool m_replaying = false;
   bool m_readOnlyPass = false;  // a mode-0 pass: no answer, message or action written
-  bool HasRoutings(int position, int mode, bool skipped);
+  bool HasRoutings(int position, int mode, bool skipped) { return HasRoutings(Plan(), position, mode, skipped); }
+  bool HasRoutings(const SPlan& plan, int position, int mode, bool skipped) const;
+  // A routing pass (IntegrerFiltre's) over a plan the caller keeps alive (SPassHold).
+  int RunPass(const SPlan& plan, int position, int mode);
   // A forward go-to spent on a target behind: later go-tos of the pass wait.
   static constexpr int kJumpSpent = -3;
   int m_comeBacks = 0;

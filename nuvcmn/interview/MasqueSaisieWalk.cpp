@@ -125,8 +125,11 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
 
 bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
+  // One plan for the step's passes, kept alive until the step ends.
+  SPassHold hold(*this);
+  const SPlan& plan = Plan();
   int from = m_walkStarted ? m_currentPosition : -1;
-  int jump = IntegrerFiltre(from, true, 1, false);
+  int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
   if (CheckQuota(from)) jump = kEndOfInterview;
   const int fromRank = GetWalkRank(from);
@@ -157,7 +160,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
     // Routings marked to run even when their question is not asked run as the walk passes it.
-    if (r.EstTypeReponseSautee() && HasRoutings(s, 1, true)) IntegrerFiltre(s, true, 1, false);
+    if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
     if (visited) visited->Add(s);
   }
   if (next < 0) {
@@ -168,7 +171,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
   // The "before" routings of the question about to be asked.
-  if (HasRoutings(slot, 0, false)) IntegrerFiltre(slot, true, 0, false);
+  if (HasRoutings(plan, slot, 0, false)) RunPass(plan, slot, 0);
   if (visited) visited->Add(slot);
   return true;
 }
@@ -790,10 +793,9 @@ const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   return it == plan.byStart.end() ? none : it->second;
 }
 
-bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
+bool CMasqueSaisie::HasRoutings(const SPlan& plan, int position, int mode, bool skipped) const {
   if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
   const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
-  const SPlan& plan = Plan();
   if (qi < 0 || static_cast<std::size_t>(qi) >= plan.passes.size()) return false;
   const std::uint8_t passes = plan.passes[static_cast<std::size_t>(qi)];
   if (skipped) return (passes & 2) != 0;
@@ -802,6 +804,12 @@ bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
 
 int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
+  // The plan stays alive for the pass, whatever its scripts do.
+  SPassHold hold(*this);
+  return RunPass(Plan(), position, mode);
+}
+
+int CMasqueSaisie::RunPass(const SPlan& plan, int position, int mode) {
   bool skipped = false;
   int qi = -1;
   if (position >= 0) {
@@ -813,7 +821,6 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   }
   // Routings run in their order number within the start question, those of
   // the pass's kind only. One plan serves the whole pass.
-  const SPlan& plan = Plan();
   if (static_cast<std::size_t>(qi + 1) > plan.byQuestion.size()) return -1;
   const std::vector<int>* listed = qi >= 0 ? plan.byQuestion[static_cast<std::size_t>(qi)] : nullptr;
   if (qi < 0) {
@@ -822,14 +829,6 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   }
   if (!listed) return -1;
   const std::vector<int>& candidates = *listed;
-  // The plan stays alive for the pass, whatever its scripts do.
-  struct SHold {
-    CMasqueSaisie& m;
-    explicit SHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
-    ~SHold() {
-      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
-    }
-  } hold(*this);
   // The pass flags are the plan's (its facts hold them); versions are read live.
   const std::uint32_t wanted = mode == 0 ? kPassAvant : mode == 3 ? kPassEdits : kPassLive;
   auto runs = [&](int i) {
