@@ -15,13 +15,12 @@ namespace {
 // A closed answer's few codes copied into a buffer that usually has the room.
 inline void CopyCodes(std::vector<std::int32_t>& to, const std::vector<std::int32_t>& from) {
   if (&to == &from) return;
-  const std::size_t n = from.size();
-  if (to.capacity() < n) {
+  if (to.capacity() < from.size()) {
     to = from;
     return;
   }
-  to.resize(n);
-  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  to.clear();  // the room stays: no allocation, nothing to zero first
+  for (const std::int32_t c : from) to.push_back(c);
 }
 
 }  // namespace
@@ -239,7 +238,7 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
 void CMasqueSaisie::Store(int slot, bool check) {
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
-  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  if (static_cast<std::size_t>(slot) >= m_typed.size()) m_typed.resize(m_reponses.size());
   STyped& t = m_typed[static_cast<std::size_t>(slot)];
   CopyCodes(t.codes, r.m_codes);
   if (!t.text.empty() || !r.m_text.empty()) t.text = r.m_text;
