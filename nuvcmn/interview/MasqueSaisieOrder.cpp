@@ -93,18 +93,21 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   const auto& responses = q.GetModalites();
   const int n = static_cast<int>(responses.size());
   codes.resize(static_cast<std::size_t>(n));
-  // The behaviours are read with the codes: fixed (1) or following (2) keep a response's place.
   std::int32_t* out = codes.data();
+  auto set = m_orders.empty() ? m_orders.end() : m_orders.find(slot);
+  const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
+  // Most questions keep their order: no draw needed.
+  if (!rotated && set == m_orders.end()) {
+    for (int k = 0; k < n; ++k) out[k] = responses[static_cast<std::size_t>(k)]->GetCode();
+    return codes;
+  }
+  // A rotation reads the behaviours with the codes: fixed or following keep a response's place.
   unsigned held = 0;
   for (int k = 0; k < n; ++k) {
     const CModalite& r = *responses[static_cast<std::size_t>(k)];
     out[k] = r.GetCode();
     held |= static_cast<unsigned>(r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious);
   }
-  auto set = m_orders.empty() ? m_orders.end() : m_orders.find(slot);
-  const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
-  // Most questions keep their order: no draw needed.
-  if (!rotated && set == m_orders.end()) return codes;
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as
     // RotateOrder, made on the codes themselves.
