@@ -118,7 +118,7 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
   // the quota check run, and the walk goes on.
   for (;;) {
     if (!AvancerStep(visited)) return false;
-    if (!IsPrefilledQuotaSlot(m_currentPosition)) return true;
+    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) return true;
     m_reponses[static_cast<std::size_t>(m_currentPosition)].SetState(kSkippedQuota);
   }
 }
@@ -131,7 +131,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   int from = m_walkStarted ? m_currentPosition : -1;
   int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
-  if (CheckQuota(from)) jump = kEndOfInterview;
+  if (m_quota && CheckQuota(from)) jump = kEndOfInterview;
   const int fromRank = GetWalkRank(from);
   int next;
   if (jump == kEndOfInterview) {
@@ -841,22 +841,24 @@ int CMasqueSaisie::RunPass(const SPlan& plan, int position, int mode) {
   };
   const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
   if (first == candidates.end()) return -1;
-  // A data edit tells whether it changed an answer; a pass before asking writes none.
-  std::vector<CReponse> before;
+  auto apply = [&] {
+    const bool outer = m_readOnlyPass;
+    m_readOnlyPass = mode == 0;  // a pass before asking writes no answer
+    int jump = -1;
+    ApplyRouting(plan, *first, position, jump);
+    for (auto it = first + 1; it != candidates.end(); ++it)
+      if (runs(*it)) ApplyRouting(plan, *it, position, jump);
+    m_readOnlyPass = outer;
+    return jump == kJumpSpent ? -1 : jump;
+  };
+  if (mode != 3) return apply();
+  // A data edit tells whether it changed an answer.
+  const std::vector<CReponse> before = m_reponses;
   const std::uint8_t wasModified = m_modified;
-  if (mode == 3) before = m_reponses;
-  const bool outer = m_readOnlyPass;
-  m_readOnlyPass = mode == 0;
-  int jump = -1;
-  ApplyRouting(plan, *first, position, jump);
-  for (auto it = first + 1; it != candidates.end(); ++it)
-    if (runs(*it)) ApplyRouting(plan, *it, position, jump);
-  m_readOnlyPass = outer;
-  if (mode == 3) {
-    bool changed = false;
-    for (std::size_t k = 0; k < before.size() && !changed; ++k)
-      changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
-    m_modified = changed ? 1 : wasModified;
-  }
-  return jump == kJumpSpent ? -1 : jump;
+  const int jump = apply();
+  bool changed = false;
+  for (std::size_t k = 0; k < before.size() && !changed; ++k)
+    changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
+  m_modified = changed ? 1 : wasModified;
+  return jump;
 }
