@@ -247,6 +247,67 @@ void CMasqueSaisie::Store(int slot, bool check) {
   m_modified = 1;
 }
 
+namespace {
+
+// The codes of a closed answer against the question's rules: 0 when they
+// pass, else the entry error's kind (18 a code not offered or given twice, 21
+// no answer with others, 8 an exclusive response with others, 7 fewer than
+// the minimum). Many codes, or a linked question, go through a sorted list.
+[[gnu::noinline]] int CodesThroughSortedList(const CQuestion& q, const std::vector<std::int32_t>& codes, bool linked) {
+  std::vector<std::int32_t> sorted;
+  q.GetAllModalityCodes(sorted, linked);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::int32_t c = codes[i];
+    bool ok = std::binary_search(sorted.begin(), sorted.end(), c);
+    ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
+    if (!ok && c <= -11 && q.m_semiOpen)
+      for (const auto& so : q.GetSemiOpens()) ok = ok || -so->GetId() == c;
+    if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) != codes.begin() + static_cast<long>(i))
+      return 18;
+  }
+  if (codes.size() > 1 && std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) return 21;
+  if (codes.size() > 1)
+    for (const auto& r : q.GetModalites())
+      if (r->IsExclusive() && std::find(codes.begin(), codes.end(), r->GetCode()) != codes.end()) return 8;
+  const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+  if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q.m_minResponses) return 7;
+  return 0;
+}
+
+// The usual answer, a few codes of an unlinked question: each looked for among
+// the responses, the exclusive flags read on the way. Same kinds, same order.
+inline int FewCodes(const CQuestion& q, const std::vector<std::int32_t>& codes) {
+  const auto& responses = q.GetModalites();
+  bool exclusive = false;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::int32_t c = codes[i];
+    bool ok = false;
+    for (const auto& r : responses) {
+      const CModalite& m = *r;
+      if (m.GetCode() == c) {
+        ok = true;
+        exclusive = exclusive || m.IsExclusive();
+      }
+    }
+    ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
+    if (!ok && c <= -11 && q.m_semiOpen)
+      for (const auto& so : q.GetSemiOpens()) ok = ok || -so->GetId() == c;
+    for (std::size_t j = 0; ok && j < i; ++j) ok = codes[j] != c;
+    if (!ok) return 18;
+  }
+  if (codes.size() > 1) {
+    for (const std::int32_t c : codes)
+      if (c == nuv::kCodeNoAnswer) return 21;
+    if (exclusive) return 8;
+  }
+  const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+  if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q.m_minResponses) return 7;
+  return 0;
+}
+
+}  // namespace
+
 bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
                                            const std::vector<std::int32_t>& codes,
                                            ErrorPtr& error) {
@@ -256,123 +317,32 @@ bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
     return false;
   }
   const auto& questions = m_questionnaire->GetQuestions();
-  const std::size_t index = static_cast<std::size_t>(m_reponses[static_cast<std::size_t>(slot)].m_questionIndex);
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  const std::size_t index = static_cast<std::size_t>(r.m_questionIndex);
   if (index >= questions.size() || !questions[index]) {
     error = MakeEntryError(26, slot);
     return false;
   }
-  const CQuestion* q = questions[index].get();
   if (check) {
-    const bool closed = q->EstQuestion() && (q->m_typeQuestion == nuv::kTypeClosed ||
-                                             q->m_typeQuestion == nuv::kTypeClosedNumbers ||
-                                             q->m_typeQuestion == nuv::kTypeClosedDates);
-    if (!closed || m_reponses[static_cast<std::size_t>(slot)].m_isIteration) {
-      error = MakeEntryError(26, slot);
-      return false;
-    }
-    int limit = std::max<int>(q->m_maxResponses, 1);
-    if (!q->m_multiple) limit = 1;
-    if (static_cast<int>(codes.size()) > limit) {
-      error = MakeEntryError(6, slot);
-      return false;
-    }
+    const CQuestion& q = *questions[index];
+    const bool closed = q.EstQuestion() && (q.m_typeQuestion == nuv::kTypeClosed ||
+                                            q.m_typeQuestion == nuv::kTypeClosedNumbers ||
+                                            q.m_typeQuestion == nuv::kTypeClosedDates);
+    int kind = !closed || r.m_isIteration ? 26 : 0;
+    // At most the maximum of responses; a single question takes one.
+    if (!kind && static_cast<int>(codes.size()) > (q.m_multiple ? std::max<int>(q.m_maxResponses, 1) : 1)) kind = 6;
     // Each code once, and a response of the question as it stands (a linked
     // question: of its source too), or a special code the question allows.
-    // Few codes are looked for among the responses directly; many, or a
-    // link, through a sorted list.
-    const bool linked = q->m_linkType != 0 || q->m_levelLink;
-    const auto& responses = q->GetModalites();
     constexpr std::size_t kDirect = 16;
-    if (!linked && codes.size() <= kDirect) {
-      // The usual answer: each code looked for among the responses, the
-      // exclusive flags read on the way.
-      bool exclusive = false;
-      for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::int32_t c = codes[i];
-        bool ok = false;
-        for (const auto& r : responses) {
-          const CModalite& m = *r;
-          if (m.GetCode() == c) {
-            ok = true;
-            exclusive = exclusive || m.IsExclusive();
-          }
-        }
-        ok = ok || (c == nuv::kCodeNoAnswer && q->m_allowDK) || (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
-        if (!ok && c <= -11 && q->m_semiOpen)
-          for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
-        for (std::size_t j = 0; ok && j < i; ++j) ok = codes[j] != c;
-        if (!ok) {
-          error = MakeEntryError(18, slot);
-          return false;
-        }
-      }
-      if (codes.size() > 1) {
-        for (const std::int32_t c : codes)
-          if (c == nuv::kCodeNoAnswer) {
-            error = MakeEntryError(21, slot);
-            return false;
-          }
-        if (exclusive) {
-          error = MakeEntryError(8, slot);
-          return false;
-        }
-      }
-      const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
-      if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
-        error = MakeEntryError(7, slot);
-        return false;
-      }
-      CopyCodes(m_reponses[static_cast<std::size_t>(slot)].m_codes, codes);
-      m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
-      Store(slot, check);
-      return true;
-    }
-    std::vector<std::int32_t> sorted;
-    if (linked || codes.size() > kDirect) {
-      q->GetAllModalityCodes(sorted, linked);
-      std::sort(sorted.begin(), sorted.end());
-    }
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      const std::int32_t c = codes[i];
-      bool ok = false;
-      if (linked || codes.size() > kDirect) {
-        ok = std::binary_search(sorted.begin(), sorted.end(), c);
-      } else {
-        for (const auto& r : responses)
-          if (r->GetCode() == c) {
-            ok = true;
-            break;
-          }
-      }
-      ok = ok || (c == nuv::kCodeNoAnswer && q->m_allowDK) || (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
-      if (!ok && c <= -11 && q->m_semiOpen)
-        for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
-      if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) !=
-                     codes.begin() + static_cast<long>(i)) {
-        error = MakeEntryError(18, slot);
-        return false;
-      }
-    }
-    if (codes.size() > 1 &&
-        std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) {
-      error = MakeEntryError(21, slot);
-      return false;
-    }
-    // An exclusive response stands alone; an answer has at least the minimum of responses.
-    if (codes.size() > 1)
-      for (const auto& r : responses)
-        if (r->IsExclusive() && std::find(codes.begin(), codes.end(), r->GetCode()) != codes.end()) {
-          error = MakeEntryError(8, slot);
-          return false;
-        }
-    const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
-    if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
-      error = MakeEntryError(7, slot);
+    const bool linked = q.m_linkType != 0 || q.m_levelLink;
+    if (!kind) kind = !linked && codes.size() <= kDirect ? FewCodes(q, codes) : CodesThroughSortedList(q, codes, linked);
+    if (kind) {
+      error = MakeEntryError(kind, slot);
       return false;
     }
   }
-  CopyCodes(m_reponses[static_cast<std::size_t>(slot)].m_codes, codes);
-  m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
+  CopyCodes(r.m_codes, codes);
+  r.m_text.clear();
   Store(slot, check);
   return true;
 }
