@@ -80,7 +80,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_addedSemiOpens.clear();
   m_keyStrokes = 0;
   m_keyInSession.Reset();
-  RebuildWalkOrder();
+  RebuildWalkOrder(true);
   return true;
 }
 

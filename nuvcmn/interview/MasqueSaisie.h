@@ -525,7 +525,9 @@ class CMasqueSaisie {
  protected:
   int NextAskableRank(int rank) const;
   // Rebuilt when rotations or a type-11 order change the walk order.
-  void RebuildWalkOrder();
+  // `layoutFromPlan`: the slots were just copied from the plan's layout, so
+  // every one belongs to this questionnaire.
+  void RebuildWalkOrder(bool layoutFromPlan = false);
   void AddWalkOrder(int slot, std::vector<int>& out) const;
   std::vector<int> ChildOrder(int slot, const std::vector<int>& heads) const;
   // Screens out when the answers so far put the interview in a full cell.
@@ -632,7 +634,11 @@ class CMasqueSaisie {
   CMasqueLanguageContext* m_passContext = nullptr;  // the context of the pass running (not owned)
   struct SPlan;
   void ApplyRouting(const SPlan& plan, int routing, int position, int& jump);
-  bool ConditionHolds(const SPlan& plan, int routing, int position);
+  bool ConditionHolds(const SPlan& plan, int routing, int position) {
+    return ConditionHolds(plan, RoutingOrNone(routing), routing, position);
+  }
+  bool ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position);
+  const CFiltre& RoutingOrNone(int routing) const;
   void ResetAfter(int position, bool clearAnswers);
   // The routings starting at a question, in their order number; rebuilt when
   // the questionnaire or its number of routings changes.

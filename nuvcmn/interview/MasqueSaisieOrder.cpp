@@ -163,12 +163,12 @@ std::vector<int> CMasqueSaisie::GetWalkOrder() const {
   return out;
 }
 
-void CMasqueSaisie::RebuildWalkOrder() {
+void CMasqueSaisie::RebuildWalkOrder(bool layoutFromPlan) {
   m_walkOrder.clear();
   m_walkRank.clear();
   if (!m_questionnaire || m_reponses.empty()) return;
-  for (const CReponse& r : m_reponses)
-    if (r.GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
+  for (std::size_t s = 0; !layoutFromPlan && s < m_reponses.size(); ++s)
+    if (m_reponses[s].GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
   bool needed = std::any_of(m_orders.begin(), m_orders.end(), [](const auto& e) { return e.second.elements; });
   // The plan knows whether any element rotates (its fingerprint holds the rotations).
   const SPlan* plan = m_plan.get();

@@ -429,8 +429,9 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
   }
 }
 
-bool CMasqueSaisie::ConditionHolds(const SPlan& plan, int routing, int position) {
-  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
+const CFiltre& CMasqueSaisie::RoutingOrNone(int routing) const { return RoutingAt(*m_questionnaire, routing); }
+
+bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
   const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
@@ -496,7 +497,7 @@ bool CMasqueSaisie::ConditionHolds(const SPlan& plan, int routing, int position)
 
 void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, int& jump) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
-  bool cond = ConditionHolds(plan, routing, position);
+  bool cond = ConditionHolds(plan, f, routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
   auto target = [&]() -> int {
