@@ -697,8 +697,6 @@ class CMasqueSaisie {
     m_plan.reset();
   }
   const SPlan& Plan();
-  // The plan when it is the questionnaire's (for const readers), else null.
-  const SPlan* CurrentPlan() const;
   [[gnu::noinline]] const SPlan& BuildPlan();
 
  public:

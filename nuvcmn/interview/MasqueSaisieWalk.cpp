@@ -764,14 +764,6 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   return h;
 }
 
-const CMasqueSaisie::SPlan* CMasqueSaisie::CurrentPlan() const {
-  const SPlan* plan = m_plan.get();
-  return plan && m_questionnaire && plan->questionnaire == m_questionnaire &&
-                 plan->questions == m_questionnaire->GetNbreQuestion() && plan->routings == m_questionnaire->GetNbreFiltre()
-             ? plan
-             : nullptr;
-}
-
 int CMasqueSaisie::PlannedSlot(int questionIndex) {
   const SPlan& plan = Plan();
   if (questionIndex < 0 || static_cast<std::size_t>(questionIndex) >= plan.singleSlot.size() ||
