@@ -24,6 +24,66 @@ void SortEigen(std::vector<double>& a, std::vector<double>& v, std::int32_t n) {
 
 }  // namespace
 
+namespace {
+
+// The largest |A(j, k)|, k < j, of every row of the strictly lower triangle
+// and its first column, so each step finds the pivot of a full row-by-row
+// scan (first of equal values) without rescanning the whole triangle.
+class CRowMaxima {
+ public:
+  CRowMaxima(const std::vector<double>& a, std::int32_t n) : m_a(a), m_n(n), m_max(n, -0.1), m_arg(n, -1) {
+    for (std::int32_t j = 1; j < n; ++j) Rescan(j);
+  }
+  void Rescan(std::int32_t j) {
+    double best = -0.1;
+    std::int32_t arg = -1;
+    const double* row = m_a.data() + static_cast<std::size_t>(j) * m_n;
+    for (std::int32_t k = 0; k < j; ++k) {
+      double x = std::fabs(row[k]);
+      if (x > best) {
+        best = x;
+        arg = k;
+      }
+    }
+    m_max[j] = best;
+    m_arg[j] = arg;
+  }
+  // Element (j, k) of row j has changed.
+  void Changed(std::int32_t j, std::int32_t k) {
+    double x = std::fabs(m_a[k + static_cast<std::size_t>(j) * m_n]);
+    if (k == m_arg[j]) {
+      if (x > m_max[j])
+        m_max[j] = x;
+      else if (!(x == m_max[j]))
+        Rescan(j);
+    } else if (x > m_max[j] || (x == m_max[j] && m_arg[j] >= 0 && k < m_arg[j])) {
+      m_max[j] = x;
+      m_arg[j] = k;
+    }
+  }
+  // The pivot: d, its row c and column a; d < 0 when no element qualifies.
+  double Pivot(std::int32_t& c, std::int32_t& a) const {
+    double d = -0.1;
+    c = 1;
+    a = 0;
+    for (std::int32_t j = 1; j < m_n; ++j)
+      if (m_max[j] > d) {
+        d = m_max[j];
+        c = j;
+        a = m_arg[j];
+      }
+    return d;
+  }
+
+ private:
+  const std::vector<double>& m_a;
+  std::int32_t m_n;
+  std::vector<double> m_max;
+  std::vector<std::int32_t> m_arg;
+};
+
+}  // namespace
+
 bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& diagonal,
                        std::vector<double>& vectors, std::int32_t n, std::int64_t maxSteps) {
   const std::size_t nn = static_cast<std::size_t>(n) * n;
@@ -32,23 +92,15 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
   for (std::int32_t i = 0; i < n; ++i) vectors[i * (n + 1)] = 1;
   std::vector<double>& A = diagonal;
   std::vector<double>& V = vectors;
+  CRowMaxima maxima(A, n);
   bool converged = true;
   for (std::int64_t step = 0;; ++step) {
     if (maxSteps > 0 && step >= maxSteps) {
       converged = false;
       break;
     }
-    double d = -0.1;
     std::int32_t c = 1, a = 0;
-    for (std::int32_t j = 1; j < n; ++j)
-      for (std::int32_t k = 0; k < j; ++k) {
-        double x = std::fabs(A[k + j * n]);
-        if (x > d) {
-          d = x;
-          c = j;
-          a = k;
-        }
-      }
+    double d = maxima.Pivot(c, a);
     // A NaN in the matrix is never larger than anything: nothing to rotate.
     if (d < 0) break;
     double aa = A[a + a * n], cc = A[c + c * n];
@@ -68,6 +120,14 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
       double vc = V[c + j * n], va = V[a + j * n];
       V[c + j * n] = co * vc + s * va;
       V[a + j * n] = co * va - s * vc;
+    }
+    // Rows a and c changed whole; every other row only in columns a and c.
+    maxima.Rescan(a);
+    maxima.Rescan(c);
+    for (std::int32_t j = a + 1; j < n; ++j) {
+      if (j == c) continue;
+      maxima.Changed(j, a);
+      if (j > c) maxima.Changed(j, c);
     }
     if (!(d > kJacobiThreshold)) break;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,6 +37,53 @@ void ExpectEigenDecomposition(const std::vector<double>& a, const std::vector<do
       for (std::int32_t k = 0; k < n; ++k) dot += v[i + k * n] * v[j + k * n];
       EXPECT_NEAR(dot, i == j ? 1 : 0, 1e-9);
     }
+  }
+}
+
+// The rotations with a full scan of the lower triangle for every pivot:
+// what the engine's row maxima must reproduce exactly.
+void ReferenceJacobi(std::vector<double> A, std::vector<double>& diagonal, std::int32_t n) {
+  std::vector<double> V(static_cast<std::size_t>(n) * n, 0.0);
+  for (;;) {
+    double d = -0.1;
+    std::int32_t c = 1, a = 0;
+    for (std::int32_t j = 1; j < n; ++j)
+      for (std::int32_t k = 0; k < j; ++k)
+        if (std::fabs(A[k + j * n]) > d) {
+          d = std::fabs(A[k + j * n]);
+          c = j;
+          a = k;
+        }
+    double aa = A[a + a * n], cc = A[c + c * n];
+    double theta = aa != cc ? 0.5 * std::atan(-2 * A[a + c * n] / (aa - cc)) : 0.78539382;
+    double co = std::cos(theta), s = std::sin(theta);
+    for (std::int32_t j = 0; j < n; ++j) {
+      double rc = A[j + c * n], ra = A[j + a * n];
+      A[j + c * n] = co * rc + s * ra;
+      A[j + a * n] = co * ra - s * rc;
+    }
+    for (std::int32_t j = 0; j < n; ++j) {
+      double rc = A[c + j * n], ra = A[a + j * n];
+      A[c + j * n] = co * rc + s * ra;
+      A[a + j * n] = co * ra - s * rc;
+    }
+    if (!(d > 1e-5)) break;
+  }
+  diagonal = A;
+}
+
+TEST(Jacobi, SamePivotsAsAFullScan) {
+  CRandomSequence random(31);
+  for (std::int32_t n : {2, 5, 16, 40}) {
+    std::vector<double> a = RandomSymmetric(random, n), d, v, reference;
+    // Repeated values make ties between pivots.
+    for (double& x : a) x = std::round(x * 4) / 4;
+    ASSERT_TRUE(DiagonaliseJacobi(a, d, v, n));
+    ReferenceJacobi(a, reference, n);
+    std::vector<double> sorted;
+    for (std::int32_t i = 0; i < n; ++i) sorted.push_back(reference[i * (n + 1)]);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (std::int32_t i = 0; i < n; ++i) EXPECT_EQ(d[i * (n + 1)], sorted[i]) << "n " << n << " value " << i;
   }
 }
 
