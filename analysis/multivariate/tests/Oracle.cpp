@@ -38,8 +38,11 @@ std::string FindRscript() {
 }
 
 bool OraclesRequired() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && *ci != '\0' && std::string(ci) != "0";
+  for (const char* name : {"NUV_REQUIRE_ORACLES", "CI"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0' && std::string(value) != "0" && std::string(value) != "false") return true;
+  }
+  return false;
 }
 
 std::string ExactText(double x) {
