@@ -133,11 +133,13 @@ void ExpectCorrespondence(const SResultatsFactoriels& r, const std::vector<doubl
 TEST(Factorial, CorrespondenceAgainstNumpy) {
   std::string py = nuvtest::FindPythonWithScipy();
   NUV_REQUIRE_ORACLE(py, "python3-numpy");
-  const std::int32_t nA = 8, nI = 2, pA = 6, pI = 1, q = 3;
+  const std::int32_t nA = 8, nI = 2, pA = 6, pI = 1, q = 2;
   CRandomSequence random(43);
   std::vector<double> x(static_cast<std::size_t>(nA + nI) * (pA + pI));
+  // A diagonal of unequal weights keeps the first eigenvalues apart.
   for (std::int32_t i = 0; i < nA + nI; ++i)
-    for (std::int32_t j = 0; j < pA + pI; ++j) x[i * (pA + pI) + j] = 1 + random.NextBelow(30) + (i == j ? 40 : 0);
+    for (std::int32_t j = 0; j < pA + pI; ++j)
+      x[i * (pA + pI) + j] = 1 + random.NextBelow(10) + (i == j ? 10 * (j + 1) * (j + 1) : 0);
   CAfc afc(nA, nI, pA, pI, x.data());
   ASSERT_TRUE(afc.Run());
   EXPECT_EQ(afc.AxisCount(), pA - 1);
@@ -157,8 +159,17 @@ TEST(Factorial, CorrespondenceAgainstNumpy) {
 TEST(Factorial, MultipleCorrespondenceAgainstNumpy) {
   std::string py = nuvtest::FindPythonWithScipy();
   NUV_REQUIRE_ORACLE(py, "python3-numpy");
-  const std::int32_t n = 80, Q = 3, A = 3, p = Q * A, q = 3;
-  auto t = enginetest::Disjunctive(45, n, Q, A);
+  const std::int32_t n = 80, Q = 3, A = 3, p = Q * A, q = 2;
+  // Answers that follow a hidden group more or less closely, so the axes differ.
+  CRandomSequence random(45);
+  std::vector<std::uint8_t> t(static_cast<std::size_t>(n) * p, 0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t group = random.NextBelow(A);
+    for (std::int32_t k = 0; k < Q; ++k) {
+      std::int32_t answer = random.NextBelow(10) < 9 - 3 * k ? group : random.NextBelow(A);
+      t[static_cast<std::size_t>(i) * p + k * A + answer] = 1;
+    }
+  }
   CAfcd afcd(n, 0, p, 0, t.data());
   ASSERT_TRUE(afcd.Run());
   SResultatsFactoriels r;
