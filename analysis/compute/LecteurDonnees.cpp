@@ -389,4 +389,82 @@ void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x, con
   }
 }
 
+void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double* values, const double* weights,
+                                  std::int32_t n, const std::int16_t* map, std::vector<MeanRecord>& records,
+                                  double& total, std::vector<std::uint8_t>* respondents) const {
+  MeanRecord start{};
+  start[kMeanMinimum] = 1e50;
+  start[kMeanMaximum] = -1e50;
+  records.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, start);
+  total = 0;
+  const std::int32_t rows = answers.GetRowCount(), columns = answers.GetColumnCount();
+  if (respondents && static_cast<std::int32_t>(respondents->size()) < rows)
+    respondents->resize(static_cast<std::size_t>(rows), 0);
+  auto add = [](MeanRecord& r, double x, double w) {
+    if (x == kDontKnowValue) {
+      r[kMeanDontKnow] += w;
+      return;
+    }
+    r[kMeanWeight] += w;
+    r[kMeanMean] += w * x;
+    r[kMeanSum] += w * x;
+    r[kMeanDeviation] += w * x * x;
+    if (w > 0) {
+      r[kMeanMinimum] = std::min(r[kMeanMinimum], x);
+      r[kMeanMaximum] = std::max(r[kMeanMaximum], x);
+    }
+  };
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const double x = values[row], w = weights[row];
+    if (x == kMissingValue) continue;
+    bool counted = false;
+    for (std::int32_t c = 0; c < columns; ++c) {
+      std::int32_t a = ShownResponse(answers.GetAt(row, c), n, map);
+      if (a < 0) continue;
+      add(records[a], x, w);
+      counted = true;
+    }
+    if (!counted) continue;
+    add(records[n], x, w);
+    total += w;
+    if (respondents) (*respondents)[row] = 1;
+  }
+  for (MeanRecord& r : records) {
+    const double W = r[kMeanWeight];
+    if (W == 0) {
+      for (int f : {kMeanMean, kMeanDeviation, kMeanMinimum, kMeanMaximum, kMeanLow, kMeanHigh, kMeanVariance})
+        r[f] = kDontKnowValue;
+      continue;
+    }
+    const double mean = r[kMeanMean] / W;
+    double variance = r[kMeanDeviation] / W - mean * mean;
+    if (variance < 0) variance = 0;
+    const double s = std::sqrt(variance);
+    r[kMeanMean] = mean;
+    r[kMeanVariance] = variance;
+    r[kMeanDeviation] = s;
+    r[kMeanLow] = mean - m_parameters.confidenceZ * s / std::sqrt(W);
+    r[kMeanHigh] = mean + m_parameters.confidenceZ * s / std::sqrt(W);
+  }
+  // Each response against the pooled other responses (never the Total).
+  for (std::int32_t i = 0; i < n; ++i) {
+    MeanRecord& r = records[i];
+    const double wi = r[kMeanWeight];
+    if (wi == 0) continue;
+    double N = 0, sumMeans = 0, sumVariances = 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (j == i || records[j][kMeanWeight] == 0) continue;
+      N += records[j][kMeanWeight];
+      sumMeans += records[j][kMeanWeight] * records[j][kMeanMean];
+      sumVariances += records[j][kMeanWeight] * records[j][kMeanVariance];
+    }
+    if (!(N > 0) || !(N + wi - 2 > 0)) continue;
+    const double M = sumMeans / N, V = sumVariances / N;
+    const double pooled = (V * (N - 1) + r[kMeanVariance] * (wi - 1)) / (N + wi - 2);
+    if (!(pooled > 0)) continue;
+    const double t = (r[kMeanMean] - M) / std::sqrt(pooled) / std::sqrt(1 / N + 1 / wi);
+    r[kMeanSignificance] = SignificanceLevel(t);
+  }
+}
+
 }  // namespace zizuzoz

@@ -39,7 +39,12 @@ enum ENumericFigure { kNumMean, kNumDeviation, kNumResponses, kNumDontKnow, kNum
                       kNumLow, kNumHigh, kNumVariance, kNumMedian, kNumKurtosis, kNumSkewness, kNumGini,
                       kNumFigures };
 
+// Indexes of a mean-table record (one per response of the closed question, then the Total).
+enum EMeanFigure { kMeanMean, kMeanDeviation, kMeanWeight, kMeanDontKnow, kMeanSum, kMeanMinimum, kMeanMaximum,
+                   kMeanLow, kMeanHigh, kMeanVariance, kMeanSignificance, kMeanFigures };
+
 using CountRecord = std::array<double, kCountFigures>;
+using MeanRecord = std::array<double, kMeanFigures>;
 using NumericRecord = std::array<double, kNumFigures>;
 
 class CLecteurDonnees {
@@ -83,6 +88,12 @@ class CLecteurDonnees {
   static void SortValueWeights(std::vector<double>& values, std::vector<double>& weights);
   void ComputeNumericStatistics(const std::vector<double>& values, const std::vector<double>& weights,
                                 double dontKnow, NumericRecord& record) const;
+
+  // The means of the numeric values by the shown responses of the closed
+  // answers: n records and the Total's, each response tested against the others.
+  void MeanAnswers(const CMatriceReponses& answers, const double* values, const double* weights,
+                   std::int32_t responseCount, const std::int16_t* lineMap, std::vector<MeanRecord>& records,
+                   double& total, std::vector<std::uint8_t>* respondents) const;
 
  private:
   SParametresCalcul m_parameters;

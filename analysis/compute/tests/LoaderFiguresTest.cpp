@@ -304,5 +304,42 @@ TEST(LoaderNumeric, AgainstNumpyAndScipy) {
   EXPECT_NEAR(r[kNumKurtosis], out[7], 1e-10);
 }
 
+TEST(LoaderMeans, MeansByResponseAndTheirTest) {
+  // Response 0: values 1, 2, 3; response 1: 10, 11, 12 and a don't-know;
+  // a missing value and an unanswered row count nowhere.
+  auto answers = Answers({{0}, {0}, {0}, {1}, {1}, {1}, {1}, {0}, {kEmptyCell}}, 1);
+  const double values[] = {1, 2, 3, 10, 11, 12, kDontKnowValue, kMissingValue, 50};
+  const double weights[] = {1, 1, 1, 1, 1, 1, 2, 1, 1};
+  const std::int16_t map[] = {0, 1};
+  CLecteurDonnees loader(SParametresCalcul{});
+  std::vector<MeanRecord> r;
+  std::vector<std::uint8_t> respondents;
+  double total = 0;
+  loader.MeanAnswers(answers, values, weights, 2, map, r, total, &respondents);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_DOUBLE_EQ(r[0][kMeanMean], 2);
+  EXPECT_DOUBLE_EQ(r[0][kMeanVariance], 2.0 / 3);
+  EXPECT_DOUBLE_EQ(r[0][kMeanSum], 6);
+  EXPECT_EQ(r[0][kMeanMinimum], 1);
+  EXPECT_EQ(r[0][kMeanMaximum], 3);
+  EXPECT_DOUBLE_EQ(r[1][kMeanMean], 11);
+  EXPECT_EQ(r[1][kMeanDontKnow], 2);
+  EXPECT_EQ(r[1][kMeanWeight], 3);
+  EXPECT_DOUBLE_EQ(r[2][kMeanMean], 6.5);
+  EXPECT_EQ(r[2][kMeanWeight], 6);
+  EXPECT_EQ(total, 8);
+  EXPECT_EQ(respondents, (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1, 1, 0, 0}));
+  // t = (2 - 11) / sqrt((2/3 * 2 + 2/3 * 2) / 4) / sqrt(2/3) = -13.5: far below -2.576.
+  EXPECT_EQ(r[0][kMeanSignificance], -3);
+  EXPECT_EQ(r[1][kMeanSignificance], 3);
+  EXPECT_EQ(r[2][kMeanSignificance], 0);
+  // A response nobody gave has no figures.
+  const std::int16_t three[] = {0, 1, 2};
+  loader.MeanAnswers(answers, values, weights, 3, three, r, total, nullptr);
+  EXPECT_EQ(r[2][kMeanMean], kDontKnowValue);
+  EXPECT_EQ(r[2][kMeanMinimum], kDontKnowValue);
+  EXPECT_EQ(r[2][kMeanWeight], 0);
+}
+
 }  // namespace
 }  // namespace zizuzoz
