@@ -5,7 +5,10 @@
 #include <numeric>
 
 #include "analysis/compute/Distributions.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/Etude.h"
 #include "analysis/study/EtudeBase.h"
+#include "analysis/study/SourceReponses.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Vecteur.h"
 
@@ -50,7 +53,9 @@ void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double
       std::int32_t p = ShownResponse(answers.GetAt(row, c), n, lineMap);
       if (p < 0) continue;
       counts[p] += w;
-      counts[n + p] += 1;
+      // A row outside the sub-population weighs 0: it is no interview of the
+      // table, and counting it would lower the average weight.
+      if (w != 0) counts[n + p] += 1;
       counted = true;
     }
     if (counted) base += w;
@@ -465,6 +470,199 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
     const double t = (r[kMeanMean] - M) / std::sqrt(pooled) / std::sqrt(1 / N + 1 / wi);
     r[kMeanSignificance] = SignificanceLevel(t);
   }
+}
+
+CLecteurDonnees::CLecteurDonnees(CEtude& study)
+    : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
+
+bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+  error = "No weighting can be computed here";
+  return false;
+}
+
+bool CLecteurDonnees::ApplySubPopulation(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+  error = "No sub-population can be applied here";
+  return false;
+}
+
+bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
+  if (!m_study || level < 0 || level >= m_study->GetNiveauCount()) {
+    error = "Unknown level";
+    return false;
+  }
+  CNiveau& niveau = m_study->GetNiveau(level);
+  return niveau.IsLoaded() || niveau.Load(*m_study, level, error);
+}
+
+bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids*& out,
+                                 std::string& error) {
+  out = nullptr;
+  CCacheNiveau* cache = m_study ? m_study->m_weightCache.get() : nullptr;
+  if (cache && cache->Lookup(level, s, w, out)) return true;
+  if (!LoadLevel(level, error)) return false;
+  std::unique_ptr<CVecteurPoids> vector;
+  CVecteurPoids* weighted = nullptr;
+  if (s != -1 && cache && cache->Lookup(level, -1, w, weighted)) {
+    vector = std::make_unique<CVecteurPoids>(*weighted);
+    cache->Release(level, -1, w, weighted);
+  } else {
+    vector = std::make_unique<CVecteurPoids>(m_study->GetNiveau(level).GetRecordCount());
+    vector->Fill(1.0);
+    if (w != -1) {
+      if (!ComputeWeights(w, level, *vector, error)) return false;
+      if (s == -1) {
+        out = vector.release();
+        // A weighting computed once serves every sub-population.
+        if (cache) cache->Add(level, -1, w, out);
+        return true;
+      }
+      if (cache) {
+        auto* copy = new CVecteurPoids(*vector);
+        cache->Add(level, -1, w, copy);
+        cache->Release(level, -1, w, copy);
+      }
+    }
+  }
+  if (s != -1) {
+    if (!ApplySubPopulation(s, level, *vector, error)) return false;
+    out = vector.release();
+    if (cache) cache->Add(level, s, w, out);
+    return true;
+  }
+  out = vector.release();
+  return true;
+}
+
+void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids* weights) {
+  if (!weights) return;
+  if (m_study && m_study->m_weightCache)
+    m_study->m_weightCache->Release(level, s, w, weights);
+  else
+    delete weights;
+}
+
+bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers,
+                                 std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  if (!source || !source->ReadClosedAtLevel(question, level, answers)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Holds a weight vector from GetWeights and gives it back on every path.
+class CHeldWeights {
+ public:
+  CHeldWeights(CLecteurDonnees& loader, std::int32_t level, std::int32_t s, std::int32_t w)
+      : m_loader(loader), m_level(level), m_s(s), m_w(w) {}
+  ~CHeldWeights() { m_loader.ReleaseWeights(m_level, m_s, m_w, m_weights); }
+  bool Get(std::string& error) { return m_loader.GetWeights(m_level, m_s, m_w, m_weights, error); }
+  // Rows the vector does not cover weigh 0.
+  std::vector<double> For(std::int32_t rows) const {
+    std::vector<double> v(static_cast<std::size_t>(std::max(rows, 0)), 0.0);
+    for (std::int32_t i = 0; i < rows && i < m_weights->GetSize(); ++i) v[i] = m_weights->GetAt(i);
+    return v;
+  }
+
+ private:
+  CLecteurDonnees& m_loader;
+  std::int32_t m_level, m_s, m_w;
+  CVecteurPoids* m_weights = nullptr;
+};
+
+std::int32_t ResponseCount(const CQuestionAna& q) { return static_cast<std::int32_t>(q.GetModalites().size()); }
+
+}  // namespace
+
+bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base,
+                                     double& total, const std::int16_t* map, std::int32_t level, std::int32_t s,
+                                     std::int32_t w, std::string& error, const std::uint8_t* filter) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(question, level, answers, error)) return false;
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  CountAnswers(answers, v.data(), ResponseCount(question), map, filter, counts, base, total);
+  return true;
+}
+
+bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
+                                  double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB,
+                                  std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+                                  std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
+  CMatriceReponses a(1), b(1);
+  if (!ReadClosed(lines, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
+  if (a.GetRowCount() != b.GetRowCount()) {
+    error = "The two questions do not have the same records at this level";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(a.GetRowCount());
+  std::vector<std::uint8_t>* flags = nullptr;
+  if (respondents) {
+    flags = &(*respondents)[level];
+    if (static_cast<std::int32_t>(flags->size()) < a.GetRowCount()) flags->resize(static_cast<std::size_t>(a.GetRowCount()), 0);
+  }
+  const std::int32_t nA = ResponseCount(lines), nB = ResponseCount(columns);
+  CrossAnswers(a, b, v.data(), nA, mapA, nB, mapB, cells, flags);
+  grandTotal = cells[static_cast<std::size_t>(nB) + (static_cast<std::size_t>(nB) + 1) * nA];
+  return true;
+}
+
+bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t s,
+                                        std::int32_t w, NumericRecord& record, double& totalWeight,
+                                        std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  CVecteur values;
+  if (!source || !source->ReadNumericAtLevel(question, level, values)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(values.GetSize());
+  std::vector<double> kept, keptWeights;
+  double dontKnow = 0;
+  CollectValueWeights(values.Data(), v.data(), values.GetSize(), nullptr, kept, keptWeights, dontKnow, totalWeight);
+  SortValueWeights(kept, keptWeights);
+  ComputeNumericStatistics(kept, keptWeights, dontKnow, record);
+  return true;
+}
+
+bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric,
+                                std::vector<MeanRecord>& records, double& total, const std::int16_t* map,
+                                std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+                                std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(closed, level, answers, error)) return false;
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  CVecteur values;
+  if (!source || !source->ReadNumericAtLevel(numeric, level, values)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  if (values.GetSize() != answers.GetRowCount()) {
+    error = "The two questions do not have the same records at this level";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  std::vector<std::uint8_t>* flags = respondents ? &(*respondents)[level] : nullptr;
+  MeanAnswers(answers, values.Data(), v.data(), ResponseCount(closed), map, records, total, flags);
+  return true;
 }
 
 }  // namespace zizuzoz

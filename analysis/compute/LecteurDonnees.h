@@ -8,12 +8,17 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace zizuzoz {
 
+class CEtude;
 class CEtudeBase;
 class CMatriceReponses;
+class CQuestionAna;
+class CVecteurPoids;
 
 // The study's settings that shape the figures.
 struct SParametresCalcul {
@@ -49,7 +54,33 @@ using NumericRecord = std::array<double, kNumFigures>;
 
 class CLecteurDonnees {
  public:
+  // Figures only: the settings without a study to read from.
   explicit CLecteurDonnees(const SParametresCalcul& parameters) : m_parameters(parameters) {}
+  // Reads the study's answers; its settings shape the figures.
+  explicit CLecteurDonnees(CEtude& study);
+  virtual ~CLecteurDonnees() = default;
+
+  // The weights of the level's rows (1.0; 0 outside the sub-population),
+  // held from the study's level cache; -1 stands for no sub-population or
+  // weighting. Every vector obtained is given back with ReleaseWeights.
+  bool GetWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids*& weights,
+                  std::string& error);
+  void ReleaseWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids* weights);
+
+  // The readings of the study: false with the reason in `error`.
+  bool CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base, double& total,
+                      const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
+                      std::int32_t weighting, std::string& error, const std::uint8_t* filter = nullptr);
+  bool CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
+                   double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB, std::int32_t level,
+                   std::int32_t subPopulation, std::int32_t weighting, std::string& error,
+                   std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
+  bool NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t subPopulation,
+                         std::int32_t weighting, NumericRecord& record, double& totalWeight, std::string& error);
+  bool MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric, std::vector<MeanRecord>& records,
+                 double& total, const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
+                 std::int32_t weighting, std::string& error,
+                 std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
 
   // counts gets 2 n values: weighted count of response p at p, unweighted at
   // n + p. A row counts in the base when one of its shown responses counted,
@@ -95,8 +126,19 @@ class CLecteurDonnees {
                    std::int32_t responseCount, const std::int16_t* lineMap, std::vector<MeanRecord>& records,
                    double& total, std::vector<std::uint8_t>* respondents) const;
 
+ protected:
+  // The weighting and the sub-population of the derived variables; without
+  // them a weighting or a sub-population cannot be applied.
+  virtual bool ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights, std::string& error);
+  virtual bool ApplySubPopulation(std::int32_t subPopulation, std::int32_t level, CVecteurPoids& weights,
+                                  std::string& error);
+
  private:
+  bool LoadLevel(std::int32_t level, std::string& error);
+  bool ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers, std::string& error);
+
   SParametresCalcul m_parameters;
+  CEtude* m_study = nullptr;
 };
 
 // The chi-square of a cross table outside the Total line and column, its

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/study/Vecteur.h"
+#include "analysis/study/tests/StudyFixture.h"
+
+using namespace zizuzoz;
+using namespace zizuzoz::test;
+
+namespace {
+
+// Answers at the interview level by short name, as a survey database gives them.
+struct SLoaderAnswers {
+  std::map<std::string, CMatriceReponses> closed;
+  std::map<std::string, std::vector<double>> numeric;
+  int reads = 0;
+};
+
+class CLoaderSource : public CSourceReponses {
+ public:
+  CLoaderSource(CTestEtude& study, SLoaderAnswers& answers) : m_study(study), m_answers(answers) {}
+  bool BuildKeyMap(int level, std::map<CCleReponse, std::int32_t>& keys) override {
+    for (const CCleReponse& k : m_study.levelKeys[level]) keys.emplace(k, static_cast<std::int32_t>(keys.size()));
+    return true;
+  }
+  bool ReadClosedAtLevel(const CQuestionAna& q, int, CMatriceReponses& out) override {
+    ++m_answers.reads;
+    auto it = m_answers.closed.find(q.GetShortcut());
+    if (it == m_answers.closed.end()) return Unsupported(("closed answers of " + q.GetShortcut()).c_str());
+    out = it->second;
+    return true;
+  }
+  bool ReadNumericAtLevel(const CQuestionAna& q, int, CVecteur& out) override {
+    ++m_answers.reads;
+    auto it = m_answers.numeric.find(q.GetShortcut());
+    if (it == m_answers.numeric.end()) return Unsupported(("numeric answers of " + q.GetShortcut()).c_str());
+    out = CVecteur(static_cast<std::int32_t>(it->second.size()));
+    for (std::size_t i = 0; i < it->second.size(); ++i) out.SetAt(static_cast<std::int32_t>(i), it->second[i]);
+    return true;
+  }
+
+ private:
+  CTestEtude& m_study;
+  SLoaderAnswers& m_answers;
+};
+
+class CLoaderStudy : public CTestEtude {
+ public:
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool) override {
+    return std::make_unique<CLoaderSource>(*this, answers);
+  }
+  SLoaderAnswers answers;
+};
+
+// Weightings and sub-populations of the tests' own: weighting 7 doubles the
+// weight of every odd row, sub-population 3 keeps the first two rows.
+class CTestLoader : public CLecteurDonnees {
+ public:
+  using CLecteurDonnees::CLecteurDonnees;
+  int weightings = 0;
+
+ protected:
+  bool ComputeWeights(std::int32_t weighting, std::int32_t, CVecteurPoids& w, std::string& error) override {
+    ++weightings;
+    if (weighting != 7) {
+      error = "unknown weighting";
+      return false;
+    }
+    for (std::int32_t i = 1; i < w.GetSize(); i += 2) w.SetAt(i, 2 * w.GetAt(i));
+    return true;
+  }
+  bool ApplySubPopulation(std::int32_t s, std::int32_t, CVecteurPoids& w, std::string& error) override {
+    if (s != 3) {
+      error = "unknown sub-population";
+      return false;
+    }
+    for (std::int32_t i = 2; i < w.GetSize(); ++i) w.SetAt(i, 0);
+    return true;
+  }
+};
+
+class LoaderReading : public StudyTest {
+ protected:
+  void SetUp() override {
+    StudyTest::SetUp();
+    auto level = std::make_unique<CNiveau>(&m_loaderStudy);
+    m_loaderStudy.m_levels.push_back(std::move(level));
+    m_loaderStudy.levelKeys[0] = {{1}, {2}, {3}, {4}, {5}};
+    m_loaderStudy.m_weightCache = std::make_unique<CCacheNiveau>(6);
+    Closed(m_sex, "SEX", 2);
+    Closed(m_brand, "BRAND", 3);
+    m_age.SetShortcut("AGE");
+    auto rows = [](std::initializer_list<std::int16_t> cells) {
+      CMatriceReponses m(1);
+      for (std::int16_t c : cells) m.SetAt(m.AddRow(), 0, c);
+      return m;
+    };
+    m_loaderStudy.answers.closed["SEX"] = rows({0, 1, 1, 0, kEmptyCell});
+    m_loaderStudy.answers.closed["BRAND"] = rows({2, 0, 1, 1, 2});
+    m_loaderStudy.answers.numeric["AGE"] = {20, 30, kDontKnowValue, 50, 60};
+  }
+  void Closed(CQuestionAna& q, const char* name, int responses) {
+    q.SetShortcut(name);
+    for (int i = 0; i < responses; ++i) {
+      auto r = std::make_unique<CModaliteAna>(&m_loaderStudy);
+      r->SetCode(i + 1);
+      q.AddModalite(std::move(r));
+    }
+  }
+
+  CLoaderStudy m_loaderStudy;
+  CQuestionAna m_sex{&m_loaderStudy}, m_brand{&m_loaderStudy}, m_age{&m_loaderStudy};
+};
+
+TEST_F(LoaderReading, CountsWithAndWithoutWeighting) {
+  CTestLoader loader(m_loaderStudy);
+  const std::int16_t map[] = {0, 1};
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  std::string error;
+  ASSERT_TRUE(loader.CountResponses(m_sex, counts, base, total, map, 0, -1, -1, error)) << error;
+  EXPECT_EQ(counts, (std::vector<double>{2, 2, 2, 2}));
+  EXPECT_EQ(base, 4);
+  EXPECT_EQ(total, 5);
+  ASSERT_TRUE(loader.CountResponses(m_sex, counts, base, total, map, 0, -1, 7, error)) << error;
+  // Rows 1 and 3 weigh 2: the men (rows 0 and 3) weigh 3, the women 3.
+  EXPECT_EQ(counts, (std::vector<double>{3, 3, 2, 2}));
+  EXPECT_EQ(base, 6);
+  EXPECT_EQ(total, 7);
+  ASSERT_TRUE(loader.CountResponses(m_sex, counts, base, total, map, 0, 3, 7, error)) << error;
+  EXPECT_EQ(counts, (std::vector<double>{1, 2, 1, 1}));
+  // The weighting was computed once and served the sub-population from the cache.
+  EXPECT_EQ(loader.weightings, 1);
+  EXPECT_FALSE(loader.CountResponses(m_sex, counts, base, total, map, 0, -1, 8, error));
+  EXPECT_EQ(error, "unknown weighting");
+}
+
+TEST_F(LoaderReading, CrossCountsAndRespondents) {
+  CTestLoader loader(m_loaderStudy);
+  const std::int16_t mapSex[] = {0, 1}, mapBrand[] = {0, 1, 2};
+  std::vector<double> cells;
+  double grand = 0;
+  std::string error;
+  std::map<std::int32_t, std::vector<std::uint8_t>> respondents;
+  ASSERT_TRUE(loader.CrossCounts(m_sex, m_brand, cells, grand, mapSex, mapBrand, 0, -1, -1, error, &respondents))
+      << error;
+  // Lines: men (rows 0, 3), women (rows 1, 2); row 4 has no sex and counts nowhere.
+  EXPECT_EQ(cells, (std::vector<double>{0, 1, 1, 2, 1, 1, 0, 2, 1, 2, 1, 4}));
+  EXPECT_EQ(grand, 4);
+  EXPECT_EQ(respondents[0], (std::vector<std::uint8_t>{1, 1, 1, 1, 0}));
+  // The Total line of a profile counts only the rows some cross counted.
+  const std::int16_t mapAll[] = {0, 1, 2};
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  ASSERT_TRUE(loader.CountResponses(m_brand, counts, base, total, mapAll, 0, -1, -1, error, respondents[0].data()));
+  EXPECT_EQ(base, 4);
+  CQuestionAna missing(&m_loaderStudy);
+  missing.SetShortcut("NONE");
+  EXPECT_FALSE(loader.CrossCounts(m_sex, missing, cells, grand, mapSex, mapBrand, 0, -1, -1, error));
+  EXPECT_NE(error.find("NONE"), std::string::npos);
+}
+
+TEST_F(LoaderReading, NumericStatisticsAndMeans) {
+  CTestLoader loader(m_loaderStudy);
+  NumericRecord r;
+  double weight = 0;
+  std::string error;
+  ASSERT_TRUE(loader.NumericStatistics(m_age, 0, -1, -1, r, weight, error)) << error;
+  EXPECT_DOUBLE_EQ(r[kNumMean], 40);
+  EXPECT_EQ(r[kNumResponses], 4);
+  EXPECT_EQ(r[kNumDontKnow], 1);
+  EXPECT_EQ(weight, 5);
+  EXPECT_EQ(r[kNumMedian], 30);
+  std::vector<MeanRecord> means;
+  double total = 0;
+  const std::int16_t mapSex[] = {0, 1};
+  ASSERT_TRUE(loader.MeanTable(m_sex, m_age, means, total, mapSex, 0, -1, -1, error)) << error;
+  EXPECT_DOUBLE_EQ(means[0][kMeanMean], 35);  // men: 20 and 50
+  EXPECT_DOUBLE_EQ(means[1][kMeanMean], 30);  // women: 30 and a don't-know
+  EXPECT_EQ(means[1][kMeanDontKnow], 1);
+  EXPECT_DOUBLE_EQ(means[2][kMeanMean], 100.0 / 3);
+  EXPECT_EQ(total, 4);
+}
+
+}  // namespace
