@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "analysis/compute/LecteurDonnees.h"
+#include "analysis/compute/MoteurTraitement.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
@@ -190,6 +194,84 @@ TEST_F(LoaderReading, NumericStatisticsAndMeans) {
   EXPECT_EQ(means[1][kMeanDontKnow], 1);
   EXPECT_DOUBLE_EQ(means[2][kMeanMean], 100.0 / 3);
   EXPECT_EQ(total, 4);
+}
+
+std::unique_ptr<CTraitement> Definition(CEtude& study, CQuestionAna* question, std::int16_t lineKind,
+                                        std::int16_t columnKind, std::int16_t tableKind,
+                                        std::initializer_list<std::int32_t> lineCodes,
+                                        std::initializer_list<std::int32_t> calculationCodes) {
+  auto d = std::make_unique<CTraitement>(&study);
+  d->m_lineKind = lineKind;
+  d->m_columnKind = columnKind;
+  d->m_tableKind = tableKind;
+  d->m_title = "Table";
+  d->m_dims[0].question = question;
+  for (std::int32_t code : lineCodes) {
+    auto line = std::make_unique<CLigne>("line " + std::to_string(code));
+    line->m_code = code;
+    d->m_dims[0].lines.push_back(std::move(line));
+  }
+  for (std::int32_t code : calculationCodes)
+    d->m_calculations.push_back(std::make_unique<CCalcul>("calculation " + std::to_string(code), code, true));
+  return d;
+}
+
+TEST_F(LoaderReading, EngineAnswersByKindPair) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  // A known pair whose table kind no builder takes: nothing, answer 1.
+  EXPECT_EQ(engine.Run(Definition(m_loaderStudy, &m_sex, 0, 0, 3, {1}, {0})), 1);
+  EXPECT_EQ(engine.Run(Definition(m_loaderStudy, &m_sex, 4, 4, 1, {1}, {0})), 0);
+  EXPECT_EQ(engine.Run(Definition(m_loaderStudy, &m_sex, 7, 9, 1, {1}, {0})), 1);
+  EXPECT_EQ(engine.GetResultCount(), 0);
+}
+
+TEST_F(LoaderReading, SingleCountsTable) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  ASSERT_EQ(engine.Run(Definition(m_loaderStudy, &m_sex, 0, 4, 1, {1, 2, -4}, {0, 1, 8})), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_rows, 3);
+  ASSERT_EQ(t.m_columns, 3);
+  const double expected[3][3] = {{2, 50, 1}, {2, 50, 1}, {4, 100, kDontKnowValue}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(t.GetValue(r, c), expected[r][c]) << r << " " << c;
+  EXPECT_EQ(t.GetCode(0, 0), 0);
+  EXPECT_EQ(t.GetCode(0, 1), 1);
+  EXPECT_EQ(t.GetCode(0, 2), 2);
+  EXPECT_EQ(t.GetLineHeader(0, 2)->m_code, -4);
+  EXPECT_EQ(t.GetColumnHeader(0, 1)->m_caption, "calculation 1");
+  EXPECT_EQ(t.m_title, "Table");
+  EXPECT_EQ(t.m_baseTotal, 4);
+  ASSERT_NE(t.GetDefinition(), nullptr);
+}
+
+TEST_F(LoaderReading, SingleCountsFailureShowsTheLoadersMessage) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  auto d = Definition(m_loaderStudy, &m_sex, 0, 4, 1, {1, 2}, {0});
+  d->m_weightingId = 8;
+  nuvtest::Prompter().AnswerMessage(IDOK, "unknown weighting");
+  EXPECT_EQ(engine.Run(std::move(d)), 1);
+  EXPECT_EQ(engine.GetResultCount(), 0);
+}
+
+TEST_F(LoaderReading, SingleStatisticsTable) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  ASSERT_EQ(engine.Run(Definition(m_loaderStudy, &m_age, 5, 4, 3, {}, {0, 2, 10})), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_columns, 1);
+  ASSERT_EQ(t.m_rows, 3);
+  EXPECT_DOUBLE_EQ(t.GetValue(0, 0), 40);
+  EXPECT_EQ(t.GetValue(1, 0), 4);
+  EXPECT_EQ(t.GetValue(2, 0), 30);
+  EXPECT_EQ(t.GetCode(0, 0), 2);
+  EXPECT_EQ(t.GetCode(1, 0), 0);
+  EXPECT_EQ(t.GetColumnHeader(0, 0)->m_caption, " ");
+  EXPECT_EQ(t.GetLineHeader(0, 1)->m_caption, "calculation 2");
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+// CMoteurTraitement: turns one table definition into its computed tables.
+// It takes the definition over: a table produced keeps it, a definition that
+// produces nothing is deleted. The builders report a loading failure with the
+// loader's message through the prompter and add no table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/tables/Tableau.h"
+
+namespace zizuzoz {
+
+class CEtude;
+class CLecteurDonnees;
+
+// Format codes of the calculations.
+std::int16_t CountCode(std::int32_t code);
+std::int16_t StatisticCode(std::int32_t code);
+std::int16_t StatisticCodeWithSignificance(std::int32_t code);
+
+// The line of each response of the question among `lines` (-1: not shown),
+// and the Total (code -4) and don't-know (code -1) lines among the active ones.
+void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::vector<std::int16_t>& map,
+                         std::int32_t& totalLine, std::int32_t& dontKnowLine);
+
+class CMoteurTraitement {
+ public:
+  // `loader` (not owned) reads the data; without one the engine reads the study itself.
+  explicit CMoteurTraitement(CEtude& study, CLecteurDonnees* loader = nullptr);
+  ~CMoteurTraitement();
+
+  // 1 when the pair of line and column kinds is known (even when nothing is
+  // produced), 0 otherwise (the definition is then deleted).
+  int Run(std::unique_ptr<CTraitement> definition);
+  int Compute(std::unique_ptr<CTraitement> definition);
+
+  void AddResult(std::unique_ptr<CTableau> table) { m_results.push_back(std::move(table)); }
+  int GetResultCount() const { return static_cast<int>(m_results.size()); }
+  CTableau* GetResult(int i) const { return m_results[static_cast<std::size_t>(i)].get(); }
+  // The caller takes the tables.
+  std::vector<std::unique_ptr<CTableau>> TakeResults() { return std::move(m_results); }
+
+  void FillTableTexts(CTableau& table, std::unique_ptr<CTraitement> definition, double base) const;
+
+ private:
+  void BuildSingleCounts(std::unique_ptr<CTraitement> definition);
+  void BuildSingleStatistics(std::unique_ptr<CTraitement> definition);
+  void ShowFailure(const std::string& error) const;
+
+  CEtude& m_study;
+  std::unique_ptr<CLecteurDonnees> m_ownLoader;
+  CLecteurDonnees* m_loader;
+  std::vector<std::unique_ptr<CTableau>> m_results;
+};
+
+}  // namespace zizuzoz
