@@ -12,10 +12,17 @@ namespace {
 
 // Table kinds of the builders built so far.
 constexpr std::int16_t kSingleCounts = 1;
+constexpr std::int16_t kCrossCounts = 2;
 
 }  // namespace
 
 std::int16_t CountCode(std::int32_t code) { return code == 0 ? 0 : (code == 8 ? 2 : 1); }
+std::int16_t CrossCode(std::int32_t code) {
+  if (code >= 1 && code <= 3) return 1;
+  if (code == 4) return 3;
+  return code == 6 || code == 7 ? 2 : 0;
+}
+
 std::int16_t StatisticCode(std::int32_t code) { return code == 2 || code == 3 ? 0 : 2; }
 std::int16_t StatisticCodeWithSignificance(std::int32_t code) {
   return code == 2 || code == 3 ? 0 : (code == 10 ? 3 : 2);
@@ -72,7 +79,9 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
   for (const SPair& p : kKnown)
     if (p.line == line && (p.column == -2 || p.column == column)) known = true;
   if (!known) return 0;
-  if (line == 0 && column == 4 && kind == kSingleCounts)
+  if (line == 0 && column == 0 && kind == kCrossCounts)
+    BuildCrossCounts(std::move(definition));
+  else if (line == 0 && column == 4 && kind == kSingleCounts)
     BuildSingleCounts(std::move(definition));
   else if (line == 5)
     BuildSingleStatistics(std::move(definition));

@@ -19,6 +19,15 @@ class CLecteurDonnees;
 std::int16_t CountCode(std::int32_t code);
 std::int16_t StatisticCode(std::int32_t code);
 std::int16_t StatisticCodeWithSignificance(std::int32_t code);
+std::int16_t CrossCode(std::int32_t code);
+
+// A table's layout before the calculations are merged: header levels, size,
+// headers (per level, per row or column; null for none) and span maps.
+struct SPlainLayout {
+  std::int32_t columnHeaderLevels = 1, lineHeaderLevels = 1, rows = 0, columns = 0;
+  std::vector<std::vector<const CLigne*>> lineHeaders, columnHeaders;
+  CFusion rowSpans{1, 1, 0, 0}, columnSpans{1, 1, 0, 0};
+};
 
 // The line of each response of the question among `lines` (-1: not shown),
 // and the Total (code -4) and don't-know (code -1) lines among the active ones.
@@ -43,10 +52,24 @@ class CMoteurTraitement {
   std::vector<std::unique_ptr<CTableau>> TakeResults() { return std::move(m_results); }
 
   void FillTableTexts(CTableau& table, std::unique_ptr<CTraitement> definition, double base) const;
+  // The last step of the builders that assemble the table first: texts,
+  // maps and marks, the base rounded to a whole number; adds the table.
+  void EmitTable(std::unique_ptr<CTableau> table, std::unique_ptr<CFusion> rowSpans,
+                 std::unique_ptr<CFusion> columnSpans, std::unique_ptr<CBorduresTableau> marks, double base,
+                 std::unique_ptr<CTraitement> definition);
+  // One matrix (rows x columns, row-major) per calculation of the definition,
+  // in its order, into one table per calculation or one merged table.
+  void MergeCalculations(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
+                         const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
 
  private:
   void BuildSingleCounts(std::unique_ptr<CTraitement> definition);
   void BuildSingleStatistics(std::unique_ptr<CTraitement> definition);
+  void BuildCrossCounts(std::unique_ptr<CTraitement> definition);
+  void MergeByColumns(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
+                      const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
+  void MergeByLines(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
+                    const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
   void ShowFailure(const std::string& error) const;
 
   CEtude& m_study;

@@ -274,4 +274,72 @@ TEST_F(LoaderReading, SingleStatisticsTable) {
   EXPECT_EQ(t.GetLineHeader(0, 1)->m_caption, "calculation 2");
 }
 
+std::unique_ptr<CTraitement> CrossDefinition(CEtude& study, CQuestionAna* a, CQuestionAna* b, std::int32_t mode,
+                                             std::initializer_list<std::int32_t> calculations) {
+  auto d = Definition(study, a, 0, 0, 2, {1, 2, -4}, calculations);
+  d->m_dims[1].question = b;
+  for (std::int32_t code : {1, 2, 3}) {
+    auto line = std::make_unique<CLigne>("brand " + std::to_string(code));
+    line->m_code = code;
+    d->m_dims[1].lines.push_back(std::move(line));
+  }
+  d->m_mergeOptions.m_mergeType = mode;
+  d->m_mergeOptions.m_showLegend = 1;
+  return d;
+}
+
+// Men are rows 0 and 3 (brands 3 and 2), women rows 1 and 2 (brands 1 and 2).
+const double kCrossCountsGrid[3][3] = {{0, 1, 1}, {1, 1, 0}, {1, 2, 1}};
+
+TEST_F(LoaderReading, CrossCountsOneTablePerCalculation) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  ASSERT_EQ(engine.Run(CrossDefinition(m_loaderStudy, &m_sex, &m_brand, 0, {0, 2})), 1);
+  ASSERT_EQ(engine.GetResultCount(), 2);
+  const CTableau& counts = *engine.GetResult(0);
+  const CTableau& down = *engine.GetResult(1);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(counts.GetValue(r, c), kCrossCountsGrid[r][c]) << r << " " << c;
+  // Percentages down: each column over its total (1, 2, 1 interviews).
+  EXPECT_DOUBLE_EQ(down.GetValue(0, 1), 50);
+  EXPECT_DOUBLE_EQ(down.GetValue(2, 1), 100);
+  EXPECT_EQ(counts.GetCode(0, 0), 0);
+  EXPECT_EQ(down.GetCode(0, 0), 1);
+  EXPECT_EQ(counts.m_title, "Table (calculation 0)");
+  ASSERT_EQ(down.GetDefinition()->m_calculations.size(), 1u);
+  EXPECT_EQ(down.GetDefinition()->m_calculations[0]->m_code, 2);
+  EXPECT_EQ(counts.m_baseTotal, 4);
+  EXPECT_EQ(counts.GetColumnHeader(0, 2)->m_caption, "brand 3");
+}
+
+TEST_F(LoaderReading, CrossCountsMergedByColumnsAndByLines) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  ASSERT_EQ(engine.Run(CrossDefinition(m_loaderStudy, &m_sex, &m_brand, 1, {0, 2})), 1);
+  ASSERT_EQ(engine.Run(CrossDefinition(m_loaderStudy, &m_sex, &m_brand, 2, {0, 2})), 1);
+  ASSERT_EQ(engine.GetResultCount(), 2);
+  const CTableau& byColumns = *engine.GetResult(0);
+  ASSERT_EQ(byColumns.m_columns, 6);
+  ASSERT_EQ(byColumns.m_columnHeaderLevels, 2);  // with the legend row
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(byColumns.GetValue(r, 2 * c), kCrossCountsGrid[r][c]);
+  EXPECT_DOUBLE_EQ(byColumns.GetValue(0, 3), 50);
+  EXPECT_EQ(byColumns.GetCode(0, 3), 1);
+  EXPECT_EQ(byColumns.GetColumnHeader(1, 3)->m_caption, "calculation 2");
+  EXPECT_EQ(byColumns.GetColumnHeader(0, 2)->m_caption, "brand 2");
+  EXPECT_EQ(byColumns.m_columnSpans->Get(0, 1 + 2), 1);  // a response spans its two sub-columns
+  EXPECT_EQ(byColumns.m_marks->GetColumnMark(2, 1 + 3), 1);
+  EXPECT_EQ(byColumns.m_marks->GetColumnMark(2, 1 + 2), CBorduresTableau::kNoMark);
+  EXPECT_EQ(byColumns.m_title, "Table");
+  const CTableau& byLines = *engine.GetResult(1);
+  ASSERT_EQ(byLines.m_rows, 6);
+  ASSERT_EQ(byLines.m_lineHeaderLevels, 2);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(byLines.GetValue(2 * r, c), kCrossCountsGrid[r][c]);
+  EXPECT_EQ(byLines.GetCode(1, 0), 1);
+  EXPECT_EQ(byLines.GetLineHeader(1, 1)->m_caption, "calculation 2");
+  EXPECT_EQ(byLines.m_rowSpans->Get(1 + 2, 0), 1);
+  EXPECT_EQ(byLines.m_marks->GetLineMark(1 + 1, 2 + 0), 1);
+}
+
 }  // namespace
