@@ -203,4 +203,42 @@ void CMoteurTraitement::MergeByLines(std::unique_ptr<CTraitement> definition,
             std::move(definition));
 }
 
+void CMoteurTraitement::BuildMeansByColumn(std::unique_ptr<CTraitement> definition) {
+  CQuestionAna* closed = definition->GetQuestion(0);
+  CQuestionAna* numeric = definition->GetQuestion(1);
+  Lines* lines = definition->GetLines(0);
+  if (!closed || !numeric || !lines) return;
+  std::vector<std::int16_t> map;
+  std::int32_t totalLine = -1, dontKnow = -1;
+  MapResponsesToLines(*closed, *lines, map, totalLine, dontKnow);
+  std::vector<MeanRecord> records;
+  double total = 0;
+  std::string error;
+  if (!m_loader->MeanTable(*closed, *numeric, records, total, map.data(), definition->m_levelIndex,
+                           definition->m_subPopulationId, definition->m_weightingId, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  const auto rows = static_cast<std::int32_t>(lines->size());
+  const auto columns = static_cast<std::int32_t>(definition->m_calculations.size());
+  // Each shown response's statistics go to its line; the Total line takes all interviews'.
+  std::vector<const MeanRecord*> byRow(static_cast<std::size_t>(rows), nullptr);
+  for (std::size_t p = 0; p < map.size(); ++p)
+    if (map[p] >= 0 && map[p] < rows) byRow[static_cast<std::size_t>(map[p])] = &records[p];
+  if (totalLine >= 0) byRow[static_cast<std::size_t>(totalLine)] = &records.back();
+  auto table = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 1);
+  for (std::int32_t c = 0; c < columns; ++c) {
+    const CCalcul* calculation = definition->m_calculations[static_cast<std::size_t>(c)].get();
+    const std::int32_t code = calculation ? calculation->m_code : 0;
+    table->SetColumnHeader(0, c, HeaderOrEmpty(calculation));
+    table->SetCodeAt(c, StatisticCodeWithSignificance(code));
+    for (std::int32_t r = 0; r < rows; ++r) {
+      const MeanRecord* record = byRow[static_cast<std::size_t>(r)];
+      table->SetValue(r, c, record && code >= 0 && code < kMeanFigures ? (*record)[code] : 0);
+    }
+  }
+  for (std::int32_t r = 0; r < rows; ++r) table->SetLineHeader(0, r, HeaderOrEmpty((*lines)[static_cast<std::size_t>(r)].get()));
+  EmitTable(std::move(table), nullptr, nullptr, nullptr, total, std::move(definition));
+}
+
 }  // namespace zizuzoz

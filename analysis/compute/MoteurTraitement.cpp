@@ -79,7 +79,9 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
   for (const SPair& p : kKnown)
     if (p.line == line && (p.column == -2 || p.column == column)) known = true;
   if (!known) return 0;
-  if (line == 0 && column == 0 && kind == kCrossCounts)
+  if (line == 0 && column == 5)
+    BuildMeansByColumn(std::move(definition));
+  else if (line == 0 && column == 0 && kind == kCrossCounts)
     BuildCrossCounts(std::move(definition));
   else if (line == 0 && column == 4 && kind == kSingleCounts)
     BuildSingleCounts(std::move(definition));

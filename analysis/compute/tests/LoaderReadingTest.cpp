@@ -342,4 +342,23 @@ TEST_F(LoaderReading, CrossCountsMergedByColumnsAndByLines) {
   EXPECT_EQ(byLines.m_marks->GetLineMark(1 + 1, 2 + 0), 1);
 }
 
+TEST_F(LoaderReading, MeansByColumn) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  auto d = Definition(m_loaderStudy, &m_sex, 0, 5, 7, {1, 2, -4}, {0, 2, 10});
+  d->m_dims[1].question = &m_age;
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_rows, 3);
+  EXPECT_DOUBLE_EQ(t.GetValue(0, 0), 35);
+  EXPECT_DOUBLE_EQ(t.GetValue(1, 0), 30);
+  EXPECT_DOUBLE_EQ(t.GetValue(2, 0), 100.0 / 3);
+  EXPECT_EQ(t.GetValue(2, 1), 3);
+  EXPECT_EQ(t.GetCode(0, 0), 2);
+  EXPECT_EQ(t.GetCode(0, 1), 0);
+  EXPECT_EQ(t.GetCode(0, 2), 3);
+  EXPECT_EQ(t.m_baseTotal, 4);
+}
+
 }  // namespace
