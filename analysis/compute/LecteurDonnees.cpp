@@ -665,4 +665,29 @@ bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& 
   return true;
 }
 
+bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<double>& cells,
+                                      std::int32_t& positions, const std::int16_t* map, double& base,
+                                      std::int32_t level, std::int32_t s, std::int32_t w, std::string& error) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(question, level, answers, error)) return false;
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  const std::int32_t n = ResponseCount(question);
+  positions = answers.GetColumnCount();
+  cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(positions), 0.0);
+  base = 0;
+  for (std::int32_t row = 0; row < answers.GetRowCount(); ++row) {
+    bool counted = false;
+    for (std::int32_t j = 0; j < positions; ++j) {
+      std::int32_t p = ShownResponse(answers.GetAt(row, j), n, map);
+      if (p < 0) continue;
+      cells[static_cast<std::size_t>(j) + static_cast<std::size_t>(positions) * p] += v[row];
+      counted = true;
+    }
+    if (counted) base += v[row];
+  }
+  return true;
+}
+
 }  // namespace zizuzoz

@@ -75,6 +75,11 @@ class CLecteurDonnees {
                    double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB, std::int32_t level,
                    std::int32_t subPopulation, std::int32_t weighting, std::string& error,
                    std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
+  // cells gets n x P values (P the answer columns): the weight of the rows
+  // whose answer in column j is response p at j + P p.
+  bool CountByPosition(const CQuestionAna& question, std::vector<double>& cells, std::int32_t& positions,
+                       const std::int16_t* lineMap, double& base, std::int32_t level, std::int32_t subPopulation,
+                       std::int32_t weighting, std::string& error);
   bool NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t subPopulation,
                          std::int32_t weighting, NumericRecord& record, double& totalWeight, std::string& error);
   bool MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric, std::vector<MeanRecord>& records,

@@ -1,9 +1,12 @@
 #include "analysis/compute/MoteurTraitement.h"
 
+#include <algorithm>
+
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -13,6 +16,9 @@ namespace {
 // Table kinds of the builders built so far.
 constexpr std::int16_t kSingleCounts = 1;
 constexpr std::int16_t kCrossCounts = 2;
+constexpr std::int16_t kMentionOrder = 11;
+constexpr unsigned kStrTotal = 63238;
+constexpr unsigned kStrAverage = 63237;
 
 }  // namespace
 
@@ -83,6 +89,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildMeansByColumn(std::move(definition));
   else if (line == 0 && column == 0 && kind == kCrossCounts)
     BuildCrossCounts(std::move(definition));
+  else if (line == 0 && column == 4 && kind == kMentionOrder)
+    BuildMentionOrder(std::move(definition));
   else if (line == 0 && column == 4 && kind == kSingleCounts)
     BuildSingleCounts(std::move(definition));
   else if (line == 5)
@@ -163,6 +171,65 @@ void CMoteurTraitement::BuildSingleStatistics(std::unique_ptr<CTraitement> defin
   CLigne space(" ");
   table->SetColumnHeader(0, 0, &space);
   FillTableTexts(*table, std::move(definition), record[kNumResponses]);
+  AddResult(std::move(table));
+}
+
+void CMoteurTraitement::BuildMentionOrder(std::unique_ptr<CTraitement> definition) {
+  CQuestionAna* question = definition->GetQuestion(0);
+  Lines* lines = definition->GetLines(0);
+  if (!question || !lines) return;
+  std::vector<std::int16_t> map;
+  std::int32_t totalLine = -1, dontKnowLine = -1;
+  MapResponsesToLines(*question, *lines, map, totalLine, dontKnowLine);
+  std::vector<double> cells;
+  std::int32_t positions = 0;
+  double base = 0;
+  std::string error;
+  if (!m_loader->CountByPosition(*question, cells, positions, map.data(), base, definition->m_levelIndex,
+                                 definition->m_subPopulationId, definition->m_weightingId, error)) {
+    ShowFailure(error);
+    return;
+  }
+  const std::int32_t k = std::max<std::int32_t>(question->GetNbMaxReponse(), 0);
+  const auto rows = static_cast<std::int32_t>(lines->size());
+  auto table = std::make_unique<CTableau>(&m_study, 1, 1, rows, k + 2, 1);
+  for (std::size_t p = 0; p < map.size(); ++p) {
+    const std::int32_t r = map[p];
+    if (r < 0 || r >= rows || r == totalLine) continue;
+    double sum = 0, ranks = 0;
+    for (std::int32_t j = 0; j < k; ++j) {
+      double count = j < positions ? cells[static_cast<std::size_t>(j) + static_cast<std::size_t>(positions) * p] : 0;
+      table->SetValue(r, j, count);
+      sum += count;
+      ranks += (j + 1) * count;
+    }
+    table->SetValue(r, k, sum);
+    table->SetValue(r, k + 1, sum > 0 ? ranks / sum : 0);
+  }
+  if (totalLine >= 0 && totalLine < rows) {
+    double overall = 0;
+    for (std::int32_t j = 0; j <= k; ++j) {
+      double sum = 0;
+      for (std::int32_t r = 0; r < rows; ++r)
+        if (r != totalLine) sum += table->GetValue(r, j);
+      table->SetValue(totalLine, j, sum);
+      if (j < k) overall += sum;
+    }
+    table->SetValue(totalLine, k, overall);
+    table->SetValue(totalLine, k + 1, kDontKnowValue);
+  }
+  for (std::int32_t j = 0; j < k; ++j) {
+    CLigne rank(std::to_string(j + 1));
+    table->SetColumnHeader(0, j, &rank);
+    table->SetCodeAt(j, 0);
+  }
+  CLigne totalHeader(platform::strings::LoadString(kStrTotal)), average(platform::strings::LoadString(kStrAverage));
+  table->SetColumnHeader(0, k, &totalHeader);
+  table->SetCodeAt(k, 0);
+  table->SetColumnHeader(0, k + 1, &average);
+  table->SetCodeAt(k + 1, 2);
+  for (std::int32_t r = 0; r < rows; ++r) table->SetLineHeader(0, r, (*lines)[static_cast<std::size_t>(r)].get());
+  FillTableTexts(*table, std::move(definition), base);
   AddResult(std::move(table));
 }
 

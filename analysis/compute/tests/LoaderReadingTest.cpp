@@ -361,4 +361,37 @@ TEST_F(LoaderReading, MeansByColumn) {
   EXPECT_EQ(t.m_baseTotal, 4);
 }
 
+TEST_F(LoaderReading, MentionOrder) {
+  // Brands given in order by four interviews; brand 3 never first.
+  CMatriceReponses ranks(3);
+  const std::int16_t given[5][3] = {{0, 1, kEmptyCell}, {1, 0, 2}, {0, kEmptyCell, kEmptyCell},
+                                    {kEmptyCell, kEmptyCell, kEmptyCell}, {1, 2, kEmptyCell}};
+  for (const auto& row : given) {
+    std::int32_t r = ranks.AddRow();
+    for (int j = 0; j < 3; ++j) ranks.SetAt(r, j, row[j]);
+  }
+  m_loaderStudy.answers.closed["RANKS"] = ranks;
+  CQuestionAna q(&m_loaderStudy);
+  Closed(q, "RANKS", 4);
+  q.m_maxResponses = 3;
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  ASSERT_EQ(engine.Run(Definition(m_loaderStudy, &q, 0, 4, 11, {1, 2, 3, 4, -4}, {0})), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_columns, 5);
+  const double expected[5][5] = {{2, 1, 0, 3, 4.0 / 3},
+                                 {2, 1, 0, 3, 4.0 / 3},
+                                 {0, 1, 1, 2, 2.5},
+                                 {0, 0, 0, 0, 0},
+                                 {4, 3, 1, 8, kDontKnowValue}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) EXPECT_DOUBLE_EQ(t.GetValue(r, c), expected[r][c]) << r << " " << c;
+  EXPECT_EQ(t.GetColumnHeader(0, 0)->m_caption, "1");
+  EXPECT_EQ(t.GetColumnHeader(0, 3)->m_caption, "Total");
+  EXPECT_EQ(t.GetColumnHeader(0, 4)->m_caption, "Average");
+  EXPECT_EQ(t.GetCode(0, 4), 2);
+  EXPECT_EQ(t.m_baseTotal, 4);
+}
+
 }  // namespace
