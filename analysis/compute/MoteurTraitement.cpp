@@ -17,6 +17,7 @@ namespace {
 constexpr std::int16_t kSingleCounts = 1;
 constexpr std::int16_t kCrossCounts = 2;
 constexpr std::int16_t kMentionOrder = 11;
+constexpr std::int16_t kMixedCounts = 15;
 constexpr unsigned kStrTotal = 63238;
 constexpr unsigned kStrAverage = 63237;
 
@@ -49,6 +50,8 @@ void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::
   for (std::size_t p = 0; p < responses.size(); ++p) {
     for (std::size_t l = 0; l < lines.size(); ++l) {
       const CLigne* line = lines[l].get();
+      // A statistic line carries a statistic code, not a response code.
+      if (dynamic_cast<const CCalcul*>(line)) continue;
       if (line && line->m_selected && line->m_code == responses[p]->GetCode()) {
         map[p] = static_cast<std::int16_t>(l);
         break;
@@ -89,6 +92,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildMeansByColumn(std::move(definition));
   else if (line == 0 && column == 0 && kind == kCrossCounts)
     BuildCrossCounts(std::move(definition));
+  else if (line == 0 && column == 4 && kind == kMixedCounts)
+    BuildMixedCounts(std::move(definition));
   else if (line == 0 && column == 4 && kind == kMentionOrder)
     BuildMentionOrder(std::move(definition));
   else if (line == 0 && column == 4 && kind == kSingleCounts)
@@ -229,6 +234,62 @@ void CMoteurTraitement::BuildMentionOrder(std::unique_ptr<CTraitement> definitio
   table->SetColumnHeader(0, k + 1, &average);
   table->SetCodeAt(k + 1, 2);
   for (std::int32_t r = 0; r < rows; ++r) table->SetLineHeader(0, r, (*lines)[static_cast<std::size_t>(r)].get());
+  FillTableTexts(*table, std::move(definition), base);
+  AddResult(std::move(table));
+}
+
+void CMoteurTraitement::BuildMixedCounts(std::unique_ptr<CTraitement> definition) {
+  CQuestionAna* question = definition->GetQuestion(0);
+  Lines* lines = definition->GetLines(0);
+  if (!question || !lines) return;
+  std::vector<std::int16_t> map;
+  std::int32_t totalLine = -1, dontKnowLine = -1;
+  MapResponsesToLines(*question, *lines, map, totalLine, dontKnowLine);
+  std::vector<double> counts;
+  double base = 0, total = 0;
+  std::string error;
+  if (!m_loader->CountResponses(*question, counts, base, total, map.data(), definition->m_levelIndex,
+                                definition->m_subPopulationId, definition->m_weightingId, error)) {
+    ShowFailure(error);
+    return;
+  }
+  NumericRecord statistics;
+  double weight = 0;
+  if (!m_loader->NumericStatistics(*question, definition->m_levelIndex, definition->m_subPopulationId,
+                                   definition->m_weightingId, statistics, weight, error)) {
+    ShowFailure(error);
+    return;
+  }
+  const auto rows = static_cast<std::int32_t>(lines->size());
+  const auto columns = static_cast<std::int32_t>(definition->m_calculations.size());
+  std::vector<CountRecord> records;
+  m_loader->ComputeCountFigures(records, counts, base, total, rows, static_cast<std::int32_t>(map.size()),
+                                map.data(), totalLine, dontKnowLine);
+  auto table = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 2);
+  auto rowSpans = std::make_unique<CFusion>(1, 1, rows, columns);
+  auto columnSpans = std::make_unique<CFusion>(1, 1, rows, columns);
+  for (std::int32_t c = 0; c < columns; ++c) {
+    const CCalcul* calculation = definition->m_calculations[static_cast<std::size_t>(c)].get();
+    const std::int32_t code = calculation ? calculation->m_code : 0;
+    table->SetColumnHeader(0, c, calculation);
+    for (std::int32_t r = 0; r < rows; ++r) {
+      table->SetValue(r, c, code >= 0 && code < kCountFigures ? records[static_cast<std::size_t>(r)][code] : 0);
+      table->SetCellCode(r, c, CountCode(code));
+    }
+  }
+  // A statistic line reads across the whole row.
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const auto* statistic = dynamic_cast<const CCalcul*>((*lines)[static_cast<std::size_t>(r)].get());
+    if (!statistic || columns == 0) continue;
+    const std::int32_t s = statistic->m_code;
+    for (std::int32_t c = 0; c < columns; ++c) table->SetValue(r, c, 0);
+    table->SetValue(r, 0, s >= 0 && s < kNumFigures ? statistics[static_cast<std::size_t>(s)] : kDontKnowValue);
+    table->SetCellCode(r, 0, StatisticCode(s));
+    columnSpans->Set(1 + r, 1, static_cast<std::int16_t>(columns - 1));
+  }
+  for (std::int32_t r = 0; r < rows; ++r) table->SetLineHeader(0, r, (*lines)[static_cast<std::size_t>(r)].get());
+  table->SetRowSpans(std::move(rowSpans));
+  table->SetColumnSpans(std::move(columnSpans));
   FillTableTexts(*table, std::move(definition), base);
   AddResult(std::move(table));
 }

@@ -67,6 +67,7 @@ class CMoteurTraitement {
   void BuildSingleStatistics(std::unique_ptr<CTraitement> definition);
   void BuildCrossCounts(std::unique_ptr<CTraitement> definition);
   void BuildMentionOrder(std::unique_ptr<CTraitement> definition);
+  void BuildMixedCounts(std::unique_ptr<CTraitement> definition);
   void BuildMeansByColumn(std::unique_ptr<CTraitement> definition);
   void MergeByColumns(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
                       const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);

@@ -394,4 +394,27 @@ TEST_F(LoaderReading, MentionOrder) {
   EXPECT_EQ(t.m_baseTotal, 4);
 }
 
+TEST_F(LoaderReading, MixedCountsAndStatistics) {
+  // The brands' numeric values: the average line reads across the row.
+  m_loaderStudy.answers.numeric["BRAND"] = {3, 1, 2, 2, 3};
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  auto d = Definition(m_loaderStudy, &m_brand, 0, 4, 15, {1, 2, 3}, {0, 1});
+  d->m_dims[0].lines.push_back(std::make_unique<CCalcul>("Average", 0, true));
+  // Code 2 (number of responses) is also a response code: the line stays a statistic.
+  d->m_dims[0].lines.push_back(std::make_unique<CCalcul>("Responses", 2, true));
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_rows, 5);
+  EXPECT_EQ(t.GetValue(1, 0), 2);
+  EXPECT_EQ(t.GetValue(4, 0), 5);
+  EXPECT_EQ(t.GetCode(4, 0), 0);
+  EXPECT_DOUBLE_EQ(t.GetValue(1, 1), 40);
+  EXPECT_EQ(t.GetCode(1, 1), 1);
+  EXPECT_DOUBLE_EQ(t.GetValue(3, 0), 2.2);
+  EXPECT_EQ(t.GetCode(3, 0), 2);
+  EXPECT_EQ(t.m_columnSpans->Get(1 + 3, 1), 1);
+}
+
 }  // namespace
