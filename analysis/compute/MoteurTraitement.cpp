@@ -1,6 +1,7 @@
 #include "analysis/compute/MoteurTraitement.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/study/Etude.h"
@@ -33,6 +34,37 @@ std::int16_t CrossCode(std::int32_t code) {
 std::int16_t StatisticCode(std::int32_t code) { return code == 2 || code == 3 ? 0 : 2; }
 std::int16_t StatisticCodeWithSignificance(std::int32_t code) {
   return code == 2 || code == 3 ? 0 : (code == 10 ? 3 : 2);
+}
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
+  for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+    text.replace(at, token.size(), value);
+}
+
+std::string Printf(const char* format, int precision, double value) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, format, precision, value);
+  return buf;
+}
+
+}  // namespace
+
+std::string FormatTestLine(const std::string& text, double base, double chiSquare, std::int32_t degrees, double v,
+                           int realDecimals, int percentDecimals) {
+  // Decimals come from the presentation: keep them in a range printf takes.
+  realDecimals = std::clamp(realDecimals, 0, 15);
+  percentDecimals = std::clamp(percentDecimals, 0, 15);
+  std::string out = text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0lf", base);
+  ReplaceAll(out, "??B??", buf);
+  ReplaceAll(out, "??K??", Printf("%.*lf", realDecimals, chiSquare));
+  ReplaceAll(out, "??D??", std::to_string(degrees));
+  ReplaceAll(out, "??P??", Printf("%.*lf", percentDecimals, (1 - v) * 100));
+  ReplaceAll(out, "??PE??", Printf("%.*e", realDecimals, 1 - v));
+  return out;
 }
 
 void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::vector<std::int16_t>& map,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/tables/Tableau.h"
@@ -33,6 +34,13 @@ struct SPlainLayout {
 // and the Total (code -4) and don't-know (code -1) lines among the active ones.
 void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::vector<std::int16_t>& map,
                          std::int32_t& totalLine, std::int32_t& dontKnowLine);
+
+// The text of an evolved table's test line: every ??B?? (base), ??K??
+// (chi-square), ??D?? (degrees of freedom), ??P?? (significance in percent)
+// and ??PE?? (significance) of the template replaced, in that order; v is
+// the chi-square distribution function at the statistic.
+std::string FormatTestLine(const std::string& text, double base, double chiSquare, std::int32_t degrees, double v,
+                           int realDecimals, int percentDecimals);
 
 class CMoteurTraitement {
  public:

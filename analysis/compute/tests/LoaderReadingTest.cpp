@@ -417,4 +417,13 @@ TEST_F(LoaderReading, MixedCountsAndStatistics) {
   EXPECT_EQ(t.m_columnSpans->Get(1 + 3, 1), 1);
 }
 
+TEST(EvolvedTestLine, TokensAreReplaced) {
+  EXPECT_EQ(FormatTestLine("Khi2 = ??K?? (??D?? df), p = ??PE??, n = ??B??", 123.4, 7.8149, 3, 0.95, 2, 1),
+            "Khi2 = 7.81 (3 df), p = 5.00e-02, n = 123");
+  EXPECT_EQ(FormatTestLine("??P??% ??P??%", 10, 1, 1, 0.99, 2, 1), "1.0% 1.0%");
+  EXPECT_EQ(FormatTestLine("no token here", 10, 1, 1, 0.5, 2, 1), "no token here");
+  // Decimals outside what printf takes are held within 0 to 15.
+  EXPECT_EQ(FormatTestLine("??K??", 0, 1, 1, 0.5, 99, -4), "1.000000000000000");
+}
+
 }  // namespace
