@@ -515,6 +515,43 @@ bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bou
   return true;
 }
 
+// Drivers may take SQL_MODE_READ_ONLY as a hint only (SQLite's and
+// FreeTDS do): a read-only connection runs one SELECT and nothing else.
+bool IsOneSelect(std::string_view sql) {
+  std::size_t i = 0, n = sql.size();
+  std::string first;
+  bool ended = false;
+  while (i < n) {
+    char c = sql[i];
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      std::size_t close = sql.find("*/", i + 2);
+      i = close == std::string_view::npos ? n : close + 2;
+    } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
+      char close = c == '[' ? ']' : c;
+      ++i;
+      while (i < n && !(sql[i] == close && !(i + 1 < n && sql[i + 1] == close))) i += sql[i] == close ? 2 : 1;
+      ++i;
+      if (ended) return false;
+    } else if (c == ';') {
+      ended = true;
+      ++i;
+    } else if (std::isspace(static_cast<unsigned char>(c)) || c == '(') {
+      ++i;
+    } else {
+      if (ended) return false;  // a second statement
+      if (first.empty()) {
+        while (i < n && std::isalpha(static_cast<unsigned char>(sql[i]))) first += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
+        if (first.empty()) return false;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return first == "select";
+}
+
 }  // namespace
 
 bool Connection::Execute(std::string_view sql, const std::vector<Value>& params, Cursor& cursor,
@@ -523,6 +560,10 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   cursor.Close();
   if (!IsOpen()) {
     error = OwnError(err::NotOpen, "The connection is not open.");
+    return false;
+  }
+  if (m_readOnly && !IsOneSelect(sql)) {
+    error = OwnError(err::ReadOnly, "The connection is read-only: only a SELECT statement can run on it.");
     return false;
   }
   Cursor::Impl& c = *cursor.m;

@@ -31,6 +31,7 @@ namespace err {
 inline constexpr long NotOpen = -1;
 inline constexpr long TooFewParameters = -2;
 inline constexpr long NoRows = -3;
+inline constexpr long ReadOnly = -4;
 }  // namespace err
 
 struct Column {
@@ -86,7 +87,8 @@ class Connection {
 
   // A text without "=" names a DSN; any other passes to the driver manager
   // as it is, without prompting. readOnly asks the driver for a read-only
-  // connection.
+  // connection and runs nothing but one SELECT a statement (drivers may take
+  // the ODBC read-only mode as a hint only).
   bool Open(std::string_view connection, bool readOnly, Error& error);
   bool IsOpen() const;
   bool IsReadOnly() const { return m_readOnly; }

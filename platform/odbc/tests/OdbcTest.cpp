@@ -222,3 +222,27 @@ TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
   EXPECT_EQ(sums[0], 5L * 2000 * 2001 / 2);
   EXPECT_EQ(sums[1], 5L * (2000 * 2001 / 2 - 1));
 }
+
+TEST(OdbcConnection, ReadOnlyConnectionsRefuseWrites) {
+  ODBC_READY_OR_SKIP();
+  std::string file = odbctest::NewFile("ro.db");
+  {
+    Connection c;
+    Error e;
+    ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
+    MustRun(c, "CREATE TABLE t (a INTEGER)");
+  }
+  Connection c;
+  Error e;
+  ASSERT_TRUE(c.Open(odbctest::DriverText(file), true, e)) << e.Text();
+  EXPECT_TRUE(c.IsReadOnly());
+  for (const char* sql : {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
+                          "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
+    EXPECT_FALSE(c.Run(sql, {1}, e)) << sql;
+    EXPECT_EQ(e.number, err::ReadOnly) << sql;
+  }
+  Result r;
+  ASSERT_TRUE(c.Query("SELECT ';' AS [x;], 'DELETE' /* ; */ -- done", {}, r, e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT count(*) FROM t", {}, r, e)) << e.Text();
+  EXPECT_EQ(r.rows[0][0].ToLong(-1), 0);
+}
