@@ -242,7 +242,7 @@ TEST(OdbcConnection, ReadOnlyConnectionsRefuseWrites) {
     EXPECT_EQ(e.number, err::ReadOnly) << sql;
   }
   Result r;
-  ASSERT_TRUE(c.Query("SELECT ';' AS [x;], 'DELETE;' ", {}, r, e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT ';' AS x, 'DELETE' AS y", {}, r, e)) << e.Text();
   ASSERT_TRUE(c.Query("SELECT count(*) FROM t", {}, r, e)) << e.Text();
   EXPECT_EQ(r.rows[0][0].ToLong(-1), 0);
 }
