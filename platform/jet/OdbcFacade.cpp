@@ -145,11 +145,14 @@ std::string OdbcFacade::TextFor(std::string_view ado) {
   }
   if (text.find('=') == std::string::npos) return {};
   std::vector<Pair> pairs = Split(text);
-  std::string provider, driver;
+  std::string provider, driver, providerAsWritten;
   bool dsn = false;
   for (const Pair& p : pairs) {
     std::string k = Lower(p.key);
-    if (k == "provider") provider = Lower(Unquoted(p.value));
+    if (k == "provider") {
+      providerAsWritten = Unquoted(p.value);
+      provider = Lower(providerAsWritten);
+    }
     else if (k == "driver") driver = Lower(Unquoted(p.value));
     else if (k == "dsn" || k == "filedsn") dsn = true;
   }
@@ -172,7 +175,7 @@ std::string OdbcFacade::TextFor(std::string_view ado) {
       provider.rfind("msoledbsql", 0) == 0)
     return SqlServerText(pairs);
   throw JetError(3706,
-                 "Provider cannot be found. It may not be properly installed. '" + Unquoted(provider) +
+                 "Provider cannot be found. It may not be properly installed. '" + providerAsWritten +
                      "' is not available here: Jet and ACE files, ODBC data sources and SQL Server open.",
                  "ADODB.Connection");
 }
