@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   std::string file = dir + "rows.db";
   Fill(file, rows);
   std::string text = "Driver=NuvSQLite;Database=" + file;
+  PlainOdbc(text);  // warm: the file in the page cache for every reader alike
   auto t0 = Clock::now();
   long a = PlainOdbc(text);
   double plain = Seconds(t0);
