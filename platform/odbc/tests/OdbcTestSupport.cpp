@@ -43,7 +43,7 @@ bool Ready(std::string& why) {
     }
     Folder() = std::string(tmpl) + "/";
     std::ofstream(Folder() + "odbcinst.ini") << "[NuvSQLite]\nDescription=SQLite 3 for the tests\nDriver="
-                                             << driver << "\nThreading=2\n";
+                                             << driver << "\nThreading=2\nDontDLClose=1\n";
     std::ofstream(Folder() + "odbc.ini") << "";
     setenv("ODBCSYSINI", Folder().c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
@@ -72,3 +72,4 @@ std::string NewFile(const std::string& name) {
 }
 
 }  // namespace odbctest
+
