@@ -31,8 +31,14 @@ struct SingleSurveyStore : ::testing::Test {
 
   void SetUp() override {
     if (const char* mssql = std::getenv("NUV_TEST_MSSQL"); mssql && *mssql) {
+      // A SQL Server through FreeTDS: the survey's tables start afresh.
       connection = mssql;
-      survey = 9000 + static_cast<std::int32_t>(std::rand() % 900);
+      survey = 9907;
+      platform::odbc::Connection raw;
+      platform::odbc::Error e;
+      ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+      for (const std::string& t : {CDBStructureSingle::GetDataTableName(survey), CDBStructureSingle::GetInterviewTableName(survey)})
+        raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
     } else {
       std::string why;
       if (!odbctest::Ready(why)) GTEST_SKIP() << why;
