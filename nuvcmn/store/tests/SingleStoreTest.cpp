@@ -222,3 +222,64 @@ TEST_F(SingleSurveyStore, OpenAnswersAreEncipheredAndAWrongKeyFailsTheRead) {
   auto keyless = Store(true);
   EXPECT_FALSE(keyless->ReadMasque(back, id, false));
 }
+
+TEST_F(SingleSurveyStore, AnAnonymisedQuestionTakesTheSecondKey) {
+  auto regular = MakeDataKey('\x11'), anonymised = MakeDataKey('\x22');
+  const CQuestion* open;
+  q->FindQuestionById(SurveyIds::kOpen, open);
+  const_cast<CQuestion*>(open)->m_anonymise = true;
+  std::int32_t id = 0;
+  CMasqueSaisie m = Full("anonyme");
+  {
+    auto store = Store();
+    store->SetEncryptionKeys(regular, anonymised);
+    ASSERT_TRUE(store->VerifyResponseStructure(*q));
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, false)) << store->GetLastError();
+  }
+  // The regular key alone reads every other answer but not the anonymised one.
+  auto store = Store(true);
+  store->SetEncryptionKeys(regular, regular);
+  CMasqueSaisie back(q.get());
+  EXPECT_FALSE(store->ReadMasque(back, id, false));
+  EXPECT_NE(store->GetLastError().find(open->GetShortcut().empty() ? std::to_string(SurveyIds::kOpen) : open->GetShortcut()),
+            std::string::npos)
+      << store->GetLastError();
+  store->SetEncryptionKeys(regular, anonymised);
+  ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+  ExpectSame(m, back);
+  // A write whose anonymised key is missing fails naming the question, nothing written.
+  auto writer = Store();
+  writer->SetEncryptionKeys(regular, nullptr);
+  std::int32_t none = 0;
+  EXPECT_FALSE(writer->WriteMasque(*q, m, none, 1, 1, true, false));
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(writer->GetInterviewIds(ids));
+  EXPECT_EQ(ids, std::vector<std::int32_t>{id});
+}
+
+TEST_F(SingleSurveyStore, AStoredCountBeyondTheLoopFailsTheReadAndDetailsGiveTimes) {
+  auto store = Store();
+  ASSERT_TRUE(store->VerifyResponseStructure(*q));
+  CMasqueSaisie m = Full("x");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 3, 4, false, false)) << store->GetLastError();
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> done;
+  std::vector<CInterviewTime> starts, ends;
+  ASSERT_TRUE(store->GetInterviewDetails(ids, seeds, agents, done, starts, ends));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0], CInterviewTime::Valid(45000.25));
+  EXPECT_EQ(ends[0], CInterviewTime::Valid(45000.75));
+  platform::odbc::Connection raw;
+  platform::odbc::Error e;
+  ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+  for (double bad : {1e9, -1.0, std::nan("")}) {
+    ASSERT_TRUE(raw.Run("UPDATE " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
+                            " SET [Number] = ? WHERE [QuestionID] = ? AND [Position] = 0",
+                        {bad, SurveyIds::kCounter}, e))
+        << e.Text();
+    CMasqueSaisie back(q.get());
+    EXPECT_FALSE(store->ReadMasque(back, id, false)) << bad;
+    EXPECT_NE(store->GetLastError().find("itérations"), std::string::npos) << store->GetLastError();
+  }
+}
