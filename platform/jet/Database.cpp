@@ -1829,7 +1829,9 @@ std::vector<std::string> Database::Repair(const std::string& path) {
 // Workspace
 
 Database Workspace::OpenDatabase(const std::string& path, bool readOnly) {
-  Database db = Database::Open(path, readOnly);
+  // DAO's ODBC workspace: "ODBC;DATABASE=;UID=;PWD=;" and the source's text.
+  bool odbc = path.size() >= 5 && FoldName(path.substr(0, 5)) == "odbc;";
+  Database db = odbc ? Database::OpenConnection(path, readOnly) : Database::Open(path, readOnly);
   m_dbs.push_back(db);
   return db;
 }

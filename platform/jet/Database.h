@@ -145,6 +145,7 @@ class Database {
 // rolls back what is pending and closes them.
 class Workspace {
  public:
+  // A path, or the older tools' ODBC form "ODBC;DATABASE=;UID=;PWD=;<source>".
   Database OpenDatabase(const std::string& path, bool readOnly = false);
   Database CreateDatabase(const std::string& path, std::string_view locale = dbLangGeneral,
                           int options = 0);

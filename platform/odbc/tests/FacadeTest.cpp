@@ -189,3 +189,24 @@ TEST(AdoFacade, ErrorsCarryTheDriversSourceAndWhatIsNotSupportedSaysSo) {
   EXPECT_THROW(db.BeginTrans(), JetError);
   db.Rollback();
 }
+
+TEST(AdoFacade, TheOlderToolsOdbcWorkspaceExecutesAndOpensDefaultRecordsets) {
+  ODBC_READY_OR_SKIP();
+  std::string file = odbctest::NewFile("workspace.db");
+  odbctest::PointDsnAt(file);
+  Workspace ws;
+  Database db = ws.OpenDatabase("ODBC;DATABASE=;UID=;PWD=;DSN=NuvTest");
+  ASSERT_TRUE(db.IsOdbc());
+  EXPECT_EQ(ws.Databases().size(), 1u);
+  db.Execute("CREATE TABLE [Enquetes] ([Num] INTEGER, [Nom] VARCHAR(50))");
+  EXPECT_EQ(db.Execute("INSERT INTO [Enquetes] VALUES (?, ?)", dbFailOnError, {3, "Terrain"}), 1);
+  ws.BeginTrans();
+  db.Execute("INSERT INTO [Enquetes] VALUES (?, ?)", dbFailOnError, {4, "Annul\xc3\xa9e"});
+  ws.Rollback();
+  Recordset rs = db.OpenRecordset("Enquetes");  // the default: every row
+  EXPECT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.GetText("Nom"), "Terrain");
+  EXPECT_THROW(rs.Edit(), JetError);  // read-only over ODBC
+  ws.Close();
+  EXPECT_FALSE(db.IsOpen());
+}
