@@ -3,7 +3,9 @@
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Encryption.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
+#include "platform/jet/Database.h"
 #include "platform/odbc/Odbc.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +39,10 @@ struct SingleSurveyStore : ::testing::Test {
       platform::odbc::Connection raw;
       platform::odbc::Error e;
       ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
-      for (const std::string& t : {CDBStructureSingle::GetDataTableName(survey), CDBStructureSingle::GetInterviewTableName(survey)})
-        raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
+      std::vector<std::string> tables = {CDBStructureSingle::GetDataTableName(survey),
+                                         CDBStructureSingle::GetInterviewTableName(survey)};
+      for (int n = 1; n <= 20; ++n) tables.push_back(CDBStructureAdo::GetTableName(survey, n));
+      for (const std::string& t : tables) raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
     } else {
       std::string why;
       if (!odbctest::Ready(why)) GTEST_SKIP() << why;
@@ -282,4 +286,51 @@ TEST_F(SingleSurveyStore, AStoredCountBeyondTheLoopFailsTheReadAndDetailsGiveTim
     EXPECT_FALSE(store->ReadMasque(back, id, false)) << bad;
     EXPECT_NE(store->GetLastError().find("itérations"), std::string::npos) << store->GetLastError();
   }
+}
+
+// The field survey store (one table per table number) on the same server.
+TEST_F(SingleSurveyStore, TheFieldSurveyStoreWritesReadsListsAndDeletesInTablesByNumber) {
+  CDBStructureAdo store(connection);
+  store.SetSurveyId(survey);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  EXPECT_TRUE(store.IsExistingTable(CDBStructureAdo::GetTableName(survey, 1)));
+  CMasqueSaisie m = Full("texte d'O'Brien; --");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, m, id, 1234, 7, true, false)) << store.GetLastError();
+  EXPECT_EQ(id, 1);
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
+  ExpectSame(m, back);
+  CMasqueSaisie copy = m;
+  std::int32_t second = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, copy, second, 5, 8, false, false)) << store.GetLastError();
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> done;
+  ASSERT_TRUE(store.GetInterviewIds(ids, seeds, agents, done));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(done, (std::vector<std::uint8_t>{1, 0}));
+  ASSERT_TRUE(store.SetInterviewCompleted(2, true));
+  // Answers sit in the named fields, closed codes clear for SQL filters.
+  std::vector<std::int32_t> found;
+  ASSERT_TRUE(store.RunQueryAndReturnFirstField(
+      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) + " WHERE " +
+          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1)) + " = ? ORDER BY [Cle1]",
+      found, {Item(SurveyIds::kSingle, 1)}))
+      << store.GetLastError();
+  EXPECT_EQ(found, (std::vector<std::int32_t>{1, 2}));
+  ASSERT_TRUE(store.DeleteInterview(1, *q)) << store.GetLastError();
+  EXPECT_FALSE(store.ReadMasque(back, 1, false));
+  ASSERT_TRUE(store.ReadMasque(back, 2, false)) << store.GetLastError();
+  ASSERT_TRUE(store.DeleteAllInterviews(*q));
+  ASSERT_TRUE(store.GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST(FieldSurveyStoreNames, TablesAndTheQesConnection) {
+  EXPECT_EQ(CDBStructureAdo::GetTableName(7, 1), "Nuvra0007Reponse1");
+  EXPECT_EQ(CDBStructureAdo::GetTableName(123456, 12), "Nuvra123456Reponse12");
+  EXPECT_EQ(CDBStructureSingle::GetDataTableName(7), "Nuvra0007Data");
+  EXPECT_EQ(CDBStructureSingle::GetInterviewTableName(7), "Nuvra0007Interview");
+  EXPECT_EQ(platform::jet::Database::OdbcText(CDBStructureAdo::GetQesConnectionString("/x/a b;c.qes")), "");
 }
