@@ -1,9 +1,10 @@
 // Writing and reading N interviews (default 10,000) of the test survey
-// through the live-survey store over the SQLite ODBC driver, with open
+// through the field survey store and the live-survey store over the SQLite ODBC driver, with open
 // answers enciphered or clear. Prints seconds and interviews/s.
 #include "BenchSize.h"
 #include "nuvcmn/Encryption.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -36,14 +38,14 @@ CMasqueSaisie Interview(CQuestionnaire& q, int n) {
   return m;
 }
 
-void Run(const char* label, const std::string& text, CQuestionnaire& q, long count, bool keyed) {
-  CDBStructureSingle store(text, 7);
+template <class Store>
+void Run(const char* label, Store& store, CQuestionnaire& q, long count, bool keyed) {
   if (keyed) {
     std::string priv, pub, sealed;
     CEncryptionKey::GeneratePublicPrivateKeyPairRSA(priv, pub, true);
     CEncryptionKey::EncryptWithPublicKey(pub, std::string(32, '\x42'), sealed);
     auto key = std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(), priv);
-    store.SetEncryptionKeys(key, key);
+    if constexpr (std::is_same_v<Store, CDBStructureSingle>) store.SetEncryptionKeys(key, key);
   }
   if (!store.Open(false) || !store.VerifyResponseStructure(q)) {
     std::fprintf(stderr, "%s\n", store.GetLastError().c_str());
@@ -88,8 +90,13 @@ int main(int argc, char** argv) {
   setenv("ODBCINSTINI", "odbcinst.ini", 1);
   auto q = nuvtest::MakeSurvey();
   // SyncPragma=NORMAL: the SQLite driver's own setting, as a server's log would commit.
-  Run("kind 3, clear", "Driver=NuvSQLite;SyncPragma=NORMAL;Database=" + dir + "clear.db", *q, count, false);
-  Run("kind 3, enciphered", "Driver=NuvSQLite;SyncPragma=NORMAL;Database=" + dir + "keyed.db", *q, count, true);
+  const std::string text = "Driver=NuvSQLite;SyncPragma=NORMAL;Database=" + dir;
+  CDBStructureAdo field(text + "field.db");
+  field.SetSurveyId(7);
+  Run("kind 1 (tables)", field, *q, count, false);
+  CDBStructureSingle clear(text + "clear.db", 7), keyed(text + "keyed.db", 7);
+  Run("kind 3, clear", clear, *q, count, false);
+  Run("kind 3, enciphered", keyed, *q, count, true);
   std::filesystem::remove_all(dir);
   return 0;
 }
