@@ -267,6 +267,8 @@ void CEngineBridge::Run() {
     fail(2, "Could Not Create a Socket");
     return;
   }
+  // A port whose last connection is still in TIME_WAIT can be listened on again.
+  acceptor.set_option(asio::socket_base::reuse_address(true), ec);
   acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {

@@ -144,7 +144,7 @@ bool CLocalSurveyServer::HasInterview(long number) const {
   return m_interviews.count(number) != 0;
 }
 
-bool CLocalSurveyServer::WithInterview(long number, const std::function<void(CMasqueSaisieZelphi&)>& work) {
+bool CLocalSurveyServer::WithInterview(long number, const std::function<void(CMasqueSaisie&)>& work) {
   std::lock_guard lock(m_mutex);
   auto it = m_interviews.find(number);
   if (it == m_interviews.end()) return false;

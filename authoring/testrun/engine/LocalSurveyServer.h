@@ -24,6 +24,7 @@
 #include "authoring/testrun/engine/WebRender.h"
 
 class CEngineBridge;
+class CMasqueSaisie;
 class CMasqueSaisieZelphi;
 class CQuestionnaire;
 class IMasqueDebugWindow;
@@ -91,7 +92,7 @@ class CLocalSurveyServer {
   std::vector<SInterviewSummary> ListInterviews() const;
   bool HasInterview(long number) const;
   // Runs `work` on the interview under the server's lock; false when none.
-  bool WithInterview(long number, const std::function<void(CMasqueSaisieZelphi&)>& work);
+  bool WithInterview(long number, const std::function<void(CMasqueSaisie&)>& work);
   void SetPreviewIdentity(const std::string& identity, const std::string& resolution,
                           const std::string& capabilities);
   std::string GetScreenPreviewHtml(int screenIndex);

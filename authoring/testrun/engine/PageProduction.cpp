@@ -84,6 +84,14 @@ std::string ServerFormHeader(const std::string& surveyName, long number, int pos
          input("Position", std::to_string(position));
 }
 
+std::string LocalFormHeader(int position) {
+  return "<form name=\"FormNuvra\" action=\"NuvraExt.dll?\" method=\"post\" accept-charset=\"UTF-8\">\r\n"
+         "\t<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"NextPage\" />\r\n"
+         "\t<input type=\"hidden\" name=\"Action\" value=\"NextPage\" />\r\n"
+         "\t<input type=\"hidden\" name=\"Position\" value=\"" +
+         std::to_string(position) + "\" />\r\n";
+}
+
 // The slots before and after are judged by the engine's own states: a
 // screen question already reached (answered, stored or not asked) behind,
 // one still to ask ahead.

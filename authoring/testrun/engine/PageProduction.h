@@ -35,5 +35,8 @@ bool FindNextScreen(CMasqueSaisie& interview, std::unique_ptr<CEcran>& screen);
 std::string RedirectAddress(const PendingRequest& request, const std::string& surveyName, long number);
 // The form header of a server page: the form tag and its four hidden inputs.
 std::string ServerFormHeader(const std::string& surveyName, long number, int position);
+// The form header of a page file (preview, local run): posts to "NuvraExt.dll?"
+// with the command, the action the window dispatches on, and the position.
+std::string LocalFormHeader(int position);
 
 }  // namespace duvodi::testrun

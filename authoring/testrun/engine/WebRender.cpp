@@ -143,9 +143,16 @@ SRenderedScreen RenderScreen(const CInternetOptions& /*options*/, const CEcran& 
   std::set<int> positions;
   for (const auto& e : screen.GetElements()) RenderElement(body, *e, questionnaire, interview, positions);
   std::string errors;
-  for (const auto& message : messages)
-    if (message && message->m_position < 0)
-      errors += "\t<div class=\"nuvError\">" + HtmlText(message->m_message) + "</div>" + kCrLf;
+  // Messages about a slot of this page stand beside its element; the others
+  // (the last page's, a whole page's) above the questions.
+  for (const auto& message : messages) {
+    if (!message) continue;
+    bool onElement = false;
+    for (const auto& e : screen.GetElements())
+      onElement = onElement || (!e->m_hidden && e->m_interviewPosition == message->m_position &&
+                                message->m_position >= 0 && e->m_entryError == message->m_message);
+    if (!onElement) errors += "\t<div class=\"nuvError\">" + HtmlText(message->m_message) + "</div>" + kCrLf;
+  }
   r.m_form = formHeader + errors + body;
   for (int p : positions)
     r.m_form += "\t<input type=\"hidden\" name=\"nuvpos\" value=\"" + std::to_string(p) + "\" />" + kCrLf;
