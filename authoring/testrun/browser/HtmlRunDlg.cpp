@@ -85,11 +85,11 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
   m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0, nullptr,
                                 wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
   bar->Add(m_resolution, 0, wxALL, 3);
-  bar->Add(new wxButton(this, kEditResolutions, "...", wxDefaultPosition, wxSize(30, -1)), 0, wxALL, 3);
+  bar->Add(new wxButton(this, kEditResolutions, "...", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 3);
   m_browsers = new wxChoice(this, kBrowserList);
   bar->Add(m_browsers, 0, wxALL, 3);
   bar->Add(new wxButton(this, kOpenBrowser, "Ouvrir", wxDefaultPosition, wxSize(-1, -1)), 0, wxALL, 3);
-  m_interviews = new wxChoice(this, kInterviews, wxDefaultPosition, wxSize(280, -1));
+  m_interviews = new wxChoice(this, kInterviews, wxDefaultPosition, wxSize(200, -1));
   bar->Add(m_interviews, 1, wxALL, 3);
   m_emulator = new CHtmlEmulatorCtrl(this, kHost, wxDefaultPosition, wxDefaultSize);
   auto* sizer = new wxBoxSizer(wxVERTICAL);

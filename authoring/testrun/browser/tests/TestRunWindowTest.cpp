@@ -78,6 +78,9 @@ class WindowHost : public ITestServerHost, public ITestRunHost {
   int m_counter = 0;
 };
 
+// WebKit draws without compositing on the test display, so a screen grab shows the page.
+const bool kNoCompositing = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
+
 bool Usable() { return nuvtest::HasDisplay() && HaveNode() && CHtmlBrowserView::IsAvailable(); }
 
 void KeepScreenshot(wxWindow& window, const std::string& name) {
@@ -149,6 +152,11 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
   dlg->CloseWindow();
   EXPECT_GE(dlg->GetQuestionToSelect(), 0);
   dlg->Destroy();
+  // The window goes before the server it points at.
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(dlg) == nullptr;
+  }));
   EXPECT_TRUE(host.m_errors.empty());
 }
 
@@ -183,6 +191,10 @@ TEST(BrowserHost, PressButtonClicksTheFirstMatchingElementOnly) {
   host->SetSize(0, 0, false);
   EXPECT_EQ(host->GetView()->GetSize(), host->GetClientSize());
   frame->Destroy();
+  nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(frame) == nullptr;
+  });
 }
 
 struct StubPreviewDocument : IPreviewDocument {
@@ -237,6 +249,10 @@ TEST(Preview, TabsShowTheScreenFromTheServerOrThePageFile) {
   view->OnPageMessage("Action=findidentity&nuvraidentity=WebKit&nuvraresolution=r&nuvracapabilities=c");
   EXPECT_EQ(doc.identity, "WebKit");
   frame->Destroy();
+  nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(frame) == nullptr;
+  });
 }
 
 TEST(CodeView, AFileThatCannotBeOpenedIsReportedAndTheTextKept) {
