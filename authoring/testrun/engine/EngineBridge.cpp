@@ -250,6 +250,12 @@ void CEngineBridge::EndEngine() {
 }
 
 void CEngineBridge::Run() {
+  // Whatever ends the thread, the bridge no longer runs: sends are refused
+  // and the owner stops waiting for `ready`.
+  struct Ended {
+    std::atomic<bool>& running;
+    ~Ended() { running = false; }
+  } ended{m_running};
   auto& io = m_impl->io;
   auto fail = [this](int code, const std::string& message) {
     if (m_onError) m_onError(code, message);

@@ -2,6 +2,7 @@
 // node, and the fixture questionnaire is run by HTTP to its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <set>
 
@@ -127,6 +128,22 @@ TEST(CompanionRun, TheFixtureRunsByHttpThroughBridgeAndCompanionToItsEnd) {
   EXPECT_GT(chapters, 0);
   EXPECT_TRUE(host.Errors().empty()) << host.Errors().front();
   server.WithInterview(number, [&](CMasqueSaisie& m) { EXPECT_TRUE(m.IsCompleted()); });
+}
+
+TEST(CompanionRun, AServerWhoseEngineCannotStartGivesUpAtOnceWithTheReason) {
+  CHostStub host(MakeScreenSurvey());
+  CLocalSurveyServer server(host);
+  host.SetServer(&server);
+  duvodi::testrun::SEngineSettings settings;
+  settings.m_nodePath = "/nonexistent/node";
+  settings.m_scriptPath = CompanionScript();
+  settings.m_socketPort = 44200;
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(server.Start("/tmp/", "/tmp/", settings));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(server.GetBridge(), nullptr);
+  ASSERT_FALSE(host.Errors().empty());
+  EXPECT_NE(host.Errors().front().find("No such file"), std::string::npos) << host.Errors().front();
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(EngineBridgeTest, NoPortLeftIsErrorFourAndNoEngine) {
   ASSERT_TRUE(WaitFor([&] { return rec.ErrorCount() > 0; }));
   EXPECT_TRUE(rec.HasError(4));
   EXPECT_EQ(b->GetEngineStarts(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !b->IsRunning(); })) << "the thread ended";
 }
 
 TEST_F(EngineBridgeTest, AnEngineThatEndsIsStartedAgainAndGetsAFreshlySearchedWebPort) {
@@ -236,6 +237,18 @@ TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
   EXPECT_EQ(n, 0u);
   EXPECT_TRUE(ec) << "closed without a word";
   EXPECT_EQ(rec.RequestCount(), 0u);
+
+  // Closed connections leave the watch list: more of them than it holds
+  // never make it full.
+  for (int i = 0; i < CEngineBridge::kMaxConnections + 10; ++i) {
+    boost::asio::ip::tcp::socket one(io);
+    one.connect({boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
+    boost::asio::write(one, boost::asio::buffer(hello));
+    boost::system::error_code e;
+    one.read_some(boost::asio::buffer(&c, 1), e);
+    ASSERT_TRUE(e) << "connection " << i << " was not closed";
+  }
+  EXPECT_FALSE(rec.HasError(7));
 }
 
 TEST_F(EngineBridgeTest, TheDestructorJoinsTheThreadAndEndsTheEngine) {
