@@ -40,6 +40,8 @@ testrun::CLocalSurveyServer* CTestRunServices::StartTestServer() {
   CIniFile ini;
   testrun::SEngineSettings settings;
   settings.m_nodePath = ini.GetNodeJSPath();
+  // Without an installed node beside the program, the one on the search path.
+  if (!platform::files::FileExists(settings.m_nodePath)) settings.m_nodePath = "node";
   settings.m_scriptPath = ini.GetZelphiPath();
   settings.m_socketPort = ini.GetSocketPort();
   settings.m_webPort = ini.GetWebPort();
