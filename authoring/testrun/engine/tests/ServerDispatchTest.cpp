@@ -318,12 +318,17 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
   int number = 0;
   PageResult first = s.Begin(number);
   std::string preview = s.server.GetScreenPreviewHtml(1);
+  PageResult sections =
+      s.Get("Action=DoInterview&Intvw=" + std::to_string(number) + "&JsonFormat=bySectionBeforeAfter");
+  CDataObject json;
+  ASSERT_TRUE(CDataObject::FromJson(sections.m_message, json));
   const std::string folder = nuvtest::TestDir() + "fixtures/";
   struct Golden {
     const char* name;
     std::string text;
   } goldens[] = {{"first_page.html", first.m_message},
                  {"preview_page.html", preview},
+                 {"sections.json", sections.m_message},
                  {"local_form_header.txt", duvodi::testrun::LocalFormHeader(4)},
                  {"server_form_header.txt", duvodi::testrun::ServerFormHeader("S%20x", 3, 4)}};
   for (const auto& g : goldens) {
@@ -335,7 +340,8 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
   }
   if (!HaveNode()) GTEST_SKIP() << "no node";
   nuvtest::CTempFolder temp;
-  for (const std::string& page : {first.m_message, preview})
+  for (const std::string& page : {first.m_message, preview, json.GetMember("data")->GetString("head"),
+                                  json.GetMember("data")->GetString("nexthead")})
     for (const auto& script : PageScripts(page)) EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
 }
 
