@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "TestRunFixture.h"
 #include "authoring/testrun/engine/BridgeStream.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/Questionnaire.h"
-#include "TestRunFixture.h"
 
 namespace {
 
 class FuzzHost : public duvodi::testrun::ITestServerHost {
  public:
-  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override { return testrun_test::MakeScreenSurvey(); }
+  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override {
+    return testrun_test::MakeScreenSurvey();
+  }
   int GetNextTestInterviewNumber() override { return ++m_counter; }
   void PostUiRequest(int, int) override {}
   void ReportError(const std::string&) override {}
@@ -26,7 +28,8 @@ class FuzzHost : public duvodi::testrun::ITestServerHost {
 
 std::vector<std::string> Objects(std::string_view bytes, std::size_t cut) {
   std::vector<std::string> objects;
-  CBridgeStream stream([&](const CDataObject& o) { objects.push_back(o.ToJson()); }, [](const std::string&) {});
+  CBridgeStream stream([&](const CDataObject& o) { objects.push_back(o.ToJson()); },
+                       [](const std::string&) {});
   stream.Feed(bytes.substr(0, cut));
   stream.Feed(bytes.substr(cut));
   return objects;

@@ -36,7 +36,8 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
   q->SetCurrentLanguage(1036);
   for (int i = 0; i < kQuestions; ++i) {
     bool closed = i % 2 == 0;
-    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, closed ? nuv::kTypeClosed : nuv::kTypeNumeric,
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion,
+                                                closed ? nuv::kTypeClosed : nuv::kTypeNumeric,
                                                 "Q" + std::to_string(i + 1));
     question->SetCodeQuestion(i + 1);
     question->SetLevel(1);
@@ -81,7 +82,9 @@ std::unique_ptr<CQuestionnaire> MakeQuestionnaire() {
 class BenchHost : public duvodi::testrun::ITestServerHost {
  public:
   explicit BenchHost(std::unique_ptr<CQuestionnaire> q) : m_q(std::move(q)) {}
-  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override { return std::make_unique<CQuestionnaire>(*m_q); }
+  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override {
+    return std::make_unique<CQuestionnaire>(*m_q);
+  }
   int GetNextTestInterviewNumber() override { return ++m_counter; }
   void PostUiRequest(int id, int number) override { m_posted.push_back({id, number}); }
   void ReportError(const std::string&) override {}
@@ -136,7 +139,8 @@ int main(int argc, char** argv) {
            it != std::sregex_iterator(); ++it) {
         const std::string slot = (*it)[1];
         auto choice = firstChoice.find(slot);
-        body += "&nuvpos=" + slot + "&P" + slot + "=" + (choice != firstChoice.end() ? choice->second : "42");
+        body += "&nuvpos=" + slot + "&P" + slot + "=" +
+                (choice != firstChoice.end() ? choice->second : "42");
       }
       ask("POST", "/x", body);
       ++submitted;

@@ -1,7 +1,6 @@
 #include "authoring/shell/app/TestRunServices.h"
 
 #include <sys/stat.h>
-
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/process.h>
@@ -48,8 +47,9 @@ testrun::CLocalSurveyServer* CTestRunServices::StartTestServer() {
   settings.m_showOutput = [] { return CIniFile().GetShowCmdWnd(); };
   auto server = std::make_unique<testrun::CLocalSurveyServer>(*this);
   // While the engine starts the windows keep repainting.
-  if (!server->Start(m_app.GetDocument().GetTempFolder(), GetScriptPath(), settings,
-                     [] { if (wxTheApp) wxTheApp->Yield(true); })) {
+  if (!server->Start(m_app.GetDocument().GetTempFolder(), GetScriptPath(), settings, [] {
+        if (wxTheApp) wxTheApp->Yield(true);
+      })) {
     AfxMessageBox(64239, MB_OK);
     return nullptr;
   }
@@ -82,7 +82,8 @@ std::unique_ptr<CQuestionnaire> CTestRunServices::MakeTestQuestionnaire() {
   auto copy = std::make_unique<CQuestionnaire>(*edited);
   copy->PreparerSaisie();
   PrepareInternetOptionsForTest(copy->GetInternetOptions(), CIniFile().GetScriptPath(),
-                                platform::files::ProgramFolder(), m_app.GetDocument().GetTempFolder());
+                                platform::files::ProgramFolder(),
+                                m_app.GetDocument().GetTempFolder());
   return copy;
 }
 
@@ -95,7 +96,8 @@ int CTestRunServices::GetNextTestInterviewNumber() {
 void CTestRunServices::PostUiRequest(int requestId, int interviewNumber) {
   // The server thread touches no window: the request is posted.
   if (wxTheApp)
-    wxTheApp->CallAfter([this, requestId, interviewNumber] { OnTestServerRequest(requestId, interviewNumber); });
+    wxTheApp->CallAfter(
+        [this, requestId, interviewNumber] { OnTestServerRequest(requestId, interviewNumber); });
 }
 
 void CTestRunServices::ReportError(const std::string& message) {
@@ -110,7 +112,8 @@ void CTestRunServices::OnTestServerRequest(int requestId, int interviewNumber) {
 }
 
 void PrepareInternetOptionsForTest(CInternetOptions& options, const std::string& scriptPath,
-                                   const std::string& programFolder, const std::string& tempFolder) {
+                                   const std::string& programFolder,
+                                   const std::string& tempFolder) {
   std::string scripts = scriptPath.empty() ? programFolder + "scripts/" : scriptPath + "/";
   for (auto& c : scripts)
     if (c == '\\') c = '/';

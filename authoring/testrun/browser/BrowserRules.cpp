@@ -12,7 +12,8 @@ namespace {
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+    if (std::tolower(static_cast<unsigned char>(text[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
       return false;
   return true;
 }
@@ -35,7 +36,8 @@ bool SplitChunk(std::string_view rest, int& id, int& n, std::string_view& text) 
   if (a == std::string_view::npos) return false;
   auto b = rest.find('_', a + 1);
   if (b == std::string_view::npos) return false;
-  if (!WholeNumber(rest.substr(0, a), id) || !WholeNumber(rest.substr(a + 1, b - a - 1), n)) return false;
+  if (!WholeNumber(rest.substr(0, a), id) || !WholeNumber(rest.substr(a + 1, b - a - 1), n))
+    return false;
   text = rest.substr(b + 1);
   return true;
 }
@@ -63,7 +65,8 @@ CPageMessageAssembler::Kind CPageMessageAssembler::OnAddress(std::string_view na
   std::string_view text;
   if (StartsNoCase(name, "kvstart_")) {
     // A count outside 1..4096 is dropped before anything is sized by it.
-    if (!SplitChunk(name.substr(8), id, n, text) || n < 1 || n > kMaxChunks || id < m_id) return Kind::Handled;
+    if (!SplitChunk(name.substr(8), id, n, text) || n < 1 || n > kMaxChunks || id < m_id)
+      return Kind::Handled;
     if (id != m_id || m_chunks.empty()) {
       m_chunks.assign(static_cast<std::size_t>(n), std::string());
       m_id = id;
@@ -73,7 +76,8 @@ CPageMessageAssembler::Kind CPageMessageAssembler::OnAddress(std::string_view na
     return Kind::Handled;
   }
   if (StartsNoCase(name, "kvchnk_")) {
-    if (!SplitChunk(name.substr(7), id, n, text) || n < 1 || n > kMaxChunks || id < m_id) return Kind::Handled;
+    if (!SplitChunk(name.substr(7), id, n, text) || n < 1 || n > kMaxChunks || id < m_id)
+      return Kind::Handled;
     if (id != m_id) {
       m_chunks.clear();
       m_id = id;
@@ -136,7 +140,8 @@ SDevicePlacement PlaceDevice(int width, int height, int clientWidth, int clientH
   return p;
 }
 
-bool ParseResolutionEntry(const std::string& entry, int& width, int& height, std::string& capabilities) {
+bool ParseResolutionEntry(const std::string& entry, int& width, int& height,
+                          std::string& capabilities) {
   width = height = 0;
   auto colon = entry.find(':');
   capabilities = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
@@ -147,7 +152,9 @@ bool ParseResolutionEntry(const std::string& entry, int& width, int& height, std
   int h = 0, w = 0;
   if (!WholeNumber(Trim(std::string_view(size).substr(x + 1)), h)) return false;
   std::size_t start = x;
-  while (start > 0 && (std::isdigit(static_cast<unsigned char>(size[start - 1])) || size[start - 1] == ' ')) --start;
+  while (start > 0 &&
+         (std::isdigit(static_cast<unsigned char>(size[start - 1])) || size[start - 1] == ' '))
+    --start;
   if (!WholeNumber(Trim(std::string_view(size).substr(start, x - start)), w)) return false;
   width = w;
   height = h;
@@ -155,12 +162,14 @@ bool ParseResolutionEntry(const std::string& entry, int& width, int& height, std
 }
 
 std::vector<std::string> BuiltInResolutions(const std::string& pureHtml) {
-  return {"iPad - 1024 x 768",      "iPhone - 320 x 480",       "iPhone 4 - 640 x 960",   "iPhone 4S - 640 x 960",
-          "iPhone 5 - 1136 x 640",  "iPod Touch - 320 x 480",   "Galaxy Ace - 320 x 480", "Galaxy Mini - 240 x 320",
-          "Galaxy Nexus - 720 x 1280", "Galaxy S - 480 x 800", "Galaxy S II - 480 x 800", pureHtml};
+  return {"iPad - 1024 x 768",      "iPhone - 320 x 480",      "iPhone 4 - 640 x 960",
+          "iPhone 4S - 640 x 960",  "iPhone 5 - 1136 x 640",   "iPod Touch - 320 x 480",
+          "Galaxy Ace - 320 x 480", "Galaxy Mini - 240 x 320", "Galaxy Nexus - 720 x 1280",
+          "Galaxy S - 480 x 800",   "Galaxy S II - 480 x 800", pureHtml};
 }
 
-std::vector<std::string> ResolutionEntries(const std::vector<std::string>& fileLines, const std::string& pureHtml) {
+std::vector<std::string> ResolutionEntries(const std::vector<std::string>& fileLines,
+                                           const std::string& pureHtml) {
   std::set<std::string> set;
   for (const auto& e : BuiltInResolutions(pureHtml)) set.insert(e);
   for (const auto& line : fileLines) set.insert(Trim(line));
@@ -168,9 +177,11 @@ std::vector<std::string> ResolutionEntries(const std::vector<std::string>& fileL
 }
 
 std::string ResolutionText(int width, int height) {
-  return "screen-availWidth:" + std::to_string(width) + ",screen-availHeight:" + std::to_string(height) +
+  return "screen-availWidth:" + std::to_string(width) +
+         ",screen-availHeight:" + std::to_string(height) +
          ",screen-width:" + std::to_string(width) + ",screen-height:" + std::to_string(height) +
-         ",screen-colorDepth:24,window-width:" + std::to_string(width) + ",window-height:" + std::to_string(height);
+         ",screen-colorDepth:24,window-width:" + std::to_string(width) +
+         ",window-height:" + std::to_string(height);
 }
 
 std::string ResolutionDisplay(const std::string& entry) { return entry.substr(0, entry.find(':')); }
@@ -206,11 +217,12 @@ long InterviewOfAddress(std::string_view address) {
 std::string PressButtonScript(int which) {
   const char* name = which == 0 ? "Next" : which == 1 ? "Previous" : "nuvraStay";
   std::string buttons = which == 2 ? "false" : "true";
-  return std::string("(function () {\n"
-                     "  var all = document.getElementsByTagName('*');\n"
-                     "  for (var i = 0; i < all.length; ++i) {\n"
-                     "    var e = all[i];\n"
-                     "    if (e.tagName !== 'INPUT' || e.name !== '") +
+  return std::string(
+             "(function () {\n"
+             "  var all = document.getElementsByTagName('*');\n"
+             "  for (var i = 0; i < all.length; ++i) {\n"
+             "    var e = all[i];\n"
+             "    if (e.tagName !== 'INPUT' || e.name !== '") +
          name +
          "') continue;\n"
          "    var t = (e.type || '').toLowerCase();\n"
@@ -224,7 +236,8 @@ std::string PressButtonScript(int which) {
 
 std::string ExternalBrowserProgram(const std::string& command) {
   std::string lower = command;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   auto exe = lower.find(".exe");
   // Linux names are case-sensitive: the command keeps its spelling.
   return exe == std::string::npos ? command : command.substr(0, exe + 4);

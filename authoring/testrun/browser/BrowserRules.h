@@ -58,10 +58,12 @@ SDevicePlacement PlaceDevice(int width, int height, int clientWidth, int clientH
 
 // "Galaxy Nexus - 720 x 1280[:caps]": width and height from the last 'x'
 // (else 'X'); false when there is no size.
-bool ParseResolutionEntry(const std::string& entry, int& width, int& height, std::string& capabilities);
+bool ParseResolutionEntry(const std::string& entry, int& width, int& height,
+                          std::string& capabilities);
 // The built-in entries, then the file's lines (trimmed), each once, in
 // ordinal order; `pureHtml` is the "Simuler HTML pur" entry's text.
-std::vector<std::string> ResolutionEntries(const std::vector<std::string>& fileLines, const std::string& pureHtml);
+std::vector<std::string> ResolutionEntries(const std::vector<std::string>& fileLines,
+                                           const std::string& pureHtml);
 std::vector<std::string> BuiltInResolutions(const std::string& pureHtml);
 // The resolution text the engine gets for a size.
 std::string ResolutionText(int width, int height);

@@ -5,7 +5,9 @@
 
 namespace duvodi::testrun {
 
-bool CHtmlBrowserView::IsAvailable() { return wxWebView::IsBackendAvailable(wxWebViewBackendDefault); }
+bool CHtmlBrowserView::IsAvailable() {
+  return wxWebView::IsBackendAvailable(wxWebViewBackendDefault);
+}
 
 CHtmlBrowserView::CHtmlBrowserView(wxWindow* parent, wxWindowID id, Mode mode)
     : wxPanel(parent, id), m_mode(mode) {
@@ -55,7 +57,8 @@ void CHtmlBrowserView::OnNavigating(wxWebViewEvent& event) {
   const std::string address(event.GetURL().utf8_str());
   if (m_mode == Mode::Run) {
     std::optional<std::string> message;
-    if (m_chunks.OnAddress(AddressFileName(address), message) == CPageMessageAssembler::Kind::Handled) {
+    if (m_chunks.OnAddress(AddressFileName(address), message) ==
+        CPageMessageAssembler::Kind::Handled) {
       event.Veto();
       if (message && m_onPageMessage) m_onPageMessage(*message);
       return;
@@ -74,7 +77,8 @@ void CHtmlBrowserView::OnNavigating(wxWebViewEvent& event) {
       return;
     case CLetThroughList::Decision::AskParent: {
       std::optional<std::string> message;
-      if (m_chunks.OnAddress(AddressFileName(address), message) == CPageMessageAssembler::Kind::Handled) {
+      if (m_chunks.OnAddress(AddressFileName(address), message) ==
+          CPageMessageAssembler::Kind::Handled) {
         event.Veto();
         if (message && m_onPageMessage) m_onPageMessage(*message);
         return;

@@ -7,7 +7,8 @@
 namespace duvodi::testrun {
 
 CHtmlCodeView::CHtmlCodeView(wxWindow* parent, wxWindowID id)
-    : wxTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL) {}
+    : wxTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize,
+                 wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL) {}
 
 bool CHtmlCodeView::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,7 +4,8 @@
 
 namespace duvodi::testrun {
 
-CHtmlEmulatorCtrl::CHtmlEmulatorCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+CHtmlEmulatorCtrl::CHtmlEmulatorCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                     const wxSize& size)
     : wxScrolledWindow(parent, id, pos, size, wxBORDER_SUNKEN | wxHSCROLL | wxVSCROLL) {
   m_view = new CHtmlBrowserView(this, 101, CHtmlBrowserView::Mode::Mirror);
   m_view->SetSize(GetClientSize());
@@ -19,8 +20,8 @@ void CHtmlEmulatorCtrl::SetSize(int width, int height, bool force) {
   wxSize client = GetClientSize();
   SDevicePlacement p = PlaceDevice(width, height, client.x, client.y);
   SetVirtualSize(p.m_fill ? client : wxSize(p.m_scrollWidth, p.m_scrollHeight));
-  m_view->SetSize(CalcScrolledPosition(wxPoint(p.m_left, p.m_top)).x, CalcScrolledPosition(wxPoint(p.m_left, p.m_top)).y,
-                  p.m_width, p.m_height);
+  m_view->SetSize(CalcScrolledPosition(wxPoint(p.m_left, p.m_top)).x,
+                  CalcScrolledPosition(wxPoint(p.m_left, p.m_top)).y, p.m_width, p.m_height);
   Refresh();
 }
 

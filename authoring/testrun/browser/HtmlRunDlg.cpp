@@ -39,9 +39,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
   if (!in) return lines;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     // UTF-16 little-endian, as the window writes the file.
-    wxString w(reinterpret_cast<const char*>(bytes.data() + 2), wxMBConvUTF16LE(), bytes.size() - 2);
+    wxString w(reinterpret_cast<const char*>(bytes.data() + 2), wxMBConvUTF16LE(),
+               bytes.size() - 2);
     text = std::string(w.utf8_str());
   } else {
     text = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
@@ -49,7 +51,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
   std::size_t start = 0;
   while (start <= text.size()) {
     auto end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (end != std::string::npos || !line.empty()) lines.push_back(line);
     if (end == std::string::npos) break;
@@ -61,9 +64,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }  // namespace
 
 CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8(platform::strings::LoadString(63851).empty()
-                                                        ? "Tester le questionnaire Web"
-                                                        : platform::strings::LoadString(63851)),
+    : wxDialog(parent, wxID_ANY,
+               wxString::FromUTF8(platform::strings::LoadString(63851).empty()
+                                      ? "Tester le questionnaire Web"
+                                      : platform::strings::LoadString(63851)),
                wxDefaultPosition, wxSize(1000, 700), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_host(host),
       m_timer(this, 105) {
@@ -72,8 +76,9 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
     int id;
     const char* label;
     unsigned tip;
-  } buttons[] = {{kNewInterview, "Nouvelle", 63852}, {kPrevious, "<<", 63853},   {kNext, ">>", 63854},
-                 {kGoTo, "Aller \xC3\xA0", 63855},   {kDebug, "Debug", 63856},   {wxID_CANCEL, "Fermer", 63858}};
+  } buttons[] = {
+      {kNewInterview, "Nouvelle", 63852}, {kPrevious, "<<", 63853}, {kNext, ">>", 63854},
+      {kGoTo, "Aller \xC3\xA0", 63855},   {kDebug, "Debug", 63856}, {wxID_CANCEL, "Fermer", 63858}};
   for (const auto& b : buttons) {
     auto* button = new wxButton(this, b.id, wxString::FromUTF8(b.label));
     button->SetToolTip(Text(b.tip));
@@ -82,13 +87,15 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
   // The go-to dialog and the debugger are not in this window yet.
   FindWindow(kGoTo)->Disable();
   FindWindow(kDebug)->Disable();
-  m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0, nullptr,
-                                wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+  m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0,
+                                nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
   bar->Add(m_resolution, 0, wxALL, 3);
-  bar->Add(new wxButton(this, kEditResolutions, "...", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 3);
+  bar->Add(new wxButton(this, kEditResolutions, "...", wxDefaultPosition, wxSize(40, -1)), 0, wxALL,
+           3);
   m_browsers = new wxChoice(this, kBrowserList);
   bar->Add(m_browsers, 0, wxALL, 3);
-  bar->Add(new wxButton(this, kOpenBrowser, "Ouvrir", wxDefaultPosition, wxSize(-1, -1)), 0, wxALL, 3);
+  bar->Add(new wxButton(this, kOpenBrowser, "Ouvrir", wxDefaultPosition, wxSize(-1, -1)), 0, wxALL,
+           3);
   m_interviews = new wxChoice(this, kInterviews, wxDefaultPosition, wxSize(200, -1));
   bar->Add(m_interviews, 1, wxALL, 3);
   m_emulator = new CHtmlEmulatorCtrl(this, kHost, wxDefaultPosition, wxDefaultSize);
@@ -109,32 +116,52 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
   // Placement: the chosen monitor's work area, else the primary one's.
   int monitor = m_host.GetMonitor();
   unsigned count = wxDisplay::GetCount();
-  wxDisplay display(monitor > 0 && static_cast<unsigned>(monitor) <= count ? static_cast<unsigned>(monitor - 1) : 0u);
+  wxDisplay display(monitor > 0 && static_cast<unsigned>(monitor) <= count
+                        ? static_cast<unsigned>(monitor - 1)
+                        : 0u);
   SetSize(display.GetClientArea());
 
   m_emulator->GetView()->m_onLoaded = [this](const std::string& address) { OnPageLoaded(address); };
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { NewInterview(); }, kNewInterview);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(1); }, kPrevious);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); }, wxID_CANCEL);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditResolutions(); }, kEditResolutions);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenExternalBrowser(); }, kOpenBrowser);
-  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OpenExternalBrowser(); }, kBrowserList);
-  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-    int i = m_resolution->GetSelection();
-    ChooseResolution(i >= 0 && i < static_cast<int>(m_resolutions.size()) ? m_resolutions[i]
-                                                                            : std::string(m_resolution->GetValue().utf8_str()));
-  }, kResolution);
-  Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ChooseResolution(std::string(m_resolution->GetValue().utf8_str())); },
-       kResolution);
-  Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-    int i = m_interviews->GetSelection();
-    if (i < 0 || i >= static_cast<int>(m_interviewIds.size()) || !m_server) return;
-    if (m_interviewIds[i] != m_currentInterview) {
-      m_currentInterview = m_interviewIds[i];
-      m_emulator->Navigate(m_server->GetInterviewUrl(m_currentInterview));
-    }
-  }, kInterviews);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { NewInterview(); }, kNewInterview);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(1); }, kPrevious);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); }, wxID_CANCEL);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { EditResolutions(); }, kEditResolutions);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OpenExternalBrowser(); }, kOpenBrowser);
+  Bind(
+      wxEVT_CHOICE, [this](wxCommandEvent&) { OpenExternalBrowser(); }, kBrowserList);
+  Bind(
+      wxEVT_COMBOBOX,
+      [this](wxCommandEvent&) {
+        int i = m_resolution->GetSelection();
+        ChooseResolution(i >= 0 && i < static_cast<int>(m_resolutions.size())
+                             ? m_resolutions[i]
+                             : std::string(m_resolution->GetValue().utf8_str()));
+      },
+      kResolution);
+  Bind(
+      wxEVT_TEXT_ENTER,
+      [this](wxCommandEvent&) {
+        ChooseResolution(std::string(m_resolution->GetValue().utf8_str()));
+      },
+      kResolution);
+  Bind(
+      wxEVT_CHOICE,
+      [this](wxCommandEvent&) {
+        int i = m_interviews->GetSelection();
+        if (i < 0 || i >= static_cast<int>(m_interviewIds.size()) || !m_server) return;
+        if (m_interviewIds[i] != m_currentInterview) {
+          m_currentInterview = m_interviewIds[i];
+          m_emulator->Navigate(m_server->GetInterviewUrl(m_currentInterview));
+        }
+      },
+      kInterviews);
   Bind(wxEVT_TIMER, &CHtmlRunDlg::OnTimer, this, 105);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseWindow(); });
 
@@ -196,17 +223,24 @@ void CHtmlRunDlg::RefreshInterviewList() {
     if (s.m_number == m_currentInterview) m_detectedCapabilities = s.m_capabilities;
 }
 
-std::string CHtmlRunDlg::ResolutionsPath() const { return m_host.GetScriptPath() + "Resolutions.txt"; }
+std::string CHtmlRunDlg::ResolutionsPath() const {
+  return m_host.GetScriptPath() + "Resolutions.txt";
+}
 
 void CHtmlRunDlg::ReloadResolutions() {
   std::string remembered;
   int selected = m_resolution->GetSelection();
-  if (selected >= 0 && selected < static_cast<int>(m_resolutions.size())) remembered = m_resolutions[selected];
-  std::vector<std::string> entries = ResolutionEntries(ReadLines(ResolutionsPath()), PureHtmlEntry());
+  if (selected >= 0 && selected < static_cast<int>(m_resolutions.size()))
+    remembered = m_resolutions[selected];
+  std::vector<std::string> entries =
+      ResolutionEntries(ReadLines(ResolutionsPath()), PureHtmlEntry());
   m_resolution->Clear();
   m_resolutions.clear();
   std::string full = platform::strings::LoadString(63512);
-  if (full.empty()) full = "Plein \xC3\xA9" "cran";
+  if (full.empty())
+    full =
+        "Plein \xC3\xA9"
+        "cran";
   m_resolutions.push_back(full);
   m_resolution->Append(wxString::FromUTF8(full));
   for (const auto& e : entries) {
@@ -253,7 +287,11 @@ bool CHtmlRunDlg::EditResolutions() {
     out.write("\xFF\xFE", 2);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.length()));
     if (!out.flush()) {
-      AfxMessageBox("Erreur d'\xC3\xA9" "criture du fichier " + path, MB_OK | MB_ICONEXCLAMATION);
+      AfxMessageBox(
+          "Erreur d'\xC3\xA9"
+          "criture du fichier " +
+              path,
+          MB_OK | MB_ICONEXCLAMATION);
       return false;
     }
   }
@@ -263,7 +301,9 @@ bool CHtmlRunDlg::EditResolutions() {
 
 void CHtmlRunDlg::OpenExternalBrowser() {
   int i = m_browsers->GetSelection();
-  if (i < 0 || i >= static_cast<int>(m_browserCommands.size()) || !m_server || m_currentInterview < 0) return;
+  if (i < 0 || i >= static_cast<int>(m_browserCommands.size()) || !m_server ||
+      m_currentInterview < 0)
+    return;
   std::string program = ExternalBrowserProgram(m_browserCommands[i]);
   m_emulator->PressButton(2);
   // The program gets the address as its one argument; no shell reads it.
@@ -281,8 +321,10 @@ void CHtmlRunDlg::CloseWindow() {
         m_questionToSelect = m.GetReponse(p).GetQuestionIndex();
     });
   }
-  if (IsModal()) EndModal(wxID_CANCEL);
-  else Hide();
+  if (IsModal())
+    EndModal(wxID_CANCEL);
+  else
+    Hide();
 }
 
 }  // namespace duvodi::testrun

@@ -28,7 +28,7 @@ class ITestRunHost {
   // The application's server, started when needed; null when it cannot start.
   virtual CLocalSurveyServer* StartTestServer() = 0;
   virtual std::vector<std::string> GetExternalBrowsers() = 0;  // "name,command" entries
-  virtual std::string GetScriptPath() = 0;                     // folder of Resolutions.txt, with a separator
+  virtual std::string GetScriptPath() = 0;  // folder of Resolutions.txt, with a separator
   virtual int GetMonitor() { return 0; }
   // Opens a file in its program and calls `edited` on this thread when it ends.
   virtual void EditFileAndNotify(const std::string& path, std::function<void()> edited) = 0;
@@ -37,8 +37,17 @@ class ITestRunHost {
 class CHtmlRunDlg : public wxDialog {
  public:
   enum : int {
-    kNewInterview = 1237, kPrevious = 1238, kNext = 1239, kGoTo = 1093, kDebug = 1094, kResolution = 1257,
-    kEditResolutions = 1055, kBrowserList = 1258, kOpenBrowser = 1056, kInterviews = 1259, kHost = 101
+    kNewInterview = 1237,
+    kPrevious = 1238,
+    kNext = 1239,
+    kGoTo = 1093,
+    kDebug = 1094,
+    kResolution = 1257,
+    kEditResolutions = 1055,
+    kBrowserList = 1258,
+    kOpenBrowser = 1056,
+    kInterviews = 1259,
+    kHost = 101
   };
   CHtmlRunDlg(wxWindow* parent, ITestRunHost& host);
   ~CHtmlRunDlg() override;

@@ -13,7 +13,8 @@ namespace duvodi::testrun {
 CPlayMediaWnd::CPlayMediaWnd() = default;
 
 bool CPlayMediaWnd::Create(wxWindow* parent) {
-  if (!wxDialog::Create(parent, wxID_ANY, "", wxDefaultPosition, wxSize(186, 94), wxSTAY_ON_TOP | wxBORDER_NONE))
+  if (!wxDialog::Create(parent, wxID_ANY, "", wxDefaultPosition, wxSize(186, 94),
+                        wxSTAY_ON_TOP | wxBORDER_NONE))
     return false;
   m_player = new wxMediaCtrl();
   if (!m_player->Create(this, 101, wxEmptyString, wxPoint(0, 0), wxSize(1, 1))) {

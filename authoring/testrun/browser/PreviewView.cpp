@@ -92,7 +92,8 @@ void CCustomTabCtrlView::OnPageMessage(const std::string& text) {
   if (lower == "findidentity") {
     std::string identity = parameters.Get("nuvraidentity");
     if (identity.empty() || identity == "false") return;
-    m_document.SetPreviewIdentity(identity, parameters.Get("nuvraresolution"), parameters.Get("nuvracapabilities"));
+    m_document.SetPreviewIdentity(identity, parameters.Get("nuvraresolution"),
+                                  parameters.Get("nuvracapabilities"));
     RefreshPreview();
     return;
   }

@@ -39,7 +39,8 @@ class CCustomTabCtrlView : public wxPanel {
   static constexpr int kTabHeight = 16;
   // `design`: makes the screen editor child; `startServer`: the
   // application's server, null when it cannot be started.
-  CCustomTabCtrlView(wxWindow* parent, IPreviewDocument& document, std::function<wxWindow*(wxWindow*)> design,
+  CCustomTabCtrlView(wxWindow* parent, IPreviewDocument& document,
+                     std::function<wxWindow*(wxWindow*)> design,
                      std::function<CLocalSurveyServer*()> startServer);
   bool ShowTab(int index);
   void RefreshPreview();

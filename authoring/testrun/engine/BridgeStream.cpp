@@ -10,13 +10,23 @@ bool CBridgeStream::IsValidUtf8(std::string_view text) {
   std::size_t n = text.size(), i = 0;
   while (i < n) {
     unsigned c = s[i];
-    if (c < 0x80) { ++i; continue; }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
     int extra = 0;
     unsigned cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-    else return false;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else
+      return false;
     if (i + static_cast<std::size_t>(extra) >= n) return false;
     for (int k = 1; k <= extra; ++k) {
       unsigned d = s[i + static_cast<std::size_t>(k)];
@@ -35,7 +45,9 @@ bool CBridgeStream::IsValidUtf8(std::string_view text) {
 void CBridgeStream::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const void* zero = std::memchr(bytes.data(), 0, bytes.size());
-    std::size_t take = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
+    std::size_t take = zero
+                           ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data())
+                           : bytes.size();
     if (!m_overflow) {
       if (m_frame.size() + take > kMaxFrame) {
         m_overflow = true;
@@ -69,6 +81,8 @@ void CBridgeStream::EndFrame() {
     if (m_onObject) m_onObject(object);
   });
   if (!parser.Feed(frame) || parser.HasPendingText()) {
-    if (m_onError) m_onError(parser.GetLastError().empty() ? "engine message is not JSON" : parser.GetLastError());
+    if (m_onError)
+      m_onError(parser.GetLastError().empty() ? "engine message is not JSON"
+                                              : parser.GetLastError());
   }
 }

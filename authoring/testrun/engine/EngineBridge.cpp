@@ -93,8 +93,9 @@ struct CEngineBridge::Impl {
 };
 
 CEngineBridge::CEngineBridge(std::string surveyName, std::vector<std::string> resourcePaths,
-                             std::vector<std::string> scriptPaths, std::string nodePath, std::string scriptPath,
-                             int socketPort, int webPort, std::string urlPath)
+                             std::vector<std::string> scriptPaths, std::string nodePath,
+                             std::string scriptPath, int socketPort, int webPort,
+                             std::string urlPath)
     : m_surveyName(std::move(surveyName)),
       m_resourcePaths(std::move(resourcePaths)),
       m_scriptPaths(std::move(scriptPaths)),
@@ -123,7 +124,8 @@ int CEngineBridge::FindFreePort(int start) {
   for (int port = start; port <= 65534; ++port) {
     tcp::socket probe(io);
     boost::system::error_code ec;
-    probe.connect(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
+    probe.connect(
+        tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
     probe.close();
     if (ec) return port;
   }
@@ -139,8 +141,8 @@ void CEngineBridge::Start(ErrorCallback onError, ReadyCallback onReady, RequestC
   m_thread = std::thread([this] { Run(); });
 }
 
-bool CEngineBridge::SendPrint(int requestId, const std::string& contentType, const std::string& message,
-                              int statusCode) {
+bool CEngineBridge::SendPrint(int requestId, const std::string& contentType,
+                              const std::string& message, int statusCode) {
   if (!m_running) return false;
   CDataObject o = CDataObject::MakeObject();
   o.SetMember("command", "print");
@@ -151,7 +153,9 @@ bool CEngineBridge::SendPrint(int requestId, const std::string& contentType, con
   std::string bytes = Frame(o);
   // The sends of both threads go through the server thread's queue, so the
   // bytes of two messages never interleave.
-  asio::post(m_impl->io, [this, bytes = std::move(bytes)]() mutable { Impl::Write(m_impl->engine, std::move(bytes)); });
+  asio::post(m_impl->io, [this, bytes = std::move(bytes)]() mutable {
+    Impl::Write(m_impl->engine, std::move(bytes));
+  });
   return true;
 }
 
@@ -162,7 +166,9 @@ bool CEngineBridge::SendRedirect(int requestId, const std::string& url) {
   o.SetMember("id", requestId);
   o.SetMember("url", url);
   std::string bytes = Frame(o);
-  asio::post(m_impl->io, [this, bytes = std::move(bytes)]() mutable { Impl::Write(m_impl->engine, std::move(bytes)); });
+  asio::post(m_impl->io, [this, bytes = std::move(bytes)]() mutable {
+    Impl::Write(m_impl->engine, std::move(bytes));
+  });
   return true;
 }
 
@@ -209,7 +215,8 @@ bool CEngineBridge::StartEngine(std::string& error) {
     }
     execve(m_nodePath.c_str(), argv.data(), envp.data());
     // A bare name ("node") is looked up on the search path, still without a shell.
-    if (std::strchr(m_nodePath.c_str(), '/') == nullptr) execvpe(m_nodePath.c_str(), argv.data(), envp.data());
+    if (std::strchr(m_nodePath.c_str(), '/') == nullptr)
+      execvpe(m_nodePath.c_str(), argv.data(), envp.data());
     int code = errno;
     ssize_t w = write(report[1], &code, sizeof code);
     (void)w;
@@ -275,7 +282,8 @@ void CEngineBridge::Run() {
   }
   // A port whose last connection is still in TIME_WAIT can be listened on again.
   acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)), ec);
+  acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)),
+                ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     fail(5, "Could Not Bind the Socket");
@@ -295,7 +303,8 @@ void CEngineBridge::Run() {
     std::erase_if(m_restarts, [&](auto t) { return now - t > m_restartWindow; });
     if (static_cast<int>(m_restarts.size()) >= m_restartLimit) {
       m_running = false;
-      fail(9, "The engine stopped " + std::to_string(m_restarts.size() + 1) + " times in a short while");
+      fail(9, "The engine stopped " + std::to_string(m_restarts.size() + 1) +
+                  " times in a short while");
       m_impl->io.stop();
       return;
     }
@@ -324,7 +333,8 @@ void CEngineBridge::Run() {
   auto onObject = [this, fail, closeSession](const SessionPtr& s, const CDataObject& o) {
     if (s->closed) return;
     const CDataObject* eventMember = o.GetMember("event");
-    std::string event = eventMember && eventMember->IsString() ? eventMember->AsString() : std::string();
+    std::string event =
+        eventMember && eventMember->IsString() ? eventMember->AsString() : std::string();
     if (!s->proven) {
       // Only the engine this bridge started knows the token; anything else
       // is closed before it learns the survey.
@@ -366,56 +376,62 @@ void CEngineBridge::Run() {
         fail(10, "Zelphi Sent An Invalid Request");
         return;
       }
-      auto text = [](const CDataObject* v) { return v->IsString() ? v->AsString() : std::string(); };
+      auto text = [](const CDataObject* v) {
+        return v->IsString() ? v->AsString() : std::string();
+      };
       if (m_onRequest)
-        m_onRequest(id->IsInteger() ? static_cast<int>(id->AsInteger()) : 0, text(method), text(url), text(params));
+        m_onRequest(id->IsInteger() ? static_cast<int>(id->AsInteger()) : 0, text(method),
+                    text(url), text(params));
     }
   };
 
   auto read = std::make_shared<std::function<void(SessionPtr)>>();
   *read = [read, closeSession, fail](SessionPtr s) {
-    s->socket.async_read_some(asio::buffer(s->buffer), [read, s, closeSession, fail](boost::system::error_code e,
-                                                                                     std::size_t n) {
-      if (s->closed) return;
-      if (e) {
-        if (e != asio::error::eof && e != asio::error::connection_reset && e != asio::error::operation_aborted)
-          fail(8, "Could Not Read Data On Socket");
-        closeSession(s);
-        return;
-      }
-      s->stream->Feed(std::string_view(s->buffer.data(), n));
-      if (!s->closed) (*read)(s);
-    });
+    s->socket.async_read_some(
+        asio::buffer(s->buffer),
+        [read, s, closeSession, fail](boost::system::error_code e, std::size_t n) {
+          if (s->closed) return;
+          if (e) {
+            if (e != asio::error::eof && e != asio::error::connection_reset &&
+                e != asio::error::operation_aborted)
+              fail(8, "Could Not Read Data On Socket");
+            closeSession(s);
+            return;
+          }
+          s->stream->Feed(std::string_view(s->buffer.data(), n));
+          if (!s->closed) (*read)(s);
+        });
   };
 
   auto accept = std::make_shared<std::function<void()>>();
   *accept = [this, accept, read, onObject, fail]() {
-    m_impl->acceptor.async_accept([this, accept, read, onObject, fail](boost::system::error_code e, tcp::socket sock) {
-      if (e == asio::error::operation_aborted) return;
-      if (e) {
-        fail(5, "Could Not Accept Connection");
-      } else {
-        boost::system::error_code pe;
-        auto peer = sock.remote_endpoint(pe);
-        if (pe || !peer.address().is_loopback()) {
-          sock.close(pe);
-        } else if (static_cast<int>(m_impl->sessions.size()) + 1 >= kMaxConnections) {
-          fail(7, "Too Many Connection");
-          sock.close(pe);
-        } else {
-          auto s = std::make_shared<Impl::Session>(std::move(sock));
-          std::weak_ptr<Impl::Session> weak = s;
-          s->stream = std::make_unique<CBridgeStream>(
-              [weak, onObject](const CDataObject& o) {
-                if (auto locked = weak.lock()) onObject(locked, o);
-              },
-              [fail](const std::string&) { fail(10, "Zelphi Sent An Invalid Request"); });
-          m_impl->sessions.insert(s);
-          (*read)(s);
-        }
-      }
-      (*accept)();
-    });
+    m_impl->acceptor.async_accept(
+        [this, accept, read, onObject, fail](boost::system::error_code e, tcp::socket sock) {
+          if (e == asio::error::operation_aborted) return;
+          if (e) {
+            fail(5, "Could Not Accept Connection");
+          } else {
+            boost::system::error_code pe;
+            auto peer = sock.remote_endpoint(pe);
+            if (pe || !peer.address().is_loopback()) {
+              sock.close(pe);
+            } else if (static_cast<int>(m_impl->sessions.size()) + 1 >= kMaxConnections) {
+              fail(7, "Too Many Connection");
+              sock.close(pe);
+            } else {
+              auto s = std::make_shared<Impl::Session>(std::move(sock));
+              std::weak_ptr<Impl::Session> weak = s;
+              s->stream = std::make_unique<CBridgeStream>(
+                  [weak, onObject](const CDataObject& o) {
+                    if (auto locked = weak.lock()) onObject(locked, o);
+                  },
+                  [fail](const std::string&) { fail(10, "Zelphi Sent An Invalid Request"); });
+              m_impl->sessions.insert(s);
+              (*read)(s);
+            }
+          }
+          (*accept)();
+        });
   };
   (*accept)();
 

@@ -22,15 +22,15 @@ class CEngineBridge {
  public:
   using ErrorCallback = std::function<void(int code, const std::string& message)>;
   using ReadyCallback = std::function<void(int code, int webPort)>;
-  using RequestCallback = std::function<void(int requestId, const std::string& method, const std::string& url,
-                                             const std::string& params)>;
+  using RequestCallback = std::function<void(int requestId, const std::string& method,
+                                             const std::string& url, const std::string& params)>;
   // The environment variable that carries the token to the engine.
   static constexpr const char* kTokenVariable = "NUVRA_ENGINE_TOKEN";
   static constexpr int kMaxConnections = 64;  // the listening socket included
 
-  CEngineBridge(std::string surveyName, std::vector<std::string> resourcePaths, std::vector<std::string> scriptPaths,
-                std::string nodePath, std::string scriptPath, int socketPort, int webPort,
-                std::string urlPath = "design/cgi-bin/NuvraExt.dll");
+  CEngineBridge(std::string surveyName, std::vector<std::string> resourcePaths,
+                std::vector<std::string> scriptPaths, std::string nodePath, std::string scriptPath,
+                int socketPort, int webPort, std::string urlPath = "design/cgi-bin/NuvraExt.dll");
   CEngineBridge(const CEngineBridge&) = delete;
   CEngineBridge& operator=(const CEngineBridge&) = delete;
   // Stops the thread and joins it, closes the sockets and ends the engine's
@@ -50,7 +50,8 @@ class CEngineBridge {
   void Start(ErrorCallback onError, ReadyCallback onReady, RequestCallback onRequest);
   // False when not running; otherwise the message is queued for the engine
   // connection and the result is true.
-  bool SendPrint(int requestId, const std::string& contentType, const std::string& message, int statusCode);
+  bool SendPrint(int requestId, const std::string& contentType, const std::string& message,
+                 int statusCode);
   bool SendRedirect(int requestId, const std::string& url);
 
   bool IsRunning() const { return m_running; }

@@ -1,6 +1,5 @@
 #include "authoring/testrun/engine/FixedPages.h"
 
-
 namespace duvodi::testrun {
 
 std::string HtmlText(std::string_view text) {
@@ -8,12 +7,23 @@ std::string HtmlText(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -24,7 +34,8 @@ std::string StatusPageText(int status) {
                      : status == 500 ? "500 Internal Server Error"
                      : status == 501 ? "501 Not Implemented"
                                      : "400 Bad Request";
-  return std::string("<html><head><title>") + line + "</title></head><body><h1>" + line + "</h1></body></html>";
+  return std::string("<html><head><title>") + line + "</title></head><body><h1>" + line +
+         "</h1></body></html>";
 }
 
 PageResult StatusPage(int status) {
@@ -38,20 +49,47 @@ std::string EscapeSurveyName(std::string_view name) {
   std::string out;
   for (char c : name) {
     switch (c) {
-      case ' ': out += "%20"; break;
-      case '^': out += "%5E"; break;
-      case '&': out += "%26"; break;
-      case '`': out += "%60"; break;
-      case '{': out += "%7B"; break;
-      case '}': out += "%7D"; break;
-      case '|': out += "%7C"; break;
-      case '[': out += "%5B"; break;
-      case ']': out += "%5D"; break;
-      case '"': out += "%22"; break;
-      case '<': out += "%3C"; break;
-      case '>': out += "%3E"; break;
-      case '\\': out += "%5C"; break;
-      default: out += c;
+      case ' ':
+        out += "%20";
+        break;
+      case '^':
+        out += "%5E";
+        break;
+      case '&':
+        out += "%26";
+        break;
+      case '`':
+        out += "%60";
+        break;
+      case '{':
+        out += "%7B";
+        break;
+      case '}':
+        out += "%7D";
+        break;
+      case '|':
+        out += "%7C";
+        break;
+      case '[':
+        out += "%5B";
+        break;
+      case ']':
+        out += "%5D";
+        break;
+      case '"':
+        out += "%22";
+        break;
+      case '<':
+        out += "%3C";
+        break;
+      case '>':
+        out += "%3E";
+        break;
+      case '\\':
+        out += "%5C";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -73,7 +111,8 @@ std::string PercentEncodeAll(std::string_view text) {
 }
 
 std::string InterviewAddress(const std::string& surveyName, long number) {
-  return "NuvraExt.dll?Action=DoInterview&Survey=" + surveyName + "&Intvw=" + std::to_string(number);
+  return "NuvraExt.dll?Action=DoInterview&Survey=" + surveyName +
+         "&Intvw=" + std::to_string(number);
 }
 
 std::string IdentityPage(const std::string& surveyName, long number) {
@@ -95,15 +134,18 @@ std::string IdentityPage(const std::string& surveyName, long number) {
   p += "\t\t\t<input type=\"hidden\" name=\"Intvw\" value=\"" + n + "\" />\r\n";
   p += "\t\t\t<input type=\"hidden\" name=\"nuvraidentity\" id=\"identity\" value=\"\" />\r\n";
   p += "\t\t\t<input type=\"hidden\" name=\"nuvraresolution\" id=\"resolution\" value=\"\" />\r\n";
-  p += "\t\t\t<input type=\"hidden\" name=\"nuvracapabilities\" id=\"capabilities\" value=\"\" />\r\n";
+  p += "\t\t\t<input type=\"hidden\" name=\"nuvracapabilities\" id=\"capabilities\" value=\"\" "
+       "/>\r\n";
   p += "\t\t\t<input type=\"hidden\" name=\"nuvratime\" id=\"time\" value=\"\" />\r\n";
   p += "\t\t</form>\r\n";
   p += "\t\t<script>\r\n";
   p += "\t\t\t(function () {\r\n";
   p += "\t\t\t\tfunction two(v) { return (v < 10 ? '0' : '') + v; }\r\n";
   p += "\t\t\t\tvar d = new Date();\r\n";
-  p += "\t\t\t\tdocument.getElementById('time').value = d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + "
-       "two(d.getDate()) + 'T' + two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());\r\n";
+  p += "\t\t\t\tdocument.getElementById('time').value = d.getFullYear() + '-' + two(d.getMonth() + "
+       "1) + '-' + "
+       "two(d.getDate()) + 'T' + two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + "
+       "two(d.getSeconds());\r\n";
   p += "\t\t\t})();\r\n";
   p += "\t\t</script>\r\n";
   p += "\t\t<script src=\"../Scripts/detection.js\"></script>\r\n";
@@ -114,7 +156,8 @@ std::string IdentityPage(const std::string& surveyName, long number) {
 
 std::string CompletedPage(const std::string& surveyName, const std::string& text) {
   std::string p;
-  p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" /><title>Nuvra</title></head>\r\n<body>\r\n";
+  p += "<!DOCTYPE html>\r\n<html>\r\n<head><meta charset=\"utf-8\" "
+       "/><title>Nuvra</title></head>\r\n<body>\r\n";
   p += "<p id=\"nuvCompleted\">" + HtmlText(text) + "</p>\r\n";
   p += "<p><a id=\"nuvNewInterview\" href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=" +
        HtmlText(surveyName) + "\">" + "Nouvelle interview" + "</a></p>\r\n";

@@ -29,7 +29,8 @@ namespace {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -39,7 +40,9 @@ double Now() { return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.
 std::string CompletedText() {
   std::string text;
   if (!platform::strings::LoadString(63652, text))
-    text = "Ce questionnaire est compl\xC3\xA9t\xC3\xA9. Souhaitez-vous commencer un nouveau questionnaire ?";
+    text =
+        "Ce questionnaire est compl\xC3\xA9t\xC3\xA9. Souhaitez-vous commencer un nouveau "
+        "questionnaire ?";
   return text;
 }
 
@@ -79,23 +82,26 @@ bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string&
       resources.push_back(m_testQuestionnaire->GetInternetOptions().ResourceTestPath);
   }
   m_ready = false;
-  m_bridge = std::make_unique<CEngineBridge>(GetSurveyName(), resources, scripts, settings.m_nodePath,
-                                             settings.m_scriptPath, settings.m_socketPort, settings.m_webPort);
+  m_bridge = std::make_unique<CEngineBridge>(GetSurveyName(), resources, scripts,
+                                             settings.m_nodePath, settings.m_scriptPath,
+                                             settings.m_socketPort, settings.m_webPort);
   if (settings.m_showOutput) m_bridge->SetShowOutput(settings.m_showOutput);
   CEngineBridge* bridge = m_bridge.get();
   m_send = [bridge](int id, const PageResult& r) {
-    if (r.m_redirect) bridge->SendRedirect(id, r.m_redirectUrl);
-    else bridge->SendPrint(id, r.m_contentType, r.m_message, r.m_status);
+    if (r.m_redirect)
+      bridge->SendRedirect(id, r.m_redirectUrl);
+    else
+      bridge->SendPrint(id, r.m_contentType, r.m_message, r.m_status);
   };
   m_bridge->Start([this](int, const std::string& message) { m_host.ReportError(message); },
                   [this](int, int webPort) {
                     m_webPort = webPort;
                     m_ready = true;
                   },
-                  [this](int id, const std::string& method, const std::string& url, const std::string& params) {
-                    OnBridgeRequest(id, method, url, params);
-                  });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.m_waitMilliseconds);
+                  [this](int id, const std::string& method, const std::string& url,
+                         const std::string& params) { OnBridgeRequest(id, method, url, params); });
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.m_waitMilliseconds);
   while (!m_ready && std::chrono::steady_clock::now() < deadline && m_bridge->IsRunning()) {
     if (pump) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -144,7 +150,8 @@ bool CLocalSurveyServer::HasInterview(long number) const {
   return m_interviews.count(number) != 0;
 }
 
-bool CLocalSurveyServer::WithInterview(long number, const std::function<void(CMasqueSaisie&)>& work) {
+bool CLocalSurveyServer::WithInterview(long number,
+                                       const std::function<void(CMasqueSaisie&)>& work) {
   std::lock_guard lock(m_mutex);
   auto it = m_interviews.find(number);
   if (it == m_interviews.end()) return false;
@@ -158,7 +165,8 @@ std::size_t CLocalSurveyServer::CarriedMessageCount(long number) const {
   return it == m_interviews.end() ? 0 : it->second->m_carried.size();
 }
 
-void CLocalSurveyServer::SetPreviewIdentity(const std::string& identity, const std::string& resolution,
+void CLocalSurveyServer::SetPreviewIdentity(const std::string& identity,
+                                            const std::string& resolution,
                                             const std::string& capabilities) {
   std::lock_guard lock(m_mutex);
   m_previewIdentity = identity;
@@ -173,8 +181,8 @@ std::string CLocalSurveyServer::GetScreenPreviewHtml(int screenIndex) {
   CQuestionnaire copy(*m_testQuestionnaire);
   PendingRequest request;
   SPageContext context{m_surveyName, nullptr, CompletedText()};
-  return BuildScreenPreview(request, copy, screenIndex, m_host.GetNextTestInterviewNumber(), m_previewIdentity,
-                            m_previewResolution, m_previewCapabilities, context)
+  return BuildScreenPreview(request, copy, screenIndex, m_host.GetNextTestInterviewNumber(),
+                            m_previewIdentity, m_previewResolution, m_previewCapabilities, context)
       .m_message;
 }
 
@@ -182,8 +190,8 @@ void CLocalSurveyServer::Send(int requestId, const PageResult& result) {
   if (m_send) m_send(requestId, result);
 }
 
-void CLocalSurveyServer::OnBridgeRequest(int requestId, const std::string& method, const std::string& url,
-                                         const std::string& params) {
+void CLocalSurveyServer::OnBridgeRequest(int requestId, const std::string& method,
+                                         const std::string& url, const std::string& params) {
   PageResult result;
   if (Dispatch(requestId, method, url, params, result)) Send(requestId, result);
 }
@@ -214,7 +222,8 @@ PageResult CLocalSurveyServer::SetIdentity(const PendingRequest& request) {
   m.SetWebIdentity(request.m_parameters.Get("nuvraidentity"));
   int width = 0, height = 0;
   const std::string resolution = request.m_parameters.Get("nuvraresolution");
-  if (std::sscanf(resolution.c_str(), "screen-availWidth:%d,screen-availHeight:%d", &width, &height) == 2 ||
+  if (std::sscanf(resolution.c_str(), "screen-availWidth:%d,screen-availHeight:%d", &width,
+                  &height) == 2 ||
       std::sscanf(resolution.c_str(), "%dx%d", &width, &height) == 2)
     m.SetWebResolution(width, height);
   const std::string capabilities = request.m_parameters.Get("nuvracapabilities");
@@ -238,7 +247,8 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
   request.m_method = method;
   if (method == "GET") {
     auto q = url.find('?');
-    request.m_parameters.Parse(q == std::string::npos ? std::string_view(params) : std::string_view(url).substr(q + 1));
+    request.m_parameters.Parse(q == std::string::npos ? std::string_view(params)
+                                                      : std::string_view(url).substr(q + 1));
   } else if (method == "POST") {
     request.m_parameters.Parse(params);
   } else {
@@ -272,10 +282,11 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
       }
       CQuestionnaire copy(*m_testQuestionnaire);
       SPageContext context{m_surveyName, nullptr, CompletedText()};
-      result = BuildScreenPreview(request, copy,
-                                  static_cast<int>(CStaticTools::ToLong(request.m_parameters.Get("ScreenIdx"))),
-                                  m_host.GetNextTestInterviewNumber(), m_previewIdentity, m_previewResolution,
-                                  m_previewCapabilities, context);
+      result = BuildScreenPreview(
+          request, copy,
+          static_cast<int>(CStaticTools::ToLong(request.m_parameters.Get("ScreenIdx"))),
+          m_host.GetNextTestInterviewNumber(), m_previewIdentity, m_previewResolution,
+          m_previewCapabilities, context);
     } else {
       result = StatusPage(400);
     }
@@ -283,7 +294,8 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
   }
 
   // POST: actions compared case-sensitively.
-  if (action == "NextPage" || action == "EvaluateRouting" || action == "DoLiveRouting" || action == "GoTo") {
+  if (action == "NextPage" || action == "EvaluateRouting" || action == "DoLiveRouting" ||
+      action == "GoTo") {
     Interview* i = findInterview();
     if (!i) {
       result = StatusPage(404);
@@ -295,7 +307,8 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
       return true;
     }
     SPageContext context{m_surveyName, &i->m_carried, CompletedText()};
-    result = ProcessSubmittedPage(request, *i->m_interview, static_cast<int>(CStaticTools::ToLong(position)), context);
+    result = ProcessSubmittedPage(request, *i->m_interview,
+                                  static_cast<int>(CStaticTools::ToLong(position)), context);
   } else if (action == "getChapters") {
     Interview* i = findInterview();
     if (!i) {
@@ -304,11 +317,12 @@ bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, cons
     }
     const std::string position = request.m_parameters.Get("Position");
     int p = CStaticTools::EstLong(position) ? static_cast<int>(CStaticTools::ToLong(position)) : 0;
-    result.Set("NuvraScript.updateChapters(" + i->m_interview->GetChaptersToJson(p) + ");", "application/javascript",
-               200);
+    result.Set("NuvraScript.updateChapters(" + i->m_interview->GetChaptersToJson(p) + ");",
+               "application/javascript", 200);
   } else if (action == "SetIdentity") {
     result = SetIdentity(request);
-  } else if (action == "StartStopRecording" || action == "StartStopBroadcast" || action == "SelectFile") {
+  } else if (action == "StartStopRecording" || action == "StartStopBroadcast" ||
+             action == "SelectFile") {
     result = StatusPage(501);
   } else {
     result = StatusPage(400);
@@ -345,7 +359,8 @@ void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
           result.Set(CompletedPage(m_surveyName, context.m_completedText), kHtmlType, 200);
         } else {
           i.m_interview->PreparerEcran(*screen, true, true);
-          result = BuildPage(request, *i.m_interview, *screen, i.m_interview->m_currentPosition, i.m_carried, context);
+          result = BuildPage(request, *i.m_interview, *screen, i.m_interview->m_currentPosition,
+                             i.m_carried, context);
         }
       }
     }

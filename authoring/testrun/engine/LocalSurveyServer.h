@@ -77,8 +77,8 @@ class CLocalSurveyServer {
   // Starts the bridge and waits for the engine's `ready`, calling `pump`
   // between short waits (the window repaints). False, with the bridge gone,
   // when the engine did not become ready.
-  bool Start(const std::string& tempFolder, const std::string& scriptPath, const SEngineSettings& settings,
-             const std::function<void()>& pump = {});
+  bool Start(const std::string& tempFolder, const std::string& scriptPath,
+             const SEngineSettings& settings, const std::function<void()>& pump = {});
   // Without a bridge (tests, benchmarks): the test questionnaire is taken
   // from the host and answers go to `send`.
   using Sender = std::function<void(int requestId, const PageResult& result)>;
@@ -100,7 +100,8 @@ class CLocalSurveyServer {
 
   // The dispatch of one request (server thread); the answer goes to the sender
   // unless it is deferred to the user-interface thread.
-  void OnBridgeRequest(int requestId, const std::string& method, const std::string& url, const std::string& params);
+  void OnBridgeRequest(int requestId, const std::string& method, const std::string& url,
+                       const std::string& params);
   // The user-interface half of "DoInterview".
   void HandleUiRequest(int requestId, int interviewNumber);
   // Entry messages carried to an interview's next page.
@@ -108,8 +109,8 @@ class CLocalSurveyServer {
 
  private:
   struct Interview;
-  bool Dispatch(int requestId, const std::string& method, const std::string& url, const std::string& params,
-                PageResult& result);
+  bool Dispatch(int requestId, const std::string& method, const std::string& url,
+                const std::string& params, PageResult& result);
   PageResult StartSurvey();
   PageResult SetIdentity(const PendingRequest& request);
   void Send(int requestId, const PageResult& result);

@@ -21,7 +21,8 @@ namespace {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -29,9 +30,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 SRenderedScreen Render(CMasqueSaisie& interview, const CEcran& screen, const EntryErrors& messages,
                        const std::string& header) {
   CQuestionnaire& q = *interview.GetQuestionnaire();
-  const CScreenGroup* group =
-      screen.GetGroup() >= 0 && screen.GetGroup() < q.GetScreenGroupCount() ? &q.GetScreenGroup(screen.GetGroup())
-                                                                           : nullptr;
+  const CScreenGroup* group = screen.GetGroup() >= 0 && screen.GetGroup() < q.GetScreenGroupCount()
+                                  ? &q.GetScreenGroup(screen.GetGroup())
+                                  : nullptr;
   CInternetOptions options = q.GetInternetOptions();
   options.SetResourceLivePath("../Resources/");
   options.SetResourceTestPath("../Resources/");
@@ -44,7 +45,9 @@ bool IsScreenSlot(const CMasqueSaisie& m, int p) {
   const CReponse& r = m.GetReponse(p);
   if (r.GetQuestionIndex() < 0 || r.IsIteration()) return false;
   const CQuestionnaire* q = m.GetQuestionnaire();
-  if (r.GetQuestionIndex() >= q->GetNbreQuestion() || !q->GetQuestion(r.GetQuestionIndex()).EstQuestion()) return false;
+  if (r.GetQuestionIndex() >= q->GetNbreQuestion() ||
+      !q->GetQuestion(r.GetQuestionIndex()).EstQuestion())
+    return false;
   return m.GetScreenForPosition(p) >= 0;
 }
 
@@ -68,7 +71,8 @@ PageResult Completed(const SPageContext& context) {
 
 }  // namespace
 
-std::string RedirectAddress(const PendingRequest& request, const std::string& surveyName, long number) {
+std::string RedirectAddress(const PendingRequest& request, const std::string& surveyName,
+                            long number) {
   std::string url = InterviewAddress(surveyName, number);
   std::string json = request.m_parameters.Get("JsonFormat");
   if (!json.empty()) url += "&JsonFormat=" + PercentEncodeAll(json);
@@ -77,15 +81,18 @@ std::string RedirectAddress(const PendingRequest& request, const std::string& su
 
 std::string ServerFormHeader(const std::string& surveyName, long number, int position) {
   auto input = [](const char* name, const std::string& value) {
-    return "\t<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + HtmlText(value) + "\" />\r\n";
+    return "\t<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" +
+           HtmlText(value) + "\" />\r\n";
   };
-  return "<form name=\"FormNuvra\" action=\"NuvraExt.dll\" method=\"post\" accept-charset=\"UTF-8\">\r\n" +
-         input("Action", "NextPage") + input("Survey", surveyName) + input("Intvw", std::to_string(number)) +
-         input("Position", std::to_string(position));
+  return "<form name=\"FormNuvra\" action=\"NuvraExt.dll\" method=\"post\" "
+         "accept-charset=\"UTF-8\">\r\n" +
+         input("Action", "NextPage") + input("Survey", surveyName) +
+         input("Intvw", std::to_string(number)) + input("Position", std::to_string(position));
 }
 
 std::string LocalFormHeader(int position) {
-  return "<form name=\"FormNuvra\" action=\"NuvraExt.dll?\" method=\"post\" accept-charset=\"UTF-8\">\r\n"
+  return "<form name=\"FormNuvra\" action=\"NuvraExt.dll?\" method=\"post\" "
+         "accept-charset=\"UTF-8\">\r\n"
          "\t<input type=\"hidden\" name=\"MfcISAPICommand\" value=\"NextPage\" />\r\n"
          "\t<input type=\"hidden\" name=\"Action\" value=\"NextPage\" />\r\n"
          "\t<input type=\"hidden\" name=\"Position\" value=\"" +
@@ -100,8 +107,8 @@ bool FindNextScreen(CMasqueSaisie& m, std::unique_ptr<CEcran>& screen) {
   CListeTriee onPage;
   for (int p = current + 1; p < m.GetNbreReponse(); ++p) {
     const CReponse& r = m.GetReponse(p);
-    if ((r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kStored) && IsScreenSlot(m, p) &&
-        m.GetScreenForPosition(p) != m.GetScreenForPosition(current))
+    if ((r.GetState() == CReponse::kNotReached || r.GetState() == CReponse::kStored) &&
+        IsScreenSlot(m, p) && m.GetScreenForPosition(p) != m.GetScreenForPosition(current))
       return CopyScreenAt(m, p, screen);
   }
   return false;
@@ -114,20 +121,22 @@ bool FindPreviousScreen(CMasqueSaisie& m, std::unique_ptr<CEcran>& screen) {
     std::int16_t s = r.GetState();
     if ((s == CReponse::kNotReached || s == CReponse::kNotAsked || s == CReponse::kAnswered ||
          s == CReponse::kStored) &&
-        r.m_visited && IsScreenSlot(m, p) && m.GetScreenForPosition(p) != m.GetScreenForPosition(current))
+        r.m_visited && IsScreenSlot(m, p) &&
+        m.GetScreenForPosition(p) != m.GetScreenForPosition(current))
       return CopyScreenAt(m, p, screen);
   }
   return false;
 }
 
-PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, const CEcran& screen, int position,
-                     const EntryErrors& messages, const SPageContext& context) {
+PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, const CEcran& screen,
+                     int position, const EntryErrors& messages, const SPageContext& context) {
   PageResult result;
   const long number = interview.GetSeed();
   std::string header = ServerFormHeader(context.m_surveyName, number, position);
   SRenderedScreen rendered = Render(interview, screen, messages, header);
   std::string json = request.m_parameters.Get("JsonFormat");
-  bool bySection = EqualsNoCase(json, "bySection"), beforeAfter = EqualsNoCase(json, "bySectionBeforeAfter");
+  bool bySection = EqualsNoCase(json, "bySection"),
+       beforeAfter = EqualsNoCase(json, "bySectionBeforeAfter");
   if (!bySection && !beforeAfter) {
     result.Set(rendered.m_page, kHtmlType, 200);
     return result;
@@ -159,8 +168,8 @@ PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, co
   return result;
 }
 
-PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& interview, int position,
-                                SPageContext& context) {
+PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& interview,
+                                int position, SPageContext& context) {
   const std::string& action = request.m_parameters.Get("Action");
   const long number = interview.GetSeed();
   const std::string redirect = RedirectAddress(request, context.m_surveyName, number);
@@ -186,7 +195,8 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
     interview.ReculerUpToExactly(start);
     if (interview.GetLanguage() != language) {
       interview.m_currentPosition = start;
-      if (!interview.AvancerEcran(screen, nullptr, nullptr, true) || !screen) return StatusPage(500);
+      if (!interview.AvancerEcran(screen, nullptr, nullptr, true) || !screen)
+        return StatusPage(500);
     }
     PageResult result;
     if (action == "EvaluateRouting") {
@@ -209,10 +219,11 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
   const int first = entry.First();
 
   if (action == "GoTo") {
-    int index = interview.GetQuestionnaire()->FindQuestionByShortcut(request.m_parameters.Get("shortcut"));
+    int index =
+        interview.GetQuestionnaire()->FindQuestionByShortcut(request.m_parameters.Get("shortcut"));
     if (index < 0) return StatusPage(400);
-    int target =
-        interview.TrouverCodeQuestion(interview.GetQuestionnaire()->GetQuestion(index).GetCodeQuestion(), 2, -1);
+    int target = interview.TrouverCodeQuestion(
+        interview.GetQuestionnaire()->GetQuestion(index).GetCodeQuestion(), 2, -1);
     if (target < 0) return StatusPage(400);
     if (target < first) interview.ReculerUpToExactly(target);
     interview.m_currentPosition = target;
@@ -237,10 +248,12 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
       if (CMasqueSaisie::HasBlockingEntryError(errors)) {
         interview.m_currentPosition = first;
         screen.reset();
-        if (!interview.AvancerEcran(screen, &impact, &errors, true) || !screen) return StatusPage(500);
+        if (!interview.AvancerEcran(screen, &impact, &errors, true) || !screen)
+          return StatusPage(500);
         interview.PreparerEcran(*screen, true, true);
         DisplayPreviousEntries(interview, request.m_parameters);
-        result = BuildPage(request, interview, *screen, interview.m_currentPosition, errors, context);
+        result =
+            BuildPage(request, interview, *screen, interview.m_currentPosition, errors, context);
         interview.SetPreviousEntries({});
         return result;
       }
@@ -260,7 +273,8 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
       interview.ReculerUpToExactly(start);
       interview.m_currentPosition = start;
       screen.reset();
-      if (!interview.AvancerEcran(screen, nullptr, nullptr, true) || !screen) return StatusPage(500);
+      if (!interview.AvancerEcran(screen, nullptr, nullptr, true) || !screen)
+        return StatusPage(500);
       interview.PreparerEcran(*screen, true, true);
       return BuildPage(request, interview, *screen, interview.m_currentPosition, errors, context);
     default:
@@ -268,16 +282,18 @@ PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& in
   }
 }
 
-PageResult BuildScreenPreview(const PendingRequest& request, CQuestionnaire& questionnaire, int screenIndex,
-                              int interviewNumber, const std::string& identity, const std::string& resolution,
-                              const std::string& capabilities, const SPageContext& context) {
+PageResult BuildScreenPreview(const PendingRequest& request, CQuestionnaire& questionnaire,
+                              int screenIndex, int interviewNumber, const std::string& identity,
+                              const std::string& resolution, const std::string& capabilities,
+                              const SPageContext& context) {
   if (screenIndex < 0 || screenIndex >= questionnaire.GetNbreEcran()) return StatusPage(400);
   CMasqueSaisieZelphi interview(&questionnaire);
   if (!interview.Creer(interviewNumber, 1, true)) return StatusPage(400);
   interview.SetWebIdentity(identity);
   interview.SetWebCapabilities(capabilities);
   int width = 0, height = 0;
-  if (std::sscanf(resolution.c_str(), "screen-availWidth:%d,screen-availHeight:%d", &width, &height) == 2)
+  if (std::sscanf(resolution.c_str(), "screen-availWidth:%d,screen-availHeight:%d", &width,
+                  &height) == 2)
     interview.SetWebResolution(width, height);
   interview.SetStartTime(static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0);
   interview.m_screenGroup = questionnaire.GetEcran(screenIndex).GetGroup();
@@ -287,7 +303,9 @@ PageResult BuildScreenPreview(const PendingRequest& request, CQuestionnaire& que
   for (int p = 0; p < interview.GetNbreReponse(); ++p) {
     const CReponse& r = interview.GetReponse(p);
     if (r.GetQuestionIndex() < 0 || r.IsIteration()) continue;
-    if (!wanted.EstPourCodeQuestion(questionnaire.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion())) continue;
+    if (!wanted.EstPourCodeQuestion(
+            questionnaire.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion()))
+      continue;
     interview.m_currentPosition = p;
     screen = std::make_unique<CEcran>(wanted);
     interview.PrepareScreenForDisplay(*screen, nullptr, nullptr, true);

@@ -21,18 +21,20 @@ struct SPageContext {
   std::string m_completedText;       // the completed interview's text
 };
 
-PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, const CEcran& screen, int position,
-                     const EntryErrors& messages, const SPageContext& context);
-PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& interview, int position,
-                                SPageContext& context);
+PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, const CEcran& screen,
+                     int position, const EntryErrors& messages, const SPageContext& context);
+PageResult ProcessSubmittedPage(const PendingRequest& request, CMasqueSaisie& interview,
+                                int position, SPageContext& context);
 // The questionnaire is one that holds what the screen needs (its preview copy).
-PageResult BuildScreenPreview(const PendingRequest& request, CQuestionnaire& questionnaire, int screenIndex,
-                              int interviewNumber, const std::string& identity, const std::string& resolution,
-                              const std::string& capabilities, const SPageContext& context);
+PageResult BuildScreenPreview(const PendingRequest& request, CQuestionnaire& questionnaire,
+                              int screenIndex, int interviewNumber, const std::string& identity,
+                              const std::string& resolution, const std::string& capabilities,
+                              const SPageContext& context);
 bool FindPreviousScreen(CMasqueSaisie& interview, std::unique_ptr<CEcran>& screen);
 bool FindNextScreen(CMasqueSaisie& interview, std::unique_ptr<CEcran>& screen);
 // "NuvraExt.dll?Action=DoInterview&Survey=..&Intvw=n[&JsonFormat=..]".
-std::string RedirectAddress(const PendingRequest& request, const std::string& surveyName, long number);
+std::string RedirectAddress(const PendingRequest& request, const std::string& surveyName,
+                            long number);
 // The form header of a server page: the form tag and its four hidden inputs.
 std::string ServerFormHeader(const std::string& surveyName, long number, int position);
 // The form header of a page file (preview, local run): posts to "NuvraExt.dll?"

@@ -29,9 +29,10 @@ using EntryErrors = std::vector<CMasqueSaisie::ErrorPtr>;
 
 // The page of `screen` (prepared by the engine) with the form header the
 // caller gives (its hidden fields) inside the form.
-SRenderedScreen RenderScreen(const CInternetOptions& options, const CEcran& screen, const CScreenGroup* group,
-                             const EntryErrors& messages, const std::string& formHeader,
-                             const CQuestionnaire& questionnaire, const CMasqueSaisie& interview);
+SRenderedScreen RenderScreen(const CInternetOptions& options, const CEcran& screen,
+                             const CScreenGroup* group, const EntryErrors& messages,
+                             const std::string& formHeader, const CQuestionnaire& questionnaire,
+                             const CMasqueSaisie& interview);
 
 // A posted page: 2 forward (Next), 0 back (Previous), 1 stay (nuvraStay or
 // no button). Only the screen's own entry positions are read.
@@ -43,8 +44,8 @@ struct SWebEntry {
   int First() const { return m_positions.empty() ? -1 : m_positions.front(); }
   int Last() const { return m_positions.empty() ? -1 : m_positions.back(); }
 };
-void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen, const CMasqueSaisie& interview,
-                      SWebEntry& entry);
+void ReadEntryFromWeb(const CIsapiParameter& parameters, const CEcran& screen,
+                      const CMasqueSaisie& interview, SWebEntry& entry);
 // Stores the answers without checks (a live evaluation, a page that stays).
 void StoreUnchecked(CMasqueSaisie& interview, const SWebEntry& entry);
 // The posted texts shown again on a page with errors.

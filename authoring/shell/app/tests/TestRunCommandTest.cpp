@@ -9,6 +9,7 @@
 
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/app/TestRunServices.h"
+#include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
@@ -19,18 +20,19 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
-#include "authoring/shell/app/tests/AppScope.h"
 
 using duvodi::testing::CAppScope;
 namespace ui = platform::ui;
 
 TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
-  if (!nuvtest::HasDisplay() || nuvtest::SourceDir().empty() || std::system("node --version > /dev/null 2>&1") != 0 ||
+  if (!nuvtest::HasDisplay() || nuvtest::SourceDir().empty() ||
+      std::system("node --version > /dev/null 2>&1") != 0 ||
       !duvodi::testrun::CHtmlBrowserView::IsAvailable())
     GTEST_SKIP() << "no display, node or web view";
   nuvtest::CTempFolder folder;
   const std::string sample = folder.File("cafe.qex");
-  ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+  ASSERT_TRUE(
+      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
   CAppScope app;
   ASSERT_TRUE(app->InitInstance());
   ASSERT_TRUE(app->OpenQuestionnaire(sample, false));

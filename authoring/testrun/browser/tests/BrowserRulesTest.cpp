@@ -14,13 +14,15 @@ TEST(PageMessages, PrefixesInAnyCaseAndBothSpellings) {
     const char* message;  // null: none
   } cases[] = {
       {"file:///tmp/KVMSG_hello", true, "hello"},
-      {"file:///tmp/admsg_findidentity?nuvraidentity=false", true, "findidentity?nuvraidentity=false"},
+      {"file:///tmp/admsg_findidentity?nuvraidentity=false", true,
+       "findidentity?nuvraidentity=false"},
       {"C:\\x\\kvmsg_a=1", true, "a=1"},
       {"http://localhost/NuvraExt.dll?Action=x", false, nullptr},
       {"file:///tmp/page.htm", false, nullptr},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(a.OnAddress(AddressFileName(c.address), m) == CPageMessageAssembler::Kind::Handled, c.handled)
+    EXPECT_EQ(a.OnAddress(AddressFileName(c.address), m) == CPageMessageAssembler::Kind::Handled,
+              c.handled)
         << c.address;
     EXPECT_EQ(m.has_value(), c.message != nullptr) << c.address;
     if (m && c.message) {
@@ -49,8 +51,9 @@ TEST(PageMessages, ChunksAreJoinedInSlotOrderAndOlderMessagesIgnored) {
 TEST(PageMessages, ACountOrIndexOutsideOneTo4096IsDroppedWithoutAllocating) {
   CPageMessageAssembler a;
   std::optional<std::string> m;
-  for (const char* address : {"kvstart_1_0_a", "kvstart_1_-5_a", "kvstart_1_4097_a", "kvstart_1_2000000000_a",
-                              "kvchnk_1_0_a", "kvchnk_1_4097_a", "kvchnk_1_99999999999_a", "kvchnk_1_-1_a"}) {
+  for (const char* address :
+       {"kvstart_1_0_a", "kvstart_1_-5_a", "kvstart_1_4097_a", "kvstart_1_2000000000_a",
+        "kvchnk_1_0_a", "kvchnk_1_4097_a", "kvchnk_1_99999999999_a", "kvchnk_1_-1_a"}) {
     EXPECT_EQ(a.OnAddress(address, m), CPageMessageAssembler::Kind::Handled) << address;
     EXPECT_FALSE(m) << address;
     EXPECT_EQ(a.GetSlotCount(), 0u) << address;
@@ -106,7 +109,9 @@ TEST(Resolutions, EntriesParseFromTheLastX) {
       {"800 x 600", true, 800, 600, ""},
       {"BOX - 800 X 600", true, 800, 600, ""},
       {"Box - 800 X 600", false, 0, 0, ""},  // the last x is the one of "Box"
-      {"Plein \xC3\xA9" "cran", false, 0, 0, ""},
+      {"Plein \xC3\xA9"
+       "cran",
+       false, 0, 0, ""},
       {"Simuler HTML pur:Javascript:\"\",Flash:\"\"", false, 0, 0, "Javascript:\"\",Flash:\"\""},
       {"Tab - 800 x 600:Flash:\"1\"", true, 800, 600, "Flash:\"1\""},
       {"x 600", false, 0, 0, ""},
@@ -121,12 +126,14 @@ TEST(Resolutions, EntriesParseFromTheLastX) {
     EXPECT_EQ(caps, c.caps) << c.entry;
   }
   EXPECT_EQ(ResolutionText(320, 480),
-            "screen-availWidth:320,screen-availHeight:480,screen-width:320,screen-height:480,screen-colorDepth:24,"
+            "screen-availWidth:320,screen-availHeight:480,screen-width:320,screen-height:480,"
+            "screen-colorDepth:24,"
             "window-width:320,window-height:480");
 }
 
 TEST(Resolutions, FileLinesJoinTheBuiltInOnesOnceInOrdinalOrder) {
-  auto entries = ResolutionEntries({"  Zed - 1 x 2 ", "iPad - 1024 x 768", "Zed - 1 x 2", "A - 3 x 4"}, "P:x");
+  auto entries =
+      ResolutionEntries({"  Zed - 1 x 2 ", "iPad - 1024 x 768", "Zed - 1 x 2", "A - 3 x 4"}, "P:x");
   EXPECT_EQ(entries.size(), 14u);
   EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "Zed - 1 x 2"), 1);
@@ -143,7 +150,10 @@ TEST(MediaWindow, AVideoIsCentredWithRoomForItsControls) {
 }
 
 TEST(InterviewAddress, ThePageSaysWhichInterviewItBelongsTo) {
-  EXPECT_EQ(InterviewOfAddress("http://localhost:3500/design/cgi-bin/NuvraExt.dll?Action=DoInterview&Survey=S&Intvw=12"), 12);
+  EXPECT_EQ(
+      InterviewOfAddress(
+          "http://localhost:3500/design/cgi-bin/NuvraExt.dll?Action=DoInterview&Survey=S&Intvw=12"),
+      12);
   EXPECT_EQ(InterviewOfAddress("NuvraExt.dll?Intvw=3&JsonFormat=x"), 3);
   EXPECT_EQ(InterviewOfAddress("NuvraExt.dll?Action=StartSurvey&Survey=S"), -1);
   EXPECT_EQ(InterviewOfAddress("NuvraExt.dll?Intvw=3x"), -1);

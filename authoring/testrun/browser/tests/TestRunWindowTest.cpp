@@ -1,7 +1,6 @@
 // The test-run window, the browser host and the preview under Xvfb, with
 // a real local survey web server and our companion engine behind them.
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
@@ -41,7 +40,9 @@ class WindowHost : public ITestServerHost, public ITestRunHost {
     m_server.reset();
     wxTheApp->ProcessPendingEvents();
   }
-  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override { return std::make_unique<CQuestionnaire>(*m_source); }
+  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override {
+    return std::make_unique<CQuestionnaire>(*m_source);
+  }
   int GetNextTestInterviewNumber() override { return ++m_counter; }
   void PostUiRequest(int id, int number) override {
     wxTheApp->CallAfter([this, id, number] {
@@ -60,7 +61,8 @@ class WindowHost : public ITestServerHost, public ITestRunHost {
     settings.m_scriptPath = CompanionScript();
     settings.m_socketPort = 45100;
     settings.m_webPort = 45500;
-    if (!m_server->Start(m_temp.Path(), m_temp.Path(), settings, [] { wxTheApp->Yield(true); })) m_server.reset();
+    if (!m_server->Start(m_temp.Path(), m_temp.Path(), settings, [] { wxTheApp->Yield(true); }))
+      m_server.reset();
     return m_server.get();
   }
   std::vector<std::string> GetExternalBrowsers() override { return {"Echo,/bin/true", "no comma"}; }
@@ -94,12 +96,15 @@ void KeepScreenshot(wxWindow& window, const std::string& name) {
   }
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  if (folder && *folder) shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+  if (folder && *folder)
+    shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
+                                   wxBITMAP_TYPE_PNG);
 }
 
 std::string PageText(CHtmlBrowserView& view) {
   wxString text;
-  if (view.GetWebView()) view.GetWebView()->RunScript("document.body ? document.body.innerHTML : ''", &text);
+  if (view.GetWebView())
+    view.GetWebView()->RunScript("document.body ? document.body.innerHTML : ''", &text);
   return std::string(text.utf8_str());
 }
 
@@ -111,10 +116,13 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
   auto* dlg = new CHtmlRunDlg(nullptr, host);
   dlg->SetSize(1000, 700);
   dlg->Show();
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000)) << "no page of the interview";
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000))
+      << "no page of the interview";
   const long own = dlg->GetCurrentInterview();
   ASSERT_TRUE(host.m_server->HasInterview(own));
-  ASSERT_TRUE(nuvtest::PumpUntil([&] { return PageText(*dlg->GetHost()->GetView()).find("nuvpos") != std::string::npos; }, 10000));
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return PageText(*dlg->GetHost()->GetView()).find("nuvpos") != std::string::npos; },
+      10000));
   KeepScreenshot(*dlg, "duvodi-test-run-window");
 
   int before = -1;
@@ -122,11 +130,14 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
   // The window's Next button presses the page's Next.
   wxCommandEvent next(wxEVT_BUTTON, CHtmlRunDlg::kNext);
   dlg->GetEventHandler()->ProcessEvent(next);
-  ASSERT_TRUE(nuvtest::PumpUntil([&] {
-    int now = before;
-    host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { now = m.m_currentPosition; });
-    return now > before;
-  }, 10000)) << "the interview did not move on";
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        int now = before;
+        host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { now = m.m_currentPosition; });
+        return now > before;
+      },
+      10000))
+      << "the interview did not move on";
 
   // A typed size and Enter simulate that screen.
   auto* combo = static_cast<wxComboBox*>(dlg->FindWindow(CHtmlRunDlg::kResolution));
@@ -139,7 +150,8 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
 
   // Another StartSurvey elsewhere does not change the interview shown.
   SHttpAnswer a;
-  ASSERT_TRUE(HttpRequest(host.m_server->GetWebPort(), "GET", "/design/cgi-bin/NuvraExt.dll?Action=StartSurvey", "", a));
+  ASSERT_TRUE(HttpRequest(host.m_server->GetWebPort(), "GET",
+                          "/design/cgi-bin/NuvraExt.dll?Action=StartSurvey", "", a));
   nuvtest::PumpRounds(20);
   EXPECT_EQ(dlg->GetCurrentInterview(), own);
   dlg->RefreshInterviewList();
@@ -168,12 +180,17 @@ TEST(BrowserHost, PressButtonClicksTheFirstMatchingElementOnly) {
   host->GetView()->SetPage(
       "<html><body><input type='button' name='Next' onclick=\"document.title='button'\">"
       "<input type='image' name='Next' onclick=\"document.title='image';return false;\">"
-      "<input type='image' name='nuvraStay' onclick=\"document.title+='stay';return false;\"></body></html>",
+      "<input type='image' name='nuvraStay' onclick=\"document.title+='stay';return "
+      "false;\"></body></html>",
       "about:blank");
-  ASSERT_TRUE(nuvtest::PumpUntil([&] {
-    wxString n;
-    return host->GetView()->GetWebView()->RunScript("document.getElementsByName('Next').length", &n) && n == "2";
-  }, 10000));
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        wxString n;
+        return host->GetView()->GetWebView()->RunScript("document.getElementsByName('Next').length",
+                                                        &n) &&
+               n == "2";
+      },
+      10000));
   EXPECT_TRUE(host->PressButton(0));
   wxString title;
   host->GetView()->GetWebView()->RunScript("document.title", &title);
@@ -204,7 +221,8 @@ struct StubPreviewDocument : IPreviewDocument {
   std::string GetPreviewIdentity() const override { return identity; }
   std::string GetPreviewResolution() const override { return resolution; }
   std::string GetPreviewCapabilities() const override { return capabilities; }
-  void SetPreviewIdentity(const std::string& i, const std::string& r, const std::string& c) override {
+  void SetPreviewIdentity(const std::string& i, const std::string& r,
+                          const std::string& c) override {
     identity = i;
     resolution = r;
     capabilities = c;
@@ -234,11 +252,14 @@ TEST(Preview, TabsShowTheScreenFromTheServerOrThePageFile) {
   auto withoutNumber = [](std::string page) {
     return std::regex_replace(page, std::regex("name=\"Intvw\" value=\"[0-9]+\""), "");
   };
-  EXPECT_EQ(withoutNumber(view->GetCode()->GetText()), withoutNumber(host.m_server->GetScreenPreviewHtml(1)));
+  EXPECT_EQ(withoutNumber(view->GetCode()->GetText()),
+            withoutNumber(host.m_server->GetScreenPreviewHtml(1)));
   EXPECT_NE(view->GetCode()->GetText().find("nuvpos"), std::string::npos);
   ASSERT_TRUE(view->ShowTab(1));
   if (CHtmlBrowserView::IsAvailable()) {
-    EXPECT_TRUE(nuvtest::PumpUntil([&] { return view->GetBrowser()->GetCurrentUrl().find("ShowPage") != std::string::npos; }, 10000));
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return view->GetBrowser()->GetCurrentUrl().find("ShowPage") != std::string::npos; },
+        10000));
     KeepScreenshot(*frame, "duvodi-preview");
   }
   // Without a server the page file is shown, and the code view loads it.
@@ -246,7 +267,8 @@ TEST(Preview, TabsShowTheScreenFromTheServerOrThePageFile) {
   host.m_allowServer = false;
   ASSERT_TRUE(view->ShowTab(2));
   EXPECT_EQ(view->GetCode()->GetText(), "<html><body>page\r\nline</body></html>\r\n");
-  view->OnPageMessage("Action=findidentity&nuvraidentity=WebKit&nuvraresolution=r&nuvracapabilities=c");
+  view->OnPageMessage(
+      "Action=findidentity&nuvraidentity=WebKit&nuvraresolution=r&nuvracapabilities=c");
   EXPECT_EQ(doc.identity, "WebKit");
   frame->Destroy();
   nuvtest::PumpUntil([&] {

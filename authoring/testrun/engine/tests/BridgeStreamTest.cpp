@@ -21,14 +21,14 @@ TEST(BridgeStream, EveryObjectOfAFrameAndOfARead) {
   } cases[] = {
       {std::string("{\"a\":1}") + '\0', 1, 0},
       {std::string("{\"a\":1}") + '\0' + "{\"b\":2}" + '\0', 2, 0},
-      {std::string("{\"a\":1}{\"b\":2}") + '\0', 2, 0},                 // concatenated in one frame
+      {std::string("{\"a\":1}{\"b\":2}") + '\0', 2, 0},  // concatenated in one frame
       {std::string("{\"a\":\"\xC3\xA9\"}") + '\0', 1, 0},
-      {std::string("{\"a\":\"\xC3\"}") + '\0', 0, 1},                   // a cut character is not UTF-8
-      {std::string("{\"a\":\"\xED\xA0\x80\"}") + '\0', 0, 1},           // a surrogate
-      {std::string("{\"a\":\"\xC0\xAF\"}") + '\0', 0, 1},               // an overlong form
+      {std::string("{\"a\":\"\xC3\"}") + '\0', 0, 1},          // a cut character is not UTF-8
+      {std::string("{\"a\":\"\xED\xA0\x80\"}") + '\0', 0, 1},  // a surrogate
+      {std::string("{\"a\":\"\xC0\xAF\"}") + '\0', 0, 1},      // an overlong form
       {std::string("not json") + '\0' + "{\"ok\":1}" + '\0', 1, 1},
       {std::string(1, '\0') + std::string(3, '\0'), 0, 0},
-      {std::string("{\"a\":1}"), 0, 0},                                 // not ended yet
+      {std::string("{\"a\":1}"), 0, 0},  // not ended yet
   };
   for (const auto& c : cases) {
     StreamCapture s;
@@ -67,7 +67,8 @@ TEST(BridgeStream, ReadsCutAnywhereGiveTheSameObjects) {
 TEST(BridgeStream, AFrameOverTheLimitIsDroppedWithoutKeepingIt) {
   StreamCapture s;
   std::string piece(1 << 20, 'x');
-  for (std::size_t sent = 0; sent <= CBridgeStream::kMaxFrame; sent += piece.size()) s.stream.Feed(piece);
+  for (std::size_t sent = 0; sent <= CBridgeStream::kMaxFrame; sent += piece.size())
+    s.stream.Feed(piece);
   EXPECT_EQ(s.errors.size(), 1u);
   EXPECT_EQ(s.stream.PendingBytes(), 0u) << "nothing of it is kept";
   s.stream.Feed(std::string("tail") + '\0' + "{\"ok\":true}" + '\0');

@@ -21,7 +21,8 @@ namespace {
 std::set<int> CompanionPagePositions(const std::string& page) {
   std::set<int> positions;
   std::regex re("name=\"nuvpos\" value=\"([0-9]+)\"");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator();
+       ++it)
     positions.insert(std::stoi((*it)[1]));
   return positions;
 }
@@ -43,13 +44,15 @@ TEST(CompanionRun, TheFixtureRunsByHttpThroughBridgeAndCompanionToItsEnd) {
   settings.m_socketPort = 44100;
   settings.m_webPort = 44500;
   ASSERT_TRUE(server.Start(temp.Path(), temp.Path(), settings))
-      << "the engine did not report ready: " << (host.Errors().empty() ? "" : host.Errors().front());
+      << "the engine did not report ready: "
+      << (host.Errors().empty() ? "" : host.Errors().front());
   const int port = server.GetWebPort();
   ASSERT_GT(port, 0);
   const std::string base = "/design/cgi-bin/";
 
   SHttpAnswer a;
-  ASSERT_TRUE(HttpRequest(port, "GET", base + "NuvraExt.dll?Action=StartSurvey&Survey=fixture", "", a));
+  ASSERT_TRUE(
+      HttpRequest(port, "GET", base + "NuvraExt.dll?Action=StartSurvey&Survey=fixture", "", a));
   ASSERT_EQ(a.m_status, 200);
   EXPECT_NE(a.m_body.find("../Scripts/detection.js"), std::string::npos);
   SHttpAnswer script;
@@ -60,10 +63,11 @@ TEST(CompanionRun, TheFixtureRunsByHttpThroughBridgeAndCompanionToItsEnd) {
   EXPECT_EQ(outside.m_status, 404);
 
   const int number = host.m_counter;
-  ASSERT_TRUE(HttpRequest(port, "POST", base + "NuvraExt.dll",
-                          "Action=SetIdentity&Survey=fixture&Intvw=" + std::to_string(number) +
-                              "&nuvraidentity=test&nuvraresolution=&nuvracapabilities=name%3A%22T%22",
-                          a));
+  ASSERT_TRUE(
+      HttpRequest(port, "POST", base + "NuvraExt.dll",
+                  "Action=SetIdentity&Survey=fixture&Intvw=" + std::to_string(number) +
+                      "&nuvraidentity=test&nuvraresolution=&nuvracapabilities=name%3A%22T%22",
+                  a));
   ASSERT_EQ(a.m_status, 302);
   std::string location = a.m_location;
   int pages = 0, chapters = 0;
@@ -85,38 +89,47 @@ TEST(CompanionRun, TheFixtureRunsByHttpThroughBridgeAndCompanionToItsEnd) {
     std::set<int> positions = CompanionPagePositions(form);
     int position = CompanionPagePosition(form);
     ASSERT_FALSE(positions.empty()) << form;
-    std::string body = "Survey=fixture&Intvw=" + std::to_string(number) + "&Position=" + std::to_string(position);
+    std::string body =
+        "Survey=fixture&Intvw=" + std::to_string(number) + "&Position=" + std::to_string(position);
     std::vector<CMasqueSaisie::SScreenAnswer> answers;
     server.WithInterview(number, [&](CMasqueSaisie& m) {
       const CQuestionnaire& q = *m.GetQuestionnaire();
       for (int p : positions) {
         const CQuestion& question = q.GetQuestion(m.GetReponse(p).GetQuestionIndex());
         body += "&nuvpos=" + std::to_string(p) + "&P" + std::to_string(p) + "=";
-        if (question.EstFermee()) body += std::to_string(question.GetModalite(0).GetCode());
-        else if (question.EstDate()) body += "2024-01-02";
-        else if (question.EstNumerique()) body += "5";
-        else body += "caf%C3%A9";
+        if (question.EstFermee())
+          body += std::to_string(question.GetModalite(0).GetCode());
+        else if (question.EstDate())
+          body += "2024-01-02";
+        else if (question.EstNumerique())
+          body += "5";
+        else
+          body += "caf%C3%A9";
       }
     });
     SHttpAnswer side;
     if (!sawLive) {
-      ASSERT_TRUE(HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=EvaluateRouting&" + body, side));
+      ASSERT_TRUE(
+          HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=EvaluateRouting&" + body, side));
       EXPECT_EQ(side.m_status, 200);
       sawLive = true;
     }
-    ASSERT_TRUE(HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=getChapters&" + body, side));
+    ASSERT_TRUE(
+        HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=getChapters&" + body, side));
     EXPECT_EQ(side.m_body.rfind("NuvraScript.updateChapters(", 0), 0u);
     ++chapters;
     if (pages == 2 && !sawGoTo) {
       // Back to the first question, then on again.
-      ASSERT_TRUE(HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=GoTo&shortcut=S&" + body, a));
+      ASSERT_TRUE(
+          HttpRequest(port, "POST", base + "NuvraExt.dll", "Action=GoTo&shortcut=S&" + body, a));
       ASSERT_EQ(a.m_status, 302);
       location = a.m_location;
       sawGoTo = true;
       continue;
     }
-    ASSERT_TRUE(HttpRequest(port, "POST", base + "NuvraExt.dll",
-                            "Action=NextPage&Next=Suivant&" + body + (pages == 1 ? "&JsonFormat=bySection" : ""), a));
+    ASSERT_TRUE(HttpRequest(
+        port, "POST", base + "NuvraExt.dll",
+        "Action=NextPage&Next=Suivant&" + body + (pages == 1 ? "&JsonFormat=bySection" : ""), a));
     if (a.m_status == 200 && a.m_body.find("nuvCompleted") != std::string::npos) break;
     ASSERT_EQ(a.m_status, 302) << a.m_body;
     location = a.m_location;

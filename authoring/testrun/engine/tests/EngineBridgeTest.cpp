@@ -15,14 +15,13 @@
 
 using namespace testrun_test;
 
-
-
 std::string BridgeBase64(const std::string& bytes) {
   static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
+    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
+                 (unsigned char)bytes[i + 2];
     out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], t[v & 63]};
   }
   if (i + 1 == bytes.size()) {
@@ -80,9 +79,11 @@ struct EngineBridgeTest : ::testing::Test {
     unsetenv("FAKE_MODE");
     unsetenv("FAKE_CHUNKS");
   }
-  std::unique_ptr<CEngineBridge> Make(int socketPort = 43100, int webPort = 43500, std::string name = "S%20x") {
-    auto b = std::make_unique<CEngineBridge>(name, std::vector<std::string>{"/r1/"}, std::vector<std::string>{"/s1/"},
-                                             "node", FakeEngineScript(), socketPort, webPort);
+  std::unique_ptr<CEngineBridge> Make(int socketPort = 43100, int webPort = 43500,
+                                      std::string name = "S%20x") {
+    auto b = std::make_unique<CEngineBridge>(name, std::vector<std::string>{"/r1/"},
+                                             std::vector<std::string>{"/s1/"}, "node",
+                                             FakeEngineScript(), socketPort, webPort);
     return b;
   }
   void Start(CEngineBridge& b) {
@@ -95,7 +96,8 @@ struct EngineBridgeTest : ::testing::Test {
           std::lock_guard l(rec.m);
           ++rec.ready;
         },
-        [this](int id, const std::string& method, const std::string& url, const std::string& params) {
+        [this](int id, const std::string& method, const std::string& url,
+               const std::string& params) {
           std::lock_guard l(rec.m);
           rec.requests.push_back({id, method, url, params});
         });
@@ -111,14 +113,18 @@ struct EngineBridgeTest : ::testing::Test {
 TEST_F(EngineBridgeTest, ObjectsAreFramedSplitCharactersJoinAndSeveralObjectsOfOneReadAreAllRead) {
   // "é" is cut between its two bytes across two writes; the second write
   // holds the end of that object and two more.
-  std::string first = std::string("{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/x?v=") + "\xC3";
-  std::string second = std::string("\xA9\",\"params\":\"\"}") + '\0' +
-                       "{\"event\":\"request\",\"id\":2,\"method\":\"POST\",\"url\":\"/y\",\"params\":\"a=1\"}" + '\0' +
-                       "{\"event\":\"request\",\"id\":3,\"method\":\"GET\",\"url\":\"/z\"}" + '\0' +
-                       "{\"event\":\"Ready\"}" + '\0' + "{\"event\":\"request\",\"id\":4,\"method\":\"GET\",\"url\":\"/w\",\"params\":\"\"}" +
-                       '\0' + "{\"event\":\"ready\"}" + '\0';
+  std::string first =
+      std::string("{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/x?v=") + "\xC3";
+  std::string second =
+      std::string("\xA9\",\"params\":\"\"}") + '\0' +
+      "{\"event\":\"request\",\"id\":2,\"method\":\"POST\",\"url\":\"/y\",\"params\":\"a=1\"}" +
+      '\0' + "{\"event\":\"request\",\"id\":3,\"method\":\"GET\",\"url\":\"/z\"}" + '\0' +
+      "{\"event\":\"Ready\"}" + '\0' +
+      "{\"event\":\"request\",\"id\":4,\"method\":\"GET\",\"url\":\"/w\",\"params\":\"\"}" + '\0' +
+      "{\"event\":\"ready\"}" + '\0';
   setenv("FAKE_MODE", "script", 1);
-  setenv("FAKE_CHUNKS", ("[\"" + BridgeBase64(first) + "\",\"" + BridgeBase64(second) + "\"]").c_str(), 1);
+  setenv("FAKE_CHUNKS",
+         ("[\"" + BridgeBase64(first) + "\",\"" + BridgeBase64(second) + "\"]").c_str(), 1);
   auto b = Make();
   EXPECT_FALSE(b->SendPrint(1, "text/html", "x", 200)) << "not started";
   Start(*b);
@@ -127,7 +133,8 @@ TEST_F(EngineBridgeTest, ObjectsAreFramedSplitCharactersJoinAndSeveralObjectsOfO
   EXPECT_EQ(std::get<2>(rec.requests[0]), "/x?v=\xC3\xA9");
   EXPECT_EQ(std::get<0>(rec.requests[1]), 2);
   EXPECT_EQ(std::get<3>(rec.requests[1]), "a=1");
-  EXPECT_EQ(std::get<0>(rec.requests[2]), 4) << "the request without params is refused, the next one read";
+  EXPECT_EQ(std::get<0>(rec.requests[2]), 4)
+      << "the request without params is refused, the next one read";
   EXPECT_TRUE(rec.HasError(10));
   EXPECT_EQ(rec.ready, 1) << "\"Ready\" is not \"ready\"";
 
@@ -146,7 +153,8 @@ TEST_F(EngineBridgeTest, ObjectsAreFramedSplitCharactersJoinAndSeveralObjectsOfO
   std::thread other([&] {
     for (int i = 0; i < 50; ++i) b->SendRedirect(1000 + i, "NuvraExt.dll?x=" + std::to_string(i));
   });
-  for (int i = 0; i < 50; ++i) b->SendPrint(i, "text/html; charset=utf-8", std::string(3000, 'a' + i % 26), 200);
+  for (int i = 0; i < 50; ++i)
+    b->SendPrint(i, "text/html; charset=utf-8", std::string(3000, 'a' + i % 26), 200);
   other.join();
   ASSERT_TRUE(WaitFor([&] { return BridgeReadLog(log).size() >= 101; }));
   int prints = 0, redirects = 0;
@@ -168,7 +176,8 @@ TEST_F(EngineBridgeTest, ATakenPortIsPassedOverAndTheEngineIsToldTheOneTaken) {
   boost::asio::io_context io;
   int port = CEngineBridge::FindFreePort(43200);
   ASSERT_GT(port, 0);
-  boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)});
+  boost::asio::ip::tcp::acceptor taken(
+      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)});
   auto b = Make(port);
   Start(*b);
   ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
@@ -197,7 +206,8 @@ TEST_F(EngineBridgeTest, AnEngineThatEndsIsStartedAgainAndGetsAFreshlySearchedWe
   // The web port of the first engine is held now: the next search passes it.
   boost::asio::io_context io;
   int held = b->GetWebPort();
-  boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(held)});
+  boost::asio::ip::tcp::acceptor taken(
+      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(held)});
   kill(b->GetEnginePid(), SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return Inits().size() == 3; }));
   EXPECT_GT(Inits()[2].GetInteger("webport"), held);
@@ -228,8 +238,12 @@ TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
   // Nor does anyone else on this machine get the survey by connecting.
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket s(io);
-  s.connect({boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
-  std::string hello = std::string("{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/\",\"params\":\"\"}") + '\0';
+  s.connect(
+      {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
+  std::string hello =
+      std::string(
+          "{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/\",\"params\":\"\"}") +
+      '\0';
   boost::asio::write(s, boost::asio::buffer(hello));
   char c;
   boost::system::error_code ec;
@@ -242,7 +256,8 @@ TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
   // never make it full.
   for (int i = 0; i < CEngineBridge::kMaxConnections + 10; ++i) {
     boost::asio::ip::tcp::socket one(io);
-    one.connect({boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
+    one.connect(
+        {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
     boost::asio::write(one, boost::asio::buffer(hello));
     boost::system::error_code e;
     one.read_some(boost::asio::buffer(&c, 1), e);
@@ -262,5 +277,3 @@ TEST_F(EngineBridgeTest, TheDestructorJoinsTheThreadAndEndsTheEngine) {
   EXPECT_NE(kill(pid, 0), 0) << "the engine is gone";
   EXPECT_EQ(CEngineBridge::FindFreePort(port), port) << "the listening socket is closed";
 }
-
-

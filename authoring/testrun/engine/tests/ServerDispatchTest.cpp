@@ -41,7 +41,8 @@ struct DetachedServer {
       cv.notify_all();
     });
   }
-  PageResult Ask(const std::string& method, const std::string& url, const std::string& params = "") {
+  PageResult Ask(const std::string& method, const std::string& url,
+                 const std::string& params = "") {
     int id = nextId++;
     server.OnBridgeRequest(id, method, url, params);
     std::unique_lock l(m);
@@ -49,8 +50,12 @@ struct DetachedServer {
     EXPECT_TRUE(got) << "no answer to " << method << " " << url << " " << params;
     return got ? answers[id] : PageResult();
   }
-  PageResult Get(const std::string& query) { return Ask("GET", "/design/cgi-bin/NuvraExt.dll?" + query); }
-  PageResult Post(const std::string& body) { return Ask("POST", "/design/cgi-bin/NuvraExt.dll", body); }
+  PageResult Get(const std::string& query) {
+    return Ask("GET", "/design/cgi-bin/NuvraExt.dll?" + query);
+  }
+  PageResult Post(const std::string& body) {
+    return Ask("POST", "/design/cgi-bin/NuvraExt.dll", body);
+  }
   // Follows a redirect as the browser does.
   PageResult Follow(const PageResult& r) {
     if (!r.m_redirect) return r;
@@ -62,16 +67,18 @@ struct DetachedServer {
     PageResult identity = Get("Action=StartSurvey&Survey=fixture");
     EXPECT_EQ(identity.m_status, 200);
     number = host.m_counter;
-    return Follow(Post("Action=SetIdentity&Survey=fixture&Intvw=" + std::to_string(number) +
-                       "&nuvraidentity=WebKit&nuvraresolution=screen-availWidth%3A800%2Cscreen-availHeight%3A600"
-                       "&nuvracapabilities=name%3A%22Epiphany%22"));
+    return Follow(Post(
+        "Action=SetIdentity&Survey=fixture&Intvw=" + std::to_string(number) +
+        "&nuvraidentity=WebKit&nuvraresolution=screen-availWidth%3A800%2Cscreen-availHeight%3A600"
+        "&nuvracapabilities=name%3A%22Epiphany%22"));
   }
 };
 
 std::set<int> PagePositions(const std::string& page) {
   std::set<int> positions;
   std::regex re("name=\"nuvpos\" value=\"([0-9]+)\"");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator();
+       ++it)
     positions.insert(std::stoi((*it)[1]));
   return positions;
 }
@@ -85,24 +92,32 @@ int PagePosition(const std::string& page) {
 std::string Encode(const std::string& text) { return duvodi::testrun::PercentEncodeAll(text); }
 
 // Answers for every slot of a page, as the interview tests answer them.
-std::vector<CMasqueSaisie::SScreenAnswer> AnswersFor(const CQuestionnaire& q, const CMasqueSaisie& m,
-                                                     const std::set<int>& positions, const std::string& open = "texte") {
+std::vector<CMasqueSaisie::SScreenAnswer> AnswersFor(const CQuestionnaire& q,
+                                                     const CMasqueSaisie& m,
+                                                     const std::set<int>& positions,
+                                                     const std::string& open = "texte") {
   std::vector<CMasqueSaisie::SScreenAnswer> answers;
   for (int p : positions) {
     const CQuestion& question = q.GetQuestion(m.GetReponse(p).GetQuestionIndex());
     CMasqueSaisie::SScreenAnswer a;
     a.position = p;
-    if (question.EstFermee()) a.codes = {question.GetModalite(0).GetCode()};
-    else if (question.EstDate()) a.text = "2024-01-02";
-    else if (question.EstNumerique()) a.text = "5";
-    else a.text = open;
+    if (question.EstFermee())
+      a.codes = {question.GetModalite(0).GetCode()};
+    else if (question.EstDate())
+      a.text = "2024-01-02";
+    else if (question.EstNumerique())
+      a.text = "5";
+    else
+      a.text = open;
     answers.push_back(a);
   }
   return answers;
 }
 
-std::string FormBody(long number, int position, const std::vector<CMasqueSaisie::SScreenAnswer>& answers,
-                     const std::string& button = "Next=Suivant", const std::string& action = "NextPage") {
+std::string FormBody(long number, int position,
+                     const std::vector<CMasqueSaisie::SScreenAnswer>& answers,
+                     const std::string& button = "Next=Suivant",
+                     const std::string& action = "NextPage") {
   std::string body = "Action=" + action + "&Survey=fixture&Intvw=" + std::to_string(number) +
                      "&Position=" + std::to_string(position);
   for (const auto& a : answers) {
@@ -159,7 +174,8 @@ TEST(ServerDispatch, RequestsAreDispatchedByMethodAndAction) {
       EXPECT_EQ(r.m_message, duvodi::testrun::StatusPageText(c.status));
     }
     if (c.redirect) {
-      EXPECT_EQ(r.m_redirectUrl.rfind("NuvraExt.dll?Action=DoInterview&Survey=fixture&Intvw=", 0), 0u);
+      EXPECT_EQ(r.m_redirectUrl.rfind("NuvraExt.dll?Action=DoInterview&Survey=fixture&Intvw=", 0),
+                0u);
     }
   }
   PageResult chapters = s.Post("Action=getChapters&Intvw=1&Position=x");
@@ -208,7 +224,8 @@ TEST(ServerDispatch, AWalkByRequestsShowsThePagesOfTheEnginesOwnWalkToTheComplet
   EXPECT_EQ(pages, 13);
   ASSERT_EQ(page.m_status, 200) << "a completed interview is a page, not an error";
   EXPECT_NE(page.m_message.find("Ce questionnaire est compl"), std::string::npos);
-  EXPECT_NE(page.m_message.find("href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=fixture\""), std::string::npos);
+  EXPECT_NE(page.m_message.find("href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=fixture\""),
+            std::string::npos);
   EXPECT_TRUE(s.host.Errors().empty());
   EXPECT_TRUE(nuvtest::Prompter().History().empty()) << "no message box";
   // The answers the server stored are the oracle's.
@@ -240,21 +257,24 @@ TEST(ServerDispatch, PreviousGoToLiveRoutingAndTheJsonFormats) {
   ASSERT_TRUE(CDataObject::FromJson(json.m_message, o));
   EXPECT_TRUE(o.GetBool("success"));
   ASSERT_NE(o.GetMember("data"), nullptr);
-  for (const char* k : {"head", "form", "foot"}) EXPECT_TRUE(o.GetMember("data")->GetMember(k)) << k;
+  for (const char* k : {"head", "form", "foot"})
+    EXPECT_TRUE(o.GetMember("data")->GetMember(k)) << k;
   const int second = PagePosition(o.GetMember("data")->GetString("form"));
 
   // Before and after: the second screen has both neighbours.
-  PageResult around = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) + "&JsonFormat=bySectionBeforeAfter");
+  PageResult around = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                            "&JsonFormat=bySectionBeforeAfter");
   ASSERT_TRUE(CDataObject::FromJson(around.m_message, o));
   EXPECT_TRUE(o.GetMember("data")->GetMember("prevform"));
   EXPECT_TRUE(o.GetMember("data")->GetMember("nextform"));
 
   // Previous goes back to the first screen.
-  PageResult back = s.Follow(s.Post(FormBody(number, second, {}, "Previous=x") + "&nuvpos=" +
-                                    std::to_string(*PagePositions(o.GetMember("data")->GetString("form")).begin())));
+  PageResult back = s.Follow(s.Post(
+      FormBody(number, second, {}, "Previous=x") +
+      "&nuvpos=" + std::to_string(*PagePositions(o.GetMember("data")->GetString("form")).begin())));
   EXPECT_EQ(PagePosition(back.m_message), firstPosition);
-  PageResult firstAround =
-      s.Get("Action=DoInterview&Intvw=" + std::to_string(number) + "&JsonFormat=bySectionBeforeAfter");
+  PageResult firstAround = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                                 "&JsonFormat=bySectionBeforeAfter");
   ASSERT_TRUE(CDataObject::FromJson(firstAround.m_message, o));
   EXPECT_FALSE(o.GetMember("data")->GetMember("prevhead")) << "nothing before the first screen";
 
@@ -263,17 +283,19 @@ TEST(ServerDispatch, PreviousGoToLiveRoutingAndTheJsonFormats) {
   PageResult jump = s.Follow(s.Post("Action=GoTo&Intvw=" + std::to_string(number) + "&Position=" +
                                     std::to_string(firstPosition) + any + "&shortcut=A"));
   int aSlot = -1;
-  s.server.WithInterview(number, [&](CMasqueSaisie& m) { aSlot = m.TrouverCodeQuestion(SurveyIds::kAfter, 2, -1); });
+  s.server.WithInterview(
+      number, [&](CMasqueSaisie& m) { aSlot = m.TrouverCodeQuestion(SurveyIds::kAfter, 2, -1); });
   EXPECT_EQ(PagePositions(jump.m_message), std::set<int>{aSlot});
-  PageResult lastAround =
-      s.Get("Action=DoInterview&Intvw=" + std::to_string(number) + "&JsonFormat=bySectionBeforeAfter");
+  PageResult lastAround = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                                "&JsonFormat=bySectionBeforeAfter");
   ASSERT_TRUE(CDataObject::FromJson(lastAround.m_message, o));
   EXPECT_FALSE(o.GetMember("data")->GetMember("nexthead")) << "nothing after the last screen";
-  PageResult jumpBack = s.Follow(s.Post("Action=GoTo&Intvw=" + std::to_string(number) + "&Position=" +
-                                        std::to_string(aSlot) + "&nuvpos=" + std::to_string(aSlot) + "&shortcut=S"));
+  PageResult jumpBack = s.Follow(s.Post("Action=GoTo&Intvw=" + std::to_string(number) +
+                                        "&Position=" + std::to_string(aSlot) +
+                                        "&nuvpos=" + std::to_string(aSlot) + "&shortcut=S"));
   EXPECT_EQ(PagePosition(jumpBack.m_message), firstPosition);
-  EXPECT_EQ(s.Post("Action=GoTo&Intvw=" + std::to_string(number) + "&Position=" + std::to_string(firstPosition) +
-                   any + "&shortcut=NOPE")
+  EXPECT_EQ(s.Post("Action=GoTo&Intvw=" + std::to_string(number) +
+                   "&Position=" + std::to_string(firstPosition) + any + "&shortcut=NOPE")
                 .m_status,
             400);
 
@@ -300,7 +322,9 @@ TEST(ServerDispatch, EntryMessagesBelongToTheirInterview) {
   PageResult p2 = s.Begin(two);
   auto answer = [&](int number, PageResult& page, const std::string& open) {
     std::vector<CMasqueSaisie::SScreenAnswer> answers;
-    s.server.WithInterview(number, [&](CMasqueSaisie& m) { answers = AnswersFor(source, m, PagePositions(page.m_message), open); });
+    s.server.WithInterview(number, [&](CMasqueSaisie& m) {
+      answers = AnswersFor(source, m, PagePositions(page.m_message), open);
+    });
     page = s.Follow(s.Post(FormBody(number, PagePosition(page.m_message), answers)));
   };
   answer(one, p1, "texte");
@@ -310,7 +334,8 @@ TEST(ServerDispatch, EntryMessagesBelongToTheirInterview) {
   EXPECT_EQ(s.server.CarriedMessageCount(two), 0u);
   EXPECT_NE(p1.m_message.find("R\xC3\xA9ponse impossible"), std::string::npos);
   answer(two, p2, "texte");
-  EXPECT_EQ(p2.m_message.find("R\xC3\xA9ponse impossible"), std::string::npos) << "not the other interview's";
+  EXPECT_EQ(p2.m_message.find("R\xC3\xA9ponse impossible"), std::string::npos)
+      << "not the other interview's";
 }
 
 TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
@@ -318,8 +343,8 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
   int number = 0;
   PageResult first = s.Begin(number);
   std::string preview = s.server.GetScreenPreviewHtml(1);
-  PageResult sections =
-      s.Get("Action=DoInterview&Intvw=" + std::to_string(number) + "&JsonFormat=bySectionBeforeAfter");
+  PageResult sections = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                              "&JsonFormat=bySectionBeforeAfter");
   CDataObject json;
   ASSERT_TRUE(CDataObject::FromJson(sections.m_message, json));
   const std::string folder = nuvtest::TestDir() + "fixtures/";
@@ -332,7 +357,8 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
                  {"local_form_header.txt", duvodi::testrun::LocalFormHeader(4)},
                  {"server_form_header.txt", duvodi::testrun::ServerFormHeader("S%20x", 3, 4)}};
   for (const auto& g : goldens) {
-    if (std::getenv("NUV_UPDATE_GOLDEN")) std::ofstream(folder + g.name, std::ios::binary) << g.text;
+    if (std::getenv("NUV_UPDATE_GOLDEN"))
+      std::ofstream(folder + g.name, std::ios::binary) << g.text;
     std::ifstream in(folder + g.name, std::ios::binary);
     std::stringstream expected;
     expected << in.rdbuf();
@@ -340,9 +366,11 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
   }
   if (!HaveNode()) GTEST_SKIP() << "no node";
   nuvtest::CTempFolder temp;
-  for (const std::string& page : {first.m_message, preview, json.GetMember("data")->GetString("head"),
-                                  json.GetMember("data")->GetString("nexthead")})
-    for (const auto& script : PageScripts(page)) EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
+  for (const std::string& page :
+       {first.m_message, preview, json.GetMember("data")->GetString("head"),
+        json.GetMember("data")->GetString("nexthead")})
+    for (const auto& script : PageScripts(page))
+      EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
 }
 
 }  // namespace

@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
+#include "SurveyFixture.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
-#include "SurveyFixture.h"
 
 namespace testrun_test {
 
@@ -45,19 +45,21 @@ inline std::unique_ptr<CQuestionnaire> MakeScreenSurvey() {
     e->SetCodeElement(code++);
     screen.AddElement(std::move(e));
   };
-  for (std::vector<int> ids : std::vector<std::vector<int>>{{SurveyIds::kSingle, SurveyIds::kMulti, SurveyIds::kNumber},
-                                                            {SurveyIds::kOpen, SurveyIds::kDate},
-                                                            {SurveyIds::kInLoop},
-                                                            {SurveyIds::kInCounter},
-                                                            {SurveyIds::kInLinked},
-                                                            {SurveyIds::kAfter}}) {
+  for (std::vector<int> ids :
+       std::vector<std::vector<int>>{{SurveyIds::kSingle, SurveyIds::kMulti, SurveyIds::kNumber},
+                                     {SurveyIds::kOpen, SurveyIds::kDate},
+                                     {SurveyIds::kInLoop},
+                                     {SurveyIds::kInCounter},
+                                     {SurveyIds::kInLinked},
+                                     {SurveyIds::kAfter}}) {
     auto screen = std::make_unique<CEcran>(q.get());
     screen->SetGroup(0);
     for (int id : ids) {
       const CQuestion& qq = question(id);
       add(*screen, kElemLabel, id);
       if (id == SurveyIds::kSingle) {
-        for (int k = 0; k < qq.GetNbreModalite(); ++k) add(*screen, kElemSingle, id, qq.GetModalite(k).GetCode());
+        for (int k = 0; k < qq.GetNbreModalite(); ++k)
+          add(*screen, kElemSingle, id, qq.GetModalite(k).GetCode());
       } else if (qq.EstFermee()) {
         add(*screen, kElemResponseList, id);
       } else {
@@ -139,8 +141,8 @@ struct SHttpAnswer {
   std::string m_location, m_contentType, m_body;
 };
 // One request over a real loopback socket; false when nothing came back.
-bool HttpRequest(int port, const std::string& method, const std::string& path, const std::string& body,
-                 SHttpAnswer& answer);
+bool HttpRequest(int port, const std::string& method, const std::string& path,
+                 const std::string& body, SHttpAnswer& answer);
 
 // The checkout's companion engine, and the fake engine of these tests.
 std::string CompanionScript();

@@ -10,18 +10,19 @@
 
 namespace testrun_test {
 
-bool HttpRequest(int port, const std::string& method, const std::string& path, const std::string& body,
-                 SHttpAnswer& answer) {
+bool HttpRequest(int port, const std::string& method, const std::string& path,
+                 const std::string& body, SHttpAnswer& answer) {
   namespace asio = boost::asio;
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   boost::system::error_code ec;
   socket.connect({asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}, ec);
   if (ec) return false;
-  std::string request = method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+  std::string request =
+      method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
   if (method == "POST")
-    request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\n";
+    request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n";
   request += "\r\n" + body;
   asio::write(socket, asio::buffer(request), ec);
   if (ec) return false;
@@ -50,8 +51,12 @@ bool HttpRequest(int port, const std::string& method, const std::string& path, c
 }
 
 std::string CompanionScript() { return nuvtest::SourceDir() + "companion/app/zelphi.js"; }
-std::string FakeEngineScript() { return nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/fake_engine.js"; }
-bool HaveNode() { return std::system("node --version > /dev/null 2>&1") == 0 && !nuvtest::SourceDir().empty(); }
+std::string FakeEngineScript() {
+  return nuvtest::SourceDir() + "authoring/testrun/engine/tests/fixtures/fake_engine.js";
+}
+bool HaveNode() {
+  return std::system("node --version > /dev/null 2>&1") == 0 && !nuvtest::SourceDir().empty();
+}
 
 std::vector<std::string> PageScripts(const std::string& page) {
   std::vector<std::string> scripts;
