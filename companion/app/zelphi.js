@@ -256,7 +256,11 @@ function main(argv) {
     process.stderr.write('zelphi: --port N is required\n');
     process.exit(2);
   }
-  const engine = new Engine({ bridgePort: port, token: process.env.NUVRA_ENGINE_TOKEN || '' });
+  // The web port answers on every IPv4 interface, so a phone or tablet can open the test run
+  // (command 33122 lists those addresses); --host narrows it, as the tests do.
+  const h = argv.indexOf('--host');
+  const host = h >= 0 && argv[h + 1] ? argv[h + 1] : '0.0.0.0';
+  const engine = new Engine({ bridgePort: port, host, token: process.env.NUVRA_ENGINE_TOKEN || '' });
   engine.onStop = () => process.exit(0);
   engine.start();
 }

@@ -256,7 +256,8 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       marks += c ? ",?" : "?";
     }
     insert += ") VALUES (" + marks + ")";
-    for (auto& [k, row] : rows[i]) {
+    for (auto& entry : rows[i]) {
+      auto& row = entry.second;  // a plain reference: clang 14 lambdas cannot capture bindings
       row[0] = Value::Long(number);
       if (i == 0) {
         auto set = [&](const char* column, Value v) {
