@@ -19,6 +19,7 @@ constexpr std::int16_t kSingleCounts = 1;
 constexpr std::int16_t kCrossCounts = 2;
 constexpr std::int16_t kMentionOrder = 11;
 constexpr std::int16_t kMixedCounts = 15;
+constexpr std::int16_t kEvolved = 14;
 constexpr unsigned kStrTotal = 63238;
 constexpr unsigned kStrAverage = 63237;
 
@@ -132,6 +133,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildSingleCounts(std::move(definition));
   else if (line == 5)
     BuildSingleStatistics(std::move(definition));
+  else if (line == 2 && column == 2 && kind == kEvolved)
+    BuildEvolved(std::move(definition));
   // The other builders are not here yet: their definitions produce nothing.
   return 1;
 }

@@ -42,6 +42,10 @@ void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::
 std::string FormatTestLine(const std::string& text, double base, double chiSquare, std::int32_t degrees, double v,
                            int realDecimals, int percentDecimals);
 
+// Cuts a profile at its blank items: true with the runs of items between
+// them when there are two runs or more; false (nothing kept) otherwise.
+bool SplitProfile(const CProfil& profile, std::vector<std::unique_ptr<CProfil>>& parts);
+
 class CMoteurTraitement {
  public:
   // `loader` (not owned) reads the data; without one the engine reads the study itself.
@@ -81,6 +85,12 @@ class CMoteurTraitement {
                       const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
   void MergeByLines(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
                     const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
+  void BuildEvolved(std::unique_ptr<CTraitement> definition);
+  // The cutting step of crossed profiles (8), crossed mean profiles (13) and
+  // evolved tables (14): true when derived definitions were computed.
+  bool SplitCrossedProfiles(std::unique_ptr<CTraitement>& definition, std::int16_t kind);
+  void MakeItemProfile(CTraitement& definition, const CProfil& profile, int item, int dimension) const;
+  void MakeItemLines(CTraitement& definition, const CProfil& profile, int item, int dimension, bool withTotal) const;
   void ShowFailure(const std::string& error) const;
 
   CEtude& m_study;
