@@ -133,6 +133,10 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildSingleCounts(std::move(definition));
   else if (line == 5)
     BuildSingleStatistics(std::move(definition));
+  else if (line == 1 && column == 4)
+    BuildRegroupedCounts(std::move(definition));
+  else if (line == 1 && column == 0)
+    BuildRegroupedCrossCounts(std::move(definition));
   else if (line == 2 && column == 2 && kind == kEvolved)
     BuildEvolved(std::move(definition));
   // The other builders are not here yet: their definitions produce nothing.

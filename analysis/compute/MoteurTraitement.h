@@ -85,6 +85,8 @@ class CMoteurTraitement {
                       const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
   void MergeByLines(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
                     const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
+  void BuildRegroupedCounts(std::unique_ptr<CTraitement> definition);
+  void BuildRegroupedCrossCounts(std::unique_ptr<CTraitement> definition);
   void BuildEvolved(std::unique_ptr<CTraitement> definition);
   // The cutting step of crossed profiles (8), crossed mean profiles (13) and
   // evolved tables (14): true when derived definitions were computed.
