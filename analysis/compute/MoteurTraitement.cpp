@@ -17,6 +17,7 @@ namespace {
 // Table kinds of the builders built so far.
 constexpr std::int16_t kSingleCounts = 1;
 constexpr std::int16_t kCrossCounts = 2;
+constexpr std::int16_t kCrossMentionRates = 16;
 constexpr std::int16_t kMentionOrder = 11;
 constexpr std::int16_t kMixedCounts = 15;
 constexpr std::int16_t kEvolved = 14;
@@ -125,6 +126,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildMeansByColumn(std::move(definition));
   else if (line == 0 && column == 0 && kind == kCrossCounts)
     BuildCrossCounts(std::move(definition));
+  else if (line == 0 && column == 0 && kind == kCrossMentionRates)
+    BuildCrossCounts(std::move(definition), true);
   else if (line == 0 && column == 4 && kind == kMixedCounts)
     BuildMixedCounts(std::move(definition));
   else if (line == 0 && column == 4 && kind == kMentionOrder)

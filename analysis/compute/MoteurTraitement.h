@@ -77,7 +77,8 @@ class CMoteurTraitement {
  private:
   void BuildSingleCounts(std::unique_ptr<CTraitement> definition);
   void BuildSingleStatistics(std::unique_ptr<CTraitement> definition);
-  void BuildCrossCounts(std::unique_ptr<CTraitement> definition);
+  // Mention rates: the percentages and totals over the mentions shown.
+  void BuildCrossCounts(std::unique_ptr<CTraitement> definition, bool mentionRates = false);
   void BuildMentionOrder(std::unique_ptr<CTraitement> definition);
   void BuildMixedCounts(std::unique_ptr<CTraitement> definition);
   void BuildMeansByColumn(std::unique_ptr<CTraitement> definition);

@@ -32,7 +32,8 @@ class RegroupedTables : public LoaderReading {
       const std::int32_t r = multi.AddRow();
       std::set<int> codes;
       for (int j = 0; j < 2; ++j) {
-        const int p = static_cast<int>(random() % 6) - 1;  // -1: no answer in that column
+        int p = static_cast<int>(random() % 6) - 1;  // -1: no answer in that column
+        if (codes.count(p + 1)) p = -1;                // a response is named once
         multi.SetAt(r, j, p < 0 ? kEmptyCell : static_cast<std::int16_t>(p));
         if (p >= 0) codes.insert(p + 1);
       }
@@ -196,6 +197,51 @@ TEST_F(RegroupedTables, CrossCountsAgainstDirectCounting) {
   EXPECT_EQ(counts.GetCode(0, 0), 0);
   EXPECT_EQ(across.GetCode(0, 0), 1);
   EXPECT_EQ(counts.m_columnSpans->Get(0, 0), 2);  // the corner spans the header columns
+}
+
+// Mention rates: a multiple question in columns, its percentages over the mentions shown.
+TEST_F(RegroupedTables, CrossMentionRatesAgainstDirectCounting) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  auto d = Definition(m_loaderStudy, &m_column, 0, 0, 16, {1, 2, 3, -4}, {0, 1, 2});
+  d->m_dims[1].question = &m_multi;
+  for (std::int32_t code : {1, 2, 3, 4, -4}) {  // response 5 is not shown
+    auto line = std::make_unique<CLigne>("multi " + std::to_string(code));
+    line->m_code = code;
+    d->m_dims[1].lines.push_back(std::move(line));
+  }
+  d->m_mergeOptions.m_mergeType = 0;
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 3);
+  const CTableau& counts = *engine.GetResult(0);
+  const CTableau& across = *engine.GetResult(1);
+  const CTableau& down = *engine.GetResult(2);
+  double cells[3][4] = {};
+  for (int i = 0; i < kRows; ++i) {
+    const int a = m_columnGiven[static_cast<std::size_t>(i)];
+    if (a < 0) continue;
+    for (int code : m_given[static_cast<std::size_t>(i)])
+      if (code <= 4) cells[a][code - 1] += 1;
+  }
+  double lineSums[3] = {}, columnSums[4] = {}, all = 0;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 4; ++b) {
+      lineSums[a] += cells[a][b];
+      columnSums[b] += cells[a][b];
+      all += cells[a][b];
+    }
+  for (int a = 0; a < 3; ++a) {
+    SCOPED_TRACE("seed " + std::to_string(m_seed) + " line " + std::to_string(a));
+    for (int b = 0; b < 4; ++b) {
+      EXPECT_EQ(counts.GetValue(a, b), cells[a][b]);
+      if (lineSums[a] > 0) EXPECT_NEAR(across.GetValue(a, b), cells[a][b] / lineSums[a] * 100, 1e-9);
+      if (columnSums[b] > 0) EXPECT_NEAR(down.GetValue(a, b), cells[a][b] / columnSums[b] * 100, 1e-9);
+    }
+    EXPECT_EQ(counts.GetValue(a, 4), lineSums[a]);  // the Total column sums the mentions shown
+  }
+  EXPECT_EQ(counts.GetValue(3, 4), all);
+  EXPECT_EQ(counts.GetCode(0, 0), 0);
+  EXPECT_EQ(across.GetCode(0, 0), 1);
 }
 
 TEST_F(RegroupedTables, LoadingFailureShowsTheMessageAndGivesNoTable) {
