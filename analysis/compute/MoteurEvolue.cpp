@@ -11,11 +11,24 @@
 #include "analysis/compute/Distributions.h"
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
+#include "analysis/compute/ProfileItems.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Settings.h"
+#include "platform/strings/StringTable.h"
 
 namespace zizuzoz {
+
+using detail::SItem;
+using detail::ProfileItems;
+
+std::unique_ptr<CLigne> TotalLine(const CEtude& study, int dimension) {
+  const CModaliteAna* total = study.GetTotalModalite(dimension);
+  auto line = total ? std::make_unique<CLigne>(*total) : std::make_unique<CLigne>(platform::strings::LoadString(63238));
+  line->m_code = -4;
+  line->m_selected = 1;
+  return line;
+}
 
 bool SplitProfile(const CProfil& profile, std::vector<std::unique_ptr<CProfil>>& parts) {
   parts.clear();
@@ -46,10 +59,8 @@ void CMoteurTraitement::MakeItemLines(CTraitement& definition, const CProfil& pr
   CQuestionAna* question = profile.GetItem(item, responses);
   definition.SetLines(question, responses, dimension);
   definition.m_dims[dimension].profile.reset();
-  const CModaliteAna* total = m_study.GetTotalModalite(dimension);
-  if (!withTotal || !total) return;
-  auto line = std::make_unique<CLigne>(*total);
-  line->m_code = -4;
+  if (!withTotal) return;
+  auto line = TotalLine(m_study, dimension);
   line->m_selected = 1;
   Lines& lines = definition.m_dims[dimension].lines;
   if (GetIsTotalBefore())
@@ -139,33 +150,6 @@ struct SContext {
     return std::tie(level, subPopulation, weighting) < std::tie(o.level, o.subPopulation, o.weighting);
   }
 };
-
-// One question of a profile with the lines of its chosen responses.
-struct SItem {
-  CQuestionAna* question = nullptr;
-  Lines lines;
-  std::vector<std::int16_t> map;
-  std::int32_t totalLine = -1, dontKnowLine = -1;
-  std::int32_t first = 0;  // its first response among all of its profile's
-};
-
-std::vector<SItem> ProfileItems(const CProfil& profile) {
-  std::vector<SItem> items;
-  std::int32_t first = 0;
-  for (int i = 0; i < profile.GetCount(); ++i) {
-    Responses responses;
-    CQuestionAna* question = profile.GetItem(i, responses);
-    if (!question) continue;
-    SItem item;
-    item.question = question;
-    MakeLines(item.lines, responses);
-    MapResponsesToLines(*question, item.lines, item.map, item.totalLine, item.dontKnowLine);
-    item.first = first;
-    first += static_cast<std::int32_t>(item.lines.size());
-    items.push_back(std::move(item));
-  }
-  return items;
-}
 
 // Where a grid row or column comes from.
 enum class EPlace { kTotal, kCaption, kResponse, kStatistic, kTest };

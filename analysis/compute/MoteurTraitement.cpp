@@ -21,6 +21,9 @@ constexpr std::int16_t kCrossMentionRates = 16;
 constexpr std::int16_t kMentionOrder = 11;
 constexpr std::int16_t kMixedCounts = 15;
 constexpr std::int16_t kEvolved = 14;
+constexpr std::int16_t kCrossedProfiles = 8;
+constexpr std::int16_t kProfileCounts = 4;
+constexpr std::int16_t kResponseComparison = 10;
 constexpr unsigned kStrTotal = 63238;
 constexpr unsigned kStrAverage = 63237;
 
@@ -142,6 +145,16 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildRegroupedCrossCounts(std::move(definition));
   else if (line == 2 && column == 2 && kind == kEvolved)
     BuildEvolved(std::move(definition));
+  else if (line == 2 && column == 2 && kind == kCrossedProfiles)
+    BuildCrossedProfiles(std::move(definition));
+  else if (line == 2 && column == 3)
+    BuildCrossedMeanProfiles(std::move(definition));
+  else if (line == 2 && column == 4 && kind == kProfileCounts)
+    BuildProfileCounts(std::move(definition));
+  else if (line == 2 && column == 4 && kind == kResponseComparison)
+    BuildResponseComparison(std::move(definition));
+  else if (line == 3 && column == 4)
+    BuildProfileStatistics(std::move(definition));
   // The other builders are not here yet: their definitions produce nothing.
   return 1;
 }

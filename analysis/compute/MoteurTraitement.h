@@ -46,6 +46,9 @@ std::string FormatTestLine(const std::string& text, double base, double chiSquar
 // them when there are two runs or more; false (nothing kept) otherwise.
 bool SplitProfile(const CProfil& profile, std::vector<std::unique_ptr<CProfil>>& parts);
 
+// The study's total line of a dimension (code -4); "Total" when it has none.
+std::unique_ptr<CLigne> TotalLine(const CEtude& study, int dimension);
+
 class CMoteurTraitement {
  public:
   // `loader` (not owned) reads the data; without one the engine reads the study itself.
@@ -88,6 +91,13 @@ class CMoteurTraitement {
                     const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
   void BuildRegroupedCounts(std::unique_ptr<CTraitement> definition);
   void BuildRegroupedCrossCounts(std::unique_ptr<CTraitement> definition);
+  void BuildProfileCounts(std::unique_ptr<CTraitement> definition);
+  void BuildProfileStatistics(std::unique_ptr<CTraitement> definition);
+  void BuildResponseComparison(std::unique_ptr<CTraitement> definition);
+  void BuildCrossedProfiles(std::unique_ptr<CTraitement> definition);
+  void BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> definition);
+  // True when the line profile was cut at its blank items and each part computed.
+  bool CutLineProfile(std::unique_ptr<CTraitement>& definition);
   void BuildEvolved(std::unique_ptr<CTraitement> definition);
   // The cutting step of crossed profiles (8), crossed mean profiles (13) and
   // evolved tables (14): true when derived definitions were computed.
