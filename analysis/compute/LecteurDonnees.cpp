@@ -10,6 +10,7 @@
 #include "analysis/study/EtudeBase.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/variables/Recodages.h"
 
@@ -550,6 +551,26 @@ bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t leve
   }
   std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
   if (!source || !source->ReadClosedAtLevel(question, level, answers)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  return true;
+}
+
+bool CLecteurDonnees::ReadOpenAnswers(const CQuestionAna& question, std::int32_t level,
+                                      std::vector<std::string>& answers, std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  int own = 0;
+  if (!FindLevelByCode(question.m_levelCode, own, *m_study)) own = 0;
+  if (own != level) {
+    error = "The open answers of " + question.GetShortcut() + " cannot be read at this level";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  if (!source || !source->ReadOpen(question, answers)) {
     error = source ? source->GetErrorText() : "The answers cannot be read";
     return false;
   }

@@ -81,6 +81,10 @@ class CLecteurDonnees {
   bool CountByPosition(const CQuestionAna& question, std::vector<double>& cells, std::int32_t& positions,
                        const std::int16_t* lineMap, double& base, std::int32_t level, std::int32_t subPopulation,
                        std::int32_t weighting, std::string& error);
+  // The open answers of a question, one text per row of the level. Open
+  // answers are read at their own question's level only.
+  bool ReadOpenAnswers(const CQuestionAna& question, std::int32_t level, std::vector<std::string>& answers,
+                       std::string& error);
   // The question's answers regrouped at one depth of the recode: one count
   // per group (a row counts once in each of its groups).
   bool CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode, std::int32_t depth,

@@ -2,6 +2,7 @@
 // crossed profiles and crossed mean profiles. Most first cut their profile
 // into several definitions and compute each through the engine again.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "analysis/compute/LecteurDonnees.h"
@@ -10,6 +11,8 @@
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Settings.h"
+#include "analysis/study/Vecteur.h"
+#include "platform/strings/StringTable.h"
 
 namespace zizuzoz {
 
@@ -509,5 +512,72 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
     }
   MergeCalculations(std::move(definition), matrices, layout, codes, largest);
 }
+
+void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definition) {
+  const CProfil* profile = definition->GetProfile(0);
+  if (!profile) return;
+  if (definition->m_mergeOptions.m_tabPerLineQuestion) {
+    for (int i = 0; i < profile->GetCount(); ++i) {
+      if (profile->IsEmptyItem(i)) continue;
+      auto copy = std::make_unique<CTraitement>(*definition);
+      MakeItemProfile(*copy, *profile, i, 0);
+      copy->m_mergeOptions.m_tabPerLineQuestion = 0;  // the copy is computed as one table
+      copy->m_title = definition->m_title + " - " + profile->GetItemQuestionAt(i)->GetDisplayCaption();
+      Compute(std::move(copy));
+    }
+    return;
+  }
+  if (CutLineProfile(definition)) return;
+  std::vector<CQuestionAna*> questions;
+  for (int i = 0; i < profile->GetCount(); ++i)
+    if (profile->GetItemQuestionAt(i)) questions.push_back(profile->GetItemQuestionAt(i));
+  const std::int32_t level = definition->m_levelIndex;
+  std::vector<std::vector<std::string>> answers(questions.size());
+  std::string error;
+  for (std::size_t q = 0; q < questions.size(); ++q)
+    if (!m_loader->ReadOpenAnswers(*questions[q], level, answers[q], error)) {
+      ShowFailure(error);
+      return;
+    }
+  CVecteurPoids* weights = nullptr;
+  if (!m_loader->GetWeights(level, definition->m_subPopulationId, definition->m_weightingId, weights, error)) {
+    ShowFailure(error);
+    return;
+  }
+  std::size_t interviews = 0;
+  for (const auto& a : answers) interviews = std::max(interviews, a.size());
+  std::vector<std::int32_t> kept;
+  for (std::size_t i = 0; i < interviews; ++i) {
+    const bool weighed = static_cast<std::int32_t>(i) < weights->GetSize() && weights->GetAt(static_cast<std::int32_t>(i)) > 0;
+    bool answered = false;
+    for (const auto& a : answers) answered = answered || (i < a.size() && !a[i].empty());
+    if (weighed && answered) kept.push_back(static_cast<std::int32_t>(i));
+  }
+  m_loader->ReleaseWeights(level, definition->m_subPopulationId, definition->m_weightingId, weights);
+  const auto rows = static_cast<std::int32_t>(kept.size()), columns = static_cast<std::int32_t>(questions.size());
+  auto table = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 1);
+  table->m_notes.assign(1, std::string());
+  for (std::int32_t c = 0; c < columns; ++c) {
+    CLigne caption(questions[static_cast<std::size_t>(c)]->GetDisplayCaption());
+    table->SetColumnHeader(0, c, &caption);
+    table->SetCodeAt(c, 4);
+  }
+  const std::string format = platform::strings::LoadString(63313);
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::int32_t interview = kept[static_cast<std::size_t>(r)];
+    char header[256];
+    std::snprintf(header, sizeof header, format.c_str(), interview + 1);
+    CLigne line{std::string(header)};
+    table->SetLineHeader(0, r, &line);
+    for (std::int32_t c = 0; c < columns; ++c) {
+      const auto& a = answers[static_cast<std::size_t>(c)];
+      const std::string* text = static_cast<std::size_t>(interview) < a.size() ? &a[static_cast<std::size_t>(interview)] : nullptr;
+      table->SetValue(r, c, text && !text->empty() ? table->AddNote(*text) : 0);
+    }
+  }
+  FillTableTexts(*table, std::move(definition), rows);
+  AddResult(std::move(table));
+}
+
 
 }  // namespace zizuzoz

@@ -155,6 +155,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildResponseComparison(std::move(definition));
   else if (line == 3 && column == 4)
     BuildProfileStatistics(std::move(definition));
+  else if (line == 7 && column == -1)
+    BuildOpenProfiles(std::move(definition));
   // The other builders are not here yet: their definitions produce nothing.
   return 1;
 }

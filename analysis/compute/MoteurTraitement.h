@@ -96,6 +96,7 @@ class CMoteurTraitement {
   void BuildResponseComparison(std::unique_ptr<CTraitement> definition);
   void BuildCrossedProfiles(std::unique_ptr<CTraitement> definition);
   void BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> definition);
+  void BuildOpenProfiles(std::unique_ptr<CTraitement> definition);
   // True when the line profile was cut at its blank items and each part computed.
   bool CutLineProfile(std::unique_ptr<CTraitement>& definition);
   void BuildEvolved(std::unique_ptr<CTraitement> definition);

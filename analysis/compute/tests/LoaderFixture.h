@@ -28,6 +28,7 @@ namespace zizuzoz::test {
 struct SLoaderAnswers {
   std::map<std::string, CMatriceReponses> closed;
   std::map<std::string, std::vector<double>> numeric;
+  std::map<std::string, std::vector<std::string>> open;
   int reads = 0;
 };
 
@@ -42,6 +43,13 @@ class CLoaderSource : public CSourceReponses {
     ++m_answers.reads;
     auto it = m_answers.closed.find(q.GetShortcut());
     if (it == m_answers.closed.end()) return Unsupported(("closed answers of " + q.GetShortcut()).c_str());
+    out = it->second;
+    return true;
+  }
+  bool ReadOpen(const CQuestionAna& q, std::vector<std::string>& out) override {
+    ++m_answers.reads;
+    auto it = m_answers.open.find(q.GetShortcut());
+    if (it == m_answers.open.end()) return Unsupported(("open answers of " + q.GetShortcut()).c_str());
     out = it->second;
     return true;
   }

@@ -271,4 +271,49 @@ TEST_F(ProfileTables, CrossedMeanProfiles) {
   EXPECT_EQ(means.GetLineHeader(0, 2)->m_code, -4);
 }
 
+TEST_F(ProfileTables, OpenProfiles) {
+  CQuestionAna first(&m_loaderStudy), second(&m_loaderStudy);
+  first.SetShortcut("O1");
+  second.SetShortcut("O2");
+  m_loaderStudy.answers.open["O1"] = {"a", "", "", "", "e"};
+  m_loaderStudy.answers.open["O2"] = {"", "b", "", "", "f"};
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  CProfil profile;
+  profile.AddQuestionItem(&first);
+  profile.AddQuestionItem(&second);
+  auto d = Definition(m_loaderStudy, nullptr, 7, -1, 21, {}, {});
+  d->SetProfile(profile, 0);
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_rows, 3);  // interviews 1, 2 and 5 answered
+  ASSERT_EQ(t.m_columns, 2);
+  EXPECT_EQ(t.GetLineHeader(0, 2)->m_caption, "Intvw 5");
+  ASSERT_EQ(t.m_notes.size(), 5u);
+  EXPECT_EQ(t.m_notes[0], "");
+  EXPECT_EQ(t.m_notes[static_cast<std::size_t>(t.GetValue(0, 0))], "a");
+  EXPECT_EQ(t.GetValue(0, 1), 0);
+  EXPECT_EQ(t.m_notes[static_cast<std::size_t>(t.GetValue(2, 1))], "f");
+  EXPECT_EQ(t.GetCode(0, 0), 4);
+  EXPECT_EQ(t.m_baseTotal, 3);
+  // Outside the sub-population (rows 1 and 2 kept) and with no answer at all: no rows.
+  m_loaderStudy.answers.open["O1"] = {"", "", "", "", "e"};
+  m_loaderStudy.answers.open["O2"] = {"", "", "", "", ""};
+  d = Definition(m_loaderStudy, nullptr, 7, -1, 21, {}, {});
+  d->SetProfile(profile, 0);
+  d->m_subPopulationId = 3;
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 2);
+  EXPECT_EQ(engine.GetResult(1)->m_rows, 0);
+  EXPECT_EQ(engine.GetResult(1)->m_baseTotal, 0);
+  // One tab per question, titled with the question.
+  d = Definition(m_loaderStudy, nullptr, 7, -1, 21, {}, {});
+  d->SetProfile(profile, 0);
+  d->m_mergeOptions.m_tabPerLineQuestion = 1;
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 4);
+  EXPECT_EQ(engine.GetResult(3)->m_title, "Table - " + second.GetDisplayCaption());
+}
+
 }  // namespace
