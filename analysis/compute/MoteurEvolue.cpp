@@ -19,12 +19,13 @@
 
 namespace zizuzoz {
 
-using detail::SItem;
 using detail::ProfileItems;
+using detail::SItem;
 
 std::unique_ptr<CLigne> TotalLine(const CEtude& study, int dimension) {
   const CModaliteAna* total = study.GetTotalModalite(dimension);
-  auto line = total ? std::make_unique<CLigne>(*total) : std::make_unique<CLigne>(platform::strings::LoadString(63238));
+  auto line = total ? std::make_unique<CLigne>(*total)
+                    : std::make_unique<CLigne>(platform::strings::LoadString(63238));
   line->m_code = -4;
   line->m_selected = 1;
   return line;
@@ -53,8 +54,8 @@ void CMoteurTraitement::MakeItemProfile(CTraitement& definition, const CProfil& 
   if (question) definition.m_title = question->GetDisplayCaption();
 }
 
-void CMoteurTraitement::MakeItemLines(CTraitement& definition, const CProfil& profile, int item, int dimension,
-                                      bool withTotal) const {
+void CMoteurTraitement::MakeItemLines(CTraitement& definition, const CProfil& profile, int item,
+                                      int dimension, bool withTotal) const {
   Responses responses;
   CQuestionAna* question = profile.GetItem(item, responses);
   definition.SetLines(question, responses, dimension);
@@ -69,7 +70,8 @@ void CMoteurTraitement::MakeItemLines(CTraitement& definition, const CProfil& pr
     lines.push_back(std::move(line));
 }
 
-bool CMoteurTraitement::SplitCrossedProfiles(std::unique_ptr<CTraitement>& definition, std::int16_t kind) {
+bool CMoteurTraitement::SplitCrossedProfiles(std::unique_ptr<CTraitement>& definition,
+                                             std::int16_t kind) {
   const CProfil* lines = definition->GetProfile(0);
   const CProfil* columns = definition->GetProfile(1);
   if (!lines || !columns) return false;
@@ -147,7 +149,8 @@ namespace {
 struct SContext {
   std::int32_t level, subPopulation, weighting;
   bool operator<(const SContext& o) const {
-    return std::tie(level, subPopulation, weighting) < std::tie(o.level, o.subPopulation, o.weighting);
+    return std::tie(level, subPopulation, weighting) <
+           std::tie(o.level, o.subPopulation, o.weighting);
   }
 };
 
@@ -183,14 +186,16 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     if (o.m_weightingId == -1) o.m_weightingId = definition->m_weightingId;
     if (o.m_levelIndex == 0) o.m_levelIndex = definition->m_levelIndex;
   }
-  std::vector<const CCalculEvolue*> cross, columnsBefore, columnsAfter, rowsBefore, rowsAfter, statistics, tests;
+  std::vector<const CCalculEvolue*> cross, columnsBefore, columnsAfter, rowsBefore, rowsAfter,
+      statistics, tests;
   bool crossMet = false;
   for (const CCalculEvolue& o : operations) {
     if (o.m_type == 0) {
       crossMet = true;
       cross.push_back(&o);
     } else if (o.m_type == 1) {
-      if (o.m_position == 0 || o.m_position == 2) (crossMet ? columnsAfter : columnsBefore).push_back(&o);
+      if (o.m_position == 0 || o.m_position == 2)
+        (crossMet ? columnsAfter : columnsBefore).push_back(&o);
       if (o.m_position == 1 || o.m_position == 2) (crossMet ? rowsAfter : rowsBefore).push_back(&o);
     } else if (o.m_type == 2) {
       if (o.m_position == 1 || o.m_position == 2) statistics.push_back(&o);
@@ -220,16 +225,20 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     for (std::size_t r = 0; r < lineItems[i].lines.size(); ++r)
       for (std::int32_t s = 0; s < rowSubs; ++s)
         rowPlaces.push_back({EPlace::kResponse, item, static_cast<std::int32_t>(r), s});
-    for (const CCalculEvolue* o : statistics) rowPlaces.push_back({EPlace::kStatistic, item, -1, 0, o});
+    for (const CCalculEvolue* o : statistics)
+      rowPlaces.push_back({EPlace::kStatistic, item, -1, 0, o});
     for (const CCalculEvolue* o : tests) rowPlaces.push_back({EPlace::kTest, item, -1, 0, o});
   }
   for (const CCalculEvolue* o : rowsAfter) rowPlaces.push_back({EPlace::kTotal, -1, -1, 0, o});
-  for (const CCalculEvolue* o : columnsBefore) columnPlaces.push_back({EPlace::kTotal, -1, -1, 0, o});
+  for (const CCalculEvolue* o : columnsBefore)
+    columnPlaces.push_back({EPlace::kTotal, -1, -1, 0, o});
   for (std::size_t j = 0; j < columnItems.size(); ++j)
     for (std::size_t r = 0; r < columnItems[j].lines.size(); ++r)
       for (std::int32_t s = 0; s < columnSubs; ++s)
-        columnPlaces.push_back({EPlace::kResponse, static_cast<std::int32_t>(j), static_cast<std::int32_t>(r), s});
-  for (const CCalculEvolue* o : columnsAfter) columnPlaces.push_back({EPlace::kTotal, -1, -1, 0, o});
+        columnPlaces.push_back(
+            {EPlace::kResponse, static_cast<std::int32_t>(j), static_cast<std::int32_t>(r), s});
+  for (const CCalculEvolue* o : columnsAfter)
+    columnPlaces.push_back({EPlace::kTotal, -1, -1, 0, o});
 
   const auto rows = static_cast<std::int32_t>(rowPlaces.size());
   const auto columns = static_cast<std::int32_t>(columnPlaces.size());
@@ -247,11 +256,13 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
   auto rowOf = [&](std::int32_t item, std::int32_t response, std::int32_t sub) {
     for (std::int32_t r = 0; r < rows; ++r) {
       const SPlace& p = rowPlaces[static_cast<std::size_t>(r)];
-      if (p.kind == EPlace::kResponse && p.item == item && p.response == response && p.sub == sub) return r;
+      if (p.kind == EPlace::kResponse && p.item == item && p.response == response && p.sub == sub)
+        return r;
     }
     return -1;
   };
-  std::vector<std::int32_t> firstColumnOfItem(columnItems.size(), -1), widthOfItem(columnItems.size(), 0);
+  std::vector<std::int32_t> firstColumnOfItem(columnItems.size(), -1),
+      widthOfItem(columnItems.size(), 0);
   for (std::int32_t c = 0; c < columns; ++c) {
     const SPlace& p = columnPlaces[static_cast<std::size_t>(c)];
     if (p.kind != EPlace::kResponse) continue;
@@ -285,14 +296,16 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
         std::vector<double> cells, figures;
         double grand = 0;
         std::string error;
-        const bool loaded = m_loader->CrossCounts(*a.question, *b.question, cells, grand, a.map.data(), b.map.data(),
-                                                  context.level, context.subPopulation, context.weighting, error);
-        const auto L = static_cast<std::int32_t>(a.lines.size()), C = static_cast<std::int32_t>(b.lines.size());
+        const bool loaded = m_loader->CrossCounts(*a.question, *b.question, cells, grand,
+                                                  a.map.data(), b.map.data(), context.level,
+                                                  context.subPopulation, context.weighting, error);
+        const auto L = static_cast<std::int32_t>(a.lines.size()),
+                   C = static_cast<std::int32_t>(b.lines.size());
         if (loaded) {
           base = std::max(base, grand);
-          m_loader->ComputeCrossCells(figures, cells, L, static_cast<std::int32_t>(a.map.size()), a.map.data(),
-                                      a.totalLine, C, static_cast<std::int32_t>(b.map.size()), b.map.data(),
-                                      b.totalLine);
+          m_loader->ComputeCrossCells(
+              figures, cells, L, static_cast<std::int32_t>(a.map.size()), a.map.data(), a.totalLine,
+              C, static_cast<std::int32_t>(b.map.size()), b.map.data(), b.totalLine);
         } else {
           fail(error);
         }
@@ -316,21 +329,24 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
   }
 
   // Single counts of a question in a context: its flat figures per line.
-  auto countFigures = [&](const SItem& item, const SContext& context, std::vector<CountRecord>& records) {
+  auto countFigures = [&](const SItem& item, const SContext& context,
+                          std::vector<CountRecord>& records) {
     std::vector<double> counts;
     double answering = 0, total = 0;
     std::string error;
-    if (!m_loader->CountResponses(*item.question, counts, answering, total, item.map.data(), context.level,
-                                  context.subPopulation, context.weighting, error)) {
+    if (!m_loader->CountResponses(*item.question, counts, answering, total, item.map.data(),
+                                  context.level, context.subPopulation, context.weighting, error)) {
       fail(error);
       return false;
     }
-    m_loader->ComputeCountFigures(records, counts, answering, total, static_cast<std::int32_t>(item.lines.size()),
-                                  static_cast<std::int32_t>(item.map.size()), item.map.data(), item.totalLine,
-                                  item.dontKnowLine);
+    m_loader->ComputeCountFigures(records, counts, answering, total,
+                                  static_cast<std::int32_t>(item.lines.size()),
+                                  static_cast<std::int32_t>(item.map.size()), item.map.data(),
+                                  item.totalLine, item.dontKnowLine);
     return true;
   };
-  auto countValue = [](const std::vector<CountRecord>& records, bool loaded, std::size_t line, std::int32_t code) {
+  auto countValue = [](const std::vector<CountRecord>& records, bool loaded, std::size_t line,
+                       std::int32_t code) {
     if (!loaded) return kDontKnowValue;
     return code >= 0 && code < kCountFigures ? records[line][static_cast<std::size_t>(code)] : 0.0;
   };
@@ -342,10 +358,11 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     const CCalculEvolue* o = p.calculation;
     for (std::size_t i = 0; i < lineItems.size(); ++i) {
       std::vector<CountRecord> records;
-      const bool loaded = countFigures(lineItems[i], {o->m_levelIndex, o->m_subPopulationId, o->m_weightingId},
-                                       records);
+      const bool loaded = countFigures(
+          lineItems[i], {o->m_levelIndex, o->m_subPopulationId, o->m_weightingId}, records);
       for (std::size_t l = 0; l < lineItems[i].lines.size(); ++l) {
-        const std::int32_t row = rowOf(static_cast<std::int32_t>(i), static_cast<std::int32_t>(l), 0);
+        const std::int32_t row =
+            rowOf(static_cast<std::int32_t>(i), static_cast<std::int32_t>(l), 0);
         table->SetValue(row, c, countValue(records, loaded, l, o->m_code));
         table->SetCellCode(row, c, CountCode(o->m_code));
         if (rowSubs > 1) rowSpans->Set(hr + row, hc + c, static_cast<std::int16_t>(rowSubs - 1));
@@ -359,13 +376,15 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     const CCalculEvolue* o = p.calculation;
     for (std::size_t j = 0; j < columnItems.size(); ++j) {
       std::vector<CountRecord> records;
-      const bool loaded = countFigures(columnItems[j], {o->m_levelIndex, o->m_subPopulationId, o->m_weightingId},
-                                       records);
+      const bool loaded = countFigures(
+          columnItems[j], {o->m_levelIndex, o->m_subPopulationId, o->m_weightingId}, records);
       for (std::size_t l = 0; l < columnItems[j].lines.size(); ++l) {
-        const std::int32_t column = columnOf(static_cast<std::int32_t>(j), static_cast<std::int32_t>(l), 0);
+        const std::int32_t column =
+            columnOf(static_cast<std::int32_t>(j), static_cast<std::int32_t>(l), 0);
         table->SetValue(r, column, countValue(records, loaded, l, o->m_code));
         table->SetCellCode(r, column, CountCode(o->m_code));
-        if (columnSubs > 1) columnSpans->Set(hr + r, hc + column, static_cast<std::int16_t>(columnSubs - 1));
+        if (columnSubs > 1)
+          columnSpans->Set(hr + r, hc + column, static_cast<std::int16_t>(columnSubs - 1));
       }
     }
     // Where a total row meets a total column there is no value.
@@ -406,8 +425,9 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
         std::vector<MeanRecord> means;
         double total = 0;
         std::string error;
-        const bool loaded = m_loader->MeanTable(*b.question, *a.question, means, total, b.map.data(), context.level,
-                                                context.subPopulation, context.weighting, error);
+        const bool loaded =
+            m_loader->MeanTable(*b.question, *a.question, means, total, b.map.data(), context.level,
+                                context.subPopulation, context.weighting, error);
         if (!loaded) fail(error);
         const std::int32_t code = o->m_code;
         const bool inRange = code >= 0 && code < kMeanFigures;
@@ -415,14 +435,18 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
           const std::int32_t line = b.map[q];
           if (line < 0) continue;
           const std::int32_t column = columnOf(static_cast<std::int32_t>(j), line, 0);
-          table->SetValue(r, column, loaded && inRange ? means[q][static_cast<std::size_t>(code)] : kDontKnowValue);
+          table->SetValue(
+              r, column,
+              loaded && inRange ? means[q][static_cast<std::size_t>(code)] : kDontKnowValue);
           table->SetCellCode(r, column, StatisticCodeWithSignificance(code));
-          if (columnSubs > 1) columnSpans->Set(hr + r, hc + column, static_cast<std::int16_t>(columnSubs - 1));
+          if (columnSubs > 1)
+            columnSpans->Set(hr + r, hc + column, static_cast<std::int16_t>(columnSubs - 1));
         }
         if (j == 0)
           for (const auto& [at, width] : totalBlocks) {
             const bool all = loaded && inRange && code != kMeanSignificance;
-            table->SetValue(r, at, all ? means.back()[static_cast<std::size_t>(code)] : kDontKnowValue);
+            table->SetValue(r, at,
+                            all ? means.back()[static_cast<std::size_t>(code)] : kDontKnowValue);
             table->SetCellCode(r, at, StatisticCodeWithSignificance(code));
             if (width > 1) columnSpans->Set(hr + r, hc + at, static_cast<std::int16_t>(width - 1));
           }
@@ -432,24 +456,27 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
       std::vector<double> cells, figures;
       double grand = 0;
       std::string error;
-      if (!m_loader->CrossCounts(*a.question, *b.question, cells, grand, a.map.data(), b.map.data(), context.level,
-                                 context.subPopulation, context.weighting, error)) {
+      if (!m_loader->CrossCounts(*a.question, *b.question, cells, grand, a.map.data(), b.map.data(),
+                                 context.level, context.subPopulation, context.weighting, error)) {
         fail(error);
         continue;
       }
-      const auto L = static_cast<std::int32_t>(a.lines.size()), C = static_cast<std::int32_t>(b.lines.size());
-      m_loader->ComputeCrossCells(figures, cells, L, static_cast<std::int32_t>(a.map.size()), a.map.data(),
-                                  a.totalLine, C, static_cast<std::int32_t>(b.map.size()), b.map.data(), b.totalLine);
+      const auto L = static_cast<std::int32_t>(a.lines.size()),
+                 C = static_cast<std::int32_t>(b.lines.size());
+      m_loader->ComputeCrossCells(
+          figures, cells, L, static_cast<std::int32_t>(a.map.size()), a.map.data(), a.totalLine, C,
+          static_cast<std::int32_t>(b.map.size()), b.map.data(), b.totalLine);
       double chiSquare = 0, upper = 1;
       std::int32_t degrees = 0;
       ComputeChiSquare(figures, L, C, a.totalLine, b.totalLine, chiSquare, degrees, upper);
       const double v = ChiSquareProbability(chiSquare, degrees);
-      const int note = table->AddNote(
-          FormatTestLine(o->m_testLine, grand, chiSquare, degrees, v, realDecimals, percentDecimals));
+      const int note = table->AddNote(FormatTestLine(o->m_testLine, grand, chiSquare, degrees, v,
+                                                     realDecimals, percentDecimals));
       if (first < 0) continue;
       table->SetValue(r, first, note);
       table->SetCellCode(r, first, 4);
-      if (widthOfItem[j] > 1) columnSpans->Set(hr + r, hc + first, static_cast<std::int16_t>(widthOfItem[j] - 1));
+      if (widthOfItem[j] > 1)
+        columnSpans->Set(hr + r, hc + first, static_cast<std::int16_t>(widthOfItem[j] - 1));
     }
   }
 
@@ -468,7 +495,8 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     if (c == firstColumnOfItem[static_cast<std::size_t>(p.item)]) {
       CLigne caption(b.question->GetDisplayCaption());
       table->SetColumnHeader(0, c, &caption);
-      columnSpans->Set(0, hc + c, static_cast<std::int16_t>(widthOfItem[static_cast<std::size_t>(p.item)] - 1));
+      columnSpans->Set(
+          0, hc + c, static_cast<std::int16_t>(widthOfItem[static_cast<std::size_t>(p.item)] - 1));
     }
     if (p.sub == 0) {
       table->SetColumnHeader(1, c, b.lines[static_cast<std::size_t>(p.response)].get());
@@ -477,7 +505,8 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
     if (hr == 3) table->SetColumnHeader(2, c, cross[static_cast<std::size_t>(p.sub)]);
     if (!byRows && p.sub > 0) {
       for (std::int32_t r = 0; r < rows; ++r)
-        if (rowPlaces[static_cast<std::size_t>(r)].kind == EPlace::kResponse) marks->SetColumnMark(hr + r, hc + c, 1);
+        if (rowPlaces[static_cast<std::size_t>(r)].kind == EPlace::kResponse)
+          marks->SetColumnMark(hr + r, hc + c, 1);
       if (hr == 3) marks->SetColumnMark(2, hc + c, 1);
     }
   }
@@ -514,10 +543,13 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
           if (spanned > 1) rowSpans->Set(hr + r, 0, static_cast<std::int16_t>(spanned - 1));
         }
         if (p.sub == 0) {
-          table->SetLineHeader(responseColumn, r, a.lines[static_cast<std::size_t>(p.response)].get());
-          if (rowSubs > 1) rowSpans->Set(hr + r, responseColumn, static_cast<std::int16_t>(rowSubs - 1));
+          table->SetLineHeader(responseColumn, r,
+                               a.lines[static_cast<std::size_t>(p.response)].get());
+          if (rowSubs > 1)
+            rowSpans->Set(hr + r, responseColumn, static_cast<std::int16_t>(rowSubs - 1));
         }
-        if (showLegend && byRows) table->SetLineHeader(hc - 1, r, cross[static_cast<std::size_t>(p.sub)]);
+        if (showLegend && byRows)
+          table->SetLineHeader(hc - 1, r, cross[static_cast<std::size_t>(p.sub)]);
         if (byRows && p.sub > 0) {
           for (std::int32_t c = 0; c < columns; ++c)
             if (columnPlaces[static_cast<std::size_t>(c)].kind == EPlace::kResponse)

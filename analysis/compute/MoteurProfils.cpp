@@ -31,13 +31,19 @@ std::int32_t CodeOf(const Calculs& list, std::size_t i) { return list[i] ? list[
 // The flat figure a crossed profile shows on its Total line (or column).
 double TotalFigureForCalculation(const CountRecord& r, std::int32_t code, bool onTotalLine) {
   switch (code) {
-    case 0: return r[kCountWeighted];
-    case 1: return onTotalLine ? r[kCountPercentBase] : r[kCount100];
-    case 2: return onTotalLine ? r[kCount100] : r[kCountPercentBase];
-    case 3: return r[kCountPercentBase];
+    case 0:
+      return r[kCountWeighted];
+    case 1:
+      return onTotalLine ? r[kCountPercentBase] : r[kCount100];
+    case 2:
+      return onTotalLine ? r[kCount100] : r[kCountPercentBase];
+    case 3:
+      return r[kCountPercentBase];
     case 4:
-    case 7: return r[kCount100];
-    default: return 0;
+    case 7:
+      return r[kCount100];
+    default:
+      return 0;
   }
 }
 
@@ -78,7 +84,8 @@ void CMoteurTraitement::BuildProfileCounts(std::unique_ptr<CTraitement> definiti
   const bool withTotal = definition->GetWithTotal(0) != 0;
   const std::int32_t hc = emptyLine ? 1 : 2;
   std::int32_t rows = withTotal ? 1 : 0;
-  for (const SItem& item : items) rows += static_cast<std::int32_t>(item.lines.size()) + (emptyLine ? 1 : 0);
+  for (const SItem& item : items)
+    rows += static_cast<std::int32_t>(item.lines.size()) + (emptyLine ? 1 : 0);
   const auto columns = static_cast<std::int32_t>(definition->m_calculations.size());
   auto table = std::make_unique<CTableau>(&m_study, 1, hc, rows, columns, 1);
   auto rowSpans = std::make_unique<CFusion>(1, hc, rows, columns);
@@ -91,16 +98,18 @@ void CMoteurTraitement::BuildProfileCounts(std::unique_ptr<CTraitement> definiti
     std::vector<double> counts;
     double base = 0, total = 0;
     std::string error;
-    if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(), definition->m_levelIndex,
-                                  definition->m_subPopulationId, definition->m_weightingId, error)) {
+    if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(),
+                                  definition->m_levelIndex, definition->m_subPopulationId,
+                                  definition->m_weightingId, error)) {
       ShowFailure(error);
       return;
     }
     largest = std::max(largest, base);
     const auto L = static_cast<std::int32_t>(item.lines.size());
     std::vector<CountRecord> records;
-    m_loader->ComputeCountFigures(records, counts, base, total, L, static_cast<std::int32_t>(item.map.size()),
-                                  item.map.data(), item.totalLine, item.dontKnowLine);
+    m_loader->ComputeCountFigures(records, counts, base, total, L,
+                                  static_cast<std::int32_t>(item.map.size()), item.map.data(),
+                                  item.totalLine, item.dontKnowLine);
     CLigne caption(item.question->GetDisplayCaption());
     caption.m_useAltFont = 1;
     if (emptyLine) {
@@ -116,7 +125,9 @@ void CMoteurTraitement::BuildProfileCounts(std::unique_ptr<CTraitement> definiti
       table->SetLineHeader(hc - 1, row, item.lines[static_cast<std::size_t>(l)].get());
       for (std::int32_t c = 0; c < columns; ++c) {
         const std::int32_t code = CodeOf(definition->m_calculations, static_cast<std::size_t>(c));
-        table->SetValue(row, c, code >= 0 && code < kCountFigures ? records[static_cast<std::size_t>(l)][code] : 0);
+        table->SetValue(
+            row, c,
+            code >= 0 && code < kCountFigures ? records[static_cast<std::size_t>(l)][code] : 0);
       }
     }
   }
@@ -126,15 +137,18 @@ void CMoteurTraitement::BuildProfileCounts(std::unique_ptr<CTraitement> definiti
     for (std::int32_t c = 0; c < columns; ++c) {
       const std::int32_t code = CodeOf(definition->m_calculations, static_cast<std::size_t>(c));
       // Code 8 (the average weight) has no meaning over the whole profile.
-      table->SetValue(row, c, code == 0 ? largest : (code == 2 || code == 8 ? kDontKnowValue : 100));
+      table->SetValue(row, c,
+                      code == 0 ? largest : (code == 2 || code == 8 ? kDontKnowValue : 100));
     }
   }
   for (std::int32_t c = 0; c < columns; ++c) {
-    table->SetColumnHeader(0, c, OrEmpty(definition->m_calculations[static_cast<std::size_t>(c)].get()));
+    table->SetColumnHeader(0, c,
+                           OrEmpty(definition->m_calculations[static_cast<std::size_t>(c)].get()));
     table->SetCodeAt(c, CountCode(CodeOf(definition->m_calculations, static_cast<std::size_t>(c))));
   }
   CFusion::MergeCorner(*rowSpans, *columnSpans, 1, hc);
-  EmitTable(std::move(table), std::move(rowSpans), std::move(columnSpans), nullptr, largest, std::move(definition));
+  EmitTable(std::move(table), std::move(rowSpans), std::move(columnSpans), nullptr, largest,
+            std::move(definition));
 }
 
 void CMoteurTraitement::BuildProfileStatistics(std::unique_ptr<CTraitement> definition) {
@@ -151,9 +165,9 @@ void CMoteurTraitement::BuildProfileStatistics(std::unique_ptr<CTraitement> defi
     NumericRecord record;
     double weight = 0;
     std::string error;
-    if (!m_loader->NumericStatistics(*questions[static_cast<std::size_t>(r)], definition->m_levelIndex,
-                                     definition->m_subPopulationId, definition->m_weightingId, record, weight,
-                                     error)) {
+    if (!m_loader->NumericStatistics(*questions[static_cast<std::size_t>(r)],
+                                     definition->m_levelIndex, definition->m_subPopulationId,
+                                     definition->m_weightingId, record, weight, error)) {
       ShowFailure(error);
       return;
     }
@@ -162,12 +176,16 @@ void CMoteurTraitement::BuildProfileStatistics(std::unique_ptr<CTraitement> defi
     table->SetLineHeader(0, r, &caption);
     for (std::int32_t c = 0; c < columns; ++c) {
       const std::int32_t code = CodeOf(definition->m_calculations, static_cast<std::size_t>(c));
-      table->SetValue(r, c, code >= 0 && code < kNumFigures ? record[static_cast<std::size_t>(code)] : kDontKnowValue);
+      table->SetValue(r, c,
+                      code >= 0 && code < kNumFigures ? record[static_cast<std::size_t>(code)]
+                                                      : kDontKnowValue);
     }
   }
   for (std::int32_t c = 0; c < columns; ++c) {
-    table->SetColumnHeader(0, c, OrEmpty(definition->m_calculations[static_cast<std::size_t>(c)].get()));
-    table->SetCodeAt(c, StatisticCode(CodeOf(definition->m_calculations, static_cast<std::size_t>(c))));
+    table->SetColumnHeader(0, c,
+                           OrEmpty(definition->m_calculations[static_cast<std::size_t>(c)].get()));
+    table->SetCodeAt(
+        c, StatisticCode(CodeOf(definition->m_calculations, static_cast<std::size_t>(c))));
   }
   EmitTable(std::move(table), nullptr, nullptr, nullptr, largest, std::move(definition));
 }
@@ -201,7 +219,9 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
     if (byRows) continue;
     if (a > 1) columnSpans->Set(0, hc + c, static_cast<std::int16_t>(a - 1));
     for (std::int32_t i = 0; i < a; ++i) {
-      if (legend) table->SetColumnHeader(1, c + i, OrEmpty(definition->m_calculations[static_cast<std::size_t>(i)].get()));
+      if (legend)
+        table->SetColumnHeader(
+            1, c + i, OrEmpty(definition->m_calculations[static_cast<std::size_t>(i)].get()));
       if (i == 0) continue;
       for (std::int32_t r = 0; r < rows; ++r) marks->SetColumnMark(hr + r, hc + c + i, 1);
       if (legend) marks->SetColumnMark(1, hc + c + i, 1);
@@ -209,8 +229,9 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
   }
   const std::int32_t firstStatistic = byRows ? R : a * R;
   for (std::int32_t s = 0; s < m; ++s) {
-    table->SetColumnHeader(0, firstStatistic + s,
-                           OrEmpty(definition->m_secondCalculations[static_cast<std::size_t>(s)].get()));
+    table->SetColumnHeader(
+        0, firstStatistic + s,
+        OrEmpty(definition->m_secondCalculations[static_cast<std::size_t>(s)].get()));
     if (hr > 1) rowSpans->Set(0, hc + firstStatistic + s, static_cast<std::int16_t>(hr - 1));
   }
   double largest = 0;
@@ -223,15 +244,17 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
     std::vector<double> counts;
     double base = 0, total = 0;
     std::string error;
-    if (!m_loader->CountResponses(*it.question, counts, base, total, map.data(), definition->m_levelIndex,
-                                  definition->m_subPopulationId, definition->m_weightingId, error)) {
+    if (!m_loader->CountResponses(*it.question, counts, base, total, map.data(),
+                                  definition->m_levelIndex, definition->m_subPopulationId,
+                                  definition->m_weightingId, error)) {
       ShowFailure(error);
       return;
     }
     largest = std::max(largest, base);
     std::vector<CountRecord> records;
-    m_loader->ComputeCountFigures(records, counts, base, total, R, static_cast<std::int32_t>(map.size()), map.data(),
-                                  totalLine, dontKnowLine);
+    m_loader->ComputeCountFigures(records, counts, base, total, R,
+                                  static_cast<std::int32_t>(map.size()), map.data(), totalLine,
+                                  dontKnowLine);
     CLigne caption(it.question->GetDisplayCaption());
     const std::int32_t firstRow = byRows ? item * a : item;
     table->SetLineHeader(0, firstRow, &caption);
@@ -239,10 +262,14 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
     for (std::int32_t i = 0; i < a; ++i) {
       const std::int32_t code = CodeOf(definition->m_calculations, static_cast<std::size_t>(i));
       const std::int32_t row = byRows ? firstRow + i : firstRow;
-      if (byRows && legend) table->SetLineHeader(1, row, OrEmpty(definition->m_calculations[static_cast<std::size_t>(i)].get()));
+      if (byRows && legend)
+        table->SetLineHeader(
+            1, row, OrEmpty(definition->m_calculations[static_cast<std::size_t>(i)].get()));
       for (std::int32_t k = 0; k < R; ++k) {
         const std::int32_t column = byRows ? k : k * a + i;
-        table->SetValue(row, column, code >= 0 && code < kCountFigures ? records[static_cast<std::size_t>(k)][code] : 0);
+        table->SetValue(
+            row, column,
+            code >= 0 && code < kCountFigures ? records[static_cast<std::size_t>(k)][code] : 0);
         table->SetCellCode(row, column, CountCode(code));
         if (byRows && i > 0) marks->SetLineMark(hr + row, hc + column, 1);
       }
@@ -252,23 +279,26 @@ void CMoteurTraitement::BuildResponseComparison(std::unique_ptr<CTraitement> def
     // Statistics only for a question whose answers read as numbers.
     NumericRecord statistics;
     double weight = 0;
-    const bool numeric = m_loader->NumericStatistics(*it.question, definition->m_levelIndex,
-                                                     definition->m_subPopulationId, definition->m_weightingId,
-                                                     statistics, weight, error);
+    const bool numeric = m_loader->NumericStatistics(
+        *it.question, definition->m_levelIndex, definition->m_subPopulationId,
+        definition->m_weightingId, statistics, weight, error);
     for (std::int32_t s = 0; s < m; ++s) {
-      const std::int32_t code = CodeOf(definition->m_secondCalculations, static_cast<std::size_t>(s));
+      const std::int32_t code =
+          CodeOf(definition->m_secondCalculations, static_cast<std::size_t>(s));
       const std::int32_t column = firstStatistic + s;
       for (std::int32_t i = 0; i < (byRows ? a : 1); ++i) {
         table->SetValue(firstRow + i, column, kDontKnowValue);
         table->SetCellCode(firstRow + i, column, StatisticCode(code));
       }
-      if (numeric && code >= 0 && code < kNumFigures) table->SetValue(firstRow, column, statistics[static_cast<std::size_t>(code)]);
-      if (byRows && a > 1) rowSpans->Set(hr + firstRow, hc + column, static_cast<std::int16_t>(a - 1));
+      if (numeric && code >= 0 && code < kNumFigures)
+        table->SetValue(firstRow, column, statistics[static_cast<std::size_t>(code)]);
+      if (byRows && a > 1)
+        rowSpans->Set(hr + firstRow, hc + column, static_cast<std::int16_t>(a - 1));
     }
   }
   CFusion::MergeCorner(*rowSpans, *columnSpans, hr, hc);
-  EmitTable(std::move(table), std::move(rowSpans), std::move(columnSpans), std::move(marks), largest,
-            std::move(definition));
+  EmitTable(std::move(table), std::move(rowSpans), std::move(columnSpans), std::move(marks),
+            largest, std::move(definition));
 }
 
 void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> definition) {
@@ -288,7 +318,8 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
   layout.columns = static_cast<std::int32_t>(numeric.size());
   layout.rowSpans = CFusion(1, 2, layout.rows, layout.columns);
   layout.columnSpans = CFusion(1, 2, layout.rows, layout.columns);
-  layout.lineHeaders.assign(2, std::vector<const CLigne*>(static_cast<std::size_t>(layout.rows), nullptr));
+  layout.lineHeaders.assign(
+      2, std::vector<const CLigne*>(static_cast<std::size_t>(layout.rows), nullptr));
   Lines captions;
   for (const SItem& item : lineItems) {
     captions.push_back(std::make_unique<CLigne>(item.question->GetDisplayCaption()));
@@ -297,7 +328,8 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
     layout.lineHeaders[0][static_cast<std::size_t>(item.first)] = captions.back().get();
     if (L > 1) layout.rowSpans.Set(1 + item.first, 0, static_cast<std::int16_t>(L - 1));
     for (std::int32_t l = 0; l < L; ++l)
-      layout.lineHeaders[1][static_cast<std::size_t>(item.first + l)] = item.lines[static_cast<std::size_t>(l)].get();
+      layout.lineHeaders[1][static_cast<std::size_t>(item.first + l)] =
+          item.lines[static_cast<std::size_t>(l)].get();
   }
   const std::int32_t totalRow = layout.rows - 1;
   std::unique_ptr<CLigne> totalLine;
@@ -320,15 +352,17 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
       std::vector<MeanRecord> records;
       double total = 0;
       std::string error;
-      if (!m_loader->MeanTable(*item.question, q, records, total, item.map.data(), definition->m_levelIndex,
-                               definition->m_subPopulationId, definition->m_weightingId, error)) {
+      if (!m_loader->MeanTable(*item.question, q, records, total, item.map.data(),
+                               definition->m_levelIndex, definition->m_subPopulationId,
+                               definition->m_weightingId, error)) {
         ShowFailure(error);
         return;
       }
       largest = std::max(largest, total);
       for (std::size_t p = 0; p < item.map.size(); ++p)
         if (item.map[p] >= 0)
-          byCell[static_cast<std::size_t>(item.first + item.map[p]) * layout.columns + c] = records[p];
+          byCell[static_cast<std::size_t>(item.first + item.map[p]) * layout.columns + c] =
+              records[p];
     }
     if (!withTotal) continue;
     NumericRecord all;
@@ -341,7 +375,8 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
     }
     MeanRecord& r = byCell[static_cast<std::size_t>(totalRow) * layout.columns + c];
     // The first ten statistics share their indexes; a total has no significance.
-    for (int f = 0; f < kMeanSignificance; ++f) r[static_cast<std::size_t>(f)] = all[static_cast<std::size_t>(f)];
+    for (int f = 0; f < kMeanSignificance; ++f)
+      r[static_cast<std::size_t>(f)] = all[static_cast<std::size_t>(f)];
     r[kMeanSignificance] = kDontKnowValue;
   }
   std::vector<std::vector<double>> matrices;
@@ -349,7 +384,8 @@ void CMoteurTraitement::BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> de
   for (std::size_t i = 0; i < definition->m_calculations.size(); ++i) {
     const std::int32_t code = CodeOf(definition->m_calculations, i);
     std::vector<double> m(cells, 0.0);
-    for (std::size_t k = 0; k < cells; ++k) m[k] = code >= 0 && code < kMeanFigures ? byCell[k][static_cast<std::size_t>(code)] : 0;
+    for (std::size_t k = 0; k < cells; ++k)
+      m[k] = code >= 0 && code < kMeanFigures ? byCell[k][static_cast<std::size_t>(code)] : 0;
     matrices.push_back(std::move(m));
     codes.push_back(StatisticCodeWithSignificance(code));
   }
@@ -364,7 +400,8 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
   const std::vector<SItem> lineItems = ProfileItems(*lineProfile);
   const std::vector<SItem> columnItems = ProfileItems(*columnProfile);
   const bool headerLines = definition->m_mergeOptions.m_emptyLinePerQuestion != 0;
-  const bool totalLine = definition->GetWithTotal(0) != 0, totalColumn = definition->GetWithTotal(1) != 0;
+  const bool totalLine = definition->GetWithTotal(0) != 0,
+             totalColumn = definition->GetWithTotal(1) != 0;
   const bool before = GetIsTotalBefore();
   SPlainLayout layout;
   layout.columnHeaderLevels = 2;
@@ -384,12 +421,16 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
     at += static_cast<std::int32_t>(item.lines.size());
   }
   layout.columns = at + (totalColumn && !before ? 1 : 0);
-  const std::int32_t totalRowAt = before ? 0 : layout.rows - 1, totalColumnAt = before ? 0 : layout.columns - 1;
+  const std::int32_t totalRowAt = before ? 0 : layout.rows - 1,
+                     totalColumnAt = before ? 0 : layout.columns - 1;
   const std::int32_t hr = 2, hc = layout.lineHeaderLevels;
   layout.rowSpans = CFusion(hr, hc, layout.rows, layout.columns);
   layout.columnSpans = CFusion(hr, hc, layout.rows, layout.columns);
-  layout.lineHeaders.assign(static_cast<std::size_t>(hc), std::vector<const CLigne*>(static_cast<std::size_t>(layout.rows), nullptr));
-  layout.columnHeaders.assign(2, std::vector<const CLigne*>(static_cast<std::size_t>(layout.columns), nullptr));
+  layout.lineHeaders.assign(
+      static_cast<std::size_t>(hc),
+      std::vector<const CLigne*>(static_cast<std::size_t>(layout.rows), nullptr));
+  layout.columnHeaders.assign(
+      2, std::vector<const CLigne*>(static_cast<std::size_t>(layout.columns), nullptr));
   Lines captions;
   for (std::size_t i = 0; i < lineItems.size(); ++i) {
     const SItem& item = lineItems[i];
@@ -397,13 +438,16 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
     const auto L = static_cast<std::int32_t>(item.lines.size());
     if (headerLines) {
       layout.lineHeaders[0][static_cast<std::size_t>(lineAt[i] - 1)] = captions.back().get();
-      if (layout.columns > 1) layout.columnSpans.Set(hr + lineAt[i] - 1, hc, static_cast<std::int16_t>(layout.columns - 1));
+      if (layout.columns > 1)
+        layout.columnSpans.Set(hr + lineAt[i] - 1, hc,
+                               static_cast<std::int16_t>(layout.columns - 1));
     } else if (L > 0) {
       layout.lineHeaders[0][static_cast<std::size_t>(lineAt[i])] = captions.back().get();
       if (L > 1) layout.rowSpans.Set(hr + lineAt[i], 0, static_cast<std::int16_t>(L - 1));
     }
     for (std::int32_t l = 0; l < L; ++l)
-      layout.lineHeaders[static_cast<std::size_t>(hc - 1)][static_cast<std::size_t>(lineAt[i] + l)] =
+      layout
+          .lineHeaders[static_cast<std::size_t>(hc - 1)][static_cast<std::size_t>(lineAt[i] + l)] =
           item.lines[static_cast<std::size_t>(l)].get();
   }
   for (std::size_t j = 0; j < columnItems.size(); ++j) {
@@ -414,7 +458,8 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
     layout.columnHeaders[0][static_cast<std::size_t>(columnAt[j])] = captions.back().get();
     if (C > 1) layout.columnSpans.Set(0, hc + columnAt[j], static_cast<std::int16_t>(C - 1));
     for (std::int32_t c = 0; c < C; ++c)
-      layout.columnHeaders[1][static_cast<std::size_t>(columnAt[j] + c)] = item.lines[static_cast<std::size_t>(c)].get();
+      layout.columnHeaders[1][static_cast<std::size_t>(columnAt[j] + c)] =
+          item.lines[static_cast<std::size_t>(c)].get();
   }
   std::unique_ptr<CLigne> totalLineHeader, totalColumnHeader;
   auto totalHeader = [&](int which) { return TotalLine(m_study, which); };
@@ -433,7 +478,8 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
   const std::size_t cells = static_cast<std::size_t>(layout.rows) * layout.columns;
   std::vector<std::vector<double>> matrices(k, std::vector<double>(cells, 0.0));
   std::vector<std::int16_t> codes;
-  for (std::size_t m = 0; m < k; ++m) codes.push_back(CrossCode(CodeOf(definition->m_calculations, m)));
+  for (std::size_t m = 0; m < k; ++m)
+    codes.push_back(CrossCode(CodeOf(definition->m_calculations, m)));
   auto set = [&](std::size_t m, std::int32_t r, std::int32_t c, double v) {
     matrices[m][static_cast<std::size_t>(r) * layout.columns + c] = v;
   };
@@ -452,21 +498,24 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
       std::vector<double> counts, figures;
       double grand = 0;
       std::string error;
-      if (!m_loader->CrossCounts(*a.question, *b.question, counts, grand, a.map.data(), b.map.data(), level, s, w,
-                                 error, &respondents)) {
+      if (!m_loader->CrossCounts(*a.question, *b.question, counts, grand, a.map.data(),
+                                 b.map.data(), level, s, w, error, &respondents)) {
         ShowFailure(error);
         return;
       }
       largest = std::max(largest, grand);
-      const auto L = static_cast<std::int32_t>(a.lines.size()), C = static_cast<std::int32_t>(b.lines.size());
-      m_loader->ComputeCrossCells(figures, counts, L, static_cast<std::int32_t>(a.map.size()), a.map.data(), -1, C,
-                                  static_cast<std::int32_t>(b.map.size()), b.map.data(), -1);
+      const auto L = static_cast<std::int32_t>(a.lines.size()),
+                 C = static_cast<std::int32_t>(b.lines.size());
+      m_loader->ComputeCrossCells(figures, counts, L, static_cast<std::int32_t>(a.map.size()),
+                                  a.map.data(), -1, C, static_cast<std::int32_t>(b.map.size()),
+                                  b.map.data(), -1);
       for (std::size_t m = 0; m < k; ++m) {
         const std::int32_t code = CodeOf(definition->m_calculations, m);
         if (code < 0 || code >= kCrossFigures) continue;
         for (std::int32_t l = 0; l < L; ++l)
           for (std::int32_t c = 0; c < C; ++c)
-            set(m, lineAt[i] + l, columnAt[j] + c, figures[static_cast<std::size_t>(c + C * (l + L * code))]);
+            set(m, lineAt[i] + l, columnAt[j] + c,
+                figures[static_cast<std::size_t>(c + C * (l + L * code))]);
       }
     }
   // The Total line and column count only the rows some cross counted.
@@ -476,25 +525,27 @@ void CMoteurTraitement::BuildCrossedProfiles(std::unique_ptr<CTraitement> defini
     none.assign(1, 0);
     filter = none.data();
   }
-  auto totals = [&](const std::vector<SItem>& items, const std::vector<std::int32_t>& offsets, bool onLine) {
+  auto totals = [&](const std::vector<SItem>& items, const std::vector<std::int32_t>& offsets,
+                    bool onLine) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       const SItem& item = items[i];
       std::vector<double> counts;
       double base = 0, total = 0;
       std::string error;
-      if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(), level, s, w, error,
-                                    filter == none.data() ? nullptr : filter)) {
+      if (!m_loader->CountResponses(*item.question, counts, base, total, item.map.data(), level, s,
+                                    w, error, filter == none.data() ? nullptr : filter)) {
         ShowFailure(error);
         return false;
       }
       std::vector<CountRecord> records;
       const auto L = static_cast<std::int32_t>(item.lines.size());
-      m_loader->ComputeCountFigures(records, counts, base, total, L, static_cast<std::int32_t>(item.map.size()),
-                                    item.map.data(), -1, item.dontKnowLine);
+      m_loader->ComputeCountFigures(records, counts, base, total, L,
+                                    static_cast<std::int32_t>(item.map.size()), item.map.data(), -1,
+                                    item.dontKnowLine);
       for (std::size_t m = 0; m < k; ++m)
         for (std::int32_t l = 0; l < L; ++l) {
-          const double v =
-              TotalFigureForCalculation(records[static_cast<std::size_t>(l)], CodeOf(definition->m_calculations, m), onLine);
+          const double v = TotalFigureForCalculation(records[static_cast<std::size_t>(l)],
+                                                     CodeOf(definition->m_calculations, m), onLine);
           if (onLine)
             set(m, totalRowAt, offsets[i] + l, v);
           else
@@ -522,7 +573,8 @@ void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definitio
       auto copy = std::make_unique<CTraitement>(*definition);
       MakeItemProfile(*copy, *profile, i, 0);
       copy->m_mergeOptions.m_tabPerLineQuestion = 0;  // the copy is computed as one table
-      copy->m_title = definition->m_title + " - " + profile->GetItemQuestionAt(i)->GetDisplayCaption();
+      copy->m_title =
+          definition->m_title + " - " + profile->GetItemQuestionAt(i)->GetDisplayCaption();
       Compute(std::move(copy));
     }
     return;
@@ -540,7 +592,8 @@ void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definitio
       return;
     }
   CVecteurPoids* weights = nullptr;
-  if (!m_loader->GetWeights(level, definition->m_subPopulationId, definition->m_weightingId, weights, error)) {
+  if (!m_loader->GetWeights(level, definition->m_subPopulationId, definition->m_weightingId,
+                            weights, error)) {
     ShowFailure(error);
     return;
   }
@@ -548,13 +601,16 @@ void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definitio
   for (const auto& a : answers) interviews = std::max(interviews, a.size());
   std::vector<std::int32_t> kept;
   for (std::size_t i = 0; i < interviews; ++i) {
-    const bool weighed = static_cast<std::int32_t>(i) < weights->GetSize() && weights->GetAt(static_cast<std::int32_t>(i)) > 0;
+    const bool weighed = static_cast<std::int32_t>(i) < weights->GetSize() &&
+                         weights->GetAt(static_cast<std::int32_t>(i)) > 0;
     bool answered = false;
     for (const auto& a : answers) answered = answered || (i < a.size() && !a[i].empty());
     if (weighed && answered) kept.push_back(static_cast<std::int32_t>(i));
   }
-  m_loader->ReleaseWeights(level, definition->m_subPopulationId, definition->m_weightingId, weights);
-  const auto rows = static_cast<std::int32_t>(kept.size()), columns = static_cast<std::int32_t>(questions.size());
+  m_loader->ReleaseWeights(level, definition->m_subPopulationId, definition->m_weightingId,
+                           weights);
+  const auto rows = static_cast<std::int32_t>(kept.size()),
+             columns = static_cast<std::int32_t>(questions.size());
   auto table = std::make_unique<CTableau>(&m_study, 1, 1, rows, columns, 1);
   table->m_notes.assign(1, std::string());
   for (std::int32_t c = 0; c < columns; ++c) {
@@ -571,13 +627,14 @@ void CMoteurTraitement::BuildOpenProfiles(std::unique_ptr<CTraitement> definitio
     table->SetLineHeader(0, r, &line);
     for (std::int32_t c = 0; c < columns; ++c) {
       const auto& a = answers[static_cast<std::size_t>(c)];
-      const std::string* text = static_cast<std::size_t>(interview) < a.size() ? &a[static_cast<std::size_t>(interview)] : nullptr;
+      const std::string* text = static_cast<std::size_t>(interview) < a.size()
+                                    ? &a[static_cast<std::size_t>(interview)]
+                                    : nullptr;
       table->SetValue(r, c, text && !text->empty() ? table->AddNote(*text) : 0);
     }
   }
   FillTableTexts(*table, std::move(definition), rows);
   AddResult(std::move(table));
 }
-
 
 }  // namespace zizuzoz

@@ -240,8 +240,9 @@ TEST_F(EngineOnSurvey, RegroupedProfileAndEvolvedTablesMatchDirectCounting) {
   const CTableau& byResponse = *engine.GetResult(2);
   for (int r = 0; r < n; ++r) {
     const std::int32_t code = codeAt(static_cast<std::size_t>(r));
-    if (numbers.count(code))
+    if (numbers.count(code)) {
       EXPECT_DOUBLE_EQ(byResponse.GetValue(r, 0), sums[code] / numbers[code]) << "code " << code;
+    }
   }
 }
 

@@ -22,8 +22,9 @@ Responses ResponsesOf(CEtude& study, const CQuestionAna& q) {
   return out;
 }
 
-std::unique_ptr<CCalculEvolue> Operation(std::int16_t type, std::int32_t code, std::int16_t position = 2,
-                                         std::int32_t subPopulation = -1, std::int32_t weighting = -1) {
+std::unique_ptr<CCalculEvolue> Operation(std::int16_t type, std::int32_t code,
+                                         std::int16_t position = 2, std::int32_t subPopulation = -1,
+                                         std::int32_t weighting = -1) {
   auto o = std::make_unique<CCalculEvolue>();
   o->m_type = type;
   o->m_code = code;
@@ -37,15 +38,18 @@ std::unique_ptr<CCalculEvolue> Operation(std::int16_t type, std::int32_t code, s
 class EvolvedTables : public LoaderReading {
  protected:
   std::unique_ptr<CTraitement> Evolved(std::initializer_list<CQuestionAna*> lines,
-                                       std::initializer_list<CQuestionAna*> columns, std::int32_t mode) {
+                                       std::initializer_list<CQuestionAna*> columns,
+                                       std::int32_t mode) {
     auto d = std::make_unique<CTraitement>(&m_loaderStudy);
     d->m_lineKind = 2;
     d->m_columnKind = 2;
     d->m_tableKind = 14;
     d->m_title = "Evolved";
     CProfil lp, cp;
-    for (CQuestionAna* q : lines) q ? lp.AddItem(q, ResponsesOf(m_loaderStudy, *q)) : lp.AddEmptyItem();
-    for (CQuestionAna* q : columns) q ? cp.AddItem(q, ResponsesOf(m_loaderStudy, *q)) : cp.AddEmptyItem();
+    for (CQuestionAna* q : lines)
+      q ? lp.AddItem(q, ResponsesOf(m_loaderStudy, *q)) : lp.AddEmptyItem();
+    for (CQuestionAna* q : columns)
+      q ? cp.AddItem(q, ResponsesOf(m_loaderStudy, *q)) : cp.AddEmptyItem();
     d->SetProfile(lp, 0);
     d->SetProfile(cp, 1);
     d->m_mergeOptions.m_mergeType = mode;
@@ -138,7 +142,8 @@ TEST_F(EvolvedTables, ContextThatCannotBeLoadedSaysSoOnceAndHoldsNoValue) {
   ASSERT_EQ(engine.Run(std::move(d)), 1);
   ASSERT_EQ(engine.GetResultCount(), 1);
   int shown = 0;
-  for (const auto& s : nuvtest::Prompter().History()) shown += s.text.find("unknown sub-population") != std::string::npos;
+  for (const auto& s : nuvtest::Prompter().History())
+    shown += s.text.find("unknown sub-population") != std::string::npos;
   EXPECT_EQ(shown, 1);
   const CTableau& t = *engine.GetResult(0);
   ASSERT_EQ(t.m_rows, 6);  // two responses of three sub-rows
@@ -177,7 +182,8 @@ TEST_F(EvolvedTables, SeededCountsAgainstDirectCounting) {
       CMatriceReponses m(1);
       auto& g = given[name];
       for (int i = 0; i < n; ++i) {
-        const int p = static_cast<int>(random() % static_cast<unsigned>(count + 1)) - 1;  // -1: no answer
+        const int p =
+            static_cast<int>(random() % static_cast<unsigned>(count + 1)) - 1;  // -1: no answer
         g.push_back(p);
         m.SetAt(m.AddRow(), 0, p < 0 ? kEmptyCell : static_cast<std::int16_t>(p));
       }
@@ -214,7 +220,8 @@ TEST_F(EvolvedTables, SeededCountsAgainstDirectCounting) {
             for (int b = 0; b < cq.responses; ++b) {
               double expected = 0;
               for (int i = 0; i < n; ++i)
-                if (given[lq.name][i] == a && given[cq.name][i] == b) expected += weight(i, sub == 1);
+                if (given[lq.name][i] == a && given[cq.name][i] == b)
+                  expected += weight(i, sub == 1);
               EXPECT_EQ(t.GetValue(lq.firstRow + 2 * a + sub, cq.firstColumn + b), expected)
                   << lq.name << " " << a << " " << cq.name << " " << b << " sub " << sub;
             }
@@ -250,9 +257,12 @@ TEST_F(EvolvedTables, ProfilesAreCutIntoSeveralTables) {
   d->GetEvolvedCalculations()->Add(Operation(0, 0));
   ASSERT_EQ(both.Run(std::move(d)), 1);
   ASSERT_EQ(both.GetResultCount(), 6);
-  EXPECT_EQ(both.GetResult(0)->m_title, m_sex.GetDisplayCaption() + " x " + m_sex.GetDisplayCaption());
-  EXPECT_EQ(both.GetResult(1)->m_title, m_brand.GetDisplayCaption() + " x " + m_sex.GetDisplayCaption());
-  EXPECT_EQ(both.GetResult(2)->m_title, m_sex.GetDisplayCaption() + " x " + m_brand.GetDisplayCaption());
+  EXPECT_EQ(both.GetResult(0)->m_title,
+            m_sex.GetDisplayCaption() + " x " + m_sex.GetDisplayCaption());
+  EXPECT_EQ(both.GetResult(1)->m_title,
+            m_brand.GetDisplayCaption() + " x " + m_sex.GetDisplayCaption());
+  EXPECT_EQ(both.GetResult(2)->m_title,
+            m_sex.GetDisplayCaption() + " x " + m_brand.GetDisplayCaption());
   SetIsBreakColumnsFirst(columnsFirst);
 }
 

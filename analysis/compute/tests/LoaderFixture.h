@@ -4,15 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/testing/TestPrompter.h"
-#include "platform/ui/testing/TestSupport.h"
 #include "analysis/study/Caches.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
@@ -20,9 +19,11 @@
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
 
 namespace zizuzoz::test {
-
 
 // Answers at the interview level by short name, as a survey database gives them.
 struct SLoaderAnswers {
@@ -36,29 +37,34 @@ class CLoaderSource : public CSourceReponses {
  public:
   CLoaderSource(CTestEtude& study, SLoaderAnswers& answers) : m_study(study), m_answers(answers) {}
   bool BuildKeyMap(int level, std::map<CCleReponse, std::int32_t>& keys) override {
-    for (const CCleReponse& k : m_study.levelKeys[level]) keys.emplace(k, static_cast<std::int32_t>(keys.size()));
+    for (const CCleReponse& k : m_study.levelKeys[level])
+      keys.emplace(k, static_cast<std::int32_t>(keys.size()));
     return true;
   }
   bool ReadClosedAtLevel(const CQuestionAna& q, int, CMatriceReponses& out) override {
     ++m_answers.reads;
     auto it = m_answers.closed.find(q.GetShortcut());
-    if (it == m_answers.closed.end()) return Unsupported(("closed answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.closed.end())
+      return Unsupported(("closed answers of " + q.GetShortcut()).c_str());
     out = it->second;
     return true;
   }
   bool ReadOpen(const CQuestionAna& q, std::vector<std::string>& out) override {
     ++m_answers.reads;
     auto it = m_answers.open.find(q.GetShortcut());
-    if (it == m_answers.open.end()) return Unsupported(("open answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.open.end())
+      return Unsupported(("open answers of " + q.GetShortcut()).c_str());
     out = it->second;
     return true;
   }
   bool ReadNumericAtLevel(const CQuestionAna& q, int, CVecteur& out) override {
     ++m_answers.reads;
     auto it = m_answers.numeric.find(q.GetShortcut());
-    if (it == m_answers.numeric.end()) return Unsupported(("numeric answers of " + q.GetShortcut()).c_str());
+    if (it == m_answers.numeric.end())
+      return Unsupported(("numeric answers of " + q.GetShortcut()).c_str());
     out = CVecteur(static_cast<std::int32_t>(it->second.size()));
-    for (std::size_t i = 0; i < it->second.size(); ++i) out.SetAt(static_cast<std::int32_t>(i), it->second[i]);
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+      out.SetAt(static_cast<std::int32_t>(i), it->second[i]);
     return true;
   }
 
@@ -83,7 +89,8 @@ class CTestLoader : public CLecteurDonnees {
   int weightings = 0;
 
  protected:
-  bool ComputeWeights(std::int32_t weighting, std::int32_t, CVecteurPoids& w, std::string& error) override {
+  bool ComputeWeights(std::int32_t weighting, std::int32_t, CVecteurPoids& w,
+                      std::string& error) override {
     ++weightings;
     if (weighting != 7) {
       error = "unknown weighting";
@@ -92,7 +99,8 @@ class CTestLoader : public CLecteurDonnees {
     for (std::int32_t i = 1; i < w.GetSize(); i += 2) w.SetAt(i, 2 * w.GetAt(i));
     return true;
   }
-  bool ApplySubPopulation(std::int32_t s, std::int32_t, CVecteurPoids& w, std::string& error) override {
+  bool ApplySubPopulation(std::int32_t s, std::int32_t, CVecteurPoids& w,
+                          std::string& error) override {
     if (s != 3) {
       error = "unknown sub-population";
       return false;
@@ -135,11 +143,10 @@ class LoaderReading : public StudyTest {
   CQuestionAna m_sex{&m_loaderStudy}, m_brand{&m_loaderStudy}, m_age{&m_loaderStudy};
 };
 
-
-inline std::unique_ptr<CTraitement> Definition(CEtude& study, CQuestionAna* question, std::int16_t lineKind,
-                                        std::int16_t columnKind, std::int16_t tableKind,
-                                        std::initializer_list<std::int32_t> lineCodes,
-                                        std::initializer_list<std::int32_t> calculationCodes) {
+inline std::unique_ptr<CTraitement> Definition(
+    CEtude& study, CQuestionAna* question, std::int16_t lineKind, std::int16_t columnKind,
+    std::int16_t tableKind, std::initializer_list<std::int32_t> lineCodes,
+    std::initializer_list<std::int32_t> calculationCodes) {
   auto d = std::make_unique<CTraitement>(&study);
   d->m_lineKind = lineKind;
   d->m_columnKind = columnKind;
@@ -152,7 +159,8 @@ inline std::unique_ptr<CTraitement> Definition(CEtude& study, CQuestionAna* ques
     d->m_dims[0].lines.push_back(std::move(line));
   }
   for (std::int32_t code : calculationCodes)
-    d->m_calculations.push_back(std::make_unique<CCalcul>("calculation " + std::to_string(code), code, true));
+    d->m_calculations.push_back(
+        std::make_unique<CCalcul>("calculation " + std::to_string(code), code, true));
   return d;
 }
 

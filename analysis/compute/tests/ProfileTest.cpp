@@ -37,10 +37,12 @@ class ProfileTables : public LoaderReading {
   }
   CProfil Profile(std::initializer_list<CQuestionAna*> questions) {
     CProfil p;
-    for (CQuestionAna* q : questions) q ? p.AddItem(q, AllResponsesOf(m_loaderStudy, *q)) : p.AddEmptyItem();
+    for (CQuestionAna* q : questions)
+      q ? p.AddItem(q, AllResponsesOf(m_loaderStudy, *q)) : p.AddEmptyItem();
     return p;
   }
-  std::unique_ptr<CTraitement> ProfileDefinition(std::int16_t lineKind, std::int16_t columnKind, std::int16_t kind,
+  std::unique_ptr<CTraitement> ProfileDefinition(std::int16_t lineKind, std::int16_t columnKind,
+                                                 std::int16_t kind,
                                                  std::initializer_list<CQuestionAna*> lines,
                                                  std::initializer_list<std::int32_t> calculations) {
     auto d = Definition(m_loaderStudy, nullptr, lineKind, columnKind, kind, {}, calculations);
@@ -84,7 +86,8 @@ TEST_F(ProfileTables, ProfileCountsCutAtBlankItemsOrPerQuestion) {
   CTestLoader loader(m_loaderStudy);
   CMoteurTraitement engine(m_loaderStudy, &loader);
   // Two blank items: three tables, each computed on its own.
-  ASSERT_EQ(engine.Run(ProfileDefinition(2, 4, 4, {&m_sex, nullptr, &m_brand, nullptr, &m_sex}, {0})), 1);
+  ASSERT_EQ(
+      engine.Run(ProfileDefinition(2, 4, 4, {&m_sex, nullptr, &m_brand, nullptr, &m_sex}, {0})), 1);
   ASSERT_EQ(engine.GetResultCount(), 3);
   EXPECT_EQ(engine.GetResult(0)->m_rows, 2);
   EXPECT_EQ(engine.GetResult(1)->m_rows, 3);
@@ -140,7 +143,8 @@ TEST_F(ProfileTables, ResponseComparison) {
   CQuestionAna other(&m_loaderStudy);
   Closed(other, "OTHER", 3);
   CMatriceReponses answers(1);
-  for (std::int16_t p : std::initializer_list<std::int16_t>{0, 0, 2, kEmptyCell, 1}) answers.SetAt(answers.AddRow(), 0, p);
+  for (std::int16_t p : std::initializer_list<std::int16_t>{0, 0, 2, kEmptyCell, 1})
+    answers.SetAt(answers.AddRow(), 0, p);
   m_loaderStudy.answers.closed["OTHER"] = answers;
   m_loaderStudy.answers.numeric["BRAND"] = {3, 1, 2, 2, 3};
   CTestLoader loader(m_loaderStudy);
@@ -155,7 +159,8 @@ TEST_F(ProfileTables, ResponseComparison) {
   ASSERT_EQ(t.m_rows, 2);
   ASSERT_EQ(t.m_columns, 7);
   ASSERT_EQ(t.m_columnHeaderLevels, 2);
-  const double brand[3][2] = {{1, 20}, {2, 40}, {2, 40}}, second[3][2] = {{2, 50}, {1, 25}, {1, 25}};
+  const double brand[3][2] = {{1, 20}, {2, 40}, {2, 40}},
+               second[3][2] = {{2, 50}, {1, 25}, {1, 25}};
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 2; ++i) {
       EXPECT_DOUBLE_EQ(t.GetValue(0, 2 * k + i), brand[k][i]);

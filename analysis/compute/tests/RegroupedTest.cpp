@@ -33,7 +33,7 @@ class RegroupedTables : public LoaderReading {
       std::set<int> codes;
       for (int j = 0; j < 2; ++j) {
         int p = static_cast<int>(random() % 6) - 1;  // -1: no answer in that column
-        if (codes.count(p + 1)) p = -1;                // a response is named once
+        if (codes.count(p + 1)) p = -1;              // a response is named once
         multi.SetAt(r, j, p < 0 ? kEmptyCell : static_cast<std::int16_t>(p));
         if (p >= 0) codes.insert(p + 1);
       }
@@ -45,8 +45,8 @@ class RegroupedTables : public LoaderReading {
     m_loaderStudy.answers.closed["MULTI"] = multi;
     m_loaderStudy.answers.closed["COLUMN"] = column;
     for (const auto& item : kTree)
-      m_items.push_back(std::make_unique<CModaliteGroupe>(&m_loaderStudy, item.code, "g" + std::to_string(item.code),
-                                                          item.level));
+      m_items.push_back(std::make_unique<CModaliteGroupe>(
+          &m_loaderStudy, item.code, "g" + std::to_string(item.code), item.level));
     // The source codes under each item.
     const auto n = static_cast<int>(std::size(kTree));
     for (int i = 0; i < n; ++i) {
@@ -105,7 +105,9 @@ TEST_F(RegroupedTables, CountsAgainstDirectCounting) {
       sum += n;
     }
     const double total = std::max(sum, carried);
-    if (depth == 2) EXPECT_LT(sum, carried);  // the deeper level keeps the previous total
+    if (depth == 2) {  // the deeper level keeps the previous total
+      EXPECT_LT(sum, carried);
+    }
     carried = total;
     double running = 0;
     for (std::size_t g = 0; g < items.size(); ++g) {
@@ -157,7 +159,8 @@ TEST_F(RegroupedTables, CrossCountsAgainstDirectCounting) {
   // The column totals come from the first depth: rows in some group with that column answer.
   std::vector<double> columnTotals(3, 0.0);
   for (int i = 0; i < kRows; ++i)
-    if (m_columnGiven[static_cast<std::size_t>(i)] >= 0 && !m_given[static_cast<std::size_t>(i)].empty())
+    if (m_columnGiven[static_cast<std::size_t>(i)] >= 0 &&
+        !m_given[static_cast<std::size_t>(i)].empty())
       columnTotals[static_cast<std::size_t>(m_columnGiven[static_cast<std::size_t>(i)])] += 1;
   for (int item = 0; item < 9; ++item) {
     SCOPED_TRACE("seed " + std::to_string(m_seed) + " item " + std::to_string(item));
@@ -171,13 +174,21 @@ TEST_F(RegroupedTables, CrossCountsAgainstDirectCounting) {
     }
     for (int b = 0; b < 3; ++b) {
       EXPECT_EQ(counts.GetValue(item, b), cells[static_cast<std::size_t>(b)]);
-      if (rowTotal > 0) EXPECT_NEAR(across.GetValue(item, b), cells[static_cast<std::size_t>(b)] / rowTotal * 100, 1e-9);
-      if (columnTotals[static_cast<std::size_t>(b)] > 0)
-        EXPECT_NEAR(down.GetValue(item, b), cells[static_cast<std::size_t>(b)] / columnTotals[static_cast<std::size_t>(b)] * 100,
+      if (rowTotal > 0) {
+        EXPECT_NEAR(across.GetValue(item, b), cells[static_cast<std::size_t>(b)] / rowTotal * 100,
                     1e-9);
+      }
+      if (columnTotals[static_cast<std::size_t>(b)] > 0) {
+        EXPECT_NEAR(
+            down.GetValue(item, b),
+            cells[static_cast<std::size_t>(b)] / columnTotals[static_cast<std::size_t>(b)] * 100,
+            1e-9);
+      }
     }
     EXPECT_EQ(counts.GetValue(item, 3), rowTotal);  // the Total column
-    if (rowTotal > 0) EXPECT_EQ(across.GetValue(item, 3), 100);
+    if (rowTotal > 0) {
+      EXPECT_EQ(across.GetValue(item, 3), 100);
+    }
   }
   // Expected counts from the counted totals of one depth (depth 0: items 0 and 5).
   const CTableau& expected = *engine.GetResult(3);
@@ -193,7 +204,10 @@ TEST_F(RegroupedTables, CrossCountsAgainstDirectCounting) {
     }
   for (int g = 0; g < 2; ++g)
     for (int b = 0; b < 3; ++b)
-      EXPECT_NEAR(expected.GetValue(depth0[g], b), rowSums[static_cast<std::size_t>(g)] * columnSums[static_cast<std::size_t>(b)] / grand, 1e-9);
+      EXPECT_NEAR(
+          expected.GetValue(depth0[g], b),
+          rowSums[static_cast<std::size_t>(g)] * columnSums[static_cast<std::size_t>(b)] / grand,
+          1e-9);
   EXPECT_EQ(counts.GetCode(0, 0), 0);
   EXPECT_EQ(across.GetCode(0, 0), 1);
   EXPECT_EQ(counts.m_columnSpans->Get(0, 0), 2);  // the corner spans the header columns
@@ -234,8 +248,12 @@ TEST_F(RegroupedTables, CrossMentionRatesAgainstDirectCounting) {
     SCOPED_TRACE("seed " + std::to_string(m_seed) + " line " + std::to_string(a));
     for (int b = 0; b < 4; ++b) {
       EXPECT_EQ(counts.GetValue(a, b), cells[a][b]);
-      if (lineSums[a] > 0) EXPECT_NEAR(across.GetValue(a, b), cells[a][b] / lineSums[a] * 100, 1e-9);
-      if (columnSums[b] > 0) EXPECT_NEAR(down.GetValue(a, b), cells[a][b] / columnSums[b] * 100, 1e-9);
+      if (lineSums[a] > 0) {
+        EXPECT_NEAR(across.GetValue(a, b), cells[a][b] / lineSums[a] * 100, 1e-9);
+      }
+      if (columnSums[b] > 0) {
+        EXPECT_NEAR(down.GetValue(a, b), cells[a][b] / columnSums[b] * 100, 1e-9);
+      }
     }
     EXPECT_EQ(counts.GetValue(a, 4), lineSums[a]);  // the Total column sums the mentions shown
   }
