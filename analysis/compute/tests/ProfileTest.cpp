@@ -206,6 +206,35 @@ TEST_F(ProfileTables, CrossedProfilesWithTotals) {
   EXPECT_EQ(t.m_baseTotal, 4);
 }
 
+TEST_F(ProfileTables, CrossedProfilesCutPerQuestionGiveCrossTables) {
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  const bool columnsFirst = GetIsBreakColumnsFirst();
+  SetIsBreakColumnsFirst(true);  // line item major
+  auto d = ProfileDefinition(2, 2, 8, {&m_sex, &m_brand}, {0});
+  d->SetProfile(Profile({&m_brand, nullptr, &m_sex, &m_brand}), 1);
+  d->m_mergeOptions.m_tabPerLineQuestion = 1;
+  d->m_mergeOptions.m_tabPerColumnQuestion = 1;
+  d->SetWithTotal(1, 1);
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  SetIsBreakColumnsFirst(columnsFirst);
+  ASSERT_EQ(engine.GetResultCount(), 6);
+  const std::string sex = m_sex.GetDisplayCaption(), brand = m_brand.GetDisplayCaption();
+  const std::string titles[6] = {sex + " x " + brand,   sex + " x " + sex,   sex + " x " + brand,
+                                 brand + " x " + brand, brand + " x " + sex, brand + " x " + brand};
+  for (int i = 0; i < 6; ++i) {
+    const CTableau& t = *engine.GetResult(i);
+    EXPECT_EQ(t.m_title, titles[i]) << i;
+    EXPECT_EQ(t.GetDefinition()->m_tableKind, 2);
+  }
+  // Sex by brand, with the study's total column last: the men's row.
+  const CTableau& first = *engine.GetResult(0);
+  ASSERT_EQ(first.m_columns, 4);
+  EXPECT_EQ(first.GetValue(0, 1), 1);
+  EXPECT_EQ(first.GetValue(0, 3), 2);
+  EXPECT_EQ(first.GetColumnHeader(0, 3)->m_code, -4);
+}
+
 // Seeded answers of two line and two column questions against direct counting.
 TEST_F(ProfileTables, CrossedProfilesAgainstDirectCounting) {
   for (unsigned seed : {5u, 6u}) {
