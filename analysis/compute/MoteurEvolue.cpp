@@ -442,14 +442,22 @@ void CMoteurTraitement::BuildEvolved(std::unique_ptr<CTraitement> definition) {
           if (columnSubs > 1)
             columnSpans->Set(hr + r, hc + column, static_cast<std::int16_t>(columnSubs - 1));
         }
-        if (j == 0)
+        if (j == 0 && !totalBlocks.empty()) {
+          // Under the totals: the statistics over all interviews; no significance there.
+          NumericRecord all;
+          double weight = 0;
+          std::string allError;
+          const bool read =
+              code != kMeanSignificance && inRange &&
+              m_loader->NumericStatistics(*a.question, context.level, context.subPopulation,
+                                          context.weighting, all, weight, allError);
+          if (!read && !allError.empty()) fail(allError);
           for (const auto& [at, width] : totalBlocks) {
-            const bool all = loaded && inRange && code != kMeanSignificance;
-            table->SetValue(r, at,
-                            all ? means.back()[static_cast<std::size_t>(code)] : kDontKnowValue);
+            table->SetValue(r, at, read ? all[static_cast<std::size_t>(code)] : kDontKnowValue);
             table->SetCellCode(r, at, StatisticCodeWithSignificance(code));
             if (width > 1) columnSpans->Set(hr + r, hc + at, static_cast<std::int16_t>(width - 1));
           }
+        }
         continue;
       }
       // A test line: the chi-square of the two questions in the test's context.

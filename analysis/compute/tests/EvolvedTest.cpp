@@ -235,6 +235,36 @@ TEST_F(EvolvedTables, SeededCountsAgainstDirectCounting) {
   }
 }
 
+TEST_F(EvolvedTables, StatisticsRowsByColumnResponse) {
+  // The brands read as numbers: 3, 1, 2, 2, 3.
+  m_loaderStudy.answers.numeric["BRAND"] = {3, 1, 2, 2, 3};
+  CTestLoader loader(m_loaderStudy);
+  CMoteurTraitement engine(m_loaderStudy, &loader);
+  auto d = Evolved({&m_brand}, {&m_sex}, 1);
+  CListeCalculsEvolues& ops = *d->GetEvolvedCalculations();
+  ops.Add(Operation(1, 0, 0));  // a total column before the cross block
+  ops.Add(Operation(0, 0));
+  ops.Add(Operation(2, 0, 1));   // the mean
+  ops.Add(Operation(2, 10, 2));  // the significance
+  ops.Add(Operation(2, 0, 0));   // position 0 is not a statistics row
+  ASSERT_EQ(engine.Run(std::move(d)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& t = *engine.GetResult(0);
+  ASSERT_EQ(t.m_rows, 3 + 2);
+  ASSERT_EQ(t.m_columns, 1 + 2);
+  // Men (rows 0 and 3) gave 3 and 2, women (rows 1 and 2) 1 and 2; all five average 2.2.
+  EXPECT_DOUBLE_EQ(t.GetValue(3, 1), 2.5);
+  EXPECT_DOUBLE_EQ(t.GetValue(3, 2), 1.5);
+  EXPECT_DOUBLE_EQ(t.GetValue(3, 0), 2.2);
+  EXPECT_EQ(t.GetCode(3, 1), 2);
+  EXPECT_EQ(t.GetCode(4, 1), 3);
+  EXPECT_EQ(t.GetValue(4, 0), kDontKnowValue);  // no significance over all interviews
+  EXPECT_EQ(t.GetLineHeader(0, 3)->m_caption, "op 2/0");
+  EXPECT_EQ(t.m_columnSpans->Get(3 + 3, 0), 1);
+  // The question's caption spans its responses and its statistics rows.
+  EXPECT_EQ(t.m_rowSpans->Get(3 + 0, 0), 4);
+}
+
 TEST_F(EvolvedTables, ProfilesAreCutIntoSeveralTables) {
   CTestLoader loader(m_loaderStudy);
   CMoteurTraitement engine(m_loaderStudy, &loader);
