@@ -10,7 +10,9 @@
 #include "analysis/study/EtudeBase.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Niveau.h"
 #include "analysis/study/Vecteur.h"
+#include "analysis/variables/Recodages.h"
 
 namespace zizuzoz {
 
@@ -555,6 +557,26 @@ bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t leve
   return true;
 }
 
+bool CLecteurDonnees::ReadOpenAnswers(const CQuestionAna& question, std::int32_t level,
+                                      std::vector<std::string>& answers, std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  int own = 0;
+  if (!FindLevelByCode(question.m_levelCode, own, *m_study)) own = 0;
+  if (own != level) {
+    error = "The open answers of " + question.GetShortcut() + " cannot be read at this level";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  if (!source || !source->ReadOpen(question, answers)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Holds a weight vector from GetWeights and gives it back on every path.
@@ -689,5 +711,173 @@ bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<
   }
   return true;
 }
+
+void CLecteurDonnees::RegroupAnswers(const CMatriceReponses& answers, const CQuestionAna& question,
+                                     const CRecodageModalite& recode, std::int32_t depth, CMatriceReponses& groups) {
+  const auto& responses = question.GetModalites();
+  const std::int32_t G = recode.CountItemsAtDepth(depth);
+  std::vector<std::vector<std::int16_t>> byPosition(responses.size());
+  for (std::size_t p = 0; p < responses.size(); ++p)
+    recode.GetGroupIndexes(responses[p]->GetCode(), static_cast<std::int16_t>(depth), byPosition[p]);
+  groups.Reset(static_cast<std::int16_t>(std::clamp<std::int32_t>(G, 1, 32767)));
+  std::vector<std::uint8_t> named(static_cast<std::size_t>(std::max(G, 0)));
+  for (std::int32_t r = 0; r < answers.GetRowCount(); ++r) {
+    const std::int32_t row = groups.AddRow();
+    std::fill(named.begin(), named.end(), 0);
+    std::int32_t column = 0;
+    for (std::int32_t j = 0; j < answers.GetColumnCount(); ++j) {
+      const std::int16_t p = answers.GetAt(r, j);
+      if (p < 0 || static_cast<std::size_t>(p) >= byPosition.size()) continue;
+      for (std::int16_t g : byPosition[static_cast<std::size_t>(p)])
+        if (g >= 0 && g < G && !named[static_cast<std::size_t>(g)]) {
+          named[static_cast<std::size_t>(g)] = 1;
+          groups.SetAt(row, column++, g);
+        }
+    }
+    for (; column < groups.GetColumnCount(); ++column) groups.SetAt(row, column, kEmptyCell);
+  }
+}
+
+bool CLecteurDonnees::CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode,
+                                     std::int32_t depth, std::vector<double>& counts, double& base, double& total,
+                                     std::int32_t level, std::int32_t s, std::int32_t w, std::string& error) {
+  CMatriceReponses answers(1), groups(1);
+  if (!ReadClosed(question, level, answers, error)) return false;
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  RegroupAnswers(answers, question, recode, depth, groups);
+  const std::int32_t G = recode.CountItemsAtDepth(depth);
+  std::vector<std::int16_t> identity(static_cast<std::size_t>(G));
+  std::iota(identity.begin(), identity.end(), static_cast<std::int16_t>(0));
+  std::vector<double> v = weights.For(groups.GetRowCount());
+  CountAnswers(groups, v.data(), G, identity.data(), nullptr, counts, base, total);
+  counts.resize(static_cast<std::size_t>(G));
+  return true;
+}
+
+bool CLecteurDonnees::CrossRegrouped(const CQuestionAna& regrouped, const CQuestionAna& columns,
+                                     const CRecodageModalite& recode, std::int32_t depth, std::vector<double>& cells,
+                                     double& base, const std::int16_t* mapB, std::int32_t level, std::int32_t s,
+                                     std::int32_t w, std::string& error) {
+  CMatriceReponses a(1), b(1), groups(1);
+  if (!ReadClosed(regrouped, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
+  if (a.GetRowCount() != b.GetRowCount()) {
+    error = "The two questions do not have the same records at this level";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  RegroupAnswers(a, regrouped, recode, depth, groups);
+  const std::int32_t G = recode.CountItemsAtDepth(depth), nB = ResponseCount(columns);
+  std::vector<std::int16_t> identity(static_cast<std::size_t>(G));
+  std::iota(identity.begin(), identity.end(), static_cast<std::int16_t>(0));
+  std::vector<double> v = weights.For(a.GetRowCount());
+  CrossAnswers(groups, b, v.data(), G, identity.data(), nB, mapB, cells, nullptr);
+  base = cells[static_cast<std::size_t>(nB) + (static_cast<std::size_t>(nB) + 1) * G];
+  return true;
+}
+
+void CLecteurDonnees::ComputeGroupFigures(std::vector<CountRecord>& records, const std::vector<double>& counts,
+                                          double answering, double asked, double& carried) const {
+  records.assign(counts.size(), CountRecord{});
+  const double total = std::max(std::accumulate(counts.begin(), counts.end(), 0.0), carried);
+  double running = 0;
+  for (std::size_t g = 0; g < counts.size(); ++g) {
+    CountRecord& r = records[g];
+    const double n = counts[g];
+    r[kCountWeighted] = n;
+    r[kCountPercentBase] = r[kCountPercentKnown] = answering > 0 ? n / answering * 100 : 0;
+    r[kCountPercentResponses] = total > 0 ? n / total * 100 : 0;
+    r[kCountPercentTotal] = asked > 0 ? n / asked * 100 : 0;
+    if (answering > 0) {
+      r[kCountLow] = ConfidenceLowerBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
+      r[kCountHigh] = ConfidenceUpperBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
+    }
+    r[kCount100] = 100;
+    if (total != 0) running += n / total * 100;
+    r[kCountCumulative] = running;
+  }
+  carried = total;
+}
+
+void CLecteurDonnees::ComputeRegroupedCrossFigures(std::vector<std::vector<double>>& figures,
+                                                   const std::vector<double>& cells, double base, std::int32_t G,
+                                                   std::int32_t nB, const std::vector<std::int32_t>& positions,
+                                                   std::int32_t totalColumn, std::vector<double>& columnTotals) const {
+  const auto C = static_cast<std::int32_t>(positions.size());
+  const std::size_t width = static_cast<std::size_t>(nB) + 1;
+  auto in = [&](std::int32_t g, std::int32_t b) { return cells[static_cast<std::size_t>(b) + width * g]; };
+  if (columnTotals.empty())
+    for (std::int32_t b = 0; b <= nB; ++b) columnTotals.push_back(in(G, b));
+  figures.assign(kCrossFigures, std::vector<double>(static_cast<std::size_t>(G + 1) * C, 0.0));
+  auto at = [&](int f, std::int32_t g, std::int32_t c) -> double& {
+    return figures[static_cast<std::size_t>(f)][static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * g];
+  };
+  std::vector<double> rowCounted(static_cast<std::size_t>(G), 0.0), columnCounted(static_cast<std::size_t>(C), 0.0);
+  double counted = 0;
+  for (std::int32_t g = 0; g < G; ++g)
+    for (std::int32_t c = 0; c < C; ++c) {
+      const std::int32_t b = positions[static_cast<std::size_t>(c)];
+      if (b < 0) continue;
+      const double n = in(g, b);
+      at(kCrossCount, g, c) = n;
+      rowCounted[static_cast<std::size_t>(g)] += n;
+      columnCounted[static_cast<std::size_t>(c)] += n;
+      counted += n;
+    }
+  for (std::int32_t c = 0; c < C; ++c) {
+    const std::int32_t b = positions[static_cast<std::size_t>(c)];
+    if (b >= 0) at(kCrossCount, G, c) = columnTotals[static_cast<std::size_t>(b)];
+  }
+  if (counted == 0) return;
+  const double N = in(G, nB);
+  for (std::int32_t g = 0; g < G; ++g) {
+    const double rowTotal = in(g, nB);
+    if (totalColumn >= 0 && totalColumn < C) {
+      at(kCrossCount, g, totalColumn) = rowTotal;
+      at(kCrossPercentAcross, g, totalColumn) = 100;
+      at(kCrossPercentDown, g, totalColumn) = at(kCrossPercentTotal, g, totalColumn) =
+          base != 0 ? rowTotal / base * 100 : 0;
+    }
+    for (std::int32_t c = 0; c < C; ++c) {
+      const std::int32_t b = positions[static_cast<std::size_t>(c)];
+      if (b < 0) continue;
+      const double n = in(g, b), columnTotal = columnTotals[static_cast<std::size_t>(b)];
+      if (rowTotal > 0) at(kCrossPercentAcross, g, c) = n / rowTotal * 100;
+      if (columnTotal > 0) at(kCrossPercentDown, g, c) = n / columnTotal * 100;
+      if (base != 0) at(kCrossPercentTotal, g, c) = n / base * 100;
+      const double E = columnCounted[static_cast<std::size_t>(c)] * rowCounted[static_cast<std::size_t>(g)] / counted;
+      at(kCrossExpected, g, c) = E;
+      bool tested = false;
+      double t = 0;
+      if (m_parameters.significanceType == 0) {
+        const double p0 = E / counted;
+        // No test where independence leaves no spread.
+        if (p0 > 0 && p0 < 1 && N > 0) {
+          t = (n / counted - p0) / std::sqrt(p0 * (1 - p0) / N);
+          tested = true;
+        }
+      } else {
+        const double m = m_parameters.significanceType == 1 ? columnTotal : rowTotal;
+        const double other = m_parameters.significanceType == 1 ? rowTotal : columnTotal;
+        if (m > 0 && N - m > 0) {
+          const double p1 = n / m, p2 = (other - n) / (N - m);
+          const double sd = std::sqrt(p1 * (1 - p1) / m + p2 * (1 - p2) / (N - m));
+          if (sd > 0) {
+            t = (p1 - p2) / sd;
+            tested = true;
+          }
+        }
+      }
+      if (tested) {
+        at(kCrossStatistic, g, c) = t;
+        if (E >= m_parameters.minSignificantCount) at(kCrossSignificance, g, c) = SignificanceLevel(t);
+      }
+      const double share = N > 0 ? rowTotal / N * 100 : 0;
+      if (share > 0) at(kCrossAffinity, g, c) = at(kCrossPercentDown, g, c) / share * 100;
+    }
+  }
+}
+
 
 }  // namespace zizuzoz

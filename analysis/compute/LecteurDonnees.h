@@ -18,6 +18,7 @@ class CEtude;
 class CEtudeBase;
 class CMatriceReponses;
 class CQuestionAna;
+class CRecodageModalite;
 class CVecteurPoids;
 
 // The study's settings that shape the figures.
@@ -80,6 +81,37 @@ class CLecteurDonnees {
   bool CountByPosition(const CQuestionAna& question, std::vector<double>& cells, std::int32_t& positions,
                        const std::int16_t* lineMap, double& base, std::int32_t level, std::int32_t subPopulation,
                        std::int32_t weighting, std::string& error);
+  // The open answers of a question, one text per row of the level. Open
+  // answers are read at their own question's level only.
+  bool ReadOpenAnswers(const CQuestionAna& question, std::int32_t level, std::vector<std::string>& answers,
+                       std::string& error);
+  // The question's answers regrouped at one depth of the recode: one count
+  // per group (a row counts once in each of its groups).
+  bool CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode, std::int32_t depth,
+                      std::vector<double>& counts, double& base, double& total, std::int32_t level,
+                      std::int32_t subPopulation, std::int32_t weighting, std::string& error);
+  // cells gets (G + 1) x (nB + 1) values laid out as in CrossCounts, the
+  // groups as lines; (G, nB) is the base.
+  bool CrossRegrouped(const CQuestionAna& regrouped, const CQuestionAna& columns, const CRecodageModalite& recode,
+                      std::int32_t depth, std::vector<double>& cells, double& base, const std::int16_t* mapB,
+                      std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, std::string& error);
+  // The group answers of closed answers: each row names each of its groups once.
+  static void RegroupAnswers(const CMatriceReponses& answers, const CQuestionAna& question,
+                             const CRecodageModalite& recode, std::int32_t depth, CMatriceReponses& groups);
+
+  // The ten figures of regrouped lines from their counts; `carried` is the
+  // total of the previous depth and gets the one used here.
+  void ComputeGroupFigures(std::vector<CountRecord>& records, const std::vector<double>& counts, double answering,
+                           double asked, double& carried) const;
+  // The eight cross figures of regrouped lines, each (G + 1) x C row-major;
+  // positions[c] is the response shown in table column c (-1: none), the
+  // Total column's position is totalColumn (-1: none). columnTotals (nB + 1
+  // values) is taken from the first depth's last row when empty.
+  void ComputeRegroupedCrossFigures(std::vector<std::vector<double>>& figures, const std::vector<double>& cells,
+                                    double base, std::int32_t G, std::int32_t nB,
+                                    const std::vector<std::int32_t>& positions, std::int32_t totalColumn,
+                                    std::vector<double>& columnTotals) const;
+
   bool NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t subPopulation,
                          std::int32_t weighting, NumericRecord& record, double& totalWeight, std::string& error);
   bool MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric, std::vector<MeanRecord>& records,

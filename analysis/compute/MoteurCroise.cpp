@@ -38,7 +38,7 @@ void CMoteurTraitement::EmitTable(std::unique_ptr<CTableau> table, std::unique_p
   AddResult(std::move(table));
 }
 
-void CMoteurTraitement::BuildCrossCounts(std::unique_ptr<CTraitement> definition) {
+void CMoteurTraitement::BuildCrossCounts(std::unique_ptr<CTraitement> definition, bool mentionRates) {
   CQuestionAna* a = definition->GetQuestion(0);
   CQuestionAna* b = definition->GetQuestion(1);
   Lines* linesA = definition->GetLines(0);
@@ -62,7 +62,7 @@ void CMoteurTraitement::BuildCrossCounts(std::unique_ptr<CTraitement> definition
   std::vector<double> figures;
   m_loader->ComputeCrossCells(figures, cells, layout.rows, static_cast<std::int32_t>(mapA.size()), mapA.data(),
                               totalLine, layout.columns, static_cast<std::int32_t>(mapB.size()), mapB.data(),
-                              totalColumn);
+                              totalColumn, mentionRates);
   layout.lineHeaders.assign(1, {});
   for (const auto& l : *linesA) layout.lineHeaders[0].push_back(l.get());
   layout.columnHeaders.assign(1, {});

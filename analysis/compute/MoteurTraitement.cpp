@@ -17,8 +17,13 @@ namespace {
 // Table kinds of the builders built so far.
 constexpr std::int16_t kSingleCounts = 1;
 constexpr std::int16_t kCrossCounts = 2;
+constexpr std::int16_t kCrossMentionRates = 16;
 constexpr std::int16_t kMentionOrder = 11;
 constexpr std::int16_t kMixedCounts = 15;
+constexpr std::int16_t kEvolved = 14;
+constexpr std::int16_t kCrossedProfiles = 8;
+constexpr std::int16_t kProfileCounts = 4;
+constexpr std::int16_t kResponseComparison = 10;
 constexpr unsigned kStrTotal = 63238;
 constexpr unsigned kStrAverage = 63237;
 
@@ -124,6 +129,8 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildMeansByColumn(std::move(definition));
   else if (line == 0 && column == 0 && kind == kCrossCounts)
     BuildCrossCounts(std::move(definition));
+  else if (line == 0 && column == 0 && kind == kCrossMentionRates)
+    BuildCrossCounts(std::move(definition), true);
   else if (line == 0 && column == 4 && kind == kMixedCounts)
     BuildMixedCounts(std::move(definition));
   else if (line == 0 && column == 4 && kind == kMentionOrder)
@@ -132,6 +139,24 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildSingleCounts(std::move(definition));
   else if (line == 5)
     BuildSingleStatistics(std::move(definition));
+  else if (line == 1 && column == 4)
+    BuildRegroupedCounts(std::move(definition));
+  else if (line == 1 && column == 0)
+    BuildRegroupedCrossCounts(std::move(definition));
+  else if (line == 2 && column == 2 && kind == kEvolved)
+    BuildEvolved(std::move(definition));
+  else if (line == 2 && column == 2 && kind == kCrossedProfiles)
+    BuildCrossedProfiles(std::move(definition));
+  else if (line == 2 && column == 3)
+    BuildCrossedMeanProfiles(std::move(definition));
+  else if (line == 2 && column == 4 && kind == kProfileCounts)
+    BuildProfileCounts(std::move(definition));
+  else if (line == 2 && column == 4 && kind == kResponseComparison)
+    BuildResponseComparison(std::move(definition));
+  else if (line == 3 && column == 4)
+    BuildProfileStatistics(std::move(definition));
+  else if (line == 7 && column == -1)
+    BuildOpenProfiles(std::move(definition));
   // The other builders are not here yet: their definitions produce nothing.
   return 1;
 }

@@ -42,6 +42,13 @@ void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::
 std::string FormatTestLine(const std::string& text, double base, double chiSquare, std::int32_t degrees, double v,
                            int realDecimals, int percentDecimals);
 
+// Cuts a profile at its blank items: true with the runs of items between
+// them when there are two runs or more; false (nothing kept) otherwise.
+bool SplitProfile(const CProfil& profile, std::vector<std::unique_ptr<CProfil>>& parts);
+
+// The study's total line of a dimension (code -4); "Total" when it has none.
+std::unique_ptr<CLigne> TotalLine(const CEtude& study, int dimension);
+
 class CMoteurTraitement {
  public:
   // `loader` (not owned) reads the data; without one the engine reads the study itself.
@@ -73,7 +80,8 @@ class CMoteurTraitement {
  private:
   void BuildSingleCounts(std::unique_ptr<CTraitement> definition);
   void BuildSingleStatistics(std::unique_ptr<CTraitement> definition);
-  void BuildCrossCounts(std::unique_ptr<CTraitement> definition);
+  // Mention rates: the percentages and totals over the mentions shown.
+  void BuildCrossCounts(std::unique_ptr<CTraitement> definition, bool mentionRates = false);
   void BuildMentionOrder(std::unique_ptr<CTraitement> definition);
   void BuildMixedCounts(std::unique_ptr<CTraitement> definition);
   void BuildMeansByColumn(std::unique_ptr<CTraitement> definition);
@@ -81,6 +89,22 @@ class CMoteurTraitement {
                       const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
   void MergeByLines(std::unique_ptr<CTraitement> definition, const std::vector<std::vector<double>>& matrices,
                     const SPlainLayout& layout, const std::vector<std::int16_t>& codes, double base);
+  void BuildRegroupedCounts(std::unique_ptr<CTraitement> definition);
+  void BuildRegroupedCrossCounts(std::unique_ptr<CTraitement> definition);
+  void BuildProfileCounts(std::unique_ptr<CTraitement> definition);
+  void BuildProfileStatistics(std::unique_ptr<CTraitement> definition);
+  void BuildResponseComparison(std::unique_ptr<CTraitement> definition);
+  void BuildCrossedProfiles(std::unique_ptr<CTraitement> definition);
+  void BuildCrossedMeanProfiles(std::unique_ptr<CTraitement> definition);
+  void BuildOpenProfiles(std::unique_ptr<CTraitement> definition);
+  // True when the line profile was cut at its blank items and each part computed.
+  bool CutLineProfile(std::unique_ptr<CTraitement>& definition);
+  void BuildEvolved(std::unique_ptr<CTraitement> definition);
+  // The cutting step of crossed profiles (8), crossed mean profiles (13) and
+  // evolved tables (14): true when derived definitions were computed.
+  bool SplitCrossedProfiles(std::unique_ptr<CTraitement>& definition, std::int16_t kind);
+  void MakeItemProfile(CTraitement& definition, const CProfil& profile, int item, int dimension) const;
+  void MakeItemLines(CTraitement& definition, const CProfil& profile, int item, int dimension, bool withTotal) const;
   void ShowFailure(const std::string& error) const;
 
   CEtude& m_study;

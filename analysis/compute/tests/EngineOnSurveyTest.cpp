@@ -12,6 +12,8 @@
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/study/tests/StudyFixture.h"
+#include "analysis/tables/CalculEvolue.h"
+#include "analysis/variables/Recodages.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
@@ -152,6 +154,95 @@ TEST_F(EngineOnSurvey, SingleCountsStatisticsAndMeansMatchDirectCounting) {
   for (std::size_t r = 0; r < responses.size(); ++r) {
     const std::int32_t code = responses[r]->GetCode();
     EXPECT_DOUBLE_EQ(means.GetValue(static_cast<int>(r), 0), sums.count(code) ? sums[code] : 0) << "code " << code;
+  }
+}
+
+// Regrouped counts, a profile, an evolved table and crossed mean profiles on the same survey.
+TEST_F(EngineOnSurvey, RegroupedProfileAndEvolvedTablesMatchDirectCounting) {
+  using I = nuvtest::SurveyIds;
+  const std::string path = m_dir.File("survey.qes");
+  Write(4, path);
+  if (HasFatalFailure()) return;
+  m_etude.m_databasePath = path;
+  ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  CQuestionAna* single = Find(I::kSingle);
+  CQuestionAna* number = Find(I::kNumber);
+  ASSERT_TRUE(single && number);
+  std::map<std::int32_t, double> counts, sums, numbers;
+  for (const SAnswer& a : m_answers) {
+    const std::int32_t code = a.single ? a.single : -2;
+    counts[code] += 1;
+    if (a.number != kMissingValue) {
+      sums[code] += a.number;
+      numbers[code] += 1;
+    }
+  }
+  const auto& responses = single->GetModalites();
+  ASSERT_GE(responses.size(), 3u);
+  auto codeAt = [&](std::size_t r) { return responses[r]->GetCode(); };
+  auto countOf = [&](std::int32_t code) { return counts.count(code) ? counts[code] : 0.0; };
+  CMoteurTraitement engine(m_etude);
+
+  // The first two responses in one group, the third in another.
+  GroupItems items;
+  items.push_back(std::make_unique<CModaliteGroupe>(&m_etude, 9001, "first two", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&m_etude, codeAt(0), "r0", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&m_etude, codeAt(1), "r1", 1));
+  items.push_back(std::make_unique<CModaliteGroupe>(&m_etude, 9002, "third", 0));
+  items.push_back(std::make_unique<CModaliteGroupe>(&m_etude, codeAt(2), "r2", 1));
+  auto regrouped = Definition(nullptr, nullptr, 1, 4, 9, {0});
+  regrouped->SetRecode(single, items, 0);
+  ASSERT_EQ(engine.Run(std::move(regrouped)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 1);
+  const CTableau& groups = *engine.GetResult(0);
+  const double expected[5] = {countOf(codeAt(0)) + countOf(codeAt(1)), countOf(codeAt(0)), countOf(codeAt(1)),
+                              countOf(codeAt(2)), countOf(codeAt(2))};
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(groups.GetValue(r, 0), expected[r]) << r;
+
+  CProfil profile;
+  Responses all;
+  for (const auto& r : responses) {
+    auto copy = std::make_unique<CModaliteAna>(&m_etude);
+    copy->SetCode(r->GetCode());
+    all.push_back(std::move(copy));
+  }
+  profile.AddItem(single, all);
+  auto evolved = Definition(nullptr, nullptr, 2, 2, 14, {});
+  evolved->SetProfile(profile, 0);
+  evolved->SetProfile(profile, 1);
+  evolved->SetEvolvedCalculations(std::make_unique<CListeCalculsEvolues>(&m_etude));
+  auto cross = std::make_unique<CCalculEvolue>();
+  cross->m_type = 0;
+  evolved->GetEvolvedCalculations()->Add(std::move(cross));
+  auto total = std::make_unique<CCalculEvolue>();
+  total->m_type = 1;
+  total->m_position = 0;
+  evolved->GetEvolvedCalculations()->Add(std::move(total));
+  ASSERT_EQ(engine.Run(std::move(evolved)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 2);
+  const CTableau& grid = *engine.GetResult(1);
+  const auto n = static_cast<int>(responses.size());
+  ASSERT_EQ(grid.m_rows, n);
+  ASSERT_EQ(grid.m_columns, n + 1);
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c)
+      EXPECT_EQ(grid.GetValue(r, c), r == c ? countOf(codeAt(static_cast<std::size_t>(r))) : 0) << r << " " << c;
+    EXPECT_EQ(grid.GetValue(r, n), countOf(codeAt(static_cast<std::size_t>(r))));
+  }
+
+  auto means = Definition(nullptr, nullptr, 2, 3, 13, {0});
+  means->SetProfile(profile, 0);
+  CProfil numeric;
+  numeric.AddQuestionItem(number);
+  means->SetProfile(numeric, 1);
+  ASSERT_EQ(engine.Run(std::move(means)), 1);
+  ASSERT_EQ(engine.GetResultCount(), 3);
+  const CTableau& byResponse = *engine.GetResult(2);
+  for (int r = 0; r < n; ++r) {
+    const std::int32_t code = codeAt(static_cast<std::size_t>(r));
+    if (numbers.count(code)) {
+      EXPECT_DOUBLE_EQ(byResponse.GetValue(r, 0), sums[code] / numbers[code]) << "code " << code;
+    }
   }
 }
 
