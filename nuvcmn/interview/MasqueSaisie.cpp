@@ -10,6 +10,21 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/Builtins.h"
 
+namespace {
+
+// A closed answer's few codes copied into a buffer that usually has the room.
+inline void CopyCodes(std::vector<std::int32_t>& to, const std::vector<std::int32_t>& from) {
+  if (&to == &from) return;
+  if (to.capacity() < from.size()) {
+    to = from;
+    return;
+  }
+  to.clear();  // the room stays: no allocation, nothing to zero first
+  for (const std::int32_t c : from) to.push_back(c);
+}
+
+}  // namespace
+
 CMasqueSaisie::CMasqueSaisie(CQuestionnaire* questionnaire) : m_questionnaire(questionnaire) {}
 
 CMasqueSaisie::~CMasqueSaisie() = default;
@@ -47,8 +62,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   } else {
     for (std::size_t s = 0; s < layout.size(); ++s) m_reponses[s].AssignFrom(layout[s]);
   }
-  m_firstSlots.clear();
-  MarkSlotsToFill();
+  m_firstSlots.clear();  // the layout has the slots to fill marked
   m_walkStarted = false;
   m_incomplete = false;
   m_routingMessages.clear();
@@ -66,7 +80,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_addedSemiOpens.clear();
   m_keyStrokes = 0;
   m_keyInSession.Reset();
-  RebuildWalkOrder();
+  RebuildWalkOrder(true);
   return true;
 }
 
@@ -224,84 +238,111 @@ bool CMasqueSaisie::CheckSlot(int slot, ErrorPtr& error, const CQuestion** quest
 void CMasqueSaisie::Store(int slot, bool check) {
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   r.m_state = check ? CReponse::kAnswered : CReponse::kStored;
-  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  if (static_cast<std::size_t>(slot) >= m_typed.size()) m_typed.resize(m_reponses.size());
   STyped& t = m_typed[static_cast<std::size_t>(slot)];
-  t.codes = r.m_codes;
+  CopyCodes(t.codes, r.m_codes);
   if (!t.text.empty() || !r.m_text.empty()) t.text = r.m_text;
   t.state = r.m_state;
   t.known = true;
   m_modified = 1;
 }
 
+namespace {
+
+// The codes of a closed answer against the question's rules: 0 when they
+// pass, else the entry error's kind (18 a code not offered or given twice, 21
+// no answer with others, 8 an exclusive response with others, 7 fewer than
+// the minimum). Many codes, or a linked question, go through a sorted list.
+[[gnu::noinline]] int CodesThroughSortedList(const CQuestion& q, const std::vector<std::int32_t>& codes, bool linked) {
+  std::vector<std::int32_t> sorted;
+  q.GetAllModalityCodes(sorted, linked);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::int32_t c = codes[i];
+    bool ok = std::binary_search(sorted.begin(), sorted.end(), c);
+    ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
+    if (!ok && c <= -11 && q.m_semiOpen)
+      for (const auto& so : q.GetSemiOpens()) ok = ok || -so->GetId() == c;
+    if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) != codes.begin() + static_cast<long>(i))
+      return 18;
+  }
+  if (codes.size() > 1 && std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) return 21;
+  if (codes.size() > 1)
+    for (const auto& r : q.GetModalites())
+      if (r->IsExclusive() && std::find(codes.begin(), codes.end(), r->GetCode()) != codes.end()) return 8;
+  const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+  if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q.m_minResponses) return 7;
+  return 0;
+}
+
+// The usual answer, a few codes of an unlinked question: each looked for among
+// the responses, the exclusive flags read on the way. Same kinds, same order.
+inline int FewCodes(const CQuestion& q, const std::vector<std::int32_t>& codes) {
+  const auto& responses = q.GetModalites();
+  bool exclusive = false;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::int32_t c = codes[i];
+    bool ok = false;
+    for (const auto& r : responses) {
+      const CModalite& m = *r;
+      if (m.GetCode() == c) {
+        ok = true;
+        exclusive = exclusive || m.IsExclusive();
+      }
+    }
+    ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
+    if (!ok && c <= -11 && q.m_semiOpen)
+      for (const auto& so : q.GetSemiOpens()) ok = ok || -so->GetId() == c;
+    for (std::size_t j = 0; ok && j < i; ++j) ok = codes[j] != c;
+    if (!ok) return 18;
+  }
+  if (codes.size() > 1) {
+    for (const std::int32_t c : codes)
+      if (c == nuv::kCodeNoAnswer) return 21;
+    if (exclusive) return 8;
+  }
+  const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
+  if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q.m_minResponses) return 7;
+  return 0;
+}
+
+}  // namespace
+
 bool CMasqueSaisie::StockerReponseModalite(int slot, bool check,
                                            const std::vector<std::int32_t>& codes,
                                            ErrorPtr& error) {
-  const CQuestion* q = nullptr;
-  if (!CheckSlot(slot, error, &q)) return false;
+  // The slot check of CheckSlot, inline: every closed answer passes here.
+  if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) {
+    error = MakeEntryError(26, slot);
+    return false;
+  }
+  const auto& questions = m_questionnaire->GetQuestions();
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  const std::size_t index = static_cast<std::size_t>(r.m_questionIndex);
+  if (index >= questions.size() || !questions[index]) {
+    error = MakeEntryError(26, slot);
+    return false;
+  }
   if (check) {
-    if (!q->EstFermee() || m_reponses[static_cast<std::size_t>(slot)].m_isIteration) {
-      error = MakeEntryError(26, slot);
-      return false;
-    }
-    int limit = std::max<int>(q->m_maxResponses, 1);
-    if (!q->m_multiple) limit = 1;
-    if (static_cast<int>(codes.size()) > limit) {
-      error = MakeEntryError(6, slot);
-      return false;
-    }
+    const CQuestion& q = *questions[index];
+    const bool closed = q.EstQuestion() && (q.m_typeQuestion == nuv::kTypeClosed ||
+                                            q.m_typeQuestion == nuv::kTypeClosedNumbers ||
+                                            q.m_typeQuestion == nuv::kTypeClosedDates);
+    int kind = !closed || r.m_isIteration ? 26 : 0;
+    // At most the maximum of responses; a single question takes one.
+    if (!kind && static_cast<int>(codes.size()) > (q.m_multiple ? std::max<int>(q.m_maxResponses, 1) : 1)) kind = 6;
     // Each code once, and a response of the question as it stands (a linked
     // question: of its source too), or a special code the question allows.
-    // Few codes are looked for among the responses directly; many, or a
-    // link, through a sorted list.
-    const bool linked = q->m_linkType != 0 || q->m_levelLink;
-    const auto& responses = q->GetModalites();
-    std::vector<std::int32_t> sorted;
     constexpr std::size_t kDirect = 16;
-    if (linked || codes.size() > kDirect) {
-      q->GetAllModalityCodes(sorted, linked);
-      std::sort(sorted.begin(), sorted.end());
-    }
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      const std::int32_t c = codes[i];
-      bool ok = false;
-      if (linked || codes.size() > kDirect) {
-        ok = std::binary_search(sorted.begin(), sorted.end(), c);
-      } else {
-        for (const auto& r : responses)
-          if (r->GetCode() == c) {
-            ok = true;
-            break;
-          }
-      }
-      ok = ok || (c == nuv::kCodeNoAnswer && q->m_allowDK) || (c == nuv::kCodeOtherSpecify && q->m_semiOpen);
-      if (!ok && c <= -11 && q->m_semiOpen)
-        for (const auto& so : q->GetSemiOpens()) ok = ok || -so->GetId() == c;
-      if (!ok || std::find(codes.begin(), codes.begin() + static_cast<long>(i), c) !=
-                     codes.begin() + static_cast<long>(i)) {
-        error = MakeEntryError(18, slot);
-        return false;
-      }
-    }
-    if (codes.size() > 1 &&
-        std::find(codes.begin(), codes.end(), nuv::kCodeNoAnswer) != codes.end()) {
-      error = MakeEntryError(21, slot);
-      return false;
-    }
-    // An exclusive response stands alone; an answer has at least the minimum of responses.
-    if (codes.size() > 1)
-      for (const auto& r : responses)
-        if (r->IsExclusive() && std::find(codes.begin(), codes.end(), r->GetCode()) != codes.end()) {
-          error = MakeEntryError(8, slot);
-          return false;
-        }
-    const bool noAnswer = codes.size() == 1 && codes[0] == nuv::kCodeNoAnswer;
-    if (!codes.empty() && !noAnswer && static_cast<int>(codes.size()) < q->m_minResponses) {
-      error = MakeEntryError(7, slot);
+    const bool linked = q.m_linkType != 0 || q.m_levelLink;
+    if (!kind) kind = !linked && codes.size() <= kDirect ? FewCodes(q, codes) : CodesThroughSortedList(q, codes, linked);
+    if (kind) {
+      error = MakeEntryError(kind, slot);
       return false;
     }
   }
-  m_reponses[static_cast<std::size_t>(slot)].m_codes = codes;
-  m_reponses[static_cast<std::size_t>(slot)].m_text.clear();
+  CopyCodes(r.m_codes, codes);
+  r.m_text.clear();
   Store(slot, check);
   return true;
 }

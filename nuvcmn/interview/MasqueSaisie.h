@@ -424,7 +424,7 @@ class CMasqueSaisie {
   static constexpr int kEndOfInterview = -2;
   int IntegrerFiltre(int position, bool, int mode, bool);
   // The condition of routing `routing` seen from `position`.
-  bool EstConditionVraie(int routing, int position);
+  bool EstConditionVraie(int routing, int position) { return ConditionHolds(Plan(), routing, position); }
   // Messages (type 2) and the actions left to the caller (SQL, programs,
   // mail, recordings ...): gathered by the routing passes, cleared by Creer.
   struct SRoutingMessage {
@@ -525,7 +525,9 @@ class CMasqueSaisie {
  protected:
   int NextAskableRank(int rank) const;
   // Rebuilt when rotations or a type-11 order change the walk order.
-  void RebuildWalkOrder();
+  // `layoutFromPlan`: the slots were just copied from the plan's layout, so
+  // every one belongs to this questionnaire.
+  void RebuildWalkOrder(bool layoutFromPlan = false);
   void AddWalkOrder(int slot, std::vector<int>& out) const;
   std::vector<int> ChildOrder(int slot, const std::vector<int>& heads) const;
   // Screens out when the answers so far put the interview in a full cell.
@@ -606,6 +608,7 @@ class CMasqueSaisie {
   IOdbcImportSource* GetOdbcSource() const { return m_odbcSource; }
   // Marks the slots whose question imports its value from an outside source.
   void MarkSlotsToFill();
+  static constexpr std::int16_t kImportOdbc = 2;  // the question's import type reading from an ODBC source
   // Fills the slot at `position` from its question's ODBC query, the answers
   // it names bound as parameters; true when a value was stored. Failures go
   // to the debug window (1122).
@@ -629,7 +632,13 @@ class CMasqueSaisie {
   bool RunRoutingScript(int routing, const std::string& text, int position, bool readWrite, CTokenRunValue& result);
   void ReportScriptError(const std::string& text, int code, int start, int length);
   CMasqueLanguageContext* m_passContext = nullptr;  // the context of the pass running (not owned)
-  void ApplyRouting(int routing, int position, int& jump);
+  struct SPlan;
+  void ApplyRouting(const SPlan& plan, int routing, int position, int& jump);
+  bool ConditionHolds(const SPlan& plan, int routing, int position) {
+    return ConditionHolds(plan, RoutingOrNone(routing), routing, position);
+  }
+  bool ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position);
+  const CFiltre& RoutingOrNone(int routing) const;
   void ResetAfter(int position, bool clearAnswers);
   // The routings starting at a question, in their order number; rebuilt when
   // the questionnaire or its number of routings changes.
@@ -649,6 +658,10 @@ class CMasqueSaisie {
     int targetSlot = -1;                   // its slot when it has one (outside loops)
     int startIndex = -1;                   // the start question's index (the scripts' context)
   };
+  // A routing's pass flags, as the plan keeps them.
+  static constexpr std::uint32_t kPassDeleted = 1, kPassAvant = 2, kPassLive = 4, kPassEdits = 8,
+                                 kPassEvenSkipped = 16, kPassVersions = 32;
+  static std::uint32_t PassFlags(const CFiltre& f);
   struct SPlan {
     const CQuestionnaire* questionnaire = nullptr;
     int questions = 0, routings = 0;
@@ -661,6 +674,7 @@ class CMasqueSaisie {
     // outside loops (-1 inside one), and its enclosing loops, innermost first.
     std::vector<int> singleSlot;
     std::vector<std::vector<int>> loops;
+    std::vector<std::uint32_t> routingPasses;          // by routing index (PassFlags)
     bool rotatedElements = false;  // a chapter or loop rotates its children
     std::uint64_t fingerprint = 0;
   };
@@ -668,6 +682,15 @@ class CMasqueSaisie {
   std::shared_ptr<const SPlan> m_plan;
   // A plan dropped while routings run stays alive until the outermost pass ends.
   int m_passDepth = 0;
+  struct SPassHold {
+    CMasqueSaisie& m;
+    explicit SPassHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
+    SPassHold(const SPassHold&) = delete;
+    SPassHold& operator=(const SPassHold&) = delete;
+    ~SPassHold() {
+      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
+    }
+  };
   std::vector<std::shared_ptr<const SPlan>> m_retiredPlans;
   void RetirePlan() {
     if (m_passDepth > 0 && m_plan) m_retiredPlans.push_back(m_plan);
@@ -675,7 +698,6 @@ class CMasqueSaisie {
   }
   const SPlan& Plan();
   [[gnu::noinline]] const SPlan& BuildPlan();
-  const std::vector<int>& RoutingsAt(int questionIndex);
 
  public:
   // Builds the questionnaire's plan again (after the questionnaire changed).
@@ -690,8 +712,10 @@ class CMasqueSaisie {
   bool m_walkStarted = false;
   bool m_replaying = false;
   bool m_readOnlyPass = false;  // a mode-0 pass: no answer, message or action written
-  static bool RunsInPass(const CFiltre& f, int mode, bool skipped);
-  bool HasRoutings(int position, int mode, bool skipped);
+  bool HasRoutings(int position, int mode, bool skipped) { return HasRoutings(Plan(), position, mode, skipped); }
+  bool HasRoutings(const SPlan& plan, int position, int mode, bool skipped) const;
+  // A routing pass (IntegrerFiltre's) over a plan the caller keeps alive (SPassHold).
+  int RunPass(const SPlan& plan, int position, int mode);
   // A forward go-to spent on a target behind: later go-tos of the pass wait.
   static constexpr int kJumpSpent = -3;
   int m_comeBacks = 0;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::int16_t kImportOdbc = 2;
 enum : int { kMatchCaption = 0, kMatchOrder = 1, kMatchEntryCode = 2 };
 
 std::string Trim(std::string_view s) {

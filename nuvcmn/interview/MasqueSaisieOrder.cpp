@@ -73,8 +73,14 @@ std::vector<int> CMasqueSaisie::RotateOrder(int rotationType, const std::vector<
   return order;
 }
 
+namespace {
+
+const std::vector<std::int32_t> kNoOrder;  // constant-initialised: no guard at each call
+
+}  // namespace
+
 const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const {
-  static const std::vector<std::int32_t> none;
+  const std::vector<std::int32_t>& none = kNoOrder;
   if (!m_questionnaire || slot < 0 || slot >= GetNbreReponse()) return none;
   const int qi = m_reponses[static_cast<std::size_t>(slot)].GetQuestionIndex();
   const auto& questions = m_questionnaire->GetQuestions();
@@ -87,21 +93,25 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   const auto& responses = q.GetModalites();
   const int n = static_cast<int>(responses.size());
   codes.resize(static_cast<std::size_t>(n));
-  for (int k = 0; k < n; ++k) codes[static_cast<std::size_t>(k)] = responses[static_cast<std::size_t>(k)]->GetCode();
+  std::int32_t* out = codes.data();
   auto set = m_orders.empty() ? m_orders.end() : m_orders.find(slot);
   const bool rotated = q.m_rotationType >= kRotationShuffle && q.m_rotationType <= kRotationAlphabetical;
   // Most questions keep their order: no draw needed.
-  if (!rotated && set == m_orders.end()) return codes;
+  if (!rotated && set == m_orders.end()) {
+    for (int k = 0; k < n; ++k) out[k] = responses[static_cast<std::size_t>(k)]->GetCode();
+    return codes;
+  }
+  // A rotation reads the behaviours with the codes: fixed or following keep a response's place.
+  unsigned held = 0;
+  for (int k = 0; k < n; ++k) {
+    const CModalite& r = *responses[static_cast<std::size_t>(k)];
+    out[k] = r.GetCode();
+    held |= static_cast<unsigned>(r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious);
+  }
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as
     // RotateOrder, made on the codes themselves.
-    bool free = true;
-    for (const auto& r : responses)
-      if (r->m_rotation == kFixed || r->m_rotation == kFollowsPrevious) {
-        free = false;
-        break;
-      }
-    if (free) {
+    if (!held) {
       if (n < 2) return codes;
       CRandomSequence random = RotationRandom(m_seed, q, slot);
       if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);
@@ -153,12 +163,12 @@ std::vector<int> CMasqueSaisie::GetWalkOrder() const {
   return out;
 }
 
-void CMasqueSaisie::RebuildWalkOrder() {
+void CMasqueSaisie::RebuildWalkOrder(bool layoutFromPlan) {
   m_walkOrder.clear();
   m_walkRank.clear();
   if (!m_questionnaire || m_reponses.empty()) return;
-  for (const CReponse& r : m_reponses)
-    if (r.GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
+  for (std::size_t s = 0; !layoutFromPlan && s < m_reponses.size(); ++s)
+    if (m_reponses[s].GetQuestionIndex() >= m_questionnaire->GetNbreQuestion()) return;  // slots of another questionnaire
   bool needed = std::any_of(m_orders.begin(), m_orders.end(), [](const auto& e) { return e.second.elements; });
   // The plan knows whether any element rotates (its fingerprint holds the rotations).
   const SPlan* plan = m_plan.get();

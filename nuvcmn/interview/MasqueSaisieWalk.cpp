@@ -62,7 +62,14 @@ bool ReadBounds(const std::string& text, double& low, double& high) {
   return true;
 }
 
-bool Has(const std::vector<std::int32_t>& v, std::int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+inline bool Has(const std::vector<std::int32_t>& v, std::int32_t x) {
+  for (const std::int32_t y : v)
+    if (y == x) return true;
+  return false;
+}
+
+// A closed condition's view of a slot without an answer.
+const std::vector<std::int32_t> kEmptyAnswer{nuv::kCodeEmpty};
 
 // Older condition kinds, kept by old files, read as the current ones.
 int ConditionKind(int kind, bool numeric) {
@@ -111,17 +118,20 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
   // the quota check run, and the walk goes on.
   for (;;) {
     if (!AvancerStep(visited)) return false;
-    if (!IsPrefilledQuotaSlot(m_currentPosition)) return true;
+    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) return true;
     m_reponses[static_cast<std::size_t>(m_currentPosition)].SetState(kSkippedQuota);
   }
 }
 
 bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
+  // One plan for the step's passes, kept alive until the step ends.
+  SPassHold hold(*this);
+  const SPlan& plan = Plan();
   int from = m_walkStarted ? m_currentPosition : -1;
-  int jump = IntegrerFiltre(from, true, 1, false);
+  int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
-  if (CheckQuota(from)) jump = kEndOfInterview;
+  if (m_quota && CheckQuota(from)) jump = kEndOfInterview;
   const int fromRank = GetWalkRank(from);
   int next;
   if (jump == kEndOfInterview) {
@@ -150,7 +160,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
     CReponse& r = m_reponses[static_cast<std::size_t>(s)];
     if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
     // Routings marked to run even when their question is not asked run as the walk passes it.
-    if (r.EstTypeReponseSautee() && HasRoutings(s, 1, true)) IntegrerFiltre(s, true, 1, false);
+    if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
     if (visited) visited->Add(s);
   }
   if (next < 0) {
@@ -161,7 +171,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
   // The "before" routings of the question about to be asked.
-  if (HasRoutings(slot, 0, false)) IntegrerFiltre(slot, true, 0, false);
+  if (HasRoutings(plan, slot, 0, false)) RunPass(plan, slot, 0);
   if (visited) visited->Add(slot);
   return true;
 }
@@ -419,8 +429,9 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
   }
 }
 
-bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
-  const CFiltre& f = RoutingAt(*m_questionnaire, routing);
+const CFiltre& CMasqueSaisie::RoutingOrNone(int routing) const { return RoutingAt(*m_questionnaire, routing); }
+
+bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
   const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
@@ -433,31 +444,36 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
     return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
   }
   if (kind >= 12 && kind <= 16) {
-    static const std::vector<std::int32_t> empty{nuv::kCodeEmpty};
-    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : empty;
+    const std::vector<std::int32_t>& answer = answered && !start->GetCodes().empty() ? start->GetCodes() : kEmptyAnswer;
+    auto holds = [&](const std::vector<std::int32_t>& wanted) {
+      // One look at each answered code: how many are wanted, how many wanted ones are there.
+      std::size_t inWanted = 0;
+      for (const std::int32_t c : answer) inWanted += Has(wanted, c) ? 1 : 0;
+      const bool any = inWanted > 0, noOther = inWanted == answer.size();
+      auto all = [&] {
+        for (const std::int32_t c : wanted)
+          if (!Has(answer, c)) return false;
+        return true;
+      };
+      switch (kind) {
+        case 12: return any;
+        case 13: return !any;
+        case 14: return all();
+        case 15: return any && noOther;
+        default: return noOther && all();
+      }
+    };
     // The plan's codes while the routing's text is the one they were read from.
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
-    std::vector<std::int32_t> live;
-    const bool current = parsed.text == f.GetModalites();
-    if (!current) [[unlikely]]
-      live = Codes(f.GetModalites());
-    const std::vector<std::int32_t>& wanted = current ? parsed.codes : live;
-    auto any = [&] { return std::any_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
-    auto all = [&] { return std::all_of(wanted.begin(), wanted.end(), [&](std::int32_t c) { return Has(answer, c); }); };
-    auto noOther = [&] { return std::all_of(answer.begin(), answer.end(), [&](std::int32_t c) { return Has(wanted, c); }); };
-    switch (kind) {
-      case 12: return any();
-      case 13: return !any();
-      case 14: return all();
-      case 15: return any() && noOther();
-      default: return all() && noOther();
-    }
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
+    if (parsed.text == f.GetModalites()) [[likely]]
+      return holds(parsed.codes);
+    return holds(Codes(f.GetModalites()));
   }
   if (kind >= 17 && kind <= 25) {
     if (kind == 25) return !answered || start->GetReponse().empty();
     if (!answered || start->GetReponse().empty()) return false;
     double v = nuvnum::Leading(start->GetReponse());
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
     double a = parsed.bounds ? parsed.low : nuv::kNotSet, b = parsed.bounds ? parsed.high : nuv::kNotSet;
     if (parsed.text != f.GetModalites()) [[unlikely]] {
       double low = 0, high = 0;
@@ -479,16 +495,16 @@ bool CMasqueSaisie::EstConditionVraie(int routing, int position) {
   return false;
 }
 
-void CMasqueSaisie::ApplyRouting(int routing, int position, int& jump) {
+void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, int& jump) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
-  bool cond = EstConditionVraie(routing, position);
+  bool cond = ConditionHolds(plan, f, routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
   auto target = [&]() -> int {
     std::int32_t code = f.GetCodeQuestionArrivee();
     if (code == -1) return kEndOfInterview;
     // A question outside loops has one slot, resolved once in the plan.
-    const SPlanRouting& parsed = Plan().parsed[static_cast<std::size_t>(routing)];
+    const SPlanRouting& parsed = plan.parsed[static_cast<std::size_t>(routing)];
     if (parsed.targetSlot >= 0) return parsed.targetSlot;
     const int index = parsed.targetIndex;
     if (index < 0) return -1;
@@ -683,21 +699,33 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
     if (m_questionnaire->IsQuestionInLoop(qi, loops))
       for (int l : loops) plan->loops[static_cast<std::size_t>(qi)].push_back(l);
   }
+  MarkSlotsToFill();  // the layout carries which slots an outside source fills
   plan->slots.swap(m_reponses);
   m_reponses.swap(own);
   m_firstSlots.clear();
+  plan->routingPasses.resize(static_cast<std::size_t>(routings));
+  for (int i = 0; i < routings; ++i) plan->routingPasses[static_cast<std::size_t>(i)] = PassFlags(RoutingAt(*m_questionnaire, i));
   plan->fingerprint = Fingerprint();
   RetirePlan();
   m_plan = plan;
   return *m_plan;
 }
 
+inline std::uint32_t CMasqueSaisie::PassFlags(const CFiltre& f) {
+  return (f.IsDeleted() ? kPassDeleted : 0u) | (f.m_avant ? kPassAvant : 0u) |
+         (f.m_pendant || f.m_apres ? kPassLive : 0u) | (f.m_edits ? kPassEdits : 0u) |
+         (f.m_evenWhenSkipped ? kPassEvenSkipped : 0u) | (f.GetVersions().empty() ? 0u : kPassVersions);
+}
+
 // What the plan is built from, in one number: a questionnaire changed with
-// the same counts still gets a new plan when an interview is created. Per
-// question: identity, kind, place, rotation, link, number of responses and,
-// for loops and the questions they take items from, the response codes; per
-// routing: its start, target, order and passes. A routing's parsed codes and
-// bounds are checked against its text where they are used.
+// the same counts still gets a new plan when an interview is created. The
+// plan holds the tree and the routings, not a question's answer rules (read
+// live), so per question: identity, kind, place and whether an outside source
+// fills it; per chapter or loop also its rotation, type, link, number of
+// responses and, for loops and the questions they take items from, the
+// response codes; per routing: its start, target, order and pass flags. A
+// routing's parsed codes and bounds are checked against its text where they
+// are used.
 std::uint64_t CMasqueSaisie::Fingerprint() const {
   std::uint64_t h = 1469598103934665603ull;
   auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
@@ -710,9 +738,12 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   const auto& questions = m_questionnaire->GetQuestions();
   for (const auto& question : questions) {
     const CQuestion& q = *question;
-    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetTypeQuestion()) << 16 | u16(q.GetLevel()));
+    const bool fills = q.m_importType == kImportOdbc && !q.m_importString.empty();
+    mix(u32(q.GetCodeQuestion()) << 32 | u16(q.GetLevel()) << 16 | u8(q.GetTypeElement()) << 8 |
+        static_cast<std::uint64_t>(fills));
+    if (q.EstQuestion()) continue;
     mix(u16(q.m_maxResponses) << 48 | u16(q.m_rotationType) << 32 | u16(q.GetNbreModalite()) << 16 |
-        u8(q.GetTypeElement()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
+        u8(q.GetTypeQuestion()) << 8 | u8(q.m_linkType) << 1 | static_cast<std::uint64_t>(q.m_levelLink));
     if (q.m_linkType != 0) mix(u32(q.m_linkSource));
     if (!q.EstBoucle()) continue;
     // A loop's items: its responses, then those of the questions it is linked to.
@@ -728,8 +759,7 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   for (const auto& routing : m_questionnaire->GetFiltres()) {
     const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | static_cast<std::uint64_t>(f.IsDeleted()) << 2 |
-        static_cast<std::uint64_t>(f.m_evenWhenSkipped) << 1 | static_cast<std::uint64_t>(f.m_avant));
+    mix(u32(f.m_orderNumber) << 32 | PassFlags(f));
   }
   return h;
 }
@@ -749,17 +779,6 @@ const std::vector<int>& CMasqueSaisie::PlannedLoops(int questionIndex) {
   return plan.loops[static_cast<std::size_t>(questionIndex)];
 }
 
-const std::vector<int>& CMasqueSaisie::RoutingsAt(int questionIndex) {
-  static const std::vector<int> none;
-  const SPlan& plan = Plan();
-  if (questionIndex < 0) {
-    auto it = plan.byStart.find(-1);
-    return it == plan.byStart.end() ? none : it->second;
-  }
-  const std::vector<int>* list = plan.byQuestion[static_cast<std::size_t>(questionIndex)];
-  return list ? *list : none;
-}
-
 const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   static const std::vector<int> none;
   const SPlan& plan = Plan();
@@ -767,27 +786,23 @@ const std::vector<int>& CMasqueSaisie::RoutingsFrom(std::int32_t startCode) {
   return it == plan.byStart.end() ? none : it->second;
 }
 
-bool CMasqueSaisie::RunsInPass(const CFiltre& f, int mode, bool skipped) {
-  if (skipped && !f.m_evenWhenSkipped) return false;
-  switch (mode) {
-    case 0: return f.m_avant;                 // before the question is asked
-    case 3: return f.m_edits;                 // a data edit over stored answers
-    default: return f.m_pendant || f.m_apres;  // live passes and once stored
-  }
-}
-
-bool CMasqueSaisie::HasRoutings(int position, int mode, bool skipped) {
+bool CMasqueSaisie::HasRoutings(const SPlan& plan, int position, int mode, bool skipped) const {
   if (!m_questionnaire || position < 0 || position >= GetNbreReponse()) return false;
   const int qi = m_reponses[static_cast<std::size_t>(position)].GetQuestionIndex();
-  if (qi < 0) return false;
-  const std::uint8_t passes = Plan().passes[static_cast<std::size_t>(qi)];
+  if (qi < 0 || static_cast<std::size_t>(qi) >= plan.passes.size()) return false;
+  const std::uint8_t passes = plan.passes[static_cast<std::size_t>(qi)];
   if (skipped) return (passes & 2) != 0;
-  return mode == 0 ? (passes & 1) != 0 : RoutingsAt(qi).size() > 0;
+  return mode == 0 ? (passes & 1) != 0 : plan.byQuestion[static_cast<std::size_t>(qi)] != nullptr;
 }
 
 int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
   if (!m_questionnaire) return -1;
-  std::int32_t startCode = -1;
+  // The plan stays alive for the pass, whatever its scripts do.
+  SPassHold hold(*this);
+  return RunPass(Plan(), position, mode);
+}
+
+int CMasqueSaisie::RunPass(const SPlan& plan, int position, int mode) {
   bool skipped = false;
   int qi = -1;
   if (position >= 0) {
@@ -795,46 +810,48 @@ int CMasqueSaisie::IntegrerFiltre(int position, bool, int mode, bool) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(position)];
     qi = r.GetQuestionIndex();
     if (qi < 0) return -1;
-    startCode = QuestionAt(*m_questionnaire, qi).GetCodeQuestion();
     skipped = r.EstTypeReponseSautee();
   }
   // Routings run in their order number within the start question, those of
-  // the pass's kind only.
-  const std::vector<int>& candidates = RoutingsAt(qi);
-  if (candidates.empty()) return -1;
-  // The plan stays alive for the pass, whatever its scripts do.
-  struct SHold {
-    CMasqueSaisie& m;
-    explicit SHold(CMasqueSaisie& e) : m(e) { ++m.m_passDepth; }
-    ~SHold() {
-      if (--m.m_passDepth == 0) m.m_retiredPlans.clear();
-    }
-  } hold(*this);
+  // the pass's kind only. One plan serves the whole pass.
+  if (static_cast<std::size_t>(qi + 1) > plan.byQuestion.size()) return -1;
+  const std::vector<int>* listed = qi >= 0 ? plan.byQuestion[static_cast<std::size_t>(qi)] : nullptr;
+  if (qi < 0) {
+    auto it = plan.byStart.find(-1);
+    if (it != plan.byStart.end()) listed = &it->second;
+  }
+  if (!listed) return -1;
+  const std::vector<int>& candidates = *listed;
+  // The pass flags are the plan's (its facts hold them); versions are read live.
+  const std::uint32_t wanted = mode == 0 ? kPassAvant : mode == 3 ? kPassEdits : kPassLive;
   auto runs = [&](int i) {
+    const std::uint32_t passes = plan.routingPasses[static_cast<std::size_t>(i)];
+    if ((passes & kPassDeleted) || !(passes & wanted) || (skipped && !(passes & kPassEvenSkipped))) return false;
+    if (!(passes & kPassVersions) || m_version == 0) return true;
     const CFiltre& f = RoutingAt(*m_questionnaire, i);
-    if (f.IsDeleted() || f.GetCodeQuestionDepart() != startCode || !RunsInPass(f, mode, skipped)) return false;
-    return f.GetVersions().empty() || m_version == 0 ||
-           std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
-               f.GetVersions().end();
+    return std::find(f.GetVersions().begin(), f.GetVersions().end(), static_cast<std::uint32_t>(m_version)) !=
+           f.GetVersions().end();
   };
   const auto first = std::find_if(candidates.begin(), candidates.end(), runs);
   if (first == candidates.end()) return -1;
-  // A data edit tells whether it changed an answer; a pass before asking writes none.
-  std::vector<CReponse> before;
+  auto apply = [&] {
+    const bool outer = m_readOnlyPass;
+    m_readOnlyPass = mode == 0;  // a pass before asking writes no answer
+    int jump = -1;
+    ApplyRouting(plan, *first, position, jump);
+    for (auto it = first + 1; it != candidates.end(); ++it)
+      if (runs(*it)) ApplyRouting(plan, *it, position, jump);
+    m_readOnlyPass = outer;
+    return jump == kJumpSpent ? -1 : jump;
+  };
+  if (mode != 3) return apply();
+  // A data edit tells whether it changed an answer.
+  const std::vector<CReponse> before = m_reponses;
   const std::uint8_t wasModified = m_modified;
-  if (mode == 3) before = m_reponses;
-  const bool outer = m_readOnlyPass;
-  m_readOnlyPass = mode == 0;
-  int jump = -1;
-  ApplyRouting(*first, position, jump);
-  for (auto it = first + 1; it != candidates.end(); ++it)
-    if (runs(*it)) ApplyRouting(*it, position, jump);
-  m_readOnlyPass = outer;
-  if (mode == 3) {
-    bool changed = false;
-    for (std::size_t k = 0; k < before.size() && !changed; ++k)
-      changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
-    m_modified = changed ? 1 : wasModified;
-  }
-  return jump == kJumpSpent ? -1 : jump;
+  const int jump = apply();
+  bool changed = false;
+  for (std::size_t k = 0; k < before.size() && !changed; ++k)
+    changed = before[k].GetCodes() != m_reponses[k].GetCodes() || before[k].GetReponse() != m_reponses[k].GetReponse();
+  m_modified = changed ? 1 : wasModified;
+  return jump;
 }

@@ -226,6 +226,12 @@ void LeaveWriteAheadLog(sqlite3* db) {
 DbImpl::~DbImpl() { Shutdown(); }
 
 void DbImpl::Shutdown() {
+  if (odbc) {
+    odbc->Close();
+    closed = true;
+    transLevel = 0;
+    return;
+  }
   if (closed && !db) {
     if (locked) { UnlockFile(dev, ino); locked = false; }
     return;
@@ -337,6 +343,9 @@ void DbImpl::Fail(int rc, std::string_view context) {
 }
 
 void DbImpl::CheckOpen() const {
+  if (!closed && odbc)
+    throw JetError(err::NotSupported, "Operation is not supported for this type of object (an ODBC connection).",
+                   "ADODB.Connection");
   if (closed || !db) Throw(err::ObjectClosed);
 }
 
@@ -1173,6 +1182,8 @@ bool ModeIsReadOnly(const std::string& value) {
 
 Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   std::string text(conn);
+  std::string odbcText = OdbcFacade::TextFor(text);
+  if (!odbcText.empty()) return Database(OdbcFacade::Open(odbcText, readOnly));
   if (text.find('=') == std::string::npos) return Open(text, readOnly);
   std::string path, provider, driver;
   std::size_t start = 0;
@@ -1210,8 +1221,7 @@ Database Database::OpenConnection(std::string_view conn, bool readOnly) {
   else if (!p.empty() || !dr.empty())
     throw JetError(3706,
                    "Provider cannot be found. It may not be properly installed. '" + (p.empty() ? driver : provider) +
-                       "' is not available here: only Jet and ACE database files open (ODBC and SQL Server "
-                       "connections are not built).",
+                       "' is not available here.",
                    "ADODB.Connection");
   if (path.empty()) throw JetError(err::CannotOpenDatabase, JetText(err::CannotOpenDatabase, text), source);
   try {
@@ -1222,6 +1232,8 @@ Database Database::OpenConnection(std::string_view conn, bool readOnly) {
 }
 
 bool Database::IsOpen() const { return m && !m->closed; }
+std::string Database::OdbcText(std::string_view connection) { return OdbcFacade::TextFor(connection); }
+bool Database::IsOdbc() const { return m && m->odbc != nullptr; }
 void Database::Close() { if (m) m->Shutdown(); }
 const std::string& Database::Path() const {
   static const std::string empty;
@@ -1239,6 +1251,7 @@ static DbImpl& Need(const std::shared_ptr<DbImpl>& m) {
 }
 
 void Database::BeginTrans() {
+  if (m && m->odbc && !m->closed) return OdbcFacade::BeginTrans(*m);
   DbImpl& d = Need(m);
   if (d.transLevel >= 5) Throw(err::TooManyTransactions);
   // IMMEDIATE: the write lock is taken at once, so two programs' transactions
@@ -1249,6 +1262,7 @@ void Database::BeginTrans() {
 }
 
 void Database::CommitTrans() {
+  if (m && m->odbc && !m->closed) return OdbcFacade::CommitTrans(*m);
   DbImpl& d = Need(m);
   if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
   if (d.transLevel == 1) {
@@ -1261,6 +1275,7 @@ void Database::CommitTrans() {
 }
 
 void Database::Rollback() {
+  if (m && m->odbc && !m->closed) return OdbcFacade::Rollback(*m);
   DbImpl& d = Need(m);
   if (d.transLevel == 0) Throw(err::CommitWithoutBegin);
   if (d.transLevel == 1)
@@ -1290,6 +1305,7 @@ bool Database::UseWriteAheadLog() {
 }
 
 std::vector<std::string> Database::TableNames(bool includeSystem) const {
+  if (m && m->odbc && !m->closed) return OdbcFacade::TableNames(*m);
   DbImpl& d = Need(m);
   std::vector<std::string> out;
   sqlite3_stmt* s = d.Prepare("SELECT name FROM __jet_table ORDER BY name COLLATE NOCASE");
@@ -1309,6 +1325,12 @@ std::string Database::QuerySql(std::string_view name) const {
 }
 
 bool Database::TableExists(std::string_view name) const {
+  if (m && m->odbc && !m->closed) {
+    bool exists = false;
+    platform::odbc::Error e;
+    if (!m->odbc->TableExists(name, exists, e)) OdbcFacade::Raise(e);
+    return exists;
+  }
   DbImpl& d = Need(m);
   return d.FindTable(name) != nullptr;
 }
@@ -1807,7 +1829,9 @@ std::vector<std::string> Database::Repair(const std::string& path) {
 // Workspace
 
 Database Workspace::OpenDatabase(const std::string& path, bool readOnly) {
-  Database db = Database::Open(path, readOnly);
+  // DAO's ODBC workspace: "ODBC;DATABASE=;UID=;PWD=;" and the source's text.
+  bool odbc = path.size() >= 5 && FoldName(path.substr(0, 5)) == "odbc;";
+  Database db = odbc ? Database::OpenConnection(path, readOnly) : Database::Open(path, readOnly);
   m_dbs.push_back(db);
   return db;
 }

@@ -36,8 +36,19 @@ class Database {
   // header and opened read-only through mdbtools whatever readOnly says.
   static Database Open(const std::string& path, bool readOnly = false);
   // ADO-style: "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<path>;..." (or
-  // "Driver={Microsoft Access Driver (*.mdb)};dbq=<path>") or a plain path.
+  // "Driver={Microsoft Access Driver (*.mdb)};dbq=<path>") or a plain path
+  // open the file; any other text opens an ODBC connection (see OdbcText):
+  // its statements are the server's SQL, passed unchanged, with bound values;
+  // its recordsets are read-only (forward-only, or every row fetched at
+  // open); Path() is the connection text with its passwords hidden.
   static Database OpenConnection(std::string_view connection, bool readOnly = false);
+  // The ODBC text a connection text opens ("" for a Jet file): ODBC texts
+  // unchanged, the older tools' "ODBC;..." workspace form without its prefix
+  // and empty keys, MSDASQL without its provider, SQLOLEDB / SQLNCLI /
+  // MSOLEDBSQL mapped to FreeTDS. Integrated security (a login is needed)
+  // and unknown providers (3706, naming them) throw.
+  static std::string OdbcText(std::string_view connection);
+  bool IsOdbc() const;
 
   bool IsOpen() const;
   // Closes the database; a pending transaction is rolled back.
@@ -134,6 +145,7 @@ class Database {
 // rolls back what is pending and closes them.
 class Workspace {
  public:
+  // A path, or the older tools' ODBC form "ODBC;DATABASE=;UID=;PWD=;<source>".
   Database OpenDatabase(const std::string& path, bool readOnly = false);
   Database CreateDatabase(const std::string& path, std::string_view locale = dbLangGeneral,
                           int options = 0);

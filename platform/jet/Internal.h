@@ -4,6 +4,7 @@
 
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
+#include "platform/odbc/Odbc.h"
 
 #include <sqlite3.h>
 
@@ -73,6 +74,8 @@ struct DbImpl {
   // Outside files: the open file, and the tables whose rows are not read yet.
   std::shared_ptr<struct OutsideFile> outsideFile;
   std::vector<std::string> rowsPending;
+  // An ADO connection that is not a Jet file: everything goes to ODBC.
+  std::shared_ptr<platform::odbc::Connection> odbc;
 
   ~DbImpl();
   void Shutdown();
@@ -128,6 +131,27 @@ bool SameFileAt(const std::string& path, std::uint64_t dev, std::uint64_t ino);
 bool OpenInProcess(const std::string& path);
 // Test hook: called at each step of a compaction, with the step's name.
 extern void (*g_compactStep)(const char* step);
+
+// --- ODBC connections behind the ADO facade ----------------------------------
+
+struct OdbcFacade {
+  // The ODBC text an ADO connection text goes to: "" for a Jet file (a path,
+  // the Jet and ACE providers, the Access driver). The older tools' workspace
+  // form "ODBC;..." loses its prefix and its empty keys; an OLE DB string for
+  // SQL Server maps to FreeTDS. Integrated security and other providers throw.
+  static std::string TextFor(std::string_view ado);
+  static std::shared_ptr<DbImpl> Open(const std::string& odbcText, bool readOnly);
+  static long Execute(DbImpl& d, std::string_view sql, const std::vector<Value>& params);
+  static Recordset ExecuteConnection(const std::shared_ptr<DbImpl>& d, std::string_view sql, long* affected,
+                                     const std::vector<Value>& params);
+  static Recordset OpenRecordset(const std::shared_ptr<DbImpl>& d, std::string_view nameOrSql, int type,
+                                 const std::vector<Value>& params);
+  static void BeginTrans(DbImpl& d);
+  static void CommitTrans(DbImpl& d);
+  static void Rollback(DbImpl& d);
+  static std::vector<std::string> TableNames(DbImpl& d);
+  [[noreturn]] static void Raise(const platform::odbc::Error& e);
+};
 
 // --- Jet SQL --------------------------------------------------------------
 

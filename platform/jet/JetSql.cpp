@@ -1188,6 +1188,7 @@ bool IsRuleBreak(int rc) { return (rc & 0xff) == SQLITE_CONSTRAINT; }
 
 long Database::Execute(std::string_view jetSql, int options, const std::vector<Value>& params) {
   if (!m) Throw(err::ObjectClosed);
+  if (m->odbc && !m->closed) return OdbcFacade::Execute(*m, jetSql, params);
   DbImpl& d = *m;
   d.CheckOpen();
   DdlOp op;
@@ -1332,6 +1333,7 @@ namespace platform::jet {
 
 Recordset Database::ExecuteConnection(std::string_view sql, long* affected, const std::vector<Value>& params) {
   if (affected) *affected = 0;
+  if (m && m->odbc && !m->closed) return OdbcFacade::ExecuteConnection(m, sql, affected, params);
   auto t = Tokenize(sql);
   std::size_t first = 0;
   while (first < t.size() && t[first].P("(")) ++first;

@@ -368,6 +368,7 @@ struct RsImpl {
   // --- SQL recordsets ---------------------------------------------------------
 
   void RunSql() {
+    if (db->odbc) return RunOdbc();
     Translated tr = TranslateJetSql(jetSql, db.get());
     if (!tr.isSelect) throw JetError(3219, "Invalid operation.");
     std::string q = tr.sql;
@@ -479,8 +480,93 @@ struct RsImpl {
     }
   }
 
+  // ODBC: the statement passes as written (the server's SQL); a filter and
+  // a sort wrap it.
+  std::unique_ptr<platform::odbc::Cursor> odbcLive;
+  void RunOdbc() {
+    std::string q = jetSql;
+    if (!filter.empty() || !sort.empty()) {
+      q = "SELECT * FROM (" + q + ") nuv_rs";
+      if (!filter.empty()) q += " WHERE " + filter;
+      if (!sort.empty()) q += " ORDER BY " + sort;
+    }
+    auto c = std::make_unique<platform::odbc::Cursor>();
+    platform::odbc::Error e;
+    if (!db->odbc->Execute(q, params, *c, e)) OdbcFacade::Raise(e);
+    AdoptCursor(std::move(c));
+  }
+  void AdoptCursor(std::unique_ptr<platform::odbc::Cursor> c) {
+    names.clear(); types.clear(); sizes.clear(); defs.clear(); byName.clear(); originCol.clear();
+    for (const auto& col : c->Columns()) {
+      byName.emplace(FoldName(col.name), static_cast<int>(names.size()));
+      names.push_back(col.name);
+      types.push_back(FieldTypeOfKind(col.type, col.size));
+      sizes.push_back(static_cast<int>(std::min<long>(col.size, 1L << 30)));
+      defs.push_back(nullptr);
+      originCol.push_back(-1);
+    }
+    int nc = static_cast<int>(names.size());
+    typedCols.assign(nc, true);
+    firstCol = 0;
+    hasRowid = false;
+    updatable = false;
+    origin.reset();
+    rows.clear();
+    streamed = 0;
+    cur.assign(nc, Value());
+    streaming = type == dbOpenForwardOnly;
+    if (streaming) {
+      odbcLive = std::move(c);
+      pos = 0;
+      StepLive();
+      return;
+    }
+    // Client cursors (dynaset, snapshot): every row now.
+    platform::odbc::Error e;
+    std::vector<Value> vals;
+    while (c->Next(vals, e)) {
+      rows.emplace_back();
+      rows.back().rowid = static_cast<std::int64_t>(rows.size()) - 1;
+      rows.back().vals = vals;
+    }
+    if (e.number != 0 || !e.description.empty()) OdbcFacade::Raise(e);
+    pos = -1;
+    MoveSql(0, true);
+  }
+  static FieldType FieldTypeOfKind(VarType k, long size) {
+    switch (k) {
+      case VarType::Bool: return FieldType::Boolean;
+      case VarType::UI1: return FieldType::Byte;
+      case VarType::I2: return FieldType::Integer;
+      case VarType::I4: return FieldType::Long;
+      case VarType::R4: return FieldType::Single;
+      case VarType::R8: return FieldType::Double;
+      case VarType::Currency: return FieldType::Currency;
+      case VarType::Decimal: return FieldType::Decimal;
+      case VarType::Date: return FieldType::Date;
+      case VarType::Bytes: return FieldType::LongBinary;
+      default: return size > 0 && size <= 255 ? FieldType::Text : FieldType::Memo;
+    }
+  }
+
   void StepLive() {
     mode = EditMode::None;
+    if (odbcLive) {
+      platform::odbc::Error e;
+      if (rows.empty()) rows.emplace_back();
+      if (odbcLive->Next(rows[0].vals, e)) {
+        rows[0].rowid = streamed++;
+        pos = 0;
+        SetRow();
+        return;
+      }
+      rows.clear();
+      pos = 0;
+      state = State::Eof;
+      odbcLive.reset();
+      if (e.number != 0 || !e.description.empty()) OdbcFacade::Raise(e);
+      return;
+    }
     int rc = sqlite3_step(live);
     if (rc == SQLITE_ROW) {
       if (rows.empty()) rows.emplace_back();
@@ -951,6 +1037,7 @@ static std::string Trim(std::string_view s) {
 
 Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const std::vector<Value>& params) {
   if (!m) Throw(err::ObjectClosed);
+  if (m->odbc && !m->closed) return OdbcFacade::OpenRecordset(m, nameOrSql, type, params);
   m->CheckOpen();
   auto r = std::make_unique<RsImpl>();
   r->db = m;
@@ -994,6 +1081,51 @@ Recordset Database::OpenRecordset(std::string_view nameOrSql, int type, const st
   if (t) r->jetSql = "SELECT * FROM [" + t->def.name + "]";
   r->params = params;
   r->RunSql();
+  return Recordset(std::move(r));
+}
+
+}  // namespace platform::jet
+
+namespace platform::jet {
+
+Recordset OdbcFacade::ExecuteConnection(const std::shared_ptr<DbImpl>& d, std::string_view sql, long* affected,
+                                        const std::vector<Value>& params) {
+  auto c = std::make_unique<platform::odbc::Cursor>();
+  platform::odbc::Error e;
+  if (!d->odbc->Execute(sql, params, *c, e)) Raise(e);
+  if (!c->IsOpen()) {
+    if (affected) *affected = c->Affected();
+    return Recordset();
+  }
+  auto r = std::make_unique<RsImpl>();
+  r->db = d;
+  r->name = std::string(sql);
+  r->jetSql = r->name;
+  r->params = params;
+  r->type = dbOpenForwardOnly;
+  r->AdoptCursor(std::move(c));
+  return Recordset(std::move(r));
+}
+
+Recordset OdbcFacade::OpenRecordset(const std::shared_ptr<DbImpl>& d, std::string_view nameOrSql, int type,
+                                    const std::vector<Value>& params) {
+  std::string text = Trim(nameOrSql);
+  std::string first = FoldName(text.substr(0, 7));
+  bool looksSql = first.rfind("select", 0) == 0 || first.rfind("(", 0) == 0 || first.rfind("with ", 0) == 0 ||
+                  first.rfind("exec", 0) == 0;
+  if (!looksSql) {
+    std::string name = text;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    text = "SELECT * FROM " + platform::odbc::QuoteName(name);
+  }
+  auto r = std::make_unique<RsImpl>();
+  r->db = d;
+  r->name = std::string(nameOrSql);
+  r->jetSql = text;
+  r->params = params;
+  // No table-type cursor over ODBC: a table opens as a client cursor.
+  r->type = type == dbOpenForwardOnly ? dbOpenForwardOnly : type == dbOpenSnapshot ? dbOpenSnapshot : dbOpenDynaset;
+  r->RunOdbc();
   return Recordset(std::move(r));
 }
 

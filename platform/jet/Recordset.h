@@ -105,6 +105,7 @@ class Recordset {
 
  private:
   friend class Database;
+  friend struct OdbcFacade;
   explicit Recordset(std::unique_ptr<RsImpl> impl);
   std::unique_ptr<RsImpl> m;
 };

@@ -1,5 +1,10 @@
 #include "authoring/shell/app/DesignApp.h"
 
+#include "authoring/shell/app/TestRunServices.h"
+#include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "platform/ui/MessageBox.h"
+
 #include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -31,6 +36,8 @@
 #include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/properties/VersionListDlg.h"
+#include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
 #include "authoring/shell/document/AutoSave.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
@@ -72,6 +79,7 @@ constexpr unsigned kReplaceScreens = 63480;
 constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
+constexpr unsigned kIdVersions = 32944;
 
 // The user's runtime folder (XDG), where the instance locks live.
 wxString LockFolder() {
@@ -261,6 +269,8 @@ bool CDesignApp::InitInstance() {
 void CDesignApp::BindCommands() {
   using namespace platform::ui;
   BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  BindCommand(*this, kIdVersions, [this] { OnVersions(); });
+  BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
   BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
@@ -290,6 +300,7 @@ void CDesignApp::OnFileNew() {
   if (!SaveAllModified()) return;
   wxBusyCursor wait;
   CloseAllDocuments();
+  StopTestServer();
   m_keptInterview.reset();
   auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
   m_document->NewQuestionnaire();
@@ -328,6 +339,7 @@ int CDesignApp::OnExit() {
 
 void CDesignApp::ExitInstance() {
   if (m_autoSaveTimer) m_autoSaveTimer->Stop();
+  m_testRun.reset();
   // A frame that outlives this object (tests) must not call it back.
   if (wxWindow* frame = m_boundFrame.get()) {
     frame->Unbind(wxEVT_DESTROY, &CDesignApp::OnMainFrameDestroy, this);
@@ -364,6 +376,42 @@ CQuestionnaire* CDesignApp::GetCurrentQuestionnaire() { return m_document ? m_do
 CQuestionnaire* CDesignApp::GetMainQuestionnaire() { return m_document ? m_document->GetMainQuestionnaire() : nullptr; }
 CQuestionnaire* CDesignApp::GetWorkingCopy() { return m_document ? m_document->GetWorkingCopy() : nullptr; }
 int CDesignApp::GetMode() const { return m_document ? m_document->GetMode() : 0; }
+CTestRunServices& CDesignApp::GetTestRunServices() {
+  if (!m_testRun) m_testRun = std::make_unique<CTestRunServices>(*this);
+  return *m_testRun;
+}
+
+testrun::CLocalSurveyServer* CDesignApp::StartTestServer() { return GetTestRunServices().StartTestServer(); }
+
+void CDesignApp::StopTestServer() {
+  if (m_testRun) m_testRun->StopTestServer();
+}
+
+void CDesignApp::OnTestServerRequest(long requestId, long interviewNumber) {
+  GetTestRunServices().OnTestServerRequest(static_cast<int>(requestId), static_cast<int>(interviewNumber));
+}
+
+void CDesignApp::OnTestInBrowser() {
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  if (!edited || !m_mainFrame) return;
+  if (edited->GetNbreEcran() == 0) {
+    // The test run shows screens: a questionnaire without any gets them first.
+    if (AfxMessageBox(64185, MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
+    if (edited->GetScreenGroupCount() == 0 || !GenerateScreens(edited->GetAdrScreenGroup(0))) return;
+  }
+  testrun::CHtmlRunDlg dialog(m_mainFrame, GetTestRunServices());
+  dialog.ShowModal();
+  if (dialog.GetQuestionToSelect() != -1) m_mainFrame->SelectQuestion(dialog.GetQuestionToSelect());
+}
+
+void CDesignApp::OnShowZelphiUrls() {
+  testrun::CLocalSurveyServer* server = StartTestServer();
+  if (!server) return;
+  AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
+}
+
 int CDesignApp::GetNextTestInterviewNumber() { return m_document->GetNextTestInterviewNumber(); }
 int CDesignApp::PeekNextTestInterviewNumber() const { return m_document->PeekNextTestInterviewNumber(); }
 
@@ -576,6 +624,7 @@ void CDesignApp::ResetImageContainer(CQuestionnaire* questionnaire) {
 bool CDesignApp::OpenQuestionnaire(const std::string& path, bool silent, bool remember) {
   if (!SaveAllModified()) return false;
   CloseAllDocuments();
+  StopTestServer();
   m_imageContainer.reset();
   m_keptInterview.reset();
   // Asked above already: the document must not ask a second time.
@@ -949,6 +998,21 @@ void CDesignApp::RequestPropertyRefresh() {
 }
 
 // ---- About and help ----
+
+void CDesignApp::OnVersions() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  CVersionListDlg dialog(*main, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.IsModified()) {
+    main->DeleteVersions();
+    for (const CVersion* version : dialog.GetVersions()) main->AddVersion(std::make_unique<CVersion>(*version));
+    m_document->Flags().m_questionnaire = true;
+    m_document->Flags().m_changedSinceAutoSave = true;
+  }
+  if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyVersionInformation(*main);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
 
 void CDesignApp::OnAppAbout() {
   CAboutDlg about(m_mainFrame, m_versionInfo);

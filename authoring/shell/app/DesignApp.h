@@ -50,6 +50,10 @@ class CLeftView;
 class CMainFrame;
 class CQuestionnaireDocument;
 class CRightView;
+class CTestRunServices;
+namespace testrun {
+class CLocalSurveyServer;
+}
 
 // The ids of the four private clipboard formats, registered at start-up.
 struct CClipboardFormats {
@@ -95,6 +99,18 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   CMultiDocTemplate* GetDesignTemplate() const { return m_designTemplate; }
   int GetNextTestInterviewNumber();
   int PeekNextTestInterviewNumber() const;
+  // The test run: the application's one local survey web server, created
+  // and started on demand (null when it cannot start, after message 64239).
+  testrun::CLocalSurveyServer* StartTestServer();
+  testrun::CLocalSurveyServer* StartEngineBridge() { return StartTestServer(); }
+  void StopTestServer();
+  // WM_TEST_SERVER_REQUEST: a page the server hands to this thread.
+  void OnTestServerRequest(long requestId, long interviewNumber) override;
+  // Command 32811: the test-run window over the questionnaire being edited.
+  void OnTestInBrowser() override;
+  // Command 33122: the address other devices can open.
+  void OnShowZelphiUrls() override;
+  CTestRunServices& GetTestRunServices();
 
   // Files removed at shut-down.
   void AddTempFile(const std::string& path) { m_tempFiles.push_back(path); }
@@ -208,6 +224,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
 
   // The About command (the box runs through the prompter).
   void OnAppAbout();
+  // "Scénarios...": the main questionnaire's versions in the version list.
+  void OnVersions();
   // A help request from the framework: command 1 a context (data), 11 the finder.
   void WinHelp(unsigned long data, unsigned command);
   // Where the HTML help lives, with a trailing separator.
@@ -277,6 +295,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::unique_ptr<wxTimer> m_autoSaveTimer;
   std::unique_ptr<CRecentFiles> m_recentFiles;
   std::unique_ptr<CImageContainer> m_imageContainer;
+  std::unique_ptr<CTestRunServices> m_testRun;
   std::unique_ptr<std::string> m_keptInterview;
   std::unique_ptr<wxDocManager> m_docManager;
   CMultiDocTemplate* m_screenTemplate = nullptr;  // owned by the manager

@@ -17,6 +17,10 @@ class CFrameApplication {
   virtual CQuestionnaireDocument* GetQuestionnaireDocument() = 0;
   // The file and editing commands of the menus.
   virtual void OnFileNew() = 0;
+  // The test run (the application gives them; stand-ins need not).
+  virtual void OnTestInBrowser() {}
+  virtual void OnShowZelphiUrls() {}
+  virtual void OnTestServerRequest(long /*requestId*/, long /*interviewNumber*/) {}
   virtual void OnOpen() = 0;
   virtual void OnSave() = 0;
   virtual void OnSaveAs() = 0;

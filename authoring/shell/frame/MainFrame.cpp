@@ -63,6 +63,7 @@ constexpr unsigned kIdRoutingMode = 32846;
 constexpr unsigned kIdScreenMode = 32838;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdOpenScreen = 32943;
+constexpr unsigned kIdTestInBrowser = 32811;
 constexpr unsigned kIdTestZelphi = 33120;
 constexpr unsigned kIdZelphiUrls = 33122;
 constexpr unsigned kIdViewToolbar = 32869;
@@ -401,10 +402,9 @@ void CMainFrame::BindCommands() {
     if (!document || document->GetMode() != 2) return;
     if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
   });
-  // The test-run server is not built yet: the two Zelphi commands find none
-  // running and, as when it cannot start, show nothing.
-  ui::BindCommand(*this, kIdTestZelphi, [] {});
-  ui::BindCommand(*this, kIdZelphiUrls, [] {});
+  ui::BindCommand(*this, kIdTestInBrowser, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
+  ui::BindCommand(*this, kIdTestZelphi, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
+  ui::BindCommand(*this, kIdZelphiUrls, [] { if (CFrameApplication* app = App()) app->OnShowZelphiUrls(); });
 }
 
 // ---- panes ----
@@ -591,7 +591,10 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
       break;
     }
     case 1128: SetTimer(kTimerShort, 500); break;
-    default: break;  // 1110, 1117, 1127, 1129: the debugger, routing list and test server are not built yet
+    case 1129:
+      if (CFrameApplication* app = App()) app->OnTestServerRequest(static_cast<long>(wParam), static_cast<long>(lParam));
+      break;
+    default: break;  // 1110, 1117, 1127: the debugger and the routing list are not built yet
   }
   return 0;
 }

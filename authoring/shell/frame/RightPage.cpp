@@ -10,8 +10,9 @@
 
 namespace duvodi {
 
-CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document)
+CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, bool titled)
     : wxPanel(parent, wxID_ANY), m_document(document) {
+  if (!titled) return;
   m_sizer = new wxBoxSizer(wxVERTICAL);
   m_title = new wxStaticText(this, wxID_ANY, wxString());
   m_title->SetFont(m_title->GetFont().Bold().Larger());
@@ -31,14 +32,14 @@ const CQuestion* CRightPage::Question() const {
 void CRightPage::LoadQuestion(int question) {
   m_question = question;
   const CQuestion* shown = Question();
-  if (!shown) return;
+  if (!shown || !m_title) return;
   m_title->SetLabel(wxString::FromUTF8(shown->GetShortcut()) + " - " + wxString::FromUTF8(shown->GetShortCaption()));
   m_caption->ChangeValue(wxString::FromUTF8(shown->GetLongCaption()));
   LoadDetails(*shown);
   Layout();
 }
 
-wxString CRightPage::GetTitleText() const { return m_title->GetLabel(); }
-wxString CRightPage::GetCaptionText() const { return m_caption->GetValue(); }
+wxString CRightPage::GetTitleText() const { return m_title ? m_title->GetLabel() : wxString(); }
+wxString CRightPage::GetCaptionText() const { return m_caption ? m_caption->GetValue() : wxString(); }
 
 }  // namespace duvodi

@@ -15,17 +15,21 @@ class CQuestionnaireDocument;
 
 class CRightPage : public wxPanel {
  public:
-  CRightPage(wxWindow* parent, CQuestionnaireDocument& document);
+  // `titled`: the page shows the question's title and caption above its own
+  // controls; a page that edits them lays itself out.
+  CRightPage(wxWindow* parent, CQuestionnaireDocument& document, bool titled = true);
 
   // Shows the question of that index of the questionnaire being edited.
-  void LoadQuestion(int question);
+  virtual void LoadQuestion(int question);
   int GetQuestion() const { return m_question; }
   wxString GetTitleText() const;
-  wxString GetCaptionText() const;
+  virtual wxString GetCaptionText() const;
 
  protected:
   virtual void LoadDetails(const CQuestion& question) = 0;
   const CQuestion* Question() const;
+  void SetQuestionIndex(int question) { m_question = question; }
+  CQuestionnaireDocument& Document() const { return m_document; }
   wxBoxSizer* m_sizer = nullptr;
 
  private:

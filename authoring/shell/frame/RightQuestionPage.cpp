@@ -1,51 +1,329 @@
 #include "authoring/shell/frame/RightQuestionPage.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
-#include <wx/sizer.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
+#include "authoring/properties/ImportationTypeDlg.h"
+#include "authoring/properties/VersionComboBox.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
 
 namespace {
 
-// Both list pages show the question's responses: code and caption.
-void FillResponses(wxListCtrl& list, const CQuestion& question) {
-  list.DeleteAllItems();
-  for (int i = 0; i < question.GetNbreModalite(); ++i) {
-    const CModalite& response = question.GetModalite(i);
-    const long row = list.InsertItem(i, wxString::Format("%d", static_cast<int>(response.GetCode())));
-    list.SetItem(row, 1, wxString::FromUTF8(response.GetShortCaption()));
+// Question types of the four radios, in their order.
+constexpr std::int16_t kRadioTypes[4] = {1, 5, 4, 3};
+constexpr unsigned kImportInactive = 63589, kImportActive = 63590;
+
+int RadioOfType(std::int16_t type) {
+  switch (type) {
+    case 1: case 6: case 7: return 0;
+    case 5: return 1;
+    case 4: return 2;
+    case 3: return 3;
+    default: return -1;
   }
 }
 
-void SelectRow(wxListCtrl& list, int item) {  // also the loop page's rule
-  for (long i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, wxLIST_STATE_SELECTED);
-  if (item < 0 || item >= list.GetItemCount()) return;
-  list.SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  list.EnsureVisible(item);
-}
-
-wxListCtrl* MakeList(wxWindow* parent, const wxString& caption) {
-  auto* list = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-  list->AppendColumn("Code", wxLIST_FORMAT_RIGHT, 60);
-  list->AppendColumn(caption, wxLIST_FORMAT_LEFT, 320);
-  return list;
-}
+// Places in dialog units: the template of the page.
+struct Place {
+  int x, y, cx, cy;
+};
+constexpr Place kLongLabel{7, 4, 120, 8}, kLong{7, 14, 300, 120}, kShortLabel{7, 138, 120, 8},
+    kShort{7, 148, 300, 12}, kVersionsLabel{7, 166, 42, 8}, kVersions{50, 164, 257, 12},
+    kAllowDK{7, 182, 150, 10}, kVisible{160, 182, 147, 10}, kVisibleAnalysis{7, 194, 150, 10},
+    kAnonymise{160, 194, 147, 10}, kGroup{7, 208, 300, 24};
 
 }  // namespace
 
 CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument& document)
-    : CRightPage(parent, document) {
-  m_responses = MakeList(this, wxString::FromUTF8("Réponses"));
-  m_sizer->Add(m_responses, 2, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    : CRightPage(parent, document, false) {
+  CIniFile settings;
+  m_preview = settings.GetUseHTMLControl();
+  auto text = [this](const char* s) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(s)); };
+  m_longLabel = text("Libellé long :");
+  m_long = new wxTextCtrl(this, IDC_LONG_CAPTION, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  text("Libellé court :");
+  m_short = new wxTextCtrl(this, IDC_SHORT_CAPTION);
+  m_short->SetMaxLength(kShortCaptionMax);
+  text("Scénarios:");
+  m_versions = new CVersionComboBox(this, IDC_VERSIONS);
+  m_allowDK = new wxCheckBox(this, IDC_ALLOW_DK, wxString::FromUTF8("Permettre les 'Non-réponses'"));
+  m_visible = new wxCheckBox(this, IDC_VISIBLE, wxString::FromUTF8("Visible à la saisie"));
+  m_visibleAnalysis = new wxCheckBox(this, IDC_VISIBLE_ANALYSIS, wxString::FromUTF8("Visible dans Zizuzoz"));
+  m_anonymise = new wxCheckBox(this, IDC_ANONYMISE, wxString::FromUTF8("Anonymiser les données"));
+  m_typeGroup = new wxStaticBox(this, IDC_TYPE_GROUP, wxString::FromUTF8("Type de question"));
+  const char* radioTexts[4] = {"A modalités", "Numérique", "Ouverte", "Date"};
+  for (int i = 0; i < 4; ++i) {
+    m_types[i] = new wxRadioButton(this, IDC_TYPE_CLOSED + i, wxString::FromUTF8(radioTexts[i]), wxDefaultPosition,
+                                   wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+    m_types[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnType(i); });
+  }
+  // GTK keeps one radio of a group ticked: a hidden fifth one stands for "none".
+  m_noType = new wxRadioButton(this, wxID_ANY, wxString());
+  m_noType->Hide();
+  // Stands for the sub-page of the type until those pages exist: the import
+  // settings and, for the closed types, the responses.
+  m_subPage = new wxPanel(this, wxID_ANY);
+  m_import = new wxButton(m_subPage, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
+  m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); });
+  m_responses = new wxListCtrl(m_subPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_responses->AppendColumn("Code", wxLIST_FORMAT_RIGHT, 60);
+  m_responses->AppendColumn(wxString::FromUTF8("Réponses"), wxLIST_FORMAT_LEFT, 320);
+  m_subPage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    const wxSize size = m_subPage->GetClientSize();
+    const wxSize button = m_import->GetBestSize();
+    m_import->SetSize(10, 4, button.x, button.y);
+    m_responses->SetSize(10, 8 + button.y, std::max(0, size.x - 20), std::max(0, size.y - 12 - button.y));
+  });
+  m_subPage->Hide();
+
+  m_long->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnLongCaption(); });
+  m_short->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnShortCaption(); });
+  m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnVersions(); });
+  for (wxCheckBox* flag : {m_allowDK, m_visible, m_visibleAnalysis, m_anonymise})
+    flag->Bind(wxEVT_CHECKBOX, [this, flag](wxCommandEvent&) { OnFlag(flag->GetId()); });
+  BindQuestionDrop(m_long);
+  BindQuestionDrop(m_short);
+  m_screenHeight = [] { return wxDisplay(0u).GetGeometry().height; };
+  m_templateLongHeight = ConvertDialogToPixels(wxSize(0, kLong.cy)).y;
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    LayoutPage();
+  });
+  LayoutPage();
 }
 
-void CRightQuestionPage::LoadDetails(const CQuestion& question) { FillResponses(*m_responses, question); }
-void CRightQuestionPage::SelectItem(int item) { SelectRow(*m_responses, item); }
+void CRightQuestionPage::BindQuestionDrop(wxTextCtrl* edit) {
+  // The tree offers a dragged question to the window under the pointer: the
+  // caption fields take it and insert its shortcut where the caret is.
+  platform::ui::BindMessage(*edit, kOfferQuestion, [](platform::ui::WPARAM, platform::ui::LPARAM) { return 1; });
+  platform::ui::BindMessage(*edit, kDropQuestion, [edit](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+    if (!dragged) return platform::ui::LRESULT(0);
+    edit->WriteText("??" + wxString::FromUTF8(dragged->GetShortcut()) + "??");
+    return platform::ui::LRESULT(1);
+  });
+}
+
+void CRightQuestionPage::LayoutPage() {
+  const wxSize client = GetClientSize();
+  auto px = [this](const Place& p) {
+    return wxRect(ConvertDialogToPixels(wxPoint(p.x, p.y)), ConvertDialogToPixels(wxSize(p.cx, p.cy)));
+  };
+  int shift = 0;
+  wxRect longRect = px(kLong);
+  if (m_screenHeight() < 800 && longRect.height > 200) {
+    shift = longRect.height - 70;
+    longRect.height = 70;
+  }
+  auto stretch = [&](wxRect r) {
+    r.width = std::max(80, client.x - 10 - r.x);
+    return r;
+  };
+  auto up = [&](wxRect r) {
+    r.y -= shift;
+    return r;
+  };
+  m_longLabel->SetSize(px(kLongLabel));
+  m_long->SetSize(stretch(longRect));
+  wxWindow* labels[2] = {nullptr, nullptr};
+  int found = 0;
+  for (wxWindow* child : GetChildren())
+    if (child != m_longLabel && dynamic_cast<wxStaticText*>(child) && found < 2) labels[found++] = child;
+  if (labels[0]) labels[0]->SetSize(up(px(kShortLabel)));
+  m_short->SetSize(up(stretch(px(kShort))));
+  if (labels[1]) labels[1]->SetSize(up(px(kVersionsLabel)));
+  m_versions->SetSize(up(stretch(px(kVersions))));
+  m_allowDK->SetSize(up(px(kAllowDK)));
+  m_visible->SetSize(up(px(kVisible)));
+  m_visibleAnalysis->SetSize(up(px(kVisibleAnalysis)));
+  m_anonymise->SetSize(up(px(kAnonymise)));
+  const wxRect group = up(px(kGroup));
+  m_typeGroup->SetSize(group);
+  const int radioWidth = (group.width - 16) / 4;
+  for (int i = 0; i < 4; ++i)
+    m_types[i]->SetSize(group.x + 8 + i * radioWidth, group.y + group.height / 2 - 4, radioWidth - 4,
+                        std::max(m_types[i]->GetBestSize().y, group.height / 2));
+  const int top = group.GetBottom() + 1;
+  m_subPage->SetSize(0, top, client.x, std::max(0, client.y - top));
+  Refresh();
+}
+
+wxString CRightQuestionPage::GetCaptionText() const { return m_long->GetValue(); }
+
+int CRightQuestionPage::GetTypeRadio() const {
+  for (int i = 0; i < 4; ++i)
+    if (m_types[i]->GetValue()) return i;
+  return -1;
+}
+
+wxWindow* CRightQuestionPage::GetShownSubPage() const { return m_subPage->IsShown() ? m_subPage : nullptr; }
+
+void CRightQuestionPage::LoadQuestion(int question) {
+  SetQuestionIndex(question);
+  const CQuestion* shown = Question();
+  const CQuestionnaire* q = Document().GetEditedQuestionnaire();
+  if (!shown || !q) return;
+  m_loading = true;
+  // Replaced rather than set: setting a GTK text view's whole text moves its
+  // cursor, which crashes a view the toolkit has not laid out yet.
+  const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
+  if (m_long->GetValue() != longCaption) m_long->Replace(0, m_long->GetLastPosition(), longCaption);
+  m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
+  m_allowDK->SetValue(shown->m_allowDK);
+  m_visible->SetValue(shown->m_visible);
+  m_visibleAnalysis->SetValue(shown->m_visibleAnalysis);
+  m_anonymise->SetValue(shown->m_anonymise);
+  m_versions->FillVersions(*q, shown->GetVersions());
+  const int radio = RadioOfType(shown->GetTypeQuestion());
+  // A group of radios keeps one ticked: untick each for "none".
+  if (radio < 0)
+    m_noType->SetValue(true);
+  else
+    m_types[radio]->SetValue(true);
+  ShowSubPage(radio);
+  m_loading = false;
+}
+
+void CRightQuestionPage::ShowSubPage(int radio) {
+  const CQuestion* shown = Question();
+  if (radio < 0 || !shown) {
+    m_subPage->Hide();
+    return;
+  }
+  m_responses->DeleteAllItems();
+  m_responses->Show(radio == 0);
+  if (radio == 0) {
+    for (int i = 0; i < shown->GetNbreModalite(); ++i) {
+      const CModalite& response = shown->GetModalite(i);
+      const long row = m_responses->InsertItem(i, wxString::Format("%d", static_cast<int>(response.GetCode())));
+      m_responses->SetItem(row, 1, wxString::FromUTF8(response.GetShortCaption()));
+    }
+  }
+  UpdateImportButton(*shown);
+  LayoutPage();
+  m_subPage->Show();
+}
+
+void CRightQuestionPage::UpdateImportButton(const CQuestion& question) {
+  const bool active = question.m_importType != 0;
+  m_import->SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
+  m_import->SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
+  m_import->SetSize(m_import->GetBestSize());
+}
+
+void CRightQuestionPage::SelectItem(int item) {
+  if (!m_responses->IsShownOnScreen() && GetTypeRadio() != 0) return;
+  for (long i = 0; i < m_responses->GetItemCount(); ++i) m_responses->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+  if (item < 0 || item >= m_responses->GetItemCount()) return;
+  m_responses->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_responses->EnsureVisible(item);
+}
+
 int CRightQuestionPage::GetSelectedItem() const {
   return static_cast<int>(m_responses->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void CRightQuestionPage::EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change) {
+  CQuestionnaire* q = Document().GetEditedQuestionnaire();
+  const int index = GetQuestion();
+  if (!q || index < 0 || index >= q->GetNbreQuestion()) return;
+  CQuestion* live = q->GetAdrQuestion(index);
+  ObArray<CObjet> saved;
+  saved.push_back(live->Clone());
+  CDWordArray positions{static_cast<std::uint32_t>(index)};
+  change(*live);
+  Document().AddUndoAction(
+      std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(positions), detail));
+}
+
+void CRightQuestionPage::OnLongCaption() {
+  if (m_loading) return;
+  const std::string text = m_long->GetValue().utf8_string();
+  EditQuestion(kDetailLongCaption, [&](CQuestion& question) { question.SetLongCaption(text); });
+}
+
+void CRightQuestionPage::OnShortCaption() {
+  if (m_loading) return;
+  std::string text = m_short->GetValue().utf8_string();
+  EditQuestion(kDetailShortCaption, [&](CQuestion& question) { question.SetShortCaption(text); });
+}
+
+void CRightQuestionPage::OnVersions() {
+  const CQuestionnaire* q = Document().GetEditedQuestionnaire();
+  if (m_loading || !q) return;
+  CDWordArray ids;
+  m_versions->GetSelectedVersions(*q, ids);
+  EditQuestion(kDetailVersions, [&](CQuestion& question) { question.SetVersions(ids); });
+}
+
+void CRightQuestionPage::OnType(int radio) {
+  const CQuestion* shown = Question();
+  if (m_loading || !shown || radio < 0 || radio > 3) return;
+  const std::int16_t type = kRadioTypes[radio];
+  if (shown->GetTypeQuestion() == type) return;
+  EditQuestion(0, [&](CQuestion& question) { question.SetTypeQuestion(type); });
+  ShowSubPage(radio);
+  if (m_repaintTree) m_repaintTree();
+}
+
+void CRightQuestionPage::OnFlag(int id) {
+  if (m_loading) return;
+  auto* box = wxDynamicCast(FindWindow(id), wxCheckBox);
+  if (!box) return;
+  const bool value = box->GetValue();
+  EditQuestion(0, [&](CQuestion& question) {
+    switch (id) {
+      case IDC_ALLOW_DK: question.m_allowDK = value; break;
+      case IDC_VISIBLE: question.m_visible = value; break;
+      case IDC_VISIBLE_ANALYSIS: question.m_visibleAnalysis = value; break;
+      case IDC_ANONYMISE: question.m_anonymise = value; break;
+      default: break;
+    }
+  });
+  if (id == IDC_VISIBLE && m_repaintTree) m_repaintTree();
+}
+
+void CRightQuestionPage::OnImport() {
+  CQuestionnaire* q = Document().GetEditedQuestionnaire();
+  const CQuestion* shown = Question();
+  if (!q || !shown) return;
+  const CQuestion* loop = m_findEnclosingLoop ? m_findEnclosingLoop(GetQuestion()) : nullptr;
+  CImportationTypeDlg dialog(*shown, loop, this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::int16_t type = dialog.GetImportType();
+  const std::string& text = dialog.GetImportString();
+  const std::string& base = dialog.GetImportBase();
+  const std::int16_t matching = dialog.GetClosedChoice();
+  const std::uint8_t hide = dialog.GetHideWhenImported() ? 1 : 0;
+  if (type == shown->m_importType && text == shown->GetChaineImportation() && base == shown->GetBaseImportation() &&
+      matching == shown->m_importMatching && hide == shown->m_hideWhenImported)
+    return;
+  EditQuestion(0, [&](CQuestion& question) {
+    question.m_importType = type;
+    question.SetChaineImportation(text);
+    question.SetBaseImportation(base);
+    question.m_importMatching = matching;
+    question.m_hideWhenImported = hide;
+  });
+  if (const CQuestion* now = Question()) UpdateImportButton(*now);
 }
 
 }  // namespace duvodi

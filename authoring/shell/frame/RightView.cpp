@@ -25,6 +25,12 @@ void CRightView::OnInitialUpdate() {
   if (m_chapterPage) return;
   m_chapterPage = new CRightChapterPage(this, m_document);
   m_questionPage = new CRightQuestionPage(this, m_document);
+  m_questionPage->m_repaintTree = [this] {
+    if (m_repaintTree) m_repaintTree();
+  };
+  m_questionPage->m_findEnclosingLoop = [this](int question) -> const CQuestion* {
+    return m_findEnclosingLoop ? m_findEnclosingLoop(question) : nullptr;
+  };
   m_loopPage = new CRightLoopPage(this, m_document);
   m_chapterPage->Hide();
   m_questionPage->Hide();

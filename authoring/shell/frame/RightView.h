@@ -3,6 +3,8 @@
 // selects.
 #pragma once
 
+#include <functional>
+
 #include <wx/panel.h>
 
 #include "platform/ui/DocumentViews.h"
@@ -10,6 +12,9 @@
 namespace duvodi {
 
 class CQuestionnaireDocument;
+}  // namespace duvodi
+class CQuestion;
+namespace duvodi {
 class CRightChapterPage;
 class CRightLoopPage;
 class CRightQuestionPage;
@@ -34,6 +39,11 @@ class CRightView : public wxPanel, public platform::ui::CDocumentView {
   CRightLoopPage* GetLoopPage() const { return m_loopPage; }
   // The page shown, or null.
   wxWindow* GetShownPage() const;
+
+  // What the pages ask of the tree: a repaint after edits it shows, and the
+  // loop enclosing a question.
+  std::function<void()> m_repaintTree;
+  std::function<const CQuestion*(int)> m_findEnclosingLoop;
 
  private:
   void OnSize(wxSizeEvent& event);

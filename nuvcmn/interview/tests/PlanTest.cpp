@@ -286,4 +286,47 @@ TEST(Plan, ABoundChangedKeepingItsLengthReachesTheNextInterview) {
   EXPECT_EQ(nextAfterNumber("25"), SlotOf(e, I::kDate));
 }
 
+TEST(Plan, PassFlagsAndImportSourcesReachTheNextInterview) {
+  using I = nuvtest::SurveyIds;
+  auto q = nuvtest::MakeSurvey();
+  CQuestion* s;
+  q->FindQuestionById(I::kSingle, s);
+  const std::int32_t s1 = s->GetModalite(0).GetCode();
+  CFiltre& skip = nuvtest::AddRouting(*q, I::kSingle, CFiltre::kNePasPoser, I::kMulti, 12);
+  skip.SetModalites(std::to_string(s1));
+  CMasqueSaisie e(q.get());
+  ASSERT_TRUE(e.Creer(1));
+  const int mSlot = SlotOf(e, I::kMulti), nSlot = SlotOf(e, I::kNumber);
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), nSlot);
+  // Run only in data edits, then only before asking: the walk's pass no longer runs it.
+  skip.m_apres = skip.m_pendant = false;
+  skip.m_edits = true;
+  ASSERT_TRUE(e.Creer(2));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), mSlot);
+  skip.m_edits = false;
+  skip.m_apres = true;
+  ASSERT_TRUE(e.Creer(3));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), nSlot);
+  // Deleted, then back.
+  skip.SetDeleted(true);
+  ASSERT_TRUE(e.Creer(4));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), mSlot);
+  skip.SetDeleted(false);
+  ASSERT_TRUE(e.Creer(5));
+  EXPECT_EQ(NextAfter(e, I::kSingle, {s1}), nSlot);
+
+  // A question that starts reading from an outside source is marked to fill.
+  CQuestion* o;
+  q->FindQuestionById(I::kOpen, o);
+  const int oSlot = SlotOf(e, I::kOpen);
+  EXPECT_FALSE(e.GetReponse(oSlot).EstTypeReponseARemplir());
+  o->m_importType = CMasqueSaisie::kImportOdbc;
+  o->SetChaineImportation("SELECT 1");
+  ASSERT_TRUE(e.Creer(6));
+  EXPECT_TRUE(e.GetReponse(oSlot).EstTypeReponseARemplir());
+  o->SetChaineImportation("");
+  ASSERT_TRUE(e.Creer(7));
+  EXPECT_FALSE(e.GetReponse(oSlot).EstTypeReponseARemplir());
+}
+
 }  // namespace

@@ -249,10 +249,11 @@ TEST(JetDatabase, ConnectionTextsOpenAsAdoReadsThem) {
     EXPECT_EQ(db.Path(), path) << c.text;
   }
   try {
-    Database::OpenConnection("Provider=SQLOLEDB;Data Source=server;Initial Catalog=x");
+    Database::OpenConnection("Provider=OraOLEDB.Oracle;Data Source=server;User ID=x");
     ADD_FAILURE() << "another provider opened";
   } catch (const JetError& e) {
-    EXPECT_NE(e.Description().find("SQLOLEDB"), std::string::npos) << e.Description();
+    EXPECT_EQ(e.Number(), 3706);
+    EXPECT_NE(e.Description().find("OraOLEDB.Oracle"), std::string::npos) << e.Description();
   }
   try {
     Database::OpenConnection("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.File("missing.mdb"));

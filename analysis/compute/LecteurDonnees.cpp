@@ -1,0 +1,693 @@
+#include "analysis/compute/LecteurDonnees.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "analysis/compute/Distributions.h"
+#include "analysis/study/Caches.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/EtudeBase.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/study/MatriceReponses.h"
+#include "analysis/study/Vecteur.h"
+
+namespace zizuzoz {
+
+namespace {
+
+// A cell's response position when it names a shown response, else -1.
+inline std::int32_t ShownResponse(std::int16_t cell, std::int32_t responseCount, const std::int16_t* map) {
+  if (cell < 0 || cell >= responseCount) return -1;
+  return map[cell] >= 0 ? cell : -1;
+}
+
+inline double Percent(double part, double whole) { return whole != 0 ? part / whole * 100 : 0; }
+
+}  // namespace
+
+SParametresCalcul SParametresCalcul::FromStudy(const CEtudeBase& study) {
+  SParametresCalcul p;
+  p.minSignificantCount = study.m_minSignificantCount;
+  p.significanceType = study.m_significanceType;
+  p.threshold1 = study.m_threshold1;
+  p.threshold2 = study.m_threshold2;
+  p.threshold3 = study.m_threshold3;
+  p.confidenceZ = study.m_confidenceThreshold;
+  p.totalType = study.m_totalType;
+  return p;
+}
+
+void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double* weights, std::int32_t n,
+                                   const std::int16_t* lineMap, const std::uint8_t* filter,
+                                   std::vector<double>& counts, double& base, double& total) {
+  counts.assign(static_cast<std::size_t>(2) * static_cast<std::size_t>(std::max(n, 0)), 0.0);
+  base = 0;
+  total = 0;
+  const std::int32_t columns = answers.GetColumnCount();
+  for (std::int32_t row = 0; row < answers.GetRowCount(); ++row) {
+    if (filter && !filter[row]) continue;
+    const double w = weights[row];
+    bool counted = false;
+    for (std::int32_t c = 0; c < columns; ++c) {
+      std::int32_t p = ShownResponse(answers.GetAt(row, c), n, lineMap);
+      if (p < 0) continue;
+      counts[p] += w;
+      // A row outside the sub-population weighs 0: it is no interview of the
+      // table, and counting it would lower the average weight.
+      if (w != 0) counts[n + p] += 1;
+      counted = true;
+    }
+    if (counted) base += w;
+    total += w;
+  }
+}
+
+void CLecteurDonnees::ComputeCountFigures(std::vector<CountRecord>& records, const std::vector<double>& counts,
+                                          double e, double d, std::int32_t lineCount, std::int32_t n,
+                                          const std::int16_t* map, std::int32_t t, std::int32_t k) const {
+  CountRecord zero{};
+  records.assign(static_cast<std::size_t>(std::max(lineCount, 0)), zero);
+  auto valid = [&](std::int32_t line) { return line >= 0 && line < lineCount; };
+  double h = 0, f = 0;
+  for (std::int32_t p = 0; p < n; ++p) {
+    if (!valid(map[p])) continue;
+    h += counts[p];
+    if (map[p] == k) f += counts[p];
+  }
+  for (std::int32_t p = 0; p < n; ++p) {
+    if (!valid(map[p])) continue;
+    CountRecord& r = records[map[p]];
+    const double count = counts[p];
+    r[kCountWeighted] = count;
+    r[kCountPercentBase] = Percent(count, e);
+    r[kCountPercentTotal] = Percent(count, d);
+    if (map[p] == k)
+      r[kCountPercentKnown] = kDontKnowValue;
+    else if (e - f > 0)
+      r[kCountPercentKnown] = count / (e - f) * 100;
+    r[kCountPercentResponses] = Percent(count, h);
+    if (e > 0) {
+      r[kCountLow] = ConfidenceLowerBound(r[kCountPercentBase], e, m_parameters.confidenceZ);
+      r[kCountHigh] = ConfidenceUpperBound(r[kCountPercentBase], e, m_parameters.confidenceZ);
+    }
+    const double unweighted = counts[n + p];
+    r[kCountAverageWeight] = unweighted != 0 ? count / unweighted : 0;
+  }
+  double running = 0, sumBase = 0, sumKnown = 0;
+  for (std::int32_t line = 0; line < lineCount; ++line) {
+    CountRecord& r = records[line];
+    r[kCount100] = 100;
+    if (line == t) continue;
+    running += r[kCountWeighted];
+    if (h != 0) r[kCountCumulative] = running / h * 100;
+    sumBase += r[kCountPercentBase];
+    if (r[kCountPercentKnown] != kDontKnowValue) sumKnown += r[kCountPercentKnown];
+  }
+  if (!valid(t)) return;
+  CountRecord& r = records[t];
+  if (m_parameters.totalType == 0) {
+    r[kCountWeighted] = h;
+    r[kCountPercentBase] = sumBase;
+  } else {
+    r[kCountWeighted] = d;
+    r[kCountPercentBase] = 100;
+  }
+  r[kCountCumulative] = kDontKnowValue;
+  r[kCountPercentKnown] = sumKnown;
+  r[kCountPercentResponses] = 100;
+  r[kCountPercentTotal] = d > 0 ? e / d * 100 : kDontKnowValue;
+  r[kCountLow] = r[kCountHigh] = r[kCount100] = 100;
+  r[kCountAverageWeight] = kDontKnowValue;
+}
+
+void CLecteurDonnees::CrossAnswers(const CMatriceReponses& lines, const CMatriceReponses& columns,
+                                   const double* weights, std::int32_t nA, const std::int16_t* mapA, std::int32_t nB,
+                                   const std::int16_t* mapB, std::vector<double>& cells,
+                                   std::vector<std::uint8_t>* respondents) {
+  const std::size_t stride = static_cast<std::size_t>(nB) + 1;
+  cells.assign((static_cast<std::size_t>(nA) + 1) * stride, 0.0);
+  const std::int32_t rows = std::min(lines.GetRowCount(), columns.GetRowCount());
+  if (respondents && static_cast<std::int32_t>(respondents->size()) < rows)
+    respondents->resize(static_cast<std::size_t>(rows), 0);
+  const std::int32_t ca = lines.GetColumnCount(), cb = columns.GetColumnCount();
+  std::vector<std::int32_t> shownA, shownB;
+  for (std::int32_t row = 0; row < rows; ++row) {
+    shownA.clear();
+    shownB.clear();
+    for (std::int32_t c = 0; c < ca; ++c) {
+      std::int32_t a = ShownResponse(lines.GetAt(row, c), nA, mapA);
+      if (a >= 0) shownA.push_back(a);
+    }
+    if (shownA.empty()) continue;
+    for (std::int32_t c = 0; c < cb; ++c) {
+      std::int32_t b = ShownResponse(columns.GetAt(row, c), nB, mapB);
+      if (b >= 0) shownB.push_back(b);
+    }
+    if (shownB.empty()) continue;
+    const double w = weights[row];
+    for (std::int32_t a : shownA)
+      for (std::int32_t b : shownB) cells[b + stride * a] += w;
+    cells[nB + stride * nA] += w;
+    for (std::int32_t a : shownA) cells[nB + stride * a] += w;
+    for (std::int32_t b : shownB) cells[b + stride * nA] += w;
+    if (respondents) (*respondents)[row] = 1;
+  }
+}
+
+std::int32_t CLecteurDonnees::SignificanceLevel(double s) const {
+  if (s > 0) {
+    if (s > m_parameters.threshold3) return 3;
+    if (s > m_parameters.threshold2) return 2;
+    if (s > m_parameters.threshold1) return 1;
+  } else if (s < 0) {
+    if (s < -m_parameters.threshold3) return -3;
+    if (s < -m_parameters.threshold2) return -2;
+    if (s < -m_parameters.threshold1) return -1;
+  }
+  return 0;
+}
+
+void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures, const std::vector<double>& cells,
+                                        std::int32_t L, std::int32_t nA, const std::int16_t* mapA,
+                                        std::int32_t tl, std::int32_t C, std::int32_t nB, const std::int16_t* mapB,
+                                        std::int32_t tc, bool onShown) const {
+  const std::size_t LC = static_cast<std::size_t>(L) * static_cast<std::size_t>(C);
+  figures.assign(kCrossFigures * LC, 0.0);
+  auto at = [&](std::int32_t f, std::int32_t l, std::int32_t c) -> double& {
+    return figures[static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * (l + static_cast<std::size_t>(L) * f)];
+  };
+  const std::size_t stride = static_cast<std::size_t>(nB) + 1;
+  auto cell = [&](std::int32_t a, std::int32_t b) { return cells[b + stride * a]; };
+  auto lineOf = [&](std::int32_t a) { return mapA[a] >= 0 && mapA[a] < L ? mapA[a] : -1; };
+  auto columnOf = [&](std::int32_t b) { return mapB[b] >= 0 && mapB[b] < C ? mapB[b] : -1; };
+  const bool hasTl = tl >= 0 && tl < L, hasTc = tc >= 0 && tc < C;
+
+  double shownSum = 0;
+  std::vector<double> shownLine(static_cast<std::size_t>(nA), 0.0), shownColumn(static_cast<std::size_t>(nB), 0.0);
+  for (std::int32_t a = 0; a < nA; ++a) {
+    if (lineOf(a) < 0) continue;
+    for (std::int32_t b = 0; b < nB; ++b) {
+      if (columnOf(b) < 0) continue;
+      at(kCrossCount, lineOf(a), columnOf(b)) = cell(a, b);
+      shownSum += cell(a, b);
+      shownLine[a] += cell(a, b);
+      shownColumn[b] += cell(a, b);
+    }
+  }
+  if (!(shownSum > 0)) return;
+
+  const double N = cell(nA, nB);
+  // The totals the percentages use: all answers, or the shown cells only.
+  auto lineTotal = [&](std::int32_t a) { return onShown ? shownLine[a] : cell(a, nB); };
+  auto columnTotal = [&](std::int32_t b) { return onShown ? shownColumn[b] : cell(nA, b); };
+  const double grand = onShown ? shownSum : N;
+  const double affinityTotal = onShown ? 0 : 100;
+
+  if (hasTl)
+    for (std::int32_t b = 0; b < nB; ++b) {
+      std::int32_t c = columnOf(b);
+      if (c < 0) continue;
+      at(kCrossCount, tl, c) = columnTotal(b);
+      at(kCrossPercentAcross, tl, c) = Percent(columnTotal(b), grand);
+      at(kCrossPercentDown, tl, c) = 100;
+      at(kCrossPercentTotal, tl, c) = at(kCrossPercentAcross, tl, c);
+      at(kCrossStatistic, tl, c) = kDontKnowValue;
+      at(kCrossAffinity, tl, c) = affinityTotal;
+    }
+  if (hasTc)
+    for (std::int32_t a = 0; a < nA; ++a) {
+      std::int32_t l = lineOf(a);
+      if (l < 0) continue;
+      at(kCrossCount, l, tc) = lineTotal(a);
+      at(kCrossPercentAcross, l, tc) = 100;
+      at(kCrossPercentDown, l, tc) = Percent(lineTotal(a), grand);
+      at(kCrossPercentTotal, l, tc) = at(kCrossPercentDown, l, tc);
+      at(kCrossStatistic, l, tc) = kDontKnowValue;
+      at(kCrossAffinity, l, tc) = affinityTotal;
+    }
+  if (hasTl && hasTc) {
+    at(kCrossCount, tl, tc) = grand;
+    at(kCrossPercentAcross, tl, tc) = at(kCrossPercentDown, tl, tc) = at(kCrossPercentTotal, tl, tc) = 100;
+    at(kCrossAffinity, tl, tc) = affinityTotal;
+    at(kCrossStatistic, tl, tc) = kDontKnowValue;
+  }
+
+  for (std::int32_t a = 0; a < nA; ++a) {
+    const std::int32_t l = lineOf(a);
+    if (l < 0) continue;
+    for (std::int32_t b = 0; b < nB; ++b) {
+      const std::int32_t c = columnOf(b);
+      if (c < 0) continue;
+      const double n = cell(a, b);
+      const double lt = lineTotal(a), ct = columnTotal(b);
+      if (lt > 0) at(kCrossPercentAcross, l, c) = n / lt * 100;
+      if (ct > 0) at(kCrossPercentDown, l, c) = n / ct * 100;
+      if (!onShown && grand > 0) {
+        double share = lt / grand * 100;
+        if (share > 0) at(kCrossAffinity, l, c) = at(kCrossPercentDown, l, c) / share * 100;
+      }
+      // The share of the grand total and the tests use the full totals.
+      const double fullLine = cell(a, nB), fullColumn = cell(nA, b);
+      at(kCrossPercentTotal, l, c) = Percent(n, N);
+      const double expected = N != 0 ? fullLine * fullColumn / N : 0;
+      at(kCrossExpected, l, c) = expected;
+
+      bool hasStatistic = false;
+      double statistic = 0;
+      if (m_parameters.significanceType == 0) {
+        double p0 = N != 0 ? expected / N : 0;
+        double s = N != 0 ? std::sqrt((1 - p0) * p0 / N) : 0;
+        if (s > 0) {
+          statistic = (n / N - p0) / s;
+          hasStatistic = true;
+        }
+      } else {
+        // 1: the cell's column against the others; 2: its line against the others.
+        const double m = m_parameters.significanceType == 1 ? fullColumn : fullLine;
+        const double other = m_parameters.significanceType == 1 ? fullLine : fullColumn;
+        const double r = N - m;
+        if (m > 0 && r > 0) {
+          double p1 = n / m, p2 = (other - n) / r;
+          double s = std::sqrt((1 - p2) * p2 / r + (1 - p1) * p1 / m);
+          if (s > 0) {
+            statistic = (p1 - p2) / s;
+            hasStatistic = true;
+          }
+        }
+      }
+      if (hasStatistic) {
+        at(kCrossStatistic, l, c) = statistic;
+        if (expected >= m_parameters.minSignificantCount)
+          at(kCrossSignificance, l, c) = SignificanceLevel(statistic);
+      }
+    }
+  }
+
+  // Total cells: their expected count is their count, and they are not tested.
+  auto settleTotal = [&](std::int32_t l, std::int32_t c) {
+    at(kCrossExpected, l, c) = at(kCrossCount, l, c);
+    at(kCrossSignificance, l, c) = 0;
+    at(kCrossStatistic, l, c) = kDontKnowValue;
+  };
+  if (hasTl)
+    for (std::int32_t c = 0; c < C; ++c) settleTotal(tl, c);
+  if (hasTc)
+    for (std::int32_t l = 0; l < L; ++l) settleTotal(l, tc);
+}
+
+void ComputeChiSquare(const std::vector<double>& figures, std::int32_t L, std::int32_t C, std::int32_t tl,
+                      std::int32_t tc, double& chiSquare, std::int32_t& degrees, double& probability) {
+  degrees = (C - 1 - (tc != -1 ? 1 : 0)) * (L - 1 - (tl != -1 ? 1 : 0));
+  chiSquare = 0;
+  const std::size_t LC = static_cast<std::size_t>(L) * static_cast<std::size_t>(C);
+  for (std::int32_t l = 0; l < L; ++l) {
+    if (l == tl) continue;
+    for (std::int32_t c = 0; c < C; ++c) {
+      if (c == tc) continue;
+      const std::size_t i = static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * l;
+      double n = figures[i], e = figures[i + LC * kCrossExpected];
+      if (e > 0) chiSquare += (e - n) * (e - n) / e;
+    }
+  }
+  probability = ChiSquareUpperTail(chiSquare, degrees);
+}
+
+void CLecteurDonnees::CollectValueWeights(const double* values, const double* weights, std::int32_t rows,
+                                          const std::uint8_t* filter, std::vector<double>& keptValues,
+                                          std::vector<double>& keptWeights, double& dontKnow, double& total) {
+  keptValues.clear();
+  keptWeights.clear();
+  dontKnow = 0;
+  total = 0;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    if (filter && !filter[i]) continue;
+    const double x = values[i], w = weights[i];
+    if (x == kDontKnowValue) {
+      dontKnow += w;
+      total += w;
+    } else if (x != kMissingValue && w != 0) {
+      keptValues.push_back(x);
+      keptWeights.push_back(w);
+      total += w;
+    }
+  }
+}
+
+void CLecteurDonnees::SortValueWeights(std::vector<double>& values, std::vector<double>& weights) {
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<double> v(values.size()), w(weights.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    v[i] = values[order[i]];
+    w[i] = weights[order[i]];
+  }
+  values.swap(v);
+  weights.swap(w);
+}
+
+void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x, const std::vector<double>& w,
+                                               double dontKnow, NumericRecord& r) const {
+  r.fill(kDontKnowValue);
+  const std::size_t k = x.size();
+  double W = 0, sum = 0, squares = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    W += w[i];
+    sum += w[i] * x[i];
+    squares += w[i] * x[i] * x[i];
+  }
+  r[kNumResponses] = W;
+  r[kNumDontKnow] = dontKnow;
+  if (k == 0) return;
+  const double m = W != 0 ? sum / W : 0;
+  double v = W != 0 ? squares / W - m * m : 0;
+  // Rounding can leave equal values a tiny negative variance.
+  if (v < 0) v = 0;
+  const double s = std::sqrt(v);
+  r[kNumMean] = m;
+  r[kNumVariance] = v;
+  r[kNumDeviation] = s;
+  r[kNumSum] = sum;
+  if (W > 0 && s > 0) {
+    double third = 0, fourth = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      double d = x[i] - m;
+      third += w[i] * d * d * d;
+      fourth += w[i] * d * d * d * d;
+    }
+    r[kNumSkewness] = third / (W * s * s * s);
+    r[kNumKurtosis] = fourth / (W * s * s * s * s);
+  }
+  r[kNumMinimum] = x.front();
+  r[kNumMaximum] = x.back();
+  r[kNumMedian] = x[(k - 1) / 2];
+  const double giniDenominator = m * static_cast<double>(k) * (static_cast<double>(k) - 1);
+  if (giniDenominator != 0) {
+    double g = 0;
+    for (std::size_t i = 0; i < k; ++i) g += x[i] * (2.0 * static_cast<double>(i) - static_cast<double>(k) + 1);
+    r[kNumGini] = g / giniDenominator;
+  }
+  if (W > 0) {
+    r[kNumLow] = m - m_parameters.confidenceZ * s / std::sqrt(W);
+    r[kNumHigh] = m + m_parameters.confidenceZ * s / std::sqrt(W);
+  }
+}
+
+void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double* values, const double* weights,
+                                  std::int32_t n, const std::int16_t* map, std::vector<MeanRecord>& records,
+                                  double& total, std::vector<std::uint8_t>* respondents) const {
+  MeanRecord start{};
+  start[kMeanMinimum] = 1e50;
+  start[kMeanMaximum] = -1e50;
+  records.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, start);
+  total = 0;
+  const std::int32_t rows = answers.GetRowCount(), columns = answers.GetColumnCount();
+  if (respondents && static_cast<std::int32_t>(respondents->size()) < rows)
+    respondents->resize(static_cast<std::size_t>(rows), 0);
+  auto add = [](MeanRecord& r, double x, double w) {
+    if (x == kDontKnowValue) {
+      r[kMeanDontKnow] += w;
+      return;
+    }
+    r[kMeanWeight] += w;
+    r[kMeanMean] += w * x;
+    r[kMeanSum] += w * x;
+    r[kMeanDeviation] += w * x * x;
+    if (w > 0) {
+      r[kMeanMinimum] = std::min(r[kMeanMinimum], x);
+      r[kMeanMaximum] = std::max(r[kMeanMaximum], x);
+    }
+  };
+  for (std::int32_t row = 0; row < rows; ++row) {
+    const double x = values[row], w = weights[row];
+    if (x == kMissingValue) continue;
+    bool counted = false;
+    for (std::int32_t c = 0; c < columns; ++c) {
+      std::int32_t a = ShownResponse(answers.GetAt(row, c), n, map);
+      if (a < 0) continue;
+      add(records[a], x, w);
+      counted = true;
+    }
+    if (!counted) continue;
+    add(records[n], x, w);
+    total += w;
+    if (respondents) (*respondents)[row] = 1;
+  }
+  for (MeanRecord& r : records) {
+    const double W = r[kMeanWeight];
+    if (W == 0) {
+      for (int f : {kMeanMean, kMeanDeviation, kMeanMinimum, kMeanMaximum, kMeanLow, kMeanHigh, kMeanVariance})
+        r[f] = kDontKnowValue;
+      continue;
+    }
+    const double mean = r[kMeanMean] / W;
+    double variance = r[kMeanDeviation] / W - mean * mean;
+    if (variance < 0) variance = 0;
+    const double s = std::sqrt(variance);
+    r[kMeanMean] = mean;
+    r[kMeanVariance] = variance;
+    r[kMeanDeviation] = s;
+    r[kMeanLow] = mean - m_parameters.confidenceZ * s / std::sqrt(W);
+    r[kMeanHigh] = mean + m_parameters.confidenceZ * s / std::sqrt(W);
+  }
+  // Each response against the pooled other responses (never the Total).
+  for (std::int32_t i = 0; i < n; ++i) {
+    MeanRecord& r = records[i];
+    const double wi = r[kMeanWeight];
+    if (wi == 0) continue;
+    double N = 0, sumMeans = 0, sumVariances = 0;
+    for (std::int32_t j = 0; j < n; ++j) {
+      if (j == i || records[j][kMeanWeight] == 0) continue;
+      N += records[j][kMeanWeight];
+      sumMeans += records[j][kMeanWeight] * records[j][kMeanMean];
+      sumVariances += records[j][kMeanWeight] * records[j][kMeanVariance];
+    }
+    if (!(N > 0) || !(N + wi - 2 > 0)) continue;
+    const double M = sumMeans / N, V = sumVariances / N;
+    const double pooled = (V * (N - 1) + r[kMeanVariance] * (wi - 1)) / (N + wi - 2);
+    if (!(pooled > 0)) continue;
+    const double t = (r[kMeanMean] - M) / std::sqrt(pooled) / std::sqrt(1 / N + 1 / wi);
+    r[kMeanSignificance] = SignificanceLevel(t);
+  }
+}
+
+CLecteurDonnees::CLecteurDonnees(CEtude& study)
+    : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
+
+bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+  error = "No weighting can be computed here";
+  return false;
+}
+
+bool CLecteurDonnees::ApplySubPopulation(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+  error = "No sub-population can be applied here";
+  return false;
+}
+
+bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
+  if (!m_study || level < 0 || level >= m_study->GetNiveauCount()) {
+    error = "Unknown level";
+    return false;
+  }
+  CNiveau& niveau = m_study->GetNiveau(level);
+  return niveau.IsLoaded() || niveau.Load(*m_study, level, error);
+}
+
+bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids*& out,
+                                 std::string& error) {
+  out = nullptr;
+  CCacheNiveau* cache = m_study ? m_study->m_weightCache.get() : nullptr;
+  if (cache && cache->Lookup(level, s, w, out)) return true;
+  if (!LoadLevel(level, error)) return false;
+  std::unique_ptr<CVecteurPoids> vector;
+  CVecteurPoids* weighted = nullptr;
+  if (s != -1 && cache && cache->Lookup(level, -1, w, weighted)) {
+    vector = std::make_unique<CVecteurPoids>(*weighted);
+    cache->Release(level, -1, w, weighted);
+  } else {
+    vector = std::make_unique<CVecteurPoids>(m_study->GetNiveau(level).GetRecordCount());
+    vector->Fill(1.0);
+    if (w != -1) {
+      if (!ComputeWeights(w, level, *vector, error)) return false;
+      if (s == -1) {
+        out = vector.release();
+        // A weighting computed once serves every sub-population.
+        if (cache) cache->Add(level, -1, w, out);
+        return true;
+      }
+      if (cache) {
+        auto* copy = new CVecteurPoids(*vector);
+        cache->Add(level, -1, w, copy);
+        cache->Release(level, -1, w, copy);
+      }
+    }
+  }
+  if (s != -1) {
+    if (!ApplySubPopulation(s, level, *vector, error)) return false;
+    out = vector.release();
+    if (cache) cache->Add(level, s, w, out);
+    return true;
+  }
+  out = vector.release();
+  return true;
+}
+
+void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids* weights) {
+  if (!weights) return;
+  if (m_study && m_study->m_weightCache)
+    m_study->m_weightCache->Release(level, s, w, weights);
+  else
+    delete weights;
+}
+
+bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers,
+                                 std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  if (!source || !source->ReadClosedAtLevel(question, level, answers)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Holds a weight vector from GetWeights and gives it back on every path.
+class CHeldWeights {
+ public:
+  CHeldWeights(CLecteurDonnees& loader, std::int32_t level, std::int32_t s, std::int32_t w)
+      : m_loader(loader), m_level(level), m_s(s), m_w(w) {}
+  ~CHeldWeights() { m_loader.ReleaseWeights(m_level, m_s, m_w, m_weights); }
+  bool Get(std::string& error) { return m_loader.GetWeights(m_level, m_s, m_w, m_weights, error); }
+  // Rows the vector does not cover weigh 0.
+  std::vector<double> For(std::int32_t rows) const {
+    std::vector<double> v(static_cast<std::size_t>(std::max(rows, 0)), 0.0);
+    for (std::int32_t i = 0; i < rows && i < m_weights->GetSize(); ++i) v[i] = m_weights->GetAt(i);
+    return v;
+  }
+
+ private:
+  CLecteurDonnees& m_loader;
+  std::int32_t m_level, m_s, m_w;
+  CVecteurPoids* m_weights = nullptr;
+};
+
+std::int32_t ResponseCount(const CQuestionAna& q) { return static_cast<std::int32_t>(q.GetModalites().size()); }
+
+}  // namespace
+
+bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base,
+                                     double& total, const std::int16_t* map, std::int32_t level, std::int32_t s,
+                                     std::int32_t w, std::string& error, const std::uint8_t* filter) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(question, level, answers, error)) return false;
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  CountAnswers(answers, v.data(), ResponseCount(question), map, filter, counts, base, total);
+  return true;
+}
+
+bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
+                                  double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB,
+                                  std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+                                  std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
+  CMatriceReponses a(1), b(1);
+  if (!ReadClosed(lines, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
+  if (a.GetRowCount() != b.GetRowCount()) {
+    error = "The two questions do not have the same records at this level";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(a.GetRowCount());
+  std::vector<std::uint8_t>* flags = nullptr;
+  if (respondents) {
+    flags = &(*respondents)[level];
+    if (static_cast<std::int32_t>(flags->size()) < a.GetRowCount()) flags->resize(static_cast<std::size_t>(a.GetRowCount()), 0);
+  }
+  const std::int32_t nA = ResponseCount(lines), nB = ResponseCount(columns);
+  CrossAnswers(a, b, v.data(), nA, mapA, nB, mapB, cells, flags);
+  grandTotal = cells[static_cast<std::size_t>(nB) + (static_cast<std::size_t>(nB) + 1) * nA];
+  return true;
+}
+
+bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t s,
+                                        std::int32_t w, NumericRecord& record, double& totalWeight,
+                                        std::string& error) {
+  if (!m_study) {
+    error = "No study to read from";
+    return false;
+  }
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  CVecteur values;
+  if (!source || !source->ReadNumericAtLevel(question, level, values)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(values.GetSize());
+  std::vector<double> kept, keptWeights;
+  double dontKnow = 0;
+  CollectValueWeights(values.Data(), v.data(), values.GetSize(), nullptr, kept, keptWeights, dontKnow, totalWeight);
+  SortValueWeights(kept, keptWeights);
+  ComputeNumericStatistics(kept, keptWeights, dontKnow, record);
+  return true;
+}
+
+bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric,
+                                std::vector<MeanRecord>& records, double& total, const std::int16_t* map,
+                                std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+                                std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(closed, level, answers, error)) return false;
+  std::unique_ptr<CSourceReponses> source = m_study->CreateResponseSource(true);
+  CVecteur values;
+  if (!source || !source->ReadNumericAtLevel(numeric, level, values)) {
+    error = source ? source->GetErrorText() : "The answers cannot be read";
+    return false;
+  }
+  if (values.GetSize() != answers.GetRowCount()) {
+    error = "The two questions do not have the same records at this level";
+    return false;
+  }
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  std::vector<std::uint8_t>* flags = respondents ? &(*respondents)[level] : nullptr;
+  MeanAnswers(answers, values.Data(), v.data(), ResponseCount(closed), map, records, total, flags);
+  return true;
+}
+
+bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<double>& cells,
+                                      std::int32_t& positions, const std::int16_t* map, double& base,
+                                      std::int32_t level, std::int32_t s, std::int32_t w, std::string& error) {
+  CMatriceReponses answers(1);
+  if (!ReadClosed(question, level, answers, error)) return false;
+  CHeldWeights weights(*this, level, s, w);
+  if (!weights.Get(error)) return false;
+  std::vector<double> v = weights.For(answers.GetRowCount());
+  const std::int32_t n = ResponseCount(question);
+  positions = answers.GetColumnCount();
+  cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(positions), 0.0);
+  base = 0;
+  for (std::int32_t row = 0; row < answers.GetRowCount(); ++row) {
+    bool counted = false;
+    for (std::int32_t j = 0; j < positions; ++j) {
+      std::int32_t p = ShownResponse(answers.GetAt(row, j), n, map);
+      if (p < 0) continue;
+      cells[static_cast<std::size_t>(j) + static_cast<std::size_t>(positions) * p] += v[row];
+      counted = true;
+    }
+    if (counted) base += v[row];
+  }
+  return true;
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,154 @@
+// The figures the table builders compute with: weighted counts of a closed
+// question and their percentages, cross counts with percentages, expected
+// counts, test statistics, significance levels and affinity indexes, the
+// chi-square of a cross table, and the weighted statistics of a numeric
+// question. The counting works on answers already read and converted to
+// the level, with the level's weights (1.0, or 0 outside a sub-population).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zizuzoz {
+
+class CEtude;
+class CEtudeBase;
+class CMatriceReponses;
+class CQuestionAna;
+class CVecteurPoids;
+
+// The study's settings that shape the figures.
+struct SParametresCalcul {
+  std::int16_t minSignificantCount = 5;
+  std::int16_t significanceType = 0;
+  double threshold1 = 1.645;
+  double threshold2 = 1.96;
+  double threshold3 = 2.576;
+  double confidenceZ = 1.96;
+  std::int16_t totalType = 0;
+
+  static SParametresCalcul FromStudy(const CEtudeBase& study);
+};
+
+// Indexes of the flat count record (one per table line).
+enum ECountFigure { kCountWeighted, kCountPercentBase, kCountCumulative, kCountPercentKnown, kCountPercentResponses,
+                    kCountPercentTotal, kCountLow, kCountHigh, kCountAverageWeight, kCount100, kCountFigures };
+// Figure f of cross cell (l, c) of an L x C table is at c + C * (l + L * f).
+enum ECrossFigure { kCrossCount, kCrossPercentAcross, kCrossPercentDown, kCrossPercentTotal, kCrossSignificance,
+                    kCrossExpected, kCrossStatistic, kCrossAffinity, kCrossFigures };
+// Indexes of the numeric statistics record.
+enum ENumericFigure { kNumMean, kNumDeviation, kNumResponses, kNumDontKnow, kNumSum, kNumMinimum, kNumMaximum,
+                      kNumLow, kNumHigh, kNumVariance, kNumMedian, kNumKurtosis, kNumSkewness, kNumGini,
+                      kNumFigures };
+
+// Indexes of a mean-table record (one per response of the closed question, then the Total).
+enum EMeanFigure { kMeanMean, kMeanDeviation, kMeanWeight, kMeanDontKnow, kMeanSum, kMeanMinimum, kMeanMaximum,
+                   kMeanLow, kMeanHigh, kMeanVariance, kMeanSignificance, kMeanFigures };
+
+using CountRecord = std::array<double, kCountFigures>;
+using MeanRecord = std::array<double, kMeanFigures>;
+using NumericRecord = std::array<double, kNumFigures>;
+
+class CLecteurDonnees {
+ public:
+  // Figures only: the settings without a study to read from.
+  explicit CLecteurDonnees(const SParametresCalcul& parameters) : m_parameters(parameters) {}
+  // Reads the study's answers; its settings shape the figures.
+  explicit CLecteurDonnees(CEtude& study);
+  virtual ~CLecteurDonnees() = default;
+
+  // The weights of the level's rows (1.0; 0 outside the sub-population),
+  // held from the study's level cache; -1 stands for no sub-population or
+  // weighting. Every vector obtained is given back with ReleaseWeights.
+  bool GetWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids*& weights,
+                  std::string& error);
+  void ReleaseWeights(std::int32_t level, std::int32_t subPopulation, std::int32_t weighting, CVecteurPoids* weights);
+
+  // The readings of the study: false with the reason in `error`.
+  bool CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base, double& total,
+                      const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
+                      std::int32_t weighting, std::string& error, const std::uint8_t* filter = nullptr);
+  bool CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
+                   double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB, std::int32_t level,
+                   std::int32_t subPopulation, std::int32_t weighting, std::string& error,
+                   std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
+  // cells gets n x P values (P the answer columns): the weight of the rows
+  // whose answer in column j is response p at j + P p.
+  bool CountByPosition(const CQuestionAna& question, std::vector<double>& cells, std::int32_t& positions,
+                       const std::int16_t* lineMap, double& base, std::int32_t level, std::int32_t subPopulation,
+                       std::int32_t weighting, std::string& error);
+  bool NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t subPopulation,
+                         std::int32_t weighting, NumericRecord& record, double& totalWeight, std::string& error);
+  bool MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric, std::vector<MeanRecord>& records,
+                 double& total, const std::int16_t* lineMap, std::int32_t level, std::int32_t subPopulation,
+                 std::int32_t weighting, std::string& error,
+                 std::map<std::int32_t, std::vector<std::uint8_t>>* respondents = nullptr);
+
+  // counts gets 2 n values: weighted count of response p at p, unweighted at
+  // n + p. A row counts in the base when one of its shown responses counted,
+  // in the total whenever it passes the filter (a non-zero byte; none: all).
+  static void CountAnswers(const CMatriceReponses& answers, const double* weights, std::int32_t responseCount,
+                           const std::int16_t* lineMap, const std::uint8_t* filter, std::vector<double>& counts,
+                           double& base, double& total);
+
+  void ComputeCountFigures(std::vector<CountRecord>& records, const std::vector<double>& counts, double base,
+                           double total, std::int32_t lineCount, std::int32_t responseCount,
+                           const std::int16_t* lineMap, std::int32_t totalLine, std::int32_t dontKnowLine) const;
+
+  // cells gets (nA + 1) x (nB + 1) values, cell (a, b) at b + (nB + 1) a;
+  // column nB holds line totals, line nA column totals, (nA, nB) the grand
+  // total. `respondents`, when given, gets 1 for every row that counted.
+  static void CrossAnswers(const CMatriceReponses& lines, const CMatriceReponses& columns, const double* weights,
+                           std::int32_t nA, const std::int16_t* mapA, std::int32_t nB, const std::int16_t* mapB,
+                           std::vector<double>& cells, std::vector<std::uint8_t>* respondents);
+
+  // figures gets kCrossFigures x L x C values. A Total line or column of -1
+  // is absent. onShown: the percentages and totals over the shown cells.
+  void ComputeCrossCells(std::vector<double>& figures, const std::vector<double>& cells, std::int32_t L,
+                         std::int32_t nA, const std::int16_t* mapA, std::int32_t totalLine, std::int32_t C,
+                         std::int32_t nB, const std::int16_t* mapB, std::int32_t totalColumn,
+                         bool onShown = false) const;
+
+  // The level of a statistic against the three thresholds: -3 to 3.
+  std::int32_t SignificanceLevel(double statistic) const;
+
+  // Keeps the pairs whose value is not missing and whose weight is not 0;
+  // don't-know values add to dontKnow and total, kept ones to total.
+  static void CollectValueWeights(const double* values, const double* weights, std::int32_t rows,
+                                  const std::uint8_t* filter, std::vector<double>& keptValues,
+                                  std::vector<double>& keptWeights, double& dontKnow, double& total);
+  // Ascending by value; equal values keep their order.
+  static void SortValueWeights(std::vector<double>& values, std::vector<double>& weights);
+  void ComputeNumericStatistics(const std::vector<double>& values, const std::vector<double>& weights,
+                                double dontKnow, NumericRecord& record) const;
+
+  // The means of the numeric values by the shown responses of the closed
+  // answers: n records and the Total's, each response tested against the others.
+  void MeanAnswers(const CMatriceReponses& answers, const double* values, const double* weights,
+                   std::int32_t responseCount, const std::int16_t* lineMap, std::vector<MeanRecord>& records,
+                   double& total, std::vector<std::uint8_t>* respondents) const;
+
+ protected:
+  // The weighting and the sub-population of the derived variables; without
+  // them a weighting or a sub-population cannot be applied.
+  virtual bool ComputeWeights(std::int32_t weighting, std::int32_t level, CVecteurPoids& weights, std::string& error);
+  virtual bool ApplySubPopulation(std::int32_t subPopulation, std::int32_t level, CVecteurPoids& weights,
+                                  std::string& error);
+
+ private:
+  bool LoadLevel(std::int32_t level, std::string& error);
+  bool ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers, std::string& error);
+
+  SParametresCalcul m_parameters;
+  CEtude* m_study = nullptr;
+};
+
+// The chi-square of a cross table outside the Total line and column, its
+// degrees of freedom and its significance (the upper tail).
+void ComputeChiSquare(const std::vector<double>& figures, std::int32_t L, std::int32_t C, std::int32_t totalLine,
+                      std::int32_t totalColumn, double& chiSquare, std::int32_t& degrees, double& probability);
+
+}  // namespace zizuzoz

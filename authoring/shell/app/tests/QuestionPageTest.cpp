@@ -1,0 +1,471 @@
+// The question page in the right pane as the designer meets it: select a
+// question in the tree, type into the page's fields, tick its boxes and
+// radios, undo with Ctrl+Z; after each step the model and the undo list.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "authoring/properties/VersionComboBox.h"
+#include "authoring/properties/VersionListDlg.h"
+#include "authoring/properties/ImportationTypeDlg.h"
+#include <wx/button.h>
+#include "platform/ui/Commands.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/frame/RightQuestionPage.h"
+#include "authoring/shell/frame/RightView.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Version.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::CRightQuestionPage;
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+namespace {
+
+class QuestionPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SetSize(40, 40, 1100, 900);
+    frame->Show();
+    frame->Raise();
+    ASSERT_NE(app->GetDesignFrame(), nullptr);
+    // The toolkit lays the shown window out before anyone types into it.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    nuvtest::PumpRounds(20);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+
+  CQuestionnaire& Model() { return *app->GetMainQuestionnaire(); }
+  const CQuestion& Live(int index) { return Model().GetQuestion(index); }
+  int Steps() { return app->GetDocument().UndoList().GetPosition(); }
+  const duvodi::CScreenAction* LastStep() {
+    const int n = Steps();
+    return n ? app->GetDocument().UndoList().GetAt(n - 1) : nullptr;
+  }
+
+  // Selects the question in the tree as a click would, and waits for its page.
+  CRightQuestionPage* Select(int index) {
+    duvodi::CLeftView* view = app->GetLeftView(false);
+    if (!view) return nullptr;
+    view->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*view->GetTree(), index));
+    nuvtest::PumpRounds(5);
+    CRightQuestionPage* page = app->GetRightView()->GetQuestionPage();
+    if (!page || !nuvtest::PumpUntil([&] { return page->IsShownOnScreen() && page->GetQuestion() == index; }))
+      return nullptr;
+    return page;
+  }
+  template <class T>
+  T* Control(CRightQuestionPage& page, int id) {
+    return dynamic_cast<T*>(page.FindWindow(id));
+  }
+  // The pointer over the control, a click, and the focus there.
+  bool ClickOn(wxWindow& control, wxPoint at = wxDefaultPosition) {
+    wxUIActionSimulator user;
+    if (at == wxDefaultPosition) at = wxPoint(control.GetSize().x / 2, control.GetSize().y / 2);
+    user.MouseMove(control.ClientToScreen(at));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    nuvtest::PumpRounds(10);
+    return true;
+  }
+  bool Focus(wxWindow& control) {
+    ClickOn(control, wxPoint(4, 4));
+    if (wxWindow::FindFocus() != &control) control.SetFocus();
+    return nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 3000);
+  }
+  void Key(int code, int modifiers = 0) {
+    wxUIActionSimulator user;
+    user.Char(code, modifiers);
+    nuvtest::PumpRounds(10);
+  }
+  void Type(const std::string& text) {
+    wxUIActionSimulator user;
+    user.Text(text.c_str());
+    nuvtest::PumpRounds(10);
+  }
+  void Undo() {
+    wxAcceleratorEntry entry;
+    entry.FromString("Ctrl+Z");
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = entry.GetKeyCode();
+    key.m_controlDown = true;
+    const int command = frame->GetAcceleratorTable()->GetCommand(key);
+    ASSERT_NE(command, -1);
+    wxCommandEvent chosen(wxEVT_MENU, command);
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+};
+
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
+void KeepPicture(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  nuvtest::PumpRounds(20);
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+// The first question of the sample whose element is a question.
+int FirstQuestion(const CQuestionnaire& q) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).EstQuestion()) return i;
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(QuestionPageTest, TenCharactersTypedIntoTheShortCaptionAreOneStep) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* shortCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_SHORT_CAPTION);
+  ASSERT_NE(shortCaption, nullptr);
+  const std::string before = Live(index).GetShortCaption();
+  EXPECT_EQ(shortCaption->GetValue().utf8_string(), before);
+  const int steps = Steps();
+  ASSERT_TRUE(Focus(*shortCaption));
+  Key(WXK_END);
+  Type("abcdefghij");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetShortCaption() == before + "abcdefghij"; }))
+      << Live(index).GetShortCaption();
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_NE(LastStep(), nullptr);
+  EXPECT_EQ(LastStep()->GetKind(), duvodi::CScreenAction::kQuestions);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightQuestionPage::kDetailShortCaption);
+  Undo();
+  EXPECT_EQ(Live(index).GetShortCaption(), before);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(shortCaption->GetValue().utf8_string(), before);
+}
+
+TEST_F(QuestionPageTest, LongShortThenLongCaptionAreThreeSteps) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* longCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_LONG_CAPTION);
+  auto* shortCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_SHORT_CAPTION);
+  ASSERT_TRUE(longCaption && shortCaption);
+  const std::string longBefore = Live(index).GetLongCaption();
+  const int steps = Steps();
+  ASSERT_TRUE(Focus(*longCaption));
+  Key(WXK_END, wxMOD_CONTROL);
+  Type("xy");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == longBefore + "xy"; }));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightQuestionPage::kDetailLongCaption);
+  ASSERT_TRUE(Focus(*shortCaption));
+  Key(WXK_END);
+  Type("s");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Steps() == steps + 2; }));
+  ASSERT_TRUE(Focus(*longCaption));
+  Key(WXK_END, wxMOD_CONTROL);
+  Type("z");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == longBefore + "xyz"; }));
+  EXPECT_EQ(Steps(), steps + 3);
+  Undo();
+  EXPECT_EQ(Live(index).GetLongCaption(), longBefore + "xy");
+}
+
+TEST_F(QuestionPageTest, EachFlagClickIsAStepOfItsOwn) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    int id;
+    bool CQuestionData::*flag;
+  } cases[] = {{CRightQuestionPage::IDC_VISIBLE_ANALYSIS, &CQuestionData::m_visibleAnalysis},
+               {CRightQuestionPage::IDC_ALLOW_DK, &CQuestionData::m_allowDK},
+               {CRightQuestionPage::IDC_VISIBLE, &CQuestionData::m_visible},
+               {CRightQuestionPage::IDC_ANONYMISE, &CQuestionData::m_anonymise}};
+  for (const Case& c : cases) {
+    auto* box = Control<wxCheckBox>(*page, c.id);
+    ASSERT_NE(box, nullptr) << c.id;
+    const bool before = Live(index).*c.flag;
+    EXPECT_EQ(box->GetValue(), before) << c.id;
+    const int steps = Steps();
+    ClickOn(*box, wxPoint(6, box->GetSize().y / 2));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).*c.flag != before; })) << c.id;
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastStep()->GetDetail(), 0);
+    ClickOn(*box, wxPoint(6, box->GetSize().y / 2));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).*c.flag == before; })) << c.id;
+    EXPECT_EQ(Steps(), steps + 2) << c.id;
+    Undo();
+    EXPECT_NE(Live(index).*c.flag, before) << c.id;
+    page = Select(index);
+    ASSERT_NE(page, nullptr);
+  }
+}
+
+TEST_F(QuestionPageTest, TheTypeRadiosChangeOnlyTheType) {
+  const int index = FirstQuestion(Model());
+  ASSERT_EQ(Live(index).GetTypeQuestion(), 1);
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetTypeRadio(), 0);
+  const int responses = Live(index).GetNbreModalite();
+  const int steps = Steps();
+  auto* closed = Control<wxRadioButton>(*page, CRightQuestionPage::IDC_TYPE_CLOSED);
+  auto* numeric = Control<wxRadioButton>(*page, CRightQuestionPage::IDC_TYPE_NUMERIC);
+  ASSERT_TRUE(closed && numeric);
+  // Choosing the type already selected records nothing.
+  ClickOn(*closed, wxPoint(6, closed->GetSize().y / 2));
+  EXPECT_EQ(Steps(), steps);
+  ClickOn(*numeric, wxPoint(6, numeric->GetSize().y / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetTypeQuestion() == 5; }));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Live(index).GetNbreModalite(), responses);
+  EXPECT_EQ(page->GetTypeRadio(), 1);
+  ClickOn(*closed, wxPoint(6, closed->GetSize().y / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetTypeQuestion() == 1; }));
+  EXPECT_EQ(Steps(), steps + 2);
+}
+
+TEST_F(QuestionPageTest, ClosedVariantsOpenOnTheClosedRadioAndTypeTwoOnNone) {
+  const int index = FirstQuestion(Model());
+  struct Case {
+    std::int16_t type;
+    int radio;
+    bool subPage;
+  } cases[] = {{6, 0, true}, {7, 0, true}, {2, -1, false}, {0, -1, false}, {8, -1, false}, {5, 1, true},
+               {4, 2, true}, {3, 3, true}};
+  for (const Case& c : cases) {
+    Model().GetAdrQuestion(index)->SetTypeQuestion(c.type);
+    app->GetRightView()->ShowQuestion(-1);
+    CRightQuestionPage* page = app->GetRightView()->GetQuestionPage();
+    app->GetRightView()->ShowQuestion(index);
+    EXPECT_EQ(page->GetTypeRadio(), c.radio) << c.type;
+    EXPECT_EQ(page->GetShownSubPage() != nullptr, c.subPage) << c.type;
+  }
+  // A type 6 switched to numeric and back to closed stores type 1.
+  Model().GetAdrQuestion(index)->SetTypeQuestion(6);
+  app->GetRightView()->ShowQuestion(index);
+  CRightQuestionPage* page = app->GetRightView()->GetQuestionPage();
+  auto* closed = Control<wxRadioButton>(*page, CRightQuestionPage::IDC_TYPE_CLOSED);
+  auto* numeric = Control<wxRadioButton>(*page, CRightQuestionPage::IDC_TYPE_NUMERIC);
+  ClickOn(*numeric, wxPoint(6, numeric->GetSize().y / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetTypeQuestion() == 5; }));
+  ClickOn(*closed, wxPoint(6, closed->GetSize().y / 2));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetTypeQuestion() == 1; }));
+}
+
+TEST_F(QuestionPageTest, AQuestionDroppedOnACaptionInsertsItsShortcutAtTheCaret) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  const CQuestion* dragged = Model().GetAdrQuestion(index + 1);
+  for (int id : {int(CRightQuestionPage::IDC_SHORT_CAPTION), int(CRightQuestionPage::IDC_LONG_CAPTION)}) {
+    auto* edit = Control<wxTextCtrl>(*page, id);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(Focus(*edit));
+    edit->SetInsertionPoint(1);
+    const wxString shown = edit->GetValue();
+    const std::string before = shown.utf8_string();
+    const int steps = Steps();
+    EXPECT_EQ(ui::SendMessage(edit, CRightQuestionPage::kOfferQuestion, ui::ToWParam(dragged), 0), 1);
+    ui::SendMessage(edit, CRightQuestionPage::kDropQuestion, ui::ToWParam(dragged), 0);
+    nuvtest::PumpRounds(5);
+    const std::string expected =
+        (shown.Left(1) + "??" + wxString::FromUTF8(dragged->GetShortcut()) + "??" + shown.Mid(1)).utf8_string();
+    EXPECT_EQ(edit->GetValue().utf8_string(), expected);
+    const std::string& stored =
+        id == CRightQuestionPage::IDC_SHORT_CAPTION ? Live(index).GetShortCaption() : Live(index).GetLongCaption();
+    EXPECT_EQ(stored, expected);
+    // The typing that follows joins the same step.
+    Type("k");
+    EXPECT_EQ(Steps(), steps + 1) << id;
+    Undo();
+    const std::string& restored =
+        id == CRightQuestionPage::IDC_SHORT_CAPTION ? Live(index).GetShortCaption() : Live(index).GetLongCaption();
+    EXPECT_EQ(restored, before);
+    page = Select(index);
+    ASSERT_NE(page, nullptr);
+  }
+}
+
+TEST_F(QuestionPageTest, TickedVersionsAreOneStepPerQuestion) {
+  const int index = FirstQuestion(Model());
+  Model().AddVersion(std::make_unique<CVersion>(31, "Paris"));
+  Model().AddVersion(std::make_unique<CVersion>(32, "Lyon"));
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* versions = Control<duvodi::CVersionComboBox>(*page, CRightQuestionPage::IDC_VERSIONS);
+  ASSERT_NE(versions, nullptr);
+  Model().GetAdrQuestion(index)->SetVersions({});
+  app->GetRightView()->ShowQuestion(index);
+  EXPECT_TRUE(versions->GetCheck(0));
+  const int steps = Steps();
+  versions->ToggleLine(1);
+  const CDWordArray first{static_cast<std::uint32_t>(Model().GetVersion(0).GetId())};
+  EXPECT_EQ(Live(index).GetVersions(), first);
+  versions->ToggleLine(2);  // every version: all versions again
+  EXPECT_TRUE(Live(index).GetVersions().empty());
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightQuestionPage::kDetailVersions);
+  EXPECT_EQ(versions->GetJoinedText(), wxString::FromUTF8(Model().GetVersion(0).GetShortCaption() + "; " +
+                                                          Model().GetVersion(1).GetShortCaption()));
+}
+
+TEST_F(QuestionPageTest, OnALowScreenTheLongCaptionIsSeventyPixelsHigh) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* longCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_LONG_CAPTION);
+  auto* shortCaption = Control<wxTextCtrl>(*page, CRightQuestionPage::IDC_SHORT_CAPTION);
+  page->m_screenHeight = [] { return 1024; };
+  page->SetSize(page->GetSize() + wxSize(1, 0));
+  const int tall = longCaption->GetSize().y;
+  const int shortTop = shortCaption->GetPosition().y;
+  ASSERT_GT(tall, 200);
+  page->m_screenHeight = [] { return 768; };
+  page->SetSize(page->GetSize() - wxSize(1, 0));
+  EXPECT_EQ(longCaption->GetSize().y, 70);
+  EXPECT_EQ(shortCaption->GetPosition().y, shortTop - (tall - 70));
+  // Stretched to 10 pixels before the right edge.
+  EXPECT_EQ(longCaption->GetRect().GetRight() + 1, page->GetClientSize().x - 10);
+  EXPECT_EQ(shortCaption->GetRect().GetRight() + 1, page->GetClientSize().x - 10);
+}
+
+// NUV_SCREENSHOT_DIR=<folder> keeps the picture of the right pane (the README's).
+TEST_F(QuestionPageTest, Screenshot) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  // The caption editor keeps the preview or source choice of the settings.
+  EXPECT_EQ(page->OpensOnPreview(), duvodi::CIniFile().GetUseHTMLControl());
+  nuvtest::PumpRounds(30);
+  wxWindow* pane = app->GetRightView();
+  const wxRect rect(pane->GetScreenPosition(), pane->GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (folder && *folder) {
+    EXPECT_TRUE(shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/duvodi-question-page.png"),
+                                               wxBITMAP_TYPE_PNG));
+  }
+}
+
+TEST_F(QuestionPageTest, TheScenariosCommandReplacesTheVersionsOnlyAfterAChange) {
+  const int before = Model().GetVersionCount();
+  for (bool change : {false, true}) {
+    nuvtest::Prompter().AnswerDialog(
+        [change](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dialog = dynamic_cast<duvodi::CVersionListDlg&>(user.Dialog());
+          if (change) {
+            dialog.InsertVersion();
+            dialog.GetEdit()->ChangeValue("Marseille");
+            dialog.EndEdit(true);
+          }
+          dialog.SendCommand(IDOK);
+        },
+        duvodi::CVersionListDlg::IDD);
+    app->GetDocument().Flags().m_questionnaire = false;
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(32944));
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    EXPECT_EQ(Model().GetVersionCount(), before + (change ? 1 : 0));
+    EXPECT_EQ(app->GetDocument().Flags().m_questionnaire, change);
+  }
+  EXPECT_EQ(Model().GetVersion(before).GetShortCaption(), "Marseille");
+}
+
+TEST_F(QuestionPageTest, TheImportButtonRecordsAStepOnlyWhenASettingChanged) {
+  const int index = FirstQuestion(Model());
+  CRightQuestionPage* page = Select(index);
+  ASSERT_NE(page, nullptr);
+  auto* button = Control<wxButton>(*page, CRightQuestionPage::IDC_IMPORT);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetLabel(), "Importation (inactive)...");
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_FIELD1)->IsShown());
+        ASSERT_TRUE(user.Click(duvodi::CImportationTypeDlg::IDC_PANEL));
+        ASSERT_TRUE(nuvtest::PumpUntil(
+            [&] { return user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_FIELD1)->IsShown(); }));
+        EXPECT_TRUE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_CLOSED)->IsShown());
+        EXPECT_FALSE(user.Dialog().GetDlgItem(duvodi::CImportationTypeDlg::IDC_PANEL_ACCESS)->IsShown());
+        user.Dialog().SetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1, "PANEL_FREQ");
+        KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-import-dialog");
+        user.Dialog().SendCommand(IDOK);
+      },
+      duvodi::CImportationTypeDlg::IDD);
+  ClickOn(*button);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).m_importType == 3; }));
+  EXPECT_EQ(Live(index).GetChaineImportation(), "PANEL_FREQ");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetDetail(), 0);
+  EXPECT_EQ(button->GetLabel(), "Importation (active)...");
+  // Confirmed without a change: nothing is recorded.
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(user.Dialog().GetDlgItemText(duvodi::CImportationTypeDlg::IDC_FIELD1), "PANEL_FREQ");
+        user.Dialog().SendCommand(IDOK);
+      },
+      duvodi::CImportationTypeDlg::IDD);
+  ClickOn(*button);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Live(index).m_importType, 0);
+}

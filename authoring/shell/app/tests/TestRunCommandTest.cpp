@@ -1,0 +1,87 @@
+// Command 32811 from the menu: the test-run window over the sample, run by
+// our companion engine, closed by the user; the server stays for the next run.
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/TestRunServices.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/testrun/browser/HtmlBrowserView.h"
+#include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
+  if (!nuvtest::HasDisplay() || nuvtest::SourceDir().empty() ||
+      std::system("node --version > /dev/null 2>&1") != 0 ||
+      !duvodi::testrun::CHtmlBrowserView::IsAvailable())
+    GTEST_SKIP() << "no display, node or web view";
+  nuvtest::CTempFolder folder;
+  const std::string sample = folder.File("cafe.qex");
+  ASSERT_TRUE(
+      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+  CAppScope app;
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CIniFile ini;
+  ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
+  ini.SetSocketPort(46100);
+  ini.SetWebPort(46500);
+  ini.SetScriptPath(folder.Path());
+  duvodi::CMainFrame* frame = app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  // Screens are generated first when the questionnaire has none.
+  if (app->GetEditedQuestionnaire()->GetNbreEcran() == 0) nuvtest::Prompter().AnswerMessage(IDYES);
+
+  // The user waits for the first page, then closes the window.
+  long shown = -1;
+  bool closed = false;
+  wxTimer watch;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dlg = dynamic_cast<duvodi::testrun::CHtmlRunDlg*>(w);
+      if (!dlg || closed) continue;
+      if (dlg->GetCurrentInterview() > 0 || std::chrono::steady_clock::now() > deadline) {
+        shown = dlg->GetCurrentInterview();
+        closed = true;
+        dlg->CloseWindow();
+      }
+    }
+  });
+  watch.Start(100);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(32811), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  watch.Stop();
+  EXPECT_TRUE(closed) << "the window did not open";
+  EXPECT_GT(shown, 0) << "no page of the interview came";
+  duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
+  ASSERT_NE(server, nullptr);
+  EXPECT_TRUE(server->HasInterview(shown));
+  EXPECT_GT(app->GetEditedQuestionnaire()->GetNbreEcran(), 0);
+  wxWindow* main = app->GetMainFrame();
+  app->ExitInstance();
+  if (main) main->Destroy();
+  // The other tests of this program meet the default settings.
+  ini.SetZelphiPath("");
+  ini.SetSocketPort(3000);
+  ini.SetWebPort(3500);
+  ini.SetScriptPath("");
+}

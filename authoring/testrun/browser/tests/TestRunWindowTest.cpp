@@ -1,0 +1,296 @@
+// The test-run window, the browser host and the preview under Xvfb, with
+// a real local survey web server and our companion engine behind them.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <fstream>
+#include <regex>
+
+#include "TestRunFixture.h"
+#include "authoring/testrun/browser/HtmlCodeView.h"
+#include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
+#include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/browser/PreviewView.h"
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace duvodi::testrun;
+using namespace testrun_test;
+
+namespace {
+
+// The application's two faces: the server's host (page requests handed to
+// this, the user-interface, thread) and the window's host.
+class WindowHost : public ITestServerHost, public ITestRunHost {
+ public:
+  WindowHost() : m_source(MakeScreenSurvey()) {}
+  ~WindowHost() override {
+    // No page request comes once the bridge is gone; the posted ones run now,
+    // while this host still stands.
+    m_server.reset();
+    wxTheApp->ProcessPendingEvents();
+  }
+  std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override {
+    return std::make_unique<CQuestionnaire>(*m_source);
+  }
+  int GetNextTestInterviewNumber() override { return ++m_counter; }
+  void PostUiRequest(int id, int number) override {
+    wxTheApp->CallAfter([this, id, number] {
+      if (m_server) m_server->HandleUiRequest(id, number);
+    });
+  }
+  void ReportError(const std::string& message) override {
+    wxTheApp->CallAfter([this, message] { m_errors.push_back(message); });
+  }
+  bool GetEnforceMandatory() override { return false; }
+  CLocalSurveyServer* StartTestServer() override {
+    if (m_server) return m_server.get();
+    if (!m_allowServer) return nullptr;
+    m_server = std::make_unique<CLocalSurveyServer>(*this);
+    SEngineSettings settings;
+    settings.m_scriptPath = CompanionScript();
+    settings.m_socketPort = 45100;
+    settings.m_webPort = 45500;
+    if (!m_server->Start(m_temp.Path(), m_temp.Path(), settings, [] { wxTheApp->Yield(true); }))
+      m_server.reset();
+    return m_server.get();
+  }
+  std::vector<std::string> GetExternalBrowsers() override { return {"Echo,/bin/true", "no comma"}; }
+  std::string GetScriptPath() override { return m_temp.Path(); }
+  void EditFileAndNotify(const std::string& path, std::function<void()> edited) override {
+    m_edited = path;
+    edited();
+  }
+  nuvtest::CTempFolder m_temp;
+  std::unique_ptr<CQuestionnaire> m_source;
+  std::unique_ptr<CLocalSurveyServer> m_server;
+  std::vector<std::string> m_errors;
+  std::string m_edited;
+  bool m_allowServer = true;
+  int m_counter = 0;
+};
+
+// WebKit draws without compositing on the test display, so a screen grab shows the page.
+const bool kNoCompositing = setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0) == 0;
+
+bool Usable() { return nuvtest::HasDisplay() && HaveNode() && CHtmlBrowserView::IsAvailable(); }
+
+void KeepScreenshot(wxWindow& window, const std::string& name) {
+  nuvtest::PumpRounds(30);
+  wxRect rect = window.GetScreenRect();
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  if (folder && *folder)
+    shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
+                                   wxBITMAP_TYPE_PNG);
+}
+
+std::string PageText(CHtmlBrowserView& view) {
+  wxString text;
+  if (view.GetWebView())
+    view.GetWebView()->RunScript("document.body ? document.body.innerHTML : ''", &text);
+  return std::string(text.utf8_str());
+}
+
+TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
+  if (!Usable()) GTEST_SKIP() << "no display, node or web view";
+  WindowHost host;
+  // Another interview started elsewhere first: the window must not guess it.
+  ASSERT_NE(host.StartTestServer(), nullptr);
+  auto* dlg = new CHtmlRunDlg(nullptr, host);
+  dlg->SetSize(1000, 700);
+  dlg->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000))
+      << "no page of the interview";
+  const long own = dlg->GetCurrentInterview();
+  ASSERT_TRUE(host.m_server->HasInterview(own));
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return PageText(*dlg->GetHost()->GetView()).find("nuvpos") != std::string::npos; },
+      10000));
+  KeepScreenshot(*dlg, "duvodi-test-run-window");
+
+  int before = -1;
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { before = m.m_currentPosition; });
+  // The window's Next button presses the page's Next.
+  wxCommandEvent next(wxEVT_BUTTON, CHtmlRunDlg::kNext);
+  dlg->GetEventHandler()->ProcessEvent(next);
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        int now = before;
+        host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { now = m.m_currentPosition; });
+        return now > before;
+      },
+      10000))
+      << "the interview did not move on";
+
+  // A typed size and Enter simulate that screen.
+  auto* combo = static_cast<wxComboBox*>(dlg->FindWindow(CHtmlRunDlg::kResolution));
+  combo->SetValue("800 x 600");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, CHtmlRunDlg::kResolution);
+  dlg->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(dlg->GetHost()->GetSimulatedWidth(), 800);
+  EXPECT_EQ(dlg->GetHost()->GetSimulatedHeight(), 600);
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { EXPECT_EQ(m.GetResolutionX(), 800); });
+
+  // Another StartSurvey elsewhere does not change the interview shown.
+  SHttpAnswer a;
+  ASSERT_TRUE(HttpRequest(host.m_server->GetWebPort(), "GET",
+                          "/design/cgi-bin/NuvraExt.dll?Action=StartSurvey", "", a));
+  nuvtest::PumpRounds(20);
+  EXPECT_EQ(dlg->GetCurrentInterview(), own);
+  dlg->RefreshInterviewList();
+  EXPECT_EQ(static_cast<wxChoice*>(dlg->FindWindow(CHtmlRunDlg::kInterviews))->GetCount(), 2u);
+
+  // The resolutions file: created with the defaults when missing, then read.
+  ASSERT_TRUE(dlg->EditResolutions());
+  EXPECT_EQ(host.m_edited, dlg->ResolutionsPath());
+  EXPECT_EQ(dlg->GetResolutions().size(), 13u) << "full screen and the twelve built-in entries";
+  dlg->CloseWindow();
+  EXPECT_GE(dlg->GetQuestionToSelect(), 0);
+  dlg->Destroy();
+  // The window goes before the server it points at.
+  EXPECT_TRUE(nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(dlg) == nullptr;
+  }));
+  EXPECT_TRUE(host.m_errors.empty());
+}
+
+TEST(BrowserHost, PressButtonClicksTheFirstMatchingElementOnly) {
+  if (!nuvtest::HasDisplay() || !CHtmlBrowserView::IsAvailable()) GTEST_SKIP() << "no web view";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(800, 600));
+  auto* host = new CHtmlEmulatorCtrl(frame, 101, wxDefaultPosition, wxSize(800, 600));
+  frame->Show();
+  host->GetView()->SetPage(
+      "<html><body><input type='button' name='Next' onclick=\"document.title='button'\">"
+      "<input type='image' name='Next' onclick=\"document.title='image';return false;\">"
+      "<input type='image' name='nuvraStay' onclick=\"document.title+='stay';return "
+      "false;\"></body></html>",
+      "about:blank");
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        wxString n;
+        return host->GetView()->GetWebView()->RunScript("document.getElementsByName('Next').length",
+                                                        &n) &&
+               n == "2";
+      },
+      10000));
+  EXPECT_TRUE(host->PressButton(0));
+  wxString title;
+  host->GetView()->GetWebView()->RunScript("document.title", &title);
+  EXPECT_EQ(title, "button") << "the first in document order, only it";
+  EXPECT_FALSE(host->PressButton(1)) << "no Previous";
+  EXPECT_TRUE(host->PressButton(2));
+  host->GetView()->GetWebView()->RunScript("document.title", &title);
+  EXPECT_EQ(title, "buttonstay");
+  // The simulated screen is centred in the host.
+  host->SetSize(320, 480, false);
+  wxRect r = host->GetView()->GetRect();
+  wxSize client = host->GetClientSize();
+  EXPECT_EQ(r.width, 320);
+  EXPECT_EQ(r.x, (client.x - 320) / 2);
+  host->SetSize(0, 0, false);
+  EXPECT_EQ(host->GetView()->GetSize(), host->GetClientSize());
+  frame->Destroy();
+  nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(frame) == nullptr;
+  });
+}
+
+struct StubPreviewDocument : IPreviewDocument {
+  std::string identity, resolution, capabilities, file;
+  int screen = 1;
+  int GetCurrentScreen() const override { return screen; }
+  std::string GetPreviewIdentity() const override { return identity; }
+  std::string GetPreviewResolution() const override { return resolution; }
+  std::string GetPreviewCapabilities() const override { return capabilities; }
+  void SetPreviewIdentity(const std::string& i, const std::string& r,
+                          const std::string& c) override {
+    identity = i;
+    resolution = r;
+    capabilities = c;
+  }
+  bool WritePreviewPage(std::string& path) override {
+    std::ofstream(file) << "<html><body>page\nline</body></html>";
+    path = file;
+    return true;
+  }
+};
+
+TEST(Preview, TabsShowTheScreenFromTheServerOrThePageFile) {
+  if (!nuvtest::HasDisplay() || !HaveNode()) GTEST_SKIP() << "no display or node";
+  WindowHost host;
+  StubPreviewDocument doc;
+  doc.file = host.m_temp.File("nuvpage.htm");
+  doc.identity = "ie";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "preview", wxDefaultPosition, wxSize(800, 600));
+  auto* view = new CCustomTabCtrlView(frame, doc, nullptr, [&] { return host.StartTestServer(); });
+  frame->Show();
+  EXPECT_FALSE(view->ShowTab(-1));
+  EXPECT_FALSE(view->ShowTab(3));
+  EXPECT_EQ(view->GetCurrentTab(), 0);
+  ASSERT_TRUE(view->ShowTab(2));
+  ASSERT_NE(host.m_server, nullptr);
+  // The same page as the server makes (each preview is a new throw-away interview).
+  auto withoutNumber = [](std::string page) {
+    return std::regex_replace(page, std::regex("name=\"Intvw\" value=\"[0-9]+\""), "");
+  };
+  EXPECT_EQ(withoutNumber(view->GetCode()->GetText()),
+            withoutNumber(host.m_server->GetScreenPreviewHtml(1)));
+  EXPECT_NE(view->GetCode()->GetText().find("nuvpos"), std::string::npos);
+  ASSERT_TRUE(view->ShowTab(1));
+  if (CHtmlBrowserView::IsAvailable()) {
+    EXPECT_TRUE(nuvtest::PumpUntil(
+        [&] { return view->GetBrowser()->GetCurrentUrl().find("ShowPage") != std::string::npos; },
+        10000));
+    KeepScreenshot(*frame, "duvodi-preview");
+  }
+  // Without a server the page file is shown, and the code view loads it.
+  host.m_server.reset();
+  host.m_allowServer = false;
+  ASSERT_TRUE(view->ShowTab(2));
+  EXPECT_EQ(view->GetCode()->GetText(), "<html><body>page\r\nline</body></html>\r\n");
+  view->OnPageMessage(
+      "Action=findidentity&nuvraidentity=WebKit&nuvraresolution=r&nuvracapabilities=c");
+  EXPECT_EQ(doc.identity, "WebKit");
+  frame->Destroy();
+  nuvtest::PumpUntil([&] {
+    wxTheApp->ProcessIdle();
+    return wxTopLevelWindows.Find(frame) == nullptr;
+  });
+}
+
+TEST(CodeView, AFileThatCannotBeOpenedIsReportedAndTheTextKept) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "code");
+  auto* code = new CHtmlCodeView(frame, wxID_ANY);
+  code->SetText("before");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible d'ouvrir");
+  EXPECT_FALSE(code->LoadFile("/nonexistent/x.htm"));
+  EXPECT_EQ(code->GetText(), "before");
+  nuvtest::CTempFolder temp;
+  std::ofstream(temp.File("e.htm"));
+  EXPECT_TRUE(code->LoadFile(temp.File("e.htm")));
+  EXPECT_EQ(code->GetText(), "");
+  EXPECT_FALSE(code->IsEditable());
+  frame->Destroy();
+}
+
+}  // namespace

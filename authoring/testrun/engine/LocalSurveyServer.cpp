@@ -1,0 +1,371 @@
+#include "authoring/testrun/engine/LocalSurveyServer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <thread>
+
+#include "authoring/testrun/engine/EngineBridge.h"
+#include "authoring/testrun/engine/FixedPages.h"
+#include "authoring/testrun/engine/MasqueSaisieZelphi.h"
+#include "authoring/testrun/engine/PageProduction.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/InternetOptions.h"
+#include "nuvcmn/PropertyList.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/strings/StringTable.h"
+
+namespace duvodi::testrun {
+
+struct CLocalSurveyServer::Interview {
+  std::shared_ptr<CQuestionnaire> m_questionnaire;  // kept alive while the interview runs over it
+  std::unique_ptr<CMasqueSaisieZelphi> m_interview;
+  EntryErrors m_carried;
+};
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+double Now() { return static_cast<double>(std::time(nullptr)) / 86400.0 + 25569.0; }
+
+std::string CompletedText() {
+  std::string text;
+  if (!platform::strings::LoadString(63652, text))
+    text =
+        "Ce questionnaire est compl\xC3\xA9t\xC3\xA9. Souhaitez-vous commencer un nouveau "
+        "questionnaire ?";
+  return text;
+}
+
+}  // namespace
+
+CLocalSurveyServer::CLocalSurveyServer(ITestServerHost& host) : m_host(host) {}
+
+CLocalSurveyServer::~CLocalSurveyServer() {
+  // The bridge's thread ends first, so no request arrives while the
+  // interviews go.
+  m_bridge.reset();
+  std::lock_guard lock(m_mutex);
+  m_interviews.clear();
+}
+
+void CLocalSurveyServer::RefreshQuestionnaire() {
+  std::unique_ptr<CQuestionnaire> copy = m_host.MakeTestQuestionnaire();
+  std::lock_guard lock(m_mutex);
+  if (copy) m_testQuestionnaire = std::move(copy);
+  std::string name = m_testQuestionnaire ? m_testQuestionnaire->GetName() : std::string();
+  m_surveyName = EscapeSurveyName(name.empty() ? "TestSurvey" : name);
+}
+
+void CLocalSurveyServer::StartDetached(Sender send) {
+  RefreshQuestionnaire();
+  m_send = std::move(send);
+  m_ready = true;
+}
+
+bool CLocalSurveyServer::Start(const std::string& tempFolder, const std::string& scriptPath,
+                               const SEngineSettings& settings, const std::function<void()>& pump) {
+  RefreshQuestionnaire();
+  std::vector<std::string> resources = {tempFolder}, scripts = {scriptPath};
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_testQuestionnaire && !m_testQuestionnaire->GetInternetOptions().ResourceTestPath.empty())
+      resources.push_back(m_testQuestionnaire->GetInternetOptions().ResourceTestPath);
+  }
+  m_ready = false;
+  m_bridge = std::make_unique<CEngineBridge>(GetSurveyName(), resources, scripts,
+                                             settings.m_nodePath, settings.m_scriptPath,
+                                             settings.m_socketPort, settings.m_webPort);
+  if (settings.m_showOutput) m_bridge->SetShowOutput(settings.m_showOutput);
+  CEngineBridge* bridge = m_bridge.get();
+  m_send = [bridge](int id, const PageResult& r) {
+    if (r.m_redirect)
+      bridge->SendRedirect(id, r.m_redirectUrl);
+    else
+      bridge->SendPrint(id, r.m_contentType, r.m_message, r.m_status);
+  };
+  m_bridge->Start([this](int, const std::string& message) { m_host.ReportError(message); },
+                  [this](int, int webPort) {
+                    m_webPort = webPort;
+                    m_ready = true;
+                  },
+                  [this](int id, const std::string& method, const std::string& url,
+                         const std::string& params) { OnBridgeRequest(id, method, url, params); });
+  auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.m_waitMilliseconds);
+  while (!m_ready && std::chrono::steady_clock::now() < deadline && m_bridge->IsRunning()) {
+    if (pump) pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!m_ready) {
+    m_bridge.reset();
+    m_send = nullptr;
+    return false;
+  }
+  return true;
+}
+
+std::string CLocalSurveyServer::GetSurveyName() const {
+  std::lock_guard lock(m_mutex);
+  return m_surveyName;
+}
+
+std::string CLocalSurveyServer::GetInterviewUrl(long number) const {
+  return "http://localhost:" + std::to_string(m_webPort.load()) + "/design/cgi-bin/" +
+         InterviewAddress(GetSurveyName(), number);
+}
+
+std::string CLocalSurveyServer::GetStartUrl() const {
+  return "http://localhost:" + std::to_string(m_webPort.load()) +
+         "/design/cgi-bin/NuvraExt.dll?Action=StartSurvey&Survey=" + GetSurveyName();
+}
+
+std::vector<SInterviewSummary> CLocalSurveyServer::ListInterviews() const {
+  std::lock_guard lock(m_mutex);
+  std::vector<SInterviewSummary> list;
+  for (const auto& [number, i] : m_interviews) {
+    SInterviewSummary s;
+    s.m_number = number;
+    s.m_startTime = i->m_interview->GetStartTime().m_date;
+    s.m_browser = i->m_interview->GetBrowser();
+    s.m_capabilities = i->m_interview->GetWebCapabilities();
+    s.m_position = i->m_interview->m_currentPosition;
+    s.m_completed = i->m_interview->IsCompleted();
+    list.push_back(std::move(s));
+  }
+  return list;
+}
+
+bool CLocalSurveyServer::HasInterview(long number) const {
+  std::lock_guard lock(m_mutex);
+  return m_interviews.count(number) != 0;
+}
+
+bool CLocalSurveyServer::WithInterview(long number,
+                                       const std::function<void(CMasqueSaisie&)>& work) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_interviews.find(number);
+  if (it == m_interviews.end()) return false;
+  work(*it->second->m_interview);
+  return true;
+}
+
+std::size_t CLocalSurveyServer::CarriedMessageCount(long number) const {
+  std::lock_guard lock(m_mutex);
+  auto it = m_interviews.find(number);
+  return it == m_interviews.end() ? 0 : it->second->m_carried.size();
+}
+
+void CLocalSurveyServer::SetPreviewIdentity(const std::string& identity,
+                                            const std::string& resolution,
+                                            const std::string& capabilities) {
+  std::lock_guard lock(m_mutex);
+  m_previewIdentity = identity;
+  m_previewResolution = resolution;
+  m_previewCapabilities = capabilities;
+}
+
+std::string CLocalSurveyServer::GetScreenPreviewHtml(int screenIndex) {
+  RefreshQuestionnaire();
+  std::lock_guard lock(m_mutex);
+  if (!m_testQuestionnaire) return StatusPageText(400);
+  CQuestionnaire copy(*m_testQuestionnaire);
+  PendingRequest request;
+  SPageContext context{m_surveyName, nullptr, CompletedText()};
+  return BuildScreenPreview(request, copy, screenIndex, m_host.GetNextTestInterviewNumber(),
+                            m_previewIdentity, m_previewResolution, m_previewCapabilities, context)
+      .m_message;
+}
+
+void CLocalSurveyServer::Send(int requestId, const PageResult& result) {
+  if (m_send) m_send(requestId, result);
+}
+
+void CLocalSurveyServer::OnBridgeRequest(int requestId, const std::string& method,
+                                         const std::string& url, const std::string& params) {
+  PageResult result;
+  if (Dispatch(requestId, method, url, params, result)) Send(requestId, result);
+}
+
+PageResult CLocalSurveyServer::StartSurvey() {
+  if (!m_testQuestionnaire) return StatusPage(500);
+  auto entry = std::make_unique<Interview>();
+  entry->m_questionnaire = m_testQuestionnaire;
+  entry->m_interview = std::make_unique<CMasqueSaisieZelphi>(m_testQuestionnaire.get());
+  CMasqueSaisieZelphi& m = *entry->m_interview;
+  m.SetDebugWindow(m_host.GetDebugWindow());
+  m.m_enforceMandatory = m_host.GetEnforceMandatory();
+  m.SetResourcePath("../Resources/");
+  const int number = m_host.GetNextTestInterviewNumber();
+  if (!m.Creer(number, 0, true)) return StatusPage(500);
+  m.SetStartTime(Now());
+  m_interviews[number] = std::move(entry);
+  PageResult r;
+  r.Set(IdentityPage(m_surveyName, number), kHtmlType, 200);
+  return r;
+}
+
+PageResult CLocalSurveyServer::SetIdentity(const PendingRequest& request) {
+  long number = CStaticTools::ToLong(request.m_parameters.Get("Intvw"));
+  auto it = m_interviews.find(number);
+  if (it == m_interviews.end()) return StatusPage(404);
+  CMasqueSaisieZelphi& m = *it->second->m_interview;
+  m.SetWebIdentity(request.m_parameters.Get("nuvraidentity"));
+  int width = 0, height = 0;
+  const std::string resolution = request.m_parameters.Get("nuvraresolution");
+  if (std::sscanf(resolution.c_str(), "screen-availWidth:%d,screen-availHeight:%d", &width,
+                  &height) == 2 ||
+      std::sscanf(resolution.c_str(), "%dx%d", &width, &height) == 2)
+    m.SetWebResolution(width, height);
+  const std::string capabilities = request.m_parameters.Get("nuvracapabilities");
+  m.SetWebCapabilities(capabilities);
+  CPropertyList properties;
+  properties.SetStringFromCSV(capabilities);
+  std::string browser;
+  properties.GetProperty("name", browser);
+  m.SetBrowser(browser);
+  m.EvaluateScreenGroup(0, nullptr);
+  PageResult r;
+  r.SetRedirect(InterviewAddress(m_surveyName, number));
+  return r;
+}
+
+bool CLocalSurveyServer::Dispatch(int requestId, const std::string& method, const std::string& url,
+                                  const std::string& params, PageResult& result) {
+  std::lock_guard lock(m_mutex);
+  PendingRequest request;
+  request.m_url = url;
+  request.m_method = method;
+  if (method == "GET") {
+    auto q = url.find('?');
+    request.m_parameters.Parse(q == std::string::npos ? std::string_view(params)
+                                                      : std::string_view(url).substr(q + 1));
+  } else if (method == "POST") {
+    request.m_parameters.Parse(params);
+  } else {
+    result = StatusPage(400);
+    return true;
+  }
+  const std::string action = request.m_parameters.Get("Action");
+  auto findInterview = [&]() -> Interview* {
+    auto it = m_interviews.find(CStaticTools::ToLong(request.m_parameters.Get("Intvw")));
+    return it == m_interviews.end() ? nullptr : it->second.get();
+  };
+
+  if (method == "GET") {
+    if (EqualsNoCase(action, "StartSurvey")) {
+      result = StartSurvey();
+    } else if (EqualsNoCase(action, "DoInterview")) {
+      long number = CStaticTools::ToLong(request.m_parameters.Get("Intvw"));
+      if (!m_interviews.count(number)) {
+        result = StatusPage(404);
+        return true;
+      }
+      m_pending[requestId] = std::move(request);
+      m_host.PostUiRequest(requestId, static_cast<int>(number));
+      return false;
+    } else if (EqualsNoCase(action, "SetIdentity")) {
+      result = SetIdentity(request);
+    } else if (EqualsNoCase(action, "ShowPage")) {
+      if (!m_testQuestionnaire) {
+        result = StatusPage(400);
+        return true;
+      }
+      CQuestionnaire copy(*m_testQuestionnaire);
+      SPageContext context{m_surveyName, nullptr, CompletedText()};
+      result = BuildScreenPreview(
+          request, copy,
+          static_cast<int>(CStaticTools::ToLong(request.m_parameters.Get("ScreenIdx"))),
+          m_host.GetNextTestInterviewNumber(), m_previewIdentity, m_previewResolution,
+          m_previewCapabilities, context);
+    } else {
+      result = StatusPage(400);
+    }
+    return true;
+  }
+
+  // POST: actions compared case-sensitively.
+  if (action == "NextPage" || action == "EvaluateRouting" || action == "DoLiveRouting" ||
+      action == "GoTo") {
+    Interview* i = findInterview();
+    if (!i) {
+      result = StatusPage(404);
+      return true;
+    }
+    const std::string position = request.m_parameters.Get("Position");
+    if (position.empty() || !CStaticTools::EstLong(position)) {
+      result = StatusPage(400);
+      return true;
+    }
+    SPageContext context{m_surveyName, &i->m_carried, CompletedText()};
+    result = ProcessSubmittedPage(request, *i->m_interview,
+                                  static_cast<int>(CStaticTools::ToLong(position)), context);
+  } else if (action == "getChapters") {
+    Interview* i = findInterview();
+    if (!i) {
+      result = StatusPage(404);
+      return true;
+    }
+    const std::string position = request.m_parameters.Get("Position");
+    int p = CStaticTools::EstLong(position) ? static_cast<int>(CStaticTools::ToLong(position)) : 0;
+    result.Set("NuvraScript.updateChapters(" + i->m_interview->GetChaptersToJson(p) + ");",
+               "application/javascript", 200);
+  } else if (action == "SetIdentity") {
+    result = SetIdentity(request);
+  } else if (action == "StartStopRecording" || action == "StartStopBroadcast" ||
+             action == "SelectFile") {
+    result = StatusPage(501);
+  } else {
+    result = StatusPage(400);
+  }
+  return true;
+}
+
+void CLocalSurveyServer::HandleUiRequest(int requestId, int interviewNumber) {
+  // The designer's changes show on the next page of a running test.
+  std::unique_ptr<CQuestionnaire> fresh = m_host.MakeTestQuestionnaire();
+  PageResult result;
+  {
+    std::lock_guard lock(m_mutex);
+    auto pending = m_pending.find(requestId);
+    if (pending == m_pending.end()) {
+      result = StatusPage(404);
+    } else {
+      PendingRequest request = std::move(pending->second);
+      m_pending.erase(pending);
+      auto it = m_interviews.find(interviewNumber);
+      if (it == m_interviews.end()) {
+        result = StatusPage(404);
+      } else {
+        Interview& i = *it->second;
+        if (fresh) {
+          m_testQuestionnaire = std::shared_ptr<CQuestionnaire>(std::move(fresh));
+          i.m_questionnaire = m_testQuestionnaire;
+          i.m_interview->SetQuestionnaire(m_testQuestionnaire.get());
+        }
+        std::unique_ptr<CEcran> screen;
+        SPageContext context{m_surveyName, &i.m_carried, CompletedText()};
+        if (!i.m_interview->AvancerEcran(screen, nullptr, nullptr, true) || !screen) {
+          i.m_interview->SetCompleted(true);
+          result.Set(CompletedPage(m_surveyName, context.m_completedText), kHtmlType, 200);
+        } else {
+          i.m_interview->PreparerEcran(*screen, true, true);
+          result = BuildPage(request, *i.m_interview, *screen, i.m_interview->m_currentPosition,
+                             i.m_carried, context);
+        }
+      }
+    }
+  }
+  Send(requestId, result);
+}
+
+}  // namespace duvodi::testrun

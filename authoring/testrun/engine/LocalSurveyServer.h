@@ -1,0 +1,132 @@
+// CLocalSurveyServer: the application's local survey web server. It owns
+// the engine bridge and the test interviews, dispatches every page request
+// the engine forwards, and answers each with one print or redirect. Pages
+// of "DoInterview" are handed to the user-interface thread (the host posts
+// them), which refreshes the test copy of the questionnaire first.
+//
+// Threads: the bridge's server thread runs the dispatch; the user-interface
+// thread runs Start, HandleUiRequest and the window's calls. One lock (the
+// server's) guards the interviews, the pending requests and the carried
+// entry messages, and is held for the whole of a request's engine work.
+// The server thread never touches a window nor the edited questionnaire:
+// it works on the server's own test copies.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "authoring/testrun/engine/PageResult.h"
+#include "authoring/testrun/engine/WebRender.h"
+
+class CEngineBridge;
+class CMasqueSaisie;
+class CMasqueSaisieZelphi;
+class CQuestionnaire;
+class IMasqueDebugWindow;
+
+namespace duvodi::testrun {
+
+// What the server asks of the application.
+class ITestServerHost {
+ public:
+  virtual ~ITestServerHost() = default;
+  // User-interface thread: a copy of the questionnaire being edited, ready
+  // for interviewing (the test questionnaire).
+  virtual std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() = 0;
+  // Any thread: the application's test-interview counter.
+  virtual int GetNextTestInterviewNumber() = 0;
+  // Any thread: the main frame is to call HandleUiRequest on its own thread.
+  virtual void PostUiRequest(int requestId, int interviewNumber) = 0;
+  // Any thread: shown to the user from the user-interface thread.
+  virtual void ReportError(const std::string& message) = 0;
+  virtual bool GetEnforceMandatory() { return true; }
+  virtual IMasqueDebugWindow* GetDebugWindow() { return nullptr; }
+};
+
+struct SEngineSettings {
+  std::string m_nodePath = "node";
+  std::string m_scriptPath;
+  int m_socketPort = 3000;
+  int m_webPort = 3500;
+  std::function<bool()> m_showOutput;
+  int m_waitMilliseconds = 10200;  // for `ready`
+};
+
+// What the test-run window lists of an interview.
+struct SInterviewSummary {
+  long m_number = 0;
+  double m_startTime = 0;
+  std::string m_browser;
+  std::string m_capabilities;
+  int m_position = 0;
+  bool m_completed = false;
+};
+
+class CLocalSurveyServer {
+ public:
+  explicit CLocalSurveyServer(ITestServerHost& host);
+  ~CLocalSurveyServer();
+  CLocalSurveyServer(const CLocalSurveyServer&) = delete;
+  CLocalSurveyServer& operator=(const CLocalSurveyServer&) = delete;
+
+  // Starts the bridge and waits for the engine's `ready`, calling `pump`
+  // between short waits (the window repaints). False, with the bridge gone,
+  // when the engine did not become ready.
+  bool Start(const std::string& tempFolder, const std::string& scriptPath,
+             const SEngineSettings& settings, const std::function<void()>& pump = {});
+  // Without a bridge (tests, benchmarks): the test questionnaire is taken
+  // from the host and answers go to `send`.
+  using Sender = std::function<void(int requestId, const PageResult& result)>;
+  void StartDetached(Sender send);
+
+  std::string GetSurveyName() const;
+  int GetWebPort() const { return m_webPort; }
+  bool IsReady() const { return m_ready; }
+  std::string GetInterviewUrl(long number) const;
+  std::string GetStartUrl() const;
+  std::vector<SInterviewSummary> ListInterviews() const;
+  bool HasInterview(long number) const;
+  // Runs `work` on the interview under the server's lock; false when none.
+  bool WithInterview(long number, const std::function<void(CMasqueSaisie&)>& work);
+  void SetPreviewIdentity(const std::string& identity, const std::string& resolution,
+                          const std::string& capabilities);
+  std::string GetScreenPreviewHtml(int screenIndex);
+  CEngineBridge* GetBridge() const { return m_bridge.get(); }
+
+  // The dispatch of one request (server thread); the answer goes to the sender
+  // unless it is deferred to the user-interface thread.
+  void OnBridgeRequest(int requestId, const std::string& method, const std::string& url,
+                       const std::string& params);
+  // The user-interface half of "DoInterview".
+  void HandleUiRequest(int requestId, int interviewNumber);
+  // Entry messages carried to an interview's next page.
+  std::size_t CarriedMessageCount(long number) const;
+
+ private:
+  struct Interview;
+  bool Dispatch(int requestId, const std::string& method, const std::string& url,
+                const std::string& params, PageResult& result);
+  PageResult StartSurvey();
+  PageResult SetIdentity(const PendingRequest& request);
+  void Send(int requestId, const PageResult& result);
+  void RefreshQuestionnaire();
+
+  ITestServerHost& m_host;
+  mutable std::mutex m_mutex;
+  std::unique_ptr<CEngineBridge> m_bridge;
+  std::map<long, std::unique_ptr<Interview>> m_interviews;
+  std::map<int, PendingRequest> m_pending;
+  std::shared_ptr<CQuestionnaire> m_testQuestionnaire;  // the copy new interviews run over
+  std::atomic<bool> m_ready{false};
+  std::atomic<int> m_webPort{0};
+  std::string m_surveyName = "TestSurvey";
+  std::string m_previewIdentity, m_previewResolution, m_previewCapabilities;
+  Sender m_send;
+};
+
+}  // namespace duvodi::testrun

@@ -1,0 +1,279 @@
+// The bridge against a fake engine: framing, split characters, several
+// objects in one read, invalid requests, restarts, the token, the end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <boost/asio.hpp>
+#include <fstream>
+#include <mutex>
+
+#include "TestRunFixture.h"
+#include "authoring/testrun/engine/EngineBridge.h"
+#include "nuvcmn/DataObject.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace testrun_test;
+
+std::string BridgeBase64(const std::string& bytes) {
+  static const char* t = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 |
+                 (unsigned char)bytes[i + 2];
+    out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], t[v & 63]};
+  }
+  if (i + 1 == bytes.size()) {
+    unsigned v = (unsigned char)bytes[i] << 16;
+    out += {t[v >> 18], t[(v >> 12) & 63], '=', '='};
+  } else if (i + 2 == bytes.size()) {
+    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
+    out += {t[v >> 18], t[(v >> 12) & 63], t[(v >> 6) & 63], '='};
+  }
+  return out;
+}
+
+std::vector<CDataObject> BridgeReadLog(const std::string& path) {
+  std::vector<CDataObject> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    CDataObject o;
+    if (CDataObject::FromJson(line, o)) lines.push_back(o);
+  }
+  return lines;
+}
+
+struct BridgeRecorder {
+  std::mutex m;
+  std::vector<std::pair<int, std::string>> errors;
+  std::vector<std::tuple<int, std::string, std::string, std::string>> requests;
+  int ready = 0;
+  std::size_t ErrorCount() {
+    std::lock_guard l(m);
+    return errors.size();
+  }
+  std::size_t RequestCount() {
+    std::lock_guard l(m);
+    return requests.size();
+  }
+  bool HasError(int code) {
+    std::lock_guard l(m);
+    for (auto& e : errors)
+      if (e.first == code) return true;
+    return false;
+  }
+};
+
+struct EngineBridgeTest : ::testing::Test {
+  nuvtest::CTempFolder temp;
+  BridgeRecorder rec;
+  std::string log = temp.File("log.txt");
+  void SetUp() override {
+    if (!HaveNode()) GTEST_SKIP() << "node or the checkout is missing";
+    setenv("FAKE_LOG", log.c_str(), 1);
+    setenv("FAKE_STATE", temp.File("state").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("FAKE_MODE");
+    unsetenv("FAKE_CHUNKS");
+  }
+  std::unique_ptr<CEngineBridge> Make(int socketPort = 43100, int webPort = 43500,
+                                      std::string name = "S%20x") {
+    auto b = std::make_unique<CEngineBridge>(name, std::vector<std::string>{"/r1/"},
+                                             std::vector<std::string>{"/s1/"}, "node",
+                                             FakeEngineScript(), socketPort, webPort);
+    return b;
+  }
+  void Start(CEngineBridge& b) {
+    b.Start(
+        [this](int code, const std::string& msg) {
+          std::lock_guard l(rec.m);
+          rec.errors.push_back({code, msg});
+        },
+        [this](int, int) {
+          std::lock_guard l(rec.m);
+          ++rec.ready;
+        },
+        [this](int id, const std::string& method, const std::string& url,
+               const std::string& params) {
+          std::lock_guard l(rec.m);
+          rec.requests.push_back({id, method, url, params});
+        });
+  }
+  std::vector<CDataObject> Inits() {
+    std::vector<CDataObject> inits;
+    for (auto& o : BridgeReadLog(log))
+      if (o.GetString("command") == "init") inits.push_back(o);
+    return inits;
+  }
+};
+
+TEST_F(EngineBridgeTest, ObjectsAreFramedSplitCharactersJoinAndSeveralObjectsOfOneReadAreAllRead) {
+  // "é" is cut between its two bytes across two writes; the second write
+  // holds the end of that object and two more.
+  std::string first =
+      std::string("{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/x?v=") + "\xC3";
+  std::string second =
+      std::string("\xA9\",\"params\":\"\"}") + '\0' +
+      "{\"event\":\"request\",\"id\":2,\"method\":\"POST\",\"url\":\"/y\",\"params\":\"a=1\"}" +
+      '\0' + "{\"event\":\"request\",\"id\":3,\"method\":\"GET\",\"url\":\"/z\"}" + '\0' +
+      "{\"event\":\"Ready\"}" + '\0' +
+      "{\"event\":\"request\",\"id\":4,\"method\":\"GET\",\"url\":\"/w\",\"params\":\"\"}" + '\0' +
+      "{\"event\":\"ready\"}" + '\0';
+  setenv("FAKE_MODE", "script", 1);
+  setenv("FAKE_CHUNKS",
+         ("[\"" + BridgeBase64(first) + "\",\"" + BridgeBase64(second) + "\"]").c_str(), 1);
+  auto b = Make();
+  EXPECT_FALSE(b->SendPrint(1, "text/html", "x", 200)) << "not started";
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; })) << "no ready";
+  ASSERT_EQ(rec.RequestCount(), 3u);
+  EXPECT_EQ(std::get<2>(rec.requests[0]), "/x?v=\xC3\xA9");
+  EXPECT_EQ(std::get<0>(rec.requests[1]), 2);
+  EXPECT_EQ(std::get<3>(rec.requests[1]), "a=1");
+  EXPECT_EQ(std::get<0>(rec.requests[2]), 4)
+      << "the request without params is refused, the next one read";
+  EXPECT_TRUE(rec.HasError(10));
+  EXPECT_EQ(rec.ready, 1) << "\"Ready\" is not \"ready\"";
+
+  // init as the engine read it.
+  auto inits = Inits();
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(inits[0].GetString("surveyName"), "S%20x");
+  EXPECT_EQ(inits[0].GetInteger("webport"), b->GetWebPort());
+  EXPECT_EQ(inits[0].GetString("baseUrl"),
+            "http://localhost:" + std::to_string(b->GetWebPort()) + "/design/cgi-bin/NuvraExt.dll");
+  ASSERT_NE(inits[0].GetMember("resourcesPaths"), nullptr);
+  EXPECT_EQ(inits[0].GetMember("resourcesPaths")->GetItem(0).AsString(), "/r1/");
+  EXPECT_EQ(inits[0].GetMember("scriptsPaths")->GetItem(0).AsString(), "/s1/");
+
+  // Answers from two threads arrive whole and in order per thread.
+  std::thread other([&] {
+    for (int i = 0; i < 50; ++i) b->SendRedirect(1000 + i, "NuvraExt.dll?x=" + std::to_string(i));
+  });
+  for (int i = 0; i < 50; ++i)
+    b->SendPrint(i, "text/html; charset=utf-8", std::string(3000, 'a' + i % 26), 200);
+  other.join();
+  ASSERT_TRUE(WaitFor([&] { return BridgeReadLog(log).size() >= 101; }));
+  int prints = 0, redirects = 0;
+  for (auto& o : BridgeReadLog(log)) {
+    if (o.GetString("command") == "print") {
+      EXPECT_EQ(o.GetInteger("id"), prints);
+      EXPECT_EQ(o.GetString("message"), std::string(3000, 'a' + prints % 26));
+      ++prints;
+    } else if (o.GetString("command") == "redirect") {
+      EXPECT_EQ(o.GetInteger("id"), 1000 + redirects);
+      ++redirects;
+    }
+  }
+  EXPECT_EQ(prints, 50);
+  EXPECT_EQ(redirects, 50);
+}
+
+TEST_F(EngineBridgeTest, ATakenPortIsPassedOverAndTheEngineIsToldTheOneTaken) {
+  boost::asio::io_context io;
+  int port = CEngineBridge::FindFreePort(43200);
+  ASSERT_GT(port, 0);
+  boost::asio::ip::tcp::acceptor taken(
+      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)});
+  auto b = Make(port);
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+  EXPECT_GT(b->GetSocketPort(), port);
+  EXPECT_EQ(CEngineBridge::FindFreePort(70000), -1);
+}
+
+TEST_F(EngineBridgeTest, NoPortLeftIsErrorFourAndNoEngine) {
+  auto b = Make(65535);
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ErrorCount() > 0; }));
+  EXPECT_TRUE(rec.HasError(4));
+  EXPECT_EQ(b->GetEngineStarts(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !b->IsRunning(); })) << "the thread ended";
+}
+
+TEST_F(EngineBridgeTest, AnEngineThatEndsIsStartedAgainAndGetsAFreshlySearchedWebPort) {
+  setenv("FAKE_MODE", "exit-once", 1);
+  auto b = Make(43300, 43600);
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+  EXPECT_EQ(b->GetEngineStarts(), 2);
+  auto inits = Inits();
+  ASSERT_EQ(inits.size(), 2u);
+  EXPECT_TRUE(b->IsRunning());
+  // The web port of the first engine is held now: the next search passes it.
+  boost::asio::io_context io;
+  int held = b->GetWebPort();
+  boost::asio::ip::tcp::acceptor taken(
+      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(held)});
+  kill(b->GetEnginePid(), SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return Inits().size() == 3; }));
+  EXPECT_GT(Inits()[2].GetInteger("webport"), held);
+}
+
+TEST_F(EngineBridgeTest, ACrashLoopingEngineIsGivenUpWithErrorNine) {
+  setenv("FAKE_MODE", "crash", 1);
+  auto b = Make(43400);
+  b->SetRestartLimit(2, std::chrono::milliseconds(60000));
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.HasError(9); }));
+  EXPECT_FALSE(b->IsRunning());
+  EXPECT_EQ(b->GetEngineStarts(), 3) << "the first start and two restarts";
+  EXPECT_FALSE(b->SendPrint(1, "text/html", "x", 200));
+}
+
+TEST_F(EngineBridgeTest, AConnectionWithoutTheTokenIsClosedBeforeInit) {
+  setenv("FAKE_MODE", "wrong-token", 1);
+  auto b = Make(43450);
+  b->SetRestartLimit(1, std::chrono::milliseconds(60000));
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] {
+    for (auto& o : BridgeReadLog(log))
+      if (o.GetBool("closed")) return true;
+    return false;
+  }));
+  EXPECT_TRUE(Inits().empty());
+  // Nor does anyone else on this machine get the survey by connecting.
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket s(io);
+  s.connect(
+      {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
+  std::string hello =
+      std::string(
+          "{\"event\":\"request\",\"id\":1,\"method\":\"GET\",\"url\":\"/\",\"params\":\"\"}") +
+      '\0';
+  boost::asio::write(s, boost::asio::buffer(hello));
+  char c;
+  boost::system::error_code ec;
+  std::size_t n = s.read_some(boost::asio::buffer(&c, 1), ec);
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(ec) << "closed without a word";
+  EXPECT_EQ(rec.RequestCount(), 0u);
+
+  // Closed connections leave the watch list: more of them than it holds
+  // never make it full.
+  for (int i = 0; i < CEngineBridge::kMaxConnections + 10; ++i) {
+    boost::asio::ip::tcp::socket one(io);
+    one.connect(
+        {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(b->GetSocketPort())});
+    boost::asio::write(one, boost::asio::buffer(hello));
+    boost::system::error_code e;
+    one.read_some(boost::asio::buffer(&c, 1), e);
+    ASSERT_TRUE(e) << "connection " << i << " was not closed";
+  }
+  EXPECT_FALSE(rec.HasError(7));
+}
+
+TEST_F(EngineBridgeTest, TheDestructorJoinsTheThreadAndEndsTheEngine) {
+  auto b = Make(43480);
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+  pid_t pid = b->GetEnginePid();
+  ASSERT_GT(pid, 0);
+  int port = b->GetSocketPort();
+  b.reset();
+  EXPECT_NE(kill(pid, 0), 0) << "the engine is gone";
+  EXPECT_EQ(CEngineBridge::FindFreePort(port), port) << "the listening socket is closed";
+}

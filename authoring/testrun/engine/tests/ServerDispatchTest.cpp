@@ -1,0 +1,376 @@
+// The server's dispatch, page production and the walk of the fixture
+// questionnaire through its requests, against the engine's own walk.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "TestRunFixture.h"
+#include "authoring/testrun/engine/FixedPages.h"
+#include "authoring/testrun/engine/PageProduction.h"
+#include "nuvcmn/DataObject.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace testrun_test;
+using duvodi::testrun::CLocalSurveyServer;
+
+namespace {
+
+// A server without a bridge: the answers come back through the sender.
+struct DetachedServer {
+  CHostStub host;
+  CLocalSurveyServer server{host};
+  std::mutex m;
+  std::condition_variable cv;
+  std::map<int, PageResult> answers;
+  int nextId = 1;
+  explicit DetachedServer(std::unique_ptr<CQuestionnaire> q) : host(std::move(q)) {
+    host.SetServer(&server);
+    server.StartDetached([this](int id, const PageResult& r) {
+      std::lock_guard l(m);
+      answers[id] = r;
+      cv.notify_all();
+    });
+  }
+  PageResult Ask(const std::string& method, const std::string& url,
+                 const std::string& params = "") {
+    int id = nextId++;
+    server.OnBridgeRequest(id, method, url, params);
+    std::unique_lock l(m);
+    bool got = cv.wait_for(l, std::chrono::seconds(10), [&] { return answers.count(id) != 0; });
+    EXPECT_TRUE(got) << "no answer to " << method << " " << url << " " << params;
+    return got ? answers[id] : PageResult();
+  }
+  PageResult Get(const std::string& query) {
+    return Ask("GET", "/design/cgi-bin/NuvraExt.dll?" + query);
+  }
+  PageResult Post(const std::string& body) {
+    return Ask("POST", "/design/cgi-bin/NuvraExt.dll", body);
+  }
+  // Follows a redirect as the browser does.
+  PageResult Follow(const PageResult& r) {
+    if (!r.m_redirect) return r;
+    EXPECT_EQ(r.m_redirectUrl.rfind("NuvraExt.dll?", 0), 0u) << r.m_redirectUrl;
+    return Get(r.m_redirectUrl.substr(std::string("NuvraExt.dll?").size()));
+  }
+  // A new interview through the identity page; the first page's answer.
+  PageResult Begin(int& number) {
+    PageResult identity = Get("Action=StartSurvey&Survey=fixture");
+    EXPECT_EQ(identity.m_status, 200);
+    number = host.m_counter;
+    return Follow(Post(
+        "Action=SetIdentity&Survey=fixture&Intvw=" + std::to_string(number) +
+        "&nuvraidentity=WebKit&nuvraresolution=screen-availWidth%3A800%2Cscreen-availHeight%3A600"
+        "&nuvracapabilities=name%3A%22Epiphany%22"));
+  }
+};
+
+std::set<int> PagePositions(const std::string& page) {
+  std::set<int> positions;
+  std::regex re("name=\"nuvpos\" value=\"([0-9]+)\"");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), re); it != std::sregex_iterator();
+       ++it)
+    positions.insert(std::stoi((*it)[1]));
+  return positions;
+}
+
+int PagePosition(const std::string& page) {
+  std::smatch match;
+  std::regex re("name=\"Position\" value=\"([0-9]+)\"");
+  return std::regex_search(page, match, re) ? std::stoi(match[1]) : -1;
+}
+
+std::string Encode(const std::string& text) { return duvodi::testrun::PercentEncodeAll(text); }
+
+// Answers for every slot of a page, as the interview tests answer them.
+std::vector<CMasqueSaisie::SScreenAnswer> AnswersFor(const CQuestionnaire& q,
+                                                     const CMasqueSaisie& m,
+                                                     const std::set<int>& positions,
+                                                     const std::string& open = "texte") {
+  std::vector<CMasqueSaisie::SScreenAnswer> answers;
+  for (int p : positions) {
+    const CQuestion& question = q.GetQuestion(m.GetReponse(p).GetQuestionIndex());
+    CMasqueSaisie::SScreenAnswer a;
+    a.position = p;
+    if (question.EstFermee())
+      a.codes = {question.GetModalite(0).GetCode()};
+    else if (question.EstDate())
+      a.text = "2024-01-02";
+    else if (question.EstNumerique())
+      a.text = "5";
+    else
+      a.text = open;
+    answers.push_back(a);
+  }
+  return answers;
+}
+
+std::string FormBody(long number, int position,
+                     const std::vector<CMasqueSaisie::SScreenAnswer>& answers,
+                     const std::string& button = "Next=Suivant",
+                     const std::string& action = "NextPage") {
+  std::string body = "Action=" + action + "&Survey=fixture&Intvw=" + std::to_string(number) +
+                     "&Position=" + std::to_string(position);
+  for (const auto& a : answers) {
+    body += "&nuvpos=" + std::to_string(a.position);
+    for (auto c : a.codes) body += "&P" + std::to_string(a.position) + "=" + std::to_string(c);
+    if (a.codes.empty()) body += "&P" + std::to_string(a.position) + "=" + Encode(a.text);
+  }
+  if (!button.empty()) body += "&" + button;
+  return body;
+}
+
+TEST(ServerDispatch, RequestsAreDispatchedByMethodAndAction) {
+  DetachedServer s(MakeScreenSurvey());
+  ASSERT_EQ(s.Get("Action=startsurvey&Survey=fixture").m_status, 200) << "GET actions ignore case";
+  ASSERT_EQ(s.Ask("GET", "/design/cgi-bin/NuvraExt.dll", "Action=StartSurvey").m_status, 200)
+      << "a GET without '?' takes the params";
+  ASSERT_EQ(s.server.ListInterviews().size(), 2u);
+  EXPECT_EQ(s.server.ListInterviews()[0].m_number, 1);
+  EXPECT_EQ(s.server.ListInterviews()[1].m_number, 2) << "numbers from the application's counter";
+  struct Case {
+    const char* method;
+    const char* query;  // GET: after '?'; POST: the body
+    int status;
+    bool redirect;
+  } cases[] = {
+      {"PUT", "Action=StartSurvey", 400, false},
+      {"get", "Action=StartSurvey", 400, false},
+      {"GET", "Action=Nothing", 400, false},
+      {"GET", "Action=DoInterview&Intvw=99", 404, false},
+      {"GET", "Action=SetIdentity&Intvw=99", 404, false},
+      {"GET", "Action=SetIdentity&Intvw=1&nuvraidentity=x", 200, true},
+      {"GET", "Action=ShowPage&ScreenIdx=-1", 400, false},
+      {"GET", "Action=ShowPage&ScreenIdx=6", 400, false},
+      {"GET", "Action=ShowPage&ScreenIdx=0", 200, false},
+      {"POST", "Action=nextpage&Intvw=1&Position=0", 400, false},
+      {"POST", "Action=NextPage&Intvw=99&Position=0", 404, false},
+      {"POST", "Action=NextPage&Intvw=1&Position=", 400, false},
+      {"POST", "Action=NextPage&Intvw=1&Position=x", 400, false},
+      {"POST", "Action=GoTo&Intvw=1&Position=1", 400, false},  // no position read
+      {"POST", "Action=getChapters&Intvw=99", 404, false},
+      {"POST", "Action=StartStopRecording", 501, false},
+      {"POST", "Action=StartStopBroadcast", 501, false},
+      {"POST", "Action=SelectFile", 501, false},
+      {"POST", "Action=Other", 400, false},
+      {"POST", "Action=SetIdentity&Intvw=2", 200, true},
+  };
+  for (const auto& c : cases) {
+    PageResult r = std::string(c.method) == "GET" ? s.Get(c.query) : s.Ask(c.method, "/x", c.query);
+    EXPECT_EQ(r.m_redirect, c.redirect) << c.method << " " << c.query;
+    if (!c.redirect) {
+      EXPECT_EQ(r.m_status, c.status) << c.method << " " << c.query;
+    }
+    if (!c.redirect && c.status != 200) {
+      EXPECT_EQ(r.m_message, duvodi::testrun::StatusPageText(c.status));
+    }
+    if (c.redirect) {
+      EXPECT_EQ(r.m_redirectUrl.rfind("NuvraExt.dll?Action=DoInterview&Survey=fixture&Intvw=", 0),
+                0u);
+    }
+  }
+  PageResult chapters = s.Post("Action=getChapters&Intvw=1&Position=x");
+  EXPECT_EQ(chapters.m_contentType, "application/javascript");
+  EXPECT_EQ(chapters.m_message.rfind("NuvraScript.updateChapters(", 0), 0u);
+  EXPECT_EQ(chapters.m_message.substr(chapters.m_message.size() - 2), ");");
+}
+
+TEST(ServerDispatch, SetIdentityGivesTheInterviewItsBrowser) {
+  DetachedServer s(MakeScreenSurvey());
+  int number = 0;
+  PageResult first = s.Begin(number);
+  ASSERT_EQ(first.m_status, 200);
+  bool seen = s.server.WithInterview(number, [](CMasqueSaisie& m) {
+    EXPECT_EQ(m.GetWebIdentity(), "WebKit");
+    EXPECT_EQ(m.GetBrowser(), "Epiphany");
+    EXPECT_EQ(m.GetResolutionX(), 800);
+  });
+  EXPECT_TRUE(seen);
+}
+
+TEST(ServerDispatch, AWalkByRequestsShowsThePagesOfTheEnginesOwnWalkToTheCompletedPage) {
+  DetachedServer s(MakeScreenSurvey());
+  // The oracle: the engine walked directly over the same questionnaire.
+  CQuestionnaire oracleQ(s.host.Source());
+  CMasqueSaisie oracle(&oracleQ);
+  int number = 0;
+  PageResult page = s.Begin(number);
+  ASSERT_TRUE(oracle.Creer(number, 0, true));
+  int pages = 0;
+  for (; pages < 50; ++pages) {
+    std::unique_ptr<CEcran> screen;
+    if (!oracle.AvancerEcran(screen)) break;
+    ASSERT_EQ(page.m_status, 200);
+    ASSERT_EQ(page.m_contentType, "text/html; charset=utf-8");
+    CListeTriee expected;
+    screen->FindEntryPositions(expected, &oracle);
+    std::set<int> shown = PagePositions(page.m_message);
+    EXPECT_EQ(shown, std::set<int>(expected.begin(), expected.end())) << "page " << pages;
+    EXPECT_EQ(PagePosition(page.m_message), oracle.m_currentPosition);
+    auto answers = AnswersFor(oracleQ, oracle, shown);
+    std::vector<CMasqueSaisie::ErrorPtr> errors;
+    oracle.StockerEcran(answers, true, errors);
+    page = s.Follow(s.Post(FormBody(number, PagePosition(page.m_message), answers)));
+  }
+  EXPECT_EQ(pages, 13);
+  ASSERT_EQ(page.m_status, 200) << "a completed interview is a page, not an error";
+  EXPECT_NE(page.m_message.find("Ce questionnaire est compl"), std::string::npos);
+  EXPECT_NE(page.m_message.find("href=\"NuvraExt.dll?Action=StartSurvey&amp;Survey=fixture\""),
+            std::string::npos);
+  EXPECT_TRUE(s.host.Errors().empty());
+  EXPECT_TRUE(nuvtest::Prompter().History().empty()) << "no message box";
+  // The answers the server stored are the oracle's.
+  s.server.WithInterview(number, [&](CMasqueSaisie& m) {
+    for (int p = 0; p < m.GetNbreReponse(); ++p) {
+      EXPECT_EQ(m.GetReponse(p).GetCodes(), oracle.GetReponse(p).GetCodes()) << p;
+      EXPECT_EQ(m.GetReponse(p).GetReponse(), oracle.GetReponse(p).GetReponse()) << p;
+    }
+  });
+}
+
+TEST(ServerDispatch, PreviousGoToLiveRoutingAndTheJsonFormats) {
+  DetachedServer s(MakeScreenSurvey());
+  CQuestionnaire& q = s.host.Source();
+  int number = 0;
+  PageResult first = s.Begin(number);
+  const int firstPosition = PagePosition(first.m_message);
+  std::set<int> positions = PagePositions(first.m_message);
+  std::vector<CMasqueSaisie::SScreenAnswer> answers;
+  s.server.WithInterview(number, [&](CMasqueSaisie& m) { answers = AnswersFor(q, m, positions); });
+
+  // JSON by sections: the redirect keeps the format.
+  PageResult r = s.Post(FormBody(number, firstPosition, answers) + "&JsonFormat=bySection");
+  ASSERT_TRUE(r.m_redirect);
+  EXPECT_NE(r.m_redirectUrl.find("&JsonFormat=bySection"), std::string::npos);
+  PageResult json = s.Follow(r);
+  EXPECT_EQ(json.m_contentType, "application/json");
+  CDataObject o;
+  ASSERT_TRUE(CDataObject::FromJson(json.m_message, o));
+  EXPECT_TRUE(o.GetBool("success"));
+  ASSERT_NE(o.GetMember("data"), nullptr);
+  for (const char* k : {"head", "form", "foot"})
+    EXPECT_TRUE(o.GetMember("data")->GetMember(k)) << k;
+  const int second = PagePosition(o.GetMember("data")->GetString("form"));
+
+  // Before and after: the second screen has both neighbours.
+  PageResult around = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                            "&JsonFormat=bySectionBeforeAfter");
+  ASSERT_TRUE(CDataObject::FromJson(around.m_message, o));
+  EXPECT_TRUE(o.GetMember("data")->GetMember("prevform"));
+  EXPECT_TRUE(o.GetMember("data")->GetMember("nextform"));
+
+  // Previous goes back to the first screen.
+  PageResult back = s.Follow(s.Post(
+      FormBody(number, second, {}, "Previous=x") +
+      "&nuvpos=" + std::to_string(*PagePositions(o.GetMember("data")->GetString("form")).begin())));
+  EXPECT_EQ(PagePosition(back.m_message), firstPosition);
+  PageResult firstAround = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                                 "&JsonFormat=bySectionBeforeAfter");
+  ASSERT_TRUE(CDataObject::FromJson(firstAround.m_message, o));
+  EXPECT_FALSE(o.GetMember("data")->GetMember("prevhead")) << "nothing before the first screen";
+
+  // GoTo a later question, then back to an earlier one; an unknown one is 400.
+  std::string any = "&nuvpos=" + std::to_string(firstPosition);
+  PageResult jump = s.Follow(s.Post("Action=GoTo&Intvw=" + std::to_string(number) + "&Position=" +
+                                    std::to_string(firstPosition) + any + "&shortcut=A"));
+  int aSlot = -1;
+  s.server.WithInterview(
+      number, [&](CMasqueSaisie& m) { aSlot = m.TrouverCodeQuestion(SurveyIds::kAfter, 2, -1); });
+  EXPECT_EQ(PagePositions(jump.m_message), std::set<int>{aSlot});
+  PageResult lastAround = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                                "&JsonFormat=bySectionBeforeAfter");
+  ASSERT_TRUE(CDataObject::FromJson(lastAround.m_message, o));
+  EXPECT_FALSE(o.GetMember("data")->GetMember("nexthead")) << "nothing after the last screen";
+  PageResult jumpBack = s.Follow(s.Post("Action=GoTo&Intvw=" + std::to_string(number) +
+                                        "&Position=" + std::to_string(aSlot) +
+                                        "&nuvpos=" + std::to_string(aSlot) + "&shortcut=S"));
+  EXPECT_EQ(PagePosition(jumpBack.m_message), firstPosition);
+  EXPECT_EQ(s.Post("Action=GoTo&Intvw=" + std::to_string(number) +
+                   "&Position=" + std::to_string(firstPosition) + any + "&shortcut=NOPE")
+                .m_status,
+            400);
+
+  // Live evaluation without live labels: an empty answer.
+  PageResult live = s.Post(FormBody(number, firstPosition, answers, "", "EvaluateRouting"));
+  EXPECT_EQ(live.m_status, 200);
+  EXPECT_TRUE(live.m_message.empty());
+  PageResult liveJson = s.Post(FormBody(number, firstPosition, answers, "", "DoLiveRouting"));
+  ASSERT_TRUE(CDataObject::FromJson(liveJson.m_message, o));
+  EXPECT_TRUE(o.GetBool("success"));
+  EXPECT_TRUE(o.GetMember("actions"));
+}
+
+TEST(ServerDispatch, EntryMessagesBelongToTheirInterview) {
+  auto q = MakeScreenSurvey();
+  CFiltre& f = nuvtest::AddRouting(*q, SurveyIds::kOpen, CFiltre::kMessage, SurveyIds::kOpen, 11);
+  f.SetCondition("??O?? = \"non\"");
+  f.SetMessage("R\xC3\xA9ponse impossible");
+  f.m_blockingMessage = false;
+  DetachedServer s(std::move(q));
+  CQuestionnaire& source = s.host.Source();
+  int one = 0, two = 0;
+  PageResult p1 = s.Begin(one);
+  PageResult p2 = s.Begin(two);
+  auto answer = [&](int number, PageResult& page, const std::string& open) {
+    std::vector<CMasqueSaisie::SScreenAnswer> answers;
+    s.server.WithInterview(number, [&](CMasqueSaisie& m) {
+      answers = AnswersFor(source, m, PagePositions(page.m_message), open);
+    });
+    page = s.Follow(s.Post(FormBody(number, PagePosition(page.m_message), answers)));
+  };
+  answer(one, p1, "texte");
+  answer(two, p2, "texte");
+  answer(one, p1, "non");  // the open question O: a message that does not block
+  EXPECT_EQ(s.server.CarriedMessageCount(one), 1u);
+  EXPECT_EQ(s.server.CarriedMessageCount(two), 0u);
+  EXPECT_NE(p1.m_message.find("R\xC3\xA9ponse impossible"), std::string::npos);
+  answer(two, p2, "texte");
+  EXPECT_EQ(p2.m_message.find("R\xC3\xA9ponse impossible"), std::string::npos)
+      << "not the other interview's";
+}
+
+TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
+  DetachedServer s(MakeScreenSurvey());
+  int number = 0;
+  PageResult first = s.Begin(number);
+  std::string preview = s.server.GetScreenPreviewHtml(1);
+  PageResult sections = s.Get("Action=DoInterview&Intvw=" + std::to_string(number) +
+                              "&JsonFormat=bySectionBeforeAfter");
+  CDataObject json;
+  ASSERT_TRUE(CDataObject::FromJson(sections.m_message, json));
+  const std::string folder = nuvtest::TestDir() + "fixtures/";
+  struct Golden {
+    const char* name;
+    std::string text;
+  } goldens[] = {{"first_page.html", first.m_message},
+                 {"preview_page.html", preview},
+                 {"sections.json", sections.m_message},
+                 {"local_form_header.txt", duvodi::testrun::LocalFormHeader(4)},
+                 {"server_form_header.txt", duvodi::testrun::ServerFormHeader("S%20x", 3, 4)}};
+  for (const auto& g : goldens) {
+    if (std::getenv("NUV_UPDATE_GOLDEN"))
+      std::ofstream(folder + g.name, std::ios::binary) << g.text;
+    std::ifstream in(folder + g.name, std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(g.text, expected.str()) << g.name << " (NUV_UPDATE_GOLDEN=1 writes it)";
+  }
+  if (!HaveNode()) GTEST_SKIP() << "no node";
+  nuvtest::CTempFolder temp;
+  for (const std::string& page :
+       {first.m_message, preview, json.GetMember("data")->GetString("head"),
+        json.GetMember("data")->GetString("nexthead")})
+    for (const auto& script : PageScripts(page))
+      EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
+}
+
+}  // namespace

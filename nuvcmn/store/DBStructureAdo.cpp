@@ -1,0 +1,506 @@
+#include "nuvcmn/store/DBStructureAdo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/ResponsePlanner.h"
+#include "nuvcmn/store/StoreInternal.h"
+#include "platform/odbc/Odbc.h"
+
+using platform::jet::FieldDef;
+using platform::jet::FieldType;
+using platform::jet::Value;
+using platform::odbc::QuoteName;
+
+namespace {
+
+enum class Kind { closed, number, date, text, loopItems, loopCounter };
+
+Kind KindOf(const CQuestion& q) {
+  if (q.EstBoucle()) return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
+  if (q.EstFermee()) return Kind::closed;
+  if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
+  if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
+  return Kind::text;
+}
+
+bool ParseNumber(std::string_view t, double& v) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
+
+// A plan field's name on the server: answer fields as GetSQLFieldName.
+std::string ServerName(const FieldDef& f) {
+  std::int32_t id = 0;
+  int k = 0;
+  if (nuv::qes::ParseFieldName(f.name, id, k)) return CDBStructureVirtual::GetSQLFieldName(id, k);
+  return f.name;
+}
+
+int KeyCount(const platform::jet::TableDef& t) {
+  int n = 0;
+  for (const auto& f : t.fields)
+    if (f.name == nuv::qes::KeyName(n + 1)) ++n;
+  return n;
+}
+
+std::string QuestionName(const CQuestion& q) {
+  return q.GetShortcut().empty() ? std::to_string(q.GetCodeQuestion()) : q.GetShortcut();
+}
+
+Value TimeValue(const CInterviewTime& t) {
+  return t.m_status == CInterviewTime::valid ? Value::Double(t.m_date) : Value();
+}
+
+CInterviewTime ReadTime(const Value& v) { return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0)); }
+
+}  // namespace
+
+CDBStructureAdo::CDBStructureAdo(std::string connection) : m_connection(std::move(connection)) {}
+CDBStructureAdo::~CDBStructureAdo() = default;
+
+std::string CDBStructureAdo::GetTableName(std::int32_t surveyId, int n) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "Nuvra%04ldReponse%d", static_cast<long>(surveyId), n);
+  return buf;
+}
+
+std::string CDBStructureAdo::GetQesConnectionString(const std::string& path) {
+  return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";Mode=Share Deny None";
+}
+
+bool CDBStructureAdo::Open(bool readOnly) {
+  m_db = std::make_unique<platform::odbc::Connection>();
+  platform::odbc::Error e;
+  m_readOnly = readOnly;
+  if (!m_db->Open(m_connection, readOnly, e)) {
+    m_db.reset();
+    return Fail("Impossible d'ouvrir la base de l'enquête : " + e.Text());
+  }
+  return true;
+}
+
+bool CDBStructureAdo::RequireOpen(bool forWrite) {
+  if (!m_db || !m_db->IsOpen()) return Fail("La base de l'enquête n'est pas ouverte.");
+  if (forWrite && m_readOnly) return Fail("La base de l'enquête est ouverte en lecture seule.");
+  return true;
+}
+
+bool CDBStructureAdo::IsSqlite() const {
+  std::string d = m_db ? m_db->DriverName() : std::string();
+  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return d.find("sqlite") != std::string::npos;
+}
+
+bool CDBStructureAdo::Run(const std::string& sql, const std::vector<Value>& params) {
+  platform::odbc::Error e;
+  if (!m_db->Run(sql, params, e)) return Fail(e.Text());
+  return true;
+}
+
+bool CDBStructureAdo::IsExistingTable(std::string_view name) {
+  if (!RequireOpen(false)) return false;
+  bool exists = false;
+  platform::odbc::Error e;
+  if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
+  return exists;
+}
+
+const nuv::qes::CResponsePlan& CDBStructureAdo::Plan(CQuestionnaire& q) {
+  if (!m_plan || m_planFor != &q) {
+    m_plan = std::make_unique<nuv::qes::CResponsePlan>(nuv::qes::PlanResponseTables(q));
+    m_planFor = &q;
+  }
+  return *m_plan;
+}
+
+bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
+  if (!RequireOpen(true)) return false;
+  m_plan.reset();
+  const nuv::qes::CResponsePlan& plan = Plan(q);
+  nuv::qes::ApplyPlacement(plan, q);
+  const bool sqlite = IsSqlite();
+  for (std::size_t i = 0; i < plan.tables.size(); ++i) {
+    const std::string name = GetTableName(m_surveyId, static_cast<int>(i + 1));
+    bool exists = false;
+    platform::odbc::Error e;
+    if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
+    if (exists) continue;  // tables are made once; a changed questionnaire needs new ones
+    const auto& t = plan.tables[i];
+    std::string ddl = "CREATE TABLE " + QuoteName(name) + " (";
+    const int keyCount = KeyCount(t);
+    for (std::size_t c = 0; c < t.fields.size(); ++c) {
+      const FieldDef& f = t.fields[c];
+      std::string type;
+      switch (f.type) {
+        case FieldType::Long: type = "INTEGER"; break;
+        case FieldType::Integer:
+        case FieldType::Boolean: type = "SMALLINT"; break;
+        case FieldType::Double:
+        case FieldType::Date: type = sqlite ? "DOUBLE" : "FLOAT"; break;
+        case FieldType::Text: type = (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")"; break;
+        default: type = sqlite ? "TEXT" : "NVARCHAR(MAX)"; break;
+      }
+      ddl += QuoteName(ServerName(f)) + " " + type + (static_cast<int>(c) < keyCount ? " NOT NULL" : "") + ", ";
+    }
+    ddl += "PRIMARY KEY (";
+    for (int k = 1; k <= keyCount; ++k) ddl += (k > 1 ? ", " : "") + QuoteName(nuv::qes::KeyName(k));
+    ddl += "))";
+    if (!Run(ddl, {})) return false;
+  }
+  return true;
+}
+
+bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
+                                  std::int32_t agent, bool completed, bool, const std::vector<CObjet*>&,
+                                  const CResponseTableList*) {
+  if (!RequireOpen(true)) return false;
+  const nuv::qes::CResponsePlan& plan = Plan(q);
+  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  // Each table's rows: iteration keys -> values by plan field.
+  std::vector<std::map<std::vector<std::int32_t>, std::vector<Value>>> rows(plan.tables.size());
+  auto rowOf = [&](int table, const std::vector<std::int32_t>& keys, std::int16_t order) -> std::vector<Value>& {
+    auto& byKeys = rows[static_cast<std::size_t>(table - 1)];
+    auto it = byKeys.find(keys);
+    if (it != byKeys.end()) return it->second;
+    const auto& t = plan.tables[static_cast<std::size_t>(table - 1)];
+    std::vector<Value> row(t.fields.size());
+    int keyCount = KeyCount(t);
+    for (std::size_t c = 0; c < t.fields.size(); ++c) {
+      const FieldDef& f = t.fields[c];
+      std::int32_t qid;
+      int k;
+      if (static_cast<int>(c) >= 1 && static_cast<int>(c) < keyCount) row[c] = Value::Long(keys[c - 1]);
+      else if (f.name == "Ordre") row[c] = Value::Int16(order);
+      else if (nuv::qes::ParseFieldName(f.name, qid, k) && f.type == FieldType::Long) row[c] = Value::Long(nuv::qes::kCodeEmptySlot);
+    }
+    return byKeys.emplace(keys, std::move(row)).first->second;
+  };
+  rowOf(1, {}, 0);
+  std::vector<std::int32_t> keys;
+  std::vector<std::int16_t> orders;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion()) continue;
+    const auto& e = plan.elements[static_cast<std::size_t>(r.GetQuestionIndex())];
+    if (e.table <= 0 || !r.EstTypeReponseLisible()) continue;
+    const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
+    m.GetLoopKeys(s, keys, &orders);
+    const auto& t = plan.tables[static_cast<std::size_t>(e.table - 1)];
+    if (static_cast<int>(keys.size()) != KeyCount(t) - 1)
+      return Fail("La question " + QuestionName(question) +
+                  " est dans une boucle non sauvegardée : ce stockage ne la prend pas en charge.");
+    std::vector<Value>& row = rowOf(e.table, keys, orders.empty() ? 0 : orders.back());
+    auto put = [&](int k, Value v) {
+      const std::string name = nuv::qes::FieldName(question.GetCodeQuestion(), k);
+      for (std::size_t c = 0; c < t.fields.size(); ++c)
+        if (t.fields[c].name == name) row[c] = std::move(v);
+    };
+    put(0, Value::Long(r.m_duration));
+    switch (KindOf(question)) {
+      case Kind::closed:
+      case Kind::loopItems:
+        for (std::size_t k = 0; k < r.m_codes.size(); ++k) put(static_cast<int>(k + 1), Value::Long(r.m_codes[k]));
+        break;
+      case Kind::number: {
+        double v = nuv::qes::kRealNoValue;
+        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) && !CStaticTools::EstDouble(r.m_text, v, true))
+          v = nuv::qes::kRealNoValue;
+        put(1, Value::Double(v));
+        break;
+      }
+      case Kind::date: {
+        double v = nuv::qes::kRealNoValue;
+        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = nuv::qes::kRealNoValue;
+        put(1, Value::Double(v));
+        break;
+      }
+      case Kind::text: put(1, Value::Text(r.m_text)); break;
+      case Kind::loopCounter: put(1, Value::Double(static_cast<double>(r.m_codes.size()))); break;
+    }
+  }
+  platform::odbc::Error err;
+  if (!m_db->BeginTrans(err)) return Fail(err.Text());
+  auto rollback = [&] {
+    platform::odbc::Error ignored;
+    m_db->Rollback(ignored);
+    return false;
+  };
+  std::int32_t number = id;
+  if (number <= 0) {
+    platform::odbc::Result r;
+    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r, err)) {
+      Fail(err.Text());
+      return rollback();
+    }
+    number = (r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)) + 1;
+  }
+  for (std::size_t i = 0; i < plan.tables.size(); ++i) {
+    const auto& t = plan.tables[i];
+    const std::string name = QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1)));
+    if (!Run("DELETE FROM " + name + " WHERE [Cle1] = ?", {number})) return rollback();
+    std::string insert = "INSERT INTO " + name + " (", marks;
+    for (std::size_t c = 0; c < t.fields.size(); ++c) {
+      insert += (c ? "," : "") + QuoteName(ServerName(t.fields[c]));
+      marks += c ? ",?" : "?";
+    }
+    insert += ") VALUES (" + marks + ")";
+    for (auto& [k, row] : rows[i]) {
+      row[0] = Value::Long(number);
+      if (i == 0) {
+        auto set = [&](const char* column, Value v) {
+          for (std::size_t c = 0; c < t.fields.size(); ++c)
+            if (t.fields[c].name == column) row[c] = std::move(v);
+        };
+        set("CodeEnqueteur", Value::Long(agent));
+        set("DebutInterview", TimeValue(m.GetStartTime()));
+        set("FinInterview", TimeValue(m.GetEndTime()));
+        set("Seed", Value::Long(seed));
+        set("CallId", Value::Long(m.GetCallId()));
+        set("IPAddress", Value::Text(CStaticTools::Left(m.GetIPAddress(), 15)));
+        set("Completed", Value::Int16(completed ? 1 : 0));
+        set("LanguageId", m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
+      }
+      if (!Run(insert, row)) return rollback();
+    }
+  }
+  if (!m_db->CommitTrans(err)) {
+    Fail(err.Text());
+    return rollback();
+  }
+  id = number;
+  m.SetInterviewId(number);
+  m.SetSeed(seed);
+  m.SetAgentId(agent);
+  m.SetCompleted(completed);
+  return true;
+}
+
+bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
+  if (!RequireOpen(false)) return false;
+  CQuestionnaire* q = m.GetQuestionnaire();
+  if (!q) return Fail("no questionnaire");
+  const nuv::qes::CResponsePlan& plan = Plan(*q);
+  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  const std::string missing = "L'interview " + std::to_string(id) + " n'existe pas.";
+  std::map<std::pair<int, std::vector<std::int32_t>>, int> slots;
+  std::vector<std::int32_t> keys;
+  bool created = false;
+  for (std::size_t i = 0; i < plan.tables.size(); ++i) {
+    const auto& t = plan.tables[i];
+    const int keyCount = KeyCount(t);
+    platform::odbc::Result res;
+    platform::odbc::Error e;
+    if (!m_db->Query("SELECT * FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
+                         " WHERE [Cle1] = ?",
+                     {id}, res, e))
+      return Fail(e.Text());
+    auto col = [&](const std::string& plain) { return res.ColumnIndex(plain); };
+    if (i == 0) {
+      if (res.rows.empty()) return Fail(missing);
+      const auto& h = res.rows[0];
+      auto get = [&](const char* c) { int at = col(c); return at >= 0 ? h[static_cast<std::size_t>(at)] : Value(); };
+      m.Creer(get("Seed").ToLong(0));
+      m.SetInterviewId(id);
+      m.SetAgentId(get("CodeEnqueteur").ToLong(0));
+      m.SetStartTime(ReadTime(get("DebutInterview")));
+      m.SetEndTime(ReadTime(get("FinInterview")));
+      m.SetCallId(get("CallId").ToLong(0));
+      m.SetIPAddress(get("IPAddress").ToText());
+      m.SetCompleted(get("Completed").ToLong(0) != 0);
+      if (!get("LanguageId").IsNull()) m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
+      created = true;
+      for (int s = 0; s < m.GetNbreReponse(); ++s) {
+        const CReponse& r = m.GetReponse(s);
+        if (r.IsIteration()) continue;
+        m.GetLoopKeys(s, keys);
+        slots[{r.GetQuestionIndex(), keys}] = s;
+      }
+    }
+    for (const auto& row : res.rows) {
+      keys.clear();
+      for (int k = 2; k <= keyCount; ++k) {
+        int at = col(nuv::qes::KeyName(k));
+        keys.push_back(at >= 0 ? row[static_cast<std::size_t>(at)].ToLong(0) : 0);
+      }
+      for (int qi = 0; qi < q->GetNbreQuestion(); ++qi) {
+        const auto& e = plan.elements[static_cast<std::size_t>(qi)];
+        if (e.table != static_cast<int>(i + 1)) continue;
+        auto it = slots.find({qi, keys});
+        if (it == slots.end()) continue;
+        const CQuestion& question = q->GetQuestion(qi);
+        auto field = [&](int k) {
+          int at = col(GetSQLFieldName(question.GetCodeQuestion(), k));
+          return at >= 0 ? row[static_cast<std::size_t>(at)] : Value();
+        };
+        CReponse& r = *m.GetAdrReponse(it->second);
+        Value d0 = field(0);
+        bool answered = !d0.IsNull() && d0.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot;
+        r.m_codes.clear();
+        r.m_text.clear();
+        switch (KindOf(question)) {
+          case Kind::closed:
+          case Kind::loopItems:
+            for (int k = 1; k <= nuv::qes::CodeFieldCount(question); ++k) {
+              Value v = field(k);
+              if (!v.IsNull() && v.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot)
+                r.m_codes.push_back(v.ToLong(0));
+            }
+            break;
+          case Kind::number:
+          case Kind::date: {
+            Value v = field(1);
+            if (!v.IsNull() && v.ToDouble(nuv::qes::kRealNoValue) != nuv::qes::kRealNoValue) {
+              if (KindOf(question) == Kind::date) nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
+              else r.m_text = CStaticTools::ToString(v.ToDouble(0));
+            }
+            break;
+          }
+          case Kind::text: r.m_text = field(1).ToText(); break;
+          case Kind::loopCounter: {
+            Value v = field(1);
+            if (!answered) break;
+            double d = v.ToDouble(-1);
+            int most = 0;
+            for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
+            if (!std::isfinite(d) || d < 0 || d > most)
+              return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide pour la question " +
+                          QuestionName(question) + ".");
+            for (long k = 1; k <= std::lround(d); ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
+            break;
+          }
+        }
+        r.m_state = answered ? CReponse::kStored : CReponse::kNotReached;
+        r.m_duration = answered ? std::max(d0.ToLong(0), 0) : 0;
+        if (!answered) {
+          r.m_codes.clear();
+          r.m_text.clear();
+        }
+      }
+    }
+  }
+  if (!created) return Fail(missing);
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& loop = m.GetReponse(s);
+    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 || loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
+        !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
+      continue;
+    for (int k = 0;; ++k) {
+      int itSlot = m.DonnerPositionIteration(s, k);
+      if (itSlot < 0) break;
+      CReponse* r = m.GetAdrReponse(itSlot);
+      bool chosen = loop.EstTypeReponseLisible() &&
+                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) != loop.m_codes.end();
+      r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
+      r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
+    }
+  }
+  return true;
+}
+
+bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                                      std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+  std::vector<CInterviewTime> starts, ends;
+  return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
+}
+
+bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                                          std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
+                                          std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) {
+  ids.clear();
+  seeds.clear();
+  agents.clear();
+  completed.clear();
+  starts.clear();
+  ends.clear();
+  if (!RequireOpen(false)) return false;
+  platform::odbc::Cursor c;
+  platform::odbc::Error e;
+  if (!m_db->Execute("SELECT [Cle1],[Seed],[CodeEnqueteur],[Completed],[DebutInterview],[FinInterview] FROM " +
+                         QuoteName(GetTableName(m_surveyId, 1)) + " ORDER BY [Cle1]",
+                     {}, c, e))
+    return Fail(e.Text());
+  std::vector<Value> row;
+  while (c.Next(row, e)) {
+    ids.push_back(GetFieldValueAsLong(row[0]));
+    seeds.push_back(GetFieldValueAsLong(row[1]));
+    agents.push_back(GetFieldValueAsLong(row[2]));
+    completed.push_back(GetFieldValueAsBool(row[3]) ? 1 : 0);
+    starts.push_back(ReadTime(row[4]));
+    ends.push_back(ReadTime(row[5]));
+  }
+  if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
+bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
+  if (!RequireOpen(true)) return false;
+  const auto& plan = Plan(q);
+  platform::odbc::Error e;
+  if (!m_db->BeginTrans(e)) return Fail(e.Text());
+  long found = 0;
+  for (std::size_t i = 0; i < std::max<std::size_t>(plan.tables.size(), 1); ++i) {
+    long n = 0;
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) + " WHERE [Cle1] = ?",
+                   {id}, e, &n)) {
+      Fail(e.Text());
+      m_db->Rollback(e);
+      return false;
+    }
+    if (i == 0) found = n;
+  }
+  if (!m_db->CommitTrans(e)) return Fail(e.Text());
+  if (found <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  return true;
+}
+
+bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
+  if (!RequireOpen(true)) return false;
+  const auto& plan = Plan(q);
+  platform::odbc::Error e;
+  if (!m_db->BeginTrans(e)) return Fail(e.Text());
+  for (std::size_t i = 0; i < plan.tables.size(); ++i)
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))), {}, e)) {
+      Fail(e.Text());
+      m_db->Rollback(e);
+      return false;
+    }
+  if (!m_db->CommitTrans(e)) return Fail(e.Text());
+  return true;
+}
+
+bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
+  if (!RequireOpen(true)) return false;
+  platform::odbc::Error e;
+  long n = 0;
+  if (!m_db->Run("UPDATE " + QuoteName(GetTableName(m_surveyId, 1)) + " SET [Completed] = ? WHERE [Cle1] = ?",
+                 {Value::Int16(completed ? 1 : 0), id}, e, &n))
+    return Fail(e.Text());
+  if (n <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
+  return true;
+}
+
+bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+                                                  const std::vector<Value>& params) {
+  values.clear();
+  if (!RequireOpen(false)) return false;
+  platform::odbc::Cursor c;
+  platform::odbc::Error e;
+  if (!m_db->Execute(sql, params, c, e)) return Fail(e.Text());
+  std::vector<Value> row;
+  while (c.Next(row, e))
+    if (!row.empty()) values.push_back(row[0].ToLong(0));
+  if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}

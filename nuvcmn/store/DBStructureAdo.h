@@ -1,0 +1,75 @@
+// CDBStructureAdo: the survey-data store of a survey on a database server
+// (source kind 1) over an ODBC connection: the questionnaire file's response
+// tables, one per table number, as "Nuvra%04ldReponse%d" with the fields
+// "Cle<i>", "Ordre", the interview columns and "Q<id>_<k>" (GetSQLFieldName).
+// The layout and its DDL are in README.md.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/jet/Value.h"
+
+class CQuestionnaire;
+
+namespace platform::odbc {
+class Connection;
+}
+namespace nuv::qes {
+struct CResponsePlan;
+}
+
+class CDBStructureAdo : public CDBStructureVirtual {
+ public:
+  explicit CDBStructureAdo(std::string connection);
+  ~CDBStructureAdo() override;
+
+  void SetSurveyId(std::int32_t id) { m_surveyId = id; }
+  std::int32_t GetSurveyId() const { return m_surveyId; }
+
+  bool Open(bool readOnly) override;
+  bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+  using CDBStructureVirtual::GetInterviewIds;
+  bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                           std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
+                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
+  // Places the questionnaire (its table numbers recorded in its elements) and
+  // creates the tables the server lacks.
+  bool VerifyResponseStructure(CQuestionnaire& q) override;
+  bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
+                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   const CResponseTableList* touchedTables) override;
+  using CDBStructureVirtual::WriteMasque;
+  bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
+  bool DeleteAllInterviews(CQuestionnaire& q) override;
+  bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
+  bool SetInterviewCompleted(std::int32_t id, bool completed) override;
+  bool IsExistingTable(std::string_view name) override;
+  bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+                                   const std::vector<platform::jet::Value>& params = {});
+
+  // "Nuvra%04ldReponse%d": response table n of a survey.
+  static std::string GetTableName(std::int32_t surveyId, int n);
+  // The ADO text that opens a questionnaire file (its own "NUV Reponse<n>"
+  // tables) through platform::jet::Database::OpenConnection.
+  static std::string GetQesConnectionString(const std::string& path);
+  static std::int32_t GetFieldValueAsLong(const platform::jet::Value& v) { return v.ToLong(0); }
+  static bool GetFieldValueAsBool(const platform::jet::Value& v) { return !v.IsNull() && v.ToLong(0) != 0; }
+
+ private:
+  bool RequireOpen(bool forWrite);
+  bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
+  const nuv::qes::CResponsePlan& Plan(CQuestionnaire& q);
+  bool IsSqlite() const;
+
+  std::string m_connection;
+  std::int32_t m_surveyId = 0;
+  bool m_readOnly = true;
+  std::unique_ptr<platform::odbc::Connection> m_db;
+  std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
+  const CQuestionnaire* m_planFor = nullptr;
+};

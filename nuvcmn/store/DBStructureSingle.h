@@ -1,0 +1,72 @@
+// CDBStructureSingle: the survey-data store of one live survey on a database
+// server (source kind 3): its interviews in "Nuvra%04dInterview" and every
+// answer in one table "Nuvra%04ldData", one row per answer value, over an
+// ODBC connection. Closed codes and numbers stay clear (filters compare them
+// in SQL); open answers are enciphered under the regular key, or the
+// anonymised key for an anonymised question; without keys they stay clear.
+// The layout and its DDL are in README.md.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/jet/Value.h"
+
+class CEncryptionKey;
+class CQuestionnaire;
+
+namespace platform::odbc {
+class Connection;
+}
+
+class CDBStructureSingle : public CDBStructureVirtual {
+ public:
+  CDBStructureSingle(std::string connection, std::int32_t surveyId);
+  ~CDBStructureSingle() override;
+
+  // Either may be null; with neither, open answers are stored clear.
+  void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular, std::shared_ptr<CEncryptionKey> anonymised);
+  std::int32_t GetSurveyId() const { return m_surveyId; }
+
+  bool Open(bool readOnly) override;
+  bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+  using CDBStructureVirtual::GetInterviewIds;
+  bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                           std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
+                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
+  // Creates the two tables when the server lacks them.
+  bool VerifyResponseStructure(CQuestionnaire& q) override;
+  bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
+                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   const CResponseTableList* touchedTables) override;
+  using CDBStructureVirtual::WriteMasque;
+  bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
+  bool DeleteAllInterviews(CQuestionnaire& q) override;
+  bool DeleteInterview(std::int32_t id, CQuestionnaire& q) override;
+  bool SetInterviewCompleted(std::int32_t id, bool completed) override;
+  bool IsExistingTable(std::string_view name) override;
+  // The first column's values of a query (its values bound to its markers).
+  bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+                                   const std::vector<platform::jet::Value>& params = {});
+
+  // "Nuvra%04ldData" and "Nuvra%04dInterview" for a survey id.
+  static std::string GetDataTableName(std::int32_t surveyId);
+  static std::string GetInterviewTableName(std::int32_t surveyId);
+
+ private:
+  bool RequireOpen(bool forWrite);
+  bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
+  bool WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t id);
+  bool IsSqlite() const;
+
+  std::string m_connection;
+  std::int32_t m_surveyId = 0;
+  std::unique_ptr<platform::odbc::Connection> m_db;
+  bool m_readOnly = true;
+  std::shared_ptr<CEncryptionKey> m_regularKey;
+  std::shared_ptr<CEncryptionKey> m_anonymisedKey;
+};

@@ -1,0 +1,336 @@
+// The live-survey store on a database server, over the SQLite ODBC driver
+// (and over SQL Server through FreeTDS when NUV_TEST_MSSQL names one).
+#include "OdbcTestSupport.h"
+#include "nuvcmn/Encryption.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/DBStructureAdo.h"
+#include "nuvcmn/store/DBStructureSingle.h"
+#include "platform/jet/Database.h"
+#include "platform/odbc/Odbc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using nuvtest::SurveyIds;
+using ErrSingle = CMasqueSaisie::ErrorPtr;
+
+namespace {
+
+std::shared_ptr<CEncryptionKey> MakeDataKey(char fill) {
+  static std::string privateKey, publicKey;
+  if (privateKey.empty()) EXPECT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
+  std::string sealed;
+  EXPECT_TRUE(CEncryptionKey::EncryptWithPublicKey(publicKey, std::string(32, fill), sealed));
+  return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(),
+                                          privateKey);
+}
+
+struct SingleSurveyStore : ::testing::Test {
+  std::unique_ptr<CQuestionnaire> q = nuvtest::MakeSurvey();
+  std::string connection;
+  std::int32_t survey = 0;
+
+  void SetUp() override {
+    if (const char* mssql = std::getenv("NUV_TEST_MSSQL"); mssql && *mssql) {
+      // A SQL Server through FreeTDS: the survey's tables start afresh.
+      connection = mssql;
+      survey = 9907;
+      platform::odbc::Connection raw;
+      platform::odbc::Error e;
+      ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+      std::vector<std::string> tables = {CDBStructureSingle::GetDataTableName(survey),
+                                         CDBStructureSingle::GetInterviewTableName(survey)};
+      for (int n = 1; n <= 20; ++n) tables.push_back(CDBStructureAdo::GetTableName(survey, n));
+      for (const std::string& t : tables) raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
+    } else {
+      std::string why;
+      if (!odbctest::Ready(why)) GTEST_SKIP() << why;
+      connection = odbctest::DriverText(odbctest::NewFile("single.db"));
+      survey = 7;
+    }
+  }
+  std::unique_ptr<CDBStructureSingle> Store(bool readOnly = false) {
+    auto s = std::make_unique<CDBStructureSingle>(connection, survey);
+    EXPECT_TRUE(s->Open(readOnly)) << s->GetLastError();
+    return s;
+  }
+
+  std::int32_t Item(int id, int k) {
+    const CQuestion* question;
+    q->FindQuestionById(id, question);
+    return question->GetModalite(k).GetCode();
+  }
+  int Slot(CMasqueSaisie& m, int id, std::vector<std::int32_t> keys = {}) { return m.FindResponse(id, keys); }
+  void Codes(CMasqueSaisie& m, int id, std::vector<std::int32_t> codes, std::vector<std::int32_t> keys = {}) {
+    ErrSingle e;
+    ASSERT_TRUE(m.StockerReponseModalite(Slot(m, id, keys), false, codes, e));
+  }
+  void Text(CMasqueSaisie& m, int id, const std::string& text, std::vector<std::int32_t> keys = {}) {
+    ErrSingle e;
+    int s = Slot(m, id, keys);
+    const CQuestion& question = q->GetQuestion(m.GetReponse(s).GetQuestionIndex());
+    bool ok = question.GetTypeQuestion() == nuv::kTypeNumeric ? m.StockerReponseNumerique(s, text, true, e)
+              : question.GetTypeQuestion() == nuv::kTypeDate  ? m.StockerReponseDate(s, text, true, e)
+                                                              : m.StockerReponseOuverte(s, text, true, e);
+    ASSERT_TRUE(ok) << (e ? e->m_message : "");
+    m.GetAdrReponse(s)->SetState(CReponse::kStored);
+  }
+  void Loop(CMasqueSaisie& m, int id, std::vector<std::int32_t> items, std::vector<std::int32_t> keys = {}) {
+    ErrSingle e;
+    ASSERT_TRUE(m.StockerBoucle(Slot(m, id, keys), items, e));
+  }
+  // Every question kind, in and out of loops (a counter loop inside an item
+  // loop, a linked loop).
+  CMasqueSaisie Full(const std::string& open) {
+    CMasqueSaisie m(q.get());
+    m.Creer(0);
+    m.SetStartTime(45000.25);
+    m.SetEndTime(45000.75);
+    m.SetIPAddress("192.168.100.200");
+    m.SetCallId(77);
+    Codes(m, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 1)});
+    Codes(m, SurveyIds::kMulti, {Item(3, 2), -3, Item(3, 0)});
+    Text(m, SurveyIds::kNumber, "12.75");
+    Text(m, SurveyIds::kOpen, open);
+    Text(m, SurveyIds::kDate, "2024-02-29 13:05:09");
+    std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
+    Loop(m, SurveyIds::kLoop, {i2, i1});
+    Codes(m, SurveyIds::kInLoop, {-1}, {i1});
+    Loop(m, SurveyIds::kCounter, {1, 2}, {i2});
+    Text(m, SurveyIds::kInCounter, "12.5", {i2, 2});
+    Text(m, SurveyIds::kInCounter, "0", {i2, 1});
+    Loop(m, SurveyIds::kLinked, {i1});
+    Text(m, SurveyIds::kInLinked, "dans la boucle liée", {i1});
+    m.GetAdrReponse(Slot(m, SurveyIds::kMulti))->SetDuration(14);
+    return m;
+  }
+  void ExpectSame(CMasqueSaisie& a, CMasqueSaisie& b) {
+    ASSERT_EQ(a.GetNbreReponse(), b.GetNbreReponse());
+    for (int s = 0; s < a.GetNbreReponse(); ++s)
+      EXPECT_EQ(a.GetReponse(s), b.GetReponse(s))
+          << "slot " << s << " question " << a.GetReponse(s).GetQuestionIndex() << " states " << a.GetReponse(s).GetState()
+          << "/" << b.GetReponse(s).GetState() << " codes " << a.GetReponse(s).GetCodes().size() << "/"
+          << b.GetReponse(s).GetCodes().size() << " texts '" << a.GetReponse(s).GetReponse() << "'/'"
+          << b.GetReponse(s).GetReponse() << "' iteration " << a.GetReponse(s).IsIteration();
+    EXPECT_TRUE(a.EqualData(b));
+  }
+};
+
+}  // namespace
+
+TEST_F(SingleSurveyStore, WritesReadsListsCompletesAndDeletesInterviews) {
+  auto store = Store();
+  ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();
+  ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();  // twice: nothing to add
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(store->GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
+  CMasqueSaisie m = Full("O'Brien -- '; DROP TABLE x; \xe4\xb8\xad\xe6\x96\x87");
+  std::int32_t first = 0, second = -1;
+  ASSERT_TRUE(store->WriteMasque(*q, m, first, 1234, 7, true, false)) << store->GetLastError();
+  CMasqueSaisie copy = m;
+  ASSERT_TRUE(store->WriteMasque(*q, copy, second, 99, 8, false, false)) << store->GetLastError();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, first, false)) << store->GetLastError();
+  EXPECT_EQ(back.GetSeed(), 1234);
+  EXPECT_EQ(back.GetAgentId(), 7);
+  EXPECT_TRUE(back.IsCompleted());
+  EXPECT_EQ(back.GetIPAddress(), "192.168.100.200");
+  EXPECT_EQ(back.GetCallId(), 77);
+  EXPECT_EQ(back.GetStartTime(), m.GetStartTime());
+  ExpectSame(m, back);
+
+  std::vector<std::int32_t> seeds, agents;
+  std::vector<std::uint8_t> done;
+  ASSERT_TRUE(store->GetInterviewIds(ids, seeds, agents, done));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(seeds, (std::vector<std::int32_t>{1234, 99}));
+  EXPECT_EQ(agents, (std::vector<std::int32_t>{7, 8}));
+  EXPECT_EQ(done, (std::vector<std::uint8_t>{1, 0}));
+  ASSERT_TRUE(store->SetInterviewCompleted(2, true));
+  EXPECT_FALSE(store->SetInterviewCompleted(42, true));
+  // A rewrite keeps the id; answers no longer given go.
+  CMasqueSaisie fewer(q.get());
+  fewer.Creer(5);
+  Codes(fewer, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 0)});
+  ASSERT_TRUE(store->WriteMasque(*q, fewer, first, 5, 7, true, false)) << store->GetLastError();
+  EXPECT_EQ(first, 1);
+  ASSERT_TRUE(store->ReadMasque(back, first, false)) << store->GetLastError();
+  ExpectSame(fewer, back);
+  // Closed codes stay clear for SQL filters: a bound query finds them.
+  std::vector<std::int32_t> found;
+  ASSERT_TRUE(store->RunQueryAndReturnFirstField(
+      "SELECT DISTINCT [InterviewID] FROM " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
+          " WHERE [QuestionID] = ? AND [Code] = ? ORDER BY [InterviewID]",
+      found, {SurveyIds::kSingle, Item(SurveyIds::kSingle, 1)}))
+      << store->GetLastError();
+  EXPECT_EQ(found, std::vector<std::int32_t>{2});
+  ASSERT_TRUE(store->DeleteInterview(2, *q)) << store->GetLastError();
+  EXPECT_FALSE(store->DeleteInterview(2, *q));
+  EXPECT_FALSE(store->ReadMasque(back, 2, false));
+  EXPECT_NE(store->GetLastError().find("2"), std::string::npos);
+  ASSERT_TRUE(store->DeleteAllInterviews(*q));
+  ASSERT_TRUE(store->GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
+  // Read-only: reads go, writes are refused.
+  auto reader = Store(true);
+  std::int32_t none = 0;
+  EXPECT_FALSE(reader->WriteMasque(*q, m, none, 1, 1, false, false));
+}
+
+TEST_F(SingleSurveyStore, OpenAnswersAreEncipheredAndAWrongKeyFailsTheRead) {
+  auto regular = MakeDataKey('\x11'), anonymised = MakeDataKey('\x22'), wrong = MakeDataKey('\x33');
+  ASSERT_TRUE(regular->IsValid());
+  const std::string secret = "Mon adresse : 12 rue des Lilas";
+  std::int32_t id = 0;
+  {
+    auto store = Store();
+    store->SetEncryptionKeys(regular, anonymised);
+    ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();
+    CMasqueSaisie m = Full(secret);
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, false)) << store->GetLastError();
+    CMasqueSaisie back(q.get());
+    ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+    ExpectSame(m, back);
+  }
+  // No open answer in clear on the server.
+  platform::odbc::Connection raw;
+  platform::odbc::Error e;
+  ASSERT_TRUE(raw.Open(connection, true, e)) << e.Text();
+  platform::odbc::Result rows;
+  ASSERT_TRUE(raw.Query("SELECT [OpenValue],[OpenCipher] FROM " +
+                            platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)),
+                        {}, rows, e))
+      << e.Text();
+  int ciphers = 0;
+  for (const auto& row : rows.rows) {
+    EXPECT_EQ(row[0].ToText().find("Lilas"), std::string::npos);
+    EXPECT_TRUE(row[0].IsNull());
+    if (!row[1].IsNull()) {
+      ++ciphers;
+      std::string bytes(row[1].AsBytes().begin(), row[1].AsBytes().end());
+      EXPECT_EQ(bytes.find("Lilas"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(ciphers, 2);  // the open question and the one in the linked loop
+  // A wrong key: the read fails naming interview and question; no answer returned.
+  auto store = Store(true);
+  store->SetEncryptionKeys(wrong, anonymised);
+  CMasqueSaisie back(q.get());
+  EXPECT_FALSE(store->ReadMasque(back, id, false));
+  EXPECT_NE(store->GetLastError().find("interview " + std::to_string(id)), std::string::npos) << store->GetLastError();
+  // Without keys the enciphered values cannot be read either.
+  auto keyless = Store(true);
+  EXPECT_FALSE(keyless->ReadMasque(back, id, false));
+}
+
+TEST_F(SingleSurveyStore, AnAnonymisedQuestionTakesTheSecondKey) {
+  auto regular = MakeDataKey('\x11'), anonymised = MakeDataKey('\x22');
+  const CQuestion* open;
+  q->FindQuestionById(SurveyIds::kOpen, open);
+  const_cast<CQuestion*>(open)->m_anonymise = true;
+  std::int32_t id = 0;
+  CMasqueSaisie m = Full("anonyme");
+  {
+    auto store = Store();
+    store->SetEncryptionKeys(regular, anonymised);
+    ASSERT_TRUE(store->VerifyResponseStructure(*q));
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, false)) << store->GetLastError();
+  }
+  // The regular key alone reads every other answer but not the anonymised one.
+  auto store = Store(true);
+  store->SetEncryptionKeys(regular, regular);
+  CMasqueSaisie back(q.get());
+  EXPECT_FALSE(store->ReadMasque(back, id, false));
+  EXPECT_NE(store->GetLastError().find(open->GetShortcut().empty() ? std::to_string(SurveyIds::kOpen) : open->GetShortcut()),
+            std::string::npos)
+      << store->GetLastError();
+  store->SetEncryptionKeys(regular, anonymised);
+  ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+  ExpectSame(m, back);
+  // A write whose anonymised key is missing fails naming the question, nothing written.
+  auto writer = Store();
+  writer->SetEncryptionKeys(regular, nullptr);
+  std::int32_t none = 0;
+  EXPECT_FALSE(writer->WriteMasque(*q, m, none, 1, 1, true, false));
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(writer->GetInterviewIds(ids));
+  EXPECT_EQ(ids, std::vector<std::int32_t>{id});
+}
+
+TEST_F(SingleSurveyStore, AStoredCountBeyondTheLoopFailsTheReadAndDetailsGiveTimes) {
+  auto store = Store();
+  ASSERT_TRUE(store->VerifyResponseStructure(*q));
+  CMasqueSaisie m = Full("x");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 3, 4, false, false)) << store->GetLastError();
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> done;
+  std::vector<CInterviewTime> starts, ends;
+  ASSERT_TRUE(store->GetInterviewDetails(ids, seeds, agents, done, starts, ends));
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0], CInterviewTime::Valid(45000.25));
+  EXPECT_EQ(ends[0], CInterviewTime::Valid(45000.75));
+  platform::odbc::Connection raw;
+  platform::odbc::Error e;
+  ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+  for (double bad : {1e9, -1.0, std::nan("")}) {
+    ASSERT_TRUE(raw.Run("UPDATE " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
+                            " SET [Number] = ? WHERE [QuestionID] = ? AND [Position] = 0",
+                        {bad, SurveyIds::kCounter}, e))
+        << e.Text();
+    CMasqueSaisie back(q.get());
+    EXPECT_FALSE(store->ReadMasque(back, id, false)) << bad;
+    EXPECT_NE(store->GetLastError().find("itérations"), std::string::npos) << store->GetLastError();
+  }
+}
+
+// The field survey store (one table per table number) on the same server.
+TEST_F(SingleSurveyStore, TheFieldSurveyStoreWritesReadsListsAndDeletesInTablesByNumber) {
+  CDBStructureAdo store(connection);
+  store.SetSurveyId(survey);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  EXPECT_TRUE(store.IsExistingTable(CDBStructureAdo::GetTableName(survey, 1)));
+  CMasqueSaisie m = Full("texte d'O'Brien; --");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, m, id, 1234, 7, true, false)) << store.GetLastError();
+  EXPECT_EQ(id, 1);
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
+  ExpectSame(m, back);
+  CMasqueSaisie copy = m;
+  std::int32_t second = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, copy, second, 5, 8, false, false)) << store.GetLastError();
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> done;
+  ASSERT_TRUE(store.GetInterviewIds(ids, seeds, agents, done));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(done, (std::vector<std::uint8_t>{1, 0}));
+  ASSERT_TRUE(store.SetInterviewCompleted(2, true));
+  // Answers sit in the named fields, closed codes clear for SQL filters.
+  std::vector<std::int32_t> found;
+  ASSERT_TRUE(store.RunQueryAndReturnFirstField(
+      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) + " WHERE " +
+          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1)) + " = ? ORDER BY [Cle1]",
+      found, {Item(SurveyIds::kSingle, 1)}))
+      << store.GetLastError();
+  EXPECT_EQ(found, (std::vector<std::int32_t>{1, 2}));
+  ASSERT_TRUE(store.DeleteInterview(1, *q)) << store.GetLastError();
+  EXPECT_FALSE(store.ReadMasque(back, 1, false));
+  ASSERT_TRUE(store.ReadMasque(back, 2, false)) << store.GetLastError();
+  ASSERT_TRUE(store.DeleteAllInterviews(*q));
+  ASSERT_TRUE(store.GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST(FieldSurveyStoreNames, TablesAndTheQesConnection) {
+  EXPECT_EQ(CDBStructureAdo::GetTableName(7, 1), "Nuvra0007Reponse1");
+  EXPECT_EQ(CDBStructureAdo::GetTableName(123456, 12), "Nuvra123456Reponse12");
+  EXPECT_EQ(CDBStructureSingle::GetDataTableName(7), "Nuvra0007Data");
+  EXPECT_EQ(CDBStructureSingle::GetInterviewTableName(7), "Nuvra0007Interview");
+  EXPECT_EQ(platform::jet::Database::OdbcText(CDBStructureAdo::GetQesConnectionString("/x/a b;c.qes")), "");
+}

@@ -1,0 +1,806 @@
+#include "tools/datastore/DBStructureInverted.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <unordered_map>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/files/Files.h"
+
+namespace nuvratools {
+
+namespace {
+
+enum class Kind { none, closed, numeric, date, open, loopClosed, loopNumeric };
+
+// Interviews buffered at most before they are merged into the vectors.
+constexpr std::int64_t kMergeBatch = 500;
+
+constexpr const char* kLoopCodeError =
+    "Cannot insert records in a level with an inverted file - use other storage modes!";
+
+// System value numbers by vector kind (3 and 4 are not used).
+constexpr int kSystemNumeric[] = {1, 2, 15, 16};
+constexpr int kSystemText[] = {8, 17, 20, 21};
+constexpr int kSystemLong[] = {10, 5, 6, 7, 9, 12, 11, 13, 14, 18, 19};
+
+std::uint32_t AvailablePhysicalMemory() {
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return 256u << 20;
+  unsigned long long bytes = static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(size);
+  return bytes > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                            : static_cast<std::uint32_t>(bytes);
+}
+
+// A system value file; a missing or unreadable one counts as empty.
+template <class V>
+void ReadSystemFile(const std::string& path, V& v) {
+  std::string error;
+  if (!v.Read(path, error)) v = V();
+}
+
+}  // namespace
+
+struct CDBStructureInverted::SColumn {
+  Kind kind = Kind::none;
+  std::int32_t levelId = 0;  // the level whose rows this vector follows
+  bool oneCell = false;      // a closed loop read in the one-cell-per-record form
+  CVectorResponse resp;
+  CVectorNumeric num;
+  CVectorOpen open;
+
+  bool IsResponse() const { return kind == Kind::closed || kind == Kind::loopClosed; }
+  bool IsOpen() const { return kind == Kind::open; }
+  std::int32_t Rows() const { return IsResponse() ? resp.GetRows() : IsOpen() ? open.GetSize() : num.GetSize(); }
+  void Erase(std::int32_t first, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (IsResponse()) resp.RemoveRow(first);
+      else if (IsOpen()) open.RemoveAt(first);
+      else num.RemoveAt(first);
+    }
+  }
+  void InsertEmpty(std::int32_t at, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (IsResponse()) resp.InsertEmptyRow(at);
+      else if (IsOpen()) open.InsertAt(at, "");
+      else num.InsertEmpty(at);
+    }
+  }
+  void Fit(std::int32_t rows) {
+    std::int32_t n = Rows();
+    if (n > rows) Erase(rows, n - rows);
+    if (n < rows) {
+      if (IsResponse()) resp.Resize(rows);
+      else if (IsOpen()) open.SetSize(rows);
+      else {
+        num.Resize(rows, false);
+        for (std::int32_t i = n; i < rows; ++i) num.SetAt(i, kNumericNoAnswer);
+      }
+    }
+  }
+};
+
+struct CDBStructureInverted::SLevel {
+  CVectorLevelID ids;
+  std::vector<SColumn*> columns;
+};
+
+struct CDBStructureInverted::SPlan {
+  Kind kind = Kind::none;
+  std::int32_t id = 0;
+  std::int32_t loopId = 0;  // innermost enclosing loop (0: none)
+  int depth = 0;
+  std::vector<int> loops;   // enclosing loop indexes, outermost first
+  std::vector<std::int32_t> codes;  // the codes cells stand for, by index
+  std::unordered_map<std::int32_t, std::int16_t> index;
+  std::int16_t noAnswerIndex = 0;  // index of -1
+  std::int16_t emptyIndex = 0;     // index of -2
+  SColumn* column = nullptr;
+};
+
+CDBStructureInverted::CDBStructureInverted(const std::string& surveyPath, std::int32_t mode)
+    : CInvertedDB(surveyPath, mode), m_availableMemory(AvailablePhysicalMemory()) {}
+
+CDBStructureInverted::~CDBStructureInverted() {
+  // The last flush reports nothing to anyone: it must never end the program.
+  try {
+    FlushPendingInterviews();
+  } catch (...) {
+  }
+}
+
+void CDBStructureInverted::ResetMemory() {
+  m_levels.clear();
+  m_columns.clear();
+  m_plan.clear();
+  m_questionnaire = nullptr;
+  m_questionCount = -1;
+  m_systemLong.clear();
+  m_systemNumeric.clear();
+  m_systemText.clear();
+  m_opened = false;
+}
+
+CDBStructureInverted::SLevel& CDBStructureInverted::Level(std::int32_t loopId) {
+  auto it = m_levels.find(loopId);
+  if (it != m_levels.end()) return *it->second;
+  auto level = std::make_unique<SLevel>();
+  std::int32_t width = 1;
+  if (loopId != 0) {
+    for (const SPlan& p : m_plan)
+      if (p.id == loopId && (p.kind == Kind::loopClosed || p.kind == Kind::loopNumeric)) width = p.depth + 2;
+  }
+  if (!ReadLevelIdVector(loopId, width, level->ids) || level->ids.GetWidth() != width) level->ids.Reset(width);
+  SLevel& out = *level;
+  m_levels.emplace(loopId, std::move(level));
+  return out;
+}
+
+void CDBStructureInverted::LoadSystemValues() {
+  m_systemLong.clear();
+  m_systemNumeric.clear();
+  m_systemText.clear();
+  for (int n : kSystemLong) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemLong[n]);
+  for (int n : kSystemNumeric) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemNumeric[n]);
+  for (int n : kSystemText) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemText[n]);
+}
+
+bool CDBStructureInverted::Open(bool) {
+  ResetMemory();
+  SLevel& ids = Level(0);
+  m_count = ids.ids.GetRows();
+  LoadSystemValues();
+  CVectorLong& completed = m_systemLong[7];
+  if (completed.GetSize() == 0 && m_count > 0) {
+    completed.Resize(m_count);
+    completed.Fill(1);
+  }
+  m_opened = true;
+  return true;
+}
+
+bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
+  if (!m_opened) Open(false);
+  if (m_questionnaire == &q && m_questionCount == q.GetNbreQuestion()) return true;
+  m_questionnaire = &q;
+  m_questionCount = q.GetNbreQuestion();
+  m_plan.assign(static_cast<std::size_t>(m_questionCount), SPlan{});
+  for (int i = 0; i < m_questionCount; ++i) {
+    const CQuestion& question = q.GetQuestion(i);
+    SPlan& p = m_plan[static_cast<std::size_t>(i)];
+    p.id = question.GetCodeQuestion();
+    CListe loops;
+    q.IsQuestionInLoop(i, loops);
+    p.depth = static_cast<int>(loops.size());
+    for (auto it = loops.rbegin(); it != loops.rend(); ++it) p.loops.push_back(*it);
+    p.loopId = loops.empty() ? 0 : q.GetQuestion(loops.front()).GetCodeQuestion();
+    if (question.EstBoucle()) {
+      p.kind = question.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopNumeric : Kind::loopClosed;
+    } else if (question.EstQuestion()) {
+      if (question.EstAModalite()) p.kind = Kind::closed;
+      else if (question.EstDate()) p.kind = Kind::date;
+      else if (question.EstNumeriqueLibre()) p.kind = Kind::numeric;
+      else if (question.EstOuverte()) p.kind = Kind::open;
+    }
+    if (p.kind == Kind::closed || p.kind == Kind::loopClosed) {
+      question.DonnerCodeModalites(p.codes, true);
+      std::int16_t n = static_cast<std::int16_t>(p.codes.size());
+      for (std::int16_t k = 0; k < n; ++k) p.index.emplace(p.codes[static_cast<std::size_t>(k)], k);
+      p.noAnswerIndex = n;
+      p.emptyIndex = static_cast<std::int16_t>(question.m_allowDK ? n + 1 : n);
+      if (question.m_allowDK) p.codes.push_back(nuv::kCodeNoAnswer);
+    }
+  }
+  // Levels first (enclosing loops come first in the questionnaire), then
+  // each vector, fitted to the rows of the level it follows.
+  for (int i = 0; i < m_questionCount; ++i) {
+    SPlan& p = m_plan[static_cast<std::size_t>(i)];
+    if (p.kind == Kind::loopClosed || p.kind == Kind::loopNumeric) Level(p.id);
+  }
+  for (int i = 0; i < m_questionCount; ++i) {
+    SPlan& p = m_plan[static_cast<std::size_t>(i)];
+    if (p.kind == Kind::none) continue;
+    auto it = m_columns.find(p.id);
+    if (it == m_columns.end()) {
+      const CQuestion& question = q.GetQuestion(i);
+      auto c = std::make_unique<SColumn>();
+      c->kind = p.kind;
+      c->levelId = p.loopId;
+      switch (p.kind) {
+        case Kind::closed:
+          if (!ReadResponseVector(question, c->resp)) c->resp.Reset(std::max<std::int32_t>(1, question.GetNbMaxReponse()));
+          break;
+        case Kind::loopClosed:
+          if (ReadLoopResponseVector(question, c->resp) && c->resp.GetWidth() == 1) {
+            c->oneCell = true;
+            c->levelId = p.id;
+          } else if (c->resp.GetRows() == 0) {
+            // Never width 1: a reader would take it for the one-cell form.
+            c->resp.Reset(std::max<std::int32_t>({2, question.GetNbMaxReponse(), question.GetNbreModalite()}));
+          }
+          break;
+        case Kind::loopNumeric:
+          c->levelId = p.id;
+          if (!ReadNumericVector(question, c->num)) c->num = CVectorNumeric();
+          break;
+        case Kind::numeric:
+        case Kind::date:
+          if (!ReadNumericVector(question, c->num)) c->num = CVectorNumeric();
+          break;
+        case Kind::open:
+          if (!ReadOpenVector(question, c->open)) c->open = CVectorOpen();
+          break;
+        case Kind::none:
+          break;
+      }
+      SLevel& level = Level(c->levelId);
+      c->Fit(level.ids.GetRows());
+      level.columns.push_back(c.get());
+      it = m_columns.emplace(p.id, std::move(c)).first;
+    }
+    p.column = it->second.get();
+  }
+  CInvertedDB::m_lastError.clear();
+  return true;
+}
+
+void CDBStructureInverted::UpdateMemoryBudget(const CMasqueSaisie& m) {
+  std::uint64_t size = 52ull * static_cast<std::uint64_t>(m.GetNbreReponse()) + 460;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) size += 2 * (m.GetReponse(s).m_text.size() + 4);
+  std::uint32_t estimate = size > std::numeric_limits<std::uint32_t>::max()
+                               ? std::numeric_limits<std::uint32_t>::max()
+                               : static_cast<std::uint32_t>(size);
+  m_largestInterview = std::max(m_largestInterview, estimate);
+  double n = static_cast<double>(m_availableMemory) * m_memoryShare / static_cast<double>(m_largestInterview);
+  std::int64_t limit = n > 1e9 ? 1000000000 : static_cast<std::int64_t>(n);
+  if (limit < 400) limit = 400;
+  limit /= 2;
+  m_writeLimit = m_readLimit = static_cast<std::int32_t>(limit);
+}
+
+bool CDBStructureInverted::WriteMasque(CQuestionnaire&, CMasqueSaisie& interview, std::int32_t&, std::int32_t,
+                                       std::int32_t, bool, bool, const std::vector<CObjet*>&,
+                                       const CResponseTableList*) {
+  auto copy = std::make_unique<CMasqueSaisie>(interview);
+  (interview.GetInterviewId() > 0 ? m_updated : m_new).push_back(std::move(copy));
+  if (m_writeCounter % 20 == 0) UpdateMemoryBudget(interview);
+  ++m_writeCounter;
+  // Merging touches memory only: small batches keep the copies few, and the
+  // files are written at the caller's flush whatever the batch size.
+  const std::int64_t buffered = static_cast<std::int64_t>(m_new.size() + m_updated.size());
+  if (buffered > m_writeLimit || buffered >= kMergeBatch) return Integrate();
+  return true;
+}
+
+void CDBStructureInverted::ReplaceBlock(std::int32_t levelId, std::int32_t first, std::int32_t oldCount,
+                                        const std::vector<std::vector<std::int32_t>>& rows) {
+  SLevel& level = Level(levelId);
+  level.ids.RemoveRows(first, oldCount);
+  CRecordId id;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    id.SetSize(static_cast<int>(rows[i].size()));
+    for (std::size_t c = 0; c < rows[i].size(); ++c) id.SetAt(static_cast<int>(c), rows[i][c]);
+    level.ids.InsertRow(first + static_cast<std::int32_t>(i), id);
+  }
+  for (SColumn* c : level.columns) {
+    c->Erase(first, oldCount);
+    c->InsertEmpty(first, static_cast<std::int32_t>(rows.size()));
+  }
+}
+
+namespace {
+
+CRecordId MakeId(std::int32_t v, const std::vector<std::int32_t>& keys) {
+  CRecordId id;
+  id.Add(v);
+  for (std::int32_t k : keys) id.Add(k);
+  return id;
+}
+
+}  // namespace
+
+bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const CMasqueSaisie& m,
+                                     std::int32_t v, bool) {
+  const SPlan& p = m_plan[static_cast<std::size_t>(loopIndex)];
+  SLevel& parent = Level(p.loopId);
+  struct SGroup {
+    std::vector<std::int32_t> keys;
+    std::vector<std::int32_t> codes;
+  };
+  std::vector<SGroup> groups;
+  std::vector<std::vector<std::int32_t>> rows;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_isIteration || r.m_questionIndex != loopIndex) continue;
+    SGroup g;
+    m.GetLoopKeys(s, g.keys);
+    std::int32_t prow = 0;
+    if (p.loopId != 0 && !parent.ids.FindRecord(MakeId(v, g.keys), prow)) continue;
+    if (r.EstTypeReponseLisible())
+      for (std::int32_t c : r.m_codes)
+        if (c != nuv::kCodeEmpty && std::find(g.codes.begin(), g.codes.end(), c) == g.codes.end()) g.codes.push_back(c);
+    for (std::int32_t c : g.codes) {
+      std::vector<std::int32_t> row{v};
+      row.insert(row.end(), g.keys.begin(), g.keys.end());
+      row.push_back(c);
+      rows.push_back(std::move(row));
+    }
+    groups.push_back(std::move(g));
+  }
+  std::sort(rows.begin(), rows.end());
+  SLevel& level = Level(p.id);
+  std::int32_t first = 0;
+  level.ids.FindFirstById(v, first);
+  std::int32_t old = 0;
+  while (first + old < level.ids.GetRows() && level.ids.GetAt(first + old, 0) == v) ++old;
+  bool same = old == static_cast<std::int32_t>(rows.size());
+  for (std::int32_t i = 0; same && i < old; ++i)
+    for (std::int32_t c = 0; same && c < level.ids.GetWidth(); ++c)
+      same = level.ids.GetAt(first + i, c) == rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
+  if (!same) ReplaceBlock(p.id, first, old, rows);
+
+  SColumn& col = *p.column;
+  if (col.kind == Kind::loopNumeric) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      col.num.SetAt(first + static_cast<std::int32_t>(i), static_cast<double>(rows[i].back()));
+    return true;
+  }
+  if (col.oneCell) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      auto it = p.index.find(rows[i].back());
+      if (it == p.index.end()) return Fail(kLoopCodeError);
+      col.resp.SetAt(first + static_cast<std::int32_t>(i), 0, it->second);
+    }
+    return true;
+  }
+  for (const SGroup& g : groups) {
+    std::int32_t prow = 0;
+    if (!parent.ids.FindRecord(MakeId(v, g.keys), prow) || prow >= col.resp.GetRows()) continue;
+    if (static_cast<std::int32_t>(g.codes.size()) > col.resp.GetWidth())
+      col.resp.SetWidth(static_cast<std::int32_t>(g.codes.size()));
+    std::int32_t k = 0;
+    for (std::int32_t c : g.codes) {
+      auto it = p.index.find(c);
+      if (it != p.index.end()) col.resp.SetAt(prow, k++, it->second);
+    }
+    for (; k < col.resp.GetWidth(); ++k) col.resp.SetAt(prow, k, kEmptyCell);
+  }
+  return true;
+}
+
+void CDBStructureInverted::StoreAnswers(const CQuestionnaire&, const CMasqueSaisie& m, std::int32_t v,
+                                        std::int32_t row) {
+  std::vector<std::int32_t> keys;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_isIteration || r.m_questionIndex < 0 || r.m_questionIndex >= m_questionCount) continue;
+    const SPlan& p = m_plan[static_cast<std::size_t>(r.m_questionIndex)];
+    if (p.kind == Kind::none || p.kind == Kind::loopClosed || p.kind == Kind::loopNumeric) continue;
+    std::int32_t at = row;
+    if (p.loopId != 0) {
+      m.GetLoopKeys(s, keys);
+      if (!Level(p.loopId).ids.FindRecord(MakeId(v, keys), at)) continue;
+    }
+    SColumn& c = *p.column;
+    const bool answered = r.EstTypeReponseLisible();
+    switch (p.kind) {
+      case Kind::closed: {
+        std::int32_t k = 0;
+        const std::int32_t w = c.resp.GetWidth();
+        if (answered) {
+          for (std::int32_t code : r.m_codes) {
+            if (k >= w) break;
+            auto it = p.index.find(code);
+            if (it != p.index.end()) c.resp.SetAt(at, k++, it->second);
+          }
+          if (k == 0 && w > 0) c.resp.SetAt(at, k++, p.noAnswerIndex);
+        } else if (w > 0) {
+          c.resp.SetAt(at, k++, p.emptyIndex);
+        }
+        for (; k < w; ++k) c.resp.SetAt(at, k, kEmptyCell);
+        break;
+      }
+      case Kind::numeric:
+      case Kind::date: {
+        double value = kNumericNoAnswer;
+        if (answered) {
+          bool ok = p.kind == Kind::date ? CMasqueSaisie::ParseDate(r.m_text, 0, value)
+                                         : CStaticTools::EstDouble(r.m_text, value, true);
+          if (!ok) value = kNumericNotANumber;
+        }
+        c.num.SetAt(at, value);
+        break;
+      }
+      case Kind::open:
+        c.open.SetAt(at, r.m_text);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CDBStructureInverted::StoreSystemValues(const CMasqueSaisie& m, std::int32_t row) {
+  auto time = [](const CInterviewTime& t) { return t.m_status == CInterviewTime::valid ? t.m_date : kNumericNoAnswer; };
+  m_systemNumeric[1].SetAt(row, time(m.GetStartTime()));
+  m_systemNumeric[2].SetAt(row, time(m.GetEndTime()));
+  m_systemText[8].SetAt(row, m.GetIPAddress());
+  m_systemText[17].SetAt(row, m.GetGUID());
+  m_systemText[20].SetAt(row, m.GetBrokerId1());
+  m_systemText[21].SetAt(row, m.GetBrokerId2());
+  m_systemLong[5].SetAt(row, m.GetSeed());
+  m_systemLong[6].SetAt(row, static_cast<std::int32_t>(m.GetLanguage()));
+  m_systemLong[7].SetAt(row, m.IsCompleted() ? 1 : 0);
+  m_systemLong[9].SetAt(row, m.GetAgentId());
+  m_systemLong[10].SetAt(row, m.GetCallId());
+}
+
+bool CDBStructureInverted::Integrate() {
+  if (m_new.empty() && m_updated.empty()) return true;
+  CQuestionnaire* q = (!m_new.empty() ? m_new.front() : m_updated.front())->GetQuestionnaire();
+  if (!q) return Fail("interview without a questionnaire");
+  EnsureLoaded(*q);
+  SLevel& ids = Level(0);
+  const std::int32_t oldRows = ids.ids.GetRows();
+  std::int32_t nextId = oldRows == 0 ? 1 : ids.ids.GetAt(oldRows - 1, 0) + 1;
+  const std::int32_t total = oldRows + static_cast<std::int32_t>(m_new.size());
+  // The interview ids and every top-level vector grow by the new rows.
+  ids.ids.Resize(total);
+  for (std::int32_t i = oldRows; i < total; ++i) ids.ids.SetAt(i, 0, nextId + (i - oldRows));
+  for (SColumn* c : ids.columns) c->Fit(total);
+  for (auto& [n, v] : m_systemLong) v.Resize(total);
+  for (auto& [n, v] : m_systemNumeric) v.Resize(total, false);
+  for (auto& [n, v] : m_systemText) v.SetSize(total);
+  struct SWork {
+    CMasqueSaisie* m;
+    std::int32_t row;
+    bool isNew;
+  };
+  std::vector<SWork> work;
+  for (auto& m : m_updated) {
+    std::int32_t row = 0;
+    if (ids.ids.FindFirstById(m->GetInterviewId(), row)) work.push_back({m.get(), row, false});
+  }
+  for (std::size_t i = 0; i < m_new.size(); ++i) {
+    std::int32_t row = oldRows + static_cast<std::int32_t>(i);
+    m_new[i]->SetInterviewId(ids.ids.GetAt(row, 0));
+    work.push_back({m_new[i].get(), row, true});
+  }
+  for (const SWork& w : work) StoreSystemValues(*w.m, w.row);
+  for (int i = 0; i < m_questionCount; ++i) {
+    Kind k = m_plan[static_cast<std::size_t>(i)].kind;
+    if (k != Kind::loopClosed && k != Kind::loopNumeric) continue;
+    for (const SWork& w : work) {
+      if (!MergeLoop(*q, i, *w.m, w.m->GetInterviewId(), w.isNew)) {
+        // The vectors in memory are half merged: read them again from the
+        // files, and keep the batch for the caller.
+        std::string why = GetLastError();
+        ResetMemory();
+        Open(false);
+        return Fail(why);
+      }
+    }
+  }
+  for (const SWork& w : work) StoreAnswers(*q, *w.m, w.m->GetInterviewId(), w.row);
+  m_count = total;
+  m_new.clear();
+  m_updated.clear();
+  m_unwritten = true;
+  return true;
+}
+
+bool CDBStructureInverted::WriteLoopPaths(const CQuestionnaire& q, int questionIndex, const SColumn& c) {
+  const SPlan& p = m_plan[static_cast<std::size_t>(questionIndex)];
+  const CQuestion& question = q.GetQuestion(questionIndex);
+  // The codes of each enclosing loop, outermost first; an unsaved loop ends the branch.
+  std::vector<std::vector<std::int32_t>> choices;
+  for (int li : p.loops) {
+    const CQuestion& loop = q.GetQuestion(li);
+    if (!loop.m_storageFlag) return true;
+    std::vector<std::int32_t> codes;
+    if (loop.GetTypeQuestion() == nuv::kLoopCounter) {
+      for (std::int32_t k = 1; k <= loop.GetNbMaxReponse(); ++k) codes.push_back(k);
+    } else {
+      loop.DonnerCodeModalites(codes, true);
+    }
+    if (codes.empty()) return true;
+    choices.push_back(std::move(codes));
+  }
+  const CVectorLevelID& y = Level(p.loopId).ids;
+  const CVectorLevelID& interviews = Level(0).ids;
+  std::map<std::vector<std::int32_t>, std::vector<std::pair<std::int32_t, std::int32_t>>> byPath;
+  for (std::int32_t r = 0; r < y.GetRows(); ++r) {
+    std::vector<std::int32_t> path;
+    for (std::int32_t col = 1; col < y.GetWidth(); ++col) path.push_back(y.GetAt(r, col));
+    std::int32_t row = 0;
+    if (interviews.FindFirstById(y.GetAt(r, 0), row)) byPath[path].emplace_back(r, row);
+  }
+  const std::int32_t n = interviews.GetRows();
+  std::vector<std::size_t> at(choices.size(), 0);
+  for (;;) {
+    std::vector<std::int32_t> path;
+    for (std::size_t i = 0; i < choices.size(); ++i) path.push_back(choices[i][at[i]]);
+    auto found = byPath.find(path);
+    bool ok = true;
+    if (c.IsResponse()) {
+      CVectorResponse z(c.resp.GetWidth());
+      z.Resize(n);
+      if (z.GetWidth() > 0)
+        for (std::int32_t r = 0; r < n; ++r) z.SetAt(r, 0, p.emptyIndex);
+      if (found != byPath.end())
+        for (auto [from, to] : found->second)
+          for (std::int32_t k = 0; k < z.GetWidth(); ++k) z.SetAt(to, k, c.resp.GetAt(from, k));
+      ok = WriteResponseVectorAtLevels(question, z, path);
+    } else if (c.IsOpen()) {
+      CVectorOpen z;
+      z.SetSize(n);
+      if (found != byPath.end())
+        for (auto [from, to] : found->second) z.SetAt(to, c.open.GetAt(from));
+      ok = WriteOpenVectorAtLevels(question, z, path);
+    } else {
+      CVectorNumeric z(n);
+      z.Fill(kNumericNoAnswer);
+      if (found != byPath.end())
+        for (auto [from, to] : found->second) z.SetAt(to, c.num.GetAt(from));
+      ok = WriteNumericVectorAtLevels(question, z, path);
+    }
+    if (!ok) return false;
+    std::size_t i = choices.size();
+    while (i > 0) {
+      --i;
+      if (++at[i] < choices[i].size()) break;
+      at[i] = 0;
+      if (i == 0) return true;
+    }
+    if (choices.empty()) return true;
+  }
+}
+
+bool CDBStructureInverted::WriteFiles() {
+  CInvertedDB::m_lastError.clear();
+  auto failed = [&]() {
+    return Fail(CInvertedDB::m_lastError.empty() ? "cannot write the inverted store" : CInvertedDB::m_lastError);
+  };
+  // Answer vectors first, the level ids after them and the main file last:
+  // a write that fails leaves the count and the level rows of the last
+  // complete flush.
+  for (int i = 0; m_questionnaire && i < m_questionCount; ++i) {
+    const CQuestionnaire& q = *m_questionnaire;
+    const SPlan& p = m_plan[static_cast<std::size_t>(i)];
+    if (p.kind == Kind::none || !p.column) continue;
+    const CQuestion& question = q.GetQuestion(i);
+    const SColumn& c = *p.column;
+    bool ok = true;
+    switch (p.kind) {
+      case Kind::closed: ok = WriteResponseVectorAtLevel(question, c.resp); break;
+      case Kind::loopClosed: ok = WriteLoopResponseVector(question, c.resp); break;
+      case Kind::open: ok = WriteOpenVectorAtLevel(question, c.open); break;
+      default: ok = WriteNumericVectorAtLevel(question, c.num); break;
+    }
+    if (ok && m_mode == kModeSplit && p.loopId != 0 &&
+        (p.kind == Kind::closed || p.kind == Kind::numeric || p.kind == Kind::date || p.kind == Kind::open))
+      ok = WriteLoopPaths(q, i, c);
+    if (!ok) return failed();
+  }
+  for (auto& [n, v] : m_systemNumeric) {
+    bool any = false;
+    for (std::int32_t i = 0; i < v.GetSize() && !any; ++i) any = v.GetAt(i) != 0 && v.GetAt(i) != kNumericNoAnswer;
+    if (any && !v.Write(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_mode, CInvertedDB::m_lastError)) return failed();
+  }
+  for (auto& [n, v] : m_systemText) {
+    bool any = false;
+    for (std::int32_t i = 0; i < v.GetSize() && !any; ++i) any = !v.GetAt(i).empty();
+    if (any && !v.Write(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_mode, CInvertedDB::m_lastError)) return failed();
+  }
+  for (auto& [n, v] : m_systemLong) {
+    bool any = false;
+    for (std::int32_t i = 0; i < v.GetSize() && !any; ++i) any = v.GetAt(i) != 0;
+    if (any && !v.Write(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_mode, CInvertedDB::m_lastError)) return failed();
+  }
+  for (auto& [id, level] : m_levels) {
+    if (id == 0) continue;
+    level->ids.Sort();
+    if (!WriteLevelIdVector(id, level->ids.GetWidth(), level->ids)) return failed();
+  }
+  SLevel& ids = Level(0);
+  ids.ids.Sort();
+  if (!WriteLevelIdVector(0, 1, ids.ids)) return failed();
+  if (!WriteStoreHeader(m_count)) return failed();
+  return true;
+}
+
+bool CDBStructureInverted::FlushPendingInterviews() {
+  if (!Integrate()) return false;
+  if (!m_unwritten) return true;
+  CreateFolder();
+  if (!WriteFiles()) return false;
+  m_unwritten = false;
+  return true;
+}
+
+void CDBStructureInverted::TransferQuestions(const CQuestionnaire&, const CQuestionnaire&) {}
+
+bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
+  CQuestionnaire* q = m.GetQuestionnaire();
+  if (!q) return Fail("interview without a questionnaire");
+  EnsureLoaded(*q);
+  SLevel& ids = Level(0);
+  std::int32_t row = 0;
+  if (!ids.ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
+  const CVectorLong& seeds = m_systemLong[5];
+  m.Creer(row < seeds.GetSize() ? seeds.GetAt(row) : id, 0, false);
+  m.SetInterviewId(id);
+  auto num = [&](int n) { const CVectorNumeric& v = m_systemNumeric[n]; return row < v.GetSize() ? v.GetAt(row) : 0.0; };
+  auto text = [&](int n) -> std::string { const CVectorOpen& v = m_systemText[n]; return row < v.GetSize() ? v.GetAt(row) : std::string(); };
+  auto lng = [&](int n) { const CVectorLong& v = m_systemLong[n]; return row < v.GetSize() ? v.GetAt(row) : 0; };
+  auto time = [](double d) { return d != 0 && d != kNumericNoAnswer ? CInterviewTime::Valid(d) : CInterviewTime{}; };
+  m.SetStartTime(time(num(1)));
+  m.SetEndTime(time(num(2)));
+  m.SetIPAddress(text(8));
+  m.SetGUID(text(17));
+  m.SetBrokerId(text(20), text(21));
+  m.SetLanguage(static_cast<std::uint32_t>(lng(6)));
+  const CVectorLong& done = m_systemLong[7];
+  m.SetCompleted(row < done.GetSize() ? done.GetAt(row) != 0 : true);
+  m.SetAgentId(lng(9));
+  m.SetCallId(lng(10));
+
+  std::vector<std::int32_t> keys, codes;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& slot = m.GetReponse(s);
+    if (slot.m_isIteration || slot.m_questionIndex < 0 || slot.m_questionIndex >= m_questionCount) continue;
+    const SPlan& p = m_plan[static_cast<std::size_t>(slot.m_questionIndex)];
+    if (p.kind == Kind::none) continue;
+    const SColumn& c = *p.column;
+    m.GetLoopKeys(s, keys);
+    std::int32_t at = row;
+    if (p.loopId != 0 && !Level(p.loopId).ids.FindRecord(MakeId(id, keys), at)) continue;
+    codes.clear();
+    if (p.kind == Kind::loopNumeric || (p.kind == Kind::loopClosed && c.oneCell)) {
+      const CVectorLevelID& own = Level(p.id).ids;
+      CRecordId prefix = MakeId(id, keys);
+      std::int32_t r = 0;
+      if (own.FindFirstWithPrefix(prefix, r))
+        for (; r < own.GetRows() && own.CompareWithRecordId(r, prefix) == 0; ++r) {
+          if (p.kind == Kind::loopNumeric) {
+            codes.push_back(own.GetAt(r, own.GetWidth() - 1));
+          } else if (r < c.resp.GetRows()) {
+            std::int16_t cell = c.resp.GetAt(r, 0);
+            if (cell >= 0 && cell < static_cast<std::int32_t>(p.codes.size())) codes.push_back(p.codes[static_cast<std::size_t>(cell)]);
+          }
+        }
+      if (!codes.empty()) {
+        CMasqueSaisie::ErrorPtr error;
+        m.StockerBoucle(s, codes, error);
+      }
+      continue;
+    }
+    CReponse& r = *m.GetAdrReponse(s);
+    switch (p.kind) {
+      case Kind::closed:
+      case Kind::loopClosed: {
+        if (at >= c.resp.GetRows()) break;
+        for (std::int32_t k = 0; k < c.resp.GetWidth(); ++k) {
+          std::int16_t cell = c.resp.GetAt(at, k);
+          if (cell >= 0 && cell < static_cast<std::int32_t>(p.codes.size())) codes.push_back(p.codes[static_cast<std::size_t>(cell)]);
+        }
+        if (codes.empty()) break;
+        if (p.kind == Kind::loopClosed) {
+          CMasqueSaisie::ErrorPtr error;
+          m.StockerBoucle(s, codes, error);
+        } else {
+          r.SetReponseAModalite(codes);
+          r.SetState(CReponse::kStored);
+        }
+        break;
+      }
+      case Kind::numeric:
+      case Kind::date: {
+        if (at >= c.num.GetSize()) break;
+        double v = c.num.GetAt(at);
+        if (v == kNumericNoAnswer) break;
+        if (v == kNumericNotANumber) r.SetReponse("");
+        else if (p.kind == Kind::date) r.SetReponse(CMasqueSaisie::FormatDate(v));
+        else r.SetReponse(CStaticTools::FormatDoubleAsEnglish("%.16g", v));
+        r.SetState(CReponse::kStored);
+        break;
+      }
+      case Kind::open:
+        if (at < c.open.GetSize() && !c.open.GetAt(at).empty()) {
+          r.SetReponse(c.open.GetAt(at));
+          r.SetState(CReponse::kStored);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool CDBStructureInverted::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                                           std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+  ids.clear();
+  seeds.clear();
+  agents.clear();
+  completed.clear();
+  if (!m_opened) Open(false);
+  const CVectorLevelID& v = Level(0).ids;
+  const CVectorLong& done = m_systemLong[7];
+  for (std::int32_t r = 0; r < v.GetRows(); ++r) {
+    ids.push_back(v.GetAt(r, 0));
+    seeds.push_back(v.GetAt(r, 0));
+    agents.push_back(0);
+    // Beyond the flags known, an interview counts as complete, as at Open.
+    completed.push_back(r < done.GetSize() ? done.GetAt(r) != 0 : 1);
+  }
+  return true;
+}
+
+bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
+                                               std::vector<std::int32_t>& agents,
+                                               std::vector<std::uint8_t>& completed,
+                                               std::vector<CInterviewTime>& starts,
+                                               std::vector<CInterviewTime>& ends) {
+  GetInterviewIds(ids, seeds, agents, completed);
+  starts.clear();
+  ends.clear();
+  auto time = [](const CVectorNumeric& v, std::size_t r) {
+    double d = r < static_cast<std::size_t>(v.GetSize()) ? v.GetAt(static_cast<std::int32_t>(r)) : 0.0;
+    return d != 0 && d != kNumericNoAnswer ? CInterviewTime::Valid(d) : CInterviewTime{};
+  };
+  for (std::size_t r = 0; r < ids.size(); ++r) {
+    starts.push_back(time(m_systemNumeric[1], r));
+    ends.push_back(time(m_systemNumeric[2], r));
+  }
+  return true;
+}
+
+bool CDBStructureInverted::VerifyResponseStructure(CQuestionnaire&) { return CreateFolder(); }
+
+bool CDBStructureInverted::DeleteAllInterviews(CQuestionnaire&) {
+  namespace fs = std::filesystem;
+  m_new.clear();
+  m_updated.clear();
+  bool ok = true;
+  std::error_code ec;
+  if (fs::exists(m_folder, ec)) {
+    std::vector<fs::path> ours;
+    for (const auto& entry : fs::directory_iterator(m_folder, ec))
+      if (entry.is_regular_file(ec) && IsStoreFileName(entry.path().filename().string())) ours.push_back(entry.path());
+    for (const fs::path& p : ours)
+      if (!fs::remove(p, ec)) ok = Fail("cannot delete " + p.string());
+    if (fs::is_empty(m_folder, ec)) fs::remove(m_folder, ec);
+  }
+  ResetMemory();
+  Open(false);
+  m_count = 0;
+  m_unwritten = false;
+  return ok;
+}
+
+bool CDBStructureInverted::DeleteInterview(std::int32_t id, CQuestionnaire&) {
+  return Fail("an inverted store cannot delete interview " + std::to_string(id) + " alone");
+}
+
+bool CDBStructureInverted::SetInterviewCompleted(std::int32_t id, bool completed) {
+  if (!m_opened) Open(false);
+  std::int32_t row = 0;
+  if (!Level(0).ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
+  CVectorLong& done = m_systemLong[7];
+  if (done.GetSize() < m_count) {
+    std::int32_t old = done.GetSize();
+    done.Resize(m_count);
+    for (std::int32_t r = old; r < m_count; ++r) done.SetAt(r, 1);
+  }
+  done.SetAt(row, completed ? 1 : 0);
+  m_unwritten = true;
+  return true;
+}
+
+}  // namespace nuvratools

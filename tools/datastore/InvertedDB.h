@@ -1,0 +1,77 @@
+// CInvertedDB: the folder of a column-wise survey store beside its
+// questionnaire file: its storage mode, its main file, the name of every
+// vector file, and vector reads and writes under those names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datastore/Vectors.h"
+
+class CQuestion;
+
+namespace nuvratools {
+
+class CInvertedDB {
+ public:
+  CInvertedDB(const std::string& surveyPath, std::int32_t mode);
+  virtual ~CInvertedDB() = default;
+
+  // demo.qes gives demo.dat (a three-letter extension becomes "dat"); any
+  // other name gets ".dat" appended, so no other file's name is clipped.
+  static std::string FolderOf(const std::string& surveyPath);
+
+  const std::string& GetFolder() const { return m_folder; }
+  std::int32_t GetStorageMode() const { return m_mode; }
+  const std::string& GetLastError() const { return m_lastError; }
+  void ClearLastError() { m_lastError.clear(); }
+
+  bool CreateFolder();
+  // Replaces the main file atomically; false with the reason in the last error.
+  bool WriteStoreHeader(std::int32_t interviewCount);
+  void DeleteStoreHeader();
+  // False (mode 2) when the main file cannot be opened; a missing or zero
+  // mode reads as 1.
+  static bool ReadStoreHeader(const std::string& surveyPath, std::int32_t& count, std::int32_t& mode);
+
+  std::string GetMainPath() const { return m_folder + "/Nuvra.dat"; }
+  std::string GetResponseVectorPath(const CQuestion& q, std::int32_t width, std::int32_t code) const;
+  std::string GetResponseVectorPathAtLevels(const CQuestion& q, std::int32_t width,
+                                            const std::vector<std::int32_t>& codes) const;
+  std::string GetNumericVectorPath(const CQuestion& q, const std::vector<std::int32_t>& codes) const;
+  std::string GetOpenVectorPath(const CQuestion& q, const std::vector<std::int32_t>& codes) const;
+  // Mode 1 suffix: width - 1.
+  std::string GetLevelIdVectorPath(std::int32_t questionId, std::int32_t width) const;
+  std::string GetSystemVectorPath(std::int16_t number) const;
+  // Whether `name` (no folder) is one of the names this store writes.
+  static bool IsStoreFileName(const std::string& name);
+
+  // The cells hold response indexes: responses, other, don't know.
+  static std::int32_t ResponseLimit(const CQuestion& q);
+
+  bool ReadLevelIdVector(std::int32_t questionId, std::int32_t width, CVectorLevelID& v);
+  bool ReadResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code = -1);
+  // Loop questions use width 1 in the name, written and read alike.
+  bool ReadLoopResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code = -1);
+  bool ReadNumericVector(const CQuestion& q, CVectorNumeric& v, std::int32_t code = -1);
+  bool ReadOpenVector(const CQuestion& q, CVectorOpen& v, std::int32_t code = -1);
+
+  bool WriteLevelIdVector(std::int32_t questionId, std::int32_t width, const CVectorLevelID& v);
+  bool WriteResponseVectorAtLevels(const CQuestion& q, const CVectorResponse& v,
+                                   const std::vector<std::int32_t>& codes);
+  bool WriteResponseVectorAtLevel(const CQuestion& q, const CVectorResponse& v, std::int32_t code = -1);
+  bool WriteLoopResponseVector(const CQuestion& q, const CVectorResponse& v);
+  bool WriteNumericVectorAtLevels(const CQuestion& q, const CVectorNumeric& v,
+                                  const std::vector<std::int32_t>& codes);
+  bool WriteNumericVectorAtLevel(const CQuestion& q, const CVectorNumeric& v, std::int32_t code = -1);
+  bool WriteOpenVectorAtLevels(const CQuestion& q, const CVectorOpen& v, const std::vector<std::int32_t>& codes);
+  bool WriteOpenVectorAtLevel(const CQuestion& q, const CVectorOpen& v, std::int32_t code = -1);
+
+ protected:
+  std::string m_folder;
+  std::string m_lastError;
+  std::int32_t m_mode;
+};
+
+}  // namespace nuvratools

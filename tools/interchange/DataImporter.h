@@ -1,0 +1,112 @@
+// CDataImporter: the base of the importers that read a rectangular source
+// (one row per interview, one column per question) through a cursor, and
+// the import of such a source into a new survey, either through the
+// interview engine into the .qes or column-wise into its inverted store.
+// The tables it reads: CDatabaseImporter (an Access file, one of our
+// database files or another SQLite file) and CExcelImporter (.xls).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/jet/Value.h"
+
+class CQuestionnaire;
+
+namespace nuvratools {
+
+class CInvertedDB;
+
+// What an import tells its window (the dialog, or nothing in a batch run).
+class IImportUi {
+ public:
+  virtual ~IImportUi() = default;
+  // A stage starts: its range and its text; then the positions in it.
+  virtual void SetStage(int range, const std::string& text) = 0;
+  virtual void SetPosition(int position) = 0;
+  virtual void ShowError(const std::string& text) = 0;
+  // After a failed interview write: 0 stop, 1 show the next errors, 2 go on silently.
+  virtual int AskShowNextErrors() = 0;
+};
+
+class CDataImporter {
+ public:
+  virtual ~CDataImporter() = default;
+  virtual int GetRecordCount() = 0;
+  virtual int GetColumnCount() = 0;
+  virtual std::string GetColumnName(int column) = 0;
+  virtual bool IsEOF() = 0;
+  virtual void MoveNext() = 0;
+  virtual void MoveFirst() = 0;
+  virtual platform::jet::Value GetValue(int column) = 0;
+
+  // The new survey is built beside `target` and moved over it at the end,
+  // so a failed import leaves a file of that name whole. `ui` may be null.
+  bool ImportIntoNewSurvey(const std::string& target, bool inverted, int maxResponses, int maxNumeric,
+                           IImportUi* ui);
+  const std::string& GetLastError() const { return m_lastError; }
+
+  // Value kinds of a cell.
+  enum class Kind { none, number, date, text };
+  static Kind KindOf(const platform::jet::Value& v, double& number, std::string& text);
+
+ protected:
+  bool Fail(std::string text);
+  std::string m_lastError;
+
+ private:
+  struct SColumn;
+  bool BuildQuestionnaire(CQuestionnaire& q, std::vector<SColumn>& columns, int maxResponses, int maxNumeric,
+                          IImportUi* ui);
+  bool WriteInterviews(CQuestionnaire& q, std::vector<SColumn>& columns, const std::string& path, IImportUi* ui);
+  bool WriteInvertedStore(CQuestionnaire& q, std::vector<SColumn>& columns, CInvertedDB& db, IImportUi* ui);
+};
+
+// A table read whole into memory: the common cursor of the table importers.
+class CTableImporter : public CDataImporter {
+ public:
+  int GetRecordCount() override { return static_cast<int>(m_rows.size()); }
+  int GetColumnCount() override { return static_cast<int>(m_names.size()); }
+  std::string GetColumnName(int column) override;
+  bool IsEOF() override { return m_row >= m_rows.size(); }
+  void MoveNext() override { ++m_row; }
+  void MoveFirst() override { m_row = 0; }
+  platform::jet::Value GetValue(int column) override;
+  // Whether the source opened; the reason in GetLastError otherwise.
+  bool IsOpen() const { return m_open; }
+
+ protected:
+  friend class CDatabaseImporter;
+  std::vector<std::string> m_names;
+  std::vector<std::vector<platform::jet::Value>> m_rows;
+  std::size_t m_row = 0;
+  bool m_open = false;
+};
+
+// A table or query of an Access file (.mdb, .accdb) or an SQLite database,
+// named by a connection string (Driver=...;dbq=<path>, Data Source=<path>)
+// or a path. `source`: a table name or a SELECT.
+class CDatabaseImporter : public CTableImporter {
+ public:
+  CDatabaseImporter(const std::string& connection, const std::string& source);
+  // The file a connection string names ("" when none).
+  static std::string FileOfConnection(const std::string& connection);
+  // The connection string for a chosen file, by its extension; false
+  // (nothing changed) for another extension.
+  static bool ConnectionForFile(const std::string& path, std::string& connection);
+  // The tables of the database a connection names.
+  static bool ListTables(const std::string& connection, std::vector<std::string>& tables, std::string& error);
+};
+
+// The first sheet of an .xls workbook; row 1 holds the column names.
+class CExcelImporter : public CTableImporter {
+ public:
+  CExcelImporter(const std::string& workbook, const std::string& sheet);
+};
+
+// "Erreur de base de données %s : %s".
+std::string DatabaseErrorText(const std::string& source, const std::string& description);
+
+}  // namespace nuvratools

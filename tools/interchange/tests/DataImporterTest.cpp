@@ -1,0 +1,337 @@
+// The table importers as their callers use them: a table of values into a
+// new survey, through the interview engine and into the inverted store
+// alike; the column analysis; failing sources.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/interchange/DataImporter.h"
+#include "tools/interchange/ImportAdo.h"
+
+using namespace nuvratools;
+using platform::jet::Value;
+
+namespace {
+
+class CMemoryTable : public CTableImporter {
+ public:
+  CMemoryTable(std::vector<std::string> names, std::vector<std::vector<Value>> rows) {
+    m_names = std::move(names);
+    m_rows = std::move(rows);
+    m_open = true;
+  }
+};
+
+class CRecordingUi : public IImportUi {
+ public:
+  void SetStage(int, const std::string& text) override { stages.push_back(text); }
+  void SetPosition(int) override { ++positions; }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  int AskShowNextErrors() override { return 2; }
+  std::vector<std::string> stages, errors;
+  int positions = 0;
+};
+
+std::unique_ptr<CQuestionnaire> ReadSurvey(const std::string& path) {
+  auto q = std::make_unique<CQuestionnaire>();
+  CDBStructure::InstallQuestionnaireReader();
+  q->Read(path);
+  return q;
+}
+
+// One line per answered question of an interview: shortcut, codes, value.
+std::string Answers(const CMasqueSaisie& m) {
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  std::string out;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_questionIndex < 0 || !r.EstTypeReponseLisible()) continue;
+    const CQuestion& question = q.GetQuestion(r.m_questionIndex);
+    out += question.GetShortcut() + "=";
+    for (std::int32_t c : r.m_codes) out += std::to_string(c) + ",";
+    double d = 0;
+    if (question.EstNumeriqueLibre() && CStaticTools::EstDouble(r.m_text, d, true))
+      out += CStaticTools::FormatDoubleAsEnglish("%.16g", d);
+    else
+      out += r.m_text;
+    out += ";";
+  }
+  return out;
+}
+
+// Imports `make()` both ways and checks the two surveys hold the same answers.
+template <class Make>
+void ExpectBothWaysAlike(Make make, const std::string& folder, int expectedRows) {
+  std::string plain = folder + "/plain.qes", inverted = folder + "/inverted.qes";
+  {
+    auto a = make();
+    ASSERT_TRUE(a->ImportIntoNewSurvey(plain, false, 20, 10, nullptr)) << a->GetLastError();
+    auto b = make();
+    ASSERT_TRUE(b->ImportIntoNewSurvey(inverted, true, 20, 10, nullptr)) << b->GetLastError();
+  }
+  auto qa = ReadSurvey(plain);
+  auto qb = ReadSurvey(inverted);
+  ASSERT_EQ(qa->GetNbreQuestion(), qb->GetNbreQuestion());
+  CDBStructure sa(plain);
+  ASSERT_TRUE(sa.Open(true));
+  CDBStructureInverted sb(inverted, 2);
+  ASSERT_TRUE(sb.Open(true));
+  std::vector<std::int32_t> ia, ib;
+  sa.GetInterviewIds(ia);
+  sb.GetInterviewIds(ib);
+  ASSERT_EQ(static_cast<int>(ia.size()), expectedRows);
+  ASSERT_EQ(ia, ib);
+  int answered = 0;
+  for (std::int32_t id : ia) {
+    CMasqueSaisie ma(qa.get()), mb(qb.get());
+    ASSERT_TRUE(sa.ReadMasque(ma, id, false)) << sa.GetLastError();
+    ASSERT_TRUE(sb.ReadMasque(mb, id, false));
+    ASSERT_EQ(Answers(ma), Answers(mb)) << "interview " << id;
+    answered += !Answers(ma).empty();
+  }
+  EXPECT_GT(answered, 0);
+}
+
+}  // namespace
+
+TEST(DataImporter, ValueKinds) {
+  struct {
+    Value v;
+    CDataImporter::Kind kind;
+    const char* text;
+  } cases[] = {
+      {Value::Int16(-3), CDataImporter::Kind::number, "-3"},
+      {Value::Long(70000), CDataImporter::Kind::number, "70000"},
+      {Value::Byte(7), CDataImporter::Kind::number, "7"},
+      {Value::Single(1.5f), CDataImporter::Kind::number, "1.5"},
+      {Value::Double(2.25), CDataImporter::Kind::number, "2.25"},
+      {Value::Decimal(10.5), CDataImporter::Kind::number, "10.5"},
+      {Value::Bool(true), CDataImporter::Kind::number, "255"},
+      {Value::Bool(false), CDataImporter::Kind::number, "0"},
+      {Value::Date(platform::jet::OleDate{45000.5}), CDataImporter::Kind::date, "2023-03-15 12:00:00"},
+      {Value::Text("oui"), CDataImporter::Kind::text, "oui"},
+      {Value::Text(""), CDataImporter::Kind::none, ""},
+      {Value(), CDataImporter::Kind::none, ""},
+  };
+  for (const auto& c : cases) {
+    double d = 0;
+    std::string text;
+    EXPECT_EQ(CDataImporter::KindOf(c.v, d, text), c.kind) << c.text;
+    if (c.kind != CDataImporter::Kind::none) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+}
+
+TEST(DataImporter, ColumnAnalysis) {
+  nuvtest::CTempFolder dir;
+  std::vector<std::vector<Value>> rows;
+  for (int i = 0; i < 12; ++i)
+    rows.push_back({Value(), Value::Long(1 + i % 3), Value::Long(i), i == 5 ? Value::Text("x") : Value::Long(i % 2),
+                    Value::Text("t" + std::to_string(i)), Value::Text(i % 2 ? "Oui" : "oui")});
+  CMemoryTable table({"", "small", "many", "mixed", "texts", "case"}, rows);
+  CRecordingUi ui;
+  ASSERT_TRUE(table.ImportIntoNewSurvey(dir.File("a.qes"), false, 10, 10, &ui)) << table.GetLastError();
+  auto q = ReadSurvey(dir.File("a.qes"));
+  ASSERT_EQ(q->GetNbreQuestion(), 6);
+  EXPECT_EQ(q->GetQuestion(0).GetTypeElement(), nuv::kElementChapter);  // never a value
+  EXPECT_EQ(q->GetQuestion(0).GetShortcut(), "Q1");
+  EXPECT_EQ(q->GetQuestion(1).GetTypeQuestion(), nuv::kTypeClosed);
+  EXPECT_TRUE(q->GetQuestion(1).m_numbersAsResponses);
+  EXPECT_EQ(q->GetQuestion(1).GetNbreModalite(), 3);
+  EXPECT_EQ(q->GetQuestion(2).GetTypeQuestion(), nuv::kTypeNumeric);  // 12 numbers > 10
+  EXPECT_EQ(q->GetQuestion(3).GetTypeQuestion(), nuv::kTypeClosed);   // numbers and a text
+  EXPECT_EQ(q->GetQuestion(4).GetTypeQuestion(), nuv::kTypeOpen);     // 12 texts > 10
+  EXPECT_EQ(q->GetQuestion(5).GetNbreModalite(), 1);                  // case ignored
+  EXPECT_EQ(ui.stages, (std::vector<std::string>{"Préparation du masque", "Importation des données"}));
+  EXPECT_TRUE(ui.errors.empty());
+  ExpectBothWaysAlike([&] { return std::make_unique<CMemoryTable>(std::vector<std::string>{"", "small", "many", "mixed", "texts", "case"}, rows); },
+                      dir.Path(), 12);
+}
+
+TEST(DataImporter, SqliteTableWithWideIntegersImportsBothWays) {
+  nuvtest::CTempFolder dir;
+  std::string db = dir.File("source.sqlite");
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  std::string sql = "CREATE TABLE people (id INTEGER, big INTEGER, price REAL, name TEXT, sex TEXT, blank TEXT);";
+  for (int i = 0; i < 30; ++i)
+    sql += "INSERT INTO people VALUES (" + std::to_string(i) + ", " + std::to_string(5000000000LL + i) + ", " +
+           std::to_string(i * 1.25) + ", 'n" + std::to_string(i) + "', '" + (i % 3 ? "M" : "F") + "', NULL);";
+  char* message = nullptr;
+  ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+  sqlite3_close(h);
+  CDatabaseImporter probe("Driver=SQLite3;Database=" + db, "people");
+  ASSERT_TRUE(probe.IsOpen()) << probe.GetLastError();
+  probe.MoveFirst();
+  double d = 0;
+  std::string text;
+  EXPECT_EQ(CDataImporter::KindOf(probe.GetValue(1), d, text), CDataImporter::Kind::number);
+  EXPECT_EQ(text, "5000000000");
+  ExpectBothWaysAlike([&] { return std::make_unique<CDatabaseImporter>("Driver=SQLite3;Database=" + db, "SELECT * FROM people"); },
+                      dir.Path(), 30);
+}
+
+TEST(DataImporter, JetFixturesImportBothWays) {
+  const std::string folder = nuvtest::SharedFixtures() + "jet/";
+  int done = 0;
+  for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDatabase.accdb"}) {
+    SCOPED_TRACE(name);
+    std::string path = folder + name;
+    if (!std::filesystem::exists(path)) continue;
+    std::string connection, error;
+    ASSERT_TRUE(CDatabaseImporter::ConnectionForFile(path, connection));
+    std::vector<std::string> tables;
+    ASSERT_TRUE(CDatabaseImporter::ListTables(connection, tables, error)) << error;
+    ASSERT_FALSE(tables.empty());
+    CDatabaseImporter probe(connection, tables.front());
+    ASSERT_TRUE(probe.IsOpen()) << probe.GetLastError();
+    nuvtest::CTempFolder dir;
+    ExpectBothWaysAlike([&] { return std::make_unique<CDatabaseImporter>(connection, tables.front()); }, dir.Path(),
+                        probe.GetRecordCount());
+    ++done;
+  }
+  if (done == 0) GTEST_SKIP() << "no Jet fixture in " << folder;
+}
+
+TEST(DataImporter, ANewInvertedStoreReplacesTheOldOneAndKeepsOtherFiles) {
+  nuvtest::CTempFolder dir;
+  const std::string target = dir.File("s.qes");
+  auto table = [](int rows) {
+    std::vector<std::vector<Value>> r;
+    for (int i = 0; i < rows; ++i) r.push_back({Value::Long(i % 3), Value::Text("t" + std::to_string(i % 2))});
+    return std::make_unique<CMemoryTable>(std::vector<std::string>{"a", "b"}, r);
+  };
+  ASSERT_TRUE(table(7)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  { std::ofstream(dir.File("s.dat/notes.txt")) << "mine"; }
+  ASSERT_TRUE(table(4)->ImportIntoNewSurvey(target, true, 20, 10, nullptr));
+  CDBStructureInverted store(target, 2);
+  store.Open(true);
+  EXPECT_EQ(store.GetInterviewCount(), 4);
+  EXPECT_TRUE(platform::files::FileExists(dir.File("s.dat/notes.txt")));
+  // A survey imported into the .qes alone leaves no inverted copy that claims to be valid.
+  ASSERT_TRUE(table(5)->ImportIntoNewSurvey(target, false, 20, 10, nullptr));
+  EXPECT_FALSE(platform::files::FileExists(dir.File("s.dat/Nuvra.dat")));
+}
+
+TEST(DataImporter, ConnectionStringsByExtension) {
+  std::string c = "keep";
+  EXPECT_TRUE(CDatabaseImporter::ConnectionForFile("/d/base.accdb", c));
+  EXPECT_EQ(c, "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/d/base.accdb;Persist Security Info=False;");
+  EXPECT_EQ(CDatabaseImporter::FileOfConnection(c), "/d/base.accdb");
+  EXPECT_FALSE(CDatabaseImporter::ConnectionForFile("/d/base.txt", c));
+  EXPECT_EQ(CDatabaseImporter::FileOfConnection(c), "/d/base.accdb");
+  EXPECT_TRUE(CDatabaseImporter::ConnectionForFile("/d/B.XLS", c));
+  EXPECT_EQ(CDatabaseImporter::FileOfConnection(c), "/d/B.XLS");
+}
+
+TEST(DataImporter, AFailingSourceIsReportedAndLeavesTheTargetWhole) {
+  nuvtest::CTempFolder dir;
+  std::string target = dir.File("old.qes");
+  { std::ofstream(target) << "previous survey"; }
+  for (bool inverted : {false, true}) {
+    CDatabaseImporter missing(dir.File("nothere.mdb"), "T");
+    CRecordingUi ui;
+    EXPECT_FALSE(missing.ImportIntoNewSurvey(target, inverted, 20, 10, &ui));
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0].rfind("Erreur de base de données", 0), 0u) << ui.errors[0];
+    CDatabaseImporter badTable(dir.File("nothere.mdb"), "T");
+    EXPECT_FALSE(badTable.ImportIntoNewSurvey(target, inverted, 20, 10, nullptr));
+    EXPECT_FALSE(badTable.GetLastError().empty());
+  }
+  std::string bytes;
+  platform::files::ReadFile(target, bytes);
+  EXPECT_EQ(bytes, "previous survey");
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".import"), std::string::npos) << e.path();
+}
+
+TEST(DataImporter, XlsAndXlsxWorkbooksFromLibreOfficeImportBothWaysAlike) {
+  if (access("/usr/bin/soffice", X_OK) != 0) GTEST_SKIP() << "soffice is not installed";
+  nuvtest::CTempFolder dir;
+  {
+    std::ofstream csv(dir.File("book.csv"));
+    csv << "name,age,drink,score\n";
+    for (int i = 0; i < 25; ++i) csv << "p" << i << "," << 20 + i % 7 << "," << (i % 2 ? "café" : "thé") << "," << i * 1.5 << "\n";
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // One start of soffice for both formats.
+    std::string profile = "-env:UserInstallation=file://" + dir.Path() + "/lo";
+    std::string copy = dir.File("book2.csv");
+    std::filesystem::copy_file(dir.File("book.csv"), copy);
+    pid_t first = fork();
+    if (first == 0) {
+      execlp("soffice", "soffice", "--headless", "--norestore", profile.c_str(), "--convert-to", "xls:MS Excel 97",
+             "--outdir", dir.Path().c_str(), dir.File("book.csv").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int st = 0;
+    waitpid(first, &st, 0);
+    execlp("soffice", "soffice", "--headless", "--norestore", profile.c_str(), "--convert-to", "xlsx:Calc MS Excel 2007 XML",
+           "--outdir", dir.Path().c_str(), copy.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::string xls = dir.File("book.xls"), xlsx = dir.File("book2.xlsx");
+  ASSERT_TRUE(platform::files::FileExists(xls)) << "soffice did not make the .xls";
+  ASSERT_TRUE(platform::files::FileExists(xlsx)) << "soffice did not make the .xlsx";
+  for (const std::string& book : {xls, xlsx}) {
+    SCOPED_TRACE(book);
+    CExcelImporter probe(book, "");
+    ASSERT_TRUE(probe.IsOpen()) << probe.GetLastError();
+    EXPECT_EQ(probe.GetColumnCount(), 4);
+    EXPECT_EQ(probe.GetColumnName(2), "drink");
+    EXPECT_EQ(probe.GetRecordCount(), 25);
+    nuvtest::CTempFolder out;
+    ExpectBothWaysAlike([&] { return std::make_unique<CExcelImporter>(book, ""); }, out.Path(), 25);
+  }
+  // Both workbooks give the same questionnaire and answers.
+  nuvtest::CTempFolder a, b;
+  ASSERT_TRUE(CExcelImporter(xls, "").ImportIntoNewSurvey(a.File("s.qes"), false, 20, 10, nullptr));
+  ASSERT_TRUE(CExcelImporter(xlsx, "").ImportIntoNewSurvey(b.File("s.qes"), false, 20, 10, nullptr));
+  auto qa = ReadSurvey(a.File("s.qes")), qb = ReadSurvey(b.File("s.qes"));
+  ASSERT_EQ(qa->GetNbreQuestion(), qb->GetNbreQuestion());
+  for (int i = 0; i < qa->GetNbreQuestion(); ++i)
+    EXPECT_EQ(qa->GetQuestion(i).GetTypeQuestion(), qb->GetQuestion(i).GetTypeQuestion()) << i;
+  // An unknown sheet name is an error.
+  CExcelImporter missing(xlsx, "NoSuchSheet");
+  EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST(DataImporter, ImportadoRunsWithoutAWindow) {
+  nuvtest::CTempFolder dir;
+  std::string db = dir.File("src.sqlite");
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1,'x'); INSERT INTO t VALUES (2,'y');",
+                         nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  std::string error;
+  std::map<std::string, std::string> p{{"datafile", "Driver=SQLite3;Database=" + db}, {"query", "t"}, {"inverted", "1"}};
+  ASSERT_TRUE(RunImportAdo(dir.File("out.qes"), p, error)) << error;
+  CDBStructureInverted store(dir.File("out.qes"), 2);
+  store.Open(true);
+  EXPECT_EQ(store.GetInterviewCount(), 2);
+  p["maxresponse"] = "lots";
+  EXPECT_FALSE(RunImportAdo(dir.File("out2.qes"), p, error));
+  EXPECT_NE(error.find("maxresponse"), std::string::npos);
+  p.erase("maxresponse");
+  p["query"] = "missing_table";
+  EXPECT_FALSE(RunImportAdo(dir.File("out3.qes"), p, error));
+  EXPECT_FALSE(platform::files::FileExists(dir.File("out3.qes")));
+}

@@ -1,0 +1,31 @@
+// What the tools' engines and dialogs ask of the application: the current
+// language, the version text and the opening of a new survey as the
+// document. The application sets the hooks at start-up; a batch run and
+// the tests leave them as they are (no document is opened).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace nuvratools {
+
+class CToolsAppServices {
+ public:
+  std::uint32_t GetCurrentLanguage() const { return m_language; }
+  void SetCurrentLanguage(std::uint32_t id) { m_language = id; }
+  const std::string& GetVersionText() const { return m_version; }
+  void SetVersionText(std::string text) { m_version = std::move(text); }
+  // Opens `path` as the document; false when there is no application or it failed.
+  bool OpenSurvey(const std::string& path) const { return m_openSurvey && m_openSurvey(path); }
+  void SetOpenSurvey(std::function<bool(const std::string&)> hook) { m_openSurvey = std::move(hook); }
+
+ private:
+  std::uint32_t m_language = 1036;
+  std::string m_version = "NuvraTools";
+  std::function<bool(const std::string&)> m_openSurvey;
+};
+
+CToolsAppServices& AppServices();
+
+}  // namespace nuvratools

@@ -1,0 +1,49 @@
+// CGaugeDlg: the modeless progress window of the tools' long operations: a
+// text above a bar of 0..32767. It ignores a request to close; its owner
+// destroys it.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Dialog.h"
+#include "tools/shell/Progress.h"
+
+class wxGauge;
+
+namespace nuvratools {
+
+using platform::ui::CDataExchange;
+using platform::ui::CDialog;
+using platform::ui::CDialogControl;
+
+class CGaugeDlg : public CDialog, public IProgress {
+ public:
+  explicit CGaugeDlg(wxWindow* parent = nullptr);
+  ~CGaugeDlg() override;
+
+  void SetText(const std::string& text) override;
+  void SetRange(int lower, int upper) override;
+  void SetPos(int position) override;
+  int GetBarPosition() const;
+  const std::string& GetText() const { return m_text; }
+
+  std::string m_text;
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(CDataExchange& dx) override;
+  wxWindow* CreateCustomControl(const CDialogControl& control, wxWindow* parent) override;
+  void OnCancel() override {}
+  void OnOK() override {}
+
+ private:
+  int m_lower = 0;
+  int m_upper = 0;
+  wxGauge* m_bar = nullptr;
+};
+
+// Runs the window messages waiting in the queue; 0 when the application is
+// quitting, else 1.
+int PumpMessages();
+
+}  // namespace nuvratools

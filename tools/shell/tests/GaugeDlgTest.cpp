@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/shell/GaugeDlg.h"
+
+using namespace nuvratools;
+
+TEST(GaugeDlg, ShowsTheTextAndMovesTheBarOverTheCallersRange) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CGaugeDlg gauge;
+  ASSERT_NE(gauge.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(gauge.GetSafeHwnd()->IsShown());
+  gauge.SetText("Sélection des données");
+  EXPECT_EQ(gauge.GetDlgItemText(1031), "Sélection des données");
+  gauge.SetPos(5);  // no range yet: nothing moves
+  EXPECT_EQ(gauge.GetBarPosition(), 0);
+  gauge.SetRange(1, 3);
+  gauge.SetPos(2);
+  EXPECT_EQ(gauge.GetBarPosition(), 16383);
+  EXPECT_EQ(PumpMessages(), 1);
+  // A close request is ignored.
+  gauge.GetSafeHwnd()->Close();
+  PumpMessages();
+  EXPECT_TRUE(gauge.GetSafeHwnd() && gauge.GetSafeHwnd()->IsShown());
+}
