@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "analysis/app/MainFrame.h"
+#include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/study/QuestionAna.h"
@@ -10,6 +11,7 @@
 #include "analysis/study/SourceQuestionnaire.h"
 #include "analysis/study/SourceReponses.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
@@ -115,6 +117,21 @@ int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
 
 void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
   if (m_frame && table) m_frame->AddTableWindow(std::move(table));
+}
+
+int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
+  if (!definition) return 0;
+  const bool toPortfolio = definition->m_mergeOptions.m_toPortfolio != 0;
+  CMoteurTraitement engine(*this);
+  engine.Run(std::move(definition));
+  int shown = 0;
+  for (auto& table : engine.TakeResults()) {
+    // The portfolio comes later; until then its results are dropped.
+    if (toPortfolio) continue;
+    ShowTableau(std::move(table));
+    ++shown;
+  }
+  return shown;
 }
 
 void CAnalyseApp::CloseResultWindowsOf(const void* owner) {

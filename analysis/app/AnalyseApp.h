@@ -21,6 +21,7 @@ namespace zizuzoz {
 class CMainFrame;
 class CRecodage;
 class CTableau;
+class CTraitement;
 
 class CAnalyseApp : public CEtude {
  public:
@@ -48,6 +49,9 @@ class CAnalyseApp : public CEtude {
   // A result in a window of its own, which takes it.
   void ShowTableau(std::unique_ptr<CTableau> table);
   void CloseResultWindowsOf(const void* owner);
+  // Computes a definition and opens a window for each of its tables; the
+  // number of tables shown.
+  int RunTraitement(std::unique_ptr<CTraitement> definition);
   void CloseAllTables();
 
   void SetModalFactory(int dialogId, ModalFactory factory);

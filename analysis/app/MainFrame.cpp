@@ -8,10 +8,12 @@
 #include <wx/stattext.h>
 
 #include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/shell/UtilArbre.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
@@ -93,6 +95,13 @@ void CMainFrame::BindCommands() {
   for (unsigned id : {kExportSubPopulation, kExportQuestionSet})
     BindUpdate(*this, id, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
   BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
+  for (const SAnalysisCommand& command : AnalysisCommands()) {
+    const unsigned id = command.id;
+    BindCommand(*this, id, [this, id] { OnAnalysisCommand(id); });
+    BindUpdate(*this, id, [this, rule = command.rule](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(rule, GetSelectedQuestion(), GetSelectedParent()));
+    });
+  }
   BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
 }
 
@@ -133,7 +142,7 @@ void CMainFrame::ShowQuestionnaire() {
   UpdateMenus();
 }
 
-void CMainFrame::RefreshQuestionTree() {
+void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
   if (!m_tree) return;
   m_tree->DeleteAllItems();
   const wxTreeItemId root = m_tree->AddRoot("");
@@ -152,8 +161,22 @@ void CMainFrame::RefreshQuestionTree() {
   }
   m_tree->ExpandAll();
   wxTreeItemIdValue cookie;
-  const wxTreeItemId first = m_tree->GetFirstChild(root, cookie);
-  if (first.IsOk()) m_tree->SelectItemAlone(first);
+  wxTreeItemId chosen = m_tree->GetFirstChild(root, cookie);
+  if (keep) {
+    std::vector<wxTreeItemId> pending{root};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.back();
+      pending.pop_back();
+      if (at != root && EntryOf(at.GetID()) == keep) {
+        chosen = at;
+        break;
+      }
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = m_tree->GetFirstChild(at, c); child.IsOk(); child = m_tree->GetNextChild(at, c))
+        pending.push_back(child);
+    }
+  }
+  if (chosen.IsOk()) m_tree->SelectItemAlone(chosen);
   m_interviews->SetLabel(wxString::Format("In.: %d", static_cast<int>(m_app.GetInterviewCount())));
 }
 
@@ -165,6 +188,56 @@ void CMainFrame::CloseQuestionnaire() {
   m_tree = nullptr;
   m_interviews = nullptr;
   UpdateMenus();
+}
+
+CQuestionAna* CMainFrame::GetSelectedQuestion() const {
+  if (!m_tree) return nullptr;
+  return EntryOf(m_tree->GetFirstSelectedItem().GetID());
+}
+
+CQuestionAna* CMainFrame::GetSelectedParent() const {
+  if (!m_tree) return nullptr;
+  const wxTreeItemId item = m_tree->GetFirstSelectedItem();
+  if (!item.IsOk()) return nullptr;
+  const wxTreeItemId parent = m_tree->GetItemParent(item);
+  if (!parent.IsOk() || parent == m_tree->GetRootItem()) return nullptr;
+  return EntryOf(parent.GetID());
+}
+
+void CMainFrame::OnAnalysisCommand(unsigned id) {
+  const SAnalysisCommand* command = FindAnalysisCommand(id);
+  if (!command || !m_app.IsStudyOpen()) return;
+  CQuestionAna* question = GetSelectedQuestion();
+  if (!SelectionAllows(command->rule, question, GetSelectedParent())) return;
+  if (command->levelCheck && question) {
+    const int level = m_app.GetQuestionLevelIndex(*question);
+    if (level != m_app.m_currentLevel) {
+      if (AfxMessageBox(63408u, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      m_app.m_currentLevel = level;
+      RefreshQuestionTree(question);
+    }
+  }
+  SDefinitionRequest request;
+  request.command = command;
+  request.dialog = command->dialog;
+  request.columnMode = command->columnMode;
+  request.kind = command->kind;
+  request.row = command->rule == ESelectionRule::kNone ? nullptr : question;
+  if (command->columnMode >= 0 && (m_app.RunModal(166, this, &request) != IDOK || !request.column)) return;
+  // A cancelled definition leaves the remembered choices as they were.
+  if (m_app.RunModal(command->dialog, this, &request) != IDOK || !request.definition) return;
+  CTraitement& d = *request.definition;
+  if (command->rememberRows && request.row) m_app.RememberResponseChoices(*request.row, d.m_dims[0].lines, 0);
+  if (command->rememberColumns && request.column)
+    m_app.RememberResponseChoices(*request.column, d.m_dims[1].lines, 1);
+  switch (command->calculations) {
+    case ERemember::kCount: m_app.RememberCountCalculations(d.m_calculations); break;
+    case ERemember::kCross: m_app.RememberCrossCalculations(d.m_calculations); break;
+    case ERemember::kStatistics: m_app.RememberStatisticsCalculations(d.m_calculations); break;
+    case ERemember::kCrossStatistics: m_app.RememberCrossStatisticsCalculations(d.m_calculations); break;
+    case ERemember::kNothing: break;
+  }
+  m_app.RunTraitement(std::move(request.definition));
 }
 
 CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {

@@ -50,7 +50,11 @@ class CMainFrame : public wxFrame {
   void CloseQuestionnaire();
   platform::ui::CMultiTree* GetQuestionTree() const { return m_tree; }
   wxStaticText* GetInterviewLabel() const { return m_interviews; }
-  void RefreshQuestionTree();
+  // Rebuilds the tree; `keep` stays selected (else the first root is).
+  void RefreshQuestionTree(const CQuestionAna* keep = nullptr);
+  // The entry of the selected item, and of its parent item (null at the top).
+  CQuestionAna* GetSelectedQuestion() const;
+  CQuestionAna* GetSelectedParent() const;
   // A result window, a tab of the centre.
   CTableauView* AddTableWindow(std::unique_ptr<CTableau> table);
   std::vector<CTableauView*> TableWindows() const;
@@ -65,6 +69,7 @@ class CMainFrame : public wxFrame {
  private:
   void BindCommands();
   void UpdateMenus();
+  void OnAnalysisCommand(unsigned id);
   void OnExportSubPopulation();
   void OnExportQuestionSet();
   bool AskExportTarget(std::string& path);

@@ -10,7 +10,10 @@
 #include <cstdlib>
 
 #include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/study/ModaliteAna.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -241,6 +244,155 @@ TEST_F(AppTest, TableOptionsFromTheMenu) {
       284);
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kTableOptions));
   EXPECT_TRUE(shown);
+}
+
+// Selects the first entry that satisfies `test` in the tree.
+class AnalysisCommandsTest : public AppTest {
+ protected:
+  CQuestionAna* Select(const std::function<bool(const CQuestionAna&)>& test) {
+    platform::ui::CMultiTree* tree = m_app->GetMainFrame()->GetQuestionTree();
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.front();
+      pending.erase(pending.begin());
+      CQuestionAna* q = m_app->GetMainFrame()->EntryOf(at.GetID());
+      if (q && test(*q)) {
+        tree->SelectItemAlone(at);
+        return q;
+      }
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return nullptr;
+  }
+  // Every definition dialog and the column choice answer through here.
+  void RecordDialogs(int answer) {
+    for (int id : {143, 190, 179, 275, 215, 181, 183, 214, 166, 167, 228, 186, 187, 241, 260, 287})
+      m_app->SetModalFactory(id, [this, id, answer](wxWindow*, void* record) {
+        auto& request = *static_cast<SDefinitionRequest*>(record);
+        m_dialogs.push_back(id);
+        m_kinds.push_back(request.kind);
+        if (id == 166) request.column = request.row;
+        return answer;
+      });
+  }
+  std::vector<int> m_dialogs, m_kinds;
+};
+
+TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
+  CMainFrame& frame = Start({m_survey});
+  const int interviewLevel = 0;
+  auto atInterviews = [&](const CQuestionAna& q) { return m_app->GetQuestionLevelIndex(q) == interviewLevel; };
+  const std::function<bool(const CQuestionAna&)> kinds[] = {
+      [](const CQuestionAna& q) { return q.m_typeElement == 0; },                               // chapter
+      [&](const CQuestionAna& q) { return q.IsClosed() && !q.m_multiple && atInterviews(q); },  // closed
+      [&](const CQuestionAna& q) { return q.IsClosed() && q.m_multiple && atInterviews(q); },   // multiple
+      [&](const CQuestionAna& q) { return q.EstNumerique() && !q.IsClosed() && atInterviews(q); },
+      [&](const CQuestionAna& q) { return q.EstOuverte() && atInterviews(q); },
+  };
+  enum { kChapter, kSingle, kMultiple, kNumber, kOpen };
+  const struct {
+    unsigned command;
+    int selection;
+    bool enabled;
+    std::vector<int> dialogs;  // when every dialog answers Cancel
+  } cases[] = {
+      {32771, kSingle, true, {143}},        {32771, kNumber, false, {}},
+      {32771, kChapter, false, {}},         {32793, kNumber, true, {179}},
+      {32793, kSingle, false, {}},          {32846, kMultiple, true, {215}},
+      {32846, kSingle, false, {}},          {32795, kChapter, true, {181}},
+      {32844, kOpen, true, {214}},          {32789, kSingle, true, {166}},
+      {32797, kMultiple, true, {166}},      {32804, kSingle, false, {}},
+      {32892, kOpen, false, {}},            {32918, kNumber, true, {287}},
+  };
+  RecordDialogs(IDCANCEL);
+  for (const auto& c : cases) {
+    const CQuestionAna* q = Select(kinds[c.selection]);
+    if (!q) continue;  // the sample has no such question
+    EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
+    m_dialogs.clear();
+    EXPECT_TRUE(SendCommand(frame, c.command));
+    EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
+  }
+  // The column question chosen, the crossed dialog opens for its kind.
+  m_app->SetModalFactory(166, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    request.column = request.row;
+    return IDOK;
+  });
+  ASSERT_TRUE(Select(kinds[kSingle]));
+  for (const auto& [command, kind] : {std::pair{32789u, 2}, std::pair{32917u, 16}}) {
+    m_dialogs.clear();
+    m_kinds.clear();
+    EXPECT_TRUE(SendCommand(frame, command));
+    EXPECT_EQ(m_dialogs, std::vector<int>{167});
+    EXPECT_EQ(m_kinds, std::vector<int>{kind});
+  }
+}
+
+TEST_F(AnalysisCommandsTest, AnotherLevelAsksFirst) {
+  CMainFrame& frame = Start({m_survey});
+  RecordDialogs(IDCANCEL);
+  CQuestionAna* inLoop =
+      Select([&](const CQuestionAna& q) { return q.IsClosed() && m_app->GetQuestionLevelIndex(q) != 0; });
+  if (!inLoop) GTEST_SKIP() << "the sample has no closed question in a loop";
+  const int level = m_app->GetQuestionLevelIndex(*inLoop);
+  nuvtest::Prompter().AnswerMessage(IDNO, "not compatible with the current level");
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(m_dialogs.empty());
+  EXPECT_EQ(m_app->m_currentLevel, 0);
+  // Statistics of a cross tab do not ask.
+  EXPECT_TRUE(SendCommand(frame, 32797));
+  EXPECT_EQ(m_dialogs, std::vector<int>{166});
+  m_dialogs.clear();
+  nuvtest::Prompter().AnswerMessage(IDYES, "not compatible with the current level");
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_EQ(m_dialogs, std::vector<int>{143});
+  EXPECT_EQ(m_app->m_currentLevel, level);
+  EXPECT_EQ(frame.GetSelectedQuestion(), inLoop);  // the repainted tree keeps it
+}
+
+TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionAna* q = Select([&](const CQuestionAna& e) {
+    return e.IsClosed() && !e.m_multiple && m_app->GetQuestionLevelIndex(e) == 0 && e.GetNbreModalite() > 1;
+  });
+  ASSERT_NE(q, nullptr);
+  auto countNames = [&] {
+    std::vector<std::unique_ptr<CCalcul>> calculations;
+    m_app->GetCountCalculations(calculations);
+    std::vector<std::int32_t> selected;
+    for (const auto& c : calculations) selected.push_back(c->m_selected);
+    return selected;
+  };
+  const auto before = countNames();
+  int answer = IDCANCEL;
+  m_app->SetModalFactory(143, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    auto d = std::make_unique<CTraitement>(m_app.get());
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_tableKind = 1;
+    d->m_dims[0].question = request.row;
+    for (int i = 0; i < request.row->GetNbreModalite(); ++i) {
+      auto line = std::make_unique<CLigne>(request.row->ResponseAt(i));
+      d->m_dims[0].lines.push_back(std::move(line));
+    }
+    d->m_calculations.push_back(std::make_unique<CCalcul>("Counts", 0, true));
+    request.definition = std::move(d);
+    return answer;
+  });
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(frame.TableWindows().empty());
+  EXPECT_EQ(countNames(), before);
+  answer = IDOK;
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  CTableauView* view = frame.TableWindows().front();
+  EXPECT_GT(view->Table().m_rows, 0);
+  EXPECT_NE(countNames(), before);  // only the counts calculation is chosen now
+  Screenshot(*view, "zizuzoz-count-table.png");
 }
 
 }  // namespace
