@@ -157,6 +157,14 @@ void CAnalyseApp::ShowQuestion(CQuestionAna* question) {
 }
 
 namespace {
+// The entry's captions in the languages the study shows, long and short.
+void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string& text) {
+  for (std::int32_t language : {study.GetCurrentLanguage(), study.GetQuestionnaireLanguage()}) {
+    entry.SetLongCaption(static_cast<std::uint32_t>(language), text);
+    entry.SetShortCaption(static_cast<std::uint32_t>(language), text);
+  }
+}
+
 std::string DerivedCaption(const CQuestionAna& prefixSource, const CRecodage& recode) {
   if (prefixSource.GetValueCount() > 0) return prefixSource.GetDisplayCaption() + " " + recode.m_label;
   return recode.m_label;
@@ -173,7 +181,7 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
     const int maximum = source.m_maxResponses * recode.GetAnswerFactor(source);
     derived->m_maxResponses = static_cast<std::int16_t>(maximum);
     derived->m_multiple = maximum != 1;
-    derived->SetLongCaption(DerivedCaption(source, recode));
+    SetEntryCaption(*derived, *this, DerivedCaption(source, recode));
     derived->m_level = static_cast<std::int16_t>(source.m_level + 1);
     derived->m_regroupingCode = recode.m_id;
     derived->SetRecodage(&recode);
@@ -194,7 +202,7 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
     entry->m_maxResponses = static_cast<std::int16_t>(maximum);
     entry->m_multiple = maximum != 1;
     const CQuestionAna* parent = FindParentQuestion(entry.get());
-    entry->SetLongCaption(DerivedCaption(parent ? *parent : *source, recode));
+    SetEntryCaption(*entry, *this, DerivedCaption(parent ? *parent : *source, recode));
     entry->SetRecodage(&recode);
     recode.PrepareDerived(*entry, 0);
     InvalidateQuestionData(entry.get());
@@ -225,7 +233,7 @@ void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
     chapter->SetCodeQuestion(kCalculatedChapterCode);
     chapter->m_level = 1;
     chapter->m_typeElement = 0;
-    chapter->SetLongCaption(platform::strings::LoadString(63210));
+    SetEntryCaption(*chapter, *this, platform::strings::LoadString(63210));
     m_questions.push_back(std::move(chapter));
   }
   entry->m_level = 2;

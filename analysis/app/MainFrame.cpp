@@ -58,7 +58,9 @@ class CSplashWnd : public wxFrame {
 CMainFrame::CMainFrame(CAnalyseApp& app)
     : wxFrame(nullptr, wxID_ANY, "Zizuzoz", wxDefaultPosition, wxSize(1000, 700)), m_app(app) {
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
-  CreateStatusBar();
+  // The message pane, then the interview count.
+  CreateStatusBar(2);
+  SetStatusText("In.: 0", 1);
   SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), 128));
   wxAcceleratorTable keys;
   if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
@@ -177,7 +179,9 @@ void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
     }
   }
   if (chosen.IsOk()) m_tree->SelectItemAlone(chosen);
-  m_interviews->SetLabel(wxString::Format("In.: %d", static_cast<int>(m_app.GetInterviewCount())));
+  const wxString count = wxString::Format("In.: %d", static_cast<int>(m_app.GetInterviewCount()));
+  m_interviews->SetLabel(count);
+  SetStatusText(count, 1);
 }
 
 void CMainFrame::CloseQuestionnaire() {

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Recodage.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -124,6 +126,7 @@ TEST_F(AppTest, SurveyOnTheCommandLineShowsItsTree) {
   EXPECT_TRUE(tree->IsExpanded(first) || !tree->ItemHasChildren(first));
   EXPECT_EQ(m_app->GetInterviewCount(), kInterviews);
   EXPECT_EQ(frame.GetInterviewLabel()->GetLabel(), wxString::Format("In.: %d", kInterviews));
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(1), wxString::Format("In.: %d", kInterviews));
   // Questions carry their icons.
   int questions = 0;
   for (int i = 0; i < m_app->GetQuestionCount(); ++i)
@@ -393,6 +396,55 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
   EXPECT_GT(view->Table().m_rows, 0);
   EXPECT_NE(countNames(), before);  // only the counts calculation is chosen now
   Screenshot(*view, "zizuzoz-count-table.png");
+}
+
+// A regrouping that applies to closed questions and doubles their answers.
+class CAppTestRecodage : public CRecodage {
+ public:
+  using CRecodage::CRecodage;
+  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CAppTestRecodage>(*this); }
+  std::int16_t GetKind() const override { return kModalite; }
+  bool AppliesTo(const CQuestionAna& q) const override { return q.IsClosed(); }
+  std::int32_t GetAnswerFactor(const CQuestionAna&) const override { return factor; }
+  std::int32_t factor = 2;
+};
+
+TEST_F(AppTest, RecodeHooksInsertUpdateAndRemoveTheDerivedEntries) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionAna* source = nullptr;
+  for (int i = 0; i < m_app->GetQuestionCount() && !source; ++i)
+    if (m_app->GetQuestionAt(i)->IsClosed() && m_app->GetQuestionAt(i)->GetValueCount() == 0)
+      source = m_app->GetQuestionAt(i);
+  ASSERT_NE(source, nullptr);
+  const int before = m_app->GetQuestionCount();
+  const std::size_t treeBefore = frame.GetQuestionTree()->GetCount();
+  CAppTestRecodage recode(m_app.get());
+  recode.m_id = 77;
+  recode.m_questionCode = source->GetCodeQuestion();
+  recode.m_sourceId = source->m_regroupingCode;
+  recode.m_label = "Grouped";
+  m_app->InsertRecodedQuestions(recode, true);
+  int index = -1;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i) == source) index = i;
+  ASSERT_GE(index, 0);
+  ASSERT_LT(index + 1, m_app->GetQuestionCount());
+  CQuestionAna* derived = m_app->GetQuestionAt(index + 1);
+  EXPECT_EQ(derived->m_regroupingCode, 77);
+  EXPECT_EQ(derived->m_level, source->m_level + 1);
+  EXPECT_EQ(derived->GetDisplayCaption(), "Grouped");
+  EXPECT_EQ(derived->m_maxResponses, source->m_maxResponses * 2);
+  EXPECT_TRUE(derived->m_multiple);
+  EXPECT_GT(m_app->GetQuestionCount(), before);
+  EXPECT_GT(frame.GetQuestionTree()->GetCount(), treeBefore);
+  recode.factor = 1;
+  recode.m_label = "Regrouped";
+  m_app->UpdateRecodedQuestions(recode, source);
+  EXPECT_EQ(m_app->GetQuestionAt(index + 1)->GetDisplayCaption(), "Regrouped");
+  EXPECT_FALSE(m_app->GetQuestionAt(index + 1)->m_multiple || source->m_maxResponses != 1);
+  m_app->RemoveRecodedQuestions(recode);
+  EXPECT_EQ(m_app->GetQuestionCount(), before);
+  EXPECT_EQ(frame.GetQuestionTree()->GetCount(), treeBefore);
 }
 
 }  // namespace
