@@ -10,7 +10,9 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/output/ExportTarget.h"
+#include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/shell/UtilArbre.h"
+#include "nuvcmn/Language.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
@@ -90,7 +92,14 @@ void CMainFrame::BindCommands() {
     dlg.DoModal();
   });
   BindCommand(*this, kAbout, [this] { m_app.RunModal(100, this, nullptr); });
-  BindCommand(*this, kSelectLanguage, [this] { m_app.RunModal(192, this, nullptr); });
+  BindCommand(*this, kSelectLanguage, [this] {
+    std::vector<CCurrentLanguageDlg::SLanguage> languages;
+    for (const auto& language : m_app.m_languages)
+      languages.push_back({language->GetId(), language->GetName(), language->GetAbbreviation()});
+    CCurrentLanguageDlg dlg(this, std::move(languages), static_cast<std::uint32_t>(m_app.m_currentLanguage));
+    // Nothing is repainted: the next drawing shows the new language.
+    if (dlg.DoModal() == IDOK) m_app.m_currentLanguage = static_cast<std::int32_t>(dlg.GetChosen());
+  });
   BindCommand(*this, kOpenPortfolio, [] {});
   BindCommand(*this, kExportSubPopulation, [this] { OnExportSubPopulation(); });
   BindCommand(*this, kExportQuestionSet, [this] { OnExportQuestionSet(); });

@@ -4,6 +4,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
+#include <wx/listctrl.h>
 #include <wx/statusbr.h>
 
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/tables/Traitement.h"
+#include "nuvcmn/Language.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "analysis/study/ModaliteAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/output/tests/TableFixture.h"
@@ -445,6 +449,35 @@ TEST_F(AppTest, RecodeHooksInsertUpdateAndRemoveTheDerivedEntries) {
   m_app->RemoveRecodedQuestions(recode);
   EXPECT_EQ(m_app->GetQuestionCount(), before);
   EXPECT_EQ(frame.GetQuestionTree()->GetCount(), treeBefore);
+}
+
+TEST_F(AppTest, SelectTheDisplayLanguage) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_GE(m_app->m_languages.size(), 2u);
+  const std::int32_t other = static_cast<std::int32_t>(m_app->m_languages[1]->GetId() ==
+                                                               static_cast<std::uint32_t>(m_app->m_currentLanguage)
+                                                           ? m_app->m_languages[0]->GetId()
+                                                           : m_app->m_languages[1]->GetId());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListCtrl>(1124);
+        ASSERT_NE(list, nullptr);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+          if (m_app->m_languages[static_cast<std::size_t>(list->GetItemData(row))]->GetId() ==
+              static_cast<std::uint32_t>(other))
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      192);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_EQ(m_app->m_currentLanguage, other);
+  nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); }, 192);
+  const std::int32_t before = m_app->m_currentLanguage;
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_EQ(m_app->m_currentLanguage, before);
 }
 
 }  // namespace
