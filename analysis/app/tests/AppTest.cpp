@@ -7,7 +7,12 @@
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 
@@ -478,6 +483,42 @@ TEST_F(AppTest, SelectTheDisplayLanguage) {
   const std::int32_t before = m_app->m_currentLanguage;
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
   EXPECT_EQ(m_app->m_currentLanguage, before);
+}
+
+// The program itself on the test display: with and without a survey it puts
+// up its main window, and it leaves when told to.
+TEST_F(AppTest, TheProgramStartsWithAndWithoutASurvey) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo is not installed";
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {m_survey}}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(NUV_ZIZUZOZ)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(NUV_ZIZUZOZ, argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Its window appears within a bound (the tree lists the windows' titles).
+    bool shown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it died
+      FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+      ASSERT_NE(tree, nullptr);
+      char line[1024];
+      while (fgets(line, sizeof line, tree))
+        if (std::string(line).find("\"Zizuzoz\"") != std::string::npos) shown = true;
+      pclose(tree);
+      if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(shown) << arguments.size();
+  }
 }
 
 }  // namespace
