@@ -126,7 +126,7 @@ void CMainFrame::ShowSplash() {
   if (m_splash) return;
   m_splash = new CSplashWnd(this);
   m_splash->Show();
-  m_timers->SetTimer(kSplashTimer, 750);
+  m_timers->SetTimer(kSplashTimer, 1000);
 }
 
 CQuestionAna* CMainFrame::EntryOf(const void* item) const {

@@ -115,6 +115,7 @@ TEST_F(AppTest, StartsEmptyWithTheSplashUntilItsTick) {
   EXPECT_EQ(frame.GetQuestionTree(), nullptr);
   ASSERT_NE(frame.GetSplash(), nullptr);
   EXPECT_TRUE(frame.Timers().IsRunning(CMainFrame::kSplashTimer));
+  EXPECT_EQ(frame.Timers().Period(CMainFrame::kSplashTimer), 1000u);
   frame.Timers().Fire(CMainFrame::kSplashTimer);
   EXPECT_EQ(frame.GetSplash(), nullptr);
   EXPECT_FALSE(Enabled(CMainFrame::kExportSubPopulation));
