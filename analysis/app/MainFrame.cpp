@@ -9,6 +9,7 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/InvertDlg.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/shell/UtilArbre.h"
@@ -101,6 +102,11 @@ void CMainFrame::BindCommands() {
     if (dlg.DoModal() == IDOK) m_app.m_currentLanguage = static_cast<std::int32_t>(dlg.GetChosen());
   });
   BindCommand(*this, kOpenPortfolio, [] {});
+  BindCommand(*this, kInvert, [this] {
+    CInvertDlg dlg(this, m_app);
+    dlg.DoModal();
+  });
+  BindUpdate(*this, kInvert, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
   BindCommand(*this, kExportSubPopulation, [this] { OnExportSubPopulation(); });
   BindCommand(*this, kExportQuestionSet, [this] { OnExportQuestionSet(); });
   for (unsigned id : {kExportSubPopulation, kExportQuestionSet})

@@ -39,6 +39,7 @@ class CMainFrame : public wxFrame {
     kTableOptions = 32916,
     kExportSubPopulation = 32860,
     kExportQuestionSet = 32882,
+    kInvert = 32842,
   };
   static constexpr unsigned kSplashTimer = 1;
 

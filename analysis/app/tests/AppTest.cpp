@@ -18,6 +18,8 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/InvertDlg.h"
+#include "analysis/data/DataFolder.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/tables/Traitement.h"
 #include "nuvcmn/Language.h"
@@ -55,11 +57,13 @@ class AppTest : public OutputTest {
     OutputTest::SetUp();
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     platform::strings::ClearCommandTables();
-    platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr);
-    platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en);
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error))
+        << error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error))
+        << error;
     // The sample survey with a few interviews.
     m_survey = m_dir.File("cafe.qes");
-    std::string error;
     m_questionnaire = nuvtest::LoadBundledSample(error);
     ASSERT_TRUE(m_questionnaire) << error;
     auto store = nuvtest::MakeSurveyFile(m_survey, *m_questionnaire);
@@ -519,6 +523,34 @@ TEST_F(AppTest, TheProgramStartsWithAndWithoutASurvey) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(shown) << arguments.size();
+  }
+}
+
+// The inversion runs a second after its dialog opens; Cancel before the end
+// stops it, the dialog closes by itself and no stamp is written.
+TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
+  CMainFrame& frame = Start({m_survey});
+  const std::string stamp = datafolder::StampPath(datafolder::GetDataFolder(m_survey));
+  for (const bool cancel : {true, false}) {
+    bool timerSet = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dlg = dynamic_cast<CInvertDlg&>(user.Dialog());
+          timerSet = dlg.Timers() && dlg.Timers()->IsRunning(CInvertDlg::kStartTimer);
+          if (cancel) {
+            ASSERT_TRUE(user.Click(IDCANCEL));
+            EXPECT_TRUE(window.IsOpen());  // it waits for the run
+          }
+          dlg.Timers()->Fire(CInvertDlg::kStartTimer);
+          EXPECT_TRUE(user.WaitClosed());
+          EXPECT_EQ(dlg.Stopped(), cancel);
+        },
+        CInvertDlg::IDD);
+    EXPECT_TRUE(SendCommand(frame, CMainFrame::kInvert));
+    EXPECT_TRUE(timerSet);
+    EXPECT_EQ(platform::files::FileExists(stamp), !cancel) << cancel;
   }
 }
 
