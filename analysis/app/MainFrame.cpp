@@ -11,6 +11,8 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
 #include "analysis/output/ExportTarget.h"
+#include "analysis/output/TableCommands.h"
+#include "analysis/tables/Presentations.h"
 #include "analysis/shell/CurrentLanguageDlg.h"
 #include "analysis/shell/UtilArbre.h"
 #include "nuvcmn/Language.h"
@@ -262,6 +264,30 @@ void CMainFrame::OnAnalysisCommand(unsigned id) {
 CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
   const std::string title = table->m_title.substr(0, 255);
   auto* view = new CTableauView(m_notebook, std::move(table));
+  view->SetDocumentCommand([this](CTableauView& v, unsigned id) {
+    if (id == CTableauView::kPresentation) {
+      CPresentationTableau presentation = v.Table().m_presentation;
+      if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
+      v.Table().SetPresentation(presentation);
+      v.Invalidate();
+      return true;
+    }
+    if (id == CTableauView::kBackToDefinition) {
+      const CTraitement* definition = v.Table().GetDefinition();
+      const int dialog = definition ? DefinitionDialogOfKind(definition->m_tableKind) : 0;
+      if (!dialog) return true;
+      SDefinitionRequest request;
+      request.dialog = dialog;
+      request.kind = definition->m_tableKind;
+      request.definition = std::make_unique<CTraitement>(*definition);
+      if (m_app.RunModal(dialog, this, &request) != IDOK || !request.definition) return true;
+      m_app.RunTraitement(std::move(request.definition));
+      // This window goes once its command has returned.
+      CallAfter([this, &v] { CloseTableWindow(&v); });
+      return true;
+    }
+    return false;
+  });
   m_notebook->AddPage(view, wxString::FromUTF8(title), true);
   return view;
 }

@@ -5,10 +5,15 @@
 #include <wx/print.h>
 
 #include "analysis/output/RtfFile.h"
+#include "analysis/output/TableCommands.h"
 #include "analysis/output/TexteExport.h"
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TextMeasurer.h"
 
@@ -95,7 +100,7 @@ CTableauView::CTableauView(wxWindow* parent, std::unique_ptr<CTableau> table)
   Bind(wxEVT_PAINT, &CTableauView::OnPaint, this);
   Bind(wxEVT_SIZE, &CTableauView::OnSize, this);
   Bind(wxEVT_RIGHT_DOWN, &CTableauView::OnRightDown, this);
-  Bind(wxEVT_MENU, &CTableauView::OnCommand, this);
+  BindCommands();
 }
 
 CTableauView::~CTableauView() = default;
@@ -191,23 +196,33 @@ void CTableauView::DrawCells(wxDC& dc, const CTableLayout& layout, int top, int 
 
 void CTableauView::OnRightDown(wxMouseEvent& event) {
   wxMenu menu;
-  menu.AppendRadioItem(kFixedCells, "&Fixed Cells Size");
-  menu.AppendRadioItem(kVariableCells, "&Variable Cells Size");
-  menu.Check(m_fixed ? kFixedCells : kVariableCells, true);
-  menu.AppendSeparator();
-  menu.Append(kWordExport, "Export to &Word...");
-  menu.Append(kTextExport, "Export to &Ascii...");
+  if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 164)) return;
   PopupMenu(&menu, event.GetPosition());
 }
 
-void CTableauView::OnCommand(wxCommandEvent& event) {
-  switch (event.GetId()) {
-    case kFixedCells: SetFixed(true); break;
-    case kVariableCells: SetFixed(false); break;
-    case kWordExport: ExportWord(); break;
-    case kTextExport: ExportText(); break;
-    default: event.Skip();
-  }
+void CTableauView::BindCommands() {
+  using platform::ui::BindCommand;
+  using platform::ui::BindUpdate;
+  using platform::ui::CCmdUI;
+  BindCommand(*this, kFixedCells, [this] { SetFixed(true); });
+  BindCommand(*this, kVariableCells, [this] { SetFixed(false); });
+  BindUpdate(*this, kFixedCells, [this](CCmdUI& ui) { ui.SetRadio(m_fixed); });
+  BindUpdate(*this, kVariableCells, [this](CCmdUI& ui) { ui.SetRadio(!m_fixed); });
+  BindCommand(*this, kWordExport, [this] { ExportWord(); });
+  BindCommand(*this, kTextExport, [this] { ExportText(); });
+  for (unsigned id : {kPresentation, kBackToDefinition})
+    BindCommand(*this, id, [this, id] {
+      if (m_documentCommand) m_documentCommand(*this, id);
+    });
+  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(bool(m_documentCommand)); });
+  BindUpdate(*this, kBackToDefinition, [this](CCmdUI& ui) {
+    const CTraitement* d = m_table->GetDefinition();
+    ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
+  });
+  // The portfolio, charts, the direct analysis window (which CanSendToFactorial
+  // will enable) and the spreadsheet export come later.
+  for (unsigned id : {kAddToPortfolio, kSendToGraph, kSendToAcp, kSendToAfc, kExcelExport})
+    BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 namespace {

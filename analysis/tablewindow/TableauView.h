@@ -6,6 +6,7 @@
 
 #include <wx/scrolwin.h>
 
+#include <functional>
 #include <memory>
 
 #include "analysis/tablewindow/TableLayout.h"
@@ -24,6 +25,17 @@ class CTableauView : public wxScrolledWindow {
   static constexpr int kTextExport = 32885;
   static constexpr int kFixedCells = 32878;
   static constexpr int kVariableCells = 32879;
+  static constexpr int kPresentation = 32788;
+  static constexpr int kBackToDefinition = 32787;
+  static constexpr int kAddToPortfolio = 32786;
+  static constexpr int kSendToGraph = 32817;
+  static constexpr int kSendToAcp = 32875;
+  static constexpr int kSendToAfc = 32876;
+  static constexpr int kExcelExport = 32801;
+  // The document's commands that need the application (presentation, back to
+  // the definition, the factorial analyses); true when handled.
+  using DocumentCommand = std::function<bool(CTableauView& view, unsigned id)>;
+  void SetDocumentCommand(DocumentCommand handler) { m_documentCommand = std::move(handler); }
 
   CTableauView(wxWindow* parent, std::unique_ptr<CTableau> table);
   ~CTableauView() override;
@@ -45,13 +57,14 @@ class CTableauView : public wxScrolledWindow {
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnRightDown(wxMouseEvent& event);
-  void OnCommand(wxCommandEvent& event);
+  void BindCommands();
 
   std::unique_ptr<CTableau> m_table;
   CTableLayout m_layout;
   bool m_layoutNeeded = true;
   bool m_fixed = false;
   int m_lastWidth = 0;
+  DocumentCommand m_documentCommand;
 };
 
 }  // namespace zizuzoz

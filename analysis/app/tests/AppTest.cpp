@@ -410,6 +410,35 @@ TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
   EXPECT_GT(view->Table().m_rows, 0);
   EXPECT_NE(countNames(), before);  // only the counts calculation is chosen now
   Screenshot(*view, "zizuzoz-count-table.png");
+
+  // The window's own commands: the presentation and back to the definition.
+  using V = CTableauView;
+  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kSendToAcp).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kAddToPortfolio).m_enabled);
+  ASSERT_TRUE(platform::ui::QueryUpdate(*view, V::kBackToDefinition).m_enabled);
+  m_app->SetModalFactory(157, [](wxWindow*, void* record) {
+    static_cast<CPresentationTableau*>(record)->m_titleAbove = 1;
+    return IDOK;
+  });
+  EXPECT_TRUE(SendCommand(*view, V::kPresentation));
+  EXPECT_EQ(view->Table().m_presentation.m_titleAbove, 1);
+  int reopened = 0;
+  m_app->SetModalFactory(143, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    ++reopened;
+    EXPECT_TRUE(request.definition);
+    return answer;
+  });
+  answer = IDCANCEL;
+  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  wxYield();
+  EXPECT_EQ(frame.TableWindows().size(), 1u);
+  answer = IDOK;
+  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  wxYield();
+  EXPECT_EQ(reopened, 2);
+  ASSERT_EQ(frame.TableWindows().size(), 1u);  // the new result in place of the old window
+  EXPECT_NE(frame.TableWindows().front(), view);
 }
 
 // A regrouping that applies to closed questions and doubles their answers.
