@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <cstdlib>
+#include <functional>
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"

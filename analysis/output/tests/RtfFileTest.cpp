@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableauGrid.h"
