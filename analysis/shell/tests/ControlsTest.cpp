@@ -35,7 +35,11 @@ class ControlsTest : public testing::Test {
     m_frame->Show();
   }
   void TearDown() override {
-    if (m_frame) m_frame->Destroy();
+    // Hidden at once: its lists read the test's data, which goes before the window does.
+    if (m_frame) {
+      m_frame->Hide();
+      m_frame->Destroy();
+    }
     platform::profile::CProfileStore::Instance().SetFolder(platform::profile::CProfileStore::DefaultFolder());
   }
   static void Click(wxWindow* button) {

@@ -1,0 +1,244 @@
+#include "analysis/app/AnalyseApp.h"
+
+#include <wx/app.h>
+
+#include "analysis/app/MainFrame.h"
+#include "analysis/compute/MoteurTraitement.h"
+#include "analysis/data/AnalysisTables.h"
+#include "analysis/data/DBSources.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/SourceQuestionnaire.h"
+#include "analysis/study/SourceReponses.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/Prompter.h"
+
+namespace zizuzoz {
+
+namespace {
+CAnalyseApp* g_app = nullptr;
+constexpr std::int32_t kCalculatedChapterCode = -100000;
+}  // namespace
+
+CAnalyseApp* GetAnalyseApp() { return g_app; }
+
+CAnalyseApp::CAnalyseApp() {
+  g_app = this;
+}
+
+CAnalyseApp::~CAnalyseApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
+  platform::profile::SetRegistryKey("Quorlen");
+  m_frame = new CMainFrame(*this);
+  m_frame->Maximize(true);
+  m_frame->Show();
+  m_frame->ShowSplash();
+  // A survey on the command line; an empty one opens nothing.
+  if (!arguments.empty() && !arguments.front().empty()) OpenDocumentFile(arguments.front());
+  CopyStartupSettings();
+  return true;
+}
+
+void CAnalyseApp::ExitInstance() {
+  CloseStudy();
+  if (m_frame) m_frame->Destroy();
+  m_frame = nullptr;
+}
+
+void CAnalyseApp::OnFileOpen() {
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "qes";
+  request.filter = platform::strings::LoadString(63000);
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  OpenDocumentFile(paths.front());
+}
+
+bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
+  if (!stx::CheckSurveyDatabase(path)) return false;
+  if (!SaveAll()) return false;
+  CloseStudy();
+  m_databasePath = path;
+  if (!Open()) {
+    m_databasePath.clear();
+    return false;
+  }
+  m_studyOpen = true;
+  if (m_frame) m_frame->ShowQuestionnaire();
+  return true;
+}
+
+void CAnalyseApp::CloseStudy() {
+  if (m_frame) {
+    for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+    m_frame->CloseQuestionnaire();
+  }
+  m_shownQuestions.clear();
+  EmptyLists();
+  EmptyRetired();
+  m_studyOpen = false;
+}
+
+std::unique_ptr<CSourceQuestionnaire> CAnalyseApp::CreateStructureSource() {
+  return std::make_unique<CDBQuestionnaire>(this, m_databasePath, &m_storedRecodes);
+}
+
+std::unique_ptr<CSourceReponses> CAnalyseApp::CreateResponseSource(bool useDataFiles) {
+  return std::make_unique<CDBReponses>(*this, m_databasePath, useDataFiles);
+}
+
+void CAnalyseApp::ShowMessage(const std::string& text) { AfxMessageBox(text); }
+
+bool CAnalyseApp::DeleteStoredRecode(std::int32_t id) {
+  for (const auto& recode : m_storedRecodes)
+    if (recode->m_id == id) return recode->DeleteStored();
+  return false;
+}
+
+void CAnalyseApp::SetModalFactory(int dialogId, ModalFactory factory) {
+  m_factories[dialogId] = std::move(factory);
+}
+
+int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
+  auto it = m_factories.find(dialogId);
+  if (it == m_factories.end() || !it->second) return IDCANCEL;
+  return it->second(parent, record);
+}
+
+void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
+  if (m_frame && table) m_frame->AddTableWindow(std::move(table));
+}
+
+int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
+  if (!definition) return 0;
+  const bool toPortfolio = definition->m_mergeOptions.m_toPortfolio != 0;
+  CMoteurTraitement engine(*this);
+  engine.Run(std::move(definition));
+  int shown = 0;
+  for (auto& table : engine.TakeResults()) {
+    // The portfolio comes later; until then its results are dropped.
+    if (toPortfolio) continue;
+    ShowTableau(std::move(table));
+    ++shown;
+  }
+  return shown;
+}
+
+void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
+  if (!m_frame) return;
+  for (CTableauView* view : m_frame->TableWindows())
+    if (!view->Table().m_ownedByWindow && view->Table().m_owner == owner)
+      m_frame->CloseTableWindow(view);
+}
+
+void CAnalyseApp::CloseAllTables() {
+  if (!m_frame) return;
+  for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
+}
+
+void CAnalyseApp::ShowQuestion(CQuestionAna* question) {
+  bool listed = false;
+  for (int i = 0; i < GetQuestionCount() && !listed; ++i) listed = GetQuestionAt(i) == question;
+  if (!listed) return;
+  // One window per question: a second request brings the first forward.
+  for (CQuestionAna* shown : m_shownQuestions)
+    if (shown == question) return;
+  m_shownQuestions.push_back(question);
+}
+
+namespace {
+// The entry's captions in the languages the study shows, long and short.
+void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string& text) {
+  for (std::int32_t language : {study.GetCurrentLanguage(), study.GetQuestionnaireLanguage()}) {
+    entry.SetLongCaption(static_cast<std::uint32_t>(language), text);
+    entry.SetShortCaption(static_cast<std::uint32_t>(language), text);
+  }
+}
+
+std::string DerivedCaption(const CQuestionAna& prefixSource, const CRecodage& recode) {
+  if (prefixSource.GetValueCount() > 0) return prefixSource.GetDisplayCaption() + " " + recode.m_label;
+  return recode.m_label;
+}
+}  // namespace
+
+void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
+  for (std::size_t i = 0; i < m_questions.size(); ++i) {
+    CQuestionAna& source = *m_questions[i];
+    if (source.GetCodeQuestion() != recode.m_questionCode || source.m_regroupingCode != recode.m_sourceId ||
+        !recode.AppliesTo(source))
+      continue;
+    auto derived = std::make_unique<CQuestionAna>(source);
+    const int maximum = source.m_maxResponses * recode.GetAnswerFactor(source);
+    derived->m_maxResponses = static_cast<std::int16_t>(maximum);
+    derived->m_multiple = maximum != 1;
+    SetEntryCaption(*derived, *this, DerivedCaption(source, recode));
+    derived->m_level = static_cast<std::int16_t>(source.m_level + 1);
+    derived->m_regroupingCode = recode.m_id;
+    derived->SetRecodage(&recode);
+    derived->SetQuestionCalculee(nullptr);
+    recode.PrepareDerived(*derived, 0);
+    m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(derived));
+    ++i;  // the walk goes on behind the new entry
+  }
+  if (updateTree && m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source) {
+  if (!source) return;
+  const std::int32_t factor = recode.GetAnswerFactor(*source);
+  for (auto& entry : m_questions) {
+    if (entry->GetCodeQuestion() != recode.m_questionCode || entry->m_regroupingCode != recode.m_id) continue;
+    const int maximum = factor * source->m_maxResponses;
+    entry->m_maxResponses = static_cast<std::int16_t>(maximum);
+    entry->m_multiple = maximum != 1;
+    const CQuestionAna* parent = FindParentQuestion(entry.get());
+    SetEntryCaption(*entry, *this, DerivedCaption(parent ? *parent : *source, recode));
+    entry->SetRecodage(&recode);
+    recode.PrepareDerived(*entry, 0);
+    InvalidateQuestionData(entry.get());
+  }
+  if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::RemoveRecodedQuestions(CRecodage& recode) {
+  for (std::size_t i = m_questions.size(); i-- > 0;) {
+    CQuestionAna& entry = *m_questions[i];
+    if (entry.GetCodeQuestion() != recode.m_questionCode || entry.m_regroupingCode != recode.m_id) continue;
+    InvalidateQuestionData(&entry);
+    m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (m_frame) m_frame->RefreshQuestionTree();
+  DeleteStoredRecode(recode.m_id);
+}
+
+void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
+  bool hasChapter = false;
+  for (std::size_t i = m_questions.size(); i-- > 0;)
+    if (m_questions[i]->m_level == 1) {
+      hasChapter = m_questions[i]->GetCodeQuestion() == kCalculatedChapterCode;
+      break;
+    }
+  if (!hasChapter) {
+    auto chapter = std::make_unique<CQuestionAna>(this);
+    chapter->SetCodeQuestion(kCalculatedChapterCode);
+    chapter->m_level = 1;
+    chapter->m_typeElement = 0;
+    SetEntryCaption(*chapter, *this, platform::strings::LoadString(63210));
+    m_questions.push_back(std::move(chapter));
+  }
+  entry->m_level = 2;
+  m_questions.push_back(std::move(entry));
+  if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+}  // namespace zizuzoz

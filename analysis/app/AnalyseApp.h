@@ -1,0 +1,88 @@
+// CAnalyseApp: Zizuzoz's application object and the open study at once: it
+// starts the program (main window maximised, the splash until its tick, a
+// survey named on the command line), opens surveys, implements the study's
+// operations that need windows, and opens the result windows. Dialogs that
+// later parts of the program bring are reached through a table of modal
+// factories by dialog id; an empty entry answers Cancel.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/study/Etude.h"
+
+class wxWindow;
+
+namespace zizuzoz {
+
+class CMainFrame;
+class CRecodage;
+class CTableau;
+class CTraitement;
+
+class CAnalyseApp : public CEtude {
+ public:
+  // A dialog of a later part: gets the parent and the caller's record, returns IDOK or IDCANCEL.
+  using ModalFactory = std::function<int(wxWindow* parent, void* record)>;
+
+  CAnalyseApp();
+  ~CAnalyseApp() override;
+
+  // Start-up with the command line's arguments (after the program name);
+  // false when the main window cannot be made.
+  bool InitInstance(const std::vector<std::string>& arguments);
+  void ExitInstance();
+  CMainFrame* GetMainFrame() const { return m_frame; }
+  // The main window tells when it goes.
+  void FrameDestroyed() { m_frame = nullptr; }
+  CEtude& GetEtude() { return *this; }
+
+  // File Open and the shell's open: the survey check, the save prompt, every
+  // window closed, the study opened with its questionnaire window. Null
+  // (false) when the file is no survey or the user cancelled.
+  bool OpenDocumentFile(const std::string& path);
+  void OnFileOpen();
+  bool IsStudyOpen() const { return m_studyOpen; }
+  // A result in a window of its own, which takes it.
+  void ShowTableau(std::unique_ptr<CTableau> table);
+  void CloseResultWindowsOf(const void* owner);
+  // Computes a definition and opens a window for each of its tables; the
+  // number of tables shown.
+  int RunTraitement(std::unique_ptr<CTraitement> definition);
+  void CloseAllTables();
+
+  void SetModalFactory(int dialogId, ModalFactory factory);
+  // IDCANCEL when no factory is there.
+  int RunModal(int dialogId, wxWindow* parent, void* record);
+
+  // Study operations.
+  void ShowQuestion(CQuestionAna* question) override;
+  void CloseStudy() override;
+  bool SaveAll() override { return true; }
+  void InsertRecodedQuestions(CRecodage& recode, bool updateTree) override;
+  void UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source) override;
+  void RemoveRecodedQuestions(CRecodage& recode) override;
+  std::unique_ptr<CSourceQuestionnaire> CreateStructureSource() override;
+  std::unique_ptr<CSourceReponses> CreateResponseSource(bool useDataFiles) override;
+  void ShowMessage(const std::string& text) override;
+  bool DeleteStoredRecode(std::int32_t id) override;
+
+  // Calculated questions under their own chapter.
+  void AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry);
+
+  std::vector<CQuestionAna*> m_shownQuestions;  // ShowQuestion's windows, newest last
+
+ private:
+  CMainFrame* m_frame = nullptr;  // owned by the toolkit
+  bool m_studyOpen = false;
+  std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
+  std::map<int, ModalFactory> m_factories;
+};
+
+// The one application object of the running program (null before it exists).
+CAnalyseApp* GetAnalyseApp();
+
+}  // namespace zizuzoz

@@ -1,0 +1,86 @@
+#include "analysis/app/InvertDlg.h"
+
+#include <wx/app.h>
+#include <wx/gauge.h>
+
+#include "analysis/data/DBSources.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/data/Inversion.h"
+#include "analysis/data/TablesReponses.h"
+#include "analysis/study/Etude.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timers.h"
+
+namespace zizuzoz {
+
+namespace {
+platform::ui::CDialogTemplate InvertTemplate() {
+  using platform::ui::CtrlKind;
+  return {CInvertDlg::IDD,
+          "Invert database",
+          200,
+          52,
+          false,
+          false,
+          {{CInvertDlg::IDC_PROGRESS, CtrlKind::Custom, "", 7, 9, 186, 12},
+           {IDCANCEL, CtrlKind::Button, "Cancel", 75, 31, 50, 14}}};
+}
+}  // namespace
+
+CInvertDlg::CInvertDlg(wxWindow* parent, CEtude& study) : CDialog(InvertTemplate(), parent), m_study(study) {}
+
+CInvertDlg::~CInvertDlg() = default;
+
+wxWindow* CInvertDlg::CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) {
+  if (control.id != IDC_PROGRESS) return CDialog::CreateCustomControl(control, parent);
+  return new wxGauge(parent, WxIdOf(control.id), 100);
+}
+
+bool CInvertDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_timers = std::make_unique<platform::ui::CWindowTimers>(*GetSafeHwnd(), [this](unsigned id) {
+    if (id != kStartTimer) return;
+    m_timers->KillTimer(id);
+    Run();
+  });
+  m_timers->SetTimer(kStartTimer, 1000);
+  return true;
+}
+
+void CInvertDlg::OnCancel() {
+  // Only asks the run to stop; the dialog closes when it has.
+  m_stop = true;
+  if (!m_running && !(m_timers && m_timers->IsRunning(kStartTimer))) CDialog::OnCancel();
+}
+
+void CInvertDlg::Run() {
+  m_running = true;
+  CDBReponses source(m_study, m_study.GetPath(), false);
+  InvertPlan plan;
+  std::unique_ptr<platform::jet::Database> db;
+  if (!source.Open() || !source.BuildInvertPlan(plan)) {
+    m_error = "the survey's answers cannot be read";
+    m_stop = true;
+  }
+  const std::string folder = datafolder::GetDataFolder(m_study.GetPath());
+  platform::files::CreateFolders(folder);
+  auto* gauge = Item<wxGauge>(IDC_PROGRESS);
+  const std::size_t total = plan.levels.size() + plan.questions.size();
+  if (gauge) gauge->SetRange(static_cast<int>(std::min<std::size_t>(total, 65535)) + 1);
+  if (!m_stop) {
+    db = std::make_unique<platform::jet::Database>(platform::jet::Database::Open(m_study.GetPath(), true));
+    CTablesReponses tables(*db);
+    m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
+      if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
+      // The window answers between the steps, Cancel included.
+      wxTheApp->Yield(true);
+      return !m_stop;
+    });
+  }
+  m_running = false;
+  EndDialog(IDCANCEL);
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,48 @@
+// CInvertDlg: "Invert database" (dialog 213): a second after it opens, the
+// study's per-question data files are written behind a progress bar; Cancel
+// only raises the stop flag, so the dialog stays until the run has ended,
+// then closes by itself. A stopped or failed run writes no stamp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Dialog.h"
+
+namespace platform::ui {
+class CWindowTimers;
+}
+
+namespace zizuzoz {
+
+class CEtude;
+
+class CInvertDlg : public platform::ui::CDialog {
+ public:
+  enum { IDD = 213, IDC_PROGRESS = 1112 };
+  static constexpr unsigned kStartTimer = 101;
+
+  CInvertDlg(wxWindow* parent, CEtude& study);
+  ~CInvertDlg() override;
+  bool Stopped() const { return m_stop; }
+  bool Succeeded() const { return m_succeeded; }
+  const std::string& Error() const { return m_error; }
+  platform::ui::CWindowTimers* Timers() const { return m_timers.get(); }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCancel() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+
+ private:
+  void Run();
+
+  CEtude& m_study;
+  bool m_stop = false;
+  bool m_running = false;
+  bool m_succeeded = false;
+  std::string m_error;
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,88 @@
+// CMainFrame: Zizuzoz's main window: the menus of the command table (128
+// without a study, 129 with one), the status bar, and a notebook holding the
+// questionnaire window and the result windows. It routes the commands to
+// the application and keeps their enabling rules.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+#include <vector>
+
+class wxAuiNotebook;
+class wxStaticText;
+class wxTimer;
+
+namespace platform::ui {
+class CMultiTree;
+class CWindowTimers;
+}  // namespace platform::ui
+
+namespace zizuzoz {
+
+class CAnalyseApp;
+class CQuestionAna;
+class CTableau;
+class CTableauView;
+class CUtilArbre;
+
+class CMainFrame : public wxFrame {
+ public:
+  // Command ids of the frame.
+  enum : unsigned {
+    kFileOpen = 57601,
+    kExit = 57665,
+    kAbout = 57664,
+    kOpenPortfolio = 32813,
+    kCloseAll = 32894,
+    kSelectLanguage = 32914,
+    kTableOptions = 32916,
+    kExportSubPopulation = 32860,
+    kExportQuestionSet = 32882,
+    kInvert = 32842,
+  };
+  static constexpr unsigned kSplashTimer = 1;
+
+  explicit CMainFrame(CAnalyseApp& app);
+  ~CMainFrame() override;
+
+  // The questionnaire window of the open study, or none.
+  void ShowQuestionnaire();
+  void CloseQuestionnaire();
+  platform::ui::CMultiTree* GetQuestionTree() const { return m_tree; }
+  wxStaticText* GetInterviewLabel() const { return m_interviews; }
+  // Rebuilds the tree; `keep` stays selected (else the first root is).
+  void RefreshQuestionTree(const CQuestionAna* keep = nullptr);
+  // The entry of the selected item, and of its parent item (null at the top).
+  CQuestionAna* GetSelectedQuestion() const;
+  CQuestionAna* GetSelectedParent() const;
+  // A result window, a tab of the centre.
+  CTableauView* AddTableWindow(std::unique_ptr<CTableau> table);
+  std::vector<CTableauView*> TableWindows() const;
+  void CloseTableWindow(CTableauView* view);
+  // The splash over the frame until its timer ticks.
+  void ShowSplash();
+  wxWindow* GetSplash() const { return m_splash; }
+  platform::ui::CWindowTimers& Timers() { return *m_timers; }
+  // Entry of the tree item (null for none).
+  CQuestionAna* EntryOf(const void* item) const;
+
+ private:
+  void BindCommands();
+  void UpdateMenus();
+  void OnAnalysisCommand(unsigned id);
+  void OnExportSubPopulation();
+  void OnExportQuestionSet();
+  bool AskExportTarget(std::string& path);
+
+  CAnalyseApp& m_app;
+  wxAuiNotebook* m_notebook = nullptr;
+  wxWindow* m_questionnaire = nullptr;
+  platform::ui::CMultiTree* m_tree = nullptr;
+  wxStaticText* m_interviews = nullptr;
+  wxWindow* m_splash = nullptr;
+  std::unique_ptr<CUtilArbre> m_icons;
+  std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <cstdlib>
+#include <functional>
+
+#include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/InvertDlg.h"
+#include "analysis/data/DataFolder.h"
+#include "analysis/app/MainFrame.h"
+#include "analysis/tables/Traitement.h"
+#include "nuvcmn/Language.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/output/tests/TableFixture.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/tests/StoreFixture.h"
+#include "platform/files/Files.h"
+#include "samples/SampleFixture.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+extern const char* const kCommands_zizuzoz_fr;
+extern const char* const kCommands_zizuzoz_en;
+
+using namespace zizuzoz;
+using namespace zizuzoz::test;
+using platform::ui::SendCommand;
+
+namespace {
+
+class AppTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error))
+        << error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error))
+        << error;
+    // The sample survey with a few interviews.
+    m_survey = m_dir.File("cafe.qes");
+    m_questionnaire = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(m_questionnaire) << error;
+    auto store = nuvtest::MakeSurveyFile(m_survey, *m_questionnaire);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < kInterviews; ++i) {
+      CMasqueSaisie m(m_questionnaire.get());
+      m.Creer(i);
+      std::int32_t id = 0;
+      ASSERT_TRUE(store->WriteMasque(*m_questionnaire, m, id, 1, 0, true, true, {}, nullptr))
+          << store->GetLastError();
+    }
+  }
+  void TearDown() override {
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+    OutputTest::TearDown();
+  }
+  CMainFrame& Start(std::vector<std::string> arguments) {
+    m_app = std::make_unique<CAnalyseApp>();
+    EXPECT_TRUE(m_app->InitInstance(arguments));
+    wxYield();
+    return *m_app->GetMainFrame();
+  }
+  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app->GetMainFrame(), id).m_enabled; }
+  void Screenshot(wxWindow& window, const std::string& name) {
+    window.Update();
+    wxYield();
+    wxClientDC dc(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+
+  static constexpr int kInterviews = 7;
+  std::unique_ptr<CQuestionnaire> m_questionnaire;
+  std::unique_ptr<CAnalyseApp> m_app;
+  std::string m_survey;
+};
+
+TEST_F(AppTest, StartsEmptyWithTheSplashUntilItsTick) {
+  CMainFrame& frame = Start({});
+  EXPECT_TRUE(frame.IsShown());
+  EXPECT_TRUE(frame.IsMaximized());
+  EXPECT_FALSE(m_app->IsStudyOpen());
+  EXPECT_EQ(frame.GetQuestionTree(), nullptr);
+  ASSERT_NE(frame.GetSplash(), nullptr);
+  EXPECT_TRUE(frame.Timers().IsRunning(CMainFrame::kSplashTimer));
+  EXPECT_EQ(frame.Timers().Period(CMainFrame::kSplashTimer), 1000u);
+  frame.Timers().Fire(CMainFrame::kSplashTimer);
+  EXPECT_EQ(frame.GetSplash(), nullptr);
+  EXPECT_FALSE(Enabled(CMainFrame::kExportSubPopulation));
+  EXPECT_FALSE(Enabled(CMainFrame::kCloseAll));
+  EXPECT_TRUE(Enabled(CMainFrame::kFileOpen));
+}
+
+TEST_F(AppTest, SurveyOnTheCommandLineShowsItsTree) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_TRUE(m_app->IsStudyOpen());
+  platform::ui::CMultiTree* tree = frame.GetQuestionTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GT(tree->GetCount(), 20u);
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  EXPECT_TRUE(tree->IsItemSelected(first));
+  EXPECT_EQ(tree->GetFirstSelectedItem(), first);
+  EXPECT_TRUE(tree->IsExpanded(first) || !tree->ItemHasChildren(first));
+  EXPECT_EQ(m_app->GetInterviewCount(), kInterviews);
+  EXPECT_EQ(frame.GetInterviewLabel()->GetLabel(), wxString::Format("In.: %d", kInterviews));
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(1), wxString::Format("In.: %d", kInterviews));
+  // Questions carry their icons.
+  int questions = 0;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i)->m_typeElement == 1) ++questions;
+  EXPECT_GT(questions, 0);
+  EXPECT_TRUE(Enabled(CMainFrame::kExportSubPopulation));
+  frame.Timers().Fire(CMainFrame::kSplashTimer);
+  Screenshot(frame, "zizuzoz-main-window.png");
+}
+
+TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
+  CMainFrame& frame = Start({});
+  const std::string other = m_dir.File("not-a-survey.qes");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(other, "text"));
+  nuvtest::Prompter().AnswerFile({other});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_FALSE(m_app->IsStudyOpen());
+  nuvtest::Prompter().AnswerFile({m_survey});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(m_app->IsStudyOpen());
+  EXPECT_NE(frame.GetQuestionTree(), nullptr);
+  nuvtest::Prompter().AnswerFile({});  // Cancel keeps the study
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(m_app->IsStudyOpen());
+}
+
+// Both exports refuse the open survey as their target, however it is spelt.
+TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(symlink(m_survey.c_str(), m_dir.File("link.qes").c_str()), 0);
+  int subPopulationDialogs = 0, exports = 0;
+  std::string chosen;
+  m_app->SetModalFactory(171, [&](wxWindow*, void* record) {
+    ++subPopulationDialogs;
+    chosen = *static_cast<std::string*>(record);
+    return IDCANCEL;
+  });
+  m_app->SetModalFactory(250, [](wxWindow*, void*) { return IDOK; });
+  m_app->SetModalFactory(-250, [&](wxWindow*, void*) { return ++exports, IDOK; });
+  for (const std::string& target : {m_dir.File("./cafe.qes"), m_dir.File("link.qes")}) {
+    for (unsigned command : {CMainFrame::kExportSubPopulation, CMainFrame::kExportQuestionSet}) {
+      nuvtest::Prompter().AnswerFile({target});
+      nuvtest::Prompter().AnswerMessage(IDOK, "different file");
+      EXPECT_TRUE(SendCommand(frame, command));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << target;
+    }
+  }
+  EXPECT_EQ(subPopulationDialogs, 0);
+  EXPECT_EQ(exports, 0);
+  const std::string elsewhere = m_dir.File("subset.qes");
+  nuvtest::Prompter().AnswerFile({elsewhere});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportSubPopulation));
+  EXPECT_EQ(subPopulationDialogs, 1);
+  EXPECT_EQ(chosen, elsewhere);
+  nuvtest::Prompter().AnswerFile({elsewhere});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
+  EXPECT_EQ(exports, 1);
+  // Without a factory the question list answers Cancel: no save dialog.
+  m_app->SetModalFactory(250, nullptr);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
+}
+
+TEST_F(AppTest, TableWindowsAndTheirOwners) {
+  CMainFrame& frame = Start({m_survey});
+  int owner = 0;
+  auto owned = MakeOutputTable(1, 1, 3, 3);
+  auto borrowed = MakeOutputTable(1, 1, 3, 3);
+  borrowed->m_ownedByWindow = 0;
+  borrowed->m_owner = &owner;
+  auto other = MakeOutputTable(1, 1, 3, 3);
+  other->m_ownedByWindow = 0;
+  m_app->ShowTableau(std::move(owned));
+  m_app->ShowTableau(std::move(borrowed));
+  m_app->ShowTableau(std::move(other));
+  EXPECT_EQ(frame.TableWindows().size(), 3u);
+  m_app->CloseResultWindowsOf(&owner);
+  EXPECT_EQ(frame.TableWindows().size(), 2u);
+  EXPECT_TRUE(Enabled(CMainFrame::kCloseAll));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCloseAll));
+  EXPECT_TRUE(frame.TableWindows().empty());
+  EXPECT_NE(frame.GetQuestionTree(), nullptr);  // the questionnaire stays
+}
+
+TEST_F(AppTest, CalculatedQuestionsShareOneChapter) {
+  Start({m_survey});
+  const int before = m_app->GetQuestionCount();
+  for (const char* name : {"Score", "Index"}) {
+    auto q = std::make_unique<CQuestionAna>(m_app.get());
+    q->m_typeElement = 1;
+    q->SetLongCaption(name);
+    m_app->AddCalculatedQuestion(std::move(q));
+  }
+  ASSERT_EQ(m_app->GetQuestionCount(), before + 3);
+  EXPECT_EQ(m_app->GetQuestionAt(before)->GetCodeQuestion(), -100000);
+  EXPECT_EQ(m_app->GetQuestionAt(before)->m_level, 1);
+  EXPECT_EQ(m_app->GetQuestionAt(before + 2)->m_level, 2);
+}
+
+TEST_F(AppTest, ShowQuestionOncePerQuestion) {
+  Start({m_survey});
+  ASSERT_GT(m_app->GetQuestionCount(), 1);
+  CQuestionAna* q = m_app->GetQuestionAt(1);
+  m_app->ShowQuestion(q);
+  m_app->ShowQuestion(q);
+  CQuestionAna stranger(m_app.get());
+  m_app->ShowQuestion(&stranger);
+  EXPECT_EQ(m_app->m_shownQuestions, (std::vector<CQuestionAna*>{q}));
+}
+
+TEST_F(AppTest, TableOptionsFromTheMenu) {
+  CMainFrame& frame = Start({});
+  bool shown = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        shown = true;
+        window.End(IDCANCEL);
+      },
+      284);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kTableOptions));
+  EXPECT_TRUE(shown);
+}
+
+// Selects the first entry that satisfies `test` in the tree.
+class AnalysisCommandsTest : public AppTest {
+ protected:
+  CQuestionAna* Select(const std::function<bool(const CQuestionAna&)>& test) {
+    platform::ui::CMultiTree* tree = m_app->GetMainFrame()->GetQuestionTree();
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.front();
+      pending.erase(pending.begin());
+      CQuestionAna* q = m_app->GetMainFrame()->EntryOf(at.GetID());
+      if (q && test(*q)) {
+        tree->SelectItemAlone(at);
+        return q;
+      }
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return nullptr;
+  }
+  // Every definition dialog and the column choice answer through here.
+  void RecordDialogs(int answer) {
+    for (int id : {143, 190, 179, 275, 215, 181, 183, 214, 166, 167, 228, 186, 187, 241, 260, 287})
+      m_app->SetModalFactory(id, [this, id, answer](wxWindow*, void* record) {
+        auto& request = *static_cast<SDefinitionRequest*>(record);
+        m_dialogs.push_back(id);
+        m_kinds.push_back(request.kind);
+        if (id == 166) request.column = request.row;
+        return answer;
+      });
+  }
+  std::vector<int> m_dialogs, m_kinds;
+};
+
+TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
+  CMainFrame& frame = Start({m_survey});
+  const int interviewLevel = 0;
+  auto atInterviews = [&](const CQuestionAna& q) { return m_app->GetQuestionLevelIndex(q) == interviewLevel; };
+  const std::function<bool(const CQuestionAna&)> kinds[] = {
+      [](const CQuestionAna& q) { return q.m_typeElement == 0; },                               // chapter
+      [&](const CQuestionAna& q) { return q.IsClosed() && !q.m_multiple && atInterviews(q); },  // closed
+      [&](const CQuestionAna& q) { return q.IsClosed() && q.m_multiple && atInterviews(q); },   // multiple
+      [&](const CQuestionAna& q) { return q.EstNumerique() && !q.IsClosed() && atInterviews(q); },
+      [&](const CQuestionAna& q) { return q.EstOuverte() && atInterviews(q); },
+  };
+  enum { kChapter, kSingle, kMultiple, kNumber, kOpen };
+  const struct {
+    unsigned command;
+    int selection;
+    bool enabled;
+    std::vector<int> dialogs;  // when every dialog answers Cancel
+  } cases[] = {
+      {32771, kSingle, true, {143}},        {32771, kNumber, false, {}},
+      {32771, kChapter, false, {}},         {32793, kNumber, true, {179}},
+      {32793, kSingle, false, {}},          {32846, kMultiple, true, {215}},
+      {32846, kSingle, false, {}},          {32795, kChapter, true, {181}},
+      {32844, kOpen, true, {214}},          {32789, kSingle, true, {166}},
+      {32797, kMultiple, true, {166}},      {32804, kSingle, false, {}},
+      {32892, kOpen, false, {}},            {32918, kNumber, true, {287}},
+  };
+  RecordDialogs(IDCANCEL);
+  for (const auto& c : cases) {
+    const CQuestionAna* q = Select(kinds[c.selection]);
+    if (!q) continue;  // the sample has no such question
+    EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
+    m_dialogs.clear();
+    EXPECT_TRUE(SendCommand(frame, c.command));
+    EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
+  }
+  // The column question chosen, the crossed dialog opens for its kind.
+  m_app->SetModalFactory(166, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    request.column = request.row;
+    return IDOK;
+  });
+  ASSERT_TRUE(Select(kinds[kSingle]));
+  for (const auto& [command, kind] : {std::pair{32789u, 2}, std::pair{32917u, 16}}) {
+    m_dialogs.clear();
+    m_kinds.clear();
+    EXPECT_TRUE(SendCommand(frame, command));
+    EXPECT_EQ(m_dialogs, std::vector<int>{167});
+    EXPECT_EQ(m_kinds, std::vector<int>{kind});
+  }
+}
+
+TEST_F(AnalysisCommandsTest, AnotherLevelAsksFirst) {
+  CMainFrame& frame = Start({m_survey});
+  RecordDialogs(IDCANCEL);
+  CQuestionAna* inLoop =
+      Select([&](const CQuestionAna& q) { return q.IsClosed() && m_app->GetQuestionLevelIndex(q) != 0; });
+  if (!inLoop) GTEST_SKIP() << "the sample has no closed question in a loop";
+  const int level = m_app->GetQuestionLevelIndex(*inLoop);
+  nuvtest::Prompter().AnswerMessage(IDNO, "not compatible with the current level");
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(m_dialogs.empty());
+  EXPECT_EQ(m_app->m_currentLevel, 0);
+  // Statistics of a cross tab do not ask.
+  EXPECT_TRUE(SendCommand(frame, 32797));
+  EXPECT_EQ(m_dialogs, std::vector<int>{166});
+  m_dialogs.clear();
+  nuvtest::Prompter().AnswerMessage(IDYES, "not compatible with the current level");
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_EQ(m_dialogs, std::vector<int>{143});
+  EXPECT_EQ(m_app->m_currentLevel, level);
+  EXPECT_EQ(frame.GetSelectedQuestion(), inLoop);  // the repainted tree keeps it
+}
+
+TEST_F(AnalysisCommandsTest, OkRunsTheDefinitionCancelRemembersNothing) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionAna* q = Select([&](const CQuestionAna& e) {
+    return e.IsClosed() && !e.m_multiple && m_app->GetQuestionLevelIndex(e) == 0 && e.GetNbreModalite() > 1;
+  });
+  ASSERT_NE(q, nullptr);
+  auto countNames = [&] {
+    std::vector<std::unique_ptr<CCalcul>> calculations;
+    m_app->GetCountCalculations(calculations);
+    std::vector<std::int32_t> selected;
+    for (const auto& c : calculations) selected.push_back(c->m_selected);
+    return selected;
+  };
+  const auto before = countNames();
+  int answer = IDCANCEL;
+  m_app->SetModalFactory(143, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    auto d = std::make_unique<CTraitement>(m_app.get());
+    d->m_lineKind = 0;
+    d->m_columnKind = 4;
+    d->m_tableKind = 1;
+    d->m_dims[0].question = request.row;
+    for (int i = 0; i < request.row->GetNbreModalite(); ++i) {
+      auto line = std::make_unique<CLigne>(request.row->ResponseAt(i));
+      d->m_dims[0].lines.push_back(std::move(line));
+    }
+    d->m_calculations.push_back(std::make_unique<CCalcul>("Counts", 0, true));
+    request.definition = std::move(d);
+    return answer;
+  });
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  EXPECT_TRUE(frame.TableWindows().empty());
+  EXPECT_EQ(countNames(), before);
+  answer = IDOK;
+  EXPECT_TRUE(SendCommand(frame, 32771));
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  CTableauView* view = frame.TableWindows().front();
+  EXPECT_GT(view->Table().m_rows, 0);
+  EXPECT_NE(countNames(), before);  // only the counts calculation is chosen now
+  Screenshot(*view, "zizuzoz-count-table.png");
+
+  // The window's own commands: the presentation and back to the definition.
+  using V = CTableauView;
+  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kSendToAcp).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*view, V::kAddToPortfolio).m_enabled);
+  ASSERT_TRUE(platform::ui::QueryUpdate(*view, V::kBackToDefinition).m_enabled);
+  m_app->SetModalFactory(157, [](wxWindow*, void* record) {
+    static_cast<CPresentationTableau*>(record)->m_titleAbove = 1;
+    return IDOK;
+  });
+  EXPECT_TRUE(SendCommand(*view, V::kPresentation));
+  EXPECT_EQ(view->Table().m_presentation.m_titleAbove, 1);
+  int reopened = 0;
+  m_app->SetModalFactory(143, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SDefinitionRequest*>(record);
+    ++reopened;
+    EXPECT_TRUE(request.definition);
+    return answer;
+  });
+  answer = IDCANCEL;
+  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  wxYield();
+  EXPECT_EQ(frame.TableWindows().size(), 1u);
+  answer = IDOK;
+  EXPECT_TRUE(SendCommand(*view, V::kBackToDefinition));
+  wxYield();
+  EXPECT_EQ(reopened, 2);
+  ASSERT_EQ(frame.TableWindows().size(), 1u);  // the new result in place of the old window
+  EXPECT_NE(frame.TableWindows().front(), view);
+}
+
+// A regrouping that applies to closed questions and doubles their answers.
+class CAppTestRecodage : public CRecodage {
+ public:
+  using CRecodage::CRecodage;
+  std::unique_ptr<CRecodage> Clone() const override { return std::make_unique<CAppTestRecodage>(*this); }
+  std::int16_t GetKind() const override { return kModalite; }
+  bool AppliesTo(const CQuestionAna& q) const override { return q.IsClosed(); }
+  std::int32_t GetAnswerFactor(const CQuestionAna&) const override { return factor; }
+  std::int32_t factor = 2;
+};
+
+TEST_F(AppTest, RecodeHooksInsertUpdateAndRemoveTheDerivedEntries) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionAna* source = nullptr;
+  for (int i = 0; i < m_app->GetQuestionCount() && !source; ++i)
+    if (m_app->GetQuestionAt(i)->IsClosed() && m_app->GetQuestionAt(i)->GetValueCount() == 0)
+      source = m_app->GetQuestionAt(i);
+  ASSERT_NE(source, nullptr);
+  const int before = m_app->GetQuestionCount();
+  const std::size_t treeBefore = frame.GetQuestionTree()->GetCount();
+  CAppTestRecodage recode(m_app.get());
+  recode.m_id = 77;
+  recode.m_questionCode = source->GetCodeQuestion();
+  recode.m_sourceId = source->m_regroupingCode;
+  recode.m_label = "Grouped";
+  m_app->InsertRecodedQuestions(recode, true);
+  int index = -1;
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i)
+    if (m_app->GetQuestionAt(i) == source) index = i;
+  ASSERT_GE(index, 0);
+  ASSERT_LT(index + 1, m_app->GetQuestionCount());
+  CQuestionAna* derived = m_app->GetQuestionAt(index + 1);
+  EXPECT_EQ(derived->m_regroupingCode, 77);
+  EXPECT_EQ(derived->m_level, source->m_level + 1);
+  EXPECT_EQ(derived->GetDisplayCaption(), "Grouped");
+  EXPECT_EQ(derived->m_maxResponses, source->m_maxResponses * 2);
+  EXPECT_TRUE(derived->m_multiple);
+  EXPECT_GT(m_app->GetQuestionCount(), before);
+  EXPECT_GT(frame.GetQuestionTree()->GetCount(), treeBefore);
+  recode.factor = 1;
+  recode.m_label = "Regrouped";
+  m_app->UpdateRecodedQuestions(recode, source);
+  EXPECT_EQ(m_app->GetQuestionAt(index + 1)->GetDisplayCaption(), "Regrouped");
+  EXPECT_FALSE(m_app->GetQuestionAt(index + 1)->m_multiple || source->m_maxResponses != 1);
+  m_app->RemoveRecodedQuestions(recode);
+  EXPECT_EQ(m_app->GetQuestionCount(), before);
+  EXPECT_EQ(frame.GetQuestionTree()->GetCount(), treeBefore);
+}
+
+TEST_F(AppTest, SelectTheDisplayLanguage) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_GE(m_app->m_languages.size(), 2u);
+  const std::int32_t other = static_cast<std::int32_t>(m_app->m_languages[1]->GetId() ==
+                                                               static_cast<std::uint32_t>(m_app->m_currentLanguage)
+                                                           ? m_app->m_languages[0]->GetId()
+                                                           : m_app->m_languages[1]->GetId());
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListCtrl>(1124);
+        ASSERT_NE(list, nullptr);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+          if (m_app->m_languages[static_cast<std::size_t>(list->GetItemData(row))]->GetId() ==
+              static_cast<std::uint32_t>(other))
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      192);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_EQ(m_app->m_currentLanguage, other);
+  nuvtest::Prompter().AnswerDialog([](platform::ui::CModalWindow& window) { window.End(IDCANCEL); }, 192);
+  const std::int32_t before = m_app->m_currentLanguage;
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kSelectLanguage));
+  EXPECT_EQ(m_app->m_currentLanguage, before);
+}
+
+// The program itself on the test display: with and without a survey it puts
+// up its main window, and it leaves when told to.
+TEST_F(AppTest, TheProgramStartsWithAndWithoutASurvey) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo is not installed";
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {m_survey}}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(NUV_ZIZUZOZ)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(NUV_ZIZUZOZ, argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Its window appears within a bound (the tree lists the windows' titles).
+    bool shown = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it died
+      FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+      ASSERT_NE(tree, nullptr);
+      char line[1024];
+      while (fgets(line, sizeof line, tree))
+        if (std::string(line).find("\"Zizuzoz\"") != std::string::npos) shown = true;
+      pclose(tree);
+      if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(shown) << arguments.size();
+  }
+}
+
+// The inversion runs a second after its dialog opens; Cancel before the end
+// stops it, the dialog closes by itself and no stamp is written.
+TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
+  CMainFrame& frame = Start({m_survey});
+  const std::string stamp = datafolder::StampPath(datafolder::GetDataFolder(m_survey));
+  for (const bool cancel : {true, false}) {
+    bool timerSet = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          auto& dlg = dynamic_cast<CInvertDlg&>(user.Dialog());
+          timerSet = dlg.Timers() && dlg.Timers()->IsRunning(CInvertDlg::kStartTimer);
+          if (cancel) {
+            ASSERT_TRUE(user.Click(IDCANCEL));
+            EXPECT_TRUE(window.IsOpen());  // it waits for the run
+          }
+          dlg.Timers()->Fire(CInvertDlg::kStartTimer);
+          EXPECT_TRUE(user.WaitClosed());
+          EXPECT_EQ(dlg.Stopped(), cancel);
+        },
+        CInvertDlg::IDD);
+    EXPECT_TRUE(SendCommand(frame, CMainFrame::kInvert));
+    EXPECT_TRUE(timerSet);
+    EXPECT_EQ(platform::files::FileExists(stamp), !cancel) << cancel;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// CRtfFile: the analysis program's documents in Rich Text Format for a word
+// processor: computed tables (fonts, borders, shading, alignment, split into
+// page pieces), titles, free text and pictures. Every text handed over is
+// escaped (backslash and braces, characters beyond ASCII as \uN?), so none
+// turns into RTF control words; only the two table markers of the settings
+// go out raw, which is what they are for. The document is written beside its
+// target and renamed over it on Close, so a failure leaves the old file whole.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/output/PagePieces.h"
+
+namespace zizuzoz {
+
+class CPoliceAna;
+class CTableau;
+struct CCellule;
+
+// RTF text for a UTF-8 text: \, { and } escaped, beyond ASCII as \uN?.
+std::string EscapeRtf(std::string_view text);
+
+class CRtfFile {
+ public:
+  explicit CRtfFile(std::string path);
+  virtual ~CRtfFile();
+  CRtfFile(const CRtfFile&) = delete;
+  CRtfFile& operator=(const CRtfFile&) = delete;
+
+  // Creates the file and writes the document's first line; false (after the
+  // message with the path) when it cannot be created.
+  bool Open();
+  void DefineStyle(const std::string& name, const CPoliceAna& font);
+  virtual std::string FormatFont(const CPoliceAna& font);
+  virtual void WriteHeader(bool portrait);
+  virtual void BeginParagraph(const std::string& style);
+  // Raw: the caller's RTF.
+  virtual void WriteLine(std::string_view text);
+  // Escaped text, CR LF pairs as paragraph breaks.
+  void WriteText(std::string_view text);
+  void EndParagraph();
+  // The table as one RTF table per page piece. Limits default to the settings
+  // of the document's orientation.
+  void WriteTable(const CTableau& table, const std::string& continuationStyle,
+                  const std::string& continuationTitle);
+  void WriteTable(const CTableau& table, const std::string& continuationStyle,
+                  const std::string& continuationTitle, const CPieceLimits& limits);
+  // A PNG picture.
+  void WritePicture(const unsigned char* bytes, std::size_t count);
+  // Ends the document and puts it in place; false with the reason.
+  bool Close(std::string* error = nullptr);
+
+  int GetPageWidth() const { return m_portrait ? 10433 : 13608; }
+  int GetRowLeft() const { return m_portrait ? -108 : 42; }
+  bool IsPortrait() const { return m_portrait; }
+  int GetFontIndex(const std::string& face);
+  int GetColorIndex(std::uint32_t colour);
+
+  // Border settings of the table being written (thin, normal, thick).
+  std::int16_t m_borders[6] = {1, 3, 1, 1, 2, 1};
+
+ protected:
+  std::string GetBorderCodes(int kind) const;
+
+ private:
+  void WritePiece(const CTableau& piece, const std::string& before, const std::string& after);
+  void BeginRow(const std::vector<int>& rightEdges, const std::vector<const CCellule*>& cells,
+                const std::vector<bool>& shaded);
+  void WriteCell(std::string_view text);
+
+  std::string m_path;
+  std::string m_tempPath;
+  std::FILE* m_file = nullptr;
+  bool m_writeFailed = false;
+  std::vector<std::string> m_fontNames;
+  std::map<std::string, std::string> m_styles;
+  std::vector<std::uint32_t> m_colours;
+  bool m_portrait = true;
+};
+
+}  // namespace zizuzoz

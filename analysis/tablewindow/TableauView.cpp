@@ -1,0 +1,272 @@
+#include "analysis/tablewindow/TableauView.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+#include <wx/print.h>
+
+#include "analysis/output/RtfFile.h"
+#include "analysis/output/TableCommands.h"
+#include "analysis/output/TexteExport.h"
+#include "analysis/tables/Presentations.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TextMeasurer.h"
+
+namespace zizuzoz {
+
+namespace {
+
+wxFont MakeFont(const CPoliceAna& f) {
+  wxFontInfo info(f.m_size);
+  info.FaceName(wxString::FromUTF8(f.m_face)).Bold(f.m_bold != 0).Italic(f.m_italic != 0)
+      .Underlined(f.m_underline != 0);
+  return wxFont(info);
+}
+
+wxColour FromColorRef(std::uint32_t c) { return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+wxPen MakePen(std::int16_t size, std::int16_t type) {
+  if (type < 1 || type > 3 || size <= 0) return *wxTRANSPARENT_PEN;
+  return wxPen(*wxBLACK, size, type == 2 ? wxPENSTYLE_SHORT_DASH : type == 3 ? wxPENSTYLE_DOT
+                                                                             : wxPENSTYLE_SOLID);
+}
+
+// Word-wrapped text in a rectangle, aligned 0 left, 1 centred, 2 right.
+void DrawWrapped(wxDC& dc, const std::string& text, const wxRect& rect, int alignment) {
+  wxString wrapped;
+  for (const wxString& paragraph : wxSplit(wxString::FromUTF8(text), '\n', 0)) {
+    wxString line;
+    for (const wxString& word : wxSplit(paragraph, ' ', 0)) {
+      const wxString tried = line.empty() ? word : line + " " + word;
+      if (!line.empty() && dc.GetTextExtent(tried).x > rect.width) {
+        wrapped += line + "\n";
+        line = word;
+      } else {
+        line = tried;
+      }
+    }
+    wrapped += line + "\n";
+  }
+  wrapped.RemoveLast();
+  const int align = alignment == 0 ? wxALIGN_LEFT : alignment == 2 ? wxALIGN_RIGHT : wxALIGN_CENTRE_HORIZONTAL;
+  dc.DrawLabel(wrapped, rect, align | wxALIGN_TOP);
+}
+
+class CTableauPrintout : public wxPrintout {
+ public:
+  explicit CTableauPrintout(CTableauView& view) : wxPrintout("Table"), m_view(view) {}
+  void OnPreparePrinting() override {
+    int w = 0, h = 0;
+    GetPageSizePixels(&w, &h);
+    if (w <= 0 || h <= 0) w = 2480, h = 3508;
+    wxDC* dc = GetDC();
+    platform::ui::CWxTextMeasurer measurer(*dc);
+    m_layout.Build(m_view.Table(), measurer, w, false, 50);
+    m_layout.Paginate(h);
+    m_pageHeight = h;
+  }
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+    *minPage = *from = 1;
+    *maxPage = *to = m_layout.PageCount();
+  }
+  bool HasPage(int page) override { return page >= 1 && page <= m_layout.PageCount(); }
+  bool OnPrintPage(int page) override {
+    wxDC* dc = GetDC();
+    int w = 0, h = 0;
+    GetPageSizePixels(&w, &h);
+    FitThisSizeToPage(wxSize(w > 0 ? w : 2480, h > 0 ? h : 3508));
+    m_view.DrawCells(*dc, m_layout, (page - 1) * m_pageHeight, page * m_pageHeight,
+                     (page - 1) * m_pageHeight);
+    return true;
+  }
+
+ private:
+  CTableauView& m_view;
+  CTableLayout m_layout;
+  int m_pageHeight = 1;
+};
+
+}  // namespace
+
+CTableauView::CTableauView(wxWindow* parent, std::unique_ptr<CTableau> table)
+    : wxScrolledWindow(parent, wxID_ANY), m_table(std::move(table)) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetScrollRate(10, 10);
+  Bind(wxEVT_PAINT, &CTableauView::OnPaint, this);
+  Bind(wxEVT_SIZE, &CTableauView::OnSize, this);
+  Bind(wxEVT_RIGHT_DOWN, &CTableauView::OnRightDown, this);
+  BindCommands();
+}
+
+CTableauView::~CTableauView() = default;
+
+void CTableauView::Invalidate() {
+  m_layoutNeeded = true;
+  Refresh();
+}
+
+const CTableLayout& CTableauView::GetLayout() {
+  if (m_layoutNeeded) {
+    wxClientDC dc(this);
+    platform::ui::CWxTextMeasurer measurer(dc);
+    m_layout.Build(*m_table, measurer, GetClientSize().x, m_fixed);
+    SetVirtualSize(m_layout.tableWidth, m_layout.Height() + 40);
+    m_layoutNeeded = false;
+  }
+  return m_layout;
+}
+
+void CTableauView::SetFixed(bool fixed) {
+  if (fixed == m_fixed) return;
+  m_fixed = fixed;
+  Invalidate();
+}
+
+void CTableauView::OnSize(wxSizeEvent& event) {
+  const int width = GetClientSize().x;
+  if (!m_fixed && width != m_lastWidth) m_layoutNeeded = true;
+  m_lastWidth = width;
+  Refresh();
+  event.Skip();
+}
+
+void CTableauView::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  DoPrepareDC(dc);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  const CTableLayout& layout = GetLayout();
+  int x = 0, y = 0;
+  CalcUnscrolledPosition(0, 0, &x, &y);
+  DrawCells(dc, layout, y, y + GetClientSize().y, 0);
+}
+
+void CTableauView::DrawCells(wxDC& dc, const CTableLayout& layout, int top, int bottom,
+                             int shift) const {
+  const CPresentationTableau& p = m_table->m_presentation;
+  const wxPen pens[] = {*wxTRANSPARENT_PEN, MakePen(p.m_thinBorderSize, p.m_thinBorderType),
+                        MakePen(p.m_normalBorderSize, p.m_normalBorderType),
+                        MakePen(p.m_thickBorderSize, p.m_thickBorderType)};
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  if (p.m_titleAbove && shift == 0 && !layout.fonts.empty()) {
+    dc.SetFont(MakeFont(*layout.fonts.front()));
+    dc.SetTextForeground(*wxBLACK);
+    DrawWrapped(dc, GetTitleBlock(*m_table),
+                wxRect(CTableLayout::kMargin, layout.rowExtents.empty() ? 20 : layout.rowExtents[0].first - layout.titleHeight - 20,
+                       5000 - CTableLayout::kMargin, layout.titleHeight),
+                0);
+  }
+  const int columns = static_cast<int>(layout.columnEdges.size());
+  for (const auto& cellPtr : layout.cells) {
+    const CCellule& cell = *cellPtr;
+    const auto [rowTop, rowBottom] = layout.rowExtents[static_cast<std::size_t>(cell.m_row)];
+    if (rowTop >= bottom) break;
+    if (rowBottom < top) continue;
+    const int last = std::min(cell.m_column + cell.m_columnSpan - 1, columns - 1);
+    const int left = layout.columnEdges[static_cast<std::size_t>(cell.m_column)].first;
+    const int right = layout.columnEdges[static_cast<std::size_t>(last)].second;
+    const int y0 = rowTop - shift, y1 = rowBottom - shift;
+    const CPoliceAna& font = *layout.fonts[static_cast<std::size_t>(cell.m_font)];
+    if (font.m_shaded) {
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
+      dc.DrawRectangle(left - 3, y0 - 1, right - left + 7, y1 - y0 + 2);
+    }
+    if (cell.m_hasText && !cell.m_text.empty()) {
+      dc.SetFont(MakeFont(font));
+      dc.SetTextForeground(FromColorRef(font.m_colour));
+      DrawWrapped(dc, cell.m_text, wxRect(left, y0, right - left, y1 - y0), cell.m_alignment);
+    }
+    auto line = [&](int kind, int x0, int ya, int x1, int yb) {
+      if (kind <= 0 || kind > 3) return;
+      dc.SetPen(pens[kind]);
+      dc.DrawLine(x0, ya, x1, yb);
+    };
+    line(cell.m_left, left - 3, y0, left - 3, y1);
+    line(cell.m_right, right + 3, y0, right + 3, y1);
+    line(cell.m_top, left - 3, y0, right + 3, y0);
+    line(cell.m_bottom, left - 3, y1, right + 3, y1);
+  }
+}
+
+void CTableauView::OnRightDown(wxMouseEvent& event) {
+  wxMenu menu;
+  if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 164)) return;
+  PopupMenu(&menu, event.GetPosition());
+}
+
+void CTableauView::BindCommands() {
+  using platform::ui::BindCommand;
+  using platform::ui::BindUpdate;
+  using platform::ui::CCmdUI;
+  BindCommand(*this, kFixedCells, [this] { SetFixed(true); });
+  BindCommand(*this, kVariableCells, [this] { SetFixed(false); });
+  BindUpdate(*this, kFixedCells, [this](CCmdUI& ui) { ui.SetRadio(m_fixed); });
+  BindUpdate(*this, kVariableCells, [this](CCmdUI& ui) { ui.SetRadio(!m_fixed); });
+  BindCommand(*this, kWordExport, [this] { ExportWord(); });
+  BindCommand(*this, kTextExport, [this] { ExportText(); });
+  for (unsigned id : {kPresentation, kBackToDefinition})
+    BindCommand(*this, id, [this, id] {
+      if (m_documentCommand) m_documentCommand(*this, id);
+    });
+  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(bool(m_documentCommand)); });
+  BindUpdate(*this, kBackToDefinition, [this](CCmdUI& ui) {
+    const CTraitement* d = m_table->GetDefinition();
+    ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
+  });
+  // The portfolio, charts, the direct analysis window (which CanSendToFactorial
+  // will enable) and the spreadsheet export come later.
+  for (unsigned id : {kAddToPortfolio, kSendToGraph, kSendToAcp, kSendToAfc, kExcelExport})
+    BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+namespace {
+bool AskSavePath(const char* extension, unsigned filterId, std::string& path) {
+  platform::ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = extension;
+  request.filter = platform::strings::LoadString(filterId);
+  request.overwritePrompt = true;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  path = paths.front();
+  return true;
+}
+}  // namespace
+
+bool CTableauView::ExportWord() {
+  std::string path;
+  if (!AskSavePath("rtf", 63144, path)) return false;
+  CRtfFile rtf(path);
+  if (!rtf.Open()) return false;
+  CPoliceAna title, normal;
+  title.m_face = normal.m_face = "Times New Roman";
+  title.m_size = 12;
+  normal.m_size = 10;
+  std::string titleStyle = platform::strings::LoadString(63145);
+  if (const auto at = titleStyle.find("%d"); at != std::string::npos) titleStyle.replace(at, 2, "1");
+  rtf.DefineStyle(titleStyle, title);
+  rtf.DefineStyle(platform::strings::LoadString(63146), normal);
+  for (const auto& font : GetLayout().fonts) rtf.FormatFont(*font);
+  rtf.WriteHeader(m_table->m_presentation.m_pageType == 0);
+  rtf.WriteTable(*m_table, "", "");
+  std::string error;
+  return rtf.Close(&error);
+}
+
+bool CTableauView::ExportText() {
+  std::string path;
+  if (!AskSavePath("txt", 63364, path)) return false;
+  return WriteTexteExport(path, *m_table, GetLayout().cells);
+}
+
+std::unique_ptr<wxPrintout> CTableauView::MakePrintout() {
+  return std::make_unique<CTableauPrintout>(*this);
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/print.h>
+
+#include <cstdlib>
+
+#include "analysis/output/tests/TableFixture.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "analysis/tables/Presentations.h"
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+using namespace zizuzoz;
+using namespace zizuzoz::test;
+
+namespace {
+
+class TableauViewTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    m_frame = new wxFrame(nullptr, wxID_ANY, "Table", wxDefaultPosition, wxSize(900, 600));
+    auto t = MakeOutputTable(2, 1, 6, 4);
+    t->m_title = "Brands by age";
+    for (int c = 0; c < 4; c += 2) {
+      CLigne group(c ? "Over 35" : "Under 35");
+      t->SetColumnHeader(0, c, &group);
+      t->m_columnSpans->Set(0, 1 + c, 1);
+    }
+    CLigne bold("Café {noir}");
+    bold.m_bold = 1;
+    t->SetLineHeader(0, 2, &bold);
+    t->m_presentation.m_cellFont.m_shaded = 0;
+    t->m_presentation.m_titleAbove = 1;
+    m_view = new CTableauView(m_frame, std::move(t));
+    m_frame->Show();
+    m_frame->SendSizeEvent();
+    wxYield();
+  }
+  void TearDown() override {
+    if (m_frame) m_frame->Destroy();
+    wxYield();
+    OutputTest::TearDown();
+  }
+  wxFrame* m_frame = nullptr;
+  CTableauView* m_view = nullptr;
+};
+
+TEST_F(TableauViewTest, DrawsAndKeepsAScreenshot) {
+  const CTableLayout& layout = m_view->GetLayout();
+  EXPECT_EQ(layout.rowTops.size(), 2u + 6u + 1u);
+  wxBitmap bitmap(m_view->GetClientSize());
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    m_view->DrawCells(dc, layout, 0, 2000, 0);
+  }
+  wxImage image = bitmap.ConvertToImage();
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  const std::string out = (folder ? std::string(folder) + "/" : m_dir.Path()) + "table-window.png";
+  EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(out), wxBITMAP_TYPE_PNG));
+  // Something black was drawn inside the table's frame.
+  int dark = 0;
+  for (int x = 40; x < 840; ++x)
+    if (image.GetRed(x, layout.rowTops[0]) < 64) ++dark;
+  EXPECT_GT(dark, 700);
+}
+
+TEST_F(TableauViewTest, FixedWidthsIgnoreTheWindowWidth) {
+  m_view->SetFixed(true);
+  const auto fixedEdges = m_view->GetLayout().columnEdges;
+  m_frame->SetSize(wxSize(500, 600));
+  wxYield();
+  EXPECT_EQ(m_view->GetLayout().columnEdges, fixedEdges);
+  m_view->SetFixed(false);
+  const auto narrow = m_view->GetLayout().columnEdges.back().second;
+  m_frame->SetSize(wxSize(1000, 600));
+  wxYield();
+  EXPECT_GT(m_view->GetLayout().columnEdges.back().second, narrow);
+}
+
+TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
+  const std::string text = m_dir.File("t.txt"), rtf = m_dir.File("t.rtf");
+  nuvtest::Prompter().AnswerFile({text});
+  ASSERT_TRUE(m_view->ExportText());
+  std::string content;
+  ASSERT_TRUE(platform::files::ReadFile(text, content));
+  EXPECT_TRUE(content.starts_with("Brands by age\nBase : 120\n")) << content;
+  EXPECT_NE(content.find("\n\tUnder 35\t\tOver 35\t\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("Café {noir}\t200\t201\t202\t203\n"), std::string::npos) << content;
+  nuvtest::Prompter().AnswerFile({rtf});
+  ASSERT_TRUE(m_view->ExportWord());
+  ASSERT_TRUE(platform::files::ReadFile(rtf, content));
+  EXPECT_NE(content.find("Caf\\u233? \\{noir\\}\\cell"), std::string::npos);
+  EXPECT_NE(content.find("\\paperw11907"), std::string::npos);
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_FALSE(m_view->ExportText());
+}
+
+TEST_F(TableauViewTest, PreviewPaginates) {
+  auto printout = m_view->MakePrintout();
+  auto second = m_view->MakePrintout();
+  wxPrintPreview preview(printout.release(), second.release());
+  ASSERT_TRUE(preview.IsOk());
+  EXPECT_GE(preview.GetMaxPage(), 1);
+  // A page printed on a bitmap the size of a short page: several pages.
+  auto page = m_view->MakePrintout();
+  wxBitmap bitmap(600, 200);
+  wxMemoryDC dc(bitmap);
+  page->SetDC(&dc);
+  page->SetPageSizePixels(600, 200);
+  page->OnPreparePrinting();
+  int minPage = 0, maxPage = 0, from = 0, to = 0;
+  page->GetPageInfo(&minPage, &maxPage, &from, &to);
+  EXPECT_GT(maxPage, 1);
+  EXPECT_TRUE(page->HasPage(maxPage));
+  EXPECT_TRUE(page->OnPrintPage(maxPage));
+}
+
+}  // namespace
