@@ -377,15 +377,16 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   lang->SetHost(&host);
   // The routing keeps its own scripts compiled; one that does not compile is
   // compiled here once more for the error's place.
-  const CPrecompiledScript* kept = nullptr;
+  // Held for the run: another thread may make the routing recompile meanwhile.
+  std::shared_ptr<const CPrecompiledScript> kept;
   if (readWrite) {
-    if (&text == &f.GetValueIfTrue()) kept = &f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
+    if (&text == &f.GetValueIfTrue()) kept = f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetCondition()) {
-    kept = &f.GetConditionSafeCompiledStack(*m_questionnaire);
+    kept = f.GetConditionSafeCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetValueIfTrue()) {
-    kept = &f.GetValueTrueSafeCompiledStack(*m_questionnaire);
+    kept = f.GetValueTrueSafeCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetValueIfFalse()) {
-    kept = &f.GetValueFalseSafeCompiledStack(*m_questionnaire);
+    kept = f.GetValueFalseSafeCompiledStack(*m_questionnaire);
   }
   if (kept && !kept->IsEmpty()) {
     int code = 0, start = 0, length = 0;
