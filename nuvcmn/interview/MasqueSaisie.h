@@ -767,7 +767,8 @@ class CMasqueSaisie {
   void BuildSlots();
   void AddSlots(int first, int last, int parent);
   bool CheckSlot(int slot, ErrorPtr& error, const CQuestion** question) const;
-  void Store(int slot, bool check);
+  // Every answer passes here: inlined into the Stocker* calls (all in MasqueSaisie.cpp).
+  [[gnu::always_inline]] inline void Store(int slot, bool check);
   void ClearHeader();
 
   CQuestionnaire* m_questionnaire = nullptr;  // not owned

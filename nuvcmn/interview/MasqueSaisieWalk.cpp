@@ -760,7 +760,11 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   for (const auto& routing : m_questionnaire->GetFiltres()) {
     const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | PassFlags(f));
+    // The pass fields themselves, without branches: finer than PassFlags, so
+    // any change to the flags still changes the fingerprint.
+    mix(u32(f.m_orderNumber) << 32 | u8(f.IsDeleted()) | u8(f.m_avant) << 1 | u8(f.m_pendant) << 2 |
+        u8(f.m_apres) << 3 | u8(f.m_edits) << 4 | u8(f.m_evenWhenSkipped) << 5 |
+        static_cast<std::uint64_t>(!f.GetVersions().empty()) << 6);
   }
   return h;
 }
