@@ -697,6 +697,8 @@ class CMasqueSaisie {
     m_plan.reset();
   }
   const SPlan& Plan();
+  // Plan() inlined, for the walk's own file (MasqueSaisieWalk.cpp) where each step asks.
+  [[gnu::always_inline]] inline const SPlan& WalkPlan();
   [[gnu::noinline]] const SPlan& BuildPlan();
 
  public:

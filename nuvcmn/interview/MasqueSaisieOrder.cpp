@@ -106,7 +106,7 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   for (int k = 0; k < n; ++k) {
     const CModalite& r = *responses[static_cast<std::size_t>(k)];
     out[k] = r.GetCode();
-    held |= static_cast<unsigned>(r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious);
+    held |= static_cast<unsigned>(r.m_rotation - kFixed) <= static_cast<unsigned>(kFollowsPrevious - kFixed);
   }
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as

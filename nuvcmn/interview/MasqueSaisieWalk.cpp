@@ -80,6 +80,14 @@ int ConditionKind(int kind, bool numeric) {
 
 }  // namespace
 
+inline const CMasqueSaisie::SPlan& CMasqueSaisie::WalkPlan() {
+  const SPlan* plan = m_plan.get();
+  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
+      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
+    return *plan;
+  return BuildPlan();
+}
+
 int CMasqueSaisie::NextAskable(int from) const { return GetSlotAtRank(NextAskableRank(GetWalkRank(from))); }
 
 // The first askable slot at or after `rank` in walk order, as a rank; -1 when none.
@@ -127,7 +135,7 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
   // One plan for the step's passes, kept alive until the step ends.
   SPassHold hold(*this);
-  const SPlan& plan = Plan();
+  const SPlan& plan = WalkPlan();
   int from = m_walkStarted ? m_currentPosition : -1;
   int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
@@ -621,13 +629,7 @@ void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, i
   }
 }
 
-const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
-  const SPlan* plan = m_plan.get();
-  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
-      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
-    return *plan;
-  return BuildPlan();
-}
+const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() { return WalkPlan(); }
 
 const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();

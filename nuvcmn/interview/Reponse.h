@@ -67,8 +67,11 @@ class CReponse : public CObjet {
   void AssignFrom(const CReponse& o) {
     m_questionIndex = o.m_questionIndex;
     m_state = o.m_state;
-    if (!m_text.empty() || !o.m_text.empty()) m_text = o.m_text;
-    if (!m_codes.empty() || !o.m_codes.empty()) m_codes = o.m_codes;
+    // A layout slot is mostly empty: emptied in place, the room kept.
+    if (o.m_text.empty()) m_text.clear();
+    else m_text = o.m_text;
+    if (o.m_codes.empty()) m_codes.clear();
+    else m_codes = o.m_codes;
     m_childCount = o.m_childCount;
     m_parent = o.m_parent;
     m_isIteration = o.m_isIteration;
