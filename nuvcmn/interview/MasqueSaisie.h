@@ -524,6 +524,8 @@ class CMasqueSaisie {
 
  protected:
   int NextAskableRank(int rank) const;
+  // NextAskableRank inlined, for the step in MasqueSaisieWalk.cpp.
+  [[gnu::always_inline]] inline int StepAskableRank(int rank) const;
   // Rebuilt when rotations or a type-11 order change the walk order.
   // `layoutFromPlan`: the slots were just copied from the plan's layout, so
   // every one belongs to this questionnaire.
@@ -533,7 +535,8 @@ class CMasqueSaisie {
   // Screens out when the answers so far put the interview in a full cell.
   bool CheckQuota(int position);
   bool IsPrefilledQuotaSlot(int slot) const;
-  bool AvancerStep(CListe* visited);
+  // Avancer's one step, inlined into it (both in MasqueSaisieWalk.cpp).
+  [[gnu::always_inline]] inline bool AvancerStep(CListe* visited);
   // The walk state after the slots in the archive (see Serialize).
   void SerializeWalkState(CArchiveVersion& ar);
   bool CheckLayout(const std::vector<CReponse>& slots, int position, std::string& why) const;

@@ -91,7 +91,9 @@ inline const CMasqueSaisie::SPlan& CMasqueSaisie::WalkPlan() {
 int CMasqueSaisie::NextAskable(int from) const { return GetSlotAtRank(NextAskableRank(GetWalkRank(from))); }
 
 // The first askable slot at or after `rank` in walk order, as a rank; -1 when none.
-int CMasqueSaisie::NextAskableRank(int rank) const {
+int CMasqueSaisie::NextAskableRank(int rank) const { return StepAskableRank(rank); }
+
+inline int CMasqueSaisie::StepAskableRank(int rank) const {
   const int n = GetNbreReponse();
   for (int k = std::max(rank, 0); k < n; ++k) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
@@ -131,7 +133,7 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
   }
 }
 
-bool CMasqueSaisie::AvancerStep(CListe* visited) {
+inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
   // One plan for the step's passes, kept alive until the step ends.
   SPassHold hold(*this);
@@ -157,10 +159,10 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
       ReculerUpTo(jump);
       return true;
     }
-    next = NextAskableRank(fromRank + 1);
+    next = StepAskableRank(fromRank + 1);
     jump = -1;
   } else {
-    next = NextAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
+    next = StepAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
   }
   int last = next < 0 ? GetNbreReponse() : next;
   for (int k = fromRank + 1; k < last; ++k) {
