@@ -641,6 +641,9 @@ class CMasqueSaisie {
     return ConditionHolds(plan, RoutingOrNone(routing), routing, position);
   }
   bool ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position);
+  // ConditionHolds inlined into ApplyRouting (MasqueSaisieWalk.cpp).
+  [[gnu::always_inline]] inline bool RoutingConditionHolds(const SPlan& plan, const CFiltre& f, int routing,
+                                                           int position);
   const CFiltre& RoutingOrNone(int routing) const;
   void ResetAfter(int position, bool clearAnswers);
   // The routings starting at a question, in their order number; rebuilt when

@@ -443,6 +443,10 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
 const CFiltre& CMasqueSaisie::RoutingOrNone(int routing) const { return RoutingAt(*m_questionnaire, routing); }
 
 bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
+  return RoutingConditionHolds(plan, f, routing, position);
+}
+
+inline bool CMasqueSaisie::RoutingConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
   const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
@@ -508,7 +512,7 @@ bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int rout
 
 void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, int& jump) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
-  bool cond = ConditionHolds(plan, f, routing, position);
+  bool cond = RoutingConditionHolds(plan, f, routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
   auto target = [&]() -> int {
