@@ -283,12 +283,13 @@ inline int FewCodes(const CQuestion& q, const std::vector<std::int32_t>& codes) 
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const std::int32_t c = codes[i];
     bool ok = false;
+    // Without a branch on the match: where the code sits among the
+    // responses is as random as the answer.
     for (const auto& r : responses) {
       const CModalite& m = *r;
-      if (m.GetCode() == c) {
-        ok = true;
-        exclusive = exclusive || m.IsExclusive();
-      }
+      const bool hit = m.GetCode() == c;
+      ok |= hit;
+      exclusive |= hit & m.IsExclusive();
     }
     ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
     if (!ok && c <= -11 && q.m_semiOpen)
