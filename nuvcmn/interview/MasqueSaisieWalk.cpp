@@ -62,10 +62,12 @@ bool ReadBounds(const std::string& text, double& low, double& high) {
   return true;
 }
 
+// Lists here are a few codes, and whether the answer is among them is as
+// random as the answer: no branch on each compare.
 inline bool Has(const std::vector<std::int32_t>& v, std::int32_t x) {
-  for (const std::int32_t y : v)
-    if (y == x) return true;
-  return false;
+  bool found = false;
+  for (const std::int32_t y : v) found |= y == x;
+  return found;
 }
 
 // A closed condition's view of a slot without an answer.
