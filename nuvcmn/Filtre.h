@@ -142,11 +142,13 @@ class CFiltre : public CObjet, public CFiltreData {
   // read-write script of type 24, compiled against `questionnaire` with the
   // start question as context. Each is compiled once and kept until its text,
   // the questionnaire or the start question changes; one that does not
-  // compile gives an empty script.
-  const CPrecompiledScript& GetConditionSafeCompiledStack(const CQuestionnaire& questionnaire) const;
-  const CPrecompiledScript& GetValueTrueSafeCompiledStack(const CQuestionnaire& questionnaire) const;
-  const CPrecompiledScript& GetValueFalseSafeCompiledStack(const CQuestionnaire& questionnaire) const;
-  const CPrecompiledScript& GetRWNuvraScriptCompiledStack(const CQuestionnaire& questionnaire) const;
+  // compile gives an empty script. The script handed out is never changed:
+  // a recompile replaces it, so a holder may run it while another thread
+  // asks for the routing's scripts again.
+  std::shared_ptr<const CPrecompiledScript> GetConditionSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  std::shared_ptr<const CPrecompiledScript> GetValueTrueSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  std::shared_ptr<const CPrecompiledScript> GetValueFalseSafeCompiledStack(const CQuestionnaire& questionnaire) const;
+  std::shared_ptr<const CPrecompiledScript> GetRWNuvraScriptCompiledStack(const CQuestionnaire& questionnaire) const;
   // Compiles the routing's scripts for `questionnaire` before interviews;
   // false when one that the routing's type and condition use does not compile.
   bool Preparer(const CQuestionnaire& questionnaire);
@@ -172,6 +174,8 @@ class CFiltre : public CObjet, public CFiltreData {
     std::shared_ptr<SCompiledStacks> m_stacks;
     std::mutex m_mutex;  // held while a const call fills the cache
   };
-  const CPrecompiledScript& CompiledStack(int which, const CQuestionnaire& questionnaire) const;
+  // `ok`, when given, tells whether the text compiled.
+  std::shared_ptr<const CPrecompiledScript> CompiledStack(int which, const CQuestionnaire& questionnaire,
+                                                          bool* ok = nullptr) const;
   mutable CStackCache m_stacks;
 };

@@ -283,12 +283,13 @@ inline int FewCodes(const CQuestion& q, const std::vector<std::int32_t>& codes) 
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const std::int32_t c = codes[i];
     bool ok = false;
+    // Without a branch on the match: where the code sits among the
+    // responses is as random as the answer.
     for (const auto& r : responses) {
       const CModalite& m = *r;
-      if (m.GetCode() == c) {
-        ok = true;
-        exclusive = exclusive || m.IsExclusive();
-      }
+      const bool hit = m.GetCode() == c;
+      ok |= hit;
+      exclusive |= hit & m.IsExclusive();
     }
     ok = ok || (c == nuv::kCodeNoAnswer && q.m_allowDK) || (c == nuv::kCodeOtherSpecify && q.m_semiOpen);
     if (!ok && c <= -11 && q.m_semiOpen)
@@ -351,17 +352,24 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
                                             ErrorPtr& error) {
   const CQuestion* q = nullptr;
   if (!CheckSlot(slot, error, &q)) return false;
-  std::string t = CStaticTools::Trim(text);
+  // Trimmed as CStaticTools::Trim does, without a copy: most answers are
+  // stored as they stand.
+  std::string_view trimmed = text;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!trimmed.empty() && blank(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && blank(trimmed.back())) trimmed.remove_suffix(1);
+  std::string t;  // the text read as a decimal number, comma as point (not a plain number)
   double value = nuv::kNotSet;
   // A whole number written plainly (most answers) reads exactly and is
   // written back as it stands.
-  bool plain = !t.empty() && t.size() <= 15 && (t[0] != '0' || t.size() == 1);
-  for (std::size_t i = 0; plain && i < t.size(); ++i) plain = t[i] >= '0' && t[i] <= '9';
+  bool plain = !trimmed.empty() && trimmed.size() <= 15 && (trimmed[0] != '0' || trimmed.size() == 1);
+  for (std::size_t i = 0; plain && i < trimmed.size(); ++i) plain = trimmed[i] >= '0' && trimmed[i] <= '9';
   if (plain) {
     std::int64_t whole = 0;
-    for (const char c : t) whole = whole * 10 + (c - '0');
+    for (const char c : trimmed) whole = whole * 10 + (c - '0');
     value = static_cast<double>(whole);
-  } else if (!t.empty()) {
+  } else if (!trimmed.empty()) {
+    t.assign(trimmed);
     std::replace(t.begin(), t.end(), ',', '.');
     if (!CStaticTools::EstDouble(t, value, true)) {
       error = MakeEntryError(3, slot);
@@ -389,8 +397,8 @@ bool CMasqueSaisie::StockerReponseNumerique(int slot, std::string_view text, boo
   }
   CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
   // The no-value number is the empty answer (stored as -999999.99).
-  if (t.empty() || value == nuv::kNotSet) r.m_text.clear();
-  else if (plain) r.m_text = t;
+  if (trimmed.empty() || value == nuv::kNotSet) r.m_text.clear();
+  else if (plain) r.m_text.assign(trimmed);
   else r.m_text = CStaticTools::ToString(value);
   r.m_codes.clear();
   Store(slot, check);

@@ -524,6 +524,8 @@ class CMasqueSaisie {
 
  protected:
   int NextAskableRank(int rank) const;
+  // NextAskableRank inlined, for the step in MasqueSaisieWalk.cpp.
+  [[gnu::always_inline]] inline int StepAskableRank(int rank) const;
   // Rebuilt when rotations or a type-11 order change the walk order.
   // `layoutFromPlan`: the slots were just copied from the plan's layout, so
   // every one belongs to this questionnaire.
@@ -533,7 +535,8 @@ class CMasqueSaisie {
   // Screens out when the answers so far put the interview in a full cell.
   bool CheckQuota(int position);
   bool IsPrefilledQuotaSlot(int slot) const;
-  bool AvancerStep(CListe* visited);
+  // Avancer's one step, inlined into it (both in MasqueSaisieWalk.cpp).
+  [[gnu::always_inline]] inline bool AvancerStep(CListe* visited);
   // The walk state after the slots in the archive (see Serialize).
   void SerializeWalkState(CArchiveVersion& ar);
   bool CheckLayout(const std::vector<CReponse>& slots, int position, std::string& why) const;
@@ -638,6 +641,9 @@ class CMasqueSaisie {
     return ConditionHolds(plan, RoutingOrNone(routing), routing, position);
   }
   bool ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position);
+  // ConditionHolds inlined into ApplyRouting (MasqueSaisieWalk.cpp).
+  [[gnu::always_inline]] inline bool RoutingConditionHolds(const SPlan& plan, const CFiltre& f, int routing,
+                                                           int position);
   const CFiltre& RoutingOrNone(int routing) const;
   void ResetAfter(int position, bool clearAnswers);
   // The routings starting at a question, in their order number; rebuilt when
@@ -697,6 +703,8 @@ class CMasqueSaisie {
     m_plan.reset();
   }
   const SPlan& Plan();
+  // Plan() inlined, for the walk's own file (MasqueSaisieWalk.cpp) where each step asks.
+  [[gnu::always_inline]] inline const SPlan& WalkPlan();
   [[gnu::noinline]] const SPlan& BuildPlan();
 
  public:
@@ -767,7 +775,8 @@ class CMasqueSaisie {
   void BuildSlots();
   void AddSlots(int first, int last, int parent);
   bool CheckSlot(int slot, ErrorPtr& error, const CQuestion** question) const;
-  void Store(int slot, bool check);
+  // Every answer passes here: inlined into the Stocker* calls (all in MasqueSaisie.cpp).
+  [[gnu::always_inline]] inline void Store(int slot, bool check);
   void ClearHeader();
 
   CQuestionnaire* m_questionnaire = nullptr;  // not owned

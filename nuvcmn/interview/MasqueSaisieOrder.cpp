@@ -106,7 +106,7 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
   for (int k = 0; k < n; ++k) {
     const CModalite& r = *responses[static_cast<std::size_t>(k)];
     out[k] = r.GetCode();
-    held |= static_cast<unsigned>(r.m_rotation == kFixed || r.m_rotation == kFollowsPrevious);
+    held |= static_cast<unsigned>(r.m_rotation - kFixed) <= static_cast<unsigned>(kFollowsPrevious - kFixed);
   }
   if (set == m_orders.end() && q.m_rotationType != kRotationAlphabetical) {
     // Every response free to move (the usual case): the same draws as
@@ -114,8 +114,12 @@ const std::vector<std::int32_t>& CMasqueSaisie::GetResponseOrder(int slot) const
     if (!held) {
       if (n < 2) return codes;
       CRandomSequence random = RotationRandom(m_seed, q, slot);
-      if (q.m_rotationType == kRotationShuffle) random.Shuffle(codes);
-      else if (q.m_rotationType == kRotationCircular) std::rotate(codes.begin(), codes.begin() + random.NextBelow(n), codes.end());
+      if (q.m_rotationType == kRotationShuffle) {
+        // The draws and swaps of CRandomSequence::Shuffle; a swap in place
+        // changes nothing, so it needs no (unpredictable) test.
+        for (std::size_t i = codes.size(); i > 1; --i)
+          std::swap(codes[i - 1], codes[static_cast<std::size_t>(random.NextBelow(static_cast<int>(i)))]);
+      } else if (q.m_rotationType == kRotationCircular) std::rotate(codes.begin(), codes.begin() + random.NextBelow(n), codes.end());
       else std::reverse(codes.begin(), codes.end());
       return codes;
     }

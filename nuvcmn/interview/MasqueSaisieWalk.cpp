@@ -62,10 +62,12 @@ bool ReadBounds(const std::string& text, double& low, double& high) {
   return true;
 }
 
+// Lists here are a few codes, and whether the answer is among them is as
+// random as the answer: no branch on each compare.
 inline bool Has(const std::vector<std::int32_t>& v, std::int32_t x) {
-  for (const std::int32_t y : v)
-    if (y == x) return true;
-  return false;
+  bool found = false;
+  for (const std::int32_t y : v) found |= y == x;
+  return found;
 }
 
 // A closed condition's view of a slot without an answer.
@@ -80,10 +82,20 @@ int ConditionKind(int kind, bool numeric) {
 
 }  // namespace
 
+inline const CMasqueSaisie::SPlan& CMasqueSaisie::WalkPlan() {
+  const SPlan* plan = m_plan.get();
+  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
+      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
+    return *plan;
+  return BuildPlan();
+}
+
 int CMasqueSaisie::NextAskable(int from) const { return GetSlotAtRank(NextAskableRank(GetWalkRank(from))); }
 
 // The first askable slot at or after `rank` in walk order, as a rank; -1 when none.
-int CMasqueSaisie::NextAskableRank(int rank) const {
+int CMasqueSaisie::NextAskableRank(int rank) const { return StepAskableRank(rank); }
+
+inline int CMasqueSaisie::StepAskableRank(int rank) const {
   const int n = GetNbreReponse();
   for (int k = std::max(rank, 0); k < n; ++k) {
     const CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
@@ -123,11 +135,11 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
   }
 }
 
-bool CMasqueSaisie::AvancerStep(CListe* visited) {
+inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
   if (!m_questionnaire || m_reponses.empty()) return false;
   // One plan for the step's passes, kept alive until the step ends.
   SPassHold hold(*this);
-  const SPlan& plan = Plan();
+  const SPlan& plan = WalkPlan();
   int from = m_walkStarted ? m_currentPosition : -1;
   int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
@@ -149,10 +161,10 @@ bool CMasqueSaisie::AvancerStep(CListe* visited) {
       ReculerUpTo(jump);
       return true;
     }
-    next = NextAskableRank(fromRank + 1);
+    next = StepAskableRank(fromRank + 1);
     jump = -1;
   } else {
-    next = NextAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
+    next = StepAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
   }
   int last = next < 0 ? GetNbreReponse() : next;
   for (int k = fromRank + 1; k < last; ++k) {
@@ -377,15 +389,16 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   lang->SetHost(&host);
   // The routing keeps its own scripts compiled; one that does not compile is
   // compiled here once more for the error's place.
-  const CPrecompiledScript* kept = nullptr;
+  // Held for the run: another thread may make the routing recompile meanwhile.
+  std::shared_ptr<const CPrecompiledScript> kept;
   if (readWrite) {
-    if (&text == &f.GetValueIfTrue()) kept = &f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
+    if (&text == &f.GetValueIfTrue()) kept = f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetCondition()) {
-    kept = &f.GetConditionSafeCompiledStack(*m_questionnaire);
+    kept = f.GetConditionSafeCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetValueIfTrue()) {
-    kept = &f.GetValueTrueSafeCompiledStack(*m_questionnaire);
+    kept = f.GetValueTrueSafeCompiledStack(*m_questionnaire);
   } else if (&text == &f.GetValueIfFalse()) {
-    kept = &f.GetValueFalseSafeCompiledStack(*m_questionnaire);
+    kept = f.GetValueFalseSafeCompiledStack(*m_questionnaire);
   }
   if (kept && !kept->IsEmpty()) {
     int code = 0, start = 0, length = 0;
@@ -432,6 +445,10 @@ void CMasqueSaisie::ReportScriptError(const std::string& text, int code, int sta
 const CFiltre& CMasqueSaisie::RoutingOrNone(int routing) const { return RoutingAt(*m_questionnaire, routing); }
 
 bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
+  return RoutingConditionHolds(plan, f, routing, position);
+}
+
+inline bool CMasqueSaisie::RoutingConditionHolds(const SPlan& plan, const CFiltre& f, int routing, int position) {
   const CReponse* start = position >= 0 && position < GetNbreReponse() ? &m_reponses[static_cast<std::size_t>(position)] : nullptr;
   const CQuestion* q = start && start->GetQuestionIndex() >= 0 ? &QuestionAt(*m_questionnaire, start->GetQuestionIndex()) : nullptr;
   bool numeric = q && q->GetTypeQuestion() == nuv::kTypeNumeric;
@@ -497,7 +514,7 @@ bool CMasqueSaisie::ConditionHolds(const SPlan& plan, const CFiltre& f, int rout
 
 void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, int& jump) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
-  bool cond = ConditionHolds(plan, f, routing, position);
+  bool cond = RoutingConditionHolds(plan, f, routing, position);
   std::int16_t type = f.GetTypeFiltre();
   // Targets are looked up from the start slot, so a routing inside a loop acts in its own iteration.
   auto target = [&]() -> int {
@@ -620,13 +637,7 @@ void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, i
   }
 }
 
-const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() {
-  const SPlan* plan = m_plan.get();
-  if (plan && plan->questionnaire == m_questionnaire && plan->questions == m_questionnaire->GetNbreQuestion() &&
-      plan->routings == m_questionnaire->GetNbreFiltre()) [[likely]]
-    return *plan;
-  return BuildPlan();
-}
+const CMasqueSaisie::SPlan& CMasqueSaisie::Plan() { return WalkPlan(); }
 
 const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
   const int questions = m_questionnaire->GetNbreQuestion(), routings = m_questionnaire->GetNbreFiltre();
@@ -759,7 +770,11 @@ std::uint64_t CMasqueSaisie::Fingerprint() const {
   for (const auto& routing : m_questionnaire->GetFiltres()) {
     const CFiltre& f = *routing;
     mix(u32(f.GetCodeQuestionDepart()) << 32 | u32(f.GetCodeQuestionArrivee()));
-    mix(u32(f.m_orderNumber) << 32 | PassFlags(f));
+    // The pass fields themselves, without branches: finer than PassFlags, so
+    // any change to the flags still changes the fingerprint.
+    mix(u32(f.m_orderNumber) << 32 | u8(f.IsDeleted()) | u8(f.m_avant) << 1 | u8(f.m_pendant) << 2 |
+        u8(f.m_apres) << 3 | u8(f.m_edits) << 4 | u8(f.m_evenWhenSkipped) << 5 |
+        static_cast<std::uint64_t>(!f.GetVersions().empty()) << 6);
   }
   return h;
 }

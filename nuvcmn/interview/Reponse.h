@@ -65,42 +65,48 @@ class CReponse : public CObjet {
   // Becomes a copy of `o`, without touching buffers that are empty on both
   // sides (an interview's slots set back to the layout, slot by slot).
   void AssignFrom(const CReponse& o) {
+    // A layout slot is mostly empty: emptied in place, the room kept.
+    if (o.m_text.empty()) m_text.clear();
+    else m_text = o.m_text;
+    if (o.m_codes.empty()) m_codes.clear();
+    else m_codes = o.m_codes;
+    // In declaration order.
     m_questionIndex = o.m_questionIndex;
-    m_state = o.m_state;
-    if (!m_text.empty() || !o.m_text.empty()) m_text = o.m_text;
-    if (!m_codes.empty() || !o.m_codes.empty()) m_codes = o.m_codes;
     m_childCount = o.m_childCount;
     m_parent = o.m_parent;
-    m_isIteration = o.m_isIteration;
     m_iterationCode = o.m_iterationCode;
+    m_duration = o.m_duration;
+    m_routingLog = o.m_routingLog;
+    m_state = o.m_state;
     m_iterationOrder = o.m_iterationOrder;
+    m_isIteration = o.m_isIteration;
     m_visited = o.m_visited;
     m_flag1 = o.m_flag1;
     m_flag2 = o.m_flag2;
     m_prefill = o.m_prefill;
     m_toFill = o.m_toFill;
-    m_duration = o.m_duration;
-    m_routingLog = o.m_routingLog;
   }
   // Slot equality: place, state, answer and flags.
   bool operator==(const CReponse& o) const;
   bool operator!=(const CReponse& o) const { return !(*this == o); }
 
-  int m_questionIndex = -1;  // index in the questionnaire, -1 = none
-  std::int16_t m_state = kNotReached;
   std::string m_text;                 // open, numeric and date answers; media "ext:" + bytes
   std::vector<std::int32_t> m_codes;  // closed answers; an iteration's own item code
+  // The place and state after the buffers, in one run of plain fields, so
+  // that setting a slot back copies them in a few moves.
+  int m_questionIndex = -1;           // index in the questionnaire, -1 = none
   int m_childCount = 0;               // slots nested in this one
   int m_parent = -1;                  // enclosing slot, -1 at top level
-  bool m_isIteration = false;         // one iteration of the loop at m_questionIndex
   std::int32_t m_iterationCode = 0;   // the item code of an iteration (1..n for counter loops)
+  std::int32_t m_duration = 0;        // seconds
+  std::int32_t m_routingLog = 0;
+  std::int16_t m_state = kNotReached;
   std::int16_t m_iterationOrder = 0;  // 1-based position of the iteration in the loop's list
+  bool m_isIteration = false;         // one iteration of the loop at m_questionIndex
   std::uint8_t m_visited = 0;
   std::uint8_t m_flag1 = 0;
   std::uint8_t m_flag2 = 0;
   std::uint8_t m_prefill = 0;
-  std::uint8_t m_toFill = 0;    // to be filled from an outside source
-  std::int32_t m_duration = 0;  // seconds
-  std::int32_t m_routingLog = 0;
+  std::uint8_t m_toFill = 0;          // to be filled from an outside source
   // A new field goes into AssignFrom and operator== too.
 };

@@ -2,6 +2,7 @@
 // questionnaire model (nuvcmn) does not depend on it; a caller that asks a
 // routing for its compiled scripts links nuvcmn_script.
 #include <array>
+#include <memory>
 #include <mutex>
 
 #include "nuvcmn/Filtre.h"
@@ -19,57 +20,77 @@ bool ConditionIsScript(std::int16_t kind) { return kind == 11 || kind == 5 || ki
 }  // namespace
 
 struct CFiltre::SCompiledStacks {
+  // One script and what it was compiled from. Never changed once made: a
+  // recompile replaces it whole, so a run that holds the old one reads it
+  // to its end while another thread compiles the new one.
   struct SEntry {
-    bool compiled = false;
     const CQuestionnaire* questionnaire = nullptr;
     std::int32_t start = 0;
     std::string text;
     bool ok = false;
     CPrecompiledScript script;
   };
-  std::array<SEntry, kScriptCount> entries;
+  std::array<std::shared_ptr<const SEntry>, kScriptCount> entries;
 };
 
-const CPrecompiledScript& CFiltre::CompiledStack(int which, const CQuestionnaire& questionnaire) const {
-  // Const callers on several threads (the test server and the editor) share the cache.
-  std::lock_guard<std::mutex> lock(m_stacks.m_mutex);
-  if (!m_stacks.m_stacks) m_stacks.m_stacks = std::make_shared<SCompiledStacks>();
-  SCompiledStacks::SEntry& e = m_stacks.m_stacks->entries[static_cast<std::size_t>(which)];
+std::shared_ptr<const CPrecompiledScript> CFiltre::CompiledStack(int which, const CQuestionnaire& questionnaire,
+                                                                 bool* ok) const {
+  using SEntry = SCompiledStacks::SEntry;
+  const std::size_t slot = static_cast<std::size_t>(which);
   const std::string& text = which == kCondition ? m_condition : which == kValueFalse ? m_valueIfFalse : m_valueIfTrue;
-  // Fields are public and written directly too: the text itself tells whether
-  // the kept script is still the routing's.
-  if (e.compiled && e.questionnaire == &questionnaire && e.start == m_codeQuestionDepart && e.text == text)
-    return e.script;
-  e.compiled = true;
-  e.questionnaire = &questionnaire;
-  e.start = m_codeQuestionDepart;
-  e.text = text;
-  e.script.Clean();
+  {
+    // Const callers on several threads (the test server and the editor) share the cache.
+    std::lock_guard<std::mutex> lock(m_stacks.m_mutex);
+    if (!m_stacks.m_stacks) m_stacks.m_stacks = std::make_shared<SCompiledStacks>();
+    const std::shared_ptr<const SEntry>& e = m_stacks.m_stacks->entries[slot];
+    // Fields are public and written directly too: the text itself tells whether
+    // the kept script is still the routing's.
+    if (e && e->questionnaire == &questionnaire && e->start == m_codeQuestionDepart && e->text == text) {
+      if (ok) *ok = e->ok;
+      return std::shared_ptr<const CPrecompiledScript>(e, &e->script);
+    }
+  }
+  // Compiled outside the lock: other routings' callers need not wait for it.
+  auto made = std::make_shared<SEntry>();
+  made->questionnaire = &questionnaire;
+  made->start = m_codeQuestionDepart;
+  made->text = text;
   int code = 0, at = 0, length = 0;
   if (which == kReadWrite) {
     CMasqueRWLanguage lang(&questionnaire, m_codeQuestionDepart);
-    e.ok = lang.Compile(text, 1, e.script, false, code, at, length);
+    made->ok = lang.Compile(text, 1, made->script, false, code, at, length);
   } else {
     CMasqueLanguage lang(&questionnaire, m_codeQuestionDepart);
-    e.ok = lang.Compile(text, 1, e.script, false, code, at, length);
+    made->ok = lang.Compile(text, 1, made->script, false, code, at, length);
   }
-  if (!e.ok) e.script.Clean();
-  return e.script;
+  if (!made->ok) made->script.Clean();
+  std::shared_ptr<const SEntry> done = std::move(made);
+  {
+    std::lock_guard<std::mutex> lock(m_stacks.m_mutex);
+    if (!m_stacks.m_stacks) m_stacks.m_stacks = std::make_shared<SCompiledStacks>();
+    m_stacks.m_stacks->entries[slot] = done;
+  }
+  if (ok) *ok = done->ok;
+  return std::shared_ptr<const CPrecompiledScript>(done, &done->script);
 }
 
-const CPrecompiledScript& CFiltre::GetConditionSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+std::shared_ptr<const CPrecompiledScript> CFiltre::GetConditionSafeCompiledStack(
+    const CQuestionnaire& questionnaire) const {
   return CompiledStack(kCondition, questionnaire);
 }
 
-const CPrecompiledScript& CFiltre::GetValueTrueSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+std::shared_ptr<const CPrecompiledScript> CFiltre::GetValueTrueSafeCompiledStack(
+    const CQuestionnaire& questionnaire) const {
   return CompiledStack(kValueTrue, questionnaire);
 }
 
-const CPrecompiledScript& CFiltre::GetValueFalseSafeCompiledStack(const CQuestionnaire& questionnaire) const {
+std::shared_ptr<const CPrecompiledScript> CFiltre::GetValueFalseSafeCompiledStack(
+    const CQuestionnaire& questionnaire) const {
   return CompiledStack(kValueFalse, questionnaire);
 }
 
-const CPrecompiledScript& CFiltre::GetRWNuvraScriptCompiledStack(const CQuestionnaire& questionnaire) const {
+std::shared_ptr<const CPrecompiledScript> CFiltre::GetRWNuvraScriptCompiledStack(
+    const CQuestionnaire& questionnaire) const {
   return CompiledStack(kReadWrite, questionnaire);
 }
 
@@ -78,8 +99,9 @@ bool CFiltre::Preparer(const CQuestionnaire& questionnaire) {
   ReadBornes();
   auto compiles = [&](int which, const std::string& text) {
     if (text.empty()) return true;
-    CompiledStack(which, questionnaire);
-    return m_stacks.m_stacks->entries[static_cast<std::size_t>(which)].ok;
+    bool compiled = false;
+    CompiledStack(which, questionnaire, &compiled);
+    return compiled;
   };
   bool ok = true;
   if (ConditionIsScript(m_conditionKind)) ok = compiles(kCondition, m_condition) && ok;

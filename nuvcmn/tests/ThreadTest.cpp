@@ -53,8 +53,8 @@ TEST(Threads, ConstCallsRunTogether) {
           shared.GetParentQuestion(k);
         }
         for (int i = 0; i < shared.GetNbreFiltre(); ++i) {
-          const CPrecompiledScript& script = shared.GetFiltre(i).GetConditionSafeCompiledStack(shared);
-          (void)script;
+          std::shared_ptr<const CPrecompiledScript> script = shared.GetFiltre(i).GetConditionSafeCompiledStack(shared);
+          if (!script) ++failures;
         }
         if (Xml(shared) != expectedXml) ++failures;
       });

@@ -141,6 +141,24 @@ TEST_F(OrderTest, ResponseRotationDependsOnTheSeedOnly) {
   EXPECT_GT(seen.size(), 2u);
 }
 
+TEST_F(OrderTest, AShuffledOrderIsTheSuitesShuffleOfTheCodes) {
+  // The one shuffle of the suite (CRandomSequence::Shuffle), drawn from the
+  // interview's seed, the question and the slot.
+  CQuestion& question = *Question(SurveyIds::kMulti);
+  question.m_rotationType = M::kRotationShuffle;
+  const std::vector<std::int32_t> codes = Codes(SurveyIds::kMulti);
+  for (std::int32_t seed = 1; seed <= 40; ++seed) {
+    ASSERT_TRUE(m.Creer(seed));
+    const int slot = Slot(SurveyIds::kMulti);
+    CRandomSequence random(static_cast<std::uint32_t>(seed) * 2654435761u +
+                           static_cast<std::uint32_t>(question.GetCodeQuestion()) * 40503u +
+                           static_cast<std::uint32_t>(question.m_rotationSeed) + static_cast<std::uint32_t>(slot));
+    std::vector<std::int32_t> expected = codes;
+    random.Shuffle(expected);
+    EXPECT_EQ(m.GetResponseOrder(slot), expected) << "seed " << seed;
+  }
+}
+
 TEST_F(OrderTest, ChangeOrderRoutingsSetTheOrderAndGoBackWithTheWalk) {
   std::vector<std::int32_t> r = Codes(SurveyIds::kMulti), items = Codes(SurveyIds::kLoop);
   AddOrderRouting(SurveyIds::kSingle, CFiltre::kChangerOrdreReponses, SurveyIds::kMulti,

@@ -174,27 +174,27 @@ TEST(RoutingScripts, CompiledOnceAndAgainWhenEdited) {
   f.SetCondition("S = 2");
   f.SetValueIfTrue("N + 1");
   f.SetValueIfFalse("N +");
-  const CPrecompiledScript& first = f.GetConditionSafeCompiledStack(*q);
-  ASSERT_FALSE(first.IsEmpty());
-  const CToken* firstToken = &first.GetToken(0);
-  EXPECT_EQ(firstToken, &f.GetConditionSafeCompiledStack(*q).GetToken(0)) << "kept, not compiled again";
-  EXPECT_FALSE(f.GetValueTrueSafeCompiledStack(*q).IsEmpty());
-  EXPECT_TRUE(f.GetValueFalseSafeCompiledStack(*q).IsEmpty()) << "does not compile: refers to nothing";
+  std::shared_ptr<const CPrecompiledScript> first = f.GetConditionSafeCompiledStack(*q);
+  ASSERT_FALSE(first->IsEmpty());
+  const CToken* firstToken = &first->GetToken(0);
+  EXPECT_EQ(firstToken, &f.GetConditionSafeCompiledStack(*q)->GetToken(0)) << "kept, not compiled again";
+  EXPECT_FALSE(f.GetValueTrueSafeCompiledStack(*q)->IsEmpty());
+  EXPECT_TRUE(f.GetValueFalseSafeCompiledStack(*q)->IsEmpty()) << "does not compile: refers to nothing";
 
   f.SetCondition("N > 3");
-  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q).GetToken(0).m_question, 2);
+  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q)->GetToken(0).m_question, 2);
   f.m_condition = "O = \"x\"";  // written directly, as editors do
-  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q).GetToken(0).m_question, 3);
+  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q)->GetToken(0).m_question, 3);
 
   CFiltre copy = f;
   copy.SetCondition("S2 = 7");
-  EXPECT_EQ(copy.GetConditionSafeCompiledStack(*q).GetToken(0).m_question, 4);
-  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q).GetToken(0).m_question, 3) << "a copy has its own scripts";
+  EXPECT_EQ(copy.GetConditionSafeCompiledStack(*q)->GetToken(0).m_question, 4);
+  EXPECT_EQ(f.GetConditionSafeCompiledStack(*q)->GetToken(0).m_question, 3) << "a copy has its own scripts";
 
   auto other = std::make_unique<CQuestionnaire>();
   f.SetCondition("S = 1");
-  EXPECT_FALSE(f.GetConditionSafeCompiledStack(*q).IsEmpty());
-  EXPECT_TRUE(f.GetConditionSafeCompiledStack(*other).IsEmpty()) << "compiled for each questionnaire";
+  EXPECT_FALSE(f.GetConditionSafeCompiledStack(*q)->IsEmpty());
+  EXPECT_TRUE(f.GetConditionSafeCompiledStack(*other)->IsEmpty()) << "compiled for each questionnaire";
 }
 
 TEST(RoutingScripts, PreparerChecksTheScriptsTheRoutingUses) {
