@@ -48,6 +48,40 @@ std::string ServerName(const FieldDef& f) {
   return f.name;
 }
 
+// "Q<id>_<k>" or "QN<-id>_<k>" back to the question id and position.
+bool ParseServerFieldName(std::string_view name, std::int32_t& id, int& k) {
+  if (name.size() < 4 || (name[0] != 'Q' && name[0] != 'q')) return false;
+  std::size_t at = 1;
+  bool negative = name[1] == 'N' || name[1] == 'n';
+  if (negative) ++at;
+  const char* end = name.data() + name.size();
+  auto [p, ec] = std::from_chars(name.data() + at, end, id);
+  if (ec != std::errc() || p == end || *p != '_') return false;
+  auto [q, ec2] = std::from_chars(p + 1, end, k);
+  if (ec2 != std::errc() || q != end || id < 0 || k < 0) return false;
+  if (negative) id = -id;
+  return true;
+}
+
+// The Jet type the store wrote for a server column.
+FieldType FieldTypeOf(const platform::odbc::Column& c) {
+  using platform::jet::VarType;
+  switch (c.type) {
+    case VarType::I4:
+    case VarType::UI1: return FieldType::Long;
+    case VarType::I2:
+    case VarType::Bool: return FieldType::Integer;
+    case VarType::R4:
+    case VarType::R8:
+    case VarType::Date:
+    case VarType::Decimal: return FieldType::Double;
+    default: break;
+  }
+  // SQL_LONGVARCHAR, SQL_WLONGVARCHAR, and a text without a usable size.
+  if (c.sqlType == -1 || c.sqlType == -10 || c.size <= 0 || c.size > 4000) return FieldType::Memo;
+  return FieldType::Text;
+}
+
 int KeyCount(const platform::jet::TableDef& t) {
   int n = 0;
   for (const auto& f : t.fields)
@@ -64,6 +98,22 @@ Value TimeValue(const CInterviewTime& t) {
 }
 
 CInterviewTime ReadTime(const Value& v) { return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0)); }
+
+// The keys of a slot's row: the codes of its enclosing iterations, outermost
+// first; an unsaved loop has no key, so its iterations share one row.
+void SavedKeys(const CMasqueSaisie& m, const CQuestionnaire& q, int slot, std::vector<std::int32_t>& keys,
+               std::vector<std::int16_t>* orders = nullptr) {
+  CListe its;
+  m.EstReponseDansBoucles(slot, its);
+  keys.clear();
+  if (orders) orders->clear();
+  for (auto it = its.rbegin(); it != its.rend(); ++it) {
+    const CReponse& ir = m.GetReponse(*it);
+    if (!q.GetQuestion(ir.GetQuestionIndex()).m_storageFlag) continue;
+    keys.push_back(ir.m_iterationCode);
+    if (orders) orders->push_back(ir.m_iterationOrder);
+  }
+}
 
 }  // namespace
 
@@ -117,57 +167,174 @@ bool CDBStructureAdo::IsExistingTable(std::string_view name) {
   return exists;
 }
 
-const nuv::qes::CResponsePlan& CDBStructureAdo::Plan(CQuestionnaire& q) {
-  if (!m_plan || m_planFor != &q) {
-    m_plan = std::make_unique<nuv::qes::CResponsePlan>(nuv::qes::PlanResponseTables(q));
-    m_planFor = &q;
+std::string CDBStructureAdo::ColumnType(const FieldDef& f) const {
+  const bool sqlite = IsSqlite();
+  switch (f.type) {
+    case FieldType::Long: return "INTEGER";
+    case FieldType::Integer:
+    case FieldType::Boolean: return "SMALLINT";
+    case FieldType::Double:
+    case FieldType::Date: return sqlite ? "DOUBLE" : "FLOAT";
+    case FieldType::Text: return (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")";
+    default: return sqlite ? "TEXT" : "NVARCHAR(MAX)";
   }
-  return *m_plan;
+}
+
+bool CDBStructureAdo::CreateServerTable(int n, const platform::jet::TableDef& t) {
+  std::string ddl = "CREATE TABLE " + QuoteName(GetTableName(m_surveyId, n)) + " (";
+  const int keyCount = KeyCount(t);
+  for (std::size_t c = 0; c < t.fields.size(); ++c)
+    ddl += QuoteName(ServerName(t.fields[c])) + " " + ColumnType(t.fields[c]) +
+           (static_cast<int>(c) < keyCount ? " NOT NULL" : "") + ", ";
+  ddl += "PRIMARY KEY (";
+  for (int k = 1; k <= keyCount; ++k) ddl += (k > 1 ? ", " : "") + QuoteName(nuv::qes::KeyName(k));
+  ddl += "))";
+  return Run(ddl, {});
+}
+
+bool CDBStructureAdo::ReadServerTables(std::vector<nuv::qes::CFileTable>& file) {
+  file.clear();
+  for (int n = 1;; ++n) {
+    const std::string name = GetTableName(m_surveyId, n);
+    bool exists = false;
+    platform::odbc::Error e;
+    if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
+    if (!exists) return true;
+    platform::odbc::Result r;
+    if (!m_db->Query("SELECT * FROM " + QuoteName(name) + " WHERE 1 = 0", {}, r, e)) return Fail(e.Text());
+    nuv::qes::CFileTable t;
+    t.number = n;
+    for (const auto& c : r.columns) {
+      std::int32_t id = 0;
+      int k = 0;
+      std::string plain = ParseServerFieldName(c.name, id, k) ? nuv::qes::FieldName(id, k) : c.name;
+      t.fields.push_back(FieldDef(plain, FieldTypeOf(c)));
+      if (t.fields.back().type == FieldType::Text) t.fields.back().size = static_cast<int>(c.size);
+    }
+    t.keyCount = 0;
+    while (std::any_of(t.fields.begin(), t.fields.end(),
+                       [&](const FieldDef& f) { return f.name == nuv::qes::KeyName(t.keyCount + 1); }))
+      ++t.keyCount;
+    file.push_back(std::move(t));
+  }
+}
+
+bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
+  if (m_plan && m_planFor == &q) return true;
+  m_plan.reset();
+  std::vector<nuv::qes::CFileTable> file;
+  if (!ReadServerTables(file)) return false;
+  if (file.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
+  // An answer without its field would be lost: writes wait for the check.
+  if (forWrite && (!placed.newTables.empty() || !placed.fields.empty()))
+    return Fail("La structure de réponse de l'enquête n'est pas à jour avec le questionnaire : vérifiez-la d'abord.");
+  auto plan = std::make_unique<nuv::qes::CResponsePlan>();
+  for (auto& t : file) {
+    platform::jet::TableDef d;
+    d.name = GetTableName(m_surveyId, t.number);
+    d.fields = std::move(t.fields);
+    plan->tables.push_back(std::move(d));
+  }
+  plan->elements = std::move(placed.elements);
+  plan->elements.resize(static_cast<std::size_t>(q.GetNbreQuestion()));
+  m_plan = std::move(plan);
+  m_planFor = &q;
+  return true;
+}
+
+// A field whose question changed kind: every stored value converted as the
+// questionnaire file's store does it, or the whole check refused.
+bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const FieldDef& want, int keyCount) {
+  const std::string table = QuoteName(GetTableName(m_surveyId, n));
+  const std::string column = QuoteName(ServerName(want));
+  std::string keys, where;
+  for (int k = 1; k <= keyCount; ++k) {
+    keys += QuoteName(nuv::qes::KeyName(k)) + ",";
+    where += std::string(k > 1 ? " AND " : "") + QuoteName(nuv::qes::KeyName(k)) + " = ?";
+  }
+  platform::odbc::Result r;
+  platform::odbc::Error e;
+  if (!m_db->Query("SELECT " + keys + column + " FROM " + table, {}, r, e)) return Fail(e.Text());
+  const bool date = question.GetTypeQuestion() == nuv::kTypeDate && !question.EstBoucle();
+  std::vector<Value> converted(r.rows.size());
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < r.rows.size(); ++i)
+    if (!nuv::qes::detail::ConvertAnswer(r.rows[i].back(), want.type, date, converted[i])) ++refused;
+  if (refused)
+    return Fail("La question « " + question.GetShortcut() + " » (" + std::to_string(question.GetCodeQuestion()) +
+                "), champ « " + want.name + " », ne peut pas changer de type : " + std::to_string(refused) +
+                " interview(s) ont une réponse sans équivalent dans le nouveau type.");
+  if (!Run("ALTER TABLE " + table + " DROP COLUMN " + column, {})) return false;
+  if (!Run("ALTER TABLE " + table + " ADD " + column + " " + ColumnType(want), {})) return false;
+  const std::string update = "UPDATE " + table + " SET " + column + " = ? WHERE " + where;
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    if (converted[i].IsNull()) continue;
+    std::vector<Value> params{converted[i]};
+    params.insert(params.end(), r.rows[i].begin(), r.rows[i].end() - 1);
+    if (!Run(update, params)) return false;
+  }
+  return true;
 }
 
 bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
   if (!RequireOpen(true)) return false;
   m_plan.reset();
-  const nuv::qes::CResponsePlan& plan = Plan(q);
-  nuv::qes::ApplyPlacement(plan, q);
-  const bool sqlite = IsSqlite();
-  for (std::size_t i = 0; i < plan.tables.size(); ++i) {
-    const std::string name = GetTableName(m_surveyId, static_cast<int>(i + 1));
-    bool exists = false;
-    platform::odbc::Error e;
-    if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
-    if (exists) continue;  // tables are made once; a changed questionnaire needs new ones
-    const auto& t = plan.tables[i];
-    std::string ddl = "CREATE TABLE " + QuoteName(name) + " (";
-    const int keyCount = KeyCount(t);
-    for (std::size_t c = 0; c < t.fields.size(); ++c) {
-      const FieldDef& f = t.fields[c];
-      std::string type;
-      switch (f.type) {
-        case FieldType::Long: type = "INTEGER"; break;
-        case FieldType::Integer:
-        case FieldType::Boolean: type = "SMALLINT"; break;
-        case FieldType::Double:
-        case FieldType::Date: type = sqlite ? "DOUBLE" : "FLOAT"; break;
-        case FieldType::Text: type = (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")"; break;
-        default: type = sqlite ? "TEXT" : "NVARCHAR(MAX)"; break;
-      }
-      ddl += QuoteName(ServerName(f)) + " " + type + (static_cast<int>(c) < keyCount ? " NOT NULL" : "") + ", ";
+  std::vector<nuv::qes::CFileTable> file;
+  if (!ReadServerTables(file)) return false;
+  platform::odbc::Error e;
+  if (!m_db->BeginTrans(e)) return Fail(e.Text());
+  auto rollback = [&] {
+    platform::odbc::Error ignored;
+    m_db->Rollback(ignored);
+    m_plan.reset();
+    return false;
+  };
+  if (file.empty()) {
+    // A new survey: the whole placement.
+    nuv::qes::CResponsePlan plan = nuv::qes::PlanResponseTables(q);
+    for (std::size_t i = 0; i < plan.tables.size(); ++i)
+      if (!CreateServerTable(static_cast<int>(i + 1), plan.tables[i])) return rollback();
+    if (!m_db->CommitTrans(e)) {
+      Fail(e.Text());
+      return rollback();
     }
-    ddl += "PRIMARY KEY (";
-    for (int k = 1; k <= keyCount; ++k) ddl += (k > 1 ? ", " : "") + QuoteName(nuv::qes::KeyName(k));
-    ddl += "))";
-    if (!Run(ddl, {})) return false;
+    nuv::qes::ApplyPlacement(plan, q);
+  } else {
+    // Tables hold interviews: fields are only added or re-typed, never moved.
+    nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
+    for (const auto& t : placed.newTables) {
+      int n = 0;
+      if (std::sscanf(t.name.c_str(), "NUV Reponse%d", &n) != 1 || n <= 0) n = static_cast<int>(file.size()) + 1;
+      if (!CreateServerTable(n, t)) return rollback();
+    }
+    for (const auto& f : placed.fields) {
+      if (f.retype) {
+        int keyCount = 1;
+        for (const auto& t : file)
+          if (t.number == f.table) keyCount = t.keyCount;
+        if (!RetypeServerField(f.table, q.GetQuestion(f.question), f.def, keyCount)) return rollback();
+      } else if (!Run("ALTER TABLE " + QuoteName(GetTableName(m_surveyId, f.table)) + " ADD " +
+                          QuoteName(ServerName(f.def)) + " " + ColumnType(f.def),
+                      {})) {
+        return rollback();
+      }
+    }
+    if (!m_db->CommitTrans(e)) {
+      Fail(e.Text());
+      return rollback();
+    }
+    nuv::qes::ApplyPlacement(placed, q);
   }
-  return true;
+  m_plan.reset();
+  return LoadPlan(q, true);
 }
 
 bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
                                   std::int32_t agent, bool completed, bool, const std::vector<CObjet*>&,
                                   const CResponseTableList*) {
-  if (!RequireOpen(true)) return false;
-  const nuv::qes::CResponsePlan& plan = Plan(q);
-  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  if (!RequireOpen(true) || !LoadPlan(q, true)) return false;
+  const nuv::qes::CResponsePlan& plan = *m_plan;
   // Each table's rows: iteration keys -> values by plan field.
   std::vector<std::map<std::vector<std::int32_t>, std::vector<Value>>> rows(plan.tables.size());
   auto rowOf = [&](int table, const std::vector<std::int32_t>& keys, std::int16_t order) -> std::vector<Value>& {
@@ -190,17 +357,28 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   rowOf(1, {}, 0);
   std::vector<std::int32_t> keys;
   std::vector<std::int16_t> orders;
+  // Inside an unsaved loop one field serves every iteration: the first
+  // answered one is written, and the others must agree with it.
+  std::map<std::pair<int, std::vector<std::int32_t>>, int> written;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
     if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion()) continue;
     const auto& e = plan.elements[static_cast<std::size_t>(r.GetQuestionIndex())];
     if (e.table <= 0 || !r.EstTypeReponseLisible()) continue;
     const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
-    m.GetLoopKeys(s, keys, &orders);
+    SavedKeys(m, q, s, keys, &orders);
     const auto& t = plan.tables[static_cast<std::size_t>(e.table - 1)];
     if (static_cast<int>(keys.size()) != KeyCount(t) - 1)
-      return Fail("La question " + QuestionName(question) +
-                  " est dans une boucle non sauvegardée : ce stockage ne la prend pas en charge.");
+      return Fail("La question " + QuestionName(question) + " n'a pas de place dans la structure de réponse.");
+    auto [seen, first] = written.emplace(std::make_pair(r.GetQuestionIndex(), keys), s);
+    if (!first) {
+      const CReponse& before = m.GetReponse(seen->second);
+      if (before.m_codes != r.m_codes || before.m_text != r.m_text)
+        return Fail("La question " + QuestionName(question) +
+                    " a des réponses différentes selon les itérations d'une boucle non sauvegardée : une seule "
+                    "peut être enregistrée.");
+      continue;
+    }
     std::vector<Value>& row = rowOf(e.table, keys, orders.empty() ? 0 : orders.back());
     auto put = [&](int k, Value v) {
       const std::string name = nuv::qes::FieldName(question.GetCodeQuestion(), k);
@@ -291,8 +469,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   if (!RequireOpen(false)) return false;
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("no questionnaire");
-  const nuv::qes::CResponsePlan& plan = Plan(*q);
-  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  if (!LoadPlan(*q, false)) return false;
+  const nuv::qes::CResponsePlan& plan = *m_plan;
   const std::string missing = "L'interview " + std::to_string(id) + " n'existe pas.";
   std::map<std::pair<int, std::vector<std::int32_t>>, int> slots;
   std::vector<std::int32_t> keys;
@@ -324,8 +502,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);
         if (r.IsIteration()) continue;
-        m.GetLoopKeys(s, keys);
-        slots[{r.GetQuestionIndex(), keys}] = s;
+        SavedKeys(m, *q, s, keys);
+        slots.emplace(std::make_pair(r.GetQuestionIndex(), keys), s);  // the first iteration of an unsaved loop
       }
     }
     for (const auto& row : res.rows) {
@@ -446,7 +624,8 @@ bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::v
 
 bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
   if (!RequireOpen(true)) return false;
-  const auto& plan = Plan(q);
+  if (!LoadPlan(q, false)) return false;
+  const auto& plan = *m_plan;
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   long found = 0;
@@ -467,7 +646,8 @@ bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
 
 bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
   if (!RequireOpen(true)) return false;
-  const auto& plan = Plan(q);
+  if (!LoadPlan(q, false)) return false;
+  const auto& plan = *m_plan;
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   for (std::size_t i = 0; i < plan.tables.size(); ++i)

@@ -20,7 +20,9 @@ class Connection;
 }
 namespace nuv::qes {
 struct CResponsePlan;
+struct CFileTable;
 }
+class CQuestion;
 
 class CDBStructureAdo : public CDBStructureVirtual {
  public:
@@ -37,8 +39,11 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
                            std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
-  // Places the questionnaire (its table numbers recorded in its elements) and
-  // creates the tables the server lacks.
+  // Places the questionnaire (its table numbers recorded in its elements):
+  // a new survey gets every table; tables that exist keep their fields,
+  // new ones are added and a field whose question changed kind is re-typed
+  // with its stored values converted (or the check refused), in one
+  // transaction.
   bool VerifyResponseStructure(CQuestionnaire& q) override;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
@@ -63,7 +68,13 @@ class CDBStructureAdo : public CDBStructureVirtual {
  private:
   bool RequireOpen(bool forWrite);
   bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
-  const nuv::qes::CResponsePlan& Plan(CQuestionnaire& q);
+  // The placement over the server's own tables; `forWrite` refuses a
+  // questionnaire whose fields the tables do not all have yet.
+  bool LoadPlan(CQuestionnaire& q, bool forWrite);
+  bool ReadServerTables(std::vector<nuv::qes::CFileTable>& file);
+  bool CreateServerTable(int n, const platform::jet::TableDef& t);
+  bool RetypeServerField(int n, const CQuestion& question, const platform::jet::FieldDef& want, int keyCount);
+  std::string ColumnType(const platform::jet::FieldDef& f) const;
   bool IsSqlite() const;
 
   std::string m_connection;

@@ -334,3 +334,102 @@ TEST(FieldSurveyStoreNames, TablesAndTheQesConnection) {
   EXPECT_EQ(CDBStructureSingle::GetInterviewTableName(7), "Nuvra0007Interview");
   EXPECT_EQ(platform::jet::Database::OdbcText(CDBStructureAdo::GetQesConnectionString("/x/a b;c.qes")), "");
 }
+
+// Inside an unsaved loop an element has one field at the loop's level, as in
+// the questionnaire file: differing iterations are refused, the first
+// iteration reads the value back.
+TEST_F(SingleSurveyStore, TheFieldSurveyStoreKeepsOneValueForAnUnsavedLoop) {
+  CQuestion* counter = nullptr;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i)
+    if (q->GetQuestion(i).GetCodeQuestion() == SurveyIds::kCounter) counter = q->GetAdrQuestion(i);
+  ASSERT_NE(counter, nullptr);
+  counter->m_storageFlag = false;
+  CDBStructureAdo store(connection);
+  store.SetSurveyId(survey);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  std::int32_t i1 = Item(SurveyIds::kLoop, 0);
+  CMasqueSaisie m(q.get());
+  m.Creer(1);
+  Loop(m, SurveyIds::kLoop, {i1});
+  Loop(m, SurveyIds::kCounter, {1, 2}, {i1});
+  Text(m, SurveyIds::kInCounter, "4", {i1, 1});
+  Text(m, SurveyIds::kInCounter, "5", {i1, 2});
+  std::int32_t id = 0;
+  EXPECT_FALSE(store.WriteMasque(*q, m, id, 1, 1, true, false));
+  EXPECT_NE(store.GetLastError().find("KN"), std::string::npos) << store.GetLastError();
+  Text(m, SurveyIds::kInCounter, "4", {i1, 2});
+  ASSERT_TRUE(store.WriteMasque(*q, m, id, 1, 1, true, false)) << store.GetLastError();
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInCounter, {i1, 1})).GetReponse(), "4");
+  EXPECT_FALSE(back.GetReponse(back.FindResponse(SurveyIds::kInCounter, {i1, 2})).EstTypeReponseLisible());
+  EXPECT_TRUE(back.GetReponse(back.FindResponse(SurveyIds::kLoop, {})).EstTypeReponseLisible());
+}
+
+// Once its tables hold interviews, a changed questionnaire adds fields and
+// re-types those whose question changed kind, each stored value converted;
+// a value with no form in the new kind refuses the whole check.
+TEST_F(SingleSurveyStore, TheFieldSurveyStoreFollowsAChangedQuestionnaireAndKeepsItsData) {
+  auto open = [&] {
+    auto s = std::make_unique<CDBStructureAdo>(connection);
+    s->SetSurveyId(survey);
+    EXPECT_TRUE(s->Open(false)) << s->GetLastError();
+    return s;
+  };
+  auto find = [&](int id) {
+    for (int i = 0; i < q->GetNbreQuestion(); ++i)
+      if (q->GetQuestion(i).GetCodeQuestion() == id) return q->GetAdrQuestion(i);
+    return static_cast<CQuestion*>(nullptr);
+  };
+  ASSERT_TRUE(open()->VerifyResponseStructure(*q));
+  CMasqueSaisie m = Full("texte libre");
+  std::int32_t id = 0;
+  ASSERT_TRUE(open()->WriteMasque(*q, m, id, 3, 4, true, false));
+  // A new question and a numeric question made open.
+  nuvtest::AddElement(*q, 60, nuv::kElementQuestion, nuv::kTypeOpen, 1, "X");
+  find(SurveyIds::kNumber)->SetTypeQuestion(nuv::kTypeOpen);
+  {
+    // A store that has not checked the new questionnaire refuses to write it.
+    CMasqueSaisie fresh(q.get());
+    fresh.Creer(1);
+    std::int32_t none = 0;
+    auto s = open();
+    EXPECT_FALSE(s->WriteMasque(*q, fresh, none, 1, 1, true, false));
+    EXPECT_NE(s->GetLastError().find("vérifiez"), std::string::npos) << s->GetLastError();
+  }
+  {
+    auto s = open();
+    ASSERT_TRUE(s->VerifyResponseStructure(*q)) << s->GetLastError();
+  }
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(open()->ReadMasque(back, id, false));
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kNumber, {})).GetReponse(), "12.75");
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kOpen, {})).GetReponse(), "texte libre");
+  EXPECT_FALSE(back.GetReponse(back.FindResponse(60, {})).EstTypeReponseLisible());
+  CMasqueSaisie next(q.get());
+  next.Creer(0);
+  Codes(next, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 0)});
+  for (auto [qid, text] : {std::pair{60, "la nouvelle"}, std::pair{int{SurveyIds::kNumber}, "plus un nombre"},
+                           std::pair{int{SurveyIds::kOpen}, "encore"}}) {
+    CReponse* r = next.GetAdrReponse(next.FindResponse(qid, {}));
+    r->m_text = text;
+    r->SetState(CReponse::kStored);
+  }
+  std::int32_t second = 0;
+  ASSERT_TRUE(open()->WriteMasque(*q, next, second, 5, 6, false, false));
+  CMasqueSaisie again(q.get());
+  ASSERT_TRUE(open()->ReadMasque(again, second, false));
+  ExpectSame(next, again);
+  // "texte libre" has no numeric form: nothing changes.
+  find(SurveyIds::kOpen)->SetTypeQuestion(nuv::kTypeNumeric);
+  auto s = open();
+  EXPECT_FALSE(s->VerifyResponseStructure(*q));
+  EXPECT_NE(s->GetLastError().find("ne peut pas changer de type"), std::string::npos) << s->GetLastError();
+  std::vector<std::int32_t> found;
+  ASSERT_TRUE(s->RunQueryAndReturnFirstField(
+      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) + " WHERE " +
+          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kOpen, 1)) + " = ?",
+      found, {platform::jet::Value::Text("texte libre")}));
+  EXPECT_EQ(found, std::vector<std::int32_t>{id});
+}
