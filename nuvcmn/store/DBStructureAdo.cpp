@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <map>
 
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "nuvcmn/store/ResponsePlanner.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "platform/odbc/Odbc.h"
@@ -131,14 +135,57 @@ std::string CDBStructureAdo::GetQesConnectionString(const std::string& path) {
 }
 
 bool CDBStructureAdo::Open(bool readOnly) {
+  m_readOnly = readOnly;
+  m_qes.reset();
+  m_facade.reset();
+  m_db.reset();
+  std::string odbcText;
+  try {
+    odbcText = platform::jet::Database::OdbcText(m_connection);
+  } catch (const platform::jet::JetError& e) {
+    return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+  }
+  if (odbcText.empty()) {
+    // A questionnaire file: its own store over its "NUV Reponse<n>" tables.
+    std::string path;
+    try {
+      path = platform::jet::Database::OpenConnection(m_connection, true).Path();
+    } catch (const platform::jet::JetError& e) {
+      return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+    }
+    m_qes = std::make_unique<CDBStructure>(path);
+    if (!m_qes->Open(readOnly)) {
+      Fail(m_qes->GetLastError());
+      m_qes.reset();
+      return false;
+    }
+    return true;
+  }
   m_db = std::make_unique<platform::odbc::Connection>();
   platform::odbc::Error e;
-  m_readOnly = readOnly;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
     return Fail("Impossible d'ouvrir la base de l'enquête : " + e.Text());
   }
   return true;
+}
+
+bool CDBStructureAdo::Forwarded(bool ok) {
+  if (!ok) m_lastError = m_qes->GetLastError();
+  return ok;
+}
+
+platform::jet::Database* CDBStructureAdo::GetConnection() {
+  if (m_qes) return &m_qes->GetDatabase();
+  if (!m_facade) {
+    try {
+      m_facade = std::make_unique<platform::jet::Database>(platform::jet::Database::OpenConnection(m_connection, m_readOnly));
+    } catch (const platform::jet::JetError& e) {
+      Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+      return nullptr;
+    }
+  }
+  return m_facade.get();
 }
 
 bool CDBStructureAdo::RequireOpen(bool forWrite) {
@@ -160,6 +207,7 @@ bool CDBStructureAdo::Run(const std::string& sql, const std::vector<Value>& para
 }
 
 bool CDBStructureAdo::IsExistingTable(std::string_view name) {
+  if (m_qes) return Forwarded(m_qes->IsExistingTable(name));
   if (!RequireOpen(false)) return false;
   bool exists = false;
   platform::odbc::Error e;
@@ -278,6 +326,7 @@ bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const 
 }
 
 bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->VerifyResponseStructure(q));
   if (!RequireOpen(true)) return false;
   m_plan.reset();
   std::vector<nuv::qes::CFileTable> file;
@@ -295,6 +344,7 @@ bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
     nuv::qes::CResponsePlan plan = nuv::qes::PlanResponseTables(q);
     for (std::size_t i = 0; i < plan.tables.size(); ++i)
       if (!CreateServerTable(static_cast<int>(i + 1), plan.tables[i])) return rollback();
+    if (!SaveDataStructure(q)) return rollback();
     if (!m_db->CommitTrans(e)) {
       Fail(e.Text());
       return rollback();
@@ -320,6 +370,7 @@ bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
         return rollback();
       }
     }
+    if (!SaveDataStructure(q)) return rollback();
     if (!m_db->CommitTrans(e)) {
       Fail(e.Text());
       return rollback();
@@ -330,9 +381,58 @@ bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
   return LoadPlan(q, true);
 }
 
+std::string CDBStructureAdo::GetDataStructureTableName(std::int32_t surveyId) {
+  return "NUVDataStructure" + std::to_string(surveyId);
+}
+
+// The questionnaire as its XML document, one row, replaced at every check
+// (inside the check's transaction).
+bool CDBStructureAdo::SaveDataStructure(CQuestionnaire& q) {
+  const std::string table = QuoteName(GetDataStructureTableName(m_surveyId));
+  bool exists = false;
+  platform::odbc::Error e;
+  if (!m_db->TableExists(GetDataStructureTableName(m_surveyId), exists, e)) return Fail(e.Text());
+  if (!exists && !Run("CREATE TABLE " + table + " ([Version] INTEGER NOT NULL PRIMARY KEY, [Questionnaire] " +
+                          (IsSqlite() ? "TEXT" : "NVARCHAR(MAX)") + " NOT NULL)",
+                      {}))
+    return false;
+  return Run("DELETE FROM " + table, {}) &&
+         Run("INSERT INTO " + table + " ([Version],[Questionnaire]) VALUES (?,?)",
+             {Value::Long(1), Value::Text(q.GetQuestionsAsXMLText(true, true))});
+}
+
+bool CDBStructureAdo::ReadDataStructure(CQuestionnaire& q) {
+  if (m_qes) {
+    // The file's own questionnaire, as the tools program reads it.
+    if (q.ReadFromQesFormat(m_qes->GetPath(), true, true, true, true, false)) return true;
+    return Fail(q.GetLastError());
+  }
+  if (!RequireOpen(false)) return false;
+  const std::string name = GetDataStructureTableName(m_surveyId);
+  bool exists = false;
+  platform::odbc::Error e;
+  if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
+  if (!exists)
+    return Fail("La base ne contient pas la structure de l'enquête " + std::to_string(m_surveyId) + ".");
+  platform::odbc::Result r;
+  if (!m_db->Query("SELECT [Questionnaire] FROM " + QuoteName(name) + " WHERE [Version] = 1", {}, r, e))
+    return Fail(e.Text());
+  if (r.rows.empty() || r.rows[0].empty() || r.rows[0][0].IsNull())
+    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) + " est vide.");
+  CMarkup xml;
+  if (!xml.SetDoc(r.rows[0][0].ToText()) || !q.FromXML(xml))
+    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) + " est illisible : " + q.GetLastError());
+  // The table numbers come from the server's own tables.
+  m_plan.reset();
+  if (!LoadPlan(q, false)) return false;
+  nuv::qes::ApplyPlacement(*m_plan, q);
+  return true;
+}
+
 bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
-                                  std::int32_t agent, bool completed, bool, const std::vector<CObjet*>&,
-                                  const CResponseTableList*) {
+                                  std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                                  const CResponseTableList* touched) {
+  if (m_qes) return Forwarded(m_qes->WriteMasque(q, m, id, seed, agent, completed, flag, objects, touched));
   if (!RequireOpen(true) || !LoadPlan(q, true)) return false;
   const nuv::qes::CResponsePlan& plan = *m_plan;
   // Each table's rows: iteration keys -> values by plan field.
@@ -465,7 +565,8 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   return true;
 }
 
-bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
+bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integrate) {
+  if (m_qes) return Forwarded(m_qes->ReadMasque(m, id, integrate));
   if (!RequireOpen(false)) return false;
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("no questionnaire");
@@ -589,6 +690,7 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
 
 bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+  if (m_qes) return Forwarded(m_qes->GetInterviewIds(ids, seeds, agents, completed));
   std::vector<CInterviewTime> starts, ends;
   return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
 }
@@ -596,6 +698,7 @@ bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids, std::vecto
 bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                                           std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
                                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) {
+  if (m_qes) return Forwarded(m_qes->GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
   ids.clear();
   seeds.clear();
   agents.clear();
@@ -623,6 +726,7 @@ bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::v
 }
 
 bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->DeleteInterview(id, q));
   if (!RequireOpen(true)) return false;
   if (!LoadPlan(q, false)) return false;
   const auto& plan = *m_plan;
@@ -645,6 +749,7 @@ bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
 }
 
 bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->DeleteAllInterviews(q));
   if (!RequireOpen(true)) return false;
   if (!LoadPlan(q, false)) return false;
   const auto& plan = *m_plan;
@@ -661,6 +766,7 @@ bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
 }
 
 bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
+  if (m_qes) return Forwarded(m_qes->SetInterviewCompleted(id, completed));
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
   long n = 0;
@@ -673,6 +779,7 @@ bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
 
 bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                                   const std::vector<Value>& params) {
+  if (m_qes) return Forwarded(m_qes->RunQueryAndReturnFirstField(sql, values, params));
   values.clear();
   if (!RequireOpen(false)) return false;
   platform::odbc::Cursor c;

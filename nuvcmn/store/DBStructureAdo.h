@@ -13,7 +13,12 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Value.h"
 
+class CDBStructure;
 class CQuestionnaire;
+
+namespace platform::jet {
+class Database;
+}
 
 namespace platform::odbc {
 class Connection;
@@ -45,6 +50,9 @@ class CDBStructureAdo : public CDBStructureVirtual {
   // with its stored values converted (or the check refused), in one
   // transaction.
   bool VerifyResponseStructure(CQuestionnaire& q) override;
+  // Replaces `q` by the questionnaire its last check stored in
+  // "NUVDataStructure<survey id>", its table numbers from the server's tables.
+  bool ReadDataStructure(CQuestionnaire& q);
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
@@ -57,16 +65,26 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
 
+  // "NUVDataStructure%d": the questionnaire of a survey, as its XML.
+  static std::string GetDataStructureTableName(std::int32_t surveyId);
   // "Nuvra%04ldReponse%d": response table n of a survey.
   static std::string GetTableName(std::int32_t surveyId, int n);
   // The ADO text that opens a questionnaire file (its own "NUV Reponse<n>"
   // tables) through platform::jet::Database::OpenConnection.
   static std::string GetQesConnectionString(const std::string& path);
+  // The open connection for the callers' own statements: the questionnaire
+  // file's database, or the facade over the server (opened on first use);
+  // null, with the last error set, when it cannot open.
+  platform::jet::Database* GetConnection();
+  // True when the connection text names a questionnaire file.
+  bool IsQesFile() const { return m_qes != nullptr; }
+
   static std::int32_t GetFieldValueAsLong(const platform::jet::Value& v) { return v.ToLong(0); }
   static bool GetFieldValueAsBool(const platform::jet::Value& v) { return !v.IsNull() && v.ToLong(0) != 0; }
 
  private:
   bool RequireOpen(bool forWrite);
+  bool Forwarded(bool ok);
   bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
   // The placement over the server's own tables; `forWrite` refuses a
   // questionnaire whose fields the tables do not all have yet.
@@ -75,6 +93,7 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool CreateServerTable(int n, const platform::jet::TableDef& t);
   bool RetypeServerField(int n, const CQuestion& question, const platform::jet::FieldDef& want, int keyCount);
   std::string ColumnType(const platform::jet::FieldDef& f) const;
+  bool SaveDataStructure(CQuestionnaire& q);
   bool IsSqlite() const;
 
   std::string m_connection;
@@ -82,5 +101,8 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool m_readOnly = true;
   std::unique_ptr<platform::odbc::Connection> m_db;
   std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
+  // Over a questionnaire file every call goes to its own store.
+  std::unique_ptr<CDBStructure> m_qes;
+  std::unique_ptr<platform::jet::Database> m_facade;
   const CQuestionnaire* m_planFor = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
+#include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/odbc/Odbc.h"
 
@@ -432,4 +433,80 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreFollowsAChangedQuestionnaireAndKeep
           platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kOpen, 1)) + " = ?",
       found, {platform::jet::Value::Text("texte libre")}));
   EXPECT_EQ(found, std::vector<std::int32_t>{id});
+}
+
+// The check stores the questionnaire beside its tables; a program that
+// opens the survey later reads it back, with the same table numbers.
+TEST_F(SingleSurveyStore, TheFieldSurveyStoreKeepsItsQuestionnaireForReadDataStructure) {
+  {
+    CDBStructureAdo none(connection);
+    none.SetSurveyId(survey);
+    ASSERT_TRUE(none.Open(false));
+    CQuestionnaire empty;
+    EXPECT_FALSE(none.ReadDataStructure(empty));
+    EXPECT_NE(none.GetLastError().find(std::to_string(survey)), std::string::npos) << none.GetLastError();
+  }
+  CDBStructureAdo store(connection);
+  store.SetSurveyId(survey);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  CMasqueSaisie m = Full("une réponse");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, m, id, 11, 12, true, false)) << store.GetLastError();
+  // The campaign manager's connection test.
+  std::vector<std::int32_t> one;
+  ASSERT_TRUE(store.RunQueryAndReturnFirstField(
+      "SELECT 1 FROM " + CDBStructureAdo::GetDataStructureTableName(survey), one));
+  EXPECT_EQ(one, std::vector<std::int32_t>{1});
+
+  CDBStructureAdo reader(connection);
+  reader.SetSurveyId(survey);
+  ASSERT_TRUE(reader.Open(true)) << reader.GetLastError();
+  CQuestionnaire read;
+  ASSERT_TRUE(reader.ReadDataStructure(read)) << reader.GetLastError();
+  ASSERT_EQ(read.GetNbreQuestion(), q->GetNbreQuestion());
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    EXPECT_EQ(read.GetQuestion(i).GetCodeQuestion(), q->GetQuestion(i).GetCodeQuestion());
+    EXPECT_EQ(read.GetQuestion(i).m_responseTable, q->GetQuestion(i).m_responseTable) << i;
+  }
+  CMasqueSaisie back(&read);
+  ASSERT_TRUE(reader.ReadMasque(back, id, false)) << reader.GetLastError();
+  ASSERT_EQ(back.GetNbreReponse(), m.GetNbreReponse());
+  for (int sl = 0; sl < m.GetNbreReponse(); ++sl) EXPECT_EQ(back.GetReponse(sl), m.GetReponse(sl)) << sl;
+}
+
+// Over a questionnaire file's ADO text the store is the file's own store.
+TEST(FieldSurveyStoreOverQes, EveryCallGoesToTheFilesOwnTables) {
+  auto q = nuvtest::MakeSurvey();
+  const std::string path = odbctest::NewFile("survey.qes");
+  nuvtest::MakeSurveyFile(path, *q).reset();
+  CDBStructureAdo store(CDBStructureAdo::GetQesConnectionString(path));
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  EXPECT_TRUE(store.IsQesFile());
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  CMasqueSaisie m(q.get());
+  m.Creer(3);
+  CReponse* r = m.GetAdrReponse(m.FindResponse(SurveyIds::kOpen, {}));
+  r->m_text = "dans le fichier";
+  r->SetState(CReponse::kStored);
+  std::int32_t id = 0;
+  ASSERT_TRUE(store.WriteMasque(*q, m, id, 3, 4, true, false)) << store.GetLastError();
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(store.GetInterviewIds(ids));
+  EXPECT_EQ(ids, std::vector<std::int32_t>{id});
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kOpen, {})).GetReponse(), "dans le fichier");
+  EXPECT_FALSE(store.ReadMasque(back, id + 1, false));
+  EXPECT_FALSE(store.GetLastError().empty());
+  ASSERT_NE(store.GetConnection(), nullptr);
+  platform::jet::Recordset rs = store.GetConnection()->OpenRecordset(
+      "SELECT [Cle1] FROM " + platform::jet::Bracket(CDBStructureVirtual::GetQESResponseTableName(1)));
+  EXPECT_FALSE(rs.IsEOF());
+  CQuestionnaire read;
+  ASSERT_TRUE(store.ReadDataStructure(read)) << store.GetLastError();
+  EXPECT_EQ(read.GetNbreQuestion(), q->GetNbreQuestion());
+  ASSERT_TRUE(store.DeleteInterview(id, *q)) << store.GetLastError();
+  ASSERT_TRUE(store.GetInterviewIds(ids));
+  EXPECT_TRUE(ids.empty());
 }
