@@ -13,10 +13,11 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/ResponsePlanner.h"
+#include "nuvcmn/store/ServerTables.h"
+#include "nuvcmn/store/StoreInternal.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
-#include "nuvcmn/store/ResponsePlanner.h"
-#include "nuvcmn/store/StoreInternal.h"
 #include "platform/odbc/Odbc.h"
 
 using platform::jet::FieldDef;
@@ -789,5 +790,68 @@ bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vec
   while (c.Next(row, e))
     if (!row.empty()) values.push_back(row[0].ToLong(0));
   if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
+// ---- Agents and semi-open texts ---------------------------------------------
+
+bool CDBStructureAdo::GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                       std::vector<std::string>& surnames) {
+  if (m_qes) return Forwarded(m_qes->GetAgentList(ids, firstNames, surnames));
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames, m_lastError);
+}
+
+bool CDBStructureAdo::AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->AddAgent(newId, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->SaveAgent(id, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  if (id == -1) return true;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->CreateAgent(id, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::VerifyAgentTable() {
+  if (m_qes) return Forwarded(m_qes->VerifyAgentTable());
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureAdo::VerifySemiOpenTable(std::int32_t questionId) {
+  if (m_qes) return Forwarded(m_qes->VerifySemiOpenTable(questionId));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureAdo::LireModalitesSemiOuvertes(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->LireModalitesSemiOuvertes(q));
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
+}
+
+bool CDBStructureAdo::SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->SaveSemiOpenResponses(responses, q));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
+}
+
+bool CDBStructureAdo::ReadMasques(CMasqueSaisie& m, const std::function<bool(CMasqueSaisie&)>& each) {
+  if (m_qes) return Forwarded(m_qes->ReadMasques(m, each));
+  std::vector<std::int32_t> ids;
+  if (!GetInterviewIds(ids)) return false;
+  for (std::int32_t id : ids) {
+    if (!ReadMasque(m, id, false)) return false;
+    if (!each(m)) break;
+  }
   return true;
 }

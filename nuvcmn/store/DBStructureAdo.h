@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/jet/Value.h"
 
 class CDBStructure;
+class CModalite;
 class CQuestionnaire;
 
 namespace platform::jet {
@@ -64,6 +66,21 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool IsExistingTable(std::string_view name) override;
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
+
+  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
+  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                    std::vector<std::string>& surnames);
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
+  // -1 (the administrator) has no row.
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool VerifyAgentTable() override;
+  bool VerifySemiOpenTable(std::int32_t questionId) override;
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Every interview in id order, read one after the other into `interview`;
+  // `each` stops the pass by returning false.
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
 
   // "NUVDataStructure%d": the questionnaire of a survey, as its XML.
   static std::string GetDataStructureTableName(std::int32_t surveyId);

@@ -12,6 +12,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/ServerTables.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "platform/odbc/Odbc.h"
 
@@ -461,5 +462,59 @@ bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql, std::
   while (c.Next(row, e))
     if (!row.empty()) values.push_back(row[0].ToLong(0));
   if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
+// ---- Agents and semi-open texts ---------------------------------------------
+
+bool CDBStructureSingle::GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                       std::vector<std::string>& surnames) {
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames, m_lastError);
+}
+
+bool CDBStructureSingle::AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  if (id == -1) return true;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::VerifyAgentTable() {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureSingle::VerifySemiOpenTable(std::int32_t) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureSingle::LireModalitesSemiOuvertes(CQuestionnaire& q) {
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
+}
+
+bool CDBStructureSingle::SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
+}
+
+bool CDBStructureSingle::ReadMasques(CMasqueSaisie& m, const std::function<bool(CMasqueSaisie&)>& each) {
+  std::vector<std::int32_t> ids;
+  if (!GetInterviewIds(ids)) return false;
+  for (std::int32_t id : ids) {
+    if (!ReadMasque(m, id, false)) return false;
+    if (!each(m)) break;
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/jet/Value.h"
 
 class CEncryptionKey;
+class CModalite;
 class CQuestionnaire;
 
 namespace platform::odbc {
@@ -52,6 +54,21 @@ class CDBStructureSingle : public CDBStructureVirtual {
   // The first column's values of a query (its values bound to its markers).
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
+
+  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
+  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                    std::vector<std::string>& surnames);
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
+  // -1 (the administrator) has no row.
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool VerifyAgentTable() override;
+  bool VerifySemiOpenTable(std::int32_t questionId) override;
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Every interview in id order, read one after the other into `interview`;
+  // `each` stops the pass by returning false.
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
 
   // "Nuvra%04ldData" and "Nuvra%04dInterview" for a survey id.
   static std::string GetDataTableName(std::int32_t surveyId);

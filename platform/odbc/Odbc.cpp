@@ -1,5 +1,7 @@
 #include "platform/odbc/Odbc.h"
 
+#include <cstdint>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -264,11 +266,16 @@ bool Cursor::Impl::ReadColumn(SQLUSMALLINT col, const Column& c, Value& out, Err
     case VarType::UI1:
     case VarType::I2:
     case VarType::I4: {
-      SQLINTEGER v = 0;
-      rc = SQLGetData(stmt, col, SQL_C_SLONG, &v, 0, &ind);
+      // Read wide: SQLite keeps 64 bits in any integer column, and a value
+      // beyond the column's kind must not wrap. It becomes a double then.
+      SQLBIGINT v = 0;
+      rc = SQLGetData(stmt, col, SQL_C_SBIGINT, &v, 0, &ind);
       if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, stmt, secrets, e);
+      const SQLBIGINT lo = c.type == VarType::UI1 ? 0 : c.type == VarType::I2 ? -32768 : INT32_MIN;
+      const SQLBIGINT hi = c.type == VarType::UI1 ? 255 : c.type == VarType::I2 ? 32767 : INT32_MAX;
       if (ind == SQL_NULL_DATA) out = Value();
-      else out.SetRawInt(c.type, v);
+      else if (v >= lo && v <= hi) out.SetRawInt(c.type, static_cast<std::int32_t>(v));
+      else out = Value::Double(static_cast<double>(v));
       return true;
     }
     case VarType::Bool: {

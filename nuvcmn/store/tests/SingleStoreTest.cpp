@@ -510,3 +510,75 @@ TEST(FieldSurveyStoreOverQes, EveryCallGoesToTheFilesOwnTables) {
   ASSERT_TRUE(store.GetInterviewIds(ids));
   EXPECT_TRUE(ids.empty());
 }
+
+// Agents, semi-open texts and the pass over every interview, on both server
+// stores, as the data-entry program and the imports call them.
+TEST_F(SingleSurveyStore, BothServerStoresKeepAgentsSemiOpenTextsAndReadEveryInterview) {
+  for (int kind : {1, 3}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t id = survey + kind * 10;
+    std::unique_ptr<CDBStructureVirtual> owned;
+    auto each = [&](auto& store) {
+      ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+      ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+      std::vector<std::int32_t> ids;
+      std::vector<std::string> first, last;
+      ASSERT_TRUE(store.GetAgentList(ids, first, last)) << store.GetLastError();
+      EXPECT_TRUE(ids.empty());
+      std::int32_t a = 0, b = 0;
+      ASSERT_TRUE(store.AddAgent(a, "O'Brien", "Ann")) << store.GetLastError();
+      ASSERT_TRUE(store.AddAgent(b, "Zhang 张", "'; DROP TABLE x; --")) << store.GetLastError();
+      EXPECT_EQ(a, 1);
+      EXPECT_EQ(b, 2);
+      ASSERT_TRUE(store.SaveAgent(a, "Durand", "Anne")) << store.GetLastError();
+      ASSERT_TRUE(store.SaveAgent(-1, "Admin", "")) << store.GetLastError();
+      ASSERT_TRUE(store.CreateAgent(1000, "Importation", "")) << store.GetLastError();
+      ASSERT_TRUE(store.GetAgentList(ids, first, last));
+      EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 1000}));
+      EXPECT_EQ(last, (std::vector<std::string>{"Durand", "Zhang 张", "Importation"}));
+      EXPECT_EQ(first, (std::vector<std::string>{"Anne", "'; DROP TABLE x; --", ""}));
+
+      CSemiOpen s1, s2;
+      s1.SetShortCaption("autre : vélo");
+      s1.m_questionId = SurveyIds::kMulti;
+      s2.SetShortCaption("autre ' -- train");
+      s2.m_questionId = SurveyIds::kMulti;
+      ASSERT_TRUE(store.SaveSemiOpenResponses({&s1, &s2}, *q)) << store.GetLastError();
+      EXPECT_EQ(s1.GetId(), 11);
+      EXPECT_EQ(s2.GetId(), 12);
+      s1.SetShortCaption("autre : bicyclette");
+      ASSERT_TRUE(store.SaveSemiOpenResponses({&s1}, *q)) << store.GetLastError();
+      EXPECT_EQ(s1.GetId(), 11);
+      auto read = nuvtest::MakeSurvey();
+      ASSERT_TRUE(store.LireModalitesSemiOuvertes(*read)) << store.GetLastError();
+      const CQuestion* multi = nullptr;
+      read->FindQuestionById(SurveyIds::kMulti, multi);
+      ASSERT_NE(multi, nullptr);
+      ASSERT_EQ(multi->GetSemiOpenCount(), 2);
+      EXPECT_EQ(multi->GetSemiOpen(0).GetId(), 11);
+      EXPECT_EQ(multi->GetSemiOpen(0).GetShortCaption(), "autre : bicyclette");
+      EXPECT_EQ(multi->GetSemiOpen(1).GetShortCaption(), "autre ' -- train");
+
+      for (int n = 0; n < 3; ++n) {
+        CMasqueSaisie m = Full("interview " + std::to_string(n));
+        std::int32_t written = 0;
+        ASSERT_TRUE(store.WriteMasque(*q, m, written, 100 + n, a, true, false)) << store.GetLastError();
+      }
+      CMasqueSaisie pass(q.get());
+      std::vector<std::string> texts;
+      ASSERT_TRUE(store.ReadMasques(pass, [&](CMasqueSaisie& r) {
+        texts.push_back(r.GetReponse(r.FindResponse(SurveyIds::kOpen, {})).GetReponse());
+        return texts.size() < 2;
+      })) << store.GetLastError();
+      EXPECT_EQ(texts, (std::vector<std::string>{"interview 0", "interview 1"}));
+    };
+    if (kind == 1) {
+      CDBStructureAdo store(connection);
+      store.SetSurveyId(id);
+      each(store);
+    } else {
+      CDBStructureSingle store(connection, id);
+      each(store);
+    }
+  }
+}

@@ -201,7 +201,7 @@ TEST(AdoFacade, TheOlderToolsOdbcWorkspaceExecutesAndOpensDefaultRecordsets) {
   db.Execute("CREATE TABLE [Enquetes] ([Num] INTEGER, [Nom] VARCHAR(50))");
   EXPECT_EQ(db.Execute("INSERT INTO [Enquetes] VALUES (?, ?)", dbFailOnError, {3, "Terrain"}), 1);
   ws.BeginTrans();
-  db.Execute("INSERT INTO [Enquetes] VALUES (?, ?)", dbFailOnError, {4, "Annul\xc3\xa9e"});
+  db.Execute("INSERT INTO [Enquetes] VALUES (?, ?)", dbFailOnError, {4, "Annul\xc3\xa9" "e"});
   ws.Rollback();
   Recordset rs = db.OpenRecordset("Enquetes");  // the default: every row
   EXPECT_EQ(rs.RecordCount(), 1);

@@ -182,6 +182,29 @@ TEST(OdbcCursor, ForwardOnlyRowsByPositionAndName) {
   EXPECT_EQ(r.rows[0][0].ToLong(), 500);
 }
 
+// An integer column may hold more than its kind (SQLite keeps 64 bits in
+// any): such a value reads as a double, never wrapped.
+TEST(OdbcCursor, WideIntegersReadWholeWhateverTheColumnKind) {
+  ODBC_READY_OR_SKIP();
+  Connection c;
+  Error e;
+  ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("wide.db")), false, e)) << e.Text();
+  MustRun(c, "CREATE TABLE w (I INTEGER, S SMALLINT)");
+  MustRun(c, "INSERT INTO w VALUES (5000000000, 70000), (-2147483648, -32768), (NULL, 12)");
+  Result r;
+  ASSERT_TRUE(c.Query("SELECT I, S FROM w", {}, r, e)) << e.Text();
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0][0].Type(), VarType::R8);
+  EXPECT_DOUBLE_EQ(r.rows[0][0].ToDouble(0), 5000000000.0);
+  EXPECT_DOUBLE_EQ(r.rows[0][1].ToDouble(0), 70000.0);
+  EXPECT_EQ(r.rows[1][0].Type(), VarType::I4);
+  EXPECT_EQ(r.rows[1][0].ToLong(0), INT32_MIN);
+  EXPECT_EQ(r.rows[1][1].Type(), VarType::I2);
+  EXPECT_EQ(r.rows[1][1].ToLong(0), -32768);
+  EXPECT_TRUE(r.rows[2][0].IsNull());
+  EXPECT_EQ(r.rows[2][1].ToLong(0), 12);
+}
+
 // Two threads, each with its own connection to one file, read at once.
 TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
   ODBC_READY_OR_SKIP();
