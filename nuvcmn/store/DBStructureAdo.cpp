@@ -139,6 +139,7 @@ bool CDBStructureAdo::Open(bool readOnly) {
   m_readOnly = readOnly;
   m_qes.reset();
   m_facade.reset();
+  m_inserts.clear();
   m_db.reset();
   std::string odbcText;
   try {
@@ -289,6 +290,7 @@ bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
   plan->elements.resize(static_cast<std::size_t>(q.GetNbreQuestion()));
   m_plan = std::move(plan);
   m_planFor = &q;
+  ++m_planGeneration;
   return true;
 }
 
@@ -529,12 +531,25 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     const auto& t = plan.tables[i];
     const std::string name = QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1)));
     if (!Run("DELETE FROM " + name + " WHERE [Cle1] = ?", {number})) return rollback();
-    std::string insert = "INSERT INTO " + name + " (", marks;
-    for (std::size_t c = 0; c < t.fields.size(); ++c) {
-      insert += (c ? "," : "") + QuoteName(ServerName(t.fields[c]));
-      marks += c ? ",?" : "?";
+    if (m_insertsGeneration != m_planGeneration) {
+      m_inserts.clear();
+      m_insertsGeneration = m_planGeneration;
     }
-    insert += ") VALUES (" + marks + ")";
+    if (m_inserts.size() <= i) m_inserts.resize(i + 1);
+    if (!m_inserts[i] && !rows[i].empty()) {
+      std::string insert = "INSERT INTO " + name + " (", marks;
+      for (std::size_t c = 0; c < t.fields.size(); ++c) {
+        insert += (c ? "," : "") + QuoteName(ServerName(t.fields[c]));
+        marks += c ? ",?" : "?";
+      }
+      insert += ") VALUES (" + marks + ")";
+      auto prepared = std::make_unique<platform::odbc::Statement>();
+      if (!prepared->Prepare(*m_db, insert, err)) {
+        Fail(err.Text());
+        return rollback();
+      }
+      m_inserts[i] = std::move(prepared);
+    }
     for (auto& [k, row] : rows[i]) {
       row[0] = Value::Long(number);
       if (i == 0) {
@@ -551,7 +566,10 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
         set("Completed", Value::Int16(completed ? 1 : 0));
         set("LanguageId", m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
       }
-      if (!Run(insert, row)) return rollback();
+      if (!m_inserts[i]->Run(row, err)) {
+        Fail(err.Text());
+        return rollback();
+      }
     }
   }
   if (!m_db->CommitTrans(err)) {

@@ -24,6 +24,7 @@ class Database;
 
 namespace platform::odbc {
 class Connection;
+class Statement;
 }
 namespace nuv::qes {
 struct CResponsePlan;
@@ -118,6 +119,10 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool m_readOnly = true;
   std::unique_ptr<platform::odbc::Connection> m_db;
   std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
+  std::uint64_t m_planGeneration = 0;  // counts the plans made
+  // Each response table's INSERT, prepared for the plan of that generation.
+  std::vector<std::unique_ptr<platform::odbc::Statement>> m_inserts;
+  std::uint64_t m_insertsGeneration = 0;
   // Over a questionnaire file every call goes to its own store.
   std::unique_ptr<CDBStructure> m_qes;
   std::unique_ptr<platform::jet::Database> m_facade;

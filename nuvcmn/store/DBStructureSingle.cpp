@@ -88,6 +88,7 @@ std::string CDBStructureSingle::GetInterviewTableName(std::int32_t surveyId) {
 }
 
 bool CDBStructureSingle::Open(bool readOnly) {
+  m_insertData.reset();
   m_db = std::make_unique<platform::odbc::Connection>();
   platform::odbc::Error e;
   m_readOnly = readOnly;
@@ -238,6 +239,16 @@ bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int
   const std::string insert = "INSERT INTO " + QuoteName(GetDataTableName(m_surveyId)) +
                              " ([InterviewID],[QuestionID],[LoopKeys],[Position],[Code],[Number],[Duration],"
                              "[OpenValue],[OpenCipher]) VALUES (?,?,?,?,?,?,?,?,?)";
+  if (!m_insertData) {
+    auto prepared = std::make_unique<platform::odbc::Statement>();
+    platform::odbc::Error e;
+    if (!prepared->Prepare(*m_db, insert, e)) return Fail(e.Text());
+    m_insertData = std::move(prepared);
+  }
+  auto put = [&](const std::vector<Value>& row) {
+    platform::odbc::Error e;
+    return m_insertData->Run(row, e) || Fail(e.Text());
+  };
   const bool keyed = m_regularKey || m_anonymisedKey;
   std::vector<std::int32_t> keys;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
@@ -281,11 +292,11 @@ bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int
         break;
       default: break;
     }
-    if (!Run(insert, {id, qid, where, 0, Value(), number, Value::Long(r.m_duration), open, cipher})) return false;
+    if (!put({id, qid, where, 0, Value(), number, Value::Long(r.m_duration), open, cipher})) return false;
     Kind kind = KindOf(question);
     if (kind == Kind::closed || kind == Kind::loopItems)
       for (std::size_t k = 0; k < r.m_codes.size(); ++k)
-        if (!Run(insert, {id, qid, where, static_cast<int>(k + 1), r.m_codes[k], Value(), Value(), Value(), Value()}))
+        if (!put({id, qid, where, static_cast<int>(k + 1), r.m_codes[k], Value(), Value(), Value(), Value()}))
           return false;
   }
   return true;

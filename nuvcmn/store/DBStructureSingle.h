@@ -22,6 +22,7 @@ class CQuestionnaire;
 
 namespace platform::odbc {
 class Connection;
+class Statement;
 }
 
 class CDBStructureSingle : public CDBStructureVirtual {
@@ -84,6 +85,9 @@ class CDBStructureSingle : public CDBStructureVirtual {
   std::int32_t m_surveyId = 0;
   std::unique_ptr<platform::odbc::Connection> m_db;
   bool m_readOnly = true;
+  // The answer rows' INSERT, prepared once per connection (after m_db: it
+  // goes first).
+  std::unique_ptr<platform::odbc::Statement> m_insertData;
   std::shared_ptr<CEncryptionKey> m_regularKey;
   std::shared_ptr<CEncryptionKey> m_anonymisedKey;
 };

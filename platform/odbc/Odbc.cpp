@@ -459,6 +459,7 @@ bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bou
   for (SQLSMALLINT n = 0; n < markers; ++n) {
     const Value& v = params[n];
     Bound& b = bound[n];
+    b.ind = 0;  // buffers are reused by a prepared statement: no Null left over
     SQLRETURN rc;
     SQLUSMALLINT at = static_cast<SQLUSMALLINT>(n + 1);
     switch (v.Type()) {
@@ -627,6 +628,79 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
     c.columns.push_back(std::move(col));
   }
   return true;
+}
+
+// --- prepared statements -----------------------------------------------------
+
+struct Statement::Impl {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  std::vector<std::string> secrets;
+  std::vector<Bound> bound;
+  ~Impl() { Free(); }
+  void Free() {
+    if (stmt != SQL_NULL_HSTMT) {
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      stmt = SQL_NULL_HSTMT;
+    }
+  }
+};
+
+Statement::Statement() : m(std::make_unique<Impl>()) {}
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+bool Statement::IsPrepared() const { return m && m->stmt != SQL_NULL_HSTMT; }
+
+void Statement::Close() {
+  if (m) m->Free();
+}
+
+bool Statement::Prepare(Connection& connection, std::string_view sql, Error& error) {
+  error = Error();
+  if (!m) m = std::make_unique<Impl>();
+  m->Free();
+  if (!connection.IsOpen()) {
+    error = OwnError(err::NotOpen, "The connection is not open.");
+    return false;
+  }
+  if (connection.IsReadOnly() && !IsOneSelect(sql)) {
+    error = OwnError(err::ReadOnly, "The connection is read-only: only a SELECT statement can run on it.");
+    return false;
+  }
+  m->secrets = connection.Raw()->secrets;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Raw()->dbc, &m->stmt))) {
+    m->stmt = SQL_NULL_HSTMT;
+    return Fail(SQL_HANDLE_DBC, connection.Raw()->dbc, m->secrets, error);
+  }
+  std::string text(sql);
+  if (!SQL_SUCCEEDED(SQLPrepare(m->stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())))) {
+    Fail(SQL_HANDLE_STMT, m->stmt, m->secrets, error);
+    m->Free();
+    return false;
+  }
+  return true;
+}
+
+bool Statement::Run(const std::vector<Value>& params, Error& error, long* affected) {
+  error = Error();
+  if (affected) *affected = -1;
+  if (!IsPrepared()) {
+    error = OwnError(err::NotOpen, "The statement is not prepared.");
+    return false;
+  }
+  if (!BindParams(m->stmt, params, m->bound, m->secrets, error)) return false;
+  SQLRETURN rc = SQLExecute(m->stmt);
+  bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  if (!ok) Fail(SQL_HANDLE_STMT, m->stmt, m->secrets, error);
+  if (ok && affected) {
+    SQLLEN n = 0;
+    if (rc != SQL_NO_DATA) SQLRowCount(m->stmt, &n);
+    *affected = static_cast<long>(n);
+  }
+  SQLFreeStmt(m->stmt, SQL_CLOSE);
+  SQLFreeStmt(m->stmt, SQL_RESET_PARAMS);
+  return ok;
 }
 
 bool Connection::Query(std::string_view sql, const std::vector<Value>& params, Result& result,

@@ -129,6 +129,29 @@ class Connection {
   bool m_inTrans = false;
 };
 
+// A statement prepared once and run many times with new values (writes in
+// a loop). It must be closed, or go, before its connection closes.
+class Statement {
+ public:
+  Statement();
+  ~Statement();
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+
+  // A read-only connection prepares nothing but one SELECT.
+  bool Prepare(Connection& connection, std::string_view sql, Error& error);
+  bool IsPrepared() const;
+  // Runs it with `params` bound to its markers in order; *affected gets an
+  // action's rows (-1 when unknown). Rows a SELECT gives are discarded.
+  bool Run(const std::vector<jet::Value>& params, Error& error, long* affected = nullptr);
+  void Close();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m;
+};
+
 // The one quoting of outside names in SQL built by code: brackets, with
 // "]" doubled (SQL Server and SQLite read it alike).
 std::string QuoteName(std::string_view name);

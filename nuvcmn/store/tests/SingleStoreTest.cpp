@@ -20,7 +20,9 @@ namespace {
 
 std::shared_ptr<CEncryptionKey> MakeDataKey(char fill) {
   static std::string privateKey, publicKey;
-  if (privateKey.empty()) EXPECT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
+  if (privateKey.empty()) {
+    EXPECT_TRUE(CEncryptionKey::GeneratePublicPrivateKeyPairRSA(privateKey, publicKey, true));
+  }
   std::string sealed;
   EXPECT_TRUE(CEncryptionKey::EncryptWithPublicKey(publicKey, std::string(32, fill), sealed));
   return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(),

@@ -205,6 +205,60 @@ TEST(OdbcCursor, WideIntegersReadWholeWhateverTheColumnKind) {
   EXPECT_EQ(r.rows[2][1].ToLong(0), 12);
 }
 
+// A statement prepared once runs again with each row's values; it keeps the
+// read-only rule and reports what it changed.
+TEST(OdbcStatement, PreparedOnceRunsWithEachRowsValues) {
+  ODBC_READY_OR_SKIP();
+  const std::string file = odbctest::NewFile("prepared.db");
+  Connection c;
+  Error e;
+  ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
+  MustRun(c, "CREATE TABLE p (Id INTEGER, Txt TEXT, R DOUBLE)");
+  Statement none;
+  EXPECT_FALSE(none.Run({1}, e));
+  EXPECT_EQ(e.number, err::NotOpen);
+  Statement insert;
+  ASSERT_TRUE(insert.Prepare(c, "INSERT INTO p VALUES (?, ?, ?)", e)) << e.Text();
+  const std::vector<std::string> texts = {"x'); DROP TABLE p; --", "", "张三", std::string(5000, 'a')};
+  ASSERT_TRUE(c.BeginTrans(e));
+  for (int i = 0; i < 200; ++i) {
+    long n = 0;
+    ASSERT_TRUE(insert.Run({i, texts[static_cast<std::size_t>(i) % texts.size()], i * 0.5}, e, &n)) << e.Text();
+    EXPECT_EQ(n, 1);
+  }
+  ASSERT_TRUE(c.CommitTrans(e));
+  EXPECT_FALSE(insert.Run({1, "too few"}, e));
+  EXPECT_EQ(e.number, err::TooFewParameters);
+  Statement update;
+  ASSERT_TRUE(update.Prepare(c, "UPDATE p SET R = ? WHERE Id < ?", e));
+  long changed = 0;
+  ASSERT_TRUE(update.Run({-1.0, 10}, e, &changed));
+  EXPECT_EQ(changed, 10);
+  Result r;
+  ASSERT_TRUE(c.Query("SELECT count(*), sum(R) FROM p WHERE Txt = ?", {texts[0]}, r, e));
+  EXPECT_EQ(r.rows[0][0].ToLong(), 50);
+  // A marker bound Null once takes a value the next time.
+  Statement again;
+  ASSERT_TRUE(again.Prepare(c, "INSERT INTO p VALUES (?, ?, ?)", e));
+  ASSERT_TRUE(again.Run({1000, Value(), Value()}, e)) << e.Text();
+  ASSERT_TRUE(again.Run({1001, "t", 2.5}, e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT Txt, R FROM p WHERE Id = 1001", {}, r, e));
+  EXPECT_EQ(r.rows[0][0].ToText(), "t");
+  EXPECT_DOUBLE_EQ(r.rows[0][1].ToDouble(0), 2.5);
+  again.Close();
+  insert.Close();
+  update.Close();
+  Connection reader;
+  ASSERT_TRUE(reader.Open(odbctest::DriverText(file), true, e));
+  Statement refused;
+  EXPECT_FALSE(refused.Prepare(reader, "DELETE FROM p", e));
+  EXPECT_EQ(e.number, err::ReadOnly);
+  Statement select;
+  ASSERT_TRUE(select.Prepare(reader, "SELECT Id FROM p WHERE Id = ?", e)) << e.Text();
+  EXPECT_TRUE(select.Run({3}, e)) << e.Text();
+  EXPECT_TRUE(select.Run({4}, e)) << e.Text();
+}
+
 // Two threads, each with its own connection to one file, read at once.
 TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
   ODBC_READY_OR_SKIP();
