@@ -144,11 +144,11 @@ bool CDBStructureSingle::VerifyResponseStructure(CQuestionnaire&) {
   }
   if (!IsExistingTable(data)) {
     if (!Run("CREATE TABLE " + QuoteName(data) + " ([InterviewID] INTEGER NOT NULL, [QuestionID] INTEGER NOT NULL, "
-             "[LoopKeys] " + keys + " NOT NULL, [Position] INTEGER NOT NULL, [Code] INTEGER, [Number] " + real +
+             "[LoopKeys] " + keys + " NOT NULL, [Position] INTEGER NOT NULL, [ClosedData] INTEGER, [NumericData] " + real +
              ", [Duration] INTEGER, [OpenValue] " + text + ", [OpenCipher] " + bytes +
              ", PRIMARY KEY ([InterviewID], [QuestionID], [LoopKeys], [Position]))", {}))
       return false;
-    if (!Run("CREATE INDEX " + QuoteName(data + "_Question") + " ON " + QuoteName(data) + " ([QuestionID], [Code])", {}))
+    if (!Run("CREATE INDEX " + QuoteName(data + "_Question") + " ON " + QuoteName(data) + " ([QuestionID], [ClosedData])", {}))
       return false;
   }
   return true;
@@ -237,7 +237,7 @@ bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::i
 // answer), and one per code at positions 1..n.
 bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t id) {
   const std::string insert = "INSERT INTO " + QuoteName(GetDataTableName(m_surveyId)) +
-                             " ([InterviewID],[QuestionID],[LoopKeys],[Position],[Code],[Number],[Duration],"
+                             " ([InterviewID],[QuestionID],[LoopKeys],[Position],[ClosedData],[NumericData],[Duration],"
                              "[OpenValue],[OpenCipher]) VALUES (?,?,?,?,?,?,?,?,?)";
   if (!m_insertData) {
     auto prepared = std::make_unique<platform::odbc::Statement>();
@@ -334,7 +334,7 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     slots[{q->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion(), KeysText(keys)}] = s;
   }
   platform::odbc::Cursor c;
-  if (!m_db->Execute("SELECT [QuestionID],[LoopKeys],[Position],[Code],[Number],[Duration],[OpenValue],[OpenCipher] FROM " +
+  if (!m_db->Execute("SELECT [QuestionID],[LoopKeys],[Position],[ClosedData],[NumericData],[Duration],[OpenValue],[OpenCipher] FROM " +
                          QuoteName(GetDataTableName(m_surveyId)) +
                          " WHERE [InterviewID] = ? ORDER BY [QuestionID],[LoopKeys],[Position]",
                      {id}, c, e))

@@ -74,6 +74,11 @@ class CDBStructureSingle : public CDBStructureVirtual {
   // "Nuvra%04ldData" and "Nuvra%04dInterview" for a survey id.
   static std::string GetDataTableName(std::int32_t surveyId);
   static std::string GetInterviewTableName(std::int32_t surveyId);
+  // The data table's columns that callers' filters and reads name.
+  static std::string GetQuestionFieldName() { return "QuestionID"; }
+  static std::string GetClosedDataFieldName() { return "ClosedData"; }
+  static std::string GetNumericDataFieldName() { return "NumericData"; }
+  static std::string GetOpenDataFieldName() { return "OpenValue"; }
 
  private:
   bool RequireOpen(bool forWrite);

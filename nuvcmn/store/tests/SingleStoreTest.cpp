@@ -167,7 +167,7 @@ TEST_F(SingleSurveyStore, WritesReadsListsCompletesAndDeletesInterviews) {
   std::vector<std::int32_t> found;
   ASSERT_TRUE(store->RunQueryAndReturnFirstField(
       "SELECT DISTINCT [InterviewID] FROM " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
-          " WHERE [QuestionID] = ? AND [Code] = ? ORDER BY [InterviewID]",
+          " WHERE [QuestionID] = ? AND [ClosedData] = ? ORDER BY [InterviewID]",
       found, {SurveyIds::kSingle, Item(SurveyIds::kSingle, 1)}))
       << store->GetLastError();
   EXPECT_EQ(found, std::vector<std::int32_t>{2});
@@ -282,7 +282,7 @@ TEST_F(SingleSurveyStore, AStoredCountBeyondTheLoopFailsTheReadAndDetailsGiveTim
   ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
   for (double bad : {1e9, -1.0, std::nan("")}) {
     ASSERT_TRUE(raw.Run("UPDATE " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
-                            " SET [Number] = ? WHERE [QuestionID] = ? AND [Position] = 0",
+                            " SET [NumericData] = ? WHERE [QuestionID] = ? AND [Position] = 0",
                         {bad, SurveyIds::kCounter}, e))
         << e.Text();
     CMasqueSaisie back(q.get());
@@ -583,4 +583,37 @@ TEST_F(SingleSurveyStore, BothServerStoresKeepAgentsSemiOpenTextsAndReadEveryInt
       each(store);
     }
   }
+}
+
+// The filters and reads of the tools program name the data table's columns:
+// their statements (values bound) find the stored answers.
+TEST_F(SingleSurveyStore, TheDataTableAnswersTheToolsFiltersAndReads) {
+  auto store = Store();
+  ASSERT_TRUE(store->VerifyResponseStructure(*q));
+  for (int n = 0; n < 3; ++n) {
+    CMasqueSaisie m = Full("o" + std::to_string(n));
+    if (n == 1) Codes(m, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 2)});
+    if (n == 2) Text(m, SurveyIds::kNumber, "40");
+    std::int32_t id = 0;
+    ASSERT_TRUE(store->WriteMasque(*q, m, id, n, 1, true, false)) << store->GetLastError();
+  }
+  const std::string table = CDBStructureSingle::GetDataTableName(survey);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(store->RunQueryAndReturnFirstField(
+      "Select [InterviewID] FROM " + table + " WHERE ((" + CDBStructureSingle::GetQuestionFieldName() + " = ?) AND (" +
+          CDBStructureSingle::GetClosedDataFieldName() + " = ?) )",
+      ids, {SurveyIds::kSingle, Item(SurveyIds::kSingle, 1)}))
+      << store->GetLastError();
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 3}));
+  ASSERT_TRUE(store->RunQueryAndReturnFirstField(
+      "Select [InterviewID] FROM " + table + " WHERE ((QuestionID = ?)  and  (NumericData > ?)) AND InterviewID IN(" +
+          "Select [InterviewID] FROM " + table + " WHERE (QuestionID = ?)  and  (ClosedData NOT IN (?)))",
+      ids, {SurveyIds::kNumber, 20.0, SurveyIds::kSingle, Item(SurveyIds::kSingle, 2)}))
+      << store->GetLastError();
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{3}));
+  ASSERT_TRUE(store->RunQueryAndReturnFirstField(
+      "Select InterviewID,[" + CDBStructureSingle::GetNumericDataFieldName() + "] FROM " + table +
+          " Where QuestionID = ? order by InterviewID",
+      ids, {SurveyIds::kNumber}));
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
 }
