@@ -7,6 +7,7 @@
 #include "nuvcmn/store/DBStructureSingle.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "platform/odbc/Odbc.h"
 
 #include <gtest/gtest.h>
@@ -616,4 +617,53 @@ TEST_F(SingleSurveyStore, TheDataTableAnswersTheToolsFiltersAndReads) {
           " Where QuestionID = ? order by InterviewID",
       ids, {SurveyIds::kNumber}));
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// The tools program's own statements over a field survey's tables (reads of
+// one question, filters across tables, the repair of unknown codes), through
+// the store's connection; SQL Server's IDENTITY_INSERT reaches the driver
+// unchanged.
+TEST_F(SingleSurveyStore, TheFieldSurveyTablesAnswerTheToolsStatements) {
+  CDBStructureAdo store(connection);
+  store.SetSurveyId(survey);
+  ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+  ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  for (int n = 0; n < 2; ++n) {
+    CMasqueSaisie m = Full("t");
+    std::int32_t id = 0;
+    ASSERT_TRUE(store.WriteMasque(*q, m, id, n, 1, true, false)) << store.GetLastError();
+  }
+  platform::jet::Database* db = store.GetConnection();
+  ASSERT_NE(db, nullptr) << store.GetLastError();
+  using platform::jet::Recordset;
+  using platform::jet::VarType;
+  const CQuestion* inLoop = nullptr;
+  q->FindQuestionById(SurveyIds::kInLoop, inLoop);
+  const std::string t1 = CDBStructureAdo::GetTableName(survey, 1);
+  const std::string tn = CDBStructureAdo::GetTableName(survey, inLoop->m_responseTable);
+  const std::string single = CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1);
+  const std::string looped = CDBStructureVirtual::GetSQLFieldName(SurveyIds::kInLoop, 1);
+  const std::string key = CDBStructureVirtual::GetSQLKeyName(1);
+  Recordset one = db->OpenRecordset("Select [" + key + "],[" + single + "] FROM " + t1, platform::jet::dbOpenSnapshot);
+  EXPECT_EQ(one.RecordCount(), 2);
+  one.MoveFirst();
+  EXPECT_EQ(one.GetField(single).Type(), VarType::I4);
+  EXPECT_EQ(one.GetField(single).AsLong(), Item(SurveyIds::kSingle, 1));
+  Recordset joined = db->OpenRecordset("Select [" + t1 + "].[" + key + "],[" + tn + "].[" + looped + "] FROM " + t1 +
+                                           " LEFT JOIN " + tn + " ON [" + t1 + "].[" + key + "] = [" + tn + "].[" + key +
+                                           "]",
+                                       platform::jet::dbOpenSnapshot);
+  EXPECT_EQ(joined.RecordCount(), 4);  // two chosen iterations each
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(store.RunQueryAndReturnFirstField("Select [" + t1 + "].[" + key + "] FROM [" + t1 + "] INNER JOIN [" + tn +
+                                                    "] ON [" + t1 + "]." + key + " = [" + tn + "]." + key + " WHERE [" +
+                                                    tn + "].[" + looped + "] = ?",
+                                                ids, {-1}))
+      << store.GetLastError();
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
+  long changed = 0;
+  db->ExecuteConnection("UPDATE [" + t1 + "] Set [" + single + "]=? WHERE [" + single + "]=?", &changed,
+                        {Item(SurveyIds::kSingle, 2), Item(SurveyIds::kSingle, 1)});
+  EXPECT_EQ(changed, 2);
+  EXPECT_THROW(db->ExecuteConnection("set IDENTITY_INSERT [" + t1 + "] ON"), platform::jet::JetError);
 }
