@@ -30,7 +30,8 @@ namespace {
 enum class Kind { closed, number, date, text, loopItems, loopCounter };
 
 Kind KindOf(const CQuestion& q) {
-  if (q.EstBoucle()) return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
+  if (q.EstBoucle())
+    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
   if (q.EstFermee()) return Kind::closed;
   if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
   if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
@@ -73,14 +74,18 @@ FieldType FieldTypeOf(const platform::odbc::Column& c) {
   using platform::jet::VarType;
   switch (c.type) {
     case VarType::I4:
-    case VarType::UI1: return FieldType::Long;
+    case VarType::UI1:
+      return FieldType::Long;
     case VarType::I2:
-    case VarType::Bool: return FieldType::Integer;
+    case VarType::Bool:
+      return FieldType::Integer;
     case VarType::R4:
     case VarType::R8:
     case VarType::Date:
-    case VarType::Decimal: return FieldType::Double;
-    default: break;
+    case VarType::Decimal:
+      return FieldType::Double;
+    default:
+      break;
   }
   // SQL_LONGVARCHAR, SQL_WLONGVARCHAR, and a text without a usable size.
   if (c.sqlType == -1 || c.sqlType == -10 || c.size <= 0 || c.size > 4000) return FieldType::Memo;
@@ -102,12 +107,14 @@ Value TimeValue(const CInterviewTime& t) {
   return t.m_status == CInterviewTime::valid ? Value::Double(t.m_date) : Value();
 }
 
-CInterviewTime ReadTime(const Value& v) { return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0)); }
+CInterviewTime ReadTime(const Value& v) {
+  return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0));
+}
 
 // The keys of a slot's row: the codes of its enclosing iterations, outermost
 // first; an unsaved loop has no key, so its iterations share one row.
-void SavedKeys(const CMasqueSaisie& m, const CQuestionnaire& q, int slot, std::vector<std::int32_t>& keys,
-               std::vector<std::int16_t>* orders = nullptr) {
+void SavedKeys(const CMasqueSaisie& m, const CQuestionnaire& q, int slot,
+               std::vector<std::int32_t>& keys, std::vector<std::int16_t>* orders = nullptr) {
   CListe its;
   m.EstReponseDansBoucles(slot, its);
   keys.clear();
@@ -181,7 +188,8 @@ platform::jet::Database* CDBStructureAdo::GetConnection() {
   if (m_qes) return &m_qes->GetDatabase();
   if (!m_facade) {
     try {
-      m_facade = std::make_unique<platform::jet::Database>(platform::jet::Database::OpenConnection(m_connection, m_readOnly));
+      m_facade = std::make_unique<platform::jet::Database>(
+          platform::jet::Database::OpenConnection(m_connection, m_readOnly));
     } catch (const platform::jet::JetError& e) {
       Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
       return nullptr;
@@ -198,7 +206,8 @@ bool CDBStructureAdo::RequireOpen(bool forWrite) {
 
 bool CDBStructureAdo::IsSqlite() const {
   std::string d = m_db ? m_db->DriverName() : std::string();
-  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(d.begin(), d.end(), d.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return d.find("sqlite") != std::string::npos;
 }
 
@@ -220,13 +229,18 @@ bool CDBStructureAdo::IsExistingTable(std::string_view name) {
 std::string CDBStructureAdo::ColumnType(const FieldDef& f) const {
   const bool sqlite = IsSqlite();
   switch (f.type) {
-    case FieldType::Long: return "INTEGER";
+    case FieldType::Long:
+      return "INTEGER";
     case FieldType::Integer:
-    case FieldType::Boolean: return "SMALLINT";
+    case FieldType::Boolean:
+      return "SMALLINT";
     case FieldType::Double:
-    case FieldType::Date: return sqlite ? "DOUBLE" : "FLOAT";
-    case FieldType::Text: return (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")";
-    default: return sqlite ? "TEXT" : "NVARCHAR(MAX)";
+    case FieldType::Date:
+      return sqlite ? "DOUBLE" : "FLOAT";
+    case FieldType::Text:
+      return (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")";
+    default:
+      return sqlite ? "TEXT" : "NVARCHAR(MAX)";
   }
 }
 
@@ -251,7 +265,8 @@ bool CDBStructureAdo::ReadServerTables(std::vector<nuv::qes::CFileTable>& file) 
     if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
     if (!exists) return true;
     platform::odbc::Result r;
-    if (!m_db->Query("SELECT * FROM " + QuoteName(name) + " WHERE 1 = 0", {}, r, e)) return Fail(e.Text());
+    if (!m_db->Query("SELECT * FROM " + QuoteName(name) + " WHERE 1 = 0", {}, r, e))
+      return Fail(e.Text());
     nuv::qes::CFileTable t;
     t.number = n;
     for (const auto& c : r.columns) {
@@ -262,8 +277,9 @@ bool CDBStructureAdo::ReadServerTables(std::vector<nuv::qes::CFileTable>& file) 
       if (t.fields.back().type == FieldType::Text) t.fields.back().size = static_cast<int>(c.size);
     }
     t.keyCount = 0;
-    while (std::any_of(t.fields.begin(), t.fields.end(),
-                       [&](const FieldDef& f) { return f.name == nuv::qes::KeyName(t.keyCount + 1); }))
+    while (std::any_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& f) {
+      return f.name == nuv::qes::KeyName(t.keyCount + 1);
+    }))
       ++t.keyCount;
     file.push_back(std::move(t));
   }
@@ -278,7 +294,9 @@ bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
   nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
   // An answer without its field would be lost: writes wait for the check.
   if (forWrite && (!placed.newTables.empty() || !placed.fields.empty()))
-    return Fail("La structure de réponse de l'enquête n'est pas à jour avec le questionnaire : vérifiez-la d'abord.");
+    return Fail(
+        "La structure de réponse de l'enquête n'est pas à jour avec le questionnaire : vérifiez-la "
+        "d'abord.");
   auto plan = std::make_unique<nuv::qes::CResponsePlan>();
   for (auto& t : file) {
     platform::jet::TableDef d;
@@ -296,7 +314,8 @@ bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
 
 // A field whose question changed kind: every stored value converted as the
 // questionnaire file's store does it, or the whole check refused.
-bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const FieldDef& want, int keyCount) {
+bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const FieldDef& want,
+                                        int keyCount) {
   const std::string table = QuoteName(GetTableName(m_surveyId, n));
   const std::string column = QuoteName(ServerName(want));
   std::string keys, where;
@@ -311,10 +330,12 @@ bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const 
   std::vector<Value> converted(r.rows.size());
   std::size_t refused = 0;
   for (std::size_t i = 0; i < r.rows.size(); ++i)
-    if (!nuv::qes::detail::ConvertAnswer(r.rows[i].back(), want.type, date, converted[i])) ++refused;
+    if (!nuv::qes::detail::ConvertAnswer(r.rows[i].back(), want.type, date, converted[i]))
+      ++refused;
   if (refused)
-    return Fail("La question « " + question.GetShortcut() + " » (" + std::to_string(question.GetCodeQuestion()) +
-                "), champ « " + want.name + " », ne peut pas changer de type : " + std::to_string(refused) +
+    return Fail("La question « " + question.GetShortcut() + " » (" +
+                std::to_string(question.GetCodeQuestion()) + "), champ « " + want.name +
+                " », ne peut pas changer de type : " + std::to_string(refused) +
                 " interview(s) ont une réponse sans équivalent dans le nouveau type.");
   if (!Run("ALTER TABLE " + table + " DROP COLUMN " + column, {})) return false;
   if (!Run("ALTER TABLE " + table + " ADD " + column + " " + ColumnType(want), {})) return false;
@@ -358,7 +379,8 @@ bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
     nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
     for (const auto& t : placed.newTables) {
       int n = 0;
-      if (std::sscanf(t.name.c_str(), "NUV Reponse%d", &n) != 1 || n <= 0) n = static_cast<int>(file.size()) + 1;
+      if (std::sscanf(t.name.c_str(), "NUV Reponse%d", &n) != 1 || n <= 0)
+        n = static_cast<int>(file.size()) + 1;
       if (!CreateServerTable(n, t)) return rollback();
     }
     for (const auto& f : placed.fields) {
@@ -366,7 +388,8 @@ bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
         int keyCount = 1;
         for (const auto& t : file)
           if (t.number == f.table) keyCount = t.keyCount;
-        if (!RetypeServerField(f.table, q.GetQuestion(f.question), f.def, keyCount)) return rollback();
+        if (!RetypeServerField(f.table, q.GetQuestion(f.question), f.def, keyCount))
+          return rollback();
       } else if (!Run("ALTER TABLE " + QuoteName(GetTableName(m_surveyId, f.table)) + " ADD " +
                           QuoteName(ServerName(f.def)) + " " + ColumnType(f.def),
                       {})) {
@@ -395,9 +418,10 @@ bool CDBStructureAdo::SaveDataStructure(CQuestionnaire& q) {
   bool exists = false;
   platform::odbc::Error e;
   if (!m_db->TableExists(GetDataStructureTableName(m_surveyId), exists, e)) return Fail(e.Text());
-  if (!exists && !Run("CREATE TABLE " + table + " ([Version] INTEGER NOT NULL PRIMARY KEY, [Questionnaire] " +
-                          (IsSqlite() ? "TEXT" : "NVARCHAR(MAX)") + " NOT NULL)",
-                      {}))
+  if (!exists &&
+      !Run("CREATE TABLE " + table + " ([Version] INTEGER NOT NULL PRIMARY KEY, [Questionnaire] " +
+               (IsSqlite() ? "TEXT" : "NVARCHAR(MAX)") + " NOT NULL)",
+           {}))
     return false;
   return Run("DELETE FROM " + table, {}) &&
          Run("INSERT INTO " + table + " ([Version],[Questionnaire]) VALUES (?,?)",
@@ -416,15 +440,18 @@ bool CDBStructureAdo::ReadDataStructure(CQuestionnaire& q) {
   platform::odbc::Error e;
   if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
   if (!exists)
-    return Fail("La base ne contient pas la structure de l'enquête " + std::to_string(m_surveyId) + ".");
+    return Fail("La base ne contient pas la structure de l'enquête " + std::to_string(m_surveyId) +
+                ".");
   platform::odbc::Result r;
-  if (!m_db->Query("SELECT [Questionnaire] FROM " + QuoteName(name) + " WHERE [Version] = 1", {}, r, e))
+  if (!m_db->Query("SELECT [Questionnaire] FROM " + QuoteName(name) + " WHERE [Version] = 1", {}, r,
+                   e))
     return Fail(e.Text());
   if (r.rows.empty() || r.rows[0].empty() || r.rows[0][0].IsNull())
     return Fail("La structure de l'enquête " + std::to_string(m_surveyId) + " est vide.");
   CMarkup xml;
   if (!xml.SetDoc(r.rows[0][0].ToText()) || !q.FromXML(xml))
-    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) + " est illisible : " + q.GetLastError());
+    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) +
+                " est illisible : " + q.GetLastError());
   // The table numbers come from the server's own tables.
   m_plan.reset();
   if (!LoadPlan(q, false)) return false;
@@ -432,15 +459,18 @@ bool CDBStructureAdo::ReadDataStructure(CQuestionnaire& q) {
   return true;
 }
 
-bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
-                                  std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
+                                  std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                                  const std::vector<CObjet*>& objects,
                                   const CResponseTableList* touched) {
-  if (m_qes) return Forwarded(m_qes->WriteMasque(q, m, id, seed, agent, completed, flag, objects, touched));
+  if (m_qes)
+    return Forwarded(m_qes->WriteMasque(q, m, id, seed, agent, completed, flag, objects, touched));
   if (!RequireOpen(true) || !LoadPlan(q, true)) return false;
   const nuv::qes::CResponsePlan& plan = *m_plan;
   // Each table's rows: iteration keys -> values by plan field.
   std::vector<std::map<std::vector<std::int32_t>, std::vector<Value>>> rows(plan.tables.size());
-  auto rowOf = [&](int table, const std::vector<std::int32_t>& keys, std::int16_t order) -> std::vector<Value>& {
+  auto rowOf = [&](int table, const std::vector<std::int32_t>& keys,
+                   std::int16_t order) -> std::vector<Value>& {
     auto& byKeys = rows[static_cast<std::size_t>(table - 1)];
     auto it = byKeys.find(keys);
     if (it != byKeys.end()) return it->second;
@@ -451,9 +481,12 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       const FieldDef& f = t.fields[c];
       std::int32_t qid;
       int k;
-      if (static_cast<int>(c) >= 1 && static_cast<int>(c) < keyCount) row[c] = Value::Long(keys[c - 1]);
-      else if (f.name == "Ordre") row[c] = Value::Int16(order);
-      else if (nuv::qes::ParseFieldName(f.name, qid, k) && f.type == FieldType::Long) row[c] = Value::Long(nuv::qes::kCodeEmptySlot);
+      if (static_cast<int>(c) >= 1 && static_cast<int>(c) < keyCount)
+        row[c] = Value::Long(keys[c - 1]);
+      else if (f.name == "Ordre")
+        row[c] = Value::Int16(order);
+      else if (nuv::qes::ParseFieldName(f.name, qid, k) && f.type == FieldType::Long)
+        row[c] = Value::Long(nuv::qes::kCodeEmptySlot);
     }
     return byKeys.emplace(keys, std::move(row)).first->second;
   };
@@ -465,20 +498,23 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   std::map<std::pair<int, std::vector<std::int32_t>>, int> written;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
-    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion()) continue;
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion())
+      continue;
     const auto& e = plan.elements[static_cast<std::size_t>(r.GetQuestionIndex())];
     if (e.table <= 0 || !r.EstTypeReponseLisible()) continue;
     const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
     SavedKeys(m, q, s, keys, &orders);
     const auto& t = plan.tables[static_cast<std::size_t>(e.table - 1)];
     if (static_cast<int>(keys.size()) != KeyCount(t) - 1)
-      return Fail("La question " + QuestionName(question) + " n'a pas de place dans la structure de réponse.");
+      return Fail("La question " + QuestionName(question) +
+                  " n'a pas de place dans la structure de réponse.");
     auto [seen, first] = written.emplace(std::make_pair(r.GetQuestionIndex(), keys), s);
     if (!first) {
       const CReponse& before = m.GetReponse(seen->second);
       if (before.m_codes != r.m_codes || before.m_text != r.m_text)
         return Fail("La question " + QuestionName(question) +
-                    " a des réponses différentes selon les itérations d'une boucle non sauvegardée : une seule "
+                    " a des réponses différentes selon les itérations d'une boucle non sauvegardée "
+                    ": une seule "
                     "peut être enregistrée.");
       continue;
     }
@@ -492,23 +528,30 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     switch (KindOf(question)) {
       case Kind::closed:
       case Kind::loopItems:
-        for (std::size_t k = 0; k < r.m_codes.size(); ++k) put(static_cast<int>(k + 1), Value::Long(r.m_codes[k]));
+        for (std::size_t k = 0; k < r.m_codes.size(); ++k)
+          put(static_cast<int>(k + 1), Value::Long(r.m_codes[k]));
         break;
       case Kind::number: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) && !CStaticTools::EstDouble(r.m_text, v, true))
+        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
+            !CStaticTools::EstDouble(r.m_text, v, true))
           v = nuv::qes::kRealNoValue;
         put(1, Value::Double(v));
         break;
       }
       case Kind::date: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = nuv::qes::kRealNoValue;
+        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v))
+          v = nuv::qes::kRealNoValue;
         put(1, Value::Double(v));
         break;
       }
-      case Kind::text: put(1, Value::Text(r.m_text)); break;
-      case Kind::loopCounter: put(1, Value::Double(static_cast<double>(r.m_codes.size()))); break;
+      case Kind::text:
+        put(1, Value::Text(r.m_text));
+        break;
+      case Kind::loopCounter:
+        put(1, Value::Double(static_cast<double>(r.m_codes.size())));
+        break;
     }
   }
   platform::odbc::Error err;
@@ -521,7 +564,8 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   std::int32_t number = id;
   if (number <= 0) {
     platform::odbc::Result r;
-    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r, err)) {
+    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r,
+                     err)) {
       Fail(err.Text());
       return rollback();
     }
@@ -564,7 +608,8 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
         set("CallId", Value::Long(m.GetCallId()));
         set("IPAddress", Value::Text(CStaticTools::Left(m.GetIPAddress(), 15)));
         set("Completed", Value::Int16(completed ? 1 : 0));
-        set("LanguageId", m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
+        set("LanguageId",
+            m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
       }
       if (!m_inserts[i]->Run(row, err)) {
         Fail(err.Text());
@@ -600,7 +645,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
     const int keyCount = KeyCount(t);
     platform::odbc::Result res;
     platform::odbc::Error e;
-    if (!m_db->Query("SELECT * FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
+    if (!m_db->Query("SELECT * FROM " +
+                         QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
                          " WHERE [Cle1] = ?",
                      {id}, res, e))
       return Fail(e.Text());
@@ -608,7 +654,10 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
     if (i == 0) {
       if (res.rows.empty()) return Fail(missing);
       const auto& h = res.rows[0];
-      auto get = [&](const char* c) { int at = col(c); return at >= 0 ? h[static_cast<std::size_t>(at)] : Value(); };
+      auto get = [&](const char* c) {
+        int at = col(c);
+        return at >= 0 ? h[static_cast<std::size_t>(at)] : Value();
+      };
       m.Creer(get("Seed").ToLong(0));
       m.SetInterviewId(id);
       m.SetAgentId(get("CodeEnqueteur").ToLong(0));
@@ -617,13 +666,15 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
       m.SetCallId(get("CallId").ToLong(0));
       m.SetIPAddress(get("IPAddress").ToText());
       m.SetCompleted(get("Completed").ToLong(0) != 0);
-      if (!get("LanguageId").IsNull()) m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
+      if (!get("LanguageId").IsNull())
+        m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
       created = true;
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);
         if (r.IsIteration()) continue;
         SavedKeys(m, *q, s, keys);
-        slots.emplace(std::make_pair(r.GetQuestionIndex(), keys), s);  // the first iteration of an unsaved loop
+        slots.emplace(std::make_pair(r.GetQuestionIndex(), keys),
+                      s);  // the first iteration of an unsaved loop
       }
     }
     for (const auto& row : res.rows) {
@@ -644,7 +695,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
         };
         CReponse& r = *m.GetAdrReponse(it->second);
         Value d0 = field(0);
-        bool answered = !d0.IsNull() && d0.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot;
+        bool answered =
+            !d0.IsNull() && d0.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot;
         r.m_codes.clear();
         r.m_text.clear();
         switch (KindOf(question)) {
@@ -660,12 +712,16 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
           case Kind::date: {
             Value v = field(1);
             if (!v.IsNull() && v.ToDouble(nuv::qes::kRealNoValue) != nuv::qes::kRealNoValue) {
-              if (KindOf(question) == Kind::date) nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
-              else r.m_text = CStaticTools::ToString(v.ToDouble(0));
+              if (KindOf(question) == Kind::date)
+                nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
+              else
+                r.m_text = CStaticTools::ToString(v.ToDouble(0));
             }
             break;
           }
-          case Kind::text: r.m_text = field(1).ToText(); break;
+          case Kind::text:
+            r.m_text = field(1).ToText();
+            break;
           case Kind::loopCounter: {
             Value v = field(1);
             if (!answered) break;
@@ -673,9 +729,11 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
             int most = 0;
             for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
             if (!std::isfinite(d) || d < 0 || d > most)
-              return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide pour la question " +
+              return Fail("L'interview " + std::to_string(id) +
+                          " a un nombre d'itérations invalide pour la question " +
                           QuestionName(question) + ".");
-            for (long k = 1; k <= std::lround(d); ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
+            for (long k = 1; k <= std::lround(d); ++k)
+              r.m_codes.push_back(static_cast<std::int32_t>(k));
             break;
           }
         }
@@ -691,7 +749,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
   if (!created) return Fail(missing);
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& loop = m.GetReponse(s);
-    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 || loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
+    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 ||
+        loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
         !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
       continue;
     for (int k = 0;; ++k) {
@@ -699,7 +758,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
       if (itSlot < 0) break;
       CReponse* r = m.GetAdrReponse(itSlot);
       bool chosen = loop.EstTypeReponseLisible() &&
-                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) != loop.m_codes.end();
+                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) !=
+                        loop.m_codes.end();
       r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
       r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
     }
@@ -707,17 +767,23 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integra
   return true;
 }
 
-bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                      std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids,
+                                      std::vector<std::int32_t>& seeds,
+                                      std::vector<std::int32_t>& agents,
+                                      std::vector<std::uint8_t>& completed) {
   if (m_qes) return Forwarded(m_qes->GetInterviewIds(ids, seeds, agents, completed));
   std::vector<CInterviewTime> starts, ends;
   return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
 }
 
-bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                          std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                                          std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) {
-  if (m_qes) return Forwarded(m_qes->GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
+bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids,
+                                          std::vector<std::int32_t>& seeds,
+                                          std::vector<std::int32_t>& agents,
+                                          std::vector<std::uint8_t>& completed,
+                                          std::vector<CInterviewTime>& starts,
+                                          std::vector<CInterviewTime>& ends) {
+  if (m_qes)
+    return Forwarded(m_qes->GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
   ids.clear();
   seeds.clear();
   agents.clear();
@@ -727,9 +793,10 @@ bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::v
   if (!RequireOpen(false)) return false;
   platform::odbc::Cursor c;
   platform::odbc::Error e;
-  if (!m_db->Execute("SELECT [Cle1],[Seed],[CodeEnqueteur],[Completed],[DebutInterview],[FinInterview] FROM " +
-                         QuoteName(GetTableName(m_surveyId, 1)) + " ORDER BY [Cle1]",
-                     {}, c, e))
+  if (!m_db->Execute(
+          "SELECT [Cle1],[Seed],[CodeEnqueteur],[Completed],[DebutInterview],[FinInterview] FROM " +
+              QuoteName(GetTableName(m_surveyId, 1)) + " ORDER BY [Cle1]",
+          {}, c, e))
     return Fail(e.Text());
   std::vector<Value> row;
   while (c.Next(row, e)) {
@@ -754,7 +821,8 @@ bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
   long found = 0;
   for (std::size_t i = 0; i < std::max<std::size_t>(plan.tables.size(), 1); ++i) {
     long n = 0;
-    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) + " WHERE [Cle1] = ?",
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
+                       " WHERE [Cle1] = ?",
                    {id}, e, &n)) {
       Fail(e.Text());
       m_db->Rollback(e);
@@ -775,7 +843,8 @@ bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   for (std::size_t i = 0; i < plan.tables.size(); ++i)
-    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))), {}, e)) {
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))),
+                   {}, e)) {
       Fail(e.Text());
       m_db->Rollback(e);
       return false;
@@ -789,14 +858,16 @@ bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
   long n = 0;
-  if (!m_db->Run("UPDATE " + QuoteName(GetTableName(m_surveyId, 1)) + " SET [Completed] = ? WHERE [Cle1] = ?",
+  if (!m_db->Run("UPDATE " + QuoteName(GetTableName(m_surveyId, 1)) +
+                     " SET [Completed] = ? WHERE [Cle1] = ?",
                  {Value::Int16(completed ? 1 : 0), id}, e, &n))
     return Fail(e.Text());
   if (n <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
   return true;
 }
 
-bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql,
+                                                  std::vector<std::int32_t>& values,
                                                   const std::vector<Value>& params) {
   if (m_qes) return Forwarded(m_qes->RunQueryAndReturnFirstField(sql, values, params));
   values.clear();
@@ -813,27 +884,32 @@ bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vec
 
 // ---- Agents and semi-open texts ---------------------------------------------
 
-bool CDBStructureAdo::GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
-                       std::vector<std::string>& surnames) {
+bool CDBStructureAdo::GetAgentList(std::vector<std::int32_t>& ids,
+                                   std::vector<std::string>& firstNames,
+                                   std::vector<std::string>& surnames) {
   if (m_qes) return Forwarded(m_qes->GetAgentList(ids, firstNames, surnames));
   if (!RequireOpen(false)) return false;
-  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames, m_lastError);
+  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames,
+                                          m_lastError);
 }
 
-bool CDBStructureAdo::AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName) {
+bool CDBStructureAdo::AddAgent(std::int32_t& newId, std::string_view surname,
+                               std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->AddAgent(newId, surname, firstName));
   if (!RequireOpen(true)) return false;
   return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
 }
 
-bool CDBStructureAdo::SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+bool CDBStructureAdo::SaveAgent(std::int32_t id, std::string_view surname,
+                                std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->SaveAgent(id, surname, firstName));
   if (!RequireOpen(true)) return false;
   if (id == -1) return true;
   return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
 }
 
-bool CDBStructureAdo::CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName) {
+bool CDBStructureAdo::CreateAgent(std::int32_t id, std::string_view surname,
+                                  std::string_view firstName) {
   if (m_qes) return Forwarded(m_qes->CreateAgent(id, surname, firstName));
   if (!RequireOpen(true)) return false;
   return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
@@ -857,13 +933,15 @@ bool CDBStructureAdo::LireModalitesSemiOuvertes(CQuestionnaire& q) {
   return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
 }
 
-bool CDBStructureAdo::SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q) {
+bool CDBStructureAdo::SaveSemiOpenResponses(const std::vector<CModalite*>& responses,
+                                            CQuestionnaire& q) {
   if (m_qes) return Forwarded(m_qes->SaveSemiOpenResponses(responses, q));
   if (!RequireOpen(true)) return false;
   return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
 }
 
-bool CDBStructureAdo::ReadMasques(CMasqueSaisie& m, const std::function<bool(CMasqueSaisie&)>& each) {
+bool CDBStructureAdo::ReadMasques(CMasqueSaisie& m,
+                                  const std::function<bool(CMasqueSaisie&)>& each) {
   if (m_qes) return Forwarded(m_qes->ReadMasques(m, each));
   std::vector<std::int32_t> ids;
   if (!GetInterviewIds(ids)) return false;

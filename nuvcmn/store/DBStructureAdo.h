@@ -25,11 +25,11 @@ class Database;
 namespace platform::odbc {
 class Connection;
 class Statement;
-}
+}  // namespace platform::odbc
 namespace nuv::qes {
 struct CResponsePlan;
 struct CFileTable;
-}
+}  // namespace nuv::qes
 class CQuestion;
 
 class CDBStructureAdo : public CDBStructureVirtual {
@@ -42,11 +42,13 @@ class CDBStructureAdo : public CDBStructureVirtual {
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+                       std::vector<std::int32_t>& agents,
+                       std::vector<std::uint8_t>& completed) override;
   using CDBStructureVirtual::GetInterviewIds;
   bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
+                           std::vector<CInterviewTime>& starts,
+                           std::vector<CInterviewTime>& ends) override;
   // Places the questionnaire (its table numbers recorded in its elements):
   // a new survey gets every table; tables that exist keep their fields,
   // new ones are added and a field whose question changed kind is re-typed
@@ -57,7 +59,8 @@ class CDBStructureAdo : public CDBStructureVirtual {
   // "NUVDataStructure<survey id>", its table numbers from the server's tables.
   bool ReadDataStructure(CQuestionnaire& q);
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
-                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
@@ -98,7 +101,9 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool IsQesFile() const { return m_qes != nullptr; }
 
   static std::int32_t GetFieldValueAsLong(const platform::jet::Value& v) { return v.ToLong(0); }
-  static bool GetFieldValueAsBool(const platform::jet::Value& v) { return !v.IsNull() && v.ToLong(0) != 0; }
+  static bool GetFieldValueAsBool(const platform::jet::Value& v) {
+    return !v.IsNull() && v.ToLong(0) != 0;
+  }
 
  private:
   bool RequireOpen(bool forWrite);
@@ -109,7 +114,8 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool LoadPlan(CQuestionnaire& q, bool forWrite);
   bool ReadServerTables(std::vector<nuv::qes::CFileTable>& file);
   bool CreateServerTable(int n, const platform::jet::TableDef& t);
-  bool RetypeServerField(int n, const CQuestion& question, const platform::jet::FieldDef& want, int keyCount);
+  bool RetypeServerField(int n, const CQuestion& question, const platform::jet::FieldDef& want,
+                         int keyCount);
   std::string ColumnType(const platform::jet::FieldDef& f) const;
   bool SaveDataStructure(CQuestionnaire& q);
   bool IsSqlite() const;

@@ -23,7 +23,7 @@ class CQuestionnaire;
 namespace platform::odbc {
 class Connection;
 class Statement;
-}
+}  // namespace platform::odbc
 
 class CDBStructureSingle : public CDBStructureVirtual {
  public:
@@ -31,20 +31,24 @@ class CDBStructureSingle : public CDBStructureVirtual {
   ~CDBStructureSingle() override;
 
   // Either may be null; with neither, open answers are stored clear.
-  void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular, std::shared_ptr<CEncryptionKey> anonymised);
+  void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular,
+                         std::shared_ptr<CEncryptionKey> anonymised);
   std::int32_t GetSurveyId() const { return m_surveyId; }
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+                       std::vector<std::int32_t>& agents,
+                       std::vector<std::uint8_t>& completed) override;
   using CDBStructureVirtual::GetInterviewIds;
   bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
+                           std::vector<CInterviewTime>& starts,
+                           std::vector<CInterviewTime>& ends) override;
   // Creates the two tables when the server lacks them.
   bool VerifyResponseStructure(CQuestionnaire& q) override;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
-                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;

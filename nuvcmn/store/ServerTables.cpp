@@ -27,7 +27,8 @@ std::string Name(const char* kind, std::int32_t surveyId) {
 
 bool IsSqlite(const platform::odbc::Connection& db) {
   std::string d = db.DriverName();
-  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(d.begin(), d.end(), d.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return d.find("sqlite") != std::string::npos;
 }
 
@@ -43,7 +44,8 @@ bool Run(platform::odbc::Connection& db, const std::string& sql, const std::vect
   return false;
 }
 
-bool Exists(platform::odbc::Connection& db, const std::string& table, bool& exists, std::string& error) {
+bool Exists(platform::odbc::Connection& db, const std::string& table, bool& exists,
+            std::string& error) {
   platform::odbc::Error e;
   if (db.TableExists(table, exists, e)) return true;
   error = e.Text();
@@ -88,13 +90,15 @@ bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std
   if (!Exists(db, table, exists, error)) return false;
   if (exists) return true;
   return Run(db,
-             "CREATE TABLE " + QuoteName(table) + " ([CodeEnqueteur] INTEGER NOT NULL PRIMARY KEY, [Nom] " +
-                 Text(db, 50) + " NOT NULL, [Prenom] " + Text(db, 50) + " NOT NULL)",
+             "CREATE TABLE " + QuoteName(table) +
+                 " ([CodeEnqueteur] INTEGER NOT NULL PRIMARY KEY, [Nom] " + Text(db, 50) +
+                 " NOT NULL, [Prenom] " + Text(db, 50) + " NOT NULL)",
              {}, error);
 }
 
-bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId, std::vector<std::int32_t>& ids,
-                  std::vector<std::string>& firstNames, std::vector<std::string>& surnames, std::string& error) {
+bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
+                  std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                  std::vector<std::string>& surnames, std::string& error) {
   ids.clear();
   firstNames.clear();
   surnames.clear();
@@ -103,8 +107,8 @@ bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId, std::ve
   if (!exists) return true;
   platform::odbc::Result r;
   platform::odbc::Error e;
-  if (!db.Query("SELECT [CodeEnqueteur],[Nom],[Prenom] FROM " + QuoteName(AgentTableName(surveyId)) +
-                    " ORDER BY [CodeEnqueteur]",
+  if (!db.Query("SELECT [CodeEnqueteur],[Nom],[Prenom] FROM " +
+                    QuoteName(AgentTableName(surveyId)) + " ORDER BY [CodeEnqueteur]",
                 {}, r, e)) {
     error = e.Text();
     return false;
@@ -117,8 +121,8 @@ bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId, std::ve
   return true;
 }
 
-bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId, std::string_view surname,
-              std::string_view firstName, std::string& error) {
+bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId,
+              std::string_view surname, std::string_view firstName, std::string& error) {
   if (!EnsureAgentTable(db, surveyId, error)) return false;
   const std::string table = QuoteName(AgentTableName(surveyId));
   std::int32_t id = 0;
@@ -137,8 +141,8 @@ bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_
   return ok;
 }
 
-bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id, std::string_view surname,
-                 std::string_view firstName, std::string& error) {
+bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id,
+                 std::string_view surname, std::string_view firstName, std::string& error) {
   if (!EnsureAgentTable(db, surveyId, error)) return false;
   const std::string table = QuoteName(AgentTableName(surveyId));
   return InTransaction(db, error, [&] {
@@ -146,12 +150,14 @@ bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int
     if (!Run(db, "UPDATE " + table + " SET [Nom] = ?, [Prenom] = ? WHERE [CodeEnqueteur] = ?",
              {Cut50(surname), Cut50(firstName), Value::Long(id)}, error, &n))
       return false;
-    return n > 0 || Run(db, "INSERT INTO " + table + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
-                        {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
+    return n > 0 ||
+           Run(db, "INSERT INTO " + table + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
+               {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
   });
 }
 
-bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId, std::string& error) {
+bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId,
+                         std::string& error) {
   const std::string name = SemiOpenTableName(surveyId);
   bool exists = false;
   if (!Exists(db, name, exists, error)) return false;
@@ -159,18 +165,24 @@ bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId, 
   const std::string table = QuoteName(name);
   return InTransaction(db, error, [&] {
     return Run(db,
-               "CREATE TABLE " + table + " ([CodeReponseSO] INTEGER NOT NULL PRIMARY KEY, [CodeQuestion] INTEGER " +
+               "CREATE TABLE " + table +
+                   " ([CodeReponseSO] INTEGER NOT NULL PRIMARY KEY, [CodeQuestion] INTEGER " +
                    "NOT NULL, [LibelleSO] " + Text(db, 50) + " NOT NULL, [DateCreation] " +
-                   (IsSqlite(db) ? "DOUBLE" : "FLOAT") + ", [Confirmed] SMALLINT, [CodeInto] INTEGER)",
+                   (IsSqlite(db) ? "DOUBLE" : "FLOAT") +
+                   ", [Confirmed] SMALLINT, [CodeInto] INTEGER)",
                {}, error) &&
            Run(db,
                "INSERT INTO " + table +
-                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) VALUES (?,0,?,0,0)",
-               {Value::Long(nuv::qes::kSemiOpenPlaceholder), Value::Text(nuv::qes::kSemiOpenPlaceholderText)}, error);
+                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) VALUES "
+                   "(?,0,?,0,0)",
+               {Value::Long(nuv::qes::kSemiOpenPlaceholder),
+                Value::Text(nuv::qes::kSemiOpenPlaceholderText)},
+               error);
   });
 }
 
-bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q, std::string& error) {
+bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q,
+                   std::string& error) {
   for (int i = 0; i < q.GetNbreQuestion(); ++i) q.GetAdrQuestion(i)->DeleteSemiOpens();
   bool exists = false;
   if (!Exists(db, SemiOpenTableName(surveyId), exists, error)) return false;
@@ -178,7 +190,8 @@ bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuest
   platform::odbc::Result r;
   platform::odbc::Error e;
   if (!db.Query("SELECT [CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto] FROM " +
-                    QuoteName(SemiOpenTableName(surveyId)) + " WHERE [CodeReponseSO] >= ? ORDER BY [CodeReponseSO]",
+                    QuoteName(SemiOpenTableName(surveyId)) +
+                    " WHERE [CodeReponseSO] >= ? ORDER BY [CodeReponseSO]",
                 {Value::Long(nuv::qes::kFirstSemiOpenCode)}, r, e)) {
     error = e.Text();
     return false;
@@ -197,8 +210,9 @@ bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuest
   return true;
 }
 
-bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, const std::vector<CModalite*>& responses,
-                   CQuestionnaire& q, std::string& error) {
+bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId,
+                   const std::vector<CModalite*>& responses, CQuestionnaire& q,
+                   std::string& error) {
   if (!EnsureSemiOpenTable(db, surveyId, error)) return false;
   const std::string table = QuoteName(SemiOpenTableName(surveyId));
   const std::uint32_t lang = CaptionLanguage(q);
@@ -210,26 +224,32 @@ bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, const 
       error = e.Text();
       return false;
     }
-    std::int32_t next = std::max(r.rows.empty() ? 0 : r.rows[0][0].ToLong(0), nuv::qes::kSemiOpenPlaceholder) + 1;
+    std::int32_t next =
+        std::max(r.rows.empty() ? 0 : r.rows[0][0].ToLong(0), nuv::qes::kSemiOpenPlaceholder) + 1;
     for (CModalite* m : responses) {
       auto* so = dynamic_cast<CSemiOpen*>(m);
       std::int32_t code = so ? so->GetId() : m->GetCode();
       if (code >= nuv::qes::kFirstSemiOpenCode) {
-        if (!Run(db, "DELETE FROM " + table + " WHERE [CodeReponseSO] = ?", {Value::Long(code)}, error)) return false;
+        if (!Run(db, "DELETE FROM " + table + " WHERE [CodeReponseSO] = ?", {Value::Long(code)},
+                 error))
+          return false;
       } else {
         code = next++;
       }
       std::int32_t question = so && so->m_questionId ? so->m_questionId
-                              : m->GetQuestion()      ? m->GetQuestion()->GetCodeQuestion()
-                                                      : 0;
-      std::string caption = so && !so->GetLocalisedShortCaption(lang).empty() ? so->GetLocalisedShortCaption(lang)
-                                                                               : m->GetShortCaption();
+                              : m->GetQuestion()     ? m->GetQuestion()->GetCodeQuestion()
+                                                     : 0;
+      std::string caption = so && !so->GetLocalisedShortCaption(lang).empty()
+                                ? so->GetLocalisedShortCaption(lang)
+                                : m->GetShortCaption();
       if (!Run(db,
                "INSERT INTO " + table +
-                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[DateCreation],[Confirmed],[CodeInto]) VALUES "
+                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[DateCreation],[Confirmed],["
+                   "CodeInto]) VALUES "
                    "(?,?,?,?,?,?)",
-               {Value::Long(code), Value::Long(question), Cut50(caption), Value::Double(platform::jet::Now().days),
-                Value::Int16(so ? so->GetState() : 0), Value::Long(so ? so->m_recodeTarget : 0)},
+               {Value::Long(code), Value::Long(question), Cut50(caption),
+                Value::Double(platform::jet::Now().days), Value::Int16(so ? so->GetState() : 0),
+                Value::Long(so ? so->m_recodeTarget : 0)},
                error))
         return false;
       given.push_back(code);

@@ -5,13 +5,13 @@
 // at a time (each thread opens its own). No ODBC type appears here.
 #pragma once
 
-#include "platform/jet/Value.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/jet/Value.h"
 
 namespace platform::odbc {
 
@@ -20,7 +20,7 @@ namespace platform::odbc {
 // the description. No password ever appears in it.
 struct Error {
   long number = 0;
-  std::string state;        // SQLSTATE, "HY000" ...
+  std::string state;  // SQLSTATE, "HY000" ...
   std::string source;
   std::string description;
   std::string Text() const;  // "source description (state, number)"

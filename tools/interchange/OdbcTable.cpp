@@ -17,7 +17,8 @@ bool IsSelect(const std::string& s) {
   std::size_t i = 0;
   while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
   std::string head;
-  for (; i < s.size() && head.size() < 6; ++i) head += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+  for (; i < s.size() && head.size() < 6; ++i)
+    head += static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
   return head == "SELECT";
 }
 
@@ -45,7 +46,8 @@ void Normalise(const platform::odbc::Column& c, Value& v) {
 
 }  // namespace
 
-bool ListOdbcTables(const std::string& connection, std::vector<std::string>& tables, std::string& error) {
+bool ListOdbcTables(const std::string& connection, std::vector<std::string>& tables,
+                    std::string& error) {
   tables.clear();
   platform::odbc::Connection db;
   if (!Connect(db, connection, error)) return false;
@@ -55,11 +57,13 @@ bool ListOdbcTables(const std::string& connection, std::vector<std::string>& tab
   return false;
 }
 
-bool ReadOdbcTable(const std::string& connection, const std::string& source, std::vector<std::string>& names,
-                   std::vector<std::vector<Value>>& rows, std::string& error) {
+bool ReadOdbcTable(const std::string& connection, const std::string& source,
+                   std::vector<std::string>& names, std::vector<std::vector<Value>>& rows,
+                   std::string& error) {
   names.clear();
   rows.clear();
-  const std::string sql = IsSelect(source) ? source : "SELECT * FROM " + platform::odbc::QuoteName(source);
+  const std::string sql =
+      IsSelect(source) ? source : "SELECT * FROM " + platform::odbc::QuoteName(source);
   platform::odbc::Connection db;
   if (!Connect(db, connection, error)) return false;
   platform::odbc::Result r;
@@ -70,7 +74,8 @@ bool ReadOdbcTable(const std::string& connection, const std::string& source, std
   }
   for (const auto& c : r.columns) names.push_back(c.name);
   for (auto& row : r.rows)
-    for (std::size_t c = 0; c < row.size() && c < r.columns.size(); ++c) Normalise(r.columns[c], row[c]);
+    for (std::size_t c = 0; c < row.size() && c < r.columns.size(); ++c)
+      Normalise(r.columns[c], row[c]);
   rows = std::move(r.rows);
   return true;
 }

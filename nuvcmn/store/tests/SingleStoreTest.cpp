@@ -1,5 +1,9 @@
 // The live-survey store on a database server, over the SQLite ODBC driver
 // (and over SQL Server through FreeTDS when NUV_TEST_MSSQL names one).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Encryption.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
@@ -9,10 +13,6 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/odbc/Odbc.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using nuvtest::SurveyIds;
 using ErrSingle = CMasqueSaisie::ErrorPtr;
@@ -26,8 +26,8 @@ std::shared_ptr<CEncryptionKey> MakeDataKey(char fill) {
   }
   std::string sealed;
   EXPECT_TRUE(CEncryptionKey::EncryptWithPublicKey(publicKey, std::string(32, fill), sealed));
-  return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size(),
-                                          privateKey);
+  return std::make_shared<CEncryptionKey>(reinterpret_cast<const std::uint8_t*>(sealed.data()),
+                                          sealed.size(), privateKey);
 }
 
 struct SingleSurveyStore : ::testing::Test {
@@ -46,7 +46,8 @@ struct SingleSurveyStore : ::testing::Test {
       std::vector<std::string> tables = {CDBStructureSingle::GetDataTableName(survey),
                                          CDBStructureSingle::GetInterviewTableName(survey)};
       for (int n = 1; n <= 20; ++n) tables.push_back(CDBStructureAdo::GetTableName(survey, n));
-      for (const std::string& t : tables) raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
+      for (const std::string& t : tables)
+        raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
     } else {
       std::string why;
       if (!odbctest::Ready(why)) GTEST_SKIP() << why;
@@ -65,22 +66,29 @@ struct SingleSurveyStore : ::testing::Test {
     q->FindQuestionById(id, question);
     return question->GetModalite(k).GetCode();
   }
-  int Slot(CMasqueSaisie& m, int id, std::vector<std::int32_t> keys = {}) { return m.FindResponse(id, keys); }
-  void Codes(CMasqueSaisie& m, int id, std::vector<std::int32_t> codes, std::vector<std::int32_t> keys = {}) {
+  int Slot(CMasqueSaisie& m, int id, std::vector<std::int32_t> keys = {}) {
+    return m.FindResponse(id, keys);
+  }
+  void Codes(CMasqueSaisie& m, int id, std::vector<std::int32_t> codes,
+             std::vector<std::int32_t> keys = {}) {
     ErrSingle e;
     ASSERT_TRUE(m.StockerReponseModalite(Slot(m, id, keys), false, codes, e));
   }
-  void Text(CMasqueSaisie& m, int id, const std::string& text, std::vector<std::int32_t> keys = {}) {
+  void Text(CMasqueSaisie& m, int id, const std::string& text,
+            std::vector<std::int32_t> keys = {}) {
     ErrSingle e;
     int s = Slot(m, id, keys);
     const CQuestion& question = q->GetQuestion(m.GetReponse(s).GetQuestionIndex());
-    bool ok = question.GetTypeQuestion() == nuv::kTypeNumeric ? m.StockerReponseNumerique(s, text, true, e)
-              : question.GetTypeQuestion() == nuv::kTypeDate  ? m.StockerReponseDate(s, text, true, e)
-                                                              : m.StockerReponseOuverte(s, text, true, e);
+    bool ok = question.GetTypeQuestion() == nuv::kTypeNumeric
+                  ? m.StockerReponseNumerique(s, text, true, e)
+              : question.GetTypeQuestion() == nuv::kTypeDate
+                  ? m.StockerReponseDate(s, text, true, e)
+                  : m.StockerReponseOuverte(s, text, true, e);
     ASSERT_TRUE(ok) << (e ? e->m_message : "");
     m.GetAdrReponse(s)->SetState(CReponse::kStored);
   }
-  void Loop(CMasqueSaisie& m, int id, std::vector<std::int32_t> items, std::vector<std::int32_t> keys = {}) {
+  void Loop(CMasqueSaisie& m, int id, std::vector<std::int32_t> items,
+            std::vector<std::int32_t> keys = {}) {
     ErrSingle e;
     ASSERT_TRUE(m.StockerBoucle(Slot(m, id, keys), items, e));
   }
@@ -113,10 +121,11 @@ struct SingleSurveyStore : ::testing::Test {
     ASSERT_EQ(a.GetNbreReponse(), b.GetNbreReponse());
     for (int s = 0; s < a.GetNbreReponse(); ++s)
       EXPECT_EQ(a.GetReponse(s), b.GetReponse(s))
-          << "slot " << s << " question " << a.GetReponse(s).GetQuestionIndex() << " states " << a.GetReponse(s).GetState()
-          << "/" << b.GetReponse(s).GetState() << " codes " << a.GetReponse(s).GetCodes().size() << "/"
-          << b.GetReponse(s).GetCodes().size() << " texts '" << a.GetReponse(s).GetReponse() << "'/'"
-          << b.GetReponse(s).GetReponse() << "' iteration " << a.GetReponse(s).IsIteration();
+          << "slot " << s << " question " << a.GetReponse(s).GetQuestionIndex() << " states "
+          << a.GetReponse(s).GetState() << "/" << b.GetReponse(s).GetState() << " codes "
+          << a.GetReponse(s).GetCodes().size() << "/" << b.GetReponse(s).GetCodes().size()
+          << " texts '" << a.GetReponse(s).GetReponse() << "'/'" << b.GetReponse(s).GetReponse()
+          << "' iteration " << a.GetReponse(s).IsIteration();
     EXPECT_TRUE(a.EqualData(b));
   }
 };
@@ -126,7 +135,8 @@ struct SingleSurveyStore : ::testing::Test {
 TEST_F(SingleSurveyStore, WritesReadsListsCompletesAndDeletesInterviews) {
   auto store = Store();
   ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();
-  ASSERT_TRUE(store->VerifyResponseStructure(*q)) << store->GetLastError();  // twice: nothing to add
+  ASSERT_TRUE(store->VerifyResponseStructure(*q))
+      << store->GetLastError();  // twice: nothing to add
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store->GetInterviewIds(ids));
   EXPECT_TRUE(ids.empty());
@@ -167,7 +177,8 @@ TEST_F(SingleSurveyStore, WritesReadsListsCompletesAndDeletesInterviews) {
   // Closed codes stay clear for SQL filters: a bound query finds them.
   std::vector<std::int32_t> found;
   ASSERT_TRUE(store->RunQueryAndReturnFirstField(
-      "SELECT DISTINCT [InterviewID] FROM " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
+      "SELECT DISTINCT [InterviewID] FROM " +
+          platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
           " WHERE [QuestionID] = ? AND [ClosedData] = ? ORDER BY [InterviewID]",
       found, {SurveyIds::kSingle, Item(SurveyIds::kSingle, 1)}))
       << store->GetLastError();
@@ -225,7 +236,8 @@ TEST_F(SingleSurveyStore, OpenAnswersAreEncipheredAndAWrongKeyFailsTheRead) {
   store->SetEncryptionKeys(wrong, anonymised);
   CMasqueSaisie back(q.get());
   EXPECT_FALSE(store->ReadMasque(back, id, false));
-  EXPECT_NE(store->GetLastError().find("interview " + std::to_string(id)), std::string::npos) << store->GetLastError();
+  EXPECT_NE(store->GetLastError().find("interview " + std::to_string(id)), std::string::npos)
+      << store->GetLastError();
   // Without keys the enciphered values cannot be read either.
   auto keyless = Store(true);
   EXPECT_FALSE(keyless->ReadMasque(back, id, false));
@@ -249,8 +261,10 @@ TEST_F(SingleSurveyStore, AnAnonymisedQuestionTakesTheSecondKey) {
   store->SetEncryptionKeys(regular, regular);
   CMasqueSaisie back(q.get());
   EXPECT_FALSE(store->ReadMasque(back, id, false));
-  EXPECT_NE(store->GetLastError().find(open->GetShortcut().empty() ? std::to_string(SurveyIds::kOpen) : open->GetShortcut()),
-            std::string::npos)
+  EXPECT_NE(
+      store->GetLastError().find(open->GetShortcut().empty() ? std::to_string(SurveyIds::kOpen)
+                                                             : open->GetShortcut()),
+      std::string::npos)
       << store->GetLastError();
   store->SetEncryptionKeys(regular, anonymised);
   ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
@@ -282,9 +296,10 @@ TEST_F(SingleSurveyStore, AStoredCountBeyondTheLoopFailsTheReadAndDetailsGiveTim
   platform::odbc::Error e;
   ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
   for (double bad : {1e9, -1.0, std::nan("")}) {
-    ASSERT_TRUE(raw.Run("UPDATE " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
-                            " SET [NumericData] = ? WHERE [QuestionID] = ? AND [Position] = 0",
-                        {bad, SurveyIds::kCounter}, e))
+    ASSERT_TRUE(raw.Run(
+        "UPDATE " + platform::odbc::QuoteName(CDBStructureSingle::GetDataTableName(survey)) +
+            " SET [NumericData] = ? WHERE [QuestionID] = ? AND [Position] = 0",
+        {bad, SurveyIds::kCounter}, e))
         << e.Text();
     CMasqueSaisie back(q.get());
     EXPECT_FALSE(store->ReadMasque(back, id, false)) << bad;
@@ -318,8 +333,10 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreWritesReadsListsAndDeletesInTablesB
   // Answers sit in the named fields, closed codes clear for SQL filters.
   std::vector<std::int32_t> found;
   ASSERT_TRUE(store.RunQueryAndReturnFirstField(
-      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) + " WHERE " +
-          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1)) + " = ? ORDER BY [Cle1]",
+      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) +
+          " WHERE " +
+          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1)) +
+          " = ? ORDER BY [Cle1]",
       found, {Item(SurveyIds::kSingle, 1)}))
       << store.GetLastError();
   EXPECT_EQ(found, (std::vector<std::int32_t>{1, 2}));
@@ -336,7 +353,9 @@ TEST(FieldSurveyStoreNames, TablesAndTheQesConnection) {
   EXPECT_EQ(CDBStructureAdo::GetTableName(123456, 12), "Nuvra123456Reponse12");
   EXPECT_EQ(CDBStructureSingle::GetDataTableName(7), "Nuvra0007Data");
   EXPECT_EQ(CDBStructureSingle::GetInterviewTableName(7), "Nuvra0007Interview");
-  EXPECT_EQ(platform::jet::Database::OdbcText(CDBStructureAdo::GetQesConnectionString("/x/a b;c.qes")), "");
+  EXPECT_EQ(
+      platform::jet::Database::OdbcText(CDBStructureAdo::GetQesConnectionString("/x/a b;c.qes")),
+      "");
 }
 
 // Inside an unsaved loop an element has one field at the loop's level, as in
@@ -367,7 +386,8 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreKeepsOneValueForAnUnsavedLoop) {
   CMasqueSaisie back(q.get());
   ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
   EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kInCounter, {i1, 1})).GetReponse(), "4");
-  EXPECT_FALSE(back.GetReponse(back.FindResponse(SurveyIds::kInCounter, {i1, 2})).EstTypeReponseLisible());
+  EXPECT_FALSE(
+      back.GetReponse(back.FindResponse(SurveyIds::kInCounter, {i1, 2})).EstTypeReponseLisible());
   EXPECT_TRUE(back.GetReponse(back.FindResponse(SurveyIds::kLoop, {})).EstTypeReponseLisible());
 }
 
@@ -414,8 +434,9 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreFollowsAChangedQuestionnaireAndKeep
   CMasqueSaisie next(q.get());
   next.Creer(0);
   Codes(next, SurveyIds::kSingle, {Item(SurveyIds::kSingle, 0)});
-  for (auto [qid, text] : {std::pair{60, "la nouvelle"}, std::pair{int{SurveyIds::kNumber}, "plus un nombre"},
-                           std::pair{int{SurveyIds::kOpen}, "encore"}}) {
+  for (auto [qid, text] :
+       {std::pair{60, "la nouvelle"}, std::pair{int{SurveyIds::kNumber}, "plus un nombre"},
+        std::pair{int{SurveyIds::kOpen}, "encore"}}) {
     CReponse* r = next.GetAdrReponse(next.FindResponse(qid, {}));
     r->m_text = text;
     r->SetState(CReponse::kStored);
@@ -429,11 +450,14 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreFollowsAChangedQuestionnaireAndKeep
   find(SurveyIds::kOpen)->SetTypeQuestion(nuv::kTypeNumeric);
   auto s = open();
   EXPECT_FALSE(s->VerifyResponseStructure(*q));
-  EXPECT_NE(s->GetLastError().find("ne peut pas changer de type"), std::string::npos) << s->GetLastError();
+  EXPECT_NE(s->GetLastError().find("ne peut pas changer de type"), std::string::npos)
+      << s->GetLastError();
   std::vector<std::int32_t> found;
   ASSERT_TRUE(s->RunQueryAndReturnFirstField(
-      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) + " WHERE " +
-          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kOpen, 1)) + " = ?",
+      "SELECT [Cle1] FROM " + platform::odbc::QuoteName(CDBStructureAdo::GetTableName(survey, 1)) +
+          " WHERE " +
+          platform::odbc::QuoteName(CDBStructureVirtual::GetSQLFieldName(SurveyIds::kOpen, 1)) +
+          " = ?",
       found, {platform::jet::Value::Text("texte libre")}));
   EXPECT_EQ(found, std::vector<std::int32_t>{id});
 }
@@ -447,7 +471,8 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreKeepsItsQuestionnaireForReadDataStr
     ASSERT_TRUE(none.Open(false));
     CQuestionnaire empty;
     EXPECT_FALSE(none.ReadDataStructure(empty));
-    EXPECT_NE(none.GetLastError().find(std::to_string(survey)), std::string::npos) << none.GetLastError();
+    EXPECT_NE(none.GetLastError().find(std::to_string(survey)), std::string::npos)
+        << none.GetLastError();
   }
   CDBStructureAdo store(connection);
   store.SetSurveyId(survey);
@@ -475,7 +500,8 @@ TEST_F(SingleSurveyStore, TheFieldSurveyStoreKeepsItsQuestionnaireForReadDataStr
   CMasqueSaisie back(&read);
   ASSERT_TRUE(reader.ReadMasque(back, id, false)) << reader.GetLastError();
   ASSERT_EQ(back.GetNbreReponse(), m.GetNbreReponse());
-  for (int sl = 0; sl < m.GetNbreReponse(); ++sl) EXPECT_EQ(back.GetReponse(sl), m.GetReponse(sl)) << sl;
+  for (int sl = 0; sl < m.GetNbreReponse(); ++sl)
+    EXPECT_EQ(back.GetReponse(sl), m.GetReponse(sl)) << sl;
 }
 
 // Over a questionnaire file's ADO text the store is the file's own store.
@@ -499,12 +525,14 @@ TEST(FieldSurveyStoreOverQes, EveryCallGoesToTheFilesOwnTables) {
   EXPECT_EQ(ids, std::vector<std::int32_t>{id});
   CMasqueSaisie back(q.get());
   ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
-  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kOpen, {})).GetReponse(), "dans le fichier");
+  EXPECT_EQ(back.GetReponse(back.FindResponse(SurveyIds::kOpen, {})).GetReponse(),
+            "dans le fichier");
   EXPECT_FALSE(store.ReadMasque(back, id + 1, false));
   EXPECT_FALSE(store.GetLastError().empty());
   ASSERT_NE(store.GetConnection(), nullptr);
   platform::jet::Recordset rs = store.GetConnection()->OpenRecordset(
-      "SELECT [Cle1] FROM " + platform::jet::Bracket(CDBStructureVirtual::GetQESResponseTableName(1)));
+      "SELECT [Cle1] FROM " +
+      platform::jet::Bracket(CDBStructureVirtual::GetQESResponseTableName(1)));
   EXPECT_FALSE(rs.IsEOF());
   CQuestionnaire read;
   ASSERT_TRUE(store.ReadDataStructure(read)) << store.GetLastError();
@@ -565,7 +593,8 @@ TEST_F(SingleSurveyStore, BothServerStoresKeepAgentsSemiOpenTextsAndReadEveryInt
       for (int n = 0; n < 3; ++n) {
         CMasqueSaisie m = Full("interview " + std::to_string(n));
         std::int32_t written = 0;
-        ASSERT_TRUE(store.WriteMasque(*q, m, written, 100 + n, a, true, false)) << store.GetLastError();
+        ASSERT_TRUE(store.WriteMasque(*q, m, written, 100 + n, a, true, false))
+            << store.GetLastError();
       }
       CMasqueSaisie pass(q.get());
       std::vector<std::string> texts;
@@ -601,14 +630,17 @@ TEST_F(SingleSurveyStore, TheDataTableAnswersTheToolsFiltersAndReads) {
   const std::string table = CDBStructureSingle::GetDataTableName(survey);
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(store->RunQueryAndReturnFirstField(
-      "Select [InterviewID] FROM " + table + " WHERE ((" + CDBStructureSingle::GetQuestionFieldName() + " = ?) AND (" +
+      "Select [InterviewID] FROM " + table + " WHERE ((" +
+          CDBStructureSingle::GetQuestionFieldName() + " = ?) AND (" +
           CDBStructureSingle::GetClosedDataFieldName() + " = ?) )",
       ids, {SurveyIds::kSingle, Item(SurveyIds::kSingle, 1)}))
       << store->GetLastError();
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 3}));
   ASSERT_TRUE(store->RunQueryAndReturnFirstField(
-      "Select [InterviewID] FROM " + table + " WHERE ((QuestionID = ?)  and  (NumericData > ?)) AND InterviewID IN(" +
-          "Select [InterviewID] FROM " + table + " WHERE (QuestionID = ?)  and  (ClosedData NOT IN (?)))",
+      "Select [InterviewID] FROM " + table +
+          " WHERE ((QuestionID = ?)  and  (NumericData > ?)) AND InterviewID IN(" +
+          "Select [InterviewID] FROM " + table +
+          " WHERE (QuestionID = ?)  and  (ClosedData NOT IN (?)))",
       ids, {SurveyIds::kNumber, 20.0, SurveyIds::kSingle, Item(SurveyIds::kSingle, 2)}))
       << store->GetLastError();
   EXPECT_EQ(ids, (std::vector<std::int32_t>{3}));
@@ -644,26 +676,28 @@ TEST_F(SingleSurveyStore, TheFieldSurveyTablesAnswerTheToolsStatements) {
   const std::string single = CDBStructureVirtual::GetSQLFieldName(SurveyIds::kSingle, 1);
   const std::string looped = CDBStructureVirtual::GetSQLFieldName(SurveyIds::kInLoop, 1);
   const std::string key = CDBStructureVirtual::GetSQLKeyName(1);
-  Recordset one = db->OpenRecordset("Select [" + key + "],[" + single + "] FROM " + t1, platform::jet::dbOpenSnapshot);
+  Recordset one = db->OpenRecordset("Select [" + key + "],[" + single + "] FROM " + t1,
+                                    platform::jet::dbOpenSnapshot);
   EXPECT_EQ(one.RecordCount(), 2);
   one.MoveFirst();
   EXPECT_EQ(one.GetField(single).Type(), VarType::I4);
   EXPECT_EQ(one.GetField(single).AsLong(), Item(SurveyIds::kSingle, 1));
-  Recordset joined = db->OpenRecordset("Select [" + t1 + "].[" + key + "],[" + tn + "].[" + looped + "] FROM " + t1 +
-                                           " LEFT JOIN " + tn + " ON [" + t1 + "].[" + key + "] = [" + tn + "].[" + key +
-                                           "]",
+  Recordset joined = db->OpenRecordset("Select [" + t1 + "].[" + key + "],[" + tn + "].[" + looped +
+                                           "] FROM " + t1 + " LEFT JOIN " + tn + " ON [" + t1 +
+                                           "].[" + key + "] = [" + tn + "].[" + key + "]",
                                        platform::jet::dbOpenSnapshot);
   EXPECT_EQ(joined.RecordCount(), 4);  // two chosen iterations each
   std::vector<std::int32_t> ids;
-  ASSERT_TRUE(store.RunQueryAndReturnFirstField("Select [" + t1 + "].[" + key + "] FROM [" + t1 + "] INNER JOIN [" + tn +
-                                                    "] ON [" + t1 + "]." + key + " = [" + tn + "]." + key + " WHERE [" +
-                                                    tn + "].[" + looped + "] = ?",
-                                                ids, {-1}))
+  ASSERT_TRUE(store.RunQueryAndReturnFirstField(
+      "Select [" + t1 + "].[" + key + "] FROM [" + t1 + "] INNER JOIN [" + tn + "] ON [" + t1 +
+          "]." + key + " = [" + tn + "]." + key + " WHERE [" + tn + "].[" + looped + "] = ?",
+      ids, {-1}))
       << store.GetLastError();
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
   long changed = 0;
-  db->ExecuteConnection("UPDATE [" + t1 + "] Set [" + single + "]=? WHERE [" + single + "]=?", &changed,
-                        {Item(SurveyIds::kSingle, 2), Item(SurveyIds::kSingle, 1)});
+  db->ExecuteConnection("UPDATE [" + t1 + "] Set [" + single + "]=? WHERE [" + single + "]=?",
+                        &changed, {Item(SurveyIds::kSingle, 2), Item(SurveyIds::kSingle, 1)});
   EXPECT_EQ(changed, 2);
-  EXPECT_THROW(db->ExecuteConnection("set IDENTITY_INSERT [" + t1 + "] ON"), platform::jet::JetError);
+  EXPECT_THROW(db->ExecuteConnection("set IDENTITY_INSERT [" + t1 + "] ON"),
+               platform::jet::JetError);
 }

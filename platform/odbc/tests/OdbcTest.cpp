@@ -1,12 +1,12 @@
 // The ODBC layer over the SQLite ODBC driver: connections, bound values,
 // diagnostics, two threads.
-#include "OdbcTestSupport.h"
-#include "platform/odbc/Odbc.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <thread>
+
+#include "OdbcTestSupport.h"
+#include "platform/odbc/Odbc.h"
 
 using platform::jet::MakeDate;
 using platform::jet::Value;
@@ -92,16 +92,25 @@ TEST(OdbcBinding, ValuesOfEveryKindRoundTripAndNeverChangeTheStatement) {
   Connection c;
   Error e;
   ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("bind.db")), false, e)) << e.Text();
-  MustRun(c, "CREATE TABLE v (k INTEGER PRIMARY KEY, t VARCHAR(4000), i INTEGER, r DOUBLE, d TIMESTAMP, b BLOB, f BIT)");
-  std::vector<std::string> texts = {"O'Brien", "it''s", "--", "x'; DROP TABLE v; --",
-                                    "INSERT INTO v (k) VALUES (999); SELECT 1", "\xe4\xb8\xad\xe6\x96\x87 \xe8\xaa\xbf\xe6\x9f\xbb",
-                                    "\"quoted\" [bracket]] ?", "", std::string(5000, 'z')};
+  MustRun(c,
+          "CREATE TABLE v (k INTEGER PRIMARY KEY, t VARCHAR(4000), i INTEGER, r DOUBLE, d "
+          "TIMESTAMP, b BLOB, f BIT)");
+  std::vector<std::string> texts = {"O'Brien",
+                                    "it''s",
+                                    "--",
+                                    "x'; DROP TABLE v; --",
+                                    "INSERT INTO v (k) VALUES (999); SELECT 1",
+                                    "\xe4\xb8\xad\xe6\x96\x87 \xe8\xaa\xbf\xe6\x9f\xbb",
+                                    "\"quoted\" [bracket]] ?",
+                                    "",
+                                    std::string(5000, 'z')};
   std::mt19937 rng(2112);
   for (int n = 0; n < 40; ++n) {
     std::string s;
     int len = static_cast<int>(rng() % 30);
-    static const char* const pieces[] = {"'", "\"", ";", "-", "?", "[", "]", "%", "_", "*", "\\", " ",
-                                         "a", "Z", "\xc3\xa9", "\xe8\xaa\xbf", "--", "/*", "\n"};
+    static const char* const pieces[] = {
+        "'",        "\"",           ";",  "-",  "?", "[", "]", "%", "_", "*", "\\", " ", "a", "Z",
+        "\xc3\xa9", "\xe8\xaa\xbf", "--", "/*", "\n"};
     for (int i = 0; i < len; ++i) s += pieces[rng() % std::size(pieces)];
     texts.push_back(s);
   }
@@ -130,8 +139,8 @@ TEST(OdbcBinding, ValuesOfEveryKindRoundTripAndNeverChangeTheStatement) {
   bytes[5] = 0;
   auto date = MakeDate(2026, 12, 17, 9, 30, 15);
   MustRun(c, "INSERT INTO v (k, i, r, d, b, f, t) VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {1000, Value::Long(-2147483647 - 1), Value::Double(-999999.99), Value::Date(date), Value::Bytes(bytes),
-           Value::Bool(true), Value()});
+          {1000, Value::Long(-2147483647 - 1), Value::Double(-999999.99), Value::Date(date),
+           Value::Bytes(bytes), Value::Bool(true), Value()});
   Result r;
   ASSERT_TRUE(c.Query("SELECT i, r, d, b, f, t FROM v WHERE k = ?", {1000}, r, e)) << e.Text();
   ASSERT_EQ(r.rows.size(), 1u);
@@ -158,7 +167,8 @@ TEST(OdbcCursor, ForwardOnlyRowsByPositionAndName) {
   ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("cursor.db")), false, e)) << e.Text();
   MustRun(c, "CREATE TABLE t (Id INTEGER, Name VARCHAR(50))");
   ASSERT_TRUE(c.BeginTrans(e));
-  for (int i = 1; i <= 500; ++i) MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "n" + std::to_string(i)});
+  for (int i = 1; i <= 500; ++i)
+    MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "n" + std::to_string(i)});
   ASSERT_TRUE(c.CommitTrans(e));
   Cursor cur;
   ASSERT_TRUE(c.Execute("SELECT Id, Name FROM t ORDER BY Id", {}, cur, e)) << e.Text();
@@ -219,11 +229,13 @@ TEST(OdbcStatement, PreparedOnceRunsWithEachRowsValues) {
   EXPECT_EQ(e.number, err::NotOpen);
   Statement insert;
   ASSERT_TRUE(insert.Prepare(c, "INSERT INTO p VALUES (?, ?, ?)", e)) << e.Text();
-  const std::vector<std::string> texts = {"x'); DROP TABLE p; --", "", "张三", std::string(5000, 'a')};
+  const std::vector<std::string> texts = {"x'); DROP TABLE p; --", "", "张三",
+                                          std::string(5000, 'a')};
   ASSERT_TRUE(c.BeginTrans(e));
   for (int i = 0; i < 200; ++i) {
     long n = 0;
-    ASSERT_TRUE(insert.Run({i, texts[static_cast<std::size_t>(i) % texts.size()], i * 0.5}, e, &n)) << e.Text();
+    ASSERT_TRUE(insert.Run({i, texts[static_cast<std::size_t>(i) % texts.size()], i * 0.5}, e, &n))
+        << e.Text();
     EXPECT_EQ(n, 1);
   }
   ASSERT_TRUE(c.CommitTrans(e));
@@ -269,7 +281,8 @@ TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
     ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
     MustRun(c, "CREATE TABLE t (Id INTEGER, Name VARCHAR(50))");
     ASSERT_TRUE(c.BeginTrans(e));
-    for (int i = 1; i <= 2000; ++i) MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "row" + std::to_string(i)});
+    for (int i = 1; i <= 2000; ++i)
+      MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "row" + std::to_string(i)});
     ASSERT_TRUE(c.CommitTrans(e));
   }
   long sums[2] = {0, 0};
@@ -313,8 +326,9 @@ TEST(OdbcConnection, ReadOnlyConnectionsRefuseWrites) {
   Error e;
   ASSERT_TRUE(c.Open(odbctest::DriverText(file), true, e)) << e.Text();
   EXPECT_TRUE(c.IsReadOnly());
-  for (const char* sql : {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
-                          "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
+  for (const char* sql :
+       {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
+        "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
     EXPECT_FALSE(c.Run(sql, {1}, e)) << sql;
     EXPECT_EQ(e.number, err::ReadOnly) << sql;
   }
