@@ -9,6 +9,7 @@
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
+#include "nuvcmn/store/ServerTables.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
@@ -43,9 +44,15 @@ struct SingleSurveyStore : ::testing::Test {
       platform::odbc::Connection raw;
       platform::odbc::Error e;
       ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
-      std::vector<std::string> tables = {CDBStructureSingle::GetDataTableName(survey),
-                                         CDBStructureSingle::GetInterviewTableName(survey)};
-      for (int n = 1; n <= 20; ++n) tables.push_back(CDBStructureAdo::GetTableName(survey, n));
+      std::vector<std::string> tables;
+      for (std::int32_t id : {survey, survey + 10, survey + 30}) {
+        tables.insert(tables.end(), {CDBStructureSingle::GetDataTableName(id),
+                                     CDBStructureSingle::GetInterviewTableName(id),
+                                     CDBStructureAdo::GetDataStructureTableName(id),
+                                     nuv::store::server::AgentTableName(id),
+                                     nuv::store::server::SemiOpenTableName(id)});
+        for (int n = 1; n <= 20; ++n) tables.push_back(CDBStructureAdo::GetTableName(id, n));
+      }
       for (const std::string& t : tables)
         raw.Run("DROP TABLE IF EXISTS " + platform::odbc::QuoteName(t), {}, e);
     } else {
