@@ -6,13 +6,18 @@
 #include <cstdio>
 #include <map>
 
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/ResponsePlanner.h"
+#include "nuvcmn/store/ServerTables.h"
 #include "nuvcmn/store/StoreInternal.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
 #include "platform/odbc/Odbc.h"
 
 using platform::jet::FieldDef;
@@ -25,7 +30,8 @@ namespace {
 enum class Kind { closed, number, date, text, loopItems, loopCounter };
 
 Kind KindOf(const CQuestion& q) {
-  if (q.EstBoucle()) return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
+  if (q.EstBoucle())
+    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
   if (q.EstFermee()) return Kind::closed;
   if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
   if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
@@ -48,6 +54,44 @@ std::string ServerName(const FieldDef& f) {
   return f.name;
 }
 
+// "Q<id>_<k>" or "QN<-id>_<k>" back to the question id and position.
+bool ParseServerFieldName(std::string_view name, std::int32_t& id, int& k) {
+  if (name.size() < 4 || (name[0] != 'Q' && name[0] != 'q')) return false;
+  std::size_t at = 1;
+  bool negative = name[1] == 'N' || name[1] == 'n';
+  if (negative) ++at;
+  const char* end = name.data() + name.size();
+  auto [p, ec] = std::from_chars(name.data() + at, end, id);
+  if (ec != std::errc() || p == end || *p != '_') return false;
+  auto [q, ec2] = std::from_chars(p + 1, end, k);
+  if (ec2 != std::errc() || q != end || id < 0 || k < 0) return false;
+  if (negative) id = -id;
+  return true;
+}
+
+// The Jet type the store wrote for a server column.
+FieldType FieldTypeOf(const platform::odbc::Column& c) {
+  using platform::jet::VarType;
+  switch (c.type) {
+    case VarType::I4:
+    case VarType::UI1:
+      return FieldType::Long;
+    case VarType::I2:
+    case VarType::Bool:
+      return FieldType::Integer;
+    case VarType::R4:
+    case VarType::R8:
+    case VarType::Date:
+    case VarType::Decimal:
+      return FieldType::Double;
+    default:
+      break;
+  }
+  // SQL_LONGVARCHAR, SQL_WLONGVARCHAR, and a text without a usable size.
+  if (c.sqlType == -1 || c.sqlType == -10 || c.size <= 0 || c.size > 4000) return FieldType::Memo;
+  return FieldType::Text;
+}
+
 int KeyCount(const platform::jet::TableDef& t) {
   int n = 0;
   for (const auto& f : t.fields)
@@ -63,7 +107,25 @@ Value TimeValue(const CInterviewTime& t) {
   return t.m_status == CInterviewTime::valid ? Value::Double(t.m_date) : Value();
 }
 
-CInterviewTime ReadTime(const Value& v) { return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0)); }
+CInterviewTime ReadTime(const Value& v) {
+  return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0));
+}
+
+// The keys of a slot's row: the codes of its enclosing iterations, outermost
+// first; an unsaved loop has no key, so its iterations share one row.
+void SavedKeys(const CMasqueSaisie& m, const CQuestionnaire& q, int slot,
+               std::vector<std::int32_t>& keys, std::vector<std::int16_t>* orders = nullptr) {
+  CListe its;
+  m.EstReponseDansBoucles(slot, its);
+  keys.clear();
+  if (orders) orders->clear();
+  for (auto it = its.rbegin(); it != its.rend(); ++it) {
+    const CReponse& ir = m.GetReponse(*it);
+    if (!q.GetQuestion(ir.GetQuestionIndex()).m_storageFlag) continue;
+    keys.push_back(ir.m_iterationCode);
+    if (orders) orders->push_back(ir.m_iterationOrder);
+  }
+}
 
 }  // namespace
 
@@ -81,14 +143,59 @@ std::string CDBStructureAdo::GetQesConnectionString(const std::string& path) {
 }
 
 bool CDBStructureAdo::Open(bool readOnly) {
+  m_readOnly = readOnly;
+  m_qes.reset();
+  m_facade.reset();
+  m_inserts.clear();
+  m_db.reset();
+  std::string odbcText;
+  try {
+    odbcText = platform::jet::Database::OdbcText(m_connection);
+  } catch (const platform::jet::JetError& e) {
+    return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+  }
+  if (odbcText.empty()) {
+    // A questionnaire file: its own store over its "NUV Reponse<n>" tables.
+    std::string path;
+    try {
+      path = platform::jet::Database::OpenConnection(m_connection, true).Path();
+    } catch (const platform::jet::JetError& e) {
+      return Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+    }
+    m_qes = std::make_unique<CDBStructure>(path);
+    if (!m_qes->Open(readOnly)) {
+      Fail(m_qes->GetLastError());
+      m_qes.reset();
+      return false;
+    }
+    return true;
+  }
   m_db = std::make_unique<platform::odbc::Connection>();
   platform::odbc::Error e;
-  m_readOnly = readOnly;
   if (!m_db->Open(m_connection, readOnly, e)) {
     m_db.reset();
     return Fail("Impossible d'ouvrir la base de l'enquête : " + e.Text());
   }
   return true;
+}
+
+bool CDBStructureAdo::Forwarded(bool ok) {
+  if (!ok) m_lastError = m_qes->GetLastError();
+  return ok;
+}
+
+platform::jet::Database* CDBStructureAdo::GetConnection() {
+  if (m_qes) return &m_qes->GetDatabase();
+  if (!m_facade) {
+    try {
+      m_facade = std::make_unique<platform::jet::Database>(
+          platform::jet::Database::OpenConnection(m_connection, m_readOnly));
+    } catch (const platform::jet::JetError& e) {
+      Fail(std::string("Impossible d'ouvrir la base de l'enquête : ") + e.what());
+      return nullptr;
+    }
+  }
+  return m_facade.get();
 }
 
 bool CDBStructureAdo::RequireOpen(bool forWrite) {
@@ -99,7 +206,8 @@ bool CDBStructureAdo::RequireOpen(bool forWrite) {
 
 bool CDBStructureAdo::IsSqlite() const {
   std::string d = m_db ? m_db->DriverName() : std::string();
-  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(d.begin(), d.end(), d.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return d.find("sqlite") != std::string::npos;
 }
 
@@ -110,6 +218,7 @@ bool CDBStructureAdo::Run(const std::string& sql, const std::vector<Value>& para
 }
 
 bool CDBStructureAdo::IsExistingTable(std::string_view name) {
+  if (m_qes) return Forwarded(m_qes->IsExistingTable(name));
   if (!RequireOpen(false)) return false;
   bool exists = false;
   platform::odbc::Error e;
@@ -117,60 +226,251 @@ bool CDBStructureAdo::IsExistingTable(std::string_view name) {
   return exists;
 }
 
-const nuv::qes::CResponsePlan& CDBStructureAdo::Plan(CQuestionnaire& q) {
-  if (!m_plan || m_planFor != &q) {
-    m_plan = std::make_unique<nuv::qes::CResponsePlan>(nuv::qes::PlanResponseTables(q));
-    m_planFor = &q;
+std::string CDBStructureAdo::ColumnType(const FieldDef& f) const {
+  const bool sqlite = IsSqlite();
+  switch (f.type) {
+    case FieldType::Long:
+      return "INTEGER";
+    case FieldType::Integer:
+    case FieldType::Boolean:
+      return "SMALLINT";
+    case FieldType::Double:
+    case FieldType::Date:
+      return sqlite ? "DOUBLE" : "FLOAT";
+    case FieldType::Text:
+      return (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")";
+    default:
+      return sqlite ? "TEXT" : "NVARCHAR(MAX)";
   }
-  return *m_plan;
 }
 
-bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
-  if (!RequireOpen(true)) return false;
-  m_plan.reset();
-  const nuv::qes::CResponsePlan& plan = Plan(q);
-  nuv::qes::ApplyPlacement(plan, q);
-  const bool sqlite = IsSqlite();
-  for (std::size_t i = 0; i < plan.tables.size(); ++i) {
-    const std::string name = GetTableName(m_surveyId, static_cast<int>(i + 1));
+bool CDBStructureAdo::CreateServerTable(int n, const platform::jet::TableDef& t) {
+  std::string ddl = "CREATE TABLE " + QuoteName(GetTableName(m_surveyId, n)) + " (";
+  const int keyCount = KeyCount(t);
+  for (std::size_t c = 0; c < t.fields.size(); ++c)
+    ddl += QuoteName(ServerName(t.fields[c])) + " " + ColumnType(t.fields[c]) +
+           (static_cast<int>(c) < keyCount ? " NOT NULL" : "") + ", ";
+  ddl += "PRIMARY KEY (";
+  for (int k = 1; k <= keyCount; ++k) ddl += (k > 1 ? ", " : "") + QuoteName(nuv::qes::KeyName(k));
+  ddl += "))";
+  return Run(ddl, {});
+}
+
+bool CDBStructureAdo::ReadServerTables(std::vector<nuv::qes::CFileTable>& file) {
+  file.clear();
+  for (int n = 1;; ++n) {
+    const std::string name = GetTableName(m_surveyId, n);
     bool exists = false;
     platform::odbc::Error e;
     if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
-    if (exists) continue;  // tables are made once; a changed questionnaire needs new ones
-    const auto& t = plan.tables[i];
-    std::string ddl = "CREATE TABLE " + QuoteName(name) + " (";
-    const int keyCount = KeyCount(t);
-    for (std::size_t c = 0; c < t.fields.size(); ++c) {
-      const FieldDef& f = t.fields[c];
-      std::string type;
-      switch (f.type) {
-        case FieldType::Long: type = "INTEGER"; break;
-        case FieldType::Integer:
-        case FieldType::Boolean: type = "SMALLINT"; break;
-        case FieldType::Double:
-        case FieldType::Date: type = sqlite ? "DOUBLE" : "FLOAT"; break;
-        case FieldType::Text: type = (sqlite ? "VARCHAR(" : "NVARCHAR(") + std::to_string(std::max(1, f.size)) + ")"; break;
-        default: type = sqlite ? "TEXT" : "NVARCHAR(MAX)"; break;
-      }
-      ddl += QuoteName(ServerName(f)) + " " + type + (static_cast<int>(c) < keyCount ? " NOT NULL" : "") + ", ";
+    if (!exists) return true;
+    platform::odbc::Result r;
+    if (!m_db->Query("SELECT * FROM " + QuoteName(name) + " WHERE 1 = 0", {}, r, e))
+      return Fail(e.Text());
+    nuv::qes::CFileTable t;
+    t.number = n;
+    for (const auto& c : r.columns) {
+      std::int32_t id = 0;
+      int k = 0;
+      std::string plain = ParseServerFieldName(c.name, id, k) ? nuv::qes::FieldName(id, k) : c.name;
+      t.fields.push_back(FieldDef(plain, FieldTypeOf(c)));
+      if (t.fields.back().type == FieldType::Text) t.fields.back().size = static_cast<int>(c.size);
     }
-    ddl += "PRIMARY KEY (";
-    for (int k = 1; k <= keyCount; ++k) ddl += (k > 1 ? ", " : "") + QuoteName(nuv::qes::KeyName(k));
-    ddl += "))";
-    if (!Run(ddl, {})) return false;
+    t.keyCount = 0;
+    while (std::any_of(t.fields.begin(), t.fields.end(), [&](const FieldDef& f) {
+      return f.name == nuv::qes::KeyName(t.keyCount + 1);
+    }))
+      ++t.keyCount;
+    file.push_back(std::move(t));
+  }
+}
+
+bool CDBStructureAdo::LoadPlan(CQuestionnaire& q, bool forWrite) {
+  if (m_plan && m_planFor == &q) return true;
+  m_plan.reset();
+  std::vector<nuv::qes::CFileTable> file;
+  if (!ReadServerTables(file)) return false;
+  if (file.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
+  // An answer without its field would be lost: writes wait for the check.
+  if (forWrite && (!placed.newTables.empty() || !placed.fields.empty()))
+    return Fail(
+        "La structure de réponse de l'enquête n'est pas à jour avec le questionnaire : vérifiez-la "
+        "d'abord.");
+  auto plan = std::make_unique<nuv::qes::CResponsePlan>();
+  for (auto& t : file) {
+    platform::jet::TableDef d;
+    d.name = GetTableName(m_surveyId, t.number);
+    d.fields = std::move(t.fields);
+    plan->tables.push_back(std::move(d));
+  }
+  plan->elements = std::move(placed.elements);
+  plan->elements.resize(static_cast<std::size_t>(q.GetNbreQuestion()));
+  m_plan = std::move(plan);
+  m_planFor = &q;
+  ++m_planGeneration;
+  return true;
+}
+
+// A field whose question changed kind: every stored value converted as the
+// questionnaire file's store does it, or the whole check refused.
+bool CDBStructureAdo::RetypeServerField(int n, const CQuestion& question, const FieldDef& want,
+                                        int keyCount) {
+  const std::string table = QuoteName(GetTableName(m_surveyId, n));
+  const std::string column = QuoteName(ServerName(want));
+  std::string keys, where;
+  for (int k = 1; k <= keyCount; ++k) {
+    keys += QuoteName(nuv::qes::KeyName(k)) + ",";
+    where += std::string(k > 1 ? " AND " : "") + QuoteName(nuv::qes::KeyName(k)) + " = ?";
+  }
+  platform::odbc::Result r;
+  platform::odbc::Error e;
+  if (!m_db->Query("SELECT " + keys + column + " FROM " + table, {}, r, e)) return Fail(e.Text());
+  const bool date = question.GetTypeQuestion() == nuv::kTypeDate && !question.EstBoucle();
+  std::vector<Value> converted(r.rows.size());
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < r.rows.size(); ++i)
+    if (!nuv::qes::detail::ConvertAnswer(r.rows[i].back(), want.type, date, converted[i]))
+      ++refused;
+  if (refused)
+    return Fail("La question « " + question.GetShortcut() + " » (" +
+                std::to_string(question.GetCodeQuestion()) + "), champ « " + want.name +
+                " », ne peut pas changer de type : " + std::to_string(refused) +
+                " interview(s) ont une réponse sans équivalent dans le nouveau type.");
+  if (!Run("ALTER TABLE " + table + " DROP COLUMN " + column, {})) return false;
+  if (!Run("ALTER TABLE " + table + " ADD " + column + " " + ColumnType(want), {})) return false;
+  const std::string update = "UPDATE " + table + " SET " + column + " = ? WHERE " + where;
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    if (converted[i].IsNull()) continue;
+    std::vector<Value> params{converted[i]};
+    params.insert(params.end(), r.rows[i].begin(), r.rows[i].end() - 1);
+    if (!Run(update, params)) return false;
   }
   return true;
 }
 
-bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
-                                  std::int32_t agent, bool completed, bool, const std::vector<CObjet*>&,
-                                  const CResponseTableList*) {
+bool CDBStructureAdo::VerifyResponseStructure(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->VerifyResponseStructure(q));
   if (!RequireOpen(true)) return false;
-  const nuv::qes::CResponsePlan& plan = Plan(q);
-  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  m_plan.reset();
+  std::vector<nuv::qes::CFileTable> file;
+  if (!ReadServerTables(file)) return false;
+  platform::odbc::Error e;
+  if (!m_db->BeginTrans(e)) return Fail(e.Text());
+  auto rollback = [&] {
+    platform::odbc::Error ignored;
+    m_db->Rollback(ignored);
+    m_plan.reset();
+    return false;
+  };
+  if (file.empty()) {
+    // A new survey: the whole placement.
+    nuv::qes::CResponsePlan plan = nuv::qes::PlanResponseTables(q);
+    for (std::size_t i = 0; i < plan.tables.size(); ++i)
+      if (!CreateServerTable(static_cast<int>(i + 1), plan.tables[i])) return rollback();
+    if (!SaveDataStructure(q)) return rollback();
+    if (!m_db->CommitTrans(e)) {
+      Fail(e.Text());
+      return rollback();
+    }
+    nuv::qes::ApplyPlacement(plan, q);
+  } else {
+    // Tables hold interviews: fields are only added or re-typed, never moved.
+    nuv::qes::CIncrementalPlan placed = nuv::qes::PlanIncrementalPlacement(file, q);
+    for (const auto& t : placed.newTables) {
+      int n = 0;
+      if (std::sscanf(t.name.c_str(), "NUV Reponse%d", &n) != 1 || n <= 0)
+        n = static_cast<int>(file.size()) + 1;
+      if (!CreateServerTable(n, t)) return rollback();
+    }
+    for (const auto& f : placed.fields) {
+      if (f.retype) {
+        int keyCount = 1;
+        for (const auto& t : file)
+          if (t.number == f.table) keyCount = t.keyCount;
+        if (!RetypeServerField(f.table, q.GetQuestion(f.question), f.def, keyCount))
+          return rollback();
+      } else if (!Run("ALTER TABLE " + QuoteName(GetTableName(m_surveyId, f.table)) + " ADD " +
+                          QuoteName(ServerName(f.def)) + " " + ColumnType(f.def),
+                      {})) {
+        return rollback();
+      }
+    }
+    if (!SaveDataStructure(q)) return rollback();
+    if (!m_db->CommitTrans(e)) {
+      Fail(e.Text());
+      return rollback();
+    }
+    nuv::qes::ApplyPlacement(placed, q);
+  }
+  m_plan.reset();
+  return LoadPlan(q, true);
+}
+
+std::string CDBStructureAdo::GetDataStructureTableName(std::int32_t surveyId) {
+  return "NUVDataStructure" + std::to_string(surveyId);
+}
+
+// The questionnaire as its XML document, one row, replaced at every check
+// (inside the check's transaction).
+bool CDBStructureAdo::SaveDataStructure(CQuestionnaire& q) {
+  const std::string table = QuoteName(GetDataStructureTableName(m_surveyId));
+  bool exists = false;
+  platform::odbc::Error e;
+  if (!m_db->TableExists(GetDataStructureTableName(m_surveyId), exists, e)) return Fail(e.Text());
+  if (!exists &&
+      !Run("CREATE TABLE " + table + " ([Version] INTEGER NOT NULL PRIMARY KEY, [Questionnaire] " +
+               (IsSqlite() ? "TEXT" : "NVARCHAR(MAX)") + " NOT NULL)",
+           {}))
+    return false;
+  return Run("DELETE FROM " + table, {}) &&
+         Run("INSERT INTO " + table + " ([Version],[Questionnaire]) VALUES (?,?)",
+             {Value::Long(1), Value::Text(q.GetQuestionsAsXMLText(true, true))});
+}
+
+bool CDBStructureAdo::ReadDataStructure(CQuestionnaire& q) {
+  if (m_qes) {
+    // The file's own questionnaire, as the tools program reads it.
+    if (q.ReadFromQesFormat(m_qes->GetPath(), true, true, true, true, false)) return true;
+    return Fail(q.GetLastError());
+  }
+  if (!RequireOpen(false)) return false;
+  const std::string name = GetDataStructureTableName(m_surveyId);
+  bool exists = false;
+  platform::odbc::Error e;
+  if (!m_db->TableExists(name, exists, e)) return Fail(e.Text());
+  if (!exists)
+    return Fail("La base ne contient pas la structure de l'enquête " + std::to_string(m_surveyId) +
+                ".");
+  platform::odbc::Result r;
+  if (!m_db->Query("SELECT [Questionnaire] FROM " + QuoteName(name) + " WHERE [Version] = 1", {}, r,
+                   e))
+    return Fail(e.Text());
+  if (r.rows.empty() || r.rows[0].empty() || r.rows[0][0].IsNull())
+    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) + " est vide.");
+  CMarkup xml;
+  if (!xml.SetDoc(r.rows[0][0].ToText()) || !q.FromXML(xml))
+    return Fail("La structure de l'enquête " + std::to_string(m_surveyId) +
+                " est illisible : " + q.GetLastError());
+  // The table numbers come from the server's own tables.
+  m_plan.reset();
+  if (!LoadPlan(q, false)) return false;
+  nuv::qes::ApplyPlacement(*m_plan, q);
+  return true;
+}
+
+bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
+                                  std::int32_t seed, std::int32_t agent, bool completed, bool flag,
+                                  const std::vector<CObjet*>& objects,
+                                  const CResponseTableList* touched) {
+  if (m_qes)
+    return Forwarded(m_qes->WriteMasque(q, m, id, seed, agent, completed, flag, objects, touched));
+  if (!RequireOpen(true) || !LoadPlan(q, true)) return false;
+  const nuv::qes::CResponsePlan& plan = *m_plan;
   // Each table's rows: iteration keys -> values by plan field.
   std::vector<std::map<std::vector<std::int32_t>, std::vector<Value>>> rows(plan.tables.size());
-  auto rowOf = [&](int table, const std::vector<std::int32_t>& keys, std::int16_t order) -> std::vector<Value>& {
+  auto rowOf = [&](int table, const std::vector<std::int32_t>& keys,
+                   std::int16_t order) -> std::vector<Value>& {
     auto& byKeys = rows[static_cast<std::size_t>(table - 1)];
     auto it = byKeys.find(keys);
     if (it != byKeys.end()) return it->second;
@@ -181,26 +481,43 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       const FieldDef& f = t.fields[c];
       std::int32_t qid;
       int k;
-      if (static_cast<int>(c) >= 1 && static_cast<int>(c) < keyCount) row[c] = Value::Long(keys[c - 1]);
-      else if (f.name == "Ordre") row[c] = Value::Int16(order);
-      else if (nuv::qes::ParseFieldName(f.name, qid, k) && f.type == FieldType::Long) row[c] = Value::Long(nuv::qes::kCodeEmptySlot);
+      if (static_cast<int>(c) >= 1 && static_cast<int>(c) < keyCount)
+        row[c] = Value::Long(keys[c - 1]);
+      else if (f.name == "Ordre")
+        row[c] = Value::Int16(order);
+      else if (nuv::qes::ParseFieldName(f.name, qid, k) && f.type == FieldType::Long)
+        row[c] = Value::Long(nuv::qes::kCodeEmptySlot);
     }
     return byKeys.emplace(keys, std::move(row)).first->second;
   };
   rowOf(1, {}, 0);
   std::vector<std::int32_t> keys;
   std::vector<std::int16_t> orders;
+  // Inside an unsaved loop one field serves every iteration: the first
+  // answered one is written, and the others must agree with it.
+  std::map<std::pair<int, std::vector<std::int32_t>>, int> written;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
-    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion()) continue;
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q.GetNbreQuestion())
+      continue;
     const auto& e = plan.elements[static_cast<std::size_t>(r.GetQuestionIndex())];
     if (e.table <= 0 || !r.EstTypeReponseLisible()) continue;
     const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
-    m.GetLoopKeys(s, keys, &orders);
+    SavedKeys(m, q, s, keys, &orders);
     const auto& t = plan.tables[static_cast<std::size_t>(e.table - 1)];
     if (static_cast<int>(keys.size()) != KeyCount(t) - 1)
       return Fail("La question " + QuestionName(question) +
-                  " est dans une boucle non sauvegardée : ce stockage ne la prend pas en charge.");
+                  " n'a pas de place dans la structure de réponse.");
+    auto [seen, first] = written.emplace(std::make_pair(r.GetQuestionIndex(), keys), s);
+    if (!first) {
+      const CReponse& before = m.GetReponse(seen->second);
+      if (before.m_codes != r.m_codes || before.m_text != r.m_text)
+        return Fail("La question " + QuestionName(question) +
+                    " a des réponses différentes selon les itérations d'une boucle non sauvegardée "
+                    ": une seule "
+                    "peut être enregistrée.");
+      continue;
+    }
     std::vector<Value>& row = rowOf(e.table, keys, orders.empty() ? 0 : orders.back());
     auto put = [&](int k, Value v) {
       const std::string name = nuv::qes::FieldName(question.GetCodeQuestion(), k);
@@ -211,23 +528,30 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     switch (KindOf(question)) {
       case Kind::closed:
       case Kind::loopItems:
-        for (std::size_t k = 0; k < r.m_codes.size(); ++k) put(static_cast<int>(k + 1), Value::Long(r.m_codes[k]));
+        for (std::size_t k = 0; k < r.m_codes.size(); ++k)
+          put(static_cast<int>(k + 1), Value::Long(r.m_codes[k]));
         break;
       case Kind::number: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) && !CStaticTools::EstDouble(r.m_text, v, true))
+        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
+            !CStaticTools::EstDouble(r.m_text, v, true))
           v = nuv::qes::kRealNoValue;
         put(1, Value::Double(v));
         break;
       }
       case Kind::date: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = nuv::qes::kRealNoValue;
+        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v))
+          v = nuv::qes::kRealNoValue;
         put(1, Value::Double(v));
         break;
       }
-      case Kind::text: put(1, Value::Text(r.m_text)); break;
-      case Kind::loopCounter: put(1, Value::Double(static_cast<double>(r.m_codes.size()))); break;
+      case Kind::text:
+        put(1, Value::Text(r.m_text));
+        break;
+      case Kind::loopCounter:
+        put(1, Value::Double(static_cast<double>(r.m_codes.size())));
+        break;
     }
   }
   platform::odbc::Error err;
@@ -240,7 +564,8 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   std::int32_t number = id;
   if (number <= 0) {
     platform::odbc::Result r;
-    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r, err)) {
+    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r,
+                     err)) {
       Fail(err.Text());
       return rollback();
     }
@@ -250,12 +575,25 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     const auto& t = plan.tables[i];
     const std::string name = QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1)));
     if (!Run("DELETE FROM " + name + " WHERE [Cle1] = ?", {number})) return rollback();
-    std::string insert = "INSERT INTO " + name + " (", marks;
-    for (std::size_t c = 0; c < t.fields.size(); ++c) {
-      insert += (c ? "," : "") + QuoteName(ServerName(t.fields[c]));
-      marks += c ? ",?" : "?";
+    if (m_insertsGeneration != m_planGeneration) {
+      m_inserts.clear();
+      m_insertsGeneration = m_planGeneration;
     }
-    insert += ") VALUES (" + marks + ")";
+    if (m_inserts.size() <= i) m_inserts.resize(i + 1);
+    if (!m_inserts[i] && !rows[i].empty()) {
+      std::string insert = "INSERT INTO " + name + " (", marks;
+      for (std::size_t c = 0; c < t.fields.size(); ++c) {
+        insert += (c ? "," : "") + QuoteName(ServerName(t.fields[c]));
+        marks += c ? ",?" : "?";
+      }
+      insert += ") VALUES (" + marks + ")";
+      auto prepared = std::make_unique<platform::odbc::Statement>();
+      if (!prepared->Prepare(*m_db, insert, err)) {
+        Fail(err.Text());
+        return rollback();
+      }
+      m_inserts[i] = std::move(prepared);
+    }
     for (auto& entry : rows[i]) {
       auto& row = entry.second;  // a plain reference: clang 14 lambdas cannot capture bindings
       row[0] = Value::Long(number);
@@ -271,9 +609,13 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
         set("CallId", Value::Long(m.GetCallId()));
         set("IPAddress", Value::Text(CStaticTools::Left(m.GetIPAddress(), 15)));
         set("Completed", Value::Int16(completed ? 1 : 0));
-        set("LanguageId", m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
+        set("LanguageId",
+            m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value());
       }
-      if (!Run(insert, row)) return rollback();
+      if (!m_inserts[i]->Run(row, err)) {
+        Fail(err.Text());
+        return rollback();
+      }
     }
   }
   if (!m_db->CommitTrans(err)) {
@@ -288,12 +630,13 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
   return true;
 }
 
-bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
+bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool integrate) {
+  if (m_qes) return Forwarded(m_qes->ReadMasque(m, id, integrate));
   if (!RequireOpen(false)) return false;
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("no questionnaire");
-  const nuv::qes::CResponsePlan& plan = Plan(*q);
-  if (plan.tables.empty()) return Fail("La structure de réponse n'est pas vérifiée.");
+  if (!LoadPlan(*q, false)) return false;
+  const nuv::qes::CResponsePlan& plan = *m_plan;
   const std::string missing = "L'interview " + std::to_string(id) + " n'existe pas.";
   std::map<std::pair<int, std::vector<std::int32_t>>, int> slots;
   std::vector<std::int32_t> keys;
@@ -303,7 +646,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     const int keyCount = KeyCount(t);
     platform::odbc::Result res;
     platform::odbc::Error e;
-    if (!m_db->Query("SELECT * FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
+    if (!m_db->Query("SELECT * FROM " +
+                         QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
                          " WHERE [Cle1] = ?",
                      {id}, res, e))
       return Fail(e.Text());
@@ -311,7 +655,10 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
     if (i == 0) {
       if (res.rows.empty()) return Fail(missing);
       const auto& h = res.rows[0];
-      auto get = [&](const char* c) { int at = col(c); return at >= 0 ? h[static_cast<std::size_t>(at)] : Value(); };
+      auto get = [&](const char* c) {
+        int at = col(c);
+        return at >= 0 ? h[static_cast<std::size_t>(at)] : Value();
+      };
       m.Creer(get("Seed").ToLong(0));
       m.SetInterviewId(id);
       m.SetAgentId(get("CodeEnqueteur").ToLong(0));
@@ -320,13 +667,15 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       m.SetCallId(get("CallId").ToLong(0));
       m.SetIPAddress(get("IPAddress").ToText());
       m.SetCompleted(get("Completed").ToLong(0) != 0);
-      if (!get("LanguageId").IsNull()) m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
+      if (!get("LanguageId").IsNull())
+        m.SetLanguage(static_cast<std::uint32_t>(get("LanguageId").ToLong(0)));
       created = true;
       for (int s = 0; s < m.GetNbreReponse(); ++s) {
         const CReponse& r = m.GetReponse(s);
         if (r.IsIteration()) continue;
-        m.GetLoopKeys(s, keys);
-        slots[{r.GetQuestionIndex(), keys}] = s;
+        SavedKeys(m, *q, s, keys);
+        slots.emplace(std::make_pair(r.GetQuestionIndex(), keys),
+                      s);  // the first iteration of an unsaved loop
       }
     }
     for (const auto& row : res.rows) {
@@ -347,7 +696,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
         };
         CReponse& r = *m.GetAdrReponse(it->second);
         Value d0 = field(0);
-        bool answered = !d0.IsNull() && d0.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot;
+        bool answered =
+            !d0.IsNull() && d0.ToLong(nuv::qes::kCodeEmptySlot) != nuv::qes::kCodeEmptySlot;
         r.m_codes.clear();
         r.m_text.clear();
         switch (KindOf(question)) {
@@ -363,12 +713,16 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
           case Kind::date: {
             Value v = field(1);
             if (!v.IsNull() && v.ToDouble(nuv::qes::kRealNoValue) != nuv::qes::kRealNoValue) {
-              if (KindOf(question) == Kind::date) nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
-              else r.m_text = CStaticTools::ToString(v.ToDouble(0));
+              if (KindOf(question) == Kind::date)
+                nuv::qes::detail::FormatStoredDate(v.ToDouble(0), r.m_text);
+              else
+                r.m_text = CStaticTools::ToString(v.ToDouble(0));
             }
             break;
           }
-          case Kind::text: r.m_text = field(1).ToText(); break;
+          case Kind::text:
+            r.m_text = field(1).ToText();
+            break;
           case Kind::loopCounter: {
             Value v = field(1);
             if (!answered) break;
@@ -376,9 +730,11 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
             int most = 0;
             for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
             if (!std::isfinite(d) || d < 0 || d > most)
-              return Fail("L'interview " + std::to_string(id) + " a un nombre d'itérations invalide pour la question " +
+              return Fail("L'interview " + std::to_string(id) +
+                          " a un nombre d'itérations invalide pour la question " +
                           QuestionName(question) + ".");
-            for (long k = 1; k <= std::lround(d); ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
+            for (long k = 1; k <= std::lround(d); ++k)
+              r.m_codes.push_back(static_cast<std::int32_t>(k));
             break;
           }
         }
@@ -394,7 +750,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   if (!created) return Fail(missing);
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& loop = m.GetReponse(s);
-    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 || loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
+    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 ||
+        loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
         !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
       continue;
     for (int k = 0;; ++k) {
@@ -402,7 +759,8 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       if (itSlot < 0) break;
       CReponse* r = m.GetAdrReponse(itSlot);
       bool chosen = loop.EstTypeReponseLisible() &&
-                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) != loop.m_codes.end();
+                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) !=
+                        loop.m_codes.end();
       r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
       r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
     }
@@ -410,15 +768,23 @@ bool CDBStructureAdo::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   return true;
 }
 
-bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                      std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+bool CDBStructureAdo::GetInterviewIds(std::vector<std::int32_t>& ids,
+                                      std::vector<std::int32_t>& seeds,
+                                      std::vector<std::int32_t>& agents,
+                                      std::vector<std::uint8_t>& completed) {
+  if (m_qes) return Forwarded(m_qes->GetInterviewIds(ids, seeds, agents, completed));
   std::vector<CInterviewTime> starts, ends;
   return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
 }
 
-bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                          std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                                          std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) {
+bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids,
+                                          std::vector<std::int32_t>& seeds,
+                                          std::vector<std::int32_t>& agents,
+                                          std::vector<std::uint8_t>& completed,
+                                          std::vector<CInterviewTime>& starts,
+                                          std::vector<CInterviewTime>& ends) {
+  if (m_qes)
+    return Forwarded(m_qes->GetInterviewDetails(ids, seeds, agents, completed, starts, ends));
   ids.clear();
   seeds.clear();
   agents.clear();
@@ -428,9 +794,10 @@ bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::v
   if (!RequireOpen(false)) return false;
   platform::odbc::Cursor c;
   platform::odbc::Error e;
-  if (!m_db->Execute("SELECT [Cle1],[Seed],[CodeEnqueteur],[Completed],[DebutInterview],[FinInterview] FROM " +
-                         QuoteName(GetTableName(m_surveyId, 1)) + " ORDER BY [Cle1]",
-                     {}, c, e))
+  if (!m_db->Execute(
+          "SELECT [Cle1],[Seed],[CodeEnqueteur],[Completed],[DebutInterview],[FinInterview] FROM " +
+              QuoteName(GetTableName(m_surveyId, 1)) + " ORDER BY [Cle1]",
+          {}, c, e))
     return Fail(e.Text());
   std::vector<Value> row;
   while (c.Next(row, e)) {
@@ -446,14 +813,17 @@ bool CDBStructureAdo::GetInterviewDetails(std::vector<std::int32_t>& ids, std::v
 }
 
 bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->DeleteInterview(id, q));
   if (!RequireOpen(true)) return false;
-  const auto& plan = Plan(q);
+  if (!LoadPlan(q, false)) return false;
+  const auto& plan = *m_plan;
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   long found = 0;
   for (std::size_t i = 0; i < std::max<std::size_t>(plan.tables.size(), 1); ++i) {
     long n = 0;
-    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) + " WHERE [Cle1] = ?",
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))) +
+                       " WHERE [Cle1] = ?",
                    {id}, e, &n)) {
       Fail(e.Text());
       m_db->Rollback(e);
@@ -467,12 +837,15 @@ bool CDBStructureAdo::DeleteInterview(std::int32_t id, CQuestionnaire& q) {
 }
 
 bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->DeleteAllInterviews(q));
   if (!RequireOpen(true)) return false;
-  const auto& plan = Plan(q);
+  if (!LoadPlan(q, false)) return false;
+  const auto& plan = *m_plan;
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   for (std::size_t i = 0; i < plan.tables.size(); ++i)
-    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))), {}, e)) {
+    if (!m_db->Run("DELETE FROM " + QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1))),
+                   {}, e)) {
       Fail(e.Text());
       m_db->Rollback(e);
       return false;
@@ -482,18 +855,22 @@ bool CDBStructureAdo::DeleteAllInterviews(CQuestionnaire& q) {
 }
 
 bool CDBStructureAdo::SetInterviewCompleted(std::int32_t id, bool completed) {
+  if (m_qes) return Forwarded(m_qes->SetInterviewCompleted(id, completed));
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
   long n = 0;
-  if (!m_db->Run("UPDATE " + QuoteName(GetTableName(m_surveyId, 1)) + " SET [Completed] = ? WHERE [Cle1] = ?",
+  if (!m_db->Run("UPDATE " + QuoteName(GetTableName(m_surveyId, 1)) +
+                     " SET [Completed] = ? WHERE [Cle1] = ?",
                  {Value::Int16(completed ? 1 : 0), id}, e, &n))
     return Fail(e.Text());
   if (n <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
   return true;
 }
 
-bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql,
+                                                  std::vector<std::int32_t>& values,
                                                   const std::vector<Value>& params) {
+  if (m_qes) return Forwarded(m_qes->RunQueryAndReturnFirstField(sql, values, params));
   values.clear();
   if (!RequireOpen(false)) return false;
   platform::odbc::Cursor c;
@@ -503,5 +880,75 @@ bool CDBStructureAdo::RunQueryAndReturnFirstField(std::string_view sql, std::vec
   while (c.Next(row, e))
     if (!row.empty()) values.push_back(row[0].ToLong(0));
   if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
+// ---- Agents and semi-open texts ---------------------------------------------
+
+bool CDBStructureAdo::GetAgentList(std::vector<std::int32_t>& ids,
+                                   std::vector<std::string>& firstNames,
+                                   std::vector<std::string>& surnames) {
+  if (m_qes) return Forwarded(m_qes->GetAgentList(ids, firstNames, surnames));
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames,
+                                          m_lastError);
+}
+
+bool CDBStructureAdo::AddAgent(std::int32_t& newId, std::string_view surname,
+                               std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->AddAgent(newId, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::SaveAgent(std::int32_t id, std::string_view surname,
+                                std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->SaveAgent(id, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  if (id == -1) return true;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::CreateAgent(std::int32_t id, std::string_view surname,
+                                  std::string_view firstName) {
+  if (m_qes) return Forwarded(m_qes->CreateAgent(id, surname, firstName));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureAdo::VerifyAgentTable() {
+  if (m_qes) return Forwarded(m_qes->VerifyAgentTable());
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureAdo::VerifySemiOpenTable(std::int32_t questionId) {
+  if (m_qes) return Forwarded(m_qes->VerifySemiOpenTable(questionId));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureAdo::LireModalitesSemiOuvertes(CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->LireModalitesSemiOuvertes(q));
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
+}
+
+bool CDBStructureAdo::SaveSemiOpenResponses(const std::vector<CModalite*>& responses,
+                                            CQuestionnaire& q) {
+  if (m_qes) return Forwarded(m_qes->SaveSemiOpenResponses(responses, q));
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
+}
+
+bool CDBStructureAdo::ReadMasques(CMasqueSaisie& m,
+                                  const std::function<bool(CMasqueSaisie&)>& each) {
+  if (m_qes) return Forwarded(m_qes->ReadMasques(m, each));
+  std::vector<std::int32_t> ids;
+  if (!GetInterviewIds(ids)) return false;
+  for (std::int32_t id : ids) {
+    if (!ReadMasque(m, id, false)) return false;
+    if (!each(m)) break;
+  }
   return true;
 }

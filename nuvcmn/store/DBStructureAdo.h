@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +14,23 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Value.h"
 
+class CDBStructure;
+class CModalite;
 class CQuestionnaire;
+
+namespace platform::jet {
+class Database;
+}
 
 namespace platform::odbc {
 class Connection;
-}
+class Statement;
+}  // namespace platform::odbc
 namespace nuv::qes {
 struct CResponsePlan;
-}
+struct CFileTable;
+}  // namespace nuv::qes
+class CQuestion;
 
 class CDBStructureAdo : public CDBStructureVirtual {
  public:
@@ -32,16 +42,25 @@ class CDBStructureAdo : public CDBStructureVirtual {
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+                       std::vector<std::int32_t>& agents,
+                       std::vector<std::uint8_t>& completed) override;
   using CDBStructureVirtual::GetInterviewIds;
   bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
-  // Places the questionnaire (its table numbers recorded in its elements) and
-  // creates the tables the server lacks.
+                           std::vector<CInterviewTime>& starts,
+                           std::vector<CInterviewTime>& ends) override;
+  // Places the questionnaire (its table numbers recorded in its elements):
+  // a new survey gets every table; tables that exist keep their fields,
+  // new ones are added and a field whose question changed kind is re-typed
+  // with its stored values converted (or the check refused), in one
+  // transaction.
   bool VerifyResponseStructure(CQuestionnaire& q) override;
+  // Replaces `q` by the questionnaire its last check stored in
+  // "NUVDataStructure<survey id>", its table numbers from the server's tables.
+  bool ReadDataStructure(CQuestionnaire& q);
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
-                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
@@ -52,18 +71,53 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
 
+  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
+  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                    std::vector<std::string>& surnames);
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
+  // -1 (the administrator) has no row.
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool VerifyAgentTable() override;
+  bool VerifySemiOpenTable(std::int32_t questionId) override;
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Every interview in id order, read one after the other into `interview`;
+  // `each` stops the pass by returning false.
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
+
+  // "NUVDataStructure%d": the questionnaire of a survey, as its XML.
+  static std::string GetDataStructureTableName(std::int32_t surveyId);
   // "Nuvra%04ldReponse%d": response table n of a survey.
   static std::string GetTableName(std::int32_t surveyId, int n);
   // The ADO text that opens a questionnaire file (its own "NUV Reponse<n>"
   // tables) through platform::jet::Database::OpenConnection.
   static std::string GetQesConnectionString(const std::string& path);
+  // The open connection for the callers' own statements: the questionnaire
+  // file's database, or the facade over the server (opened on first use);
+  // null, with the last error set, when it cannot open.
+  platform::jet::Database* GetConnection();
+  // True when the connection text names a questionnaire file.
+  bool IsQesFile() const { return m_qes != nullptr; }
+
   static std::int32_t GetFieldValueAsLong(const platform::jet::Value& v) { return v.ToLong(0); }
-  static bool GetFieldValueAsBool(const platform::jet::Value& v) { return !v.IsNull() && v.ToLong(0) != 0; }
+  static bool GetFieldValueAsBool(const platform::jet::Value& v) {
+    return !v.IsNull() && v.ToLong(0) != 0;
+  }
 
  private:
   bool RequireOpen(bool forWrite);
+  bool Forwarded(bool ok);
   bool Run(const std::string& sql, const std::vector<platform::jet::Value>& params);
-  const nuv::qes::CResponsePlan& Plan(CQuestionnaire& q);
+  // The placement over the server's own tables; `forWrite` refuses a
+  // questionnaire whose fields the tables do not all have yet.
+  bool LoadPlan(CQuestionnaire& q, bool forWrite);
+  bool ReadServerTables(std::vector<nuv::qes::CFileTable>& file);
+  bool CreateServerTable(int n, const platform::jet::TableDef& t);
+  bool RetypeServerField(int n, const CQuestion& question, const platform::jet::FieldDef& want,
+                         int keyCount);
+  std::string ColumnType(const platform::jet::FieldDef& f) const;
+  bool SaveDataStructure(CQuestionnaire& q);
   bool IsSqlite() const;
 
   std::string m_connection;
@@ -71,5 +125,12 @@ class CDBStructureAdo : public CDBStructureVirtual {
   bool m_readOnly = true;
   std::unique_ptr<platform::odbc::Connection> m_db;
   std::unique_ptr<nuv::qes::CResponsePlan> m_plan;
+  std::uint64_t m_planGeneration = 0;  // counts the plans made
+  // Each response table's INSERT, prepared for the plan of that generation.
+  std::vector<std::unique_ptr<platform::odbc::Statement>> m_inserts;
+  std::uint64_t m_insertsGeneration = 0;
+  // Over a questionnaire file every call goes to its own store.
+  std::unique_ptr<CDBStructure> m_qes;
+  std::unique_ptr<platform::jet::Database> m_facade;
   const CQuestionnaire* m_planFor = nullptr;
 };

@@ -1191,9 +1191,11 @@ std::string NumberText(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+}  // namespace
+
 // One stored answer value in a field of another type, without loss: false
 // when it has no faithful form there. `date`: the new field holds dates.
-bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out) {
+bool nuv::qes::detail::ConvertAnswer(const Value& v, FieldType to, bool date, Value& out) {
   out = Value();
   bool empty = v.IsNull() || (v.IsNumeric() && v.ToDouble(0) == kCodeEmptySlot);
   if (to == FieldType::Long) {
@@ -1238,7 +1240,6 @@ bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out) {
   return true;
 }
 
-}  // namespace
 
 // A field whose question changed kind gets its new type in the check's
 // transaction, each stored value converted; a value without a faithful form

@@ -12,6 +12,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/QesSchema.h"
+#include "nuvcmn/store/ServerTables.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "platform/odbc/Odbc.h"
 
@@ -23,7 +24,8 @@ namespace {
 enum class Kind { closed, number, date, text, loopItems, loopCounter };
 
 Kind KindOf(const CQuestion& q) {
-  if (q.EstBoucle()) return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
+  if (q.EstBoucle())
+    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
   if (q.EstFermee()) return Kind::closed;
   if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
   if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
@@ -87,6 +89,7 @@ std::string CDBStructureSingle::GetInterviewTableName(std::int32_t surveyId) {
 }
 
 bool CDBStructureSingle::Open(bool readOnly) {
+  m_insertData.reset();
   m_db = std::make_unique<platform::odbc::Connection>();
   platform::odbc::Error e;
   m_readOnly = readOnly;
@@ -105,7 +108,8 @@ bool CDBStructureSingle::RequireOpen(bool forWrite) {
 
 bool CDBStructureSingle::IsSqlite() const {
   std::string d = m_db ? m_db->DriverName() : std::string();
-  std::transform(d.begin(), d.end(), d.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(d.begin(), d.end(), d.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return d.find("sqlite") != std::string::npos;
 }
 
@@ -125,7 +129,8 @@ bool CDBStructureSingle::IsExistingTable(std::string_view name) {
 
 bool CDBStructureSingle::VerifyResponseStructure(CQuestionnaire&) {
   if (!RequireOpen(true)) return false;
-  const std::string interviews = GetInterviewTableName(m_surveyId), data = GetDataTableName(m_surveyId);
+  const std::string interviews = GetInterviewTableName(m_surveyId),
+                    data = GetDataTableName(m_surveyId);
   const bool sqlite = IsSqlite();
   // The same columns on both servers; only the type names differ.
   const char* text = sqlite ? "TEXT" : "NVARCHAR(MAX)";
@@ -135,32 +140,46 @@ bool CDBStructureSingle::VerifyResponseStructure(CQuestionnaire&) {
   const char* ip = sqlite ? "VARCHAR(64)" : "NVARCHAR(64)";
   if (!IsExistingTable(interviews)) {
     if (!m_lastError.empty() && !m_db->IsOpen()) return false;
-    if (!Run("CREATE TABLE " + QuoteName(interviews) + " ([InterviewID] INTEGER NOT NULL PRIMARY KEY, [Seed] INTEGER, "
-             "[AgentID] INTEGER, [StartTime] " + real + ", [EndTime] " + real + ", [CallID] INTEGER, [IPAddress] " + ip +
-             ", [Completed] INTEGER NOT NULL DEFAULT 0, [LanguageID] INTEGER)", {}))
+    if (!Run("CREATE TABLE " + QuoteName(interviews) +
+                 " ([InterviewID] INTEGER NOT NULL PRIMARY KEY, [Seed] INTEGER, "
+                 "[AgentID] INTEGER, [StartTime] " +
+                 real + ", [EndTime] " + real + ", [CallID] INTEGER, [IPAddress] " + ip +
+                 ", [Completed] INTEGER NOT NULL DEFAULT 0, [LanguageID] INTEGER)",
+             {}))
       return false;
   }
   if (!IsExistingTable(data)) {
-    if (!Run("CREATE TABLE " + QuoteName(data) + " ([InterviewID] INTEGER NOT NULL, [QuestionID] INTEGER NOT NULL, "
-             "[LoopKeys] " + keys + " NOT NULL, [Position] INTEGER NOT NULL, [Code] INTEGER, [Number] " + real +
-             ", [Duration] INTEGER, [OpenValue] " + text + ", [OpenCipher] " + bytes +
-             ", PRIMARY KEY ([InterviewID], [QuestionID], [LoopKeys], [Position]))", {}))
+    if (!Run("CREATE TABLE " + QuoteName(data) +
+                 " ([InterviewID] INTEGER NOT NULL, [QuestionID] INTEGER NOT NULL, "
+                 "[LoopKeys] " +
+                 keys +
+                 " NOT NULL, [Position] INTEGER NOT NULL, [ClosedData] INTEGER, [NumericData] " +
+                 real + ", [Duration] INTEGER, [OpenValue] " + text + ", [OpenCipher] " + bytes +
+                 ", PRIMARY KEY ([InterviewID], [QuestionID], [LoopKeys], [Position]))",
+             {}))
       return false;
-    if (!Run("CREATE INDEX " + QuoteName(data + "_Question") + " ON " + QuoteName(data) + " ([QuestionID], [Code])", {}))
+    if (!Run("CREATE INDEX " + QuoteName(data + "_Question") + " ON " + QuoteName(data) +
+                 " ([QuestionID], [ClosedData])",
+             {}))
       return false;
   }
   return true;
 }
 
-bool CDBStructureSingle::GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                         std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) {
+bool CDBStructureSingle::GetInterviewIds(std::vector<std::int32_t>& ids,
+                                         std::vector<std::int32_t>& seeds,
+                                         std::vector<std::int32_t>& agents,
+                                         std::vector<std::uint8_t>& completed) {
   std::vector<CInterviewTime> starts, ends;
   return GetInterviewDetails(ids, seeds, agents, completed, starts, ends);
 }
 
-bool CDBStructureSingle::GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                                             std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                                             std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) {
+bool CDBStructureSingle::GetInterviewDetails(std::vector<std::int32_t>& ids,
+                                             std::vector<std::int32_t>& seeds,
+                                             std::vector<std::int32_t>& agents,
+                                             std::vector<std::uint8_t>& completed,
+                                             std::vector<CInterviewTime>& starts,
+                                             std::vector<CInterviewTime>& ends) {
   ids.clear();
   seeds.clear();
   agents.clear();
@@ -170,9 +189,10 @@ bool CDBStructureSingle::GetInterviewDetails(std::vector<std::int32_t>& ids, std
   if (!RequireOpen(false)) return false;
   platform::odbc::Cursor c;
   platform::odbc::Error e;
-  if (!m_db->Execute("SELECT [InterviewID],[Seed],[AgentID],[Completed],[StartTime],[EndTime] FROM " +
-                         QuoteName(GetInterviewTableName(m_surveyId)) + " ORDER BY [InterviewID]",
-                     {}, c, e))
+  if (!m_db->Execute(
+          "SELECT [InterviewID],[Seed],[AgentID],[Completed],[StartTime],[EndTime] FROM " +
+              QuoteName(GetInterviewTableName(m_surveyId)) + " ORDER BY [InterviewID]",
+          {}, c, e))
     return Fail(e.Text());
   std::vector<Value> row;
   while (c.Next(row, e)) {
@@ -187,9 +207,9 @@ bool CDBStructureSingle::GetInterviewDetails(std::vector<std::int32_t>& ids, std
   return true;
 }
 
-bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id, std::int32_t seed,
-                                     std::int32_t agent, bool completed, bool, const std::vector<CObjet*>&,
-                                     const CResponseTableList*) {
+bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
+                                     std::int32_t seed, std::int32_t agent, bool completed, bool,
+                                     const std::vector<CObjet*>&, const CResponseTableList*) {
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
@@ -209,14 +229,17 @@ bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::i
     number = (r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)) + 1;
   }
   if (!Run("DELETE FROM " + interviews + " WHERE [InterviewID] = ?", {number}) ||
-      !Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) + " WHERE [InterviewID] = ?", {number}))
+      !Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
+           {number}))
     return rollback();
-  const Value language = m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value();
+  const Value language =
+      m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value();
   if (!Run("INSERT INTO " + interviews +
-               " ([InterviewID],[Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],[Completed],[LanguageID])"
+               " ([InterviewID],[Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],["
+               "Completed],[LanguageID])"
                " VALUES (?,?,?,?,?,?,?,?,?)",
-           {number, seed, agent, TimeValue(m.GetStartTime()), TimeValue(m.GetEndTime()), m.GetCallId(),
-            m.GetIPAddress(), completed ? 1 : 0, language}))
+           {number, seed, agent, TimeValue(m.GetStartTime()), TimeValue(m.GetEndTime()),
+            m.GetCallId(), m.GetIPAddress(), completed ? 1 : 0, language}))
     return rollback();
   if (!WriteRows(q, m, number)) return rollback();
   if (!m_db->CommitTrans(e)) {
@@ -234,9 +257,20 @@ bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::i
 // One row per answered slot at position 0 (its duration, number or open
 // answer), and one per code at positions 1..n.
 bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t id) {
-  const std::string insert = "INSERT INTO " + QuoteName(GetDataTableName(m_surveyId)) +
-                             " ([InterviewID],[QuestionID],[LoopKeys],[Position],[Code],[Number],[Duration],"
-                             "[OpenValue],[OpenCipher]) VALUES (?,?,?,?,?,?,?,?,?)";
+  const std::string insert =
+      "INSERT INTO " + QuoteName(GetDataTableName(m_surveyId)) +
+      " ([InterviewID],[QuestionID],[LoopKeys],[Position],[ClosedData],[NumericData],[Duration],"
+      "[OpenValue],[OpenCipher]) VALUES (?,?,?,?,?,?,?,?,?)";
+  if (!m_insertData) {
+    auto prepared = std::make_unique<platform::odbc::Statement>();
+    platform::odbc::Error e;
+    if (!prepared->Prepare(*m_db, insert, e)) return Fail(e.Text());
+    m_insertData = std::move(prepared);
+  }
+  auto put = [&](const std::vector<Value>& row) {
+    platform::odbc::Error e;
+    return m_insertData->Run(row, e) || Fail(e.Text());
+  };
   const bool keyed = m_regularKey || m_anonymisedKey;
   std::vector<std::int32_t> keys;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
@@ -251,18 +285,22 @@ bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int
     switch (KindOf(question)) {
       case Kind::number: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) && !CStaticTools::EstDouble(r.m_text, v, true))
+        if (!r.m_text.empty() && !ParseNumber(r.m_text, v) &&
+            !CStaticTools::EstDouble(r.m_text, v, true))
           v = nuv::qes::kRealNoValue;
         number = Value::Double(v);
         break;
       }
       case Kind::date: {
         double v = nuv::qes::kRealNoValue;
-        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v)) v = nuv::qes::kRealNoValue;
+        if (!r.m_text.empty() && !CMasqueSaisie::ParseDate(r.m_text, 0, v))
+          v = nuv::qes::kRealNoValue;
         number = Value::Double(v);
         break;
       }
-      case Kind::loopCounter: number = Value::Double(static_cast<double>(r.m_codes.size())); break;
+      case Kind::loopCounter:
+        number = Value::Double(static_cast<double>(r.m_codes.size()));
+        break;
       case Kind::text:
         if (!keyed) {
           open = Value::Text(r.m_text);
@@ -270,21 +308,25 @@ bool CDBStructureSingle::WriteRows(CQuestionnaire& q, CMasqueSaisie& m, std::int
           const auto& key = question.m_anonymise ? m_anonymisedKey : m_regularKey;
           CEncryption enc;
           if (!key || !enc.Initialize(key))
-            return Fail("Pas de clé de chiffrement pour la question " + QuestionName(question) + ".");
+            return Fail("Pas de clé de chiffrement pour la question " + QuestionName(question) +
+                        ".");
           std::string sealed = enc.EncryptString(r.m_text);
           if (sealed.empty() && !r.m_text.empty())
-            return Fail("La réponse à la question " + QuestionName(question) + " n'a pu être chiffrée : " +
-                        enc.GetLastError());
+            return Fail("La réponse à la question " + QuestionName(question) +
+                        " n'a pu être chiffrée : " + enc.GetLastError());
           cipher = Value::Bytes(std::vector<std::uint8_t>(sealed.begin(), sealed.end()));
         }
         break;
-      default: break;
+      default:
+        break;
     }
-    if (!Run(insert, {id, qid, where, 0, Value(), number, Value::Long(r.m_duration), open, cipher})) return false;
+    if (!put({id, qid, where, 0, Value(), number, Value::Long(r.m_duration), open, cipher}))
+      return false;
     Kind kind = KindOf(question);
     if (kind == Kind::closed || kind == Kind::loopItems)
       for (std::size_t k = 0; k < r.m_codes.size(); ++k)
-        if (!Run(insert, {id, qid, where, static_cast<int>(k + 1), r.m_codes[k], Value(), Value(), Value(), Value()}))
+        if (!put({id, qid, where, static_cast<int>(k + 1), r.m_codes[k], Value(), Value(), Value(),
+                  Value()}))
           return false;
   }
   return true;
@@ -296,7 +338,9 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   if (!q) return Fail("no questionnaire");
   platform::odbc::Result head;
   platform::odbc::Error e;
-  if (!m_db->Query("SELECT [Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],[Completed],[LanguageID] FROM " +
+  if (!m_db->Query("SELECT "
+                   "[Seed],[AgentID],[StartTime],[EndTime],[CallID],[IPAddress],[Completed],["
+                   "LanguageID] FROM " +
                        QuoteName(GetInterviewTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
                    {id}, head, e))
     return Fail(e.Text());
@@ -317,12 +361,15 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   std::vector<std::int32_t> keys;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
-    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q->GetNbreQuestion()) continue;
+    if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= q->GetNbreQuestion())
+      continue;
     m.GetLoopKeys(s, keys);
     slots[{q->GetQuestion(r.GetQuestionIndex()).GetCodeQuestion(), KeysText(keys)}] = s;
   }
   platform::odbc::Cursor c;
-  if (!m_db->Execute("SELECT [QuestionID],[LoopKeys],[Position],[Code],[Number],[Duration],[OpenValue],[OpenCipher] FROM " +
+  if (!m_db->Execute("SELECT "
+                     "[QuestionID],[LoopKeys],[Position],[ClosedData],[NumericData],[Duration],["
+                     "OpenValue],[OpenCipher] FROM " +
                          QuoteName(GetDataTableName(m_surveyId)) +
                          " WHERE [InterviewID] = ? ORDER BY [QuestionID],[LoopKeys],[Position]",
                      {id}, c, e))
@@ -347,8 +394,10 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       case Kind::date: {
         double d = row[4].ToDouble(nuv::qes::kRealNoValue);
         if (d != nuv::qes::kRealNoValue) {
-          if (KindOf(question) == Kind::date) nuv::qes::detail::FormatStoredDate(d, r.m_text);
-          else r.m_text = CStaticTools::ToString(d);
+          if (KindOf(question) == Kind::date)
+            nuv::qes::detail::FormatStoredDate(d, r.m_text);
+          else
+            r.m_text = CStaticTools::ToString(d);
         }
         break;
       }
@@ -358,9 +407,11 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
         int most = 0;
         for (int k = 0; m.DonnerPositionIteration(it->second, k) >= 0; ++k) most = k + 1;
         if (!std::isfinite(d) || d < 0 || d > most)
-          return Fail("L'interview " + IdText(id) + " a un nombre d'itérations invalide pour la question " +
+          return Fail("L'interview " + IdText(id) +
+                      " a un nombre d'itérations invalide pour la question " +
                       QuestionName(question) + ".");
-        for (long k = 1; k <= std::lround(d); ++k) r.m_codes.push_back(static_cast<std::int32_t>(k));
+        for (long k = 1; k <= std::lround(d); ++k)
+          r.m_codes.push_back(static_cast<std::int32_t>(k));
         break;
       }
       case Kind::text:
@@ -376,21 +427,23 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
           }
           // A value that does not decipher is no answer: the read fails.
           if (!ok)
-            return Fail("L'interview " + IdText(id) + " : la réponse à la question " + QuestionName(question) +
-                        " ne peut être déchiffrée avec les clés données.");
+            return Fail("L'interview " + IdText(id) + " : la réponse à la question " +
+                        QuestionName(question) + " ne peut être déchiffrée avec les clés données.");
           r.m_text = std::move(clear);
         } else {
           r.m_text = row[6].ToText();
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (!e.description.empty()) return Fail(e.Text());
   // The iterations follow their loop's answer.
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& loop = m.GetReponse(s);
-    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 || loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
+    if (loop.IsIteration() || loop.GetQuestionIndex() < 0 ||
+        loop.GetQuestionIndex() >= q->GetNbreQuestion() ||
         !q->GetQuestion(loop.GetQuestionIndex()).EstBoucle())
       continue;
     for (int k = 0;; ++k) {
@@ -398,7 +451,8 @@ bool CDBStructureSingle::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
       if (itSlot < 0) break;
       CReponse* r = m.GetAdrReponse(itSlot);
       bool chosen = loop.EstTypeReponseLisible() &&
-                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) != loop.m_codes.end();
+                    std::find(loop.m_codes.begin(), loop.m_codes.end(), r->m_iterationCode) !=
+                        loop.m_codes.end();
       r->m_state = chosen ? CReponse::kStored : CReponse::kNotReached;
       r->m_codes.assign(chosen ? 1 : 0, r->m_iterationCode);
     }
@@ -411,9 +465,12 @@ bool CDBStructureSingle::DeleteInterview(std::int32_t id, CQuestionnaire&) {
   platform::odbc::Error e;
   if (!m_db->BeginTrans(e)) return Fail(e.Text());
   long found = 0;
-  bool ok = m_db->Run("DELETE FROM " + QuoteName(GetInterviewTableName(m_surveyId)) + " WHERE [InterviewID] = ?", {id},
-                      e, &found) &&
-            m_db->Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) + " WHERE [InterviewID] = ?", {id}, e);
+  bool ok = m_db->Run("DELETE FROM " + QuoteName(GetInterviewTableName(m_surveyId)) +
+                          " WHERE [InterviewID] = ?",
+                      {id}, e, &found) &&
+            m_db->Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) +
+                          " WHERE [InterviewID] = ?",
+                      {id}, e);
   if (!ok) {
     Fail(e.Text());
     m_db->Rollback(e);
@@ -443,14 +500,16 @@ bool CDBStructureSingle::SetInterviewCompleted(std::int32_t id, bool completed) 
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
   long n = 0;
-  if (!m_db->Run("UPDATE " + QuoteName(GetInterviewTableName(m_surveyId)) + " SET [Completed] = ? WHERE [InterviewID] = ?",
+  if (!m_db->Run("UPDATE " + QuoteName(GetInterviewTableName(m_surveyId)) +
+                     " SET [Completed] = ? WHERE [InterviewID] = ?",
                  {completed ? 1 : 0, id}, e, &n))
     return Fail(e.Text());
   if (n <= 0) return Fail("L'interview " + IdText(id) + " n'existe pas.");
   return true;
 }
 
-bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
+bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql,
+                                                     std::vector<std::int32_t>& values,
                                                      const std::vector<Value>& params) {
   values.clear();
   if (!RequireOpen(false)) return false;
@@ -461,5 +520,66 @@ bool CDBStructureSingle::RunQueryAndReturnFirstField(std::string_view sql, std::
   while (c.Next(row, e))
     if (!row.empty()) values.push_back(row[0].ToLong(0));
   if (!e.description.empty()) return Fail(e.Text());
+  return true;
+}
+
+// ---- Agents and semi-open texts ---------------------------------------------
+
+bool CDBStructureSingle::GetAgentList(std::vector<std::int32_t>& ids,
+                                      std::vector<std::string>& firstNames,
+                                      std::vector<std::string>& surnames) {
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::GetAgentList(*m_db, m_surveyId, ids, firstNames, surnames,
+                                          m_lastError);
+}
+
+bool CDBStructureSingle::AddAgent(std::int32_t& newId, std::string_view surname,
+                                  std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::AddAgent(*m_db, m_surveyId, newId, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::SaveAgent(std::int32_t id, std::string_view surname,
+                                   std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  if (id == -1) return true;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::CreateAgent(std::int32_t id, std::string_view surname,
+                                     std::string_view firstName) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::CreateAgent(*m_db, m_surveyId, id, surname, firstName, m_lastError);
+}
+
+bool CDBStructureSingle::VerifyAgentTable() {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureAgentTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureSingle::VerifySemiOpenTable(std::int32_t) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::EnsureSemiOpenTable(*m_db, m_surveyId, m_lastError);
+}
+
+bool CDBStructureSingle::LireModalitesSemiOuvertes(CQuestionnaire& q) {
+  if (!RequireOpen(false)) return false;
+  return nuv::store::server::ReadSemiOpens(*m_db, m_surveyId, q, m_lastError);
+}
+
+bool CDBStructureSingle::SaveSemiOpenResponses(const std::vector<CModalite*>& responses,
+                                               CQuestionnaire& q) {
+  if (!RequireOpen(true)) return false;
+  return nuv::store::server::SaveSemiOpens(*m_db, m_surveyId, responses, q, m_lastError);
+}
+
+bool CDBStructureSingle::ReadMasques(CMasqueSaisie& m,
+                                     const std::function<bool(CMasqueSaisie&)>& each) {
+  std::vector<std::int32_t> ids;
+  if (!GetInterviewIds(ids)) return false;
+  for (std::int32_t id : ids) {
+    if (!ReadMasque(m, id, false)) return false;
+    if (!each(m)) break;
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,13 @@
 #include "platform/jet/Value.h"
 
 class CEncryptionKey;
+class CModalite;
 class CQuestionnaire;
 
 namespace platform::odbc {
 class Connection;
-}
+class Statement;
+}  // namespace platform::odbc
 
 class CDBStructureSingle : public CDBStructureVirtual {
  public:
@@ -28,20 +31,24 @@ class CDBStructureSingle : public CDBStructureVirtual {
   ~CDBStructureSingle() override;
 
   // Either may be null; with neither, open answers are stored clear.
-  void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular, std::shared_ptr<CEncryptionKey> anonymised);
+  void SetEncryptionKeys(std::shared_ptr<CEncryptionKey> regular,
+                         std::shared_ptr<CEncryptionKey> anonymised);
   std::int32_t GetSurveyId() const { return m_surveyId; }
 
   bool Open(bool readOnly) override;
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
-                       std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed) override;
+                       std::vector<std::int32_t>& agents,
+                       std::vector<std::uint8_t>& completed) override;
   using CDBStructureVirtual::GetInterviewIds;
   bool GetInterviewDetails(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
-                           std::vector<CInterviewTime>& starts, std::vector<CInterviewTime>& ends) override;
+                           std::vector<CInterviewTime>& starts,
+                           std::vector<CInterviewTime>& ends) override;
   // Creates the two tables when the server lacks them.
   bool VerifyResponseStructure(CQuestionnaire& q) override;
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
-                   std::int32_t agent, bool completed, bool flag, const std::vector<CObjet*>& objects,
+                   std::int32_t agent, bool completed, bool flag,
+                   const std::vector<CObjet*>& objects,
                    const CResponseTableList* touchedTables) override;
   using CDBStructureVirtual::WriteMasque;
   bool ReadMasque(CMasqueSaisie& interview, std::int32_t id, bool integrate) override;
@@ -53,9 +60,29 @@ class CDBStructureSingle : public CDBStructureVirtual {
   bool RunQueryAndReturnFirstField(std::string_view sql, std::vector<std::int32_t>& values,
                                    const std::vector<platform::jet::Value>& params = {});
 
+  // ---- Agents and semi-open texts (the survey's own tables on the server) ----
+  bool GetAgentList(std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                    std::vector<std::string>& surnames);
+  bool AddAgent(std::int32_t& newId, std::string_view surname, std::string_view firstName);
+  // -1 (the administrator) has no row.
+  bool SaveAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool CreateAgent(std::int32_t id, std::string_view surname, std::string_view firstName);
+  bool VerifyAgentTable() override;
+  bool VerifySemiOpenTable(std::int32_t questionId) override;
+  bool LireModalitesSemiOuvertes(CQuestionnaire& q);
+  bool SaveSemiOpenResponses(const std::vector<CModalite*>& responses, CQuestionnaire& q);
+  // Every interview in id order, read one after the other into `interview`;
+  // `each` stops the pass by returning false.
+  bool ReadMasques(CMasqueSaisie& interview, const std::function<bool(CMasqueSaisie&)>& each);
+
   // "Nuvra%04ldData" and "Nuvra%04dInterview" for a survey id.
   static std::string GetDataTableName(std::int32_t surveyId);
   static std::string GetInterviewTableName(std::int32_t surveyId);
+  // The data table's columns that callers' filters and reads name.
+  static std::string GetQuestionFieldName() { return "QuestionID"; }
+  static std::string GetClosedDataFieldName() { return "ClosedData"; }
+  static std::string GetNumericDataFieldName() { return "NumericData"; }
+  static std::string GetOpenDataFieldName() { return "OpenValue"; }
 
  private:
   bool RequireOpen(bool forWrite);
@@ -67,6 +94,9 @@ class CDBStructureSingle : public CDBStructureVirtual {
   std::int32_t m_surveyId = 0;
   std::unique_ptr<platform::odbc::Connection> m_db;
   bool m_readOnly = true;
+  // The answer rows' INSERT, prepared once per connection (after m_db: it
+  // goes first).
+  std::unique_ptr<platform::odbc::Statement> m_insertData;
   std::shared_ptr<CEncryptionKey> m_regularKey;
   std::shared_ptr<CEncryptionKey> m_anonymisedKey;
 };

@@ -35,6 +35,10 @@ inline void ClearTable(Database& db, const char* name) {
 // A date as CMasqueSaisie::FormatDate writes it ("yyyy-mm-dd hh:mm:ss"), into `out`.
 void FormatStoredDate(double oleDate, std::string& out);
 
+// One stored answer value in a field of another type, without loss: false
+// when it has no faithful form there. `date`: the new field holds dates.
+bool ConvertAnswer(const Value& v, FieldType to, bool date, Value& out);
+
 }  // namespace nuv::qes::detail
 
 template <class F>

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -91,7 +92,8 @@ std::vector<std::string> Passwords(std::string_view text) {
   for (const Pair& p : SplitPairs(text)) {
     if (!IsPasswordKey(p.key) || p.value.empty()) continue;
     out.push_back(p.value);
-    if (p.value.size() > 2 && (p.value.front() == '{' || p.value.front() == '"' || p.value.front() == '\''))
+    if (p.value.size() > 2 &&
+        (p.value.front() == '{' || p.value.front() == '"' || p.value.front() == '\''))
       out.push_back(p.value.substr(1, p.value.size() - 2));
   }
   return out;
@@ -113,10 +115,12 @@ Error Diagnose(SQLSMALLINT kind, SQLHANDLE h, const std::vector<std::string>& se
   SQLINTEGER native = 0;
   std::vector<SQLCHAR> msg(1024);
   SQLSMALLINT len = 0;
-  SQLRETURN rc = SQLGetDiagRec(kind, h, 1, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &len);
+  SQLRETURN rc = SQLGetDiagRec(kind, h, 1, state, &native, msg.data(),
+                               static_cast<SQLSMALLINT>(msg.size()), &len);
   if (rc == SQL_SUCCESS_WITH_INFO && len >= static_cast<SQLSMALLINT>(msg.size())) {
     msg.resize(static_cast<std::size_t>(len) + 1);
-    rc = SQLGetDiagRec(kind, h, 1, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &len);
+    rc = SQLGetDiagRec(kind, h, 1, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()),
+                       &len);
   }
   if (!SQL_SUCCEEDED(rc)) {
     e.number = err::NotOpen;
@@ -127,7 +131,8 @@ Error Diagnose(SQLSMALLINT kind, SQLHANDLE h, const std::vector<std::string>& se
   }
   e.number = native;
   e.state = reinterpret_cast<const char*>(state);
-  std::string text(reinterpret_cast<const char*>(msg.data()), std::min<std::size_t>(len, msg.size()));
+  std::string text(reinterpret_cast<const char*>(msg.data()),
+                   std::min<std::size_t>(len, msg.size()));
   std::size_t p = 0;
   while (p < text.size() && text[p] == '[') {
     std::size_t close = text.find(']', p);
@@ -153,26 +158,37 @@ Error OwnError(long number, std::string text) {
 
 VarType KindOf(SQLSMALLINT sqlType) {
   switch (sqlType) {
-    case SQL_TINYINT: return VarType::UI1;
-    case SQL_SMALLINT: return VarType::I2;
-    case SQL_INTEGER: return VarType::I4;
-    case SQL_BIGINT: return VarType::Decimal;
-    case SQL_REAL: return VarType::R4;
+    case SQL_TINYINT:
+      return VarType::UI1;
+    case SQL_SMALLINT:
+      return VarType::I2;
+    case SQL_INTEGER:
+      return VarType::I4;
+    case SQL_BIGINT:
+      return VarType::Decimal;
+    case SQL_REAL:
+      return VarType::R4;
     case SQL_FLOAT:
-    case SQL_DOUBLE: return VarType::R8;
+    case SQL_DOUBLE:
+      return VarType::R8;
     case SQL_DECIMAL:
-    case SQL_NUMERIC: return VarType::Decimal;
-    case SQL_BIT: return VarType::Bool;
+    case SQL_NUMERIC:
+      return VarType::Decimal;
+    case SQL_BIT:
+      return VarType::Bool;
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
     case SQL_TIME:
-    case SQL_TIMESTAMP: return VarType::Date;
+    case SQL_TIMESTAMP:
+      return VarType::Date;
     case SQL_BINARY:
     case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: return VarType::Bytes;
-    default: return VarType::Text;
+    case SQL_LONGVARBINARY:
+      return VarType::Bytes;
+    default:
+      return VarType::Text;
   }
 }
 
@@ -233,7 +249,8 @@ bool Cursor::Impl::ReadLong(SQLUSMALLINT col, SQLSMALLINT cType, Value& out, Err
   std::string data;
   for (;;) {
     SQLLEN ind = 0;
-    SQLRETURN rc = SQLGetData(stmt, col, cType, scratch.data(), static_cast<SQLLEN>(scratch.size()), &ind);
+    SQLRETURN rc =
+        SQLGetData(stmt, col, cType, scratch.data(), static_cast<SQLLEN>(scratch.size()), &ind);
     if (rc == SQL_NO_DATA) break;
     if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, stmt, secrets, e);
     if (ind == SQL_NULL_DATA) {
@@ -241,7 +258,9 @@ bool Cursor::Impl::ReadLong(SQLUSMALLINT col, SQLSMALLINT cType, Value& out, Err
       return true;
     }
     std::size_t room = scratch.size() - (text ? 1 : 0);
-    std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room) ? room : static_cast<std::size_t>(ind);
+    std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room)
+                          ? room
+                          : static_cast<std::size_t>(ind);
     data.append(scratch.data(), got);
     if (rc == SQL_SUCCESS) break;
     // Truncated: the rest follows; a known total sizes the buffer once.
@@ -249,8 +268,10 @@ bool Cursor::Impl::ReadLong(SQLUSMALLINT col, SQLSMALLINT cType, Value& out, Err
       scratch.resize(std::min<std::size_t>(static_cast<std::size_t>(ind) - got + 1, 1u << 24) + 1);
   }
   if (text) {
-    if (out.Type() == VarType::Text) out.SetRawText(data.data(), data.size());
-    else out = Value::Text(std::move(data));
+    if (out.Type() == VarType::Text)
+      out.SetRawText(data.data(), data.size());
+    else
+      out = Value::Text(std::move(data));
   } else {
     out = Value::Bytes(std::vector<std::uint8_t>(data.begin(), data.end()));
   }
@@ -264,19 +285,29 @@ bool Cursor::Impl::ReadColumn(SQLUSMALLINT col, const Column& c, Value& out, Err
     case VarType::UI1:
     case VarType::I2:
     case VarType::I4: {
-      SQLINTEGER v = 0;
-      rc = SQLGetData(stmt, col, SQL_C_SLONG, &v, 0, &ind);
+      // Read wide: SQLite keeps 64 bits in any integer column, and a value
+      // beyond the column's kind must not wrap. It becomes a double then.
+      SQLBIGINT v = 0;
+      rc = SQLGetData(stmt, col, SQL_C_SBIGINT, &v, 0, &ind);
       if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, stmt, secrets, e);
-      if (ind == SQL_NULL_DATA) out = Value();
-      else out.SetRawInt(c.type, v);
+      const SQLBIGINT lo = c.type == VarType::UI1 ? 0 : c.type == VarType::I2 ? -32768 : INT32_MIN;
+      const SQLBIGINT hi = c.type == VarType::UI1 ? 255 : c.type == VarType::I2 ? 32767 : INT32_MAX;
+      if (ind == SQL_NULL_DATA)
+        out = Value();
+      else if (v >= lo && v <= hi)
+        out.SetRawInt(c.type, static_cast<std::int32_t>(v));
+      else
+        out = Value::Double(static_cast<double>(v));
       return true;
     }
     case VarType::Bool: {
       SQLCHAR v = 0;
       rc = SQLGetData(stmt, col, SQL_C_BIT, &v, 0, &ind);
       if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, stmt, secrets, e);
-      if (ind == SQL_NULL_DATA) out = Value();
-      else out.SetRawInt(VarType::Bool, v ? 1 : 0);
+      if (ind == SQL_NULL_DATA)
+        out = Value();
+      else
+        out.SetRawInt(VarType::Bool, v ? 1 : 0);
       return true;
     }
     case VarType::R4:
@@ -286,9 +317,12 @@ bool Cursor::Impl::ReadColumn(SQLUSMALLINT col, const Column& c, Value& out, Err
       double v = 0;
       rc = SQLGetData(stmt, col, SQL_C_DOUBLE, &v, 0, &ind);
       if (!SQL_SUCCEEDED(rc)) return Fail(SQL_HANDLE_STMT, stmt, secrets, e);
-      if (ind == SQL_NULL_DATA) out = Value();
-      else if (c.type == VarType::Currency) out = Value::Money(jet::Currency::FromDouble(v));
-      else out.SetRawReal(c.type, v);
+      if (ind == SQL_NULL_DATA)
+        out = Value();
+      else if (c.type == VarType::Currency)
+        out = Value::Money(jet::Currency::FromDouble(v));
+      else
+        out.SetRawReal(c.type, v);
       return true;
     }
     case VarType::Date: {
@@ -299,15 +333,18 @@ bool Cursor::Impl::ReadColumn(SQLUSMALLINT col, const Column& c, Value& out, Err
         out = Value();
       } else if (ts.year == 0 && ts.month == 0 && ts.day == 0) {
         // A time alone: day 0 of OLE dates.
-        out = Value::Date(jet::OleDate{(ts.hour * 3600.0 + ts.minute * 60.0 + ts.second) / 86400.0});
+        out =
+            Value::Date(jet::OleDate{(ts.hour * 3600.0 + ts.minute * 60.0 + ts.second) / 86400.0});
       } else {
         out = Value::Date(jet::MakeDate(ts.year, ts.month, ts.day, ts.hour, ts.minute,
                                         ts.second + ts.fraction / 1e9));
       }
       return true;
     }
-    case VarType::Bytes: return ReadLong(col, SQL_C_BINARY, out, e, false);
-    default: return ReadLong(col, SQL_C_CHAR, out, e, true);
+    case VarType::Bytes:
+      return ReadLong(col, SQL_C_BINARY, out, e, false);
+    default:
+      return ReadLong(col, SQL_C_CHAR, out, e, true);
   }
 }
 
@@ -393,7 +430,8 @@ bool Connection::Open(std::string_view connection, bool readOnly, Error& error) 
     return Fail(SQL_HANDLE_ENV, env, m->secrets, error);
   SQLSetConnectAttr(m->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
   if (readOnly)
-    SQLSetConnectAttr(m->dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    SQLSetConnectAttr(m->dbc, SQL_ATTR_ACCESS_MODE,
+                      reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
   SQLCHAR out[1024];
   SQLSMALLINT outLen = 0;
   SQLRETURN rc = SQLDriverConnect(m->dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
@@ -442,7 +480,8 @@ struct Bound {
 bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bound>& bound,
                 const std::vector<std::string>& secrets, Error& error) {
   SQLSMALLINT markers = 0;
-  if (!SQL_SUCCEEDED(SQLNumParams(stmt, &markers))) markers = static_cast<SQLSMALLINT>(params.size());
+  if (!SQL_SUCCEEDED(SQLNumParams(stmt, &markers)))
+    markers = static_cast<SQLSMALLINT>(params.size());
   if (markers > static_cast<SQLSMALLINT>(params.size())) {
     error = OwnError(err::TooFewParameters, "Too few parameters. Expected " +
                                                 std::to_string(markers - params.size()) + " more.");
@@ -452,33 +491,39 @@ bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bou
   for (SQLSMALLINT n = 0; n < markers; ++n) {
     const Value& v = params[n];
     Bound& b = bound[n];
+    b.ind = 0;  // buffers are reused by a prepared statement: no Null left over
     SQLRETURN rc;
     SQLUSMALLINT at = static_cast<SQLUSMALLINT>(n + 1);
     switch (v.Type()) {
       case VarType::Empty:
       case VarType::Null:
         b.ind = SQL_NULL_DATA;
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                              &b.ind);
         break;
       case VarType::Bool:
         b.bit = v.RawInt() ? 1 : 0;
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0,
+                              &b.ind);
         break;
       case VarType::UI1:
       case VarType::I2:
       case VarType::I4:
         b.i = static_cast<SQLINTEGER>(v.RawInt());
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &b.i, 0, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &b.i, 0,
+                              &b.ind);
         break;
       case VarType::Currency:
         b.d = v.AsCurrency().ToDouble();
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.d, 0, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.d, 0,
+                              &b.ind);
         break;
       case VarType::R4:
       case VarType::R8:
       case VarType::Decimal:
         b.d = v.RawReal();
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.d, 0, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.d, 0,
+                              &b.ind);
         break;
       case VarType::Date: {
         int y, mo, d, h, mi, s;
@@ -489,8 +534,8 @@ bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bou
         b.ts.hour = static_cast<SQLUSMALLINT>(h);
         b.ts.minute = static_cast<SQLUSMALLINT>(mi);
         b.ts.second = static_cast<SQLUSMALLINT>(s);
-        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0,
-                              &b.ts, sizeof b.ts, &b.ind);
+        rc = SQLBindParameter(stmt, at, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                              19, 0, &b.ts, sizeof b.ts, &b.ind);
         break;
       }
       case VarType::Bytes:
@@ -531,7 +576,8 @@ bool IsOneSelect(std::string_view sql) {
     } else if (c == '\'' || c == '"' || c == '[' || c == '`') {
       char close = c == '[' ? ']' : c;
       ++i;
-      while (i < n && !(sql[i] == close && !(i + 1 < n && sql[i + 1] == close))) i += sql[i] == close ? 2 : 1;
+      while (i < n && !(sql[i] == close && !(i + 1 < n && sql[i + 1] == close)))
+        i += sql[i] == close ? 2 : 1;
       ++i;
       if (ended) return false;
     } else if (c == ';') {
@@ -542,7 +588,8 @@ bool IsOneSelect(std::string_view sql) {
     } else {
       if (ended) return false;  // a second statement
       if (first.empty()) {
-        while (i < n && std::isalpha(static_cast<unsigned char>(sql[i]))) first += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
+        while (i < n && std::isalpha(static_cast<unsigned char>(sql[i])))
+          first += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
         if (first.empty()) return false;
       } else {
         ++i;
@@ -563,7 +610,8 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
     return false;
   }
   if (m_readOnly && !IsOneSelect(sql)) {
-    error = OwnError(err::ReadOnly, "The connection is read-only: only a SELECT statement can run on it.");
+    error = OwnError(err::ReadOnly,
+                     "The connection is read-only: only a SELECT statement can run on it.");
     return false;
   }
   Cursor::Impl& c = *cursor.m;
@@ -573,7 +621,8 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &c.stmt)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
   std::string text(sql);
-  SQLRETURN rc = SQLPrepare(c.stmt, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+  SQLRETURN rc = SQLPrepare(c.stmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                            static_cast<SQLINTEGER>(text.size()));
   std::vector<Bound> bound;
   if (!SQL_SUCCEEDED(rc)) {
     Fail(SQL_HANDLE_STMT, c.stmt, m->secrets, error);
@@ -596,8 +645,10 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   SQLNumResultCols(c.stmt, &cols);
   if (cols == 0) {
     SQLLEN n = -1;
-    if (rc != SQL_NO_DATA) SQLRowCount(c.stmt, &n);
-    else n = 0;
+    if (rc != SQL_NO_DATA)
+      SQLRowCount(c.stmt, &n);
+    else
+      n = 0;
     c.affected = static_cast<long>(n);
     c.Free();
     return true;
@@ -606,7 +657,8 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
     SQLCHAR name[256] = {0};
     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    if (!SQL_SUCCEEDED(SQLDescribeCol(c.stmt, i, name, sizeof name, &nameLen, &type, &size, &digits, &nullable))) {
+    if (!SQL_SUCCEEDED(SQLDescribeCol(c.stmt, i, name, sizeof name, &nameLen, &type, &size, &digits,
+                                      &nullable))) {
       Fail(SQL_HANDLE_STMT, c.stmt, m->secrets, error);
       c.Free();
       return false;
@@ -622,6 +674,81 @@ bool Connection::Execute(std::string_view sql, const std::vector<Value>& params,
   return true;
 }
 
+// --- prepared statements -----------------------------------------------------
+
+struct Statement::Impl {
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  std::vector<std::string> secrets;
+  std::vector<Bound> bound;
+  ~Impl() { Free(); }
+  void Free() {
+    if (stmt != SQL_NULL_HSTMT) {
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      stmt = SQL_NULL_HSTMT;
+    }
+  }
+};
+
+Statement::Statement() : m(std::make_unique<Impl>()) {}
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+bool Statement::IsPrepared() const { return m && m->stmt != SQL_NULL_HSTMT; }
+
+void Statement::Close() {
+  if (m) m->Free();
+}
+
+bool Statement::Prepare(Connection& connection, std::string_view sql, Error& error) {
+  error = Error();
+  if (!m) m = std::make_unique<Impl>();
+  m->Free();
+  if (!connection.IsOpen()) {
+    error = OwnError(err::NotOpen, "The connection is not open.");
+    return false;
+  }
+  if (connection.IsReadOnly() && !IsOneSelect(sql)) {
+    error = OwnError(err::ReadOnly,
+                     "The connection is read-only: only a SELECT statement can run on it.");
+    return false;
+  }
+  m->secrets = connection.Raw()->secrets;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.Raw()->dbc, &m->stmt))) {
+    m->stmt = SQL_NULL_HSTMT;
+    return Fail(SQL_HANDLE_DBC, connection.Raw()->dbc, m->secrets, error);
+  }
+  std::string text(sql);
+  if (!SQL_SUCCEEDED(SQLPrepare(m->stmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                                static_cast<SQLINTEGER>(text.size())))) {
+    Fail(SQL_HANDLE_STMT, m->stmt, m->secrets, error);
+    m->Free();
+    return false;
+  }
+  return true;
+}
+
+bool Statement::Run(const std::vector<Value>& params, Error& error, long* affected) {
+  error = Error();
+  if (affected) *affected = -1;
+  if (!IsPrepared()) {
+    error = OwnError(err::NotOpen, "The statement is not prepared.");
+    return false;
+  }
+  if (!BindParams(m->stmt, params, m->bound, m->secrets, error)) return false;
+  SQLRETURN rc = SQLExecute(m->stmt);
+  bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+  if (!ok) Fail(SQL_HANDLE_STMT, m->stmt, m->secrets, error);
+  if (ok && affected) {
+    SQLLEN n = 0;
+    if (rc != SQL_NO_DATA) SQLRowCount(m->stmt, &n);
+    *affected = static_cast<long>(n);
+  }
+  SQLFreeStmt(m->stmt, SQL_CLOSE);
+  SQLFreeStmt(m->stmt, SQL_RESET_PARAMS);
+  return ok;
+}
+
 bool Connection::Query(std::string_view sql, const std::vector<Value>& params, Result& result,
                        Error& error) {
   Cursor c;
@@ -634,7 +761,8 @@ bool Connection::Query(std::string_view sql, const std::vector<Value>& params, R
   return error.number == 0 && error.description.empty();
 }
 
-bool Connection::Run(std::string_view sql, const std::vector<Value>& params, Error& error, long* affected) {
+bool Connection::Run(std::string_view sql, const std::vector<Value>& params, Error& error,
+                     long* affected) {
   Cursor c;
   if (!Execute(sql, params, c, error)) return false;
   if (affected) *affected = c.Affected();
@@ -647,7 +775,8 @@ bool Connection::BeginTrans(Error& error) {
     return false;
   }
   if (m_inTrans) return true;
-  if (!SQL_SUCCEEDED(SQLSetConnectAttr(m->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+  if (!SQL_SUCCEEDED(SQLSetConnectAttr(m->dbc, SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
   m_inTrans = true;
   return true;
@@ -673,15 +802,20 @@ bool Connection::TableNames(std::vector<std::string>& names, Error& error) {
     return false;
   }
   SQLHSTMT s = SQL_NULL_HSTMT;
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &s))) return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
-  struct Free { SQLHSTMT s; ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, s); } } guard{s};
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &s)))
+    return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
+  struct Free {
+    SQLHSTMT s;
+    ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, s); }
+  } guard{s};
   SQLCHAR kind[] = "TABLE";
   if (!SQL_SUCCEEDED(SQLTables(s, nullptr, 0, nullptr, 0, nullptr, 0, kind, SQL_NTS)))
     return Fail(SQL_HANDLE_STMT, s, m->secrets, error);
   SQLCHAR name[512];
   SQLLEN ind = 0;
   while (SQL_SUCCEEDED(SQLFetch(s))) {
-    if (SQL_SUCCEEDED(SQLGetData(s, 3, SQL_C_CHAR, name, sizeof name, &ind)) && ind != SQL_NULL_DATA)
+    if (SQL_SUCCEEDED(SQLGetData(s, 3, SQL_C_CHAR, name, sizeof name, &ind)) &&
+        ind != SQL_NULL_DATA)
       names.emplace_back(reinterpret_cast<const char*>(name));
   }
   return true;
@@ -692,7 +826,8 @@ bool Connection::TableExists(std::string_view name, bool& exists, Error& error) 
   exists = false;
   if (!TableNames(names, error)) return false;
   std::string n = Lower(name);
-  exists = std::any_of(names.begin(), names.end(), [&](const std::string& t) { return Lower(t) == n; });
+  exists =
+      std::any_of(names.begin(), names.end(), [&](const std::string& t) { return Lower(t) == n; });
   return true;
 }
 

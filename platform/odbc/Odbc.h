@@ -5,13 +5,13 @@
 // at a time (each thread opens its own). No ODBC type appears here.
 #pragma once
 
-#include "platform/jet/Value.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/jet/Value.h"
 
 namespace platform::odbc {
 
@@ -20,7 +20,7 @@ namespace platform::odbc {
 // the description. No password ever appears in it.
 struct Error {
   long number = 0;
-  std::string state;        // SQLSTATE, "HY000" ...
+  std::string state;  // SQLSTATE, "HY000" ...
   std::string source;
   std::string description;
   std::string Text() const;  // "source description (state, number)"
@@ -127,6 +127,29 @@ class Connection {
   std::string m_shown;
   bool m_readOnly = false;
   bool m_inTrans = false;
+};
+
+// A statement prepared once and run many times with new values (writes in
+// a loop). It must be closed, or go, before its connection closes.
+class Statement {
+ public:
+  Statement();
+  ~Statement();
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+
+  // A read-only connection prepares nothing but one SELECT.
+  bool Prepare(Connection& connection, std::string_view sql, Error& error);
+  bool IsPrepared() const;
+  // Runs it with `params` bound to its markers in order; *affected gets an
+  // action's rows (-1 when unknown). Rows a SELECT gives are discarded.
+  bool Run(const std::vector<jet::Value>& params, Error& error, long* affected = nullptr);
+  void Close();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m;
 };
 
 // The one quoting of outside names in SQL built by code: brackets, with

@@ -1,12 +1,12 @@
 // The ODBC layer over the SQLite ODBC driver: connections, bound values,
 // diagnostics, two threads.
-#include "OdbcTestSupport.h"
-#include "platform/odbc/Odbc.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <thread>
+
+#include "OdbcTestSupport.h"
+#include "platform/odbc/Odbc.h"
 
 using platform::jet::MakeDate;
 using platform::jet::Value;
@@ -92,16 +92,25 @@ TEST(OdbcBinding, ValuesOfEveryKindRoundTripAndNeverChangeTheStatement) {
   Connection c;
   Error e;
   ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("bind.db")), false, e)) << e.Text();
-  MustRun(c, "CREATE TABLE v (k INTEGER PRIMARY KEY, t VARCHAR(4000), i INTEGER, r DOUBLE, d TIMESTAMP, b BLOB, f BIT)");
-  std::vector<std::string> texts = {"O'Brien", "it''s", "--", "x'; DROP TABLE v; --",
-                                    "INSERT INTO v (k) VALUES (999); SELECT 1", "\xe4\xb8\xad\xe6\x96\x87 \xe8\xaa\xbf\xe6\x9f\xbb",
-                                    "\"quoted\" [bracket]] ?", "", std::string(5000, 'z')};
+  MustRun(c,
+          "CREATE TABLE v (k INTEGER PRIMARY KEY, t VARCHAR(4000), i INTEGER, r DOUBLE, d "
+          "TIMESTAMP, b BLOB, f BIT)");
+  std::vector<std::string> texts = {"O'Brien",
+                                    "it''s",
+                                    "--",
+                                    "x'; DROP TABLE v; --",
+                                    "INSERT INTO v (k) VALUES (999); SELECT 1",
+                                    "\xe4\xb8\xad\xe6\x96\x87 \xe8\xaa\xbf\xe6\x9f\xbb",
+                                    "\"quoted\" [bracket]] ?",
+                                    "",
+                                    std::string(5000, 'z')};
   std::mt19937 rng(2112);
   for (int n = 0; n < 40; ++n) {
     std::string s;
     int len = static_cast<int>(rng() % 30);
-    static const char* const pieces[] = {"'", "\"", ";", "-", "?", "[", "]", "%", "_", "*", "\\", " ",
-                                         "a", "Z", "\xc3\xa9", "\xe8\xaa\xbf", "--", "/*", "\n"};
+    static const char* const pieces[] = {
+        "'",        "\"",           ";",  "-",  "?", "[", "]", "%", "_", "*", "\\", " ", "a", "Z",
+        "\xc3\xa9", "\xe8\xaa\xbf", "--", "/*", "\n"};
     for (int i = 0; i < len; ++i) s += pieces[rng() % std::size(pieces)];
     texts.push_back(s);
   }
@@ -130,8 +139,8 @@ TEST(OdbcBinding, ValuesOfEveryKindRoundTripAndNeverChangeTheStatement) {
   bytes[5] = 0;
   auto date = MakeDate(2026, 12, 17, 9, 30, 15);
   MustRun(c, "INSERT INTO v (k, i, r, d, b, f, t) VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {1000, Value::Long(-2147483647 - 1), Value::Double(-999999.99), Value::Date(date), Value::Bytes(bytes),
-           Value::Bool(true), Value()});
+          {1000, Value::Long(-2147483647 - 1), Value::Double(-999999.99), Value::Date(date),
+           Value::Bytes(bytes), Value::Bool(true), Value()});
   Result r;
   ASSERT_TRUE(c.Query("SELECT i, r, d, b, f, t FROM v WHERE k = ?", {1000}, r, e)) << e.Text();
   ASSERT_EQ(r.rows.size(), 1u);
@@ -158,7 +167,8 @@ TEST(OdbcCursor, ForwardOnlyRowsByPositionAndName) {
   ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("cursor.db")), false, e)) << e.Text();
   MustRun(c, "CREATE TABLE t (Id INTEGER, Name VARCHAR(50))");
   ASSERT_TRUE(c.BeginTrans(e));
-  for (int i = 1; i <= 500; ++i) MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "n" + std::to_string(i)});
+  for (int i = 1; i <= 500; ++i)
+    MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "n" + std::to_string(i)});
   ASSERT_TRUE(c.CommitTrans(e));
   Cursor cur;
   ASSERT_TRUE(c.Execute("SELECT Id, Name FROM t ORDER BY Id", {}, cur, e)) << e.Text();
@@ -182,6 +192,85 @@ TEST(OdbcCursor, ForwardOnlyRowsByPositionAndName) {
   EXPECT_EQ(r.rows[0][0].ToLong(), 500);
 }
 
+// An integer column may hold more than its kind (SQLite keeps 64 bits in
+// any): such a value reads as a double, never wrapped.
+TEST(OdbcCursor, WideIntegersReadWholeWhateverTheColumnKind) {
+  ODBC_READY_OR_SKIP();
+  Connection c;
+  Error e;
+  ASSERT_TRUE(c.Open(odbctest::DriverText(odbctest::NewFile("wide.db")), false, e)) << e.Text();
+  MustRun(c, "CREATE TABLE w (I INTEGER, S SMALLINT)");
+  MustRun(c, "INSERT INTO w VALUES (5000000000, 70000), (-2147483648, -32768), (NULL, 12)");
+  Result r;
+  ASSERT_TRUE(c.Query("SELECT I, S FROM w", {}, r, e)) << e.Text();
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0][0].Type(), VarType::R8);
+  EXPECT_DOUBLE_EQ(r.rows[0][0].ToDouble(0), 5000000000.0);
+  EXPECT_DOUBLE_EQ(r.rows[0][1].ToDouble(0), 70000.0);
+  EXPECT_EQ(r.rows[1][0].Type(), VarType::I4);
+  EXPECT_EQ(r.rows[1][0].ToLong(0), INT32_MIN);
+  EXPECT_EQ(r.rows[1][1].Type(), VarType::I2);
+  EXPECT_EQ(r.rows[1][1].ToLong(0), -32768);
+  EXPECT_TRUE(r.rows[2][0].IsNull());
+  EXPECT_EQ(r.rows[2][1].ToLong(0), 12);
+}
+
+// A statement prepared once runs again with each row's values; it keeps the
+// read-only rule and reports what it changed.
+TEST(OdbcStatement, PreparedOnceRunsWithEachRowsValues) {
+  ODBC_READY_OR_SKIP();
+  const std::string file = odbctest::NewFile("prepared.db");
+  Connection c;
+  Error e;
+  ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
+  MustRun(c, "CREATE TABLE p (Id INTEGER, Txt TEXT, R DOUBLE)");
+  Statement none;
+  EXPECT_FALSE(none.Run({1}, e));
+  EXPECT_EQ(e.number, err::NotOpen);
+  Statement insert;
+  ASSERT_TRUE(insert.Prepare(c, "INSERT INTO p VALUES (?, ?, ?)", e)) << e.Text();
+  const std::vector<std::string> texts = {"x'); DROP TABLE p; --", "", "张三",
+                                          std::string(5000, 'a')};
+  ASSERT_TRUE(c.BeginTrans(e));
+  for (int i = 0; i < 200; ++i) {
+    long n = 0;
+    ASSERT_TRUE(insert.Run({i, texts[static_cast<std::size_t>(i) % texts.size()], i * 0.5}, e, &n))
+        << e.Text();
+    EXPECT_EQ(n, 1);
+  }
+  ASSERT_TRUE(c.CommitTrans(e));
+  EXPECT_FALSE(insert.Run({1, "too few"}, e));
+  EXPECT_EQ(e.number, err::TooFewParameters);
+  Statement update;
+  ASSERT_TRUE(update.Prepare(c, "UPDATE p SET R = ? WHERE Id < ?", e));
+  long changed = 0;
+  ASSERT_TRUE(update.Run({-1.0, 10}, e, &changed));
+  EXPECT_EQ(changed, 10);
+  Result r;
+  ASSERT_TRUE(c.Query("SELECT count(*), sum(R) FROM p WHERE Txt = ?", {texts[0]}, r, e));
+  EXPECT_EQ(r.rows[0][0].ToLong(), 50);
+  // A marker bound Null once takes a value the next time.
+  Statement again;
+  ASSERT_TRUE(again.Prepare(c, "INSERT INTO p VALUES (?, ?, ?)", e));
+  ASSERT_TRUE(again.Run({1000, Value(), Value()}, e)) << e.Text();
+  ASSERT_TRUE(again.Run({1001, "t", 2.5}, e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT Txt, R FROM p WHERE Id = 1001", {}, r, e));
+  EXPECT_EQ(r.rows[0][0].ToText(), "t");
+  EXPECT_DOUBLE_EQ(r.rows[0][1].ToDouble(0), 2.5);
+  again.Close();
+  insert.Close();
+  update.Close();
+  Connection reader;
+  ASSERT_TRUE(reader.Open(odbctest::DriverText(file), true, e));
+  Statement refused;
+  EXPECT_FALSE(refused.Prepare(reader, "DELETE FROM p", e));
+  EXPECT_EQ(e.number, err::ReadOnly);
+  Statement select;
+  ASSERT_TRUE(select.Prepare(reader, "SELECT Id FROM p WHERE Id = ?", e)) << e.Text();
+  EXPECT_TRUE(select.Run({3}, e)) << e.Text();
+  EXPECT_TRUE(select.Run({4}, e)) << e.Text();
+}
+
 // Two threads, each with its own connection to one file, read at once.
 TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
   ODBC_READY_OR_SKIP();
@@ -192,7 +281,8 @@ TEST(OdbcThreads, TwoThreadsReadThroughTheirOwnConnections) {
     ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
     MustRun(c, "CREATE TABLE t (Id INTEGER, Name VARCHAR(50))");
     ASSERT_TRUE(c.BeginTrans(e));
-    for (int i = 1; i <= 2000; ++i) MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "row" + std::to_string(i)});
+    for (int i = 1; i <= 2000; ++i)
+      MustRun(c, "INSERT INTO t VALUES (?, ?)", {i, "row" + std::to_string(i)});
     ASSERT_TRUE(c.CommitTrans(e));
   }
   long sums[2] = {0, 0};
@@ -236,8 +326,9 @@ TEST(OdbcConnection, ReadOnlyConnectionsRefuseWrites) {
   Error e;
   ASSERT_TRUE(c.Open(odbctest::DriverText(file), true, e)) << e.Text();
   EXPECT_TRUE(c.IsReadOnly());
-  for (const char* sql : {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
-                          "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
+  for (const char* sql :
+       {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
+        "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
     EXPECT_FALSE(c.Run(sql, {1}, e)) << sql;
     EXPECT_EQ(e.number, err::ReadOnly) << sql;
   }

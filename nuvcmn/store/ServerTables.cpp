@@ -1,0 +1,267 @@
+#include "nuvcmn/store/ServerTables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/store/QesSchema.h"
+#include "platform/jet/Value.h"
+#include "platform/odbc/Odbc.h"
+
+namespace nuv::store::server {
+
+using platform::jet::Value;
+using platform::odbc::QuoteName;
+
+namespace {
+
+std::string Name(const char* kind, std::int32_t surveyId) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Nuvra%04ld%s", static_cast<long>(surveyId), kind);
+  return buf;
+}
+
+bool IsSqlite(const platform::odbc::Connection& db) {
+  std::string d = db.DriverName();
+  std::transform(d.begin(), d.end(), d.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return d.find("sqlite") != std::string::npos;
+}
+
+std::string Text(const platform::odbc::Connection& db, int size) {
+  return (IsSqlite(db) ? "VARCHAR(" : "NVARCHAR(") + std::to_string(size) + ")";
+}
+
+bool Run(platform::odbc::Connection& db, const std::string& sql, const std::vector<Value>& params,
+         std::string& error, long* affected = nullptr) {
+  platform::odbc::Error e;
+  if (db.Run(sql, params, e, affected)) return true;
+  error = e.Text();
+  return false;
+}
+
+bool Exists(platform::odbc::Connection& db, const std::string& table, bool& exists,
+            std::string& error) {
+  platform::odbc::Error e;
+  if (db.TableExists(table, exists, e)) return true;
+  error = e.Text();
+  return false;
+}
+
+// Runs `body` in a transaction unless one is open already.
+template <class F>
+bool InTransaction(platform::odbc::Connection& db, std::string& error, F&& body) {
+  platform::odbc::Error e;
+  const bool own = !db.InTransaction();
+  if (own && !db.BeginTrans(e)) {
+    error = e.Text();
+    return false;
+  }
+  if (!body()) {
+    if (own) db.Rollback(e);
+    return false;
+  }
+  if (own && !db.CommitTrans(e)) {
+    error = e.Text();
+    db.Rollback(e);
+    return false;
+  }
+  return true;
+}
+
+Value Cut50(std::string_view t) { return Value::Text(CStaticTools::Left(t, 50)); }
+
+std::uint32_t CaptionLanguage(const CQuestionnaire& q) {
+  return q.GetDefaultLanguage() ? q.GetDefaultLanguage() : q.GetCurrentLanguage();
+}
+
+}  // namespace
+
+std::string AgentTableName(std::int32_t surveyId) { return Name("Enqueteur", surveyId); }
+std::string SemiOpenTableName(std::int32_t surveyId) { return Name("SemiOuverte", surveyId); }
+
+bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std::string& error) {
+  const std::string table = AgentTableName(surveyId);
+  bool exists = false;
+  if (!Exists(db, table, exists, error)) return false;
+  if (exists) return true;
+  return Run(db,
+             "CREATE TABLE " + QuoteName(table) +
+                 " ([CodeEnqueteur] INTEGER NOT NULL PRIMARY KEY, [Nom] " + Text(db, 50) +
+                 " NOT NULL, [Prenom] " + Text(db, 50) + " NOT NULL)",
+             {}, error);
+}
+
+bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
+                  std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                  std::vector<std::string>& surnames, std::string& error) {
+  ids.clear();
+  firstNames.clear();
+  surnames.clear();
+  bool exists = false;
+  if (!Exists(db, AgentTableName(surveyId), exists, error)) return false;
+  if (!exists) return true;
+  platform::odbc::Result r;
+  platform::odbc::Error e;
+  if (!db.Query("SELECT [CodeEnqueteur],[Nom],[Prenom] FROM " +
+                    QuoteName(AgentTableName(surveyId)) + " ORDER BY [CodeEnqueteur]",
+                {}, r, e)) {
+    error = e.Text();
+    return false;
+  }
+  for (const auto& row : r.rows) {
+    ids.push_back(row[0].ToLong(0));
+    surnames.push_back(row[1].ToText());
+    firstNames.push_back(row[2].ToText());
+  }
+  return true;
+}
+
+bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId,
+              std::string_view surname, std::string_view firstName, std::string& error) {
+  if (!EnsureAgentTable(db, surveyId, error)) return false;
+  const std::string table = QuoteName(AgentTableName(surveyId));
+  std::int32_t id = 0;
+  bool ok = InTransaction(db, error, [&] {
+    platform::odbc::Result r;
+    platform::odbc::Error e;
+    if (!db.Query("SELECT MAX([CodeEnqueteur]) FROM " + table, {}, r, e)) {
+      error = e.Text();
+      return false;
+    }
+    id = std::max((r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)), 0) + 1;
+    return Run(db, "INSERT INTO " + table + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
+               {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
+  });
+  if (ok) newId = id;
+  return ok;
+}
+
+bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id,
+                 std::string_view surname, std::string_view firstName, std::string& error) {
+  if (!EnsureAgentTable(db, surveyId, error)) return false;
+  const std::string table = QuoteName(AgentTableName(surveyId));
+  return InTransaction(db, error, [&] {
+    long n = 0;
+    if (!Run(db, "UPDATE " + table + " SET [Nom] = ?, [Prenom] = ? WHERE [CodeEnqueteur] = ?",
+             {Cut50(surname), Cut50(firstName), Value::Long(id)}, error, &n))
+      return false;
+    return n > 0 ||
+           Run(db, "INSERT INTO " + table + " ([CodeEnqueteur],[Nom],[Prenom]) VALUES (?,?,?)",
+               {Value::Long(id), Cut50(surname), Cut50(firstName)}, error);
+  });
+}
+
+bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId,
+                         std::string& error) {
+  const std::string name = SemiOpenTableName(surveyId);
+  bool exists = false;
+  if (!Exists(db, name, exists, error)) return false;
+  if (exists) return true;
+  const std::string table = QuoteName(name);
+  return InTransaction(db, error, [&] {
+    return Run(db,
+               "CREATE TABLE " + table +
+                   " ([CodeReponseSO] INTEGER NOT NULL PRIMARY KEY, [CodeQuestion] INTEGER " +
+                   "NOT NULL, [LibelleSO] " + Text(db, 50) + " NOT NULL, [DateCreation] " +
+                   (IsSqlite(db) ? "DOUBLE" : "FLOAT") +
+                   ", [Confirmed] SMALLINT, [CodeInto] INTEGER)",
+               {}, error) &&
+           Run(db,
+               "INSERT INTO " + table +
+                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto]) VALUES "
+                   "(?,0,?,0,0)",
+               {Value::Long(nuv::qes::kSemiOpenPlaceholder),
+                Value::Text(nuv::qes::kSemiOpenPlaceholderText)},
+               error);
+  });
+}
+
+bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q,
+                   std::string& error) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) q.GetAdrQuestion(i)->DeleteSemiOpens();
+  bool exists = false;
+  if (!Exists(db, SemiOpenTableName(surveyId), exists, error)) return false;
+  if (!exists) return true;
+  platform::odbc::Result r;
+  platform::odbc::Error e;
+  if (!db.Query("SELECT [CodeReponseSO],[CodeQuestion],[LibelleSO],[Confirmed],[CodeInto] FROM " +
+                    QuoteName(SemiOpenTableName(surveyId)) +
+                    " WHERE [CodeReponseSO] >= ? ORDER BY [CodeReponseSO]",
+                {Value::Long(nuv::qes::kFirstSemiOpenCode)}, r, e)) {
+    error = e.Text();
+    return false;
+  }
+  const std::uint32_t lang = CaptionLanguage(q);
+  for (const auto& row : r.rows) {
+    CQuestion* question = nullptr;
+    if (!q.FindQuestionById(row[1].ToLong(0), question) || !question) continue;
+    auto so = std::make_unique<CSemiOpen>();
+    so->SetId(row[0].ToLong(0));
+    so->SetShortCaption(lang, row[2].ToText());
+    so->SetState(static_cast<std::int16_t>(row[3].ToLong(0)));
+    so->m_recodeTarget = row[4].ToLong(0);
+    question->AddSemiOpen(std::move(so));
+  }
+  return true;
+}
+
+bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId,
+                   const std::vector<CModalite*>& responses, CQuestionnaire& q,
+                   std::string& error) {
+  if (!EnsureSemiOpenTable(db, surveyId, error)) return false;
+  const std::string table = QuoteName(SemiOpenTableName(surveyId));
+  const std::uint32_t lang = CaptionLanguage(q);
+  std::vector<std::int32_t> given;
+  bool ok = InTransaction(db, error, [&] {
+    platform::odbc::Result r;
+    platform::odbc::Error e;
+    if (!db.Query("SELECT MAX([CodeReponseSO]) FROM " + table, {}, r, e)) {
+      error = e.Text();
+      return false;
+    }
+    std::int32_t next =
+        std::max(r.rows.empty() ? 0 : r.rows[0][0].ToLong(0), nuv::qes::kSemiOpenPlaceholder) + 1;
+    for (CModalite* m : responses) {
+      auto* so = dynamic_cast<CSemiOpen*>(m);
+      std::int32_t code = so ? so->GetId() : m->GetCode();
+      if (code >= nuv::qes::kFirstSemiOpenCode) {
+        if (!Run(db, "DELETE FROM " + table + " WHERE [CodeReponseSO] = ?", {Value::Long(code)},
+                 error))
+          return false;
+      } else {
+        code = next++;
+      }
+      std::int32_t question = so && so->m_questionId ? so->m_questionId
+                              : m->GetQuestion()     ? m->GetQuestion()->GetCodeQuestion()
+                                                     : 0;
+      std::string caption = so && !so->GetLocalisedShortCaption(lang).empty()
+                                ? so->GetLocalisedShortCaption(lang)
+                                : m->GetShortCaption();
+      if (!Run(db,
+               "INSERT INTO " + table +
+                   " ([CodeReponseSO],[CodeQuestion],[LibelleSO],[DateCreation],[Confirmed],["
+                   "CodeInto]) VALUES "
+                   "(?,?,?,?,?,?)",
+               {Value::Long(code), Value::Long(question), Cut50(caption),
+                Value::Double(platform::jet::Now().days), Value::Int16(so ? so->GetState() : 0),
+                Value::Long(so ? so->m_recodeTarget : 0)},
+               error))
+        return false;
+      given.push_back(code);
+    }
+    return true;
+  });
+  if (!ok) return false;
+  for (std::size_t i = 0; i < responses.size(); ++i) {
+    if (auto* so = dynamic_cast<CSemiOpen*>(responses[i])) so->SetId(given[i]);
+    responses[i]->SetCode(given[i]);
+  }
+  return true;
+}
+
+}  // namespace nuv::store::server

@@ -1,0 +1,46 @@
+// Internal to the store: the agents and semi-open texts of a survey on a
+// database server, shared by both server stores. Each survey has its own
+// tables, "Nuvra%04ldEnqueteur" and "Nuvra%04ldSemiOuverte", with the
+// questionnaire file's columns; every value is bound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CModalite;
+class CQuestionnaire;
+
+namespace platform::odbc {
+class Connection;
+}
+
+namespace nuv::store::server {
+
+std::string AgentTableName(std::int32_t surveyId);
+std::string SemiOpenTableName(std::int32_t surveyId);
+
+// Each returns false with `error` set.
+bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std::string& error);
+bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,
+                  std::vector<std::int32_t>& ids, std::vector<std::string>& firstNames,
+                  std::vector<std::string>& surnames, std::string& error);
+// A new agent numbered after the highest (1 for the first), in one transaction.
+bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t& newId,
+              std::string_view surname, std::string_view firstName, std::string& error);
+// Creates or renames the agent `id`.
+bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id,
+                 std::string_view surname, std::string_view firstName, std::string& error);
+
+// The table with its placeholder row (code 10), so typed texts start at 11.
+bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId, std::string& error);
+// Replaces every question's semi-open texts by the stored ones.
+bool ReadSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId, CQuestionnaire& q,
+                   std::string& error);
+// Saves texts; one without a stored code (below 11) gets the next one,
+// written back into it; one with a code replaces its row.
+bool SaveSemiOpens(platform::odbc::Connection& db, std::int32_t surveyId,
+                   const std::vector<CModalite*>& responses, CQuestionnaire& q, std::string& error);
+
+}  // namespace nuv::store::server
