@@ -11,9 +11,9 @@
 #include "authoring/shell/frame/RightPage.h"
 
 class CQuestion;
+class CQuestionnaire;
 class wxButton;
 class wxCheckBox;
-class wxListCtrl;
 class wxPanel;
 class wxRadioButton;
 class wxStaticBox;
@@ -23,6 +23,9 @@ class wxTextCtrl;
 namespace duvodi {
 
 class CVersionComboBox;
+class CResponseList;
+class CRightClosedPage;
+class CQuestionSubPage;
 
 class CRightQuestionPage : public CRightPage {
  public:
@@ -45,7 +48,8 @@ class CRightQuestionPage : public CRightPage {
   // Selects and shows the response of that index (closed types only).
   void SelectItem(int item);
   int GetSelectedItem() const;
-  wxListCtrl* GetResponseList() const { return m_responses; }
+  CResponseList* GetResponseList() const;
+  CRightClosedPage* GetClosedPage() const { return m_closed; }
   // The sub-page shown under the type group, or null (type 2 and unknown types).
   wxWindow* GetShownSubPage() const;
   // The radio of the type: 0 closed, 1 numeric, 2 open, 3 date, -1 none.
@@ -60,21 +64,24 @@ class CRightQuestionPage : public CRightPage {
   // The screen's height for the layout rule (the display's by default).
   std::function<int()> m_screenHeight;
 
+  // Copies the question, applies `change` to the live one and records one
+  // kind-4 step with `detail`.
+  void EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change);
+  const CQuestion* ShownQuestion() const { return Question(); }
+  CQuestionnaire* EditedQuestionnaire() const;
+  void OnImport();
+  void UpdateImportButton(wxButton& button, const CQuestion& question);
+
  protected:
   void LoadDetails(const CQuestion&) override {}
 
  private:
-  // Copies the question, applies `change` to the live one and records one
-  // kind-4 step with `detail`.
-  void EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change);
   void OnLongCaption();
   void OnShortCaption();
   void OnVersions();
   void OnType(int radio);
   void OnFlag(int id);
-  void OnImport();
   void ShowSubPage(int radio);
-  void UpdateImportButton(const CQuestion& question);
   void LayoutPage();
   void BindQuestionDrop(wxTextCtrl* edit);
 
@@ -90,7 +97,7 @@ class CRightQuestionPage : public CRightPage {
   wxCheckBox* m_anonymise = nullptr;
   wxPanel* m_subPage = nullptr;
   wxButton* m_import = nullptr;
-  wxListCtrl* m_responses = nullptr;
+  CRightClosedPage* m_closed = nullptr;
   wxStaticText* m_longLabel = nullptr;
   int m_templateLongHeight = 0;
   bool m_preview = false;

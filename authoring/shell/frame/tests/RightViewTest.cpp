@@ -10,6 +10,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightChapterPage.h"
 #include "authoring/shell/frame/RightLoopPage.h"
+#include "authoring/properties/ResponseList.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -77,10 +78,12 @@ TEST(RightView, SelectInPageActsOnlyForTheCurrentQuestion) {
   RightViewFixture f;
   f.view->OnInitialUpdate();
   f.view->ShowQuestion(1);
-  f.view->SelectInPage(2, 1);
-  EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), -1);
-  f.view->SelectInPage(1, 2);
+  // A closed question opens on its last response.
   EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), 2);
+  f.view->SelectInPage(1, 0);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), 0);
+  f.view->SelectInPage(2, 1);
+  EXPECT_EQ(f.view->GetQuestionPage()->GetSelectedItem(), 0);
   f.view->ShowQuestion(4);
   f.view->SelectInPage(4, 1);
   EXPECT_EQ(f.view->GetLoopPage()->GetSelectedItem(), 1);
