@@ -47,6 +47,7 @@ class CResponseBody : public wxVListBox {
   explicit CResponseBody(CResponseList& list)
       : wxVListBox(&list, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLB_MULTIPLE | wxWANTS_CHARS), m_list(list) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetCanFocus(true);
     Bind(wxEVT_LEFT_DOWN, &CResponseBody::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CResponseBody::OnLeftUp, this);
     Bind(wxEVT_MOTION, &CResponseBody::OnMotion, this);
@@ -54,9 +55,7 @@ class CResponseBody : public wxVListBox {
       const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
       m_list.ShowPopup(at);
     });
-    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-      if (!m_list.HandleKey(e)) e.Skip();
-    });
+
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) {
       e.Skip();
       m_list.SyncFromBody();
@@ -129,6 +128,13 @@ CResponseList::CResponseList(wxWindow* parent, int id) : wxWindow(parent, id) {
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     LayoutList();
+  });
+  // The hook comes before the control's own keys, as the list's filter did;
+  // keys of the list's editors pass by and stay theirs.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool editorFocused = focus && focus != m_body && focus->GetParent() == m_body;
+    if (editorFocused || !HandleKey(e)) e.Skip();
   });
   m_dragTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDragTimer(); });
 }
@@ -525,7 +531,8 @@ void CResponseList::OnEndEdit(bool abandon) {
   }
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_edit, m_drop, m_versions})
     if (w && w->IsShown()) w->Hide();
-  if (editor != Editor::kNone && m_body) m_body->SetFocus();
+  // The body is a panel: a plain SetFocus would pass to an editor.
+  if (editor != Editor::kNone && m_body) m_body->SetFocusIgnoringChildren();
   if (changed) {
     platform::ui::SendMessage(GetParent(), kListChanged, 0, 0);
   }
@@ -607,6 +614,11 @@ void CResponseList::OnCommand(unsigned id) {
 
 void CResponseList::ShowPopup(const wxPoint& screen) {
   wxMenu menu;
+  BuildPopup(menu);
+  PopupMenu(&menu, ScreenToClient(screen));
+}
+
+void CResponseList::BuildPopup(wxMenu& menu) {
   struct Entry {
     unsigned id;
     const char* text;
@@ -636,8 +648,6 @@ void CResponseList::ShowPopup(const wxPoint& screen) {
     menu.Enable(wxId, IsCommandEnabled(entry.id));
   }
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnCommand(platform::ui::CommandId(e.GetId())); });
-  if (m_popupShown) m_popupShown(menu);
-  PopupMenu(&menu, ScreenToClient(screen));
 }
 
 // Clipboard ---------------------------------------------------------------

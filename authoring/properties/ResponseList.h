@@ -69,6 +69,8 @@ class CResponseList : public wxWindow {
   // The commands of the list's popup menu.
   void OnCommand(unsigned id);
   bool IsCommandEnabled(unsigned id) const;
+  // The popup menu of the list's commands, enabled by the list's rules.
+  void BuildPopup(wxMenu& menu);
   void Copy();
   void Cut();
   void Paste();
@@ -100,8 +102,6 @@ class CResponseList : public wxWindow {
 
   // Called after the selection changed (by the user or an edit).
   std::function<void()> m_selectionChanged;
-  // Called with the popup menu before it is shown (tests answer it).
-  std::function<void(wxMenu&)> m_popupShown;
 
  private:
   friend class CResponseBody;

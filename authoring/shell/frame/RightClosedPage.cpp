@@ -86,10 +86,8 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   m_icons[4]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Sort(); });
 
   m_caption->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaption(); });
-  m_caption->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    if (!FilterKey(e)) e.Skip();
-  });
-  m_list->Body()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+  // Keys of every control of the page pass here first.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
     if (!FilterKey(e)) e.Skip();
   });
   m_list->m_selectionChanged = [this] { OnSelectionChanged(); };

@@ -1,0 +1,56 @@
+// The rotation dialog: its enabling and what OK returns.
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "authoring/properties/RotationDlg.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace duvodi;
+namespace ui = platform::ui;
+
+TEST(RotationDlg, SeedControlsFollowTheTypeAndOkReturnsTheSeedOnlyWhenTicked) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Case {
+    CRotationDlg::Subject subject;
+    std::int16_t type;
+    std::int32_t seed;
+    int click;       // a radio to click first, or 0
+    bool tickSeed;   // click the seed box
+    bool boxEnabled, editEnabled, alphabeticShown;
+    std::int16_t typeAfter;
+    std::int32_t seedAfter;
+  } cases[] = {
+      {CRotationDlg::kResponses, 1, -1, 0, false, true, false, true, 1, -1},
+      {CRotationDlg::kResponses, 1, -1, CRotationDlg::IDC_ALPHABETIC, false, false, false, true, 4, -1},
+      {CRotationDlg::kResponses, 2, 42, CRotationDlg::IDC_ALPHABETIC, false, false, false, true, 4, 42},
+      {CRotationDlg::kResponses, 1, -1, 0, true, true, true, true, 1, 0},
+      {CRotationDlg::kQuestions, 3, 7, 0, false, true, true, false, 3, 7},
+      {CRotationDlg::kItems, 0, -5, CRotationDlg::IDC_CIRCULAR, false, true, false, true, 2, -1},
+  };
+  for (const Case& c : cases) {
+    CRotationDlg dialog(c.subject, c.type, c.seed);
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ui::CDialog& d = user.Dialog();
+          EXPECT_EQ(d.GetDlgItemText(CRotationDlg::IDC_SEED), c.seed >= 0 ? std::to_string(c.seed) : "0");
+          if (c.click) ASSERT_TRUE(user.Click(c.click));
+          if (c.tickSeed) ASSERT_TRUE(user.Click(CRotationDlg::IDC_USE_SEED));
+          nuvtest::PumpRounds(5);
+          EXPECT_EQ(d.GetDlgItem(CRotationDlg::IDC_USE_SEED)->IsEnabled(), c.boxEnabled) << c.type;
+          EXPECT_EQ(d.GetDlgItem(CRotationDlg::IDC_SEED)->IsEnabled(), c.editEnabled) << c.type;
+          EXPECT_EQ(d.GetDlgItem(CRotationDlg::IDC_ALPHABETIC)->IsShown(), c.alphabeticShown);
+          ASSERT_TRUE(user.Click(IDOK));
+        },
+        CRotationDlg::IDD);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetType(), c.typeAfter);
+    EXPECT_EQ(dialog.GetSeed(), c.seedAfter);
+  }
+}
