@@ -7,12 +7,12 @@
 #include <wx/headerctrl.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/renderer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "authoring/properties/VersionComboBox.h"
-#include "authoring/screens/images/ProgramIcons.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Clipboard.h"
@@ -31,7 +31,6 @@ struct ColumnSpec {
 constexpr ColumnSpec kColumns[CResponseRows::kKindCount] = {
     {"Nom", 200},       {"Valeur", 100},        {"Exclusive", 60},  {"Rotation", 120},
     {"Code de saisie", 120}, {"Type de base", 120}, {"Scénario", 120}, {"Resource", 120}};
-constexpr int kRadioImage = 366, kCheckImage = 387;
 constexpr int kDragTimerMs = 75;
 const wxColour kInheritedSelected(255, 0, 0), kInherited(127, 0, 0), kDefaultCode(127, 127, 127);
 const char* const kCopyError = "Erreur lors de la copie vers le Bloc-Note";
@@ -159,10 +158,20 @@ int CResponseList::RowHeight() const { return std::max(18, m_body->GetCharHeight
 
 void CResponseList::InitList() {
   for (int kind = 0; kind < CResponseRows::kKindCount; ++kind) ShowColumn(kind, true);
+  // The radio and check pictures as the toolkit draws them.
   m_images = std::make_unique<wxImageList>(16, 16, true);
-  for (int id : {kRadioImage, kCheckImage}) {
-    wxBitmap bitmap = LoadPngBitmap(id);
-    if (!bitmap.IsOk()) bitmap = wxBitmap(16, 16, 32);
+  for (bool check : {false, true}) {
+    wxBitmap bitmap(16, 16, 32);
+    {
+      wxMemoryDC dc(bitmap);
+      dc.SetBackground(*wxWHITE_BRUSH);
+      dc.Clear();
+      if (check)
+        wxRendererNative::Get().DrawCheckBox(m_body, dc, wxRect(1, 1, 14, 14), 0);
+      else
+        wxRendererNative::Get().DrawRadioBitmap(m_body, dc, wxRect(1, 1, 14, 14), 0);
+    }
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
     m_images->Add(bitmap);
   }
   const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
