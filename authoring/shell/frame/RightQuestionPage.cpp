@@ -15,6 +15,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/RightClosedPage.h"
+#include "authoring/shell/frame/RightNumericPage.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -81,6 +82,10 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   // panel with the import settings.
   m_closed = new CRightClosedPage(this, *this);
   m_closed->Hide();
+  m_numeric = new CRightNumericPage(this, *this);
+  m_numeric->Hide();
+  m_open = new CRightOpenPage(this, *this);
+  m_open->Hide();
   m_subPage = new wxPanel(this, wxID_ANY);
   m_import = new wxButton(m_subPage, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -163,7 +168,8 @@ void CRightQuestionPage::LayoutPage() {
                         std::max(m_types[i]->GetBestSize().y, group.height / 2));
   const int top = group.GetBottom() + 1;
   m_subPage->SetSize(0, top, client.x, std::max(0, client.y - top));
-  m_closed->SetSize(0, top, client.x, std::max(0, client.y - top));
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open})
+    page->SetSize(0, top, client.x, std::max(0, client.y - top));
   Refresh();
 }
 
@@ -176,7 +182,8 @@ int CRightQuestionPage::GetTypeRadio() const {
 }
 
 wxWindow* CRightQuestionPage::GetShownSubPage() const {
-  if (m_closed->IsShown()) return m_closed;
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open})
+    if (page->IsShown()) return page;
   return m_subPage->IsShown() ? m_subPage : nullptr;
 }
 
@@ -212,19 +219,19 @@ void CRightQuestionPage::LoadQuestion(int question) {
 
 void CRightQuestionPage::ShowSubPage(int radio) {
   const CQuestion* shown = Question();
+  CQuestionSubPage* pages[3] = {m_closed, m_numeric, m_open};
+  for (CQuestionSubPage* page : pages) page->Hide();
   if (radio < 0 || !shown) {
     m_subPage->Hide();
-    m_closed->Hide();
     return;
   }
   LayoutPage();
-  if (radio == 0) {
+  if (radio <= 2) {
     m_subPage->Hide();
-    m_closed->LoadQuestion();
-    m_closed->Show();
+    pages[radio]->LoadQuestion();
+    pages[radio]->Show();
     return;
   }
-  m_closed->Hide();
   UpdateImportButton(*m_import, *shown);
   m_subPage->Show();
 }

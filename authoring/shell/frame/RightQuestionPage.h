@@ -50,6 +50,8 @@ class CRightQuestionPage : public CRightPage {
   int GetSelectedItem() const;
   CResponseList* GetResponseList() const;
   CRightClosedPage* GetClosedPage() const { return m_closed; }
+  CQuestionSubPage* GetNumericPage() const { return m_numeric; }
+  CQuestionSubPage* GetOpenPage() const { return m_open; }
   // The sub-page shown under the type group, or null (type 2 and unknown types).
   wxWindow* GetShownSubPage() const;
   // The radio of the type: 0 closed, 1 numeric, 2 open, 3 date, -1 none.
@@ -98,6 +100,8 @@ class CRightQuestionPage : public CRightPage {
   wxPanel* m_subPage = nullptr;
   wxButton* m_import = nullptr;
   CRightClosedPage* m_closed = nullptr;
+  CQuestionSubPage* m_numeric = nullptr;
+  CQuestionSubPage* m_open = nullptr;
   wxStaticText* m_longLabel = nullptr;
   int m_templateLongHeight = 0;
   bool m_preview = false;
