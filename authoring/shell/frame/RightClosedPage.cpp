@@ -121,14 +121,24 @@ void CRightClosedPage::LayoutPage() {
   const wxSize client = GetClientSize();
   const int w = client.x, h = client.y;
   const int right = std::max(150, w - 150);
+  // One column of options; a combo sits beside its label, and hidden
+  // controls take no room.
   int y = 4;
-  for (wxWindow* control : std::initializer_list<wxWindow*>{m_scaled, m_semiOpen, m_semiMandatory, m_multiple, m_ranked,
-                                                             m_maxLabel, m_max, m_minLabel, m_min, m_links, m_rotation,
-                                                             m_import, m_semiOpens}) {
-    const wxSize best = control->GetBestSize();
-    control->SetSize(right, y, 145, best.y);
-    y += best.y + 2;
+  auto place = [&](wxWindow* control, int x, int width) {
+    const int height = control->GetBestSize().y;
+    control->SetSize(x, y, width, height);
+    return height;
+  };
+  for (wxWindow* control : std::initializer_list<wxWindow*>{m_scaled, m_semiOpen, m_semiMandatory, m_multiple, m_ranked})
+    if (control->IsShown()) y += place(control, right, 145) + 1;
+  for (auto [label, combo] : {std::pair<wxWindow*, wxWindow*>{m_maxLabel, m_max}, {m_minLabel, m_min}}) {
+    if (!combo->IsShown()) continue;
+    const int height = place(combo, right + 85, 60);
+    label->SetSize(right, y + (height - label->GetBestSize().y) / 2, 84, label->GetBestSize().y);
+    y += height + 1;
   }
+  for (wxWindow* control : std::initializer_list<wxWindow*>{m_links, m_rotation, m_import, m_semiOpens})
+    if (control->IsShown()) y += place(control, right, 145) + 1;
   const int editHeight = m_caption->GetBestSize().y;
   const int listRight = std::max(40, w - 186);
   m_caption->SetSize(10, 4, listRight - 10, editHeight);
@@ -161,6 +171,7 @@ void CRightClosedPage::UpdateVisibility() {
   m_list->ShowColumn(CResponseRows::kValue, question->m_scaled);
   m_semiMandatory->Enable(m_semiOpen->GetValue());
   m_semiOpens->Show(m_semiOpen->GetValue());
+  LayoutPage();
 }
 
 void CRightClosedPage::UpdateCombos() {
