@@ -31,6 +31,7 @@
 #include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/properties/LanguageListDlg.h"
 #include "authoring/properties/NumberingDlg.h"
 #include "authoring/shell/frame/RightView.h"
 #include "authoring/properties/VersionListDlg.h"
@@ -78,6 +79,8 @@ constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
+constexpr unsigned kIdLanguages = 32842;
+constexpr unsigned kOldFileForLanguages = 63596;
 
 // The user's runtime folder (XDG), where the instance locks live.
 wxString LockFolder() {
@@ -269,6 +272,8 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   BindCommand(*this, kIdVersions, [this] { OnVersions(); });
   BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdLanguages, [this] { OnLanguages(); });
+  BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
@@ -972,6 +977,27 @@ void CDesignApp::OnVersions() {
     m_document->Flags().m_changedSinceAutoSave = true;
   }
   if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyVersionInformation(*main);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::OnLanguages() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  if (main->GetFileVersion() <= 400) {
+    AfxMessageBox(kOldFileForLanguages, MB_OK);
+    return;
+  }
+  CLanguageListDlg dialog(*main, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.IsModified()) {
+    main->DeleteLanguages();
+    for (const CLanguage& language : dialog.GetLanguages()) main->AddLanguage(std::make_unique<CLanguage>(language));
+    FillMissingCaptions(*main);
+    m_document->Flags().m_questionnaire = true;
+    m_document->Flags().m_changedSinceAutoSave = true;
+  }
+  main->SetCurrentLanguage(dialog.GetCurrentLanguage());
+  if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyLanguageInformation(*main);
   if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
 }
 
