@@ -35,6 +35,9 @@ void CRightView::OnInitialUpdate() {
     return m_findEnclosingLoop ? m_findEnclosingLoop(question) : nullptr;
   };
   m_loopPage = new CRightLoopPage(this, m_document);
+  m_loopPage->m_repaintTree = [this] {
+    if (m_repaintTree) m_repaintTree();
+  };
   m_chapterPage->Hide();
   m_questionPage->Hide();
   m_loopPage->Hide();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 #include "FrameTestUtil.h"
 #include "authoring/shell/frame/MainFrame.h"
@@ -101,4 +104,60 @@ TEST(RightView, ResizingRefitsTheShownPage) {
   wxSizeEvent size(f.view->GetSize(), f.view->GetId());
   f.view->ProcessWindowEvent(size);
   EXPECT_EQ(f.view->GetQuestionPage()->GetSize(), f.view->GetClientSize());
+}
+
+TEST(RightView, LoopTypesEnableTheStopFlagAndEachChangeIsOneStep) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->SetSize(700, 600);
+  f.view->OnInitialUpdate();
+  CQuestion& loop = *f.document->GetEditedQuestionnaire()->GetAdrQuestion(4);
+  loop.SetTypeQuestion(1);
+  f.view->ShowQuestion(4);
+  duvodi::CRightLoopPage* page = f.view->GetLoopPage();
+  auto* stops = dynamic_cast<wxCheckBox*>(page->FindWindow(duvodi::CRightLoopPage::IDC_STOPS));
+  ASSERT_NE(stops, nullptr);
+  EXPECT_FALSE(stops->IsEnabled());
+  auto click = [&](int id) {
+    wxWindow* control = page->FindWindow(id);
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+      radio->SetValue(true);
+      wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+      e.SetEventObject(radio);
+      radio->ProcessWindowEvent(e);
+    } else if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+      box->SetValue(!box->GetValue());
+      wxCommandEvent e(wxEVT_CHECKBOX, id);
+      e.SetEventObject(box);
+      box->ProcessWindowEvent(e);
+    }
+  };
+  struct Case {
+    int radio;
+    std::int16_t type;
+    bool stopsEnabled;
+  } cases[] = {{duvodi::CRightLoopPage::IDC_PRELIMINARY, 3, true}, {duvodi::CRightLoopPage::IDC_EACH, 2, false},
+               {duvodi::CRightLoopPage::IDC_COUNT, 4, true}, {duvodi::CRightLoopPage::IDC_COUNT, 4, true}};
+  int steps = f.document->UndoList().GetPosition();
+  for (const Case& c : cases) {
+    const bool changes = loop.GetTypeQuestion() != c.type;
+    click(c.radio);
+    EXPECT_EQ(loop.GetTypeQuestion(), c.type);
+    EXPECT_EQ(stops->IsEnabled(), c.stopsEnabled);
+    if (changes) ++steps;
+    EXPECT_EQ(f.document->UndoList().GetPosition(), steps) << c.type;
+  }
+  click(duvodi::CRightLoopPage::IDC_STOPS);
+  EXPECT_TRUE(loop.m_display);
+  // The probability base shows with its box; cleared, it is no base.
+  auto* base = dynamic_cast<wxTextCtrl*>(page->FindWindow(duvodi::CRightLoopPage::IDC_BASE));
+  EXPECT_FALSE(base->IsShown());
+  click(duvodi::CRightLoopPage::IDC_PROBABILITY);
+  EXPECT_TRUE(base->IsShown());
+  base->SetValue("12.5");
+  EXPECT_EQ(loop.m_maximum, 12.5);
+  base->SetValue("");
+  EXPECT_EQ(loop.m_maximum, nuv::kNotSet);
+  // The stop flag, the probability box, and the base's two edits merged into one.
+  EXPECT_EQ(f.document->UndoList().GetPosition(), steps + 3);
 }
