@@ -4,7 +4,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "authoring/properties/NewSemiOpenDlg.h"
 #include "authoring/properties/RotationDlg.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Types.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -53,4 +57,35 @@ TEST(RotationDlg, SeedControlsFollowTheTypeAndOkReturnsTheSeedOnlyWhenTicked) {
     EXPECT_EQ(dialog.GetType(), c.typeAfter);
     EXPECT_EQ(dialog.GetSeed(), c.seedAfter);
   }
+}
+
+TEST(NewSemiOpenDlg, EmptyAndDuplicateAnswersAreRefusedAndTheFirstLetterGoesUpperCase) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CQuestion question(nuv::kElementQuestion, nuv::kTypeClosed, "Q1");
+  question.AddSemiOpen(std::make_unique<CSemiOpen>(1, "Thé vert"));
+  auto recoded = std::make_unique<CSemiOpen>(2, "Chicorée");
+  recoded->SetState(1);
+  question.AddSemiOpen(std::move(recoded));
+  struct Case {
+    const char* typed;
+    const char* refusal;
+  } cases[] = {{"", "Vous devez spécifier une nouvelle réponse"},
+               {"thé VERT", "La réponse est déjà présente"},
+               {"CHICORÉE", "Réponse invalide !"}};
+  for (const Case& c : cases) EXPECT_EQ(CNewSemiOpenDlg::Refusal(&question, c.typed), c.refusal) << c.typed;
+  CNewSemiOpenDlg dialog(&question);
+  nuvtest::Prompter().AnswerMessage(IDOK, "La réponse est déjà présente");
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().SetDlgItemText(CNewSemiOpenDlg::IDC_TEXT, "thé vert");
+        ASSERT_TRUE(user.Click(IDOK));
+        nuvtest::PumpRounds(5);
+        user.Dialog().SetDlgItemText(CNewSemiOpenDlg::IDC_TEXT, "éclair au café");
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      CNewSemiOpenDlg::IDD);
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_text, "Éclair au café");
 }
