@@ -15,6 +15,7 @@
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/RightClosedPage.h"
+#include "authoring/shell/frame/RightDatePage.h"
 #include "authoring/shell/frame/RightNumericPage.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -86,6 +87,8 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   m_numeric->Hide();
   m_open = new CRightOpenPage(this, *this);
   m_open->Hide();
+  m_date = new CRightDatePage(this, *this);
+  m_date->Hide();
   m_subPage = new wxPanel(this, wxID_ANY);
   m_import = new wxButton(m_subPage, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -168,7 +171,7 @@ void CRightQuestionPage::LayoutPage() {
                         std::max(m_types[i]->GetBestSize().y, group.height / 2));
   const int top = group.GetBottom() + 1;
   m_subPage->SetSize(0, top, client.x, std::max(0, client.y - top));
-  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open})
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
     page->SetSize(0, top, client.x, std::max(0, client.y - top));
   Refresh();
 }
@@ -182,7 +185,7 @@ int CRightQuestionPage::GetTypeRadio() const {
 }
 
 wxWindow* CRightQuestionPage::GetShownSubPage() const {
-  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open})
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
     if (page->IsShown()) return page;
   return m_subPage->IsShown() ? m_subPage : nullptr;
 }
@@ -219,14 +222,14 @@ void CRightQuestionPage::LoadQuestion(int question) {
 
 void CRightQuestionPage::ShowSubPage(int radio) {
   const CQuestion* shown = Question();
-  CQuestionSubPage* pages[3] = {m_closed, m_numeric, m_open};
+  CQuestionSubPage* pages[4] = {m_closed, m_numeric, m_open, m_date};
   for (CQuestionSubPage* page : pages) page->Hide();
   if (radio < 0 || !shown) {
     m_subPage->Hide();
     return;
   }
   LayoutPage();
-  if (radio <= 2) {
+  if (radio <= 3) {
     m_subPage->Hide();
     pages[radio]->LoadQuestion();
     pages[radio]->Show();

@@ -52,6 +52,7 @@ class CRightQuestionPage : public CRightPage {
   CRightClosedPage* GetClosedPage() const { return m_closed; }
   CQuestionSubPage* GetNumericPage() const { return m_numeric; }
   CQuestionSubPage* GetOpenPage() const { return m_open; }
+  CQuestionSubPage* GetDatePage() const { return m_date; }
   // The sub-page shown under the type group, or null (type 2 and unknown types).
   wxWindow* GetShownSubPage() const;
   // The radio of the type: 0 closed, 1 numeric, 2 open, 3 date, -1 none.
@@ -102,6 +103,7 @@ class CRightQuestionPage : public CRightPage {
   CRightClosedPage* m_closed = nullptr;
   CQuestionSubPage* m_numeric = nullptr;
   CQuestionSubPage* m_open = nullptr;
+  CQuestionSubPage* m_date = nullptr;
   wxStaticText* m_longLabel = nullptr;
   int m_templateLongHeight = 0;
   bool m_preview = false;

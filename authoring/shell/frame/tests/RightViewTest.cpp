@@ -12,6 +12,7 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/frame/RightChapterPage.h"
+#include "authoring/shell/frame/RightDatePage.h"
 #include "authoring/shell/frame/RightLoopPage.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
@@ -160,4 +161,56 @@ TEST(RightView, LoopTypesEnableTheStopFlagAndEachChangeIsOneStep) {
   EXPECT_EQ(loop.m_maximum, nuv::kNotSet);
   // The stop flag, the probability box, and the base's two edits merged into one.
   EXPECT_EQ(f.document->UndoList().GetPosition(), steps + 3);
+}
+
+TEST(RightView, DateBoundsFollowTheirBoxesAndTheModeLeavesThemAlone) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using duvodi::CRightDatePage;
+  struct Enabling {
+    int mode;
+    bool hasMin, hasMax;
+    std::array<bool, 4> expected;
+  } table[] = {{0, true, true, {true, true, true, true}},   {1, true, true, {true, false, true, false}},
+               {2, true, false, {false, true, false, false}}, {0, false, false, {false, false, false, false}}};
+  for (const Enabling& e : table) EXPECT_EQ(CRightDatePage::Enabling(e.mode, e.hasMin, e.hasMax), e.expected);
+  EXPECT_NEAR(CRightDatePage::ToOle(wxDateTime(1, wxDateTime::Jan, 2000, 12, 0, 0)), 36526.5, 1e-9);
+
+  RightViewFixture f;
+  f.view->SetSize(700, 700);
+  f.view->OnInitialUpdate();
+  CQuestion& date = *f.document->GetEditedQuestionnaire()->GetAdrQuestion(2);
+  date.SetTypeQuestion(nuv::kTypeDate);
+  date.m_dateKind = 0;
+  date.m_minimum = 36526.5;  // 1 January 2000 at noon
+  date.m_maximum = nuv::kNotSet;
+  f.view->ShowQuestion(2);
+  wxWindow* page = f.view->GetQuestionPage()->GetDatePage();
+  ASSERT_EQ(f.view->GetQuestionPage()->GetShownSubPage(), page);
+  auto* hasMin = dynamic_cast<wxCheckBox*>(page->FindWindow(CRightDatePage::IDC_HAS_MIN));
+  auto* maxDate = page->FindWindow(CRightDatePage::IDC_MAX_DATE);
+  EXPECT_TRUE(hasMin->GetValue());
+  EXPECT_TRUE(page->FindWindow(CRightDatePage::IDC_MIN_TIME)->IsEnabled());
+  EXPECT_FALSE(maxDate->IsEnabled());
+  auto send = [&](wxWindow* control, wxEventType type) {
+    wxCommandEvent e(type, control->GetId());
+    e.SetEventObject(control);
+    control->ProcessWindowEvent(e);
+  };
+  const int steps = f.document->UndoList().GetPosition();
+  // Date only: the stored bound is not recomputed.
+  auto* dateOnly = dynamic_cast<wxRadioButton*>(page->FindWindow(CRightDatePage::IDC_DATE));
+  dateOnly->SetValue(true);
+  send(dateOnly, wxEVT_RADIOBUTTON);
+  EXPECT_EQ(date.m_dateKind, 1);
+  EXPECT_EQ(date.m_minimum, 36526.5);
+  EXPECT_FALSE(page->FindWindow(CRightDatePage::IDC_MIN_TIME)->IsEnabled());
+  hasMin->SetValue(false);
+  send(hasMin, wxEVT_CHECKBOX);
+  EXPECT_EQ(date.m_minimum, nuv::kNotSet);
+  hasMin->SetValue(true);
+  send(hasMin, wxEVT_CHECKBOX);
+  // The pickers still hold the loaded day; date only keeps the whole day.
+  EXPECT_EQ(date.m_minimum, 36526.0);
+  // The mode, then the minimum's three edits merged into one step.
+  EXPECT_EQ(f.document->UndoList().GetPosition(), steps + 2);
 }
