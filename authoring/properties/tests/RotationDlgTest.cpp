@@ -4,7 +4,9 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/NewSemiOpenDlg.h"
+#include "nuvcmn/Questionnaire.h"
 #include "authoring/properties/RotationDlg.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -88,4 +90,48 @@ TEST(NewSemiOpenDlg, EmptyAndDuplicateAnswersAreRefusedAndTheFirstLetterGoesUppe
       CNewSemiOpenDlg::IDD);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.m_text, "Éclair au café");
+}
+
+TEST(LinkTypeDlg, ChoicesMapToStoredTypesAndCirclesAreRefused) {
+  struct Case {
+    int choice;
+    bool exclusive;
+    std::int16_t type;
+  } cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {3, false, 3}, {4, false, 4},
+               {2, true, 6},  {3, true, 7},  {4, true, 8},  {1, true, 1},  {0, true, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkTypeFromChoice(c.choice, c.exclusive), c.type);
+    bool exclusive = !c.exclusive;
+    if (c.type >= 2) {
+      EXPECT_EQ(ChoiceFromLinkType(c.type, exclusive), c.choice);
+      EXPECT_EQ(exclusive, c.exclusive);
+    }
+  }
+  bool untouched = true;
+  EXPECT_EQ(ChoiceFromLinkType(5, untouched), 0);
+  EXPECT_TRUE(untouched);
+  // Q1 <- Q2 <- Q3: linking Q1 to Q3 would close the circle.
+  CQuestionnaire q;
+  for (int id = 1; id <= 3; ++id) {
+    auto question = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "Q" + std::to_string(id));
+    question->SetCodeQuestion(id);
+    if (id > 1) {
+      question->m_linkType = 1;
+      question->m_linkSource = id - 1;
+    }
+    q.AddQuestion(std::move(question));
+  }
+  auto open = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, "O");
+  open->SetCodeQuestion(9);
+  q.AddQuestion(std::move(open));
+  auto chapter = std::make_unique<CQuestion>(nuv::kElementChapter, 0, "C");
+  chapter->SetCodeQuestion(10);
+  q.AddQuestion(std::move(chapter));
+  const CQuestion& q1 = q.GetQuestion(0);
+  EXPECT_EQ(LinkRefusal(q, q1, &q.GetQuestion(2)).rfind("Vous ne pouvez sélectionner cette question", 0), 0u);
+  EXPECT_EQ(LinkRefusal(q, q.GetQuestion(2), &q1), "");
+  EXPECT_EQ(LinkRefusal(q, q1, &q1), "Vous ne pouvez lier une question sur elle-même");
+  EXPECT_EQ(LinkRefusal(q, q1, &q.GetQuestion(3)), "Vous ne pouvez faire une liaison sur ce type de question");
+  EXPECT_EQ(LinkRefusal(q, q1, &q.GetQuestion(4)), "Vous ne pouvez faire une liaison sur un chapitre");
+  EXPECT_EQ(LinkRefusal(q, q1, nullptr), "Pas de question sélectionnée");
 }

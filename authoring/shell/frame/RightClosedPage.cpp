@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/settings/IniFile.h"
@@ -72,8 +73,7 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   m_rotation = new wxButton(this, IDC_ROTATION, Utf8("Rotation"));
   m_import = new wxButton(this, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_semiOpens = new wxButton(this, IDC_SEMI_OPENS, Utf8("Semi-ouvertes..."));
-  // The links and semi-open answers dialogs are not built yet.
-  m_links->Disable();
+  // The semi-open answers dialog is not built yet.
   m_semiOpens->Disable();
   for (int i = 0; i < 5; ++i) {
     m_icons[i] = new wxBitmapButton(this, kIconButtons[i].id, wxArtProvider::GetBitmap(kIconButtons[i].art, wxART_BUTTON, wxSize(16, 16)));
@@ -105,6 +105,7 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
     m_min->Bind(type, [this](wxCommandEvent&) { OnMaxMin(false); });
   }
   m_rotation->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRotation(); });
+  m_links->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLinks(); });
   m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_owner.OnImport();
     UpdateImportButton();
@@ -180,9 +181,36 @@ void CRightClosedPage::UpdateCombos() {
   FillRange(*m_min, 0, n);
 }
 
+void CRightClosedPage::OnLinks() {
+  const CQuestion* question = Question();
+  CQuestionnaire* q = Questionnaire();
+  if (!question || !q) return;
+  // The dialog reads a copy: the tree order only changes how it lists them.
+  const CQuestionnaire copy(*q);
+  CLinkTypeDlg dialog(copy, *question, this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::int16_t type = LinkTypeFromChoice(dialog.m_choice, dialog.m_includeExclusive != 0);
+  const std::int32_t source = dialog.m_source;
+  const bool level = dialog.m_levelLink != 0;
+  if (type == question->m_linkType && source == question->m_linkSource && level == question->m_levelLink) return;
+  Edit(0, [&](CQuestion& live) {
+    live.m_linkType = type;
+    live.m_linkSource = source;
+    live.m_levelLink = level;
+  });
+  m_caption->SetEditable(true);
+  m_loading = true;
+  m_list->LoadResponses(Questionnaire(), m_owner.GetQuestion());
+  m_loading = false;
+  UpdateCombos();
+  UpdateFlags();
+  UpdateRotationButton();
+}
+
 void CRightClosedPage::UpdateRotationButton() {
   const CQuestion* question = Question();
   if (!question) return;
+  m_links->SetForegroundColour(question->m_linkType != 0 ? wxColour(200, 0, 0) : wxNullColour);
   m_rotation->SetForegroundColour(question->m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
 }
 

@@ -46,6 +46,7 @@ class CRightClosedPage : public CQuestionSubPage {
   void OnFlag(int id);
   void OnMaxMin(bool max);
   void OnRotation();
+  void OnLinks();
   void UpdateVisibility();
   void UpdateCombos();
   void UpdateFlags();

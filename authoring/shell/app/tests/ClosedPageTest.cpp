@@ -4,6 +4,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/combobox.h>
 
+#include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
@@ -236,4 +237,43 @@ TEST_F(ClosedPageTest, Screenshot) {
   CRightClosedPage* page = Page(index);
   ASSERT_NE(page, nullptr);
   KeepPicture(*frame, "duvodi-closed-page");
+}
+
+TEST_F(ClosedPageTest, LinkTypeSevenInheritsTheSourcesResponsesInOneStep) {
+  const int source = Prepare(2, 1, false);
+  // A second closed question, after the first in the sample.
+  int index = -1;
+  for (int i = source + 1; i < Model().GetNbreQuestion(); ++i)
+    if (Live(i).EstQuestion()) {
+      index = i;
+      break;
+    }
+  ASSERT_GE(index, 0);
+  CQuestion* edited = Model().GetAdrQuestion(index);
+  edited->SetTypeQuestion(nuv::kTypeClosed);
+  edited->AddModalite(std::make_unique<CModalite>(Model().NewResponseId(), "own"));
+  CRightClosedPage* page = Page(index);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->List()->GetItemCount(), 1);
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog(
+      [source](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<duvodi::CLinkTypeDlg&>(user.Dialog());
+        ASSERT_TRUE(user.Click(duvodi::CLinkTypeDlg::IDC_NOT_SELECTED));
+        ASSERT_TRUE(user.Click(duvodi::CLinkTypeDlg::IDC_EXCLUSIVE));
+        dialog.SelectQuestion(source);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::CLinkTypeDlg::IDD);
+  ClickOn(*Item(*page, CRightClosedPage::IDC_LINKS));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).m_linkType == 7; }));
+  EXPECT_EQ(Live(index).m_linkSource, Live(source).GetCodeQuestion());
+  EXPECT_EQ(Steps(), steps + 1);
+  // The source's two responses come first, inherited, then the own one.
+  ASSERT_EQ(page->List()->GetItemCount(), 3);
+  EXPECT_TRUE(page->List()->IsInherited(0));
+  EXPECT_FALSE(page->List()->IsInherited(2));
+  EXPECT_EQ(Live(index).GetNbreModalite(), 1);
 }
