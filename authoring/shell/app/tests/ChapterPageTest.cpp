@@ -52,6 +52,7 @@ TEST_F(ChapterPageTest, DisplayRadiosStoreBothFlagsInOneStep) {
     CRightChapterPage* page = SelectChapter(index);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->GetDisplayRadio(), c.loaded);
+    KeepPicture(*frame, "duvodi-chapter-page");
     const int steps = Steps();
     ClickOn(*page->FindWindow(CRightChapterPage::IDC_SHOW_ALL + c.click));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return page->GetDisplayRadio() == c.click; }));
@@ -91,6 +92,7 @@ TEST_F(ChapterPageTest, TheIvrNumberIsStoredAndClearedThroughItsDialog) {
           ui::CDialog& d = user.Dialog();
           ASSERT_TRUE(user.Click(CIVRChapterDlg::IDC_IVR));
           d.SetDlgItemText(CIVRChapterDlg::IDC_NUMBER, c.number);
+          KeepPicture(*d.GetSafeHwnd(), "duvodi-ivr-dialog");
           ASSERT_TRUE(user.Click(IDOK));
           if (c.refusedFirst) {
             nuvtest::PumpRounds(5);

@@ -221,6 +221,7 @@ TEST_F(ClosedPageTest, TheRotationDialogRecordsOnlyAChange) {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           if (pick) ASSERT_TRUE(user.Click(pick));
+          KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-rotation-dialog");
           ASSERT_TRUE(user.Click(IDOK));
         },
         duvodi::CRotationDlg::IDD);
@@ -264,6 +265,7 @@ TEST_F(ClosedPageTest, LinkTypeSevenInheritsTheSourcesResponsesInOneStep) {
         ASSERT_TRUE(user.Click(duvodi::CLinkTypeDlg::IDC_NOT_SELECTED));
         ASSERT_TRUE(user.Click(duvodi::CLinkTypeDlg::IDC_EXCLUSIVE));
         dialog.SelectQuestion(source);
+        KeepPicture(*dialog.GetSafeHwnd(), "duvodi-link-dialog");
         ASSERT_TRUE(user.Click(IDOK));
       },
       duvodi::CLinkTypeDlg::IDD);

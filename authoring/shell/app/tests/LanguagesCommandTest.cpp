@@ -23,6 +23,7 @@ class LanguagesCommandTest : public QuestionPageTest {
           ASSERT_EQ(list->GetItemCount(), 2);
           list->SetItemState(selectRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
           if (makeDefault) dialog.OnCommand(CLanguageListDlg::ID_DEFAULT);
+          KeepPicture(*dialog.GetSafeHwnd(), "duvodi-languages-dialog");
           if (deleteOthers) {
             list->SetItemState(1 - selectRow, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             dialog.OnCommand(CLanguageListDlg::ID_DELETE);

@@ -22,6 +22,7 @@ class NumberingCommandTest : public QuestionPageTest {
           ASSERT_TRUE(user.Ready());
           EXPECT_EQ(user.Dialog().GetDlgItemText(CNumberingDlg::IDC_LONG), "Q.NN ");
           if (tickChapters) ASSERT_TRUE(user.Click(CNumberingDlg::IDC_CHAPTER));
+          KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-numbering-dialog");
           ASSERT_TRUE(user.Click(IDOK));
         },
         CNumberingDlg::IDD);

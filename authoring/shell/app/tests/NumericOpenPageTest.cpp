@@ -38,6 +38,7 @@ TEST_F(NumericOpenPageTest, NumericFieldsAreMergedStepsAndUnparsedTextRecordsNot
   ASSERT_NE(page, nullptr);
   wxWindow* numeric = page->GetNumericPage();
   ASSERT_EQ(page->GetShownSubPage(), numeric);
+  KeepPicture(*frame, "duvodi-numeric-page");
   struct Case {
     int id;
     const char* typed;
@@ -85,6 +86,7 @@ TEST_F(NumericOpenPageTest, OpenFlagsSizeAndFastFinder) {
   ASSERT_NE(page, nullptr);
   wxWindow* open = page->GetOpenPage();
   ASSERT_EQ(page->GetShownSubPage(), open);
+  KeepPicture(*frame, "duvodi-open-page");
   auto* finder = dynamic_cast<wxButton*>(open->FindWindow(CRightOpenPage::IDC_FAST_FINDER));
   EXPECT_EQ(finder->GetLabel(), "Fast Finder (inactif)...");
   const int steps = Steps();
@@ -105,6 +107,7 @@ TEST_F(NumericOpenPageTest, OpenFlagsSizeAndFastFinder) {
           ASSERT_TRUE(user.Ready());
           EXPECT_EQ(user.Dialog().GetDlgItemText(duvodi::CFastFinderDlg::IDC_QUERY), "SELECT nom FROM villes");
           if (*base) user.Dialog().SetDlgItemText(duvodi::CFastFinderDlg::IDC_BASE, base);
+          KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-fast-finder-dialog");
           ASSERT_TRUE(user.Click(IDOK));
         },
         duvodi::CFastFinderDlg::IDD);
