@@ -11,6 +11,8 @@
 #include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
+#include "authoring/properties/SemiOpenDlg.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/frame/RightQuestionPage.h"
 #include "nuvcmn/Question.h"
@@ -73,8 +75,6 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   m_rotation = new wxButton(this, IDC_ROTATION, Utf8("Rotation"));
   m_import = new wxButton(this, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
   m_semiOpens = new wxButton(this, IDC_SEMI_OPENS, Utf8("Semi-ouvertes..."));
-  // The semi-open answers dialog is not built yet.
-  m_semiOpens->Disable();
   for (int i = 0; i < 5; ++i) {
     m_icons[i] = new wxBitmapButton(this, kIconButtons[i].id, wxArtProvider::GetBitmap(kIconButtons[i].art, wxART_BUTTON, wxSize(16, 16)));
     m_icons[i]->SetToolTip(Utf8(kIconButtons[i].tooltip));
@@ -106,6 +106,7 @@ CRightClosedPage::CRightClosedPage(wxWindow* parent, CRightQuestionPage& owner) 
   }
   m_rotation->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRotation(); });
   m_links->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLinks(); });
+  m_semiOpens->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSemiOpens(); });
   m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     m_owner.OnImport();
     UpdateImportButton();
@@ -179,6 +180,21 @@ void CRightClosedPage::UpdateCombos() {
   const int n = std::min(ItemCount(), kComboCap);
   FillRange(*m_max, 1, n);
   FillRange(*m_min, 0, n);
+}
+
+void CRightClosedPage::OnSemiOpens() {
+  const CQuestion* question = Question();
+  CQuestionnaire* q = Questionnaire();
+  if (!question || !q) return;
+  CSemiOpenDlg dialog(*q, *question, this);
+  if (dialog.DoModal() != IDOK || !dialog.IsChanged()) return;
+  const ObArray<CSemiOpen> answers = dialog.GetResult();
+  CQuestion* live = q->GetAdrQuestion(m_owner.GetQuestion());
+  ObArray<CObjet> saved;
+  saved.push_back(live->Clone());
+  live->SetSemiOpens(answers);
+  m_owner.AddRecord(std::make_unique<CScreenAction>(CScreenAction::kSemiOpens, std::move(saved),
+                                                    CDWordArray{static_cast<std::uint32_t>(m_owner.GetQuestion())}, 0));
 }
 
 void CRightClosedPage::OnLinks() {

@@ -47,6 +47,7 @@ class CRightClosedPage : public CQuestionSubPage {
   void OnMaxMin(bool max);
   void OnRotation();
   void OnLinks();
+  void OnSemiOpens();
   void UpdateVisibility();
   void UpdateCombos();
   void UpdateFlags();

@@ -274,6 +274,10 @@ void CRightQuestionPage::EditQuestion(std::int32_t detail, const std::function<v
       std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(positions), detail));
 }
 
+void CRightQuestionPage::AddRecord(std::unique_ptr<CScreenAction> record) {
+  Document().AddUndoAction(std::move(record));
+}
+
 void CRightQuestionPage::OnLongCaption() {
   if (m_loading) return;
   const std::string text = m_long->GetValue().utf8_string();

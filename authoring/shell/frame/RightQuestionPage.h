@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "authoring/shell/frame/RightPage.h"
 
@@ -23,6 +24,7 @@ class wxTextCtrl;
 namespace duvodi {
 
 class CVersionComboBox;
+class CScreenAction;
 class CResponseList;
 class CRightClosedPage;
 class CQuestionSubPage;
@@ -71,6 +73,8 @@ class CRightQuestionPage : public CRightPage {
   // kind-4 step with `detail`.
   void EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change);
   const CQuestion* ShownQuestion() const { return Question(); }
+  // Records a step the page built itself.
+  void AddRecord(std::unique_ptr<CScreenAction> record);
   CQuestionnaire* EditedQuestionnaire() const;
   void OnImport();
   void UpdateImportButton(wxButton& button, const CQuestion& question);

@@ -6,6 +6,8 @@
 
 #include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
+#include "authoring/properties/SemiOpenDlg.h"
+#include <wx/listbox.h>
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/shell/app/tests/QuestionPageFixture.h"
 #include "authoring/shell/frame/RightClosedPage.h"
@@ -278,4 +280,55 @@ TEST_F(ClosedPageTest, LinkTypeSevenInheritsTheSourcesResponsesInOneStep) {
   EXPECT_TRUE(page->List()->IsInherited(0));
   EXPECT_FALSE(page->List()->IsInherited(2));
   EXPECT_EQ(Live(index).GetNbreModalite(), 1);
+}
+
+TEST_F(ClosedPageTest, SemiOpenAnswersAreRecodedAndDeletedInOneStepOfKindSeven) {
+  const int index = Prepare(2, 1, false);
+  CQuestion* q = Model().GetAdrQuestion(index);
+  q->m_semiOpen = true;
+  const std::uint32_t language = Model().GetCurrentLanguage();
+  for (int id : {1, 2}) {
+    auto answer = std::make_unique<CSemiOpen>(id, "");
+    answer->SetLocalisedShortCaption(language, id == 1 ? "Maté" : "Chicorée");
+    q->AddSemiOpen(std::move(answer));
+  }
+  const std::int32_t target = q->GetModalite(1).GetCode();
+  CRightClosedPage* page = Page(index);
+  ASSERT_NE(page, nullptr);
+  wxWindow* button = Item(*page, CRightClosedPage::IDC_SEMI_OPENS);
+  ASSERT_TRUE(button->IsShown());
+  const int steps = Steps();
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<duvodi::CSemiOpenDlg&>(user.Dialog());
+        ASSERT_EQ(dialog.List().RowCount(), 2);
+        dialog.SelectRow(1);
+        dialog.OnCommand(duvodi::CSemiOpenDlg::ID_RECODE);
+        dialog.SelectRow(0);
+        ASSERT_TRUE(user.Click(duvodi::CSemiOpenDlg::IDC_DELETE));
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::CSemiOpenDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [](ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListBox>(duvodi::CSelResponseDlg::IDC_LIST);
+        ASSERT_EQ(list->GetCount(), 3u);  // two responses and "Autre(s) (spécifier)": no answer is validated yet
+        list->SetSelection(1);
+        ASSERT_TRUE(user.Click(IDOK));
+      },
+      duvodi::CSelResponseDlg::IDD);
+  nuvtest::Prompter().AnswerMessage(IDYES, "supprimer cet élément");
+  ClickOn(*button);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetSemiOpenCount() == 1; }));
+  EXPECT_EQ(Live(index).GetSemiOpen(0).GetId(), 2);
+  EXPECT_EQ(Live(index).GetSemiOpen(0).GetState(), 1);
+  EXPECT_EQ(Live(index).GetSemiOpen(0).m_recodeTarget, target);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetKind(), duvodi::CScreenAction::kSemiOpens);
+  Undo();
+  EXPECT_EQ(Live(index).GetSemiOpenCount(), 2);
 }
