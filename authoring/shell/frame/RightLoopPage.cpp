@@ -2,7 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/listctrl.h>
+#include <wx/combobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -11,7 +11,10 @@
 
 #include <cstdio>
 
+#include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
+#include "authoring/settings/IniFile.h"
+#include "platform/ui/PrivateMessages.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/Modalite.h"
@@ -73,9 +76,22 @@ CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& documen
   base->Add(m_baseLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   base->Add(m_base, 0, wxRIGHT, 12);
   base->Add(m_rotation, 0);
-  m_items = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-  m_items->AppendColumn("Code", wxLIST_FORMAT_RIGHT, 60);
-  m_items->AppendColumn(wxString::FromUTF8("Itérations"), wxLIST_FORMAT_LEFT, 320);
+  m_iterations = new wxComboBox(this, IDC_ITERATIONS);
+  for (auto type : {wxEVT_TEXT, wxEVT_COMBOBOX}) m_iterations->Bind(type, [this](wxCommandEvent&) { OnIterations(); });
+  base->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Nombre d'itérations :")), 0,
+            wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
+  base->Add(m_iterations, 0);
+  // The items are edited in the response list; its value column stays hidden.
+  m_items = new CResponseList(this, IDC_ITEMS);
+  m_items->InitList();
+  m_items->ShowColumn(CResponseRows::kValue, false);
+  m_items->ShowColumn(CResponseRows::kExclusive, false);
+  platform::ui::BindMessage(*this, CResponseList::kListChanged, [this](platform::ui::WPARAM, platform::ui::LPARAM) {
+    OnItemsChanged();
+    return platform::ui::LRESULT(0);
+  });
+  platform::ui::BindMessage(*this, CResponseList::kEditingState,
+                            [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(0); });
   auto* options = new wxBoxSizer(wxHORIZONTAL);
   options->Add(group, 0, wxRIGHT, 8);
   options->Add(flags, 0);
@@ -105,12 +121,11 @@ void CRightLoopPage::LoadDetails(const CQuestion& question) {
   m_baseLabel->Show(question.m_probability);
   m_base->Show(question.m_probability);
   m_rotation->SetForegroundColour(question.m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
-  m_items->DeleteAllItems();
-  for (int i = 0; i < question.GetNbreModalite(); ++i) {
-    const CModalite& row = question.GetModalite(i);
-    const long at = m_items->InsertItem(i, wxString::Format("%d", static_cast<int>(row.GetCode())));
-    m_items->SetItem(at, 1, wxString::FromUTF8(row.GetShortCaption()));
-  }
+  m_items->LoadResponses(Document().GetEditedQuestionnaire(), GetQuestion());
+  if (m_items->GetItemCount() > 0) m_items->SelectRow(m_items->GetItemCount() - 1);
+  UpdateIterations();
+  m_iterations->ChangeValue(wxString::Format("%d", question.m_maxResponses));
+  m_iterationsFollowCount = question.m_maxResponses == m_items->GetItemCount();
   m_loading = false;
 }
 
@@ -173,15 +188,53 @@ void CRightLoopPage::OnRotation() {
 }
 
 void CRightLoopPage::SelectItem(int item) {
-  for (long i = 0; i < m_items->GetItemCount(); ++i) m_items->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-  if (item < 0 || item >= m_items->GetItemCount()) return;
-  m_items->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  m_items->EnsureVisible(item);
+  if (item < 0 || item >= m_items->GetItemCount()) {
+    m_items->SelectRow(-1);
+    return;
+  }
+  m_items->SelectRow(item);
 }
 
 int CRightLoopPage::GetSelectedItem() const {
-  return static_cast<int>(m_items->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  const std::vector<int> rows = m_items->GetSelectedRows();
+  return rows.empty() ? -1 : rows.front();
+}
+
+void CRightLoopPage::UpdateIterations() {
+  const int n = std::min(m_items->GetItemCount(), 240);
+  const wxString text = m_iterations->GetValue();
+  wxArrayString entries;
+  for (int i = 1; i <= n; ++i) entries.Add(wxString::Format("%d", i));
+  m_iterations->Set(entries);
+  m_iterations->ChangeValue(text);
+}
+
+void CRightLoopPage::OnItemsChanged() {
+  if (!Question()) return;
+  // The number of iterations follows the count as the closed page's maximum does.
+  const int count = m_items->GetItemCount();
+  const int cap = CIniFile().GetDefaultMaxNumberOfResponses();
+  const bool follows = m_iterationsFollowCount;
+  const bool above = cap < Question()->m_maxResponses;
+  Edit(0, [&](CQuestion& live) {
+    m_items->SaveResponses(live);
+    if (follows) live.m_maxResponses = static_cast<std::int16_t>(above ? count : std::min(count, cap));
+  });
+  m_loading = true;
+  UpdateIterations();
+  m_iterations->ChangeValue(wxString::Format("%d", Question()->m_maxResponses));
+  m_loading = false;
+  m_iterationsFollowCount = Question()->m_maxResponses == count;
+}
+
+void CRightLoopPage::OnIterations() {
+  if (m_loading || !Question()) return;
+  long value = 0;
+  if (!CStaticTools::EstLong(m_iterations->GetValue().utf8_string(), value)) return;
+  const auto stored = static_cast<std::int16_t>(value);
+  if (stored == Question()->m_maxResponses) return;
+  Edit(kDetailIterations, [stored](CQuestion& live) { live.m_maxResponses = stored; });
+  m_iterationsFollowCount = stored == m_items->GetItemCount();
 }
 
 }  // namespace duvodi

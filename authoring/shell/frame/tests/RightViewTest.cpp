@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -11,6 +12,7 @@
 #include "FrameTestUtil.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "authoring/shell/frame/RightChapterPage.h"
 #include "authoring/shell/frame/RightDatePage.h"
 #include "authoring/shell/frame/RightLoopPage.h"
@@ -213,4 +215,31 @@ TEST(RightView, DateBoundsFollowTheirBoxesAndTheModeLeavesThemAlone) {
   EXPECT_EQ(date.m_minimum, 36526.0);
   // The mode, then the minimum's three edits merged into one step.
   EXPECT_EQ(f.document->UndoList().GetPosition(), steps + 2);
+}
+
+TEST(RightView, ASixthLoopItemMakesSixIterations) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  RightViewFixture f;
+  f.view->SetSize(700, 600);
+  f.view->OnInitialUpdate();
+  CQuestion& loop = *f.document->GetEditedQuestionnaire()->GetAdrQuestion(4);
+  for (int id = 3; id <= 5; ++id) loop.AddModalite(std::make_unique<CModalite>(id, "item" + std::to_string(id)));
+  loop.m_maxResponses = 5;
+  f.view->ShowQuestion(4);
+  duvodi::CResponseList* items = f.view->GetLoopPage()->GetItemList();
+  ASSERT_EQ(items->GetItemCount(), 5);
+  const int steps = f.document->UndoList().GetPosition();
+  items->InsertResponse("Moka", false);
+  EXPECT_EQ(loop.GetNbreModalite(), 6);
+  EXPECT_EQ(loop.GetModalite(5).GetShortCaption(), "Moka");
+  EXPECT_EQ(loop.m_maxResponses, 6);
+  EXPECT_EQ(f.document->UndoList().GetPosition(), steps + 1);
+  auto* iterations = dynamic_cast<wxComboBox*>(f.view->GetLoopPage()->FindWindow(duvodi::CRightLoopPage::IDC_ITERATIONS));
+  ASSERT_NE(iterations, nullptr);
+  EXPECT_EQ(iterations->GetValue(), "6");
+  EXPECT_EQ(iterations->GetCount(), 6u);
+  iterations->SetValue("2");
+  EXPECT_EQ(loop.m_maxResponses, 2);
+  EXPECT_EQ(f.document->UndoList().GetAt(f.document->UndoList().GetPosition() - 1)->GetDetail(),
+            duvodi::CRightLoopPage::kDetailIterations);
 }
