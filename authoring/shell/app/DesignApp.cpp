@@ -36,6 +36,9 @@
 #include "platform/files/Files.h"
 #include "authoring/settings/DesignOptions.h"
 #include "authoring/settings/IniFile.h"
+#include "authoring/properties/LanguageListDlg.h"
+#include "authoring/properties/NumberingDlg.h"
+#include "authoring/shell/frame/RightView.h"
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
@@ -80,6 +83,9 @@ constexpr unsigned kGenerateNow = 64185;
 constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 constexpr unsigned kIdVersions = 32944;
+constexpr unsigned kIdNumbering = 33058;
+constexpr unsigned kIdLanguages = 32842;
+constexpr unsigned kOldFileForLanguages = 63596;
 
 // The user's runtime folder (XDG), where the instance locks live.
 wxString LockFolder() {
@@ -271,6 +277,10 @@ void CDesignApp::BindCommands() {
   BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   BindCommand(*this, kIdVersions, [this] { OnVersions(); });
   BindUpdate(*this, kIdVersions, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdLanguages, [this] { OnLanguages(); });
+  BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
+  BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
   BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
@@ -1012,6 +1022,57 @@ void CDesignApp::OnVersions() {
   }
   if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyVersionInformation(*main);
   if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::OnLanguages() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  if (main->GetFileVersion() <= 400) {
+    AfxMessageBox(kOldFileForLanguages, MB_OK);
+    return;
+  }
+  CLanguageListDlg dialog(*main, m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.IsModified()) {
+    main->DeleteLanguages();
+    for (const CLanguage& language : dialog.GetLanguages()) main->AddLanguage(std::make_unique<CLanguage>(language));
+    FillMissingCaptions(*main);
+    m_document->Flags().m_questionnaire = true;
+    m_document->Flags().m_changedSinceAutoSave = true;
+  }
+  main->SetCurrentLanguage(dialog.GetCurrentLanguage());
+  if (CQuestionnaire* working = m_document->GetWorkingCopy()) working->CopyLanguageInformation(*main);
+  if (CLeftView* tree = GetLeftView(false)) tree->OnUpdate();
+}
+
+void CDesignApp::OnNumbering() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  if (!main || !m_document) return;
+  // The questionnaire check before it comes with the application's other
+  // commands; the run needs only the tree's order.
+  m_document->RefreshWorkingCopy();
+  const CQuestionnaire* tree = m_document->GetWorkingCopy();
+  if (!tree) return;
+  CNumberingDlg dialog(*main, *tree, m_document->GetQuestionOrder(), m_mainFrame);
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<CNumberingChange> changes = dialog.TakeChanges();
+  if (changes.empty()) return;
+  ObArray<CObjet> records;
+  for (CNumberingChange& change : changes) {
+    ObArray<CObjet> saved;
+    saved.push_back(std::move(change.saved));
+    records.push_back(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
+                                                      CDWordArray{static_cast<std::uint32_t>(change.question)}, 0));
+  }
+  // One step undoes the whole run.
+  m_document->AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kGroup, std::move(records)));
+  m_document->Flags().m_questionnaire = true;
+  m_document->Flags().m_changedSinceAutoSave = true;
+  if (CLeftView* tree = GetLeftView(false)) {
+    tree->SelectTreeItem(changes.front().question);
+    tree->OnUpdate();
+  }
+  if (CRightView* right = GetRightView()) right->ShowQuestion(changes.front().question);
 }
 
 void CDesignApp::OnAppAbout() {

@@ -226,6 +226,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnAppAbout();
   // "Scénarios...": the main questionnaire's versions in the version list.
   void OnVersions();
+  void OnNumbering();
+  void OnLanguages();
   // A help request from the framework: command 1 a context (data), 11 the finder.
   void WinHelp(unsigned long data, unsigned command);
   // Where the HTML help lives, with a trailing separator.

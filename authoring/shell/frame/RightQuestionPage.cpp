@@ -3,17 +3,20 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
-#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "authoring/properties/ImportationTypeDlg.h"
+#include "authoring/properties/ResponseList.h"
 #include "authoring/properties/VersionComboBox.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/RightClosedPage.h"
+#include "authoring/shell/frame/RightDatePage.h"
+#include "authoring/shell/frame/RightNumericPage.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -76,20 +79,26 @@ CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument&
   // GTK keeps one radio of a group ticked: a hidden fifth one stands for "none".
   m_noType = new wxRadioButton(this, wxID_ANY, wxString());
   m_noType->Hide();
-  // Stands for the sub-page of the type until those pages exist: the import
-  // settings and, for the closed types, the responses.
+  // The closed types have their page; the others, until theirs exist, a
+  // panel with the import settings.
+  m_closed = new CRightClosedPage(this, *this);
+  m_closed->Hide();
+  m_numeric = new CRightNumericPage(this, *this);
+  m_numeric->Hide();
+  m_open = new CRightOpenPage(this, *this);
+  m_open->Hide();
+  m_date = new CRightDatePage(this, *this);
+  m_date->Hide();
   m_subPage = new wxPanel(this, wxID_ANY);
   m_import = new wxButton(m_subPage, IDC_IMPORT, wxString::FromUTF8(platform::strings::LoadString(kImportInactive)));
-  m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnImport(); });
-  m_responses = new wxListCtrl(m_subPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
-  m_responses->AppendColumn("Code", wxLIST_FORMAT_RIGHT, 60);
-  m_responses->AppendColumn(wxString::FromUTF8("Réponses"), wxLIST_FORMAT_LEFT, 320);
+  m_import->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    OnImport();
+    if (const CQuestion* now = Question()) UpdateImportButton(*m_import, *now);
+  });
   m_subPage->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    const wxSize size = m_subPage->GetClientSize();
     const wxSize button = m_import->GetBestSize();
     m_import->SetSize(10, 4, button.x, button.y);
-    m_responses->SetSize(10, 8 + button.y, std::max(0, size.x - 20), std::max(0, size.y - 12 - button.y));
   });
   m_subPage->Hide();
 
@@ -162,6 +171,8 @@ void CRightQuestionPage::LayoutPage() {
                         std::max(m_types[i]->GetBestSize().y, group.height / 2));
   const int top = group.GetBottom() + 1;
   m_subPage->SetSize(0, top, client.x, std::max(0, client.y - top));
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
+    page->SetSize(0, top, client.x, std::max(0, client.y - top));
   Refresh();
 }
 
@@ -173,7 +184,15 @@ int CRightQuestionPage::GetTypeRadio() const {
   return -1;
 }
 
-wxWindow* CRightQuestionPage::GetShownSubPage() const { return m_subPage->IsShown() ? m_subPage : nullptr; }
+wxWindow* CRightQuestionPage::GetShownSubPage() const {
+  for (wxWindow* page : std::initializer_list<wxWindow*>{m_closed, m_numeric, m_open, m_date})
+    if (page->IsShown()) return page;
+  return m_subPage->IsShown() ? m_subPage : nullptr;
+}
+
+CResponseList* CRightQuestionPage::GetResponseList() const { return m_closed->List(); }
+
+CQuestionnaire* CRightQuestionPage::EditedQuestionnaire() const { return Document().GetEditedQuestionnaire(); }
 
 void CRightQuestionPage::LoadQuestion(int question) {
   SetQuestionIndex(question);
@@ -203,42 +222,43 @@ void CRightQuestionPage::LoadQuestion(int question) {
 
 void CRightQuestionPage::ShowSubPage(int radio) {
   const CQuestion* shown = Question();
+  CQuestionSubPage* pages[4] = {m_closed, m_numeric, m_open, m_date};
+  for (CQuestionSubPage* page : pages) page->Hide();
   if (radio < 0 || !shown) {
     m_subPage->Hide();
     return;
   }
-  m_responses->DeleteAllItems();
-  m_responses->Show(radio == 0);
-  if (radio == 0) {
-    for (int i = 0; i < shown->GetNbreModalite(); ++i) {
-      const CModalite& response = shown->GetModalite(i);
-      const long row = m_responses->InsertItem(i, wxString::Format("%d", static_cast<int>(response.GetCode())));
-      m_responses->SetItem(row, 1, wxString::FromUTF8(response.GetShortCaption()));
-    }
-  }
-  UpdateImportButton(*shown);
   LayoutPage();
+  if (radio <= 3) {
+    m_subPage->Hide();
+    pages[radio]->LoadQuestion();
+    pages[radio]->Show();
+    return;
+  }
+  UpdateImportButton(*m_import, *shown);
   m_subPage->Show();
 }
 
-void CRightQuestionPage::UpdateImportButton(const CQuestion& question) {
+void CRightQuestionPage::UpdateImportButton(wxButton& button, const CQuestion& question) {
   const bool active = question.m_importType != 0;
-  m_import->SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
-  m_import->SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
-  m_import->SetSize(m_import->GetBestSize());
+  button.SetLabel(wxString::FromUTF8(platform::strings::LoadString(active ? kImportActive : kImportInactive)));
+  button.SetForegroundColour(active ? wxColour(200, 0, 0) : wxNullColour);
+  button.SetSize(button.GetBestSize());
 }
 
 void CRightQuestionPage::SelectItem(int item) {
-  if (!m_responses->IsShownOnScreen() && GetTypeRadio() != 0) return;
-  for (long i = 0; i < m_responses->GetItemCount(); ++i) m_responses->SetItemState(i, 0, wxLIST_STATE_SELECTED);
-  if (item < 0 || item >= m_responses->GetItemCount()) return;
-  m_responses->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  m_responses->EnsureVisible(item);
+  if (GetTypeRadio() != 0) return;
+  CResponseList* list = m_closed->List();
+  if (item < 0 || item >= list->GetItemCount()) {
+    list->SelectRow(-1);
+    return;
+  }
+  m_closed->SelectResponse(item);
 }
 
 int CRightQuestionPage::GetSelectedItem() const {
-  return static_cast<int>(m_responses->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  const std::vector<int> rows = m_closed->List()->GetSelectedRows();
+  return rows.empty() ? -1 : rows.front();
 }
 
 void CRightQuestionPage::EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change) {
@@ -252,6 +272,10 @@ void CRightQuestionPage::EditQuestion(std::int32_t detail, const std::function<v
   change(*live);
   Document().AddUndoAction(
       std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved), std::move(positions), detail));
+}
+
+void CRightQuestionPage::AddRecord(std::unique_ptr<CScreenAction> record) {
+  Document().AddUndoAction(std::move(record));
 }
 
 void CRightQuestionPage::OnLongCaption() {
@@ -323,7 +347,6 @@ void CRightQuestionPage::OnImport() {
     question.m_importMatching = matching;
     question.m_hideWhenImported = hide;
   });
-  if (const CQuestion* now = Question()) UpdateImportButton(*now);
 }
 
 }  // namespace duvodi

@@ -7,13 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "authoring/shell/frame/RightPage.h"
 
 class CQuestion;
+class CQuestionnaire;
 class wxButton;
 class wxCheckBox;
-class wxListCtrl;
 class wxPanel;
 class wxRadioButton;
 class wxStaticBox;
@@ -23,6 +24,10 @@ class wxTextCtrl;
 namespace duvodi {
 
 class CVersionComboBox;
+class CScreenAction;
+class CResponseList;
+class CRightClosedPage;
+class CQuestionSubPage;
 
 class CRightQuestionPage : public CRightPage {
  public:
@@ -45,7 +50,11 @@ class CRightQuestionPage : public CRightPage {
   // Selects and shows the response of that index (closed types only).
   void SelectItem(int item);
   int GetSelectedItem() const;
-  wxListCtrl* GetResponseList() const { return m_responses; }
+  CResponseList* GetResponseList() const;
+  CRightClosedPage* GetClosedPage() const { return m_closed; }
+  CQuestionSubPage* GetNumericPage() const { return m_numeric; }
+  CQuestionSubPage* GetOpenPage() const { return m_open; }
+  CQuestionSubPage* GetDatePage() const { return m_date; }
   // The sub-page shown under the type group, or null (type 2 and unknown types).
   wxWindow* GetShownSubPage() const;
   // The radio of the type: 0 closed, 1 numeric, 2 open, 3 date, -1 none.
@@ -60,21 +69,26 @@ class CRightQuestionPage : public CRightPage {
   // The screen's height for the layout rule (the display's by default).
   std::function<int()> m_screenHeight;
 
+  // Copies the question, applies `change` to the live one and records one
+  // kind-4 step with `detail`.
+  void EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change);
+  const CQuestion* ShownQuestion() const { return Question(); }
+  // Records a step the page built itself.
+  void AddRecord(std::unique_ptr<CScreenAction> record);
+  CQuestionnaire* EditedQuestionnaire() const;
+  void OnImport();
+  void UpdateImportButton(wxButton& button, const CQuestion& question);
+
  protected:
   void LoadDetails(const CQuestion&) override {}
 
  private:
-  // Copies the question, applies `change` to the live one and records one
-  // kind-4 step with `detail`.
-  void EditQuestion(std::int32_t detail, const std::function<void(CQuestion&)>& change);
   void OnLongCaption();
   void OnShortCaption();
   void OnVersions();
   void OnType(int radio);
   void OnFlag(int id);
-  void OnImport();
   void ShowSubPage(int radio);
-  void UpdateImportButton(const CQuestion& question);
   void LayoutPage();
   void BindQuestionDrop(wxTextCtrl* edit);
 
@@ -90,7 +104,10 @@ class CRightQuestionPage : public CRightPage {
   wxCheckBox* m_anonymise = nullptr;
   wxPanel* m_subPage = nullptr;
   wxButton* m_import = nullptr;
-  wxListCtrl* m_responses = nullptr;
+  CRightClosedPage* m_closed = nullptr;
+  CQuestionSubPage* m_numeric = nullptr;
+  CQuestionSubPage* m_open = nullptr;
+  CQuestionSubPage* m_date = nullptr;
   wxStaticText* m_longLabel = nullptr;
   int m_templateLongHeight = 0;
   bool m_preview = false;

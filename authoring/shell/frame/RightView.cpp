@@ -24,6 +24,9 @@ void CRightView::OnUpdate(platform::ui::CDocumentView*, const platform::ui::CVie
 void CRightView::OnInitialUpdate() {
   if (m_chapterPage) return;
   m_chapterPage = new CRightChapterPage(this, m_document);
+  m_chapterPage->m_repaintTree = [this] {
+    if (m_repaintTree) m_repaintTree();
+  };
   m_questionPage = new CRightQuestionPage(this, m_document);
   m_questionPage->m_repaintTree = [this] {
     if (m_repaintTree) m_repaintTree();
@@ -32,6 +35,9 @@ void CRightView::OnInitialUpdate() {
     return m_findEnclosingLoop ? m_findEnclosingLoop(question) : nullptr;
   };
   m_loopPage = new CRightLoopPage(this, m_document);
+  m_loopPage->m_repaintTree = [this] {
+    if (m_repaintTree) m_repaintTree();
+  };
   m_chapterPage->Hide();
   m_questionPage->Hide();
   m_loopPage->Hide();

@@ -1,0 +1,70 @@
+// The question numbering command on the sample: one step for the whole run,
+// nothing on a second run, and the settings hold only what differs.
+#include "authoring/properties/NumberingDlg.h"
+#include "authoring/shell/app/tests/QuestionPageFixture.h"
+
+using namespace pagetest;
+using duvodi::CIniFile;
+using duvodi::CNumberingDlg;
+
+namespace {
+
+class NumberingCommandTest : public QuestionPageTest {
+ protected:
+  void TearDown() override {
+    CIniFile().SetNumbering("");
+    QuestionPageTest::TearDown();
+  }
+  void Run(bool tickChapters) {
+    nuvtest::Prompter().AnswerDialog(
+        [tickChapters](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          EXPECT_EQ(user.Dialog().GetDlgItemText(CNumberingDlg::IDC_LONG), "Q.NN ");
+          if (tickChapters) ASSERT_TRUE(user.Click(CNumberingDlg::IDC_CHAPTER));
+          KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-numbering-dialog");
+          ASSERT_TRUE(user.Click(IDOK));
+        },
+        CNumberingDlg::IDD);
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(33058));
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  }
+  std::string Captions() {
+    std::string out;
+    for (int i = 0; i < Model().GetNbreQuestion(); ++i) out += Live(i).GetLongCaption() + "|" + Live(i).GetShortCaption() + "\n";
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(NumberingCommandTest, OneStepNumbersTheQuestionnaireAndASecondRunChangesNothing) {
+  const std::string before = Captions();
+  const int steps = Steps();
+  Run(false);
+  EXPECT_EQ(Steps(), steps + 1);
+  ASSERT_NE(LastStep(), nullptr);
+  EXPECT_EQ(LastStep()->GetKind(), duvodi::CScreenAction::kGroup);
+  // The three questions of the sample's chapter, in both languages.
+  EXPECT_EQ(LastStep()->GetCount(), 3);
+  const int first = FirstQuestion(Model());
+  EXPECT_EQ(Live(first).GetLongCaption(0x40C), "Q.1 À quelle fréquence buvez-vous du café ?");
+  EXPECT_EQ(Live(first).GetLongCaption(0x409), "Q.1 How often do you drink coffee?");
+  EXPECT_EQ(Live(first + 2).GetShortCaption(0x409), "Q.3 POURQUOI");
+  EXPECT_EQ(CIniFile().GetNumbering(), "");
+  const std::string numbered = Captions();
+  EXPECT_NE(numbered, before);
+  Run(false);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(Captions(), numbered);
+  Undo();
+  EXPECT_EQ(Captions(), before);
+  EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(NumberingCommandTest, TheSettingsHoldTheTickedOption) {
+  Run(true);
+  EXPECT_EQ(CIniFile().GetNumbering(), "Chapter=1;");
+}

@@ -1,0 +1,167 @@
+// The fixture of the page tests: the application with the sample open in
+// a shown window, the tree to select with, real keys and clicks, Ctrl+Z.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "authoring/properties/VersionComboBox.h"
+#include "authoring/properties/VersionListDlg.h"
+#include "authoring/properties/ImportationTypeDlg.h"
+#include <wx/button.h>
+#include "platform/ui/Commands.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/frame/RightQuestionPage.h"
+#include "authoring/shell/frame/RightView.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Version.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+
+namespace pagetest {
+
+using duvodi::CRightQuestionPage;
+using duvodi::testing::CAppScope;
+namespace ui = platform::ui;
+
+class QuestionPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->SetSize(40, 40, 1100, 900);
+    frame->Show();
+    frame->Raise();
+    ASSERT_NE(app->GetDesignFrame(), nullptr);
+    // The toolkit lays the shown window out before anyone types into it.
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    nuvtest::PumpRounds(20);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+
+  CQuestionnaire& Model() { return *app->GetMainQuestionnaire(); }
+  const CQuestion& Live(int index) { return Model().GetQuestion(index); }
+  int Steps() { return app->GetDocument().UndoList().GetPosition(); }
+  const duvodi::CScreenAction* LastStep() {
+    const int n = Steps();
+    return n ? app->GetDocument().UndoList().GetAt(n - 1) : nullptr;
+  }
+
+  // Selects the question in the tree as a click would, and waits for its page.
+  CRightQuestionPage* Select(int index) {
+    duvodi::CLeftView* view = app->GetLeftView(false);
+    if (!view) return nullptr;
+    view->GetTree()->SelectOnly(duvodi::FindTreeItemByData(*view->GetTree(), index));
+    nuvtest::PumpRounds(5);
+    CRightQuestionPage* page = app->GetRightView()->GetQuestionPage();
+    if (!page || !nuvtest::PumpUntil([&] { return page->IsShownOnScreen() && page->GetQuestion() == index; }))
+      return nullptr;
+    return page;
+  }
+  template <class T>
+  T* Control(CRightQuestionPage& page, int id) {
+    return dynamic_cast<T*>(page.FindWindow(id));
+  }
+  // The pointer over the control, a click, and the focus there.
+  bool ClickOn(wxWindow& control, wxPoint at = wxDefaultPosition) {
+    wxUIActionSimulator user;
+    if (at == wxDefaultPosition) at = wxPoint(control.GetSize().x / 2, control.GetSize().y / 2);
+    user.MouseMove(control.ClientToScreen(at));
+    nuvtest::PumpRounds(5);
+    user.MouseClick();
+    nuvtest::PumpRounds(10);
+    return true;
+  }
+  bool Focus(wxWindow& control) {
+    ClickOn(control, wxPoint(4, 4));
+    if (wxWindow::FindFocus() != &control) control.SetFocus();
+    return nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == &control; }, 3000);
+  }
+  void Key(int code, int modifiers = 0) {
+    wxUIActionSimulator user;
+    user.Char(code, modifiers);
+    nuvtest::PumpRounds(10);
+  }
+  void Type(const std::string& text) {
+    wxUIActionSimulator user;
+    user.Text(text.c_str());
+    nuvtest::PumpRounds(10);
+  }
+  void Undo() {
+    wxAcceleratorEntry entry;
+    entry.FromString("Ctrl+Z");
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = entry.GetKeyCode();
+    key.m_controlDown = true;
+    const int command = frame->GetAcceleratorTable()->GetCommand(key);
+    ASSERT_NE(command, -1);
+    wxCommandEvent chosen(wxEVT_MENU, command);
+    chosen.SetEventObject(frame);
+    frame->ProcessWindowEvent(chosen);
+    nuvtest::PumpRounds(5);
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+};
+
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
+inline void KeepPicture(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  nuvtest::PumpRounds(20);
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+// The first question of the sample whose element is a question.
+inline int FirstQuestion(const CQuestionnaire& q) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).EstQuestion()) return i;
+  return -1;
+}
+
+}  // namespace pagetest
