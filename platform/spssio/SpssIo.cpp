@@ -235,6 +235,71 @@ bool WriteSav(Writer& w, std::FILE* out) {
   return true;
 }
 
+// ReadStat names the segments of a very long string after the variable with
+// one of 36 suffixes, so a string of more than 36 segments (over 9,072
+// bytes) repeats short names and other readers refuse the file. The
+// segments after a variable's first are renamed to unique names.
+bool FixSegmentNames(const std::string& path, const std::vector<WVar>& vars, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return (error = "cannot reopen " + path), false;
+  struct Rec {
+    long at;
+    std::string name;
+    bool ghost;
+  };
+  std::vector<Rec> starts;
+  long at = 176;
+  std::size_t var = 0;
+  long ghostsLeft = 0;
+  bool ok = std::fseek(f, at, SEEK_SET) == 0;
+  while (ok) {
+    std::int32_t head[6];
+    if (!ReadAll(f, head, sizeof head)) break;
+    if (head[0] != 2) break;
+    char name[8];
+    if (!ReadAll(f, name, 8)) return std::fclose(f), (error = "short dictionary"), false;
+    if (head[1] != -1) {
+      bool ghost = ghostsLeft > 0;
+      if (ghost) --ghostsLeft;
+      else if (var < vars.size()) {
+        const int width = vars[var++].type;
+        ghostsLeft = width > 255 ? (width + 251) / 252 - 1 : 0;
+      }
+      starts.push_back({at + 24, std::string(name, 8), ghost});
+    }
+    long next = at + 32;
+    if (head[2]) {
+      std::int32_t len = 0;
+      if (std::fseek(f, next, SEEK_SET) != 0 || !ReadAll(f, &len, 4) || len < 0 || len > 65536) break;
+      next += 4 + (len + 3) / 4 * 4;
+    }
+    next += 8L * std::abs(head[3]);
+    at = next;
+    ok = std::fseek(f, at, SEEK_SET) == 0;
+  }
+  std::set<std::string> used;
+  for (const Rec& r : starts)
+    if (!r.ghost) used.insert(r.name);
+  int counter = 0;
+  for (const Rec& r : starts) {
+    if (!r.ghost) continue;
+    std::string name;
+    do {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "@S%06d", counter++);
+      name = buf;
+      name.resize(8, ' ');
+    } while (used.count(name));
+    used.insert(name);
+    if (std::fseek(f, r.at, SEEK_SET) != 0 || !WriteAll(f, name.data(), 8)) {
+      std::fclose(f);
+      return (error = "cannot rename a string segment"), false;
+    }
+  }
+  if (std::fclose(f) != 0) return (error = "cannot write " + path), false;
+  return true;
+}
+
 // ---- Parsing ------------------------------------------------------------------
 
 struct ParseCtx {
@@ -521,9 +586,13 @@ int spssCloseWrite(int handle) {
   std::FILE* out = std::fopen(part.c_str(), "wb");
   if (!out) return SPSS_FILE_OERROR;
   bool ok = WriteSav(*w, out);
-  ok = std::fflush(out) == 0 && ok;
-  ok = fsync(fileno(out)) == 0 && ok;
   ok = std::fclose(out) == 0 && ok;
+  ok = ok && FixSegmentNames(part, w->vars, w->error);
+  if (ok) {
+    std::FILE* sync = std::fopen(part.c_str(), "rb");
+    ok = sync && fsync(fileno(sync)) == 0;
+    if (sync) std::fclose(sync);
+  }
   if (ok) ok = platform::files::ReplaceFile(part, w->target, &w->error);
   if (!ok) {
     std::remove(part.c_str());
