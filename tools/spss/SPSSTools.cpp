@@ -160,7 +160,7 @@ std::string NowLocal(const char* pattern) {
 
 void CSPSSTools::Message(const std::string& text, bool show) {
   m_messages.push_back(text);
-  if (show && m_prompter) m_prompter->Show(text);
+  if (show && !m_silent && m_prompter) m_prompter->Show(text);
 }
 
 int CSPSSTools::PumpMessages() { return 1; }
@@ -604,7 +604,7 @@ bool CSPSSTools::ReportCaseError(const std::string& message, bool& showErrors,
                                  std::int32_t level) {
   ++errorCount;
   m_messages.push_back(message);
-  if (!showErrors) return true;
+  if (!showErrors || m_silent) return true;
   auto it = errorMap.find(key);
   if ((it == errorMap.end() ? 0 : it->second) >= level) return true;
   if (!m_prompter) return true;
@@ -792,8 +792,8 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
     }
   }
   if (spssCommitCaseRecord(handle) != SPSS_OK) {
-    // Shown also in silent runs: the caller is told whatever the flag.
-    Message(Format("SPSS error while writing proc '%s'", "spssCommitCaseRecord"), true);
+    // A silent run shows no box: the caller reads the message and prints it.
+    Message(Format("SPSS error while writing proc '%s'", "spssCommitCaseRecord"), !o.silent);
     return false;
   }
   return true;
@@ -1043,7 +1043,9 @@ bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& survey
         }
         case nuv::kTypeOpen: {
           std::string text;
-          if (ReadString(handle, var, text)) interview.StockerReponseOuverte(slot, text, false, error);
+          // A .sav has no "not answered" for strings: an empty one stays unanswered,
+          // as the export writes an unanswered question and as the inverted store reads it.
+          if (ReadString(handle, var, text) && !text.empty()) interview.StockerReponseOuverte(slot, text, false, error);
           break;
         }
         case nuv::kTypeNumeric: {
@@ -1090,7 +1092,7 @@ bool CSPSSTools::ImportSavInverted(const std::string& savPath, const std::string
   spssGetNumberofCases(handle, &cases);
   CInvertedDB db(surveyPath, 2);
   auto storeFail = [&]() {
-    WriteImportLog(db.GetLastError(), -3, false, "", "", m_prompter);
+    WriteImportLog(db.GetLastError(), -3, false, "", "", m_silent ? nullptr : m_prompter);
     m_messages.push_back(db.GetLastError());
     return false;
   };

@@ -68,6 +68,8 @@ class CSPSSTools {
   virtual ~CSPSSTools() = default;
 
   void SetPrompter(ISpssPrompter* prompter) { m_prompter = prompter; }
+  // Batch runs: no box at all; the messages are only kept for the caller.
+  void SetSilent(bool silent) { m_silent = silent; }
   void SetProgress(IProgress* progress) { m_progress = progress; }
   const std::vector<std::string>& GetMessages() const { return m_messages; }
   void SetReportPath(std::string path) { m_reportPath = std::move(path); }
@@ -116,6 +118,7 @@ class CSPSSTools {
   bool OpenForImport(const std::string& savPath, int& handle);
   void Message(const std::string& text, bool show);
   ISpssPrompter* m_prompter = nullptr;
+  bool m_silent = false;
   IProgress* m_progress = nullptr;
   std::vector<std::string> m_messages;
   std::string m_reportPath;

@@ -441,8 +441,8 @@ TEST(SpssImport, PsppFilesThroughBothEntryPoints) {
     }
     EXPECT_EQ(seen[0], "|Café|10|1.5|2020-07-14 00:00:00|2000-01-01 14:30:15|2021-01-01 08:00:00|1500|2000") << inverted;
     EXPECT_EQ(seen[1], "|Thé|-|2.25|1999-02-01 00:00:00|2000-01-01 00:00:01|1999-12-31 23:59:59|short|shortshort") << inverted;
-    // The engine keeps no empty open answer nor, in the inverted store, an empty closed one.
-    EXPECT_EQ(seen[2], inverted ? "|7|-|-|-|-|-|-|-" : "|7|-|-|-|-|-||") << inverted;
+    // An empty string is no answer; the inverted store keeps no empty closed answer.
+    EXPECT_EQ(seen[2], "|7|-|-|-|-|-|-|-") << inverted;
     EXPECT_EQ(seen[3], std::string(inverted ? "|-" : "|()") + "|5|3|2000-01-01 00:00:00|2000-01-01 12:00:00|2024-02-29 12:34:56|x|xx") << inverted;
   }
 }
@@ -470,4 +470,128 @@ TEST(SpssImport, DamagedOrForeignFilesGiveTheirMessage) {
   EXPECT_FALSE(tools.ImportSav(Dir() + "/none.sav", Dir() + "/none.qes", false, 1036));
   ASSERT_FALSE(tools.GetMessages().empty());
   EXPECT_NE(tools.GetMessages()[0].find("Ne peut pas ouvrir le fichier"), std::string::npos);
+}
+
+namespace {
+
+struct CountingPrompter : nuvratools::ISpssPrompter {
+  int shown = 0, asked = 0;
+  void Show(const std::string&) override { ++shown; }
+  Answer AskYesNoCancel(const std::string&) override { return ++asked, kYes; }
+};
+
+}  // namespace
+
+TEST(SpssImport, SilentRunsShowNoBoxAndHandTheMessagesToTheCaller) {
+  const std::string sav = Dir() + "/silent.sav";
+  platform::files::WriteFileAtomic(sav, "not a sav file");
+  for (bool silent : {true, false}) {
+    CountingPrompter prompt;
+    CSPSSTools tools;
+    tools.SetPrompter(&prompt);
+    tools.SetSilent(silent);
+    EXPECT_FALSE(tools.ImportSav(sav, Dir() + "/silent.qes", false, 1036));
+    EXPECT_FALSE(tools.ImportSavInverted(Dir() + "/nothing.sav", Dir() + "/silent.qes", false, 1036));
+    EXPECT_EQ(prompt.shown, silent ? 0 : 2);
+    ASSERT_EQ(tools.GetMessages().size(), 2u);
+    EXPECT_NE(tools.GetMessages()[0].find("appears not to be an SPSS file"), std::string::npos);
+    EXPECT_NE(tools.GetMessages()[1].find("Ne peut pas ouvrir le fichier"), std::string::npos);
+  }
+  // An export to a folder that cannot hold it: silent gives the message, no box.
+  Survey s = WriteSurvey("silent", 5, 1);
+  CToolsData data(s.q.get(), s.path, 0);
+  CountingPrompter prompt;
+  CSPSSTools tools;
+  tools.SetPrompter(&prompt);
+  SSavExportOptions o;
+  o.silent = true;
+  EXPECT_FALSE(tools.ExportSav(Dir() + "/no/folder/x.sav", data, *s.q, AllShortcuts(*s.q), s.ids, o));
+  EXPECT_EQ(prompt.shown, 0);
+  ASSERT_EQ(tools.GetMessages().size(), 1u);
+  EXPECT_NE(tools.GetMessages()[0].find("Impossible d'ouvrir le fichier"), std::string::npos);
+}
+
+TEST(SpssRoundTrip, ASurveyExportedThenImportedComesBackEqual) {
+  using namespace nuv;
+  using invtest::Add;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  Add(*q, 1, kElementQuestion, kTypeClosed, 1, "BRAND", 4);
+  Add(*q, 2, kElementQuestion, kTypeNumeric, 1, "AGE")->m_length = 2;
+  Add(*q, 3, kElementQuestion, kTypeOpen, 1, "NOTE")->m_length = 3000;
+  Add(*q, 4, kElementQuestion, kTypeDate, 1, "DAY")->m_dateKind = 1;
+  Add(*q, 5, kElementQuestion, kTypeDate, 1, "AT")->m_dateKind = 0;
+  const std::string qes = Dir() + "/round.qes";
+  CDBStructure db(qes);
+  ASSERT_TRUE(db.CreateDatabase(q->GetFileVersion()) && db.DoSaveQuestionnaire(*q) && db.VerifyResponseStructure(*q));
+  ASSERT_TRUE(db.Open(false));
+  const unsigned seed = 2929;
+  std::mt19937 rng(seed);
+  std::vector<std::string> before;
+  std::vector<std::int32_t> ids;
+  auto view = [](const CQuestionnaire& questionnaire, const CMasqueSaisie& m) {
+    std::string line;
+    for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
+      const CQuestion& question = questionnaire.GetQuestion(i);
+      const CReponse& r = m.GetReponse(m.TrouverCodeQuestion(question.GetCodeQuestion(), 2, -1));
+      if (!r.EstTypeReponseLisible() || (question.EstAModalite() && r.GetCodes().empty())) {
+        line += "|-";
+      } else if (question.EstAModalite()) {
+        const CModalite* resp = nullptr;
+        question.FindModaliteById(r.GetReponseAModalite(), resp);
+        line += "|" + (resp ? resp->GetShortCaption(1036) : "?");
+      } else if (question.EstNumeriqueLibre()) {
+        double v = 0;
+        CStaticTools::EstDouble(r.GetReponse(), v, true);
+        line += "|" + CStaticTools::FormatDoubleAsEnglish("%.10g", v);
+      } else {
+        line += "|" + r.GetReponse();
+      }
+    }
+    return line;
+  };
+  for (int i = 0; i < 30; ++i) {
+    CMasqueSaisie m(q.get());
+    invtest::FillRandom(m, rng, i + 1);
+    // Whole seconds: SAV keeps the time of day in seconds.
+    for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
+      CReponse& r = *m.GetAdrReponse(slot);
+      if (r.GetQuestionIndex() == 3 && r.EstTypeReponseLisible()) r.m_text = r.m_text.substr(0, 10) + " 00:00:00";
+      if (r.GetQuestionIndex() == 1 && r.EstTypeReponseLisible() && r.m_text.empty()) r.m_state = 0;
+    }
+    std::int32_t id = 0;
+    ASSERT_TRUE(db.WriteMasque(*q, m, id, i + 1, 1, true, false)) << db.GetLastError();
+    CMasqueSaisie stored(q.get());
+    ASSERT_TRUE(db.ReadMasque(stored, id, false));
+    before.push_back(view(*q, stored));
+    ids.push_back(id);
+  }
+  CToolsData data(q.get(), qes, 0);
+  const std::string sav = Dir() + "/round.sav";
+  CSPSSTools out;
+  SSavExportOptions o;
+  o.language = 1036;
+  o.silent = true;
+  ASSERT_TRUE(out.ExportSav(sav, data, *q, AllShortcuts(*q), ids, o));
+  for (bool inverted : {false, true}) {
+    const std::string back = Dir() + (inverted ? "/back_inv.qes" : "/back.qes");
+    CSPSSTools in;
+    ASSERT_TRUE(inverted ? in.ImportSavInverted(sav, back, true, 1036) : in.ImportSav(sav, back, true, 1036));
+    CQuestionnaire imported;
+    ASSERT_TRUE(imported.Read(back));
+    ASSERT_EQ(imported.GetNbreQuestion(), q->GetNbreQuestion());
+    CToolsData source(&imported, back, 0);
+    if (inverted) ASSERT_TRUE(source.SetSourceType(CToolsData::inverted));
+    auto store = source.CreateStructure();
+    ASSERT_TRUE(store && store->Open(true));
+    std::vector<std::int32_t> backIds;
+    ASSERT_TRUE(store->GetInterviewIds(backIds));
+    ASSERT_EQ(backIds.size(), ids.size());
+    for (std::size_t i = 0; i < backIds.size(); ++i) {
+      CMasqueSaisie m(&imported);
+      ASSERT_TRUE(store->ReadMasque(m, backIds[i], false));
+      EXPECT_EQ(view(imported, m), before[i]) << "seed " << seed << " interview " << i << " inverted " << inverted;
+    }
+  }
 }
