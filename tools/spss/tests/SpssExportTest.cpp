@@ -595,3 +595,53 @@ TEST(SpssRoundTrip, ASurveyExportedThenImportedComesBackEqual) {
     }
   }
 }
+
+TEST(SpssExport, PreventReindexingAndTheThreeNonResponseCodings) {
+  if (!HavePspp()) GTEST_SKIP() << "pspp is not installed (scripts/install-deps installs it): export check skipped";
+  Survey s = WriteSurvey("codings", 11, 6);
+  CToolsData data(s.q.get(), s.path, 0);
+  std::vector<std::int32_t> items;
+  s.q->GetQuestion(10).DonnerCodeModalites(items, true);
+  // S answered don't know in the first interview.
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    CMasqueSaisie& m = *s.interviews[0];
+    CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(1, 2, -1));
+    r.m_codes = {nuv::kCodeNoAnswer};
+    r.m_state = CReponse::kStored;
+    std::int32_t id = s.ids[0];
+    ASSERT_TRUE(db.WriteMasque(*s.q, m, id, 1, 1, true, false)) << db.GetLastError();
+  }
+  for (int coding = 0; coding <= 2; ++coding) {
+    const std::string sav = Dir() + "/coding" + std::to_string(coding) + ".sav";
+    CSPSSTools tools;
+    SSavExportOptions o;
+    o.language = 1036;
+    o.silent = true;
+    o.preventReindexing = true;
+    o.keepUnderscores = true;
+    o.nonResponseCoding = static_cast<std::int16_t>(coding);
+    ASSERT_TRUE(tools.ExportSav(sav, data, *s.q, AllShortcuts(*s.q), s.ids, o));
+    const auto rows = PsppCases(sav);
+    ASSERT_EQ(rows.size(), s.ids.size() + 1);
+    std::vector<std::string> names = {"S", "M_1", "M_2", "M_3", "M_4", "R_1", "R_2", "R_3", "N", "O", "BIG_1",
+                                      "BIG_2", "D0", "D1", "D2", "X", "X_SO", "L_1", "L_2", "L_3"};
+    for (const char* stem : {"LQ_", "LN_", "K_"})
+      for (std::int32_t l : items) names.push_back(stem + std::to_string(l));
+    for (std::int32_t l : items)
+      for (int k = 1; k <= 2; ++k) names.push_back("KO_" + std::to_string(l) + "_" + std::to_string(k));
+    EXPECT_EQ(rows[0], names) << coding;
+    // The don't-know answer: its position (4) under coding 0, 0 under coding 1, unset under 2.
+    EXPECT_EQ(rows[1][0], coding == 0 ? "4" : coding == 1 ? "0" : " ") << coding;
+    int h = 0;
+    ASSERT_EQ(spssio::spssOpenRead(sav, &h), 0);
+    std::vector<double> values;
+    std::vector<std::string> labels;
+    int count = 0;
+    ASSERT_EQ(spssio::spssGetVarNValueLabels(h, "S", values, labels, &count), 0);
+    spssio::spssCloseRead(h);
+    EXPECT_EQ(count, coding == 2 ? 3 : 4) << coding;
+    if (coding == 1) EXPECT_EQ(values.back(), 0);
+  }
+}

@@ -102,3 +102,46 @@ TEST(ImportLog, LineAndRunKinds) {
   nuvratools::WriteImportLog("three", 1, true, folder + "/no/such/x.log", "", &prompt);
   EXPECT_EQ(prompt.shown, 2);
 }
+
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+
+TEST(LoopOccurrences, OuterItemsVarySlowest) {
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  auto add = [&](std::int16_t kind, std::int16_t type, const char* shortcut, std::vector<int> codes, int max) {
+    auto e = std::make_unique<CQuestion>(kind, type, shortcut);
+    for (int c : codes) e->AddModalite(std::make_unique<CModalite>(c, std::string(shortcut) + std::to_string(c)));
+    e->m_maxResponses = static_cast<std::int16_t>(max);
+    return q.AddQuestion(std::move(e));
+  };
+  const int outer = add(nuv::kElementLoop, nuv::kLoopIteration, "A", {7, 8, 9}, 3);
+  const int inner = add(nuv::kElementLoop, nuv::kLoopCounter, "B", {}, 2);
+  const int empty = add(nuv::kElementLoop, nuv::kLoopIteration, "E", {}, 0);
+  struct Case {
+    CListe loops;  // innermost first
+    int position;
+    std::vector<CSPSSTools::Occurrence> expected;
+  } cases[] = {
+      {{inner, outer}, 1, {{7, 1}, {7, 2}, {8, 1}, {8, 2}, {9, 1}, {9, 2}}},
+      {{outer}, 0, {{7}, {8}, {9}}},
+      {{inner}, 0, {{1}, {2}}},
+      {{inner, outer}, 5, {}},   // an invalid position adds nothing
+      {{inner, outer}, -1, {}},
+      {{empty}, 0, {}},          // a loop without items
+  };
+  for (const Case& c : cases) {
+    std::vector<CSPSSTools::Occurrence> out;
+    CSPSSTools::ExpandLoopOccurrences(out, c.loops, q, c.position, {}, 1036);
+    EXPECT_EQ(out, c.expected) << c.position;
+  }
+  // Labels: the loop's tag is replaced by the item's caption; with the prefix
+  // the innermost item comes first. Names: the items' entry codes.
+  std::string label = "Note de ??A?? (??B??)";
+  CSPSSTools::ApplyLoopItemsToLabel(label, {8, 2}, {inner, outer}, q, true, 1036);
+  EXPECT_EQ(label, "2 A8 Note de A8 (2)");
+  std::string name = "Q5";
+  CSPSSTools::AppendLoopItemCodes(name, {8, 2}, {inner, outer}, q);
+  EXPECT_EQ(name, "Q5_8_2");
+}
