@@ -1,7 +1,7 @@
 // The SPSS interchange and the selection at size: N interviews of a
 // 300-question questionnaire with nested loops, written to a .qes and to an
-// inverted store (not timed), then each timed step in a child process of its
-// own, so its peak memory is its own:
+// inverted store (not timed), then each timed step in a fresh process of its
+// own (the program runs itself), so its peak memory is its own:
 //   spss_bench --size=N [--folder=F]
 // Steps: export from the .qes, export from the inverted store, ImportSav,
 // ImportSavInverted, selection of "S = <code> Or N > 0" by SQL and per interview.
@@ -29,10 +29,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace nuvratools;
 
+std::string g_self, g_folder, g_only;
+
 void Step(const char* what, long n, const std::function<bool()>& run) {
   std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
+  if (g_only.empty()) {
+    // Run this step alone in a new process of this program.
+    const std::string cmd = "'" + g_self + "' --size=" + std::to_string(n) + " --folder='" + g_folder + "' --step='" + what + "'";
+    if (std::system(cmd.c_str()) != 0) std::printf("%s: FAILED\n", what);
+    return;
+  }
+  if (g_only != what) return;
+  {
     const auto start = Clock::now();
     const bool ok = run();
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
@@ -41,10 +49,8 @@ void Step(const char* what, long n, const std::function<bool()>& run) {
     std::printf("%-22s %8ld interviews  %8.2f s  %8.1f us/interview  peak %5ld MB%s\n", what, n, s,
                 s * 1e6 / static_cast<double>(n), u.ru_maxrss / 1024, ok ? "" : "  FAILED");
     std::fflush(stdout);
-    _exit(ok ? 0 : 1);
+    std::exit(ok ? 0 : 1);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
 }
 
 std::set<std::string> All(const CQuestionnaire& q) {
@@ -58,12 +64,16 @@ std::set<std::string> All(const CQuestionnaire& q) {
 int main(int argc, char** argv) {
   const long n = nuvbench::TakeSize(argc, argv, 1000);
   std::string folder;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--folder=", 9) == 0) folder = argv[i] + 9;
+    if (std::strncmp(argv[i], "--step=", 7) == 0) g_only = argv[i] + 7;
+  }
   if (folder.empty()) folder = platform::files::CreateTempFolder("spssbench");
+  g_self = platform::files::ProgramPath();
+  g_folder = folder;
   auto q = invtest::MakeLoopSurvey(286);
   const std::string qes = folder + "/bench.qes", inv = folder + "/bench_inv.qes";
-  {
+  if (g_only.empty()) {
     const auto start = Clock::now();
     CDBStructure db(qes), invQes(inv);
     if (!db.CreateDatabase(q->GetFileVersion()) || !db.DoSaveQuestionnaire(*q) || !db.VerifyResponseStructure(*q) ||
@@ -91,6 +101,13 @@ int main(int argc, char** argv) {
     std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
                 std::chrono::duration<double>(Clock::now() - start).count());
   }
+  // The steps use the questionnaire as the file holds it (with its table numbers).
+  CDBStructure::InstallQuestionnaireReader();
+  q = std::make_unique<CQuestionnaire>();
+  if (!q->Read(qes)) {
+    std::fprintf(stderr, "cannot read %s\n", qes.c_str());
+    return 1;
+  }
   std::vector<std::int32_t> ids;
   for (long i = 1; i <= n; ++i) ids.push_back(static_cast<std::int32_t>(i));
   SSavExportOptions o;
@@ -99,7 +116,11 @@ int main(int argc, char** argv) {
   const std::string sav = folder + "/bench.sav";
   Step("export from .qes", n, [&] {
     CToolsData source(q.get(), qes, 0);
-    return CSPSSTools().ExportSav(sav, source, *q, All(*q), ids, o);
+    CSPSSTools tools;
+    const bool ok = tools.ExportSav(sav, source, *q, All(*q), ids, o);
+    if (!tools.GetMessages().empty())
+      std::printf("  (%zu messages, first: %s)\n", tools.GetMessages().size(), tools.GetMessages()[0].c_str());
+    return ok;
   });
   Step("export from inverted", n, [&] {
     CToolsData source(q.get(), inv, 0);
@@ -120,7 +141,8 @@ int main(int argc, char** argv) {
       std::int32_t left = 0;
       const bool ok = engine.SelectInterviewsByCriteria(source, true, true, false, {}, false, {},
                                                         sql ? filter : "(" + filter + ") And 1 = 1", out, left);
-      std::printf("  (%zu selected)\n", out.size());
+      std::printf("  (%zu selected%s%s)\n", out.size(), engine.UsedSql() ? ", by SQL" : "",
+                  ok ? "" : (": " + engine.GetLastError()).c_str());
       return ok && engine.UsedSql() == sql;
     });
   return 0;

@@ -68,6 +68,8 @@ bool Translatable(const CQuestionnaire& q, int index, bool& closed) {
   const CQuestion& question = q.GetQuestion(index);
   CListe loops;
   if (!question.m_storageFlag || (q.IsQuestionInLoop(index, loops) && !loops.empty())) return false;
+  // A question the store has not placed has no column to ask.
+  if (question.m_responseTable <= 0) return false;
   closed = question.EstFermee();
   if (closed) return !question.EstCommeUneMultiple();
   return question.EstNumeriqueLibre();
@@ -205,7 +207,8 @@ bool CMergeSurvey::TranslateFilterToSql(const CPrecompiledScript& filter, const 
   for (;;) {
     if (!where.empty()) {
       if (p >= end || KindOf(filter.GetToken(p)) != kConnector) return false;
-      const double v = filter.GetToken(p).m_value;
+      const double value = filter.GetToken(p).m_value;
+      const int v = value == 0 ? kLogAnd : value == 1 ? kLogOr : -1;
       if (v != kLogAnd && v != kLogOr) return false;
       const std::string connector = v == kLogAnd ? " and " : " or ";
       // A change of connector puts everything before it in parentheses, as the
@@ -254,7 +257,8 @@ bool CMergeSurvey::TranslateFilterToSingleTableSql(const CPrecompiledScript& fil
       continue;
     }
     if (p >= end || KindOf(filter.GetToken(p)) != kConnector) return false;
-    const double v = filter.GetToken(p).m_value;
+    const double value = filter.GetToken(p).m_value;
+      const int v = value == 0 ? kLogAnd : value == 1 ? kLogOr : -1;
     if (v != kLogAnd && v != kLogOr) return false;
     ++p;
     // Nested from the left, as the postfix form is: (a or b) and c.

@@ -81,9 +81,9 @@ struct SResponseList {
 
 SResponseList ClosedResponses(const CQuestion& q, const CMasqueSaisie& engine, const SSavExportOptions& o) {
   SResponseList r;
-  std::vector<CModalite*> responses;
+  ObArray<CModalite> responses;  // copies, owned here
   q.DonnerModalites(responses, true);
-  for (const CModalite* m : responses) r.captions.push_back(m->GetShortCaption(o.language));
+  for (const auto& m : responses) r.captions.push_back(m->GetShortCaption(o.language));
   const bool other = q.EstQuestion() && q.m_semiOpen;
   const bool dk = q.EstQuestion() && q.m_allowDK;
   if (other) r.captions.push_back(engine.WriteMessage(16));
@@ -138,9 +138,9 @@ std::vector<SLoopItem> LoopItems(const CQuestion& loop, std::uint32_t language) 
   if (loop.GetTypeQuestion() == nuv::kLoopCounter) {
     for (int k = 1; k <= loop.GetNbMaxReponse(); ++k) items.push_back({k, std::to_string(k)});
   } else {
-    std::vector<CModalite*> responses;
+    ObArray<CModalite> responses;  // copies, owned here
     loop.DonnerModalites(responses, true);
-    for (const CModalite* m : responses) items.push_back({m->GetCode(), m->GetShortCaption(language)});
+    for (const auto& m : responses) items.push_back({m->GetCode(), m->GetShortCaption(language)});
   }
   return items;
 }
@@ -695,6 +695,13 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
     else
       occurrences.emplace_back();
     std::vector<bool> written(occurrences.size(), false);
+    // The codes and values of a closed question, once per case.
+    std::vector<std::int32_t> list;
+    SResponseList values;
+    if (q.EstAModalite()) {
+      list = ResponseCodeList(q, o.nonResponseCoding);
+      values = ClosedResponses(q, interview, o);
+    }
     auto handleAt = [&](int v) { return v >= 0 && v < static_cast<int>(handles.size()) ? handles[v] : 0.0; };
     auto report = [&](int rc, const std::string& text) {
       if (rc == SPSS_OK) return true;
@@ -711,9 +718,6 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
       written[static_cast<std::size_t>(k)] = true;
       const int v = first + k * n;
       if (q.EstAModalite()) {
-        const std::vector<std::int32_t> list = ResponseCodeList(q, o.nonResponseCoding);
-        CMasqueSaisie::ErrorPtr unused;
-        const SResponseList values = ClosedResponses(q, interview, o);
         std::string otherText;
         auto valueAt = [&](int p) { return p < static_cast<int>(values.values.size()) ? values.values[p] : p + 1.0; };
         if (!q.EstMultiple() && !q.EstBoucle()) {

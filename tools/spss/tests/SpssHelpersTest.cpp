@@ -145,3 +145,35 @@ TEST(LoopOccurrences, OuterItemsVarySlowest) {
   CSPSSTools::AppendLoopItemCodes(name, {8, 2}, {inner, outer}, q);
   EXPECT_EQ(name, "Q5_8_2");
 }
+
+TEST(ExportCodes, PositionsOrEntryCodes) {
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "Q");
+  for (int c = 1; c <= 12; ++c) e->AddModalite(std::make_unique<CModalite>(100 + c, "r"));
+  e->m_allowDK = true;
+  CQuestion& question = *e;
+  q.AddQuestion(std::move(e));
+  std::vector<std::string> codes;
+  int width = 0;
+  EXPECT_TRUE(nuvratools::GetExportCodes(question, codes, true, "", false, width));
+  EXPECT_EQ(width, 2);
+  ASSERT_EQ(codes.size(), 13u);
+  EXPECT_EQ(codes.front(), "01");
+  EXPECT_EQ(codes[11], "12");
+  EXPECT_EQ(codes.back(), "00");
+  width = 0;
+  nuvratools::GetExportCodes(question, codes, false, "", false, width);
+  EXPECT_EQ(codes.back(), "13");
+  width = 3;
+  EXPECT_FALSE(nuvratools::GetExportCodes(question, codes, false, "NR", false, width));
+  EXPECT_EQ(codes.back(), "NR");
+  EXPECT_EQ(codes.front(), "001");
+  // Entry codes: each response's own, the no-reply one replaced.
+  question.GetAdrModalite(0)->SetEntryCode("7");
+  width = 0;
+  EXPECT_TRUE(nuvratools::GetExportCodes(question, codes, true, "", true, width));
+  ASSERT_EQ(codes.size(), 13u);
+  EXPECT_EQ(codes.front(), "7");
+  EXPECT_EQ(codes.back(), "0");
+}
