@@ -278,8 +278,11 @@ TEST(SpssIo, DamagedAndForeignFilesEndInAClearErrorQuickly) {
     platform::files::WriteFileAtomic(path, damaged);
     pid_t child = fork();
     if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+      // (AddressSanitizer reserves far more address space than this cap.)
       rlimit mem{512u << 20, 512u << 20};
       setrlimit(RLIMIT_AS, &mem);
+#endif
       rlimit cpu{5, 5};
       setrlimit(RLIMIT_CPU, &cpu);
       int rh = 0;

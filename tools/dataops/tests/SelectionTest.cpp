@@ -341,6 +341,17 @@ TEST(Selection, TheTranslatedSqlText) {
             std::string::npos)
       << both;
   for (const char* f : {"M = 1", "O = \"x\"", "Not S = 1", "Abs(N) > 1", "S = 1 Or (S = 2 And N > 1)"}) EXPECT_EQ(sql(f), "-") << f;
+  // A questionnaire whose questions the store has not placed: no column to ask.
+  CQuestionnaire unplaced(*s.q);
+  unplaced.GetAdrQuestion(0)->m_responseTable = 0;
+  CToolsData fresh(&unplaced, s.path, 0);
+  {
+    CPrecompiledScript compiled;
+    int code = 0, start = 0, length = 0;
+    ASSERT_TRUE(CFiltre::GetCompiledStackFromExpression("S = " + c2, compiled, unplaced, 0, true, true, code, start, length));
+    std::string out;
+    EXPECT_FALSE(CMergeSurvey::TranslateFilterToSql(compiled, fresh, unplaced, out));
+  }
   CToolsData inv(s.q.get(), s.invPath, 0);
   inv.SetSourceType(CToolsData::inverted);
   CPrecompiledScript compiled;
