@@ -125,7 +125,6 @@ struct Reader {
   std::map<std::string, int> byName;
   std::map<std::string, std::vector<std::pair<double, std::string>>> labelSets;
   long cases = 0;
-  long rowBytes = 8;
   // The window of decoded rows.
   long windowStart = 0;
   std::vector<std::vector<double>> num;
@@ -307,7 +306,8 @@ struct ParseCtx {
   bool dictionary = false;  // gather the variables and labels
   bool keep = false;        // keep the values of the rows read
   long rows = 0;
-  std::size_t budget = 0;
+  std::size_t budget = 0;  // bytes of decoded values a window may hold
+  std::size_t bytes = 0;
 };
 
 int OnVariable(int index, readstat_variable_t* variable, const char* valLabels, void* ctx) {
@@ -331,7 +331,6 @@ int OnVariable(int index, readstat_variable_t* variable, const char* valLabels, 
   }
   (void)index;
   p.r->byName.emplace(Upper(v.name), static_cast<int>(p.r->vars.size()));
-  p.r->rowBytes += 8 + v.type;
   p.r->vars.push_back(std::move(v));
   return READSTAT_HANDLER_OK;
 }
@@ -348,16 +347,20 @@ int OnValue(int, readstat_variable_t* variable, readstat_value_t value, void* ct
   ParseCtx& p = *static_cast<ParseCtx*>(ctx);
   Reader& r = *p.r;
   const int column = readstat_variable_get_index(variable);
+  if (column == 0 && p.keep && !r.num.empty() && p.bytes >= p.budget) return READSTAT_HANDLER_ABORT;  // window full
   if (column == 0) ++p.rows;
   if (!p.keep || column < 0 || static_cast<std::size_t>(column) >= r.vars.size()) return READSTAT_HANDLER_OK;
   if (column == 0) {
     r.num.emplace_back(r.vars.size(), spssSysmisVal());
     r.str.emplace_back(r.vars.size());
+    p.bytes += r.vars.size() * (sizeof(double) + sizeof(std::string));
   }
   if (r.num.empty()) return READSTAT_HANDLER_OK;
   if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
     const char* s = readstat_string_value(value);
-    r.str.back()[static_cast<std::size_t>(column)] = s ? s : "";
+    std::string& cell = r.str.back()[static_cast<std::size_t>(column)];
+    cell = s ? s : "";
+    p.bytes += cell.size();
   } else if (!readstat_value_is_system_missing(value)) {
     r.num.back()[static_cast<std::size_t>(column)] = readstat_double_value(value);
   }
@@ -376,7 +379,7 @@ readstat_error_t Parse(ParseCtx& ctx, long offset, long limit) {
   return readstat_parse_sav(parser.get(), ctx.r->path.c_str(), &ctx);
 }
 
-constexpr std::size_t kWindowBytes = 32u << 20;
+std::size_t g_windowBytes = 64u << 20;
 
 }  // namespace
 
@@ -817,13 +820,16 @@ int spssReadCaseRecord(int handle) {
     // A forward window from the wanted case, sized to a memory budget.
     r->num.clear();
     r->str.clear();
-    const long rows = std::clamp<long>(static_cast<long>(kWindowBytes) / std::max<long>(1, r->rowBytes), 1, 100000);
+    // The window holds as many rows as fit in the budget of decoded values
+    // (each window parses the file again up to its first row, so few large
+    // windows keep a forward read near one pass).
     ParseCtx ctx;
     ctx.r = r;
     ctx.keep = true;
+    ctx.budget = g_windowBytes;
     r->windowStart = r->seek;
-    const readstat_error_t e = Parse(ctx, r->seek, rows);
-    if (e != READSTAT_OK) {
+    const readstat_error_t e = Parse(ctx, r->seek, 0);
+    if (e != READSTAT_OK && e != READSTAT_ERROR_USER_ABORT) {
       r->num.clear();
       r->str.clear();
       r->error = readstat_error_message(e);
@@ -862,6 +868,11 @@ int spssGetValueChar(int handle, double varHandle, char* buffer, int size) {
   std::memcpy(buffer, s.data(), s.size());
   buffer[s.size()] = '\0';
   return SPSS_OK;
+}
+
+void spssSetReadWindowBytes(std::size_t bytes) {
+  std::lock_guard lock(g_mutex);
+  g_windowBytes = std::max<std::size_t>(1, bytes);
 }
 
 std::string spssLastErrorText(int handle) {

@@ -116,6 +116,9 @@ int spssGetValueNumeric(int handle, double varHandle, double* value);
 // Copies the value and a terminating zero; SPSS_BUFFER_SHORT when it does not fit.
 int spssGetValueChar(int handle, double varHandle, char* buffer, int size);
 
+// The bytes of decoded values a read window holds (64 MB; tests make it small).
+void spssSetReadWindowBytes(std::size_t bytes);
+
 // The last error's text of a handle (or of the last failed open), for logs.
 std::string spssLastErrorText(int handle);
 

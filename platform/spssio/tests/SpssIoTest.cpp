@@ -308,3 +308,41 @@ TEST(SpssIo, DamagedAndForeignFilesEndInAClearErrorQuickly) {
         << "seed " << seed << " round " << round << " status " << status;
   }
 }
+
+TEST(SpssIo, SmallReadWindowsServeEveryCaseInAnyOrder) {
+  const std::string path = Folder() + "/windows.sav";
+  int h = 0;
+  ASSERT_EQ(spssOpenWrite(path, &h), SPSS_OK);
+  spssSetCompression(h, 1);
+  ASSERT_EQ(spssSetVarName(h, "N", 0), SPSS_OK);
+  ASSERT_EQ(spssSetVarName(h, "T", 200), SPSS_OK);
+  ASSERT_EQ(spssCommitHeader(h), SPSS_OK);
+  double n = 0, t = 0;
+  spssGetVarHandle(h, "N", &n);
+  spssGetVarHandle(h, "T", &t);
+  const int count = 500;
+  for (int c = 0; c < count; ++c) {
+    spssSetValueNumeric(h, n, c * 1.5);
+    spssSetValueChar(h, t, std::string(static_cast<std::size_t>(c % 150), 'a' + c % 26));
+    ASSERT_EQ(spssCommitCaseRecord(h), SPSS_OK);
+  }
+  ASSERT_EQ(spssCloseWrite(h), SPSS_OK);
+  spssSetReadWindowBytes(4096);  // a few dozen rows a window
+  ASSERT_EQ(spssOpenRead(path, &h), SPSS_OK);
+  std::mt19937 rng(7);
+  std::vector<long> order;
+  for (long c = 0; c < count; ++c) order.push_back(c);
+  for (int k = 0; k < 100; ++k) order.push_back(static_cast<long>(rng() % count));  // then random
+  for (long c : order) {
+    ASSERT_EQ(spssSeekNextCase(h, c), SPSS_OK);
+    ASSERT_EQ(spssReadCaseRecord(h), SPSS_OK) << c;
+    double v = 0;
+    ASSERT_EQ(spssGetValueNumeric(h, n, &v), SPSS_OK);
+    EXPECT_EQ(v, static_cast<double>(c) * 1.5) << c;
+    char buf[256];
+    ASSERT_EQ(spssGetValueChar(h, t, buf, sizeof buf), SPSS_OK);
+    EXPECT_EQ(std::string(buf), std::string(static_cast<std::size_t>(c % 150), static_cast<char>('a' + c % 26))) << c;
+  }
+  spssCloseRead(h);
+  spssSetReadWindowBytes(64u << 20);
+}

@@ -57,9 +57,9 @@ SelectionSurvey& Survey() {
     m->m_multiple = true;
     m->m_maxResponses = 2;
     Add(*q, id++, kElementQuestion, kTypeOpen, 1, "O");
-    for (int k = 0; k < 45; ++k) Add(*q, id++, kElementQuestion, kTypeNumeric, 1, "F" + std::to_string(id));
+    for (int k = 0; k < 45; ++k) Add(*q, id++, kElementQuestion, kTypeNumeric, 1, "F" + std::to_string(k));
     Add(*q, id++, kElementQuestion, kTypeClosed, 1, "T2", 4);
-    for (int k = 0; k < 45; ++k) Add(*q, id++, kElementQuestion, kTypeNumeric, 1, "G" + std::to_string(id));
+    for (int k = 0; k < 45; ++k) Add(*q, id++, kElementQuestion, kTypeNumeric, 1, "G" + std::to_string(k));
     Add(*q, id++, kElementQuestion, kTypeNumeric, 1, "N3");
     {
       CDBStructure db(s.path);
@@ -312,7 +312,9 @@ TEST(Selection, TranslatedFiltersSelectWhatTheEngineSelects) {
       bool translated = false;
       const std::vector<std::int32_t> single = RunSingleTable(filter, translated);
       EXPECT_EQ(translated, expectTranslated) << filter;
-      if (translated) EXPECT_EQ(single, expected) << "single table, seed " << seed << ": " << filter;
+      if (translated) {
+        EXPECT_EQ(single, expected) << "single table, seed " << seed << ": " << filter;
+      }
     }
   }
   EXPECT_GT(translatedCount, 20);

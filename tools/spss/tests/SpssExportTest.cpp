@@ -410,7 +410,9 @@ TEST(SpssImport, PsppFilesThroughBothEntryPoints) {
     EXPECT_EQ(q.GetQuestion(3).GetTypeQuestion(), nuv::kTypeDate);
     EXPECT_EQ(q.GetQuestion(6).GetTypeQuestion(), nuv::kTypeOpen);
     CToolsData data(&q, qes, 0);
-    if (inverted) ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    if (inverted) {
+      ASSERT_TRUE(data.SetSourceType(CToolsData::inverted));
+    }
     std::unique_ptr<CDBStructureVirtual> store = data.CreateStructure();
     ASSERT_TRUE(store && store->Open(true)) << (store ? store->GetLastError() : "");
     std::vector<std::int32_t> ids;
@@ -582,7 +584,9 @@ TEST(SpssRoundTrip, ASurveyExportedThenImportedComesBackEqual) {
     ASSERT_TRUE(imported.Read(back));
     ASSERT_EQ(imported.GetNbreQuestion(), q->GetNbreQuestion());
     CToolsData source(&imported, back, 0);
-    if (inverted) ASSERT_TRUE(source.SetSourceType(CToolsData::inverted));
+    if (inverted) {
+      ASSERT_TRUE(source.SetSourceType(CToolsData::inverted));
+    }
     auto store = source.CreateStructure();
     ASSERT_TRUE(store && store->Open(true));
     std::vector<std::int32_t> backIds;
@@ -642,6 +646,8 @@ TEST(SpssExport, PreventReindexingAndTheThreeNonResponseCodings) {
     ASSERT_EQ(spssio::spssGetVarNValueLabels(h, "S", values, labels, &count), 0);
     spssio::spssCloseRead(h);
     EXPECT_EQ(count, coding == 2 ? 3 : 4) << coding;
-    if (coding == 1) EXPECT_EQ(values.back(), 0);
+    if (coding == 1) {
+      EXPECT_EQ(values.back(), 0);
+    }
   }
 }

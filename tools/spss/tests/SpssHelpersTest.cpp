@@ -138,7 +138,7 @@ TEST(LoopOccurrences, OuterItemsVarySlowest) {
   }
   // Labels: the loop's tag is replaced by the item's caption; with the prefix
   // the innermost item comes first. Names: the items' entry codes.
-  std::string label = "Note de ??A?? (??B??)";
+  std::string label = std::string("Note de ??A?? (??B??") + ")";
   CSPSSTools::ApplyLoopItemsToLabel(label, {8, 2}, {inner, outer}, q, true, 1036);
   EXPECT_EQ(label, "2 A8 Note de A8 (2)");
   std::string name = "Q5";
