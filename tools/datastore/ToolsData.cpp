@@ -96,4 +96,10 @@ std::string CToolsData::GetResponseTableName(int table) const {
   return {};
 }
 
+std::string CToolsData::GetSingleTableName() const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Nuvra%04dData", static_cast<int>(m_surveyId));
+  return buf;
+}
+
 }  // namespace nuvratools

@@ -41,6 +41,9 @@ class CToolsData {
   std::string GetFieldName(std::int32_t questionId, int index) const;
   std::string GetResponseTableName(int table) const;
 
+  CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
+  // The one table of a single-table survey ("Nuvra%04dData").
+  std::string GetSingleTableName() const;
   std::int16_t GetSourceType() const { return m_sourceType; }
   const std::string& GetSurveyPath() const { return m_surveyPath; }
   const std::string& GetConnection() const { return m_connection; }

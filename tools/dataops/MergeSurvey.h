@@ -1,0 +1,85 @@
+// CMergeSurvey: the survey data operations engine. This part holds the
+// interview selection (by completion, start date-times and a filter
+// expression) that nearly every data task starts with, the translation of
+// simple filters into one SQL query, and the small helpers the tasks share.
+//
+// The filter is compiled and run by the common library's script engine;
+// the SQL form is tried first and must select exactly what the engine's
+// per-interview evaluation selects, unanswered questions included.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/interview/MasqueSaisie.h"
+
+class CModalite;
+class CPrecompiledScript;
+class CQuestion;
+class CQuestionnaire;
+
+namespace nuvratools {
+
+class CToolsData;
+class IProgress;
+
+class CMergeSurvey {
+ public:
+  CMergeSurvey() = default;
+  virtual ~CMergeSurvey() = default;
+
+  void SetProgress(IProgress* progress) { m_progress = progress; }
+  // The text of the last failure (store errors, a filter that does not compile).
+  const std::string& GetLastError() const { return m_lastError; }
+  // Whether the last selection used the SQL query (for tests and the log).
+  bool UsedSql() const { return m_usedSql; }
+
+  bool SelectInterviews(const CToolsData& source, bool completedOnly, bool useStartedAfter,
+                        const CInterviewTime& startedAfter, const std::string& filter, std::vector<std::int32_t>& ids,
+                        std::vector<std::uint8_t>* completed = nullptr);
+  bool SelectInterviewsByCriteria(const CToolsData& source, bool includeCompleted, bool includeIncomplete, bool useFrom,
+                                  const CInterviewTime& from, bool useTo, const CInterviewTime& to,
+                                  const std::string& filter, std::vector<std::int32_t>& ids, std::int32_t& countLeft,
+                                  std::vector<std::uint8_t>* completed = nullptr);
+
+  // The filter as SQL selecting the passing interviews' ids (first column);
+  // false when it does not translate (the caller evaluates per interview).
+  static bool TranslateFilterToSql(const CPrecompiledScript& filter, const CToolsData& source,
+                                   const CQuestionnaire& questionnaire, std::string& sql);
+  static bool TranslateFilterToSingleTableSql(const CPrecompiledScript& filter, const CToolsData& source,
+                                              const CQuestionnaire& questionnaire, std::string& sql);
+  static bool TranslateCondition(std::set<std::string>& tables, std::set<std::string>& columns, std::string& condition,
+                                 const CPrecompiledScript& filter, int& position, const CToolsData& source,
+                                 const CQuestionnaire& questionnaire, bool singleTable);
+
+  // Earlier / later: false when either value is not valid.
+  static bool IsEarlier(const CInterviewTime& a, const CInterviewTime& b);
+  static bool IsLater(const CInterviewTime& a, const CInterviewTime& b);
+
+  bool SplitShortcut(const std::string& name, const std::string& pattern, bool regularExpression,
+                     std::vector<std::string>& parts);
+  static void CopyLocalisedCaptions(CQuestion& target, const CQuestion& source);
+  static int PumpMessages() { return 1; }
+
+ private:
+  enum class Walk { done, failed, sqlFailed };
+  Walk Select(const CToolsData& source, bool byCriteria, bool includeCompleted, bool includeIncomplete, bool useFrom,
+              const CInterviewTime& from, bool useTo, const CInterviewTime& to, const std::string& filter,
+              bool trySql, std::vector<std::int32_t>& ids, std::vector<std::uint8_t>* completed, std::int32_t* total);
+  bool Fail(std::string text) {
+    m_lastError = std::move(text);
+    return false;
+  }
+  IProgress* m_progress = nullptr;
+  std::string m_lastError;
+  bool m_usedSql = false;
+};
+
+// Copies of `responses` added to `question` with ids from `nextId` on; the
+// questionnaire's response counter then follows.
+void CopyResponsesToQuestion(CQuestion& question, std::int32_t& nextId, const std::vector<const CModalite*>& responses,
+                             CQuestionnaire& questionnaire);
+
+}  // namespace nuvratools
