@@ -201,6 +201,13 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void ShowResourceInList(int resource) override;
   void HideResourceInList(int resource) override;
   void RepaintResourceView() override;
+  // The routing list's rows, for routing undo records.
+  void RemoveRoutingRow(int routing) override;
+  void AddRoutingRow(int routing) override;
+  void FillRoutingList() override;
+  void SelectRouting(int routing, bool show) override;
+  // Checks the working copy's routings; false with the faulty routing revealed.
+  bool VerifyRoutings(std::string& message, int& index);
   // The screens list: a screen selected (screen mode only) or its item
   // updated; the list emptied and filled again. The resources pane: one
   // item refreshed or reloaded.
