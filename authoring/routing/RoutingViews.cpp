@@ -48,6 +48,21 @@ std::unique_ptr<CScreenAction> RoutingRecord(std::vector<std::pair<int, std::uni
   return std::make_unique<CScreenAction>(CScreenAction::kRoutings, std::move(objects), std::move(positions), detail);
 }
 
+// Sets a field's text without a change event, and only when it differs.
+// The pages use one-line fields: GTK's multi-line view, reloaded in these
+// panes after a tree selection, aborts inside its text layout.
+void SetFieldText(wxTextCtrl& edit, const std::string& text) {
+  const wxString value = W(text);
+  // A frozen or unmapped multi-line view fails on a new text: it waits.
+  if (edit.IsFrozen() || !edit.IsShownOnScreen()) {
+    edit.CallAfter([&edit, value] {
+      if (edit.GetValue() != value) edit.ChangeValue(value);
+    });
+    return;
+  }
+  if (edit.GetValue() != value) edit.ChangeValue(value);
+}
+
 std::unique_ptr<CFiltre> DeletedPlaceholder() {
   auto f = std::make_unique<CFiltre>();
   f->SetDeleted();
@@ -137,12 +152,13 @@ CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
   });
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CRightTopRoutingView::OnRowSelected, this);
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateMoveButtons(); });
-  m_list->Bind(wxEVT_LIST_KEY_DOWN, &CRightTopRoutingView::OnListKey, this);
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
   Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
   Bind(wxEVT_SIZE, &CRightTopRoutingView::OnSize, this);
   UpdateMoveButtons();
 }
+
+wxListCtrl* CRightTopRoutingView::GetList() const { return m_list; }
 
 CRightTopRoutingView::~CRightTopRoutingView() { m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
 
@@ -400,19 +416,20 @@ void CRightTopRoutingView::PasteRoutings() {
   UpdateMoveButtons();
 }
 
-void CRightTopRoutingView::OnListKey(wxListEvent& event) {
-  if (!wxGetKeyState(WXK_CONTROL)) return event.Skip();
-  switch (event.GetKeyCode()) {
-    case 'C': CopySelection(); break;
-    case 'X': CutSelection(); break;
-    case 'V': PasteRoutings(); break;
-    default: event.Skip();
-  }
-}
-
 void CRightTopRoutingView::OnCharHook(wxKeyEvent& event) {
   if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() == WXK_UP) return MoveRoutingUp();
   if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() == WXK_DOWN) return MoveRoutingDown();
+  // Ctrl+C, Ctrl+X and Ctrl+V belong to the list when it has the focus.
+  wxWindow* focus = FindFocus();
+  const bool inList = focus && (focus == m_list || focus->GetParent() == m_list);
+  if (inList && event.GetModifiers() == wxMOD_CONTROL) {
+    switch (event.GetKeyCode()) {
+      case 'C': CopySelection(); return;
+      case 'X': CutSelection(); return;
+      case 'V': PasteRoutings(); return;
+      default: break;
+    }
+  }
   event.Skip();
 }
 
@@ -573,9 +590,9 @@ class CTextFieldsPage : public CRoutingPage {
     int y = 3;
     for (const SField& field : m_fields) {
       new wxStaticText(this, wxID_ANY, W(field.label), ConvertDialogToPixels(wxPoint(7, y)), ConvertDialogToPixels(wxSize(69, 12)));
-      const int height = field.multiLine ? 68 : 13;
+      const int height = 13;  // one line each, see SetFieldText
       auto* edit = new wxTextCtrl(this, field.id, {}, ConvertDialogToPixels(wxPoint(80, y)), ConvertDialogToPixels(wxSize(233, height)),
-                                  field.multiLine ? wxTE_MULTILINE : 0);
+                                  0);
       const SField copy = field;
       edit->Bind(wxEVT_TEXT, [this, edit, copy](wxCommandEvent&) {
         if (m_loading) return;
@@ -598,7 +615,7 @@ class CTextFieldsPage : public CRoutingPage {
     const CFiltre& f = q->GetFiltre(routing);
     m_loading = true;
     for (std::size_t i = 0; i < m_fields.size(); ++i)
-      m_edits[i]->ChangeValue(W(m_fields[i].secondValue ? f.GetValueIfFalse() : f.GetValueIfTrue()));
+      SetFieldText(*m_edits[i], m_fields[i].secondValue ? f.GetValueIfFalse() : f.GetValueIfTrue());
     m_loading = false;
   }
   bool m_redrawRow = false;
@@ -614,7 +631,7 @@ class CRightRoutingMessagePage : public CRoutingPage {
   explicit CRightRoutingMessagePage(CRightBottomRoutingView& view) : CRoutingPage(view, {2}) {
     m_belowTarget = false;
     new wxStaticText(this, wxID_ANY, "Message :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(60, 12)));
-    m_edit = new wxTextCtrl(this, 1104, {}, ConvertDialogToPixels(wxPoint(80, 3)), ConvertDialogToPixels(wxSize(233, 50)), wxTE_MULTILINE);
+    m_edit = new wxTextCtrl(this, 1104, {}, ConvertDialogToPixels(wxPoint(80, 3)), ConvertDialogToPixels(wxSize(233, 13)));
     m_block = new wxCheckBox(this, 1045, "Bloquant", ConvertDialogToPixels(wxPoint(80, 58)), ConvertDialogToPixels(wxSize(90, 10)));
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (m_loading) return;
@@ -642,7 +659,7 @@ class CRightRoutingMessagePage : public CRoutingPage {
     m_routing = routing;
     const CFiltre& f = q->GetFiltre(routing);
     m_loading = true;
-    m_edit->ChangeValue(W(f.GetLocalisedMessage(q->GetCurrentLanguage())));
+    SetFieldText(*m_edit, f.GetLocalisedMessage(q->GetCurrentLanguage()));
     m_block->SetValue(f.m_blockingMessage);
     m_loading = false;
   }
@@ -737,7 +754,8 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   }
   m_versions = new CVersionComboBox(this, IDC_VERSIONS, at(416, 23), size(86, 14));
   new wxStaticText(this, wxID_ANY, "Description:", at(416, 40), size(39, 8));
-  m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 80), wxTE_MULTILINE);
+  // One line: GTK's multi-line view in this pane fails when reloaded from the tree.
+  m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 13));
   new wxStaticText(this, wxID_ANY, "Action :", at(7, 136), size(74, 11));
   m_action = new wxChoice(this, IDC_ACTION, at(123, 136), size(209, 14));
   for (int type : ActionComboTypes()) m_action->Append(W(ActionComboText(type)));
@@ -869,7 +887,7 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
   ShowConditionPage(f.GetCodeQuestionDepart());
   const bool values[5] = {f.m_avant, f.m_pendant, f.m_apres, f.m_edits, f.m_evenWhenSkipped};
   for (int i = 0; i < 5; ++i) m_flags[i]->SetValue(values[i]);
-  m_description->ChangeValue(W(f.GetDescription()));
+  SetFieldText(*m_description, f.GetDescription());
   m_versions->FillVersions(*q, f.GetVersions());
   if (f.GetCodeQuestionArrivee() == -1)
     m_target->SetSelection(static_cast<int>(m_target->GetCount()) - 1);
@@ -894,8 +912,8 @@ void CRightBottomRoutingView::ShowConditionPage(std::int32_t startCode) {
     const int top = m_flags[2]->GetRect().GetBottom() + 10;
     closed->SetSize(10, top, closed->GetSize().x, std::max(40, m_action->GetRect().y - 20 - top));
     closed->SetQuestion(index);
-    closed->ShowRouting(m_routing);
     closed->Show();
+    closed->ShowRouting(m_routing);
   } else {
     closed->Hide();
   }
@@ -912,8 +930,9 @@ void CRightBottomRoutingView::ShowActionPage() {
     if (p != page) p->Hide();
   if (page) {
     DoLayout();
-    page->ShowRouting(m_routing);
+    // Shown first: GTK's text views take a value only once realized.
     page->Show();
+    page->ShowRouting(m_routing);
   }
 }
 

@@ -22,6 +22,7 @@ class wxChoice;
 class wxComboBox;
 class wxImageList;
 class wxListBox;
+class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
 class wxTextCtrl;
@@ -82,7 +83,7 @@ class CRightTopRoutingView : public wxPanel {
   // What tests and the editor read.
   const std::vector<int>& GetRows() const { return m_rows; }
   std::vector<int> GetSelectedRoutings() const;
-  CRoutingListCtrl* GetList() const { return m_list; }
+  wxListCtrl* GetList() const;
   static int GetFilterMode() { return s_filterMode; }
   static void SetFilterMode(int mode) { s_filterMode = mode; }
   void SetEditsOnly(bool editsOnly);
@@ -94,7 +95,6 @@ class CRightTopRoutingView : public wxPanel {
   void MoveRouting(int direction);
   void UpdateMoveButtons();
   void OnRowSelected(wxListEvent& event);
-  void OnListKey(wxListEvent& event);
   void OnCharHook(wxKeyEvent& event);
   void OnSize(wxSizeEvent& event);
   void ResetRows(const std::vector<int>& rows);
