@@ -190,6 +190,11 @@ TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
   EnterRoutingMode();
   ASSERT_GT(LiveRoutings(*q), 2);
   EXPECT_EQ(static_cast<int>(list->GetRows().size()), LiveRoutings(*q));
+  const auto sorted = [&](int mode, int current) {
+    std::vector<int> rows = duvodi::routing::ListedRoutings(*q, mode, current, false);
+    duvodi::routing::SortRoutingRows(*q, rows, duvodi::routing::kColAfter);
+    return rows;
+  };
   EXPECT_GE(editor->GetShownRouting(), 0);
   // A question with routings after it, chosen in the tree.
   int start = -1;
@@ -202,11 +207,11 @@ TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
   Choose(filter, 1);
   SelectTreeQuestion(app->GetDocument().GetQuestionOrder().at(static_cast<std::size_t>(start)));
   EXPECT_EQ(list->GetCurrentQuestion(), start);
-  EXPECT_EQ(list->GetRows(), duvodi::routing::ListedRoutings(*q, 1, start, false));
+  EXPECT_EQ(list->GetRows(), sorted(1, start));
   EXPECT_FALSE(list->GetRows().empty());
   for (int mode : {2, 3, 0}) {
     Choose(filter, mode);
-    EXPECT_EQ(list->GetRows(), duvodi::routing::ListedRoutings(*q, mode, start, false)) << mode;
+    EXPECT_EQ(list->GetRows(), sorted(mode, start)) << mode;
   }
   // Edits only: none of the sample's routings are data edits but one made so.
   const int edited = list->GetRows().front();
@@ -418,6 +423,10 @@ TEST_F(RoutingModeTest, ScreenModeFromQuestionModeWithABrokenRoutingEndsInRoutin
   EXPECT_EQ(app->GetMode(), 1);
   list = dynamic_cast<CRightTopRoutingView*>(app->GetRoutingListView());
   ASSERT_NE(list, nullptr);
+  // The rebuilt working copy holds the questionnaire's routings as left.
+  q = app->GetWorkingCopy();
+  ASSERT_LT(broken, q->GetNbreFiltre());
+  EXPECT_EQ(q->GetFiltre(broken).GetTypeFiltre(), -1);
   EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }

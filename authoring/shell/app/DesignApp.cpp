@@ -195,6 +195,16 @@ void CDesignApp::SelectRouting(int routing, bool show) {
   if (auto* list = RoutingList(*this)) list->SelectRouting(routing, show);
 }
 
+void CDesignApp::LeaveEditingMode() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (!main || !copy || GetMode() == 0) return;
+  // The routings edited in the working copy become the questionnaire's; the
+  // deleted ones too, so that undo records keep their indexes.
+  main->DeleteRoutings();
+  for (int i = 0; i < copy->GetNbreFiltre(); ++i) main->AddFiltre(std::make_unique<CFiltre>(copy->GetFiltre(i)));
+}
+
 bool CDesignApp::VerifyRoutings(std::string& message, int& index) {
   CQuestionnaire* copy = GetWorkingCopy();
   auto* list = RoutingList(*this);
@@ -1003,6 +1013,7 @@ bool CDesignApp::SetQuestionMode(bool validate) {
     if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
   }
   if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+  LeaveEditingMode();
   m_document->ChangeMode(0);
   ShowQuestionnaireMode(question, collapsed);
   return true;

@@ -208,6 +208,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void SelectRouting(int routing, bool show) override;
   // Checks the working copy's routings; false with the faulty routing revealed.
   bool VerifyRoutings(std::string& message, int& index);
+  // Leaving routing or screen mode for question mode: the main questionnaire
+  // takes the working copy's routings.
+  void LeaveEditingMode();
   // The screens list: a screen selected (screen mode only) or its item
   // updated; the list emptied and filled again. The resources pane: one
   // item refreshed or reloaded.
