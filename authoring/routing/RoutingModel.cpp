@@ -101,7 +101,12 @@ std::string ClosedText(const CQuestionnaire& q, const CFiltre& f, const CQuestio
 }
 
 std::string NumericText(const CQuestionnaire& q, const CFiltre& f) {
-  const double a = f.m_borne1, b = f.m_borne2;
+  double a = f.m_borne1, b = f.m_borne2;
+  // Bounds not yet read from the responses text are read from it.
+  if (a == nuv::kNotSet && b == nuv::kNotSet && !f.GetModalites().empty()) {
+    CFiltre read(f);
+    if (read.ReadBornes()) a = read.m_borne1, b = read.m_borne2;
+  }
   switch (f.m_conditionKind) {
     case 0: case 17: return Format("< %.16g", a);
     case 1: case 18: return Format("<= %.16g", a);

@@ -846,7 +846,7 @@ void CRightBottomRoutingView::DoLayout() {
   const wxSize client = GetClientSize();
   for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_target}) {
     const wxRect r = w->GetRect();
-    w->SetSize(r.x, r.y, std::max(40, std::min(r.width, client.x - 10 - r.x)), wxDefaultCoord);
+    w->SetSize(r.x, r.y, std::max(120, client.x - 10 - r.x), wxDefaultCoord);
   }
   for (CRoutingPage* page : m_pages) {
     const int top = page->ShowsTarget() ? m_target->GetRect().GetBottom() + 10 : m_target->GetRect().y;

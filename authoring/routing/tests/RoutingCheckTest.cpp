@@ -232,6 +232,12 @@ TEST(RoutingList, RowTexts) {
   EXPECT_EQ(RowText(*q, f, kColIf), "Entre 2 et 7.5");
   f.m_conditionKind = 18;
   EXPECT_EQ(RowText(*q, f, kColIf), "<= 2");
+  // Bounds only in the responses text (as a file gives them) are read from it.
+  CFiltre read;
+  read.SetCodeQuestionDepart(4);
+  read.m_conditionKind = 17;
+  read.SetModalites("5@-999999.99");
+  EXPECT_EQ(RowText(*q, read, kColIf), "< 5");
   f.SetCodeQuestionDepart(-1);
   EXPECT_EQ(RowText(*q, f, kColAfter), "{Début}");
   EXPECT_EQ(RowText(*q, f, kColIf), "");

@@ -34,6 +34,8 @@
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -489,6 +491,56 @@ TEST_F(RoutingModeTest, RoutingsMadeOnThePagesSurviveASaveAndAReopen) {
       EXPECT_EQ(f.GetCodeQuestionDepart(), made.GetCodeQuestionDepart()) << name;
     }
     EXPECT_TRUE(found) << name;
+  }
+}
+
+TEST_F(RoutingModeTest, TheWalkFollowsAClosedConditionSkipMadeOnThePages) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  // A single-response question at the top level and a later question.
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && question.EstAModalite() && !question.EstCommeUneMultiple()) start = i;
+    else if (start >= 0 && target < 0 && i > start + 1) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  wxWindow& page = *editor->GetConditionPage();
+  wxRadioButton& some = *Child<wxRadioButton>(page, 1340);
+  some.SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, some.GetId());
+  radio.SetEventObject(&some);
+  some.ProcessWindowEvent(radio);
+  wxListBox& responses = *Child<wxListBox>(page, 1142);
+  responses.SetSelection(1);  // the first response
+  wxCommandEvent selection(wxEVT_LISTBOX, responses.GetId());
+  selection.SetEventObject(&responses);
+  responses.ProcessWindowEvent(selection);
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Ne pas poser")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  EXPECT_EQ(list->GetRows(), std::vector<int>{r});
+
+  const std::int32_t startId = q->GetQuestion(start).GetCodeQuestion(), targetId = q->GetQuestion(target).GetCodeQuestion();
+  std::vector<CModalite*> codes;
+  q->GetQuestion(start).DonnerModalites(codes);
+  ASSERT_GE(codes.size(), 2u);
+  for (int answer : {0, 1}) {
+    CMasqueSaisie m(q);
+    ASSERT_TRUE(m.Creer(1));
+    const int s = m.TrouverCodeQuestion(startId, 2, -1), t = m.TrouverCodeQuestion(targetId, 2, -1);
+    CMasqueSaisie::ErrorPtr err;
+    ASSERT_TRUE(m.StockerReponseModalite(s, true, {codes[static_cast<std::size_t>(answer)]->GetCode()}, err));
+    m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+    // The first response skips the target; the second does not.
+    EXPECT_EQ(m.GetReponse(t).GetState() == CReponse::kSkipped, answer == 0) << answer;
   }
 }
 
