@@ -544,6 +544,14 @@ TEST_F(RoutingModeTest, TheWalkFollowsAClosedConditionSkipMadeOnThePages) {
   }
 }
 
+TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
+  EnterRoutingMode();
+  const int wanted = list->GetRows().back();
+  frame->OnPrivateMessage(1127, static_cast<std::uintptr_t>(wanted), 0);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{wanted});
+  EXPECT_EQ(editor->GetShownRouting(), wanted);
+}
+
 TEST_F(RoutingModeTest, Screenshot) {
   const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
   EnterRoutingMode();

@@ -206,6 +206,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void AddRoutingRow(int routing) override;
   void FillRoutingList() override;
   void SelectRouting(int routing, bool show) override;
+  void ShowRoutingOfList(int routing) override { SelectRouting(routing, true); }
   // Checks the working copy's routings; false with the faulty routing revealed.
   bool VerifyRoutings(std::string& message, int& index);
   // Leaving routing or screen mode for question mode: the main questionnaire
