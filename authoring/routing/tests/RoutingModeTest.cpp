@@ -148,6 +148,7 @@ class RoutingModeTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!nuvtest::HasDisplay()) return;
+    platform::ui::EmptyClipboard();
     wxWindow* main = app->GetMainFrame();
     app->ExitInstance();
     if (main) main->Destroy();
