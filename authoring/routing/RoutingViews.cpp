@@ -574,6 +574,118 @@ class CRightRoutingClosedPage : public CRoutingPage {
   int m_radio = -1;
 };
 
+// The condition page of a free numeric start question: the kind and two bounds.
+class CRightRoutingNumericPage : public CRoutingPage {
+ public:
+  static constexpr int kKinds[12] = {10, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 11};
+
+  explicit CRightRoutingNumericPage(CRightBottomRoutingView& view) : CRoutingPage(view, {}) {
+    const struct {
+      int id;
+      const char* text;
+      int x, y, w;
+    } radios[12] = {{1147, "Toujours", 7, 8, 51},       {1136, "Inférieur", 7, 18, 51},
+                    {1137, "Inférieur ou égal", 92, 18, 70}, {1138, "Supérieur", 7, 28, 51},
+                    {1139, "Supérieur ou égal", 92, 28, 70}, {1140, "Egal", 7, 38, 51},
+                    {1141, "Différent", 92, 38, 70},    {1142, "Entre", 7, 48, 51},
+                    {1143, "Hors de", 92, 48, 70},      {1144, "Non-réponse", 7, 58, 62},
+                    {1148, "Non interrogé", 92, 58, 92}, {1145, "Condition", 7, 68, 95}};
+    for (int i = 0; i < 12; ++i) {
+      m_radios[i] = new wxRadioButton(this, radios[i].id, W(radios[i].text),
+                                      ConvertDialogToPixels(wxPoint(radios[i].x, radios[i].y)),
+                                      ConvertDialogToPixels(wxSize(radios[i].w, 9)), i == 0 ? wxRB_GROUP : 0);
+      m_radios[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnConditionKind(i); });
+    }
+    for (int k = 0; k < 2; ++k) {
+      m_bounds[k] = new wxTextCtrl(this, 1103 + k, {}, ConvertDialogToPixels(wxPoint(241, 20 + 16 * k)),
+                                   ConvertDialogToPixels(wxSize(72, 12)));
+      m_bounds[k]->Bind(wxEVT_TEXT, [this, k](wxCommandEvent&) {
+        if (m_loading) return;
+        if (CStaticTools::EstDouble(U(m_bounds[k]->GetValue()), false)) StoreBounds(k == 0 ? 5 : 6);
+      });
+    }
+    m_button = new wxButton(this, 1146, "Condition...", ConvertDialogToPixels(wxPoint(241, 70)),
+                            ConvertDialogToPixels(wxSize(72, 13)));
+    m_button->Disable();  // the script editor comes later
+    SetSize(ConvertDialogToPixels(wxSize(320, 91)));
+  }
+
+  static int RadioFromKind(int kind) {
+    switch (kind) {
+      case 10: return 0;
+      case 0: case 17: return 1;
+      case 1: case 18: return 2;
+      case 2: case 19: return 3;
+      case 3: case 20: return 4;
+      case 4: case 21: return 5;
+      case 5: case 22: return 6;
+      case 6: case 23: return 7;
+      case 7: case 24: return 8;
+      case 8: case 25: return 9;
+      case 26: return 10;
+      case 9: case 11: return 11;
+      default: return -1;
+    }
+  }
+
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_radio = RadioFromKind(f.m_conditionKind);
+    for (int i = 0; i < 12; ++i) m_radios[i]->SetValue(i == m_radio);
+    EnableBoundControls();
+    std::vector<double> bounds;
+    CStaticTools::LireChaineSeparateurDouble(f.GetModalites(), '@', bounds);
+    m_loading = true;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const double value = k < bounds.size() ? bounds[k] : nuv::kNotSet;
+      SetFieldText(*m_bounds[k], value == nuv::kNotSet ? std::string() : CStaticTools::FormatDoubleAsEnglish("%.16g", value));
+    }
+    m_loading = false;
+  }
+
+ private:
+  void EnableBoundControls() {
+    if (m_radio < 0) return;
+    const int kind = kKinds[m_radio];
+    m_bounds[0]->Enable(kind >= 17 && kind <= 24);
+    m_bounds[1]->Enable(kind == 23 || kind == 24);
+  }
+
+  void OnConditionKind(int radio) {
+    m_radio = radio;
+    EnableBoundControls();
+    const auto kind = static_cast<std::int16_t>(kKinds[radio]);
+    m_view.Change([kind](CFiltre& f) {
+      if (f.m_conditionKind == kind) return false;
+      f.m_conditionKind = kind;
+      return true;
+    }, 0, true);
+  }
+
+  void StoreBounds(std::int32_t detail) {
+    double values[2];
+    for (int k = 0; k < 2; ++k)
+      if (!CStaticTools::EstDouble(U(m_bounds[k]->GetValue()), values[k], false)) values[k] = nuv::kNotSet;
+    const std::string text = CStaticTools::FormatDoubleAsEnglish("%.16g", values[0]) + "@" +
+                             CStaticTools::FormatDoubleAsEnglish("%.16g", values[1]);
+    m_view.Change([&](CFiltre& f) {
+      if (f.GetModalites() == text) return false;
+      f.SetModalites(text);
+      f.m_borne1 = values[0];
+      f.m_borne2 = values[1];
+      return true;
+    }, detail, true);
+  }
+
+  wxRadioButton* m_radios[12] = {};
+  wxTextCtrl* m_bounds[2] = {};
+  wxButton* m_button = nullptr;
+  int m_radio = -1;
+};
+
 // Pages of one or two plain text fields: value if true and value if false.
 class CTextFieldsPage : public CRoutingPage {
  public:
@@ -804,6 +916,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   });
 
   m_closedPage = new CRightRoutingClosedPage(*this);
+  m_numericPage = new CRightRoutingNumericPage(*this);
   m_pages.push_back(new CRightRoutingMessagePage(*this));
   using F = CTextFieldsPage::SField;
   m_pages.push_back(new CTextFieldsPage(*this, {6}, {F{1103, "DSN de la base :", false, 8, false}, F{1104, "Requête :", true, 9, true}}, false));
@@ -815,6 +928,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   m_pages.push_back(new CRightRoutingVersionPage(*this));
   // Hidden once their controls exist.
   m_closedPage->Hide();
+  m_numericPage->Hide();
   for (CRoutingPage* page : m_pages) page->Hide();
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     DoLayout();
@@ -833,7 +947,8 @@ CRoutingPage* CRightBottomRoutingView::PageForType(int type) const {
 }
 
 CRoutingPage* CRightBottomRoutingView::GetConditionPage() const {
-  return m_closedPage && m_closedPage->IsShown() ? m_closedPage : nullptr;
+  if (m_closedPage && m_closedPage->IsShown()) return m_closedPage;
+  return m_numericPage && m_numericPage->IsShown() ? m_numericPage : nullptr;
 }
 
 CRoutingPage* CRightBottomRoutingView::GetActionPage() const {
@@ -872,6 +987,7 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
     m_target->SetSelection(wxNOT_FOUND);
     m_busy = false;
     m_closedPage->Hide();
+    m_numericPage->Hide();
     for (CRoutingPage* page : m_pages) page->Hide();
     // Nothing to edit: the handlers do nothing while no routing is shown.
     return;
@@ -906,17 +1022,17 @@ void CRightBottomRoutingView::ShowConditionPage(std::int32_t startCode) {
   CQuestionnaire* q = Questionnaire();
   int index = -1;
   auto* closed = static_cast<CRightRoutingClosedPage*>(m_closedPage);
-  // The numeric page comes later: a free numeric start shows no condition page.
-  if (q && startCode != -1 && q->FindQuestionById(startCode, index) && index >= 0 &&
-      (q->GetQuestion(index).EstAModalite() || !q->GetQuestion(index).EstNumeriqueLibre())) {
-    const int top = m_flags[2]->GetRect().GetBottom() + 10;
-    closed->SetSize(10, top, closed->GetSize().x, std::max(40, m_action->GetRect().y - 20 - top));
-    closed->SetQuestion(index);
-    closed->Show();
-    closed->ShowRouting(m_routing);
-  } else {
-    closed->Hide();
-  }
+  const bool found = q && startCode != -1 && q->FindQuestionById(startCode, index) && index >= 0;
+  const bool numeric = found && !q->GetQuestion(index).EstAModalite() && q->GetQuestion(index).EstNumeriqueLibre();
+  CRoutingPage* page = !found ? nullptr : numeric ? m_numericPage : m_closedPage;
+  for (CRoutingPage* p : {m_closedPage, m_numericPage})
+    if (p != page) p->Hide();
+  if (!page) return;
+  const int top = m_flags[2]->GetRect().GetBottom() + 10;
+  page->SetSize(10, top, page->GetSize().x, std::max(40, m_action->GetRect().y - 20 - top));
+  if (!numeric) closed->SetQuestion(index);
+  page->Show();
+  page->ShowRouting(m_routing);
 }
 
 void CRightBottomRoutingView::ShowActionPage() {

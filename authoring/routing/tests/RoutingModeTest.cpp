@@ -545,6 +545,58 @@ TEST_F(RoutingModeTest, TheWalkFollowsAClosedConditionSkipMadeOnThePages) {
   }
 }
 
+TEST_F(RoutingModeTest, TheNumericPageStoresItsBoundsAndTheWalkFollowsThem) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && !question.EstAModalite() && question.EstNumeriqueLibre()) start = i;
+    else if (start >= 0 && target < 0 && i > start + 1) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  ASSERT_NE(editor->GetConditionPage(), nullptr);
+  wxWindow& page = *editor->GetConditionPage();
+  ASSERT_NE(Child<wxRadioButton>(page, 1142), nullptr);  // the numeric page's "Entre"
+  const int undo = UndoSize();
+  wxRadioButton& between = *Child<wxRadioButton>(page, 1142);
+  between.SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, between.GetId());
+  radio.SetEventObject(&between);
+  between.ProcessWindowEvent(radio);
+  EXPECT_EQ(q->GetFiltre(r).m_conditionKind, 23);
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "");  // a click keeps the bounds
+  Type(*Child<wxTextCtrl>(page, 1103), "10");
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@-999999.99");
+  Type(*Child<wxTextCtrl>(page, 1104), "2x0");  // "2x" is no number and changes nothing
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@2");
+  Child<wxTextCtrl>(page, 1104)->ChangeValue("");
+  Type(*Child<wxTextCtrl>(page, 1104), "20");
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@20");
+  EXPECT_EQ(UndoSize(), undo + 3);  // the radio, the first bound, the second bound
+  EXPECT_EQ(duvodi::routing::RowText(*q, q->GetFiltre(r), duvodi::routing::kColIf), "Entre 10 et 20");
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Ne pas poser")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  const std::int32_t startId = q->GetQuestion(start).GetCodeQuestion(), targetId = q->GetQuestion(target).GetCodeQuestion();
+  for (const char* answer : {"15", "25"}) {
+    CMasqueSaisie m(q);
+    ASSERT_TRUE(m.Creer(1));
+    const int s = m.TrouverCodeQuestion(startId, 2, -1), t = m.TrouverCodeQuestion(targetId, 2, -1);
+    CMasqueSaisie::ErrorPtr err;
+    ASSERT_TRUE(m.StockerReponseNumerique(s, answer, false, err)) << answer;
+    m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+    EXPECT_EQ(m.GetReponse(t).GetState() == CReponse::kSkipped, std::string(answer) == "15") << answer;
+  }
+}
+
 TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
   EnterRoutingMode();
   const int wanted = list->GetRows().back();
