@@ -24,6 +24,7 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/script/MasqueLanguage.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogUnits.h"
 
@@ -686,6 +687,53 @@ class CRightRoutingNumericPage : public CRoutingPage {
   int m_radio = -1;
 };
 
+// Script pages of types 5/18 (value if true and if false), 11/23 (order) and
+// 24 (read-write script): the scripts shown translated, read-only, until the
+// script editors exist.
+class CScriptValuesPage : public CRoutingPage {
+ public:
+  CScriptValuesPage(CRightBottomRoutingView& view, std::vector<int> types, bool twoScripts, bool readWrite)
+      : CRoutingPage(view, std::move(types)), m_readWrite(readWrite) {
+    m_belowTarget = !readWrite;  // the run-script type has no target row
+    m_label = new wxStaticText(this, 1153, "Valeur si vrai :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(110, 10)));
+    m_views[0] = new wxTextCtrl(this, 100, {}, ConvertDialogToPixels(wxPoint(120, 3)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
+    auto* button = new wxButton(this, 1151, "...", ConvertDialogToPixels(wxPoint(275, 3)), ConvertDialogToPixels(wxSize(38, 10)));
+    button->Disable();
+    if (twoScripts) {
+      new wxStaticText(this, 1152, "Valeur si faux :", ConvertDialogToPixels(wxPoint(7, 33)), ConvertDialogToPixels(wxSize(110, 10)));
+      m_views[1] = new wxTextCtrl(this, 101, {}, ConvertDialogToPixels(wxPoint(120, 33)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
+      auto* second = new wxButton(this, 1150, "...", ConvertDialogToPixels(wxPoint(277, 36)), ConvertDialogToPixels(wxSize(36, 10)));
+      second->Disable();
+    }
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    const int type = f.GetTypeFiltre();
+    if (type == 11 || type == 23) m_label->SetLabel(W(type == 11 ? "Ordre des sous-questions :" : "Ordre des réponses:"));
+    const std::string scripts[2] = {f.GetValueIfTrue(), f.GetValueIfFalse()};
+    for (int k = 0; k < 2; ++k) {
+      if (!m_views[k]) continue;
+      std::string text = scripts[k];
+      if (m_readWrite) {
+        CMasqueRWLanguage language(q, f.GetCodeQuestionDepart());
+        language.TranslateScript(text, 0);
+      } else {
+        CMasqueLanguage language(q, f.GetCodeQuestionDepart());
+        language.TranslateScript(text, 0);
+      }
+      SetFieldText(*m_views[k], text);
+    }
+  }
+
+ private:
+  wxStaticText* m_label = nullptr;
+  wxTextCtrl* m_views[2] = {};
+  bool m_readWrite;
+};
+
 // Pages of one or two plain text fields: value if true and value if false.
 class CTextFieldsPage : public CRoutingPage {
  public:
@@ -926,6 +974,10 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   m_pages.push_back(noSave);
   m_pages.push_back(new CTextFieldsPage(*this, {19}, {F{1327, "Prefixe fichier:", false, 8, false}}, true));
   m_pages.push_back(new CRightRoutingVersionPage(*this));
+  m_pages.push_back(new CScriptValuesPage(*this, {5, 18}, true, false));
+  m_pages.push_back(new CScriptValuesPage(*this, {11, 23}, false, false));
+  auto* runScript = new CScriptValuesPage(*this, {24}, false, true);
+  m_pages.push_back(runScript);
   // Hidden once their controls exist.
   m_closedPage->Hide();
   m_numericPage->Hide();

@@ -597,6 +597,46 @@ TEST_F(RoutingModeTest, TheNumericPageStoresItsBoundsAndTheWalkFollowsThem) {
   }
 }
 
+TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && question.EstAModalite() && !question.EstCommeUneMultiple()) start = i;
+    else if (start >= 0 && target < 0 && !question.EstAModalite() && question.EstNumeriqueLibre()) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Spécifier une valeur")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  // The scripts come from the script editor, which is not built: set here.
+  q->GetAdrFiltre(r)->SetValueIfTrue("3 + 4");
+  q->GetAdrFiltre(r)->SetValueIfFalse("1");
+  list->SelectRouting(r, true);
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "3 + 4");
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "1");
+  EXPECT_FALSE(Child<wxButton>(*editor->GetActionPage(), 1151)->IsEnabled());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  CMasqueSaisie m(q);
+  ASSERT_TRUE(m.Creer(1));
+  const int s = m.TrouverCodeQuestion(q->GetQuestion(start).GetCodeQuestion(), 2, -1);
+  const int t = m.TrouverCodeQuestion(q->GetQuestion(target).GetCodeQuestion(), 2, -1);
+  std::vector<CModalite*> codes;
+  q->GetQuestion(start).DonnerModalites(codes);
+  CMasqueSaisie::ErrorPtr err;
+  ASSERT_TRUE(m.StockerReponseModalite(s, true, {codes.at(0)->GetCode()}, err));
+  m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+  EXPECT_EQ(m.GetReponse(t).GetReponse(), "7");
+}
+
 TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
   EnterRoutingMode();
   const int wanted = list->GetRows().back();
