@@ -637,6 +637,25 @@ TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
   EXPECT_EQ(m.GetReponse(t).GetReponse(), "7");
 }
 
+TEST_F(RoutingModeTest, TheScenarioPageRecordsOnlyAnotherChoice) {
+  EnterRoutingMode();
+  ASSERT_GE(q->GetVersionCount(), 2);
+  const int r = InsertShown();
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Sélectionner scénario courant")));
+  wxChoice& scenario = *Child<wxChoice>(*editor->GetActionPage(), 1224);
+  EXPECT_EQ(scenario.GetCount(), static_cast<unsigned>(q->GetVersionCount()));
+  EXPECT_EQ(scenario.GetSelection(), wxNOT_FOUND);
+  const int undo = UndoSize();
+  Choose(scenario, 1);
+  EXPECT_EQ(q->GetFiltre(r).m_versionId, q->GetVersion(1).GetId());
+  EXPECT_EQ(UndoSize(), undo + 1);
+  Choose(scenario, 1);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  Choose(scenario, 0);
+  EXPECT_EQ(UndoSize(), undo + 2);
+}
+
 TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
   EnterRoutingMode();
   const int wanted = list->GetRows().back();
