@@ -44,6 +44,7 @@
 #include "authoring/shell/frame/AboutDlg.h"
 #include "authoring/shell/document/AutoSave.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/routing/RoutingViews.h"
 #include "authoring/shell/document/CommandLine.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
@@ -157,6 +158,68 @@ bool CDesignApp::OnInit() {
   return InitInstance();
 }
 
+namespace {
+
+// The routing panes' road to the application: the working copy, the undo
+// list and the prompter.
+class CAppRoutingHost : public routing::CRoutingHost {
+ public:
+  CQuestionnaire* GetRoutingQuestionnaire() override {
+    auto* app = dynamic_cast<CDesignApp*>(wxTheApp);
+    return app ? app->GetWorkingCopy() : nullptr;
+  }
+  void AddRoutingUndo(std::unique_ptr<CScreenAction> record) override {
+    auto* running = dynamic_cast<CDesignApp*>(wxTheApp);
+    if (!running || !running->HasDocument()) return;
+    CDesignApp& app = *running;
+    app.GetDocument().AddUndoAction(std::move(record));
+    app.GetDocument().Flags().m_routings = true;
+    app.GetDocument().Flags().m_changedSinceAutoSave = true;
+  }
+  bool AskYesNo(const std::string& text) override {
+    return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  }
+  void ShowMessage(const std::string& text) override { AfxMessageBox(text); }
+};
+
+routing::CRightTopRoutingView* RoutingList(const CDesignApp& app) {
+  return dynamic_cast<routing::CRightTopRoutingView*>(app.GetRoutingListView());
+}
+
+}  // namespace
+
+void CDesignApp::RemoveRoutingRow(int routing) {
+  if (auto* list = RoutingList(*this)) list->RemoveRoutingRow(routing);
+}
+void CDesignApp::AddRoutingRow(int routing) {
+  if (auto* list = RoutingList(*this)) list->AddRoutingRow(routing);
+}
+void CDesignApp::FillRoutingList() {
+  if (auto* list = RoutingList(*this)) list->FillRoutingList();
+}
+void CDesignApp::SelectRouting(int routing, bool show) {
+  if (auto* list = RoutingList(*this)) list->SelectRouting(routing, show);
+}
+
+void CDesignApp::LeaveEditingMode() {
+  CQuestionnaire* main = GetMainQuestionnaire();
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (!main || !copy || GetMode() == 0) return;
+  // The routings edited in the working copy become the questionnaire's; the
+  // deleted ones too, so that undo records keep their indexes.
+  main->DeleteRoutings();
+  for (int i = 0; i < copy->GetNbreFiltre(); ++i) main->AddFiltre(std::make_unique<CFiltre>(copy->GetFiltre(i)));
+}
+
+bool CDesignApp::VerifyRoutings(std::string& message, int& index) {
+  CQuestionnaire* copy = GetWorkingCopy();
+  auto* list = RoutingList(*this);
+  if (!copy || !list) return true;
+  if (list->VerifyRoutings(*copy, message, index)) return true;
+  list->RevealRouting(index);
+  return false;
+}
+
 void CDesignApp::InitApplicationState() {
   InitInstanceCore(this);
   SetAppName("Duvodi");
@@ -179,6 +242,23 @@ void CDesignApp::InitApplicationState() {
   m_document->m_questionnaireChanged = [this] { UpdateTitle(); };
   m_document->m_saveAllModified = [this] { return SaveAllModified(); };
   m_document->SetUndoWindows(this);
+  CChildFrameSDI::RoutingPaneFactory() = [](wxWindow* parent) {
+    static CAppRoutingHost host;
+    auto* list = new routing::CRightTopRoutingView(parent, host);
+    auto* editor = new routing::CRightBottomRoutingView(parent, host, *list);
+    list->SetEditor(editor);
+    CChildFrameSDI::SRoutingPanes panes;
+    panes.list = list;
+    panes.editor = editor;
+    panes.shown = [list, editor](int question) {
+      list->SetCurrentQuestion(-1);
+      editor->RefreshQuestionnaire();
+      list->SetCurrentQuestion(question);
+      list->FillRoutingList();
+    };
+    panes.questionSelected = [list](int question) { list->SetCurrentQuestion(question); };
+    return panes;
+  };
   // Undo and redo bring their mode's windows up, without validation.
   m_document->m_switchMode = [this](int mode) {
     if (mode == 0) SetQuestionMode(false);
@@ -920,7 +1000,7 @@ void SaveTreeState(CLeftView* tree, int& question, std::set<std::int32_t>& colla
 
 }  // namespace
 
-bool CDesignApp::SetQuestionMode(bool) {
+bool CDesignApp::SetQuestionMode(bool validate) {
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return false;
   const int mode = GetMode();
@@ -928,7 +1008,12 @@ bool CDesignApp::SetQuestionMode(bool) {
   int question = -1;
   std::set<std::int32_t> collapsed;
   if (mode == 1) {
-    // The routing list checks its routings once the routing editor exists.
+    std::string message;
+    int routing = -1;
+    if (validate && !VerifyRoutings(message, routing) &&
+        AfxMessageBox(message + ". Souhaitez-vous quand même changer de mode?",
+                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return false;
     if (CLeftView* tree = GetLeftView(false)) question = tree->GetSelectedQuestion();
   } else {
     // Resource windows may keep the user from leaving.
@@ -938,6 +1023,7 @@ bool CDesignApp::SetQuestionMode(bool) {
     if (m_mainFrame) m_mainFrame->SaveQuestionTreeState(question, collapsed);
   }
   if (CQuestionnaire* copy = GetWorkingCopy()) main->CopyScreenInformation(*copy);
+  LeaveEditingMode();
   m_document->ChangeMode(0);
   ShowQuestionnaireMode(question, collapsed);
   return true;
@@ -971,7 +1057,7 @@ bool CDesignApp::SetRoutingMode(bool) {
   return true;
 }
 
-bool CDesignApp::SetScreenMode(bool) {
+bool CDesignApp::SetScreenMode(bool validate) {
   CQuestionnaire* main = GetMainQuestionnaire();
   if (!main) return false;
   const int mode = GetMode();
@@ -979,12 +1065,25 @@ bool CDesignApp::SetScreenMode(bool) {
   int question = -1;
   std::set<std::int32_t> collapsed;
   SaveTreeState(GetLeftView(false), question, collapsed);
+  std::string message;
+  int routing = -1;
+  if (mode == 1 && validate && !VerifyRoutings(message, routing)) {
+    AfxMessageBox(message);
+    return false;
+  }
   if (mode == 0) {
-    m_document->ChangeMode(2);
+    // The fresh working copy is routing mode's until its routings pass.
+    m_document->ChangeMode(1);
     if (CQuestionnaire* copy = GetWorkingCopy()) {
       copy->CopyScreenInformation(*main);
       copy->PreparerSaisie();
       copy->SetDefaultCaptions();
+    }
+    if (!VerifyRoutings(message, routing)) {
+      ShowRoutingMode(question, collapsed);
+      if (auto* list = RoutingList(*this)) list->RevealRouting(routing);
+      AfxMessageBox(message);
+      return false;
     }
   }
   if (CQuestionnaire* copy = GetWorkingCopy()) {

@@ -201,6 +201,17 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void ShowResourceInList(int resource) override;
   void HideResourceInList(int resource) override;
   void RepaintResourceView() override;
+  // The routing list's rows, for routing undo records.
+  void RemoveRoutingRow(int routing) override;
+  void AddRoutingRow(int routing) override;
+  void FillRoutingList() override;
+  void SelectRouting(int routing, bool show) override;
+  void ShowRoutingOfList(int routing) override { SelectRouting(routing, true); }
+  // Checks the working copy's routings; false with the faulty routing revealed.
+  bool VerifyRoutings(std::string& message, int& index);
+  // Leaving routing or screen mode for question mode: the main questionnaire
+  // takes the working copy's routings.
+  void LeaveEditingMode();
   // The screens list: a screen selected (screen mode only) or its item
   // updated; the list emptied and filled again. The resources pane: one
   // item refreshed or reloaded.

@@ -138,6 +138,10 @@ class CQuestionnaireDocument : public CScreenActionHost {
     if (m_windows) m_windows->RemoveScreenGroupFromScreenList(group);
   }
   void RefreshScreenList() override { if (m_windows) m_windows->RefreshScreenList(); }
+  void RemoveRoutingRow(int routing) override { if (m_windows) m_windows->RemoveRoutingRow(routing); }
+  void AddRoutingRow(int routing) override { if (m_windows) m_windows->AddRoutingRow(routing); }
+  void FillRoutingList() override { if (m_windows) m_windows->FillRoutingList(); }
+  void SelectRouting(int routing, bool show) override { if (m_windows) m_windows->SelectRouting(routing, show); }
   void ShowResourceInList(int resource) override { if (m_windows) m_windows->ShowResourceInList(resource); }
   void HideResourceInList(int resource) override { if (m_windows) m_windows->HideResourceInList(resource); }
   void RepaintResourceView() override { if (m_windows) m_windows->RepaintResourceView(); }

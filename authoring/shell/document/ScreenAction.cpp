@@ -272,8 +272,18 @@ bool CScreenAction::SwapQuestions(CScreenActionHost& host, bool selectFirst) {
 }
 
 bool CScreenAction::SwapRoutings(CScreenActionHost& host) {
-  for (std::size_t i = 0; i < m_objects.size(); ++i)
-    Exchange(static_cast<CFiltre&>(*m_objects[i]), *host.GetLiveRouting(static_cast<int>(m_positions[i])));
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    const int index = static_cast<int>(m_positions[i]);
+    CFiltre& saved = static_cast<CFiltre&>(*m_objects[i]);
+    CFiltre& live = *host.GetLiveRouting(index);
+    Exchange(saved, live);
+    if (live.IsDeleted())
+      host.RemoveRoutingRow(index);
+    else if (saved.IsDeleted())
+      host.AddRoutingRow(index);
+  }
+  if (m_objects.size() > 1) host.FillRoutingList();
+  host.SelectRouting(m_positions.empty() ? -1 : static_cast<int>(m_positions[0]), true);
   return true;
 }
 

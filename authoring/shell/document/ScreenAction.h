@@ -47,6 +47,11 @@ class CUndoWindows {
   virtual void ShowResourceInList(int /*resource*/) {}
   virtual void HideResourceInList(int /*resource*/) {}
   virtual void RepaintResourceView() {}
+  // The routing list of routing mode: rows of routings by index.
+  virtual void RemoveRoutingRow(int /*routing*/) {}
+  virtual void AddRoutingRow(int /*routing*/) {}
+  virtual void FillRoutingList() {}
+  virtual void SelectRouting(int /*routing*/, bool /*show*/) {}
 };
 
 // What a record asks of the application while it applies: the questionnaires,

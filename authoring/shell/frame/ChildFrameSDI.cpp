@@ -12,8 +12,8 @@ namespace duvodi {
 
 namespace {
 
-// The routing list and editor belong to the routing editor, not built yet:
-// their places hold an empty pane.
+// Without the application's routing panes (window tests) their places hold
+// an empty pane.
 wxWindow* MakeRoutingPlaceholder(wxWindow* parent) {
   auto* pane = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
   return pane;
@@ -36,9 +36,13 @@ bool CChildFrameSDI::CreateClient(CQuestionnaireDocument& document) {
   m_outer->SetPane(0, 1, m_rightView, wxSize(100, height));
   m_inner = new CSplitterWndEx2(m_outer, wxID_ANY, 2, 1, wxBORDER_SIMPLE);
   m_outer->SetPane(0, 2, m_inner, wxSize(100, height));
-  m_routingList = MakeRoutingPlaceholder(m_inner);
+  SRoutingPanes panes;
+  if (RoutingPaneFactory()) panes = RoutingPaneFactory()(m_inner);
+  m_routingList = panes.list ? panes.list : MakeRoutingPlaceholder(m_inner);
   m_inner->SetPane(0, 0, m_routingList, wxSize(100, 200));
-  m_routingEditor = MakeRoutingPlaceholder(m_inner);
+  m_routingEditor = panes.editor ? panes.editor : MakeRoutingPlaceholder(m_inner);
+  m_routingShown = panes.shown;
+  if (panes.questionSelected) m_leftView->m_onRoutingQuestion = panes.questionSelected;
   m_inner->SetPane(1, 0, m_routingEditor, wxSize(100, height));
   m_rightView->OnInitialUpdate();
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -67,6 +71,12 @@ void CChildFrameSDI::ShowRoutingPanes() {
     m_outer->HideColumn(1);
   }
   m_rightView->ShowQuestion(m_leftView->GetSelectedQuestion());
+  if (m_routingShown) m_routingShown(m_leftView->GetSelectedQuestionIndex());
+}
+
+std::function<CChildFrameSDI::SRoutingPanes(wxWindow*)>& CChildFrameSDI::RoutingPaneFactory() {
+  static std::function<SRoutingPanes(wxWindow*)> factory;
+  return factory;
 }
 
 void CChildFrameSDI::ActivateFrame(int) {

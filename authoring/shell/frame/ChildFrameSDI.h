@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 namespace duvodi {
@@ -24,6 +25,17 @@ class CChildFrameSDI : public wxPanel {
   static constexpr int kFirstPaneId = 59648;
 
   CChildFrameSDI(wxWindow* parent, CQuestionnaireDocument& document);
+
+  // The routing panes, made by the application for the inner splitter: the
+  // list, the editor and what routing mode does when it is shown (given the
+  // tree's current question in the working copy).
+  struct SRoutingPanes {
+    wxWindow* list = nullptr;
+    wxWindow* editor = nullptr;
+    std::function<void(int question)> shown;
+    std::function<void(int question)> questionSelected;
+  };
+  static std::function<SRoutingPanes(wxWindow* parent)>& RoutingPaneFactory();
 
   CLeftView* GetLeftView() const { return m_leftView; }
   CRightView* GetRightView() const { return m_rightView; }
@@ -50,6 +62,7 @@ class CChildFrameSDI : public wxPanel {
   CRightView* m_rightView = nullptr;
   wxWindow* m_routingList = nullptr;
   wxWindow* m_routingEditor = nullptr;
+  std::function<void(int)> m_routingShown;
   int m_showCommand = kShowMaximized;
 };
 

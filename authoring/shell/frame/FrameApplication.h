@@ -31,6 +31,8 @@ class CFrameApplication {
   virtual bool SetRoutingMode(bool validate) = 0;
   virtual bool SetScreenMode(bool validate) = 0;
   virtual void UpdateScreenDocuments() = 0;
+  // Message 1127: the routing list selects and shows that routing.
+  virtual void ShowRoutingOfList(int /*routing*/) {}
   // A dropped questionnaire file; `remember`: it joins the recent files.
   virtual bool OpenQuestionnaire(const std::string& path, bool silent, bool remember) = 0;
   // The interview kept from a test run; the previous one is freed.

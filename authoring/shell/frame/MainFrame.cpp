@@ -594,7 +594,10 @@ long CMainFrame::OnPrivateMessage(unsigned message, std::uintptr_t wParam, std::
     case 1129:
       if (CFrameApplication* app = App()) app->OnTestServerRequest(static_cast<long>(wParam), static_cast<long>(lParam));
       break;
-    default: break;  // 1110, 1117, 1127: the debugger and the routing list are not built yet
+    case 1127:
+      if (CFrameApplication* app = App()) app->ShowRoutingOfList(static_cast<int>(wParam));
+      break;
+    default: break;  // 1110, 1117: the debugger is not built yet
   }
   return 0;
 }

@@ -1,0 +1,1153 @@
+#include "authoring/routing/RoutingViews.h"
+
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/imaglist.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "authoring/properties/VersionComboBox.h"
+#include "authoring/settings/IniFile.h"
+#include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogUnits.h"
+
+namespace duvodi::routing {
+
+int CRightTopRoutingView::s_filterMode = 0;
+
+namespace {
+
+wxString W(const std::string& s) { return wxString::FromUTF8(s); }
+std::string U(const wxString& s) { return std::string(s.utf8_str()); }
+
+// One kind-6 record over the given routings' earlier states.
+std::unique_ptr<CScreenAction> RoutingRecord(std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved,
+                                             std::int32_t detail) {
+  ObArray<CObjet> objects;
+  CDWordArray positions;
+  for (auto& [index, copy] : saved) {
+    objects.push_back(std::move(copy));
+    positions.push_back(static_cast<std::uint32_t>(index));
+  }
+  return std::make_unique<CScreenAction>(CScreenAction::kRoutings, std::move(objects), std::move(positions), detail);
+}
+
+// Sets a field's text without a change event, and only when it differs.
+// The pages use one-line fields: GTK's multi-line view, reloaded in these
+// panes after a tree selection, aborts inside its text layout.
+void SetFieldText(wxTextCtrl& edit, const std::string& text) {
+  const wxString value = W(text);
+  // A frozen or unmapped multi-line view fails on a new text: it waits.
+  if (edit.IsFrozen() || !edit.IsShownOnScreen()) {
+    edit.CallAfter([&edit, value] {
+      if (edit.GetValue() != value) edit.ChangeValue(value);
+    });
+    return;
+  }
+  if (edit.GetValue() != value) edit.ChangeValue(value);
+}
+
+std::unique_ptr<CFiltre> DeletedPlaceholder() {
+  auto f = std::make_unique<CFiltre>();
+  f->SetDeleted();
+  return f;
+}
+
+}  // namespace
+
+// A virtual report list: each row's texts and icon are asked of its routing.
+class CRoutingListCtrl : public wxListCtrl {
+ public:
+  CRoutingListCtrl(CRightTopRoutingView& view, wxWindow* parent)
+      : wxListCtrl(parent, CRightTopRoutingView::IDC_LIST, wxDefaultPosition, wxDefaultSize,
+                   wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN),
+        m_view(view) {}
+
+  wxString OnGetItemText(long item, long column) const override {
+    const CQuestionnaire* q = m_view.m_host.GetRoutingQuestionnaire();
+    if (!q || item < 0 || item >= static_cast<long>(m_view.m_rows.size())) return {};
+    const int index = m_view.m_rows[static_cast<std::size_t>(item)];
+    if (index >= q->GetNbreFiltre()) return {};
+    return W(RowText(*q, q->GetFiltre(index), static_cast<int>(column)));
+  }
+  int OnGetItemImage(long item) const override {
+    const CQuestionnaire* q = m_view.m_host.GetRoutingQuestionnaire();
+    if (!q || item < 0 || item >= static_cast<long>(m_view.m_rows.size())) return -1;
+    const int index = m_view.m_rows[static_cast<std::size_t>(item)];
+    const int type = index < q->GetNbreFiltre() ? q->GetFiltre(index).GetTypeFiltre() : -1;
+    return type >= 0 && type < CFiltre::kTypeCount ? type : -1;
+  }
+
+ private:
+  CRightTopRoutingView& m_view;
+};
+
+// ---- The list ----
+
+CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host) {
+  const auto place = [this](int x, int y, int w, int h) {
+    return std::pair{wxPoint(ConvertDialogToPixels(wxPoint(x, y))), wxSize(ConvertDialogToPixels(wxSize(w, h)))};
+  };
+  const auto button = [&](int id, const wxArtID& art, int x, const char* tip) {
+    auto [pos, size] = place(x, 7, 14, 13);
+    auto* b = new wxBitmapButton(this, id, wxArtProvider::GetBitmap(art, wxART_BUTTON, wxSize(16, 16)), pos,
+                                 wxSize(std::max(size.x, 24), std::max(size.y, 22)));
+    b->SetToolTip(tip);
+    return b;
+  };
+  m_insert = button(IDC_INSERT, wxART_NEW, 7, "Insérer");
+  m_delete = button(IDC_DELETE, wxART_DELETE, 21, "Supprimer");
+  m_up = button(IDC_UP, wxART_GO_UP, 35, "Monter");
+  m_down = button(IDC_DOWN, wxART_GO_DOWN, 49, "Descendre");
+  // Four buttons of at least 24 pixels: the rest starts after them.
+  const int afterButtons = m_down->GetRect().GetRight() + 8;
+  auto [boxPos, boxSize] = place(87, 7, 98, 16);
+  boxPos.x = std::max(boxPos.x, afterButtons);
+  m_editsOnlyBox = new wxCheckBox(this, IDC_EDITS_ONLY, "Edits seulement", boxPos, boxSize);
+  auto [filterPos, filterSize] = place(210, 9, 118, 14);
+  filterPos.x = std::max(filterPos.x, boxPos.x + boxSize.x + 8);
+  m_filter = new wxChoice(this, IDC_FILTER, filterPos, filterSize);
+  for (const char* text : {"Tous les filtres", "Après la question sélectionnée", "Ciblant la question sélectionnée",
+                           "Impliquant la question sélectionnée"})
+    m_filter->Append(text);
+  m_filter->SetSelection(s_filterMode);
+  auto [listPos, listSize] = place(7, 23, 329, 53);
+  listPos.y = std::max(listPos.y, m_editsOnlyBox->GetRect().GetBottom() + 6);
+  m_list = new CRoutingListCtrl(*this, this);
+  m_list->SetPosition(listPos);
+  m_list->SetSize(listSize);
+  for (const char* title : {"Après", "Si", "Action", "A", "Valeur", "Sinon"}) m_list->AppendColumn(title, wxLIST_FORMAT_LEFT, 140);
+  m_images = std::make_unique<wxImageList>(16, 16, true, CUtilArbre::kRoutingImages);
+  CUtilArbre::AddRoutingTypeIcons(*m_images);
+  m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
+
+  m_insert->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { InsertRouting(); });
+  m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelection(); });
+  m_up->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveRoutingUp(); });
+  m_down->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveRoutingDown(); });
+  m_editsOnlyBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+    m_editsOnly = m_editsOnlyBox->GetValue();
+    FillRoutingList();
+  });
+  m_filter->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    s_filterMode = m_filter->GetSelection();
+    FillRoutingList();
+  });
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CRightTopRoutingView::OnRowSelected, this);
+  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateMoveButtons(); });
+  m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+  Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
+  Bind(wxEVT_SIZE, &CRightTopRoutingView::OnSize, this);
+  UpdateMoveButtons();
+}
+
+wxListCtrl* CRightTopRoutingView::GetList() const { return m_list; }
+
+CRightTopRoutingView::~CRightTopRoutingView() { m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
+
+void CRightTopRoutingView::OnSize(wxSizeEvent& event) {
+  const wxSize client = GetClientSize();
+  const wxRect r = m_list->GetRect();
+  m_list->SetSize(r.x, r.y, std::max(10, client.x - 10 - r.x), std::max(10, client.y - 10 - r.y));
+  event.Skip();
+}
+
+void CRightTopRoutingView::ResetRows(const std::vector<int>& rows) {
+  m_rows = rows;
+  for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1; i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    m_list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_list->SetItemCount(static_cast<long>(m_rows.size()));
+  m_list->Refresh();
+}
+
+void CRightTopRoutingView::FillRoutingList() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  m_refilling = true;
+  std::vector<int> rows;
+  if (q) {
+    rows = ListedRoutings(*q, s_filterMode, m_currentQuestion, m_editsOnly);
+    SortRoutingRows(*q, rows, m_sortColumn);
+  }
+  ResetRows(rows);
+  int shown = -1;
+  if (!m_rows.empty()) {
+    m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    shown = m_rows[0];
+  }
+  m_refilling = false;
+  if (m_editor) m_editor->ShowRouting(shown);
+  UpdateMoveButtons();
+}
+
+std::vector<int> CRightTopRoutingView::GetSelectedRoutings() const {
+  std::vector<int> out;
+  for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1; i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    if (i < static_cast<long>(m_rows.size())) out.push_back(m_rows[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+void CRightTopRoutingView::SelectRouting(int routing, bool show) {
+  m_refilling = true;
+  for (std::size_t row = 0; row < m_rows.size(); ++row) {
+    const long state = m_rows[row] == routing ? wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED : 0;
+    m_list->SetItemState(static_cast<long>(row), state, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  }
+  m_refilling = false;
+  m_list->Refresh();
+  if (show && m_editor) m_editor->ShowRouting(routing);
+  UpdateMoveButtons();
+}
+
+void CRightTopRoutingView::SetCurrentQuestion(int question) {
+  m_currentQuestion = question;
+  if (s_filterMode != 0) FillRoutingList();
+}
+
+void CRightTopRoutingView::RefreshEditor() {
+  if (!m_editor) return;
+  m_editor->RefreshQuestionnaire();
+  m_editor->RefreshCurrentRouting();
+}
+
+void CRightTopRoutingView::AddRoutingRow(int routing) {
+  if (std::find(m_rows.begin(), m_rows.end(), routing) != m_rows.end()) return;
+  std::vector<int> rows = m_rows;
+  rows.push_back(routing);
+  if (CQuestionnaire* q = m_host.GetRoutingQuestionnaire()) SortRoutingRows(*q, rows, m_sortColumn);
+  ResetRows(rows);
+}
+
+void CRightTopRoutingView::RemoveRoutingRow(int routing) {
+  auto it = std::find(m_rows.begin(), m_rows.end(), routing);
+  if (it == m_rows.end()) return;
+  std::vector<int> rows = m_rows;
+  rows.erase(rows.begin() + (it - m_rows.begin()));
+  ResetRows(rows);
+}
+
+void CRightTopRoutingView::RevealRouting(int routing) {
+  if (std::find(m_rows.begin(), m_rows.end(), routing) == m_rows.end()) {
+    std::vector<int> rows = m_rows;
+    rows.push_back(routing);
+    ResetRows(rows);
+  }
+  const long row = static_cast<long>(std::find(m_rows.begin(), m_rows.end(), routing) - m_rows.begin());
+  for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1; i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    m_list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_list->EnsureVisible(row);
+  // The GTK list tells no change for a state set by program.
+  if (m_editor) m_editor->ShowRouting(routing);
+  UpdateMoveButtons();
+}
+
+bool CRightTopRoutingView::VerifyRoutings(const CQuestionnaire& q, std::string& message, int& index) {
+  m_check.m_askBackward = [this](const std::string& text) { return m_host.AskYesNo(text); };
+  // No busy cursor: the check takes milliseconds, and GTK's cursor reset
+  // trips over the hidden multi-line fields.
+  return m_check.VerifyRoutings(q, message, index);
+}
+
+void CRightTopRoutingView::OnRowSelected(wxListEvent& event) {
+  if (m_refilling) return;
+  const long row = event.GetIndex();
+  if (m_editor && row >= 0 && row < static_cast<long>(m_rows.size()))
+    m_editor->ShowRouting(m_rows[static_cast<std::size_t>(row)]);
+  UpdateMoveButtons();
+}
+
+bool CRightTopRoutingView::IsMoveEnabled() const { return m_sortColumn == 0 && m_list->GetSelectedItemCount() == 1; }
+
+void CRightTopRoutingView::UpdateMoveButtons() {
+  wxWindow* focus = FindFocus();
+  m_up->Enable(IsMoveEnabled());
+  m_down->Enable(IsMoveEnabled());
+  if (focus && focus != FindFocus()) focus->SetFocus();
+}
+
+void CRightTopRoutingView::SortBy(int column) {
+  m_sortColumn = column;
+  if (CQuestionnaire* q = m_host.GetRoutingQuestionnaire()) {
+    const std::vector<int> selected = GetSelectedRoutings();
+    std::vector<int> rows = m_rows;
+    SortRoutingRows(*q, rows, column);
+    ResetRows(rows);
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+      if (std::find(selected.begin(), selected.end(), m_rows[row]) != selected.end())
+        m_list->SetItemState(static_cast<long>(row), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
+  UpdateMoveButtons();
+}
+
+void CRightTopRoutingView::SetEditsOnly(bool editsOnly) {
+  m_editsOnly = editsOnly;
+  m_editsOnlyBox->SetValue(editsOnly);
+  FillRoutingList();
+}
+
+void CRightTopRoutingView::InsertRouting() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  if (!q) return;
+  auto f = std::make_unique<CFiltre>();
+  const std::int32_t start = m_currentQuestion >= 0 && m_currentQuestion < q->GetNbreQuestion()
+                                 ? q->GetQuestion(m_currentQuestion).GetCodeQuestion()
+                                 : -1;
+  f->SetCodeQuestionDepart(start);
+  f->SetCodeQuestionArrivee(0);
+  f->m_apres = true;
+  f->m_evenWhenSkipped = CIniFile().GetEvenWhenSkipped();
+  f->m_orderNumber = NextOrderNumber(*q, start);
+  const int index = q->AddFiltre(std::move(f));
+  FillRoutingList();
+  RevealRouting(index);
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+  saved.emplace_back(index, DeletedPlaceholder());
+  m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
+}
+
+void CRightTopRoutingView::DeleteSelection() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  if (!q || m_list->GetSelectedItemCount() == 0) return;
+  std::vector<long> selectedRows;
+  for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1; i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) selectedRows.push_back(i);
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+  std::vector<int> rows = m_rows;
+  for (auto it = selectedRows.rbegin(); it != selectedRows.rend(); ++it) {
+    const int index = rows[static_cast<std::size_t>(*it)];
+    rows.erase(rows.begin() + *it);
+    CFiltre* f = q->GetAdrFiltre(index);
+    saved.emplace_back(index, std::make_unique<CFiltre>(*f));
+    f->SetDeleted();
+  }
+  ResetRows(rows);
+  m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
+  if (m_editor) m_editor->ShowRouting(-1);
+  UpdateMoveButtons();
+}
+
+void CRightTopRoutingView::MoveRouting(int direction) {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  if (!q) return;
+  const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  if (row < 0 || row >= static_cast<long>(m_rows.size())) return;
+  const int moving = m_rows[static_cast<std::size_t>(row)];
+  // Copies before the change: the model gives the old order numbers.
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+  const auto changes = routing::MoveRouting(*q, m_rows, static_cast<int>(row), direction);
+  if (changes.empty()) return;
+  for (const SRoutingChange& change : changes) {
+    auto copy = std::make_unique<CFiltre>(q->GetFiltre(change.index));
+    copy->m_orderNumber = change.previousOrder;
+    saved.emplace_back(change.index, std::move(copy));
+  }
+  m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
+  wxWindow* focus = FindFocus();
+  FillRoutingList();
+  RevealRouting(moving);
+  if (focus) focus->SetFocus();
+}
+
+bool CRightTopRoutingView::CopySelection() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  const std::vector<int> selected = GetSelectedRoutings();
+  if (!q || selected.empty()) return false;
+  ObArray<CFiltre> routings;
+  for (int index : selected) routings.push_back(std::make_unique<CFiltre>(q->GetFiltre(index)));
+  const std::vector<platform::ui::CClipboardItem> items{{RoutingClipboardFormat(), StoreRoutingBlock(routings, *q)}};
+  if (!platform::ui::SetClipboardData(items)) {
+    m_host.ShowMessage("Erreur lors de la copie vers le Bloc-Note");
+    return false;
+  }
+  return true;
+}
+
+void CRightTopRoutingView::CutSelection() {
+  if (CopySelection()) DeleteSelection();
+}
+
+void CRightTopRoutingView::PasteRoutings() {
+  CQuestionnaire* q = m_host.GetRoutingQuestionnaire();
+  if (!q) return;
+  std::vector<std::uint8_t> block;
+  ObArray<CFiltre> routings;
+  std::string error;
+  if (!platform::ui::GetClipboardData(RoutingClipboardFormat(), block) || !LoadRoutingBlock(block, *q, routings, error)) {
+    m_host.ShowMessage("Impossible de coller");
+    return;
+  }
+  for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1; i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    m_list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+  std::vector<int> rows = m_rows;
+  for (auto& routing : routings) {
+    routing->SetCodeFiltre(0);
+    const int index = q->AddFiltre(std::move(routing));
+    q->GetAdrFiltre(index)->Preparer(*q);
+    rows.push_back(index);
+    saved.emplace_back(index, DeletedPlaceholder());
+  }
+  if (saved.empty()) return;
+  const std::size_t first = m_rows.size();
+  ResetRows(rows);
+  m_refilling = true;
+  for (std::size_t row = first; row < m_rows.size(); ++row)
+    m_list->SetItemState(static_cast<long>(row), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  m_refilling = false;
+  m_list->EnsureVisible(static_cast<long>(m_rows.size()) - 1);
+  m_host.AddRoutingUndo(RoutingRecord(std::move(saved), 0));
+  UpdateMoveButtons();
+}
+
+void CRightTopRoutingView::OnCharHook(wxKeyEvent& event) {
+  if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() == WXK_UP) return MoveRoutingUp();
+  if (event.GetModifiers() == wxMOD_ALT && event.GetKeyCode() == WXK_DOWN) return MoveRoutingDown();
+  // Ctrl+C, Ctrl+X and Ctrl+V belong to the list when it has the focus.
+  wxWindow* focus = FindFocus();
+  const bool inList = focus && (focus == m_list || focus->GetParent() == m_list);
+  if (inList && event.GetModifiers() == wxMOD_CONTROL) {
+    switch (event.GetKeyCode()) {
+      case 'C': CopySelection(); return;
+      case 'X': CutSelection(); return;
+      case 'V': PasteRoutings(); return;
+      default: break;
+    }
+  }
+  event.Skip();
+}
+
+// ---- Pages ----
+
+CRoutingPage::CRoutingPage(CRightBottomRoutingView& view, std::vector<int> types)
+    : wxPanel(&view, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_view(view), m_types(std::move(types)) {}
+
+bool CRoutingPage::HandlesType(int type) const { return std::find(m_types.begin(), m_types.end(), type) != m_types.end(); }
+
+namespace {
+
+// The condition page of a start question with responses (or any question
+// that is not free numeric).
+class CRightRoutingClosedPage : public CRoutingPage {
+ public:
+  enum { IDC_FIRST_RADIO = 1339, IDC_RESPONSES = 1142, IDC_CONDITION = 1143 };
+  static constexpr int kKinds[8] = {10, 12, 13, 14, 15, 16, 26, 11};
+
+  explicit CRightRoutingClosedPage(CRightBottomRoutingView& view) : CRoutingPage(view, {}) {
+    const char* texts[8] = {"Toujours", "Au moins une", "Aucune", "Toutes", "Au moins une et aucune autre",
+                            "Toutes et aucune autre", "Non interrogé", "Condition"};
+    const int ids[8] = {1339, 1340, 1341, 1342, 1343, 1344, 1346, 1345};
+    for (int i = 0; i < 8; ++i) {
+      m_radios[i] = new wxRadioButton(this, ids[i], texts[i], ConvertDialogToPixels(wxPoint(7, 4 + 10 * i)),
+                                      ConvertDialogToPixels(wxSize(i == 4 ? 109 : 90, 9)), i == 0 ? wxRB_GROUP : 0);
+      m_radios[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnRadio(i); });
+    }
+    m_list = new wxListBox(this, IDC_RESPONSES, ConvertDialogToPixels(wxPoint(120, 3)), ConvertDialogToPixels(wxSize(193, 69)),
+                           0, nullptr, wxLB_EXTENDED);
+    m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelection(); });
+    m_button = new wxButton(this, IDC_CONDITION, "Condition...", ConvertDialogToPixels(wxPoint(119, 74)),
+                            ConvertDialogToPixels(wxSize(72, 13)));
+    // The script editor comes later.
+    m_button->Disable();
+    SetSize(ConvertDialogToPixels(wxSize(320, 91)));
+  }
+
+  static int RadioFromKind(int kind) {
+    switch (kind) {
+      case 0: case 12: return 1;
+      case 1: case 13: return 2;
+      case 2: case 14: return 3;
+      case 3: case 15: return 4;
+      case 4: case 16: return 5;
+      case 5: case 11: return 7;
+      case 10: return 0;
+      case 26: return 6;
+      default: return -1;
+    }
+  }
+
+  void SetQuestion(int question) { m_question = question; }
+  void ForgetQuestion() { m_cached = -2; }
+
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    FillResponses(m_question);
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    if (m_question >= 0) {
+      const CQuestion& question = q->GetQuestion(m_question);
+      const bool responses = question.EstAModalite(), multiple = question.EstCommeUneMultiple();
+      for (int i : {1, 2}) m_radios[i]->Enable(responses);
+      for (int i : {3, 4, 5}) m_radios[i]->Enable(responses && multiple);
+    }
+    m_radio = RadioFromKind(f.m_conditionKind);
+    for (int i = 0; i < 8; ++i) m_radios[i]->SetValue(i == m_radio);
+    EnableByKind();
+    m_list->Freeze();
+    m_list->DeselectAll();
+    std::vector<std::int32_t> codes;
+    CStaticTools::LireChaineSeparateurLong(f.GetModalites(), ';', codes);
+    for (std::int32_t code : codes) {
+      auto it = std::find(m_data.begin(), m_data.end(), code);
+      if (it != m_data.end()) m_list->SetSelection(static_cast<int>(it - m_data.begin()));
+    }
+    m_list->Thaw();
+  }
+
+ private:
+  void FillResponses(int question) {
+    if (question == m_cached) return;
+    m_cached = question;
+    m_list->Clear();
+    m_data.clear();
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q || question < 0 || question >= q->GetNbreQuestion()) return;
+    const CQuestion& qu = q->GetQuestion(question);
+    const auto add = [this](const std::string& text, std::int32_t data) {
+      m_list->Append(W(text));
+      m_data.push_back(data);
+    };
+    add("{Non-interrogé}", -2);
+    if (qu.m_allowDK) add("{Non-réponse}", -1);
+    std::vector<CModalite*> responses;
+    qu.DonnerModalites(responses);
+    for (CModalite* m : responses) {
+      std::string caption = m->GetShortCaption();
+      if (caption.size() > 1020) caption = caption.substr(0, 1020) + "...";
+      add(caption, m->GetCode());
+    }
+    if (qu.m_semiOpen) add("{Autre(s) (spécifier)}", -3);
+  }
+
+  void EnableByKind() {
+    const int kind = m_radio >= 0 && m_radio < 8 ? kKinds[m_radio] : 11;
+    m_list->Enable(kind != 10 && kind != 11 && kind != 26);
+  }
+
+  void OnRadio(int radio) {
+    m_radio = radio;
+    EnableByKind();
+    const auto kind = static_cast<std::int16_t>(kKinds[radio]);
+    m_view.Change([kind](CFiltre& f) {
+      if (f.m_conditionKind == kind) return false;
+      f.m_conditionKind = kind;
+      return true;
+    }, 0, true);
+  }
+
+  void OnSelection() {
+    wxArrayInt selections;
+    m_list->GetSelections(selections);
+    std::sort(selections.begin(), selections.end());
+    std::string text;
+    for (int s : selections) text += (text.empty() ? "" : ";") + std::to_string(m_data[static_cast<std::size_t>(s)]);
+    m_view.Change([&text](CFiltre& f) {
+      if (f.GetModalites() == text) return false;
+      f.SetModalites(text);
+      return true;
+    }, 0, true);
+  }
+
+  wxRadioButton* m_radios[8] = {};
+  wxListBox* m_list = nullptr;
+  wxButton* m_button = nullptr;
+  std::vector<std::int32_t> m_data;
+  int m_question = -1;
+  int m_cached = -2;
+  int m_radio = -1;
+};
+
+// The condition page of a free numeric start question: the kind and two bounds.
+class CRightRoutingNumericPage : public CRoutingPage {
+ public:
+  static constexpr int kKinds[12] = {10, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 11};
+
+  explicit CRightRoutingNumericPage(CRightBottomRoutingView& view) : CRoutingPage(view, {}) {
+    const struct {
+      int id;
+      const char* text;
+      int x, y, w;
+    } radios[12] = {{1147, "Toujours", 7, 8, 51},       {1136, "Inférieur", 7, 18, 51},
+                    {1137, "Inférieur ou égal", 92, 18, 70}, {1138, "Supérieur", 7, 28, 51},
+                    {1139, "Supérieur ou égal", 92, 28, 70}, {1140, "Egal", 7, 38, 51},
+                    {1141, "Différent", 92, 38, 70},    {1142, "Entre", 7, 48, 51},
+                    {1143, "Hors de", 92, 48, 70},      {1144, "Non-réponse", 7, 58, 62},
+                    {1148, "Non interrogé", 92, 58, 92}, {1145, "Condition", 7, 68, 95}};
+    for (int i = 0; i < 12; ++i) {
+      m_radios[i] = new wxRadioButton(this, radios[i].id, W(radios[i].text),
+                                      ConvertDialogToPixels(wxPoint(radios[i].x, radios[i].y)),
+                                      ConvertDialogToPixels(wxSize(radios[i].w, 9)), i == 0 ? wxRB_GROUP : 0);
+      m_radios[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnConditionKind(i); });
+    }
+    for (int k = 0; k < 2; ++k) {
+      m_bounds[k] = new wxTextCtrl(this, 1103 + k, {}, ConvertDialogToPixels(wxPoint(241, 20 + 16 * k)),
+                                   ConvertDialogToPixels(wxSize(72, 12)));
+      m_bounds[k]->Bind(wxEVT_TEXT, [this, k](wxCommandEvent&) {
+        if (m_loading) return;
+        if (CStaticTools::EstDouble(U(m_bounds[k]->GetValue()), false)) StoreBounds(k == 0 ? 5 : 6);
+      });
+    }
+    m_button = new wxButton(this, 1146, "Condition...", ConvertDialogToPixels(wxPoint(241, 70)),
+                            ConvertDialogToPixels(wxSize(72, 13)));
+    m_button->Disable();  // the script editor comes later
+    SetSize(ConvertDialogToPixels(wxSize(320, 91)));
+  }
+
+  static int RadioFromKind(int kind) {
+    switch (kind) {
+      case 10: return 0;
+      case 0: case 17: return 1;
+      case 1: case 18: return 2;
+      case 2: case 19: return 3;
+      case 3: case 20: return 4;
+      case 4: case 21: return 5;
+      case 5: case 22: return 6;
+      case 6: case 23: return 7;
+      case 7: case 24: return 8;
+      case 8: case 25: return 9;
+      case 26: return 10;
+      case 9: case 11: return 11;
+      default: return -1;
+    }
+  }
+
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_radio = RadioFromKind(f.m_conditionKind);
+    for (int i = 0; i < 12; ++i) m_radios[i]->SetValue(i == m_radio);
+    EnableBoundControls();
+    std::vector<double> bounds;
+    CStaticTools::LireChaineSeparateurDouble(f.GetModalites(), '@', bounds);
+    m_loading = true;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const double value = k < bounds.size() ? bounds[k] : nuv::kNotSet;
+      SetFieldText(*m_bounds[k], value == nuv::kNotSet ? std::string() : CStaticTools::FormatDoubleAsEnglish("%.16g", value));
+    }
+    m_loading = false;
+  }
+
+ private:
+  void EnableBoundControls() {
+    if (m_radio < 0) return;
+    const int kind = kKinds[m_radio];
+    m_bounds[0]->Enable(kind >= 17 && kind <= 24);
+    m_bounds[1]->Enable(kind == 23 || kind == 24);
+  }
+
+  void OnConditionKind(int radio) {
+    m_radio = radio;
+    EnableBoundControls();
+    const auto kind = static_cast<std::int16_t>(kKinds[radio]);
+    m_view.Change([kind](CFiltre& f) {
+      if (f.m_conditionKind == kind) return false;
+      f.m_conditionKind = kind;
+      return true;
+    }, 0, true);
+  }
+
+  void StoreBounds(std::int32_t detail) {
+    double values[2];
+    for (int k = 0; k < 2; ++k)
+      if (!CStaticTools::EstDouble(U(m_bounds[k]->GetValue()), values[k], false)) values[k] = nuv::kNotSet;
+    const std::string text = CStaticTools::FormatDoubleAsEnglish("%.16g", values[0]) + "@" +
+                             CStaticTools::FormatDoubleAsEnglish("%.16g", values[1]);
+    m_view.Change([&](CFiltre& f) {
+      if (f.GetModalites() == text) return false;
+      f.SetModalites(text);
+      f.m_borne1 = values[0];
+      f.m_borne2 = values[1];
+      return true;
+    }, detail, true);
+  }
+
+  wxRadioButton* m_radios[12] = {};
+  wxTextCtrl* m_bounds[2] = {};
+  wxButton* m_button = nullptr;
+  int m_radio = -1;
+};
+
+// Script pages of types 5/18 (value if true and if false), 11/23 (order) and
+// 24 (read-write script): the scripts shown translated, read-only, until the
+// script editors exist.
+class CScriptValuesPage : public CRoutingPage {
+ public:
+  CScriptValuesPage(CRightBottomRoutingView& view, std::vector<int> types, bool twoScripts, bool readWrite)
+      : CRoutingPage(view, std::move(types)), m_readWrite(readWrite) {
+    m_belowTarget = !readWrite;  // the run-script type has no target row
+    m_label = new wxStaticText(this, 1153, "Valeur si vrai :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(110, 10)));
+    m_views[0] = new wxTextCtrl(this, 100, {}, ConvertDialogToPixels(wxPoint(120, 3)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
+    auto* button = new wxButton(this, 1151, "...", ConvertDialogToPixels(wxPoint(275, 3)), ConvertDialogToPixels(wxSize(38, 10)));
+    button->Disable();
+    if (twoScripts) {
+      new wxStaticText(this, 1152, "Valeur si faux :", ConvertDialogToPixels(wxPoint(7, 33)), ConvertDialogToPixels(wxSize(110, 10)));
+      m_views[1] = new wxTextCtrl(this, 101, {}, ConvertDialogToPixels(wxPoint(120, 33)), ConvertDialogToPixels(wxSize(150, 13)), wxTE_READONLY);
+      auto* second = new wxButton(this, 1150, "...", ConvertDialogToPixels(wxPoint(277, 36)), ConvertDialogToPixels(wxSize(36, 10)));
+      second->Disable();
+    }
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    const int type = f.GetTypeFiltre();
+    if (type == 11 || type == 23) m_label->SetLabel(W(type == 11 ? "Ordre des sous-questions :" : "Ordre des réponses:"));
+    const std::string scripts[2] = {f.GetValueIfTrue(), f.GetValueIfFalse()};
+    for (int k = 0; k < 2; ++k) {
+      if (!m_views[k]) continue;
+      std::string text = scripts[k];
+      if (m_readWrite) {
+        CMasqueRWLanguage language(q, f.GetCodeQuestionDepart());
+        language.TranslateScript(text, 0);
+      } else {
+        CMasqueLanguage language(q, f.GetCodeQuestionDepart());
+        language.TranslateScript(text, 0);
+      }
+      SetFieldText(*m_views[k], text);
+    }
+  }
+
+ private:
+  wxStaticText* m_label = nullptr;
+  wxTextCtrl* m_views[2] = {};
+  bool m_readWrite;
+};
+
+// Pages of one or two plain text fields: value if true and value if false.
+class CTextFieldsPage : public CRoutingPage {
+ public:
+  struct SField {
+    int id;
+    const char* label;
+    bool secondValue;  // value if false
+    std::int32_t detail;
+    bool multiLine;
+  };
+  CTextFieldsPage(CRightBottomRoutingView& view, std::vector<int> types, std::vector<SField> fields, bool belowTarget)
+      : CRoutingPage(view, std::move(types)), m_fields(std::move(fields)) {
+    m_belowTarget = belowTarget;
+    int y = 3;
+    for (const SField& field : m_fields) {
+      new wxStaticText(this, wxID_ANY, W(field.label), ConvertDialogToPixels(wxPoint(7, y)), ConvertDialogToPixels(wxSize(69, 12)));
+      const int height = 13;  // one line each, see SetFieldText
+      auto* edit = new wxTextCtrl(this, field.id, {}, ConvertDialogToPixels(wxPoint(80, y)), ConvertDialogToPixels(wxSize(233, height)),
+                                  0);
+      const SField copy = field;
+      edit->Bind(wxEVT_TEXT, [this, edit, copy](wxCommandEvent&) {
+        if (m_loading) return;
+        const std::string text = U(edit->GetValue());
+        m_view.Change([&](CFiltre& f) {
+          const std::string& now = copy.secondValue ? f.GetValueIfFalse() : f.GetValueIfTrue();
+          if (now == text) return false;
+          if (copy.secondValue) f.SetValueIfFalse(text); else f.SetValueIfTrue(text);
+          return true;
+        }, copy.detail, m_redrawRow);
+      });
+      m_edits.push_back(edit);
+      y += height + 3;
+    }
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_loading = true;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+      SetFieldText(*m_edits[i], m_fields[i].secondValue ? f.GetValueIfFalse() : f.GetValueIfTrue());
+    m_loading = false;
+  }
+  bool m_redrawRow = false;
+
+ private:
+  std::vector<SField> m_fields;
+  std::vector<wxTextCtrl*> m_edits;
+};
+
+// Type 2: the message and whether it blocks.
+class CRightRoutingMessagePage : public CRoutingPage {
+ public:
+  explicit CRightRoutingMessagePage(CRightBottomRoutingView& view) : CRoutingPage(view, {2}) {
+    m_belowTarget = false;
+    new wxStaticText(this, wxID_ANY, "Message :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(60, 12)));
+    m_edit = new wxTextCtrl(this, 1104, {}, ConvertDialogToPixels(wxPoint(80, 3)), ConvertDialogToPixels(wxSize(233, 13)));
+    m_block = new wxCheckBox(this, 1045, "Bloquant", ConvertDialogToPixels(wxPoint(80, 58)), ConvertDialogToPixels(wxSize(90, 10)));
+    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+      if (m_loading) return;
+      const std::string text = U(m_edit->GetValue());
+      CQuestionnaire* q = m_view.Questionnaire();
+      const std::uint32_t language = q ? q->GetCurrentLanguage() : 0;
+      m_view.Change([&](CFiltre& f) {
+        if (f.GetLocalisedMessage(language) == text) return false;
+        f.SetLocalisedMessage(language, text);
+        return true;
+      }, 7, true);
+    });
+    m_block->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+      const bool block = m_block->GetValue();
+      m_view.Change([block](CFiltre& f) {
+        if (f.m_blockingMessage == block) return false;
+        f.m_blockingMessage = block;
+        return true;
+      }, 0, false);
+    });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_loading = true;
+    SetFieldText(*m_edit, f.GetLocalisedMessage(q->GetCurrentLanguage()));
+    m_block->SetValue(f.m_blockingMessage);
+    m_loading = false;
+  }
+
+ private:
+  wxTextCtrl* m_edit = nullptr;
+  wxCheckBox* m_block = nullptr;
+};
+
+// Type 12: the version made current.
+class CRightRoutingVersionPage : public CRoutingPage {
+ public:
+  explicit CRightRoutingVersionPage(CRightBottomRoutingView& view) : CRoutingPage(view, {12}) {
+    m_belowTarget = false;
+    new wxStaticText(this, wxID_ANY, "Scénario:", ConvertDialogToPixels(wxPoint(7, 7)), ConvertDialogToPixels(wxSize(44, 12)));
+    m_combo = new wxChoice(this, 1224, ConvertDialogToPixels(wxPoint(60, 7)), ConvertDialogToPixels(wxSize(253, 14)));
+    m_combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+      const int selection = m_combo->GetSelection();
+      if (selection < 0) return;
+      const std::int32_t id = m_ids[static_cast<std::size_t>(selection)];
+      m_view.Change([id](CFiltre& f) {
+        if (f.m_versionId == id) return false;
+        f.m_versionId = id;
+        return true;
+      }, 0, false);
+    });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_combo->Clear();
+    m_ids.clear();
+    int selected = -1;
+    for (int i = 0; i < q->GetVersionCount(); ++i) {
+      m_combo->Append(W(q->GetVersion(i).GetShortCaption()));
+      m_ids.push_back(q->GetVersion(i).GetId());
+      if (q->GetVersion(i).GetId() == f.m_versionId) selected = i;
+    }
+    m_combo->SetSelection(selected);
+  }
+
+ private:
+  wxChoice* m_combo = nullptr;
+  std::vector<std::int32_t> m_ids;
+};
+
+void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd) {
+  combo.Clear();
+  if (withStart) combo.Append("{Début}");
+  if (q)
+    for (int i = 0; i < q->GetNbreQuestion(); ++i)
+      combo.Append(wxString(' ', 2 * std::max(0, q->GetQuestion(i).GetLevel() - 1)) + W(q->GetQuestion(i).GetShortcut()));
+  if (withEnd) combo.Append("{Fin}");
+}
+
+std::string Trimmed(const wxString& text) {
+  wxString t = text;
+  t.Trim(false).Trim(true);
+  return U(t);
+}
+
+}  // namespace
+
+// ---- The editor ----
+
+CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost& host, CRightTopRoutingView& list)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host), m_list(list) {
+  const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
+  const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
+  new wxStaticText(this, wxID_ANY, "Question de départ :", at(7, 7), size(74, 11));
+  m_start = new wxComboBox(this, IDC_START, {}, at(123, 7), size(133, 14));
+  new wxStaticText(this, wxID_ANY, "Exécuter :", at(7, 26), size(74, 11));
+  const struct {
+    int id;
+    const char* text;
+    int x, w;
+  } flags[5] = {{IDC_BEFORE, "Avant", 123, 46}, {IDC_DURING, "Pendant", 173, 52}, {IDC_AFTER, "Après", 229, 40},
+                {IDC_EDITS, "Edits", 274, 35}, {IDC_EVEN_SKIPPED, "Même quand pas posée", 309, 100}};
+  for (int i = 0; i < 5; ++i) {
+    m_flags[i] = new wxCheckBox(this, flags[i].id, flags[i].text, at(flags[i].x, 25), size(flags[i].w, 9));
+    m_flags[i]->Bind(wxEVT_CHECKBOX, [this, i](wxCommandEvent&) {
+      const bool value = m_flags[i]->GetValue();
+      Change([i, value](CFiltre& f) {
+        bool* fields[5] = {&f.m_avant, &f.m_pendant, &f.m_apres, &f.m_edits, &f.m_evenWhenSkipped};
+        if (*fields[i] == value) return false;
+        *fields[i] = value;
+        return true;
+      }, 0, false);
+    });
+  }
+  m_versions = new CVersionComboBox(this, IDC_VERSIONS, at(416, 23), size(86, 14));
+  new wxStaticText(this, wxID_ANY, "Description:", at(416, 40), size(39, 8));
+  // One line: GTK's multi-line view in this pane fails when reloaded from the tree.
+  m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 13));
+  new wxStaticText(this, wxID_ANY, "Action :", at(7, 136), size(74, 11));
+  m_action = new wxChoice(this, IDC_ACTION, at(123, 136), size(209, 14));
+  for (int type : ActionComboTypes()) m_action->Append(W(ActionComboText(type)));
+  m_targetLabel = new wxStaticText(this, IDC_TARGET_LABEL, "Question cible :", at(7, 153), size(74, 11));
+  m_target = new wxComboBox(this, IDC_TARGET, {}, at(123, 153), size(179, 14));
+
+  m_start->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyStartQuestion(Trimmed(m_start->GetStringSelection())); });
+  m_start->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_busy) ApplyStartQuestion(Trimmed(m_start->GetValue()));
+  });
+  m_target->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyTargetQuestion(Trimmed(m_target->GetStringSelection())); });
+  m_target->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!m_busy) ApplyTargetQuestion(Trimmed(m_target->GetValue()));
+  });
+  m_description->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (m_busy) return;
+    const std::string text = U(m_description->GetValue());
+    Change([&text](CFiltre& f) {
+      if (f.GetDescription() == text) return false;
+      f.SetDescription(text);
+      return true;
+    }, 20, false);
+  });
+  m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+    CQuestionnaire* q = Questionnaire();
+    if (!q || m_busy) return;
+    CDWordArray ids;
+    m_versions->GetSelectedVersions(*q, ids);
+    Change([&ids](CFiltre& f) {
+      if (f.GetVersions() == ids) return false;
+      f.SetVersions(ids);
+      return true;
+    }, 19, false);
+  });
+  m_action->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    if (m_routing < 0) return;
+    ShowActionPage();
+    const int selection = m_action->GetSelection();
+    if (selection < 0) return;
+    const auto type = static_cast<std::int16_t>(ActionComboTypes()[static_cast<std::size_t>(selection)]);
+    Change([type](CFiltre& f) {
+      if (f.GetTypeFiltre() == type) return false;
+      f.SetTypeFiltre(type);
+      return true;
+    }, 0, true);
+  });
+
+  m_closedPage = new CRightRoutingClosedPage(*this);
+  m_numericPage = new CRightRoutingNumericPage(*this);
+  m_pages.push_back(new CRightRoutingMessagePage(*this));
+  using F = CTextFieldsPage::SField;
+  m_pages.push_back(new CTextFieldsPage(*this, {6}, {F{1103, "DSN de la base :", false, 8, false}, F{1104, "Requête :", true, 9, true}}, false));
+  m_pages.push_back(new CTextFieldsPage(*this, {7}, {F{1154, "Ligne de commande :", false, 8, false}, F{1155, "Paramètres:", true, 9, false}}, false));
+  auto* noSave = new CTextFieldsPage(*this, {3, 22}, {F{1150, "Code de sortie :", false, 0, false}, F{1151, "Code secondaire :", true, 9, false}}, true);
+  noSave->m_redrawRow = false;
+  m_pages.push_back(noSave);
+  m_pages.push_back(new CTextFieldsPage(*this, {19}, {F{1327, "Prefixe fichier:", false, 8, false}}, true));
+  m_pages.push_back(new CRightRoutingVersionPage(*this));
+  m_pages.push_back(new CScriptValuesPage(*this, {5, 18}, true, false));
+  m_pages.push_back(new CScriptValuesPage(*this, {11, 23}, false, false));
+  auto* runScript = new CScriptValuesPage(*this, {24}, false, true);
+  m_pages.push_back(runScript);
+  // Hidden once their controls exist.
+  m_closedPage->Hide();
+  m_numericPage->Hide();
+  for (CRoutingPage* page : m_pages) page->Hide();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    DoLayout();
+    e.Skip();
+  });
+  RefreshQuestionnaire();
+  ShowRouting(-1);
+}
+
+CRightBottomRoutingView::~CRightBottomRoutingView() = default;
+
+CRoutingPage* CRightBottomRoutingView::PageForType(int type) const {
+  for (CRoutingPage* page : m_pages)
+    if (page->HandlesType(type)) return page;
+  return nullptr;
+}
+
+CRoutingPage* CRightBottomRoutingView::GetConditionPage() const {
+  if (m_closedPage && m_closedPage->IsShown()) return m_closedPage;
+  return m_numericPage && m_numericPage->IsShown() ? m_numericPage : nullptr;
+}
+
+CRoutingPage* CRightBottomRoutingView::GetActionPage() const {
+  for (CRoutingPage* page : m_pages)
+    if (page->IsShown()) return page;
+  return nullptr;
+}
+
+void CRightBottomRoutingView::DoLayout() {
+  const wxSize client = GetClientSize();
+  for (wxWindow* w : std::initializer_list<wxWindow*>{m_start, m_target}) {
+    const wxRect r = w->GetRect();
+    w->SetSize(r.x, r.y, std::max(120, client.x - 10 - r.x), wxDefaultCoord);
+  }
+  for (CRoutingPage* page : m_pages) {
+    const int top = page->ShowsTarget() ? m_target->GetRect().GetBottom() + 10 : m_target->GetRect().y;
+    page->SetSize(10, top, std::max(50, client.x - 20), std::max(40, client.y - 10 - top));
+  }
+}
+
+void CRightBottomRoutingView::RefreshQuestionnaire() {
+  static_cast<CRightRoutingClosedPage*>(m_closedPage)->ForgetQuestion();
+  m_busy = true;
+  FillQuestions(*m_start, Questionnaire(), true, false);
+  FillQuestions(*m_target, Questionnaire(), false, true);
+  m_busy = false;
+}
+
+void CRightBottomRoutingView::ShowRouting(int routing) {
+  m_routing = routing;
+  CQuestionnaire* q = Questionnaire();
+  if (routing < 0 || !q || routing >= q->GetNbreFiltre()) {
+    m_routing = -1;
+    m_busy = true;
+    m_start->SetSelection(wxNOT_FOUND);
+    m_target->SetSelection(wxNOT_FOUND);
+    m_busy = false;
+    m_closedPage->Hide();
+    m_numericPage->Hide();
+    for (CRoutingPage* page : m_pages) page->Hide();
+    // Nothing to edit: the handlers do nothing while no routing is shown.
+    return;
+  }
+
+  const CFiltre& f = q->GetFiltre(routing);
+  m_busy = true;
+  int index = -1;
+  if (f.GetCodeQuestionDepart() == -1)
+    m_start->SetSelection(0);
+  else if (q->FindQuestionById(f.GetCodeQuestionDepart(), index) && index >= 0)
+    m_start->SetSelection(index + 1);
+  ShowConditionPage(f.GetCodeQuestionDepart());
+  const bool values[5] = {f.m_avant, f.m_pendant, f.m_apres, f.m_edits, f.m_evenWhenSkipped};
+  for (int i = 0; i < 5; ++i) m_flags[i]->SetValue(values[i]);
+  SetFieldText(*m_description, f.GetDescription());
+  m_versions->FillVersions(*q, f.GetVersions());
+  if (f.GetCodeQuestionArrivee() == -1)
+    m_target->SetSelection(static_cast<int>(m_target->GetCount()) - 1);
+  else if (q->FindQuestionById(f.GetCodeQuestionArrivee(), index) && index >= 0)
+    m_target->SetSelection(index);
+  else
+    m_target->SetSelection(wxNOT_FOUND);
+  const auto& types = ActionComboTypes();
+  const auto it = std::find(types.begin(), types.end(), f.GetTypeFiltre());
+  m_action->SetSelection(it == types.end() ? wxNOT_FOUND : static_cast<int>(it - types.begin()));
+  ShowActionPage();
+  m_busy = false;
+}
+
+void CRightBottomRoutingView::ShowConditionPage(std::int32_t startCode) {
+  CQuestionnaire* q = Questionnaire();
+  int index = -1;
+  auto* closed = static_cast<CRightRoutingClosedPage*>(m_closedPage);
+  const bool found = q && startCode != -1 && q->FindQuestionById(startCode, index) && index >= 0;
+  const bool numeric = found && !q->GetQuestion(index).EstAModalite() && q->GetQuestion(index).EstNumeriqueLibre();
+  CRoutingPage* page = !found ? nullptr : numeric ? m_numericPage : m_closedPage;
+  for (CRoutingPage* p : {m_closedPage, m_numericPage})
+    if (p != page) p->Hide();
+  if (!page) return;
+  const int top = m_flags[2]->GetRect().GetBottom() + 10;
+  page->SetSize(10, top, page->GetSize().x, std::max(40, m_action->GetRect().y - 20 - top));
+  if (!numeric) closed->SetQuestion(index);
+  page->Show();
+  page->ShowRouting(m_routing);
+}
+
+void CRightBottomRoutingView::ShowActionPage() {
+  const int selection = m_action->GetSelection();
+  const int type = selection < 0 ? -1 : ActionComboTypes()[static_cast<std::size_t>(selection)];
+  const bool target = type >= 0 && TypeShowsTarget(type);
+  m_targetLabel->Show(target);
+  m_target->Show(target);
+  CRoutingPage* page = type >= 0 ? PageForType(type) : nullptr;
+  for (CRoutingPage* p : m_pages)
+    if (p != page) p->Hide();
+  if (page) {
+    DoLayout();
+    // Shown first: GTK's text views take a value only once realized.
+    page->Show();
+    page->ShowRouting(m_routing);
+  }
+}
+
+void CRightBottomRoutingView::ApplyStartQuestion(const std::string& text) {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || m_routing < 0) return;
+  std::int32_t code = -1;
+  if (text != "{Début}") {
+    const int index = q->FindQuestionByShortcut(text);
+    if (index < 0) return;
+    code = q->GetQuestion(index).GetCodeQuestion();
+  }
+  ShowConditionPage(code);
+  Change([code](CFiltre& f) {
+    if (f.GetCodeQuestionDepart() == code) return false;
+    f.SetCodeQuestionDepart(code);
+    return true;
+  }, 0, true);
+  ShowConditionPage(code);
+}
+
+void CRightBottomRoutingView::ApplyTargetQuestion(const std::string& text) {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || m_routing < 0) return;
+  std::int32_t code = -1;
+  if (text != "{Fin}") {
+    const int index = q->FindQuestionByShortcut(text);
+    if (index < 0) return;
+    code = q->GetQuestion(index).GetCodeQuestion();
+  }
+  Change([code](CFiltre& f) {
+    if (f.GetCodeQuestionArrivee() == code) return false;
+    f.SetCodeQuestionArrivee(code);
+    return true;
+  }, 0, true);
+}
+
+void CRightBottomRoutingView::Change(const std::function<bool(CFiltre&)>& change, std::int32_t detail, bool redrawRow) {
+  CQuestionnaire* q = Questionnaire();
+  if (!q || m_routing < 0 || m_routing >= q->GetNbreFiltre()) return;
+  CFiltre* routing = q->GetAdrFiltre(m_routing);
+  auto before = std::make_unique<CFiltre>(*routing);
+  if (!change(*routing)) return;
+  std::vector<std::pair<int, std::unique_ptr<CFiltre>>> saved;
+  saved.emplace_back(m_routing, std::move(before));
+  m_host.AddRoutingUndo(RoutingRecord(std::move(saved), detail));
+  if (redrawRow) m_list.SelectRouting(m_routing, false);
+}
+
+}  // namespace duvodi::routing

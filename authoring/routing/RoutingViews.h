@@ -1,0 +1,192 @@
+// The two panes of routing mode: the list of routings (CRightTopRoutingView)
+// over the editor of the selected one (CRightBottomRoutingView) with its
+// condition and action pages. Both edit the application's working copy and
+// record every change as a routing undo record (kind 6).
+#pragma once
+
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/routing/RoutingModel.h"
+
+class CFiltre;
+class CQuestionnaire;
+class wxBitmapButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxImageList;
+class wxListBox;
+class wxListCtrl;
+class wxListEvent;
+class wxStaticText;
+class wxTextCtrl;
+class wxRadioButton;
+
+namespace duvodi {
+class CScreenAction;
+class CVersionComboBox;
+}
+
+namespace duvodi::routing {
+
+// What the panes ask of the application.
+class CRoutingHost {
+ public:
+  virtual ~CRoutingHost() = default;
+  // The working copy routing mode edits; null without one.
+  virtual CQuestionnaire* GetRoutingQuestionnaire() = 0;
+  virtual void AddRoutingUndo(std::unique_ptr<CScreenAction> record) = 0;
+  // Yes/No question through the prompter; true = Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+class CRightBottomRoutingView;
+class CRoutingListCtrl;
+
+class CRightTopRoutingView : public wxPanel {
+ public:
+  enum Id {
+    IDC_LIST = 1131, IDC_INSERT = 1009, IDC_DELETE = 1010, IDC_UP = 1005, IDC_DOWN = 1006,
+    IDC_EDITS_ONLY = 1133, IDC_FILTER = 1002
+  };
+
+  CRightTopRoutingView(wxWindow* parent, CRoutingHost& host);
+  ~CRightTopRoutingView() override;
+  void SetEditor(CRightBottomRoutingView* editor) { m_editor = editor; }
+
+  void FillRoutingList();
+  void SelectRouting(int routing, bool show);
+  void SetCurrentQuestion(int question);
+  int GetCurrentQuestion() const { return m_currentQuestion; }
+  void RefreshEditor();
+  void AddRoutingRow(int routing);
+  void RemoveRoutingRow(int routing);
+  void RevealRouting(int routing);
+  bool VerifyRoutings(const CQuestionnaire& q, std::string& message, int& index);
+
+  void InsertRouting();
+  void DeleteSelection();
+  void MoveRoutingUp() { MoveRouting(-1); }
+  void MoveRoutingDown() { MoveRouting(+1); }
+  bool CopySelection();
+  void CutSelection();
+  void PasteRoutings();
+  void SortBy(int column);
+
+  // What tests and the editor read.
+  const std::vector<int>& GetRows() const { return m_rows; }
+  std::vector<int> GetSelectedRoutings() const;
+  wxListCtrl* GetList() const;
+  static int GetFilterMode() { return s_filterMode; }
+  static void SetFilterMode(int mode) { s_filterMode = mode; }
+  void SetEditsOnly(bool editsOnly);
+  bool IsMoveEnabled() const;
+  CRoutingHost& Host() { return m_host; }
+
+ private:
+  friend class CRoutingListCtrl;
+  void MoveRouting(int direction);
+  void UpdateMoveButtons();
+  void OnRowSelected(wxListEvent& event);
+  void OnCharHook(wxKeyEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void ResetRows(const std::vector<int>& rows);
+
+  CRoutingHost& m_host;
+  CRightBottomRoutingView* m_editor = nullptr;
+  CRoutingListCtrl* m_list = nullptr;
+  wxBitmapButton* m_insert = nullptr;
+  wxBitmapButton* m_delete = nullptr;
+  wxBitmapButton* m_up = nullptr;
+  wxBitmapButton* m_down = nullptr;
+  wxCheckBox* m_editsOnlyBox = nullptr;
+  wxChoice* m_filter = nullptr;
+  std::unique_ptr<wxImageList> m_images;
+  std::vector<int> m_rows;  // routing index per row
+  CRoutingCheck m_check;    // keeps the accepted backward jumps
+  int m_currentQuestion = -1;
+  int m_sortColumn = 0;
+  bool m_editsOnly = false;
+  bool m_refilling = false;
+  static int s_filterMode;
+};
+
+class CRoutingPage;
+
+class CRightBottomRoutingView : public wxPanel {
+ public:
+  enum Id {
+    IDC_START = 1133, IDC_BEFORE = 1134, IDC_DURING = 1135, IDC_AFTER = 1045, IDC_EDITS = 1046,
+    IDC_EVEN_SKIPPED = 1047, IDC_VERSIONS = 1224, IDC_DESCRIPTION = 1104, IDC_ACTION = 1136,
+    IDC_TARGET_LABEL = 1147, IDC_TARGET = 1137
+  };
+
+  CRightBottomRoutingView(wxWindow* parent, CRoutingHost& host, CRightTopRoutingView& list);
+  ~CRightBottomRoutingView() override;
+
+  void ShowRouting(int routing);
+  void RefreshQuestionnaire();
+  void RefreshCurrentRouting() { ShowRouting(m_routing); }
+  int GetShownRouting() const { return m_routing; }
+  CRoutingHost& Host() { return m_host; }
+  CRightTopRoutingView& List() { return m_list; }
+  CQuestionnaire* Questionnaire() { return m_host.GetRoutingQuestionnaire(); }
+  // The change steps: `apply` changes the routing when it differs; one
+  // record with `detail`; `redrawRow` has the list redraw its row.
+  // `change` compares and, when the value differs, sets it and answers true.
+  void Change(const std::function<bool(CFiltre&)>& change, std::int32_t detail, bool redrawRow);
+  // The page of the shown condition or action, null when none.
+  CRoutingPage* GetConditionPage() const;
+  CRoutingPage* GetActionPage() const;
+  void ApplyStartQuestion(const std::string& text);
+  void ApplyTargetQuestion(const std::string& text);
+
+ private:
+  void ShowConditionPage(std::int32_t startCode);
+  void ShowActionPage();
+  void DoLayout();
+  CRoutingPage* PageForType(int type) const;
+
+  CRoutingHost& m_host;
+  CRightTopRoutingView& m_list;
+  int m_routing = -1;
+  bool m_busy = false;
+  wxComboBox* m_start = nullptr;
+  wxCheckBox* m_flags[5] = {};
+  CVersionComboBox* m_versions = nullptr;
+  wxTextCtrl* m_description = nullptr;
+  wxChoice* m_action = nullptr;
+  wxStaticText* m_targetLabel = nullptr;
+  wxComboBox* m_target = nullptr;
+  std::unique_ptr<wxImageList> m_images;
+  std::vector<CRoutingPage*> m_pages;  // children; the window owns them
+  CRoutingPage* m_closedPage = nullptr;
+  CRoutingPage* m_numericPage = nullptr;
+};
+
+// One condition or action page: loaded with a routing, edits by the view's change steps.
+class CRoutingPage : public wxPanel {
+ public:
+  CRoutingPage(CRightBottomRoutingView& view, std::vector<int> types);
+  virtual void ShowRouting(int routing) = 0;
+  bool HandlesType(int type) const;
+  bool ShowsTarget() const { return m_belowTarget; }
+
+ protected:
+  CRightBottomRoutingView& m_view;
+  int m_routing = -1;
+  bool m_loading = false;
+  bool m_belowTarget = true;
+
+ private:
+  std::vector<int> m_types;
+};
+
+}  // namespace duvodi::routing

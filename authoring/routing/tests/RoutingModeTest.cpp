@@ -1,0 +1,683 @@
+// Routing mode as a user meets it: Ctrl+R, the list's filters, sort, move
+// buttons, insert, delete and the clipboard, the editor's fields and pages,
+// the check when the mode is left, and the saved routings.
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/routing/RoutingViews.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
+
+using duvodi::testing::CAppScope;
+using duvodi::routing::CRightBottomRoutingView;
+using duvodi::routing::CRightTopRoutingView;
+
+namespace {
+
+void PressFrameKey(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+// A key as the focused control's top window sees it first (char hook).
+void PressViewKey(wxWindow& view, int code, int modifiers) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = code;
+  key.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+  key.m_altDown = (modifiers & wxMOD_ALT) != 0;
+  key.SetEventObject(&view);
+  view.ProcessWindowEvent(key);
+}
+
+void Click(wxWindow& button) {
+  wxCommandEvent click(wxEVT_BUTTON, button.GetId());
+  click.SetEventObject(&button);
+  button.ProcessWindowEvent(click);
+}
+
+void Tick(wxCheckBox& box, bool value) {
+  box.SetValue(value);
+  wxCommandEvent click(wxEVT_CHECKBOX, box.GetId());
+  click.SetInt(value);
+  click.SetEventObject(&box);
+  box.ProcessWindowEvent(click);
+}
+
+void Choose(wxChoice& choice, int item) {
+  choice.SetSelection(item);
+  wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());
+  chosen.SetInt(item);
+  chosen.SetEventObject(&choice);
+  choice.ProcessWindowEvent(chosen);
+}
+
+void ChooseCombo(wxComboBox& combo, const wxString& text) {
+  const int item = combo.FindString(text);
+  ASSERT_NE(item, wxNOT_FOUND) << text;
+  combo.SetSelection(item);
+  wxCommandEvent chosen(wxEVT_COMBOBOX, combo.GetId());
+  chosen.SetInt(item);
+  chosen.SetEventObject(&combo);
+  combo.ProcessWindowEvent(chosen);
+}
+
+// Typing into a text field: one change per character, as the toolkit tells them.
+void Type(wxTextCtrl& edit, const std::string& text) {
+  for (char c : text) edit.AppendText(wxString(c));
+}
+
+void SelectRow(CRightTopRoutingView& view, long row, bool only = true) {
+  wxListCtrl& list = *view.GetList();
+  if (only)
+    for (long i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list.GetId());
+  selected.m_itemIndex = row;
+  selected.SetEventObject(&list);
+  list.ProcessWindowEvent(selected);
+}
+
+template <class T>
+T* Child(wxWindow& parent, int id) {
+  return dynamic_cast<T*>(parent.FindWindow(id));
+}
+
+int LiveRoutings(const CQuestionnaire& q) {
+  int n = 0;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i) n += q.GetFiltre(i).IsDeleted() ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
+class RoutingModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CRightTopRoutingView::SetFilterMode(0);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    platform::ui::EmptyClipboard();
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+  // Ctrl+R; the panes of routing mode.
+  void EnterRoutingMode() {
+    PressFrameKey(*frame, "Ctrl+R");
+    ASSERT_EQ(app->GetMode(), 1);
+    list = dynamic_cast<CRightTopRoutingView*>(app->GetRoutingListView());
+    ASSERT_NE(list, nullptr);
+    editor = dynamic_cast<CRightBottomRoutingView*>(app->GetDesignFrame()->GetRoutingEditorView());
+    ASSERT_NE(editor, nullptr);
+    q = app->GetWorkingCopy();
+    ASSERT_NE(q, nullptr);
+  }
+  void SelectTreeQuestion(int mainIndex) {
+    duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+    tree.SelectOnly(duvodi::FindTreeItemByData(tree, mainIndex));
+  }
+  int UndoSize() { return app->GetDocument().UndoList().GetPosition(); }
+  // Makes every routing of the working copy pass the check.
+  void MakeRoutingsSound() {
+    for (int i = 0; i < q->GetNbreFiltre(); ++i) q->GetAdrFiltre(i)->SetDeleted();
+    list->FillRoutingList();
+  }
+  // A new routing at the end of the list, shown in the editor.
+  int InsertShown() {
+    Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_INSERT));
+    return editor->GetShownRouting();
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+  CRightTopRoutingView* list = nullptr;
+  CRightBottomRoutingView* editor = nullptr;
+  CQuestionnaire* q = nullptr;
+};
+
+TEST_F(RoutingModeTest, CtrlRListsEveryRoutingAndTheFilterModesNarrowIt) {
+  EnterRoutingMode();
+  ASSERT_GT(LiveRoutings(*q), 2);
+  EXPECT_EQ(static_cast<int>(list->GetRows().size()), LiveRoutings(*q));
+  const auto sorted = [&](int mode, int current) {
+    std::vector<int> rows = duvodi::routing::ListedRoutings(*q, mode, current, false);
+    duvodi::routing::SortRoutingRows(*q, rows, duvodi::routing::kColAfter);
+    return rows;
+  };
+  EXPECT_GE(editor->GetShownRouting(), 0);
+  // A question with routings after it, chosen in the tree.
+  int start = -1;
+  for (int i = 0; i < q->GetNbreFiltre() && start < 0; ++i) {
+    int index = -1;
+    if (!q->GetFiltre(i).IsDeleted() && q->FindQuestionById(q->GetFiltre(i).GetCodeQuestionDepart(), index)) start = index;
+  }
+  ASSERT_GE(start, 0);
+  wxChoice& filter = *Child<wxChoice>(*list, CRightTopRoutingView::IDC_FILTER);
+  Choose(filter, 1);
+  SelectTreeQuestion(app->GetDocument().GetQuestionOrder().at(static_cast<std::size_t>(start)));
+  EXPECT_EQ(list->GetCurrentQuestion(), start);
+  EXPECT_EQ(list->GetRows(), sorted(1, start));
+  EXPECT_FALSE(list->GetRows().empty());
+  for (int mode : {2, 3, 0}) {
+    Choose(filter, mode);
+    EXPECT_EQ(list->GetRows(), sorted(mode, start)) << mode;
+  }
+  // Edits only: none of the sample's routings are data edits but one made so.
+  const int edited = list->GetRows().front();
+  q->GetAdrFiltre(edited)->m_edits = true;
+  Tick(*Child<wxCheckBox>(*list, CRightTopRoutingView::IDC_EDITS_ONLY), true);
+  EXPECT_EQ(list->GetRows(), std::vector<int>{edited});
+  Tick(*Child<wxCheckBox>(*list, CRightTopRoutingView::IDC_EDITS_ONLY), false);
+  // The mode outlives the panes.
+  EXPECT_EQ(CRightTopRoutingView::GetFilterMode(), 0);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, InsertDeleteAndMoveAreOneUndoStepEach) {
+  EnterRoutingMode();
+  const int before = q->GetNbreFiltre(), rows = static_cast<int>(list->GetRows().size());
+  const int undo = UndoSize();
+  const int inserted = InsertShown();
+  EXPECT_EQ(inserted, before);
+  EXPECT_EQ(q->GetNbreFiltre(), before + 1);
+  EXPECT_EQ(static_cast<int>(list->GetRows().size()), rows + 1);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  EXPECT_TRUE(q->GetFiltre(inserted).m_apres);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{inserted});
+  PressFrameKey(*frame, "Ctrl+Z");
+  EXPECT_TRUE(q->GetFiltre(inserted).IsDeleted());
+  EXPECT_EQ(static_cast<int>(list->GetRows().size()), rows);
+  PressFrameKey(*frame, "Ctrl+Y");
+  EXPECT_FALSE(q->GetFiltre(inserted).IsDeleted());
+  EXPECT_EQ(static_cast<int>(list->GetRows().size()), rows + 1);
+
+  // Delete two rows at once: one step, undone together.
+  SelectRow(*list, 0);
+  SelectRow(*list, 1, false);
+  const std::vector<int> doomed = list->GetSelectedRoutings();
+  ASSERT_EQ(doomed.size(), 2u);
+  const int undoBefore = UndoSize();
+  Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_DELETE));
+  EXPECT_EQ(UndoSize(), undoBefore + 1);
+  for (int index : doomed) EXPECT_TRUE(q->GetFiltre(index).IsDeleted());
+  EXPECT_EQ(editor->GetShownRouting(), -1);
+  PressFrameKey(*frame, "Ctrl+Z");
+  for (int index : doomed) EXPECT_FALSE(q->GetFiltre(index).IsDeleted());
+  EXPECT_EQ(static_cast<int>(list->GetRows().size()), rows + 1);
+
+  // Two routings after one question: Alt+Down swaps their order numbers.
+  SelectRow(*list, static_cast<long>(list->GetRows().size()) - 1);
+  const int second = InsertShown();
+  const int first = inserted;
+  ASSERT_EQ(q->GetFiltre(second).GetCodeQuestionDepart(), q->GetFiltre(first).GetCodeQuestionDepart());
+  const auto rowOf = [&](int routing) {
+    const auto& r = list->GetRows();
+    return static_cast<long>(std::find(r.begin(), r.end(), routing) - r.begin());
+  };
+  EXPECT_LT(rowOf(first), rowOf(second));
+  SelectRow(*list, rowOf(first));
+  EXPECT_TRUE(list->IsMoveEnabled());
+  const int undoMove = UndoSize();
+  PressViewKey(*list, WXK_DOWN, wxMOD_ALT);
+  EXPECT_EQ(UndoSize(), undoMove + 1);
+  EXPECT_GT(rowOf(first), rowOf(second));
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{first});
+  // The last of its start question: nothing more moves down.
+  Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_DOWN));
+  EXPECT_EQ(UndoSize(), undoMove + 1);
+  PressFrameKey(*frame, "Ctrl+Z");
+  EXPECT_LT(rowOf(first), rowOf(second));
+  // Sorting by "Si" keeps the rows and disables the moves.
+  list->SortBy(duvodi::routing::kColIf);
+  EXPECT_FALSE(list->IsMoveEnabled());
+  list->SortBy(duvodi::routing::kColAfter);
+  EXPECT_TRUE(list->IsMoveEnabled());
+}
+
+TEST_F(RoutingModeTest, CopyAndPasteGoThroughTheRoutingClipboardFormat) {
+  EnterRoutingMode();
+  SelectRow(*list, 0);
+  SelectRow(*list, 1, false);
+  const std::vector<int> copied = list->GetSelectedRoutings();
+  list->GetList()->SetFocus();
+  PressViewKey(*list, 'C', wxMOD_CONTROL);
+  ASSERT_TRUE(platform::ui::IsClipboardFormatAvailable(duvodi::RoutingClipboardFormat()));
+  const int before = q->GetNbreFiltre(), undo = UndoSize();
+  list->PasteRoutings();
+  ASSERT_EQ(q->GetNbreFiltre(), before + 2);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  for (int k = 0; k < 2; ++k) {
+    const CFiltre& pasted = q->GetFiltre(before + k);
+    const CFiltre& source = q->GetFiltre(copied[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(pasted.GetTypeFiltre(), source.GetTypeFiltre());
+    EXPECT_EQ(pasted.GetCodeQuestionDepart(), source.GetCodeQuestionDepart());
+    EXPECT_EQ(pasted.GetCodeQuestionArrivee(), source.GetCodeQuestionArrivee());
+  }
+  EXPECT_EQ(list->GetSelectedRoutings(), (std::vector<int>{before, before + 1}));
+  PressFrameKey(*frame, "Ctrl+Z");
+  EXPECT_TRUE(q->GetFiltre(before).IsDeleted());
+  EXPECT_TRUE(q->GetFiltre(before + 1).IsDeleted());
+  // Cut: copy, then delete.
+  SelectRow(*list, 0);
+  const int cut = list->GetSelectedRoutings().front();
+  list->CutSelection();
+  EXPECT_TRUE(q->GetFiltre(cut).IsDeleted());
+  // Hostile clipboard contents end in a refusal.
+  const std::vector<platform::ui::CClipboardItem> junk{
+      {duvodi::RoutingClipboardFormat(), std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2}}};
+  ASSERT_TRUE(platform::ui::SetClipboardData(junk));
+  const int count = q->GetNbreFiltre();
+  nuvtest::Prompter().AnswerMessage(IDOK, "Impossible de coller");
+  list->PasteRoutings();
+  EXPECT_EQ(q->GetNbreFiltre(), count);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
+  EnterRoutingMode();
+  const int r = InsertShown();
+  ASSERT_GE(r, 0);
+  const int undo = UndoSize();
+  wxTextCtrl& description = *Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION);
+  Type(description, "0123456789");
+  EXPECT_EQ(q->GetFiltre(r).GetDescription(), "0123456789");
+  EXPECT_EQ(UndoSize(), undo + 1);
+  // Each check box click is a step of its own.
+  Tick(*Child<wxCheckBox>(*editor, CRightBottomRoutingView::IDC_BEFORE), true);
+  Tick(*Child<wxCheckBox>(*editor, CRightBottomRoutingView::IDC_BEFORE), false);
+  EXPECT_EQ(UndoSize(), undo + 3);
+  // The start question "{Début}" shows no condition page; S1 the closed page.
+  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  ChooseCombo(start, "{Début}");
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), -1);
+  EXPECT_EQ(editor->GetConditionPage(), nullptr);
+  int closed = -1;
+  for (int i = 0; i < q->GetNbreQuestion() && closed < 0; ++i)
+    if (q->GetQuestion(i).EstAModalite() && q->GetQuestion(i).EstQuestion()) closed = i;
+  ASSERT_GE(closed, 0);
+  const std::string shortcut = q->GetQuestion(closed).GetShortcut();
+  start.SetSelection(closed + 1);
+  editor->ApplyStartQuestion(shortcut);
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), q->GetQuestion(closed).GetCodeQuestion());
+  ASSERT_NE(editor->GetConditionPage(), nullptr);
+  // "Au moins une" and two responses.
+  wxWindow& page = *editor->GetConditionPage();
+  wxRadioButton& some = *Child<wxRadioButton>(page, 1340);
+  some.SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, some.GetId());
+  radio.SetEventObject(&some);
+  some.ProcessWindowEvent(radio);
+  EXPECT_EQ(q->GetFiltre(r).m_conditionKind, 12);
+  wxListBox& responses = *Child<wxListBox>(page, 1142);
+  ASSERT_GE(responses.GetCount(), 3u);
+  responses.SetSelection(0);
+  responses.SetSelection(2);
+  wxCommandEvent selection(wxEVT_LISTBOX, responses.GetId());
+  selection.SetEventObject(&responses);
+  responses.ProcessWindowEvent(selection);
+  std::vector<CModalite*> codes;
+  q->GetQuestion(closed).DonnerModalites(codes);
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "-2;" + std::to_string(codes.at(1)->GetCode()));
+  // The action: "Démarrer programme" hides the target and shows its page.
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Démarrer programme")));
+  EXPECT_EQ(q->GetFiltre(r).GetTypeFiltre(), CFiltre::kDemarrerProgramme);
+  EXPECT_FALSE(editor->FindWindow(CRightBottomRoutingView::IDC_TARGET)->IsShown());
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  const int beforeTyping = UndoSize();
+  Type(*Child<wxTextCtrl>(*editor->GetActionPage(), 1154), "notepad");
+  Type(*Child<wxTextCtrl>(*editor->GetActionPage(), 1155), "-x");
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfTrue(), "notepad");
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfFalse(), "-x");
+  EXPECT_EQ(UndoSize(), beforeTyping + 2);
+  // Undo of the parameters, then of the command line, shows them again.
+  PressFrameKey(*frame, "Ctrl+Z");
+  PressFrameKey(*frame, "Ctrl+Z");
+  EXPECT_EQ(q->GetFiltre(r).GetValueIfTrue(), "");
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 1154)->GetValue(), "");
+  // "Aller à" shows the target row again; undo of the type restores the page.
+  Choose(action, action.FindString(wxString::FromUTF8("Aller à")));
+  EXPECT_TRUE(editor->FindWindow(CRightBottomRoutingView::IDC_TARGET)->IsShown());
+  EXPECT_EQ(editor->GetActionPage(), nullptr);
+  PressFrameKey(*frame, "Ctrl+Z");
+  EXPECT_EQ(q->GetFiltre(r).GetTypeFiltre(), CFiltre::kDemarrerProgramme);
+  EXPECT_FALSE(editor->FindWindow(CRightBottomRoutingView::IDC_TARGET)->IsShown());
+  EXPECT_NE(editor->GetActionPage(), nullptr);
+}
+
+TEST_F(RoutingModeTest, LeavingWithABrokenRoutingAsksAndNoStaysWithItSelected) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  const int broken = InsertShown();  // no action chosen yet
+  nuvtest::Prompter().AnswerMessage(IDNO, "Le type d'action du filtre n'est pas défini. Souhaitez-vous quand même changer de mode?");
+  PressFrameKey(*frame, "Ctrl+Q");
+  EXPECT_EQ(app->GetMode(), 1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  nuvtest::Prompter().AnswerMessage(IDYES, "Le type d'action du filtre n'est pas défini");
+  PressFrameKey(*frame, "Ctrl+Q");
+  EXPECT_EQ(app->GetMode(), 0);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, ScreenModeFromQuestionModeWithABrokenRoutingEndsInRoutingMode) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  const int broken = InsertShown();
+  // Back to question mode anyway; the broken routing goes with the questionnaire.
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  PressFrameKey(*frame, "Ctrl+Q");
+  ASSERT_EQ(app->GetMode(), 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
+  PressFrameKey(*frame, "Ctrl+E");
+  EXPECT_EQ(app->GetMode(), 1);
+  list = dynamic_cast<CRightTopRoutingView*>(app->GetRoutingListView());
+  ASSERT_NE(list, nullptr);
+  // The rebuilt working copy holds the questionnaire's routings as left.
+  q = app->GetWorkingCopy();
+  ASSERT_LT(broken, q->GetNbreFiltre());
+  EXPECT_EQ(q->GetFiltre(broken).GetTypeFiltre(), -1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, ABackwardJumpIsAskedOnceAndYesLetsTheModeChange) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  const int r = InsertShown();
+  // From the last question back to the first question.
+  int firstQuestion = -1, lastQuestion = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    if (!q->GetQuestion(i).EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (firstQuestion < 0) firstQuestion = i;
+    lastQuestion = i;
+  }
+  ASSERT_LT(firstQuestion, lastQuestion);
+  CFiltre& f = *q->GetAdrFiltre(r);
+  f.SetCodeQuestionDepart(q->GetQuestion(lastQuestion).GetCodeQuestion());
+  f.SetCodeQuestionArrivee(q->GetQuestion(firstQuestion).GetCodeQuestion());
+  f.SetTypeFiltre(CFiltre::kAllerA);
+  f.SetCodeFiltre(9001);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Un filtre risque de provoquer un retour en arrière");
+  // No: the check fails with an empty message, which is asked about too.
+  nuvtest::Prompter().AnswerMessage(IDNO);
+  PressFrameKey(*frame, "Ctrl+Q");
+  EXPECT_EQ(app->GetMode(), 1);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Un filtre risque de provoquer un retour en arrière");
+  PressFrameKey(*frame, "Ctrl+Q");
+  EXPECT_EQ(app->GetMode(), 0);
+  PressFrameKey(*frame, "Ctrl+R");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, RoutingsMadeOnThePagesSurviveASaveAndAReopen) {
+  EnterRoutingMode();
+  const int r = InsertShown();
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Démarrer une requête SQL")));
+  Type(*Child<wxTextCtrl>(*editor->GetActionPage(), 1103), "dsn");
+  Type(*Child<wxTextCtrl>(*editor->GetActionPage(), 1104), "select 1 from t");
+  Type(*Child<wxTextCtrl>(*editor, CRightBottomRoutingView::IDC_DESCRIPTION), "kept");
+  const CFiltre made = q->GetFiltre(r);
+  EXPECT_EQ(made.GetValueIfFalse(), "select 1 from t");
+  for (const char* name : {"saved.qex", "saved.qes"}) {
+    const std::string path = folder.File(name);
+    ASSERT_TRUE(app->GetDocument().ChangeFilePath(path, true)) << name;
+    ASSERT_TRUE(app->GetDocument().SaveQuestionnaire()) << name;
+    duvodi::CQuestionnaireDocument reopened;
+    ASSERT_TRUE(reopened.OpenQuestionnaire(path, true)) << name;
+    const CQuestionnaire& back = *reopened.GetMainQuestionnaire();
+    bool found = false;
+    for (int i = 0; i < back.GetNbreFiltre(); ++i) {
+      const CFiltre& f = back.GetFiltre(i);
+      if (f.GetDescription() != "kept") continue;
+      found = true;
+      EXPECT_EQ(f.GetTypeFiltre(), CFiltre::kRequeteSQL) << name;
+      EXPECT_EQ(f.GetValueIfTrue(), "dsn") << name;
+      EXPECT_EQ(f.GetValueIfFalse(), made.GetValueIfFalse()) << name;
+      EXPECT_EQ(f.GetCodeQuestionDepart(), made.GetCodeQuestionDepart()) << name;
+    }
+    EXPECT_TRUE(found) << name;
+  }
+}
+
+TEST_F(RoutingModeTest, TheWalkFollowsAClosedConditionSkipMadeOnThePages) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  // A single-response question at the top level and a later question.
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && question.EstAModalite() && !question.EstCommeUneMultiple()) start = i;
+    else if (start >= 0 && target < 0 && i > start + 1) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  wxWindow& page = *editor->GetConditionPage();
+  wxRadioButton& some = *Child<wxRadioButton>(page, 1340);
+  some.SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, some.GetId());
+  radio.SetEventObject(&some);
+  some.ProcessWindowEvent(radio);
+  wxListBox& responses = *Child<wxListBox>(page, 1142);
+  responses.SetSelection(1);  // the first response
+  wxCommandEvent selection(wxEVT_LISTBOX, responses.GetId());
+  selection.SetEventObject(&responses);
+  responses.ProcessWindowEvent(selection);
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Ne pas poser")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  EXPECT_EQ(list->GetRows(), std::vector<int>{r});
+
+  const std::int32_t startId = q->GetQuestion(start).GetCodeQuestion(), targetId = q->GetQuestion(target).GetCodeQuestion();
+  std::vector<CModalite*> codes;
+  q->GetQuestion(start).DonnerModalites(codes);
+  ASSERT_GE(codes.size(), 2u);
+  for (int answer : {0, 1}) {
+    CMasqueSaisie m(q);
+    ASSERT_TRUE(m.Creer(1));
+    const int s = m.TrouverCodeQuestion(startId, 2, -1), t = m.TrouverCodeQuestion(targetId, 2, -1);
+    CMasqueSaisie::ErrorPtr err;
+    ASSERT_TRUE(m.StockerReponseModalite(s, true, {codes[static_cast<std::size_t>(answer)]->GetCode()}, err));
+    m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+    // The first response skips the target; the second does not.
+    EXPECT_EQ(m.GetReponse(t).GetState() == CReponse::kSkipped, answer == 0) << answer;
+  }
+}
+
+TEST_F(RoutingModeTest, TheNumericPageStoresItsBoundsAndTheWalkFollowsThem) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && !question.EstAModalite() && question.EstNumeriqueLibre()) start = i;
+    else if (start >= 0 && target < 0 && i > start + 1) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  ASSERT_NE(editor->GetConditionPage(), nullptr);
+  wxWindow& page = *editor->GetConditionPage();
+  ASSERT_NE(Child<wxRadioButton>(page, 1142), nullptr);  // the numeric page's "Entre"
+  const int undo = UndoSize();
+  wxRadioButton& between = *Child<wxRadioButton>(page, 1142);
+  between.SetValue(true);
+  wxCommandEvent radio(wxEVT_RADIOBUTTON, between.GetId());
+  radio.SetEventObject(&between);
+  between.ProcessWindowEvent(radio);
+  EXPECT_EQ(q->GetFiltre(r).m_conditionKind, 23);
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "");  // a click keeps the bounds
+  Type(*Child<wxTextCtrl>(page, 1103), "10");
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@-999999.99");
+  Type(*Child<wxTextCtrl>(page, 1104), "2x0");  // "2x" is no number and changes nothing
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@2");
+  Child<wxTextCtrl>(page, 1104)->ChangeValue("");
+  Type(*Child<wxTextCtrl>(page, 1104), "20");
+  EXPECT_EQ(q->GetFiltre(r).GetModalites(), "10@20");
+  EXPECT_EQ(UndoSize(), undo + 3);  // the radio, the first bound, the second bound
+  EXPECT_EQ(duvodi::routing::RowText(*q, q->GetFiltre(r), duvodi::routing::kColIf), "Entre 10 et 20");
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Ne pas poser")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  const std::int32_t startId = q->GetQuestion(start).GetCodeQuestion(), targetId = q->GetQuestion(target).GetCodeQuestion();
+  for (const char* answer : {"15", "25"}) {
+    CMasqueSaisie m(q);
+    ASSERT_TRUE(m.Creer(1));
+    const int s = m.TrouverCodeQuestion(startId, 2, -1), t = m.TrouverCodeQuestion(targetId, 2, -1);
+    CMasqueSaisie::ErrorPtr err;
+    ASSERT_TRUE(m.StockerReponseNumerique(s, answer, false, err)) << answer;
+    m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+    EXPECT_EQ(m.GetReponse(t).GetState() == CReponse::kSkipped, std::string(answer) == "15") << answer;
+  }
+}
+
+TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  int start = -1, target = -1;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CListe loops;
+    const CQuestion& question = q->GetQuestion(i);
+    if (!question.EstQuestion() || q->IsQuestionInLoop(i, loops)) continue;
+    if (start < 0 && question.EstAModalite() && !question.EstCommeUneMultiple()) start = i;
+    else if (start >= 0 && target < 0 && !question.EstAModalite() && question.EstNumeriqueLibre()) target = i;
+  }
+  ASSERT_GE(target, 0);
+  const int r = InsertShown();
+  editor->ApplyStartQuestion(q->GetQuestion(start).GetShortcut());
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Spécifier une valeur")));
+  editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
+  // The scripts come from the script editor, which is not built: set here.
+  q->GetAdrFiltre(r)->SetValueIfTrue("3 + 4");
+  q->GetAdrFiltre(r)->SetValueIfFalse("1");
+  list->SelectRouting(r, true);
+  ASSERT_NE(editor->GetActionPage(), nullptr);
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "3 + 4");
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "1");
+  EXPECT_FALSE(Child<wxButton>(*editor->GetActionPage(), 1151)->IsEnabled());
+  std::string message;
+  int index = -1;
+  ASSERT_TRUE(list->VerifyRoutings(*q, message, index)) << message;
+  CMasqueSaisie m(q);
+  ASSERT_TRUE(m.Creer(1));
+  const int s = m.TrouverCodeQuestion(q->GetQuestion(start).GetCodeQuestion(), 2, -1);
+  const int t = m.TrouverCodeQuestion(q->GetQuestion(target).GetCodeQuestion(), 2, -1);
+  std::vector<CModalite*> codes;
+  q->GetQuestion(start).DonnerModalites(codes);
+  CMasqueSaisie::ErrorPtr err;
+  ASSERT_TRUE(m.StockerReponseModalite(s, true, {codes.at(0)->GetCode()}, err));
+  m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
+  EXPECT_EQ(m.GetReponse(t).GetReponse(), "7");
+}
+
+TEST_F(RoutingModeTest, TheScenarioPageRecordsOnlyAnotherChoice) {
+  EnterRoutingMode();
+  ASSERT_GE(q->GetVersionCount(), 2);
+  const int r = InsertShown();
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8("Sélectionner scénario courant")));
+  wxChoice& scenario = *Child<wxChoice>(*editor->GetActionPage(), 1224);
+  EXPECT_EQ(scenario.GetCount(), static_cast<unsigned>(q->GetVersionCount()));
+  EXPECT_EQ(scenario.GetSelection(), wxNOT_FOUND);
+  const int undo = UndoSize();
+  Choose(scenario, 1);
+  EXPECT_EQ(q->GetFiltre(r).m_versionId, q->GetVersion(1).GetId());
+  EXPECT_EQ(UndoSize(), undo + 1);
+  Choose(scenario, 1);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  Choose(scenario, 0);
+  EXPECT_EQ(UndoSize(), undo + 2);
+}
+
+TEST_F(RoutingModeTest, MessageSelectRoutingOfTheMainFrameSelectsAndShowsIt) {
+  EnterRoutingMode();
+  const int wanted = list->GetRows().back();
+  frame->OnPrivateMessage(1127, static_cast<std::uintptr_t>(wanted), 0);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{wanted});
+  EXPECT_EQ(editor->GetShownRouting(), wanted);
+}
+
+TEST_F(RoutingModeTest, Screenshot) {
+  const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
+  EnterRoutingMode();
+  SelectRow(*list, 0);
+  frame->SetSize(1200, 800);
+  frame->Layout();
+  frame->Update();
+  wxYield();
+  if (!dir) return;
+  wxClientDC dc(frame);
+  const wxSize size = frame->GetClientSize();
+  wxBitmap bitmap(size);
+  wxMemoryDC memory(bitmap);
+  memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+  memory.SelectObject(wxNullBitmap);
+  EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-routing-mode.png", wxBITMAP_TYPE_PNG));
+}
