@@ -1,11 +1,17 @@
 #include "analysis/app/AnalyseApp.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "analysis/app/MainFrame.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/shell/AboutDlg.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/SourceQuestionnaire.h"
@@ -38,6 +44,8 @@ CAnalyseApp::~CAnalyseApp() {
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
+  m_versionInfo.Read();
+  if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);
   m_frame->Show();
@@ -239,6 +247,84 @@ void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
   entry->m_level = 2;
   m_questions.push_back(std::move(entry));
   if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
+  std::size_t at = m_questions.size();
+  for (std::size_t i = m_questions.size(); i-- > 0;)
+    if (m_questions[i].get() == entry) {
+      at = i;
+      break;
+    }
+  if (at == m_questions.size()) return;
+  // Recodes of the entry follow it, deeper; removing one takes its entries out.
+  while (at + 1 < m_questions.size() && m_questions[at + 1]->m_level > entry->m_level) {
+    const CQuestionAna* follower = m_questions[at + 1].get();
+    if (CRecodage* recode = FindStoredRecode(follower->m_regroupingCode)) RemoveRecodedQuestions(*recode);
+    for (std::size_t i = 0; i < m_questions.size(); ++i)
+      if (m_questions[i].get() == entry) at = i;
+    // A follower no recode accounts for goes with the entry.
+    if (at + 1 < m_questions.size() && m_questions[at + 1].get() == follower) {
+      InvalidateQuestionData(m_questions[at + 1].get());
+      m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at + 1));
+    }
+  }
+  std::unique_ptr<CQuestionAna> gone = std::move(m_questions[at]);
+  m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at));
+  if (CQuestionCalculee* definition = gone->GetQuestionCalculee(); definition && definition->m_code != 0) {
+    std::string error;
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
+    } catch (const std::exception& e) {
+      ShowMessage(e.what());
+    }
+  }
+  // Tables and windows may still point at it until the study is emptied.
+  Retire(std::move(gone));
+  if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::RecalculateVariables() {
+  wxBusyCursor wait;
+  for (int i = 0; i < GetQuestionCount(); ++i) {
+    CQuestionAna* entry = GetQuestionAt(i);
+    CQuestionCalculee* definition = entry->GetQuestionCalculee();
+    if (!definition) continue;
+    try {
+      const CQuestionCalculee copy(*definition);
+      copy.BuildResponses(*entry, *this);
+    } catch (const std::exception&) {
+      std::string text = platform::strings::LoadString(63446);
+      if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, entry->GetDisplayCaption());
+      ShowMessage(text);
+    }
+  }
+  if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
+}
+
+CRecodage* CAnalyseApp::FindStoredRecode(std::int32_t id) const {
+  if (id == 0) return nullptr;
+  for (const auto& recode : m_storedRecodes)
+    if (recode->m_id == id) return recode.get();
+  return nullptr;
+}
+
+void CAnalyseApp::OnAppAbout() {
+  if (m_factories.count(100)) {
+    RunModal(100, m_frame, nullptr);
+    return;
+  }
+  CAnalyseAboutDlg dlg(m_frame, m_versionInfo);
+  dlg.DoModal();
+}
+
+bool CAnalyseApp::WinHelp(unsigned data, unsigned command) {
+  (void)data;  // the pages have no context topics: every request shows the first page
+  if (command != kHelpContext && command != kHelpFinder) return false;
+  const std::string page = m_helpFolder + "/help/zizuzoz/index.html";
+  if (!wxFileExists(wxString::FromUTF8(page))) return false;
+  return wxLaunchDefaultBrowser("file://" + wxString::FromUTF8(page));
 }
 
 }  // namespace zizuzoz

@@ -72,6 +72,19 @@ class CAnalyseApp : public CEtude {
 
   // Calculated questions under their own chapter.
   void AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry);
+  // The entry, the recode entries under it, and its stored definition go.
+  void DeleteCalculatedQuestion(CQuestionAna* entry);
+  // Every computed variable rebuilt; one that fails is reported and the rest go on.
+  void RecalculateVariables();
+  CRecodage* FindStoredRecode(std::int32_t id) const;
+
+  // The About box (dialog 100), through the factory when a test put one there.
+  void OnAppAbout();
+  // Help: the help page in the browser; nothing when the program has none.
+  enum : unsigned { kHelpContext = 1, kHelpFinder = 11 };
+  bool WinHelp(unsigned data, unsigned command);
+  // Where the help pages are looked for (the program's folder by default).
+  std::string m_helpFolder;
 
   std::vector<CQuestionAna*> m_shownQuestions;  // ShowQuestion's windows, newest last
 

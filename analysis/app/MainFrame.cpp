@@ -1,5 +1,7 @@
 #include "analysis/app/MainFrame.h"
 
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -17,6 +19,8 @@
 #include "analysis/shell/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
@@ -58,11 +62,35 @@ class CSplashWnd : public wxFrame {
   }
 };
 
+// The tool bar's pictures: the stock ones where there is one, a page otherwise.
+wxBitmapBundle ToolIcon(unsigned id) {
+  const wxSize size(16, 15);
+  switch (id) {
+    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
+    case 57607: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
+    case 57609: return wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, size);
+    case 32811: return wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_TOOLBAR, size);
+    case 32810: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
+    case 32806: return wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, size);
+    case 32807: return wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, size);
+    case 32808: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
+    case 32809: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
+    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  }
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CAnalyseApp& app)
     : wxFrame(nullptr, wxID_ANY, "Zizuzoz", wxDefaultPosition, wxSize(1000, 700)), m_app(app) {
+  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT);
+  m_toolbar->SetToolBitmapSize(wxSize(16, 15));
+  platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolIcon);
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_toolbar, 0, wxEXPAND);
+  sizer->Add(m_notebook, 1, wxEXPAND);
+  SetSizer(sizer);
   // The message pane, then the interview count.
   CreateStatusBar(2);
   SetStatusText("In.: 0", 1);
@@ -94,7 +122,19 @@ void CMainFrame::BindCommands() {
     CTableOptionsDlg dlg(this);
     dlg.DoModal();
   });
-  BindCommand(*this, kAbout, [this] { m_app.RunModal(100, this, nullptr); });
+  BindCommand(*this, kAbout, [this] { m_app.OnAppAbout(); });
+  BindCommand(*this, kHelpContents, [this] { m_app.WinHelp(0, CAnalyseApp::kHelpFinder); });
+  BindCommand(*this, kDelete, [this] { OnDelete(); });
+  BindUpdate(*this, kDelete, [this](platform::ui::CCmdUI& ui) {
+    ui.Enable(SelectionAllows(ESelectionRule::kModifiable, GetSelectedQuestion(), GetSelectedParent()));
+  });
+  for (const SStudyCommand& command : StudyCommands()) {
+    const unsigned id = command.id;
+    BindCommand(*this, id, [this, id] { OnStudyCommand(id); });
+    BindUpdate(*this, id, [this, rule = command.rule](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(rule, GetSelectedQuestion(), GetSelectedParent()));
+    });
+  }
   BindCommand(*this, kSelectLanguage, [this] {
     std::vector<CCurrentLanguageDlg::SLanguage> languages;
     for (const auto& language : m_app.m_languages)
@@ -156,6 +196,21 @@ void CMainFrame::ShowQuestionnaire() {
   sizer->Add(m_interviews, 0, wxALL, 4);
   panel->SetSizer(sizer);
   m_questionnaire = panel;
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) {
+    if (CQuestionAna* q = GetSelectedQuestion()) m_app.ShowQuestion(q);
+  });
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
+    if (e.GetItem().IsOk() && !m_tree->IsSelected(e.GetItem())) m_tree->SelectItemAlone(e.GetItem());
+    if (auto menu = BuildTreeMenu()) PopupMenu(menu.get());
+  });
+  // The Delete key runs Delete and goes no further.
+  m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_DELETE && !e.HasAnyModifiers()) {
+      platform::ui::SendCommand(*this, kDelete);
+      return;
+    }
+    e.Skip();
+  });
   RefreshQuestionTree();
   m_notebook->AddPage(panel, wxString::FromUTF8(m_app.GetPath()), true);
   UpdateMenus();
@@ -261,6 +316,100 @@ void CMainFrame::OnAnalysisCommand(unsigned id) {
   m_app.RunTraitement(std::move(request.definition));
 }
 
+void CMainFrame::OnStudyCommand(unsigned id) {
+  const SStudyCommand* command = FindStudyCommand(id);
+  if (!command || !m_app.IsStudyOpen()) return;
+  CQuestionAna* question = GetSelectedQuestion();
+  CQuestionAna* parent = GetSelectedParent();
+  if (!SelectionAllows(command->rule, question, parent)) return;
+  SQuestionRequest request;
+  request.command = id;
+  request.question = command->rule == ESelectionRule::kNone ? nullptr : question;
+  request.parent = request.question ? parent : nullptr;
+  request.flag = command->flag;
+  switch (command->action) {
+    case EStudyAction::kDialog: m_app.RunModal(command->dialog, this, nullptr); break;
+    case EStudyAction::kQuestionDialog:
+      // The recode dialogs reach the tree through the study's recode hooks.
+      request.question = question;
+      request.parent = parent;
+      m_app.RunModal(command->dialog, this, &request);
+      break;
+    case EStudyAction::kWindow: m_app.RunModal(static_cast<int>(id), this, &request); break;
+    case EStudyAction::kColumnWindow: {
+      SDefinitionRequest choice;
+      choice.dialog = command->dialog;
+      choice.columnMode = command->columnMode;
+      choice.row = question;
+      if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
+      request.column = choice.column;
+      m_app.RunModal(static_cast<int>(id), this, &request);
+      break;
+    }
+    case EStudyAction::kModify:
+      if (const int dialog = ModifyDialogOf(*question)) m_app.RunModal(dialog, this, &request);
+      break;
+    case EStudyAction::kRecalculate: m_app.RecalculateVariables(); break;
+    case EStudyAction::kLevel: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_currentLevel;
+      if (m_app.RunModal(command->dialog, this, &choice) != IDOK) return;
+      if (choice.id < 0 || choice.id >= m_app.GetNiveauCount()) return;
+      m_app.m_currentLevel = choice.id;
+      RefreshQuestionTree(question);
+      break;
+    }
+    case EStudyAction::kSubPopulation: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_subPopulation;
+      choice.name = m_app.m_subPopulationName;
+      m_app.RunModal(command->dialog, this, &choice);
+      break;
+    }
+    case EStudyAction::kWeighting: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_weighting;
+      choice.name = m_app.m_weightingName;
+      m_app.RunModal(command->dialog, this, &choice);
+      break;
+    }
+    case EStudyAction::kInterviewNames: {
+      SDefinitionRequest choice;
+      choice.dialog = command->dialog;
+      choice.columnMode = command->columnMode;
+      choice.column = m_app.m_interviewNameQuestion;
+      if (m_app.RunModal(166, this, &choice) != IDOK) return;
+      m_app.m_interviewNameQuestion = choice.column;
+      m_app.RefreshInterviewNames();
+      break;
+    }
+    case EStudyAction::kGeneralOptions: {
+      SChoiceRequest choice;
+      choice.id = GetTotalType();
+      if (m_app.RunModal(command->dialog, this, &choice) != IDOK) return;
+      if (choice.id == 0 || choice.id == 1) SetTotalType(choice.id);
+      break;
+    }
+  }
+}
+
+void CMainFrame::OnDelete() {
+  CQuestionAna* entry = GetSelectedQuestion();
+  if (!SelectionAllows(ESelectionRule::kModifiable, entry, GetSelectedParent())) return;
+  if (AfxMessageBox(63267u, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (entry->GetQuestionCalculee()) {
+    m_app.DeleteCalculatedQuestion(entry);
+  } else if (CRecodage* recode = m_app.FindStoredRecode(entry->m_regroupingCode)) {
+    m_app.RemoveRecodedQuestions(*recode);
+  }
+}
+
+std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  if (!platform::ui::BuildPopupMenu(*menu, platform::strings::CommandTable(), kTreeMenu, 0)) return nullptr;
+  return menu;
+}
+
 CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
   const std::string title = table->m_title.substr(0, 255);
   auto* view = new CTableauView(m_notebook, std::move(table));
@@ -320,7 +469,9 @@ bool CMainFrame::AskExportTarget(std::string& path) {
 void CMainFrame::OnExportSubPopulation() {
   std::string path;
   if (!AskExportTarget(path)) return;
-  m_app.RunModal(171, this, &path);
+  SChoiceRequest choice;  // no sub-population chosen beforehand
+  choice.path = path;
+  m_app.RunModal(171, this, &choice);
 }
 
 void CMainFrame::OnExportQuestionSet() {

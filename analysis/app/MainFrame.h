@@ -10,6 +10,8 @@
 #include <vector>
 
 class wxAuiNotebook;
+class wxAuiToolBar;
+class wxMenu;
 class wxStaticText;
 class wxTimer;
 
@@ -40,7 +42,11 @@ class CMainFrame : public wxFrame {
     kExportSubPopulation = 32860,
     kExportQuestionSet = 32882,
     kInvert = 32842,
+    kHelpContents = 57667,
+    kDelete = 32811,
   };
+  static constexpr unsigned kToolBar = 128;
+  static constexpr unsigned kTreeMenu = 277;
   static constexpr unsigned kSplashTimer = 1;
 
   explicit CMainFrame(CAnalyseApp& app);
@@ -66,17 +72,23 @@ class CMainFrame : public wxFrame {
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
   // Entry of the tree item (null for none).
   CQuestionAna* EntryOf(const void* item) const;
+  wxAuiToolBar* GetToolBar128() const { return m_toolbar; }
+  // The question tree's context menu (menu 277), filled; the caller shows it.
+  std::unique_ptr<wxMenu> BuildTreeMenu() const;
 
  private:
   void BindCommands();
   void UpdateMenus();
   void OnAnalysisCommand(unsigned id);
+  void OnStudyCommand(unsigned id);
+  void OnDelete();
   void OnExportSubPopulation();
   void OnExportQuestionSet();
   bool AskExportTarget(std::string& path);
 
   CAnalyseApp& m_app;
   wxAuiNotebook* m_notebook = nullptr;
+  wxAuiToolBar* m_toolbar = nullptr;
   wxWindow* m_questionnaire = nullptr;
   platform::ui::CMultiTree* m_tree = nullptr;
   wxStaticText* m_interviews = nullptr;
