@@ -90,8 +90,9 @@ void CAnalyseApp::CloseStudy() {
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
     m_frame->CloseQuestionnaire();
+    EmptyLists();
+    m_frame->CloseStaleQuestionWindows();
   }
-  m_shownQuestions.clear();
   EmptyLists();
   EmptyRetired();
   m_studyOpen = false;
@@ -159,9 +160,7 @@ void CAnalyseApp::ShowQuestion(CQuestionAna* question) {
   for (int i = 0; i < GetQuestionCount() && !listed; ++i) listed = GetQuestionAt(i) == question;
   if (!listed) return;
   // One window per question: a second request brings the first forward.
-  for (CQuestionAna* shown : m_shownQuestions)
-    if (shown == question) return;
-  m_shownQuestions.push_back(question);
+  if (m_frame) m_frame->ShowQuestionWindow(*question);
 }
 
 namespace {

@@ -86,8 +86,6 @@ class CAnalyseApp : public CEtude {
   // Where the help pages are looked for (the program's folder by default).
   std::string m_helpFolder;
 
-  std::vector<CQuestionAna*> m_shownQuestions;  // ShowQuestion's windows, newest last
-
  private:
   CMainFrame* m_frame = nullptr;  // owned by the toolkit
   bool m_studyOpen = false;

@@ -12,6 +12,7 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/QuestionView.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/tables/Presentations.h"
@@ -217,6 +218,7 @@ void CMainFrame::ShowQuestionnaire() {
 }
 
 void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
+  CloseStaleQuestionWindows();
   if (!m_tree) return;
   m_tree->DeleteAllItems();
   const wxTreeItemId root = m_tree->AddRoot("");
@@ -446,6 +448,32 @@ std::vector<CTableauView*> CMainFrame::TableWindows() const {
   for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
     if (auto* view = dynamic_cast<CTableauView*>(m_notebook->GetPage(i))) out.push_back(view);
   return out;
+}
+
+CQuestionView* CMainFrame::ShowQuestionWindow(CQuestionAna& question) {
+  for (CQuestionView* view : QuestionWindows())
+    if (&view->Question() == &question) {
+      m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
+      return view;
+    }
+  auto* view = new CQuestionView(m_notebook, m_app, question);
+  m_notebook->AddPage(view, wxString::FromUTF8(CQuestionView::TitleOf(question)), true);
+  return view;
+}
+
+std::vector<CQuestionView*> CMainFrame::QuestionWindows() const {
+  std::vector<CQuestionView*> out;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    if (auto* view = dynamic_cast<CQuestionView*>(m_notebook->GetPage(i))) out.push_back(view);
+  return out;
+}
+
+void CMainFrame::CloseStaleQuestionWindows() {
+  for (CQuestionView* view : QuestionWindows()) {
+    bool listed = false;
+    for (int i = 0; i < m_app.GetQuestionCount() && !listed; ++i) listed = m_app.GetQuestionAt(i) == &view->Question();
+    if (!listed) m_notebook->DeletePage(static_cast<size_t>(m_notebook->GetPageIndex(view)));
+  }
 }
 
 void CMainFrame::CloseTableWindow(CTableauView* view) {

@@ -26,6 +26,7 @@ class CAnalyseApp;
 class CQuestionAna;
 class CTableau;
 class CTableauView;
+class CQuestionView;
 class CUtilArbre;
 
 class CMainFrame : public wxFrame {
@@ -65,6 +66,11 @@ class CMainFrame : public wxFrame {
   // A result window, a tab of the centre.
   CTableauView* AddTableWindow(std::unique_ptr<CTableau> table);
   std::vector<CTableauView*> TableWindows() const;
+  // The question window of an entry: made once, brought forward after.
+  CQuestionView* ShowQuestionWindow(CQuestionAna& question);
+  std::vector<CQuestionView*> QuestionWindows() const;
+  // Question windows whose entry left the study's list go.
+  void CloseStaleQuestionWindows();
   void CloseTableWindow(CTableauView* view);
   // The splash over the frame until its timer ticks.
   void ShowSplash();

@@ -20,6 +20,8 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/QuestionView.h"
+#include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/AboutDlg.h"
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Settings.h"
@@ -246,14 +248,65 @@ TEST_F(AppTest, CalculatedQuestionsShareOneChapter) {
 }
 
 TEST_F(AppTest, ShowQuestionOncePerQuestion) {
-  Start({m_survey});
+  CMainFrame& frame = Start({m_survey});
   ASSERT_GT(m_app->GetQuestionCount(), 1);
   CQuestionAna* q = m_app->GetQuestionAt(1);
   m_app->ShowQuestion(q);
   m_app->ShowQuestion(q);
   CQuestionAna stranger(m_app.get());
   m_app->ShowQuestion(&stranger);
-  EXPECT_EQ(m_app->m_shownQuestions, (std::vector<CQuestionAna*>{q}));
+  ASSERT_EQ(frame.QuestionWindows().size(), 1u);
+  EXPECT_EQ(&frame.QuestionWindows().front()->Question(), q);
+}
+
+TEST_F(AppTest, QuestionWindowShowsTheFormByType) {
+  CMainFrame& frame = Start({m_survey});
+  const struct {
+    std::function<bool(const CQuestionAna&)> pick;
+    std::string type;
+    bool list;
+  } cases[] = {
+      {[](const CQuestionAna& q) { return q.m_typeElement == 0; }, "Chapter", false},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 1; }, "Closed question", true},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 4; }, "Open ended question",
+       false},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 5; }, "Numeric open question",
+       false},
+  };
+  int shown = 0;
+  for (const auto& c : cases) {
+    CQuestionAna* q = nullptr;
+    for (int i = 0; i < m_app->GetQuestionCount() && !q; ++i)
+      if (c.pick(*m_app->GetQuestionAt(i))) q = m_app->GetQuestionAt(i);
+    if (!q) continue;
+    ++shown;
+    CQuestionView* view = frame.ShowQuestionWindow(*q);
+    const std::vector<std::string> texts = view->Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[1], q->GetDisplayCaption());
+    EXPECT_EQ(texts[2].rfind(c.type, 0), 0u) << texts[2];
+    EXPECT_EQ(view->ResponseList() != nullptr, c.list) << c.type;
+    if (c.list) {
+      EXPECT_EQ(texts[3], std::to_string(q->m_maxResponses));
+      // A row unticked in the list is unticked in the question.
+      ASSERT_GT(q->GetNbreModalite(), 0);
+      const bool before = q->ResponseAt(0).m_ticked;
+      view->ResponseList()->ClickRow(0, 5);
+      EXPECT_NE(q->ResponseAt(0).m_ticked, before);
+    }
+  }
+  EXPECT_GE(shown, 3);
+  // Double click in the tree opens the selected entry's window.
+  CQuestionAna* first = frame.GetSelectedQuestion();
+  ASSERT_TRUE(first);
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, frame.GetQuestionTree(), frame.GetQuestionTree()->GetFirstSelectedItem());
+  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(activated);
+  bool found = false;
+  for (CQuestionView* view : frame.QuestionWindows()) found = found || &view->Question() == first;
+  EXPECT_TRUE(found);
+  // The windows go with their study.
+  m_app->CloseStudy();
+  EXPECT_TRUE(frame.QuestionWindows().empty());
 }
 
 TEST_F(AppTest, TableOptionsFromTheMenu) {

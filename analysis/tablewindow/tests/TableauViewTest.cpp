@@ -123,3 +123,24 @@ TEST_F(TableauViewTest, PreviewPaginates) {
 }
 
 }  // namespace
+
+TEST(PoliceFontTest, CreateFontTakesTheHeightAndTheStyle) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CPoliceAna police;
+  police.m_face = "DejaVu Sans";
+  police.m_bold = 1;
+  police.m_italic = 1;
+  std::unique_ptr<wxFont> font = police.CreateFont(nullptr);
+  ASSERT_TRUE(font && font->IsOk());
+  EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(font->GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_FALSE(font->GetUnderlined());
+  EXPECT_EQ(font->GetFaceName(), "DejaVu Sans");
+  wxBitmap bitmap(10, 10);
+  wxMemoryDC dc(bitmap);
+  police.m_bold = 0;
+  font = police.CreateFont(&dc);
+  ASSERT_TRUE(font && font->IsOk());
+  EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(police.GetFontHeight(dc.GetPPI().y), -static_cast<int>(dc.GetPPI().y * 10 / 72.0));
+}
