@@ -10,6 +10,7 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
@@ -100,6 +101,13 @@ TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
   EXPECT_NE(content.find("\\paperw11907"), std::string::npos);
   nuvtest::Prompter().AnswerFile({});
   EXPECT_FALSE(m_view->ExportText());
+  // The spreadsheet export from the window's command.
+  const std::string workbook = m_dir.File("t.xlsx");
+  EXPECT_TRUE(platform::ui::QueryUpdate(*m_view, CTableauView::kExcelExport).m_enabled);
+  nuvtest::Prompter().AnswerFile({workbook});
+  EXPECT_TRUE(platform::ui::SendCommand(*m_view, CTableauView::kExcelExport));
+  ASSERT_TRUE(platform::files::ReadFile(workbook, content));
+  EXPECT_TRUE(content.starts_with("PK"));
 }
 
 TEST_F(TableauViewTest, PreviewPaginates) {
