@@ -1,11 +1,13 @@
 #include "analysis/app/AnalyseApp.h"
 
 #include <wx/app.h>
+#include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/TableauDoc.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
@@ -22,6 +24,7 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/DocTemplates.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
 
@@ -39,12 +42,76 @@ CAnalyseApp::CAnalyseApp() {
 }
 
 CAnalyseApp::~CAnalyseApp() {
+  if (m_docManager) m_docManager->CloseDocuments(true);
   if (g_app == this) g_app = nullptr;
+}
+
+void CAnalyseApp::CreateDocTemplates() {
+  if (m_docManager) return;
+  m_docManager = std::make_unique<wxDocManager>();
+  // In the order the program has always made them; 4, the portfolio, has its own menu.
+  static const char* const kTemplates[kTemplateCount][3] = {
+      {"CQuestionnaireDoc", "CQuestionnaireView", "Questionnaire"},
+      {"CTableauDoc", "CTableauView", "Table"},
+      {"CGraphDoc", "CGraphView", "Graph"},
+      {"CDossierDoc", "CDossierView", "Portfolio"},
+      {"COuvDictionnaireDoc", "COuvDictionnaireView", "Dictionary"},
+      {"COuvDictionnaireDoc", "COuvSegmentView", "Repeated segments"},
+      {"COuvDictionnaireDoc", "COuvFormeSpecifiqueView", "Specific words"},
+      {"COuvDictionnaireDoc", "COuvSpeSegmentView", "Specific segments"},
+      {"COuvDictionnaireDoc", "COuvCaracteristiqueView", "Characteristic responses"},
+      {"COuvDictionnaireDoc", "COuvCorrespondanceView", "Correspondence analysis"},
+      {"CMappingDoc", "CMappingView", "Factorial map"},
+      {"CAnalyseFactorielleDoc", "CTypologieView", "Typology"},
+      {"CAnalyseFactorielleDoc", "CClassificationView", "Hierarchical classification"},
+      {"CDendogrammeDoc", "CDendogrammeView", "Dendrogram"},
+      {"COuvConcordanceDoc", "COuvConcordanceView", "Concordance"},
+      {"CAnalyseFactorielleDoc", "CAnalyseFactorielleView", "Factorial analysis"},
+      {"CQuestionDoc", "CQuestionView", "Question"},
+      {"CAnalyseDirecteDoc", "CAnalyseDirecteView", "Direct analysis"},
+      {"COuvDictionnaireDoc", "COuvTypologieView", "Open-ended typology"},
+      {"CTstIndependanceDoc", "CTstIndependanceView", "Independence test"},
+      {"CAnalyseFactorielleDoc", "CRlmView", "Multiple linear regression"},
+      {"CAnalyseFactorielleDoc", "CTrisSignificatifsView", "Significant cross-tabs"},
+  };
+  for (int i = 0; i < kTemplateCount; ++i) {
+    const int resource = i == 3 ? 165 : 129;
+    auto* t = new platform::ui::CMultiDocTemplate(m_docManager.get(), resource, resource, kTemplates[i][2],
+                                                  kTemplates[i][0], "CChildFrame", kTemplates[i][1]);
+    m_templates.push_back(t);
+  }
+  m_templates[kTableTemplate - 1]->SetFactories(
+      [] { return new CTableauDoc; }, [] { return new platform::ui::CFrameView; },
+      [](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CTableauDoc&>(document);
+        std::unique_ptr<CTableau> table = doc.TakeTable();
+        if (!table) return nullptr;
+        auto* view = new CTableauView(&parent, std::move(table));
+        doc.SetView(view);
+        return view;
+      });
+}
+
+platform::ui::CMultiDocTemplate* CAnalyseApp::GetDocTemplate(int number) const {
+  if (number < 1 || number > static_cast<int>(m_templates.size())) return nullptr;
+  return m_templates[static_cast<std::size_t>(number - 1)];
+}
+
+CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kTableTemplate);
+  if (!t || !t->CanCreate() || !table) return nullptr;
+  // The document takes the table; a failed opening deletes it with the document.
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTableauDoc::kArgumentTable;
+  argument.object = table.release();
+  auto* doc = dynamic_cast<CTableauDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
 }
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
   m_versionInfo.Read();
+  CreateDocTemplates();
   if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);

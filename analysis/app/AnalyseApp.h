@@ -14,13 +14,19 @@
 
 #include "analysis/study/Etude.h"
 
+class wxDocManager;
 class wxWindow;
+
+namespace platform::ui {
+class CMultiDocTemplate;
+}
 
 namespace zizuzoz {
 
 class CMainFrame;
 class CRecodage;
 class CTableau;
+class CTableauView;
 class CTraitement;
 
 class CAnalyseApp : public CEtude {
@@ -53,6 +59,13 @@ class CAnalyseApp : public CEtude {
   // number of tables shown.
   int RunTraitement(std::unique_ptr<CTraitement> definition);
   void CloseAllTables();
+  // The program's 22 document templates, numbered from 1 in their order of
+  // creation. Only the table's (2) has its classes yet; the others open
+  // nothing until their windows exist.
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2;
+  platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
+  // A table window: a new document of the table template on the table.
+  CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   // IDCANCEL when no factory is there.
@@ -91,6 +104,9 @@ class CAnalyseApp : public CEtude {
   bool m_studyOpen = false;
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
+  void CreateDocTemplates();
+  std::unique_ptr<wxDocManager> m_docManager;
+  std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's
 };
 
 // The one application object of the running program (null before it exists).

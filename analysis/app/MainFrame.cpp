@@ -13,6 +13,7 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
 #include "analysis/app/QuestionView.h"
+#include "analysis/app/TableauDoc.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/tables/Presentations.h"
@@ -105,13 +106,40 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
     m_splash = nullptr;
   });
   BindCommands();
+  platform::ui::SetFrameHost(this);
   DragAcceptFiles(true);
   Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
     if (e.GetNumberOfFiles() > 0) m_app.OpenDocumentFile(e.GetFiles()[0].utf8_string());
   });
 }
 
-CMainFrame::~CMainFrame() { m_app.FrameDestroyed(); }
+CMainFrame::~CMainFrame() {
+  m_closing = true;
+  if (platform::ui::GetFrameHost() == this) platform::ui::SetFrameHost(nullptr);
+  m_app.FrameDestroyed();
+}
+
+wxWindow* CMainFrame::GetChildFrameParent() { return m_notebook; }
+
+void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int) {
+  if (frame->GetParent() != m_notebook) frame->Reparent(m_notebook);
+  if (auto* view = dynamic_cast<CTableauView*>(frame)) SetUpTableWindow(*view);
+  m_notebook->AddPage(frame, title, true);
+}
+
+void CMainFrame::RemoveChildFrame(wxWindow* frame) {
+  const int page = m_notebook->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) {
+    m_notebook->DeletePage(static_cast<size_t>(page));
+  } else {
+    frame->Destroy();
+  }
+}
+
+void CMainFrame::ActivateChildFrame(wxWindow* frame) {
+  const int page = m_notebook->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_notebook->SetSelection(static_cast<size_t>(page));
+}
 
 void CMainFrame::BindCommands() {
   using platform::ui::BindCommand;
@@ -412,10 +440,8 @@ std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
   return menu;
 }
 
-CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
-  const std::string title = table->m_title.substr(0, 255);
-  auto* view = new CTableauView(m_notebook, std::move(table));
-  view->SetDocumentCommand([this](CTableauView& v, unsigned id) {
+void CMainFrame::SetUpTableWindow(CTableauView& view) {
+  view.SetDocumentCommand([this](CTableauView& v, unsigned id) {
     if (id == CTableauView::kPresentation) {
       CPresentationTableau presentation = v.Table().m_presentation;
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
@@ -439,8 +465,10 @@ CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
     }
     return false;
   });
-  m_notebook->AddPage(view, wxString::FromUTF8(title), true);
-  return view;
+}
+
+CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
+  return m_app.OpenTableDocument(std::move(table));
 }
 
 std::vector<CTableauView*> CMainFrame::TableWindows() const {
@@ -477,6 +505,14 @@ void CMainFrame::CloseStaleQuestionWindows() {
 }
 
 void CMainFrame::CloseTableWindow(CTableauView* view) {
+  // A window of the table template goes with its document.
+  if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kTableTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CTableauDoc*>(document); doc && doc->GetView() == view) {
+        doc->SetView(nullptr);
+        doc->DeleteAllViews();
+        return;
+      }
   const int page = m_notebook->GetPageIndex(view);
   if (page != wxNOT_FOUND) m_notebook->DeletePage(static_cast<size_t>(page));
 }

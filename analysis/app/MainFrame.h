@@ -6,6 +6,8 @@
 
 #include <wx/frame.h>
 
+#include "platform/ui/DocTemplates.h"
+
 #include <memory>
 #include <vector>
 
@@ -29,7 +31,7 @@ class CTableauView;
 class CQuestionView;
 class CUtilArbre;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
  public:
   // Command ids of the frame.
   enum : unsigned {
@@ -76,6 +78,13 @@ class CMainFrame : public wxFrame {
   void ShowSplash();
   wxWindow* GetSplash() const { return m_splash; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
+  // The document windows are tabs of the centre.
+  wxWindow* GetChildFrameParent() override;
+  void AddChildFrame(wxWindow* frame, const wxString& title, int menuId) override;
+  void RemoveChildFrame(wxWindow* frame) override;
+  void ActivateChildFrame(wxWindow* frame) override;
+  bool IsClosingHost() const override { return m_closing; }
+
   // Entry of the tree item (null for none).
   CQuestionAna* EntryOf(const void* item) const;
   wxAuiToolBar* GetToolBar128() const { return m_toolbar; }
@@ -87,6 +96,7 @@ class CMainFrame : public wxFrame {
   void UpdateMenus();
   void OnAnalysisCommand(unsigned id);
   void OnStudyCommand(unsigned id);
+  void SetUpTableWindow(CTableauView& view);
   void OnDelete();
   void OnExportSubPopulation();
   void OnExportQuestionSet();
@@ -95,6 +105,7 @@ class CMainFrame : public wxFrame {
   CAnalyseApp& m_app;
   wxAuiNotebook* m_notebook = nullptr;
   wxAuiToolBar* m_toolbar = nullptr;
+  bool m_closing = false;
   wxWindow* m_questionnaire = nullptr;
   platform::ui::CMultiTree* m_tree = nullptr;
   wxStaticText* m_interviews = nullptr;

@@ -21,6 +21,8 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
 #include "analysis/app/QuestionView.h"
+#include "analysis/app/TableauDoc.h"
+#include "platform/ui/DocTemplates.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/shell/AboutDlg.h"
 #include "analysis/study/QuestionCalculee.h"
@@ -846,4 +848,52 @@ TEST_F(StudyCommandsTest, ContextMenuToolBarAboutAndHelp) {
   m_app->m_helpFolder = m_dir.Path();
   EXPECT_FALSE(m_app->WinHelp(0, CAnalyseApp::kHelpFinder));
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));
+}
+
+TEST_F(AppTest, TwentyTwoTemplatesAndTableDocuments) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kTemplateCount));
+  EXPECT_FALSE(m_app->GetDocTemplate(0));
+  EXPECT_FALSE(m_app->GetDocTemplate(CAnalyseApp::kTemplateCount + 1));
+  const struct {
+    int number;
+    const char* document;
+    const char* view;
+    int resource;
+  } cases[] = {{1, "CQuestionnaireDoc", "CQuestionnaireView", 129}, {2, "CTableauDoc", "CTableauView", 129},
+               {4, "CDossierDoc", "CDossierView", 165},              {17, "CQuestionDoc", "CQuestionView", 129},
+               {20, "CTstIndependanceDoc", "CTstIndependanceView", 129},
+               {22, "CAnalyseFactorielleDoc", "CTrisSignificatifsView", 129}};
+  for (const auto& c : cases) {
+    platform::ui::CMultiDocTemplate* t = m_app->GetDocTemplate(c.number);
+    EXPECT_EQ(t->GetDocumentClassName(), c.document) << c.number;
+    EXPECT_EQ(t->GetViewClassName(), c.view) << c.number;
+    EXPECT_EQ(t->GetResourceId(), c.resource) << c.number;
+  }
+  // A template without its classes opens nothing.
+  EXPECT_FALSE(m_app->GetDocTemplate(3)->CanCreate());
+  EXPECT_FALSE(m_app->GetDocTemplate(3)->OpenDocumentArgument({}));
+  // A table window is a document of template 2 on its table, never on a path.
+  platform::ui::CMultiDocTemplate* tables = m_app->GetDocTemplate(CAnalyseApp::kTableTemplate);
+  EXPECT_FALSE(tables->OpenDocumentFile("/tmp/some.qes"));
+  auto table = MakeOutputTable(1, 1, 2, 2);
+  table->m_title = "Brands";
+  CTableau* shown = table.get();
+  m_app->ShowTableau(std::move(table));
+  ASSERT_EQ(tables->GetOpenDocuments().size(), 1u);
+  auto* doc = dynamic_cast<CTableauDoc*>(tables->GetOpenDocuments().front());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetTable(), shown);
+  EXPECT_TRUE(doc->GetFilename().empty());
+  EXPECT_EQ(doc->GetTitle(), "Brands");
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  EXPECT_EQ(doc->GetView(), frame.TableWindows().front());
+  // A wrong argument is refused.
+  platform::ui::SDocumentArgument wrong;
+  wrong.kind = 99;
+  EXPECT_FALSE(tables->OpenDocumentArgument(wrong));
+  // Closing the window closes its document.
+  frame.CloseTableWindow(frame.TableWindows().front());
+  EXPECT_TRUE(tables->GetOpenDocuments().empty());
+  EXPECT_TRUE(frame.TableWindows().empty());
 }
