@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
@@ -87,6 +88,15 @@ void CAnalyseApp::CreateDocTemplates() {
         std::unique_ptr<CTableau> table = doc.TakeTable();
         if (!table) return nullptr;
         auto* view = new CTableauView(&parent, std::move(table));
+        doc.SetView(view);
+        return view;
+      });
+  m_templates[kQuestionTemplate - 1]->SetFactories(
+      [] { return new CQuestionDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CQuestionDoc&>(document);
+        if (!doc.GetQuestion()) return nullptr;
+        auto* view = new CQuestionView(&parent, *this, *doc.GetQuestion());
         doc.SetView(view);
         return view;
       });

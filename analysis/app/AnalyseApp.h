@@ -60,9 +60,9 @@ class CAnalyseApp : public CEtude {
   int RunTraitement(std::unique_ptr<CTraitement> definition);
   void CloseAllTables();
   // The program's 22 document templates, numbered from 1 in their order of
-  // creation. Only the table's (2) has its classes yet; the others open
+  // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2;
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);

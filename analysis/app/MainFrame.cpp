@@ -479,14 +479,18 @@ std::vector<CTableauView*> CMainFrame::TableWindows() const {
 }
 
 CQuestionView* CMainFrame::ShowQuestionWindow(CQuestionAna& question) {
-  for (CQuestionView* view : QuestionWindows())
-    if (&view->Question() == &question) {
-      m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
-      return view;
+  platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate);
+  if (!t) return nullptr;
+  for (wxDocument* document : t->GetOpenDocuments())
+    if (auto* doc = dynamic_cast<CQuestionDoc*>(document); doc && doc->GetQuestion() == &question && doc->GetView()) {
+      ActivateChildFrame(doc->GetView());
+      return doc->GetView();
     }
-  auto* view = new CQuestionView(m_notebook, m_app, question);
-  m_notebook->AddPage(view, wxString::FromUTF8(CQuestionView::TitleOf(question)), true);
-  return view;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CQuestionDoc::kArgumentQuestion;
+  argument.object = &question;
+  auto* doc = dynamic_cast<CQuestionDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
 }
 
 std::vector<CQuestionView*> CMainFrame::QuestionWindows() const {
@@ -500,7 +504,16 @@ void CMainFrame::CloseStaleQuestionWindows() {
   for (CQuestionView* view : QuestionWindows()) {
     bool listed = false;
     for (int i = 0; i < m_app.GetQuestionCount() && !listed; ++i) listed = m_app.GetQuestionAt(i) == &view->Question();
-    if (!listed) m_notebook->DeletePage(static_cast<size_t>(m_notebook->GetPageIndex(view)));
+    if (listed) continue;
+    bool closed = false;
+    if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate))
+      for (wxDocument* document : t->GetOpenDocuments())
+        if (auto* doc = dynamic_cast<CQuestionDoc*>(document); !closed && doc && doc->GetView() == view) {
+          doc->SetView(nullptr);
+          doc->DeleteAllViews();
+          closed = true;
+        }
+    if (!closed) m_notebook->DeletePage(static_cast<size_t>(m_notebook->GetPageIndex(view)));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/app/TableauDoc.h"
 
+#include "analysis/app/QuestionView.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 
@@ -18,6 +19,13 @@ bool CTableauDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument
 CTableau* CTableauDoc::GetTable() const {
   if (m_pending) return m_pending.get();
   return m_view ? &m_view->Table() : nullptr;
+}
+
+bool CQuestionDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentQuestion || !argument.object) return false;
+  m_question = static_cast<CQuestionAna*>(const_cast<void*>(argument.object));
+  SetTitle(wxString::FromUTF8(CQuestionView::TitleOf(*m_question)));
+  return CArgumentDocument::OnOpenArgument(argument);
 }
 
 }  // namespace zizuzoz

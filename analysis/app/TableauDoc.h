@@ -31,4 +31,22 @@ class CTableauDoc : public platform::ui::CArgumentDocument {
   CTableauView* m_view = nullptr;  // the toolkit's
 };
 
+// CQuestionDoc: the document of a question window (template 17), opened on
+// the entry it shows; the entry stays the study's.
+class CQuestionAna;
+class CQuestionView;
+
+class CQuestionDoc : public platform::ui::CArgumentDocument {
+ public:
+  static constexpr int kArgumentQuestion = 17;
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  CQuestionAna* GetQuestion() const { return m_question; }
+  CQuestionView* GetView() const { return m_view; }
+  void SetView(CQuestionView* view) { m_view = view; }
+
+ private:
+  CQuestionAna* m_question = nullptr;  // the study's
+  CQuestionView* m_view = nullptr;     // the toolkit's
+};
+
 }  // namespace zizuzoz

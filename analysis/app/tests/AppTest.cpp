@@ -259,6 +259,15 @@ TEST_F(AppTest, ShowQuestionOncePerQuestion) {
   m_app->ShowQuestion(&stranger);
   ASSERT_EQ(frame.QuestionWindows().size(), 1u);
   EXPECT_EQ(&frame.QuestionWindows().front()->Question(), q);
+  // A document of the question template, on the entry.
+  platform::ui::CMultiDocTemplate* questions = m_app->GetDocTemplate(CAnalyseApp::kQuestionTemplate);
+  ASSERT_EQ(questions->GetOpenDocuments().size(), 1u);
+  auto* doc = dynamic_cast<CQuestionDoc*>(questions->GetOpenDocuments().front());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetQuestion(), q);
+  EXPECT_EQ(doc->GetTitle().utf8_string(), CQuestionView::TitleOf(*q));
+  m_app->CloseStudy();
+  EXPECT_TRUE(questions->GetOpenDocuments().empty());
 }
 
 TEST_F(AppTest, QuestionWindowShowsTheFormByType) {
