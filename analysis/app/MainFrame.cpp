@@ -93,6 +93,24 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
   sizer->Add(m_toolbar, 0, wxEXPAND);
   sizer->Add(m_notebook, 1, wxEXPAND);
   SetSizer(sizer);
+  // A tab's close button closes its document, or the study for the questionnaire.
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
+    wxWindow* page = e.GetSelection() >= 0 ? m_notebook->GetPage(static_cast<size_t>(e.GetSelection())) : nullptr;
+    if (!page) return;
+    e.Veto();
+    wxWeakRef<wxWindow> gone(page);
+    CallAfter([this, gone] {
+      wxWindow* window = gone.get();
+      if (!window) return;
+      if (auto* table = dynamic_cast<CTableauView*>(window)) {
+        CloseTableWindow(table);
+      } else if (auto* question = dynamic_cast<CQuestionView*>(window)) {
+        CloseQuestionWindow(question);
+      } else if (window == m_questionnaire && m_app.SaveAll()) {
+        m_app.CloseStudy();
+      }
+    });
+  });
   // The message pane, then the interview count.
   CreateStatusBar(2);
   SetStatusText("In.: 0", 1);
@@ -504,17 +522,20 @@ void CMainFrame::CloseStaleQuestionWindows() {
   for (CQuestionView* view : QuestionWindows()) {
     bool listed = false;
     for (int i = 0; i < m_app.GetQuestionCount() && !listed; ++i) listed = m_app.GetQuestionAt(i) == &view->Question();
-    if (listed) continue;
-    bool closed = false;
-    if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate))
-      for (wxDocument* document : t->GetOpenDocuments())
-        if (auto* doc = dynamic_cast<CQuestionDoc*>(document); !closed && doc && doc->GetView() == view) {
-          doc->SetView(nullptr);
-          doc->DeleteAllViews();
-          closed = true;
-        }
-    if (!closed) m_notebook->DeletePage(static_cast<size_t>(m_notebook->GetPageIndex(view)));
+    if (!listed) CloseQuestionWindow(view);
   }
+}
+
+void CMainFrame::CloseQuestionWindow(CQuestionView* view) {
+  if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CQuestionDoc*>(document); doc && doc->GetView() == view) {
+        doc->SetView(nullptr);
+        doc->DeleteAllViews();
+        return;
+      }
+  const int page = m_notebook->GetPageIndex(view);
+  if (page != wxNOT_FOUND) m_notebook->DeletePage(static_cast<size_t>(page));
 }
 
 void CMainFrame::CloseTableWindow(CTableauView* view) {

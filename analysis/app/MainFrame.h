@@ -73,6 +73,8 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
   std::vector<CQuestionView*> QuestionWindows() const;
   // Question windows whose entry left the study's list go.
   void CloseStaleQuestionWindows();
+  void CloseQuestionWindow(CQuestionView* view);
+  wxAuiNotebook* GetNotebook() const { return m_notebook; }
   void CloseTableWindow(CTableauView* view);
   // The splash over the frame until its timer ticks.
   void ShowSplash();

@@ -28,6 +28,7 @@
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Settings.h"
 #include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include "analysis/data/DataFolder.h"
 #include "analysis/app/MainFrame.h"
@@ -905,4 +906,31 @@ TEST_F(AppTest, TwentyTwoTemplatesAndTableDocuments) {
   frame.CloseTableWindow(frame.TableWindows().front());
   EXPECT_TRUE(tables->GetOpenDocuments().empty());
   EXPECT_TRUE(frame.TableWindows().empty());
+}
+
+TEST_F(AppTest, TabCloseButtonsCloseTheirDocuments) {
+  CMainFrame& frame = Start({m_survey});
+  m_app->ShowTableau(MakeOutputTable(1, 1, 2, 2));
+  m_app->ShowQuestion(m_app->GetQuestionAt(1));
+  auto closeTab = [&](wxWindow* page) {
+    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, frame.GetNotebook()->GetId());
+    close.SetSelection(frame.GetNotebook()->GetPageIndex(page));
+    close.SetEventObject(frame.GetNotebook());
+    frame.GetNotebook()->GetEventHandler()->ProcessEvent(close);
+    EXPECT_FALSE(close.IsAllowed());  // the document closes it, not the notebook
+    wxTheApp->ProcessPendingEvents();
+  };
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  closeTab(frame.TableWindows().front());
+  EXPECT_TRUE(frame.TableWindows().empty());
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kTableTemplate)->GetOpenDocuments().empty());
+  ASSERT_EQ(frame.QuestionWindows().size(), 1u);
+  closeTab(frame.QuestionWindows().front());
+  EXPECT_TRUE(frame.QuestionWindows().empty());
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kQuestionTemplate)->GetOpenDocuments().empty());
+  // The questionnaire's closes the study.
+  ASSERT_TRUE(frame.GetQuestionTree());
+  closeTab(frame.GetQuestionTree()->GetParent());
+  EXPECT_FALSE(m_app->IsStudyOpen());
+  EXPECT_FALSE(frame.GetQuestionTree());
 }
