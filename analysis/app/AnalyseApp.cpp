@@ -1,11 +1,20 @@
 #include "analysis/app/AnalyseApp.h"
 
 #include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/QuestionView.h"
+#include "analysis/app/TableauDoc.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/shell/AboutDlg.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/SourceQuestionnaire.h"
@@ -16,6 +25,7 @@
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/DocTemplates.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
 
@@ -33,11 +43,86 @@ CAnalyseApp::CAnalyseApp() {
 }
 
 CAnalyseApp::~CAnalyseApp() {
+  if (m_docManager) m_docManager->CloseDocuments(true);
   if (g_app == this) g_app = nullptr;
+}
+
+void CAnalyseApp::CreateDocTemplates() {
+  if (m_docManager) return;
+  m_docManager = std::make_unique<wxDocManager>();
+  // In the order the program has always made them; 4, the portfolio, has its own menu.
+  static const char* const kTemplates[kTemplateCount][3] = {
+      {"CQuestionnaireDoc", "CQuestionnaireView", "Questionnaire"},
+      {"CTableauDoc", "CTableauView", "Table"},
+      {"CGraphDoc", "CGraphView", "Graph"},
+      {"CDossierDoc", "CDossierView", "Portfolio"},
+      {"COuvDictionnaireDoc", "COuvDictionnaireView", "Dictionary"},
+      {"COuvDictionnaireDoc", "COuvSegmentView", "Repeated segments"},
+      {"COuvDictionnaireDoc", "COuvFormeSpecifiqueView", "Specific words"},
+      {"COuvDictionnaireDoc", "COuvSpeSegmentView", "Specific segments"},
+      {"COuvDictionnaireDoc", "COuvCaracteristiqueView", "Characteristic responses"},
+      {"COuvDictionnaireDoc", "COuvCorrespondanceView", "Correspondence analysis"},
+      {"CMappingDoc", "CMappingView", "Factorial map"},
+      {"CAnalyseFactorielleDoc", "CTypologieView", "Typology"},
+      {"CAnalyseFactorielleDoc", "CClassificationView", "Hierarchical classification"},
+      {"CDendogrammeDoc", "CDendogrammeView", "Dendrogram"},
+      {"COuvConcordanceDoc", "COuvConcordanceView", "Concordance"},
+      {"CAnalyseFactorielleDoc", "CAnalyseFactorielleView", "Factorial analysis"},
+      {"CQuestionDoc", "CQuestionView", "Question"},
+      {"CAnalyseDirecteDoc", "CAnalyseDirecteView", "Direct analysis"},
+      {"COuvDictionnaireDoc", "COuvTypologieView", "Open-ended typology"},
+      {"CTstIndependanceDoc", "CTstIndependanceView", "Independence test"},
+      {"CAnalyseFactorielleDoc", "CRlmView", "Multiple linear regression"},
+      {"CAnalyseFactorielleDoc", "CTrisSignificatifsView", "Significant cross-tabs"},
+  };
+  for (int i = 0; i < kTemplateCount; ++i) {
+    const int resource = i == 3 ? 165 : 129;
+    auto* t = new platform::ui::CMultiDocTemplate(m_docManager.get(), resource, resource, kTemplates[i][2],
+                                                  kTemplates[i][0], "CChildFrame", kTemplates[i][1]);
+    m_templates.push_back(t);
+  }
+  m_templates[kTableTemplate - 1]->SetFactories(
+      [] { return new CTableauDoc; }, [] { return new platform::ui::CFrameView; },
+      [](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CTableauDoc&>(document);
+        std::unique_ptr<CTableau> table = doc.TakeTable();
+        if (!table) return nullptr;
+        auto* view = new CTableauView(&parent, std::move(table));
+        doc.SetView(view);
+        return view;
+      });
+  m_templates[kQuestionTemplate - 1]->SetFactories(
+      [] { return new CQuestionDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CQuestionDoc&>(document);
+        if (!doc.GetQuestion()) return nullptr;
+        auto* view = new CQuestionView(&parent, *this, *doc.GetQuestion());
+        doc.SetView(view);
+        return view;
+      });
+}
+
+platform::ui::CMultiDocTemplate* CAnalyseApp::GetDocTemplate(int number) const {
+  if (number < 1 || number > static_cast<int>(m_templates.size())) return nullptr;
+  return m_templates[static_cast<std::size_t>(number - 1)];
+}
+
+CTableauView* CAnalyseApp::OpenTableDocument(std::unique_ptr<CTableau> table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kTableTemplate);
+  if (!t || !t->CanCreate() || !table) return nullptr;
+  // The document takes the table; a failed opening deletes it with the document.
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTableauDoc::kArgumentTable;
+  argument.object = table.release();
+  auto* doc = dynamic_cast<CTableauDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
 }
 
 bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
+  m_versionInfo.Read();
+  CreateDocTemplates();
+  if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);
   m_frame->Show();
@@ -82,8 +167,9 @@ void CAnalyseApp::CloseStudy() {
   if (m_frame) {
     for (CTableauView* view : m_frame->TableWindows()) m_frame->CloseTableWindow(view);
     m_frame->CloseQuestionnaire();
+    EmptyLists();
+    m_frame->CloseStaleQuestionWindows();
   }
-  m_shownQuestions.clear();
   EmptyLists();
   EmptyRetired();
   m_studyOpen = false;
@@ -151,9 +237,7 @@ void CAnalyseApp::ShowQuestion(CQuestionAna* question) {
   for (int i = 0; i < GetQuestionCount() && !listed; ++i) listed = GetQuestionAt(i) == question;
   if (!listed) return;
   // One window per question: a second request brings the first forward.
-  for (CQuestionAna* shown : m_shownQuestions)
-    if (shown == question) return;
-  m_shownQuestions.push_back(question);
+  if (m_frame) m_frame->ShowQuestionWindow(*question);
 }
 
 namespace {
@@ -239,6 +323,84 @@ void CAnalyseApp::AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry) {
   entry->m_level = 2;
   m_questions.push_back(std::move(entry));
   if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
+  std::size_t at = m_questions.size();
+  for (std::size_t i = m_questions.size(); i-- > 0;)
+    if (m_questions[i].get() == entry) {
+      at = i;
+      break;
+    }
+  if (at == m_questions.size()) return;
+  // Recodes of the entry follow it, deeper; removing one takes its entries out.
+  while (at + 1 < m_questions.size() && m_questions[at + 1]->m_level > entry->m_level) {
+    const CQuestionAna* follower = m_questions[at + 1].get();
+    if (CRecodage* recode = FindStoredRecode(follower->m_regroupingCode)) RemoveRecodedQuestions(*recode);
+    for (std::size_t i = 0; i < m_questions.size(); ++i)
+      if (m_questions[i].get() == entry) at = i;
+    // A follower no recode accounts for goes with the entry.
+    if (at + 1 < m_questions.size() && m_questions[at + 1].get() == follower) {
+      InvalidateQuestionData(m_questions[at + 1].get());
+      m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at + 1));
+    }
+  }
+  std::unique_ptr<CQuestionAna> gone = std::move(m_questions[at]);
+  m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at));
+  if (CQuestionCalculee* definition = gone->GetQuestionCalculee(); definition && definition->m_code != 0) {
+    std::string error;
+    try {
+      auto db = platform::jet::Database::Open(m_databasePath, false);
+      if (!DeleteVariable(db, definition->m_code, error)) ShowMessage(error);
+    } catch (const std::exception& e) {
+      ShowMessage(e.what());
+    }
+  }
+  // Tables and windows may still point at it until the study is emptied.
+  Retire(std::move(gone));
+  if (m_frame) m_frame->RefreshQuestionTree();
+}
+
+void CAnalyseApp::RecalculateVariables() {
+  wxBusyCursor wait;
+  for (int i = 0; i < GetQuestionCount(); ++i) {
+    CQuestionAna* entry = GetQuestionAt(i);
+    CQuestionCalculee* definition = entry->GetQuestionCalculee();
+    if (!definition) continue;
+    try {
+      const CQuestionCalculee copy(*definition);
+      copy.BuildResponses(*entry, *this);
+    } catch (const std::exception&) {
+      std::string text = platform::strings::LoadString(63446);
+      if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, entry->GetDisplayCaption());
+      ShowMessage(text);
+    }
+  }
+  if (m_frame) m_frame->RefreshQuestionTree(m_frame->GetSelectedQuestion());
+}
+
+CRecodage* CAnalyseApp::FindStoredRecode(std::int32_t id) const {
+  if (id == 0) return nullptr;
+  for (const auto& recode : m_storedRecodes)
+    if (recode->m_id == id) return recode.get();
+  return nullptr;
+}
+
+void CAnalyseApp::OnAppAbout() {
+  if (m_factories.count(100)) {
+    RunModal(100, m_frame, nullptr);
+    return;
+  }
+  CAnalyseAboutDlg dlg(m_frame, m_versionInfo);
+  dlg.DoModal();
+}
+
+bool CAnalyseApp::WinHelp(unsigned data, unsigned command) {
+  (void)data;  // the pages have no context topics: every request shows the first page
+  if (command != kHelpContext && command != kHelpFinder) return false;
+  const std::string page = m_helpFolder + "/help/zizuzoz/index.html";
+  if (!wxFileExists(wxString::FromUTF8(page))) return false;
+  return wxLaunchDefaultBrowser("file://" + wxString::FromUTF8(page));
 }
 
 }  // namespace zizuzoz

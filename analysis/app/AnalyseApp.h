@@ -14,13 +14,19 @@
 
 #include "analysis/study/Etude.h"
 
+class wxDocManager;
 class wxWindow;
+
+namespace platform::ui {
+class CMultiDocTemplate;
+}
 
 namespace zizuzoz {
 
 class CMainFrame;
 class CRecodage;
 class CTableau;
+class CTableauView;
 class CTraitement;
 
 class CAnalyseApp : public CEtude {
@@ -53,6 +59,13 @@ class CAnalyseApp : public CEtude {
   // number of tables shown.
   int RunTraitement(std::unique_ptr<CTraitement> definition);
   void CloseAllTables();
+  // The program's 22 document templates, numbered from 1 in their order of
+  // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
+  // nothing until their windows exist.
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17;
+  platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
+  // A table window: a new document of the table template on the table.
+  CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   // IDCANCEL when no factory is there.
@@ -72,14 +85,28 @@ class CAnalyseApp : public CEtude {
 
   // Calculated questions under their own chapter.
   void AddCalculatedQuestion(std::unique_ptr<CQuestionAna> entry);
+  // The entry, the recode entries under it, and its stored definition go.
+  void DeleteCalculatedQuestion(CQuestionAna* entry);
+  // Every computed variable rebuilt; one that fails is reported and the rest go on.
+  void RecalculateVariables();
+  CRecodage* FindStoredRecode(std::int32_t id) const;
 
-  std::vector<CQuestionAna*> m_shownQuestions;  // ShowQuestion's windows, newest last
+  // The About box (dialog 100), through the factory when a test put one there.
+  void OnAppAbout();
+  // Help: the help page in the browser; nothing when the program has none.
+  enum : unsigned { kHelpContext = 1, kHelpFinder = 11 };
+  bool WinHelp(unsigned data, unsigned command);
+  // Where the help pages are looked for (the program's folder by default).
+  std::string m_helpFolder;
 
  private:
   CMainFrame* m_frame = nullptr;  // owned by the toolkit
   bool m_studyOpen = false;
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
+  void CreateDocTemplates();
+  std::unique_ptr<wxDocManager> m_docManager;
+  std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's
 };
 
 // The one application object of the running program (null before it exists).

@@ -1,5 +1,6 @@
 #include "analysis/app/AnalysisCommands.h"
 
+#include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 
 namespace zizuzoz {
@@ -28,11 +29,75 @@ const std::vector<SAnalysisCommand>& AnalysisCommands() {
   return commands;
 }
 
+const std::vector<SStudyCommand>& StudyCommands() {
+  using R = ESelectionRule;
+  using A = EStudyAction;
+  static const std::vector<SStudyCommand> commands = {
+      {32884, R::kClosed, A::kColumnWindow, 166, 0, false},
+      {32863, R::kNone, A::kWindow, 0, -1, true},
+      {32864, R::kNone, A::kWindow, 0, -1, false},
+      {32847, R::kNone, A::kWindow, 0, -1, false},
+      {32861, R::kNone, A::kWindow, 0, -1, true},
+      {32848, R::kNone, A::kWindow, 0, -1, false},
+      {32862, R::kNone, A::kWindow, 0, -1, true},
+      {32886, R::kNone, A::kWindow, 0, -1, false},
+      {32856, R::kOpen, A::kWindow, 0, -1, false},
+      {32857, R::kOpen, A::kColumnWindow, 166, 3, false},
+      {32814, R::kOpen, A::kWindow, 0, -1, false},
+      {32816, R::kOpen, A::kWindow, 0, -1, false},
+      {32818, R::kOpen, A::kWindow, 0, -1, false},
+      {32880, R::kOpen, A::kWindow, 0, -1, false},
+      {32820, R::kOpen, A::kWindow, 0, -1, false},
+      {32826, R::kOpen, A::kWindow, 0, -1, false},
+      {32881, R::kOpen, A::kWindow, 0, -1, false},
+      {32858, R::kNone, A::kDialog, 222, -1, false},
+      {32802, R::kClosed, A::kQuestionDialog, 188, -1, false},
+      {32836, R::kFreeNumericOrDate, A::kQuestionDialog, 209, -1, false},
+      {32837, R::kFreeNumeric, A::kQuestionDialog, 212, -1, false},
+      {32888, R::kOtherLevelClosed, A::kQuestionDialog, 259, -1, false},
+      {32889, R::kOtherLevelNumeric, A::kQuestionDialog, 274, -1, false},
+      {32911, R::kOtherLevelOpen, A::kQuestionDialog, 282, -1, false},
+      {32822, R::kNone, A::kQuestionDialog, 203, -1, false},
+      {32803, R::kModifiable, A::kModify, 0, -1, false},
+      {32912, R::kClosed, A::kWindow, 0, -1, false},
+      {32903, R::kNone, A::kRecalculate, 0, -1, false},
+      {32887, R::kNone, A::kLevel, 258, -1, false},
+      {32791, R::kNone, A::kSubPopulation, 171, -1, false},
+      {32792, R::kNone, A::kWeighting, 176, -1, false},
+      {32913, R::kNone, A::kDialog, 280, -1, false},
+      {32920, R::kNone, A::kInterviewNames, 166, 6, false},
+      {32921, R::kNone, A::kGeneralOptions, 291, -1, false},
+  };
+  return commands;
+}
+
+const SStudyCommand* FindStudyCommand(unsigned id) {
+  for (const SStudyCommand& c : StudyCommands())
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+int ModifyDialogOf(const CQuestionAna& entry) {
+  if (entry.GetQuestionCalculee()) return 203;
+  if (!entry.GetRecodage()) return 0;
+  if (entry.IsRecodageModalite()) return 188;
+  if (entry.IsRecodageLevelModalite()) return 259;
+  if (entry.IsRecodageIntervalle()) return 209;
+  if (entry.IsRecodageDiscrete()) return 212;
+  if (entry.IsRecodageLevelNumerique()) return 274;
+  if (entry.IsRecodageLevelOpen()) return 282;
+  return 0;
+}
+
 const SAnalysisCommand* FindAnalysisCommand(unsigned id) {
   for (const SAnalysisCommand& c : AnalysisCommands())
     if (c.id == id) return &c;
   return nullptr;
 }
+
+namespace {
+bool OtherLevel(const CQuestionAna& q) { return q.GetEtude() && q.GetEtude()->GetQuestionLevelIndex(q) != 0; }
+}  // namespace
 
 bool SelectionAllows(ESelectionRule rule, const CQuestionAna* q, const CQuestionAna* parent) {
   if (rule == ESelectionRule::kNone) return true;
@@ -44,6 +109,13 @@ bool SelectionAllows(ESelectionRule rule, const CQuestionAna* q, const CQuestion
     case ESelectionRule::kNumericClosed: return q->EstNumerique() && q->IsClosed();
     case ESelectionRule::kClosedMultiple: return q->IsClosed() && q->m_multiple;
     case ESelectionRule::kOpen: return q->EstOuverte();
+    case ESelectionRule::kFreeNumericOrDate: return q->EstNumeriqueLibre() || q->EstDate();
+    case ESelectionRule::kFreeNumeric: return q->EstNumeriqueLibre();
+    case ESelectionRule::kOtherLevelClosed: return OtherLevel(*q) && q->IsClosed();
+    case ESelectionRule::kOtherLevelNumeric: return OtherLevel(*q) && q->EstNumerique();
+    case ESelectionRule::kOtherLevelOpen: return OtherLevel(*q) && q->EstOuverte();
+    case ESelectionRule::kModifiable:
+      return parent && (q->GetQuestionCalculee() || q->GetRecodage());
     default: return false;
   }
 }

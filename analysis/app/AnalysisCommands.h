@@ -5,7 +5,9 @@
 // answering OK hands its table definition to RunTraitement.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zizuzoz {
@@ -21,6 +23,12 @@ enum class ESelectionRule {
   kNumericClosed,    // numeric and closed
   kClosedMultiple,   // closed with several answers
   kOpen,             // an open question
+  kFreeNumericOrDate,   // numeric without responses, or a date
+  kFreeNumeric,         // numeric without responses
+  kOtherLevelClosed,    // closed, at a level other than the first
+  kOtherLevelNumeric,   // numeric, at a level other than the first
+  kOtherLevelOpen,      // open, at a level other than the first
+  kModifiable,          // a derived entry with a computed definition or a recode
 };
 
 enum class ERemember { kNothing, kCount, kCross, kStatistics, kCrossStatistics };
@@ -37,6 +45,35 @@ struct SAnalysisCommand {
 };
 
 const std::vector<SAnalysisCommand>& AnalysisCommands();
+
+// The other study commands of the main window: what follows their dialog.
+enum class EStudyAction {
+  kDialog,          // the dialog, nothing follows
+  kQuestionDialog,  // the dialog on the selected entry and its parent (SQuestionRequest)
+  kWindow,          // a window of its own, opened through the factory of the command's id
+  kColumnWindow,    // dialog 166 in `columnMode` first, then the command's window
+  kModify,          // the dialog of the selected derived entry's definition
+  kRecalculate,     // every computed variable rebuilt
+  kLevel,           // dialog 258 on the current level (SChoiceRequest)
+  kSubPopulation,   // dialog 171 on the current sub-population
+  kWeighting,       // dialog 176 on the current weighting
+  kInterviewNames,  // dialog 166 in mode 6 on the interview-name question
+  kGeneralOptions,  // dialog 291 on the total type (SChoiceRequest)
+};
+
+struct SStudyCommand {
+  unsigned id;
+  ESelectionRule rule;
+  EStudyAction action;
+  int dialog;
+  int columnMode;
+  bool flag;  // the window's variant (numeric typology, PCA rather than MCA...)
+};
+
+const std::vector<SStudyCommand>& StudyCommands();
+const SStudyCommand* FindStudyCommand(unsigned id);
+// The dialog that edits a derived entry: its computed definition first, then its recode's kind; 0 for none.
+int ModifyDialogOf(const CQuestionAna& entry);
 const SAnalysisCommand* FindAnalysisCommand(unsigned id);
 bool SelectionAllows(ESelectionRule rule, const CQuestionAna* question, const CQuestionAna* parent);
 
@@ -49,6 +86,22 @@ struct SDefinitionRequest {
   CQuestionAna* row = nullptr;
   CQuestionAna* column = nullptr;     // dialog 166 sets it
   std::unique_ptr<CTraitement> definition;  // the definition dialog sets it on OK
+};
+
+// What a question's dialog or window receives.
+struct SQuestionRequest {
+  unsigned command = 0;
+  CQuestionAna* question = nullptr;  // the selected entry (null when none is needed)
+  CQuestionAna* parent = nullptr;    // its parent item's entry
+  CQuestionAna* column = nullptr;    // the crossing question of dialog 166
+  bool flag = false;
+};
+
+// A choice by code: a level, a sub-population, a weighting, a total type.
+struct SChoiceRequest {
+  std::int32_t id = -1;
+  std::string name;
+  std::string path;  // the export's target, for the sub-population export
 };
 
 }  // namespace zizuzoz

@@ -8,6 +8,7 @@
 #include "analysis/data/Inversion.h"
 #include "analysis/data/TablesReponses.h"
 #include "analysis/study/Etude.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/files/Files.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
@@ -75,8 +76,7 @@ void CInvertDlg::Run() {
     m_succeeded = InvertDatabase(tables, folder, plan, m_error, [&](std::size_t item) {
       if (gauge) gauge->SetValue(static_cast<int>(std::min<std::size_t>(item, 65535)));
       // The window answers between the steps, Cancel included.
-      wxTheApp->Yield(true);
-      return !m_stop;
+      return platform::ui::PumpPendingMessages() && !m_stop;
     });
   }
   m_running = false;

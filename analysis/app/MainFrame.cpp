@@ -1,5 +1,7 @@
 #include "analysis/app/MainFrame.h"
 
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -10,6 +12,8 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/QuestionView.h"
+#include "analysis/app/TableauDoc.h"
 #include "analysis/output/ExportTarget.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/tables/Presentations.h"
@@ -17,6 +21,8 @@
 #include "analysis/shell/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/Recodage.h"
+#include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableOptionsDlg.h"
@@ -58,11 +64,53 @@ class CSplashWnd : public wxFrame {
   }
 };
 
+// The tool bar's pictures: the stock ones where there is one, a page otherwise.
+wxBitmapBundle ToolIcon(unsigned id) {
+  const wxSize size(16, 15);
+  switch (id) {
+    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
+    case 57607: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
+    case 57609: return wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, size);
+    case 32811: return wxArtProvider::GetBitmapBundle(wxART_DELETE, wxART_TOOLBAR, size);
+    case 32810: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
+    case 32806: return wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, size);
+    case 32807: return wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, size);
+    case 32808: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
+    case 32809: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
+    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  }
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(CAnalyseApp& app)
     : wxFrame(nullptr, wxID_ANY, "Zizuzoz", wxDefaultPosition, wxSize(1000, 700)), m_app(app) {
+  m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_TEXT);
+  m_toolbar->SetToolBitmapSize(wxSize(16, 15));
+  platform::ui::BuildToolBar(*m_toolbar, platform::strings::CommandTable(), kToolBar, ToolIcon);
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_toolbar, 0, wxEXPAND);
+  sizer->Add(m_notebook, 1, wxEXPAND);
+  SetSizer(sizer);
+  // A tab's close button closes its document, or the study for the questionnaire.
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, [this](wxAuiNotebookEvent& e) {
+    wxWindow* page = e.GetSelection() >= 0 ? m_notebook->GetPage(static_cast<size_t>(e.GetSelection())) : nullptr;
+    if (!page) return;
+    e.Veto();
+    wxWeakRef<wxWindow> gone(page);
+    CallAfter([this, gone] {
+      wxWindow* window = gone.get();
+      if (!window) return;
+      if (auto* table = dynamic_cast<CTableauView*>(window)) {
+        CloseTableWindow(table);
+      } else if (auto* question = dynamic_cast<CQuestionView*>(window)) {
+        CloseQuestionWindow(question);
+      } else if (window == m_questionnaire && m_app.SaveAll()) {
+        m_app.CloseStudy();
+      }
+    });
+  });
   // The message pane, then the interview count.
   CreateStatusBar(2);
   SetStatusText("In.: 0", 1);
@@ -76,13 +124,40 @@ CMainFrame::CMainFrame(CAnalyseApp& app)
     m_splash = nullptr;
   });
   BindCommands();
+  platform::ui::SetFrameHost(this);
   DragAcceptFiles(true);
   Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& e) {
     if (e.GetNumberOfFiles() > 0) m_app.OpenDocumentFile(e.GetFiles()[0].utf8_string());
   });
 }
 
-CMainFrame::~CMainFrame() { m_app.FrameDestroyed(); }
+CMainFrame::~CMainFrame() {
+  m_closing = true;
+  if (platform::ui::GetFrameHost() == this) platform::ui::SetFrameHost(nullptr);
+  m_app.FrameDestroyed();
+}
+
+wxWindow* CMainFrame::GetChildFrameParent() { return m_notebook; }
+
+void CMainFrame::AddChildFrame(wxWindow* frame, const wxString& title, int) {
+  if (frame->GetParent() != m_notebook) frame->Reparent(m_notebook);
+  if (auto* view = dynamic_cast<CTableauView*>(frame)) SetUpTableWindow(*view);
+  m_notebook->AddPage(frame, title, true);
+}
+
+void CMainFrame::RemoveChildFrame(wxWindow* frame) {
+  const int page = m_notebook->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) {
+    m_notebook->DeletePage(static_cast<size_t>(page));
+  } else {
+    frame->Destroy();
+  }
+}
+
+void CMainFrame::ActivateChildFrame(wxWindow* frame) {
+  const int page = m_notebook->GetPageIndex(frame);
+  if (page != wxNOT_FOUND) m_notebook->SetSelection(static_cast<size_t>(page));
+}
 
 void CMainFrame::BindCommands() {
   using platform::ui::BindCommand;
@@ -94,7 +169,19 @@ void CMainFrame::BindCommands() {
     CTableOptionsDlg dlg(this);
     dlg.DoModal();
   });
-  BindCommand(*this, kAbout, [this] { m_app.RunModal(100, this, nullptr); });
+  BindCommand(*this, kAbout, [this] { m_app.OnAppAbout(); });
+  BindCommand(*this, kHelpContents, [this] { m_app.WinHelp(0, CAnalyseApp::kHelpFinder); });
+  BindCommand(*this, kDelete, [this] { OnDelete(); });
+  BindUpdate(*this, kDelete, [this](platform::ui::CCmdUI& ui) {
+    ui.Enable(SelectionAllows(ESelectionRule::kModifiable, GetSelectedQuestion(), GetSelectedParent()));
+  });
+  for (const SStudyCommand& command : StudyCommands()) {
+    const unsigned id = command.id;
+    BindCommand(*this, id, [this, id] { OnStudyCommand(id); });
+    BindUpdate(*this, id, [this, rule = command.rule](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(rule, GetSelectedQuestion(), GetSelectedParent()));
+    });
+  }
   BindCommand(*this, kSelectLanguage, [this] {
     std::vector<CCurrentLanguageDlg::SLanguage> languages;
     for (const auto& language : m_app.m_languages)
@@ -156,12 +243,28 @@ void CMainFrame::ShowQuestionnaire() {
   sizer->Add(m_interviews, 0, wxALL, 4);
   panel->SetSizer(sizer);
   m_questionnaire = panel;
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) {
+    if (CQuestionAna* q = GetSelectedQuestion()) m_app.ShowQuestion(q);
+  });
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
+    if (e.GetItem().IsOk() && !m_tree->IsSelected(e.GetItem())) m_tree->SelectItemAlone(e.GetItem());
+    if (auto menu = BuildTreeMenu()) PopupMenu(menu.get());
+  });
+  // The Delete key runs Delete and goes no further.
+  m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_DELETE && !e.HasAnyModifiers()) {
+      platform::ui::SendCommand(*this, kDelete);
+      return;
+    }
+    e.Skip();
+  });
   RefreshQuestionTree();
   m_notebook->AddPage(panel, wxString::FromUTF8(m_app.GetPath()), true);
   UpdateMenus();
 }
 
 void CMainFrame::RefreshQuestionTree(const CQuestionAna* keep) {
+  CloseStaleQuestionWindows();
   if (!m_tree) return;
   m_tree->DeleteAllItems();
   const wxTreeItemId root = m_tree->AddRoot("");
@@ -261,10 +364,102 @@ void CMainFrame::OnAnalysisCommand(unsigned id) {
   m_app.RunTraitement(std::move(request.definition));
 }
 
-CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
-  const std::string title = table->m_title.substr(0, 255);
-  auto* view = new CTableauView(m_notebook, std::move(table));
-  view->SetDocumentCommand([this](CTableauView& v, unsigned id) {
+void CMainFrame::OnStudyCommand(unsigned id) {
+  const SStudyCommand* command = FindStudyCommand(id);
+  if (!command || !m_app.IsStudyOpen()) return;
+  CQuestionAna* question = GetSelectedQuestion();
+  CQuestionAna* parent = GetSelectedParent();
+  if (!SelectionAllows(command->rule, question, parent)) return;
+  SQuestionRequest request;
+  request.command = id;
+  request.question = command->rule == ESelectionRule::kNone ? nullptr : question;
+  request.parent = request.question ? parent : nullptr;
+  request.flag = command->flag;
+  switch (command->action) {
+    case EStudyAction::kDialog: m_app.RunModal(command->dialog, this, nullptr); break;
+    case EStudyAction::kQuestionDialog:
+      // The recode dialogs reach the tree through the study's recode hooks.
+      request.question = question;
+      request.parent = parent;
+      m_app.RunModal(command->dialog, this, &request);
+      break;
+    case EStudyAction::kWindow: m_app.RunModal(static_cast<int>(id), this, &request); break;
+    case EStudyAction::kColumnWindow: {
+      SDefinitionRequest choice;
+      choice.dialog = command->dialog;
+      choice.columnMode = command->columnMode;
+      choice.row = question;
+      if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
+      request.column = choice.column;
+      m_app.RunModal(static_cast<int>(id), this, &request);
+      break;
+    }
+    case EStudyAction::kModify:
+      if (const int dialog = ModifyDialogOf(*question)) m_app.RunModal(dialog, this, &request);
+      break;
+    case EStudyAction::kRecalculate: m_app.RecalculateVariables(); break;
+    case EStudyAction::kLevel: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_currentLevel;
+      if (m_app.RunModal(command->dialog, this, &choice) != IDOK) return;
+      if (choice.id < 0 || choice.id >= m_app.GetNiveauCount()) return;
+      m_app.m_currentLevel = choice.id;
+      RefreshQuestionTree(question);
+      break;
+    }
+    case EStudyAction::kSubPopulation: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_subPopulation;
+      choice.name = m_app.m_subPopulationName;
+      m_app.RunModal(command->dialog, this, &choice);
+      break;
+    }
+    case EStudyAction::kWeighting: {
+      SChoiceRequest choice;
+      choice.id = m_app.m_weighting;
+      choice.name = m_app.m_weightingName;
+      m_app.RunModal(command->dialog, this, &choice);
+      break;
+    }
+    case EStudyAction::kInterviewNames: {
+      SDefinitionRequest choice;
+      choice.dialog = command->dialog;
+      choice.columnMode = command->columnMode;
+      choice.column = m_app.m_interviewNameQuestion;
+      if (m_app.RunModal(166, this, &choice) != IDOK) return;
+      m_app.m_interviewNameQuestion = choice.column;
+      m_app.RefreshInterviewNames();
+      break;
+    }
+    case EStudyAction::kGeneralOptions: {
+      SChoiceRequest choice;
+      choice.id = GetTotalType();
+      if (m_app.RunModal(command->dialog, this, &choice) != IDOK) return;
+      if (choice.id == 0 || choice.id == 1) SetTotalType(choice.id);
+      break;
+    }
+  }
+}
+
+void CMainFrame::OnDelete() {
+  CQuestionAna* entry = GetSelectedQuestion();
+  if (!SelectionAllows(ESelectionRule::kModifiable, entry, GetSelectedParent())) return;
+  if (AfxMessageBox(63267u, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (entry->GetQuestionCalculee()) {
+    m_app.DeleteCalculatedQuestion(entry);
+  } else if (CRecodage* recode = m_app.FindStoredRecode(entry->m_regroupingCode)) {
+    m_app.RemoveRecodedQuestions(*recode);
+  }
+}
+
+std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
+  auto menu = std::make_unique<wxMenu>();
+  if (!platform::ui::BuildPopupMenu(*menu, platform::strings::CommandTable(), kTreeMenu, 0)) return nullptr;
+  return menu;
+}
+
+void CMainFrame::SetUpTableWindow(CTableauView& view) {
+  view.SetDocumentCommand([this](CTableauView& v, unsigned id) {
     if (id == CTableauView::kPresentation) {
       CPresentationTableau presentation = v.Table().m_presentation;
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
@@ -288,8 +483,10 @@ CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
     }
     return false;
   });
-  m_notebook->AddPage(view, wxString::FromUTF8(title), true);
-  return view;
+}
+
+CTableauView* CMainFrame::AddTableWindow(std::unique_ptr<CTableau> table) {
+  return m_app.OpenTableDocument(std::move(table));
 }
 
 std::vector<CTableauView*> CMainFrame::TableWindows() const {
@@ -299,7 +496,57 @@ std::vector<CTableauView*> CMainFrame::TableWindows() const {
   return out;
 }
 
+CQuestionView* CMainFrame::ShowQuestionWindow(CQuestionAna& question) {
+  platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate);
+  if (!t) return nullptr;
+  for (wxDocument* document : t->GetOpenDocuments())
+    if (auto* doc = dynamic_cast<CQuestionDoc*>(document); doc && doc->GetQuestion() == &question && doc->GetView()) {
+      ActivateChildFrame(doc->GetView());
+      return doc->GetView();
+    }
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CQuestionDoc::kArgumentQuestion;
+  argument.object = &question;
+  auto* doc = dynamic_cast<CQuestionDoc*>(t->OpenDocumentArgument(argument));
+  return doc ? doc->GetView() : nullptr;
+}
+
+std::vector<CQuestionView*> CMainFrame::QuestionWindows() const {
+  std::vector<CQuestionView*> out;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    if (auto* view = dynamic_cast<CQuestionView*>(m_notebook->GetPage(i))) out.push_back(view);
+  return out;
+}
+
+void CMainFrame::CloseStaleQuestionWindows() {
+  for (CQuestionView* view : QuestionWindows()) {
+    bool listed = false;
+    for (int i = 0; i < m_app.GetQuestionCount() && !listed; ++i) listed = m_app.GetQuestionAt(i) == &view->Question();
+    if (!listed) CloseQuestionWindow(view);
+  }
+}
+
+void CMainFrame::CloseQuestionWindow(CQuestionView* view) {
+  if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kQuestionTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CQuestionDoc*>(document); doc && doc->GetView() == view) {
+        doc->SetView(nullptr);
+        doc->DeleteAllViews();
+        return;
+      }
+  const int page = m_notebook->GetPageIndex(view);
+  if (page != wxNOT_FOUND) m_notebook->DeletePage(static_cast<size_t>(page));
+}
+
 void CMainFrame::CloseTableWindow(CTableauView* view) {
+  // A window of the table template goes with its document.
+  if (platform::ui::CMultiDocTemplate* t = m_app.GetDocTemplate(CAnalyseApp::kTableTemplate))
+    for (wxDocument* document : t->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CTableauDoc*>(document); doc && doc->GetView() == view) {
+        doc->SetView(nullptr);
+        doc->DeleteAllViews();
+        return;
+      }
   const int page = m_notebook->GetPageIndex(view);
   if (page != wxNOT_FOUND) m_notebook->DeletePage(static_cast<size_t>(page));
 }
@@ -320,7 +567,9 @@ bool CMainFrame::AskExportTarget(std::string& path) {
 void CMainFrame::OnExportSubPopulation() {
   std::string path;
   if (!AskExportTarget(path)) return;
-  m_app.RunModal(171, this, &path);
+  SChoiceRequest choice;  // no sub-population chosen beforehand
+  choice.path = path;
+  m_app.RunModal(171, this, &choice);
 }
 
 void CMainFrame::OnExportQuestionSet() {

@@ -6,10 +6,14 @@
 
 #include <wx/frame.h>
 
+#include "platform/ui/DocTemplates.h"
+
 #include <memory>
 #include <vector>
 
 class wxAuiNotebook;
+class wxAuiToolBar;
+class wxMenu;
 class wxStaticText;
 class wxTimer;
 
@@ -24,9 +28,10 @@ class CAnalyseApp;
 class CQuestionAna;
 class CTableau;
 class CTableauView;
+class CQuestionView;
 class CUtilArbre;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
  public:
   // Command ids of the frame.
   enum : unsigned {
@@ -40,7 +45,11 @@ class CMainFrame : public wxFrame {
     kExportSubPopulation = 32860,
     kExportQuestionSet = 32882,
     kInvert = 32842,
+    kHelpContents = 57667,
+    kDelete = 32811,
   };
+  static constexpr unsigned kToolBar = 128;
+  static constexpr unsigned kTreeMenu = 277;
   static constexpr unsigned kSplashTimer = 1;
 
   explicit CMainFrame(CAnalyseApp& app);
@@ -59,24 +68,46 @@ class CMainFrame : public wxFrame {
   // A result window, a tab of the centre.
   CTableauView* AddTableWindow(std::unique_ptr<CTableau> table);
   std::vector<CTableauView*> TableWindows() const;
+  // The question window of an entry: made once, brought forward after.
+  CQuestionView* ShowQuestionWindow(CQuestionAna& question);
+  std::vector<CQuestionView*> QuestionWindows() const;
+  // Question windows whose entry left the study's list go.
+  void CloseStaleQuestionWindows();
+  void CloseQuestionWindow(CQuestionView* view);
+  wxAuiNotebook* GetNotebook() const { return m_notebook; }
   void CloseTableWindow(CTableauView* view);
   // The splash over the frame until its timer ticks.
   void ShowSplash();
   wxWindow* GetSplash() const { return m_splash; }
   platform::ui::CWindowTimers& Timers() { return *m_timers; }
+  // The document windows are tabs of the centre.
+  wxWindow* GetChildFrameParent() override;
+  void AddChildFrame(wxWindow* frame, const wxString& title, int menuId) override;
+  void RemoveChildFrame(wxWindow* frame) override;
+  void ActivateChildFrame(wxWindow* frame) override;
+  bool IsClosingHost() const override { return m_closing; }
+
   // Entry of the tree item (null for none).
   CQuestionAna* EntryOf(const void* item) const;
+  wxAuiToolBar* GetToolBar128() const { return m_toolbar; }
+  // The question tree's context menu (menu 277), filled; the caller shows it.
+  std::unique_ptr<wxMenu> BuildTreeMenu() const;
 
  private:
   void BindCommands();
   void UpdateMenus();
   void OnAnalysisCommand(unsigned id);
+  void OnStudyCommand(unsigned id);
+  void SetUpTableWindow(CTableauView& view);
+  void OnDelete();
   void OnExportSubPopulation();
   void OnExportQuestionSet();
   bool AskExportTarget(std::string& path);
 
   CAnalyseApp& m_app;
   wxAuiNotebook* m_notebook = nullptr;
+  wxAuiToolBar* m_toolbar = nullptr;
+  bool m_closing = false;
   wxWindow* m_questionnaire = nullptr;
   platform::ui::CMultiTree* m_tree = nullptr;
   wxStaticText* m_interviews = nullptr;

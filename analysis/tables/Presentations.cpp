@@ -15,6 +15,11 @@ NUV_IMPLEMENT_SERIAL(CPresentationMappingLigne, CObjet, "CPresentationMappingLig
 NUV_IMPLEMENT_SERIAL(CPresentationMapping, CObjet, "CPresentationMapping", 1)
 NUV_IMPLEMENT_SERIAL(CTypeFusion, CObjet, "CTypeFusion", 1)
 
+int CPoliceAna::GetFontHeight(int pixelsPerInch) const {
+  const double height = pixelsPerInch > 0 ? pixelsPerInch * m_size / 72.0 : m_size * 1.25;
+  return -static_cast<int>(height);
+}
+
 bool CPoliceAna::operator==(const CPoliceAna& o) const {
   return m_face == o.m_face && m_size == o.m_size && m_bold == o.m_bold && m_italic == o.m_italic &&
          m_underline == o.m_underline && m_shaded == o.m_shaded && m_colour == o.m_colour;

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "nuvcmn/Objet.h"
 
 class CArchiveVersion;
+class wxDC;
+class wxFont;
 
 namespace zizuzoz {
 
@@ -26,6 +29,13 @@ class CPoliceAna : public CObjet {
   bool operator==(const CPoliceAna& other) const;
   bool operator!=(const CPoliceAna& other) const { return !(*this == other); }
   void Serialize(CArchiveVersion& ar) override;
+  // The height to create the font with on a context of `pixelsPerInch`
+  // vertical pixels per inch (0 for no such context: 1.25 pixels a point),
+  // negative as a character height, truncated toward zero.
+  int GetFontHeight(int pixelsPerInch) const;
+  // A new toolkit font for drawing on `dc` (null for none), the caller's to
+  // keep; made by the table window library, which draws with it.
+  std::unique_ptr<wxFont> CreateFont(const wxDC* dc) const;
 
   std::string m_face = "Times New Roman";
   double m_size = 10.0;

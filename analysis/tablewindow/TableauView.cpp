@@ -3,7 +3,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/print.h>
+#include <wx/utils.h>
 
+#include "analysis/output/ExcelExport.h"
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/output/TexteExport.h"
@@ -12,6 +14,7 @@
 #include "analysis/tables/Traitement.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
@@ -219,18 +222,19 @@ void CTableauView::BindCommands() {
     const CTraitement* d = m_table->GetDefinition();
     ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
   });
-  // The portfolio, charts, the direct analysis window (which CanSendToFactorial
-  // will enable) and the spreadsheet export come later.
-  for (unsigned id : {kAddToPortfolio, kSendToGraph, kSendToAcp, kSendToAfc, kExcelExport})
+  // The portfolio, charts and the direct analysis window (which CanSendToFactorial
+  // will enable) come later.
+  BindCommand(*this, kExcelExport, [this] { ExportExcel(); });
+  for (unsigned id : {kAddToPortfolio, kSendToGraph, kSendToAcp, kSendToAfc})
     BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 namespace {
-bool AskSavePath(const char* extension, unsigned filterId, std::string& path) {
+bool AskSavePath(const char* extension, const std::string& filter, std::string& path) {
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = extension;
-  request.filter = platform::strings::LoadString(filterId);
+  request.filter = filter;
   request.overwritePrompt = true;
   std::vector<std::string> paths;
   if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
@@ -241,7 +245,7 @@ bool AskSavePath(const char* extension, unsigned filterId, std::string& path) {
 
 bool CTableauView::ExportWord() {
   std::string path;
-  if (!AskSavePath("rtf", 63144, path)) return false;
+  if (!AskSavePath("rtf", platform::strings::LoadString(63144), path)) return false;
   CRtfFile rtf(path);
   if (!rtf.Open()) return false;
   CPoliceAna title, normal;
@@ -261,8 +265,18 @@ bool CTableauView::ExportWord() {
 
 bool CTableauView::ExportText() {
   std::string path;
-  if (!AskSavePath("txt", 63364, path)) return false;
+  if (!AskSavePath("txt", platform::strings::LoadString(63364), path)) return false;
   return WriteTexteExport(path, *m_table, GetLayout().cells);
+}
+
+bool CTableauView::ExportExcel() {
+  std::string path;
+  if (!AskSavePath("xlsx", "Excel (*.xlsx)|*.xlsx|", path)) return false;
+  wxBusyCursor wait;
+  std::string error;
+  if (WriteExcelExport(path, *m_table, error)) return true;
+  AfxMessageBox(error);
+  return false;
 }
 
 std::unique_ptr<wxPrintout> CTableauView::MakePrintout() {

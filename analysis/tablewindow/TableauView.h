@@ -48,6 +48,7 @@ class CTableauView : public wxScrolledWindow {
   // The commands, as the popup and the preview's tool bar run them.
   bool ExportWord();
   bool ExportText();
+  bool ExportExcel();
   void SetFixed(bool fixed);
   // Draws the given layout's cells that meet the band [top, bottom), moved up by `shift`.
   void DrawCells(wxDC& dc, const CTableLayout& layout, int top, int bottom, int shift) const;

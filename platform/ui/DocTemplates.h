@@ -39,10 +39,11 @@ CFrameHost* GetFrameHost();
 void SetFrameHost(CFrameHost* host);
 
 // What a document that is no file opens on: a kind the program gives
-// (a screen, a resource) and an index.
+// (a screen, a resource) and an index, or the object of that kind it shows.
 struct SDocumentArgument {
   int kind = 0;
   int index = -1;
+  const void* object = nullptr;
   bool operator==(const SDocumentArgument&) const = default;
 };
 

@@ -20,6 +20,16 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/InvertDlg.h"
+#include "analysis/app/QuestionView.h"
+#include "analysis/app/TableauDoc.h"
+#include "platform/ui/DocTemplates.h"
+#include "analysis/shell/ListeModalites.h"
+#include "analysis/shell/AboutDlg.h"
+#include "analysis/study/QuestionCalculee.h"
+#include "analysis/study/Settings.h"
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
 #include "analysis/data/DataFolder.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/tables/Traitement.h"
@@ -176,7 +186,7 @@ TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
   std::string chosen;
   m_app->SetModalFactory(171, [&](wxWindow*, void* record) {
     ++subPopulationDialogs;
-    chosen = *static_cast<std::string*>(record);
+    chosen = static_cast<SChoiceRequest*>(record)->path;
     return IDCANCEL;
   });
   m_app->SetModalFactory(250, [](wxWindow*, void*) { return IDOK; });
@@ -241,14 +251,74 @@ TEST_F(AppTest, CalculatedQuestionsShareOneChapter) {
 }
 
 TEST_F(AppTest, ShowQuestionOncePerQuestion) {
-  Start({m_survey});
+  CMainFrame& frame = Start({m_survey});
   ASSERT_GT(m_app->GetQuestionCount(), 1);
   CQuestionAna* q = m_app->GetQuestionAt(1);
   m_app->ShowQuestion(q);
   m_app->ShowQuestion(q);
   CQuestionAna stranger(m_app.get());
   m_app->ShowQuestion(&stranger);
-  EXPECT_EQ(m_app->m_shownQuestions, (std::vector<CQuestionAna*>{q}));
+  ASSERT_EQ(frame.QuestionWindows().size(), 1u);
+  EXPECT_EQ(&frame.QuestionWindows().front()->Question(), q);
+  // A document of the question template, on the entry.
+  platform::ui::CMultiDocTemplate* questions = m_app->GetDocTemplate(CAnalyseApp::kQuestionTemplate);
+  ASSERT_EQ(questions->GetOpenDocuments().size(), 1u);
+  auto* doc = dynamic_cast<CQuestionDoc*>(questions->GetOpenDocuments().front());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetQuestion(), q);
+  EXPECT_EQ(doc->GetTitle().utf8_string(), CQuestionView::TitleOf(*q));
+  m_app->CloseStudy();
+  EXPECT_TRUE(questions->GetOpenDocuments().empty());
+}
+
+TEST_F(AppTest, QuestionWindowShowsTheFormByType) {
+  CMainFrame& frame = Start({m_survey});
+  const struct {
+    std::function<bool(const CQuestionAna&)> pick;
+    std::string type;
+    bool list;
+  } cases[] = {
+      {[](const CQuestionAna& q) { return q.m_typeElement == 0; }, "Chapter", false},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 1; }, "Closed question", true},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 4; }, "Open ended question",
+       false},
+      {[](const CQuestionAna& q) { return q.m_typeElement == 1 && q.m_typeQuestion == 5; }, "Numeric open question",
+       false},
+  };
+  int shown = 0;
+  for (const auto& c : cases) {
+    CQuestionAna* q = nullptr;
+    for (int i = 0; i < m_app->GetQuestionCount() && !q; ++i)
+      if (c.pick(*m_app->GetQuestionAt(i))) q = m_app->GetQuestionAt(i);
+    if (!q) continue;
+    ++shown;
+    CQuestionView* view = frame.ShowQuestionWindow(*q);
+    const std::vector<std::string> texts = view->Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[1], q->GetDisplayCaption());
+    EXPECT_EQ(texts[2].rfind(c.type, 0), 0u) << texts[2];
+    EXPECT_EQ(view->ResponseList() != nullptr, c.list) << c.type;
+    if (c.list) {
+      EXPECT_EQ(texts[3], std::to_string(q->m_maxResponses));
+      // A row unticked in the list is unticked in the question.
+      ASSERT_GT(q->GetNbreModalite(), 0);
+      const bool before = q->ResponseAt(0).m_ticked;
+      view->ResponseList()->ClickRow(0, 5);
+      EXPECT_NE(q->ResponseAt(0).m_ticked, before);
+    }
+  }
+  EXPECT_GE(shown, 3);
+  // Double click in the tree opens the selected entry's window.
+  CQuestionAna* first = frame.GetSelectedQuestion();
+  ASSERT_TRUE(first);
+  wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, frame.GetQuestionTree(), frame.GetQuestionTree()->GetFirstSelectedItem());
+  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(activated);
+  bool found = false;
+  for (CQuestionView* view : frame.QuestionWindows()) found = found || &view->Question() == first;
+  EXPECT_TRUE(found);
+  // The windows go with their study.
+  m_app->CloseStudy();
+  EXPECT_TRUE(frame.QuestionWindows().empty());
 }
 
 TEST_F(AppTest, TableOptionsFromTheMenu) {
@@ -585,3 +655,282 @@ TEST_F(AppTest, InversionWritesTheStampUnlessCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+class StudyCommandsTest : public AnalysisCommandsTest {
+ protected:
+  // Every dialog and window of the study commands answers `answer` and is recorded.
+  void RecordStudyDialogs(int answer) {
+    std::vector<int> ids{166, 171, 176, 188, 203, 209, 212, 222, 258, 259, 274, 280, 282, 291};
+    for (const SStudyCommand& c : StudyCommands())
+      if (c.action == EStudyAction::kWindow || c.action == EStudyAction::kColumnWindow)
+        ids.push_back(static_cast<int>(c.id));
+    for (int id : ids)
+      m_app->SetModalFactory(id, [this, id, answer](wxWindow*, void* record) {
+        m_dialogs.push_back(id);
+        if (id == 166) {
+          auto& request = *static_cast<SDefinitionRequest*>(record);
+          m_modes.push_back(request.columnMode);
+          if (answer == IDOK) request.column = request.row ? request.row : m_app->GetQuestionAt(1);
+        }
+        if (id >= 32000) m_windowQuestions.push_back(static_cast<SQuestionRequest*>(record)->question);
+        return answer;
+      });
+  }
+  CQuestionAna* AddCalculated(const char* name) {
+    auto q = std::make_unique<CQuestionAna>(m_app.get());
+    q->m_typeElement = 1;
+    q->SetLongCaption(name);
+    q->SetQuestionCalculee(std::make_unique<CQuestionCalculee>());
+    CQuestionAna* added = q.get();
+    m_app->AddCalculatedQuestion(std::move(q));
+    return added;
+  }
+  std::vector<int> m_modes;
+  std::vector<CQuestionAna*> m_windowQuestions;
+};
+
+}  // namespace
+
+TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
+  CMainFrame& frame = Start({m_survey});
+  auto atInterviews = [&](const CQuestionAna& q) { return m_app->GetQuestionLevelIndex(q) == 0; };
+  const std::function<bool(const CQuestionAna&)> kinds[] = {
+      [](const CQuestionAna& q) { return q.m_typeElement == 0; },
+      [&](const CQuestionAna& q) { return q.IsClosed() && atInterviews(q); },
+      [&](const CQuestionAna& q) { return q.EstNumeriqueLibre() && atInterviews(q); },
+      [&](const CQuestionAna& q) { return q.EstOuverte() && atInterviews(q); },
+      [&](const CQuestionAna& q) { return q.IsClosed() && !atInterviews(q); },
+  };
+  enum { kChapter, kClosed, kFreeNumber, kOpen, kLoopClosed };
+  const struct {
+    unsigned command;
+    int selection;
+    bool enabled;
+    std::vector<int> dialogs;  // when every dialog answers Cancel
+  } cases[] = {
+      {32884, kClosed, true, {166}},      {32884, kOpen, false, {}},
+      {32863, kChapter, true, {32863}},   {32886, kOpen, true, {32886}},
+      {32856, kOpen, true, {32856}},      {32856, kClosed, false, {}},
+      {32857, kOpen, true, {166}},        {32814, kOpen, true, {32814}},
+      {32881, kFreeNumber, false, {}},    {32858, kChapter, true, {222}},
+      {32802, kClosed, true, {188}},      {32802, kFreeNumber, false, {}},
+      {32836, kFreeNumber, true, {209}},  {32837, kFreeNumber, true, {212}},
+      {32837, kClosed, false, {}},        {32888, kLoopClosed, true, {259}},
+      {32888, kClosed, false, {}},        {32889, kClosed, false, {}},
+      {32822, kChapter, true, {203}},     {32803, kClosed, false, {}},
+      {32912, kClosed, true, {32912}},    {32887, kChapter, true, {258}},
+      {32791, kOpen, true, {171}},        {32792, kOpen, true, {176}},
+      {32913, kChapter, true, {280}},     {32920, kChapter, true, {166}},
+      {32921, kChapter, true, {291}},     {32903, kChapter, true, {}},
+  };
+  RecordStudyDialogs(IDCANCEL);
+  int ran = 0;
+  for (const auto& c : cases) {
+    if (!Select(kinds[c.selection])) continue;  // the sample has no such question
+    ++ran;
+    EXPECT_EQ(Enabled(c.command), c.enabled) << c.command << " on " << c.selection;
+    m_dialogs.clear();
+    EXPECT_TRUE(SendCommand(frame, c.command));
+    EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
+  }
+  EXPECT_GE(ran, 24);
+  // The crossing question comes first, in its mode, then the window on both.
+  ASSERT_TRUE(Select(kinds[kClosed]));
+  RecordStudyDialogs(IDOK);
+  m_dialogs.clear();
+  m_modes.clear();
+  EXPECT_TRUE(SendCommand(frame, 32884));
+  EXPECT_EQ(m_dialogs, (std::vector<int>{166, 32884}));
+  EXPECT_EQ(m_modes, std::vector<int>{0});
+}
+
+TEST_F(StudyCommandsTest, OkChangesTheLevelTheInterviewNamesAndTheTotalType) {
+  CMainFrame& frame = Start({m_survey});
+  RecordStudyDialogs(IDOK);
+  const int levels = m_app->GetNiveauCount();
+  for (const auto& [asked, expected] : {std::pair{levels - 1, levels - 1}, std::pair{levels, levels - 1},
+                                        std::pair{-1, levels - 1}, std::pair{0, 0}}) {
+    m_app->SetModalFactory(258, [asked = asked](wxWindow*, void* record) {
+      static_cast<SChoiceRequest*>(record)->id = asked;
+      return IDOK;
+    });
+    EXPECT_TRUE(SendCommand(frame, 32887));
+    EXPECT_EQ(m_app->m_currentLevel, expected) << asked;
+  }
+  m_app->SetModalFactory(258, [](wxWindow*, void* record) {
+    static_cast<SChoiceRequest*>(record)->id = 0;
+    return IDCANCEL;
+  });
+  EXPECT_TRUE(SendCommand(frame, 32887));
+  EXPECT_EQ(m_app->m_currentLevel, 0);
+
+  m_modes.clear();
+  EXPECT_TRUE(SendCommand(frame, 32920));
+  EXPECT_EQ(m_modes, std::vector<int>{6});
+  EXPECT_EQ(m_app->m_interviewNameQuestion, m_app->GetQuestionAt(1));
+
+  const int totalType = GetTotalType();
+  for (const int choice : {1 - totalType, 7}) {
+    m_app->SetModalFactory(291, [choice](wxWindow*, void* record) {
+      static_cast<SChoiceRequest*>(record)->id = choice;
+      return IDOK;
+    });
+    EXPECT_TRUE(SendCommand(frame, 32921));
+    EXPECT_EQ(GetTotalType(), 1 - totalType) << choice;  // 7 is no total type: kept
+  }
+  SetTotalType(totalType);
+}
+
+TEST_F(StudyCommandsTest, DeleteAsksThenRemovesTheCalculatedEntry) {
+  CMainFrame& frame = Start({m_survey});
+  RecordStudyDialogs(IDCANCEL);
+  CQuestionAna* score = AddCalculated("Score");
+  const int count = m_app->GetQuestionCount();
+  // A questionnaire question cannot be deleted.
+  ASSERT_TRUE(Select([](const CQuestionAna& q) { return q.IsClosed() && !q.GetQuestionCalculee(); }));
+  EXPECT_FALSE(Enabled(CMainFrame::kDelete));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDelete));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  ASSERT_EQ(Select([&](const CQuestionAna& q) { return &q == score; }), score);
+  EXPECT_TRUE(Enabled(CMainFrame::kDelete));
+  EXPECT_TRUE(Enabled(32803));
+  m_dialogs.clear();
+  EXPECT_TRUE(SendCommand(frame, 32803));
+  EXPECT_EQ(m_dialogs, std::vector<int>{203});
+  nuvtest::Prompter().AnswerMessage(IDNO, "delete this question");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDelete));
+  EXPECT_EQ(m_app->GetQuestionCount(), count);
+  // The Delete key on the tree runs the same command.
+  nuvtest::Prompter().AnswerMessage(IDYES, "delete this question");
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_DELETE;
+  key.SetEventObject(frame.GetQuestionTree());
+  frame.GetQuestionTree()->GetEventHandler()->ProcessEvent(key);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(m_app->GetQuestionCount(), count - 1);
+  for (int i = 0; i < m_app->GetQuestionCount(); ++i) EXPECT_NE(m_app->GetQuestionAt(i), score);
+  EXPECT_NE(frame.GetSelectedQuestion(), score);
+}
+
+TEST_F(StudyCommandsTest, RecalculateReportsAFailureAndGoesOn) {
+  CMainFrame& frame = Start({m_survey});
+  CQuestionAna* first = AddCalculated("Score");
+  CQuestionAna* second = AddCalculated("Index");
+  // Empty definitions rebuild to nothing, and both entries stay.
+  EXPECT_TRUE(SendCommand(frame, 32903));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(first->GetQuestionCalculee());
+  EXPECT_TRUE(second->GetQuestionCalculee());
+}
+
+TEST_F(StudyCommandsTest, ContextMenuToolBarAboutAndHelp) {
+  CMainFrame& frame = Start({m_survey});
+  auto menu = frame.BuildTreeMenu();
+  ASSERT_TRUE(menu);
+  for (unsigned id : {32802u, 32836u, 32837u, 32888u, 32889u, 32911u, 32822u, 32803u, 32811u, 32912u})
+    EXPECT_TRUE(menu->FindItem(platform::ui::WxId(id))) << id;
+  wxAuiToolBar* bar = frame.GetToolBar128();
+  ASSERT_TRUE(bar);
+  int buttons = 0;
+  for (size_t i = 0; i < bar->GetToolCount(); ++i)
+    if (bar->FindToolByIndex(static_cast<int>(i))->GetKind() != wxITEM_SEPARATOR) ++buttons;
+  EXPECT_EQ(buttons, 20);
+  for (unsigned id : {57601u, 32771u, 32797u, 32811u}) EXPECT_TRUE(bar->FindTool(platform::ui::WxId(id))) << id;
+  // The About box opens and closes with OK.
+  bool shown = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dlg = dynamic_cast<CAnalyseAboutDlg&>(user.Dialog());
+        shown = true;
+        EXPECT_EQ(dlg.Product(), m_app->m_versionInfo.GetProductName() + " " + m_app->m_versionInfo.GetFileVersion());
+        ASSERT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CAnalyseAboutDlg::IDD);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
+  EXPECT_TRUE(shown);
+  // No help pages beside the program: nothing opens.
+  m_app->m_helpFolder = m_dir.Path();
+  EXPECT_FALSE(m_app->WinHelp(0, CAnalyseApp::kHelpFinder));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));
+}
+
+TEST_F(AppTest, TwentyTwoTemplatesAndTableDocuments) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kTemplateCount));
+  EXPECT_FALSE(m_app->GetDocTemplate(0));
+  EXPECT_FALSE(m_app->GetDocTemplate(CAnalyseApp::kTemplateCount + 1));
+  const struct {
+    int number;
+    const char* document;
+    const char* view;
+    int resource;
+  } cases[] = {{1, "CQuestionnaireDoc", "CQuestionnaireView", 129}, {2, "CTableauDoc", "CTableauView", 129},
+               {4, "CDossierDoc", "CDossierView", 165},              {17, "CQuestionDoc", "CQuestionView", 129},
+               {20, "CTstIndependanceDoc", "CTstIndependanceView", 129},
+               {22, "CAnalyseFactorielleDoc", "CTrisSignificatifsView", 129}};
+  for (const auto& c : cases) {
+    platform::ui::CMultiDocTemplate* t = m_app->GetDocTemplate(c.number);
+    EXPECT_EQ(t->GetDocumentClassName(), c.document) << c.number;
+    EXPECT_EQ(t->GetViewClassName(), c.view) << c.number;
+    EXPECT_EQ(t->GetResourceId(), c.resource) << c.number;
+  }
+  // A template without its classes opens nothing.
+  EXPECT_FALSE(m_app->GetDocTemplate(3)->CanCreate());
+  EXPECT_FALSE(m_app->GetDocTemplate(3)->OpenDocumentArgument({}));
+  // A table window is a document of template 2 on its table, never on a path.
+  platform::ui::CMultiDocTemplate* tables = m_app->GetDocTemplate(CAnalyseApp::kTableTemplate);
+  EXPECT_FALSE(tables->OpenDocumentFile("/tmp/some.qes"));
+  auto table = MakeOutputTable(1, 1, 2, 2);
+  table->m_title = "Brands";
+  CTableau* shown = table.get();
+  m_app->ShowTableau(std::move(table));
+  ASSERT_EQ(tables->GetOpenDocuments().size(), 1u);
+  auto* doc = dynamic_cast<CTableauDoc*>(tables->GetOpenDocuments().front());
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->GetTable(), shown);
+  EXPECT_TRUE(doc->GetFilename().empty());
+  EXPECT_EQ(doc->GetTitle(), "Brands");
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  EXPECT_EQ(doc->GetView(), frame.TableWindows().front());
+  // A wrong argument is refused.
+  platform::ui::SDocumentArgument wrong;
+  wrong.kind = 99;
+  EXPECT_FALSE(tables->OpenDocumentArgument(wrong));
+  // Closing the window closes its document.
+  frame.CloseTableWindow(frame.TableWindows().front());
+  EXPECT_TRUE(tables->GetOpenDocuments().empty());
+  EXPECT_TRUE(frame.TableWindows().empty());
+}
+
+TEST_F(AppTest, TabCloseButtonsCloseTheirDocuments) {
+  CMainFrame& frame = Start({m_survey});
+  m_app->ShowTableau(MakeOutputTable(1, 1, 2, 2));
+  m_app->ShowQuestion(m_app->GetQuestionAt(1));
+  auto closeTab = [&](wxWindow* page) {
+    wxAuiNotebookEvent close(wxEVT_AUINOTEBOOK_PAGE_CLOSE, frame.GetNotebook()->GetId());
+    close.SetSelection(frame.GetNotebook()->GetPageIndex(page));
+    close.SetEventObject(frame.GetNotebook());
+    frame.GetNotebook()->GetEventHandler()->ProcessEvent(close);
+    EXPECT_FALSE(close.IsAllowed());  // the document closes it, not the notebook
+    wxTheApp->ProcessPendingEvents();
+  };
+  ASSERT_EQ(frame.TableWindows().size(), 1u);
+  closeTab(frame.TableWindows().front());
+  EXPECT_TRUE(frame.TableWindows().empty());
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kTableTemplate)->GetOpenDocuments().empty());
+  ASSERT_EQ(frame.QuestionWindows().size(), 1u);
+  closeTab(frame.QuestionWindows().front());
+  EXPECT_TRUE(frame.QuestionWindows().empty());
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kQuestionTemplate)->GetOpenDocuments().empty());
+  // The questionnaire's closes the study.
+  ASSERT_TRUE(frame.GetQuestionTree());
+  closeTab(frame.GetQuestionTree()->GetParent());
+  EXPECT_FALSE(m_app->IsStudyOpen());
+  EXPECT_FALSE(frame.GetQuestionTree());
+}

@@ -257,3 +257,16 @@ TEST_F(PresentationTest, MapPresentationDefaults) {
   EXPECT_EQ(h.m_series[4].m_symbol, 9);
   EXPECT_EQ(GetDefaultPaletteColor(20), 0u);
 }
+
+TEST(PoliceAnaTest, FontHeightsFromTheContextOrPointsAndAQuarter) {
+  const struct {
+    double size;
+    int pixelsPerInch;
+    int height;
+  } cases[] = {{10, 96, -13}, {10, 0, -12}, {10, 72, -10}, {8.5, 96, -11}, {12, 0, -15}, {0.5, 0, 0}};
+  for (const auto& c : cases) {
+    CPoliceAna font;
+    font.m_size = c.size;
+    EXPECT_EQ(font.GetFontHeight(c.pixelsPerInch), c.height) << c.size << " at " << c.pixelsPerInch;
+  }
+}

@@ -10,6 +10,7 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/testing/TestPrompter.h"
 
 using namespace zizuzoz;
@@ -100,6 +101,13 @@ TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
   EXPECT_NE(content.find("\\paperw11907"), std::string::npos);
   nuvtest::Prompter().AnswerFile({});
   EXPECT_FALSE(m_view->ExportText());
+  // The spreadsheet export from the window's command.
+  const std::string workbook = m_dir.File("t.xlsx");
+  EXPECT_TRUE(platform::ui::QueryUpdate(*m_view, CTableauView::kExcelExport).m_enabled);
+  nuvtest::Prompter().AnswerFile({workbook});
+  EXPECT_TRUE(platform::ui::SendCommand(*m_view, CTableauView::kExcelExport));
+  ASSERT_TRUE(platform::files::ReadFile(workbook, content));
+  EXPECT_TRUE(content.starts_with("PK"));
 }
 
 TEST_F(TableauViewTest, PreviewPaginates) {
@@ -123,3 +131,24 @@ TEST_F(TableauViewTest, PreviewPaginates) {
 }
 
 }  // namespace
+
+TEST(PoliceFontTest, CreateFontTakesTheHeightAndTheStyle) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CPoliceAna police;
+  police.m_face = "DejaVu Sans";
+  police.m_bold = 1;
+  police.m_italic = 1;
+  std::unique_ptr<wxFont> font = police.CreateFont(nullptr);
+  ASSERT_TRUE(font && font->IsOk());
+  EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(font->GetStyle(), wxFONTSTYLE_ITALIC);
+  EXPECT_FALSE(font->GetUnderlined());
+  EXPECT_EQ(font->GetFaceName(), "DejaVu Sans");
+  wxBitmap bitmap(10, 10);
+  wxMemoryDC dc(bitmap);
+  police.m_bold = 0;
+  font = police.CreateFont(&dc);
+  ASSERT_TRUE(font && font->IsOk());
+  EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_NORMAL);
+  EXPECT_EQ(police.GetFontHeight(dc.GetPPI().y), -static_cast<int>(dc.GetPPI().y * 10 / 72.0));
+}

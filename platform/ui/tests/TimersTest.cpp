@@ -1,4 +1,5 @@
 #include "platform/ui/Timers.h"
+#include "platform/ui/MessagePump.h"
 #include "platform/ui/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -92,3 +93,16 @@ TEST_F(WindowTimers, ARealExpiryArrivesThroughTheEventLoop) {
 }
 
 }  // namespace
+
+TEST_F(WindowTimers, PumpPendingMessagesHandlesWhatWaits) {
+  int handled = 0;
+  m_frame->CallAfter([&] { ++handled; });
+  wxCommandEvent posted(wxEVT_BUTTON, 1);
+  m_frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++handled; });
+  wxPostEvent(m_frame, posted);
+  EXPECT_TRUE(PumpPendingMessages());
+  EXPECT_EQ(handled, 2);
+  // Nothing waiting: it returns at once.
+  EXPECT_TRUE(PumpPendingMessages());
+  EXPECT_EQ(handled, 2);
+}
