@@ -221,6 +221,7 @@ void CCmdNewWave::CutLinks() {
 bool CCmdNewWave::Execute(CallBackInfoPtr& info) {
   m_oldWaveOrders.clear();
   for (const auto& w : m_campaign->Waves) m_oldWaveOrders[w.get()] = w->WaveOrder;
+  m_oldMaxWaveID = m_campaign->MaxWaveID;
   m_waveId = m_campaign->MaxWaveID + 1;
   if (!m_insertMode) m_waveOrder = m_campaign->MaxWaveOrder + 1;
   if (m_insertMode) PrepareInsertion();
@@ -260,6 +261,7 @@ bool CCmdNewWave::Undo(CallBackInfoPtr& info) {
     link.ancestor->AddInheritingVolume(link.volume);
   }
   SetOrders(m_oldWaveOrders);
+  m_campaign->MaxWaveID = m_oldMaxWaveID;
   m_undone = true;
   CreateCallBackInfo(info);
   return true;
@@ -473,6 +475,7 @@ bool CCmdAddVolAnalyseMatching::Execute(CallBackInfoPtr& info) {
   SaveWaveResponseOrders(m_before);
   CWave* wave = m_campaign->FindWaveOfVolume(m_volume->VolumeID);
   if (!wave) return false;
+  m_oldMaxModalityID = m_campaign->MaxModalityID;
   if (wave->Volumes.size() == 1) {
     const std::string shortcut = platform::strings::LoadString(IDS_WAVE_SHORTCUT);
     if (!m_campaign->FindQuestion(nuvra_wave::kWaveQuestionID))
@@ -512,6 +515,7 @@ bool CCmdAddVolAnalyseMatching::Undo(CallBackInfoPtr& info) {
     }
     qm.release();
     if (m_waveQuestion) m_campaign->RemoveQuestion(nuvra_wave::kWaveQuestionID).release();
+    m_campaign->MaxModalityID = m_oldMaxModalityID;
     m_owned = true;
   }
   if (m_oldAppearance != -1)

@@ -110,6 +110,7 @@ class CCmdNewWave : public CCmdVirtual, public INewWaveCommand {
   nuvra_wave::CWave* m_followingWave = nullptr;
   bool m_insertMode;
   std::int32_t m_waveId = -1, m_waveOrder;
+  std::int32_t m_oldMaxWaveID = 0;
   std::string m_name, m_description;
   nuvra_wave::SOleDate m_start, m_midpoint, m_end;
   bool m_undone = false;
@@ -240,6 +241,7 @@ class CCmdAddVolAnalyseMatching : public CCmdBaseAnalyseMatching {
   std::int32_t m_language;
   bool m_owned = false;
   std::int32_t m_oldAppearance = -1;
+  std::int32_t m_oldMaxModalityID = 0;
   nuvra_wave::CQuestion* m_waveQuestion = nullptr;  // when created here
   nuvra_wave::CQuestionMatching* m_questionMatching = nullptr;
   nuvra_wave::CModality* m_response = nullptr;
