@@ -127,7 +127,10 @@ void AddSourceResponses(CCampaign& campaign, CVolume& volume, CampaignQuestion& 
                         const SourceQuestion& source, const std::vector<std::string>* only,
                         bool keepSourceIds, VolumeReconciliationRecord& record) {
   auto addOne = [&](const ::CModalite& s) {
-    auto made = NewModalityFromSource(campaign, volume, question, s, -1, keepSourceIds);
+    // After every response the question holds, so none of them moves.
+    std::int32_t order = question.MaxModalityOrder;
+    for (const CModality* r : question.Modalities) order = std::max(order, r->ModalityOrder);
+    auto made = NewModalityFromSource(campaign, volume, question, s, order + 1, keepSourceIds);
     CModality* response = made.get();
     campaign.AddModality(std::move(made));
     question.AddModality(response);
@@ -397,7 +400,10 @@ std::string VolumeHeader(const CVolume& v, int i, int count) {
 }
 
 void BeginRecord(CCampaign& campaign, CVolume& v, VolumeReconciliationRecord& record) {
-  for (const auto& q : campaign.Questions) record.questionOrders[q->QuestionID] = q->Order;
+  for (const auto& q : campaign.Questions) {
+    record.questionOrders[q->QuestionID] = q->Order;
+    record.questionSequence.push_back(q->QuestionID);
+  }
   record.linkQuestionId = v.MainVolumeLinkQuestionID;
   record.status = v.Status;
   record.oldDefaultLanguageId = campaign.DefaultLanguageID;
@@ -691,9 +697,16 @@ void CheckInheritorMatchings(CCampaign& campaign, const SNGramSettings& settings
 
 namespace {
 
-void SortAll(CCampaign& campaign) {
-  std::stable_sort(campaign.Questions.begin(), campaign.Questions.end(),
-                   [](const auto& a, const auto& b) { return a->Order < b->Order; });
+void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
+  std::map<std::int32_t, std::size_t> rank;
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
+  auto key = [&](const auto& q) {
+    auto it = rank.find(q->QuestionID);
+    return it == rank.end() ? sequence.size() : it->second;
+  };
+  std::stable_sort(campaign.Questions.begin(), campaign.Questions.end(), [&](const auto& a, const auto& b) {
+    return a->Order != b->Order ? a->Order < b->Order : key(a) < key(b);
+  });
   campaign.RebuildQuestionIndex();
   for (const auto& q : campaign.Questions)
     std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
@@ -777,7 +790,11 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
     campaign.RemoveModality(m->ModalityID).release();
   }
   r.questionOrders.clear();
-  for (const auto& q : campaign.Questions) r.questionOrders[q->QuestionID] = q->Order;
+  r.questionSequence.clear();
+  for (const auto& q : campaign.Questions) {
+    r.questionOrders[q->QuestionID] = q->Order;
+    r.questionSequence.push_back(q->QuestionID);
+  }
   r.addedQuestionCaptions = d.addedQuestionCaptions;
   for (auto* c : d.addedQuestionCaptions) {
     CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
@@ -792,7 +809,7 @@ void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, old] : d.oldModalityAppearance) m->AppearanceVolumeID = old;
   for (const auto& [questionID, order] : d.questionOrders)
     if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
-  SortAll(campaign);
+  SortAll(campaign, d.questionSequence);
   SetLanguageState(campaign, d);
   if (v) {
     r.linkQuestionId = v->MainVolumeLinkQuestionID;
@@ -847,7 +864,7 @@ void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconcil
   for (const auto& [m, value] : r.newModalityAppearance) m->AppearanceVolumeID = value;
   for (const auto& [questionID, order] : r.questionOrders)
     if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
-  SortAll(campaign);
+  SortAll(campaign, r.questionSequence);
   SetLanguageState(campaign, r);
   if (v) {
     v->MainVolumeLinkQuestionID = r.linkQuestionId;

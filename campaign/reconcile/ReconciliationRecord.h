@@ -49,6 +49,8 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   // import of its languages changed.
   std::map<nuvra_wave::CLanguage*, std::int32_t> oldIsDefault;
   bool languagesRecorded = false;
+  // The campaign's question sequence, which equal orders alone do not fix.
+  std::vector<std::int32_t> questionSequence;
   std::int32_t oldMaxQuestionID = -1, oldMaxModalityID = -1, oldMaxOrder = -1;
   std::int32_t oldMaxQuestionClassID = -1;
 };
