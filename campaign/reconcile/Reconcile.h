@@ -124,6 +124,46 @@ bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, Reconc
 bool WriteTextFileUtf8(const std::string& text, const std::string& path,
                        std::string* error = nullptr);
 
+// ---- Keys, indexes and candidate lists ----
+bool QuestionHasResponses(const nuvra_wave::CQuestion& question);
+bool SourceQuestionHasResponses(const ::CQuestion& question);
+// Position of the response in its question's list; -1 when absent.
+int GetModalityPosition(const nuvra_wave::CQuestion& question, const nuvra_wave::CModality& response);
+// Each clears its map first; a repeated identifier keeps its first position.
+void BuildSourceQuestionIndex(const CQuestionnaire& source, std::map<std::string, int>& index);
+void BuildSourceModalityIndex(const ::CQuestion& source, std::map<std::string, int>& index);
+void BuildModalityPositionIndex(const nuvra_wave::CQuestion& question,
+                                std::map<std::int32_t, int>& index);
+void BuildLanguagePositionIndex(const nuvra_wave::CCampaign& campaign,
+                                std::map<std::int32_t, int>& index);
+// The responses of the question alive at the wave (none for the Wave
+// question); every source position.
+void CollectUnmatchedCampaignResponses(const nuvra_wave::CCampaign& campaign,
+                                       const nuvra_wave::CQuestion& question, std::int32_t waveID,
+                                       std::set<int>& positions);
+void CollectUnmatchedSourceResponses(const ::CQuestion& source, std::set<int>& positions);
+// The compare languages chosen for the source, as ChooseCompareLanguages sets them.
+void GetCompareLanguages(const nuvra_wave::CCampaign& campaign, const CQuestionnaire& source,
+                         std::int32_t waveID, std::int32_t& campaignLanguage,
+                         std::int32_t& sourceLanguage);
+
+// Source positions ranked for one campaign item: visited from the highest
+// score down while strictly above the threshold, the later-added first
+// among equal scores.
+class CandidateList {
+ public:
+  explicit CandidateList(float threshold = 0) : m_threshold(threshold) {}
+  void Add(float score, int position) { m_entries.emplace(score, position); }
+  bool First(int& position, float& score);
+  bool Next(int& position, float& score);
+
+ private:
+  bool Give(int& position, float& score);
+  float m_threshold;
+  std::multimap<float, int> m_entries;
+  std::multimap<float, int>::reverse_iterator m_cursor;
+};
+
 // ---- Repairs of inheriting volumes ----
 struct SMatchingRepair {
   nuvra_wave::QuestionEnds questionBefore, questionAfter;
@@ -140,6 +180,26 @@ void CheckInheritorMatchings(nuvra_wave::CCampaign& campaign, const SNGramSettin
                              nuvra_wave::CVolume& v, nuvra_wave::CVolume& inheritor,
                              SMatchingRepair& repair, bool checkQuestionFit,
                              bool checkResponseFit, const std::set<std::int32_t>* filter);
+
+// The same for one question and its responses (the matching commands).
+void RepairInheritorQuestionMatchingsBySource(nuvra_wave::CVolume& v, nuvra_wave::CVolume& inheritor,
+                                              const nuvra_wave::CQuestion& question,
+                                              SMatchingRepair& repair);
+void CheckInheritorQuestionMatchings(nuvra_wave::CCampaign& campaign, const SNGramSettings& settings,
+                                     nuvra_wave::CVolume& v, nuvra_wave::CVolume& inheritor,
+                                     const nuvra_wave::CQuestion& question, SMatchingRepair& repair,
+                                     bool checkQuestionFit, bool checkResponseFit);
+int GetQuestionPosition(const nuvra_wave::CCampaign& campaign, const nuvra_wave::CQuestion& question);
+// Where an item is matched next after the volume: a question in the same
+// wave or a later one, a response in a later wave only. -1 when none.
+bool FindLaterQuestionMatchingStart(const nuvra_wave::CCampaign& campaign, std::int32_t questionID,
+                                    std::int32_t volumeID, std::int32_t& startVolumeID);
+bool FindLaterResponseMatchingStart(const nuvra_wave::CCampaign& campaign, std::int32_t modalityID,
+                                    std::int32_t volumeID, std::int32_t& startVolumeID);
+bool CanMergeModalities(const nuvra_wave::CCampaign& campaign, const nuvra_wave::CVolume* volume,
+                        std::int32_t first, std::int32_t second);
+bool DoQuestionLifespansOverlap(const nuvra_wave::CCampaign& campaign, const nuvra_wave::CQuestion& a,
+                                const nuvra_wave::CQuestion& b);
 
 // ---- Undo and redo of one volume's record ----
 // Puts the campaign back as before the run of `done`, filling `redo`.

@@ -279,24 +279,6 @@ void ScanBestPairs(SPairScan& in, const SNGramSettings& settings) {
   }
 }
 
-// A ranked list of source positions for one campaign item.
-class CandidateList {
- public:
-  void Add(float score, int position) { m_entries.emplace(score, position); }
-  // Highest first, later-added first among equal scores, while above the
-  // threshold.
-  template <class F>
-  void Visit(float threshold, F f) const {
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-      if (!(it->first > threshold)) return;
-      if (f(it->second)) return;
-    }
-  }
-
- private:
-  std::multimap<float, int> m_entries;
-};
-
 std::string LowerName(const std::string& name) {
   std::string out = name;
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -559,18 +541,22 @@ struct SQuestionRun {
     for (int cp : std::vector<int>(campaignSet.begin(), campaignSet.end())) {
       NGramComparer c = base;
       c.SetFirstText(CampaignKey(a, cp));
-      CandidateList list;
+      CandidateList list(threshold);
       for (int sp : sourceSet) {
         if (!DepthOk(cp, sp)) continue;
         c.SetSecondPrepared(prepared.at(sp));
         list.Add(c.Score(false), sp);
       }
-      list.Visit(threshold, [&](int sp) {
-        for (std::size_t k = 1; k < abcd.size(); ++k)
-          if (!PairTest(abcd[k], cp, sp)) return false;
-        Record(cp, sp);
-        return true;
-      });
+      int sp = -1;
+      float score = 0;
+      for (bool more = list.First(sp, score); more; more = list.Next(sp, score)) {
+        bool all = true;
+        for (std::size_t k = 1; k < abcd.size() && all; ++k) all = PairTest(abcd[k], cp, sp);
+        if (all) {
+          Record(cp, sp);
+          break;
+        }
+      }
     }
   }
 };
@@ -1157,17 +1143,21 @@ struct SResponseRun {
     for (int cp : std::vector<int>(campaignSet.begin(), campaignSet.end())) {
       NGramComparer c = base;
       c.SetFirstText(LeftKey(a, cp, false));
-      CandidateList list;
+      CandidateList list(threshold);
       for (int sp : sourceSet) {
         c.SetSecondPrepared(prepared.at(sp));
         list.Add(c.Score(false), sp);
       }
-      list.Visit(threshold, [&](int sp) {
-        for (std::size_t k = 1; k < abc.size(); ++k)
-          if (!PairTest(abc[k], cp, sp)) return false;
-        Record(cp, sp);
-        return true;
-      });
+      int sp = -1;
+      float score = 0;
+      for (bool more = list.First(sp, score); more; more = list.Next(sp, score)) {
+        bool all = true;
+        for (std::size_t k = 1; k < abc.size() && all; ++k) all = PairTest(abc[k], cp, sp);
+        if (all) {
+          Record(cp, sp);
+          break;
+        }
+      }
     }
   }
 };
@@ -1255,17 +1245,8 @@ std::string MatchResponses(const SReconcileContext& context, CVolume& volume,
     data.IDsByText.emplace(IdText(source.GetModalite(p).GetCode()), p);
   for (std::size_t i = 0; i < question.Modalities.size(); ++i)
     run.positionByID.emplace(question.Modalities[i]->ModalityID, static_cast<int>(i));
-  // Responses alive at the wave.
-  if (question.QuestionID != kWaveQuestion) {
-    for (std::size_t i = 0; i < question.Modalities.size(); ++i) {
-      const CModality& r = *question.Modalities[i];
-      if (r.DeletionWaveID == waveID || campaign.IsWaveBefore(r.DeletionWaveID, waveID)) continue;
-      const nuvra_wave::CWave* appeared = campaign.FindWaveOfVolume(r.AppearanceVolumeID);
-      if (!appeared || campaign.IsWaveBefore(waveID, appeared->WaveID)) continue;
-      run.campaignSet.insert(static_cast<int>(i));
-    }
-  }
-  for (int p = 0; p < source.GetNbreModalite(); ++p) run.sourceSet.insert(p);
+  CollectUnmatchedCampaignResponses(campaign, question, waveID, run.campaignSet);
+  CollectUnmatchedSourceResponses(source, run.sourceSet);
 
   std::map<std::string, std::int32_t> inherited;
   volume.GetModalityIDsBySourceID(volume.VolumeID, question.QuestionID, inherited, true);
@@ -1414,6 +1395,84 @@ bool RematchResponse(const SReconcileContext& context, CVolume& volume, Campaign
     }
   }
   return false;
+}
+
+bool QuestionHasResponses(const CampaignQuestion& q) { return q.QuestionType == 1 || q.ElementType == 2; }
+bool SourceQuestionHasResponses(const SourceQuestion& q) {
+  return q.GetTypeQuestion() == 1 || q.GetTypeElement() == 2;
+}
+
+int GetModalityPosition(const CampaignQuestion& question, const CModality& response) {
+  for (std::size_t i = 0; i < question.Modalities.size(); ++i)
+    if (question.Modalities[i]->ModalityID == response.ModalityID) return static_cast<int>(i);
+  return -1;
+}
+
+void BuildSourceQuestionIndex(const CQuestionnaire& source, std::map<std::string, int>& index) {
+  index.clear();
+  for (int p = 0; p < source.GetNbreQuestion(); ++p)
+    index.emplace(IdText(source.GetQuestion(p).GetCodeQuestion()), p);
+}
+
+void BuildSourceModalityIndex(const SourceQuestion& source, std::map<std::string, int>& index) {
+  index.clear();
+  for (int p = 0; p < source.GetNbreModalite(); ++p) index.emplace(IdText(source.GetModalite(p).GetCode()), p);
+}
+
+void BuildModalityPositionIndex(const CampaignQuestion& question, std::map<std::int32_t, int>& index) {
+  index.clear();
+  for (std::size_t i = 0; i < question.Modalities.size(); ++i)
+    index.emplace(question.Modalities[i]->ModalityID, static_cast<int>(i));
+}
+
+void BuildLanguagePositionIndex(const CCampaign& campaign, std::map<std::int32_t, int>& index) {
+  index.clear();
+  for (std::size_t i = 0; i < campaign.Languages.size(); ++i)
+    index.emplace(campaign.Languages[i]->LanguageID, static_cast<int>(i));
+}
+
+void CollectUnmatchedCampaignResponses(const CCampaign& campaign, const CampaignQuestion& question,
+                                       std::int32_t waveID, std::set<int>& positions) {
+  positions.clear();
+  if (question.QuestionID == kWaveQuestion) return;
+  for (std::size_t i = 0; i < question.Modalities.size(); ++i) {
+    const CModality& r = *question.Modalities[i];
+    if (r.DeletionWaveID == waveID || campaign.IsWaveBefore(r.DeletionWaveID, waveID)) continue;
+    // A response whose appearance volume is in no wave is left out.
+    const nuvra_wave::CWave* appeared = campaign.FindWaveOfVolume(r.AppearanceVolumeID);
+    if (!appeared || campaign.IsWaveBefore(waveID, appeared->WaveID)) continue;
+    positions.insert(static_cast<int>(i));
+  }
+}
+
+void CollectUnmatchedSourceResponses(const SourceQuestion& source, std::set<int>& positions) {
+  positions.clear();
+  for (int p = 0; p < source.GetNbreModalite(); ++p) positions.insert(p);
+}
+
+void GetCompareLanguages(const CCampaign& campaign, const CQuestionnaire& source, std::int32_t waveID,
+                         std::int32_t& campaignLanguage, std::int32_t& sourceLanguage) {
+  ChooseCompareLanguages(campaign, source, waveID);
+  campaignLanguage = CompareLanguages().campaign;
+  sourceLanguage = CompareLanguages().source;
+}
+
+bool CandidateList::Give(int& position, float& score) {
+  if (m_cursor == m_entries.rend() || !(m_cursor->first > m_threshold)) return false;
+  position = m_cursor->second;
+  score = m_cursor->first;
+  return true;
+}
+
+bool CandidateList::First(int& position, float& score) {
+  m_cursor = m_entries.rbegin();
+  return Give(position, score);
+}
+
+bool CandidateList::Next(int& position, float& score) {
+  if (m_cursor == m_entries.rend()) return false;
+  ++m_cursor;
+  return Give(position, score);
 }
 
 void MeasureSourceLikeness(const CCampaign& campaign, const CVolume& volume,

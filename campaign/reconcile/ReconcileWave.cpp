@@ -573,6 +573,11 @@ void Cut(M* m, std::int32_t end, std::map<M*, std::int32_t>& before, std::map<M*
 
 bool ReadIfEmpty(CVolume& v) { return ReadVolumeSourceIfEmpty(v, 1, 1033) && v.SourceQuestionnaire; }
 
+void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+                     nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair);
+void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+                     nuvra_wave::CModalityMatching* own, SMatchingRepair& repair);
+
 void RepairBySource(CVolume& v, CVolume& inheritor, SMatchingRepair& repair) {
   ReadIfEmpty(v);
   ReadIfEmpty(inheritor);
@@ -580,27 +585,13 @@ void RepairBySource(CVolume& v, CVolume& inheritor, SMatchingRepair& repair) {
     if (k >= static_cast<int>(inheritor.ModalityMatchings.size())) continue;
     nuvra_wave::CModalityMatching* m = inheritor.ModalityMatchings[k].get();
     nuvra_wave::CModalityMatching* seen = v.FindModalityMatchingAt(m->ModalityID, inheritor.VolumeID);
-    if (!seen || seen == m) continue;
-    if (EqualNoCase(seen->ModalitySourceID, m->ModalitySourceID)) {
-      const std::int32_t end = m->EndVolumeID;
-      repair.removedResponses.push_back(inheritor.RemoveModalityMatching(m->ModalityID).release());
-      Cut(seen, end, repair.responseBefore, repair.responseAfter);
-    } else {
-      Cut(seen, v.VolumeID, repair.responseBefore, repair.responseAfter);
-    }
+    if (seen) ResolveResponse(v, inheritor, seen, m, repair);
   }
   for (int k = static_cast<int>(inheritor.QuestionMatchings.size()) - 1; k >= 0; --k) {
     if (k >= static_cast<int>(inheritor.QuestionMatchings.size())) continue;
     nuvra_wave::CQuestionMatching* m = inheritor.QuestionMatchings[k].get();
     nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(m->QuestionID, inheritor.VolumeID);
-    if (!seen || seen == m) continue;
-    if (EqualNoCase(seen->SourceID, m->SourceID)) {
-      const std::int32_t end = m->EndVolumeID;
-      repair.removedQuestions.push_back(inheritor.RemoveQuestionMatching(m->QuestionID).release());
-      Cut(seen, end, repair.questionBefore, repair.questionAfter);
-    } else {
-      Cut(seen, v.VolumeID, repair.questionBefore, repair.questionAfter);
-    }
+    if (seen) ResolveQuestion(v, inheritor, seen, m, repair);
   }
   for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairBySource(v, *next, repair);
 }
@@ -613,72 +604,145 @@ float ShortcutScore(const SNGramSettings& s, const std::string& a, const std::st
   return c.Score(false);
 }
 
+struct SFitContext {
+  CCampaign& campaign;
+  const SNGramSettings& s;
+  CVolume& v;
+  CVolume& inheritor;
+  SMatchingRepair& repair;
+  bool checkQuestionFit, checkResponseFit;
+  std::vector<int> campaignDepth, sourceDepth;
+};
+
+SFitContext MakeFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
+                    SMatchingRepair& repair, bool fitQ, bool fitR) {
+  ReadIfEmpty(inheritor);
+  return SFitContext{campaign, s, v, inheritor, repair, fitQ, fitR, CampaignLoopDepths(campaign),
+                     inheritor.SourceQuestionnaire ? SourceLoopDepths(*inheritor.SourceQuestionnaire)
+                                                   : std::vector<int>{}};
+}
+
+// V's matching m of one campaign question, seen from the inheritor.
+void CheckInheritedQuestionMatchingAt(SFitContext& f, nuvra_wave::CQuestionMatching* m) {
+  CCampaign& campaign = f.campaign;
+  CVolume& v = f.v;
+  CVolume& inheritor = f.inheritor;
+  SMatchingRepair& repair = f.repair;
+  const float threshold = f.s.nGramThreshold / 100.0f;
+  const std::int32_t at = inheritor.VolumeID;
+  CampaignQuestion* q = campaign.FindQuestion(m->QuestionID);
+  if (!q) return;
+  auto cutResponses = [&](bool onlyReaching) {
+    if (q->QuestionID == kWaveQuestion && onlyReaching) return;
+    for (CModality* r : q->Modalities) {
+      nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
+      if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
+      Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
+    }
+  };
+  if (campaign.IsVolumeBefore(m->EndVolumeID, at)) {
+    cutResponses(true);
+    return;
+  }
+  const SourceQuestion* sq = nullptr;
+  int sp = -1;
+  if (!inheritor.FindQuestionMatching(q->QuestionID) &&
+      inheritor.FindQuestionIDBySourceIDAt(at, m->SourceID, true) != -1 && inheritor.SourceQuestionnaire) {
+    std::int32_t id = 0;
+    try {
+      id = std::stoi(m->SourceID);
+    } catch (...) {
+      id = 0;
+    }
+    if (inheritor.SourceQuestionnaire->FindQuestionById(id, sp)) sq = &inheritor.SourceQuestionnaire->GetQuestion(sp);
+  }
+  bool keep = false;
+  if (sq) {
+    keep = !f.checkQuestionFit;
+    if (f.checkQuestionFit) {
+      auto cp = campaign.QuestionIndex.find(q->QuestionID);
+      keep = sq->GetTypeElement() == q->ElementType && sq->GetTypeQuestion() == q->QuestionType &&
+             cp != campaign.QuestionIndex.end() && f.campaignDepth[cp->second] == f.sourceDepth[sp] &&
+             ShortcutScore(f.s, sq->GetShortcut(), q->Shortcut) > threshold;
+    }
+  }
+  if (keep) {
+    for (CModality* r : q->Modalities) {
+      nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
+      if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
+      const ::CModalite* sr = FindSourceResponse(*sq, rm->ModalitySourceID);
+      bool cut = inheritor.FindModalityMatching(r->ModalityID) != nullptr || !sr;
+      if (!cut && f.checkResponseFit)
+        cut = !(ShortcutScore(f.s, sr->GetLocalisedShortCaption(static_cast<std::uint32_t>(campaign.CurrentLanguageID)),
+                              r->GetShortCaption(campaign.CurrentLanguageID)) > threshold);
+      if (cut) Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
+    }
+    return;
+  }
+  Cut(m, inheritor.InheritsFromVolumeID, repair.questionBefore, repair.questionAfter);
+  cutResponses(false);
+}
+
 void CheckFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
               SMatchingRepair& repair, bool checkQuestionFit, bool checkResponseFit,
               const std::set<std::int32_t>* filter) {
-  ReadIfEmpty(inheritor);
-  const float threshold = s.nGramThreshold / 100.0f;
-  const std::vector<int> campaignDepth = CampaignLoopDepths(campaign);
-  const std::vector<int> sourceDepth =
-      inheritor.SourceQuestionnaire ? SourceLoopDepths(*inheritor.SourceQuestionnaire) : std::vector<int>{};
-  const std::int32_t at = inheritor.VolumeID;
+  SFitContext f = MakeFit(campaign, s, v, inheritor, repair, checkQuestionFit, checkResponseFit);
   for (const auto& owned : v.QuestionMatchings) {
-    nuvra_wave::CQuestionMatching* m = owned.get();
-    if (filter && !filter->count(m->QuestionID)) continue;
-    CampaignQuestion* q = campaign.FindQuestion(m->QuestionID);
-    if (!q) continue;
-    auto cutResponses = [&](bool onlyReaching) {
-      if (q->QuestionID == kWaveQuestion && onlyReaching) return;
-      for (CModality* r : q->Modalities) {
-        nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
-        if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
-        Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
-      }
-    };
-    if (campaign.IsVolumeBefore(m->EndVolumeID, at)) {
-      cutResponses(true);
-      continue;
-    }
-    const SourceQuestion* sq = nullptr;
-    int sp = -1;
-    if (!inheritor.FindQuestionMatching(q->QuestionID) &&
-        inheritor.FindQuestionIDBySourceIDAt(at, m->SourceID, true) != -1 && inheritor.SourceQuestionnaire) {
-      std::int32_t id = 0;
-      try {
-        id = std::stoi(m->SourceID);
-      } catch (...) {
-        id = 0;
-      }
-      if (inheritor.SourceQuestionnaire->FindQuestionById(id, sp)) sq = &inheritor.SourceQuestionnaire->GetQuestion(sp);
-    }
-    bool keep = false;
-    if (sq) {
-      keep = !checkQuestionFit;
-      if (checkQuestionFit) {
-        auto cp = campaign.QuestionIndex.find(q->QuestionID);
-        keep = sq->GetTypeElement() == q->ElementType && sq->GetTypeQuestion() == q->QuestionType &&
-               cp != campaign.QuestionIndex.end() && campaignDepth[cp->second] == sourceDepth[sp] &&
-               ShortcutScore(s, sq->GetShortcut(), q->Shortcut) > threshold;
-      }
-    }
-    if (keep) {
-      for (CModality* r : q->Modalities) {
-        nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
-        if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
-        const ::CModalite* sr = FindSourceResponse(*sq, rm->ModalitySourceID);
-        bool cut = inheritor.FindModalityMatching(r->ModalityID) != nullptr || !sr;
-        if (!cut && checkResponseFit)
-          cut = !(ShortcutScore(s, sr->GetLocalisedShortCaption(static_cast<std::uint32_t>(campaign.CurrentLanguageID)),
-                                r->GetShortCaption(campaign.CurrentLanguageID)) > threshold);
-        if (cut) Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
-      }
-      continue;
-    }
-    Cut(m, inheritor.InheritsFromVolumeID, repair.questionBefore, repair.questionAfter);
-    cutResponses(false);
+    if (filter && !filter->count(owned->QuestionID)) continue;
+    CheckInheritedQuestionMatchingAt(f, owned.get());
   }
   for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors))
     CheckFit(campaign, s, v, *next, repair, checkQuestionFit, checkResponseFit, filter);
+}
+
+void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+                     nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair) {
+  if (seen == own) return;
+  if (EqualNoCase(seen->SourceID, own->SourceID) && own->VolumeID == inheritor.VolumeID) {
+    const std::int32_t end = own->EndVolumeID;
+    repair.removedQuestions.push_back(inheritor.RemoveQuestionMatching(own->QuestionID).release());
+    Cut(seen, end, repair.questionBefore, repair.questionAfter);
+  } else {
+    Cut(seen, v.VolumeID, repair.questionBefore, repair.questionAfter);
+  }
+}
+
+void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+                     nuvra_wave::CModalityMatching* own, SMatchingRepair& repair) {
+  if (seen == own) return;
+  if (EqualNoCase(seen->ModalitySourceID, own->ModalitySourceID) && own->VolumeID == inheritor.VolumeID) {
+    const std::int32_t end = own->EndVolumeID;
+    for (auto& d : inheritor.RemoveModalityMatchings({own})) repair.removedResponses.push_back(d.release());
+    Cut(seen, end, repair.responseBefore, repair.responseAfter);
+  } else {
+    Cut(seen, v.VolumeID, repair.responseBefore, repair.responseAfter);
+  }
+}
+
+void RepairQuestionBySource(CVolume& v, CVolume& inheritor, const CampaignQuestion& q, SMatchingRepair& repair) {
+  ReadIfEmpty(v);
+  ReadIfEmpty(inheritor);
+  const std::int32_t at = inheritor.VolumeID;
+  std::vector<nuvra_wave::CModalityMatching*> own;
+  for (const auto& m : inheritor.ModalityMatchings)
+    if (m->QuestionID == q.QuestionID && inheritor.IsValidAt(m->StartVolumeID, m->EndVolumeID, at)) own.push_back(m.get());
+  for (auto* m : own)
+    if (auto* seen = v.FindModalityMatchingAt(m->ModalityID, at)) ResolveResponse(v, inheritor, seen, m, repair);
+  nuvra_wave::CQuestionMatching* mine = inheritor.FindQuestionMatchingAt(q.QuestionID, at);
+  nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(q.QuestionID, at);
+  if (mine && seen && mine != seen) ResolveQuestion(v, inheritor, seen, mine, repair);
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairQuestionBySource(inheritor, *next, q, repair);
+}
+
+void CheckQuestionFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
+                      const CampaignQuestion& q, SMatchingRepair& repair, bool fitQ, bool fitR) {
+  if (nuvra_wave::CQuestionMatching* m = v.FindQuestionMatching(q.QuestionID)) {
+    SFitContext f = MakeFit(campaign, s, v, inheritor, repair, fitQ, fitR);
+    CheckInheritedQuestionMatchingAt(f, m);
+  }
+  // Deeper levels always compare.
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors))
+    CheckQuestionFit(campaign, s, v, *next, q, repair, true, true);
 }
 
 }  // namespace
@@ -691,6 +755,80 @@ void CheckInheritorMatchings(CCampaign& campaign, const SNGramSettings& settings
                              CVolume& inheritor, SMatchingRepair& repair, bool checkQuestionFit,
                              bool checkResponseFit, const std::set<std::int32_t>* filter) {
   CheckFit(campaign, settings, v, inheritor, repair, checkQuestionFit, checkResponseFit, filter);
+}
+
+void RepairInheritorQuestionMatchingsBySource(CVolume& v, CVolume& inheritor, const CampaignQuestion& question,
+                                              SMatchingRepair& repair) {
+  RepairQuestionBySource(v, inheritor, question, repair);
+}
+
+void CheckInheritorQuestionMatchings(CCampaign& campaign, const SNGramSettings& settings, CVolume& v,
+                                     CVolume& inheritor, const CampaignQuestion& question,
+                                     SMatchingRepair& repair, bool checkQuestionFit, bool checkResponseFit) {
+  CheckQuestionFit(campaign, settings, v, inheritor, question, repair, checkQuestionFit, checkResponseFit);
+}
+
+int GetQuestionPosition(const CCampaign& campaign, const CampaignQuestion& question) {
+  auto it = campaign.QuestionIndex.find(question.QuestionID);
+  return it == campaign.QuestionIndex.end() ? -1 : it->second;
+}
+
+namespace {
+
+template <class Has>
+bool FindLaterStart(const CCampaign& campaign, std::int32_t volumeID, bool sameWave, Has has,
+                    std::int32_t& start) {
+  start = -1;
+  const CWave* home = campaign.FindWaveOfVolume(volumeID);
+  if (!home) return false;
+  for (const auto& w : campaign.Waves) {
+    if (sameWave ? w->WaveOrder < home->WaveOrder : w->WaveOrder <= home->WaveOrder) continue;
+    for (const auto& v : w->Volumes) {
+      if (v->VolumeID == volumeID) continue;
+      if (has(*v, start)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindLaterQuestionMatchingStart(const CCampaign& campaign, std::int32_t questionID, std::int32_t volumeID,
+                                    std::int32_t& start) {
+  return FindLaterStart(campaign, volumeID, true, [&](const CVolume& v, std::int32_t& out) {
+    const nuvra_wave::CQuestionMatching* m = v.FindQuestionMatching(questionID);
+    if (m) out = m->StartVolumeID;
+    return m != nullptr;
+  }, start);
+}
+
+bool FindLaterResponseMatchingStart(const CCampaign& campaign, std::int32_t modalityID, std::int32_t volumeID,
+                                    std::int32_t& start) {
+  return FindLaterStart(campaign, volumeID, false, [&](const CVolume& v, std::int32_t& out) {
+    const nuvra_wave::CModalityMatching* m = v.FindModalityMatching(modalityID);
+    if (m) out = m->StartVolumeID;
+    return m != nullptr;
+  }, start);
+}
+
+bool CanMergeModalities(const CCampaign& campaign, const CVolume* volume, std::int32_t first, std::int32_t second) {
+  if (!campaign.FindModality(first) || !campaign.FindModality(second)) return false;
+  for (std::int32_t id : {first, second})
+    if (campaign.IsMergeMaster(id) || campaign.IsMergedChild(id)) return false;
+  if (volume && volume->FindModalityMatchingAt(first, volume->VolumeID) &&
+      volume->FindModalityMatchingAt(second, volume->VolumeID))
+    return false;
+  return true;
+}
+
+bool DoQuestionLifespansOverlap(const CCampaign& campaign, const CampaignQuestion& a, const CampaignQuestion& b) {
+  if (a.AppearanceVolumeID == b.AppearanceVolumeID && a.DeletionWaveID == b.DeletionWaveID) return true;
+  const CWave* wa = campaign.FindWaveOfVolume(a.AppearanceVolumeID);
+  const CWave* wb = campaign.FindWaveOfVolume(b.AppearanceVolumeID);
+  const std::int32_t ia = wa ? wa->WaveID : -1, ib = wb ? wb->WaveID : -1;
+  if (a.DeletionWaveID == ib || campaign.IsWaveBefore(a.DeletionWaveID, ib)) return false;
+  if (b.DeletionWaveID == ia || campaign.IsWaveBefore(b.DeletionWaveID, ia)) return false;
+  return true;
 }
 
 // ---- Undo and redo ----

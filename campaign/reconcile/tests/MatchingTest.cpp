@@ -485,3 +485,107 @@ TEST(SeededMatching, AgreesWithAnExactKeyMatcher) {
     EXPECT_EQ(rtest::Dump(c), after);
   }
 }
+
+TEST(CandidateLists, HighestFirstLaterAddedFirstAndStrictlyAboveTheThreshold) {
+  tide::CandidateList list(0.5f);
+  list.Add(0.5f, 1);  // equal to the threshold: never given
+  list.Add(0.8f, 2);
+  list.Add(1.0f, 3);
+  list.Add(0.8f, 4);
+  std::vector<int> order;
+  int p = -1;
+  float score = 0;
+  for (bool more = list.First(p, score); more; more = list.Next(p, score)) order.push_back(p);
+  EXPECT_EQ(order, (std::vector<int>{3, 4, 2}));
+  tide::CandidateList empty(0.1f);
+  EXPECT_FALSE(empty.First(p, score));
+  EXPECT_FALSE(empty.Next(p, score));
+}
+
+TEST(CandidateLists, IndexesKeepTheFirstPosition) {
+  auto source = rtest::MakeSource({1033}, {MtSource(5, "a"), MtSource(6, "b"), MtSource(5, "c")});
+  std::map<std::string, int> index{{"stale", 9}};
+  tide::BuildSourceQuestionIndex(*source, index);
+  EXPECT_EQ(index, (std::map<std::string, int>{{"5", 0}, {"6", 1}}));
+  nuvra_wave::CCampaign c;
+  nuvra_wave::CQuestion& q = MtQuestion(c, {40, "Q"});
+  nuvra_wave::CModality& first = MtResponse(c, q, 400, "", "");
+  nuvra_wave::CModality& second = MtResponse(c, q, 401, "", "");
+  EXPECT_EQ(tide::GetModalityPosition(q, second), 1);
+  nuvra_wave::CModality stranger;
+  stranger.ModalityID = 9;
+  EXPECT_EQ(tide::GetModalityPosition(q, stranger), -1);
+  std::map<std::int32_t, int> positions;
+  tide::BuildModalityPositionIndex(q, positions);
+  EXPECT_EQ(positions.at(first.ModalityID), 0);
+  EXPECT_TRUE(tide::QuestionHasResponses(q));
+  q.QuestionType = 5;
+  EXPECT_FALSE(tide::QuestionHasResponses(q));
+  q.ElementType = 2;
+  EXPECT_TRUE(tide::QuestionHasResponses(q));
+  // The Wave question has no unmatched campaign responses.
+  c.CreateWaveQuestion(1, "Wave", 1033);
+  std::set<int> set{7};
+  tide::CollectUnmatchedCampaignResponses(c, *c.FindQuestion(1), 1, set);
+  EXPECT_TRUE(set.empty());
+}
+
+TEST(InheritorRepair, LaterStartsMergingsAndLifespans) {
+  nuvra_wave::CCampaign c;
+  nuvra_wave::CVolume& a = rtest::AddVolume(c, 1, 1, 1, {}, {});
+  nuvra_wave::CVolume& b = rtest::AddVolume(c, 1, 2, 2, {}, {});
+  nuvra_wave::CVolume& d = rtest::AddVolume(c, 2, 3, 3, {}, {});
+  nuvra_wave::CQuestion& q = MtQuestion(c, {40, "Q"});
+  MtResponse(c, q, 400, "", "");
+  MtResponse(c, q, 401, "", "");
+  auto qm = tide::NewQuestionMatching(40, "7", b);
+  qm->StartVolumeID = 2;
+  b.AddQuestionMatching(std::move(qm));
+  b.AddModalityMatching(tide::NewModalityMatching(400, "70", b, q));
+  std::int32_t start = 0;
+  EXPECT_TRUE(tide::FindLaterQuestionMatchingStart(c, 40, 1, start));
+  EXPECT_EQ(start, 2);  // another volume of the same wave
+  EXPECT_FALSE(tide::FindLaterResponseMatchingStart(c, 400, 1, start));
+  EXPECT_EQ(start, -1);
+  d.AddModalityMatching(tide::NewModalityMatching(400, "71", d, q));
+  EXPECT_TRUE(tide::FindLaterResponseMatchingStart(c, 400, 1, start));
+  EXPECT_EQ(start, 3);
+
+  EXPECT_TRUE(tide::CanMergeModalities(c, nullptr, 400, 401));
+  EXPECT_FALSE(tide::CanMergeModalities(c, nullptr, 400, 999));
+  b.AddModalityMatching(tide::NewModalityMatching(401, "72", b, q));
+  EXPECT_FALSE(tide::CanMergeModalities(c, &b, 400, 401));  // both matched there
+  EXPECT_TRUE(tide::CanMergeModalities(c, &a, 400, 401));
+
+  nuvra_wave::CQuestion& early = MtQuestion(c, {41, "E"}, 1);
+  nuvra_wave::CQuestion& late = MtQuestion(c, {42, "L"}, 3);
+  early.DeletionWaveID = nuvra_wave::kOpenEnd;
+  late.DeletionWaveID = nuvra_wave::kOpenEnd;
+  EXPECT_TRUE(tide::DoQuestionLifespansOverlap(c, early, late));
+  early.DeletionWaveID = 2;  // gone by the wave the other appears in
+  EXPECT_FALSE(tide::DoQuestionLifespansOverlap(c, early, late));
+  EXPECT_FALSE(tide::DoQuestionLifespansOverlap(c, late, early));
+  EXPECT_EQ(tide::GetQuestionPosition(c, late), 2);
+}
+
+TEST(InheritorRepair, OneQuestionWithoutFitNeverComparesTexts) {
+  EnglishCompare();
+  for (bool fit : {false, true}) {
+    SCOPED_TRACE(fit);
+    nuvra_wave::CCampaign c;
+    nuvra_wave::CVolume& v = rtest::AddVolume(c, 1, 1, 1, {1}, {});
+    nuvra_wave::CVolume& i = rtest::AddVolume(c, 2, 2, 1, {1}, {});
+    nuvra_wave::CQuestion& q = MtQuestion(c, {40, "Q40"});
+    v.AddQuestionMatching(tide::NewQuestionMatching(40, "7", v));
+    v.SourceQuestionnaire = rtest::MakeSource({1033}, {MtSource(7, "Q40")});
+    i.SourceQuestionnaire = rtest::MakeSource({1033}, {MtSource(7, "completely renamed")});
+    tide::SMatchingRepair repair;
+    tide::CheckInheritorQuestionMatchings(c, tide::SNGramSettings{}, v, i, q, repair, fit, fit);
+    EXPECT_EQ(v.FindQuestionMatching(40)->EndVolumeID, fit ? 1 : nuvra_wave::kOpenEnd);
+    // Cut twice: the first value recorded stays.
+    tide::SMatchingRepair twice;
+    tide::CheckInheritorQuestionMatchings(c, tide::SNGramSettings{}, v, i, q, twice, true, true);
+    tide::CheckInheritorQuestionMatchings(c, tide::SNGramSettings{}, v, i, q, twice, true, true);
+    for (const auto& [m, end] : twice.questionBefore) EXPECT_EQ(end, fit ? 1 : nuvra_wave::kOpenEnd);
+  }
+}
