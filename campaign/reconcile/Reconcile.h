@@ -32,6 +32,7 @@ class CWave;
 namespace tide {
 
 class CProgressSink;
+class CWaveAppCore;
 
 // The letters of the unattended run's /A, /I and /X options: what a run
 // without a user may do.
@@ -66,6 +67,10 @@ struct SReconcileContext {
 };
 
 inline constexpr int kProgressUpper = 10000;
+
+// The context of the application's open campaign: its settings, language
+// and progress window.
+SReconcileContext MakeReconcileContext(CWaveAppCore& core);
 
 // ---- Question matching ----
 std::string MatchQuestions(const SReconcileContext& context, nuvra_wave::CVolume& volume,

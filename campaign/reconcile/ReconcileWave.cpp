@@ -425,6 +425,22 @@ void FindPlaceForNewQuestion(const CCampaign& campaign, const CVolume& volume,
             source, sourcePosition, order, indent);
 }
 
+SReconcileContext MakeReconcileContext(CWaveAppCore& core) {
+  SReconcileContext context;
+  context.campaign = core.GetCampaign();
+  const CTideSettings& s = core.Settings();
+  context.settings.ngram.enableNGramAnalysis = s.enableNGramAnalysis;
+  context.settings.ngram.nGramLength = s.nGramLength;
+  context.settings.ngram.nGramThreshold = s.nGramThreshold;
+  context.settings.ngram.ignoreWhitespace = s.ignoreWhitespace;
+  context.settings.checkQuesTypeForMatches = s.checkQuesTypeForMatches;
+  context.settings.allowEquivalentLoopTypes = s.allowEquivalentLoopTypes;
+  context.settings.createReport = s.viewOptions.flags[0] != 0;
+  context.programLanguage = core.GetProgramLanguage();
+  context.openProgress = core.Hooks().makeProgress;
+  return context;
+}
+
 int CountEligibleVolumes(const CWave& wave, bool unmatchedOnly) {
   int n = 0;
   for (const auto& v : wave.Volumes)

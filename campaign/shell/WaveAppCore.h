@@ -132,6 +132,7 @@ class CWaveAppCore {
 
   // Language of new campaigns (the program's language).
   void SetProgramLanguage(std::int32_t languageID) { m_programLanguage = languageID; }
+  std::int32_t GetProgramLanguage() const { return m_programLanguage; }
   // The program's own version, compared with a file's version.
   void SetProductVersion(std::string version) { m_productVersion = std::move(version); }
   void SetUnattended(bool unattended) { m_unattended = unattended; }

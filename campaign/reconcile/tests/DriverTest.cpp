@@ -14,6 +14,7 @@
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
+#include "campaign/shell/WaveAppCore.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
@@ -216,4 +217,28 @@ TEST(Driver, SourceLikenessIsZeroWithoutADivisor) {
   CQuestionnaire empty;
   tide::MeasureSourceLikeness(c, v, empty, size, similarity);
   EXPECT_EQ(similarity, 0.0f);
+}
+
+TEST(Driver, TheContextComesFromTheApplication) {
+  tide::CWaveAppCore core;
+  core.Settings().nGramThreshold = 80;
+  core.Settings().nGramLength = 3;
+  core.Settings().checkQuesTypeForMatches = 0;
+  core.Settings().viewOptions.flags[0] = 0;
+  core.SetProgramLanguage(1036);
+  int opened = 0;
+  core.Hooks().makeProgress = [&](const std::string&, const std::string&, int) {
+    ++opened;
+    return std::make_unique<tide::CProgressSink>();
+  };
+  const tide::SReconcileContext context = tide::MakeReconcileContext(core);
+  EXPECT_EQ(context.campaign, core.GetCampaign());
+  EXPECT_EQ(context.settings.ngram.nGramThreshold, 80);
+  EXPECT_EQ(context.settings.ngram.nGramLength, 3);
+  EXPECT_EQ(context.settings.checkQuesTypeForMatches, 0);
+  EXPECT_FALSE(context.settings.createReport);
+  EXPECT_EQ(context.programLanguage, 1036);
+  ASSERT_TRUE(context.openProgress);
+  context.openProgress("t", "x", 10000);
+  EXPECT_EQ(opened, 1);
 }
