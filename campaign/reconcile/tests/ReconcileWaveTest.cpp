@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "campaign/model/CampaignRecords.h"
+#include "nuvcmn/Version.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -411,6 +412,7 @@ TEST(ReconcileWave, ACampaignBuiltByCommandsReconcilesToTheKeptDump) {
   ASSERT_FALSE(p2.empty());
 
   nuvra_wave::CCampaign c;
+  rtest::Context(c);  // the string table, for the Wave question's texts
   tide::CCommandHistory history;
   const std::string empty = Dump(c);
   auto newWave = [&](const std::string& name) {
@@ -475,6 +477,22 @@ TEST(ReconcileWave, ACampaignBuiltByCommandsReconcilesToTheKeptDump) {
       EXPECT_GT(std::atoi(rows.c_str()), 0);
     }
   }
+  if (RtHas("xmllint")) {
+    // The second run's new question matchings, read back from the page.
+    const std::string path = folder.File("second.html");
+    ASSERT_TRUE(tide::WriteTextFileUtf8(report2, path));
+    int status = 0;
+    const std::string table =
+        "//h4[text()=\"New question matchings for the volume\"]/following-sibling::div[1]//tbody/tr";
+    auto trimmed = [](std::string text) {
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      return text;
+    };
+    EXPECT_EQ(trimmed(RtRun("xmllint --html --xpath 'count(" + table + ")' '" + path + "' 2>/dev/null", status)),
+              "1");
+    EXPECT_EQ(trimmed(RtRun("xmllint --html --xpath 'string(" + table + "[1])' '" + path + "' 2>/dev/null", status)),
+              "REGION3AREA11internal code");
+  }
   EXPECT_NE(report1.find("Spring &amp; summer"), std::string::npos);
   // Undo the second run, then everything: the empty campaign again.
   ASSERT_TRUE(history.UndoLastCommandGroup());
@@ -483,4 +501,89 @@ TEST(ReconcileWave, ACampaignBuiltByCommandsReconcilesToTheKeptDump) {
   EXPECT_EQ(Dump(c), empty);
   while (history.CanRedoLastCommandGroup()) ASSERT_TRUE(history.RedoLastCommandGroup());
   EXPECT_EQ(Dump(c), expected);
+}
+
+TEST(ReconcileWave, NothingDueRecordsNothing) {
+  SOneVolume s({Closed(10, "A", 1, 100)});
+  s.volume->Status = 2;
+  const std::string before = Dump(s.campaign);
+  tide::CCommandHistory history;
+  auto command = Reconcile(s.campaign, s.campaign.Waves[0].get());
+  tide::CCmdReconcileWave* run = command.get();
+  ASSERT_TRUE(rtest::Run(history, std::move(command)));
+  EXPECT_TRUE(run->DoneRecords().empty());
+  ASSERT_TRUE(history.UndoLastCommandGroup());
+  ASSERT_TRUE(history.RedoLastCommandGroup());
+  EXPECT_EQ(Dump(s.campaign), before);
+}
+
+TEST(ReconcileWave, AReplacedVersionCaptionComesBackOnUndo) {
+  SOneVolume s({Closed(10, "A", 1, 100)});
+  auto version = std::make_unique<nuvra_wave::CVersion>();
+  version->VersionID = 3;
+  version->ShortCaption = "short";
+  version->LongCaption = "old long";
+  s.campaign.AddVersion(std::move(version));
+  s.volume->SourceQuestionnaire->AddVersion(std::make_unique<CVersion>(3, "short", "new long"));
+  s.volume->SourceQuestionnaire->AddVersion(std::make_unique<CVersion>(4, "four", "added"));
+  tide::CCommandHistory history;
+  ASSERT_TRUE(rtest::Run(history, Reconcile(s.campaign, s.campaign.Waves[0].get())));
+  EXPECT_EQ(s.campaign.FindVersion(3)->LongCaption, "new long");
+  nuvra_wave::CVersion* added = s.campaign.FindVersion(4);
+  ASSERT_NE(added, nullptr);
+  ASSERT_TRUE(history.UndoLastCommandGroup());
+  EXPECT_EQ(s.campaign.FindVersion(3)->LongCaption, "old long");
+  EXPECT_EQ(s.campaign.FindVersion(4), nullptr);
+  ASSERT_TRUE(history.RedoLastCommandGroup());
+  EXPECT_EQ(s.campaign.FindVersion(3)->LongCaption, "new long");
+  EXPECT_EQ(s.campaign.FindVersion(4), added);
+  // Dropped while undone, the command frees what it created (ASan checks).
+  ASSERT_TRUE(history.UndoLastCommandGroup());
+  history.Clear();
+}
+
+TEST(ReconcileWave, InheritedResponsesHoldOrComeBackToTheSameSource) {
+  nuvra_wave::CCampaign c;
+  rtest::AddCampaignLanguage(c, 1033, true);
+  nuvra_wave::CVolume& v1 = rtest::AddVolume(c, 1, 1, 1, {1}, {2});
+  v1.Status = 2;
+  auto q = tide::NewCampaignQuestion(c, &v1, "QQQQ", -1);
+  q->QuestionID = 40;
+  q->QuestionType = 1;
+  q->ElementType = 1;
+  nuvra_wave::CQuestion* cq = q.get();
+  c.AddQuestion(std::move(q));
+  const char* captions[] = {"first answer", "Second Answer"};
+  for (int k = 0; k < 2; ++k) {
+    auto r = std::make_unique<nuvra_wave::CModality>();
+    r->ModalityID = 400 + k;
+    r->QuestionID = 40;
+    r->ModalityOrder = k;
+    r->AppearanceVolumeID = 1;
+    r->DeletionWaveID = nuvra_wave::kOpenEnd;
+    r->AddCaption(tide::NewModalityCaption(40, 400 + k, 1033, captions[k]));
+    cq->AddModality(r.get());
+    c.AddModality(std::move(r));
+    v1.AddModalityMatching(tide::NewModalityMatching(400 + k, std::to_string(100 + k), v1, *cq));
+  }
+  v1.AddQuestionMatching(tide::NewQuestionMatching(40, "10", v1));
+  nuvra_wave::CVolume& v2 = rtest::AddVolume(c, 2, 2, 1, {1}, {1});
+  rtest::SSrcQuestion sq;
+  sq.id = 10;
+  sq.shortcut = "QQQQ";
+  // 100 still fits; 101's caption changed: its inherited matching fails the
+  // check, and the entry code matches it again to 101.
+  sq.responses = {{100, "1", {{1033, "first answer"}}, ""}, {101, "2", {{1033, "something else"}}, ""}};
+  v2.SourceQuestionnaire = rtest::MakeSource({1033}, {sq});
+  tide::SReconcileContext context = rtest::Context(c);
+  tide::ReconcileRecords records;
+  std::string report;
+  ASSERT_TRUE(tide::ReconcileWave(context, 2, records, report, false, false, nullptr, nullptr, false, false));
+  EXPECT_TRUE(cq->ReconcileData.FirstIDs.empty());  // neither broken
+  EXPECT_TRUE(cq->ReconcileData.TextsByID.empty());  // nor new
+  EXPECT_TRUE(cq->ReconcileData.Texts.empty());      // no source response left over
+  EXPECT_EQ(v1.FindModalityMatching(401)->EndVolumeID, nuvra_wave::kOpenEnd);
+  EXPECT_EQ(v2.FindModalityMatching(401), nullptr);
+  EXPECT_EQ(cq->Modalities.size(), 2u);
+  for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
 }
