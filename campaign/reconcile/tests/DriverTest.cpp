@@ -242,3 +242,27 @@ TEST(Driver, TheContextComesFromTheApplication) {
   context.openProgress("t", "x", 10000);
   EXPECT_EQ(opened, 1);
 }
+
+TEST(Driver, AppearanceMovesEarlierOnlyAndSourceIdsAreKeptWhenAsked) {
+  nuvra_wave::CCampaign c;
+  rtest::AddCampaignLanguage(c, 1033, true);
+  nuvra_wave::CVolume& early = rtest::AddVolume(c, 1, 1, 1, {1}, {});
+  rtest::AddVolume(c, 2, 2, 2, {1}, {}).Status = 2;
+  nuvra_wave::CQuestion& later = DrQuestion(c, 40, "LATER");
+  later.AppearanceVolumeID = 2;
+  nuvra_wave::CQuestion& first = DrQuestion(c, 41, "FIRST");
+  first.AppearanceVolumeID = 1;
+  early.SourceQuestionnaire = rtest::MakeSource({1033}, {DrOpen(10, "LATER"), DrOpen(11, "FIRST"), DrOpen(77, "NEW")});
+  tide::ReconcileRecords records;
+  std::string report;
+  ASSERT_TRUE(tide::ReconcileWave(rtest::Context(c), 1, records, report, false, false, nullptr, nullptr, true,
+                                  false));
+  EXPECT_EQ(later.AppearanceVolumeID, 1);
+  EXPECT_EQ(first.AppearanceVolumeID, 1);
+  EXPECT_EQ(records.at(1)->oldQuestionAppearance.size(), 1u);
+  // Without responses a question gets no response matching.
+  EXPECT_TRUE(early.ModalityMatchings.empty());
+  ASSERT_NE(c.FindQuestionByShortcut("NEW"), nullptr);
+  EXPECT_EQ(c.FindQuestionByShortcut("NEW")->QuestionID, 77);
+  DrFree(records);
+}

@@ -589,3 +589,79 @@ TEST(InheritorRepair, OneQuestionWithoutFitNeverComparesTexts) {
     for (const auto& [m, end] : twice.questionBefore) EXPECT_EQ(end, fit ? 1 : nuvra_wave::kOpenEnd);
   }
 }
+
+TEST(QuestionMatching, TypesAndLoopDepths) {
+  struct SCase {
+    std::int16_t sourceElement, sourceType;
+    std::int32_t element, type;
+    int check, equivalent;
+    bool compatible;
+  };
+  const SCase cases[] = {
+      {1, 1, 1, 1, 1, 1, true},  {1, 5, 1, 1, 1, 1, false}, {1, 5, 1, 1, 0, 1, true},
+      {2, 2, 2, 3, 1, 1, true},  {2, 4, 2, 3, 1, 1, false}, {2, 4, 2, 4, 1, 1, true},
+      {2, 2, 2, 3, 1, 0, false}, {2, 1, 1, 1, 1, 1, false},
+  };
+  for (const SCase& k : cases) {
+    tide::SReconcileSettings settings;
+    settings.checkQuesTypeForMatches = k.check;
+    settings.allowEquivalentLoopTypes = k.equivalent;
+    nuvra_wave::CQuestion q;
+    q.ElementType = k.element;
+    q.QuestionType = k.type;
+    CQuestion s(k.sourceElement, k.sourceType, "s");
+    EXPECT_EQ(tide::QuestionTypesCompatible(settings, q, s), k.compatible)
+        << k.sourceElement << "/" << k.sourceType << " against " << k.element << "/" << k.type;
+  }
+  // Campaign: loop L (indent 1) holding Q (2) and loop M (2) holding R (3);
+  // then S at indent 1, and T at indent 3 with no parent one up.
+  nuvra_wave::CCampaign c;
+  struct SRow {
+    std::int32_t indent, element;
+  } rows[] = {{1, 2}, {2, 1}, {2, 2}, {3, 1}, {1, 1}, {3, 1}};
+  for (int i = 0; i < 6; ++i) {
+    nuvra_wave::CQuestion& q = MtQuestion(c, {40 + i, "Q" + std::to_string(i)});
+    q.Indent = rows[i].indent;
+    q.ElementType = rows[i].element;
+  }
+  EXPECT_EQ(tide::CampaignLoopDepths(c), (std::vector<int>{1, 1, 2, 2, 0, 0}));
+  std::vector<rtest::SSrcQuestion> source;
+  for (int i = 0; i < 6; ++i) {
+    rtest::SSrcQuestion q = MtSource(10 + i, "S" + std::to_string(i));
+    q.level = static_cast<std::int16_t>(rows[i].indent);
+    q.element = static_cast<std::int16_t>(rows[i].element);
+    source.push_back(q);
+  }
+  auto questionnaire = rtest::MakeSource({1033}, source);
+  EXPECT_EQ(tide::SourceLoopDepths(*questionnaire)[3], 2);
+  EXPECT_EQ(tide::SourceLoopDepths(*questionnaire)[4], 0);
+}
+
+TEST(ResponseMatching, CaptionLibrariesAddCandidatesForShortCaptions) {
+  EnglishCompare();
+  nuvra_wave::CCampaign c;
+  nuvra_wave::CVolume& v = rtest::AddVolume(c, 1, 1, 1, {1}, {2});
+  nuvra_wave::CQuestion& q = MtQuestion(c, {40, "Q"});
+  q.DeletionWaveID = nuvra_wave::kOpenEnd;
+  MtResponse(c, q, 100, "", "Yes");
+  rtest::SSrcQuestion sq = MtSource(9, "Q");
+  sq.responses = {{5, "", {{1033, "Oui"}}, ""}};
+  auto source = rtest::MakeSource({1033}, {sq});
+  nuvra_wave::CCaptionGroup group("yes");
+  group.Type = 0;
+  group.AddChild(std::make_unique<nuvra_wave::CCaption>("yes", &group));
+  group.AddChild(std::make_unique<nuvra_wave::CCaption>("oui", &group));
+  nuvra_wave::CCaptionLibrary library("lib");
+  library.AddChild(&group);
+  for (const auto& caption : group.Captions) library.SetCaptionState(caption.get(), 1);
+  tide::SReconcileContext context = rtest::Context(c);
+  context.captionLibraries = {&library};
+  tide::MatchResponses(context, v, q, source->GetQuestion(0), 1, false);
+  EXPECT_TRUE(q.ReconcileData.TextsByID.empty());
+  tide::MatchResponses(context, v, q, source->GetQuestion(0), 1, true);
+  EXPECT_EQ(Pairs(q.ReconcileData.TextsByID), "100>5 ");
+  // A caption switched off in the library does not count.
+  library.SetCaptionState(group.Captions[0].get(), 0);
+  tide::MatchResponses(context, v, q, source->GetQuestion(0), 1, true);
+  EXPECT_TRUE(q.ReconcileData.TextsByID.empty());
+}
