@@ -378,11 +378,16 @@ TEST(SeededMatching, AgreesWithAnExactKeyMatcher) {
       for (int i = 0; i < 9; ++i) w += static_cast<char>('a' + rng() % 26);
       return w;
     };
-    const bool strict = seed % 2 == 0;
+    // Three modes: in turn by shortcut, strictly by shortcut and short
+    // caption, and by order.
+    const int mode = seed % 3;
+    const bool strict = mode == 2, byOrder = mode == 0;
     nuvra_wave::CCampaign c;
     rtest::AddCampaignLanguage(c, 1033, true);
-    nuvra_wave::CVolume& v = rtest::AddVolume(c, 1, 1, 1, strict ? std::vector<std::uint32_t>{1, 2}
-                                                                 : std::vector<std::uint32_t>{1},
+    nuvra_wave::CVolume& v = rtest::AddVolume(c, 1, 1, 1,
+                                              strict    ? std::vector<std::uint32_t>{1, 2}
+                                              : byOrder ? std::vector<std::uint32_t>{6}
+                                                        : std::vector<std::uint32_t>{1},
                                               {2});
     v.IsMatchingStrict = strict;
     struct SItem {
@@ -435,6 +440,14 @@ TEST(SeededMatching, AgreesWithAnExactKeyMatcher) {
     std::set<int> taken;
     for (int ci = 0; ci < n; ++ci) {
       int found = -1;
+      if (byOrder) {
+        // Campaign question ci has Order ci + 1: the source at position ci.
+        if (ci < static_cast<int>(source.size())) {
+          taken.insert(ci);
+          expected[ci] = ci;
+        }
+        continue;
+      }
       for (int si = 0; si < static_cast<int>(source.size()); ++si) {
         if (taken.count(si) || !same(source[si].key, campaign[ci].key)) continue;
         if (strict && !same(source[si].caption, campaign[ci].caption)) continue;
@@ -460,6 +473,7 @@ TEST(SeededMatching, AgreesWithAnExactKeyMatcher) {
       auto it = expected.find(si);
       if (it != expected.end()) {
         EXPECT_EQ(qid, 100 + it->second) << source[si].key;
+        EXPECT_EQ(c.FindQuestion(qid)->Order, byOrder ? si + 1 : c.FindQuestion(qid)->Order);
       } else {
         EXPECT_GE(qid, 100 + n) << source[si].key;  // a new question
         EXPECT_EQ(q->Shortcut, source[si].key);
