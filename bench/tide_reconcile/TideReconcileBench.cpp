@@ -52,7 +52,7 @@ struct SItem {
   std::vector<std::string> responses;
 };
 
-void Build(long n, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source) {
+void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source) {
   g_state = 12345;
   auto language = std::make_unique<nuvra_wave::CLanguage>(1033);
   language->IsDefault = 1;
@@ -67,6 +67,7 @@ void Build(long n, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& so
   volume->WaveID = 1;
   volume->QuestionMatchingMethods = {1, 2, 3};
   volume->ResponseMatchingMethods = {1, 2};
+  volume->IsMatchingStrict = strict ? 1 : 0;
   nuvra_wave::CVolume* v = volume.get();
   w->AddVolume(std::move(volume));
   source = std::make_unique<CQuestionnaire>();
@@ -123,33 +124,36 @@ int main(int argc, char** argv) {
   const long n = nuvbench::TakeSize(argc, argv, 1000);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   tide::RegisterTideStrings();
-  std::vector<double> ms;
-  std::size_t matched = 0, added = 0, report = 0;
-  for (int run = 0; run < runs; ++run) {
-    nuvra_wave::CCampaign campaign;
-    std::unique_ptr<CQuestionnaire> source;
-    Build(n, campaign, source);
-    tide::SReconcileContext context;
-    context.campaign = &campaign;
-    tide::ReconcileRecords records;
-    std::string text;
-    auto t0 = std::chrono::steady_clock::now();
-    const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
-    auto t1 = std::chrono::steady_clock::now();
-    if (!ok) {
-      std::fprintf(stderr, "the run failed\n");
-      return 1;
+  for (bool strict : {false, true}) {
+    std::vector<double> ms;
+    std::size_t matched = 0, added = 0, report = 0;
+    for (int run = 0; run < runs; ++run) {
+      nuvra_wave::CCampaign campaign;
+      std::unique_ptr<CQuestionnaire> source;
+      Build(n, strict, campaign, source);
+      tide::SReconcileContext context;
+      context.campaign = &campaign;
+      tide::ReconcileRecords records;
+      std::string text;
+      auto t0 = std::chrono::steady_clock::now();
+      const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+      auto t1 = std::chrono::steady_clock::now();
+      if (!ok) {
+        std::fprintf(stderr, "the run failed\n");
+        return 1;
+      }
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
+      matched = data.newQuestionMatchings.size();
+      added = data.unmatchedSourceQuestions.size();
+      report = text.size();
+      for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
     }
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
-    matched = data.newQuestionMatchings.size();
-    added = data.unmatchedSourceQuestions.size();
-    report = text.size();
-    for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
+    std::sort(ms.begin(), ms.end());
+    std::printf("ReconcileWave %ld x %ld questions, 10 responses each, %s: %zu matched, %zu added, report %zu "
+                "bytes; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
+                n, n, strict ? "strict" : "in turn", matched, added, report, ms[ms.size() / 2], ms.front(),
+                ms.back(), runs);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("ReconcileWave %ld x %ld questions, 10 responses each: %zu matched, %zu added, report %zu bytes; "
-              "median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
-              n, n, matched, added, report, ms[ms.size() / 2], ms.front(), ms.back(), runs);
   return 0;
 }
