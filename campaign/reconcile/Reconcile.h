@@ -105,10 +105,11 @@ void MeasureSourceLikeness(const nuvra_wave::CCampaign& campaign, const nuvra_wa
 
 // ---- Ancestor values ----
 bool UsesAncestorValues(const nuvra_wave::CVolume& volume);
-const ::CQuestion* GetAncestorSourceQuestion(nuvra_wave::CVolume& volume,
-                                             std::int32_t questionID);
-const ::CModalite* GetAncestorSourceResponse(nuvra_wave::CVolume& volume,
-                                             std::int32_t questionID, std::int32_t modalityID);
+// The ancestor's source is read, in `language`, when it holds no questions.
+const ::CQuestion* GetAncestorSourceQuestion(nuvra_wave::CVolume& volume, std::int32_t questionID,
+                                             std::int32_t language = 1033);
+const ::CModalite* GetAncestorSourceResponse(nuvra_wave::CVolume& volume, std::int32_t questionID,
+                                             std::int32_t modalityID, std::int32_t language = 1033);
 
 // ---- Placing new questions ----
 void FindPlaceForNewQuestion(const nuvra_wave::CCampaign& campaign,

@@ -315,7 +315,7 @@ struct SQuestionRun {
     if (!ancestorValues) return nullptr;
     auto it = ancestorCache.find(q.QuestionID);
     if (it != ancestorCache.end()) return it->second;
-    const SourceQuestion* a = GetAncestorSourceQuestion(volume, q.QuestionID);
+    const SourceQuestion* a = GetAncestorSourceQuestion(volume, q.QuestionID, context.programLanguage);
     ancestorCache[q.QuestionID] = a;
     return a;
   }
@@ -604,18 +604,20 @@ bool UsesAncestorValues(const CVolume& volume) {
   return volume.MatchUsingAncestorValues && volume.Ancestor && !volume.IsRoot();
 }
 
-const SourceQuestion* GetAncestorSourceQuestion(CVolume& volume, std::int32_t questionID) {
+const SourceQuestion* GetAncestorSourceQuestion(CVolume& volume, std::int32_t questionID,
+                                                std::int32_t language) {
   CVolume* a = volume.Ancestor;
   if (!a) return nullptr;
-  if (!ReadVolumeSourceIfEmpty(*a, 1, 1033) || !a->SourceQuestionnaire) return nullptr;
+  if (!ReadVolumeSourceIfEmpty(*a, 1, static_cast<std::uint16_t>(language)) || !a->SourceQuestionnaire)
+    return nullptr;
   nuvra_wave::CQuestionMatching* m = a->FindQuestionMatchingAt(questionID, a->VolumeID);
   if (!m) return nullptr;
   return FindSourceQuestion(*a->SourceQuestionnaire, m->SourceID);
 }
 
 const ::CModalite* GetAncestorSourceResponse(CVolume& volume, std::int32_t questionID,
-                                             std::int32_t modalityID) {
-  const SourceQuestion* q = GetAncestorSourceQuestion(volume, questionID);
+                                             std::int32_t modalityID, std::int32_t language) {
+  const SourceQuestion* q = GetAncestorSourceQuestion(volume, questionID, language);
   if (!q) return nullptr;
   nuvra_wave::CModalityMatching* m =
       volume.Ancestor->FindModalityMatchingAt(modalityID, volume.Ancestor->VolumeID);
@@ -1240,7 +1242,8 @@ std::string MatchResponses(const SReconcileContext& context, CVolume& volume,
 
   SResponseRun run{context, campaign, volume, question, source, data, {}, {}, {},
                    UsesAncestorValues(volume), nullptr};
-  if (run.ancestorValues) run.ancestorQuestion = GetAncestorSourceQuestion(volume, question.QuestionID);
+  if (run.ancestorValues)
+    run.ancestorQuestion = GetAncestorSourceQuestion(volume, question.QuestionID, context.programLanguage);
   for (int p = 0; p < source.GetNbreModalite(); ++p)
     data.IDsByText.emplace(IdText(source.GetModalite(p).GetCode()), p);
   for (std::size_t i = 0; i < question.Modalities.size(); ++i)
