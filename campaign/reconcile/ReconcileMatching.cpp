@@ -331,6 +331,28 @@ struct SQuestionRun {
       default: return {};
     }
   }
+  // The keys of the candidate lists: no fallback language, and an ancestor's
+  // caption in the campaign compare language.
+  std::string CandidateKey(int method, int p) {
+    const CampaignQuestion& q = CQ(p);
+    const SourceQuestion* a = Ancestor(q);
+    const auto language = CompareLanguages().campaign;
+    switch (method) {
+      case 1: return a ? a->GetShortcut() : q.Shortcut;
+      case 2: return a ? a->GetLocalisedShortCaption(static_cast<std::uint32_t>(language)) : CampaignShort(q, false);
+      case 3: return a ? a->GetLocalisedLongCaption(static_cast<std::uint32_t>(language)) : CampaignLong(q, false);
+      case 5: return a ? a->GetUserData() : q.UserData;
+      default: return {};
+    }
+  }
+  std::string SourceCandidateKey(int method, int p) const {
+    const SourceQuestion& s = SQ(p);
+    switch (method) {
+      case 2: return SourceShort(s, false);
+      case 3: return SourceLong(s, false);
+      default: return SourceKey(method, p);
+    }
+  }
   std::string SourceKey(int method, int p) const {
     const SourceQuestion& s = SQ(p);
     switch (method) {
@@ -536,11 +558,11 @@ struct SQuestionRun {
     // The source side of method A is prepared once for every campaign question.
     NGramComparer base = MakeComparer(context.settings.ngram, CaseInsensitive(), false);
     std::map<int, NGramComparer::SPrepared> prepared;
-    for (int sp : sourceSet) prepared.emplace(sp, base.Prepare(SourceKey(a, sp)));
+    for (int sp : sourceSet) prepared.emplace(sp, base.Prepare(SourceCandidateKey(a, sp)));
     const float threshold = GetNGramThreshold(context.settings.ngram);
     for (int cp : std::vector<int>(campaignSet.begin(), campaignSet.end())) {
       NGramComparer c = base;
-      c.SetFirstText(CampaignKey(a, cp));
+      c.SetFirstText(CandidateKey(a, cp));
       CandidateList list(threshold);
       for (int sp : sourceSet) {
         if (!DepthOk(cp, sp)) continue;
@@ -988,6 +1010,12 @@ struct SResponseRun {
       default: return {};
     }
   }
+  std::string CandidateKey(int kind, int cp) const {
+    const ::CModalite* a = AncestorResponse(cp);
+    if (kind == 2 && a)
+      return a->GetLocalisedShortCaption(static_cast<std::uint32_t>(CompareLanguages().campaign));
+    return LeftKey(kind, cp, false);
+  }
   std::string RightKey(int kind, int sp, bool fallback) const {
     switch (kind) {
       case 1: return SourceEntryKey(SR(sp), sp);
@@ -1144,7 +1172,7 @@ struct SResponseRun {
     const float threshold = GetNGramThreshold(context.settings.ngram);
     for (int cp : std::vector<int>(campaignSet.begin(), campaignSet.end())) {
       NGramComparer c = base;
-      c.SetFirstText(LeftKey(a, cp, false));
+      c.SetFirstText(CandidateKey(a, cp));
       CandidateList list(threshold);
       for (int sp : sourceSet) {
         c.SetSecondPrepared(prepared.at(sp));

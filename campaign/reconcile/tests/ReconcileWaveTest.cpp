@@ -587,3 +587,27 @@ TEST(ReconcileWave, InheritedResponsesHoldOrComeBackToTheSameSource) {
   EXPECT_EQ(cq->Modalities.size(), 2u);
   for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
 }
+
+TEST(ReconcileWave, AGetterWithoutAWaveFails) {
+  SOneVolume s({Closed(10, "A", 1, 100)});
+  const std::string before = Dump(s.campaign);
+  std::unique_ptr<tide::CCmdVirtual> command = std::make_unique<tide::CCmdReconcileWave>(
+      rtest::Context(s.campaign), [](tide::CCmdVirtual&) -> nuvra_wave::CWave* { return nullptr; }, false, false,
+      nullptr, nullptr, false, false);
+  tide::CCmdVirtual* raw = command.get();
+  tide::CCommandHistory history;
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> d;
+  std::unique_ptr<tide::SPreCommandCallbacks> p;
+  std::unique_ptr<tide::SViewSelection> v;
+  EXPECT_FALSE(history.ExecuteAndRecordCommand(command, d, p, v));
+  EXPECT_EQ(raw->GetErrorText(), "Unable to retrieve the wave.");
+  EXPECT_EQ(Dump(s.campaign), before);
+  // A getter that gives the wave works as the wave itself.
+  nuvra_wave::CWave* wave = s.campaign.Waves[0].get();
+  auto got = std::make_unique<tide::CCmdReconcileWave>(
+      rtest::Context(s.campaign), [wave](tide::CCmdVirtual&) { return wave; }, false, false, nullptr, nullptr,
+      false, false);
+  EXPECT_EQ(got->GetDescription(), "reconcile wave");
+  EXPECT_TRUE(rtest::Run(history, std::move(got)));
+  EXPECT_EQ(s.volume->Status, 2);
+}
