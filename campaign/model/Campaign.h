@@ -109,6 +109,15 @@ class CCampaign : public CObjet {
                                                   std::int32_t mergeVolumeID);
   void DetachMergingsOfVolume(std::int32_t mergeVolumeID,
                               std::vector<std::unique_ptr<CModalityMerging>>& detached);
+  // The same two under the names the commands use.
+  std::unique_ptr<CModalityMerging> RemoveModalityMerging(std::int32_t mergeVolumeID,
+                                                          std::int32_t master, std::int32_t child) {
+    return RemoveMerging(master, child, mergeVolumeID);
+  }
+  void TakeMergingsOfVolume(std::int32_t mergeVolumeID,
+                            std::vector<std::unique_ptr<CModalityMerging>>& taken) {
+    DetachMergingsOfVolume(mergeVolumeID, taken);
+  }
   void DeleteModalitiesOfVolume(std::int32_t volumeID);
   void DeleteQuestionsOfVolume(std::int32_t volumeID);
 

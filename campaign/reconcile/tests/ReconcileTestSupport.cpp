@@ -108,7 +108,7 @@ std::string Dump(const nuvra_wave::CCampaign& c) {
     out << "question " << q->QuestionID << " order=" << q->Order << " '" << q->Shortcut << "' indent="
         << q->Indent << " el=" << q->ElementType << " type=" << q->QuestionType << " appears="
         << q->AppearanceVolumeID << " deleted=" << q->DeletionWaveID << " class=" << q->QuestionClassID
-        << " user='" << q->UserData << "'\n";
+        << " user='" << q->UserData << "'" << (q->IsDeleted ? " is-deleted" : "") << "\n";
     std::vector<const nuvra_wave::CQuestionCaption*> captions;
     for (const auto& k : q->Captions) captions.push_back(k.get());
     std::sort(captions.begin(), captions.end(), [](auto* a, auto* b) { return a->LanguageID < b->LanguageID; });
@@ -124,6 +124,8 @@ std::string Dump(const nuvra_wave::CCampaign& c) {
     }
   }
   out << "responses " << c.Modalities.size() << "\n";
+  for (const auto& m : c.ModalityMergings)
+    out << "merging " << m->MasterModalityID << " " << m->ChildModalityID << " at " << m->MergeVolumeID << "\n";
   return out.str();
 }
 
