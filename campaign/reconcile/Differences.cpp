@@ -8,6 +8,7 @@
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/TextCompare.h"
+#include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/DiffsOptions.h"
@@ -388,7 +389,7 @@ bool CampaignDiffsWaveEntry::NextModalityDiff(std::int32_t& modalityID, std::int
   return true;
 }
 
-CampaignDiffsWaveEntry* CCampaignDiffsCache::GetWaveEntry(std::int32_t waveID, bool create) {
+CampaignDiffsWaveEntry* CWaveDiffsCache::GetWaveEntry(std::int32_t waveID, bool create) {
   auto it = m_entries.find(waveID);
   if (it != m_entries.end()) return it->second.get();
   if (!create) return nullptr;
@@ -397,24 +398,28 @@ CampaignDiffsWaveEntry* CCampaignDiffsCache::GetWaveEntry(std::int32_t waveID, b
   return m_entries.emplace(waveID, std::move(entry)).first->second.get();
 }
 
-CampaignDiffsWaveEntry& CCampaignDiffsCache::ResetWaveEntry(std::int32_t waveID) {
+CampaignDiffsWaveEntry& CWaveDiffsCache::ResetWaveEntry(std::int32_t waveID) {
   CampaignDiffsWaveEntry& entry = *GetWaveEntry(waveID, true);
   entry.Clear();
   return entry;
 }
 
-bool CCampaignDiffsCache::Touches(std::int32_t waveID, std::int32_t entryWave) const {
+bool CWaveDiffsCache::Touches(std::int32_t waveID, std::int32_t entryWave) const {
   if (waveID == 0 || waveID == entryWave) return true;
   if (!m_campaign || !m_campaign->FindWave(waveID) || !m_campaign->FindWave(entryWave)) return true;
   return m_campaign->IsWaveBefore(waveID, entryWave);
 }
 
-void CCampaignDiffsCache::InvalidateItem(std::int32_t waveID, std::int32_t questionID) {
+void CWaveDiffsCache::InvalidateItem(std::int32_t waveID, std::int32_t questionID) {
   for (auto& [entryWave, entry] : m_entries)
     if (Touches(waveID, entryWave)) entry->MarkQuestionDirty(questionID);
 }
 
-void CCampaignDiffsCache::InvalidateFromWave(std::int32_t waveID) {
+void CWaveDiffsCache::InvalidateFromWave(const nuvra_wave::CWave* wave) {
+  InvalidateFromWave(wave ? wave->WaveID : 0);
+}
+
+void CWaveDiffsCache::InvalidateFromWave(std::int32_t waveID) {
   for (auto& [entryWave, entry] : m_entries)
     if (Touches(waveID, entryWave)) entry->Clear();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "campaign/shell/WaveAppCore.h"
+
 class CModalite;
 class CQuestion;
 
@@ -112,10 +114,12 @@ class CampaignDiffsWaveEntry {
   std::multimap<std::int32_t, PropertyDiff>::const_iterator m_modalityCursor;
 };
 
-class CCampaignDiffsCache {
+// The application's differences cache of one campaign.
+class CWaveDiffsCache : public CCampaignDiffsCache {
  public:
-  explicit CCampaignDiffsCache(const nuvra_wave::CCampaign* campaign) : m_campaign(campaign) {}
-  virtual ~CCampaignDiffsCache() = default;
+  explicit CWaveDiffsCache(const nuvra_wave::CCampaign* campaign) : m_campaign(campaign) {}
+  ~CWaveDiffsCache() override = default;
+  void InvalidateFromWave(const nuvra_wave::CWave* wave) override;
 
   CampaignDiffsWaveEntry* GetWaveEntry(std::int32_t waveID, bool create);
   CampaignDiffsWaveEntry& ResetWaveEntry(std::int32_t waveID);

@@ -8,6 +8,7 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/Differences.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/DiffsOptions.h"
 #include "campaign/shell/PropertyNames.h"
@@ -184,7 +185,7 @@ TEST(DifferencesCache, InvalidationTouchesTheWaveAndTheLaterOnes) {
   for (int w = 1; w <= 3; ++w) rtest::AddVolume(c, w, w, w, {0}, {0});
   struct SCase {
     const char* name;
-    std::function<void(tide::CCampaignDiffsCache&)> act;
+    std::function<void(tide::CWaveDiffsCache&)> act;
     bool dirty[3];
     bool cleared[3];
   } cases[] = {
@@ -196,7 +197,7 @@ TEST(DifferencesCache, InvalidationTouchesTheWaveAndTheLaterOnes) {
   };
   for (const SCase& k : cases) {
     SCOPED_TRACE(k.name);
-    tide::CCampaignDiffsCache cache(&c);
+    tide::CWaveDiffsCache cache(&c);
     EXPECT_EQ(cache.GetWaveEntry(1, false), nullptr);
     EXPECT_TRUE(cache.Entries().empty());
     for (int w = 1; w <= 3; ++w) {
@@ -218,7 +219,7 @@ TEST(DifferencesCache, InvalidationTouchesTheWaveAndTheLaterOnes) {
 TEST(DifferencesCache, EntriesEnumerateEraseAndReset) {
   nuvra_wave::CCampaign c;
   rtest::AddVolume(c, 1, 1, 1, {0}, {0});
-  tide::CCampaignDiffsCache cache(&c);
+  tide::CWaveDiffsCache cache(&c);
   tide::CampaignDiffsWaveEntry* entry = cache.GetWaveEntry(1, true);
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->needsFullPass);
@@ -254,4 +255,18 @@ TEST(DifferencesCache, EntriesEnumerateEraseAndReset) {
   EXPECT_FALSE(reset.FirstModalityDiff(modality, index));
   EXPECT_TRUE(reset.needsFullPass);
   EXPECT_EQ(french.use_count(), 1);
+}
+
+TEST(DifferencesCache, TheApplicationMakesOneWithEachCampaign) {
+  tide::SWaveAppHooks hooks;
+  tide::InstallRuleCommands(hooks);
+  ASSERT_TRUE(hooks.makeDiffsCache);
+  nuvra_wave::CCampaign c;
+  rtest::AddVolume(c, 1, 1, 1, {0}, {0});
+  std::unique_ptr<tide::CCampaignDiffsCache> cache = hooks.makeDiffsCache(c);
+  auto* waves = dynamic_cast<tide::CWaveDiffsCache*>(cache.get());
+  ASSERT_NE(waves, nullptr);
+  waves->ResetWaveEntry(1).needsFullPass = false;
+  cache->InvalidateFromWave(c.Waves[0].get());
+  EXPECT_TRUE(waves->GetWaveEntry(1, false)->needsFullPass);
 }
