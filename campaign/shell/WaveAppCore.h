@@ -142,6 +142,8 @@ class CWaveAppCore {
   nuvra_wave::CCampaign* GetCampaign() const { return m_campaign.get(); }
   CDBAccessDAO* GetDatabase() const { return m_database.get(); }
   const std::string& GetCampaignPath() const { return m_campaignPath; }
+  // The unattended run names the file of a campaign it creates.
+  void SetCampaignPath(const std::string& path) { m_campaignPath = path; }
   bool HasCampaignFile() const;
   // The data folder beside the campaign file, created on first use.
   std::string GetCampaignFilesFolder();
