@@ -252,3 +252,61 @@ TEST(UnattendedRun, EachFailureLeavesTheTargetAsItWas) {
     EXPECT_EQ(run.out.rfind("Errors in the VAD mean that it could not be read.", 0), 0u) << run.out;
   }
 }
+
+TEST(UnattendedRun, AnOlderTargetIsUpgradedOnlyAfterItsBackup) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  {
+    // The file made to look older than this program.
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    campaign.VersionNumber = "5,3,0,0";
+    ASSERT_TRUE(dao.SaveAll(campaign)) << dao.GetLastErrorText();
+    dao.Close();
+  }
+  const std::string older = UnBytes(f.File("t.vad"));
+  const std::vector<std::string> arguments = {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR", "/output:r.html"};
+  SUnRun run = UnRunTide(f.dir, arguments, "NUV_TIDE_FAIL=backup");
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out.rfind("The campaign could not be backed up before its upgrade", 0), 0u) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), older);
+  std::vector<std::string> withReportOnly = arguments;
+  withReportOnly.push_back("/R");
+  run = UnRunTide(f.dir, withReportOnly);
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), older);
+  EXPECT_FALSE(fs::exists(f.File("Backups")));
+  run = UnRunTide(f.dir, arguments);
+  EXPECT_EQ(run.exit, 0) << run.out;
+  bool zipped = false;
+  if (fs::exists(f.File("Backups")))
+    for (const auto& entry : fs::directory_iterator(f.File("Backups"))) zipped |= entry.path().extension() == ".zip";
+  EXPECT_TRUE(zipped);
+}
+
+TEST(UnattendedRun, AReportNameFromTheCampaignStaysInItsFolder) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false));
+  fs::create_directories(f.File("sub"));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("sub/t.vad"), "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("sub/t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    campaign.Name = "../../escape";
+    ASSERT_TRUE(dao.SaveAll(campaign));
+  }
+  const std::string b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("sub/t.vad"), "/A:QR"}).exit, 0);
+  int reports = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(f.dir))
+    if (entry.path().extension() == ".html") {
+      ++reports;
+      EXPECT_EQ(entry.path().parent_path(), fs::path(f.File("sub"))) << entry.path();
+    }
+  EXPECT_EQ(reports, 2);
+}
