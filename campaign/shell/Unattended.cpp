@@ -20,6 +20,7 @@
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "campaign/reconcile/Validation.h"
 #include "campaign/shell/CommandLine.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/TideStrings.h"
@@ -170,6 +171,15 @@ bool CJob::OpenTarget() {
       Say(Text(kUnreadableTarget, {"The campaign could not be upgraded."}));
       return false;
     }
+  }
+  ValidationFindings findings;
+  if (!ValidateCampaign(nullptr, campaign, findings)) {
+    Say(Text(kUnreadableTarget,
+             {findings.unusableVolumes.empty()
+                  ? "The campaign could not be validated. Open the VAD file in Tide to see details."
+                  : "The campaign contains volume source files that either do not exist or could not be opened. "
+                    "Open the campaign file in Tide for more details."}));
+    return false;
   }
   return true;
 }

@@ -310,3 +310,16 @@ TEST(UnattendedRun, AReportNameFromTheCampaignStaysInItsFolder) {
     }
   EXPECT_EQ(reports, 2);
 }
+
+TEST(UnattendedRun, ATargetThatDoesNotValidateIsNotUsed) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  // The first wave's source goes away.
+  fs::remove(a);
+  const std::string before = UnBytes(f.File("t.vad"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.out.find("volume source files that either do not exist"), std::string::npos) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+}
