@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
+#include <random>
 
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -269,4 +271,72 @@ TEST(DifferencesCache, TheApplicationMakesOneWithEachCampaign) {
   waves->ResetWaveEntry(1).needsFullPass = false;
   cache->InvalidateFromWave(c.Waves[0].get());
   EXPECT_TRUE(waves->GetWaveEntry(1, false)->needsFullPass);
+}
+
+// Random invalidations of a campaign whose waves are shuffled in order,
+// against the rule worked out directly: an entry is touched by wave w when w
+// is 0, is its own wave, is unknown, or comes earlier in wave order.
+TEST(DifferencesCache, SeededInvalidationsAgainstTheRule) {
+  const char* env = std::getenv("NUV_SEEDS");
+  const int seeds = env ? std::atoi(env) : 30;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(static_cast<unsigned>(seed));
+    nuvra_wave::CCampaign c;
+    const int waves = 2 + static_cast<int>(random() % 5);
+    std::vector<int> orders(waves);
+    std::iota(orders.begin(), orders.end(), 1);
+    std::shuffle(orders.begin(), orders.end(), random);
+    for (int w = 1; w <= waves; ++w) {
+      auto wave = std::make_unique<nuvra_wave::CWave>();
+      wave->WaveID = w;
+      wave->WaveOrder = orders[w - 1];
+      c.AddWave(std::move(wave));
+    }
+    tide::CWaveDiffsCache cache(&c);
+    std::map<int, std::set<int>> dirty;  // the oracle
+    std::map<int, bool> full;
+    auto touched = [&](int by, int entry) {
+      if (by == 0 || by == entry || by > waves) return true;
+      return orders[by - 1] < orders[entry - 1];
+    };
+    for (int step = 0; step < 60; ++step) {
+      const int wave = static_cast<int>(random() % (waves + 2));  // 0, a wave, or unknown
+      const int question = 40 + static_cast<int>(random() % 4);
+      switch (random() % 4) {
+        case 0:
+          if (wave >= 1 && wave <= waves) {
+            cache.ResetWaveEntry(wave);
+            dirty[wave].clear();
+            full[wave] = true;
+          }
+          break;
+        case 1:
+          if (wave >= 1 && wave <= waves && cache.GetWaveEntry(wave, false)) {
+            cache.GetWaveEntry(wave, false)->needsFullPass = false;
+            full[wave] = false;
+          }
+          break;
+        case 2:
+          cache.InvalidateItem(wave, question);
+          for (auto& [entry, set] : dirty)
+            if (touched(wave, entry)) set.insert(question);
+          break;
+        default:
+          cache.InvalidateFromWave(wave);
+          for (auto& [entry, set] : dirty)
+            if (touched(wave, entry)) {
+              set.clear();
+              full[entry] = true;
+            }
+      }
+      ASSERT_EQ(cache.Entries().size(), dirty.size()) << "step " << step;
+      for (const auto& [entry, set] : dirty) {
+        const tide::CampaignDiffsWaveEntry* e = cache.GetWaveEntry(entry, false);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->questionsToRecompute, set) << "step " << step << " wave " << entry;
+        EXPECT_EQ(e->needsFullPass, full[entry]) << "step " << step << " wave " << entry;
+      }
+    }
+  }
 }
