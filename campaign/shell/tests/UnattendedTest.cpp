@@ -37,11 +37,17 @@ SUnRun UnRunTide(const std::string& folder, const std::vector<std::string>& argu
   std::string command = "cd " + UnQuote(folder) + " && HOME=" + UnQuote(folder) + " " + environment + " " +
                         UnQuote(NUV_TIDE_PROGRAM);
   for (const std::string& a : arguments) command += " " + UnQuote(a);
-  command += " > " + UnQuote(folder + "/out.txt") + " 2>/dev/null";
+  command += " > " + UnQuote(folder + "/out.txt") + " 2> " + UnQuote(folder + "/err.txt");
   SUnRun run;
   const int status = std::system(command.c_str());
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   platform::files::ReadFile(folder + "/out.txt", run.out);
+  // A sanitizer report would otherwise pass for a failed run's exit code.
+  std::string errors;
+  platform::files::ReadFile(folder + "/err.txt", errors);
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  fs::remove(folder + "/err.txt");
   return run;
 }
 
