@@ -74,6 +74,8 @@ class CCampaign : public CObjet {
   bool HasQuestion(std::int32_t questionID) const;
   CQuestion* FindQuestionByShortcut(const std::string& shortcut) const;
   CQuestion* GetParentQuestion(CQuestion* question) const;
+  // The nearest earlier question one indent up; the question itself when none.
+  CQuestion* FindParentQuestion(CQuestion* question) const { return GetParentQuestion(question); }
   CModality* FindModality(std::int32_t modalityID) const;
   bool HasModality(std::int32_t modalityID) const;
   CQuestionClass* FindQuestionClass(std::int32_t questionClassID) const;
@@ -107,6 +109,15 @@ class CCampaign : public CObjet {
                                                   std::int32_t mergeVolumeID);
   void DetachMergingsOfVolume(std::int32_t mergeVolumeID,
                               std::vector<std::unique_ptr<CModalityMerging>>& detached);
+  // The same two under the names the commands use.
+  std::unique_ptr<CModalityMerging> RemoveModalityMerging(std::int32_t mergeVolumeID,
+                                                          std::int32_t master, std::int32_t child) {
+    return RemoveMerging(master, child, mergeVolumeID);
+  }
+  void TakeMergingsOfVolume(std::int32_t mergeVolumeID,
+                            std::vector<std::unique_ptr<CModalityMerging>>& taken) {
+    DetachMergingsOfVolume(mergeVolumeID, taken);
+  }
   void DeleteModalitiesOfVolume(std::int32_t volumeID);
   void DeleteQuestionsOfVolume(std::int32_t volumeID);
 
@@ -121,6 +132,17 @@ class CCampaign : public CObjet {
   CQuestionMatching* AddWaveQuestionMatching(CVolume& volume);
   CModality* AddWaveModality(CVolume& volume, const std::string& text, std::int32_t languageID);
   CModalityMatching* AddWaveModalityMatching(CVolume& volume);
+  // The same under the names the commands use; each adds what it makes.
+  CQuestionMatching* CreateWaveQuestionMatching(CVolume& volume) {
+    return AddWaveQuestionMatching(volume);
+  }
+  CModality* CreateWaveModality(CVolume& volume, const std::string& text,
+                                std::int32_t languageID) {
+    return AddWaveModality(volume, text, languageID);
+  }
+  CModalityMatching* CreateWaveModalityMatching(CVolume& volume) {
+    return AddWaveModalityMatching(volume);
+  }
 
   // Links every non-root volume to its ancestor. False, linking nothing, when
   // an ancestor is missing or the ancestors run in a circle; `error` names

@@ -18,6 +18,13 @@ void SVolumeReconcileData::Clear() {
   FirstIDs.clear();
   SecondIDs.clear();
   Texts.clear();
+  inheritedQuestionMatchings.clear();
+  brokenInheritedQuestions.clear();
+  newQuestionMatchings.clear();
+  newQuestionMatchingsBySource.clear();
+  unmatchedCampaignQuestions.clear();
+  unmatchedSourceQuestions.clear();
+  sourceQuestionIndex.clear();
 }
 
 const char* VolumeStatusText(std::int32_t status) {

@@ -31,6 +31,15 @@ struct SVolumeReconcileData {
   std::set<std::int32_t> FirstIDs;
   std::set<std::int32_t> SecondIDs;
   std::vector<std::string> Texts;
+  // Question matching of one run. A source id text is the source question's
+  // identifier in decimal.
+  std::map<std::string, std::int32_t> inheritedQuestionMatchings;  // source id -> QuestionID
+  std::set<std::int32_t> brokenInheritedQuestions;
+  std::map<std::int32_t, std::string> newQuestionMatchings;  // QuestionID -> source id
+  std::map<std::string, std::int32_t> newQuestionMatchingsBySource;
+  std::set<std::int32_t> unmatchedCampaignQuestions;
+  std::vector<std::string> unmatchedSourceQuestions;  // in source order
+  std::map<std::string, int> sourceQuestionIndex;     // source id -> position
 
   void Clear();
 };
@@ -99,6 +108,8 @@ class CVolume : public CObjet {
   std::vector<std::unique_ptr<CModalityMatching>> RemoveModalityMatchings(
       const std::vector<CModalityMatching*>& matchings);
   CVolume* RemoveInheritor(std::int32_t volumeID);
+  void AddInheritingVolume(CVolume* volume) { Inheritors.push_back(volume); }
+  CVolume* RemoveInheritingVolume(std::int32_t volumeID) { return RemoveInheritor(volumeID); }
   void ReindexQuestionMatchings();
   void ReindexModalityMatchings();
 

@@ -55,6 +55,8 @@ std::unique_ptr<CVolume> CWave::DetachVolume(std::int32_t volumeID) {
   return volume;
 }
 
+std::unique_ptr<CVolume> CWave::RemoveVolume(std::int32_t volumeID) { return DetachVolume(volumeID); }
+
 int CWave::GetMainVolumeIndex() const {
   for (int i = 0; i < static_cast<int>(Volumes.size()); ++i)
     if (Volumes[i]->IsMainVolume) return i;

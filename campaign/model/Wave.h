@@ -25,6 +25,8 @@ class CWave : public CObjet {
   int AddVolume(std::unique_ptr<CVolume> volume);
   CVolume* FindVolume(std::int32_t volumeID) const;
   std::unique_ptr<CVolume> DetachVolume(std::int32_t volumeID);
+  // The same, under the name the commands use.
+  std::unique_ptr<CVolume> RemoveVolume(std::int32_t volumeID);
   // The first main volume; the last volume when none is main (-1 when empty).
   int GetMainVolumeIndex() const;
   void DeleteVolumes();

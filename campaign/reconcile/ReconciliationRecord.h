@@ -10,6 +10,7 @@
 #include "campaign/reconcile/SourceImport.h"
 
 namespace nuvra_wave {
+class CLanguage;
 class CModality;
 class CModalityCaption;
 class CModalityMatching;
@@ -44,6 +45,14 @@ struct VolumeReconciliationRecord : nuvra_wave::SVolumeReconcileData, SSourceImp
   nuvra_wave::ModalityEnds newModalityMatchingEnds;
   std::int32_t oldDefaultLanguageId = -1;
   std::int32_t oldCurrentLanguageId = -1;
+  // Taken when the volume is taken up, so undo also gives back what the
+  // import of its languages changed.
+  std::map<nuvra_wave::CLanguage*, std::int32_t> oldIsDefault;
+  bool languagesRecorded = false;
+  // The campaign's question sequence, which equal orders alone do not fix.
+  std::vector<std::int32_t> questionSequence;
+  std::int32_t oldMaxQuestionID = -1, oldMaxModalityID = -1, oldMaxOrder = -1;
+  std::int32_t oldMaxQuestionClassID = -1;
 };
 
 // Frees what the record lists as added (versions, classes, languages,

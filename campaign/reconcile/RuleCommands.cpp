@@ -6,6 +6,7 @@
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
@@ -336,6 +337,9 @@ void CCmdPrepDefLang::CreateCallBackInfo(CallBackInfoPtr& info) {
 }
 
 void InstallRuleCommands(SWaveAppHooks& hooks) {
+  hooks.makeDiffsCache = [](nuvra_wave::CCampaign& campaign) {
+    return std::unique_ptr<CCampaignDiffsCache>(std::make_unique<CWaveDiffsCache>(&campaign));
+  };
   hooks.writeMetadataCopies = &WriteMetadataCopies;
   hooks.makePrepDefLangCommand = [](nuvra_wave::CCampaign& campaign) {
     return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdPrepDefLang>(&campaign));

@@ -132,6 +132,7 @@ class CWaveAppCore {
 
   // Language of new campaigns (the program's language).
   void SetProgramLanguage(std::int32_t languageID) { m_programLanguage = languageID; }
+  std::int32_t GetProgramLanguage() const { return m_programLanguage; }
   // The program's own version, compared with a file's version.
   void SetProductVersion(std::string version) { m_productVersion = std::move(version); }
   void SetUnattended(bool unattended) { m_unattended = unattended; }
@@ -141,6 +142,8 @@ class CWaveAppCore {
   nuvra_wave::CCampaign* GetCampaign() const { return m_campaign.get(); }
   CDBAccessDAO* GetDatabase() const { return m_database.get(); }
   const std::string& GetCampaignPath() const { return m_campaignPath; }
+  // The unattended run names the file of a campaign it creates.
+  void SetCampaignPath(const std::string& path) { m_campaignPath = path; }
   bool HasCampaignFile() const;
   // The data folder beside the campaign file, created on first use.
   std::string GetCampaignFilesFolder();

@@ -222,6 +222,7 @@ TEST(Campaign, ParentQuestionIsTheNearestQuestionOneLevelUp) {
     }
     CQuestion* asked = campaign.Questions.back().get();
     EXPECT_EQ(campaign.GetParentQuestion(asked), campaign.Questions[c.expected].get());
+    EXPECT_EQ(campaign.FindParentQuestion(asked), campaign.Questions[c.expected].get());
   }
   CCampaign campaign;
   CQuestion outside;
@@ -442,6 +443,39 @@ TEST(Campaign, LinkAncestorsRefusesMissingAndCircularAncestors) {
   EXPECT_FALSE(circle.LinkAncestors(&error));
   EXPECT_NE(error.find("circle"), std::string::npos);
   EXPECT_TRUE(circle.FindVolume(1)->Inheritors.empty());
+}
+
+
+TEST(Campaign, InheritingVolumesAndRemovedVolumes) {
+  CCampaign campaign;
+  auto wave = std::make_unique<CWave>();
+  wave->WaveID = 1;
+  CWave* w = wave.get();
+  campaign.AddWave(std::move(wave));
+  for (std::int32_t id : {1, 2}) {
+    auto v = std::make_unique<CVolume>();
+    v->VolumeID = id;
+    w->AddVolume(std::move(v));
+  }
+  CVolume* root = w->FindVolume(1);
+  CVolume* child = w->FindVolume(2);
+  root->AddInheritingVolume(child);
+  ASSERT_EQ(root->Inheritors.size(), 1u);
+  EXPECT_EQ(root->RemoveInheritingVolume(3), nullptr);
+  EXPECT_EQ(root->RemoveInheritingVolume(2), child);
+  EXPECT_TRUE(root->Inheritors.empty());
+  std::unique_ptr<CVolume> taken = w->RemoveVolume(2);
+  EXPECT_EQ(taken.get(), child);
+  EXPECT_EQ(taken->Wave, nullptr);
+  EXPECT_EQ(w->RemoveVolume(2), nullptr);
+  // The Wave question's items under their command names.
+  EXPECT_EQ(campaign.CreateWaveQuestionMatching(*root), nullptr);  // no Wave question yet
+  campaign.CreateWaveQuestion(1, "Wave", 1033);
+  EXPECT_EQ(campaign.CreateWaveQuestionMatching(*root)->SourceID, "-1");
+  CModality* response = campaign.CreateWaveModality(*root, "W1", 1033);
+  ASSERT_NE(response, nullptr);
+  EXPECT_EQ(response->ModalityOrder, 1);
+  EXPECT_EQ(campaign.CreateWaveModalityMatching(*root)->ModalityID, response->ModalityID);
 }
 
 }  // namespace nuvra_wave

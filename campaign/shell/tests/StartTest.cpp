@@ -204,7 +204,8 @@ TEST(TideStart, AMissingCampaignOnTheCommandLineEndsTheStart) {
 
 TEST(TideStart, TheUnattendedRunNeedsNoDisplayAndWritesToTheCallersConsole) {
   nuvtest::CTempFolder home;
-  const SStart run = StartTide(home.Path(), {"/source:/nowhere/w.qes"}, "Tide", false);
-  EXPECT_EQ(run.code, 0) << run.output;
-  EXPECT_NE(run.output.find("unattended run is not available"), std::string::npos) << run.output;
+  const SStart run = StartTide(home.Path(), {"/source:" + home.File("w.qes")}, "Tide", false);
+  // The source is missing: the result line says so and the exit code is not 0.
+  EXPECT_EQ(run.code, 1) << run.output;
+  EXPECT_NE(run.output.find("specified in the command line could not be found"), std::string::npos) << run.output;
 }

@@ -1,0 +1,159 @@
+// ReconcileWave of one volume of --size=N source questions (default 1000),
+// 10 responses each, against a campaign of N questions with 10 responses,
+// question methods shortcut, short and long caption, response methods entry
+// code and short caption, report on. Most source items resemble their
+// campaign items as waves of one study do. Prints the median of the runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSize.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/CompareLanguages.h"
+#include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/SourceImport.h"
+#include "campaign/shell/TideStrings.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+
+namespace {
+
+unsigned g_state = 12345;
+unsigned NextRandom() {
+  g_state = g_state * 214013u + 2531011u;
+  return (g_state >> 16) & 0x7fff;
+}
+
+std::string Words(int count) {
+  static const char* words[] = {"how",   "often", "do",     "you",    "drink", "coffee", "at",
+                                "home",  "work",  "brand",  "which",  "prefer", "morning",
+                                "evening", "price", "quality", "taste", "tea", "milk"};
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += ' ';
+    text += words[NextRandom() % std::size(words)];
+  }
+  return text;
+}
+
+struct SItem {
+  std::string shortcut, shortCaption, longCaption;
+  std::vector<std::string> responses;
+};
+
+void Build(long n, bool strict, nuvra_wave::CCampaign& c, std::unique_ptr<CQuestionnaire>& source) {
+  g_state = 12345;
+  auto language = std::make_unique<nuvra_wave::CLanguage>(1033);
+  language->IsDefault = 1;
+  c.AddLanguage(std::move(language));
+  c.CurrentLanguageID = 1033;
+  auto wave = std::make_unique<nuvra_wave::CWave>();
+  wave->WaveID = wave->WaveOrder = 1;
+  nuvra_wave::CWave* w = wave.get();
+  c.AddWave(std::move(wave));
+  auto volume = std::make_unique<nuvra_wave::CVolume>();
+  volume->VolumeID = volume->InheritsFromVolumeID = 1;
+  volume->WaveID = 1;
+  volume->QuestionMatchingMethods = {1, 2, 3};
+  volume->ResponseMatchingMethods = {1, 2};
+  volume->IsMatchingStrict = strict ? 1 : 0;
+  nuvra_wave::CVolume* v = volume.get();
+  w->AddVolume(std::move(volume));
+  source = std::make_unique<CQuestionnaire>();
+  source->AddLanguage(std::make_unique<CLanguage>(1033, true));
+  source->SetCurrentLanguage(1033);
+  std::vector<SItem> items;
+  for (long i = 0; i < n; ++i) {
+    SItem item{"Q" + std::to_string(i) + (i % 3 ? "a" : ""), Words(4), Words(18), {}};
+    for (int r = 0; r < 10; ++r) item.responses.push_back(Words(3));
+    auto q = tide::NewCampaignQuestion(c, nullptr, item.shortcut, -1);
+    q->QuestionID = static_cast<std::int32_t>(100 + i);
+    q->QuestionType = 1;
+    q->ElementType = 1;
+    q->AppearanceVolumeID = 1;
+    q->AddCaption(tide::NewQuestionCaption(q->QuestionID, 1033, item.shortCaption, item.longCaption));
+    nuvra_wave::CQuestion* question = q.get();
+    c.AddQuestion(std::move(q));
+    for (int r = 0; r < 10; ++r) {
+      auto m = std::make_unique<nuvra_wave::CModality>();
+      m->ModalityID = static_cast<std::int32_t>(100000 + 10 * i + r);
+      m->QuestionID = question->QuestionID;
+      m->ModalityOrder = r;
+      m->AppearanceVolumeID = 1;
+      m->DeletionWaveID = nuvra_wave::kOpenEnd;
+      m->AddCaption(tide::NewModalityCaption(question->QuestionID, m->ModalityID, 1033, item.responses[r]));
+      question->AddModality(m.get());
+      c.AddModality(std::move(m));
+    }
+    // Most source items are the campaign's with a small change.
+    if (NextRandom() % 4) item.shortcut += "b";
+    if (NextRandom() % 3) item.shortCaption += " now";
+    if (NextRandom() % 2) item.longCaption = Words(2) + " " + item.longCaption;
+    items.push_back(item);
+  }
+  std::reverse(items.begin(), items.end());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    auto q = std::make_unique<CQuestion>(1, 1, items[i].shortcut);
+    q->SetCodeQuestion(static_cast<std::int32_t>(5000 + i));
+    q->SetShortCaption(1033, items[i].shortCaption);
+    q->SetLongCaption(1033, items[i].longCaption);
+    for (int r = 0; r < 10; ++r) {
+      auto m = std::make_unique<CModalite>(static_cast<std::int32_t>(500000 + 10 * i + r), "");
+      m->SetShortCaption(1033, items[i].responses[(r + 3) % 10]);
+      q->AddModalite(std::move(m));
+    }
+    source->AddQuestion(std::move(q));
+  }
+  v->SourceQuestionnaire = std::move(source);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long n = nuvbench::TakeSize(argc, argv, 1000);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  tide::RegisterTideStrings();
+  for (bool strict : {false, true}) {
+    std::vector<double> ms;
+    std::size_t matched = 0, added = 0, report = 0;
+    for (int run = 0; run < runs; ++run) {
+      nuvra_wave::CCampaign campaign;
+      std::unique_ptr<CQuestionnaire> source;
+      Build(n, strict, campaign, source);
+      tide::SReconcileContext context;
+      context.campaign = &campaign;
+      tide::ReconcileRecords records;
+      std::string text;
+      auto t0 = std::chrono::steady_clock::now();
+      const bool ok = tide::ReconcileWave(context, 1, records, text, false, false, nullptr, nullptr, false, false);
+      auto t1 = std::chrono::steady_clock::now();
+      if (!ok) {
+        std::fprintf(stderr, "the run failed\n");
+        return 1;
+      }
+      ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      const auto& data = campaign.Waves[0]->Volumes[0]->ReconcileData;
+      matched = data.newQuestionMatchings.size();
+      added = data.unmatchedSourceQuestions.size();
+      report = text.size();
+      for (auto& [id, record] : records) tide::DeleteRemovedMatchings(*record);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("ReconcileWave %ld x %ld questions, 10 responses each, %s: %zu matched, %zu added, report %zu "
+                "bytes; median %.1f ms (best %.1f, worst %.1f, %d runs)\n",
+                n, n, strict ? "strict" : "in turn", matched, added, report, ms[ms.size() / 2], ms.front(),
+                ms.back(), runs);
+  }
+  return 0;
+}

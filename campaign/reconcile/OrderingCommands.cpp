@@ -1,0 +1,146 @@
+#include "campaign/reconcile/OrderingCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/TextCompare.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/SourceOrder.h"
+#include "platform/strings/StringTable.h"
+
+namespace tide {
+
+using nuvra_wave::CModality;
+using nuvra_wave::CQuestion;
+
+namespace {
+
+std::string Folded(std::string text, bool trim) {
+  if (trim) text.erase(0, text.find_first_not_of(" \t\r\n"));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+void CCmdOrdering::Take(QuestionOrderSnapshot& questions, ResponseOrderSnapshot& responses) const {
+  questions.clear();
+  responses.clear();
+  switch (m_kind) {
+    case EKind::kQuestions:
+      for (const auto& q : m_campaign->Questions) questions[q.get()] = q->Order;
+      break;
+    case EKind::kAllResponses:
+      for (const auto& r : m_campaign->Modalities) responses[r.get()] = r->ModalityOrder;
+      break;
+    case EKind::kSwap:
+      break;
+    default:
+      for (CModality* r : question->Modalities) responses[r] = r->ModalityOrder;
+  }
+}
+
+void CCmdOrdering::Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses) {
+  for (const auto& [q, order] : questions) q->Order = order;
+  for (const auto& [r, order] : responses) r->ModalityOrder = order;
+  // Values only for most kinds; these two sort their list again.
+  if ((m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort) && question) question->SortModalitiesByOrder();
+}
+
+bool CCmdOrdering::Change() {
+  switch (m_kind) {
+    case EKind::kQuestions:
+      return m_wave && ReorderQuestionsAsInSource(*m_campaign, *m_wave, nullptr);
+    case EKind::kAllResponses:
+      return m_wave && ReorderAllResponsesAsInSource(*m_campaign, *m_wave, nullptr);
+    case EKind::kQuestionResponses:
+      return m_wave && question && ReorderResponsesAsInSource(*m_campaign, *question, *m_wave, nullptr);
+    case EKind::kSort: {
+      if (sortBasis != 0 || (sortKey != 0 && sortKey != 1)) return true;  // nothing sorted
+      std::vector<CModality*> sorted = question->Modalities;
+      auto key = [&](const CModality* r) {
+        return sortKey == 0 ? Folded(GetModalityDisplayCaption(*m_campaign, *r), true) : Folded(r->EntryCode, false);
+      };
+      std::stable_sort(sorted.begin(), sorted.end(), [&](const CModality* a, const CModality* b) {
+        return descending ? key(b) < key(a) : key(a) < key(b);
+      });
+      for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i]->ModalityOrder = static_cast<std::int32_t>(i);
+      return true;
+    }
+    case EKind::kMove: {
+      const std::int32_t p = m_response->ModalityOrder;
+      if (m_toTop) {
+        for (CModality* r : question->Modalities)
+          if (r != m_response && r->ModalityOrder < p) ++r->ModalityOrder;
+        m_response->ModalityOrder = 0;
+      } else {
+        for (CModality* r : question->Modalities)
+          if (r != m_response && r->ModalityOrder > p) --r->ModalityOrder;
+        std::int32_t highest = p;
+        for (CModality* r : question->Modalities) highest = std::max(highest, r->ModalityOrder);
+        m_response->ModalityOrder = highest + 1;
+      }
+      return true;
+    }
+    case EKind::kSwap:
+      std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
+      return true;
+  }
+  return false;
+}
+
+bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
+  if (m_kind != EKind::kSwap && m_kind != EKind::kQuestions && m_kind != EKind::kAllResponses && !question)
+    return false;
+  if (m_kind == EKind::kSwap && (!m_response || !m_other)) return false;
+  Take(m_questionsBefore, m_responsesBefore);
+  if (!Change()) {
+    // A failed run leaves every order as it was.
+    for (const auto& [q, order] : m_questionsBefore) q->Order = order;
+    for (const auto& [r, order] : m_responsesBefore) r->ModalityOrder = order;
+    return false;
+  }
+  Take(m_questionsAfter, m_responsesAfter);
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
+  if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
+  else Write(m_questionsBefore, m_responsesBefore);
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdOrdering::Redo(CallBackInfoPtr& info) {
+  if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
+  else Write(m_questionsAfter, m_responsesAfter);
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdOrdering::GetDescription() const {
+  switch (m_kind) {
+    case EKind::kQuestions: return platform::strings::LoadString(IDS_REORDER_QUESTIONS_DESCRIPTION);
+    case EKind::kSort: return platform::strings::LoadString(IDS_SORT_RESPONSES_DESCRIPTION);
+    case EKind::kMove: return platform::strings::LoadString(IDS_MOVE_RESPONSE_DESCRIPTION);
+    case EKind::kSwap: return platform::strings::LoadString(IDS_SWAP_RESPONSES_DESCRIPTION);
+    default: return platform::strings::LoadString(IDS_REORDER_RESPONSES_DESCRIPTION);
+  }
+}
+
+void CCmdOrdering::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoOrdering>();
+  record->wave = m_wave;
+  record->question = question;
+  record->response = m_response;
+  record->other = m_other;
+  info = std::move(record);
+}
+
+}  // namespace tide

@@ -1,0 +1,1030 @@
+// The wave reconciliation driver, the application of a volume's matches,
+// the repairs of inheriting volumes and the undo and redo of a volume's
+// change record.
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/CampaignRecords.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/CompareLanguages.h"
+#include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/ReconcileInternal.h"
+#include "campaign/reconcile/ReportPage.h"
+#include "campaign/reconcile/SourceImport.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
+#include "platform/ui/MessageBox.h"
+
+namespace tide {
+
+using namespace detail;
+using nuvra_wave::CCampaign;
+using nuvra_wave::CModality;
+using nuvra_wave::CVolume;
+using nuvra_wave::CWave;
+using CampaignQuestion = nuvra_wave::CQuestion;
+using SourceQuestion = ::CQuestion;
+
+namespace {
+
+constexpr std::int32_t kWaveQuestion = 1;
+
+constexpr unsigned IDS_PROGRESS_TITLE = 63114;
+constexpr unsigned IDS_PROGRESS_TEXT = 63115;
+constexpr unsigned IDS_SOURCE_UNREADABLE = 63181;
+constexpr unsigned IDS_RECONCILING_VOLUME = 63246;
+constexpr unsigned IDS_SKIPPING_VOLUME = 63247;
+constexpr unsigned IDS_COMMAND_LINE = 63279;
+constexpr unsigned IDS_RUN_TITLE = 63280;
+constexpr unsigned IDS_FAIL_BREAK_QUESTIONS = 63281;
+constexpr unsigned IDS_FAIL_BREAK_RESPONSES = 63282;
+constexpr unsigned IDS_FAIL_ADD_QUESTIONS = 63283;
+constexpr unsigned IDS_FAIL_ADD_RESPONSES = 63284;
+constexpr unsigned IDS_FAIL_UNMATCHED_QUESTIONS = 63287;
+constexpr unsigned IDS_FAIL_UNMATCHED_RESPONSES = 63288;
+constexpr unsigned IDS_MATCHING_OPTIONS = 63403;
+constexpr unsigned IDS_STRICT = 63404;
+constexpr unsigned IDS_NOT_STRICT = 63405;
+constexpr unsigned IDS_CASE_SENSITIVE = 63406;
+constexpr unsigned IDS_CASE_INSENSITIVE = 63407;
+constexpr unsigned IDS_PARENT_VALUES = 63408;
+constexpr unsigned IDS_NO_PARENT_VALUES = 63409;
+constexpr unsigned IDS_QUESTION_METHODS = 63410;
+constexpr unsigned IDS_RESPONSE_METHODS = 63411;
+constexpr unsigned IDS_SKIPPING_UNMATCHED = 63495;
+constexpr unsigned IDS_USING_LIBRARIES = 63496;
+constexpr unsigned IDS_NOT_USING_LIBRARIES = 63497;
+constexpr unsigned IDS_NO_NEW_QUESTIONS = 63570;
+constexpr unsigned IDS_SELECTED_SOURCE_IDS = 63572;
+constexpr unsigned IDS_NO_SELECTED_SOURCE_IDS = 63573;
+constexpr unsigned IDS_NEW_WAVE = 63637;
+constexpr unsigned IDS_REPORT_END = 63711;
+
+std::string IdText(std::int32_t id) { return std::to_string(id); }
+
+bool HasResponses(const CampaignQuestion& q) { return q.QuestionType == 1 || q.ElementType == 2; }
+bool SourceHasResponses(const SourceQuestion& q) {
+  return q.GetTypeQuestion() == 1 || q.GetTypeElement() == 2;
+}
+
+std::string ErrorParagraph(const std::string& message) {
+  return "<p class=\"error\">" + XmlEscape(message) + "</p>\r\n";
+}
+
+[[noreturn]] void Fail(std::string& report, unsigned id) {
+  std::string message = Text(id);
+  report.insert(0, ErrorParagraph(message));
+  throw SRunFailure{message};
+}
+
+bool Unattended(bool interactive, const SUnattendedOptions* options) {
+  return !interactive && options != nullptr;
+}
+
+struct SProgress {
+  CProgressSink* window = nullptr;
+  int* counter = nullptr;
+  void Advance(int step) {
+    if (window) window->SetPos(window->GetPos() + step);
+    if (counter) *counter += step;
+  }
+};
+
+const ::CModalite* FindSourceResponse(const SourceQuestion& question, const std::string& idText) {
+  std::int32_t id = 0;
+  try {
+    id = std::stoi(idText);
+  } catch (...) {
+    return nullptr;
+  }
+  const ::CModalite* found = nullptr;
+  return question.FindModaliteById(id, found) ? found : nullptr;
+}
+
+void MoveAppearanceEarlier(const CCampaign& campaign, std::int32_t volumeID, std::int32_t& appearance,
+                           std::int32_t& oldValue, bool& changed) {
+  changed = false;
+  if (campaign.IsVolumeBefore(volumeID, appearance)) {
+    oldValue = appearance;
+    appearance = volumeID;
+    changed = true;
+  }
+}
+
+// The responses a source question carries, made campaign responses with
+// their captions and matchings.
+void AddSourceResponses(CCampaign& campaign, CVolume& volume, CampaignQuestion& question,
+                        const SourceQuestion& source, const std::vector<std::string>* only,
+                        bool keepSourceIds, VolumeReconciliationRecord& record) {
+  auto addOne = [&](const ::CModalite& s) {
+    // After every response the question holds, so none of them moves.
+    std::int32_t order = question.MaxModalityOrder;
+    for (const CModality* r : question.Modalities) order = std::max(order, r->ModalityOrder);
+    auto made = NewModalityFromSource(campaign, volume, question, s, order + 1, keepSourceIds);
+    CModality* response = made.get();
+    campaign.AddModality(std::move(made));
+    question.AddModality(response);
+    record.addedModalities.push_back(response);
+    CopyResponseCaptions(question, *response, s, &record.addedModalityCaptions);
+    auto matching = NewModalityMatching(response->ModalityID, IdText(s.GetCode()), volume, question);
+    record.addedModalityMatchings.push_back(matching.get());
+    volume.AddModalityMatching(std::move(matching));
+  };
+  if (only) {
+    for (const std::string& id : *only)
+      if (const ::CModalite* s = FindSourceResponse(source, id)) addOne(*s);
+  } else {
+    for (int i = 0; i < source.GetNbreModalite(); ++i) addOne(source.GetModalite(i));
+  }
+}
+
+void CopyMissingCaptionsOfMatchedResponses(CVolume& volume, CampaignQuestion& question,
+                                           const SourceQuestion& source, CCampaign& campaign,
+                                           VolumeReconciliationRecord& record) {
+  std::map<std::int32_t, std::string> matched;
+  volume.GetModalitySourceIDs(volume.VolumeID, question.QuestionID, matched, true);
+  for (const auto& [modalityID, idText] : matched) {
+    CModality* response = campaign.FindModality(modalityID);
+    const ::CModalite* s = FindSourceResponse(source, idText);
+    if (response && s) CopyMissingResponseCaptions(question, *response, *s, &record.addedModalityCaptions);
+  }
+}
+
+void ApplyInheritedQuestionMatches(const SReconcileContext& context, CVolume& ancestor,
+                                   CVolume& volume, std::int32_t waveID, bool report,
+                                   std::string& reportText, bool useLibraries, bool interactive,
+                                   const SUnattendedOptions* unattended, SProgress& progress,
+                                   int& matchingCount, int share, int& step,
+                                   VolumeReconciliationRecord& record) {
+  CCampaign& campaign = *context.campaign;
+  auto& data = volume.ReconcileData;
+  std::int32_t end = ancestor.GetLastInheritorBefore(volume.VolumeID);
+  if (end == -1) end = ancestor.VolumeID;
+  if (!data.brokenInheritedQuestions.empty()) {
+    if (Unattended(interactive, unattended) && !unattended->breakQuestions)
+      Fail(reportText, IDS_FAIL_BREAK_QUESTIONS);
+    ancestor.EndQuestionMatchingsAt(end, data.brokenInheritedQuestions, record.oldQuestionMatchingEnds,
+                                    record.newQuestionMatchingEnds, record.oldModalityMatchingEnds,
+                                    record.newModalityMatchingEnds);
+  }
+  std::multimap<std::int32_t, std::string> held;
+  volume.GetQuestionSourceIDs(volume.VolumeID, held);
+  std::map<std::int32_t, std::string> inherited(held.begin(), held.end());
+  matchingCount += static_cast<int>(inherited.size());
+  step = matchingCount > 0 ? share / matchingCount : 0;
+  const CQuestionnaire& source = *volume.SourceQuestionnaire;
+  for (const auto& [questionID, idText] : inherited) {
+    if (questionID == kWaveQuestion) continue;
+    CampaignQuestion* question = campaign.FindQuestion(questionID);
+    auto si = data.sourceQuestionIndex.find(idText);
+    if (question && si != data.sourceQuestionIndex.end()) {
+      const SourceQuestion& s = source.GetQuestion(si->second);
+      CopyMissingQuestionCaptions(*question, s, &record.addedQuestionCaptions);
+      if (HasResponses(*question)) {
+        std::string fragment = MatchResponses(context, volume, *question, s, waveID, useLibraries);
+        if (report) reportText += fragment;
+        auto& rd = question->ReconcileData;
+        if (interactive && progress.window) progress.window->SetPos(progress.window->GetPos() + step);
+        if (Unattended(interactive, unattended) && !unattended->ignoreResponses && !rd.SecondIDs.empty())
+          Fail(reportText, IDS_FAIL_UNMATCHED_RESPONSES);
+        if (progress.counter) *progress.counter += step;
+        if (!rd.FirstIDs.empty()) {
+          if (Unattended(interactive, unattended) && !unattended->breakResponses)
+            Fail(reportText, IDS_FAIL_BREAK_RESPONSES);
+          ancestor.EndModalityMatchingsAt(end, questionID, rd.FirstIDs, record.oldModalityMatchingEnds,
+                                          record.newModalityMatchingEnds);
+        }
+        for (const auto& [modalityID, responseID] : rd.TextsByID) {
+          auto matching = NewModalityMatching(modalityID, responseID, volume, *question);
+          record.addedModalityMatchings.push_back(matching.get());
+          volume.AddModalityMatching(std::move(matching));
+        }
+        CopyMissingCaptionsOfMatchedResponses(volume, *question, s, campaign, record);
+        if (Unattended(interactive, unattended) && !unattended->addResponses && !rd.Texts.empty())
+          Fail(reportText, IDS_FAIL_ADD_RESPONSES);
+        std::vector<std::string> unmatched = rd.Texts;
+        AddSourceResponses(campaign, volume, *question, s, &unmatched, false, record);
+      }
+    }
+    if (interactive) progress.Advance(step);
+    else if (progress.counter) *progress.counter += step;
+  }
+}
+
+void ApplyVolumeQuestionMatches(const SReconcileContext& context, CVolume& volume,
+                                std::int32_t waveID, bool report, std::string& reportText,
+                                bool useLibraries, bool interactive,
+                                const SUnattendedOptions* unattended, SProgress& progress,
+                                bool keepSourceIds, int step, VolumeReconciliationRecord& record) {
+  CCampaign& campaign = *context.campaign;
+  auto& data = volume.ReconcileData;
+  const CQuestionnaire& source = *volume.SourceQuestionnaire;
+  for (const auto& [questionID, idText] : data.newQuestionMatchings) {
+    auto matching = NewQuestionMatching(questionID, idText, volume);
+    record.addedQuestionMatchings.push_back(matching.get());
+    volume.AddQuestionMatching(std::move(matching));
+    CampaignQuestion* question = campaign.FindQuestion(questionID);
+    if (!question) continue;
+    std::int32_t old = 0;
+    bool moved = false;
+    MoveAppearanceEarlier(campaign, volume.VolumeID, question->AppearanceVolumeID, old, moved);
+    if (moved) {
+      record.oldQuestionAppearance.emplace(question, old);
+      record.newQuestionAppearance[question] = question->AppearanceVolumeID;
+    }
+    auto si = data.sourceQuestionIndex.find(idText);
+    if (si == data.sourceQuestionIndex.end()) continue;
+    const SourceQuestion& s = source.GetQuestion(si->second);
+    CopyMissingQuestionCaptions(*question, s, &record.addedQuestionCaptions);
+    if (!HasResponses(*question)) continue;
+    std::string fragment = MatchResponses(context, volume, *question, s, waveID, useLibraries);
+    if (report) reportText += fragment;
+    if (interactive) progress.Advance(step);
+    else if (progress.counter) *progress.counter += step;
+    auto& rd = question->ReconcileData;
+    if (Unattended(interactive, unattended) && !unattended->ignoreResponses && !rd.SecondIDs.empty())
+      Fail(reportText, IDS_FAIL_UNMATCHED_RESPONSES);
+    for (const auto& [modalityID, responseID] : rd.TextsByID) {
+      auto rm = NewModalityMatching(modalityID, responseID, volume, *question);
+      record.addedModalityMatchings.push_back(rm.get());
+      volume.AddModalityMatching(std::move(rm));
+      if (CModality* response = campaign.FindModality(modalityID)) {
+        MoveAppearanceEarlier(campaign, volume.VolumeID, response->AppearanceVolumeID, old, moved);
+        if (moved) {
+          record.oldModalityAppearance.emplace(response, old);
+          record.newModalityAppearance[response] = response->AppearanceVolumeID;
+        }
+      }
+    }
+    CopyMissingCaptionsOfMatchedResponses(volume, *question, s, campaign, record);
+    if (Unattended(interactive, unattended) && !unattended->addResponses && !rd.Texts.empty())
+      Fail(reportText, IDS_FAIL_ADD_RESPONSES);
+    std::vector<std::string> unmatched = rd.Texts;
+    AddSourceResponses(campaign, volume, *question, s, &unmatched, keepSourceIds, record);
+  }
+}
+
+// FindPlaceForNewQuestion with the matched source ids looked up once.
+void FindPlace(const CCampaign& campaign, const std::map<std::string, std::int32_t>& matched,
+               const std::vector<int>& campaignDepth, const std::vector<int>& sourceDepth,
+               const CQuestionnaire& source, int k, std::int32_t& order, std::int32_t& indent) {
+  order = indent = -1;
+  const int level = source.GetQuestion(k).GetLevel();
+  auto depthOf = [&](const CampaignQuestion* q) {
+    auto it = campaign.QuestionIndex.find(q->QuestionID);
+    return it == campaign.QuestionIndex.end() ? -1 : campaignDepth[it->second];
+  };
+  for (int p = k - 1; p >= 0; --p) {
+    const SourceQuestion& P = source.GetQuestion(p);
+    const int pLevel = P.GetLevel();
+    auto m = matched.find(IdText(P.GetCodeQuestion()));
+    const CampaignQuestion* c = m == matched.end() ? nullptr : campaign.FindQuestion(m->second);
+    if (c && depthOf(c) == sourceDepth[p]) {
+      if (level == pLevel || level == pLevel + 1) {
+        order = c->Order + 1;
+        indent = std::max(1, c->Indent + level - pLevel);
+        return;
+      }
+      const std::int32_t f = std::max(1, c->Indent + level - pLevel);
+      auto it = campaign.QuestionIndex.find(c->QuestionID);
+      for (std::size_t i = it->second + 1; i < campaign.Questions.size(); ++i) {
+        if (campaign.Questions[i]->Indent <= f) {
+          order = campaign.Questions[i]->Order;
+          indent = f;
+          return;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < campaign.Questions.size(); ++i) {
+      const CampaignQuestion& q = *campaign.Questions[i];
+      if (EqualNoCase(q.Shortcut, P.GetShortcut()) && campaignDepth[i] == sourceDepth[p]) {
+        order = q.Order + 1;
+        indent = std::max(1, q.Indent + level - pLevel);
+        return;
+      }
+    }
+  }
+}
+
+std::map<std::string, std::int32_t> MatchedBySource(const CVolume& volume) {
+  std::multimap<std::string, std::int32_t> all;
+  volume.GetQuestionIDsBySourceID(volume.VolumeID, all);
+  std::map<std::string, std::int32_t> out;
+  for (const auto& [idText, questionID] : all) out.emplace(idText, questionID);
+  return out;
+}
+
+void AddNewQuestionsForUnmatchedSources(const SReconcileContext& context, CVolume& volume,
+                                        std::string& reportText, bool interactive,
+                                        const SUnattendedOptions* unattended, bool keepSourceIds,
+                                        VolumeReconciliationRecord& record) {
+  CCampaign& campaign = *context.campaign;
+  auto& data = volume.ReconcileData;
+  if (Unattended(interactive, unattended) && !unattended->addQuestions &&
+      !data.unmatchedSourceQuestions.empty())
+    Fail(reportText, IDS_FAIL_ADD_QUESTIONS);
+  const CQuestionnaire& source = *volume.SourceQuestionnaire;
+  const std::vector<int> sourceDepth = SourceLoopDepths(source);
+  std::map<std::string, std::int32_t> matched = MatchedBySource(volume);
+  std::vector<int> campaignDepth = CampaignLoopDepths(campaign);
+  for (const std::string& idText : data.unmatchedSourceQuestions) {
+    auto si = data.sourceQuestionIndex.find(idText);
+    if (si == data.sourceQuestionIndex.end()) continue;
+    const SourceQuestion& s = source.GetQuestion(si->second);
+    std::int32_t order = -1, indent = -1;
+    FindPlace(campaign, matched, campaignDepth, sourceDepth, source, si->second, order, indent);
+    auto made = NewQuestionFromSource(campaign, volume, s, order, keepSourceIds, indent == -1 ? 1 : indent);
+    CampaignQuestion* question = made.get();
+    campaign.AddQuestion(std::move(made));
+    record.addedQuestions.push_back(question);
+    CopyQuestionCaptions(*question, s, &record.addedQuestionCaptions);
+    auto matching = NewQuestionMatching(question->QuestionID, idText, volume);
+    record.addedQuestionMatchings.push_back(matching.get());
+    volume.AddQuestionMatching(std::move(matching));
+    matched[idText] = question->QuestionID;
+    campaignDepth = CampaignLoopDepths(campaign);
+    if (SourceHasResponses(s)) AddSourceResponses(campaign, volume, *question, s, nullptr, keepSourceIds, record);
+  }
+}
+
+std::string LocalTimeText() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buffer[64];
+  std::strftime(buffer, sizeof buffer, "%x %X", &local);
+  return buffer;
+}
+
+std::string VolumeHeader(const CVolume& v, int i, int count) {
+  std::string html = "<hr>\r\n<h2>" +
+                     XmlEscape(Fill(Text(IDS_RECONCILING_VOLUME), {Num(i + 1), Num(count), v.Name})) +
+                     "</h2>";
+  html += "<h3>" + XmlEscape(Text(IDS_MATCHING_OPTIONS)) + "</h3>";
+  auto item = [](const std::string& text) { return "<li>" + XmlEscape(text) + "</li>\r\n"; };
+  std::string items;
+  items += item(Text(v.IsMatchingStrict ? IDS_STRICT : IDS_NOT_STRICT));
+  items += item(Text(v.CaseSensitiveMatching ? IDS_CASE_SENSITIVE : IDS_CASE_INSENSITIVE));
+  items += item(Text(v.MatchUsingAncestorValues ? IDS_PARENT_VALUES : IDS_NO_PARENT_VALUES));
+  auto names = [](const nuvra_wave::IdArray& codes, bool questions) {
+    std::string out;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+      std::string n = questions ? GetQuestionMethodName(static_cast<int>(codes[k]))
+                                : GetModalityMethodName(static_cast<int>(codes[k]));
+      for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      out += (k ? ", " : "") + n;
+    }
+    return out;
+  };
+  items += item(Fill(Text(IDS_QUESTION_METHODS), {names(v.QuestionMatchingMethods, true)}));
+  items += item(Fill(Text(IDS_RESPONSE_METHODS), {names(v.ResponseMatchingMethods, false)}));
+  items += item(Fill(Text(IDS_NO_NEW_QUESTIONS), {v.AddNoNewQuestions ? "true" : "false"}));
+  if (v.ReconciliationSourceQuestionIDs.empty()) {
+    items += item(Text(IDS_NO_SELECTED_SOURCE_IDS));
+  } else {
+    std::string ids;
+    for (std::int32_t id : v.ReconciliationSourceQuestionIDs) ids += (ids.empty() ? "" : ", ") + Num(id);
+    items += item(Text(IDS_SELECTED_SOURCE_IDS) + ids);
+  }
+  return html + "<ul>" + items + "</ul>\r\n";
+}
+
+void BeginRecord(CCampaign& campaign, CVolume& v, VolumeReconciliationRecord& record) {
+  for (const auto& q : campaign.Questions) {
+    record.questionOrders[q->QuestionID] = q->Order;
+    record.questionSequence.push_back(q->QuestionID);
+  }
+  record.linkQuestionId = v.MainVolumeLinkQuestionID;
+  record.status = v.Status;
+  record.oldDefaultLanguageId = campaign.DefaultLanguageID;
+  record.oldCurrentLanguageId = campaign.CurrentLanguageID;
+  for (const auto& l : campaign.Languages) record.oldIsDefault[l.get()] = l->IsDefault;
+  record.languagesRecorded = true;
+  record.oldMaxQuestionID = campaign.MaxQuestionID;
+  record.oldMaxModalityID = campaign.MaxModalityID;
+  record.oldMaxOrder = campaign.MaxOrder;
+  record.oldMaxQuestionClassID = campaign.MaxQuestionClassID;
+}
+
+}  // namespace
+
+void FindPlaceForNewQuestion(const CCampaign& campaign, const CVolume& volume,
+                             const CQuestionnaire& source, int sourcePosition, std::int32_t& order,
+                             std::int32_t& indent) {
+  FindPlace(campaign, MatchedBySource(volume), CampaignLoopDepths(campaign), SourceLoopDepths(source),
+            source, sourcePosition, order, indent);
+}
+
+SReconcileContext MakeReconcileContext(CWaveAppCore& core) {
+  SReconcileContext context;
+  context.campaign = core.GetCampaign();
+  const CTideSettings& s = core.Settings();
+  context.settings.ngram.enableNGramAnalysis = s.enableNGramAnalysis;
+  context.settings.ngram.nGramLength = s.nGramLength;
+  context.settings.ngram.nGramThreshold = s.nGramThreshold;
+  context.settings.ngram.ignoreWhitespace = s.ignoreWhitespace;
+  context.settings.checkQuesTypeForMatches = s.checkQuesTypeForMatches;
+  context.settings.allowEquivalentLoopTypes = s.allowEquivalentLoopTypes;
+  context.settings.createReport = s.viewOptions.flags[0] != 0;
+  context.programLanguage = core.GetProgramLanguage();
+  context.openProgress = core.Hooks().makeProgress;
+  return context;
+}
+
+int CountEligibleVolumes(const CWave& wave, bool unmatchedOnly) {
+  int n = 0;
+  for (const auto& v : wave.Volumes)
+    n += v->Status == (unmatchedOnly ? CVolume::kStatusReconciled : CVolume::kStatusUnreconciled);
+  return n;
+}
+
+bool ReconcileWave(const SReconcileContext& context, std::int32_t waveID, ReconcileRecords& records,
+                   std::string& reportText, bool useLibraries, bool interactive,
+                   const SUnattendedOptions* unattended, int* progressCounter, bool keepSourceIds,
+                   bool unmatchedOnly) {
+  reportText.clear();
+  CCampaign* campaignPtr = context.campaign;
+  CWave* wave = campaignPtr ? campaignPtr->FindWave(waveID) : nullptr;
+  if (!wave) return false;
+  CCampaign& campaign = *campaignPtr;
+  std::unique_ptr<CProgressSink> window;
+  if (interactive && context.openProgress)
+    window = context.openProgress(Text(IDS_PROGRESS_TITLE), Text(IDS_PROGRESS_TEXT), kProgressUpper);
+  SProgress progress{window.get(), progressCounter};
+  const int n = CountEligibleVolumes(*wave, unmatchedOnly);
+  const bool report = context.settings.createReport || !interactive;
+  bool ok = true;
+  const int count = static_cast<int>(wave->Volumes.size());
+  for (int i = 0; i < count && ok; ++i) {
+    CVolume& v = *wave->Volumes[i];
+    const std::int32_t due = unmatchedOnly ? CVolume::kStatusReconciled : CVolume::kStatusUnreconciled;
+    if (v.Status != due) {
+      if (report)
+        reportText += "<hr>\r\n<h2>" +
+                      XmlEscape(Fill(Text(unmatchedOnly ? IDS_SKIPPING_UNMATCHED : IDS_SKIPPING_VOLUME),
+                                     {Num(i + 1), Num(count), v.Name})) +
+                      "</h2>";
+      continue;
+    }
+    if (report) reportText += VolumeHeader(v, i, count);
+    auto made = std::make_unique<VolumeReconciliationRecord>();
+    VolumeReconciliationRecord& record = *made;
+    records[v.VolumeID] = std::move(made);
+    BeginRecord(campaign, v, record);
+    try {
+      const bool read = ReadVolumeSourceIfEmpty(v, 3, static_cast<std::uint16_t>(context.programLanguage));
+      const int step = n > 0 ? 1500 / n : 0;
+      if (interactive) progress.Advance(step);
+      else if (progressCounter) *progressCounter += step;
+      if (!read) {
+        const std::string message = Fill(Text(IDS_SOURCE_UNREADABLE), {v.MetaData.SourceString, v.Name});
+        if (interactive) AfxMessageBox(message, MB_OK);
+        else if (report) reportText.insert(0, ErrorParagraph(message));
+        throw SRunFailure{message};
+      }
+      ChooseCompareLanguages(campaign, *v.SourceQuestionnaire, waveID);
+      if (i > 0 && v.MainVolumeLinkQuestionID < 0) {
+        const CVolume& first = *wave->Volumes[0];
+        record.linkQuestionId = v.MainVolumeLinkQuestionID;
+        v.MainVolumeLinkQuestionID =
+            first.FindQuestionIDBySourceIDAt(first.VolumeID, Num(-v.MainVolumeLinkQuestionID), true);
+      }
+      std::string fragment = MatchQuestions(context, v, waveID, unmatchedOnly, v.AddNoNewQuestions != 0,
+                                            v.ReconciliationSourceQuestionIDs, useLibraries);
+      if (report) reportText += fragment;
+      if (Unattended(interactive, unattended) && !unattended->ignoreQuestions &&
+          !v.ReconcileData.unmatchedCampaignQuestions.empty())
+        Fail(reportText, IDS_FAIL_UNMATCHED_QUESTIONS);
+      if (interactive) progress.Advance(step);
+      else if (progressCounter) *progressCounter += step;
+      int m = static_cast<int>(v.ReconcileData.newQuestionMatchings.size());
+      const int share = n > 0 ? 7000 / n : 0;
+      int perMatching = m > 0 ? share / m : 0;
+      ImportSourceVersions(campaign, *v.SourceQuestionnaire, &record);
+      ImportSourceQuestionClasses(campaign, *v.SourceQuestionnaire, &record);
+      ImportSourceLanguages(campaign, *v.SourceQuestionnaire, &record);
+      if (!unmatchedOnly && v.Ancestor && !v.IsRoot())
+        ApplyInheritedQuestionMatches(context, *v.Ancestor, v, waveID, report, reportText, useLibraries,
+                                      interactive, unattended, progress, m, share, perMatching, record);
+      ApplyVolumeQuestionMatches(context, v, waveID, report, reportText, useLibraries, interactive,
+                                 unattended, progress, keepSourceIds, perMatching, record);
+      if (!v.AddNoNewQuestions)
+        AddNewQuestionsForUnmatchedSources(context, v, reportText, interactive, unattended,
+                                           keepSourceIds, record);
+      if (campaign.Waves.size() == 1 && i == 0) {
+        const auto language = static_cast<std::int32_t>(v.SourceQuestionnaire->GetCurrentLanguage());
+        campaign.DefaultLanguageID = campaign.CurrentLanguageID = language;
+        for (const auto& l : campaign.Languages) {
+          record.oldIsDefault.emplace(l.get(), l->IsDefault);
+          l->IsDefault = l->LanguageID == language ? 1 : 0;
+        }
+      }
+      v.Status = CVolume::kStatusReconciled;
+    } catch (const SRunFailure&) {
+      ok = false;
+    }
+  }
+  if (window) {
+    window->SetPos(kProgressUpper - 1);
+    window->Close();
+  }
+  if (report) {
+    std::string summary;
+    auto item = [](const std::string& escaped) { return "<li>" + escaped + "</li>\r\n"; };
+    if (!interactive) {
+      summary += item(XmlEscape(Fill(Text(IDS_COMMAND_LINE), {unattended ? unattended->commandLine : ""})));
+      if (unattended && unattended->createdCampaignFile) {
+        std::string name = unattended->campaignPath;
+        if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+        summary += item(XmlEscape(name));
+      }
+      summary += item(XmlEscape(Fill(Text(IDS_NEW_WAVE), {wave->Name})));
+    }
+    summary += item(XmlEscape(Text(useLibraries ? IDS_USING_LIBRARIES : IDS_NOT_USING_LIBRARIES)));
+    const std::string when = context.timeText ? context.timeText() : LocalTimeText();
+    std::string head = BuildReportPage("", "", false);
+    // The frame's own head, with the question headings' style added and the
+    // body left for the run's sections.
+    const std::string bodyOpen = "<body>\r\n";
+    std::size_t cut = head.find(bodyOpen);
+    head = cut == std::string::npos ? head : head.substr(0, cut + bodyOpen.size());
+    if (std::size_t style = head.find("</style>"); style != std::string::npos)
+      head.insert(style, "h3.question { background: #F0F0F0; }\r\n");
+    if (std::size_t doctype = head.find("\r\n"); doctype != std::string::npos)
+      head.insert(doctype + 2, "<!-- saved from url=(0014)about:internet -->\r\n");
+    std::string top = head + "<hr>\r\n<h1 class=\"title\">" +
+                      XmlEscape(Fill(Text(IDS_RUN_TITLE), {when})) + "</h1>\r\n<ul>" + summary +
+                      "</ul>\r\n";
+    reportText.insert(0, top);
+    reportText += "\t\t<hr>\r\n\t\t<h3>" + XmlEscape(Text(IDS_REPORT_END)) +
+                  "</h3>\r\n\t\t<hr>\r\n\t</body>\r\n</html>\r\n";
+  }
+  return ok;
+}
+
+bool WriteTextFileUtf8(const std::string& text, const std::string& path, std::string* error) {
+  return platform::files::WriteFileAtomic(path, text, error);
+}
+
+// ---- Repairs ----
+
+namespace {
+
+template <class M>
+void Cut(M* m, std::int32_t end, std::map<M*, std::int32_t>& before, std::map<M*, std::int32_t>& after) {
+  before.emplace(m, m->EndVolumeID);
+  m->EndVolumeID = end;
+  after[m] = end;
+}
+
+bool ReadIfEmpty(CVolume& v) { return ReadVolumeSourceIfEmpty(v, 1, 1033) && v.SourceQuestionnaire; }
+
+void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+                     nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair);
+void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+                     nuvra_wave::CModalityMatching* own, SMatchingRepair& repair);
+
+void RepairBySource(CVolume& v, CVolume& inheritor, SMatchingRepair& repair) {
+  ReadIfEmpty(v);
+  ReadIfEmpty(inheritor);
+  for (int k = static_cast<int>(inheritor.ModalityMatchings.size()) - 1; k >= 0; --k) {
+    if (k >= static_cast<int>(inheritor.ModalityMatchings.size())) continue;
+    nuvra_wave::CModalityMatching* m = inheritor.ModalityMatchings[k].get();
+    nuvra_wave::CModalityMatching* seen = v.FindModalityMatchingAt(m->ModalityID, inheritor.VolumeID);
+    if (seen) ResolveResponse(v, inheritor, seen, m, repair);
+  }
+  for (int k = static_cast<int>(inheritor.QuestionMatchings.size()) - 1; k >= 0; --k) {
+    if (k >= static_cast<int>(inheritor.QuestionMatchings.size())) continue;
+    nuvra_wave::CQuestionMatching* m = inheritor.QuestionMatchings[k].get();
+    nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(m->QuestionID, inheritor.VolumeID);
+    if (seen) ResolveQuestion(v, inheritor, seen, m, repair);
+  }
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairBySource(v, *next, repair);
+}
+
+float ShortcutScore(const SNGramSettings& s, const std::string& a, const std::string& b) {
+  NGramComparer c;
+  c.SetGramLength(std::max(2, s.nGramLength));
+  c.SetFirstText(a);
+  c.SetSecondText(b);
+  return c.Score(false);
+}
+
+struct SFitContext {
+  CCampaign& campaign;
+  const SNGramSettings& s;
+  CVolume& v;
+  CVolume& inheritor;
+  SMatchingRepair& repair;
+  bool checkQuestionFit, checkResponseFit;
+  std::vector<int> campaignDepth, sourceDepth;
+};
+
+SFitContext MakeFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
+                    SMatchingRepair& repair, bool fitQ, bool fitR) {
+  ReadIfEmpty(inheritor);
+  return SFitContext{campaign, s, v, inheritor, repair, fitQ, fitR, CampaignLoopDepths(campaign),
+                     inheritor.SourceQuestionnaire ? SourceLoopDepths(*inheritor.SourceQuestionnaire)
+                                                   : std::vector<int>{}};
+}
+
+// V's matching m of one campaign question, seen from the inheritor.
+void CheckInheritedQuestionMatchingAt(SFitContext& f, nuvra_wave::CQuestionMatching* m) {
+  CCampaign& campaign = f.campaign;
+  CVolume& v = f.v;
+  CVolume& inheritor = f.inheritor;
+  SMatchingRepair& repair = f.repair;
+  const float threshold = f.s.nGramThreshold / 100.0f;
+  const std::int32_t at = inheritor.VolumeID;
+  CampaignQuestion* q = campaign.FindQuestion(m->QuestionID);
+  if (!q) return;
+  auto cutResponses = [&](bool onlyReaching) {
+    if (q->QuestionID == kWaveQuestion && onlyReaching) return;
+    for (CModality* r : q->Modalities) {
+      nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
+      if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
+      Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
+    }
+  };
+  if (campaign.IsVolumeBefore(m->EndVolumeID, at)) {
+    cutResponses(true);
+    return;
+  }
+  const SourceQuestion* sq = nullptr;
+  int sp = -1;
+  if (!inheritor.FindQuestionMatching(q->QuestionID) &&
+      inheritor.FindQuestionIDBySourceIDAt(at, m->SourceID, true) != -1 && inheritor.SourceQuestionnaire) {
+    std::int32_t id = 0;
+    try {
+      id = std::stoi(m->SourceID);
+    } catch (...) {
+      id = 0;
+    }
+    if (inheritor.SourceQuestionnaire->FindQuestionById(id, sp)) sq = &inheritor.SourceQuestionnaire->GetQuestion(sp);
+  }
+  bool keep = false;
+  if (sq) {
+    keep = !f.checkQuestionFit;
+    if (f.checkQuestionFit) {
+      auto cp = campaign.QuestionIndex.find(q->QuestionID);
+      keep = sq->GetTypeElement() == q->ElementType && sq->GetTypeQuestion() == q->QuestionType &&
+             cp != campaign.QuestionIndex.end() && f.campaignDepth[cp->second] == f.sourceDepth[sp] &&
+             ShortcutScore(f.s, sq->GetShortcut(), q->Shortcut) > threshold;
+    }
+  }
+  if (keep) {
+    for (CModality* r : q->Modalities) {
+      nuvra_wave::CModalityMatching* rm = v.FindModalityMatching(r->ModalityID);
+      if (!rm || campaign.IsVolumeBefore(rm->EndVolumeID, at)) continue;
+      const ::CModalite* sr = FindSourceResponse(*sq, rm->ModalitySourceID);
+      bool cut = inheritor.FindModalityMatching(r->ModalityID) != nullptr || !sr;
+      if (!cut && f.checkResponseFit)
+        cut = !(ShortcutScore(f.s, sr->GetLocalisedShortCaption(static_cast<std::uint32_t>(campaign.CurrentLanguageID)),
+                              r->GetShortCaption(campaign.CurrentLanguageID)) > threshold);
+      if (cut) Cut(rm, inheritor.InheritsFromVolumeID, repair.responseBefore, repair.responseAfter);
+    }
+    return;
+  }
+  Cut(m, inheritor.InheritsFromVolumeID, repair.questionBefore, repair.questionAfter);
+  cutResponses(false);
+}
+
+void CheckFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
+              SMatchingRepair& repair, bool checkQuestionFit, bool checkResponseFit,
+              const std::set<std::int32_t>* filter) {
+  SFitContext f = MakeFit(campaign, s, v, inheritor, repair, checkQuestionFit, checkResponseFit);
+  for (const auto& owned : v.QuestionMatchings) {
+    if (filter && !filter->count(owned->QuestionID)) continue;
+    CheckInheritedQuestionMatchingAt(f, owned.get());
+  }
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors))
+    CheckFit(campaign, s, v, *next, repair, checkQuestionFit, checkResponseFit, filter);
+}
+
+void ResolveQuestion(CVolume& v, CVolume& inheritor, nuvra_wave::CQuestionMatching* seen,
+                     nuvra_wave::CQuestionMatching* own, SMatchingRepair& repair) {
+  if (seen == own) return;
+  if (EqualNoCase(seen->SourceID, own->SourceID) && own->VolumeID == inheritor.VolumeID) {
+    const std::int32_t end = own->EndVolumeID;
+    repair.removedQuestions.push_back(inheritor.RemoveQuestionMatching(own->QuestionID).release());
+    Cut(seen, end, repair.questionBefore, repair.questionAfter);
+  } else {
+    Cut(seen, v.VolumeID, repair.questionBefore, repair.questionAfter);
+  }
+}
+
+void ResolveResponse(CVolume& v, CVolume& inheritor, nuvra_wave::CModalityMatching* seen,
+                     nuvra_wave::CModalityMatching* own, SMatchingRepair& repair) {
+  if (seen == own) return;
+  if (EqualNoCase(seen->ModalitySourceID, own->ModalitySourceID) && own->VolumeID == inheritor.VolumeID) {
+    const std::int32_t end = own->EndVolumeID;
+    for (auto& d : inheritor.RemoveModalityMatchings({own})) repair.removedResponses.push_back(d.release());
+    Cut(seen, end, repair.responseBefore, repair.responseAfter);
+  } else {
+    Cut(seen, v.VolumeID, repair.responseBefore, repair.responseAfter);
+  }
+}
+
+void RepairQuestionBySource(CVolume& v, CVolume& inheritor, const CampaignQuestion& q, SMatchingRepair& repair) {
+  ReadIfEmpty(v);
+  ReadIfEmpty(inheritor);
+  const std::int32_t at = inheritor.VolumeID;
+  std::vector<nuvra_wave::CModalityMatching*> own;
+  for (const auto& m : inheritor.ModalityMatchings)
+    if (m->QuestionID == q.QuestionID && inheritor.IsValidAt(m->StartVolumeID, m->EndVolumeID, at)) own.push_back(m.get());
+  for (auto* m : own)
+    if (auto* seen = v.FindModalityMatchingAt(m->ModalityID, at)) ResolveResponse(v, inheritor, seen, m, repair);
+  nuvra_wave::CQuestionMatching* mine = inheritor.FindQuestionMatchingAt(q.QuestionID, at);
+  nuvra_wave::CQuestionMatching* seen = v.FindQuestionMatchingAt(q.QuestionID, at);
+  if (mine && seen && mine != seen) ResolveQuestion(v, inheritor, seen, mine, repair);
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors)) RepairQuestionBySource(inheritor, *next, q, repair);
+}
+
+void CheckQuestionFit(CCampaign& campaign, const SNGramSettings& s, CVolume& v, CVolume& inheritor,
+                      const CampaignQuestion& q, SMatchingRepair& repair, bool fitQ, bool fitR) {
+  if (nuvra_wave::CQuestionMatching* m = v.FindQuestionMatching(q.QuestionID)) {
+    SFitContext f = MakeFit(campaign, s, v, inheritor, repair, fitQ, fitR);
+    CheckInheritedQuestionMatchingAt(f, m);
+  }
+  // Deeper levels always compare.
+  for (CVolume* next : std::vector<CVolume*>(inheritor.Inheritors))
+    CheckQuestionFit(campaign, s, v, *next, q, repair, true, true);
+}
+
+}  // namespace
+
+void RepairInheritorMatchingsBySource(CVolume& v, CVolume& inheritor, SMatchingRepair& repair) {
+  RepairBySource(v, inheritor, repair);
+}
+
+void CheckInheritorMatchings(CCampaign& campaign, const SNGramSettings& settings, CVolume& v,
+                             CVolume& inheritor, SMatchingRepair& repair, bool checkQuestionFit,
+                             bool checkResponseFit, const std::set<std::int32_t>* filter) {
+  CheckFit(campaign, settings, v, inheritor, repair, checkQuestionFit, checkResponseFit, filter);
+}
+
+void RepairInheritorQuestionMatchingsBySource(CVolume& v, CVolume& inheritor, const CampaignQuestion& question,
+                                              SMatchingRepair& repair) {
+  RepairQuestionBySource(v, inheritor, question, repair);
+}
+
+void CheckInheritorQuestionMatchings(CCampaign& campaign, const SNGramSettings& settings, CVolume& v,
+                                     CVolume& inheritor, const CampaignQuestion& question,
+                                     SMatchingRepair& repair, bool checkQuestionFit, bool checkResponseFit) {
+  CheckQuestionFit(campaign, settings, v, inheritor, question, repair, checkQuestionFit, checkResponseFit);
+}
+
+int GetQuestionPosition(const CCampaign& campaign, const CampaignQuestion& question) {
+  auto it = campaign.QuestionIndex.find(question.QuestionID);
+  return it == campaign.QuestionIndex.end() ? -1 : it->second;
+}
+
+namespace {
+
+template <class Has>
+bool FindLaterStart(const CCampaign& campaign, std::int32_t volumeID, bool sameWave, Has has,
+                    std::int32_t& start) {
+  start = -1;
+  const CWave* home = campaign.FindWaveOfVolume(volumeID);
+  if (!home) return false;
+  for (const auto& w : campaign.Waves) {
+    if (sameWave ? w->WaveOrder < home->WaveOrder : w->WaveOrder <= home->WaveOrder) continue;
+    for (const auto& v : w->Volumes) {
+      if (v->VolumeID == volumeID) continue;
+      if (has(*v, start)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindLaterQuestionMatchingStart(const CCampaign& campaign, std::int32_t questionID, std::int32_t volumeID,
+                                    std::int32_t& start) {
+  return FindLaterStart(campaign, volumeID, true, [&](const CVolume& v, std::int32_t& out) {
+    const nuvra_wave::CQuestionMatching* m = v.FindQuestionMatching(questionID);
+    if (m) out = m->StartVolumeID;
+    return m != nullptr;
+  }, start);
+}
+
+bool FindLaterResponseMatchingStart(const CCampaign& campaign, std::int32_t modalityID, std::int32_t volumeID,
+                                    std::int32_t& start) {
+  return FindLaterStart(campaign, volumeID, false, [&](const CVolume& v, std::int32_t& out) {
+    const nuvra_wave::CModalityMatching* m = v.FindModalityMatching(modalityID);
+    if (m) out = m->StartVolumeID;
+    return m != nullptr;
+  }, start);
+}
+
+bool CanMergeModalities(const CCampaign& campaign, const CVolume* volume, std::int32_t first, std::int32_t second) {
+  if (!campaign.FindModality(first) || !campaign.FindModality(second)) return false;
+  for (std::int32_t id : {first, second})
+    if (campaign.IsMergeMaster(id) || campaign.IsMergedChild(id)) return false;
+  if (volume && volume->FindModalityMatchingAt(first, volume->VolumeID) &&
+      volume->FindModalityMatchingAt(second, volume->VolumeID))
+    return false;
+  return true;
+}
+
+bool DoQuestionLifespansOverlap(const CCampaign& campaign, const CampaignQuestion& a, const CampaignQuestion& b) {
+  if (a.AppearanceVolumeID == b.AppearanceVolumeID && a.DeletionWaveID == b.DeletionWaveID) return true;
+  const CWave* wa = campaign.FindWaveOfVolume(a.AppearanceVolumeID);
+  const CWave* wb = campaign.FindWaveOfVolume(b.AppearanceVolumeID);
+  const std::int32_t ia = wa ? wa->WaveID : -1, ib = wb ? wb->WaveID : -1;
+  if (a.DeletionWaveID == ib || campaign.IsWaveBefore(a.DeletionWaveID, ib)) return false;
+  if (b.DeletionWaveID == ia || campaign.IsWaveBefore(b.DeletionWaveID, ia)) return false;
+  return true;
+}
+
+// ---- Undo and redo ----
+
+namespace {
+
+void SortAll(CCampaign& campaign, const std::vector<std::int32_t>& sequence) {
+  std::map<std::int32_t, std::size_t> rank;
+  for (std::size_t i = 0; i < sequence.size(); ++i) rank.emplace(sequence[i], i);
+  auto key = [&](const auto& q) {
+    auto it = rank.find(q->QuestionID);
+    return it == rank.end() ? sequence.size() : it->second;
+  };
+  std::stable_sort(campaign.Questions.begin(), campaign.Questions.end(), [&](const auto& a, const auto& b) {
+    return a->Order != b->Order ? a->Order < b->Order : key(a) < key(b);
+  });
+  campaign.RebuildQuestionIndex();
+  for (const auto& q : campaign.Questions)
+    std::stable_sort(q->Modalities.begin(), q->Modalities.end(),
+                     [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
+}
+
+void SetLanguageState(CCampaign& campaign, const VolumeReconciliationRecord& from) {
+  if (!from.languagesRecorded) return;
+  campaign.DefaultLanguageID = from.oldDefaultLanguageId;
+  campaign.CurrentLanguageID = from.oldCurrentLanguageId;
+  for (const auto& [language, flag] : from.oldIsDefault)
+    if (campaign.FindLanguage(language->LanguageID) == language) language->IsDefault = flag;
+  campaign.MaxQuestionID = from.oldMaxQuestionID;
+  campaign.MaxModalityID = from.oldMaxModalityID;
+  campaign.MaxOrder = from.oldMaxOrder;
+  campaign.MaxQuestionClassID = from.oldMaxQuestionClassID;
+}
+
+void TakeLanguageState(const CCampaign& campaign, VolumeReconciliationRecord& into) {
+  into.oldDefaultLanguageId = campaign.DefaultLanguageID;
+  into.oldCurrentLanguageId = campaign.CurrentLanguageID;
+  into.oldIsDefault.clear();
+  for (const auto& l : campaign.Languages) into.oldIsDefault[l.get()] = l->IsDefault;
+  into.languagesRecorded = true;
+  into.oldMaxQuestionID = campaign.MaxQuestionID;
+  into.oldMaxModalityID = campaign.MaxModalityID;
+  into.oldMaxOrder = campaign.MaxOrder;
+  into.oldMaxQuestionClassID = campaign.MaxQuestionClassID;
+}
+
+}  // namespace
+
+void UndoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconciliationRecord& d,
+                      VolumeReconciliationRecord& r) {
+  CVolume* v = campaign.FindVolume(volumeID);
+  TakeLanguageState(campaign, r);
+  r.addedVersions = d.addedVersions;
+  for (auto* x : d.addedVersions) campaign.RemoveVersion(x->VersionID).release();
+  r.oldVersionShortCaptions.clear();
+  r.oldVersionLongCaptions.clear();
+  for (const auto& [id, text] : d.oldVersionShortCaptions)
+    if (auto* x = campaign.FindVersion(id)) r.oldVersionShortCaptions[id] = x->ShortCaption, x->ShortCaption = text;
+  for (const auto& [id, text] : d.oldVersionLongCaptions)
+    if (auto* x = campaign.FindVersion(id)) r.oldVersionLongCaptions[id] = x->LongCaption, x->LongCaption = text;
+  r.addedQuestionClasses = d.addedQuestionClasses;
+  for (auto* x : d.addedQuestionClasses) campaign.RemoveQuestionClass(x->QuestionClassID).release();
+  r.oldQuestionClassCaptions.clear();
+  for (const auto& [id, text] : d.oldQuestionClassCaptions)
+    if (auto* x = campaign.FindQuestionClass(id)) r.oldQuestionClassCaptions[id] = x->Caption, x->Caption = text;
+  r.addedLanguages = d.addedLanguages;
+  for (auto* x : d.addedLanguages) campaign.RemoveLanguage(x->LanguageID).release();
+
+  r.oldModalityMatchingEnds.clear();
+  for (const auto& [m, end] : d.oldModalityMatchingEnds) r.oldModalityMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
+  r.addedModalityMatchings = d.addedModalityMatchings;
+  for (auto* m : d.addedModalityMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      for (auto& detached : owner->RemoveModalityMatchings({m})) detached.release();
+  r.removedModalityMatchings = d.removedModalityMatchings;
+  for (auto* m : d.removedModalityMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  r.oldQuestionMatchingEnds.clear();
+  for (const auto& [m, end] : d.oldQuestionMatchingEnds) r.oldQuestionMatchingEnds[m] = m->EndVolumeID, m->EndVolumeID = end;
+  r.addedQuestionMatchings = d.addedQuestionMatchings;
+  for (auto* m : d.addedQuestionMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID)) owner->RemoveQuestionMatching(m->QuestionID).release();
+  r.removedQuestionMatchings = d.removedQuestionMatchings;
+  for (auto* m : d.removedQuestionMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
+
+  r.addedModalityCaptions = d.addedModalityCaptions;
+  for (auto* c : d.addedModalityCaptions) {
+    CModality* owner = campaign.FindModality(c->ModalityID);
+    if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
+  }
+  r.addedModalities = d.addedModalities;
+  for (auto* m : d.addedModalities) {
+    if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) q->DetachModality(m->ModalityID);
+    campaign.RemoveModality(m->ModalityID).release();
+  }
+  r.questionOrders.clear();
+  r.questionSequence.clear();
+  for (const auto& q : campaign.Questions) {
+    r.questionOrders[q->QuestionID] = q->Order;
+    r.questionSequence.push_back(q->QuestionID);
+  }
+  r.addedQuestionCaptions = d.addedQuestionCaptions;
+  for (auto* c : d.addedQuestionCaptions) {
+    CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID);
+    if (owner && owner->FindCaption(c->LanguageID) == c) owner->RemoveCaption(c->LanguageID).release();
+  }
+  r.addedQuestions = d.addedQuestions;
+  for (auto* q : d.addedQuestions) campaign.RemoveQuestion(q->QuestionID).release();
+
+  r.newQuestionAppearance = d.newQuestionAppearance;
+  for (const auto& [q, old] : d.oldQuestionAppearance) q->AppearanceVolumeID = old;
+  r.newModalityAppearance = d.newModalityAppearance;
+  for (const auto& [m, old] : d.oldModalityAppearance) m->AppearanceVolumeID = old;
+  for (const auto& [questionID, order] : d.questionOrders)
+    if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
+  SortAll(campaign, d.questionSequence);
+  SetLanguageState(campaign, d);
+  if (v) {
+    r.linkQuestionId = v->MainVolumeLinkQuestionID;
+    v->MainVolumeLinkQuestionID = d.linkQuestionId;
+    r.status = v->Status;
+    v->Status = d.status;
+    static_cast<nuvra_wave::SVolumeReconcileData&>(r) = v->ReconcileData;
+    v->ReconcileData = static_cast<const nuvra_wave::SVolumeReconcileData&>(d);
+  }
+}
+
+void RedoVolumeRecord(CCampaign& campaign, std::int32_t volumeID, VolumeReconciliationRecord& r) {
+  CVolume* v = campaign.FindVolume(volumeID);
+  for (auto* x : r.addedVersions) campaign.AddVersion(std::unique_ptr<nuvra_wave::CVersion>(x));
+  for (const auto& [id, text] : r.oldVersionShortCaptions)
+    if (auto* x = campaign.FindVersion(id)) x->ShortCaption = text;
+  for (const auto& [id, text] : r.oldVersionLongCaptions)
+    if (auto* x = campaign.FindVersion(id)) x->LongCaption = text;
+  for (auto* x : r.addedQuestionClasses) campaign.AddQuestionClass(std::unique_ptr<nuvra_wave::CQuestionClass>(x));
+  for (const auto& [id, text] : r.oldQuestionClassCaptions)
+    if (auto* x = campaign.FindQuestionClass(id)) x->Caption = text;
+  for (auto* x : r.addedLanguages) campaign.AddLanguage(std::unique_ptr<nuvra_wave::CLanguage>(x));
+  for (auto* q : r.addedQuestions) campaign.AddQuestion(std::unique_ptr<CampaignQuestion>(q));
+  for (auto* c : r.addedQuestionCaptions)
+    if (CampaignQuestion* owner = campaign.FindQuestion(c->QuestionID))
+      owner->AddCaption(std::unique_ptr<nuvra_wave::CQuestionCaption>(c));
+  for (auto* m : r.addedModalities) {
+    campaign.AddModality(std::unique_ptr<CModality>(m));
+    if (CampaignQuestion* q = campaign.FindQuestion(m->QuestionID)) {
+      const std::int32_t order = m->ModalityOrder;
+      q->Modalities.push_back(m);  // its order is kept; the sort below places it
+      q->MaxModalityOrder = std::max(q->MaxModalityOrder, order);
+    }
+  }
+  for (auto* c : r.addedModalityCaptions)
+    if (CModality* owner = campaign.FindModality(c->ModalityID))
+      owner->AddCaption(std::unique_ptr<nuvra_wave::CModalityCaption>(c));
+  for (auto* m : r.removedQuestionMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID)) owner->RemoveQuestionMatching(m->QuestionID).release();
+  for (auto* m : r.addedQuestionMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      owner->AddQuestionMatching(std::unique_ptr<nuvra_wave::CQuestionMatching>(m));
+  for (const auto& [m, end] : r.oldQuestionMatchingEnds) m->EndVolumeID = end;
+  for (auto* m : r.removedModalityMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      for (auto& detached : owner->RemoveModalityMatchings({m})) detached.release();
+  for (auto* m : r.addedModalityMatchings)
+    if (CVolume* owner = campaign.FindVolume(m->VolumeID))
+      owner->AddModalityMatching(std::unique_ptr<nuvra_wave::CModalityMatching>(m));
+  for (const auto& [m, end] : r.oldModalityMatchingEnds) m->EndVolumeID = end;
+  for (const auto& [q, value] : r.newQuestionAppearance) q->AppearanceVolumeID = value;
+  for (const auto& [m, value] : r.newModalityAppearance) m->AppearanceVolumeID = value;
+  for (const auto& [questionID, order] : r.questionOrders)
+    if (CampaignQuestion* q = campaign.FindQuestion(questionID)) q->Order = order;
+  SortAll(campaign, r.questionSequence);
+  SetLanguageState(campaign, r);
+  if (v) {
+    v->MainVolumeLinkQuestionID = r.linkQuestionId;
+    v->Status = r.status;
+    v->ReconcileData = static_cast<const nuvra_wave::SVolumeReconcileData&>(r);
+  }
+}
+
+}  // namespace tide

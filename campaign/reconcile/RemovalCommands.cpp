@@ -1,0 +1,657 @@
+#include "campaign/reconcile/RemovalCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/Reconcile.h"
+#include "platform/strings/StringTable.h"
+
+namespace tide {
+
+using nuvra_wave::CCampaign;
+using nuvra_wave::CModality;
+using nuvra_wave::CModalityMatching;
+using nuvra_wave::CModalityMerging;
+using nuvra_wave::CQuestion;
+using nuvra_wave::CQuestionMatching;
+using nuvra_wave::CVolume;
+using nuvra_wave::CWave;
+
+template <class T>
+std::unique_ptr<T> SHeldObjects<T>::Release(T* item) {
+  for (auto it = owned.begin(); it != owned.end(); ++it) {
+    if (it->get() != item) continue;
+    std::unique_ptr<T> object = std::move(*it);
+    owned.erase(it);
+    return object;
+  }
+  return nullptr;
+}
+
+template struct SHeldObjects<CModalityMerging>;
+template struct SHeldObjects<CQuestionMatching>;
+template struct SHeldObjects<CModalityMatching>;
+template struct SHeldObjects<CQuestion>;
+template struct SHeldObjects<CModality>;
+
+namespace {
+
+// Detached by identity: a volume may hold an older matching of the same item.
+template <class T>
+std::unique_ptr<T> DetachMatching(std::vector<std::unique_ptr<T>>& list, T* item) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->get() != item) continue;
+    std::unique_ptr<T> object = std::move(*it);
+    list.erase(it);
+    return object;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CQuestionMatching> DetachQuestionMatching(CVolume& volume, CQuestionMatching* m) {
+  auto object = DetachMatching(volume.QuestionMatchings, m);
+  volume.ReindexQuestionMatchings();
+  return object;
+}
+
+std::unique_ptr<CModalityMatching> DetachModalityMatching(CVolume& volume, CModalityMatching* m) {
+  auto object = DetachMatching(volume.ModalityMatchings, m);
+  volume.ReindexModalityMatchings();
+  return object;
+}
+
+// Puts an owned object back in front of the list it came from.
+template <class T>
+std::unique_ptr<T> TakeOwned(SHeldObjects<T>& held, T* item) {
+  return held.Release(item);
+}
+
+}  // namespace
+
+// ---- Orders ----
+
+void SCampaignOrders::Take(const CCampaign& campaign) {
+  questions.clear();
+  modalities.clear();
+  questionOrders.clear();
+  responsesOf.clear();
+  maxResponseOrders.clear();
+  modalityOrders.clear();
+  for (const auto& q : campaign.Questions) {
+    questions.push_back(q.get());
+    questionOrders[q.get()] = q->Order;
+    responsesOf[q.get()] = q->Modalities;
+    maxResponseOrders[q.get()] = q->MaxModalityOrder;
+  }
+  for (const auto& m : campaign.Modalities) {
+    modalities.push_back(m.get());
+    modalityOrders[m.get()] = m->ModalityOrder;
+  }
+  maxQuestionID = campaign.MaxQuestionID;
+  maxModalityID = campaign.MaxModalityID;
+  maxOrder = campaign.MaxOrder;
+}
+
+void SCampaignOrders::Restore(CCampaign& campaign) const {
+  std::map<const void*, std::unique_ptr<CQuestion>> questionsByAddress;
+  for (auto& q : campaign.Questions) questionsByAddress[q.get()] = std::move(q);
+  campaign.Questions.clear();
+  for (CQuestion* q : questions) {
+    auto it = questionsByAddress.find(q);
+    if (it == questionsByAddress.end()) continue;
+    campaign.Questions.push_back(std::move(it->second));
+    questionsByAddress.erase(it);
+  }
+  // Anything the snapshot does not know keeps its place at the end.
+  for (auto& [address, q] : questionsByAddress) campaign.Questions.push_back(std::move(q));
+  std::map<const void*, std::unique_ptr<CModality>> modalitiesByAddress;
+  for (auto& m : campaign.Modalities) modalitiesByAddress[m.get()] = std::move(m);
+  campaign.Modalities.clear();
+  for (CModality* m : modalities) {
+    auto it = modalitiesByAddress.find(m);
+    if (it == modalitiesByAddress.end()) continue;
+    campaign.Modalities.push_back(std::move(it->second));
+    modalitiesByAddress.erase(it);
+  }
+  for (auto& [address, m] : modalitiesByAddress) campaign.Modalities.push_back(std::move(m));
+  for (const auto& [q, order] : questionOrders) q->Order = order;
+  for (const auto& [q, list] : responsesOf) q->Modalities = list;
+  for (const auto& [q, order] : maxResponseOrders) q->MaxModalityOrder = order;
+  for (const auto& [m, order] : modalityOrders) m->ModalityOrder = order;
+  campaign.MaxQuestionID = maxQuestionID;
+  campaign.MaxModalityID = maxModalityID;
+  campaign.MaxOrder = maxOrder;
+  campaign.RebuildQuestionIndex();
+  campaign.RebuildModalityIndex();
+}
+
+// ---- Unreconcile ----
+
+CCmdUnreconcileVolume::CCmdUnreconcileVolume(CCampaign* campaign, std::int32_t volumeID,
+                                             bool keepChapters)
+    : CCmdVirtual(campaign), m_volumeId(volumeID), m_keepChapters(keepChapters) {
+  m_volume = campaign ? campaign->FindVolume(volumeID) : nullptr;
+}
+
+CCmdUnreconcileVolume::~CCmdUnreconcileVolume() = default;
+
+void CCmdUnreconcileVolume::TakeOutModality(CModality* modality) {
+  if (CQuestion* question = m_campaign->FindQuestion(modality->QuestionID))
+    question->DetachModality(modality->ModalityID);
+  m_removedModalities.Own(m_campaign->RemoveModality(modality->ModalityID));
+}
+
+void CCmdUnreconcileVolume::TakeOutQuestion(CQuestion* question) {
+  m_removedQuestions.Own(m_campaign->RemoveQuestion(question->QuestionID));
+}
+
+bool CCmdUnreconcileVolume::Execute(CallBackInfoPtr& info) {
+  if (!m_campaign || !m_volume) {
+    SetErrorText("Unable to find the volume.");
+    return false;
+  }
+  CCampaign& c = *m_campaign;
+  CVolume& v = *m_volume;
+  m_oldOrders.Take(c);
+  CWave* wave = c.FindWaveOfVolume(v.VolumeID);
+  if (!wave) {
+    SetErrorText("Unable to find the wave of the volume.");
+    return false;
+  }
+  m_waveId = wave->WaveID;
+  m_oldStatus = v.Status;
+
+  std::vector<std::unique_ptr<CModalityMerging>> mergings;
+  c.TakeMergingsOfVolume(v.VolumeID, mergings);
+  for (auto& merging : mergings) {
+    m_removedMergings.items.push_back(merging.get());
+    m_removedMergings.Own(std::move(merging));
+  }
+
+  const bool inherits = !v.IsRoot();
+  CVolume* firstInheritor = v.Inheritors.empty() ? nullptr : v.Inheritors.front();
+  const bool hasInheritors = !v.Inheritors.empty();
+
+  // Responses, from the last to the first.
+  std::vector<CModalityMatching*> takenFromVolume;
+  std::vector<CModality*> toRemove;
+  std::vector<CModality*> responses;
+  for (const auto& r : c.Modalities) responses.push_back(r.get());
+  for (auto it = responses.rbegin(); it != responses.rend(); ++it) {
+    CModality* r = *it;
+    if (r->QuestionID == nuvra_wave::kWaveQuestionID) continue;
+    if (CModalityMatching* m = v.FindModalityMatchingAt(r->ModalityID, v.VolumeID)) {
+      if (c.IsVolumeBefore(v.VolumeID, m->EndVolumeID) && hasInheritors) {
+        if (!firstInheritor) continue;
+        auto copy = std::make_unique<CModalityMatching>(*m);
+        copy->VolumeID = firstInheritor->VolumeID;
+        copy->StartVolumeID = firstInheritor->VolumeID;
+        m_addedModalityMatchings.items.push_back(copy.get());
+        firstInheritor->AddModalityMatching(std::move(copy));
+      }
+      if (c.IsVolumeBefore(m->StartVolumeID, v.VolumeID) && inherits) {
+        m_oldModalityEnds[m] = m->EndVolumeID;
+        m->EndVolumeID = v.InheritsFromVolumeID;
+        m_newModalityEnds[m] = m->EndVolumeID;
+      } else if (m->VolumeID == v.VolumeID) {
+        takenFromVolume.push_back(m);
+      }
+    }
+    if (r->AppearanceVolumeID == v.VolumeID) {
+      std::int32_t start = -1;
+      if (FindLaterResponseMatchingStart(c, r->ModalityID, v.VolumeID, start) && start != -1) {
+        m_oldModalityAppearance[r] = r->AppearanceVolumeID;
+        r->AppearanceVolumeID = start;
+        m_newModalityAppearance[r] = start;
+      } else {
+        toRemove.push_back(r);
+      }
+    }
+  }
+  std::vector<CModalityMatching*> removedFront;
+  for (CModalityMatching* m : takenFromVolume) {
+    auto object = DetachModalityMatching(v, m);
+    if (!object) continue;
+    removedFront.push_back(m);
+    m_removedModalityMatchings.Own(std::move(object));
+  }
+  m_removedModalityMatchings.items.insert(m_removedModalityMatchings.items.begin(),
+                                          removedFront.begin(), removedFront.end());
+  for (CModality* r : toRemove) {
+    m_removedModalities.items.push_back(r);
+    TakeOutModality(r);
+  }
+
+  // Questions, from the last to the first.
+  std::vector<CQuestion*> byOrder;
+  for (const auto& q : c.Questions) byOrder.push_back(q.get());
+  std::stable_sort(byOrder.begin(), byOrder.end(),
+                   [](const CQuestion* a, const CQuestion* b) { return a->Order < b->Order; });
+  std::vector<CQuestion*> questions = byOrder;
+  std::vector<CQuestion*> listed;
+  for (const auto& q : c.Questions) listed.push_back(q.get());
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+    CQuestion* q = *it;
+    const bool waveQuestion = q->QuestionID == nuvra_wave::kWaveQuestionID;
+    if (CQuestionMatching* m = v.FindQuestionMatchingAt(q->QuestionID, v.VolumeID)) {
+      if (c.IsVolumeBefore(v.VolumeID, m->EndVolumeID) && hasInheritors) {
+        if (!firstInheritor) continue;
+        auto copy = std::make_unique<CQuestionMatching>(*m);
+        copy->VolumeID = firstInheritor->VolumeID;
+        copy->StartVolumeID = firstInheritor->VolumeID;
+        m_addedQuestionMatchings.items.push_back(copy.get());
+        firstInheritor->AddQuestionMatching(std::move(copy));
+      }
+      if (!waveQuestion) {
+        if (c.IsVolumeBefore(m->StartVolumeID, v.VolumeID) && inherits) {
+          m_oldQuestionEnds[m] = m->EndVolumeID;
+          m->EndVolumeID = v.InheritsFromVolumeID;
+          m_newQuestionEnds[m] = m->EndVolumeID;
+        } else if (CQuestionMatching* own = v.FindQuestionMatching(q->QuestionID)) {
+          auto object = DetachQuestionMatching(v, own);
+          m_removedQuestionMatchings.items.push_back(own);
+          m_removedQuestionMatchings.Own(std::move(object));
+        }
+      }
+    }
+    if (q->AppearanceVolumeID != v.VolumeID || waveQuestion) continue;
+    std::int32_t start = -1;
+    if (FindLaterQuestionMatchingStart(c, q->QuestionID, v.VolumeID, start) && start != -1) {
+      m_oldQuestionAppearance[q] = q->AppearanceVolumeID;
+      q->AppearanceVolumeID = start;
+      m_newQuestionAppearance[q] = start;
+    } else if (!m_keepChapters || q->ElementType != 0) {
+      const std::int32_t order = q->Order, indent = q->Indent;
+      m_removedQuestions.items.push_back(q);
+      TakeOutQuestion(q);
+      auto after = std::upper_bound(questions.begin(), questions.end(), order,
+                                    [](std::int32_t o, const CQuestion* x) { return o < x->Order; });
+      for (; after != questions.end(); ++after) {
+        CQuestion* follower = *after;
+        if (!c.HasQuestion(follower->QuestionID) || c.FindQuestion(follower->QuestionID) != follower)
+          continue;
+        if (follower->Indent <= indent) break;
+        --follower->Indent;
+        --m_indentChanges[follower];
+      }
+    } else {
+      m_keptChapters.push_back(q);
+    }
+  }
+
+  // The link question, as the first volume's source names it.
+  m_oldLinkQuestionId = v.MainVolumeLinkQuestionID;
+  if (v.MainVolumeLinkQuestionID != 0 && !wave->Volumes.empty() &&
+      wave->Volumes.front().get() != &v) {
+    CVolume& first = *wave->Volumes.front();
+    if (CQuestionMatching* m = first.FindQuestionMatchingAt(v.MainVolumeLinkQuestionID, first.VolumeID)) {
+      long source = 0;
+      if (ParseLong(m->SourceID, source)) v.MainVolumeLinkQuestionID = static_cast<std::int32_t>(-source);
+    }
+  }
+  m_newLinkQuestionId = v.MainVolumeLinkQuestionID;
+
+  v.Status = CVolume::kStatusUnreconciled;
+  c.SortQuestionsByOrder();
+  for (const auto& q : c.Questions) {
+    q->SortModalitiesByOrder();
+    for (int i = 0; i < static_cast<int>(q->Modalities.size()); ++i) q->Modalities[i]->ModalityOrder = i;
+  }
+  m_newOrders.Take(c);
+  m_executed = true;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdUnreconcileVolume::Undo(CallBackInfoPtr& info) {
+  if (!m_executed) return false;
+  CCampaign& c = *m_campaign;
+  CVolume& v = *m_volume;
+  v.MainVolumeLinkQuestionID = m_oldLinkQuestionId;
+  for (CQuestion* q : m_removedQuestions.items)
+    if (auto object = m_removedQuestions.Release(q)) c.Questions.push_back(std::move(object));
+  for (const auto& [q, appearance] : m_oldQuestionAppearance) q->AppearanceVolumeID = appearance;
+  for (const auto& [q, change] : m_indentChanges) q->Indent -= change;
+  for (CQuestionMatching* m : m_removedQuestionMatchings.items)
+    if (auto object = m_removedQuestionMatchings.Release(m)) v.AddQuestionMatching(std::move(object));
+  for (const auto& [m, end] : m_oldQuestionEnds) m->EndVolumeID = end;
+  for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
+    if (CVolume* owner = c.FindVolume(m->VolumeID)) m_addedQuestionMatchings.Own(DetachQuestionMatching(*owner, m));
+  }
+  for (CModality* r : m_removedModalities.items)
+    if (auto object = m_removedModalities.Release(r)) c.Modalities.push_back(std::move(object));
+  for (const auto& [r, appearance] : m_oldModalityAppearance) r->AppearanceVolumeID = appearance;
+  for (CModalityMatching* m : m_addedModalityMatchings.items) {
+    if (CVolume* owner = c.FindVolume(m->VolumeID)) m_addedModalityMatchings.Own(DetachModalityMatching(*owner, m));
+  }
+  for (CModalityMatching* m : m_removedModalityMatchings.items)
+    if (auto object = m_removedModalityMatchings.Release(m)) v.AddModalityMatching(std::move(object));
+  for (const auto& [m, end] : m_oldModalityEnds) m->EndVolumeID = end;
+  for (CModalityMerging* merging : m_removedMergings.items)
+    if (auto object = m_removedMergings.Release(merging)) c.ModalityMergings.push_back(std::move(object));
+  m_oldOrders.Restore(c);
+  // The status it had, not "reconciled": an unreconciled volume stays so.
+  v.Status = m_oldStatus;
+  m_executed = false;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdUnreconcileVolume::Redo(CallBackInfoPtr& info) {
+  if (m_executed) return false;
+  CCampaign& c = *m_campaign;
+  CVolume& v = *m_volume;
+  v.MainVolumeLinkQuestionID = m_newLinkQuestionId;
+  for (CModalityMerging* merging : m_removedMergings.items)
+    m_removedMergings.Own(c.RemoveModalityMerging(merging->MergeVolumeID, merging->MasterModalityID,
+                                                  merging->ChildModalityID));
+  for (const auto& [r, appearance] : m_newModalityAppearance) r->AppearanceVolumeID = appearance;
+  for (CModality* r : m_removedModalities.items) TakeOutModality(r);
+  for (CModalityMatching* m : m_removedModalityMatchings.items)
+    m_removedModalityMatchings.Own(DetachModalityMatching(v, m));
+  for (CModalityMatching* m : m_addedModalityMatchings.items) {
+    if (auto object = m_addedModalityMatchings.Release(m))
+      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddModalityMatching(std::move(object));
+  }
+  for (const auto& [m, end] : m_newModalityEnds) m->EndVolumeID = end;
+  for (CQuestionMatching* m : m_removedQuestionMatchings.items)
+    m_removedQuestionMatchings.Own(DetachQuestionMatching(v, m));
+  for (CQuestionMatching* m : m_addedQuestionMatchings.items) {
+    if (auto object = m_addedQuestionMatchings.Release(m))
+      if (CVolume* owner = c.FindVolume(m->VolumeID)) owner->AddQuestionMatching(std::move(object));
+  }
+  for (const auto& [m, end] : m_newQuestionEnds) m->EndVolumeID = end;
+  for (const auto& [q, appearance] : m_newQuestionAppearance) q->AppearanceVolumeID = appearance;
+  for (CQuestion* q : m_removedQuestions.items) TakeOutQuestion(q);
+  for (const auto& [q, change] : m_indentChanges) q->Indent += change;
+  m_newOrders.Restore(c);
+  v.Status = CVolume::kStatusUnreconciled;
+  m_executed = true;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdUnreconcileVolume::GetDescription() const {
+  return platform::strings::LoadString(IDS_UNRECONCILE_VOLUME_DESCRIPTION);
+}
+
+void CCmdUnreconcileVolume::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoUnreconcileVolume>();
+  record->volumeId = m_volumeId;
+  record->waveId = m_waveId;
+  info = std::move(record);
+}
+
+// ---- Remove volume ----
+
+CCmdRemoveVolume::CCmdRemoveVolume(CCampaign* campaign, std::int32_t volumeID, bool keepChapters)
+    : CCmdUnreconcileVolume(campaign, volumeID, keepChapters) {}
+
+CCmdRemoveVolume::~CCmdRemoveVolume() = default;
+
+void CCmdRemoveVolume::SetKeptChaptersAppearance(std::int32_t volumeID) {
+  if (!m_keepChapters) return;
+  for (CQuestion* q : m_keptChapters) q->AppearanceVolumeID = volumeID;
+}
+
+void CCmdRemoveVolume::Detach() {
+  CCampaign& c = *m_campaign;
+  CVolume& v = *m_volume;
+  CWave* wave = c.FindWaveOfVolume(v.VolumeID);
+  if (!wave) return;
+  m_waveId = wave->WaveID;
+  m_position = 0;
+  while (m_position < static_cast<int>(wave->Volumes.size()) &&
+         wave->Volumes[m_position].get() != &v)
+    ++m_position;
+  if (!v.IsRoot() && v.Ancestor) v.Ancestor->RemoveInheritingVolume(v.VolumeID);
+  m_inheritors = v.Inheritors;
+  for (CVolume* inheritor : m_inheritors) {
+    inheritor->InheritsFromVolumeID = inheritor->VolumeID;
+    inheritor->Ancestor = nullptr;
+  }
+  v.Inheritors.clear();
+  m_ownedVolume = wave->RemoveVolume(v.VolumeID);
+}
+
+bool CCmdRemoveVolume::Execute(CallBackInfoPtr& info) {
+  if (!m_campaign || !m_volume) {
+    SetErrorText("Unable to find the volume.");
+    return false;
+  }
+  CCampaign& c = *m_campaign;
+  CVolume& v = *m_volume;
+  CWave* wave = c.FindWaveOfVolume(v.VolumeID);
+  if (!wave) {
+    SetErrorText("Unable to find the wave of the volume.");
+    return false;
+  }
+  // The successor: a later reconciled volume of the wave, else the first
+  // volume of the next wave.
+  m_successorVolumeId = -1;
+  bool after = false;
+  for (const auto& other : wave->Volumes) {
+    if (other.get() == &v) {
+      after = true;
+      continue;
+    }
+    if (after && other->Status == CVolume::kStatusReconciled) {
+      m_successorVolumeId = other->VolumeID;
+      break;
+    }
+  }
+  if (m_successorVolumeId == -1) {
+    for (const auto& next : c.Waves) {
+      if (next->WaveOrder == wave->WaveOrder + 1 && !next->Volumes.empty()) {
+        m_successorVolumeId = next->Volumes.front()->VolumeID;
+        break;
+      }
+    }
+  }
+  m_hasSuccessor = m_successorVolumeId != -1;
+  if (m_keepChapters && !m_hasSuccessor) m_keepChapters = false;
+
+  CallBackInfoPtr unreconciled;
+  if (!CCmdUnreconcileVolume::Execute(unreconciled)) return false;
+  SetKeptChaptersAppearance(m_successorVolumeId);
+
+  // The Wave question's matchings go with the volume.
+  const std::int32_t waveQuestionID = nuvra_wave::kWaveQuestionID;
+  if (v.ModalityMatchings.size() == 1) {
+    std::vector<CModalityMatching*> own;
+    v.GetQuestionModalityMatchingsAt(v.VolumeID, waveQuestionID, own, false);
+    if (!own.empty() && own.front()->VolumeID == v.VolumeID) {
+      CModalityMatching* m = own.front();
+      CQuestion* waveQuestion = c.FindQuestion(waveQuestionID);
+      auto object = DetachModalityMatching(v, m);
+      if (object) {
+        if (waveQuestion) {
+          if (CModality* r = c.FindModality(m->ModalityID)) {
+            m_removedModalities.items.push_back(r);
+            TakeOutModality(r);
+          }
+        }
+        m_removedModalityMatchings.items.push_back(m);
+        m_removedModalityMatchings.Own(std::move(object));
+      }
+    }
+  }
+  if (v.QuestionMatchings.size() == 1) {
+    if (CQuestionMatching* m = v.FindQuestionMatching(waveQuestionID)) {
+      auto object = DetachQuestionMatching(v, m);
+      if (CQuestion* waveQuestion = c.FindQuestion(waveQuestionID)) {
+        if (!waveQuestion->Modalities.empty()) {
+          if (waveQuestion->AppearanceVolumeID == v.VolumeID && !c.Waves.empty() &&
+              c.Waves.front().get() == wave && c.Waves.size() > 1) {
+            for (std::size_t i = 1; i < c.Waves.size(); ++i) {
+              if (c.Waves[i]->Volumes.empty()) continue;
+              m_oldQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
+              waveQuestion->AppearanceVolumeID = c.Waves[i]->Volumes.front()->VolumeID;
+              m_newQuestionAppearance[waveQuestion] = waveQuestion->AppearanceVolumeID;
+              break;
+            }
+          }
+        } else {
+          m_removedQuestions.items.push_back(waveQuestion);
+          TakeOutQuestion(waveQuestion);
+        }
+      }
+      m_removedQuestionMatchings.items.push_back(m);
+      m_removedQuestionMatchings.Own(std::move(object));
+    }
+  }
+  m_newOrders.Take(c);
+  Detach();
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdRemoveVolume::Undo(CallBackInfoPtr& info) {
+  CWave* wave = m_campaign->FindWave(m_waveId);
+  if (!wave || !m_ownedVolume) return false;
+  CVolume& v = *m_volume;
+  wave->Volumes.insert(wave->Volumes.begin() + std::min<int>(m_position, static_cast<int>(wave->Volumes.size())),
+                       std::move(m_ownedVolume));
+  v.Wave = wave;
+  if (!v.IsRoot() && v.Ancestor) v.Ancestor->AddInheritingVolume(&v);
+  for (auto it = m_inheritors.rbegin(); it != m_inheritors.rend(); ++it) {
+    (*it)->Ancestor = &v;
+    (*it)->InheritsFromVolumeID = v.VolumeID;
+  }
+  v.Inheritors = m_inheritors;
+  SetKeptChaptersAppearance(v.VolumeID);
+  CallBackInfoPtr unreconciled;
+  if (!CCmdUnreconcileVolume::Undo(unreconciled)) return false;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdRemoveVolume::Redo(CallBackInfoPtr& info) {
+  CallBackInfoPtr unreconciled;
+  if (!CCmdUnreconcileVolume::Redo(unreconciled)) return false;
+  SetKeptChaptersAppearance(m_successorVolumeId);
+  Detach();
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdRemoveVolume::GetDescription() const {
+  return platform::strings::LoadString(IDS_REMOVE_VOLUME_DESCRIPTION);
+}
+
+void CCmdRemoveVolume::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoRemoveVolume>();
+  record->volumeId = m_volumeId;
+  record->waveId = m_waveId;
+  info = std::move(record);
+}
+
+// ---- Remove wave ----
+
+CCmdRemoveWave::CCmdRemoveWave(CCampaign* campaign, std::int32_t waveID)
+    : CCmdVirtual(campaign), m_waveId(waveID) {}
+
+CCmdRemoveWave::~CCmdRemoveWave() = default;
+
+void CCmdRemoveWave::SetOrders(const std::map<CWave*, std::int32_t>& orders) {
+  for (const auto& [wave, order] : orders) wave->WaveOrder = order;
+  m_campaign->SortWavesByOrder();
+}
+
+void CCmdRemoveWave::ClearDeletions() {
+  for (CModality* r : m_restoredModalities) {
+    r->DeletionWaveID = nuvra_wave::kOpenEnd;
+    r->IsDeleted = 0;
+  }
+  for (CQuestion* q : m_restoredQuestions) {
+    q->DeletionWaveID = nuvra_wave::kOpenEnd;
+    q->IsDeleted = 0;
+  }
+}
+
+bool CCmdRemoveWave::Execute(CallBackInfoPtr& info) {
+  CCampaign& c = *m_campaign;
+  m_wave = c.FindWave(m_waveId);
+  if (!m_wave) {
+    SetErrorText("Unable to find the wave.");
+    return false;
+  }
+  if (!m_wave->Volumes.empty()) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "The wave '%s' contains %d volume(s) and cannot be deleted without deleting the "
+                  "volumes first.",
+                  m_wave->Name.c_str(), static_cast<int>(m_wave->Volumes.size()));
+    SetErrorText(text);
+    return false;
+  }
+  for (auto it = c.Modalities.rbegin(); it != c.Modalities.rend(); ++it) {
+    CModality* r = it->get();
+    if (r->QuestionID != nuvra_wave::kWaveQuestionID && r->IsDeleted && r->DeletionWaveID == m_waveId)
+      m_restoredModalities.push_back(r);
+  }
+  for (auto it = c.Questions.rbegin(); it != c.Questions.rend(); ++it) {
+    CQuestion* q = it->get();
+    if (q->QuestionID != nuvra_wave::kWaveQuestionID && q->IsDeleted && q->DeletionWaveID == m_waveId)
+      m_restoredQuestions.push_back(q);
+  }
+  ClearDeletions();
+  m_oldMaxWaveOrder = c.MaxWaveOrder;
+  for (const auto& wave : c.Waves) m_oldWaveOrders[wave.get()] = wave->WaveOrder;
+  m_removedWave = c.RemoveWave(m_waveId);
+  for (const auto& wave : c.Waves) m_newWaveOrders[wave.get()] = wave->WaveOrder;
+  m_executed = true;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdRemoveWave::Undo(CallBackInfoPtr& info) {
+  if (!m_executed || !m_removedWave) return false;
+  CCampaign& c = *m_campaign;
+  m_removedWave->Campaign = &c;
+  c.Waves.push_back(std::move(m_removedWave));
+  SetOrders(m_oldWaveOrders);
+  c.MaxWaveOrder = m_oldMaxWaveOrder;
+  for (CModality* r : m_restoredModalities) {
+    r->DeletionWaveID = m_waveId;
+    r->IsDeleted = 1;
+  }
+  for (CQuestion* q : m_restoredQuestions) {
+    q->DeletionWaveID = m_waveId;
+    q->IsDeleted = 1;
+  }
+  m_executed = false;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+bool CCmdRemoveWave::Redo(CallBackInfoPtr& info) {
+  if (m_executed) return false;
+  CCampaign& c = *m_campaign;
+  ClearDeletions();
+  m_removedWave = c.RemoveWave(m_waveId);
+  if (!m_removedWave) return false;
+  SetOrders(m_newWaveOrders);
+  m_executed = true;
+  CreateCallBackInfo(info);
+  return true;
+}
+
+std::string CCmdRemoveWave::GetDescription() const {
+  return platform::strings::LoadString(IDS_REMOVE_WAVE_DESCRIPTION);
+}
+
+void CCmdRemoveWave::CreateCallBackInfo(CallBackInfoPtr& info) {
+  auto record = std::make_unique<CCallBackInfoRemoveWave>();
+  record->waveId = m_waveId;
+  info = std::move(record);
+}
+
+}  // namespace tide

@@ -1,0 +1,331 @@
+// The unattended run: its grammar and help text in the process, and the
+// Tide program run on its command line against golden outputs (result
+// line, exit code, report with the time and folders masked, campaign dump).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "campaign/database/DBAccessDAO.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/shell/Unattended.h"
+#include "platform/files/Files.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SUnRun {
+  int exit = -1;
+  std::string out;
+};
+
+std::string UnQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Tide as a process, its home in the folder so no user profile is read.
+SUnRun UnRunTide(const std::string& folder, const std::vector<std::string>& arguments,
+                 const std::string& environment = "") {
+  std::string command = "cd " + UnQuote(folder) + " && HOME=" + UnQuote(folder) + " " + environment + " " +
+                        UnQuote(NUV_TIDE_PROGRAM);
+  for (const std::string& a : arguments) command += " " + UnQuote(a);
+  command += " > " + UnQuote(folder + "/out.txt") + " 2> " + UnQuote(folder + "/err.txt");
+  SUnRun run;
+  const int status = std::system(command.c_str());
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  platform::files::ReadFile(folder + "/out.txt", run.out);
+  // A sanitizer report would otherwise pass for a failed run's exit code.
+  std::string errors;
+  platform::files::ReadFile(folder + "/err.txt", errors);
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  fs::remove(folder + "/err.txt");
+  return run;
+}
+
+std::string UnBytes(const std::string& path) {
+  std::string content;
+  platform::files::ReadFile(path, content);
+  return content;
+}
+
+std::string UnMask(std::string text, const std::string& folder) {
+  for (std::size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<DIR>");
+  text = std::regex_replace(text, std::regex("[0-9]{1,2}/[0-9]{1,2}/[0-9]{2,4} [0-9]{1,2}:[0-9]{2}:[0-9]{2}( [AP]M)?"),
+                            "<TIME>");
+  return text;
+}
+
+// The report's body, without its scripts.
+std::string UnReportBody(const std::string& page) {
+  const std::size_t start = page.find("<body"), end = page.rfind("</body>");
+  if (start == std::string::npos || end == std::string::npos) return page;
+  std::string body = page.substr(start, end - start);
+  return std::regex_replace(body, std::regex("<script[^]*?</script>"), "");
+}
+
+std::string UnDump(const std::string& vad) {
+  tide::CDBAccessDAO dao;
+  dao.SetDatabasePath(vad);
+  nuvra_wave::CCampaign campaign;
+  if (!dao.Open() || !dao.ReadAll(campaign)) return "unreadable: " + dao.GetLastErrorText() + "\n";
+  dao.Close();
+  return rtest::Dump(campaign);
+}
+
+// Compares with the kept file (NUV_UPDATE_EXPECTED=1 rewrites it).
+void UnGolden(const std::string& name, const std::string& actual) {
+  const std::string path = nuvtest::SourceDir() + "campaign/shell/tests/expected/unattended/" + name + ".txt";
+  if (std::getenv("NUV_UPDATE_EXPECTED")) ASSERT_TRUE(platform::files::WriteFileAtomic(path, actual));
+  std::string expected;
+  ASSERT_TRUE(platform::files::ReadFile(path, expected)) << path;
+  EXPECT_EQ(actual, expected) << name;
+}
+
+struct SUnFolder {
+  nuvtest::CTempFolder temp;
+  std::string dir;
+  SUnFolder() : dir(fs::canonical(temp.Path()).string()) {}
+  std::string Source(const std::string& name, std::vector<rtest::SSrcQuestion> questions) {
+    return rtest::WriteSource(dir + "/", name, *rtest::MakeSource({1033}, questions));
+  }
+  std::string File(const std::string& name) const { return dir + "/" + name; }
+};
+
+std::vector<rtest::SSrcQuestion> UnWave(bool second) {
+  std::vector<rtest::SSrcQuestion> q = {rtest::Closed(10, "ID", 0, 0), rtest::Closed(11, "AGE", 3, 110),
+                                        rtest::Closed(12, "REGION", 2, 120)};
+  q[0].type = 3;
+  if (second) q.push_back(rtest::Closed(13, "INCOME", 2, 130));
+  return q;
+}
+
+std::string UnOutcome(const SUnRun& run, const SUnFolder& f, const std::string& report, const std::string& vad) {
+  std::string text = "exit=" + std::to_string(run.exit) + "\n" + run.out;
+  text += "--- report\n" + (report.empty() || !fs::exists(report) ? std::string("none\n") : UnReportBody(UnBytes(report)) + "\n");
+  text += "--- campaign\n" + (vad.empty() || !fs::exists(vad) ? std::string("none\n") : UnDump(vad));
+  return UnMask(text, f.dir);
+}
+
+}  // namespace
+
+TEST(UnattendedGrammar, SwitchesAsATable) {
+  struct SCase {
+    std::vector<std::string> arguments;
+    std::function<bool(tide::CWaveCmdLineInfo&)> holds;
+  } cases[] = {
+      {{"/m:cs"}, [](auto& i) { return i.GetQuestionMatchingMethods() == nuvra_wave::IdArray{2, 1}; }},
+      {{"/M:SS"}, [](auto& i) { return i.GetQuestionMatchingMethods() == nuvra_wave::IdArray{1}; }},
+      {{"/M:Z"}, [](auto& i) { return i.GetQuestionMatchingMethods() == nuvra_wave::IdArray{1, 2, 3}; }},
+      {{"/N:uoeic"}, [](auto& i) { return i.GetResponseMatchingMethods() == nuvra_wave::IdArray{5, 3, 1, 0, 2}; }},
+      {{}, [](auto& i) { return i.GetResponseMatchingMethods() == nuvra_wave::IdArray{2, 1}; }},
+      {{"/A"}, [](auto& i) { return !i.allowNewQuestions && !i.allowNewResponses; }},
+      {{"/A:QR"}, [](auto& i) { return i.allowNewQuestions && i.allowNewResponses; }},
+      {{"/a:r"}, [](auto& i) { return !i.allowNewQuestions && i.allowNewResponses; }},
+      {{"/A:QR", "/A:R"}, [](auto& i) { return !i.allowNewQuestions && i.allowNewResponses; }},
+      {{"-x:q", "/I:R"}, [](auto& i) {
+         return i.breakQuestionMatchings && !i.breakResponseMatchings && i.ignoreUnmatchedResponses;
+       }},
+      {{"/source:a.qes", "/SOURCE:b.qes"}, [](auto& i) { return i.sources == std::vector<std::string>{"a.qes", "b.qes"}; }},
+      {{"/LINKQ:Id", "/target:T.vad", "/output:r.html"}, [](auto& i) {
+         return i.linkQuestion == "Id" && i.target == "T.vad" && i.output == "r.html";
+       }},
+      {{"/R", "/C"}, [](auto& i) { return i.reportOnly && i.cFlag && !i.IsUnattended(); }},
+      {{"/?"}, [](auto& i) { return i.help && i.IsUnattended(); }},
+      {{"/home/user/campaign.vad"}, [](auto& i) { return i.fileToOpen == "/home/user/campaign.vad" && i.sources.empty(); }},
+  };
+  for (auto& k : cases) {
+    std::string joined;
+    for (const auto& a : k.arguments) joined += a + " ";
+    SCOPED_TRACE(joined);
+    tide::CWaveCmdLineInfo info;
+    info.Parse(k.arguments);
+    EXPECT_TRUE(k.holds(info));
+    std::string message = "x";
+    EXPECT_TRUE(info.Validate(message));
+    EXPECT_TRUE(message.empty());
+  }
+}
+
+TEST(UnattendedGrammar, ListFilesAreExpandedOnce) {
+  SUnFolder f;
+  ASSERT_TRUE(platform::files::WriteFileAtomic(f.File("list.TXT"), "one.qes\r\n\r\nother.txt\nd\xe9j\xe0.qes\n"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(f.File("other.txt"), "never.qes\n"));
+  tide::CWaveCmdLineInfo info;
+  info.Parse({"/source:first.qes", "/source:" + f.File("list.TXT"), "/source:" + f.File("missing.txt"), "/source:last.qes"});
+  info.ExpandSourceLists();
+  EXPECT_EQ(info.sources, (std::vector<std::string>{"first.qes", "one.qes", "", "other.txt", "d\xc3\xa9j\xc3\xa0.qes", "last.qes"}));
+}
+
+TEST(UnattendedRun, HelpAloneEvenWithSources) {
+  SUnFolder f;
+  const SUnRun run = UnRunTide(f.dir, {"/?", "/source:x.qes"});
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(run.out, tide::UnattendedUsageText() + "\n");
+  EXPECT_NE(run.out.find("USAGE:"), std::string::npos);
+  EXPECT_EQ(run.out.find("/C"), std::string::npos);
+  EXPECT_EQ(fs::directory_iterator(f.dir)->path().filename(), "out.txt");
+}
+
+TEST(UnattendedRun, ANewCampaignFromTwoSourcesOfAListFile) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(f.File("sources.txt"), a + "\r\n" + b + "\r\n"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + f.File("sources.txt"), "/target:" + f.File("new.vad"),
+                                       "/output:report.html", "/A:QR"});
+  UnGolden("new-campaign", UnOutcome(run, f, f.File("report.html"), f.File("new.vad")));
+  EXPECT_EQ(run.exit, 0);
+  if (std::system("command -v tidy >/dev/null 2>&1") == 0) {
+    const int status = std::system(("tidy -q -e " + UnQuote(f.File("report.html")) + " >/dev/null 2>&1").c_str());
+    EXPECT_LT(WEXITSTATUS(status), 2);
+  }
+}
+
+TEST(UnattendedRun, ANewWaveInAnExistingTargetWithALinkQuestion) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string b = f.Source("b.qes", UnWave(true)), c = f.Source("c.qes", UnWave(true));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/source:" + c, "/target:" + f.File("t.vad"), "/LINKQ:ID",
+                                       "/output:" + f.File("second.html"), "/A:QR"});
+  UnGolden("link-question", UnOutcome(run, f, f.File("second.html"), f.File("t.vad")));
+  EXPECT_EQ(run.exit, 0);
+}
+
+TEST(UnattendedRun, ReportOnlyChangesNoCampaignFile) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  const std::string before = UnBytes(f.File("t.vad"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/R", "/A:QR", "/output:r.html"});
+  UnGolden("report-only", UnOutcome(run, f, f.File("r.html"), ""));
+  EXPECT_EQ(run.exit, 0);
+  EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+  // Without a target, nothing is created either.
+  const SUnRun fresh = UnRunTide(f.dir, {"/source:" + b, "/R", "/A:QR", "/output:fresh.html"});
+  EXPECT_EQ(fresh.exit, 0);
+  EXPECT_FALSE(fs::exists(f.File("b.vad")));
+  EXPECT_TRUE(fs::exists(f.File("fresh.html")));
+}
+
+TEST(UnattendedRun, EachFailureLeavesTheTargetAsItWas) {
+  struct SCase {
+    const char* name;
+    std::function<std::vector<std::string>(SUnFolder&)> arguments;
+    const char* environment;
+  } cases[] = {
+      {"missing-source", [](SUnFolder& f) {
+         return std::vector<std::string>{"/source:" + f.File("b.qes"), "/source:" + f.File("none.qes"), "/target:" + f.File("t.vad"), "/A:QR", "/output:r.html"};
+       }, ""},
+      {"missing-link-question", [](SUnFolder& f) {
+         return std::vector<std::string>{"/source:" + f.File("b.qes"), "/target:" + f.File("t.vad"), "/LINKQ:NOPE", "/A:QR", "/output:r.html"};
+       }, ""},
+      {"new-questions-not-allowed", [](SUnFolder& f) {
+         return std::vector<std::string>{"/source:" + f.File("b.qes"), "/target:" + f.File("t.vad"), "/output:r.html"};
+       }, ""},
+      {"failed-save", [](SUnFolder& f) {
+         return std::vector<std::string>{"/source:" + f.File("b.qes"), "/target:" + f.File("t.vad"), "/A:QR", "/output:r.html"};
+       }, "NUV_TIDE_FAIL=save"},
+  };
+  for (auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SUnFolder f;
+    const std::string a = f.Source("a.qes", UnWave(false));
+    f.Source("b.qes", UnWave(true));
+    ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+    const std::string before = UnBytes(f.File("t.vad"));
+    const SUnRun run = UnRunTide(f.dir, k.arguments(f), k.environment);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+    UnGolden(k.name, UnOutcome(run, f, f.File("r.html"), ""));
+  }
+  {
+    SCOPED_TRACE("unreadable target");
+    SUnFolder f;
+    const std::string b = f.Source("b.qes", UnWave(true));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(f.File("t.vad"), "not a campaign"));
+    const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_EQ(UnBytes(f.File("t.vad")), "not a campaign");
+    EXPECT_EQ(run.out.rfind("Errors in the VAD mean that it could not be read.", 0), 0u) << run.out;
+  }
+}
+
+TEST(UnattendedRun, AnOlderTargetIsUpgradedOnlyAfterItsBackup) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  {
+    // The file made to look older than this program.
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    campaign.VersionNumber = "5,3,0,0";
+    ASSERT_TRUE(dao.SaveAll(campaign)) << dao.GetLastErrorText();
+    dao.Close();
+  }
+  const std::string older = UnBytes(f.File("t.vad"));
+  const std::vector<std::string> arguments = {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR", "/output:r.html"};
+  SUnRun run = UnRunTide(f.dir, arguments, "NUV_TIDE_FAIL=backup");
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out.rfind("The campaign could not be backed up before its upgrade", 0), 0u) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), older);
+  std::vector<std::string> withReportOnly = arguments;
+  withReportOnly.push_back("/R");
+  run = UnRunTide(f.dir, withReportOnly);
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), older);
+  EXPECT_FALSE(fs::exists(f.File("Backups")));
+  run = UnRunTide(f.dir, arguments);
+  EXPECT_EQ(run.exit, 0) << run.out;
+  bool zipped = false;
+  if (fs::exists(f.File("Backups")))
+    for (const auto& entry : fs::directory_iterator(f.File("Backups"))) zipped |= entry.path().extension() == ".zip";
+  EXPECT_TRUE(zipped);
+}
+
+TEST(UnattendedRun, AReportNameFromTheCampaignStaysInItsFolder) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false));
+  fs::create_directories(f.File("sub"));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("sub/t.vad"), "/A:QR"}).exit, 0);
+  {
+    tide::CDBAccessDAO dao;
+    dao.SetDatabasePath(f.File("sub/t.vad"));
+    nuvra_wave::CCampaign campaign;
+    ASSERT_TRUE(dao.Open() && dao.ReadAll(campaign));
+    campaign.Name = "../../escape";
+    ASSERT_TRUE(dao.SaveAll(campaign));
+  }
+  const std::string b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("sub/t.vad"), "/A:QR"}).exit, 0);
+  int reports = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(f.dir))
+    if (entry.path().extension() == ".html") {
+      ++reports;
+      EXPECT_EQ(entry.path().parent_path(), fs::path(f.File("sub"))) << entry.path();
+    }
+  EXPECT_EQ(reports, 2);
+}
+
+TEST(UnattendedRun, ATargetThatDoesNotValidateIsNotUsed) {
+  SUnFolder f;
+  const std::string a = f.Source("a.qes", UnWave(false)), b = f.Source("b.qes", UnWave(true));
+  ASSERT_EQ(UnRunTide(f.dir, {"/source:" + a, "/target:" + f.File("t.vad"), "/A:QR"}).exit, 0);
+  // The first wave's source goes away.
+  fs::remove(a);
+  const std::string before = UnBytes(f.File("t.vad"));
+  const SUnRun run = UnRunTide(f.dir, {"/source:" + b, "/target:" + f.File("t.vad"), "/A:QR"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.out.find("volume source files that either do not exist"), std::string::npos) << run.out;
+  EXPECT_EQ(UnBytes(f.File("t.vad")), before);
+}
