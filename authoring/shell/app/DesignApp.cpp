@@ -2,6 +2,7 @@
 
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "platform/ui/MessageBox.h"
 
@@ -409,7 +410,13 @@ void CDesignApp::OnTestInBrowser() {
 void CDesignApp::OnShowZelphiUrls() {
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
-  AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
+  // Other devices reach the web port by the machine's own addresses; a
+  // machine with none gets the loopback address rather than an empty box.
+  std::vector<std::string> hosts = testrun::ListLocalAddresses();
+  AfxMessageBox(hosts.empty() ? server->GetStartUrl()
+                              : testrun::StartUrlsForHosts(hosts, server->GetWebPort(),
+                                                           server->GetSurveyName()),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 int CDesignApp::GetNextTestInterviewNumber() { return m_document->GetNextTestInterviewNumber(); }
