@@ -4,6 +4,7 @@
 #include "authoring/testrun/browser/HtmlRunDlg.h"
 #include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "authoring/testrun/engine/RoutingCheck.h"
 #include "platform/ui/MessageBox.h"
 
 #include <wx/docview.h>
@@ -393,11 +394,22 @@ void CDesignApp::OnTestServerRequest(long requestId, long interviewNumber) {
 }
 
 void CDesignApp::OnTestInBrowser() {
+  if (!GetEditedQuestionnaire() || !m_mainFrame) return;
+  // The test starts from what is saved and from the screen mode's working copy.
+  AutoSave();
+  SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
-  if (!edited || !m_mainFrame) return;
+  if (!edited) return;
+  // A faulty routing would break the interview: it is named and the test does not start.
+  std::string fault;
+  int routing = -1;
+  if (!testrun::CheckRoutingsForTest(*edited, fault, routing)) {
+    AfxMessageBox(fault, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   if (edited->GetNbreEcran() == 0) {
     // The test run shows screens: a questionnaire without any gets them first.
-    if (AfxMessageBox(64185, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (AfxMessageBox(63500, MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
     if (edited->GetScreenGroupCount() == 0 || !GenerateScreens(edited->GetAdrScreenGroup(0))) return;
