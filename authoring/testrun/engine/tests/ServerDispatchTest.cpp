@@ -18,6 +18,7 @@
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -482,6 +483,29 @@ TEST(LocalRun, AWalkByPageMessagesFollowsTheEnginesOwnWalkToTheCompletedQuestion
   EXPECT_EQ(s.run.GetInterview(), nullptr);
   EXPECT_EQ(s.run.OnPageMessage("findidentity?nuvraidentity=false").m_kind, Kind::Navigate);
   EXPECT_EQ(s.run.GetInterview()->GetSeed(), 2);
+}
+
+TEST(LocalRun, AChosenFileIsStoredAsTheOpenAnswerWithItsExtension) {
+  nuvtest::CTempFolder temp;
+  LocalRunScope s(temp.Path());
+  EXPECT_EQ(s.run.OnPageMessage("Action=SelectFile&Mode=0&Position=4").m_kind, Kind::SelectFile)
+      << "asked for even before the identity";
+  EXPECT_FALSE(s.run.StoreSelectedFile(4, temp.File("a.png"))) << "no interview yet";
+  ASSERT_EQ(s.run.OnPageMessage("findidentity").m_kind, Kind::Navigate);
+  duvodi::testrun::SLocalAnswer a = s.run.OnPageMessage("Action=SelectFile&Mode=2&Position=4");
+  ASSERT_EQ(a.m_kind, Kind::SelectFile);
+  EXPECT_EQ(a.m_mode, 2);
+  EXPECT_EQ(a.m_position, 4);
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\x01", 10);
+  {
+    std::ofstream out(temp.File("photo.png"), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_TRUE(s.run.StoreSelectedFile(4, temp.File("photo.png")));
+  EXPECT_EQ(s.run.GetInterview()->GetReponse(4).GetReponse(),
+            ".png:" + CStaticTools::EncodeFromBinary(bytes));
+  EXPECT_FALSE(s.run.StoreSelectedFile(4, temp.File("missing.png")));
+  EXPECT_FALSE(s.run.StoreSelectedFile(100000, temp.File("photo.png")));
 }
 
 TEST(LocalRun, PreviousLiveRoutingAndAnUnwritablePageFile) {
