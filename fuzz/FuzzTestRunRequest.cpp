@@ -3,11 +3,13 @@
 // into a running test interview. The first byte chooses where the stream is
 // cut; what the stream holds is the same whole or cut.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TestRunFixture.h"
 #include "authoring/testrun/engine/BridgeStream.h"
+#include "authoring/testrun/engine/LocalRun.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/DataObject.h"
@@ -55,5 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body(text);
   server.OnBridgeRequest(2, "POST", "/x", "Intvw=1&Position=1&" + body);
   server.OnBridgeRequest(3, "POST", "/x", body);
+
+  // And as a page message to the run without a server, over page files.
+  static std::string folder = [] {
+    char name[] = "/tmp/nuv-fuzz-localrun-XXXXXX";
+    const char* made = mkdtemp(name);
+    return made ? std::string(made) + "/" : std::string("/tmp/");
+  }();
+  static duvodi::testrun::CLocalInterviewRun run(
+      [] { return testrun_test::MakeScreenSurvey(); }, [] { return 1; },
+      {folder, folder, true, nullptr, ""});
+  if (!run.GetInterview()) run.OnPageMessage("findidentity");
+  run.OnPageMessage(body);
+  run.OnPageMessage("Action=NextPage&Position=1&" + body);
   return 0;
 }

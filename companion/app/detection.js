@@ -16,5 +16,8 @@
       (s.colorDepth || 24) + ',window-width:' + (window.innerWidth || 0) + ',window-height:' + (window.innerHeight || 0));
   set('capabilities', 'name:"' + name + '",Javascript:"1",Cookies:"' + (navigator.cookieEnabled ? 1 : 0) + '"');
   var form = document.forms.FormNuvra || document.forms[0];
-  if (form) form.submit();
+  if (!form) return;
+  // A page file's post reaches the program with no body: the form goes as a page message.
+  if (location.protocol === 'file:') location.href = 'kvmsg_' + new URLSearchParams(new FormData(form)).toString();
+  else form.submit();
 })();

@@ -2,7 +2,9 @@
 
 #include "authoring/shell/app/TestRunServices.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "authoring/testrun/engine/RoutingCheck.h"
 #include "platform/ui/MessageBox.h"
 
 #include <wx/docview.h>
@@ -482,11 +484,22 @@ void CDesignApp::OnTestServerRequest(long requestId, long interviewNumber) {
 }
 
 void CDesignApp::OnTestInBrowser() {
+  if (!GetEditedQuestionnaire() || !m_mainFrame) return;
+  // The test starts from what is saved and from the screen mode's working copy.
+  AutoSave();
+  SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
-  if (!edited || !m_mainFrame) return;
+  if (!edited) return;
+  // A faulty routing would break the interview: it is named and the test does not start.
+  std::string fault;
+  int routing = -1;
+  if (!testrun::CheckRoutingsForTest(*edited, fault, routing)) {
+    AfxMessageBox(fault, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   if (edited->GetNbreEcran() == 0) {
     // The test run shows screens: a questionnaire without any gets them first.
-    if (AfxMessageBox(64185, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (AfxMessageBox(63500, MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
     if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
     if (edited->GetScreenGroupCount() == 0 || !GenerateScreens(edited->GetAdrScreenGroup(0))) return;
@@ -499,7 +512,13 @@ void CDesignApp::OnTestInBrowser() {
 void CDesignApp::OnShowZelphiUrls() {
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
-  AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
+  // Other devices reach the web port by the machine's own addresses; a
+  // machine with none gets the loopback address rather than an empty box.
+  std::vector<std::string> hosts = testrun::ListLocalAddresses();
+  AfxMessageBox(hosts.empty() ? server->GetStartUrl()
+                              : testrun::StartUrlsForHosts(hosts, server->GetWebPort(),
+                                                           server->GetSurveyName()),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 int CDesignApp::GetNextTestInterviewNumber() { return m_document->GetNextTestInterviewNumber(); }

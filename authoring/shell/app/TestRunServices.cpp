@@ -76,6 +76,29 @@ void CTestRunServices::EditFileAndNotify(const std::string& path, std::function<
   duvodi::EditFileAndNotify(path, std::move(edited));
 }
 
+testrun::SLocalRunSettings CTestRunServices::GetLocalRunSettings() {
+  testrun::SLocalRunSettings settings;
+  CIniFile ini;
+  settings.m_tempFolder = m_app.GetDocument().GetTempFolder();
+  if (!settings.m_tempFolder.empty() && settings.m_tempFolder.back() != '/')
+    settings.m_tempFolder += '/';
+  // detection.js ships beside the companion engine.
+  const std::string engine = ini.GetZelphiPath();
+  const auto slash = engine.find_last_of('/');
+  settings.m_detectionFolder = slash == std::string::npos ? std::string() : engine.substr(0, slash + 1);
+  settings.m_enforceMandatory = GetEnforceMandatory();
+  settings.m_debugWindow = GetDebugWindow();
+  // Resources lie beside the questionnaire file unless its web settings say where.
+  if (CQuestionnaire* edited = m_app.GetEditedQuestionnaire())
+    settings.m_resourcePath = edited->GetInternetOptions().ResourceLivePath;
+  if (settings.m_resourcePath.empty()) {
+    const std::string& file = m_app.GetDocument().GetFileName();
+    const auto end = file.find_last_of('/');
+    if (end != std::string::npos) settings.m_resourcePath = file.substr(0, end + 1);
+  }
+  return settings;
+}
+
 std::unique_ptr<CQuestionnaire> CTestRunServices::MakeTestQuestionnaire() {
   CQuestionnaire* edited = m_app.GetEditedQuestionnaire();
   if (!edited) return nullptr;

@@ -31,6 +31,7 @@ class CTestRunServices : public testrun::ITestServerHost, public testrun::ITestR
   std::string GetScriptPath() override;
   int GetMonitor() override;
   void EditFileAndNotify(const std::string& path, std::function<void()> edited) override;
+  testrun::SLocalRunSettings GetLocalRunSettings() override;
   // ITestServerHost
   std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() override;
   int GetNextTestInterviewNumber() override;

@@ -13,11 +13,13 @@
 #include "authoring/testrun/browser/BrowserRules.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "authoring/testrun/engine/MasqueSaisieZelphi.h"
 #include "nuvcmn/PropertyList.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 
 namespace duvodi::testrun {
 
@@ -122,10 +124,11 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
   SetSize(display.GetClientArea());
 
   m_emulator->GetView()->m_onLoaded = [this](const std::string& address) { OnPageLoaded(address); };
+  m_emulator->GetView()->m_onPageMessage = [this](const std::string& text) { OnPageMessage(text); };
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { NewInterview(); }, kNewInterview);
   Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(1); }, kPrevious);
+      wxEVT_BUTTON, [this](wxCommandEvent&) { PreviousScreen(); }, kPrevious);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
   Bind(
@@ -174,16 +177,72 @@ CHtmlRunDlg::~CHtmlRunDlg() { m_timer.Stop(); }
 void CHtmlRunDlg::NewInterview() {
   m_server = m_host.StartTestServer();
   if (!m_server) {
-    // The in-process run without a server is not built: the window stays empty.
+    // Without a server the window runs the interview in process over page files.
     m_interviews->Hide();
+    Layout();
+    m_currentInterview = -1;
+    if (!m_local)
+      m_local = std::make_unique<CLocalInterviewRun>(
+          [this] { return m_host.MakeTestQuestionnaire(); },
+          [this] { return m_host.GetNextTestInterviewNumber(); }, m_host.GetLocalRunSettings());
+    m_local->SetDetectedCapabilities(m_detectedCapabilities);
+    const std::string path = m_local->WriteIdentityPage();
+    if (!path.empty()) m_emulator->Navigate("file://" + path);
     return;
   }
+  m_local.reset();
   m_interviews->Show();
   // The interview is known once its own pages name it.
   m_currentInterview = -1;
   m_emulator->Navigate(m_server->GetStartUrl());
   m_timer.StartOnce(1000);
   RefreshInterviewList();
+}
+
+void CHtmlRunDlg::OnPageMessage(const std::string& text) {
+  if (m_local) Act(m_local->OnPageMessage(text));
+}
+
+void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
+  switch (answer.m_kind) {
+    case SLocalAnswer::Kind::Nothing:
+      return;
+    case SLocalAnswer::Kind::Navigate:
+      if (m_local && m_local->GetInterview())
+        m_currentInterview = m_local->GetInterview()->GetSeed();
+      m_emulator->Navigate("file://" + answer.m_text);
+      return;
+    case SLocalAnswer::Kind::Script:
+      m_emulator->ExecScript(answer.m_text);
+      return;
+    case SLocalAnswer::Kind::FileError:
+      AfxMessageBox(63488, MB_OK | MB_ICONEXCLAMATION);
+      return;
+    case SLocalAnswer::Kind::Completed:
+      // Asked after the navigation event that brought the last page has ended.
+      CallAfter([this, text = answer.m_text] {
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) NewInterview();
+      });
+      return;
+    case SLocalAnswer::Kind::SelectFile: {
+      platform::ui::FileDialogRequest request;
+      const unsigned filter = answer.m_mode == 0   ? 63496
+                              : answer.m_mode == 1 ? 63499
+                              : answer.m_mode == 2 ? 63498
+                                                   : 0;
+      if (filter) request.filter = platform::strings::LoadString(filter);
+      std::vector<std::string> paths;
+      if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+      if (answer.m_position >= 0 && !m_local->StoreSelectedFile(answer.m_position, paths.front()))
+        AfxMessageBox("Impossible de lire le fichier " + paths.front(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+  }
+}
+
+void CHtmlRunDlg::PreviousScreen() {
+  // A page without a Previous button: the window steps back itself.
+  if (!m_emulator->PressButton(1) && m_local) Act(m_local->StepBack());
 }
 
 void CHtmlRunDlg::OnPageLoaded(const std::string& address) {
@@ -259,8 +318,7 @@ void CHtmlRunDlg::ChooseResolution(const std::string& text) {
   std::string capabilities;
   if (!ParseResolutionEntry(text, width, height, capabilities)) width = height = 0;
   m_emulator->SetSize(width, height, false);
-  if (!m_server || m_currentInterview < 0) return;
-  m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) {
+  auto apply = [&](CMasqueSaisie& m) {
     m.SetWebResolution(width, height);
     if (capabilities.empty()) {
       CPropertyList list;
@@ -268,7 +326,13 @@ void CHtmlRunDlg::ChooseResolution(const std::string& text) {
       m.SetWebCapabilities(list.GetStringAsCSV());
     }
     m.EvaluateScreenGroup(0, nullptr);
-  });
+  };
+  if (m_local && m_local->GetInterview()) {
+    apply(*m_local->GetInterview());
+  } else {
+    if (!m_server || m_currentInterview < 0) return;
+    m_server->WithInterview(m_currentInterview, apply);
+  }
   // The page is shown again with the new settings.
   m_emulator->PressButton(2);
 }
@@ -314,6 +378,12 @@ void CHtmlRunDlg::OpenExternalBrowser() {
 
 void CHtmlRunDlg::CloseWindow() {
   m_timer.Stop();
+  if (m_local && m_local->GetInterview()) {
+    const CMasqueSaisie& m = *m_local->GetInterview();
+    int p = m.m_currentPosition;
+    if (p > 0 && p < m.GetNbreReponse() && m.GetReponse(p).GetQuestionIndex() != -1)
+      m_questionToSelect = m.GetReponse(p).GetQuestionIndex();
+  }
   if (m_server && m_currentInterview >= 0) {
     m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) {
       int p = m.m_currentPosition;

@@ -9,8 +9,12 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "authoring/testrun/engine/LocalRun.h"
+#include "nuvcmn/Questionnaire.h"
 
 class wxChoice;
 class wxComboBox;
@@ -32,6 +36,10 @@ class ITestRunHost {
   virtual int GetMonitor() { return 0; }
   // Opens a file in its program and calls `edited` on this thread when it ends.
   virtual void EditFileAndNotify(const std::string& path, std::function<void()> edited) = 0;
+  // The run without a server: its questionnaire, interview numbers and folders.
+  virtual std::unique_ptr<CQuestionnaire> MakeTestQuestionnaire() { return nullptr; }
+  virtual int GetNextTestInterviewNumber() { return 1; }
+  virtual SLocalRunSettings GetLocalRunSettings() { return {}; }
 };
 
 class CHtmlRunDlg : public wxDialog {
@@ -55,6 +63,11 @@ class CHtmlRunDlg : public wxDialog {
   // The question the interview stood at when the window closed, -1 none.
   int GetQuestionToSelect() const { return m_questionToSelect; }
   long GetCurrentInterview() const { return m_currentInterview; }
+  // Without a server the window runs the interview itself (null otherwise).
+  CLocalInterviewRun* GetLocalRun() const { return m_local.get(); }
+  // A page message of the page shown (a posted form in the run without a server).
+  void OnPageMessage(const std::string& text);
+  void PreviousScreen();
   CHtmlEmulatorCtrl* GetHost() const { return m_emulator; }
   const std::vector<std::string>& GetResolutions() const { return m_resolutions; }
   // The window's commands, as its buttons and lists run them.
@@ -70,6 +83,7 @@ class CHtmlRunDlg : public wxDialog {
  private:
   void OnPageLoaded(const std::string& address);
   void OnTimer(wxTimerEvent&);
+  void Act(const SLocalAnswer& answer);
   ITestRunHost& m_host;
   CLocalSurveyServer* m_server = nullptr;
   CHtmlEmulatorCtrl* m_emulator = nullptr;
@@ -83,6 +97,7 @@ class CHtmlRunDlg : public wxDialog {
   std::vector<std::string> m_resolutions;
   std::vector<long> m_interviewIds;
   std::string m_detectedCapabilities;
+  std::unique_ptr<CLocalInterviewRun> m_local;
 };
 
 }  // namespace duvodi::testrun

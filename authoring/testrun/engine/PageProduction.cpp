@@ -132,7 +132,8 @@ PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, co
                      int position, const EntryErrors& messages, const SPageContext& context) {
   PageResult result;
   const long number = interview.GetSeed();
-  std::string header = ServerFormHeader(context.m_surveyName, number, position);
+  std::string header = context.m_pageFile ? LocalFormHeader(position)
+                                          : ServerFormHeader(context.m_surveyName, number, position);
   SRenderedScreen rendered = Render(interview, screen, messages, header);
   std::string json = request.m_parameters.Get("JsonFormat");
   bool bySection = EqualsNoCase(json, "bySection"),

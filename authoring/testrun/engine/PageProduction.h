@@ -19,6 +19,7 @@ struct SPageContext {
   std::string m_surveyName;
   EntryErrors* m_carried = nullptr;  // the interview's entry messages shown on its next page
   std::string m_completedText;       // the completed interview's text
+  bool m_pageFile = false;           // a page file of the in-process run: the local form header
 };
 
 PageResult BuildPage(const PendingRequest& request, CMasqueSaisie& interview, const CEcran& screen,

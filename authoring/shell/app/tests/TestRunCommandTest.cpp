@@ -14,7 +14,9 @@
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/testrun/browser/HtmlBrowserView.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
+#include "authoring/testrun/engine/DeviceAddresses.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -84,4 +86,91 @@ TEST(TestRunCommand, TheMenuCommandRunsTheSampleInTheTestRunWindow) {
   ini.SetSocketPort(3000);
   ini.SetWebPort(3500);
   ini.SetScriptPath("");
+}
+
+// Command 33122: one start address per address of the machine, for other devices.
+TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
+  if (!nuvtest::HasDisplay() || nuvtest::SourceDir().empty() ||
+      std::system("node --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no display or node";
+  nuvtest::CTempFolder folder;
+  const std::string sample = folder.File("cafe.qex");
+  ASSERT_TRUE(
+      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+  CAppScope app;
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  duvodi::CIniFile ini;
+  ini.SetZelphiPath(nuvtest::SourceDir() + "companion/app/zelphi.js");
+  ini.SetSocketPort(46150);
+  ini.SetWebPort(46550);
+  duvodi::CMainFrame* frame = app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  const std::vector<std::string> hosts = duvodi::testrun::ListLocalAddresses();
+  const std::string first = hosts.empty() ? "localhost" : hosts.front();
+  nuvtest::Prompter().AnswerMessage(IDOK, "http://" + first + ":");
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(ui::WxId(33122), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  frame->ProcessWindowEvent(chosen);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  const std::string text = nuvtest::Prompter().History().back().text;
+  duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
+  ASSERT_NE(server, nullptr);
+  if (!hosts.empty())
+    EXPECT_EQ(text, duvodi::testrun::StartUrlsForHosts(hosts, server->GetWebPort(),
+                                                       server->GetSurveyName()));
+  EXPECT_EQ(text.find("127.0.0.1"), std::string::npos);
+  wxWindow* main = app->GetMainFrame();
+  app->ExitInstance();
+  if (main) main->Destroy();
+  ini.SetZelphiPath("");
+  ini.SetSocketPort(3000);
+  ini.SetWebPort(3500);
+}
+
+// A faulty routing is named before the test, and no test-run window opens.
+TEST(TestRunCommand, AFaultyRoutingIsNamedAndTheTestDoesNotStart) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder folder;
+  const std::string sample = folder.File("cafe.qex");
+  ASSERT_TRUE(
+      duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+  CAppScope app;
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+  for (CQuestionnaire* q : {app->GetMainQuestionnaire(), app->GetEditedQuestionnaire()}) {
+    if (!q) continue;
+    auto routing = std::make_unique<CFiltre>();
+    routing->m_typeFiltre = 0;
+    routing->m_codeQuestionArrivee = -1;
+    routing->m_apres = false;  // never runs
+    q->AddFiltre(std::move(routing));
+    if (app->GetMainQuestionnaire() == app->GetEditedQuestionnaire()) break;
+  }
+  nuvtest::Prompter().AnswerMessage(IDOK, "quand le filtre doit s'ex");
+  bool opened = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* w : wxTopLevelWindows)
+      if (auto* dlg = dynamic_cast<duvodi::testrun::CHtmlRunDlg*>(w)) {
+        opened = true;
+        dlg->CloseWindow();
+      }
+  });
+  watch.Start(100);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = app->GetMainFrame()->GetMenuBar()->FindItem(ui::WxId(32811), &menu);
+  ASSERT_NE(item, nullptr);
+  wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+  chosen.SetEventObject(menu);
+  app->GetMainFrame()->ProcessWindowEvent(chosen);
+  watch.Stop();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u) << "the routing's fault was not shown";
+  wxWindow* main = app->GetMainFrame();
+  app->ExitInstance();
+  if (main) main->Destroy();
 }

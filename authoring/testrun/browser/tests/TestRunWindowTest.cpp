@@ -67,6 +67,10 @@ class WindowHost : public ITestServerHost, public ITestRunHost {
   }
   std::vector<std::string> GetExternalBrowsers() override { return {"Echo,/bin/true", "no comma"}; }
   std::string GetScriptPath() override { return m_temp.Path(); }
+  SLocalRunSettings GetLocalRunSettings() override {
+    const std::string engine = CompanionScript();
+    return {m_temp.Path() + "/", engine.substr(0, engine.find_last_of('/') + 1), false, nullptr, ""};
+  }
   void EditFileAndNotify(const std::string& path, std::function<void()> edited) override {
     m_edited = path;
     edited();
@@ -106,6 +110,71 @@ std::string PageText(CHtmlBrowserView& view) {
   if (view.GetWebView())
     view.GetWebView()->RunScript("document.body ? document.body.innerHTML : ''", &text);
   return std::string(text.utf8_str());
+}
+
+// The page of the interview's position is shown, its post script in place.
+bool ShowsPageOf(CHtmlRunDlg& dlg, const CMasqueSaisie& m) {
+  const std::string text = PageText(*dlg.GetHost()->GetView());
+  return !dlg.GetHost()->GetView()->IsBusy() && text.find("kvmsg_") != std::string::npos &&
+         text.find("name=\"Position\" value=\"" + std::to_string(m.m_currentPosition) + "\"") !=
+             std::string::npos;
+}
+
+TEST(TestRunWindow, WithoutAServerTheWindowRunsTheInterviewOverPageFilesToItsEnd) {
+  if (!Usable()) GTEST_SKIP() << "no display, node or web view";
+  WindowHost host;
+  host.m_allowServer = false;
+  auto* dlg = new CHtmlRunDlg(nullptr, host);
+  dlg->SetSize(1000, 700);
+  dlg->Show();
+  // detection.js measures the browser and sends the identity as a page message.
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000))
+      << "no page of the local interview";
+  ASSERT_NE(dlg->GetLocalRun(), nullptr);
+  CMasqueSaisie& m = *dlg->GetLocalRun()->GetInterview();
+  EXPECT_NE(m.GetWebIdentity().find("Mozilla"), std::string::npos) << m.GetWebIdentity();
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return PageText(*dlg->GetHost()->GetView()).find("nuvpos") != std::string::npos; },
+      10000));
+  const int first = m.m_currentPosition;
+  // The first page answered, as a user would, so that Previous has a page to come back to.
+  dlg->GetHost()->ExecScript(
+      "var seen = {}; var all = document.querySelectorAll('input, textarea, select');"
+      "for (var i = 0; i < all.length; ++i) { var e = all[i], t = (e.type || '').toLowerCase();"
+      "  if (t === 'radio' || t === 'checkbox') { if (!seen[e.name]) e.checked = seen[e.name] = true; }"
+      "  else if (e.tagName === 'SELECT') e.selectedIndex = 0;"
+      "  else if (t === 'text' || e.tagName === 'TEXTAREA') e.value = '5'; }");
+  // The window's Next posts the page file's form; each page moves the interview on.
+  nuvtest::Prompter().AnswerMessage(IDNO, "Ce questionnaire est compl");
+  int presses = 0;
+  bool wentBack = false;
+  for (; presses < 30 && nuvtest::Prompter().History().empty(); ++presses) {
+    const std::string path = dlg->GetLocalRun()->GetPagePath();
+    wxCommandEvent next(wxEVT_BUTTON, CHtmlRunDlg::kNext);
+    dlg->GetEventHandler()->ProcessEvent(next);
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] {
+          return !nuvtest::Prompter().History().empty() ||
+                 (dlg->GetLocalRun()->GetPagePath() != path && ShowsPageOf(*dlg, m));
+        },
+        10000))
+        << "press " << presses << " did not move on";
+    if (!wentBack) {
+      wentBack = true;
+      EXPECT_GT(m.m_currentPosition, first);
+      // The window's Previous comes back to the first page.
+      wxCommandEvent previous(wxEVT_BUTTON, CHtmlRunDlg::kPrevious);
+      dlg->GetEventHandler()->ProcessEvent(previous);
+      ASSERT_TRUE(nuvtest::PumpUntil(
+          [&] { return m.m_currentPosition == first && ShowsPageOf(*dlg, m); }, 10000))
+          << "back at " << m.m_currentPosition << ", not " << first;
+    }
+  }
+  ASSERT_EQ(nuvtest::Prompter().History().size(), 1u) << "the end asks to start again";
+  EXPECT_TRUE(m.IsCompleted());
+  EXPECT_EQ(presses, 14) << "13 pages, and the first one twice";
+  dlg->Destroy();
+  nuvtest::PumpRounds(5);
 }
 
 TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -11,10 +12,13 @@
 
 #include "TestRunFixture.h"
 #include "authoring/testrun/engine/FixedPages.h"
+#include "authoring/testrun/engine/LocalRun.h"
+#include "authoring/testrun/engine/MasqueSaisieZelphi.h"
 #include "authoring/testrun/engine/PageProduction.h"
 #include "nuvcmn/DataObject.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -373,4 +377,172 @@ TEST(ServerDispatch, GoldenPagesForBothFormHeadersAndTheirScripts) {
       EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
 }
 
+// The run without a server: the same walk by page messages, over page files.
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int PageFileCount(const std::string& folder) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    n += e.path().filename().string().rfind("nuv", 0) == 0 &&
+         e.path().filename().string() != "nuvFindRes.htm";
+  return n;
+}
+
+struct LocalRunScope {
+  explicit LocalRunScope(const std::string& folder)
+      : source(MakeScreenSurvey()),
+        run([this] { return std::make_unique<CQuestionnaire>(*source); },
+            [this] { return ++counter; }, {folder + "/", "/opt/zelphi/app/", true, nullptr, ""}) {}
+  std::unique_ptr<CQuestionnaire> source;
+  int counter = 0;
+  duvodi::testrun::CLocalInterviewRun run;
+};
+
+using Kind = duvodi::testrun::SLocalAnswer::Kind;
+
+TEST(LocalRun, TheIdentityPageFileIsExact) {
+  nuvtest::CTempFolder temp;
+  LocalRunScope s(temp.Path());
+  const std::string path = s.run.WriteIdentityPage();
+  ASSERT_EQ(path, temp.Path() + "/nuvFindRes.htm");
+  EXPECT_EQ(ReadWhole(path),
+            "<!DOCTYPE HTML>\r\n<html>\r\n<head>\r\n"
+            "<meta http-equiv=\"refresh\" content=\"1; "
+            "url=kvmsg_findidentity?nuvraidentity=false\">\r\n"
+            "</head>\r\n<body>\r\n<form method=\"post\" action=\"identity\">\r\n"
+            "<input type=\"hidden\" name=\"Action\" value=\"findidentity\" />\r\n"
+            "<input type=\"hidden\" name=\"nuvraidentity\" id=\"identity\" />\r\n"
+            "<input type=\"hidden\" name=\"nuvraresolution\" id=\"resolution\" />\r\n"
+            "<input type=\"hidden\" name=\"nuvracapabilities\" id=\"capabilities\" />\r\n"
+            "</form>\r\n<script src=\"/opt/zelphi/app/detection.js\">alert('here');</script>\r\n"
+            "</body>\r\n</html>\r\n");
+  nuvtest::CTempFolder other;
+  LocalRunScope gone(other.Path() + "/missing");
+  EXPECT_EQ(gone.run.WriteIdentityPage(), "") << "an unwritable folder shows nothing";
+}
+
+TEST(LocalRun, AWalkByPageMessagesFollowsTheEnginesOwnWalkToTheCompletedQuestion) {
+  nuvtest::CTempFolder temp;
+  LocalRunScope s(temp.Path());
+  // Texts that are no message do nothing, and nothing runs before the identity.
+  for (const char* text : {"", "Action=", "Action=Unknown", "Action=NextPage&Position=3",
+                           "Action=NextPage&Position=x", "%zz=1&Action=NextPage"})
+    EXPECT_EQ(s.run.OnPageMessage(text).m_kind, Kind::Nothing) << text;
+  EXPECT_EQ(s.run.OnPageMessage("Action=StartStopRecording").m_text, "alert('Recording started');");
+  EXPECT_EQ(s.run.OnPageMessage("Action=StartStopBroadcast").m_text, "alert('Broadcast started');");
+
+  duvodi::testrun::SLocalAnswer a = s.run.OnPageMessage("FINDIDENTITY");
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  ASSERT_NE(s.run.GetInterview(), nullptr);
+  EXPECT_EQ(s.run.GetInterview()->GetSeed(), 1);
+  EXPECT_EQ(s.run.GetInterview()->GetBrowser(), "Internet Explorer");
+
+  CQuestionnaire oracleQ(*s.source);
+  CMasqueSaisie oracle(&oracleQ);
+  ASSERT_TRUE(oracle.Creer(1, 0, true));
+  int pages = 0;
+  for (; pages < 50; ++pages) {
+    std::unique_ptr<CEcran> screen;
+    if (!oracle.AvancerEcran(screen)) break;
+    ASSERT_EQ(a.m_kind, Kind::Navigate) << "page " << pages;
+    EXPECT_EQ(PageFileCount(temp.Path()), 1) << "the previous page file is gone";
+    const std::string page = ReadWhole(a.m_text);
+    EXPECT_NE(page.find("<form name=\"FormNuvra\" action=\"NuvraExt.dll?\" method=\"post\" "
+                        "accept-charset=\"UTF-8\">\r\n\t<input type=\"hidden\" "
+                        "name=\"MfcISAPICommand\" value=\"NextPage\" />"),
+              std::string::npos);
+    EXPECT_NE(page.find("location.href = 'kvmsg_' + body"), std::string::npos);
+    CListeTriee expected;
+    screen->FindEntryPositions(expected, &oracle);
+    std::set<int> shown = PagePositions(page);
+    EXPECT_EQ(shown, std::set<int>(expected.begin(), expected.end())) << "page " << pages;
+    EXPECT_EQ(PagePosition(page), oracle.m_currentPosition);
+    const std::string chapters =
+        s.run.OnPageMessage("Action=getChapters&Position=" + std::to_string(PagePosition(page)))
+            .m_text;
+    EXPECT_EQ(chapters.rfind("NuvraScript.updateChapters(", 0), 0u);
+    auto answers = AnswersFor(oracleQ, oracle, shown);
+    std::vector<CMasqueSaisie::ErrorPtr> errors;
+    oracle.StockerEcran(answers, true, errors);
+    a = s.run.OnPageMessage(FormBody(1, PagePosition(page), answers));
+  }
+  EXPECT_EQ(pages, 13);
+  ASSERT_EQ(a.m_kind, Kind::Completed);
+  EXPECT_NE(a.m_text.find("Ce questionnaire est compl"), std::string::npos);
+  for (int p = 0; p < oracle.GetNbreReponse(); ++p) {
+    EXPECT_EQ(s.run.GetInterview()->GetReponse(p).GetCodes(), oracle.GetReponse(p).GetCodes()) << p;
+    EXPECT_EQ(s.run.GetInterview()->GetReponse(p).GetReponse(), oracle.GetReponse(p).GetReponse())
+        << p;
+  }
+  // A new interview starts again from the identity page, with the next number.
+  ASSERT_FALSE(s.run.WriteIdentityPage().empty());
+  EXPECT_EQ(s.run.GetInterview(), nullptr);
+  EXPECT_EQ(s.run.OnPageMessage("findidentity?nuvraidentity=false").m_kind, Kind::Navigate);
+  EXPECT_EQ(s.run.GetInterview()->GetSeed(), 2);
+}
+
+TEST(LocalRun, AChosenFileIsStoredAsTheOpenAnswerWithItsExtension) {
+  nuvtest::CTempFolder temp;
+  LocalRunScope s(temp.Path());
+  EXPECT_EQ(s.run.OnPageMessage("Action=SelectFile&Mode=0&Position=4").m_kind, Kind::SelectFile)
+      << "asked for even before the identity";
+  EXPECT_FALSE(s.run.StoreSelectedFile(4, temp.File("a.png"))) << "no interview yet";
+  ASSERT_EQ(s.run.OnPageMessage("findidentity").m_kind, Kind::Navigate);
+  duvodi::testrun::SLocalAnswer a = s.run.OnPageMessage("Action=SelectFile&Mode=2&Position=4");
+  ASSERT_EQ(a.m_kind, Kind::SelectFile);
+  EXPECT_EQ(a.m_mode, 2);
+  EXPECT_EQ(a.m_position, 4);
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\x01", 10);
+  {
+    std::ofstream out(temp.File("photo.png"), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  ASSERT_TRUE(s.run.StoreSelectedFile(4, temp.File("photo.png")));
+  EXPECT_EQ(s.run.GetInterview()->GetReponse(4).GetReponse(),
+            ".png:" + CStaticTools::EncodeFromBinary(bytes));
+  EXPECT_FALSE(s.run.StoreSelectedFile(4, temp.File("missing.png")));
+  EXPECT_FALSE(s.run.StoreSelectedFile(100000, temp.File("photo.png")));
+}
+
+TEST(LocalRun, PreviousLiveRoutingAndAnUnwritablePageFile) {
+  nuvtest::CTempFolder temp;
+  LocalRunScope s(temp.Path());
+  duvodi::testrun::SLocalAnswer a = s.run.OnPageMessage(
+      "Action=findidentity&nuvraidentity=x&nuvraresolution=800x600&nuvracapabilities=");
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  std::string first = ReadWhole(a.m_text);
+  const int firstPosition = PagePosition(first);
+  auto answers = AnswersFor(*s.source, *s.run.GetInterview(), PagePositions(first));
+  a = s.run.OnPageMessage(FormBody(1, firstPosition, answers));
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  const std::string second = ReadWhole(a.m_text);
+  EXPECT_NE(PagePosition(second), firstPosition);
+  // Previous comes back to the first page.
+  auto secondAnswers = AnswersFor(*s.source, *s.run.GetInterview(), PagePositions(second));
+  a = s.run.OnPageMessage(
+      FormBody(1, PagePosition(second), secondAnswers, "Previous=Pr%C3%A9c%C3%A9dent"));
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  EXPECT_EQ(PagePosition(ReadWhole(a.m_text)), firstPosition);
+  // The window's own Previous, for a page without one, does the same.
+  a = s.run.OnPageMessage(FormBody(1, firstPosition, answers));
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  a = s.run.StepBack();
+  ASSERT_EQ(a.m_kind, Kind::Navigate);
+  EXPECT_EQ(PagePosition(ReadWhole(a.m_text)), firstPosition);
+  // Live routing runs as a script or not at all; it writes no page.
+  const std::string path = s.run.GetPagePath();
+  a = s.run.OnPageMessage(FormBody(1, firstPosition, answers, "", "EvaluateRouting"));
+  EXPECT_TRUE(a.m_kind == Kind::Nothing || a.m_kind == Kind::Script);
+  EXPECT_EQ(s.run.GetPagePath(), path);
+  for (const auto& script : PageScripts(ReadWhole(path)))
+    EXPECT_TRUE(NodeAccepts(script, temp.Path())) << script;
+  // A page file that cannot be written is reported, and the old page stays.
+  std::filesystem::remove_all(temp.Path());
+  a = s.run.OnPageMessage(FormBody(1, firstPosition, answers));
+  EXPECT_EQ(a.m_kind, Kind::FileError);
+}
 }  // namespace

@@ -1,0 +1,15 @@
+// The routings a test run needs sound: each routing of the questionnaire
+// must have its start and target questions, know when to run, have an
+// action, the values its action needs, and scripts that compile. The
+// first faulty routing is given with its index and the reason.
+#pragma once
+
+#include <string>
+
+class CQuestionnaire;
+
+namespace duvodi::testrun {
+
+bool CheckRoutingsForTest(CQuestionnaire& questionnaire, std::string& message, int& index);
+
+}  // namespace duvodi::testrun
