@@ -204,11 +204,13 @@ void CResponseList::InitList() {
     else
       e.Skip();
   });
-  m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnEndEdit(false); });
-  platform::ui::BindMessage(*this, kEndEdit, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
-    OnEndEdit(wParam != 0);
-    return platform::ui::LRESULT(0);
-  });
+  // Several versions are ticked in one edit: the combo ends it when it
+  // closes, by its end message to the window it sits on.
+  for (wxWindow* target : std::initializer_list<wxWindow*>{this, m_body})
+    platform::ui::BindMessage(*target, kEndEdit, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+      if (m_editor != Editor::kNone) OnEndEdit(wParam != 0);
+      return platform::ui::LRESULT(0);
+    });
   LayoutList();
 }
 

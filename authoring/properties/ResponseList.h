@@ -87,6 +87,7 @@ class CResponseList : public wxWindow {
   wxWindow* Body() const;
   wxTextCtrl* EditBox() const { return m_edit; }
   wxChoice* DropDown() const { return m_drop; }
+  CVersionComboBox* VersionsEditor() const { return m_versions; }
   // The shown column of a kind (-1 when hidden), its kind, and the cell rectangle in the body.
   int ColumnOfKind(int kind) const;
   int KindOfColumn(int column) const;

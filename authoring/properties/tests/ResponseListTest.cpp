@@ -13,10 +13,13 @@
 #include <fstream>
 
 #include "authoring/properties/ResponseList.h"
+#include "authoring/properties/VersionComboBox.h"
+#include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/Version.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -196,6 +199,93 @@ TEST(ResponseList, CellEditorsTakeTheirValuesAndEntryCodesGoUpperCase) {
   f.list->DropDown()->ProcessWindowEvent(chosen);
   EXPECT_EQ(f.list->Rows().Copy(2).m_rotation, 1);
   EXPECT_FALSE(f.list->IsEditing());
+}
+
+TEST(ResponseList, TheVersionEditorTakesEveryTickedVersionWhenItClosesAndNothingOnEscape) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  ListFixture f;
+  for (auto [id, name] : {std::pair<int, const char*>{31, "Paris"}, {32, "Lyon"}, {33, "Nice"}})
+    f.q.AddVersion(std::make_unique<CVersion>(id, name));
+  ASSERT_TRUE(f.FocusList());
+  const int column = f.list->ColumnOfKind(CResponseRows::kVersions);
+  ASSERT_GE(column, 0);
+  struct Case {
+    std::vector<int> ticks;  // lines ticked while the editor is open
+    int endKey;
+    CDWordArray stored;
+    int changes;
+  } cases[] = {
+      {{1, 2}, WXK_RETURN, {31, 32}, 1},  // two ticks, one change when it closes
+      {{3}, WXK_ESCAPE, {31, 32}, 0},     // abandoned
+      {{2}, WXK_RETURN, {31}, 1},
+      {{}, WXK_RETURN, {31}, 0},          // closed unchanged: no change
+  };
+  for (const Case& c : cases) {
+    const int before = f.changes;
+    f.list->BeginEdit(0, column);
+    ASSERT_TRUE(f.list->IsEditing());
+    CVersionComboBox* editor = f.list->VersionsEditor();
+    ASSERT_TRUE(editor->IsShown());
+    for (int line : c.ticks) editor->ToggleLine(line);
+    EXPECT_TRUE(f.list->IsEditing());
+    EXPECT_EQ(f.changes, before);
+    if (wxWindow::FindFocus() == nullptr || !editor->IsDescendant(wxWindow::FindFocus())) editor->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() && editor->IsDescendant(wxWindow::FindFocus()); }, 3000));
+    // The key as the combo's own hook gets it: under the test display the
+    // simulated key does not reach a combo opened in the list.
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = c.endKey;
+    key.SetEventObject(wxWindow::FindFocus());
+    wxWindow::FindFocus()->ProcessWindowEvent(key);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !f.list->IsEditing(); }, 3000)) << c.endKey;
+    EXPECT_EQ(f.list->Rows().Copy(0).GetVersions(), c.stored);
+    EXPECT_EQ(f.changes, before + c.changes);
+  }
+  // The column lies beyond the window's width: its cell text, not its drawing.
+  EXPECT_EQ(f.list->Rows().CellText(0, CResponseRows::kVersions), "Paris");
+}
+
+TEST(ResponseList, TheResourceDropDownOffersPicturesByNameAndStoresTheirIndex) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  ListFixture f;
+  auto resource = [&f](const char* name, std::int16_t type) {
+    auto r = std::make_unique<CMediaResource>();
+    r->SetName(name);
+    r->m_type = type;
+    return f.q.AddResource(std::move(r));
+  };
+  const int zeta = resource("Zeta", 0);
+  resource("Son", 1);  // a sound: never offered
+  const int alpha = resource("Alpha", 0);
+  const int column = f.list->ColumnOfKind(CResponseRows::kResource);
+  ASSERT_GE(column, 0);
+  struct Case {
+    int pick;          // entry chosen in the drop-down
+    int stored;        // the row's picture afterwards
+    const char* text;  // the drawn cell
+    int changes;
+  } cases[] = {{2, zeta, "Zeta", 1}, {1, alpha, "Alpha", 1}, {1, alpha, "Alpha", 0}, {0, -1, "", 1}};
+  int expectedSelection = 0;
+  for (const Case& c : cases) {
+    const int before = f.changes;
+    f.list->BeginEdit(1, column);
+    ASSERT_TRUE(f.list->DropDown()->IsShown());
+    ASSERT_EQ(f.list->DropDown()->GetCount(), 3u);
+    EXPECT_EQ(f.list->DropDown()->GetString(0), "Aucun");
+    EXPECT_EQ(f.list->DropDown()->GetString(1), "Alpha");
+    EXPECT_EQ(f.list->DropDown()->GetString(2), "Zeta");
+    // It opens on the row's picture.
+    EXPECT_EQ(f.list->DropDown()->GetSelection(), expectedSelection);
+    f.list->DropDown()->SetSelection(c.pick);
+    wxCommandEvent chosen(wxEVT_CHOICE, CResponseList::IDC_DROP);
+    chosen.SetEventObject(f.list->DropDown());
+    f.list->DropDown()->ProcessWindowEvent(chosen);
+    EXPECT_FALSE(f.list->IsEditing());
+    EXPECT_EQ(f.list->Rows().Copy(1).m_picture, c.stored);
+    EXPECT_EQ(f.list->Rows().CellText(1, CResponseRows::kResource), c.text);
+    EXPECT_EQ(f.changes, before + c.changes);
+    expectedSelection = c.pick;
+  }
 }
 
 TEST(ResponseList, LongCaptionsAreDrawnShortenedWithAnEllipsis) {

@@ -61,6 +61,73 @@ TEST(RotationDlg, SeedControlsFollowTheTypeAndOkReturnsTheSeedOnlyWhenTicked) {
   }
 }
 
+TEST(RotationDlg, ATypedSeedIsReturnedAndOneThatIsNoIntegerKeepsTheDialogOpen) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Case {
+    const char* typed;
+    bool refused;         // the integer message, the dialog stays open
+    std::int32_t seedAfter;  // after "7" replaces a refused text
+  } cases[] = {{"123", false, 123}, {"0", false, 0},          {"abc", true, 7},
+               {"", true, 7},       {"99999999999", true, 7}, {"12x", true, 7}};
+  for (const Case& c : cases) {
+    CRotationDlg dialog(CRotationDlg::kResponses, 1, -1);
+    if (c.refused) nuvtest::Prompter().AnswerMessage(IDOK);
+    bool stayedOpen = false;
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ui::CDialog& d = user.Dialog();
+          ASSERT_TRUE(user.Click(CRotationDlg::IDC_USE_SEED));
+          nuvtest::PumpRounds(5);
+          ASSERT_TRUE(d.GetDlgItem(CRotationDlg::IDC_SEED)->IsEnabled());
+          d.SetDlgItemText(CRotationDlg::IDC_SEED, c.typed);
+          ASSERT_TRUE(user.Click(IDOK));
+          if (!c.refused) return;
+          nuvtest::PumpRounds(5);
+          stayedOpen = d.GetSafeHwnd()->IsShown();
+          d.SetDlgItemText(CRotationDlg::IDC_SEED, "7");
+          ASSERT_TRUE(user.Click(IDOK));
+        },
+        CRotationDlg::IDD);
+    ASSERT_EQ(dialog.DoModal(), IDOK) << c.typed;
+    EXPECT_EQ(stayedOpen, c.refused) << c.typed;
+    EXPECT_EQ(dialog.GetType(), 1);
+    EXPECT_EQ(dialog.GetSeed(), c.seedAfter) << c.typed;
+  }
+}
+
+TEST(RotationDlg, EachSubjectNamesItsGroupAndFirstThreeRadios) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct Case {
+    CRotationDlg::Subject subject;
+    const char* group;
+    const char* never;
+    bool alphabetic;
+  } cases[] = {{CRotationDlg::kQuestions, "Chapitre", "Ne jamais changer l'ordre des sous-variables", false},
+               {CRotationDlg::kResponses, "Question", "Ne jamais changer l'ordre des réponses", true},
+               {CRotationDlg::kItems, "Boucle", "Ne jamais changer l'ordre des éléments", true}};
+  for (const Case& c : cases) {
+    CRotationDlg dialog(c.subject, 0, 3);
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          ui::CDialog& d = user.Dialog();
+          EXPECT_EQ(d.GetDlgItemText(CRotationDlg::IDC_GROUP), c.group);
+          EXPECT_EQ(d.GetDlgItemText(CRotationDlg::IDC_NEVER), c.never);
+          EXPECT_EQ(d.GetDlgItemText(CRotationDlg::IDC_REVERSE), "Inverser l'ordre");
+          EXPECT_EQ(d.GetDlgItem(CRotationDlg::IDC_ALPHABETIC)->IsShown(), c.alphabetic);
+          // Never: both seed controls disabled, the seed still shown.
+          EXPECT_FALSE(d.GetDlgItem(CRotationDlg::IDC_USE_SEED)->IsEnabled());
+          EXPECT_EQ(d.GetDlgItemText(CRotationDlg::IDC_SEED), "3");
+          ASSERT_TRUE(user.Click(IDCANCEL));
+        },
+        CRotationDlg::IDD);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+}
+
 TEST(NewSemiOpenDlg, EmptyAndDuplicateAnswersAreRefusedAndTheFirstLetterGoesUpperCase) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   CQuestion question(nuv::kElementQuestion, nuv::kTypeClosed, "Q1");

@@ -24,7 +24,7 @@ constexpr bool kVisible[3] = {true, true, false}, kStops[3] = {true, false, fals
 }  // namespace
 
 CRightChapterPage::CRightChapterPage(wxWindow* parent, CQuestionnaireDocument& document)
-    : CRightPage(parent, document) {
+    : CRightPage(parent, document, kCaptions) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("Affichage"));
   const char* texts[3] = {"Afficher le chaptre et les sous-questions", "Ne cacher que le chapitre",
                           "Cacher le chapitre et les sous-questions"};
@@ -72,18 +72,6 @@ void CRightChapterPage::UpdateButtons(const CQuestion& question) {
   m_ivr->SetForegroundColour(ivr ? wxColour(200, 0, 0) : wxNullColour);
   m_rotation->SetForegroundColour(question.m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
   Layout();
-}
-
-void CRightChapterPage::Edit(const std::function<void(CQuestion&)>& change) {
-  CQuestionnaire* q = Document().GetEditedQuestionnaire();
-  const int index = GetQuestion();
-  if (!q || index < 0 || index >= q->GetNbreQuestion()) return;
-  CQuestion* live = q->GetAdrQuestion(index);
-  ObArray<CObjet> saved;
-  saved.push_back(live->Clone());
-  change(*live);
-  Document().AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
-                                                           CDWordArray{static_cast<std::uint32_t>(index)}, 0));
 }
 
 void CRightChapterPage::OnDisplay(int radio) {

@@ -1,7 +1,7 @@
-// CRightChapterPage: the right-pane page of a chapter: its captions, how the
-// chapter and its questions show at data entry, its visibility in the
-// analysis program, the rotation of its questions and its voice-server
-// number. Each change is one undo step.
+// CRightChapterPage: the right-pane page of a chapter: its captions and
+// versions, how the chapter and its questions show at data entry, its
+// visibility in the analysis program, the rotation of its questions and its
+// voice-server number. Each change is one undo step.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class CRightChapterPage : public CRightPage {
   void LoadDetails(const CQuestion& question) override;
 
  private:
-  void Edit(const std::function<void(CQuestion&)>& change);
+  void Edit(const std::function<void(CQuestion&)>& change) { EditShown(0, change); }
   void OnDisplay(int radio);
   void OnRotation();
   void OnIVR();

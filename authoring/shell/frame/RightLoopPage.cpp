@@ -1,5 +1,7 @@
 #include "authoring/shell/frame/RightLoopPage.h"
 
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -9,8 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "authoring/properties/LinkTypeDlg.h"
 #include "authoring/properties/ResponseList.h"
 #include "authoring/properties/RotationDlg.h"
 #include "authoring/settings/IniFile.h"
@@ -44,7 +49,7 @@ bool& FlagOf(CQuestion& q, int id) {
 
 }  // namespace
 
-CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& document) : CRightPage(parent, document) {
+CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& document) : CRightPage(parent, document, kCaptions) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("Type de boucle"));
   const char* typeTexts[4] = {"Tableau de questions", "Boucle avec sélection à chaque itération",
                               "Boucle avec sélection préliminaire", "Boucle avec entrée du nombre d'itérations"};
@@ -81,7 +86,12 @@ CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& documen
   base->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Nombre d'itérations :")), 0,
             wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
   base->Add(m_iterations, 0);
+  m_links = new wxButton(this, IDC_LINKS, wxString::FromUTF8("Liaisons"));
+  m_links->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLinks(); });
+  base->Add(m_links, 0, wxLEFT, 6);
   // The items are edited in the response list; its value column stays hidden.
+  m_caption = new wxTextCtrl(this, IDC_CAPTION, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  m_caption->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaption(); });
   m_items = new CResponseList(this, IDC_ITEMS);
   m_items->InitList();
   m_items->ShowColumn(CResponseRows::kValue, false);
@@ -92,12 +102,46 @@ CRightLoopPage::CRightLoopPage(wxWindow* parent, CQuestionnaireDocument& documen
   });
   platform::ui::BindMessage(*this, CResponseList::kEditingState,
                             [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(0); });
+  m_items->m_selectionChanged = [this] { OnSelectionChanged(); };
+  // The stock pictures stand for the program's icons, as on the closed page.
+  const struct {
+    int id;
+    const char* art;
+    const char* tooltip;
+  } icons[5] = {{IDC_UP, wxART_GO_UP, "Déplacer la réponse vers le haut"},
+                {IDC_DOWN, wxART_GO_DOWN, "Déplacer la réponse vers le bas"},
+                {IDC_INSERT, wxART_NEW, "Insérer une réponse"},
+                {IDC_DELETE, wxART_DELETE, "Supprimer les réponses selectionnées"},
+                {IDC_SORT, wxART_LIST_VIEW, "Trier les réponses par ordre alphabétique"}};
+  auto* iconColumn = new wxBoxSizer(wxVERTICAL);
+  for (int i = 0; i < 5; ++i) {
+    m_icons[i] = new wxBitmapButton(this, icons[i].id, wxArtProvider::GetBitmap(icons[i].art, wxART_BUTTON, wxSize(16, 16)));
+    m_icons[i]->SetToolTip(wxString::FromUTF8(icons[i].tooltip));
+    iconColumn->Add(m_icons[i], 0, wxBOTTOM, 2);
+  }
+  m_icons[0]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveUp(); });
+  m_icons[1]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveDown(); });
+  m_icons[2]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_items->InsertResponse(std::string(), true); });
+  m_icons[3]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_items->DeleteSelected(); });
+  m_icons[4]->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_items->SortByCaption();
+    OnItemsChanged();
+  });
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+    if (!FilterKey(e)) e.Skip();
+  });
+  auto* itemBlock = new wxBoxSizer(wxHORIZONTAL);
+  auto* itemColumn = new wxBoxSizer(wxVERTICAL);
+  itemColumn->Add(m_caption, 0, wxEXPAND | wxBOTTOM, 4);
+  itemColumn->Add(m_items, 1, wxEXPAND);
+  itemBlock->Add(itemColumn, 1, wxEXPAND | wxRIGHT, 4);
+  itemBlock->Add(iconColumn, 0);
   auto* options = new wxBoxSizer(wxHORIZONTAL);
   options->Add(group, 0, wxRIGHT, 8);
   options->Add(flags, 0);
   m_sizer->Add(options, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
   m_sizer->Add(base, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
-  m_sizer->Add(m_items, 2, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+  m_sizer->Add(itemBlock, 2, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
 }
 
 void CRightLoopPage::LoadDetails(const CQuestion& question) {
@@ -120,25 +164,17 @@ void CRightLoopPage::LoadDetails(const CQuestion& question) {
   }
   m_baseLabel->Show(question.m_probability);
   m_base->Show(question.m_probability);
-  m_rotation->SetForegroundColour(question.m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  UpdateButtons();
+  m_caption->SetEditable(true);
   m_items->LoadResponses(Document().GetEditedQuestionnaire(), GetQuestion());
-  if (m_items->GetItemCount() > 0) m_items->SelectRow(m_items->GetItemCount() - 1);
+  if (m_items->GetItemCount() > 0)
+    m_items->SelectRow(m_items->GetItemCount() - 1);
+  else
+    m_caption->ChangeValue(wxString());
   UpdateIterations();
   m_iterations->ChangeValue(wxString::Format("%d", question.m_maxResponses));
   m_iterationsFollowCount = question.m_maxResponses == m_items->GetItemCount();
   m_loading = false;
-}
-
-void CRightLoopPage::Edit(std::int32_t detail, const std::function<void(CQuestion&)>& change) {
-  CQuestionnaire* q = Document().GetEditedQuestionnaire();
-  const int index = GetQuestion();
-  if (!q || index < 0 || index >= q->GetNbreQuestion()) return;
-  CQuestion* live = q->GetAdrQuestion(index);
-  ObArray<CObjet> saved;
-  saved.push_back(live->Clone());
-  change(*live);
-  Document().AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
-                                                           CDWordArray{static_cast<std::uint32_t>(index)}, detail));
 }
 
 void CRightLoopPage::OnType(int type) {
@@ -184,7 +220,7 @@ void CRightLoopPage::OnRotation() {
     live.m_rotationType = type;
     live.m_rotationSeed = seed;
   });
-  m_rotation->SetForegroundColour(type != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  UpdateButtons();
 }
 
 void CRightLoopPage::SelectItem(int item) {
@@ -225,6 +261,13 @@ void CRightLoopPage::OnItemsChanged() {
   m_iterations->ChangeValue(wxString::Format("%d", Question()->m_maxResponses));
   m_loading = false;
   m_iterationsFollowCount = Question()->m_maxResponses == count;
+  const std::vector<int> selected = m_items->GetSelectedRows();
+  if (!selected.empty() && !m_editingCaption) {
+    m_loading = true;
+    m_caption->ChangeValue(wxString::FromUTF8(m_items->GetResponseCaption(selected.front())));
+    m_loading = false;
+  }
+  if (!m_editingCaption) m_caption->SetFocus();
 }
 
 void CRightLoopPage::OnIterations() {
@@ -235,6 +278,131 @@ void CRightLoopPage::OnIterations() {
   if (stored == Question()->m_maxResponses) return;
   Edit(kDetailIterations, [stored](CQuestion& live) { live.m_maxResponses = stored; });
   m_iterationsFollowCount = stored == m_items->GetItemCount();
+}
+
+void CRightLoopPage::UpdateButtons() {
+  const CQuestion* loop = Question();
+  if (!loop) return;
+  m_rotation->SetForegroundColour(loop->m_rotationType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+  m_links->SetForegroundColour(loop->m_linkType != 0 ? wxColour(200, 0, 0) : wxNullColour);
+}
+
+void CRightLoopPage::OnSelectionChanged() {
+  if (m_editingCaption) return;
+  const std::vector<int> selected = m_items->GetSelectedRows();
+  const bool loading = std::exchange(m_loading, true);
+  if (selected.empty()) {
+    m_caption->ChangeValue(wxString());
+    m_caption->SetEditable(true);
+  } else {
+    m_caption->ChangeValue(wxString::FromUTF8(m_items->GetResponseCaption(selected.front())));
+    m_caption->SetEditable(!m_items->IsInherited(selected.front()));
+  }
+  m_loading = loading;
+}
+
+void CRightLoopPage::OnCaption() {
+  if (m_loading || !Question()) return;
+  const std::string text = m_caption->GetValue().utf8_string();
+  const std::vector<int> selected = m_items->GetSelectedRows();
+  m_editingCaption = true;
+  if (selected.empty()) {
+    // The first character makes an item; its list change records it.
+    m_items->InsertResponse(text, false);
+    m_caption->SetInsertionPointEnd();
+    m_editingCaption = false;
+    return;
+  }
+  const int row = selected.front();
+  m_items->SetResponseCaption(row, text);
+  const std::int32_t id = m_items->GetResponseId(row);
+  const CQuestion* loop = Question();
+  int position = loop->GetNbreModalite();
+  for (int i = 0; i < loop->GetNbreModalite(); ++i)
+    if (loop->GetModalite(i).GetCode() == id) {
+      position = i;
+      break;
+    }
+  Edit(kDetailItem + position, [this](CQuestion& live) { m_items->SaveResponses(live); });
+  m_editingCaption = false;
+}
+
+void CRightLoopPage::OnLinks() {
+  const CQuestion* loop = Question();
+  CQuestionnaire* q = Document().GetEditedQuestionnaire();
+  if (!loop || !q) return;
+  const CQuestionnaire copy(*q);
+  CLinkTypeDlg dialog(copy, *loop, this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::int16_t type = LinkTypeFromChoice(dialog.m_choice, dialog.m_includeExclusive != 0);
+  const std::int32_t source = dialog.m_source;
+  const bool level = dialog.m_levelLink != 0;
+  if (type == loop->m_linkType && source == loop->m_linkSource && level == loop->m_levelLink) return;
+  Edit(0, [&](CQuestion& live) {
+    live.m_linkType = type;
+    live.m_linkSource = source;
+    live.m_levelLink = level;
+  });
+  m_caption->SetEditable(true);
+  m_loading = true;
+  m_items->LoadResponses(Document().GetEditedQuestionnaire(), GetQuestion());
+  UpdateIterations();
+  m_loading = false;
+  m_iterationsFollowCount = Question()->m_maxResponses == m_items->GetItemCount();
+  UpdateButtons();
+}
+
+void CRightLoopPage::MoveUp() {
+  const std::vector<int> selected = m_items->GetSelectedRows();
+  if (selected.empty() || selected.front() <= 0) return;
+  const int first = selected.front();
+  if (m_items->IsInherited(first) || m_items->IsInherited(first - 1)) return;
+  m_items->MoveSelectedBefore(first - 1);
+}
+
+void CRightLoopPage::MoveDown() {
+  const std::vector<int> selected = m_items->GetSelectedRows();
+  const int count = m_items->GetItemCount();
+  if (selected.empty() || m_items->IsInherited(selected.front()) || selected.front() >= count - 1) return;
+  m_items->MoveSelectedBefore(selected.back() + 2);
+}
+
+bool CRightLoopPage::FilterKey(const wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const int modifiers = event.GetModifiers();
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool inCaption = focus == m_caption;
+  const bool inList = focus == m_items->Body();
+  if (m_items->IsEditing()) return false;
+  // The long caption's editor keeps its own keys, Enter included.
+  if (focus && focus->GetId() == IDC_LONG_CAPTION) return false;
+  if (modifiers == wxMOD_ALT && (key == WXK_UP || key == WXK_DOWN)) {
+    key == WXK_UP ? MoveUp() : MoveDown();
+    return true;
+  }
+  if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+    if (inCaption) m_items->InsertResponse(std::string(), false);
+    return true;
+  }
+  if (key == WXK_ESCAPE) return true;
+  const int count = m_items->GetItemCount();
+  if (inCaption && modifiers == wxMOD_NONE && (key == WXK_UP || key == WXK_DOWN)) {
+    const std::vector<int> selected = m_items->GetSelectedRows();
+    int row = selected.empty() ? (key == WXK_UP ? count - 1 : 0) : selected.front() + (key == WXK_UP ? -1 : 1);
+    row = std::clamp(row, 0, std::max(0, count - 1));
+    if (count > 0) m_items->SelectRow(row);
+    return true;
+  }
+  // Every Insert makes an empty item: the page has no paste or copy on it.
+  if (inList && key == WXK_INSERT) {
+    m_items->InsertResponse(std::string(), true);
+    return true;
+  }
+  if (inList && key == WXK_DELETE && modifiers == wxMOD_NONE) {
+    m_items->DeleteSelected();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace duvodi

@@ -4,16 +4,38 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "authoring/properties/VersionComboBox.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/ScreenAction.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 
 namespace duvodi {
 
-CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, bool titled)
+CRightPage::CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Header header)
     : wxPanel(parent, wxID_ANY), m_document(document) {
-  if (!titled) return;
+  if (header == kNoHeader) return;
   m_sizer = new wxBoxSizer(wxVERTICAL);
+  if (header == kCaptions) {
+    auto label = [this](const char* text) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(text)); };
+    m_sizer->Add(label("Libellé long :"), 0, wxLEFT | wxRIGHT | wxTOP, 6);
+    m_caption = new wxTextCtrl(this, IDC_LONG_CAPTION, wxString(), wxDefaultPosition, wxSize(-1, 80), wxTE_MULTILINE);
+    m_sizer->Add(m_caption, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    m_sizer->Add(label("Libellé court :"), 0, wxLEFT | wxRIGHT, 6);
+    // No length limit on these pages.
+    m_short = new wxTextCtrl(this, IDC_SHORT_CAPTION);
+    m_sizer->Add(m_short, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    auto* versions = new wxBoxSizer(wxHORIZONTAL);
+    versions->Add(label("Scénarios:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    m_versions = new CVersionComboBox(this, IDC_VERSIONS);
+    versions->Add(m_versions, 1);
+    m_sizer->Add(versions, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+    m_caption->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailLongCaption); });
+    m_short->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailShortCaption); });
+    m_versions->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCaptionsChanged(kDetailVersions); });
+    SetSizer(m_sizer);
+    return;
+  }
   m_title = new wxStaticText(this, wxID_ANY, wxString());
   m_title->SetFont(m_title->GetFont().Bold().Larger());
   m_caption = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
@@ -32,11 +54,48 @@ const CQuestion* CRightPage::Question() const {
 void CRightPage::LoadQuestion(int question) {
   m_question = question;
   const CQuestion* shown = Question();
-  if (!shown || !m_title) return;
-  m_title->SetLabel(wxString::FromUTF8(shown->GetShortcut()) + " - " + wxString::FromUTF8(shown->GetShortCaption()));
-  m_caption->ChangeValue(wxString::FromUTF8(shown->GetLongCaption()));
+  if (!shown || !m_caption) return;
+  if (m_title)
+    m_title->SetLabel(wxString::FromUTF8(shown->GetShortcut()) + " - " + wxString::FromUTF8(shown->GetShortCaption()));
+  m_loadingCaptions = true;
+  // Replaced rather than set: setting a GTK text view's whole text moves its
+  // cursor, which crashes a view the toolkit has not laid out yet.
+  const wxString longCaption = wxString::FromUTF8(shown->GetLongCaption());
+  if (m_caption->GetValue() != longCaption) m_caption->Replace(0, m_caption->GetLastPosition(), longCaption);
+  if (m_short) m_short->ChangeValue(wxString::FromUTF8(shown->GetShortCaption()));
+  if (m_versions) m_versions->FillVersions(*m_document.GetEditedQuestionnaire(), shown->GetVersions());
+  m_loadingCaptions = false;
   LoadDetails(*shown);
   Layout();
+}
+
+void CRightPage::EditShown(std::int32_t detail, const std::function<void(CQuestion&)>& change) {
+  CQuestionnaire* q = m_document.GetEditedQuestionnaire();
+  if (!q || m_question < 0 || m_question >= q->GetNbreQuestion()) return;
+  CQuestion* live = q->GetAdrQuestion(m_question);
+  ObArray<CObjet> saved;
+  saved.push_back(live->Clone());
+  change(*live);
+  m_document.AddUndoAction(std::make_unique<CScreenAction>(CScreenAction::kQuestions, std::move(saved),
+                                                           CDWordArray{static_cast<std::uint32_t>(m_question)}, detail));
+}
+
+void CRightPage::OnCaptionsChanged(std::int32_t detail) {
+  const CQuestionnaire* q = m_document.GetEditedQuestionnaire();
+  if (m_loadingCaptions || !q || !Question()) return;
+  if (detail == kDetailLongCaption) {
+    const std::string text = m_caption->GetValue().utf8_string();
+    EditShown(detail, [&](CQuestion& live) { live.SetLongCaption(text); });
+  } else if (detail == kDetailShortCaption) {
+    const std::string text = m_short->GetValue().utf8_string();
+    EditShown(detail, [&](CQuestion& live) { live.SetShortCaption(text); });
+  } else {
+    CDWordArray ids;
+    m_versions->GetSelectedVersions(*q, ids);
+    EditShown(detail, [&](CQuestion& live) { live.SetVersions(ids); });
+  }
+  if (m_title) m_title->SetLabel(wxString::FromUTF8(Question()->GetShortcut()) + " - " +
+                                 wxString::FromUTF8(Question()->GetShortCaption()));
 }
 
 wxString CRightPage::GetTitleText() const { return m_title ? m_title->GetLabel() : wxString(); }

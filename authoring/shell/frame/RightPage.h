@@ -4,6 +4,9 @@
 
 #include <wx/panel.h>
 
+#include <cstdint>
+#include <functional>
+
 class CQuestion;
 class wxStaticText;
 class wxTextCtrl;
@@ -12,12 +15,17 @@ class wxBoxSizer;
 namespace duvodi {
 
 class CQuestionnaireDocument;
+class CVersionComboBox;
 
 class CRightPage : public wxPanel {
  public:
-  // `titled`: the page shows the question's title and caption above its own
-  // controls; a page that edits them lays itself out.
-  CRightPage(wxWindow* parent, CQuestionnaireDocument& document, bool titled = true);
+  // kTitled: the question's title and caption, read-only, above the page's
+  // own controls; kCaptions: its long and short captions and versions,
+  // edited; kNoHeader: the page lays everything out itself.
+  enum Header { kNoHeader, kTitled, kCaptions };
+  enum : int { IDC_LONG_CAPTION = 1092, IDC_SHORT_CAPTION = 1103, IDC_VERSIONS = 1224 };
+  enum : std::int32_t { kDetailLongCaption = 2, kDetailShortCaption = 4, kDetailVersions = 19 };
+  CRightPage(wxWindow* parent, CQuestionnaireDocument& document, Header header = kTitled);
 
   // Shows the question of that index of the questionnaire being edited.
   virtual void LoadQuestion(int question);
@@ -30,13 +38,20 @@ class CRightPage : public wxPanel {
   const CQuestion* Question() const;
   void SetQuestionIndex(int question) { m_question = question; }
   CQuestionnaireDocument& Document() const { return m_document; }
+  // Copies the shown question, applies `change` to the live one and records
+  // one kind-4 step with `detail`.
+  void EditShown(std::int32_t detail, const std::function<void(CQuestion&)>& change);
   wxBoxSizer* m_sizer = nullptr;
 
  private:
+  void OnCaptionsChanged(std::int32_t detail);
   CQuestionnaireDocument& m_document;
   int m_question = -1;
   wxStaticText* m_title = nullptr;
   wxTextCtrl* m_caption = nullptr;
+  wxTextCtrl* m_short = nullptr;
+  CVersionComboBox* m_versions = nullptr;
+  bool m_loadingCaptions = false;
 };
 
 }  // namespace duvodi

@@ -54,7 +54,7 @@ constexpr Place kLongLabel{7, 4, 120, 8}, kLong{7, 14, 300, 120}, kShortLabel{7,
 }  // namespace
 
 CRightQuestionPage::CRightQuestionPage(wxWindow* parent, CQuestionnaireDocument& document)
-    : CRightPage(parent, document, false) {
+    : CRightPage(parent, document, kNoHeader) {
   CIniFile settings;
   m_preview = settings.GetUseHTMLControl();
   auto text = [this](const char* s) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(s)); };

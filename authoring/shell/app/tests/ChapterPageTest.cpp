@@ -107,3 +107,51 @@ TEST_F(ChapterPageTest, TheIvrNumberIsStoredAndClearedThroughItsDialog) {
   }
   EXPECT_EQ(Steps(), steps + 2);
 }
+
+TEST_F(ChapterPageTest, CaptionsAndVersionsAreEditedWithTheirDetails) {
+  const int index = Chapter();
+  Model().AddVersion(std::make_unique<CVersion>(31, "Paris"));
+  Model().AddVersion(std::make_unique<CVersion>(32, "Lyon"));
+  CRightChapterPage* page = SelectChapter(index);
+  ASSERT_NE(page, nullptr);
+  auto* longCaption = dynamic_cast<wxTextCtrl*>(page->FindWindow(CRightChapterPage::IDC_LONG_CAPTION));
+  auto* shortCaption = dynamic_cast<wxTextCtrl*>(page->FindWindow(CRightChapterPage::IDC_SHORT_CAPTION));
+  auto* versions = dynamic_cast<duvodi::CVersionComboBox*>(page->FindWindow(CRightChapterPage::IDC_VERSIONS));
+  ASSERT_TRUE(longCaption && shortCaption && versions);
+  EXPECT_EQ(longCaption->GetValue().utf8_string(), Live(index).GetLongCaption());
+  EXPECT_EQ(shortCaption->GetValue().utf8_string(), Live(index).GetShortCaption());
+  const std::string longBefore = Live(index).GetLongCaption(), shortBefore = Live(index).GetShortCaption();
+  const int steps = Steps();
+  ASSERT_TRUE(Focus(*longCaption));
+  Key(WXK_END, wxMOD_CONTROL);
+  Type("xy");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetLongCaption() == longBefore + "xy"; }));
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightChapterPage::kDetailLongCaption);
+  // No length limit on the chapter's short caption.
+  const std::string longShort(300, 'k');
+  ASSERT_TRUE(Focus(*shortCaption));
+  shortCaption->SetInsertionPointEnd();
+  Type("Z");
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Live(index).GetShortCaption() == shortBefore + "Z"; }));
+  shortCaption->WriteText(wxString(longShort));
+  EXPECT_EQ(Live(index).GetShortCaption(), shortBefore + "Z" + longShort);
+  EXPECT_EQ(Steps(), steps + 2);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightChapterPage::kDetailShortCaption);
+  versions->ToggleLine(1);
+  EXPECT_EQ(Live(index).GetVersions(), CDWordArray{static_cast<std::uint32_t>(Model().GetVersion(0).GetId())});
+  EXPECT_EQ(Steps(), steps + 3);
+  EXPECT_EQ(LastStep()->GetDetail(), CRightChapterPage::kDetailVersions);
+  Undo();
+  EXPECT_TRUE(Live(index).GetVersions().empty());
+  Undo();
+  EXPECT_EQ(Live(index).GetShortCaption(), shortBefore);
+  Undo();
+  EXPECT_EQ(Live(index).GetLongCaption(), longBefore);
+  // Reloaded after the undo, the fields show the restored chapter.
+  Select(FirstQuestion(Model()));
+  page = SelectChapter(index);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(longCaption->GetValue().utf8_string(), longBefore);
+  EXPECT_EQ(shortCaption->GetValue().utf8_string(), shortBefore);
+}

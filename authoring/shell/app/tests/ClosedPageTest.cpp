@@ -222,7 +222,9 @@ TEST_F(ClosedPageTest, TheRotationDialogRecordsOnlyAChange) {
         [pick](ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
-          if (pick) ASSERT_TRUE(user.Click(pick));
+          if (pick) {
+            ASSERT_TRUE(user.Click(pick));
+          }
           KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-rotation-dialog");
           ASSERT_TRUE(user.Click(IDOK));
         },

@@ -21,7 +21,9 @@ class NumberingCommandTest : public QuestionPageTest {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
           EXPECT_EQ(user.Dialog().GetDlgItemText(CNumberingDlg::IDC_LONG), "Q.NN ");
-          if (tickChapters) ASSERT_TRUE(user.Click(CNumberingDlg::IDC_CHAPTER));
+          if (tickChapters) {
+            ASSERT_TRUE(user.Click(CNumberingDlg::IDC_CHAPTER));
+          }
           KeepPicture(*user.Dialog().GetSafeHwnd(), "duvodi-numbering-dialog");
           ASSERT_TRUE(user.Click(IDOK));
         },

@@ -35,6 +35,7 @@
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/Version.h"
@@ -54,7 +55,7 @@ class QuestionPageTest : public ::testing::Test {
   void SetUp() override {
     if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
     sample = folder.File("cafe.qex");
-    ASSERT_TRUE(duvodi::MakeSampleQuestionnaire()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(Sample()->SaveToExchangeFormat(sample, folder.File("none/")));
     ASSERT_TRUE(app->InitInstance());
     ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
     frame = app->GetMainFrame();
@@ -73,6 +74,9 @@ class QuestionPageTest : public ::testing::Test {
     app->ExitInstance();
     if (main) main->Destroy();
   }
+
+  // The questionnaire the test opens.
+  virtual std::unique_ptr<CQuestionnaire> Sample() { return duvodi::MakeSampleQuestionnaire(); }
 
   CQuestionnaire& Model() { return *app->GetMainQuestionnaire(); }
   const CQuestion& Live(int index) { return Model().GetQuestion(index); }
@@ -155,6 +159,36 @@ inline void KeepPicture(wxWindow& window, const std::string& name) {
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
   }
   shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+// The sample with a loop of three brands over one question, then a date
+// question, at the end.
+inline std::unique_ptr<CQuestionnaire> MakeLoopAndDateSample() {
+  std::unique_ptr<CQuestionnaire> q = duvodi::MakeSampleQuestionnaire();
+  auto add = [&q](std::int16_t element, std::int16_t type, const char* shortcut, std::int16_t level) -> CQuestion& {
+    auto question = std::make_unique<CQuestion>(element, type, shortcut);
+    question->SetCodeQuestion(q->NewQuestionId());
+    question->SetLevel(level);
+    question->SetLongCaption(std::string("Libellé de ") + shortcut);
+    question->SetShortCaption(shortcut);
+    return *q->GetAdrQuestion(q->AddQuestion(std::move(question)));
+  };
+  CQuestion& loop = add(nuv::kElementLoop, 1, "MARQUES", 1);
+  for (const char* brand : {"Arabica", "Robusta", "Moka"})
+    loop.AddModalite(std::make_unique<CModalite>(q->NewResponseId(), brand));
+  loop.m_maxResponses = 3;
+  add(nuv::kElementQuestion, nuv::kTypeNumeric, "NOTE", 2);
+  CQuestion& date = add(nuv::kElementQuestion, nuv::kTypeDate, "VISITE", 1);
+  date.m_dateKind = 0;
+  return q;
+}
+
+// The index of the first element of that kind (and question type, when given).
+inline int FindElement(const CQuestionnaire& q, std::int16_t element, int type = -1) {
+  for (int i = 0; i < q.GetNbreQuestion(); ++i)
+    if (q.GetQuestion(i).GetTypeElement() == element && (type < 0 || q.GetQuestion(i).GetTypeQuestion() == type))
+      return i;
+  return -1;
 }
 
 // The first question of the sample whose element is a question.
