@@ -1,5 +1,6 @@
 #include "tools/shell/IniFile.h"
 
+#include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 
 #include <cctype>
@@ -116,6 +117,13 @@ std::string CIniFile::GetTempDirectory() const { return GetText(kSettings, "Temp
 std::string CIniFile::GetScriptPath() const {
   const std::string v = GetText(kSettings, "ScriptPath");
   return v.empty() ? kDefaultScriptPath : v;
+}
+
+std::string ToolsTempDirectory() {
+  std::string folder = CIniFile().GetTempDirectory();
+  if (folder.empty()) return platform::files::TempFolder();
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
 
 bool CIniFile::IsSAVCreateScaled() const { return GetBool(kSettings, "IsSAVCreateScaled", true); }

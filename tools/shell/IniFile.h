@@ -76,6 +76,10 @@ class CIniFile {
   void SetScriptGeneration(const std::string& kind, const std::string& script) const;
 };
 
+// The folder for temporary files, ending in a separator: "TempDirectory"
+// of "Settings" when set, else the system's temporary folder.
+std::string ToolsTempDirectory();
+
 // `connection` without its Pwd= / Password= attributes.
 std::string WithoutPassword(const std::string& connection);
 

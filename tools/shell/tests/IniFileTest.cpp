@@ -130,3 +130,19 @@ TEST(ToolsSettings, NoPasswordIsEverStoredInClear) {
   pp::WriteProfileString("Settings", "FieldAPiPassword", "plain");
   EXPECT_EQ(ini.GetFieldApiPassword(), "");
 }
+
+TEST(ToolsSettings, TempDirectoryEndsInASeparator) {
+  FreshProfile();
+  struct {
+    const char* stored;
+    const char* expected;
+  } cases[] = {{"/data/tmp", "/data/tmp/"}, {"/data/tmp/", "/data/tmp/"}};
+  for (const auto& c : cases) {
+    pp::WriteProfileString("Settings", "TempDirectory", c.stored);
+    EXPECT_EQ(ToolsTempDirectory(), c.expected) << c.stored;
+  }
+  pp::WriteProfileString("Settings", "TempDirectory", "");
+  const std::string system = ToolsTempDirectory();
+  ASSERT_FALSE(system.empty());
+  EXPECT_EQ(system.back(), '/');
+}
