@@ -1,12 +1,12 @@
 // The NuvraTools command line: any argument list ends in a parameter set or
 // a refusal naming a switch; the verb is always one the processor knows.
-#include "fuzz/FuzzCheck.h"
-#include "tools/shell/BatchParameters.h"
-
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "tools/shell/BatchParameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Arguments are the input split at NUL bytes, as argv would hold them.

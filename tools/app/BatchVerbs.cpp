@@ -1,5 +1,9 @@
 #include "tools/app/BatchVerbs.h"
 
+#include <charconv>
+#include <filesystem>
+#include <memory>
+
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
@@ -7,10 +11,6 @@
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
-
-#include <charconv>
-#include <filesystem>
-#include <memory>
 
 namespace nuvratools {
 
@@ -29,8 +29,9 @@ class COpenedSurvey : public IBatchSurvey {
 
 // Points the data source at what the switches name; false when a database
 // source cannot be opened.
-bool OpenBatchDataSource(CToolsData& data, std::int16_t type, std::int32_t surveyId, const std::string& connection,
-                         bool single, const std::string& webTable, std::string& error) {
+bool OpenBatchDataSource(CToolsData& data, std::int16_t type, std::int32_t surveyId,
+                         const std::string& connection, bool single, const std::string& webTable,
+                         std::string& error) {
   if ((surveyId != 0 && type == -1) || type == 1 || type == 3) {
     data.SetConnectionSource(connection, surveyId, type == 3 ? true : single);
     std::string why;
@@ -50,10 +51,12 @@ bool OpenBatchDataSource(CToolsData& data, std::int16_t type, std::int32_t surve
   return true;
 }
 
-std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatchParameters& p, std::string& error) {
+std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatchParameters& p,
+                                         std::string& error) {
   auto opened = std::make_unique<COpenedSurvey>();
   CQuestionnaire& q = opened->m_questionnaire;
-  if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) && q.GetLastErrorCode() <= 8) {
+  if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) &&
+      q.GetLastErrorCode() <= 8) {
     error = "the questionnaire cannot be read: " + survey +
             (q.GetLastError().empty() ? std::string() : " (" + q.GetLastError() + ")");
     return nullptr;
@@ -61,7 +64,8 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
   q.PreparerSaisie();
   opened->m_data = std::make_unique<CToolsData>(&q, survey, 0);
   opened->m_data->SetCurrentLanguage(kApplicationLanguage);
-  if (!OpenBatchDataSource(*opened->m_data, p.type, p.surveyid, p.surveyconnection, p.singletable, p.webtable, error))
+  if (!OpenBatchDataSource(*opened->m_data, p.type, p.surveyid, p.surveyconnection, p.singletable,
+                           p.webtable, error))
     return nullptr;
   return opened;
 }
@@ -105,10 +109,12 @@ bool ImportSav(CBatchContext& c, std::string& error) {
   }
   CSPSSTools tools;
   tools.SetSilent(true);
-  const bool ok = p.inverted ? tools.ImportSavInverted(p.datafile, c.survey, p.noscaled, kApplicationLanguage)
-                             : tools.ImportSav(p.datafile, c.survey, p.noscaled, kApplicationLanguage);
+  const bool ok =
+      p.inverted ? tools.ImportSavInverted(p.datafile, c.survey, p.noscaled, kApplicationLanguage)
+                 : tools.ImportSav(p.datafile, c.survey, p.noscaled, kApplicationLanguage);
   if (!ok) {
-    error = tools.GetMessages().empty() ? "the SPSS file cannot be imported: " + p.datafile : tools.GetMessages().back();
+    error = tools.GetMessages().empty() ? "the SPSS file cannot be imported: " + p.datafile
+                                        : tools.GetMessages().back();
     return false;
   }
   return true;

@@ -1,9 +1,9 @@
 #include "tools/app/QuestionList.h"
 
-#include "nuvcmn/Questionnaire.h"
-
 #include <algorithm>
 #include <regex>
+
+#include "nuvcmn/Questionnaire.h"
 
 namespace nuvratools {
 
@@ -17,7 +17,8 @@ void AppendOpen(const CQuestionnaire& q, std::vector<std::int32_t>& indexes) {
 }
 
 bool IsExportable(const CQuestion& question) {
-  return question.EstAModalite() || question.EstNumeriqueLibre() || question.EstOuverte() || question.EstDate();
+  return question.EstAModalite() || question.EstNumeriqueLibre() || question.EstOuverte() ||
+         question.EstDate();
 }
 
 bool Compile(const std::string& pattern, const char* name, std::regex& re, std::string& error) {
@@ -32,7 +33,8 @@ bool Compile(const std::string& pattern, const char* name, std::regex& re, std::
 
 }  // namespace
 
-void ParseQuestionList(const std::string& list, const CQuestionnaire& q, std::vector<std::int32_t>& indexes) {
+void ParseQuestionList(const std::string& list, const CQuestionnaire& q,
+                       std::vector<std::int32_t>& indexes) {
   if (list.find(';') == std::string::npos) {
     if (list == kAllOpen) {
       AppendOpen(q, indexes);
@@ -45,7 +47,8 @@ void ParseQuestionList(const std::string& list, const CQuestionnaire& q, std::ve
   std::size_t start = 0;
   while (true) {
     const std::size_t end = list.find(';', start);
-    const std::string item = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string item =
+        list.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (item == kAllOpen) {
       AppendOpen(q, indexes);
     } else if (!item.empty()) {
@@ -56,8 +59,9 @@ void ParseQuestionList(const std::string& list, const CQuestionnaire& q, std::ve
   }
 }
 
-bool ExpandQuestionList(const CQuestionnaire& q, const std::string& questions, const std::string& excludeQuestions,
-                        const std::string& regex, const std::string& excludeRegex, std::vector<std::int32_t>& indexes,
+bool ExpandQuestionList(const CQuestionnaire& q, const std::string& questions,
+                        const std::string& excludeQuestions, const std::string& regex,
+                        const std::string& excludeRegex, std::vector<std::int32_t>& indexes,
                         std::set<std::string>& shortcuts, std::string& error) {
   auto choose = [&](std::int32_t i) {
     const CQuestion& question = q.GetQuestion(i);

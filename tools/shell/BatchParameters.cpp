@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -20,16 +20,46 @@ struct SVerbWord {
 };
 
 constexpr std::array<SVerbWord, 40> kVerbs{{
-    {1, "importxmlinterviews"}, {2, "importdat"}, {3, "importpkd"}, {4, "deletevariable"},
-    {5, "mergeinterviews"}, {6, "importdimensions"}, {7, "deleteinterviews"}, {8, "exportfixedlength"},
-    {9, "exporttiming"}, {10, "runedits"}, {11, "overwrite"}, {12, "compact"}, {13, "importtriples"},
-    {14, "createloop"}, {15, "createmultiple"}, {16, "exportdatamap"}, {17, "importsav"},
-    {18, "importfixedlength"}, {19, "exportdelimited"}, {20, "createclosed"}, {21, "exportsav"},
-    {22, "exporttriples"}, {23, "generatedatamap"}, {24, "analyseincompletes"}, {25, "deleteduplicates"},
-    {26, "importdatadelimited"}, {27, "markasincomplete"}, {28, "exportmultimedia"}, {29, "markascomplete"},
-    {30, "runmacro"}, {31, "importinnewlevel"}, {32, "mergequestionnaire"}, {33, "mergequestionnaireusingid"},
-    {34, "fixinverted"}, {35, "importado"}, {36, "overwritewithtable"}, {37, "overwritewithsql"},
-    {38, "executequery"}, {39, "stackedexport"}, {41, "runverification"},
+    {1, "importxmlinterviews"},
+    {2, "importdat"},
+    {3, "importpkd"},
+    {4, "deletevariable"},
+    {5, "mergeinterviews"},
+    {6, "importdimensions"},
+    {7, "deleteinterviews"},
+    {8, "exportfixedlength"},
+    {9, "exporttiming"},
+    {10, "runedits"},
+    {11, "overwrite"},
+    {12, "compact"},
+    {13, "importtriples"},
+    {14, "createloop"},
+    {15, "createmultiple"},
+    {16, "exportdatamap"},
+    {17, "importsav"},
+    {18, "importfixedlength"},
+    {19, "exportdelimited"},
+    {20, "createclosed"},
+    {21, "exportsav"},
+    {22, "exporttriples"},
+    {23, "generatedatamap"},
+    {24, "analyseincompletes"},
+    {25, "deleteduplicates"},
+    {26, "importdatadelimited"},
+    {27, "markasincomplete"},
+    {28, "exportmultimedia"},
+    {29, "markascomplete"},
+    {30, "runmacro"},
+    {31, "importinnewlevel"},
+    {32, "mergequestionnaire"},
+    {33, "mergequestionnaireusingid"},
+    {34, "fixinverted"},
+    {35, "importado"},
+    {36, "overwritewithtable"},
+    {37, "overwritewithsql"},
+    {38, "executequery"},
+    {39, "stackedexport"},
+    {41, "runverification"},
 }};
 
 struct SFlagWord {
@@ -113,7 +143,8 @@ const std::array<STextSwitch, 34> kTexts{{
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -130,7 +161,8 @@ using Converter = std::function<bool(std::string_view, CBatchParameters&)>;
 bool ReadLow16(std::string_view v, std::int16_t& slot) {
   long n = 0;
   if (!ReadWhole(v, n)) return false;
-  slot = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long>(n) & 0xffffu));
+  slot = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<unsigned long>(n) & 0xffffu));
   return true;
 }
 
@@ -152,24 +184,38 @@ bool ReadDate(std::string_view v, SBatchDate& slot) {
 const std::vector<std::pair<const char*, Converter>>& Converters() {
   static const std::vector<std::pair<const char*, Converter>> table{
       {"type", [](std::string_view v, CBatchParameters& p) { return ReadLow16(v, p.type); }},
-      {"sourcetype", [](std::string_view v, CBatchParameters& p) { return ReadLow16(v, p.sourcetype); }},
-      {"surveyid", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.surveyid); }},
-      {"sourcesurveyid", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.sourcesurveyid); }},
+      {"sourcetype",
+       [](std::string_view v, CBatchParameters& p) { return ReadLow16(v, p.sourcetype); }},
+      {"surveyid",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.surveyid); }},
+      {"sourcesurveyid",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.sourcesurveyid); }},
       {"mergetype",
        [](std::string_view v, CBatchParameters& p) {
          if (!ReadLow16(v, p.mergetype)) return false;
          if (p.mergetype < 0 || p.mergetype > 2) p.mergetype = 0;
          return true;
        }},
-      {"closedtype", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.closedtype); }},
-      {"opensize", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.opensize); }},
-      {"maxresponse", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.maxresponse); }},
-      {"maxdiscrete", [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.maxdiscrete); }},
-      {"QuestionCaption", [](std::string_view v, CBatchParameters& p) { return ReadCaptionKind(v, p.questionCaption); }},
+      {"closedtype",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.closedtype); }},
+      {"opensize",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.opensize); }},
+      {"maxresponse",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.maxresponse); }},
+      {"maxdiscrete",
+       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.maxdiscrete); }},
+      {"QuestionCaption",
+       [](std::string_view v, CBatchParameters& p) {
+         return ReadCaptionKind(v, p.questionCaption);
+       }},
       {"QuestionCaptionLoop",
-       [](std::string_view v, CBatchParameters& p) { return ReadCaptionKind(v, p.questionCaptionLoop); }},
+       [](std::string_view v, CBatchParameters& p) {
+         return ReadCaptionKind(v, p.questionCaptionLoop);
+       }},
       {"QuestionCaptionResponse",
-       [](std::string_view v, CBatchParameters& p) { return ReadCaptionKind(v, p.questionCaptionResponse); }},
+       [](std::string_view v, CBatchParameters& p) {
+         return ReadCaptionKind(v, p.questionCaptionResponse);
+       }},
       {"after", [](std::string_view v, CBatchParameters& p) { return ReadDate(v, p.after); }},
       {"before", [](std::string_view v, CBatchParameters& p) { return ReadDate(v, p.before); }},
   };
@@ -291,10 +337,12 @@ bool ParseBatchDate(const std::string& text, double& oleDate) {
   int first = 0;
   if (!ReadInt(probe, 1, 4, first)) return false;
   if (!probe.empty() && probe.front() == '-') {
-    if (!ReadInt(s, 4, 4, y) || !Eat(s, '-') || !ReadInt(s, 1, 2, mo) || !Eat(s, '-') || !ReadInt(s, 1, 2, d))
+    if (!ReadInt(s, 4, 4, y) || !Eat(s, '-') || !ReadInt(s, 1, 2, mo) || !Eat(s, '-') ||
+        !ReadInt(s, 1, 2, d))
       return false;
   } else {
-    if (!ReadInt(s, 1, 2, d) || !Eat(s, '/') || !ReadInt(s, 1, 2, mo) || !Eat(s, '/') || !ReadInt(s, 4, 4, y))
+    if (!ReadInt(s, 1, 2, d) || !Eat(s, '/') || !ReadInt(s, 1, 2, mo) || !Eat(s, '/') ||
+        !ReadInt(s, 4, 4, y))
       return false;
   }
   if (!s.empty()) {
@@ -318,8 +366,8 @@ int ProcessExitStatus(std::int32_t code) {
   return low == 0 ? 255 : low;
 }
 
-bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters& params, std::ostream& messages,
-                         std::string& error) {
+bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters& params,
+                         std::ostream& messages, std::string& error) {
   for (const auto& raw : args) {
     std::string_view arg(raw);
     // '-' always marks a switch; '/' only before a word we know, so a path
@@ -348,7 +396,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters&
     // only in case: the exact spelling decides before the folded one.
     if (const Converter* exact = FindConverterExact(name); exact && !FindTextExact(name)) {
       if (!(*exact)(value, params)) {
-        error = "The value of switch " + std::string(name) + " does not read: " + std::string(value);
+        error =
+            "The value of switch " + std::string(name) + " does not read: " + std::string(value);
         return false;
       }
       continue;
@@ -359,7 +408,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters&
     }
     if (const Converter* convert = FindConverter(name)) {
       if (!(*convert)(value, params)) {
-        error = "The value of switch " + std::string(name) + " does not read: " + std::string(value);
+        error =
+            "The value of switch " + std::string(name) + " does not read: " + std::string(value);
         return false;
       }
       continue;

@@ -104,8 +104,8 @@ struct CBatchParameters {
 // reported on `messages` ("\nUnkwnown parameter:" and the word) and skipped.
 // False, with `error` naming the switch, when a value does not read as its
 // type or a regular expression does not compile.
-bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters& params, std::ostream& messages,
-                         std::string& error);
+bool ParseBatchArguments(const std::vector<std::string>& args, CBatchParameters& params,
+                         std::ostream& messages, std::string& error);
 
 // Reads a date and time: ISO (2026-03-01, 2026-03-01 14:30[:00], 'T' allowed)
 // or the day-first form 01/03/2026 [14:30[:00]]. False on anything else.

@@ -14,8 +14,8 @@ SBatchOutcome Fail(std::ostream& messages, const std::string& what, std::int32_t
 
 }  // namespace
 
-SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv, const CBatchOperations& operations,
-                              std::ostream& messages) {
+SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv,
+                              const CBatchOperations& operations, std::ostream& messages) {
   if (argv.size() < 3) return {};
   const std::string& survey = argv[1];
   CBatchParameters params;
@@ -34,13 +34,17 @@ SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv, const CBatch
   if (!IsFileVerb(params.verb)) {
     if (!operations.openSurvey) return Fail(messages, verbWord + ": the survey cannot be opened");
     opened = operations.openSurvey(survey, params, error);
-    if (!opened) return Fail(messages, verbWord + ": " + (error.empty() ? "the survey cannot be opened" : error));
+    if (!opened)
+      return Fail(messages,
+                  verbWord + ": " + (error.empty() ? "the survey cannot be opened" : error));
   }
 
   CBatchContext context{params, survey, opened.get(), messages};
   error.clear();
   const bool ok = entry->second(context, error);
-  if (!ok) return Fail(messages, verbWord + ": " + (error.empty() ? "the operation failed" : error), context.exitCode);
+  if (!ok)
+    return Fail(messages, verbWord + ": " + (error.empty() ? "the operation failed" : error),
+                context.exitCode);
   return {true, context.exitCode};
 }
 

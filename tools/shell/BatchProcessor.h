@@ -4,8 +4,6 @@
 // in the table.
 #pragma once
 
-#include "tools/shell/BatchParameters.h"
-
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -13,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tools/shell/BatchParameters.h"
 
 class CQuestionnaire;
 
@@ -40,8 +40,8 @@ struct CBatchContext {
 // An operation: false with `error` when it failed.
 using BatchOperation = std::function<bool(CBatchContext&, std::string& error)>;
 // Reads the questionnaire and opens the data source the switches describe.
-using BatchSurveyOpener =
-    std::function<std::unique_ptr<IBatchSurvey>(const std::string& survey, const CBatchParameters&, std::string& error)>;
+using BatchSurveyOpener = std::function<std::unique_ptr<IBatchSurvey>(
+    const std::string& survey, const CBatchParameters&, std::string& error)>;
 
 struct CBatchOperations {
   std::map<int, BatchOperation> verbs;
@@ -55,7 +55,7 @@ struct SBatchOutcome {
 
 // `argv` is the whole argument vector: the program, the survey path, then
 // the verb and switches. Messages go to `messages`, one line per failure.
-SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv, const CBatchOperations& operations,
-                              std::ostream& messages);
+SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv,
+                              const CBatchOperations& operations, std::ostream& messages);
 
 }  // namespace nuvratools

@@ -1,11 +1,11 @@
 #include "tools/shell/IniFile.h"
 
-#include "platform/files/Files.h"
-#include "platform/profile/AppProfile.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "platform/files/Files.h"
+#include "platform/profile/AppProfile.h"
 
 namespace nuvratools {
 
@@ -38,7 +38,8 @@ std::string WithoutPassword(const std::string& connection) {
     const std::string item = connection.substr(start, end - start);
     const auto eq = item.find('=');
     const std::string name = Lower(Trim(eq == std::string::npos ? item : item.substr(0, eq)));
-    const bool secret = name == "pwd" || name == "password" || name == "jet oledb:database password";
+    const bool secret =
+        name == "pwd" || name == "password" || name == "jet oledb:database password";
     if (!secret && !item.empty()) {
       if (!out.empty()) out += ';';
       out += item;
@@ -54,13 +55,14 @@ bool CIniFile::GetBool(const std::string& section, const std::string& key, bool 
   return v == 0 ? false : v == 1 ? true : dflt;
 }
 
-int CIniFile::GetIntInRange(const std::string& section, const std::string& key, int dflt, int lo, int hi) const {
+int CIniFile::GetIntInRange(const std::string& section, const std::string& key, int dflt, int lo,
+                            int hi) const {
   const int v = pp::GetProfileInt(section, key, dflt);
   return v < lo || v > hi ? dflt : v;
 }
 
-double CIniFile::GetDoubleInRange(const std::string& section, const std::string& key, double dflt, double lo,
-                                  double hi) const {
+double CIniFile::GetDoubleInRange(const std::string& section, const std::string& key, double dflt,
+                                  double lo, double hi) const {
   const std::string text = pp::GetProfileString(section, key, "");
   if (text.empty()) return dflt;
   double v = 0;
@@ -81,19 +83,24 @@ void CIniFile::SetInt(const std::string& section, const std::string& key, int va
   pp::WriteProfileInt(section, key, value);
 }
 
-void CIniFile::SetText(const std::string& section, const std::string& key, const std::string& value) const {
+void CIniFile::SetText(const std::string& section, const std::string& key,
+                       const std::string& value) const {
   pp::WriteProfileString(section, key, value);
 }
 
 std::string CIniFile::GetFieldApiUrl() const { return GetText(kSettings, "FieldAPiUrl"); }
 void CIniFile::SetFieldApiUrl(const std::string& v) const { SetText(kSettings, "FieldAPiUrl", v); }
 std::string CIniFile::GetFieldApiLogin() const { return GetText(kSettings, "FieldAPiLogin"); }
-void CIniFile::SetFieldApiLogin(const std::string& v) const { SetText(kSettings, "FieldAPiLogin", v); }
+void CIniFile::SetFieldApiLogin(const std::string& v) const {
+  SetText(kSettings, "FieldAPiLogin", v);
+}
 
 // Without the credential cipher, enciphering fails: what is written is the
 // empty text, and no stored text deciphers.
 std::string CIniFile::GetFieldApiPassword() const { return {}; }
-void CIniFile::SetFieldApiPassword(const std::string&) const { SetText(kSettings, "FieldAPiPassword", ""); }
+void CIniFile::SetFieldApiPassword(const std::string&) const {
+  SetText(kSettings, "FieldAPiPassword", "");
+}
 
 std::string CIniFile::GetFieldDBConnectionString() const {
   return WithoutPassword(GetText(kSettings, "FieldDBConnectionString"));
@@ -101,7 +108,9 @@ std::string CIniFile::GetFieldDBConnectionString() const {
 void CIniFile::SetFieldDBConnectionString(const std::string& v) const {
   SetText(kSettings, "FieldDBConnectionString", WithoutPassword(v));
 }
-std::string CIniFile::GetDBConnectionString() const { return WithoutPassword(GetText(kSettings, "DBConnectionString")); }
+std::string CIniFile::GetDBConnectionString() const {
+  return WithoutPassword(GetText(kSettings, "DBConnectionString"));
+}
 void CIniFile::SetDBConnectionString(const std::string& v) const {
   SetText(kSettings, "DBConnectionString", WithoutPassword(v));
 }
@@ -199,9 +208,13 @@ void CIniFile::SetDataMapOption(const SDataMapOption& o) const {
   SetInt(kDataMap, "EmptyColumn", o.emptyColumn);
 }
 
-bool CIniFile::IsTripleSExportLoopNumeric() const { return GetBool(kDataMap, "TripleSExportLoopNumeric", false); }
+bool CIniFile::IsTripleSExportLoopNumeric() const {
+  return GetBool(kDataMap, "TripleSExportLoopNumeric", false);
+}
 
-std::string CIniFile::GetScriptGeneration(const std::string& kind) const { return GetText("ScriptGeneration", kind); }
+std::string CIniFile::GetScriptGeneration(const std::string& kind) const {
+  return GetText("ScriptGeneration", kind);
+}
 void CIniFile::SetScriptGeneration(const std::string& kind, const std::string& script) const {
   SetText("ScriptGeneration", kind, script);
 }

@@ -24,7 +24,8 @@ struct SDataMapOption {
   bool isNumeric = true;
   int numericSize = 10;
   std::string numericDK;
-  bool numericInEnglish = false, numericRightJustify = true, isBinary = false, isBinaryForMultiple = false;
+  bool numericInEnglish = false, numericRightJustify = true, isBinary = false,
+       isBinaryForMultiple = false;
   bool useEntryCode = true, closedDKAsZero = true;
   int emptyColumn = 0;
 };
@@ -33,9 +34,10 @@ class CIniFile {
  public:
   // Typed reads shared by every key.
   bool GetBool(const std::string& section, const std::string& key, bool dflt) const;
-  int GetIntInRange(const std::string& section, const std::string& key, int dflt, int lo, int hi) const;
-  double GetDoubleInRange(const std::string& section, const std::string& key, double dflt, double lo,
-                          double hi) const;
+  int GetIntInRange(const std::string& section, const std::string& key, int dflt, int lo,
+                    int hi) const;
+  double GetDoubleInRange(const std::string& section, const std::string& key, double dflt,
+                          double lo, double hi) const;
   std::string GetText(const std::string& section, const std::string& key) const;
   void SetBool(const std::string& section, const std::string& key, bool value) const;
   void SetInt(const std::string& section, const std::string& key, int value) const;

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/app/BatchVerbs.h"
-
-#include <fstream>
-#include <sstream>
 
 using namespace nuvratools;
 
 namespace {
 
-SBatchOutcome RunVerb(const std::string& survey, std::initializer_list<const char*> rest, std::string& messages) {
+SBatchOutcome RunVerb(const std::string& survey, std::initializer_list<const char*> rest,
+                      std::string& messages) {
   std::vector<std::string> argv{"NuvraTools", survey};
   for (const char* r : rest) argv.emplace_back(r);
   std::ostringstream out;
@@ -53,7 +54,10 @@ TEST(BatchRun, FailuresExitNonZeroWithOneLineNamingThem) {
       {"compact of a file that is no database", garbage, {"compact"}, "compact:"},
       {"importsav without datafile", dir.File("new.qes"), {"importsav"}, "datafile"},
       {"importado without datafile", dir.File("new.qes"), {"importado"}, "datafile"},
-      {"importsav of a missing file", dir.File("new.qes"), {"importsav", "datafile:/nonexistent/x.sav"}, "importsav:"},
+      {"importsav of a missing file",
+       dir.File("new.qes"),
+       {"importsav", "datafile:/nonexistent/x.sav"},
+       "importsav:"},
       {"verb not yet available", garbage, {"runedits"}, "not available"},
       {"refused date", garbage, {"compact", "after:someday"}, "after"},
   };

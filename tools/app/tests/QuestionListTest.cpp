@@ -16,14 +16,16 @@ std::unique_ptr<CQuestionnaire> PatternSurvey() {
     const char* shortcut;
     std::int16_t type;
     int responses;
-  } rows[] = {{"Q1", nuv::kTypeClosed, 2}, {"Q10", nuv::kTypeNumeric, 0}, {"Q1A", nuv::kTypeOpen, 0},
-              {"Q2", nuv::kTypeDate, 0},   {"N0", nuv::kTypeNoData, 0},  {"O2", nuv::kTypeOpen, 0}};
+  } rows[] = {{"Q1", nuv::kTypeClosed, 2}, {"Q10", nuv::kTypeNumeric, 0},
+              {"Q1A", nuv::kTypeOpen, 0},  {"Q2", nuv::kTypeDate, 0},
+              {"N0", nuv::kTypeNoData, 0}, {"O2", nuv::kTypeOpen, 0}};
   int id = 1;
   for (const auto& r : rows) {
     auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, r.type, r.shortcut);
     e->SetCodeQuestion(id++);
     for (int k = 0; k < r.responses; ++k)
-      e->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), r.shortcut + std::to_string(k)));
+      e->AddModalite(
+          std::make_unique<CModalite>(q->NewResponseId(), r.shortcut + std::to_string(k)));
     q->AddQuestion(std::move(e));
   }
   return q;
@@ -45,9 +47,14 @@ TEST(QuestionList, ListsAndPrefixes) {
     const char* list;
     V expected;
   } cases[] = {
-      {"Q1", {"Q1", "Q10", "Q1A"}}, {"Q1;Q2", {"Q1", "Q2"}},     {"Q1;", {"Q1"}},
-      {"open*", {"Q1A", "O2"}},     {"open*;Q2", {"Q1A", "O2", "Q2"}}, {"Q1;Q1", {"Q1", "Q1"}},
-      {"q1", {}},                   {"X;Y", {}},
+      {"Q1", {"Q1", "Q10", "Q1A"}},
+      {"Q1;Q2", {"Q1", "Q2"}},
+      {"Q1;", {"Q1"}},
+      {"open*", {"Q1A", "O2"}},
+      {"open*;Q2", {"Q1A", "O2", "Q2"}},
+      {"Q1;Q1", {"Q1", "Q1"}},
+      {"q1", {}},
+      {"X;Y", {}},
   };
   for (const auto& c : cases) {
     std::vector<std::int32_t> indexes;
@@ -76,7 +83,9 @@ TEST(QuestionList, ChoosingAndExcluding) {
     std::vector<std::int32_t> indexes;
     std::set<std::string> set;
     std::string error;
-    ASSERT_TRUE(ExpandQuestionList(*q, c.questions, c.exclude, c.regex, c.excludeRegex, indexes, set, error)) << error;
+    ASSERT_TRUE(ExpandQuestionList(*q, c.questions, c.exclude, c.regex, c.excludeRegex, indexes,
+                                   set, error))
+        << error;
     EXPECT_EQ(Names(*q, indexes), c.expected) << c.questions << "|" << c.exclude << "|" << c.regex;
     EXPECT_EQ(set, c.set) << c.questions << "|" << c.exclude << "|" << c.regex;
   }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tools/shell/BatchProcessor.h"
-
 #include <functional>
 #include <optional>
 #include <sstream>
+
+#include "tools/shell/BatchProcessor.h"
 
 using namespace nuvratools;
 
@@ -66,7 +66,8 @@ TEST(BatchCommand, EveryVerbWordSelectsItsCode) {
     }
     const std::string word = BatchVerbWord(code);
     ASSERT_FALSE(word.empty()) << code;
-    for (const std::string& written : {word, "-" + word, "/" + word, std::string(word).insert(0, "-").substr(0)}) {
+    for (const std::string& written :
+         {word, "-" + word, "/" + word, std::string(word).insert(0, "-").substr(0)}) {
       CBatchParameters p;
       std::ostringstream messages;
       std::string error;
@@ -135,7 +136,8 @@ TEST(BatchCommand, TextSwitchesKeepTheirValueWhole) {
     std::string CBatchParameters::*slot;
     const char* value;
   } cases[] = {
-      {"surveyconnection:Driver=x;Server=a:1", &CBatchParameters::surveyconnection, "Driver=x;Server=a:1"},
+      {"surveyconnection:Driver=x;Server=a:1", &CBatchParameters::surveyconnection,
+       "Driver=x;Server=a:1"},
       {"webtable:W", &CBatchParameters::webtable, "W"},
       {"sourcewebtable:SW", &CBatchParameters::sourcewebtable, "SW"},
       {"sourcesurveyconnection:C", &CBatchParameters::sourcesurveyconnection, "C"},
@@ -201,11 +203,18 @@ TEST(BatchCommand, ConvertedSwitchesFollowTheirBounds) {
       {"maxdiscrete:3", [](const CBatchParameters& p) { return p.maxdiscrete == 3; }},
       {"QuestionCaption:3", [](const CBatchParameters& p) { return p.questionCaption == 3; }},
       {"QuestionCaption:7", [](const CBatchParameters& p) { return p.questionCaption == 1; }},
-      {"questioncaption:7", [](const CBatchParameters& p) { return p.questioncaption == "7" && p.questionCaption == 1; }},
-      {"questioncaptionloop:2", [](const CBatchParameters& p) { return p.questionCaptionLoop == 2; }},
-      {"QuestionCaptionResponse:0", [](const CBatchParameters& p) { return p.questionCaptionResponse == 1; }},
-      {"after:2026-03-01", [](const CBatchParameters& p) { return p.after.given && p.after.value == 46082.0; }},
-      {"before:01/03/2026 12:00", [](const CBatchParameters& p) { return p.before.given && p.before.value == 46082.5; }},
+      {"questioncaption:7",
+       [](const CBatchParameters& p) {
+         return p.questioncaption == "7" && p.questionCaption == 1;
+       }},
+      {"questioncaptionloop:2",
+       [](const CBatchParameters& p) { return p.questionCaptionLoop == 2; }},
+      {"QuestionCaptionResponse:0",
+       [](const CBatchParameters& p) { return p.questionCaptionResponse == 1; }},
+      {"after:2026-03-01",
+       [](const CBatchParameters& p) { return p.after.given && p.after.value == 46082.0; }},
+      {"before:01/03/2026 12:00",
+       [](const CBatchParameters& p) { return p.before.given && p.before.value == 46082.5; }},
   };
   for (const auto& c : cases) {
     CBatchParameters p;
@@ -227,15 +236,17 @@ TEST(BatchCommand, ConvertedSwitchesFollowTheirBounds) {
 
 TEST(BatchCommand, AValueThatDoesNotReadRefusesTheLineNamingTheSwitch) {
   const char* cases[][2] = {
-      {"after:yesterday", "after"},     {"before:2026-02-30", "before"},  {"type:two", "type"},
-      {"surveyid:12x", "surveyid"},     {"opensize:70000", "opensize"},   {"maxresponse:", "maxresponse"},
-      {"mergetype:1.5", "mergetype"},   {"QuestionCaption:a", "QuestionCaption"},
-      {"regex:Q[", "regex"},            {"excluderegex:(", "excluderegex"},
+      {"after:yesterday", "after"},   {"before:2026-02-30", "before"},
+      {"type:two", "type"},           {"surveyid:12x", "surveyid"},
+      {"opensize:70000", "opensize"}, {"maxresponse:", "maxresponse"},
+      {"mergetype:1.5", "mergetype"}, {"QuestionCaption:a", "QuestionCaption"},
+      {"regex:Q[", "regex"},          {"excluderegex:(", "excluderegex"},
   };
   for (const auto& c : cases) {
     CRecordingTable fake;
     std::ostringstream messages;
-    const auto outcome = RunBatchCommand(Line({"deleteinterviews", "completes", c[0]}), fake.Table(), messages);
+    const auto outcome =
+        RunBatchCommand(Line({"deleteinterviews", "completes", c[0]}), fake.Table(), messages);
     EXPECT_TRUE(outcome.handled) << c[0];
     EXPECT_NE(outcome.exitCode, 0) << c[0];
     EXPECT_EQ(fake.calls, 0) << c[0];
@@ -271,10 +282,10 @@ TEST(BatchCommand, UnknownWordsAreReportedAndTheRunGoesOn) {
 TEST(BatchCommand, TheProcessorRunsTheLastVerbWithItsSwitches) {
   CRecordingTable fake;
   std::ostringstream messages;
-  const auto outcome = RunBatchCommand(
-      Line({"exportsav", "-mergeinterviews", "sourcepath:/home/s/other.qes", "sourcetype:2", "mergetype:5", "noyes",
-            "/completes"}),
-      fake.Table(), messages);
+  const auto outcome =
+      RunBatchCommand(Line({"exportsav", "-mergeinterviews", "sourcepath:/home/s/other.qes",
+                            "sourcetype:2", "mergetype:5", "noyes", "/completes"}),
+                      fake.Table(), messages);
   EXPECT_TRUE(outcome.handled);
   EXPECT_EQ(outcome.exitCode, 0);
   ASSERT_TRUE(fake.received);
@@ -329,12 +340,17 @@ TEST(BatchCommand, OutcomesOfTheRun) {
       {"too few entries", {"NuvraTools", "/s.qes"}, true, false, false, 0, false, 0, false, false},
       {"no verb", Line({"completes"}), true, false, false, 0, false, 0, false, false},
       {"file verb opens nothing", Line({"compact"}), true, false, false, 0, true, 0, false, true},
-      {"file verb runs even if opening would fail", Line({"importsav"}), true, true, false, 0, true, 0, false, true},
-      {"data verb opens the survey", Line({"exportsav"}), true, false, false, 0, true, 0, true, true},
-      {"unopenable source ends the run", Line({"exportsav"}), true, true, false, 0, true, 1, true, false},
-      {"failed selection keeps -5", Line({"deleteinterviews"}), true, false, true, -5, true, -5, true, true},
+      {"file verb runs even if opening would fail", Line({"importsav"}), true, true, false, 0, true,
+       0, false, true},
+      {"data verb opens the survey", Line({"exportsav"}), true, false, false, 0, true, 0, true,
+       true},
+      {"unopenable source ends the run", Line({"exportsav"}), true, true, false, 0, true, 1, true,
+       false},
+      {"failed selection keeps -5", Line({"deleteinterviews"}), true, false, true, -5, true, -5,
+       true, true},
       {"failed operation exits 1", Line({"exportsav"}), true, false, true, 0, true, 1, true, true},
-      {"operation result is the exit", Line({"runverification"}), true, false, false, 3, true, 3, true, true},
+      {"operation result is the exit", Line({"runverification"}), true, false, false, 3, true, 3,
+       true, true},
       {"missing entry", Line({"exportsav"}), false, false, false, 0, true, 1, false, false},
   };
   for (const auto& c : cases) {
@@ -357,7 +373,8 @@ TEST(BatchCommand, OutcomesOfTheRun) {
 }
 
 TEST(BatchCommand, ProcessStatusNeverReadsAFailureAsSuccess) {
-  const std::int32_t cases[][2] = {{0, 0}, {1, 1}, {-5, 251}, {-6, 250}, {256, 255}, {-256, 255}, {3, 3}, {511, 255}};
+  const std::int32_t cases[][2] = {{0, 0},     {1, 1},      {-5, 251}, {-6, 250},
+                                   {256, 255}, {-256, 255}, {3, 3},    {511, 255}};
   for (const auto& c : cases) EXPECT_EQ(ProcessExitStatus(c[0]), c[1]) << c[0];
 }
 
@@ -367,9 +384,15 @@ TEST(BatchCommand, DatesReadInTheirTwoForms) {
     bool ok;
     double value;
   } cases[] = {
-      {"1899-12-30", true, 0.0},       {"1970-01-01", true, 25569.0},     {"2026-03-01T06:00", true, 46082.25},
-      {"29/02/2024", true, 45351.0},   {"29/02/2023", false, 0},          {"2026-13-01", false, 0},
-      {"", false, 0},                  {"2026-03-01 25:00", false, 0},    {"2026-03-01 10:00:00x", false, 0},
+      {"1899-12-30", true, 0.0},
+      {"1970-01-01", true, 25569.0},
+      {"2026-03-01T06:00", true, 46082.25},
+      {"29/02/2024", true, 45351.0},
+      {"29/02/2023", false, 0},
+      {"2026-13-01", false, 0},
+      {"", false, 0},
+      {"2026-03-01 25:00", false, 0},
+      {"2026-03-01 10:00:00x", false, 0},
   };
   for (const auto& c : cases) {
     double v = -1;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/shell/IniFile.h"
-
-#include <cstdlib>
-#include <functional>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace nuvratools;
 namespace pp = platform::profile;
@@ -31,8 +31,9 @@ const std::string& ToolsProfileDir() {
 void FreshProfile() {
   ToolsProfileDir();
   for (const char* section : {"Settings", "DataMap", "ScriptGeneration"})
-    for (const char* key : {"IdSize", "OpenSize", "EmptyColumn", "IsId", "Type", "ScriptPath", "FieldAPiPassword",
-                            "DBConnectionString", "PostCodeX", "NumericInEnglish", "Unicode"})
+    for (const char* key :
+         {"IdSize", "OpenSize", "EmptyColumn", "IsId", "Type", "ScriptPath", "FieldAPiPassword",
+          "DBConnectionString", "PostCodeX", "NumericInEnglish", "Unicode"})
       pp::WriteProfileString(section, key, "");
 }
 
@@ -63,15 +64,30 @@ TEST(ToolsSettings, IntegerKeysKeepTheirRange) {
       {"DataMap", "IdSize", 0, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 4},
       {"DataMap", "IdSize", 21, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 4},
       {"DataMap", "IdSize", 20, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 20},
-      {"DataMap", "OpenSize", 32768, [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 32768},
-      {"DataMap", "OpenSize", 32769, [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 50},
-      {"DataMap", "EmptyColumn", 31, [](const CIniFile& i) { return i.GetDataMapOption().emptyColumn; }, 0},
+      {"DataMap", "OpenSize", 32768,
+       [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 32768},
+      {"DataMap", "OpenSize", 32769,
+       [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 50},
+      {"DataMap", "EmptyColumn", 31,
+       [](const CIniFile& i) { return i.GetDataMapOption().emptyColumn; }, 0},
       {"DataMap", "IsId", 2, [](const CIniFile& i) { return int(i.GetDataMapOption().isId); }, 1},
       {"DataMap", "IsId", 0, [](const CIniFile& i) { return int(i.GetDataMapOption().isId); }, 0},
       {"Settings", "Type", 4, [](const CIniFile& i) { return i.GetColBinaryType().type; }, 0},
       {"Settings", "Type", 3, [](const CIniFile& i) { return i.GetColBinaryType().type; }, 3},
-      {"Settings", "PostCodeX", 2001, [](const CIniFile& i) { int x, y; i.GetPostCodePosition(x, y); return x; }, 0},
-      {"Settings", "PostCodeX", 2000, [](const CIniFile& i) { int x, y; i.GetPostCodePosition(x, y); return x; }, 2000},
+      {"Settings", "PostCodeX", 2001,
+       [](const CIniFile& i) {
+         int x, y;
+         i.GetPostCodePosition(x, y);
+         return x;
+       },
+       0},
+      {"Settings", "PostCodeX", 2000,
+       [](const CIniFile& i) {
+         int x, y;
+         i.GetPostCodePosition(x, y);
+         return x;
+       },
+       2000},
   };
   for (const auto& c : cases) {
     pp::WriteProfileInt(c.section, c.key, c.stored);
@@ -124,7 +140,8 @@ TEST(ToolsSettings, NoPasswordIsEverStoredInClear) {
   EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;User ID=ana");
   EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web");
   const std::string stored = EverythingStored();
-  EXPECT_NE(stored.find("UID=ana"), std::string::npos) << "the profile lives in the temporary folder";
+  EXPECT_NE(stored.find("UID=ana"), std::string::npos)
+      << "the profile lives in the temporary folder";
   EXPECT_EQ(stored.find("Sesame"), std::string::npos);
   // A stored text that is no enciphered form reads as no password.
   pp::WriteProfileString("Settings", "FieldAPiPassword", "plain");
