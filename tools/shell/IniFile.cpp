@@ -1,0 +1,222 @@
+#include "tools/shell/IniFile.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/files/Files.h"
+#include "platform/profile/AppProfile.h"
+
+namespace nuvratools {
+
+namespace pp = platform::profile;
+
+namespace {
+
+const std::string kSettings = "Settings";
+const std::string kDataMap = "DataMap";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+std::string WithoutPassword(const std::string& connection) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= connection.size()) {
+    std::size_t end = connection.find(';', start);
+    if (end == std::string::npos) end = connection.size();
+    const std::string item = connection.substr(start, end - start);
+    const auto eq = item.find('=');
+    const std::string name = Lower(Trim(eq == std::string::npos ? item : item.substr(0, eq)));
+    const bool secret =
+        name == "pwd" || name == "password" || name == "jet oledb:database password";
+    if (!secret && !item.empty()) {
+      if (!out.empty()) out += ';';
+      out += item;
+    }
+    if (end == connection.size()) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+bool CIniFile::GetBool(const std::string& section, const std::string& key, bool dflt) const {
+  const int v = pp::GetProfileInt(section, key, dflt ? 1 : 0);
+  return v == 0 ? false : v == 1 ? true : dflt;
+}
+
+int CIniFile::GetIntInRange(const std::string& section, const std::string& key, int dflt, int lo,
+                            int hi) const {
+  const int v = pp::GetProfileInt(section, key, dflt);
+  return v < lo || v > hi ? dflt : v;
+}
+
+double CIniFile::GetDoubleInRange(const std::string& section, const std::string& key, double dflt,
+                                  double lo, double hi) const {
+  const std::string text = pp::GetProfileString(section, key, "");
+  if (text.empty()) return dflt;
+  double v = 0;
+  const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return dflt;
+  return v < lo || v > hi ? dflt : v;
+}
+
+std::string CIniFile::GetText(const std::string& section, const std::string& key) const {
+  return pp::GetProfileString(section, key, "");
+}
+
+void CIniFile::SetBool(const std::string& section, const std::string& key, bool value) const {
+  pp::WriteProfileInt(section, key, value ? 1 : 0);
+}
+
+void CIniFile::SetInt(const std::string& section, const std::string& key, int value) const {
+  pp::WriteProfileInt(section, key, value);
+}
+
+void CIniFile::SetText(const std::string& section, const std::string& key,
+                       const std::string& value) const {
+  pp::WriteProfileString(section, key, value);
+}
+
+std::string CIniFile::GetFieldApiUrl() const { return GetText(kSettings, "FieldAPiUrl"); }
+void CIniFile::SetFieldApiUrl(const std::string& v) const { SetText(kSettings, "FieldAPiUrl", v); }
+std::string CIniFile::GetFieldApiLogin() const { return GetText(kSettings, "FieldAPiLogin"); }
+void CIniFile::SetFieldApiLogin(const std::string& v) const {
+  SetText(kSettings, "FieldAPiLogin", v);
+}
+
+// Without the credential cipher, enciphering fails: what is written is the
+// empty text, and no stored text deciphers.
+std::string CIniFile::GetFieldApiPassword() const { return {}; }
+void CIniFile::SetFieldApiPassword(const std::string&) const {
+  SetText(kSettings, "FieldAPiPassword", "");
+}
+
+std::string CIniFile::GetFieldDBConnectionString() const {
+  return WithoutPassword(GetText(kSettings, "FieldDBConnectionString"));
+}
+void CIniFile::SetFieldDBConnectionString(const std::string& v) const {
+  SetText(kSettings, "FieldDBConnectionString", WithoutPassword(v));
+}
+std::string CIniFile::GetDBConnectionString() const {
+  return WithoutPassword(GetText(kSettings, "DBConnectionString"));
+}
+void CIniFile::SetDBConnectionString(const std::string& v) const {
+  SetText(kSettings, "DBConnectionString", WithoutPassword(v));
+}
+std::string CIniFile::GetWebInterviewDBConnectionString() const {
+  return WithoutPassword(GetText(kSettings, "WebInterviewDBConnectionString"));
+}
+void CIniFile::SetWebInterviewDBConnectionString(const std::string& v) const {
+  SetText(kSettings, "WebInterviewDBConnectionString", WithoutPassword(v));
+}
+
+std::string CIniFile::GetTempDirectory() const { return GetText(kSettings, "TempDirectory"); }
+
+std::string CIniFile::GetScriptPath() const {
+  const std::string v = GetText(kSettings, "ScriptPath");
+  return v.empty() ? kDefaultScriptPath : v;
+}
+
+std::string ToolsTempDirectory() {
+  std::string folder = CIniFile().GetTempDirectory();
+  if (folder.empty()) return platform::files::TempFolder();
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool CIniFile::IsSAVCreateScaled() const { return GetBool(kSettings, "IsSAVCreateScaled", true); }
+bool CIniFile::IsTripleSAllowDK() const { return GetBool(kSettings, "TripleSAllowDK", true); }
+
+SColBinaryType CIniFile::GetColBinaryType() const {
+  SColBinaryType t;
+  t.type = GetIntInRange(kSettings, "Type", 0, 0, 3);
+  t.idStart = GetIntInRange(kSettings, "IdStart", 1, 1, 80);
+  t.idEnd = GetIntInRange(kSettings, "IdEnd", 12, 1, 80);
+  t.colStart = GetIntInRange(kSettings, "ColStart", 13, 1, 80);
+  t.colEnd = GetIntInRange(kSettings, "ColEnd", 15, 1, 80);
+  t.swapped = GetBool(kSettings, "IsSwapped", true);
+  t.isId = GetBool(kSettings, "IsId", true);
+  return t;
+}
+
+void CIniFile::SetColBinaryType(const SColBinaryType& t) const {
+  SetInt(kSettings, "Type", t.type);
+  SetInt(kSettings, "IdStart", t.idStart);
+  SetInt(kSettings, "IdEnd", t.idEnd);
+  SetInt(kSettings, "ColStart", t.colStart);
+  SetInt(kSettings, "ColEnd", t.colEnd);
+  SetBool(kSettings, "IsSwapped", t.swapped);
+  SetBool(kSettings, "IsId", t.isId);
+}
+
+void CIniFile::GetPostCodePosition(int& x, int& y) const {
+  x = GetIntInRange(kSettings, "PostCodeX", 0, 0, 2000);
+  y = GetIntInRange(kSettings, "PostCodeY", 0, 0, 2000);
+}
+
+void CIniFile::SetPostCodePosition(int x, int y) const {
+  SetInt(kSettings, "PostCodeX", x);
+  SetInt(kSettings, "PostCodeY", y);
+}
+
+SDataMapOption CIniFile::GetDataMapOption() const {
+  SDataMapOption o;
+  o.unicode = GetBool(kDataMap, "Unicode", false);
+  o.isId = GetBool(kDataMap, "IsId", true);
+  o.idSize = GetIntInRange(kDataMap, "IdSize", 4, 1, 20);
+  o.isOpen = GetBool(kDataMap, "IsOpen", false);
+  o.openSize = GetIntInRange(kDataMap, "OpenSize", 50, 1, 32768);
+  o.isNumeric = GetBool(kDataMap, "IsNumeric", true);
+  o.numericSize = GetIntInRange(kDataMap, "NumericSize", 10, 1, 20);
+  o.numericDK = GetText(kDataMap, "NumericDK");
+  o.numericInEnglish = GetBool(kDataMap, "NumericInEnglish", false);
+  o.numericRightJustify = GetBool(kDataMap, "NumericRightJustify", true);
+  o.isBinary = GetBool(kDataMap, "IsBinary", false);
+  o.isBinaryForMultiple = GetBool(kDataMap, "IsBinaryForMultiple", false);
+  o.useEntryCode = GetBool(kDataMap, "UseEntryCode", true);
+  o.closedDKAsZero = GetBool(kDataMap, "ClosedDKAsZero", true);
+  o.emptyColumn = GetIntInRange(kDataMap, "EmptyColumn", 0, 0, 30);
+  return o;
+}
+
+void CIniFile::SetDataMapOption(const SDataMapOption& o) const {
+  SetBool(kDataMap, "Unicode", o.unicode);
+  SetBool(kDataMap, "IsId", o.isId);
+  SetInt(kDataMap, "IdSize", o.idSize);
+  SetBool(kDataMap, "IsOpen", o.isOpen);
+  SetInt(kDataMap, "OpenSize", o.openSize);
+  SetBool(kDataMap, "IsNumeric", o.isNumeric);
+  SetInt(kDataMap, "NumericSize", o.numericSize);
+  SetText(kDataMap, "NumericDK", o.numericDK);
+  SetBool(kDataMap, "NumericInEnglish", o.numericInEnglish);
+  SetBool(kDataMap, "NumericRightJustify", o.numericRightJustify);
+  SetBool(kDataMap, "IsBinary", o.isBinary);
+  SetBool(kDataMap, "IsBinaryForMultiple", o.isBinaryForMultiple);
+  SetBool(kDataMap, "UseEntryCode", o.useEntryCode);
+  SetBool(kDataMap, "ClosedDKAsZero", o.closedDKAsZero);
+  SetInt(kDataMap, "EmptyColumn", o.emptyColumn);
+}
+
+bool CIniFile::IsTripleSExportLoopNumeric() const {
+  return GetBool(kDataMap, "TripleSExportLoopNumeric", false);
+}
+
+std::string CIniFile::GetScriptGeneration(const std::string& kind) const {
+  return GetText("ScriptGeneration", kind);
+}
+void CIniFile::SetScriptGeneration(const std::string& kind, const std::string& script) const {
+  SetText("ScriptGeneration", kind, script);
+}
+
+}  // namespace nuvratools

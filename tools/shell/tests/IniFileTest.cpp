@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/profile/AppProfile.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "tools/shell/IniFile.h"
+
+using namespace nuvratools;
+namespace pp = platform::profile;
+
+namespace {
+
+// One temporary profile for the program, emptied per test.
+const std::string& ToolsProfileDir() {
+  static nuvtest::CTempFolder folder;
+  static const bool set = [] {
+    ::setenv("NUV_PROFILE_DIR", folder.Path().c_str(), 1);
+    pp::SetRegistryKey("Quorlen");
+    pp::SetProfileName("NuvraToolsSettingsTest");
+    return true;
+  }();
+  (void)set;
+  return folder.Path();
+}
+
+void FreshProfile() {
+  ToolsProfileDir();
+  for (const char* section : {"Settings", "DataMap", "ScriptGeneration"})
+    for (const char* key :
+         {"IdSize", "OpenSize", "EmptyColumn", "IsId", "Type", "ScriptPath", "FieldAPiPassword",
+          "DBConnectionString", "PostCodeX", "NumericInEnglish", "Unicode"})
+      pp::WriteProfileString(section, key, "");
+}
+
+std::string EverythingStored() {
+  std::string all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(ToolsProfileDir())) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    all += s.str();
+  }
+  return all;
+}
+
+}  // namespace
+
+TEST(ToolsSettings, IntegerKeysKeepTheirRange) {
+  FreshProfile();
+  CIniFile ini;
+  struct {
+    const char* section;
+    const char* key;
+    int stored;
+    std::function<int(const CIniFile&)> read;
+    int expected;
+  } cases[] = {
+      {"DataMap", "IdSize", 0, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 4},
+      {"DataMap", "IdSize", 21, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 4},
+      {"DataMap", "IdSize", 20, [](const CIniFile& i) { return i.GetDataMapOption().idSize; }, 20},
+      {"DataMap", "OpenSize", 32768,
+       [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 32768},
+      {"DataMap", "OpenSize", 32769,
+       [](const CIniFile& i) { return i.GetDataMapOption().openSize; }, 50},
+      {"DataMap", "EmptyColumn", 31,
+       [](const CIniFile& i) { return i.GetDataMapOption().emptyColumn; }, 0},
+      {"DataMap", "IsId", 2, [](const CIniFile& i) { return int(i.GetDataMapOption().isId); }, 1},
+      {"DataMap", "IsId", 0, [](const CIniFile& i) { return int(i.GetDataMapOption().isId); }, 0},
+      {"Settings", "Type", 4, [](const CIniFile& i) { return i.GetColBinaryType().type; }, 0},
+      {"Settings", "Type", 3, [](const CIniFile& i) { return i.GetColBinaryType().type; }, 3},
+      {"Settings", "PostCodeX", 2001,
+       [](const CIniFile& i) {
+         int x, y;
+         i.GetPostCodePosition(x, y);
+         return x;
+       },
+       0},
+      {"Settings", "PostCodeX", 2000,
+       [](const CIniFile& i) {
+         int x, y;
+         i.GetPostCodePosition(x, y);
+         return x;
+       },
+       2000},
+  };
+  for (const auto& c : cases) {
+    pp::WriteProfileInt(c.section, c.key, c.stored);
+    EXPECT_EQ(c.read(ini), c.expected) << c.key << "=" << c.stored;
+  }
+}
+
+TEST(ToolsSettings, DefaultsAndRoundTrips) {
+  FreshProfile();
+  CIniFile ini;
+  EXPECT_EQ(ini.GetScriptPath(), kDefaultScriptPath);
+  EXPECT_EQ(ini.GetScriptPath().back(), '/');
+  EXPECT_TRUE(ini.IsSAVCreateScaled());
+  EXPECT_TRUE(ini.IsTripleSAllowDK());
+  EXPECT_FALSE(ini.IsTripleSExportLoopNumeric());
+  const SColBinaryType t;
+  const SColBinaryType read = ini.GetColBinaryType();
+  EXPECT_EQ(read.idEnd, t.idEnd);
+  EXPECT_EQ(read.colStart, 13);
+  SDataMapOption o;
+  o.numericInEnglish = true;
+  o.openSize = 300;
+  o.numericDK = "99";
+  ini.SetDataMapOption(o);
+  EXPECT_EQ(pp::GetProfileInt("DataMap", "NumericInEnglish", 0), 1);
+  const SDataMapOption back = ini.GetDataMapOption();
+  EXPECT_TRUE(back.numericInEnglish);
+  EXPECT_EQ(back.openSize, 300);
+  EXPECT_EQ(back.numericDK, "99");
+  ini.SetScriptGeneration("LoopDate", "IF x THEN");
+  EXPECT_EQ(ini.GetScriptGeneration("LoopDate"), "IF x THEN");
+  EXPECT_EQ(ini.GetDoubleInRange("Settings", "Nothing", 10, 5, 128), 10);
+  pp::WriteProfileString("Settings", "Size", "4.5");
+  EXPECT_EQ(ini.GetDoubleInRange("Settings", "Size", 10, 5, 128), 10);
+  pp::WriteProfileString("Settings", "Size", "abc");
+  EXPECT_EQ(ini.GetDoubleInRange("Settings", "Size", 10, 5, 128), 10);
+  pp::WriteProfileString("Settings", "Size", "128");
+  EXPECT_EQ(ini.GetDoubleInRange("Settings", "Size", 10, 5, 128), 128);
+}
+
+TEST(ToolsSettings, NoPasswordIsEverStoredInClear) {
+  FreshProfile();
+  CIniFile ini;
+  ini.SetFieldApiPassword("Sesame-4711");
+  ini.SetDBConnectionString("Driver={FreeTDS};Server=db;UID=ana;PWD=Sesame-4712;Database=x");
+  ini.SetFieldDBConnectionString("Provider=x;Password = Sesame-4713;User ID=ana");
+  ini.SetWebInterviewDBConnectionString("DSN=web;pwd=Sesame-4714");
+  EXPECT_EQ(ini.GetFieldApiPassword(), "");
+  EXPECT_EQ(ini.GetDBConnectionString(), "Driver={FreeTDS};Server=db;UID=ana;Database=x");
+  EXPECT_EQ(ini.GetFieldDBConnectionString(), "Provider=x;User ID=ana");
+  EXPECT_EQ(ini.GetWebInterviewDBConnectionString(), "DSN=web");
+  const std::string stored = EverythingStored();
+  EXPECT_NE(stored.find("UID=ana"), std::string::npos)
+      << "the profile lives in the temporary folder";
+  EXPECT_EQ(stored.find("Sesame"), std::string::npos);
+  // A stored text that is no enciphered form reads as no password.
+  pp::WriteProfileString("Settings", "FieldAPiPassword", "plain");
+  EXPECT_EQ(ini.GetFieldApiPassword(), "");
+}
+
+TEST(ToolsSettings, TempDirectoryEndsInASeparator) {
+  FreshProfile();
+  struct {
+    const char* stored;
+    const char* expected;
+  } cases[] = {{"/data/tmp", "/data/tmp/"}, {"/data/tmp/", "/data/tmp/"}};
+  for (const auto& c : cases) {
+    pp::WriteProfileString("Settings", "TempDirectory", c.stored);
+    EXPECT_EQ(ToolsTempDirectory(), c.expected) << c.stored;
+  }
+  pp::WriteProfileString("Settings", "TempDirectory", "");
+  const std::string system = ToolsTempDirectory();
+  ASSERT_FALSE(system.empty());
+  EXPECT_EQ(system.back(), '/');
+}
