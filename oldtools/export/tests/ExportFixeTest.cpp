@@ -1,4 +1,5 @@
 #include "oldtools/export/ExportFixe.h"
+#include "oldtools/export/ImportFixe.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,67 @@ TEST(ExportFixe, AFailureLeavesTheEarlierFileWhole) {
   EXPECT_FALSE(r.erreur.empty());
   EXPECT_EQ(LireFichierFixe(chemin), "earlier");
   EXPECT_FALSE(std::filesystem::exists(chemin + ".tmp"));
+}
+
+namespace {
+
+std::vector<std::string> Interviews(const std::string& chemin, bool depuisFin, std::size_t n) {
+  jet::Database base = jet::Database::Open(chemin);
+  jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+  std::vector<std::string> r;
+  while (!rs.IsEOF()) {
+    r.push_back(rs.GetField("10;1").ToText() + "|" + rs.GetField("20;1").ToText() + "|" +
+                rs.GetField("30;1").ToText());
+    rs.MoveNext();
+  }
+  if (depuisFin) r.erase(r.begin(), r.end() - static_cast<long>(n));
+  else r.resize(n);
+  return r;
+}
+
+}  // namespace
+
+TEST(ImportFixe, ExportedLinesReadBackIntoEqualInterviews) {
+  CEnqueteFixe f({{V::Long(1), V::Long(30), V::Text("ab cd"), V::Double(12.5)},
+                  {V::Long(2), V::Null(), V::Text(""), V::Null()},
+                  {V::Long(3), V::Long(-1), V::Text("x"), V::Double(-999999.99)}});
+  const std::string chemin = f.module.Dossier().File("sortie.txt");
+  ASSERT_EQ(f.Exporter(chemin).issue, IssueExport::Fini);
+  std::vector<ColonnageQuestion> c;
+  std::int16_t n = 0;
+  std::int32_t fin = 0;
+  ASSERT_TRUE(ChargerColonnage(c, n));
+  ASSERT_TRUE(CalculerPositions(c, n, fin));
+  const ResultatImportFixe r = ImporterFixe(chemin, c, n, fin);
+  ASSERT_TRUE(r.ok) << r.erreur;
+  EXPECT_EQ(r.lignes, 3);
+  EXPECT_EQ(Interviews(CheminBaseEnquete, true, 3), Interviews(CheminBaseEnquete, false, 3));
+}
+
+TEST(ImportFixe, AFailingLineRollsEveryLineBackAndIsNamed) {
+  CEnqueteFixe f({{V::Long(1), V::Long(30), V::Null(), V::Null()}});
+  const std::string chemin = f.module.Dossier().File("entree.txt");
+  {
+    std::ofstream o(chemin, std::ios::binary);
+    o << "00001102ab    12,5\r\n\r\n   \n" << std::string(70000, 'x') << "\r\n";
+  }
+  std::vector<ColonnageQuestion> c;
+  std::int16_t n = 0;
+  std::int32_t fin = 0;
+  ASSERT_TRUE(ChargerColonnage(c, n));
+  ASSERT_TRUE(CalculerPositions(c, n, fin));
+  const ResultatImportFixe r = ImporterFixe(chemin, c, n, fin);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.ligneEnErreur, 4);
+  EXPECT_NE(r.erreur.find("4"), std::string::npos) << r.erreur;
+  jet::Database base = jet::Database::Open(CheminBaseEnquete);
+  jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+  EXPECT_EQ(rs.RecordCount(), 1);
+  // An empty file or blank lines add nothing.
+  { std::ofstream o(chemin, std::ios::binary); o << "  \r\n\n"; }
+  rs.Close();
+  base.Close();
+  const ResultatImportFixe vide = ImporterFixe(chemin, c, n, fin);
+  EXPECT_TRUE(vide.ok) << vide.erreur;
+  EXPECT_EQ(vide.lignes, 0);
 }
