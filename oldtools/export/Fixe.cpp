@@ -161,9 +161,10 @@ ValeurLue LireReponseCode(const std::string& champ, const std::vector<std::int32
     return v;
   }
   const std::string t = Rogner(champ);
-  if (t.empty() || t.size() > 9 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return v;
-  const std::int64_t i = std::stoll(t);
+  if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return v;
+  const std::string chiffres = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+  if (chiffres.size() > 9) return v;
+  const std::int64_t i = chiffres.empty() ? 0 : std::stoll(chiffres);
   if (i >= 1 && i <= static_cast<std::int64_t>(codes.size())) {
     v.genre = ValeurLue::Genre::Valeur;
     v.nombre = codes[static_cast<std::size_t>(i - 1)];

@@ -121,7 +121,8 @@ TEST(Fixe, FieldsReadBackAsTheImportStoresThem) {
     double nombre;
   } fermes[] = {{"03", ValeurLue::Genre::Valeur, 30}, {"99", ValeurLue::Genre::Valeur, -1},
                 {"  ", ValeurLue::Genre::Nul, 0},     {"04", ValeurLue::Genre::Rien, 0},
-                {"x1", ValeurLue::Genre::Rien, 0},    {"", ValeurLue::Genre::Rien, 0}};
+                {"x1", ValeurLue::Genre::Rien, 0},    {"0000000000002", ValeurLue::Genre::Valeur, 20},
+                {"00", ValeurLue::Genre::Rien, 0},    {"1234567890123", ValeurLue::Genre::Rien, 0},    {"", ValeurLue::Genre::Rien, 0}};
   for (const auto& c : fermes) {
     const ValeurLue v = LireReponseCode(c.champ, codes, o);
     EXPECT_EQ(v.genre, c.genre) << c.champ;
