@@ -7,6 +7,7 @@
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Recherche.h"
+#include "oldtools/shell/Textes.h"
 
 namespace zuzevi {
 
@@ -150,6 +151,63 @@ bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
   }
   sortie.nbVariables = static_cast<std::int16_t>(total);
   return true;
+}
+
+namespace {
+
+std::string SurUneLigne(std::string texte, const std::string& champ, const std::string& multiple) {
+  RemplacerParEspace(texte, "\r");
+  RemplacerParEspace(texte, "\n");
+  RemplacerParEspace(texte, champ);
+  RemplacerParEspace(texte, multiple);
+  return texte;
+}
+
+}  // namespace
+
+std::string TexteReponseFermee(const std::vector<std::optional<std::int32_t>>& slots,
+                               const std::vector<std::string>& libelles, const std::vector<std::int32_t>& codes,
+                               const SeparateursExport& sep, bool enNumeros, bool dansBoucle,
+                               const std::string& texteSemiOuverte) {
+  std::string texte;
+  const auto libelle = [&](const std::string& l) { return SurUneLigne(l, sep.DelimiteurChamp, {}); };
+  for (const std::optional<std::int32_t>& slot : slots) {
+    if (!slot || *slot == -2) {
+      if (!dansBoucle) texte += sep.DelimiteurMultiple;
+      continue;
+    }
+    if (*slot == -1) {
+      texte += sep.NonReponseModalite;
+      if (dansBoucle) break;
+      texte += sep.DelimiteurMultiple;
+      continue;
+    }
+    if (*slot <= -3) {
+      if (dansBoucle) continue;
+      texte += enNumeros ? std::to_string(codes.size() + 1) : libelle(texteSemiOuverte);
+      texte += sep.DelimiteurMultiple;
+      continue;
+    }
+    const auto it = std::find(codes.begin(), codes.end(), *slot);
+    if (it == codes.end()) continue;
+    const std::size_t k = static_cast<std::size_t>(it - codes.begin());
+    texte += enNumeros ? std::to_string(k + 1) : (k < libelles.size() ? libelle(libelles[k]) : std::string());
+    texte += sep.DelimiteurMultiple;
+  }
+  const std::string& m = sep.DelimiteurMultiple;
+  if (!m.empty() && texte.size() >= m.size() && texte.compare(texte.size() - m.size(), m.size(), m) == 0)
+    texte.resize(texte.size() - m.size());
+  return texte;
+}
+
+std::string TexteReponseOuverte(const std::optional<std::string>& valeur, const SeparateursExport& sep) {
+  return valeur ? SurUneLigne(*valeur, sep.DelimiteurChamp, sep.DelimiteurMultiple) : std::string();
+}
+
+std::string TexteReponseNumerique(const std::optional<double>& valeur, const SeparateursExport& sep) {
+  if (!valeur) return sep.NonInterroge;
+  if (*valeur == -999999.99) return sep.NonReponseNumerique;
+  return TexteNombre(*valeur);
 }
 
 void RemplacerParEspace(std::string& texte, const std::string& separateur) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "oldtools/export/tests/Questions.h"
+#include "oldtools/shell/Module.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
 
 using namespace zuzevi;
@@ -86,4 +87,39 @@ TEST(VariablesExport, SeparatorsBecomeSpaces) {
     RemplacerParEspace(t, c.sep);
     EXPECT_EQ(t, c.attendu);
   }
+}
+
+TEST(VariablesExport, AnswerTextsStayOnTheirColumn) {
+  SeparateursExport sep;
+  sep.DelimiteurChamp = ";";
+  sep.DelimiteurMultiple = ":";
+  sep.NonReponseModalite = "NR";
+  sep.NonReponseNumerique = "NRN";
+  sep.NonInterroge = "NI";
+  const std::vector<std::string> libelles{"a", "b;\r\nc", "d"};
+  const std::vector<std::int32_t> codes{5, 7, 2};
+  using S = std::vector<std::optional<std::int32_t>>;
+  const struct {
+    S slots;
+    bool numeros, boucle;
+    const char* attendu;
+  } cas[] = {
+      {{5, std::nullopt, 2}, true, false, "1::3"},
+      {{5, std::nullopt, 2}, true, true, "1:3"},
+      {{5, 7, std::nullopt}, false, false, "a:b   c:"},
+      {{-1, 5}, false, true, "NR"},
+      {{-1, 5}, false, false, "NR:a"},
+      {{-3}, true, false, "4"},
+      {{-3}, false, false, "Autre  x"},
+      {{-3, 99}, false, true, ""},
+      {{-2}, true, false, ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(TexteReponseFermee(c.slots, libelles, codes, sep, c.numeros, c.boucle, "Autre;\nx"), c.attendu);
+  EXPECT_EQ(TexteReponseOuverte(std::string("l1\r\nl2;x:y"), sep), "l1  l2 x y");
+  EXPECT_EQ(TexteReponseOuverte(std::nullopt, sep), "");
+  zuzevitest::CModule module;
+  SeparateurDecimal = ",";
+  EXPECT_EQ(TexteReponseNumerique(2.5, sep), "2,5");
+  EXPECT_EQ(TexteReponseNumerique(std::nullopt, sep), "NI");
+  EXPECT_EQ(TexteReponseNumerique(-999999.99, sep), "NRN");
 }
