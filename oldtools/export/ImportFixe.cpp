@@ -1,0 +1,264 @@
+#include "oldtools/export/ImportFixe.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "oldtools/export/Boucles.h"
+#include "oldtools/export/Fixe.h"
+#include "oldtools/shell/Ansi.h"
+#include "oldtools/shell/Modalites.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Questionnaire.h"
+#include "oldtools/shell/Reponses.h"
+#include "oldtools/shell/Textes.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Recordset.h"
+
+namespace zuzevi {
+
+namespace jet = platform::jet;
+using jet::Value;
+
+namespace {
+
+// A line this far beyond its record is not a record of this layout.
+constexpr std::size_t kMargeLigne = 65536;
+
+std::vector<std::int32_t> CodesQuestion(std::int16_t index, bool speciales) {
+  std::vector<std::string> libelles;
+  std::vector<std::int32_t> codes;
+  std::int16_t n = 0;
+  DonnerModalites(index, libelles, codes, n);
+  codes.resize(static_cast<std::size_t>(n));
+  const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(index)];
+  if (speciales && q.EstSemiOuverte) codes.push_back(-3);
+  if (speciales && q.EstNonReponse) codes.push_back(-1);
+  return codes;
+}
+
+using Champs = std::vector<std::pair<std::string, Value>>;
+
+// The answer fields one field of the line gives; empty when it gives nothing.
+Champs Valeurs(const ColonnageQuestion& e, const std::string& ligne, std::int32_t colonne, bool dansBoucle,
+               const OptionsColonnage& o) {
+  const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(e.IndexQuestion)];
+  const std::string prefixe = std::to_string(q.CodeQuestion) + ";";
+  const std::string champ = LireChamp(ligne, colonne, e.Longueur);
+  Champs r;
+  switch (q.TypeQuestion) {
+    case 4: {
+      std::string t = champ;
+      const auto d = t.find_first_not_of(' ');
+      t = d == std::string::npos ? std::string() : t.substr(d, t.find_last_not_of(' ') - d + 1);
+      if (!dansBoucle || !t.empty()) r.emplace_back(prefixe + "1", Value::Text(DepuisAnsi(t)));
+      break;
+    }
+    case 5: {
+      const ValeurLue v = LireReponseNumerique(champ, e.Longueur, o);
+      if (v.genre == ValeurLue::Genre::Nul && !dansBoucle) r.emplace_back(prefixe + "1", Value::Null());
+      if (v.genre == ValeurLue::Genre::Valeur) r.emplace_back(prefixe + "1", Value::Double(v.nombre));
+      break;
+    }
+    case 1:
+    case 6:
+    case 7: {
+      const std::int16_t nbMax = std::max<std::int16_t>(q.NbMaxReponse, 1);
+      if (e.EstBinaire) {
+        const auto codes = LireReponseBinaire(champ, CodesQuestion(e.IndexQuestion, !dansBoucle), nbMax);
+        for (std::size_t k = 0; k < codes.size(); ++k)
+          r.emplace_back(prefixe + std::to_string(k + 1), Value::Long(codes[k]));
+        break;
+      }
+      const auto codes = CodesQuestion(e.IndexQuestion, false);
+      const std::int64_t s = e.Longueur / nbMax;
+      for (int k = 0; k < nbMax; ++k) {
+        const ValeurLue v = LireReponseCode(LireChamp(champ, 1 + k * s, s), codes, o);
+        if (v.genre == ValeurLue::Genre::Valeur)
+          r.emplace_back(prefixe + std::to_string(k + 1), Value::Long(static_cast<std::int32_t>(v.nombre)));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
+class CImport {
+ public:
+  CImport(const std::vector<ColonnageQuestion>& c, std::int16_t n) : m_colonnage(c), m_nombre(n) {}
+
+  void Ligne(const std::string& ligne, std::int32_t enqueteur) {
+    jet::Recordset& t1 = m_tables[0];
+    t1.AddNew();
+    t1.SetField("CodeEnqueteur", Value::Long(enqueteur));
+    std::map<std::size_t, Champs> nouvelles;  // table -> fields of its new row
+    std::vector<std::size_t> ordre{0};
+    nouvelles[0];
+    // Table 1's row must exist for its key: its own fields go in first.
+    for (std::int16_t k = 0; k < m_nombre; ++k) {
+      const ColonnageQuestion& e = m_colonnage[static_cast<std::size_t>(k)];
+      if (!e.EstExporte || !m_boucles[static_cast<std::size_t>(k)].empty()) continue;
+      const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(e.IndexQuestion)];
+      if (q.NroTableReponse < 1 || static_cast<std::size_t>(q.NroTableReponse) > m_tables.size()) continue;
+      const std::size_t t = static_cast<std::size_t>(q.NroTableReponse - 1);
+      if (!nouvelles.count(t)) ordre.push_back(t);
+      Champs& c = nouvelles[t];
+      for (auto& v : Valeurs(e, ligne, e.Debut, false, m_options)) c.push_back(std::move(v));
+    }
+    for (auto& [nom, v] : nouvelles[0]) t1.SetField(nom, v);
+    t1.Update();
+    t1.SetBookmark(t1.LastModified());
+    const std::int32_t cle = t1.GetLong("Cle1", 0);
+    for (std::size_t t : ordre) {
+      if (t == 0) continue;
+      jet::Recordset& rs = m_tables[t];
+      AjouterCleReponse(rs, cle, {}, 0);
+      for (auto& [nom, v] : nouvelles[t]) rs.SetField(nom, v);
+      rs.Update();
+    }
+    for (std::int16_t k = 0; k < m_nombre; ++k) {
+      const ColonnageQuestion& e = m_colonnage[static_cast<std::size_t>(k)];
+      const auto& b = m_boucles[static_cast<std::size_t>(k)];
+      if (!e.EstExporte || b.empty()) continue;
+      std::vector<std::int32_t> cles;
+      std::size_t occurrence = 0;
+      Boucle(e, b, b.size(), cle, cles, occurrence, ligne);
+    }
+  }
+
+  bool Boucle(const ColonnageQuestion& e, const std::vector<std::int16_t>& b, std::size_t m, std::int32_t cle,
+              std::vector<std::int32_t>& cles, std::size_t& occurrence, const std::string& ligne) {
+    if (m > 0) {
+      bool stocke = false;
+      const std::int16_t boucle = b[m - 1];
+      for (std::int32_t code : CodesQuestion(boucle, false)) {
+        cles.resize(b.size() - m + 1);
+        cles.back() = code;
+        if (Boucle(e, b, m - 1, cle, cles, occurrence, ligne)) {
+          stocke = true;
+          cles.resize(b.size() - m + 1);
+          cles.back() = code;
+          Assurer(TabQuestions[static_cast<std::size_t>(boucle)].NroTableReponseBoucle, cle, cles, {});
+        }
+      }
+      return stocke;
+    }
+    const std::size_t occ = occurrence++;
+    if (occ >= e.Positions.size()) return false;
+    const Champs c = Valeurs(e, ligne, e.Positions[occ], true, m_options);
+    if (c.empty()) return false;
+    Assurer(TabQuestions[static_cast<std::size_t>(e.IndexQuestion)].NroTableReponse, cle, cles, c);
+    return true;
+  }
+
+  // The row of the keys in the table, edited or added with Ordre 1.
+  void Assurer(std::int16_t table, std::int32_t cle, const std::vector<std::int32_t>& cles, const Champs& c) {
+    if (table < 1 || static_cast<std::size_t>(table) > m_tables.size()) return;
+    jet::Recordset& rs = m_tables[static_cast<std::size_t>(table - 1)];
+    const std::int16_t n = static_cast<std::int16_t>(cles.size());
+    if (ChercherCleReponse(rs, cle, cles, n)) {
+      AjouterCleReponse(rs, cle, cles, n);
+      if (rs.FieldIndex("Ordre") >= 0) rs.SetField("Ordre", Value::Long(1));
+    } else {
+      if (c.empty()) return;
+      rs.Edit();
+    }
+    for (const auto& [nom, v] : c) rs.SetField(nom, v);
+    rs.Update();
+  }
+
+  ResultatImportFixe Executer(const std::string& chemin, std::int32_t fin) {
+    ResultatImportFixe r;
+    std::int32_t numero = 0;
+    try {
+      bool existe = false;
+      if (!ExisteTablesReponse(existe, &r.erreur)) return r;
+      std::int32_t avant = 0;
+      if (existe ? !PreparerTablesReponse(avant, &r.erreur) : !CreerTablesReponse(&r.erreur)) return r;
+      std::int32_t enqueteur = 0;
+      if (!AssurerEnqueteurImport(enqueteur, &r.erreur)) return r;
+      std::ifstream f(chemin, std::ios::binary);
+      if (!f) {
+        r.erreur = "Impossible d'ouvrir " + chemin + ".";
+        return r;
+      }
+      m_options = LireOptionsColonnage();
+      for (std::int16_t k = 0; k < m_nombre; ++k)
+        m_boucles.push_back(DonnerBouclesQuestion(m_colonnage[static_cast<std::size_t>(k)].IndexQuestion));
+      jet::Database base = jet::Database::Open(CheminBaseEnquete);
+      // The recordsets go before their database, also on a failure.
+      struct Fermeture {
+        std::vector<jet::Recordset>& tables;
+        ~Fermeture() { tables.clear(); }
+      } fermeture{m_tables};
+      const std::int16_t nbTables = DonnerNbTablesReponse(base);
+      for (std::int16_t t = 1; t <= nbTables; ++t) {
+        m_tables.push_back(base.OpenRecordset(NomTableReponse(t), jet::dbOpenTable));
+        m_tables.back().SetIndex("PrimaryKey");
+      }
+      if (m_tables.empty()) throw std::runtime_error(LireTexteRessource(1341));
+      AfficherMessageEtat(LireTexteRessource(1372));
+      base.BeginTrans();
+      std::string ligne;
+      for (;;) {
+        ligne.clear();
+        char c = 0;
+        bool lu = false;
+        ++numero;
+        while (f.get(c)) {
+          lu = true;
+          if (c == '\n') break;
+          if (c == '\r') continue;
+          if (ligne.size() >= static_cast<std::size_t>(std::max(fin, 0)) + kMargeLigne)
+            throw std::runtime_error("ligne trop longue pour le colonnage.");
+          ligne.push_back(c);
+        }
+        if (!lu) {
+          --numero;
+          break;
+        }
+        if (ligne.find_first_not_of(' ') == std::string::npos || ligne == std::string(1, '\0')) continue;
+        if (static_cast<std::int64_t>(ligne.size()) < std::int64_t{fin} - 1) ++r.lignesCourtes;
+        Ligne(ligne, enqueteur);
+        ++r.lignes;
+        AfficherProgression(r.lignes, 0);
+      }
+      base.CommitTrans();
+      for (jet::Recordset& t : m_tables) t.Close();
+      MajProprietesSaisie(base);
+      base.Close();
+      MasquerMessageEtat();
+      r.ok = true;
+    } catch (const std::exception& ex) {
+      // The database rolls the open transaction back when it closes.
+      MasquerMessageEtat();
+      m_tables.clear();
+      r.ok = false;
+      r.ligneEnErreur = numero;
+      r.lignes = 0;
+      r.erreur = numero > 0 ? "Ligne " + std::to_string(numero) + " : " + ex.what() : std::string(ex.what());
+    }
+    return r;
+  }
+
+ private:
+  const std::vector<ColonnageQuestion>& m_colonnage;
+  std::int16_t m_nombre;
+  OptionsColonnage m_options;
+  std::vector<std::vector<std::int16_t>> m_boucles;
+  std::vector<jet::Recordset> m_tables;
+};
+
+}  // namespace
+
+ResultatImportFixe ImporterFixe(const std::string& chemin, const std::vector<ColonnageQuestion>& colonnage,
+                                std::int16_t nombre, std::int32_t finEnregistrement) {
+  CImport x(colonnage, nombre);
+  return x.Executer(chemin, finEnregistrement);
+}
+
+}  // namespace zuzevi

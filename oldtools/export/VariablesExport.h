@@ -1,0 +1,58 @@
+// The export variables of the text and SPSS exports: one per question
+// outside loops, one per combination of iterations for a looped question,
+// the questions of one loop interleaved iteration by iteration.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zuzevi {
+
+struct SeparateursExport {
+  std::string DelimiteurChamp = ";";
+  std::string NonReponseModalite;
+  std::string NonReponseNumerique;
+  std::string NonInterroge;
+  std::string DelimiteurMultiple = ",";
+};
+
+struct VariablesExport {
+  std::int16_t nbVariables = 0;
+  std::vector<std::string> noms;                           // per column
+  std::vector<std::int16_t> questionsVariables;            // per column
+  std::vector<std::vector<std::int16_t>> premieresColonnes;  // [selection position][combination]
+};
+
+// The loops of each selected question (innermost first), as the exports
+// pass them.
+std::vector<std::vector<std::int16_t>> DonnerBouclesSelection(const std::vector<std::int16_t>& selection);
+
+// Columns of one iteration of the loop among the selected questions.
+std::int64_t DonnerLargeurBoucleExport(std::int16_t boucle, const std::vector<std::vector<std::int16_t>>& boucles);
+
+// The selection must be in questionnaire order. False with the reason past
+// 32,767 columns or combinations.
+bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
+                               const std::vector<std::vector<std::int16_t>>& boucles, const SeparateursExport& sep,
+                               VariablesExport& sortie, std::string* erreur = nullptr);
+
+// The text of one closed answer from its slots (nullopt for an empty
+// slot), outside loops (an empty slot or -2 gives the separator alone, -3
+// or below the semi-open text or n + 1) or inside them (-1 ends the slots;
+// empty, -2 and the semi-open give nothing). A label's line breaks and
+// field separators become spaces, so columns never shift.
+std::string TexteReponseFermee(const std::vector<std::optional<std::int32_t>>& slots,
+                               const std::vector<std::string>& libelles, const std::vector<std::int32_t>& codes,
+                               const SeparateursExport& sep, bool enNumeros, bool dansBoucle,
+                               const std::string& texteSemiOuverte);
+// An open answer on one line: CR, LF, the field and multiple separators
+// blanked out; empty for a missing one.
+std::string TexteReponseOuverte(const std::optional<std::string>& valeur, const SeparateursExport& sep);
+std::string TexteReponseNumerique(const std::optional<double>& valeur, const SeparateursExport& sep);
+
+// Blanks out every occurrence of the separator (a no-op for an empty one).
+void RemplacerParEspace(std::string& texte, const std::string& separateur);
+
+}  // namespace zuzevi
