@@ -99,7 +99,7 @@ struct CDBStructureInverted::SPlan {
   std::vector<std::int32_t> codes;  // the codes cells stand for, by index
   std::unordered_map<std::int32_t, std::int16_t> index;
   std::int16_t noAnswerIndex = 0;  // index of -1
-  std::int16_t emptyIndex = 0;     // index of -2
+  std::int16_t emptyIndex = 0;     // index of -2 (that of -1 when don't-know is not allowed)
   SColumn* column = nullptr;
 };
 
@@ -189,11 +189,17 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
     }
     if (p.kind == Kind::closed || p.kind == Kind::loopClosed) {
       question.DonnerCodeModalites(p.codes, true);
+      // Cells: the responses, other (specify) when semi-open, don't-know
+      // when allowed, then the empty cell; ResponseLimit counts the same.
+      if (question.EstSemiOuverte()) p.codes.push_back(nuv::kCodeOtherSpecify);
       std::int16_t n = static_cast<std::int16_t>(p.codes.size());
       for (std::int16_t k = 0; k < n; ++k) p.index.emplace(p.codes[static_cast<std::size_t>(k)], k);
       p.noAnswerIndex = n;
       p.emptyIndex = static_cast<std::int16_t>(question.m_allowDK ? n + 1 : n);
-      if (question.m_allowDK) p.codes.push_back(nuv::kCodeNoAnswer);
+      if (question.m_allowDK) {
+        p.index.emplace(nuv::kCodeNoAnswer, n);
+        p.codes.push_back(nuv::kCodeNoAnswer);
+      }
     }
   }
   // Levels first (enclosing loops come first in the questionnaire), then

@@ -31,13 +31,17 @@ inline CQuestion* Add(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t
 // S closed (DK), M multiple (max 3), N numeric, O open, D date,
 // loop L (3 items) { LQ multiple (max 2), LN numeric, counter K (3) { KO open, KD date } },
 // counter C (2) { CQ closed }, A closed; `extra` further closed questions at the end.
-inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0) {
+// With `semiOpen`, S, M, LQ (also DK) and CQ take an other (specify) answer.
+inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0, bool semiOpen = false) {
   using namespace nuv;
   auto q = std::make_unique<CQuestionnaire>();
   q->AddLanguage(std::make_unique<CLanguage>(1036, true));
   q->SetCurrentLanguage(1036);
-  Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3)->m_allowDK = true;
+  CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+  s->m_allowDK = true;
+  s->m_semiOpen = semiOpen;
   CQuestion* m = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "M", 5);
+  m->m_semiOpen = semiOpen;
   m->m_multiple = true;
   m->m_maxResponses = 3;
   Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
@@ -47,12 +51,14 @@ inline std::unique_ptr<CQuestionnaire> MakeLoopSurvey(int extra = 0) {
   CQuestion* lq = Add(*q, 7, kElementQuestion, kTypeClosed, 2, "LQ", 4);
   lq->m_multiple = true;
   lq->m_maxResponses = 2;
+  lq->m_semiOpen = semiOpen;
+  lq->m_allowDK = semiOpen;
   Add(*q, 8, kElementQuestion, kTypeNumeric, 2, "LN");
   Add(*q, 9, kElementLoop, kLoopCounter, 2, "K")->m_maxResponses = 3;
   Add(*q, 10, kElementQuestion, kTypeOpen, 3, "KO");
   Add(*q, 11, kElementQuestion, kTypeDate, 3, "KD");
   Add(*q, 12, kElementLoop, kLoopCounter, 1, "C")->m_maxResponses = 2;
-  Add(*q, 13, kElementQuestion, kTypeClosed, 2, "CQ", 3);
+  Add(*q, 13, kElementQuestion, kTypeClosed, 2, "CQ", 3)->m_semiOpen = semiOpen;
   Add(*q, 14, kElementQuestion, kTypeClosed, 1, "A", 2);
   for (int i = 0; i < extra; ++i) {
     int id = 15 + i;
@@ -114,6 +120,7 @@ inline void FillRandom(CMasqueSaisie& m, std::mt19937& rng, std::int32_t seed) {
     if (question.EstAModalite()) {
       std::vector<std::int32_t> all;
       question.DonnerCodeModalites(all, true);
+      if (question.m_semiOpen) all.push_back(nuv::kCodeOtherSpecify);
       if (question.m_allowDK) all.push_back(nuv::kCodeNoAnswer);
       std::shuffle(all.begin(), all.end(), rng);
       std::size_t n = 1 + rng() % static_cast<std::uint32_t>(std::max<int>(1, question.GetNbMaxReponse()));

@@ -76,15 +76,22 @@ class InvertedStoreModes : public ::testing::TestWithParam<int> {};
 
 }  // namespace
 
-TEST_P(InvertedStoreModes, RandomInterviewsNewAndUpdatedReadBackEqual) {
-  const std::int32_t mode = GetParam();
+namespace {
+
+// Seeded new and updated interviews read back equal to what was written.
+void RoundTripRandomInterviews(std::int32_t mode, bool semiOpen) {
   const char* env = std::getenv("NUV_SEEDS");
   const unsigned seeds = env ? static_cast<unsigned>(std::atoi(env)) : 3;
   for (unsigned seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TempSurvey t;
-    auto q = invtest::MakeLoopSurvey();
+    auto q = invtest::MakeLoopSurvey(0, semiOpen);
     std::vector<std::string> views = WriteRandom(t.path, mode, *q, 40, 7, seed);
+    if (semiOpen) {
+      std::size_t others = 0;
+      for (const std::string& v : views) others += v.find("-3,") != std::string::npos;
+      ASSERT_GT(others, 0u) << "no other (specify) answer drawn";
+    }
     ExpectStoreHolds(t.path, mode, *q, views, "new");
 
     // Updates by a second store object: iterations chosen change too.
@@ -107,6 +114,16 @@ TEST_P(InvertedStoreModes, RandomInterviewsNewAndUpdatedReadBackEqual) {
     }
     ExpectStoreHolds(t.path, mode, *q, views, "updated");
   }
+}
+
+}  // namespace
+
+TEST_P(InvertedStoreModes, RandomInterviewsNewAndUpdatedReadBackEqual) {
+  RoundTripRandomInterviews(GetParam(), false);
+}
+
+TEST_P(InvertedStoreModes, OtherSpecifyAndDontKnowAnswersOfSemiOpenQuestionsReadBackEqual) {
+  RoundTripRandomInterviews(GetParam(), true);
 }
 
 TEST_P(InvertedStoreModes, TinyBatchesAndOneBatchGiveTheSameFolder) {

@@ -313,8 +313,6 @@ TEST(SpssExport, EveryKindReadBackByPsppEqualsTheInterviewsFromBothStores) {
       const std::vector<std::string> expected = Expected(*s.q, *s.interviews[c]);
       ASSERT_EQ(rows[c + 1].size(), expected.size()) << "seed " << seed << " case " << c;
       for (std::size_t v = 0; v < expected.size(); ++v) {
-        // The inverted store does not keep an other (specify) answer (-3): see the report.
-        if (src.name == "inverted" && header[v] == "X" && c == 0) continue;
         EXPECT_EQ(rows[c + 1][v], expected[v]) << src.name << " seed " << seed << " case " << c << " variable "
                                                << header[v];
       }
