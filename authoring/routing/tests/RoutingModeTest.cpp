@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -37,6 +38,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -431,6 +433,35 @@ TEST_F(RoutingModeTest, ScreenModeFromQuestionModeWithABrokenRoutingEndsInRoutin
   ASSERT_LT(broken, q->GetNbreFiltre());
   EXPECT_EQ(q->GetFiltre(broken).GetTypeFiltre(), -1);
   EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, ATestRunWithABrokenRoutingShowsTheCheckAndDoesNotStart) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  const int broken = InsertShown();
+  SelectTreeQuestion(0);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(platform::ui::WxId(32811), &menu);
+  ASSERT_NE(item, nullptr);
+  const auto runTest = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+  };
+  // Only the check's message: neither the screens question nor the window comes.
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
+  runTest();
+  EXPECT_EQ(app->GetMode(), 1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // In question mode the questionnaire's own routings are checked.
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  PressFrameKey(*frame, "Ctrl+Q");
+  ASSERT_EQ(app->GetMode(), 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
+  runTest();
+  EXPECT_EQ(app->GetMode(), 0);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 

@@ -481,9 +481,26 @@ void CDesignApp::OnTestServerRequest(long requestId, long interviewNumber) {
   GetTestRunServices().OnTestServerRequest(static_cast<int>(requestId), static_cast<int>(interviewNumber));
 }
 
+bool CDesignApp::VerifyTestRoutings(std::string& error) {
+  error.clear();
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  auto* list = RoutingList(*this);
+  if (!edited || !list) return true;
+  int index = -1;
+  if (list->VerifyRoutings(*edited, error, index)) return true;
+  if (GetMode() == 1) list->RevealRouting(index);
+  return false;
+}
+
 void CDesignApp::OnTestInBrowser() {
   CQuestionnaire* edited = GetEditedQuestionnaire();
   if (!edited || !m_mainFrame) return;
+  // A test run walks the routings: broken ones stop it with the check's message.
+  std::string error;
+  if (!VerifyTestRoutings(error)) {
+    if (!error.empty()) AfxMessageBox(error);
+    return;
+  }
   if (edited->GetNbreEcran() == 0) {
     // The test run shows screens: a questionnaire without any gets them first.
     if (AfxMessageBox(64185, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -497,6 +514,11 @@ void CDesignApp::OnTestInBrowser() {
 }
 
 void CDesignApp::OnShowZelphiUrls() {
+  std::string error;
+  if (!VerifyTestRoutings(error)) {
+    if (!error.empty()) AfxMessageBox(error);
+    return;
+  }
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
   AfxMessageBox(server->GetStartUrl(), MB_OK | MB_ICONINFORMATION);
