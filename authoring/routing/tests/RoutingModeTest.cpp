@@ -329,6 +329,59 @@ TEST_F(RoutingModeTest, CopyAndPasteGoThroughTheRoutingClipboardFormat) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+// The list's context menu: its items, their states and the commands behind them.
+TEST_F(RoutingModeTest, TheContextMenuRunsInsertDeleteAndTheClipboard) {
+  EnterRoutingMode();
+  // The clipboard starts with our own block: asking an emptied X clipboard
+  // right after another owner left can wait for ever under Xvfb.
+  SelectRow(*list, 0);
+  ASSERT_TRUE(list->CopySelection());
+  const auto pick = [&](unsigned id) {
+    wxMenu menu;
+    list->BuildPopup(menu);
+    std::vector<unsigned> ids;
+    std::vector<unsigned> enabled;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+      if (item->IsEnabled()) enabled.push_back(ids.back());
+    }
+    EXPECT_EQ(ids, (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637, 33081, 32990, 32989, 33133, 32929}));
+    wxCommandEvent chosen(wxEVT_MENU, platform::ui::WxId(id));
+    menu.ProcessEvent(chosen);
+    return enabled;
+  };
+  for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
+    list->GetList()->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  int count = q->GetNbreFiltre(), undo = UndoSize();
+  // Nothing selected: only insert and paste are live.
+  EXPECT_EQ(pick(32859), (std::vector<unsigned>{32859, 57637}));
+  ASSERT_EQ(q->GetNbreFiltre(), count + 1);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{count});
+  // The new row is selected: delete, cut and copy come alive.
+  EXPECT_EQ(pick(57634), (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637}));
+  ASSERT_TRUE(platform::ui::IsClipboardFormatAvailable(duvodi::RoutingClipboardFormat()));
+  EXPECT_EQ(pick(57637), (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637}));
+  ASSERT_EQ(q->GetNbreFiltre(), count + 2);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{count + 1});
+  pick(32797);
+  EXPECT_TRUE(q->GetFiltre(count + 1).IsDeleted());
+  SelectRow(*list, 0);
+  const int cut = list->GetSelectedRoutings().front();
+  pick(57635);
+  EXPECT_TRUE(q->GetFiltre(cut).IsDeleted());
+  EXPECT_EQ(UndoSize(), undo + 4);
+  // A disabled item does nothing even when its event comes.
+  for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
+    list->GetList()->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  count = q->GetNbreFiltre();
+  pick(32797);
+  pick(32929);
+  EXPECT_EQ(UndoSize(), undo + 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   EnterRoutingMode();
   const int r = InsertShown();
