@@ -8,6 +8,7 @@
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -26,6 +27,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/DialogUnits.h"
 
 namespace duvodi::routing {
@@ -154,6 +156,12 @@ CRightTopRoutingView::CRightTopRoutingView(wxWindow* parent, CRoutingHost& host)
   m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CRightTopRoutingView::OnRowSelected, this);
   m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateMoveButtons(); });
   m_list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
+  m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+    const wxPoint at = e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition();
+    wxMenu menu;
+    BuildPopup(menu);
+    m_list->PopupMenu(&menu, m_list->ScreenToClient(at));
+  });
   Bind(wxEVT_CHAR_HOOK, &CRightTopRoutingView::OnCharHook, this);
   Bind(wxEVT_SIZE, &CRightTopRoutingView::OnSize, this);
   UpdateMoveButtons();
@@ -377,6 +385,70 @@ bool CRightTopRoutingView::CopySelection() {
     return false;
   }
   return true;
+}
+
+namespace {
+enum : unsigned {
+  kCmdInsert = 32859, kCmdDelete = 32797, kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637,
+  kCmdPasteValues = 33081, kCmdPasteCodes = 32990, kCmdFreeze = 32989, kCmdFreezeSame = 33133,
+  kCmdHistory = 32929
+};
+}  // namespace
+
+bool CRightTopRoutingView::IsCommandEnabled(unsigned id) const {
+  const bool selected = m_list->GetSelectedItemCount() > 0;
+  switch (id) {
+    case kCmdInsert: return m_host.GetRoutingQuestionnaire() != nullptr;
+    case kCmdDelete:
+    case kCmdCut:
+    case kCmdCopy: return selected;
+    case kCmdPaste: return platform::ui::IsClipboardFormatAvailable(RoutingClipboardFormat());
+    default: return false;  // the response list's items, and the revision history not built here
+  }
+}
+
+void CRightTopRoutingView::OnCommand(unsigned id) {
+  if (!IsCommandEnabled(id)) return;
+  switch (id) {
+    case kCmdInsert: InsertRouting(); break;
+    case kCmdDelete: DeleteSelection(); break;
+    case kCmdCut: CutSelection(); break;
+    case kCmdCopy: CopySelection(); break;
+    case kCmdPaste: PasteRoutings(); break;
+    default: break;
+  }
+}
+
+void CRightTopRoutingView::BuildPopup(wxMenu& menu) {
+  struct Entry {
+    unsigned id;
+    const char* text;
+  };
+  static constexpr Entry kEntries[] = {
+      {kCmdInsert, "Insérer"},
+      {kCmdDelete, "Supprimer"},
+      {0, nullptr},
+      {kCmdCut, "&Couper\tCtrl+X"},
+      {kCmdCopy, "Co&pier\tCtrl+C"},
+      {kCmdPaste, "C&oller\tCtrl+V"},
+      {kCmdPasteValues, "Coller les valeurs"},
+      {kCmdPasteCodes, "Coller les codes de saisie"},
+      {0, nullptr},
+      {kCmdFreeze, "Geler les codes de saisie"},
+      {kCmdFreezeSame, "Geler les codes de saisie avec même longueur"},
+      {0, nullptr},
+      {kCmdHistory, "Historique des révision\tCtrl+H"},
+  };
+  for (const Entry& entry : kEntries) {
+    if (!entry.text) {
+      menu.AppendSeparator();
+      continue;
+    }
+    const int wxId = platform::ui::WxId(entry.id);
+    menu.Append(wxId, wxString::FromUTF8(entry.text));
+    menu.Enable(wxId, IsCommandEnabled(entry.id));
+  }
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) { OnCommand(platform::ui::CommandId(e.GetId())); });
 }
 
 void CRightTopRoutingView::CutSelection() {

@@ -28,6 +28,8 @@ class wxStaticText;
 class wxTextCtrl;
 class wxRadioButton;
 
+class wxMenu;
+
 namespace duvodi {
 class CScreenAction;
 class CVersionComboBox;
@@ -79,6 +81,11 @@ class CRightTopRoutingView : public wxPanel {
   void CutSelection();
   void PasteRoutings();
   void SortBy(int column);
+  // The list's context menu (shared with the response list; only its
+  // routing items are live here) and its commands.
+  void BuildPopup(wxMenu& menu);
+  bool IsCommandEnabled(unsigned id) const;
+  void OnCommand(unsigned id);
 
   // What tests and the editor read.
   const std::vector<int>& GetRows() const { return m_rows; }

@@ -11,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -37,6 +38,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -327,6 +329,59 @@ TEST_F(RoutingModeTest, CopyAndPasteGoThroughTheRoutingClipboardFormat) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+// The list's context menu: its items, their states and the commands behind them.
+TEST_F(RoutingModeTest, TheContextMenuRunsInsertDeleteAndTheClipboard) {
+  EnterRoutingMode();
+  // The clipboard starts with our own block: asking an emptied X clipboard
+  // right after another owner left can wait for ever under Xvfb.
+  SelectRow(*list, 0);
+  ASSERT_TRUE(list->CopySelection());
+  const auto pick = [&](unsigned id) {
+    wxMenu menu;
+    list->BuildPopup(menu);
+    std::vector<unsigned> ids;
+    std::vector<unsigned> enabled;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSeparator()) continue;
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+      if (item->IsEnabled()) enabled.push_back(ids.back());
+    }
+    EXPECT_EQ(ids, (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637, 33081, 32990, 32989, 33133, 32929}));
+    wxCommandEvent chosen(wxEVT_MENU, platform::ui::WxId(id));
+    menu.ProcessEvent(chosen);
+    return enabled;
+  };
+  for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
+    list->GetList()->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  int count = q->GetNbreFiltre(), undo = UndoSize();
+  // Nothing selected: only insert and paste are live.
+  EXPECT_EQ(pick(32859), (std::vector<unsigned>{32859, 57637}));
+  ASSERT_EQ(q->GetNbreFiltre(), count + 1);
+  EXPECT_EQ(UndoSize(), undo + 1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{count});
+  // The new row is selected: delete, cut and copy come alive.
+  EXPECT_EQ(pick(57634), (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637}));
+  ASSERT_TRUE(platform::ui::IsClipboardFormatAvailable(duvodi::RoutingClipboardFormat()));
+  EXPECT_EQ(pick(57637), (std::vector<unsigned>{32859, 32797, 57635, 57634, 57637}));
+  ASSERT_EQ(q->GetNbreFiltre(), count + 2);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{count + 1});
+  pick(32797);
+  EXPECT_TRUE(q->GetFiltre(count + 1).IsDeleted());
+  SelectRow(*list, 0);
+  const int cut = list->GetSelectedRoutings().front();
+  pick(57635);
+  EXPECT_TRUE(q->GetFiltre(cut).IsDeleted());
+  EXPECT_EQ(UndoSize(), undo + 4);
+  // A disabled item does nothing even when its event comes.
+  for (long i = 0; i < list->GetList()->GetItemCount(); ++i)
+    list->GetList()->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  count = q->GetNbreFiltre();
+  pick(32797);
+  pick(32929);
+  EXPECT_EQ(UndoSize(), undo + 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
 TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   EnterRoutingMode();
   const int r = InsertShown();
@@ -431,6 +486,35 @@ TEST_F(RoutingModeTest, ScreenModeFromQuestionModeWithABrokenRoutingEndsInRoutin
   ASSERT_LT(broken, q->GetNbreFiltre());
   EXPECT_EQ(q->GetFiltre(broken).GetTypeFiltre(), -1);
   EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST_F(RoutingModeTest, ATestRunWithABrokenRoutingShowsTheCheckAndDoesNotStart) {
+  EnterRoutingMode();
+  MakeRoutingsSound();
+  const int broken = InsertShown();
+  SelectTreeQuestion(0);
+  wxMenu* menu = nullptr;
+  wxMenuItem* item = frame->GetMenuBar()->FindItem(platform::ui::WxId(32811), &menu);
+  ASSERT_NE(item, nullptr);
+  const auto runTest = [&] {
+    wxCommandEvent chosen(wxEVT_MENU, item->GetId());
+    chosen.SetEventObject(menu);
+    frame->ProcessWindowEvent(chosen);
+  };
+  // Only the check's message: neither the screens question nor the window comes.
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
+  runTest();
+  EXPECT_EQ(app->GetMode(), 1);
+  EXPECT_EQ(list->GetSelectedRoutings(), std::vector<int>{broken});
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // In question mode the questionnaire's own routings are checked.
+  nuvtest::Prompter().AnswerMessage(IDYES);
+  PressFrameKey(*frame, "Ctrl+Q");
+  ASSERT_EQ(app->GetMode(), 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "Le type d'action du filtre n'est pas défini");
+  runTest();
+  EXPECT_EQ(app->GetMode(), 0);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 

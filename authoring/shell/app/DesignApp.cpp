@@ -483,18 +483,31 @@ void CDesignApp::OnTestServerRequest(long requestId, long interviewNumber) {
   GetTestRunServices().OnTestServerRequest(static_cast<int>(requestId), static_cast<int>(interviewNumber));
 }
 
+bool CDesignApp::VerifyTestRoutings(std::string& error) {
+  error.clear();
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  auto* list = RoutingList(*this);
+  if (!edited || !list) return true;
+  int index = -1;
+  if (list->VerifyRoutings(*edited, error, index)) return true;
+  if (GetMode() == 1) list->RevealRouting(index);
+  return false;
+}
+
 void CDesignApp::OnTestInBrowser() {
   if (!GetEditedQuestionnaire() || !m_mainFrame) return;
   // The test starts from what is saved and from the screen mode's working copy.
   AutoSave();
   SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
-  if (!edited) return;
-  // A faulty routing would break the interview: it is named and the test does not start.
-  std::string fault;
+  if (!edited || !m_mainFrame) return;
+  // A test run walks the routings: broken ones stop it with the check's message. The routing
+  // list's check keeps the backward jumps already accepted; without the list, the plain check.
+  std::string error;
   int routing = -1;
-  if (!testrun::CheckRoutingsForTest(*edited, fault, routing)) {
-    AfxMessageBox(fault, MB_OK | MB_ICONEXCLAMATION);
+  if (!VerifyTestRoutings(error) ||
+      (!RoutingList(*this) && !testrun::CheckRoutingsForTest(*edited, error, routing))) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (edited->GetNbreEcran() == 0) {
@@ -510,6 +523,11 @@ void CDesignApp::OnTestInBrowser() {
 }
 
 void CDesignApp::OnShowZelphiUrls() {
+  std::string error;
+  if (!VerifyTestRoutings(error)) {
+    if (!error.empty()) AfxMessageBox(error);
+    return;
+  }
   testrun::CLocalSurveyServer* server = StartTestServer();
   if (!server) return;
   // Other devices reach the web port by the machine's own addresses; a

@@ -209,6 +209,10 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void ShowRoutingOfList(int routing) override { SelectRouting(routing, true); }
   // Checks the working copy's routings; false with the faulty routing revealed.
   bool VerifyRoutings(std::string& message, int& index);
+  // The check before a test run, over the questionnaire the run takes; in
+  // routing mode the failing routing is revealed. False with the message
+  // (empty when the user refused a backward jump).
+  bool VerifyTestRoutings(std::string& error);
   // Leaving routing or screen mode for question mode: the main questionnaire
   // takes the working copy's routings.
   void LeaveEditingMode();
