@@ -496,20 +496,21 @@ bool CDesignApp::VerifyTestRoutings(std::string& error) {
 
 void CDesignApp::OnTestInBrowser() {
   if (!GetEditedQuestionnaire() || !m_mainFrame) return;
+  // A test run walks the routings: broken ones stop it with the check's message, before any
+  // mode change. The routing list's check keeps the backward jumps already accepted; without
+  // the list, the plain check.
+  std::string error;
+  int routing = -1;
+  if (!VerifyTestRoutings(error) ||
+      (!RoutingList(*this) && !testrun::CheckRoutingsForTest(*GetEditedQuestionnaire(), error, routing))) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   // The test starts from what is saved and from the screen mode's working copy.
   AutoSave();
   SetScreenMode(true);
   CQuestionnaire* edited = GetEditedQuestionnaire();
   if (!edited || !m_mainFrame) return;
-  // A test run walks the routings: broken ones stop it with the check's message. The routing
-  // list's check keeps the backward jumps already accepted; without the list, the plain check.
-  std::string error;
-  int routing = -1;
-  if (!VerifyTestRoutings(error) ||
-      (!RoutingList(*this) && !testrun::CheckRoutingsForTest(*edited, error, routing))) {
-    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
   if (edited->GetNbreEcran() == 0) {
     // The test run shows screens: a questionnaire without any gets them first.
     if (AfxMessageBox(63500, MB_YESNO | MB_ICONQUESTION) != IDYES)
