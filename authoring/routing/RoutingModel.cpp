@@ -206,10 +206,11 @@ std::string RowText(const CQuestionnaire& q, const CFiltre& f, int column) {
 }
 
 bool ScriptRefersTo(const CQuestionnaire& q, const CFiltre& f, int which, int current) {
-  const CPrecompiledScript& script = which == 0   ? f.GetConditionSafeCompiledStack(q)
-                                     : which == 1 ? f.GetValueTrueSafeCompiledStack(q)
-                                                  : f.GetValueFalseSafeCompiledStack(q);
-  for (const CToken& token : script.GetTokens())
+  const std::shared_ptr<const CPrecompiledScript> script = which == 0   ? f.GetConditionSafeCompiledStack(q)
+                                                         : which == 1 ? f.GetValueTrueSafeCompiledStack(q)
+                                                                      : f.GetValueFalseSafeCompiledStack(q);
+  if (!script) return false;
+  for (const CToken& token : script->GetTokens())
     if (token.IsQuestion() && token.m_question == current) return true;
   return false;
 }
