@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -79,6 +80,12 @@ struct CorrectionJob {
 };
 int CountCorrections(const CorrectionJob& job);
 std::unique_ptr<CCmdVirtual> BuildCorrectionCommand(CorrectionJob& job);
+// Runs the correction of the core's campaign as its worker command, under
+// the busy rule: false (nothing started) while the core is busy or when
+// nothing can be built. `done` is called on the worker thread at its end;
+// the caller then calls the core's FinishWorkerCommand.
+class CWaveAppCore;
+bool StartCorrectionWorker(CWaveAppCore& core, CorrectionJob& job, std::function<void()> done);
 
 bool FindDuplicateQuestions(const nuvra_wave::CCampaign& campaign,
                             std::multimap<nuvra_wave::CQuestion*, nuvra_wave::CQuestion*>& duplicates);

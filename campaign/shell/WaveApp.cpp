@@ -16,6 +16,7 @@
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ModalPrompter.h"
 #include "campaign/shell/TideStrings.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Prompter.h"
@@ -62,6 +63,9 @@ bool CWaveApp::OnInit() {
   if (!inner) inner = std::make_unique<platform::ui::CWxPrompter>();
   platform::ui::SetPrompter(std::make_unique<CModalPrompter>(*m_core, std::move(inner)));
   RegisterTideStrings();
+  // Volume sources are .qes files: the reader lives in the store, which
+  // nuvcmn itself does not link.
+  CDBStructure::InstallQuestionnaireReader();
   SetAppName("NuvraTide");
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");

@@ -4,7 +4,8 @@
 //   tide_start_helper [campaign file]
 //
 // Lines: "title <t>", "outer <width>", "left <column 0>", "inner <height>",
-// "top <row 0>", "bottom <summary height>", "edit <items of the Edit menu>".
+// "top <row 0>", "bottom <summary height>", "edit <items of the Edit menu>",
+// "sources <volumes whose source was read> <volumes>".
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/splitter.h>
@@ -14,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/ViewLayout.h"
+#include "nuvcmn/Questionnaire.h"
 #include "campaign/shell/WaveApp.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/Prompter.h"
@@ -62,6 +68,16 @@ class CStartApp : public tide::CWaveApp {
             if (!item->IsSeparator())
               edit += std::to_string(platform::ui::CommandId(item->GetId())) + " ";
     Say("edit " + edit);
+    int read = 0, volumes = 0;
+    if (nuvra_wave::CCampaign* campaign = Core().GetCampaign())
+      for (const auto& wave : campaign->Waves)
+        for (const auto& volume : wave->Volumes) {
+          ++volumes;
+          if (tide::ReadVolumeSourceIfEmpty(*volume, 3, 1033) &&
+              volume->SourceQuestionnaire->GetNbreQuestion() > 0)
+            ++read;
+        }
+    Say("sources " + std::to_string(read) + " " + std::to_string(volumes));
     platform::ui::SendCommand(*frame, platform::ui::ID_APP_EXIT);
   }
 };

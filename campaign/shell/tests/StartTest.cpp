@@ -17,6 +17,10 @@
 #include <string>
 
 #include "campaign/database/tests/CampaignFixture.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/Console.h"
 #include "campaign/shell/FrameLayout.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
@@ -190,6 +194,26 @@ TEST(TideStart, OpensTheCampaignNamedOnTheCommandLineAndRemembersIt) {
   EXPECT_EQ(run.lines.at("title"), "Sales.vad - NuvraTide") << run.output;
   UseProfileOf(home.Path());
   EXPECT_EQ(platform::profile::GetProfileString("Recent File List", "File1", ""), file);
+}
+
+TEST(TideStart, AnInteractiveOpenReadsTheVolumesQesSources) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  nuvtest::CTempFolder home;
+  const std::string file = home.File("Sources.vad");
+  auto campaign = tidecore::MakeCampaignWithSources(file);
+  int volumes = 0;
+  for (const auto& wave : campaign->Waves)
+    for (const auto& volume : wave->Volumes) {
+      const std::string name = "real" + std::to_string(++volumes) + ".qes";
+      volume->SourceType = 0;  // a questionnaire file
+      volume->MetaData.SourceString =
+          rtest::WriteSource(home.File(""), name, *rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 3, 100)}));
+    }
+  ASSERT_GT(volumes, 0);
+  vadtest::CreateCampaignFile(file, *campaign);
+  const SStart run = StartTide(home.Path(), {file});
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.lines.at("sources"), std::to_string(volumes) + " " + std::to_string(volumes)) << run.output;
 }
 
 TEST(TideStart, AMissingCampaignOnTheCommandLineEndsTheStart) {
