@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/output/PagePieces.h"
+#include "analysis/output/PageSplit.h"
 
 namespace zizuzoz {
 

@@ -1,4 +1,4 @@
-#include "analysis/output/PagePieces.h"
+#include "analysis/output/PageSplit.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "analysis/output/PagePieces.h"
+#include "analysis/output/PageSplit.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/Settings.h"
