@@ -24,27 +24,14 @@ using platform::jet::FieldDef;
 using platform::jet::FieldType;
 using platform::jet::Value;
 using platform::odbc::QuoteName;
+using nuv::store::server::Kind;
+using nuv::store::server::KindOf;
+using nuv::store::server::ParseNumber;
+using nuv::store::server::QuestionName;
+using nuv::store::server::ReadTime;
+using nuv::store::server::TimeValue;
 
 namespace {
-
-enum class Kind { closed, number, date, text, loopItems, loopCounter };
-
-Kind KindOf(const CQuestion& q) {
-  if (q.EstBoucle())
-    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
-  if (q.EstFermee()) return Kind::closed;
-  if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
-  if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
-  return Kind::text;
-}
-
-bool ParseNumber(std::string_view t, double& v) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
-}
 
 // A plan field's name on the server: answer fields as GetSQLFieldName.
 std::string ServerName(const FieldDef& f) {
@@ -97,18 +84,6 @@ int KeyCount(const platform::jet::TableDef& t) {
   for (const auto& f : t.fields)
     if (f.name == nuv::qes::KeyName(n + 1)) ++n;
   return n;
-}
-
-std::string QuestionName(const CQuestion& q) {
-  return q.GetShortcut().empty() ? std::to_string(q.GetCodeQuestion()) : q.GetShortcut();
-}
-
-Value TimeValue(const CInterviewTime& t) {
-  return t.m_status == CInterviewTime::valid ? Value::Double(t.m_date) : Value();
-}
-
-CInterviewTime ReadTime(const Value& v) {
-  return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0));
 }
 
 // The keys of a slot's row: the codes of its enclosing iterations, outermost

@@ -18,47 +18,20 @@
 
 using platform::jet::Value;
 using platform::odbc::QuoteName;
+using nuv::store::server::Kind;
+using nuv::store::server::KindOf;
+using nuv::store::server::ParseNumber;
+using nuv::store::server::QuestionName;
+using nuv::store::server::ReadTime;
+using nuv::store::server::TimeValue;
 
 namespace {
-
-enum class Kind { closed, number, date, text, loopItems, loopCounter };
-
-Kind KindOf(const CQuestion& q) {
-  if (q.EstBoucle())
-    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
-  if (q.EstFermee()) return Kind::closed;
-  if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
-  if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
-  return Kind::text;
-}
-
-bool ParseNumber(std::string_view t, double& v) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
-}
 
 // The iteration codes around a slot, outermost first, as "3.1" ("" outside loops).
 std::string KeysText(const std::vector<std::int32_t>& keys) {
   std::string out;
   for (std::int32_t k : keys) out += (out.empty() ? "" : ".") + std::to_string(k);
   return out;
-}
-
-Value TimeValue(const CInterviewTime& t) {
-  return t.m_status == CInterviewTime::valid ? Value::Double(t.m_date) : Value();
-}
-
-CInterviewTime ReadTime(const Value& v) {
-  if (v.IsNull()) return {};
-  return CInterviewTime::Valid(v.ToDouble(0));
-}
-
-std::string QuestionName(const CQuestion& q) {
-  std::string s = q.GetShortcut();
-  return s.empty() ? std::to_string(q.GetCodeQuestion()) : s;
 }
 
 std::string IdText(std::int32_t id) { return std::to_string(id); }

@@ -1,6 +1,8 @@
 #include "nuvcmn/store/ServerTables.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 
@@ -8,11 +10,42 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "platform/jet/Value.h"
 #include "platform/odbc/Odbc.h"
 
 namespace nuv::store::server {
+
+Kind KindOf(const CQuestion& q) {
+  if (q.EstBoucle())
+    return q.GetTypeQuestion() == nuv::kLoopCounter ? Kind::loopCounter : Kind::loopItems;
+  if (q.EstFermee()) return Kind::closed;
+  if (q.GetTypeQuestion() == nuv::kTypeNumeric) return Kind::number;
+  if (q.GetTypeQuestion() == nuv::kTypeDate) return Kind::date;
+  return Kind::text;
+}
+
+bool ParseNumber(std::string_view t, double& v) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
+}
+
+std::string QuestionName(const CQuestion& q) {
+  return q.GetShortcut().empty() ? std::to_string(q.GetCodeQuestion()) : q.GetShortcut();
+}
+
+platform::jet::Value TimeValue(const CInterviewTime& t) {
+  return t.m_status == CInterviewTime::valid ? platform::jet::Value::Double(t.m_date)
+                                             : platform::jet::Value();
+}
+
+CInterviewTime ReadTime(const platform::jet::Value& v) {
+  return v.IsNull() ? CInterviewTime{} : CInterviewTime::Valid(v.ToDouble(0));
+}
 
 using platform::jet::Value;
 using platform::odbc::QuoteName;

@@ -10,13 +10,29 @@
 #include <vector>
 
 class CModalite;
+class CQuestion;
 class CQuestionnaire;
+struct CInterviewTime;
 
 namespace platform::odbc {
 class Connection;
 }
+namespace platform::jet {
+class Value;
+}
 
 namespace nuv::store::server {
+
+// How a question's answers are kept in a server table.
+enum class Kind { closed, number, date, text, loopItems, loopCounter };
+Kind KindOf(const CQuestion& q);
+// A stored number: blanks and a leading '+' allowed, C form, finite.
+bool ParseNumber(std::string_view t, double& v);
+// The name errors give a question: its shortcut, else its code.
+std::string QuestionName(const CQuestion& q);
+// Interview times as the servers keep them: a date number, or Null when unset.
+platform::jet::Value TimeValue(const CInterviewTime& t);
+CInterviewTime ReadTime(const platform::jet::Value& v);
 
 std::string AgentTableName(std::int32_t surveyId);
 std::string SemiOpenTableName(std::int32_t surveyId);
