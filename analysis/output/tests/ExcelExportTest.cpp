@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "analysis/output/ExcelExport.h"
+#include "analysis/output/TableauGrid.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/files/Files.h"
 
