@@ -274,6 +274,23 @@ bool RegexCompiles(const std::string& pattern) {
     if (c == ')' && depth > 0) --depth;
   }
   if (pattern.size() > 4096) return false;
+  // Back-reference numbers and repeat counts are read into a long without a bound by the
+  // standard compiler: a long run of digits there overflows instead of failing.
+  bool inBraces = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\\' && i + 1 < pattern.size() && !std::isdigit(static_cast<unsigned char>(pattern[i + 1]))) {
+      ++i;
+      continue;
+    }
+    if (c == '{') inBraces = true;
+    if (c == '}') inBraces = false;
+    if (c == '\\' || inBraces) {
+      std::size_t j = i + 1, digits = 0;
+      while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j, ++digits;
+      if (digits > 6) return false;
+    }
+  }
   try {
     std::regex re(pattern, std::regex::ECMAScript);
     (void)re;

@@ -241,6 +241,7 @@ TEST(BatchCommand, AValueThatDoesNotReadRefusesTheLineNamingTheSwitch) {
       {"opensize:70000", "opensize"}, {"maxresponse:", "maxresponse"},
       {"mergetype:1.5", "mergetype"}, {"QuestionCaption:a", "QuestionCaption"},
       {"regex:Q[", "regex"},          {"excluderegex:(", "excluderegex"},
+      {"regex:a\\3333333333333333333[s", "regex"}, {"excluderegex:Q{99999999999}", "excluderegex"},
   };
   for (const auto& c : cases) {
     CRecordingTable fake;
