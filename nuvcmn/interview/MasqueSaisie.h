@@ -563,10 +563,12 @@ class CMasqueSaisie {
   // shown; kCaptionSqlLiteral each value an SQL literal (a number as it is,
   // anything else quoted with its quotes doubled, a missing one NULL), so an
   // answer cannot change the statement; kCaptionSafeName each value a file
-  // name part (no separators, wildcards, control characters or leading dots).
+  // name part (no separators, wildcards, control characters or leading dots);
+  // kCaptionOdbcAttribute each value one braced ODBC attribute value ("}"
+  // doubled), so an answer cannot end the attribute or add another.
   // `language`: the captions' language (-1 the interview's); `properties`:
   // values of references that name no question. The page state is not read.
-  enum : int { kCaptionText = 0, kCaptionSqlLiteral = 1, kCaptionSafeName = 2 };
+  enum : int { kCaptionText = 0, kCaptionSqlLiteral = 1, kCaptionSafeName = 2, kCaptionOdbcAttribute = 3 };
   std::string TraduireLibelle(const std::string& caption, int position, int mode, int language,
                               const CPropertyList* properties, const void* pageState);
 

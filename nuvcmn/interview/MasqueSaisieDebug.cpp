@@ -57,6 +57,19 @@ std::string SafeNamePart(const std::string& text) {
   return out;
 }
 
+// The driver manager reads a braced value up to a lone "}", so doubling every
+// "}" keeps ";", "=" and braces inside the value.
+std::string OdbcAttributeValue(const std::string& text) {
+  std::string out = "{";
+  for (char c : text) {
+    if (c == '\0') continue;
+    out += c;
+    if (c == '}') out += '}';
+  }
+  out += '}';
+  return out;
+}
+
 }  // namespace
 
 std::string CMasqueSaisie::TraduireLibelle(const std::string& caption, int position) {
@@ -76,6 +89,7 @@ std::string CMasqueSaisie::TraduireLibelle(const std::string& caption, int posit
   auto emit = [&](const CTokenRunValue& value, const std::string& text) {
     if (mode == kCaptionSqlLiteral) return SqlLiteral(value, text);
     if (mode == kCaptionSafeName) return SafeNamePart(text);
+    if (mode == kCaptionOdbcAttribute) return OdbcAttributeValue(text);
     return text;
   };
   std::string out;
@@ -106,6 +120,7 @@ std::string CMasqueSaisie::TraduireLibelle(const std::string& caption, int posit
       }
       if (m_debugWindow) m_debugWindow->PostDebugMessage(IMasqueDebugWindow::kUnknownShortcutInCaption, 0, shortcut);
       if (mode == kCaptionSqlLiteral) out += "NULL";
+      if (mode == kCaptionOdbcAttribute) out += "{}";
       continue;
     }
     // The reference is read by the script language, so captions and scripts
@@ -119,6 +134,7 @@ std::string CMasqueSaisie::TraduireLibelle(const std::string& caption, int posit
     if (!lang.Compile(mark + inner + mark, 1, script, false, code, start, length) ||
         !lang.Run(script, value, code, start, length)) {
       if (mode == kCaptionSqlLiteral) out += "NULL";
+      if (mode == kCaptionOdbcAttribute) out += "{}";
       continue;
     }
     if (mark == "??" && value.IsSet()) {  // a closed answer reads as its responses' captions

@@ -166,7 +166,7 @@ TEST_F(EntryCalls, CaptionModesQuoteSqlAndMakeSafeNames) {
 TEST_F(EntryCalls, SeededAnswersStayInsideTheirLiteralAndName) {
   const int seeds = std::getenv("NUV_SEEDS") ? std::atoi(std::getenv("NUV_SEEDS")) : 200;
   const std::string alphabet[] = {"'", "''", "\\", "\"", ";", "--", "/", ".", "..", "*", "?", ":", "a", " ", "\xC3\xA9",
-                                  std::string(1, '\0'), "\n", "<", "|"};
+                                  std::string(1, '\0'), "\n", "<", "|", "}", "{", "="};
   const int slot = Slot(SurveyIds::kOpen);
   for (int seed = 1; seed <= seeds; ++seed) {
     std::mt19937 rng(static_cast<unsigned>(seed));
@@ -199,6 +199,19 @@ TEST_F(EntryCalls, SeededAnswersStayInsideTheirLiteralAndName) {
     EXPECT_EQ(name.find_first_of(std::string("/\\:*?\"<>|\n") + std::string(1, '\0')), std::string::npos)
         << "seed " << seed;
     EXPECT_TRUE(name.empty() || name[0] != '.') << "seed " << seed;
+
+    // An ODBC attribute value: one braced value, "}}" for a brace.
+    const std::string braced = m.TraduireLibelle("??O??", slot, M::kCaptionOdbcAttribute, -1, nullptr, nullptr);
+    ASSERT_GE(braced.size(), 2u) << "seed " << seed;
+    ASSERT_EQ(braced.front(), '{') << "seed " << seed;
+    std::string inside;
+    for (i = 1; i < braced.size(); ++i) {
+      if (braced[i] != '}') inside += braced[i];
+      else if (i + 1 < braced.size() && braced[i + 1] == '}') inside += '}', ++i;
+      else break;
+    }
+    EXPECT_EQ(i, braced.size() - 1) << "seed " << seed << ": text after the value";
+    EXPECT_EQ(inside, expected) << "seed " << seed;
   }
 }
 

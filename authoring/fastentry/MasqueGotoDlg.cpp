@@ -1,0 +1,63 @@
+#include "authoring/fastentry/MasqueGotoDlg.h"
+
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/FastEntryRules.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/ui/MessageBox.h"
+
+namespace duvodi {
+
+namespace ui = platform::ui;
+
+namespace {
+
+ui::CDialogTemplate GotoTemplate() {
+  ui::CDialogTemplate t;
+  t.id = CMasqueGotoDlg::IDD;
+  t.caption = "Aller \xC3\xA0 question";
+  t.cx = 355;
+  t.cy = 188;
+  t.controls = {{CMasqueGotoDlg::IDC_LIST, ui::CtrlKind::Custom, "", 7, 7, 341, 148, 0},
+                {IDOK, ui::CtrlKind::Button, "OK", 239, 167, 50, 14, ui::kCtrlDefault},
+                {IDCANCEL, ui::CtrlKind::Button, "Annuler", 298, 167, 50, 14, 0}};
+  return t;
+}
+
+}  // namespace
+
+CMasqueGotoDlg::CMasqueGotoDlg(CMasqueSaisie* engine, bool listMode, wxWindow* parent)
+    : CDialog(GotoTemplate(), parent), m_engine(engine), m_listMode(listMode) {}
+
+wxWindow* CMasqueGotoDlg::CreateCustomControl(const ui::CDialogControl& control, wxWindow* parent) {
+  if (control.id != IDC_LIST) return CDialog::CreateCustomControl(control, parent);
+  m_list = new CFastEntryList(parent, wxID_ANY);
+  return m_list;
+}
+
+bool CMasqueGotoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_list->SetupColumns();
+  m_list->FillAll(m_engine, m_listMode, true);
+  m_list->SetContextMenu(false);
+  // The list's keys are the dialog's here: Enter is OK.
+  m_list->SetSendsKeys(false);
+  m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
+  const long row = m_engine ? m_list->RowOfSlot(m_engine->m_currentPosition) : -1;
+  if (row >= 0) {
+    m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_list->EnsureVisible(row);
+  }
+  SetInitialFocus(m_list);
+  return false;
+}
+
+void CMasqueGotoDlg::OnOK() {
+  const long row = m_list->SelectedRow();
+  if (row < 0 || !m_engine) return;
+  const int position = m_list->SlotOfRow(row);
+  if (!GotoAccepts(*m_engine, position, m_freeJump)) return;
+  m_position = position;
+  EndDialog(IDOK);
+}
+
+}  // namespace duvodi

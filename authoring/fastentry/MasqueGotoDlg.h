@@ -1,0 +1,32 @@
+// CMasqueGotoDlg: "Aller à question", the position of a running test
+// interview to jump to, chosen in the fast-entry form's question list.
+#pragma once
+
+#include "platform/ui/Dialog.h"
+
+class CMasqueSaisie;
+
+namespace duvodi {
+
+class CFastEntryList;
+
+class CMasqueGotoDlg : public platform::ui::CDialog {
+ public:
+  enum : int { IDD = 324, IDC_LIST = 1156 };
+  CMasqueGotoDlg(CMasqueSaisie* engine, bool listMode, wxWindow* parent = nullptr);
+  bool m_freeJump = false;
+  int m_position = -1;
+  CFastEntryList* GetList() const { return m_list; }
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control, wxWindow* parent) override;
+
+ private:
+  CMasqueSaisie* m_engine;
+  bool m_listMode;
+  CFastEntryList* m_list = nullptr;
+};
+
+}  // namespace duvodi

@@ -1,0 +1,334 @@
+// The fast-entry form under the test display, driven with key strokes only:
+// a questionnaire walked end to end (chapters, closed single and multiple
+// questions with exclusive, other and no-answer responses and semi-open
+// answers, numbers, open texts, dates and times, a counter loop), the
+// engine's answers checked after every step; refusals, stop lists, the
+// bookmark, F10 and the end of the questionnaire.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
+#include <wx/choice.h>
+
+#include "authoring/fastentry/FastEntryBottomPage.h"
+#include "authoring/fastentry/FastEntryDlg.h"
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/FastEntryPages.h"
+#include "authoring/shell/document/DuvodiStrings.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace {
+
+using namespace duvodi;
+using nuvtest::AddElement;
+
+enum Id : int { kC1 = 1, kS, kM, kN, kO, kD, kT, kDT, kC2, kK, kKN, kE };
+
+// C1 { S (3, other, no answer), M (4, max 3, r4 exclusive), N 0..100, O, D
+// date, T time, DT date and time }, C2 { K counter (3) { KN 0..9 } }, E.
+std::unique_ptr<CQuestionnaire> MakeEntrySurvey() {
+  using namespace nuv;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->SetName("entry");
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  AddElement(*q, kC1, kElementChapter, kTypeUnknown, 1, "C1");
+  CQuestion* s = AddElement(*q, kS, kElementQuestion, kTypeClosed, 2, "S", 3);
+  s->m_allowDK = true;
+  s->m_semiOpen = true;
+  auto so = std::make_unique<CSemiOpen>(11, "Thé");
+  so->SetState(2);
+  s->AddSemiOpen(std::move(so));
+  CQuestion* m = AddElement(*q, kM, kElementQuestion, kTypeClosed, 2, "M", 4);
+  m->m_multiple = true;
+  m->m_maxResponses = 3;
+  m->GetAdrModalite(3)->SetExclusive(true);
+  CQuestion* n = AddElement(*q, kN, kElementQuestion, kTypeNumeric, 2, "N");
+  n->m_minimum = 0;
+  n->m_maximum = 100;
+  AddElement(*q, kO, kElementQuestion, kTypeOpen, 2, "O");
+  AddElement(*q, kD, kElementQuestion, kTypeDate, 2, "D")->m_dateKind = 1;
+  AddElement(*q, kT, kElementQuestion, kTypeDate, 2, "T")->m_dateKind = 2;
+  AddElement(*q, kDT, kElementQuestion, kTypeDate, 2, "DT")->m_dateKind = 0;
+  AddElement(*q, kC2, kElementChapter, kTypeUnknown, 1, "C2");
+  AddElement(*q, kK, kElementLoop, kLoopCounter, 2, "K")->m_maxResponses = 3;
+  CQuestion* kn = AddElement(*q, kKN, kElementQuestion, kTypeNumeric, 3, "KN");
+  kn->m_minimum = 0;
+  kn->m_maximum = 9;
+  AddElement(*q, kE, kElementQuestion, kTypeClosed, 1, "E", 2);
+  return q;
+}
+
+class FastEntryForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    previous = std::setlocale(LC_TIME, nullptr);
+    if (!std::setlocale(LC_TIME, "fr_FR.UTF-8")) GTEST_SKIP() << "no fr_FR.UTF-8 locale";
+    RegisterDuvodiStrings();
+    q = MakeEntrySurvey();
+    CFastEntryDlg::s_bookmark = -1;
+  }
+  void TearDown() override {
+    if (!previous.empty()) std::setlocale(LC_TIME, previous.c_str());
+  }
+  // Runs the form modally; `drive` works it through the keyboard.
+  void Run(const std::function<void(nuvtest::CDialogUser&, CFastEntryDlg&)>& drive) {
+    CFastEntryDlg form(q.get());
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          drive(user, form);
+          if (form.IsOpen()) {
+            user.Key(WXK_ESCAPE);
+            ASSERT_TRUE(user.WaitClosed());
+          }
+        },
+        CFastEntryDlg::IDD);
+    form.DoModal();
+  }
+  static int Slot(CMasqueSaisie& m, int id, std::vector<std::int32_t> loops = {}) {
+    return loops.empty() ? m.TrouverCodeQuestion(id, 2, 0) : m.FindResponse(id, loops);
+  }
+  static std::int32_t Code(const CQuestionnaire& q, int id, int k) {
+    const CQuestion* question = nullptr;
+    q.FindQuestionById(id, question);
+    return question->GetModalite(k).GetCode();
+  }
+  static bool WaitCurrent(CFastEntryDlg& form, int slot) {
+    return nuvtest::PumpUntil([&] { return form.GetEngine()->m_currentPosition == slot; }, 3000);
+  }
+  std::unique_ptr<CQuestionnaire> q;
+  std::string previous;
+};
+
+// The answers a fresh walk gives when the same answers are stored in order.
+void ExpectSameAsFreshWalk(CMasqueSaisie& walked) {
+  CMasqueSaisie fresh(walked.GetQuestionnaire());
+  ASSERT_TRUE(fresh.Creer(walked.GetSeed()));
+  for (int i = 0; i < walked.GetNbreReponse(); ++i) {
+    const CReponse& r = walked.GetReponse(i);
+    if (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored) continue;
+    const CQuestion& question = walked.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
+    CMasqueSaisie::ErrorPtr e;
+    if (r.IsIteration()) continue;
+    if (question.EstBoucle()) ASSERT_TRUE(fresh.StockerBoucle(i, r.GetCodes(), e));
+    else if (question.EstFermee()) ASSERT_TRUE(fresh.StockerReponseModalite(i, true, r.GetCodes(), e));
+    else if (question.EstDate()) ASSERT_TRUE(fresh.StockerReponseDate(i, r.GetReponse(), true, e));
+    else if (question.EstOuverte()) ASSERT_TRUE(fresh.StockerReponseOuverte(i, r.GetReponse(), true, e));
+    else ASSERT_TRUE(fresh.StockerReponseNumerique(i, r.GetReponse(), true, e));
+  }
+  for (int i = 0; i < walked.GetNbreReponse(); ++i) {
+    const CReponse& a = walked.GetReponse(i);
+    const CReponse& b = fresh.GetReponse(i);
+    if (a.IsIteration()) continue;
+    EXPECT_EQ(a.GetCodes(), b.GetCodes()) << "slot " << i;
+    EXPECT_EQ(a.GetReponse(), b.GetReponse()) << "slot " << i;
+  }
+}
+
+TEST_F(FastEntryForm, AQuestionnaireIsWalkedEndToEndWithKeysOnly) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    CFastEntryBottomPage& bottom = *form.GetBottomPage();
+    const int s = Slot(m, kS), mm = Slot(m, kM), n = Slot(m, kN), o = Slot(m, kO), d = Slot(m, kD), t = Slot(m, kT),
+              dt = Slot(m, kDT), c2 = Slot(m, kC2), k = Slot(m, kK), e = Slot(m, kE);
+    const int kn1 = Slot(m, kKN, {1}), kn2 = Slot(m, kKN, {2});
+    ASSERT_TRUE(WaitCurrent(form, s));
+    EXPECT_EQ(bottom.GetShownPage(), bottom.GetClosedPage());
+    auto step = [&](const std::string& text, int key, int next) {
+      if (!text.empty()) user.Type(text);
+      if (key) user.Key(key);
+      ASSERT_TRUE(WaitCurrent(form, next)) << "typed '" << text << "', now at " << m.m_currentPosition << " not " << next;
+      ExpectSameAsFreshWalk(m);
+    };
+    step("2", 0, mm);  // a single box: a complete code moves on
+    EXPECT_EQ(m.GetReponse(s).GetCodes(), std::vector<std::int32_t>{Code(*q, kS, 1)});
+    step("1", 0, mm);
+    EXPECT_EQ(m.GetReponse(mm).GetCodes(), std::vector<std::int32_t>{Code(*q, kM, 0)});  // stored after each code
+    step("3", WXK_RETURN, n);
+    EXPECT_EQ(m.GetReponse(mm).GetCodes(), (std::vector<std::int32_t>{Code(*q, kM, 0), Code(*q, kM, 2)}));
+    EXPECT_EQ(form.GetList()->GetAnswerText(mm), "1; 3");
+    step("42", WXK_RETURN, o);
+    EXPECT_EQ(m.GetReponse(n).GetReponse(), "42");
+    step("Bonjour", WXK_RETURN, d);
+    EXPECT_EQ(m.GetReponse(o).GetReponse(), "Bonjour");
+    step("17/12/2026", 0, t);  // ten characters move on by themselves
+    EXPECT_EQ(m.GetReponse(d).GetReponse(), "2026-12-17 00:00:00");
+    EXPECT_EQ(bottom.GetDatePage()->DateEdit()->IsShown(), false);
+    step("14:30", 0, dt);
+    EXPECT_EQ(m.GetReponse(t).GetReponse(), "1899-12-30 14:30:00");
+    user.Type("01/02/2027");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == bottom.GetDatePage()->TimeEdit(); }));
+    step("08:05", 0, c2);
+    EXPECT_EQ(m.GetReponse(dt).GetReponse(), "2027-02-01 08:05:00");
+    EXPECT_EQ(bottom.GetShownPage(), bottom.GetChapterPage());
+    step("", WXK_RETURN, k);
+    EXPECT_EQ(bottom.GetShownPage(), bottom.GetNumericPage());
+    step("2", 0, kn1);  // a counter up to 3: one character
+    EXPECT_EQ(m.GetReponse(k).GetCodes(), (std::vector<std::int32_t>{1, 2}));
+    step("5", 0, kn2);
+    step("7", 0, e);
+    EXPECT_EQ(m.GetReponse(kn1).GetReponse(), "5");
+    EXPECT_EQ(m.GetReponse(kn2).GetReponse(), "7");
+    // The end offers a new interview; No keeps the form on the last question.
+    nuvtest::Prompter().AnswerMessage(IDNO, "complété");
+    user.Type("1");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, e);
+    EXPECT_EQ(m.GetReponse(e).GetCodes(), std::vector<std::int32_t>{Code(*q, kE, 0)});
+    EXPECT_EQ(form.GetList()->SlotOfRow(form.GetList()->SelectedRow()), e);
+    EXPECT_GT(std::stoi(bottom.GetKeyStrokeText()), 25);
+    ExpectSameAsFreshWalk(m);
+    // Going back with Page Up reaches the second iteration's number.
+    user.Key(WXK_PAGEUP);
+    EXPECT_TRUE(WaitCurrent(form, kn2));
+  });
+}
+
+TEST_F(FastEntryForm, RefusedCodesKeepTheFormOnTheQuestion) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), mm = Slot(m, kM), n = Slot(m, kN);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    // An unknown code: "Réponse invalide", the box keeps the focus.
+    nuvtest::Prompter().AnswerMessage(IDOK, "invalide");
+    user.Type("9");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, s);
+    user.Key(WXK_BACK);
+    // Other (specify) opens the semi-open choices; the entry "Thé" is chosen.
+    user.Type("4");
+    CFastEntryClosedPage& page = *form.GetBottomPage()->GetClosedPage();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return page.SemiOpenCombo()->IsShown(); }));
+    EXPECT_EQ(wxWindow::FindFocus(), page.SemiOpenCombo());
+    page.SemiOpenCombo()->SetSelection(0);
+    wxCommandEvent choice(wxEVT_CHOICE, page.SemiOpenCombo()->GetId());
+    choice.SetEventObject(page.SemiOpenCombo());
+    choice.SetInt(0);
+    page.SemiOpenCombo()->GetEventHandler()->ProcessEvent(choice);
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, mm));
+    EXPECT_EQ(m.GetReponse(s).GetCodes(), std::vector<std::int32_t>{-11});
+    // Multiple: the exclusive response with another, and a repeated code.
+    nuvtest::Prompter().AnswerMessage(IDOK, "exclusive");
+    user.Type("1");
+    user.Type("4");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, mm);
+    user.Key(WXK_BACK);
+    nuvtest::Prompter().AnswerMessage(IDOK, "déjà");
+    user.Type("1");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, mm);
+    user.Key(WXK_BACK);
+    user.Type("2");
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, n));
+    EXPECT_EQ(m.GetReponse(mm).GetCodes(), (std::vector<std::int32_t>{Code(*q, kM, 0), Code(*q, kM, 1)}));
+    // A number out of its bounds is the engine's refusal.
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    user.Type("500");
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, n);
+  });
+}
+
+TEST_F(FastEntryForm, NoAnswerMovesOnAtOnceAndTheBookmarkAndF10Return) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), mm = Slot(m, kM), n = Slot(m, kN), o = Slot(m, kO);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    user.Key(WXK_F8);  // no bookmark yet: nothing
+    EXPECT_EQ(m.m_currentPosition, s);
+    user.Key(WXK_F7);
+    EXPECT_EQ(CFastEntryDlg::s_bookmark, s);
+    user.Type("5");  // no answer
+    ASSERT_TRUE(WaitCurrent(form, mm));
+    EXPECT_EQ(m.GetReponse(s).GetCodes(), std::vector<std::int32_t>{-1});
+    user.Type("2");
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, n));
+    user.Type("7");
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, o));
+    user.Key(WXK_F8);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    // F10 goes back to the first question not answered yet.
+    user.Key(WXK_F10);
+    ASSERT_TRUE(WaitCurrent(form, o));
+    EXPECT_EQ(m.GetReponse(n).GetReponse(), "7");
+  });
+}
+
+TEST_F(FastEntryForm, AStopListShowsAndStopsOnlyAtItsQuestions) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), o = Slot(m, kO);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    form.SetStopList({q->FindQuestionByShortcut("O"), q->FindQuestionByShortcut("S")});
+    EXPECT_EQ(form.GetList()->GetItemCount(), 2);
+    user.Type("1");
+    ASSERT_TRUE(WaitCurrent(form, o));  // M and N are passed over
+    EXPECT_EQ(form.GetList()->SlotOfRow(form.GetList()->SelectedRow()), o);
+    user.Key(WXK_PAGEUP);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    form.ShowAllQuestions();
+    EXPECT_EQ(form.GetList()->GetItemCount(), m.GetNbreReponse());
+  });
+}
+
+TEST_F(FastEntryForm, AStopListNeverReachedStopsAfterAThousandStepsWithNoRowSelected) {
+  q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  for (int i = 0; i < 1100; ++i) AddElement(*q, i + 1, nuv::kElementQuestion, nuv::kTypeOpen, 1, "Q" + std::to_string(i));
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    ASSERT_TRUE(WaitCurrent(form, 0));
+    form.SetStopList({1099});
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, 1 + CFastEntryDlg::kStopListSteps));
+    EXPECT_EQ(form.GetList()->SelectedRow(), -1);
+    EXPECT_EQ(form.GetList()->GetItemCount(), 1);
+    (void)m;
+  });
+}
+
+TEST_F(FastEntryForm, Screenshot) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    ASSERT_TRUE(WaitCurrent(form, Slot(*form.GetEngine(), kS)));
+    user.Type("2");
+    ASSERT_TRUE(WaitCurrent(form, Slot(*form.GetEngine(), kM)));
+    user.Type("1");
+    nuvtest::PumpRounds(20);
+    const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
+    if (!dir) return;
+    wxWindow* window = form.GetSafeHwnd();
+    window->Update();
+    wxClientDC dc(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-fast-entry.png", wxBITMAP_TYPE_PNG));
+  });
+}
+
+}  // namespace
