@@ -44,6 +44,7 @@
 #include "authoring/properties/VersionListDlg.h"
 #include "nuvcmn/Version.h"
 #include "authoring/shell/frame/AboutDlg.h"
+#include "authoring/fastentry/FastEntryDlg.h"
 #include "authoring/shell/document/AutoSave.h"
 #include "authoring/shell/frame/ChildFrameSDI.h"
 #include "authoring/routing/RoutingViews.h"
@@ -87,6 +88,7 @@ constexpr int kAutoSaveCheckMs = 30 * 1000;
 constexpr unsigned kIdHelpFinder = 57667;
 constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
+constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
 constexpr unsigned kOldFileForLanguages = 63596;
 
@@ -363,6 +365,8 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
+  BindCommand(*this, kIdFastTest, [this] { OnFastTest(); });
+  BindUpdate(*this, kIdFastTest, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
   BindCommand(*this, ID_HELP, [this] { ShowHelp(); });
   BindCommand(*this, kIdHelpFinder, [this] { ShowHelp(); });
@@ -521,6 +525,31 @@ void CDesignApp::OnTestInBrowser() {
   testrun::CHtmlRunDlg dialog(m_mainFrame, GetTestRunServices());
   dialog.ShowModal();
   if (dialog.GetQuestionToSelect() != -1) m_mainFrame->SelectQuestion(dialog.GetQuestionToSelect());
+}
+
+void CDesignApp::OnFastTest() {
+  if (!GetMainQuestionnaire() || !m_document) return;
+  // The test walks the routings: broken ones stop it with the check's message.
+  std::string error;
+  int routing = -1;
+  if (!VerifyTestRoutings(error) || (!RoutingList(*this) && GetEditedQuestionnaire() &&
+                                     !testrun::CheckRoutingsForTest(*GetEditedQuestionnaire(), error, routing))) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  AutoSave();
+  if (GetMode() == 0) m_document->RefreshWorkingCopy();
+  CQuestionnaire* copy = GetWorkingCopy();
+  if (!copy) return;
+  copy->PreparerSaisie();
+  copy->SortRoutings();
+  for (int i = 0; i < copy->GetNbreFiltre(); ++i) copy->GetAdrFiltre(i)->Preparer(*copy);
+  if (GetMode() == 1) FillRoutingList();
+  CFastEntryDlg form(copy, nullptr);
+  form.SetInterviewNumbers([this] { return GetNextTestInterviewNumber(); });
+  form.SetDebugWindow(dynamic_cast<IMasqueDebugWindow*>(m_mainFrame));
+  form.SetStorePath(m_document->GetFileName());
+  form.DoModal();
 }
 
 void CDesignApp::OnShowZelphiUrls() {

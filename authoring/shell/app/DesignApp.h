@@ -106,6 +106,8 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void StopTestServer();
   // WM_TEST_SERVER_REQUEST: a page the server hands to this thread.
   void OnTestServerRequest(long requestId, long interviewNumber) override;
+  // Command 32847: the fast-entry form over the working copy (nothing is stored).
+  void OnFastTest();
   // Command 32811: the test-run window over the questionnaire being edited.
   void OnTestInBrowser() override;
   // Command 33122: the address other devices can open.
