@@ -15,10 +15,12 @@
 #include <wx/textctrl.h>
 #include <wx/choice.h>
 
+#include "OdbcTestSupport.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
 #include "authoring/fastentry/FastEntryDlg.h"
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryPages.h"
+#include "authoring/fastentry/FastFinder.h"
 #include "authoring/shell/document/DuvodiStrings.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -26,6 +28,7 @@
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -328,6 +331,165 @@ TEST_F(FastEntryForm, Screenshot) {
     memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
     memory.SelectObject(wxNullBitmap);
     EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/duvodi-fast-entry.png", wxBITMAP_TYPE_PNG));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FastEntryForm, DateAndTimeTextsAreReadInTheUsersLocale) {
+  const struct { const char* text; bool date; bool ok; double value; } cases[] = {
+      {"17/12/2026", true, true, 46373},  {" 01/01/1900 ", true, true, 2}, {"31/02/2026", true, false, 0},
+      {"2026-12-17", true, false, 0},     {"17/12", true, false, 0},        {"17/12/2026 10:00", true, false, 0},
+      {"14:30", false, true, 14.5 / 24},  {"00:00", false, true, 0},        {"23:59:30", false, true, (23 * 3600 + 59 * 60 + 30) / 86400.0},
+      {"25:00", false, false, 0},         {"1430", false, false, 0},        {"14h30", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    double value = -1;
+    const bool ok = c.date ? CFastEntryDatePage::ParseDatePart(c.text, value) : CFastEntryDatePage::ParseTimePart(c.text, value);
+    EXPECT_EQ(ok, c.ok) << c.text;
+    if (ok && c.ok) {
+      EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+    }
+  }
+  EXPECT_EQ(CFastEntryDatePage::FormatDatePart(46373.75), "17/12/2026");
+  EXPECT_EQ(CFastEntryDatePage::FormatTimePart(46373.75), "18:00");
+}
+
+TEST_F(FastEntryForm, AnUnreadableTimeIsRefusedWithItsMessageAndKeepsTheFocus) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int t = Slot(m, kT);
+    m.m_currentPosition = t;
+    form.SelectResponseRow(t);
+    CFastEntryDatePage& page = *form.GetBottomPage()->GetDatePage();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == page.TimeEdit(); }));
+    std::string text;
+    page.TimeEdit()->ChangeValue("99:99");
+    EXPECT_FALSE(page.ReadValue(false, text));  // no report: nothing shown
+    nuvtest::Prompter().AnswerMessage(IDOK, "Temps invalide");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, t);
+    EXPECT_EQ(wxWindow::FindFocus(), page.TimeEdit());
+    page.TimeEdit()->ChangeValue("");
+    EXPECT_TRUE(page.ReadValue(true, text));  // both empty: left to the engine
+    EXPECT_EQ(text, "");
+  });
+}
+
+TEST_F(FastEntryForm, TheNumericPageMovesOnAfterTheWidestBound) {
+  const struct { double min, max; const char* typed; bool movesOn; } cases[] = {
+      {0, 100, "10", false}, {0, 100, "100", true}, {-10, 5, "-10", true}, {0, nuv::kNotSet, "12345", false}};
+  for (const auto& c : cases) {
+    CQuestion* n = nullptr;
+    q->FindQuestionById(kN, n);
+    n->m_minimum = c.min;
+    n->m_maximum = c.max;
+    Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+      CMasqueSaisie& m = *form.GetEngine();
+      const int slot = Slot(m, kN);
+      m.m_currentPosition = slot;
+      form.SelectResponseRow(slot);
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == form.GetBottomPage()->GetNumericPage()->Edit(); }));
+      user.Type(c.typed);
+      nuvtest::PumpRounds(10);
+      EXPECT_EQ(m.m_currentPosition != slot, c.movesOn) << c.typed;
+    });
+  }
+}
+
+TEST_F(FastEntryForm, TheBottomPagesOwnKeysGoToTheFormWithoutStoring) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), mm = Slot(m, kM), n = Slot(m, kN), o = Slot(m, kO);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    wxWindow* ok = form.GetBottomPage()->FindWindow(wxID_OK);
+    // Back goes to an answered question: with nothing stored there is none.
+    const struct { int key; int modifiers; int expected; } cases[] = {
+        {WXK_TAB, 0, mm}, {WXK_RETURN, 0, n}, {WXK_PAGEDOWN, 0, o}, {WXK_PAGEUP, 0, o}, {WXK_TAB, wxMOD_SHIFT, o}};
+    for (const auto& c : cases) {
+      ok->SetFocus();
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == ok; }));
+      user.Key(c.key, c.modifiers);
+      EXPECT_TRUE(WaitCurrent(form, c.expected)) << c.key << " now " << m.m_currentPosition;
+      EXPECT_TRUE(form.IsOpen());
+    }
+    EXPECT_TRUE(m.GetReponse(mm).GetCodes().empty());  // nothing was stored on the way
+  });
+}
+
+// The open page with a finder whose answer must be in the list.
+class FastEntryFinder : public FastEntryForm {
+ protected:
+  void SetUp() override {
+    FastEntryForm::SetUp();
+    if (IsSkipped()) return;
+    std::string why;
+    if (!odbctest::Ready(why)) GTEST_SKIP() << why;
+    file = odbctest::NewFile("gui-cities.db");
+    platform::odbc::Connection c;
+    platform::odbc::Error e;
+    ASSERT_TRUE(c.Open(odbctest::DriverText(file), false, e)) << e.Text();
+    ASSERT_TRUE(c.Run("CREATE TABLE cities (name TEXT)", {}, e));
+    for (const char* city : {"Lyon", "Paris", "Parme"}) ASSERT_TRUE(c.Run("INSERT INTO cities VALUES (?)", {platform::jet::Value::Text(city)}, e));
+  }
+  void Finder(const std::string& base) {
+    CQuestion* o = nullptr;
+    q->FindQuestionById(kO, o);
+    o->SetFastFinderBase(base);
+    o->SetFastFinderQuery("SELECT name FROM cities");
+    o->m_fastFinderMustExist = true;
+  }
+  void AtOpen(CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    m.m_currentPosition = Slot(m, kO);
+    form.SelectResponseRow(m.m_currentPosition);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == form.GetBottomPage()->GetOpenPage()->Edit(); }));
+  }
+  std::string file;
+};
+
+TEST_F(FastEntryFinder, TheAnswerIsCompletedAndMustBeInTheList) {
+  Finder(odbctest::DriverText(file));
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    AtOpen(form);
+    CMasqueSaisie& m = *form.GetEngine();
+    const int o = Slot(m, kO);
+    wxTextCtrl* edit = form.GetBottomPage()->GetOpenPage()->Edit();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetBottomPage()->GetOpenPage()->GetFinder()->IsLoaded(); }));
+    user.Type("pa");
+    EXPECT_EQ(edit->GetValue(), "paris");
+    user.Key(WXK_DOWN);
+    EXPECT_EQ(edit->GetValue(), "Parme");
+    nuvtest::Prompter().AnswerMessage(IDOK, "doit exister");
+    edit->ChangeValue("Lille");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, o);
+    edit->ChangeValue("Lyon");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(WaitCurrent(form, Slot(m, kD)));
+    EXPECT_EQ(m.GetReponse(o).GetReponse(), "Lyon");
+  });
+}
+
+TEST_F(FastEntryFinder, ASourceThatCannotBeReadRefusesTheAnswerNamingSourceAndError) {
+  Finder("Driver=NoSuchDriver;Database=nowhere.db;PWD=secret");
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    AtOpen(form);
+    CMasqueSaisie& m = *form.GetEngine();
+    const int o = Slot(m, kO);
+    nuvtest::Prompter().AnswerMessage(IDOK, "NoSuchDriver");
+    user.Type("Lyon");
+    user.Key(WXK_RETURN);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    EXPECT_EQ(m.m_currentPosition, o);
+    ASSERT_FALSE(nuvtest::Prompter().History().empty());
+    const std::string shown = nuvtest::Prompter().History().back().text;
+    EXPECT_NE(shown.find("pas pu"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
   });
 }
 
