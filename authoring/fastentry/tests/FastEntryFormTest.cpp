@@ -14,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 #include <wx/choice.h>
+#include <wx/uiaction.h>
 
 #include "OdbcTestSupport.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
@@ -28,6 +29,7 @@
 #include "nuvcmn/Types.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/odbc/Odbc.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
@@ -490,6 +492,71 @@ TEST_F(FastEntryFinder, ASourceThatCannotBeReadRefusesTheAnswerNamingSourceAndEr
     const std::string shown = nuvtest::Prompter().History().back().text;
     EXPECT_NE(shown.find("pas pu"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("secret"), std::string::npos) << shown;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Answers walked in the form, written to the questionnaire's store and read
+// back equal; a double-click on the bottom page loads them into the form.
+TEST_F(FastEntryForm, WalkedAnswersReadBackFromTheStoreEqualAndADoubleClickLoadsThem) {
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("entry.qes");
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.CreateDatabase(q->GetFileVersion())) << store.GetLastError();
+    ASSERT_TRUE(store.DoSaveQuestionnaire(*q)) << store.GetLastError();
+    ASSERT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  }
+  std::unique_ptr<CMasqueSaisie> walked;
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    ASSERT_TRUE(WaitCurrent(form, Slot(m, kS)));
+    for (const char* typed : {"3", "2", "3"}) user.Type(typed);
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, Slot(m, kN)));
+    user.Type("99");
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, Slot(m, kO)));
+    user.Type("Texte libre");
+    user.Key(WXK_RETURN);
+    ASSERT_TRUE(WaitCurrent(form, Slot(m, kD)));
+    user.Type("29/02/2024");
+    ASSERT_TRUE(WaitCurrent(form, Slot(m, kT)));
+    walked = std::make_unique<CMasqueSaisie>(m);
+  });
+  ASSERT_TRUE(walked);
+  std::int32_t id = 0;
+  {
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+    ASSERT_TRUE(store.WriteMasque(*q, *walked, id, walked->GetSeed(), 0, false, true)) << store.GetLastError();
+    CMasqueSaisie back(q.get());
+    ASSERT_TRUE(store.ReadMasque(back, id, false)) << store.GetLastError();
+    for (int s = 0; s < walked->GetNbreReponse(); ++s) {
+      EXPECT_EQ(back.GetReponse(s).GetCodes(), walked->GetReponse(s).GetCodes()) << "slot " << s;
+      EXPECT_EQ(back.GetReponse(s).GetReponse(), walked->GetReponse(s).GetReponse()) << "slot " << s;
+    }
+  }
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    (void)user;
+    ASSERT_TRUE(WaitCurrent(form, Slot(*form.GetEngine(), kS)));
+    CFastEntryBottomPage& bottom = *form.GetBottomPage();
+    bottom.LoadNextStoredInterview();  // no store path: nothing
+    EXPECT_TRUE(form.GetEngine()->GetReponse(Slot(*form.GetEngine(), kS)).GetCodes().empty());
+    form.SetStorePath(path);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(bottom.ClientToScreen(wxPoint(4, 4)));
+    mouse.MouseDblClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !form.GetEngine()->GetReponse(Slot(*form.GetEngine(), kS)).GetCodes().empty(); }));
+    CMasqueSaisie& m = *form.GetEngine();
+    for (int id2 : {kS, kM, kN, kO, kD}) {
+      EXPECT_EQ(m.GetReponse(Slot(m, id2)).GetCodes(), walked->GetReponse(Slot(*walked, id2)).GetCodes()) << id2;
+      EXPECT_EQ(m.GetReponse(Slot(m, id2)).GetReponse(), walked->GetReponse(Slot(*walked, id2)).GetReponse()) << id2;
+    }
+    EXPECT_EQ(form.GetList()->GetAnswerText(Slot(m, kM)), "2; 3");
   });
 }
 
