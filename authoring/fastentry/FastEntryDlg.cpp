@@ -11,6 +11,7 @@
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryMessages.h"
 #include "authoring/fastentry/FastEntryRules.h"
+#include "authoring/fastentry/FastEntrySelQuestionDlg.h"
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -325,7 +326,12 @@ void CFastEntryDlg::ShowAllQuestions() {
 }
 
 void CFastEntryDlg::OnListCommand(unsigned id) {
-  if (id == 32774) ShowAllQuestions();
+  if (id == 32774) {
+    ShowAllQuestions();
+  } else if (id == 32773 && m_questionnaire) {
+    CFastEntrySelQuestionDlg dialog(m_stopList, *m_questionnaire, GetSafeHwnd());
+    if (dialog.DoModal() == IDOK) SetStopList(dialog.m_stopList);
+  }
 }
 
 }  // namespace duvodi

@@ -6,6 +6,8 @@
 
 #include "authoring/fastentry/FastEntryMessages.h"
 #include "authoring/fastentry/FastEntryRules.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "authoring/shell/tree/UtilArbreModel.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -35,6 +37,8 @@ void CFastEntryList::SetupColumns() {
   DeleteAllColumns();
   InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 250);
   InsertColumn(1, wxString(), wxLIST_FORMAT_LEFT, 250);
+  if (!m_icons) m_icons = std::make_unique<CUtilArbre>();
+  m_icons->SetListImageList(*this);
 }
 
 std::string CFastEntryList::GetAnswerText(int slot) const {
@@ -47,14 +51,14 @@ long CFastEntryList::AddResponseRow(int slot) {
   const CQuestionnaire* q = m_engine->GetQuestionnaire();
   const long row = GetItemCount();
   if (r.GetQuestionIndex() < 0 || !q || r.GetQuestionIndex() >= q->GetNbreQuestion()) {
-    InsertItem(row, wxString::FromUTF8(platform::strings::LoadString(64404)));
+    InsertItem(row, wxString::FromUTF8(platform::strings::LoadString(64404)), -1);
   } else {
     const CQuestion& question = q->GetQuestion(r.GetQuestionIndex());
     // The depth shows as an indent, as the tree list's levels did.
     const int level = std::max(0, question.GetLevel() - 1);
     std::string label(static_cast<std::size_t>(level) * 4, ' ');
     label += question.GetShortcut();
-    InsertItem(row, wxString::FromUTF8(label));
+    InsertItem(row, wxString::FromUTF8(label), GetQuestionImageIndex(question));
     SetItem(row, 1, wxString::FromUTF8(GetAnswerText(slot)));
   }
   SetItemData(row, slot);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include <wx/listctrl.h>
 
 class CMasqueSaisie;
+
+namespace duvodi {
+class CUtilArbre;
+}
 
 namespace duvodi {
 
@@ -44,6 +49,7 @@ class CFastEntryList : public wxListCtrl {
   void OnRightClick(wxMouseEvent& event);
 
   CMasqueSaisie* m_engine = nullptr;
+  std::unique_ptr<CUtilArbre> m_icons;
   bool m_contextMenu = true;
   bool m_sendsKeys = true;
 };

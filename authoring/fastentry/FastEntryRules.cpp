@@ -154,7 +154,8 @@ std::string AnswerText(const CMasqueSaisie& engine, int i, const std::string& ot
   const std::uint32_t language = engine.GetQuestionnaire()->GetCurrentLanguage();
   if (q.EstBoucle()) {
     const std::int16_t type = q.GetTypeQuestion();
-    if (type == nuv::kLoopCounter) return r.GetReponse();
+    // An iteration of a counter loop reads as its number.
+    if (type == nuv::kLoopCounter) return r.IsIteration() ? std::to_string(r.m_iterationCode) : r.GetReponse();
     if (type >= 1 && type <= 3) {
       const CModalite* m = nullptr;
       const std::int32_t code = r.IsIteration() ? r.m_iterationCode : r.GetReponseAModalite();
