@@ -561,3 +561,40 @@ TEST_F(FastEntryForm, WalkedAnswersReadBackFromTheStoreEqualAndADoubleClickLoads
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FastEntryForm, ARowNotYetReachedIsRefusedAndTheCurrentRowComesBack) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie& m = *form.GetEngine();
+    const int s = Slot(m, kS), o = Slot(m, kO);
+    ASSERT_TRUE(WaitCurrent(form, s));
+    CFastEntryList& list = *form.GetList();
+    wxRect rect;
+    ASSERT_TRUE(list.GetItemRect(list.RowOfSlot(o), rect));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list.ClientToScreen(rect.GetPosition() + wxPoint(60, rect.height / 2)));
+    mouse.MouseClick();
+    nuvtest::PumpRounds(10);
+    EXPECT_EQ(m.m_currentPosition, s);
+    EXPECT_TRUE(nuvtest::PumpUntil([&] { return list.SlotOfRow(list.SelectedRow()) == s; }, 2000));
+    (void)user;
+  });
+}
+
+TEST_F(FastEntryForm, YesAtTheEndStartsANewInterview) {
+  Run([&](nuvtest::CDialogUser& user, CFastEntryDlg& form) {
+    CMasqueSaisie* first = form.GetEngine();
+    const int e = Slot(*first, kE);
+    first->m_currentPosition = e;
+    form.SelectResponseRow(e);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return form.GetBottomPage()->GetCurrentResponse() == e; }));
+    nuvtest::Prompter().AnswerMessage(IDYES, "complété");
+    user.Type("2");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return nuvtest::Prompter().Pending() == 0; }));
+    ASSERT_TRUE(WaitCurrent(form, Slot(*form.GetEngine(), kS)));
+    EXPECT_TRUE(form.GetEngine()->GetReponse(e).GetCodes().empty());
+  });
+}
+
+}  // namespace
