@@ -10,6 +10,7 @@
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
+#include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
@@ -265,6 +266,19 @@ BatchOperation MarkAs(bool complete) {
   };
 }
 
+bool RunMacro(CBatchContext& c, std::string& error) {
+  if (c.params.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  const SMacroRun run = RunMacroFile(*c.opened->Data(), c.params.datafile, c.params.exitonerror,
+                                     c.params.forceonerror);
+  if (!run.failed) return true;
+  for (const auto& e : run.errors) error += (error.empty() ? "" : "; ") + e;
+  if (!error.empty() && error.back() == '\n') error.pop_back();
+  return false;
+}
+
 }  // namespace
 
 CBatchOperations StandardBatchOperations() {
@@ -279,6 +293,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbDeleteInterviews] = DeleteInterviews;
   ops.verbs[kVerbMarkAsComplete] = MarkAs(true);
   ops.verbs[kVerbMarkAsIncomplete] = MarkAs(false);
+  ops.verbs[kVerbRunMacro] = RunMacro;
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery,
                          kVerbRunVerification})
     ops.verbs[verb] = SelectThenUnavailable();

@@ -153,6 +153,9 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
   ASSERT_TRUE(s.q);
   const std::string garbage = dir.File("broken.qes");
   std::ofstream(garbage) << "not a survey";
+  std::ofstream(dir.File("unknown.xml")) << "<Actions><Action Type=\"MakeLoop\" Shortcut=\"\"><Questions>"
+                                             "<Question>NOPE</Question></Questions></Action></Actions>";
+  std::ofstream(dir.File("broken.xml")) << "<Actions><Action";
   struct {
     const char* name;
     std::vector<std::string> args;
@@ -168,6 +171,10 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
       {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
       {"a verb not yet available", {s.path, "runedits"}, 1, "not available"},
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
+      {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
+       "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
+      {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
+      {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
       {"marking with a question value", {s.path, "markascomplete", "setquestion:Q1"}, 1, "not available"},
   };
   for (const auto& c : cases) {
