@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
@@ -126,6 +128,33 @@ bool WriteComparisonReport(const std::string& path, const std::vector<std::strin
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return platform::files::WriteFileAtomic(path, platform::encoding::Utf8ToUtf16le(text), &error);
+}
+
+bool ReadQuestionnaireXmlFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+  std::string bytes;
+  if (!platform::files::ReadFile(path, bytes, &error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  const std::string text = MacroFileText(bytes);
+  std::size_t characters = 0;
+  for (const unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  const bool tooShort = characters + 20 < bytes.size() / 2 || text.find('\0') != std::string::npos;
+  CMarkup xml;
+  if (tooShort || !xml.SetDoc(text) || !q.FromXML(xml)) {
+    error = ToolsText(61551);
+    return false;
+  }
+  return true;
+}
+
+bool CreateSurveyFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+  CDBStructure db(path);
+  if (!db.CreateDatabase(q.GetFileVersion()) || !db.DoSaveQuestionnaire(q)) {
+    error = db.GetLastError();
+    return false;
+  }
+  return true;
 }
 
 CToolsDocument::CToolsDocument() = default;

@@ -47,6 +47,14 @@ std::vector<std::string> CompareQuestionnaires(const CQuestionnaire& first, cons
 bool WriteComparisonReport(const std::string& path, const std::vector<std::string>& lines,
                            std::string& error);
 
+// A questionnaire XML file as the import reads it: after FF FE UTF-16LE,
+// otherwise UTF-8 when the bytes are valid UTF-8, else Windows-1252; a
+// text that comes out too short for its bytes (UTF-16 without its mark)
+// or that is no questionnaire is refused with 61551.
+bool ReadQuestionnaireXmlFile(const std::string& path, CQuestionnaire& q, std::string& error);
+// A new survey database at `path` holding the questionnaire.
+bool CreateSurveyFile(const std::string& path, CQuestionnaire& q, std::string& error);
+
 class CToolsDocument {
  public:
   CToolsDocument();

@@ -243,3 +243,54 @@ TEST(ToolsDocument, ItsOwnFileIsRefusedUnderAnySpelling) {
   }
   EXPECT_TRUE(doc.CheckOtherSurvey(dir.File("other.qes"), error));
 }
+
+TEST(ToolsDocument, QuestionnaireXmlImportInEachEncoding) {
+  nuvtest::CTempFolder dir;
+  using namespace nuv;
+  CQuestionnaire source;
+  source.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  source.SetCurrentLanguage(1036);
+  invtest::Add(source, 1, kElementQuestion, kTypeClosed, 1, "Q\xC3\x89t\xC3\xA9", 2);
+  invtest::Add(source, 2, kElementQuestion, kTypeNumeric, 1, "N");
+  ASSERT_TRUE(source.SaveXMLFile(dir.File("unicode.xml"))) << source.GetLastError();
+  std::string unicode;
+  ASSERT_TRUE(platform::files::ReadFile(dir.File("unicode.xml"), unicode));
+  const std::string utf8 = platform::encoding::Utf16leToUtf8(unicode.substr(2));
+  std::string ansi;
+  ASSERT_TRUE(platform::encoding::Utf8ToAnsi(utf8, ansi));
+  struct {
+    const char* name;
+    std::string bytes;
+    bool reads;
+  } cases[] = {
+      {"UTF-16 with FF FE", unicode, true},
+      {"UTF-8 without a mark", utf8, true},
+      {"Windows-1252", ansi, true},
+      {"UTF-16 without its mark", unicode.substr(2), false},
+      {"not XML", "<Questionnaire", false},
+      {"XML that is no questionnaire", "<a><b/></a>", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File("in.xml");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(path, c.bytes));
+    CQuestionnaire q;
+    std::string error;
+    EXPECT_EQ(ReadQuestionnaireXmlFile(path, q, error), c.reads) << c.name << ": " << error;
+    if (!c.reads) {
+      EXPECT_EQ(error, ToolsText(61551)) << c.name;
+      continue;
+    }
+    ASSERT_EQ(q.GetNbreQuestion(), 2) << c.name;
+    EXPECT_EQ(q.GetQuestion(0).GetShortcut(), "Q\xC3\x89t\xC3\xA9") << c.name;
+  }
+  // The read questionnaire becomes a survey the document opens.
+  CQuestionnaire q;
+  std::string error;
+  ASSERT_TRUE(ReadQuestionnaireXmlFile(dir.File("unicode.xml"), q, error)) << error;
+  ASSERT_TRUE(CreateSurveyFile(dir.File("new.qes"), q, error)) << error;
+  CToolsDocument doc;
+  ASSERT_TRUE(doc.Open(dir.File("new.qes"), error)) << error;
+  EXPECT_EQ(doc.GetQuestionnaire()->GetNbreQuestion(), 2);
+  EXPECT_FALSE(CreateSurveyFile(dir.File("no/such/new.qes"), q, error));
+  EXPECT_FALSE(error.empty());
+}
