@@ -16,6 +16,12 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/RecentFiles.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "tools/interchange/ImportDialogs.h"
+#include "tools/shell/AppServices.h"
+#include "tools/shell/IniFile.h"
+#include "tools/spss/SPSSTools.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/datastore/ToolsData.h"
 
@@ -85,17 +91,33 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   GetStatusBar()->SetStatusWidths(5, widths);
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { ChildrenChanged(); });
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateMacroPane(); });
+  m_recent = std::make_unique<platform::ui::CRecentFiles>(4);
+  m_recent->Load();
   ShowMenu(128);
   BindCommands();
+  // The import dialogs open the survey they make as a document.
+  AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
+  // A recording with actions is saved before the program ends.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    for (CChildFrame* child : Children())
+      if (e.CanVeto() && !SaveMacro(child->Document())) {
+        e.Veto();
+        return;
+      }
+    AppServices().SetOpenSurvey({});
+    e.Skip();
+  });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { AppServices().SetOpenSurvey({}); }
 
 void CMainFrame::ShowMenu(unsigned id) {
   if (m_menuShown == id) return;
   m_menuShown = id;
   wxMenuBar* old = GetMenuBar();
-  SetMenuBar(platform::ui::BuildMenuBar(platform::strings::CommandTable(), id));
+  wxMenuBar* shown = platform::ui::BuildMenuBar(platform::strings::CommandTable(), id);
+  if (m_recent) m_recent->FollowMenuBar(old, *shown);
+  SetMenuBar(shown);
   delete old;
   wxAcceleratorTable keys;
   if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
@@ -124,6 +146,10 @@ bool CMainFrame::OpenSurvey(const std::string& path) {
   if (!document->Open(path, error)) {
     if (!error.empty()) AfxMessageBox(error, MB_OK);
     return false;
+  }
+  if (m_recent) {
+    m_recent->Add(path);
+    m_recent->Save();
   }
   auto* child = new CChildFrame(m_notebook, std::move(document));
   m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
@@ -163,14 +189,42 @@ void CMainFrame::BindCommands() {
     if (!AskFile(true, 61232, "qes", path) || !OpenSurvey(path)) return;
     if (CChildFrame* child = ActiveChild()) child->Document().GetData()->UseInvertedDB(true);
   });
-  BindCommand(*this, kFileClose, [this] {
-    const int page = m_notebook->GetSelection();
-    if (page < 0) return;
-    m_notebook->DeletePage(static_cast<size_t>(page));
-    ChildrenChanged();
+  BindCommand(*this, kFileClose, [this] { CloseActive(); });
+  platform::ui::BindCommandRange(*this, platform::ui::CRecentFiles::CommandOf(0),
+                                 platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1),
+                                 [this](unsigned id) {
+                                   const int i = m_recent->IndexOfCommand(id);
+                                   if (i < 0) return;
+                                   const std::string path = m_recent->GetPath(i);
+                                   // A file that no longer opens leaves the list.
+                                   if (!OpenSurvey(path)) {
+                                     m_recent->Remove(m_recent->IndexOfCommand(id));
+                                     m_recent->Save();
+                                   }
+                                 });
+  BindCommand(*this, kImportXml, [this] { OnImportXml(); });
+  BindCommand(*this, kImportSav, [this] { OnImportSav(); });
+  BindCommand(*this, kImportDatabase, [this] {
+    CImportDatabaseDlg dlg(this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kImportExcel, [this] {
+    CImportExcelDlg dlg(this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kCheckStructure, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsDocument& doc = child->Document();
+    if (doc.GetSourceType() != CToolsData::questionnaireFile) {
+      AfxMessageBox(ToolsText(61860), MB_OK);
+      return;
+    }
+    CDBStructure db(doc.GetPath());
+    if (!db.Open(false) || !db.VerifyResponseStructure(*doc.GetQuestionnaire())) AfxMessageBox(db.GetLastError(), MB_OK);
   });
   BindCommand(*this, kExit, [this] { Close(); });
-  BindCommand(*this, kAbout, [] { AfxMessageBox(std::string("NuvraTools"), MB_OK); });
+  BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
   BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
   BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
   BindCommand(*this, kCompact, [this] {
@@ -207,7 +261,7 @@ void CMainFrame::BindCommands() {
   // The document commands need a survey; the recorder's follow its state.
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
-                      kCurrentLanguage, kMacroRecord, kMacroRun})
+                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -218,7 +272,8 @@ void CMainFrame::BindCommands() {
     ui.Enable(child && child->Document().IsRecording());
   });
   // Commands whose dialogs or operations come later stay disabled.
-  for (unsigned id : {kQuestionInfo, kExportSav, kMergeQuestionnaires, kMakeLoop, kMakeMultipleYesNo})
+  for (unsigned id : {kQuestionInfo, kExportSav, kMergeQuestionnaires, kMakeLoop, kMakeMultipleYesNo, kImportDelimited,
+                      kImportTripleS, kImportTripleSXml, kImportRtf, kImportDimensions, kOptions})
     BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
@@ -267,21 +322,56 @@ void CMainFrame::OnCompare() {
   if (!WriteComparisonReport(report, lines, error)) AfxMessageBox(ToolsText(61900, {report, error}), MB_OK);
 }
 
-void CMainFrame::OnMacroStop() {
-  CChildFrame* child = ActiveChild();
-  if (!child) return;
-  CToolsDocument& doc = child->Document();
+bool CMainFrame::SaveMacro(CToolsDocument& doc) {
   // Stopping without an action keeps the recorder on.
-  if (!doc.IsRecording() || doc.GetMacroActions().empty()) return;
+  if (!doc.IsRecording() || doc.GetMacroActions().empty()) return true;
   std::string path, error;
-  if (!AskFile(false, 61870, "xml", path)) return;
+  if (!AskFile(false, 61870, "xml", path)) return false;
   if (!platform::files::WriteFileAtomic(path, MacroFileBytes(doc.GetMacroActions()), &error)) {
     AfxMessageBox(ToolsText(61900, {path, error}), MB_OK);
-    return;
+    return false;
   }
   doc.ClearMacroActions();
   doc.SetRecording(false);
   UpdateMacroPane();
+  return true;
+}
+
+void CMainFrame::OnMacroStop() {
+  if (CChildFrame* child = ActiveChild()) SaveMacro(child->Document());
+}
+
+bool CMainFrame::CloseActive() {
+  const int page = m_notebook->GetSelection();
+  CChildFrame* child = ActiveChild();
+  if (!child) return true;
+  if (!SaveMacro(child->Document())) return false;
+  m_notebook->DeletePage(static_cast<size_t>(page));
+  ChildrenChanged();
+  return true;
+}
+
+void CMainFrame::OnImportXml() {
+  std::string source, target, error;
+  if (!AskFile(true, 61870, "xml", source)) return;
+  CQuestionnaire q;
+  if (!ReadQuestionnaireXmlFile(source, q, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  if (!AskFile(false, 61232, "qes", target)) return;
+  if (!CreateSurveyFile(target, q, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  OpenSurvey(target);
+}
+
+void CMainFrame::OnImportSav() {
+  std::string source, target;
+  if (!AskFile(true, 61533, "sav", source) || !AskFile(false, 61232, "qes", target)) return;
+  CSPSSTools tools;
+  if (tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage)) OpenSurvey(target);
 }
 
 void CMainFrame::OnMacroRun() {

@@ -16,6 +16,10 @@
 
 class wxAuiNotebook;
 
+namespace platform::ui {
+class CRecentFiles;
+}
+
 namespace nuvratools {
 
 class CChildFrame;
@@ -69,6 +73,17 @@ class CMainFrame : public wxFrame {
     kMacroStop = 32871,
     kMacroCancel = 32872,
     kMacroRun = 32875,
+    kCheckStructure = 32844,
+    kImportDatabase = 32819,
+    kImportExcel = 32907,
+    kImportXml = 32859,
+    kImportSav = 32817,
+    kImportDelimited = 32775,
+    kImportTripleS = 32776,
+    kImportTripleSXml = 32823,
+    kImportRtf = 32778,
+    kImportDimensions = 32822,
+    kOptions = 32894,
   };
   static constexpr int kMacroPane = 1;
 
@@ -84,6 +99,10 @@ class CMainFrame : public wxFrame {
   // The id of the menu bar shown: 128, or 129 with a survey.
   unsigned MenuShown() const { return m_menuShown; }
   void UpdateMacroPane();
+  // Closes the active survey; false when a recording with actions was not
+  // saved (the survey stays open).
+  bool CloseActive();
+  platform::ui::CRecentFiles& RecentFiles() { return *m_recent; }
 
  private:
   void BindCommands();
@@ -96,9 +115,15 @@ class CMainFrame : public wxFrame {
   void OnMacroStop();
   void OnMacroRun();
   void OnCurrentLanguage();
+  void OnImportXml();
+  void OnImportSav();
+  // A recording with actions is saved before its survey closes; false when
+  // the user cancelled the file choice.
+  bool SaveMacro(CToolsDocument& doc);
 
   wxAuiNotebook* m_notebook = nullptr;
   unsigned m_menuShown = 0;
+  std::unique_ptr<platform::ui::CRecentFiles> m_recent;
 };
 
 // Start-up of the interactive program: the main frame maximised, the

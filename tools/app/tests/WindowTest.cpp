@@ -28,6 +28,7 @@
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -332,4 +333,60 @@ TEST_F(WindowTest, TheProgramStartsAndEnds) {
       waitpid(pid, &status, 0);
     }
   }
+}
+
+TEST_F(WindowTest, RecentFilesAndClosingWhileRecording) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_GE(frame.RecentFiles().GetFileCount(), 1);
+  EXPECT_EQ(frame.RecentFiles().GetPath(0), m_survey);
+  // A recording with an action asks for its file before the survey closes.
+  CToolsDocument& doc = frame.ActiveChild()->Document();
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeMultiple,
+                                                         std::vector<std::int32_t>{3}, "", "", "", false, true,
+                                                         *doc.GetQuestionnaire()));
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  nuvtest::Prompter().AnswerFile({m_dir.File("kept.xml")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  EXPECT_TRUE(frame.Children().empty());
+  EXPECT_TRUE(platform::files::FileExists(m_dir.File("kept.xml")));
+  // The newest entry of the list opens it again.
+  EXPECT_TRUE(SendCommand(frame, platform::ui::CRecentFiles::CommandOf(0)));
+  EXPECT_EQ(frame.Children().size(), 1u);
+}
+
+TEST_F(WindowTest, ImportsFromTheMenu) {
+  CMainFrame& frame = Start({});
+  // The questionnaire XML import makes a survey and opens it.
+  ASSERT_TRUE(m_q->SaveXMLFile(m_dir.File("cafe.xml")));
+  nuvtest::Prompter().AnswerFile({m_dir.File("cafe.xml")});
+  nuvtest::Prompter().AnswerFile({m_dir.File("fromxml.qes")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion(), m_q->GetNbreQuestion());
+  // A file that is no questionnaire: 61551 and no second survey.
+  std::ofstream(m_dir.File("bad.xml")) << "<a/>";
+  nuvtest::Prompter().AnswerFile({m_dir.File("bad.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61551));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  // The database import is its dialog; Cancel makes nothing.
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      224);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  // Imports whose dialogs come later are disabled.
+  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kImportDelimited,
+                      CMainFrame::kOptions})
+    EXPECT_FALSE(Enabled(id)) << id;
+  // The structure check passes on the survey it made.
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
 }
