@@ -17,6 +17,8 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
+#include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/Vectors.h"
 #include "tools/datastore/tests/InvertedFixture.h"
 
 extern char** environ;
@@ -141,10 +143,15 @@ TEST(SampleBatch, DeleteAndMarkInterviews) {
   run = RunProgram(dir.Path(), {s.path, "markasincomplete"});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(Count(s), std::make_pair(s.incompletes, 0));
-  // Both kinds and nothing else: every interview goes directly.
+  // Both kinds and nothing else: every interview goes directly, and the
+  // inverted copy is reset as after any deletion.
+  nuvratools::CInvertedDB inverted(s.path, nuvratools::kModeCompressed);
+  ASSERT_TRUE(inverted.CreateFolder() && inverted.WriteStoreHeader(s.incompletes));
   run = RunProgram(dir.Path(), {s.path, "deleteinterviews", "completes", "incompletes"});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(Count(s), std::make_pair(0, 0));
+  std::int32_t count = 0, mode = 0;
+  EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(s.path, count, mode));
 }
 
 TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
