@@ -1,5 +1,7 @@
 #include "tools/app/ToolsFrame.h"
 
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -7,6 +9,7 @@
 
 #include <filesystem>
 
+#include "authoring/shell/tree/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
@@ -41,7 +44,11 @@ struct CQuestionItem : wxTreeItemData {
 CNuvraToolsView::CNuvraToolsView(wxWindow* parent, CToolsDocument& document)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
-      m_document(document) {}
+      m_document(document), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
+  m_icons->SetTreeImageList(*this);
+}
+
+CNuvraToolsView::~CNuvraToolsView() = default;
 
 void CNuvraToolsView::FillTree() {
   DeleteAllItems();
@@ -53,8 +60,10 @@ void CNuvraToolsView::FillTree() {
   for (int i = 0; i < q->GetNbreQuestion(); ++i) {
     const int parent = parents[static_cast<std::size_t>(i)];
     const wxTreeItemId under = parent < 0 ? root : items[static_cast<std::size_t>(parent)];
-    items.push_back(AppendItem(under, wxString::FromUTF8(q->GetQuestion(i).GetShortcut()), -1, -1,
-                               new CQuestionItem(i)));
+    const CQuestion& question = q->GetQuestion(i);
+    const int image = duvodi::GetQuestionImageIndex(question);
+    items.push_back(
+        AppendItem(under, wxString::FromUTF8(question.GetShortcut()), image, image, new CQuestionItem(i)));
   }
   ExpandAll();
   if (!items.empty()) SelectItem(items.front());
@@ -79,9 +88,32 @@ CChildFrame::CChildFrame(wxWindow* parent, std::unique_ptr<CToolsDocument> docum
 
 // ---- The main frame ------------------------------------------------------------------------------
 
+namespace {
+
+// The tool bar's pictures: the stock ones.
+wxBitmapBundle ToolIcon(unsigned id) {
+  const wxSize size(16, 15);
+  switch (id) {
+    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
+    case 57603: return wxArtProvider::GetBitmapBundle(wxART_FILE_SAVE, wxART_TOOLBAR, size);
+    case 57635: return wxArtProvider::GetBitmapBundle(wxART_CUT, wxART_TOOLBAR, size);
+    case 57634: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
+    case 57637: return wxArtProvider::GetBitmapBundle(wxART_PASTE, wxART_TOOLBAR, size);
+    case 57664: return wxArtProvider::GetBitmapBundle(wxART_HELP, wxART_TOOLBAR, size);
+    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  }
+}
+
+}  // namespace
+
 CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPosition, wxSize(900, 650)) {
+  auto* toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+  toolbar->SetToolBitmapSize(wxSize(16, 15));
+  platform::ui::BuildToolBar(*toolbar, platform::strings::CommandTable(), 128, ToolIcon);
+  toolbar->Realize();
   m_notebook = new wxAuiNotebook(this, wxID_ANY);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(toolbar, 0, wxEXPAND);
   sizer->Add(m_notebook, 1, wxEXPAND);
   SetSizer(sizer);
   // The message pane, the macro pane (the recorded count while recording),
@@ -224,6 +256,8 @@ void CMainFrame::BindCommands() {
     if (!db.Open(false) || !db.VerifyResponseStructure(*doc.GetQuestionnaire())) AfxMessageBox(db.GetLastError(), MB_OK);
   });
   BindCommand(*this, kExit, [this] { Close(); });
+  // Every tool saves what it changes: Save has nothing left to write.
+  BindCommand(*this, kFileSave, [] {});
   BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
   BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
   BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
@@ -260,7 +294,7 @@ void CMainFrame::BindCommands() {
   BindCommand(*this, kMacroRun, [this] { OnMacroRun(); });
   // The document commands need a survey; the recorder's follow its state.
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
-  for (unsigned id : {kFileClose, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
+  for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {

@@ -16,6 +16,10 @@
 
 class wxAuiNotebook;
 
+namespace duvodi {
+class CUtilArbre;
+}
+
 namespace platform::ui {
 class CRecentFiles;
 }
@@ -29,6 +33,7 @@ class CChildFrame;
 class CNuvraToolsView : public wxTreeCtrl {
  public:
   CNuvraToolsView(wxWindow* parent, CToolsDocument& document);
+  ~CNuvraToolsView() override;
   void FillTree();
   // The question index of an item, -1 for none.
   int QuestionOf(const wxTreeItemId& item) const;
@@ -37,6 +42,7 @@ class CNuvraToolsView : public wxTreeCtrl {
 
  private:
   CToolsDocument& m_document;
+  std::unique_ptr<duvodi::CUtilArbre> m_icons;  // the question icons
 };
 
 class CChildFrame : public wxPanel {
@@ -55,6 +61,7 @@ class CMainFrame : public wxFrame {
   enum : unsigned {
     kFileOpen = 57601,
     kFileClose = 57602,
+    kFileSave = 57603,
     kExit = 57665,
     kAbout = 57664,
     kOpenInverted = 32878,

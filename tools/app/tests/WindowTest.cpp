@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wx/aui/auibook.h>
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -88,15 +89,16 @@ class WindowTest : public ::testing::Test {
     std::vector<std::int32_t> ids;
     return db.Open(true) && db.GetInterviewIds(ids) ? static_cast<int>(ids.size()) : -1;
   }
+  // The window as the screen shows it, its menu bar included.
   void Screenshot(wxWindow& window, const std::string& name) {
     window.Update();
     wxYield();
-    wxClientDC dc(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap bitmap(size);
+    wxScreenDC dc;
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
     {
       wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+      memory.Blit(0, 0, rect.width, rect.height, &dc, rect.x, rect.y);
     }
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
