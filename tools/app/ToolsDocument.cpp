@@ -8,6 +8,7 @@
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/encoding/TextEncoding.h"
@@ -253,6 +254,25 @@ bool CToolsDocument::ExportQuestionnaireXml(const std::string& path, std::string
   std::string why;
   if (!platform::files::WriteFileAtomic(path, "\xFF\xFE" + platform::encoding::Utf8ToUtf16le(text), &why)) {
     error = ToolsText(61900, {path, why});
+    return false;
+  }
+  return true;
+}
+
+bool CToolsDocument::RecoverInterview(const std::string& path, std::string& error) const {
+  if (!IsOpen()) return false;
+  CMasqueSaisie engine(m_questionnaire.get());
+  if (!engine.Read(path)) {
+    error = engine.GetLastError().empty() ? path : engine.GetLastError();
+    return false;
+  }
+  const int n = engine.GetNbreReponse();
+  const int p = engine.m_currentPosition;
+  engine.Reculer(p > 0 && p < n ? p : n);
+  // Beside the file read, not wherever the program was started.
+  engine.SetDirectory(fs::path(path).parent_path().string());
+  if (!engine.Save(0)) {
+    error = engine.GetLastError().empty() ? path : engine.GetLastError();
     return false;
   }
   return true;

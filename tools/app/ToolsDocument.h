@@ -80,6 +80,10 @@ class CToolsDocument {
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;
+  // A completed interview recovered from its data file: read, moved back to
+  // its stored position (its number of answers when that is 0 or beyond),
+  // and saved as the data file 0 beside the file read.
+  bool RecoverInterview(const std::string& path, std::string& error) const;
   // Refuses the document's own file (61446) before anything is read.
   bool CheckOtherSurvey(const std::string& other, std::string& error) const;
 

@@ -244,6 +244,17 @@ void CMainFrame::BindCommands() {
     CImportExcelDlg dlg(this);
     dlg.DoModal();
   });
+  BindCommand(*this, kRecoverInterview, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    platform::ui::FileDialogRequest request;
+    request.open = true;
+    request.filter = "Interview files|in*.dat;in*;||All files|*.*||";
+    std::vector<std::string> paths;
+    if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+    std::string error;
+    if (!child->Document().RecoverInterview(paths.front(), error)) AfxMessageBox(error, MB_OK);
+  });
   BindCommand(*this, kCheckStructure, [this] {
     CChildFrame* child = ActiveChild();
     if (!child) return;
@@ -295,7 +306,7 @@ void CMainFrame::BindCommands() {
   // The document commands need a survey; the recorder's follow its state.
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
-                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure})
+                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

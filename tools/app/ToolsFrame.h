@@ -81,6 +81,7 @@ class CMainFrame : public wxFrame {
     kMacroCancel = 32872,
     kMacroRun = 32875,
     kCheckStructure = 32844,
+    kRecoverInterview = 32846,
     kImportDatabase = 32819,
     kImportExcel = 32907,
     kImportXml = 32859,

@@ -294,3 +294,29 @@ TEST(ToolsDocument, QuestionnaireXmlImportInEachEncoding) {
   EXPECT_FALSE(CreateSurveyFile(dir.File("no/such/new.qes"), q, error));
   EXPECT_FALSE(error.empty());
 }
+
+TEST(ToolsDocument, InterviewRecoveryWritesBesideTheFile) {
+  nuvtest::CTempFolder dir;
+  const std::string path = MakeDocSurvey(dir.File("r.qes"), 0);
+  CToolsDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Open(path, error)) << error;
+  fs::create_directory(dir.File("in"));
+  // Stored positions: inside, 0 and at the end of the answers (-1 stands
+  // for it); the engine refuses a file whose position lies beyond.
+  for (const int position : {2, 0, -1}) {
+    CMasqueSaisie m(doc.GetQuestionnaire());
+    std::mt19937 rng(static_cast<unsigned>(position) + 2);
+    invtest::FillRandom(m, rng, 7);
+    m.m_currentPosition = position < 0 ? m.GetNbreReponse() : position;
+    const std::string file = dir.File("in/in7.dat");
+    ASSERT_TRUE(m.Save(file)) << m.GetLastError();
+    fs::remove(dir.File("in/intvw0.dat"));
+    ASSERT_TRUE(doc.RecoverInterview(file, error)) << position << ": " << error;
+    CMasqueSaisie back(doc.GetQuestionnaire());
+    EXPECT_TRUE(back.Read(dir.File("in/intvw0.dat"))) << position << ": " << back.GetLastError();
+  }
+  std::ofstream(dir.File("in/garbage.dat")) << "garbage";
+  EXPECT_FALSE(doc.RecoverInterview(dir.File("in/garbage.dat"), error));
+  EXPECT_FALSE(error.empty());
+}

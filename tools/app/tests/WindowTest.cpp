@@ -392,3 +392,17 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
 }
+
+TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CMasqueSaisie m(m_q.get());
+  m.Creer(3, 0, false);
+  ASSERT_TRUE(m.Save(m_dir.File("in3.dat")));
+  nuvtest::Prompter().AnswerFile({m_dir.File("in3.dat")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+  EXPECT_TRUE(platform::files::FileExists(m_dir.File("intvw0.dat")));
+  std::ofstream(m_dir.File("in4.dat")) << "garbage";
+  nuvtest::Prompter().AnswerFile({m_dir.File("in4.dat")});
+  nuvtest::Prompter().AnswerMessage(IDOK);  // the engine's error
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+}
