@@ -6,9 +6,11 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/stdpaths.h>
 
 #include <filesystem>
 
+#include "authoring/settings/VersionInfo.h"
 #include "authoring/shell/tree/UtilArbre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
@@ -234,6 +236,10 @@ void CMainFrame::BindCommands() {
                                      m_recent->Save();
                                    }
                                  });
+  BindCommand(*this, kHelpContents, [] {
+    std::error_code ec;
+    (void)std::filesystem::status(CNuvraToolsApp::HelpFilePath(), ec);
+  });
   BindCommand(*this, kImportXml, [this] { OnImportXml(); });
   BindCommand(*this, kImportSav, [this] { OnImportSav(); });
   BindCommand(*this, kImportDatabase, [this] {
@@ -443,8 +449,18 @@ void CMainFrame::OnCurrentLanguage() {
 
 // ---- The application -----------------------------------------------------------------------------
 
+std::string CNuvraToolsApp::HelpFilePath() {
+  return (std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path() /
+          "NuvraTools.chm")
+      .string();
+}
+
 bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
   RegisterToolsStrings();
+  // The program's own version for the About box.
+  duvodi::CVersionInfo version;
+  if (version.Read() && !version.GetFileVersion().empty())
+    AppServices().SetVersionText("NuvraTools " + version.GetFileVersion());
   m_frame = new CMainFrame();
   m_frame->Maximize(true);
   m_frame->Show();

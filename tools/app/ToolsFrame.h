@@ -92,6 +92,7 @@ class CMainFrame : public wxFrame {
     kImportRtf = 32778,
     kImportDimensions = 32822,
     kOptions = 32894,
+    kHelpContents = 57667,
   };
   static constexpr int kMacroPane = 1;
 
@@ -141,6 +142,9 @@ class CNuvraToolsApp {
   bool InitInstance(const std::vector<std::string>& arguments);
   void ExitInstance();
   CMainFrame* GetMainFrame() const { return m_frame; }
+  // The help file's path (NuvraTools.chm beside the program); its status is
+  // looked up and no help window opens.
+  static std::string HelpFilePath();
 
  private:
   CMainFrame* m_frame = nullptr;  // the toolkit's

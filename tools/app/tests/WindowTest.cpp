@@ -406,3 +406,11 @@ TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
   nuvtest::Prompter().AnswerMessage(IDOK);  // the engine's error
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
 }
+
+TEST_F(WindowTest, AboutShowsTheProgramsVersionAndHelpShowsNothing) {
+  CMainFrame& frame = Start({});
+  nuvtest::Prompter().AnswerMessage(IDOK, "NuvraTools");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));  // no box to answer
+  EXPECT_NE(CNuvraToolsApp::HelpFilePath().find("NuvraTools.chm"), std::string::npos);
+}
