@@ -180,6 +180,8 @@ TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
       {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
       {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
        "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
+      {"a macro's warnings asked, answered No: nothing runs", {s.path, "runmacro",
+       "datafile:" + dir.File("unknown.xml")}, 0, "Raccourci inconnu 'NOPE'"},
       {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
       {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
       {"marking with a question value", {s.path, "markascomplete", "setquestion:Q1"}, 1, "not available"},
