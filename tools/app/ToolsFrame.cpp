@@ -127,8 +127,8 @@ CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPos
   m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateMacroPane(); });
   m_recent = std::make_unique<platform::ui::CRecentFiles>(4);
   m_recent->Load();
-  ShowMenu(128);
   BindCommands();
+  ShowMenu(128);
   // The import dialogs open the survey they make as a document.
   AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
   // A recording with actions is saved before the program ends.
@@ -153,8 +153,34 @@ void CMainFrame::ShowMenu(unsigned id) {
   if (m_recent) m_recent->FollowMenuBar(old, *shown);
   SetMenuBar(shown);
   delete old;
+  DisableUnbuilt(*shown);
   wxAcceleratorTable keys;
   if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
+}
+
+namespace {
+
+void CollectMenuCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSubMenu())
+      CollectMenuCommands(*item->GetSubMenu(), ids);
+    else if (!item->IsSeparator())
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+  }
+}
+
+}  // namespace
+
+void CMainFrame::DisableUnbuilt(const wxMenuBar& bar) {
+  std::vector<unsigned> ids;
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) CollectMenuCommands(*bar.GetMenu(i), ids);
+  for (const unsigned id : ids) {
+    const bool recent = platform::ui::CRecentFiles::CommandOf(0) <= id &&
+                        id <= platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1);
+    // The dialogs and operations of these commands come later.
+    if (recent || m_built.count(id) || !m_disabled.insert(id).second) continue;
+    platform::ui::BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+  }
 }
 
 void CMainFrame::ChildrenChanged() {
@@ -211,6 +237,9 @@ bool CMainFrame::AskFile(bool open, unsigned filter, const std::string& extensio
 }
 
 void CMainFrame::BindCommands() {
+  m_built = {kFileOpen, kOpenInverted, kFileClose, kFileSave, kExit, kCurrentLanguage, kCheckStructure, kDeleteAll,
+             kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
+             kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -322,10 +351,6 @@ void CMainFrame::BindCommands() {
     CChildFrame* child = ActiveChild();
     ui.Enable(child && child->Document().IsRecording());
   });
-  // Commands whose dialogs or operations come later stay disabled.
-  for (unsigned id : {kQuestionInfo, kExportSav, kMergeQuestionnaires, kMakeLoop, kMakeMultipleYesNo, kImportDelimited,
-                      kImportTripleS, kImportTripleSXml, kImportRtf, kImportDimensions, kOptions})
-    BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 
 void CMainFrame::OnDeleteAll() {

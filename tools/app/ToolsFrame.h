@@ -9,12 +9,14 @@
 #include <wx/treectrl.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/app/ToolsDocument.h"
 
 class wxAuiNotebook;
+class wxMenuBar;
 
 namespace duvodi {
 class CUtilArbre;
@@ -116,6 +118,8 @@ class CMainFrame : public wxFrame {
  private:
   void BindCommands();
   void ShowMenu(unsigned id);
+  // The commands of the bar that are not built get an update that disables them.
+  void DisableUnbuilt(const wxMenuBar& bar);
   void ChildrenChanged();
   bool AskFile(bool open, unsigned filter, const std::string& extension, std::string& path);
   void OnDeleteAll();
@@ -133,6 +137,7 @@ class CMainFrame : public wxFrame {
   wxAuiNotebook* m_notebook = nullptr;
   unsigned m_menuShown = 0;
   std::unique_ptr<platform::ui::CRecentFiles> m_recent;
+  std::set<unsigned> m_built, m_disabled;
 };
 
 // Start-up of the interactive program: the main frame maximised, the

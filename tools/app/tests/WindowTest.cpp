@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -413,4 +414,34 @@ TEST_F(WindowTest, AboutShowsTheProgramsVersionAndHelpShowsNothing) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));  // no box to answer
   EXPECT_NE(CNuvraToolsApp::HelpFilePath().find("NuvraTools.chm"), std::string::npos);
+}
+
+namespace {
+
+void CollectCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSubMenu())
+      CollectCommands(*item->GetSubMenu(), ids);
+    else if (!item->IsSeparator())
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+  }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
+  CMainFrame& frame = Start({m_survey});
+  const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
+                                 32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664};
+  std::vector<unsigned> ids;
+  for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
+  EXPECT_GT(ids.size(), 80u);
+  for (const unsigned id : ids) {
+    if (platform::ui::CRecentFiles::CommandOf(0) <= id && id <= platform::ui::CRecentFiles::CommandOf(15)) continue;
+    EXPECT_EQ(Enabled(id), built.count(id) > 0) << id;
+  }
+  // Stop and Cancel of the recorder follow its state.
+  EXPECT_FALSE(Enabled(CMainFrame::kMacroStop));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  EXPECT_TRUE(Enabled(CMainFrame::kMacroStop) && Enabled(CMainFrame::kMacroCancel));
 }
