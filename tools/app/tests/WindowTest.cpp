@@ -445,3 +445,24 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
   EXPECT_TRUE(Enabled(CMainFrame::kMacroStop) && Enabled(CMainFrame::kMacroCancel));
 }
+
+TEST_F(WindowTest, LanguageChoiceRefusesOkWithoutARow) {
+  // A language no row has: nothing selected, OK refused with 61852.
+  CSelectLanguageDlg dlg(*m_q, 9999, nullptr);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListCtrl>(CSelectLanguageDlg::IDC_LANGUAGES);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61852));
+        EXPECT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(window.IsOpen());
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLanguageDlg::IDD);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.GetLanguage(), 9999u);
+}
