@@ -22,9 +22,11 @@
 #include <filesystem>
 #include <set>
 
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
@@ -465,4 +467,80 @@ TEST_F(WindowTest, LanguageChoiceRefusesOkWithoutARow) {
       CSelectLanguageDlg::IDD);
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(dlg.GetLanguage(), 9999u);
+}
+
+TEST_F(WindowTest, ARecordedMacroReplaysThroughTheEngine) {
+  CMainFrame& frame = Start({m_survey});
+  CToolsDocument& doc = frame.ActiveChild()->Document();
+  MacroActionList actions;
+  actions.push_back(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop, std::vector<std::int32_t>{2, 3},
+                                                        "", "", "", false, false, *doc.GetQuestionnaire()));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("loop.xml"), MacroFileBytes(actions)));
+  std::vector<std::vector<std::int32_t>> calls;
+  MacroEngine().makeLoop = [&](CToolsData&, const std::vector<std::int32_t>& indexes, bool, const std::string&,
+                               const std::string&, const std::string&, bool) {
+    calls.push_back(indexes);
+    return true;
+  };
+  nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+  MacroEngine() = {};
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<std::int32_t>{2, 3}));
+  // Without the engine the failing action is reported.
+  nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, "not available");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+}
+
+TEST_F(WindowTest, AComparisonWithDifferencesWritesItsReport) {
+  CMainFrame& frame = Start({m_survey});
+  // The other file has two more questions at the end.
+  CQuestionnaire longer;
+  std::string error;
+  ASSERT_TRUE(ReadToolsQuestionnaire(longer, m_survey, error)) << error;
+  for (int k = 0; k < 2; ++k) {
+    auto extra = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "EXTRA" + std::to_string(k));
+    extra->SetCodeQuestion(90000 + k);
+    extra->SetLevel(1);
+    longer.AddQuestion(std::move(extra));
+  }
+  ASSERT_TRUE(longer.SaveToQesFormat(m_dir.File("longer.qes"))) << longer.GetLastError();
+  const std::string report = m_dir.File("report.txt");
+  nuvtest::Prompter().AnswerFile({m_dir.File("longer.qes")});
+  nuvtest::Prompter().AnswerFile({report});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompare));
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(report, bytes));
+  const std::string text = platform::encoding::Utf16leToUtf8(bytes);
+  EXPECT_EQ(text, ToolsText(61502) + "\r\n" + ToolsText(61555, {"EXTRA0"}) + "\r\n" + ToolsText(61555, {"EXTRA1"}) +
+                      "\r\n");
+}
+
+TEST_F(WindowTest, TreeLevelsFromAFileOpenedByTheMenu) {
+  CMainFrame& frame = Start({});
+  // Levels 3, 1, 2: the first question at the root, the third under the second.
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  int id = 1;
+  for (const int level : {3, 1, 2}) {
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "L" + std::to_string(id));
+    e->SetCodeQuestion(id++);
+    e->SetLevel(static_cast<std::int16_t>(level));
+    q.AddQuestion(std::move(e));
+  }
+  ASSERT_TRUE(q.SaveToQesFormat(m_dir.File("levels.QES"))) << q.GetLastError();
+  nuvtest::Prompter().AnswerFile({m_dir.File("levels.QES")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  ASSERT_EQ(frame.Children().size(), 1u);
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+  const wxTreeItemId second = tree.GetNextChild(tree.GetRootItem(), cookie);
+  ASSERT_TRUE(first.IsOk() && second.IsOk());
+  EXPECT_EQ(tree.GetItemText(first), "L1");
+  EXPECT_EQ(tree.GetItemText(second), "L2");
+  EXPECT_EQ(tree.GetChildrenCount(first), 0u);
+  ASSERT_EQ(tree.GetChildrenCount(second), 1u);
+  EXPECT_EQ(tree.GetItemText(tree.GetFirstChild(second, cookie)), "L3");
 }
