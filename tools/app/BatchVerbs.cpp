@@ -188,18 +188,7 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   }
   sub.PreparerSaisie();
   CToolsData data(&sub, *c.opened->Data());
-  SSavExportOptions o;
-  o.useEntryCodes = true;
-  o.nonResponseCoding = p.exportdkasnormal ? 0 : 1;
-  o.defaultOpenWidth = p.opensize;
-  o.prefixLoopItems = false;
-  o.keepUnderscores = p.keepunderscores || p.loopPrefix;
-  o.preventReindexing = p.loopPrefix;
-  o.preserveCase = false;
-  o.separator = "_";
-  o.numericNonResponse = -1.0;
-  o.language = kApplicationLanguage;
-  o.silent = true;
+  const SSavExportOptions o = SavOptionsOf(p);
   CSPSSTools tools;
   tools.SetSilent(true);
   if (!tools.ExportSav(p.datafile, data, sub, shortcuts, ids, o)) {
@@ -280,6 +269,23 @@ bool RunMacro(CBatchContext& c, std::string& error) {
 }
 
 }  // namespace
+
+SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
+  SSavExportOptions o;
+  o.useEntryCodes = true;
+  o.nonResponseCoding = p.exportdkasnormal ? 0 : 1;
+  o.defaultOpenWidth = p.opensize;
+  o.prefixLoopItems = false;
+  // `prefixloopitems` (or `preventreindexing`) also keeps the underscores.
+  o.keepUnderscores = p.keepunderscores || p.loopPrefix;
+  o.preventReindexing = p.loopPrefix;
+  o.preserveCase = false;
+  o.separator = "_";
+  o.numericNonResponse = -1.0;
+  o.language = kApplicationLanguage;
+  o.silent = true;
+  return o;
+}
 
 CBatchOperations StandardBatchOperations() {
   // The surveys a batch names are mostly .qes files.

@@ -132,6 +132,10 @@ TEST(SampleBatch, DeleteAndMarkInterviews) {
   ASSERT_TRUE(s.q);
   ASSERT_GT(s.completes, 0);
   ASSERT_GT(s.incompletes, 0);
+  // Neither kind chosen: the selection is empty and nothing goes.
+  auto none = RunProgram(dir.Path(), {s.path, "deleteinterviews"});
+  EXPECT_EQ(none.status, 0) << none.messages;
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
   // Completes only: through the selection, the incomplete ones stay.
   auto run = RunProgram(dir.Path(), {s.path, "deleteinterviews", "completes"});
   EXPECT_EQ(run.status, 0) << run.messages;
