@@ -199,6 +199,12 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// A survey read from its file keeps an inverted copy that changes to its
+// interviews make stale; a run on the inverted store itself keeps it.
+void ResetInvertedCopy(const CToolsData& data) {
+  if (data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
+}
+
 // The deletion and completion changes the unattended selection dialog
 // carries out: the chosen interviews, one by one, in one open store.
 bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode,
@@ -212,16 +218,20 @@ bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode
     return false;
   }
   CQuestionnaire& q = *c.opened->Questionnaire();
+  std::size_t changed = 0;
+  bool ok = true;
   for (const std::int32_t id : ids) {
-    const bool ok = mode == 0 ? store->DeleteInterview(id, q) : store->SetInterviewCompleted(id, mode == 2);
+    ok = mode == 0 ? store->DeleteInterview(id, q) : store->SetInterviewCompleted(id, mode == 2);
     if (!ok) {
       error = "interview " + std::to_string(id) + ": " + store->GetLastError();
-      return false;
+      break;
     }
+    ++changed;
   }
-  // The inverted copy no longer matches the interviews.
-  c.opened->Data()->ResetInvertedDB();
-  return true;
+  store.reset();
+  // The inverted copy beside the survey no longer matches the interviews.
+  if (changed > 0) ResetInvertedCopy(*c.opened->Data());
+  return ok;
 }
 
 bool DeleteInterviews(CBatchContext& c, std::string& error) {
@@ -240,7 +250,7 @@ bool DeleteInterviews(CBatchContext& c, std::string& error) {
     return false;
   }
   store.reset();
-  c.opened->Data()->ResetInvertedDB();
+  ResetInvertedCopy(*c.opened->Data());
   return true;
 }
 

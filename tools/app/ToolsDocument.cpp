@@ -226,7 +226,8 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   }
   if (!ok) error = store->GetLastError();
   store.reset();
-  if (deleted > 0) m_data->ResetInvertedDB();
+  // The copy beside the file goes stale; the inverted store itself stays.
+  if (deleted > 0 && GetSourceType() == CToolsData::questionnaireFile) m_data->ResetInvertedDB();
   left = static_cast<int>(ids.size()) - deleted;
   return ok;
 }
