@@ -19,6 +19,7 @@
 #include "platform/jet/Database.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/app/ToolsDocument.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datastore/tests/InvertedFixture.h"
@@ -319,4 +320,39 @@ TEST(ToolsDocument, InterviewRecoveryWritesBesideTheFile) {
   std::ofstream(dir.File("in/garbage.dat")) << "garbage";
   EXPECT_FALSE(doc.RecoverInterview(dir.File("in/garbage.dat"), error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(ToolsDocument, DeletionsOnTheInvertedStore) {
+  nuvtest::CTempFolder dir;
+  const std::string path = MakeDocSurvey(dir.File("inv.qes"), 0);
+  CToolsDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.Open(path, error)) << error;
+  {
+    CDBStructureInverted inv(path, kModeCompressed);
+    ASSERT_TRUE(inv.Open(false)) << inv.GetLastError();
+    std::mt19937 rng(31);
+    for (int i = 0; i < 6; ++i) {
+      CMasqueSaisie m(doc.GetQuestionnaire());
+      invtest::FillRandom(m, rng, i + 1);
+      std::int32_t id = 0;
+      ASSERT_TRUE(inv.WriteMasque(*doc.GetQuestionnaire(), m, id, i + 1, 1, i % 2 == 0, false)) << inv.GetLastError();
+    }
+  }
+  doc.GetData()->UseInvertedDB(true);
+  ASSERT_EQ(doc.GetSourceType(), CToolsData::inverted);
+  // The inverted store deletes all or nothing: one by one it refuses, and
+  // the store stays readable.
+  int deleted = 0, left = 0;
+  EXPECT_FALSE(doc.DeleteIncompleteInterviews(deleted, left, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(deleted, 0);
+  std::int32_t count = 0, mode = 0;
+  EXPECT_TRUE(CInvertedDB::ReadStoreHeader(path, count, mode));
+  EXPECT_EQ(count, 6);
+  // All at once it empties itself.
+  ASSERT_TRUE(doc.DeleteAllInterviews(error)) << error;
+  CDBStructureInverted inv(path, kModeCompressed);
+  std::vector<std::int32_t> ids;
+  EXPECT_TRUE(!inv.Open(true) || (inv.GetInterviewIds(ids) && ids.empty()));
 }
