@@ -3,11 +3,16 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
+#include "tools/app/MacroActions.h"
+#include "tools/app/QuestionList.h"
+#include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -120,14 +125,194 @@ bool ImportSav(CBatchContext& c, std::string& error) {
   return true;
 }
 
+// The interview selection of the switches completes, incompletes, after,
+// before and additionalfilter.
+bool SelectInterviews(CBatchContext& c, bool completes, bool incompletes,
+                      std::vector<std::int32_t>& ids, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CMergeSurvey merge;
+  std::int32_t left = 0;
+  const bool ok = merge.SelectInterviewsByCriteria(
+      *c.opened->Data(), completes, incompletes, p.after.given,
+      CInterviewTime::Valid(p.after.value), p.before.given, CInterviewTime::Valid(p.before.value),
+      p.additionalfilter, ids, left);
+  if (!ok)
+    error = "the interview selection failed" +
+            (merge.GetLastError().empty() ? std::string() : ": " + merge.GetLastError());
+  return ok;
+}
+
+bool SelectOrMinusFive(CBatchContext& c, std::vector<std::int32_t>& ids, std::string& error) {
+  if (SelectInterviews(c, c.params.completes, c.params.incompletes, ids, error)) return true;
+  c.exitCode = -5;
+  return false;
+}
+
+// A verb whose selection exists but whose operation comes later: a failed
+// selection still gives its -5.
+BatchOperation SelectThenUnavailable() {
+  return [](CBatchContext& c, std::string& error) {
+    std::vector<std::int32_t> ids;
+    if (!SelectOrMinusFive(c, ids, error)) return false;
+    error = "this operation is not available in this version";
+    return false;
+  };
+}
+
+bool ExportSav(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  std::vector<std::int32_t> ids;
+  if (!SelectInterviews(c, p.completes, p.incompletes, ids, error)) return false;
+  CQuestionnaire& q = *c.opened->Questionnaire();
+  std::vector<std::int32_t> indexes;
+  std::set<std::string> shortcuts;
+  if (!ExpandQuestionList(q, p.questions, p.excludequestions, p.regex, p.excluderegex, indexes,
+                          shortcuts, error))
+    return false;
+  const bool chosen = !p.questions.empty() || !p.regex.empty();
+  if (chosen && indexes.empty()) {
+    error = "the question list names no exportable question: " +
+            (p.questions.empty() ? p.regex : p.questions);
+    return false;
+  }
+  CQuestionnaire sub;
+  std::vector<int> subToSource;
+  if (!q.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub,
+                                       subToSource)) {
+    error = "the questions cannot be copied for the export: " + q.GetLastError();
+    return false;
+  }
+  sub.PreparerSaisie();
+  CToolsData data(&sub, *c.opened->Data());
+  const SSavExportOptions o = SavOptionsOf(p);
+  CSPSSTools tools;
+  tools.SetSilent(true);
+  if (!tools.ExportSav(p.datafile, data, sub, shortcuts, ids, o)) {
+    error = tools.GetMessages().empty() ? "the SPSS file cannot be written: " + p.datafile
+                                        : tools.GetMessages().back();
+    return false;
+  }
+  return true;
+}
+
+// A survey read from its file keeps an inverted copy that changes to its
+// interviews make stale; a run on the inverted store itself keeps it.
+void ResetInvertedCopy(const CToolsData& data) {
+  if (data.GetSourceType() == CToolsData::questionnaireFile) data.ResetInvertedDB();
+}
+
+// The deletion and completion changes the unattended selection dialog
+// carries out: the chosen interviews, one by one, in one open store.
+bool ChangeSelected(CBatchContext& c, bool completes, bool incompletes, int mode,
+                    std::string& error) {
+  std::vector<std::int32_t> ids;
+  if (!SelectInterviews(c, completes, incompletes, ids, error)) return false;
+  std::string why;
+  auto store = c.opened->Data()->CreateStructure(&why);
+  if (!store || !store->Open(false)) {
+    error = store ? store->GetLastError() : why;
+    return false;
+  }
+  CQuestionnaire& q = *c.opened->Questionnaire();
+  std::size_t changed = 0;
+  bool ok = true;
+  for (const std::int32_t id : ids) {
+    ok = mode == 0 ? store->DeleteInterview(id, q) : store->SetInterviewCompleted(id, mode == 2);
+    if (!ok) {
+      error = "interview " + std::to_string(id) + ": " + store->GetLastError();
+      break;
+    }
+    ++changed;
+  }
+  store.reset();
+  // The inverted copy beside the survey no longer matches the interviews.
+  if (changed > 0) ResetInvertedCopy(*c.opened->Data());
+  return ok;
+}
+
+bool DeleteInterviews(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (!(p.completes && p.incompletes && p.additionalfilter.empty() && !p.after.given &&
+        !p.before.given))
+    return ChangeSelected(c, p.completes, p.incompletes, 0, error);
+  std::string why;
+  auto store = c.opened->Data()->CreateStructure(&why);
+  if (!store || !store->Open(false)) {
+    error = store ? store->GetLastError() : why;
+    return false;
+  }
+  if (!store->DeleteAllInterviews(*c.opened->Questionnaire())) {
+    error = "the interviews cannot be deleted: " + store->GetLastError();
+    return false;
+  }
+  store.reset();
+  ResetInvertedCopy(*c.opened->Data());
+  return true;
+}
+
+BatchOperation MarkAs(bool complete) {
+  return [complete](CBatchContext& c, std::string& error) {
+    if (!c.params.setquestion.empty()) {
+      error = "setting a question's value is not available in this version";
+      return false;
+    }
+    // Marking as complete works on the incomplete interviews, and the reverse.
+    return ChangeSelected(c, !complete, complete, complete ? 2 : 1, error);
+  };
+}
+
+bool RunMacro(CBatchContext& c, std::string& error) {
+  if (c.params.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  const SMacroRun run = RunMacroFile(*c.opened->Data(), c.params.datafile, c.params.exitonerror,
+                                     c.params.forceonerror);
+  if (!run.failed) return true;
+  for (const auto& e : run.errors) error += (error.empty() ? "" : "; ") + e;
+  if (!error.empty() && error.back() == '\n') error.pop_back();
+  return false;
+}
+
 }  // namespace
 
+SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
+  SSavExportOptions o;
+  o.useEntryCodes = true;
+  o.nonResponseCoding = p.exportdkasnormal ? 0 : 1;
+  o.defaultOpenWidth = p.opensize;
+  o.prefixLoopItems = false;
+  // `prefixloopitems` (or `preventreindexing`) also keeps the underscores.
+  o.keepUnderscores = p.keepunderscores || p.loopPrefix;
+  o.preventReindexing = p.loopPrefix;
+  o.preserveCase = false;
+  o.separator = "_";
+  o.numericNonResponse = -1.0;
+  o.language = kApplicationLanguage;
+  o.silent = true;
+  return o;
+}
+
 CBatchOperations StandardBatchOperations() {
+  // The surveys a batch names are mostly .qes files.
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
   CBatchOperations ops;
   ops.openSurvey = OpenSurvey;
   ops.verbs[kVerbCompact] = Compact;
   ops.verbs[kVerbImportAdo] = ImportAdo;
   ops.verbs[kVerbImportSav] = ImportSav;
+  ops.verbs[kVerbExportSav] = ExportSav;
+  ops.verbs[kVerbDeleteInterviews] = DeleteInterviews;
+  ops.verbs[kVerbMarkAsComplete] = MarkAs(true);
+  ops.verbs[kVerbMarkAsIncomplete] = MarkAs(false);
+  ops.verbs[kVerbRunMacro] = RunMacro;
+  for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery,
+                         kVerbRunVerification})
+    ops.verbs[verb] = SelectThenUnavailable();
   return ops;
 }
 

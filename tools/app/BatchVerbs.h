@@ -4,9 +4,12 @@
 #pragma once
 
 #include "tools/shell/BatchProcessor.h"
+#include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
 
 CBatchOperations StandardBatchOperations();
+// The SPSS writer's options that `exportsav` passes for the switches.
+SSavExportOptions SavOptionsOf(const CBatchParameters& params);
 
 }  // namespace nuvratools

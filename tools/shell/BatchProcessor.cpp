@@ -2,9 +2,52 @@
 
 #include <ostream>
 
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+
 namespace nuvratools {
 
 namespace {
+
+// Nobody is there to answer during a batch run: each message is printed and
+// answered at once, No where the box has it, else Cancel, else OK; file,
+// folder and colour choices and the program's own dialogs are cancelled.
+class CBatchPrompter : public platform::ui::CPrompter {
+ public:
+  explicit CBatchPrompter(std::ostream& out) : m_out(out) {}
+  int MessageBox(const std::string& text, const std::string&, unsigned type) override {
+    m_out << "\nNuvraTools: " << text << "\n";
+    m_out.flush();
+    switch (type & MB_TYPEMASK) {
+      case MB_YESNO:
+      case MB_YESNOCANCEL: return IDNO;
+      case MB_OKCANCEL:
+      case MB_RETRYCANCEL: return IDCANCEL;
+      case MB_ABORTRETRYIGNORE: return IDABORT;
+      default: return IDOK;
+    }
+  }
+  bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override { return false; }
+  bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override { return false; }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+  int ModalDialog(platform::ui::CModalWindow&) override { return IDCANCEL; }
+
+ private:
+  std::ostream& m_out;
+};
+
+// The batch prompter for the length of a run, the previous one back after.
+class CBatchPrompterScope {
+ public:
+  explicit CBatchPrompterScope(std::ostream& out)
+      : m_previous(platform::ui::SetPrompter(std::make_unique<CBatchPrompter>(out))) {}
+  ~CBatchPrompterScope() { platform::ui::SetPrompter(std::move(m_previous)); }
+  CBatchPrompterScope(const CBatchPrompterScope&) = delete;
+  CBatchPrompterScope& operator=(const CBatchPrompterScope&) = delete;
+
+ private:
+  std::unique_ptr<platform::ui::CPrompter> m_previous;
+};
 
 SBatchOutcome Fail(std::ostream& messages, const std::string& what, std::int32_t code = 1) {
   messages << "\nNuvraTools: " << what << "\n";
@@ -30,6 +73,7 @@ SBatchOutcome RunBatchCommand(const std::vector<std::string>& argv,
   if (entry == operations.verbs.end() || !entry->second)
     return Fail(messages, verbWord + ": this operation is not available in this version");
 
+  const CBatchPrompterScope prompter(messages);
   std::unique_ptr<IBatchSurvey> opened;
   if (!IsFileVerb(params.verb)) {
     if (!operations.openSurvey) return Fail(messages, verbWord + ": the survey cannot be opened");

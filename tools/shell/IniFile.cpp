@@ -219,4 +219,43 @@ void CIniFile::SetScriptGeneration(const std::string& kind, const std::string& s
   SetText("ScriptGeneration", kind, script);
 }
 
+CPolice CIniFile::GetFont(const std::string& section) const {
+  std::string name = GetText(section, "FontName");
+  if (name.empty()) name = "Times New Roman";
+  return CPolice(name, GetDoubleInRange(section, "FontSize", 10, 5, 128), GetBool(section, "FontBold", false),
+                 GetBool(section, "FontItalic", false), GetBool(section, "FontUnderline", false),
+                 static_cast<std::int16_t>(pp::GetProfileInt(section, "FontCharSet", 0)));
+}
+
+void CIniFile::SetFont(const std::string& section, const CPolice& font) const {
+  SetText(section, "FontName", font.GetFaceName());
+  // "%g": six significant digits, the shortest form.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, font.GetSize(), std::chars_format::general, 6).ptr;
+  SetText(section, "FontSize", std::string(text, end));
+  SetBool(section, "FontBold", font.IsBold());
+  SetBool(section, "FontItalic", font.IsItalic());
+  SetBool(section, "FontUnderline", font.IsUnderline());
+  SetInt(section, "FontCharSet", font.GetCharSet());
+}
+
+void CIniFile::GetRTFFont(const std::string& section, duvodi::CRTFFont& style) const {
+  style.m_isExported = GetBool(section, "IsExported", true) ? 1 : 0;
+  if (GetText(section, "FontName").empty()) return;
+  style.m_font = GetFont(section);
+  style.m_frame = GetBool(section, "FontFrame", false) ? 1 : 0;
+  style.m_textColor = static_cast<duvodi::Colorref>(pp::GetProfileInt(section, "FontColor", 0));
+  style.m_backColor = static_cast<duvodi::Colorref>(pp::GetProfileInt(section, "FontBackColor", 0xFFFFFF));
+  // Settings from before the colours only knew a shading flag.
+  if (style.m_backColor == 0xFFFFFF && GetBool(section, "FontShaded", false)) style.m_backColor = 0x646464;
+}
+
+void CIniFile::SetRTFFont(const std::string& section, const duvodi::CRTFFont& style) const {
+  SetFont(section, style.m_font);
+  SetBool(section, "IsExported", style.m_isExported != 0);
+  SetBool(section, "FontFrame", style.m_frame != 0);
+  SetInt(section, "FontColor", static_cast<int>(style.m_textColor));
+  SetInt(section, "FontBackColor", static_cast<int>(style.m_backColor));
+}
+
 }  // namespace nuvratools

@@ -4,6 +4,8 @@
 // key's default.
 #pragma once
 
+#include "authoring/settings/RTFFont.h"
+
 #include <cstdint>
 #include <string>
 
@@ -76,7 +78,21 @@ class CIniFile {
   // their Loop forms.
   std::string GetScriptGeneration(const std::string& kind) const;
   void SetScriptGeneration(const std::string& kind, const std::string& script) const;
+
+  // The RTF style sections (RTFQuestion, RTFResponse, RTFChapter,
+  // RTFRouting, RTFComment, RTFEntryBox). GetRTFFont starts from the
+  // style's own defaults in `style`: without a stored font name only
+  // "IsExported" is read; with one the whole font is, then the frame and
+  // the colours (an older "FontShaded" gives a grey background).
+  CPolice GetFont(const std::string& section) const;
+  void SetFont(const std::string& section, const CPolice& font) const;
+  void GetRTFFont(const std::string& section, duvodi::CRTFFont& style) const;
+  void SetRTFFont(const std::string& section, const duvodi::CRTFFont& style) const;
 };
+
+// The six RTF style sections, in the export's order.
+inline constexpr const char* kRTFStyleSections[6] = {"RTFQuestion", "RTFResponse", "RTFChapter",
+                                                     "RTFRouting",  "RTFComment",  "RTFEntryBox"};
 
 // The folder for temporary files, ending in a separator: "TempDirectory"
 // of "Settings" when set, else the system's temporary folder.

@@ -81,3 +81,35 @@ TEST(BatchRun, AnUnreadableQuestionnaireIsNotOpened) {
   EXPECT_EQ(StandardBatchOperations().openSurvey(garbage, params, error), nullptr);
   EXPECT_NE(error.find("questionnaire"), std::string::npos) << error;
 }
+
+TEST(BatchRun, SavExportOptionsFollowTheSwitches) {
+  struct {
+    std::vector<std::string> args;
+    bool keepUnderscores, loopPrefix;
+    std::int16_t nonResponse;
+    int openWidth;
+  } cases[] = {
+      {{}, false, false, 1, 1024},
+      {{"prefixloopitems"}, true, true, 1, 1024},
+      {{"preventreindexing"}, true, true, 1, 1024},
+      {{"keepunderscores"}, true, false, 1, 1024},
+      {{"exportdkasnormal", "opensize:200"}, false, false, 0, 200},
+  };
+  for (const auto& c : cases) {
+    CBatchParameters p;
+    std::ostringstream messages;
+    std::string error;
+    std::vector<std::string> args{"exportsav"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_TRUE(ParseBatchArguments(args, p, messages, error)) << error;
+    const SSavExportOptions o = SavOptionsOf(p);
+    const std::string name = c.args.empty() ? "none" : c.args[0];
+    EXPECT_EQ(o.keepUnderscores, c.keepUnderscores) << name;
+    EXPECT_EQ(o.preventReindexing, c.loopPrefix) << name;
+    EXPECT_FALSE(o.prefixLoopItems) << name;
+    EXPECT_EQ(o.nonResponseCoding, c.nonResponse) << name;
+    EXPECT_EQ(o.defaultOpenWidth, c.openWidth) << name;
+    EXPECT_TRUE(o.useEntryCodes && o.silent && o.separator == "_" && o.numericNonResponse == -1.0) << name;
+    EXPECT_EQ(o.language, 1036u) << name;
+  }
+}

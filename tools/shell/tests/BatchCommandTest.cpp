@@ -4,6 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
 #include "tools/shell/BatchProcessor.h"
 
 using namespace nuvratools;
@@ -401,5 +403,30 @@ TEST(BatchCommand, DatesReadInTheirTwoForms) {
     if (c.ok) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
+  }
+}
+
+TEST(BatchCommand, QuestionsDuringARunArePrintedAndAnsweredAtOnce) {
+  struct {
+    unsigned type;
+    int answer;
+  } cases[] = {{MB_OK, IDOK},          {MB_YESNO, IDNO},         {MB_YESNOCANCEL, IDNO},
+               {MB_OKCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDCANCEL}, {MB_YESNO | 0x100, IDNO}};
+  for (const auto& c : cases) {
+    CBatchOperations ops;
+    int answer = -1;
+    bool fileChosen = true;
+    ops.verbs[kVerbCompact] = [&](CBatchContext&, std::string&) {
+      answer = AfxMessageBox(std::string("Are you sure?"), c.type);
+      std::vector<std::string> paths;
+      fileChosen = platform::ui::Prompter().FileDialog({}, paths);
+      return true;
+    };
+    std::ostringstream messages;
+    const auto outcome = RunBatchCommand({"NuvraTools", "/s.qes", "compact"}, ops, messages);
+    EXPECT_TRUE(outcome.handled);
+    EXPECT_EQ(answer, c.answer) << c.type;
+    EXPECT_FALSE(fileChosen);
+    EXPECT_NE(messages.str().find("Are you sure?"), std::string::npos) << c.type;
   }
 }

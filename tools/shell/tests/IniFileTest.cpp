@@ -163,3 +163,91 @@ TEST(ToolsSettings, TempDirectoryEndsInASeparator) {
   ASSERT_FALSE(system.empty());
   EXPECT_EQ(system.back(), '/');
 }
+
+namespace {
+
+const char* const kRTFKeys[] = {"IsExported", "FontName", "FontSize", "FontBold", "FontItalic", "FontUnderline",
+                                "FontCharSet", "FontFrame", "FontColor", "FontBackColor", "FontShaded"};
+
+void ClearStyles() {
+  ToolsProfileDir();
+  for (const char* section : kRTFStyleSections)
+    for (const char* key : kRTFKeys) pp::WriteProfileString(section, key, "");
+}
+
+// The question style's own defaults: 14 points, bold.
+duvodi::CRTFFont QuestionDefaults() {
+  duvodi::CRTFFont style;
+  style.m_font = CPolice("Arial", 14, true);
+  return style;
+}
+
+}  // namespace
+
+TEST(IniFileRtf, StyleReadRules) {
+  ToolsProfileDir();
+  struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> stored;
+    bool exported;
+    const char* face;
+    double size;
+    bool bold;
+    std::uint32_t back;
+  } cases[] = {
+      {"nothing stored: the style's defaults", {}, true, "Arial", 14, true, 0xFFFFFF},
+      {"only IsExported=0", {{"IsExported", "0"}}, false, "Arial", 14, true, 0xFFFFFF},
+      {"a name without size gets 10", {{"FontName", "Verdana"}}, true, "Verdana", 10, false, 0xFFFFFF},
+      {"size 4.5 reads 10", {{"FontName", "V"}, {"FontSize", "4.5"}}, true, "V", 10, false, 0xFFFFFF},
+      {"size abc reads 10", {{"FontName", "V"}, {"FontSize", "abc"}}, true, "V", 10, false, 0xFFFFFF},
+      {"size 128 is kept", {{"FontName", "V"}, {"FontSize", "128"}}, true, "V", 128, false, 0xFFFFFF},
+      {"size 10.5 is kept", {{"FontName", "V"}, {"FontSize", "10.5"}}, true, "V", 10.5, false, 0xFFFFFF},
+      {"a boolean 2 reads as its default", {{"FontName", "V"}, {"FontBold", "2"}}, true, "V", 10, false, 0xFFFFFF},
+      {"shaded without a back colour is grey", {{"FontName", "V"}, {"FontShaded", "1"}}, true, "V", 10, false,
+       0x646464},
+      {"shaded with white stored is grey",
+       {{"FontName", "V"}, {"FontBackColor", "16777215"}, {"FontShaded", "1"}}, true, "V", 10, false, 0x646464},
+      {"a colour wins over shading", {{"FontName", "V"}, {"FontBackColor", "255"}, {"FontShaded", "1"}}, true, "V",
+       10, false, 255},
+      {"shading without a name does nothing", {{"FontShaded", "1"}}, true, "Arial", 14, true, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    for (const char* key : kRTFKeys) pp::WriteProfileString("RTFQuestion", key, "");
+    // Numbers are stored as the registry's integers, names and sizes as texts.
+    for (const auto& [key, value] : c.stored) {
+      const std::string k = key;
+      if (k == "FontName" || k == "FontSize")
+        pp::WriteProfileString("RTFQuestion", key, value);
+      else
+        pp::WriteProfileInt("RTFQuestion", key, std::stoi(value));
+    }
+    duvodi::CRTFFont style = QuestionDefaults();
+    CIniFile().GetRTFFont("RTFQuestion", style);
+    EXPECT_EQ(style.m_isExported != 0, c.exported) << c.name;
+    EXPECT_EQ(style.m_font.GetFaceName(), c.face) << c.name;
+    EXPECT_EQ(style.m_font.GetSize(), c.size) << c.name;
+    EXPECT_EQ(style.m_font.IsBold(), c.bold) << c.name;
+    EXPECT_EQ(style.m_backColor, c.back) << c.name;
+  }
+}
+
+TEST(IniFileRtf, EveryStyleWritesAndReadsBack) {
+  ClearStyles();
+  int n = 0;
+  for (const char* section : kRTFStyleSections) {
+    duvodi::CRTFFont style;
+    style.m_isExported = n % 2;
+    style.m_font = CPolice("Face" + std::to_string(n), 8.5 + n, n % 2 == 0, n % 3 == 0, n % 2 == 1,
+                           static_cast<std::int16_t>(n));
+    style.m_frame = 1;
+    style.m_textColor = 0x102030u + static_cast<std::uint32_t>(n);
+    style.m_backColor = 0xC0C0C0;
+    CIniFile().SetRTFFont(section, style);
+    duvodi::CRTFFont back;
+    CIniFile().GetRTFFont(section, back);
+    EXPECT_EQ(back, style) << section;
+    EXPECT_EQ(pp::GetProfileString(section, "FontSize", ""), std::to_string(8 + n) + ".5") << section;
+    EXPECT_EQ(pp::GetProfileString(section, "FontShaded", "absent"), "") << "never written";
+    ++n;
+  }
+}

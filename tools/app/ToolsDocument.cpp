@@ -1,0 +1,294 @@
+#include "tools/app/ToolsDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <mutex>
+
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Markup.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/DBStructureVirtual.h"
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Error.h"
+#include "platform/strings/StringTable.h"
+#include "tools/datastore/ToolsData.h"
+
+extern const char* const kStrings_nuvratools_fr;
+extern const char* const kStrings_nuvratools_en;
+
+namespace nuvratools {
+
+namespace fs = std::filesystem;
+
+void RegisterToolsStrings() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::strings::RegisterTable(platform::strings::kLangFrench, kStrings_nuvratools_fr);
+    platform::strings::RegisterTable(platform::strings::kLangEnglish, kStrings_nuvratools_en);
+  });
+}
+
+std::string ToolsText(unsigned id, const std::vector<std::string>& args) {
+  RegisterToolsStrings();
+  const std::string text = platform::strings::LoadString(id);
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd')) {
+      if (next < args.size()) out += args[next++];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool IsSurveyFileName(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".qes" || ext == ".qex";
+}
+
+bool IsSameSurveyFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  // Otherwise the spellings, case aside, after `..` and links are resolved.
+  auto normal = [](const std::string& p) {
+    std::error_code e;
+    std::string s = fs::weakly_canonical(fs::absolute(p, e), e).string();
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+  };
+  return normal(a) == normal(b);
+}
+
+bool ReadToolsQuestionnaire(CQuestionnaire& q, const std::string& path, std::string& error) {
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  if (!q.Read(path, true, true, true, true, false, 1, kToolsLanguage, true) && q.GetLastErrorCode() <= 8) {
+    error = q.GetLastError().empty() ? path : q.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+std::vector<int> TreeParents(const CQuestionnaire& q) {
+  std::vector<int> parents, lastAtLevel;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    const int level = std::max<int>(1, q.GetQuestion(i).GetLevel());
+    int parent = -1;
+    if (level >= 2 && static_cast<std::size_t>(level - 2) < lastAtLevel.size()) parent = lastAtLevel[level - 2];
+    parents.push_back(parent);
+    if (lastAtLevel.size() < static_cast<std::size_t>(level)) lastAtLevel.resize(level, -1);
+    lastAtLevel[level - 1] = i;
+  }
+  return parents;
+}
+
+namespace {
+
+std::vector<std::int32_t> LoopsOf(const CQuestionnaire& q, int index) {
+  CListe loops;
+  q.IsQuestionInLoop(index, loops);
+  return std::vector<std::int32_t>(loops.begin(), loops.end());
+}
+
+}  // namespace
+
+std::vector<std::string> CompareQuestionnaires(const CQuestionnaire& first, const CQuestionnaire& second) {
+  std::vector<std::string> lines;
+  if (first.GetNbreQuestion() != second.GetNbreQuestion()) lines.push_back(ToolsText(61502));
+  for (int i = 0; i < first.GetNbreQuestion(); ++i) {
+    const CQuestion& q1 = first.GetQuestion(i);
+    if (i >= second.GetNbreQuestion()) {
+      lines.push_back(ToolsText(61555, {q1.GetShortcut()}));
+      continue;
+    }
+    const CQuestion& q2 = second.GetQuestion(i);
+    const std::vector<std::string> names{q1.GetShortcut(), q2.GetShortcut()};
+    if (q1.GetTypeElement() != q2.GetTypeElement() ||
+        (!q1.EstChapitre() && q1.GetTypeQuestion() != q2.GetTypeQuestion())) {
+      lines.push_back(ToolsText(61503, names));
+      continue;
+    }
+    if (q1.GetNbreModalite() > 0) {
+      if (q1.GetNbreModalite() != q2.GetNbreModalite()) lines.push_back(ToolsText(61505, names));
+      if (q1.GetNbMaxReponse() != q2.GetNbMaxReponse()) lines.push_back(ToolsText(61504, names));
+    }
+    if (LoopsOf(first, i) != LoopsOf(second, i)) lines.push_back(ToolsText(61875, names));
+  }
+  return lines;
+}
+
+bool WriteComparisonReport(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return platform::files::WriteFileAtomic(path, platform::encoding::Utf8ToUtf16le(text), &error);
+}
+
+bool ReadQuestionnaireXmlFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+  std::string bytes;
+  if (!platform::files::ReadFile(path, bytes, &error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  const std::string text = MacroFileText(bytes);
+  std::size_t characters = 0;
+  for (const unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  const bool tooShort = characters + 20 < bytes.size() / 2 || text.find('\0') != std::string::npos;
+  CMarkup xml;
+  if (tooShort || !xml.SetDoc(text) || !q.FromXML(xml)) {
+    error = ToolsText(61551);
+    return false;
+  }
+  return true;
+}
+
+bool CreateSurveyFile(const std::string& path, CQuestionnaire& q, std::string& error) {
+  CDBStructure db(path);
+  if (!db.CreateDatabase(q.GetFileVersion()) || !db.DoSaveQuestionnaire(q)) {
+    error = db.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+CToolsDocument::CToolsDocument() = default;
+CToolsDocument::~CToolsDocument() = default;
+
+bool CToolsDocument::Open(const std::string& path, std::string& error) {
+  error.clear();
+  if (!IsSurveyFileName(path)) return false;
+  auto q = std::make_unique<CQuestionnaire>();
+  if (!ReadToolsQuestionnaire(*q, path, error)) return false;
+  q->PreparerSaisie();
+  const bool exchange = fs::path(path).extension().string().size() == 4 &&
+                        std::tolower(static_cast<unsigned char>(path.back())) == 'x';
+  auto data = std::make_unique<CToolsData>(q.get(), path, exchange ? 1 : 0);
+  data->SetCurrentLanguage(kToolsLanguage);
+  m_actions.clear();
+  m_recording = false;
+  m_data = std::move(data);
+  m_questionnaire = std::move(q);
+  m_path = path;
+  return true;
+}
+
+int CToolsDocument::GetSourceType() const { return m_data ? m_data->GetSourceType() : -1; }
+
+bool CToolsDocument::DeleteAllInterviews(std::string& error) {
+  const int type = GetSourceType();
+  if (type != CToolsData::questionnaireFile && type != CToolsData::inverted) {
+    error = ToolsText(61860);
+    return false;
+  }
+  std::string why;
+  auto store = m_data->CreateStructure(&why);
+  if (!store || (type == CToolsData::questionnaireFile && !store->Open(false))) {
+    error = store ? store->GetLastError() : why;
+    return false;
+  }
+  if (!store->DeleteAllInterviews(*m_questionnaire)) {
+    error = store->GetLastError();
+    return false;
+  }
+  store.reset();
+  // The inverted copy would still hold the deleted interviews.
+  if (type == CToolsData::questionnaireFile) m_data->ResetInvertedDB();
+  return true;
+}
+
+bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::string& error) {
+  deleted = left = 0;
+  if (!m_data) return false;
+  std::string why;
+  auto store = m_data->CreateStructure(&why);
+  if (!store || !store->Open(false)) {
+    error = store ? store->GetLastError() : why;
+    return false;
+  }
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!store->GetInterviewIds(ids, seeds, agents, completed)) {
+    error = store->GetLastError();
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t i = 0; i < ids.size() && ok; ++i) {
+    if (i < completed.size() && completed[i]) continue;
+    ok = store->DeleteInterview(ids[i], *m_questionnaire);
+    if (ok) ++deleted;
+  }
+  if (!ok) error = store->GetLastError();
+  store.reset();
+  // The copy beside the file goes stale; the inverted store itself stays.
+  if (deleted > 0 && GetSourceType() == CToolsData::questionnaireFile) m_data->ResetInvertedDB();
+  left = static_cast<int>(ids.size()) - deleted;
+  return ok;
+}
+
+bool CToolsDocument::Compact(std::string& error) {
+  if (!IsOpen()) return false;
+  if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
+    error = ToolsText(61860);
+    return false;
+  }
+  try {
+    // Written beside the survey, which is replaced only by a whole copy.
+    platform::jet::Database::CompactInPlace(m_path);
+  } catch (const platform::jet::JetError& e) {
+    error = ToolsText(61901, {e.Description()});
+    return false;
+  }
+  return true;
+}
+
+bool CToolsDocument::ExportQuestionnaireXml(const std::string& path, std::string& error) const {
+  if (!IsOpen()) return false;
+  const std::string text =
+      m_questionnaire->GetQuestionsAsXMLText(true, false, "<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n");
+  std::string why;
+  if (!platform::files::WriteFileAtomic(path, "\xFF\xFE" + platform::encoding::Utf8ToUtf16le(text), &why)) {
+    error = ToolsText(61900, {path, why});
+    return false;
+  }
+  return true;
+}
+
+bool CToolsDocument::RecoverInterview(const std::string& path, std::string& error) const {
+  if (!IsOpen()) return false;
+  CMasqueSaisie engine(m_questionnaire.get());
+  if (!engine.Read(path)) {
+    error = engine.GetLastError().empty() ? path : engine.GetLastError();
+    return false;
+  }
+  const int n = engine.GetNbreReponse();
+  const int p = engine.m_currentPosition;
+  engine.Reculer(p > 0 && p < n ? p : n);
+  // Beside the file read, not wherever the program was started.
+  engine.SetDirectory(fs::path(path).parent_path().string());
+  if (!engine.Save(0)) {
+    error = engine.GetLastError().empty() ? path : engine.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+bool CToolsDocument::CheckOtherSurvey(const std::string& other, std::string& error) const {
+  if (IsSameSurveyFile(other, m_path)) {
+    error = ToolsText(61446);
+    return false;
+  }
+  return true;
+}
+
+void CToolsDocument::AddMacroAction(std::unique_ptr<CToolsMacroAction> action) {
+  if (action) m_actions.push_back(std::move(action));
+}
+
+}  // namespace nuvratools

@@ -1,0 +1,506 @@
+#include "tools/app/ToolsFrame.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stdpaths.h>
+
+#include <filesystem>
+
+#include "authoring/settings/VersionInfo.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/RecentFiles.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "tools/interchange/ImportDialogs.h"
+#include "tools/shell/AppServices.h"
+#include "tools/shell/IniFile.h"
+#include "tools/spss/SPSSTools.h"
+#include "tools/app/SelectLanguageDlg.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace nuvratools {
+
+// ---- The tree view -------------------------------------------------------------------------------
+
+namespace {
+
+struct CQuestionItem : wxTreeItemData {
+  explicit CQuestionItem(int i) : index(i) {}
+  int index;
+};
+
+}  // namespace
+
+CNuvraToolsView::CNuvraToolsView(wxWindow* parent, CToolsDocument& document)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
+      m_document(document), m_icons(std::make_unique<duvodi::CUtilArbre>()) {
+  m_icons->SetTreeImageList(*this);
+}
+
+CNuvraToolsView::~CNuvraToolsView() = default;
+
+void CNuvraToolsView::FillTree() {
+  DeleteAllItems();
+  const wxTreeItemId root = AddRoot("");
+  const CQuestionnaire* q = m_document.GetQuestionnaire();
+  if (!q) return;
+  const std::vector<int> parents = TreeParents(*q);
+  std::vector<wxTreeItemId> items;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    const int parent = parents[static_cast<std::size_t>(i)];
+    const wxTreeItemId under = parent < 0 ? root : items[static_cast<std::size_t>(parent)];
+    const CQuestion& question = q->GetQuestion(i);
+    const int image = duvodi::GetQuestionImageIndex(question);
+    items.push_back(
+        AppendItem(under, wxString::FromUTF8(question.GetShortcut()), image, image, new CQuestionItem(i)));
+  }
+  ExpandAll();
+  if (!items.empty()) SelectItem(items.front());
+}
+
+int CNuvraToolsView::QuestionOf(const wxTreeItemId& item) const {
+  if (!item.IsOk()) return -1;
+  const auto* data = dynamic_cast<const CQuestionItem*>(GetItemData(item));
+  return data ? data->index : -1;
+}
+
+int CNuvraToolsView::SelectedQuestion() const { return QuestionOf(GetSelection()); }
+
+CChildFrame::CChildFrame(wxWindow* parent, std::unique_ptr<CToolsDocument> document)
+    : wxPanel(parent), m_document(std::move(document)) {
+  m_view = new CNuvraToolsView(this, *m_document);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_view, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_view->FillTree();
+}
+
+// ---- The main frame ------------------------------------------------------------------------------
+
+namespace {
+
+// The tool bar's pictures: the stock ones.
+wxBitmapBundle ToolIcon(unsigned id) {
+  const wxSize size(16, 15);
+  switch (id) {
+    case 57601: return wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, size);
+    case 57603: return wxArtProvider::GetBitmapBundle(wxART_FILE_SAVE, wxART_TOOLBAR, size);
+    case 57635: return wxArtProvider::GetBitmapBundle(wxART_CUT, wxART_TOOLBAR, size);
+    case 57634: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
+    case 57637: return wxArtProvider::GetBitmapBundle(wxART_PASTE, wxART_TOOLBAR, size);
+    case 57664: return wxArtProvider::GetBitmapBundle(wxART_HELP, wxART_TOOLBAR, size);
+    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : wxFrame(nullptr, wxID_ANY, "NuvraTools", wxDefaultPosition, wxSize(900, 650)) {
+  auto* toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+  toolbar->SetToolBitmapSize(wxSize(16, 15));
+  platform::ui::BuildToolBar(*toolbar, platform::strings::CommandTable(), 128, ToolIcon);
+  toolbar->Realize();
+  m_notebook = new wxAuiNotebook(this, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(toolbar, 0, wxEXPAND);
+  sizer->Add(m_notebook, 1, wxEXPAND);
+  SetSizer(sizer);
+  // The message pane, the macro pane (the recorded count while recording),
+  // then caps, num and scroll lock.
+  CreateStatusBar(5);
+  const int widths[5] = {-1, 200, 40, 40, 40};
+  GetStatusBar()->SetStatusWidths(5, widths);
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, [this](wxAuiNotebookEvent&) { ChildrenChanged(); });
+  m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent&) { UpdateMacroPane(); });
+  m_recent = std::make_unique<platform::ui::CRecentFiles>(4);
+  m_recent->Load();
+  BindCommands();
+  ShowMenu(128);
+  // The import dialogs open the survey they make as a document.
+  AppServices().SetOpenSurvey([this](const std::string& path) { return OpenSurvey(path); });
+  // A recording with actions is saved before the program ends.
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+    for (CChildFrame* child : Children())
+      if (e.CanVeto() && !SaveMacro(child->Document())) {
+        e.Veto();
+        return;
+      }
+    AppServices().SetOpenSurvey({});
+    e.Skip();
+  });
+}
+
+CMainFrame::~CMainFrame() { AppServices().SetOpenSurvey({}); }
+
+void CMainFrame::ShowMenu(unsigned id) {
+  if (m_menuShown == id) return;
+  m_menuShown = id;
+  wxMenuBar* old = GetMenuBar();
+  wxMenuBar* shown = platform::ui::BuildMenuBar(platform::strings::CommandTable(), id);
+  if (m_recent) m_recent->FollowMenuBar(old, *shown);
+  SetMenuBar(shown);
+  delete old;
+  DisableUnbuilt(*shown);
+  wxAcceleratorTable keys;
+  if (platform::ui::BuildAccelerators(platform::strings::CommandTable(), 128, keys)) SetAcceleratorTable(keys);
+}
+
+namespace {
+
+void CollectMenuCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSubMenu())
+      CollectMenuCommands(*item->GetSubMenu(), ids);
+    else if (!item->IsSeparator())
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+  }
+}
+
+}  // namespace
+
+void CMainFrame::DisableUnbuilt(const wxMenuBar& bar) {
+  std::vector<unsigned> ids;
+  for (size_t i = 0; i < bar.GetMenuCount(); ++i) CollectMenuCommands(*bar.GetMenu(i), ids);
+  for (const unsigned id : ids) {
+    const bool recent = platform::ui::CRecentFiles::CommandOf(0) <= id &&
+                        id <= platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1);
+    // The dialogs and operations of these commands come later.
+    if (recent || m_built.count(id) || !m_disabled.insert(id).second) continue;
+    platform::ui::BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+  }
+}
+
+void CMainFrame::ChildrenChanged() {
+  ShowMenu(m_notebook->GetPageCount() > 0 ? 129 : 128);
+  UpdateMacroPane();
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+  const int page = m_notebook->GetSelection();
+  return page < 0 ? nullptr : dynamic_cast<CChildFrame*>(m_notebook->GetPage(static_cast<size_t>(page)));
+}
+
+std::vector<CChildFrame*> CMainFrame::Children() const {
+  std::vector<CChildFrame*> out;
+  for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    if (auto* child = dynamic_cast<CChildFrame*>(m_notebook->GetPage(i))) out.push_back(child);
+  return out;
+}
+
+bool CMainFrame::OpenSurvey(const std::string& path) {
+  auto document = std::make_unique<CToolsDocument>();
+  std::string error;
+  if (!document->Open(path, error)) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK);
+    return false;
+  }
+  if (m_recent) {
+    m_recent->Add(path);
+    m_recent->Save();
+  }
+  auto* child = new CChildFrame(m_notebook, std::move(document));
+  m_notebook->AddPage(child, wxString::FromUTF8(std::filesystem::path(path).filename().string()), true);
+  ChildrenChanged();
+  return true;
+}
+
+void CMainFrame::UpdateMacroPane() {
+  CChildFrame* child = ActiveChild();
+  std::string text;
+  if (child && child->Document().IsRecording())
+    text = "Macro : " + std::to_string(child->Document().GetMacroActions().size());
+  SetStatusText(wxString::FromUTF8(text), kMacroPane);
+}
+
+bool CMainFrame::AskFile(bool open, unsigned filter, const std::string& extension, std::string& path) {
+  platform::ui::FileDialogRequest request;
+  request.open = open;
+  request.filter = ToolsText(filter);
+  request.defaultExtension = extension;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return false;
+  path = paths.front();
+  return true;
+}
+
+void CMainFrame::BindCommands() {
+  m_built = {kFileOpen, kOpenInverted, kFileClose, kFileSave, kExit, kCurrentLanguage, kCheckStructure, kDeleteAll,
+             kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
+             kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout};
+  using platform::ui::BindCommand;
+  using platform::ui::BindUpdate;
+  using platform::ui::CCmdUI;
+  BindCommand(*this, kFileOpen, [this] {
+    std::string path;
+    if (AskFile(true, 61902, "qes", path)) OpenSurvey(path);
+  });
+  BindCommand(*this, kOpenInverted, [this] {
+    std::string path;
+    if (!AskFile(true, 61232, "qes", path) || !OpenSurvey(path)) return;
+    if (CChildFrame* child = ActiveChild()) child->Document().GetData()->UseInvertedDB(true);
+  });
+  BindCommand(*this, kFileClose, [this] { CloseActive(); });
+  platform::ui::BindCommandRange(*this, platform::ui::CRecentFiles::CommandOf(0),
+                                 platform::ui::CRecentFiles::CommandOf(platform::ui::CRecentFiles::kMostFiles - 1),
+                                 [this](unsigned id) {
+                                   const int i = m_recent->IndexOfCommand(id);
+                                   if (i < 0) return;
+                                   const std::string path = m_recent->GetPath(i);
+                                   // A file that no longer opens leaves the list.
+                                   if (!OpenSurvey(path)) {
+                                     m_recent->Remove(m_recent->IndexOfCommand(id));
+                                     m_recent->Save();
+                                   }
+                                 });
+  BindCommand(*this, kHelpContents, [] {
+    std::error_code ec;
+    (void)std::filesystem::status(CNuvraToolsApp::HelpFilePath(), ec);
+  });
+  BindCommand(*this, kImportXml, [this] { OnImportXml(); });
+  BindCommand(*this, kImportSav, [this] { OnImportSav(); });
+  BindCommand(*this, kImportDatabase, [this] {
+    CImportDatabaseDlg dlg(this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kImportExcel, [this] {
+    CImportExcelDlg dlg(this);
+    dlg.DoModal();
+  });
+  BindCommand(*this, kRecoverInterview, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    platform::ui::FileDialogRequest request;
+    request.open = true;
+    request.filter = "Interview files|in*.dat;in*;||All files|*.*||";
+    std::vector<std::string> paths;
+    if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+    std::string error;
+    if (!child->Document().RecoverInterview(paths.front(), error)) AfxMessageBox(error, MB_OK);
+  });
+  BindCommand(*this, kCheckStructure, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CToolsDocument& doc = child->Document();
+    if (doc.GetSourceType() != CToolsData::questionnaireFile) {
+      AfxMessageBox(ToolsText(61860), MB_OK);
+      return;
+    }
+    CDBStructure db(doc.GetPath());
+    if (!db.Open(false) || !db.VerifyResponseStructure(*doc.GetQuestionnaire())) AfxMessageBox(db.GetLastError(), MB_OK);
+  });
+  BindCommand(*this, kExit, [this] { Close(); });
+  // Every tool saves what it changes: Save has nothing left to write.
+  BindCommand(*this, kFileSave, [] {});
+  BindCommand(*this, kAbout, [] { AfxMessageBox(AppServices().GetVersionText(), MB_OK); });
+  BindCommand(*this, kDeleteAll, [this] { OnDeleteAll(); });
+  BindCommand(*this, kDeleteIncompletes, [this] { OnDeleteIncompletes(); });
+  BindCommand(*this, kCompact, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    std::string error;
+    if (child->Document().Compact(error))
+      AfxMessageBox(ToolsText(61506), MB_OK);
+    else if (!error.empty())
+      AfxMessageBox(error, MB_OK);
+  });
+  BindCommand(*this, kExportXml, [this] {
+    CChildFrame* child = ActiveChild();
+    std::string path, error;
+    if (!child || !AskFile(false, 61870, "xml", path)) return;
+    // A file that cannot be written is reported.
+    if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
+  });
+  BindCommand(*this, kCompare, [this] { OnCompare(); });
+  BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
+  BindCommand(*this, kMacroRecord, [this] {
+    if (CChildFrame* child = ActiveChild()) child->Document().SetRecording(true);
+    UpdateMacroPane();
+  });
+  BindCommand(*this, kMacroCancel, [this] {
+    if (CChildFrame* child = ActiveChild()) {
+      child->Document().SetRecording(false);
+      child->Document().ClearMacroActions();
+    }
+    UpdateMacroPane();
+  });
+  BindCommand(*this, kMacroStop, [this] { OnMacroStop(); });
+  BindCommand(*this, kMacroRun, [this] { OnMacroRun(); });
+  // The document commands need a survey; the recorder's follow its state.
+  const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
+  for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
+                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview})
+    BindUpdate(*this, id, needsSurvey);
+  BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().IsRecording());
+  });
+  BindUpdate(*this, kMacroCancel, [this](CCmdUI& ui) {
+    CChildFrame* child = ActiveChild();
+    ui.Enable(child && child->Document().IsRecording());
+  });
+}
+
+void CMainFrame::OnDeleteAll() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CToolsDocument& doc = child->Document();
+  const int type = doc.GetSourceType();
+  if (type != CToolsData::questionnaireFile && type != CToolsData::inverted) {
+    AfxMessageBox(ToolsText(61860), MB_OK);
+    return;
+  }
+  if (AfxMessageBox(ToolsText(61491), MB_YESNO) != IDYES) return;
+  std::string error;
+  if (!doc.DeleteAllInterviews(error)) AfxMessageBox(error, MB_OK);
+}
+
+void CMainFrame::OnDeleteIncompletes() {
+  CChildFrame* child = ActiveChild();
+  if (!child || AfxMessageBox(ToolsText(61495), MB_YESNO) != IDYES) return;
+  int deleted = 0, left = 0;
+  std::string error;
+  if (!child->Document().DeleteIncompleteInterviews(deleted, left, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  AfxMessageBox(ToolsText(61496, {std::to_string(deleted), std::to_string(left)}), MB_OK);
+}
+
+void CMainFrame::OnCompare() {
+  CChildFrame* child = ActiveChild();
+  std::string other, error;
+  if (!child || !AskFile(true, 61232, "qes", other)) return;
+  CQuestionnaire first;
+  if (!ReadToolsQuestionnaire(first, other, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  const auto lines = CompareQuestionnaires(first, *child->Document().GetQuestionnaire());
+  if (lines.empty()) {
+    AfxMessageBox(ToolsText(61556), MB_OK);
+    return;
+  }
+  std::string report;
+  if (!AskFile(false, 61246, "txt", report)) return;
+  if (!WriteComparisonReport(report, lines, error)) AfxMessageBox(ToolsText(61900, {report, error}), MB_OK);
+}
+
+bool CMainFrame::SaveMacro(CToolsDocument& doc) {
+  // Stopping without an action keeps the recorder on.
+  if (!doc.IsRecording() || doc.GetMacroActions().empty()) return true;
+  std::string path, error;
+  if (!AskFile(false, 61870, "xml", path)) return false;
+  if (!platform::files::WriteFileAtomic(path, MacroFileBytes(doc.GetMacroActions()), &error)) {
+    AfxMessageBox(ToolsText(61900, {path, error}), MB_OK);
+    return false;
+  }
+  doc.ClearMacroActions();
+  doc.SetRecording(false);
+  UpdateMacroPane();
+  return true;
+}
+
+void CMainFrame::OnMacroStop() {
+  if (CChildFrame* child = ActiveChild()) SaveMacro(child->Document());
+}
+
+bool CMainFrame::CloseActive() {
+  const int page = m_notebook->GetSelection();
+  CChildFrame* child = ActiveChild();
+  if (!child) return true;
+  if (!SaveMacro(child->Document())) return false;
+  m_notebook->DeletePage(static_cast<size_t>(page));
+  ChildrenChanged();
+  return true;
+}
+
+void CMainFrame::OnImportXml() {
+  std::string source, target, error;
+  if (!AskFile(true, 61870, "xml", source)) return;
+  CQuestionnaire q;
+  if (!ReadQuestionnaireXmlFile(source, q, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  if (!AskFile(false, 61232, "qes", target)) return;
+  if (!CreateSurveyFile(target, q, error)) {
+    AfxMessageBox(error, MB_OK);
+    return;
+  }
+  OpenSurvey(target);
+}
+
+void CMainFrame::OnImportSav() {
+  std::string source, target;
+  if (!AskFile(true, 61533, "sav", source) || !AskFile(false, 61232, "qes", target)) return;
+  CSPSSTools tools;
+  if (tools.ImportSav(source, target, !CIniFile().IsSAVCreateScaled(), kToolsLanguage)) OpenSurvey(target);
+}
+
+void CMainFrame::OnMacroRun() {
+  CChildFrame* child = ActiveChild();
+  std::string path;
+  if (!child || !AskFile(true, 61870, "xml", path)) return;
+  const SMacroRun run = RunMacroFile(*child->Document().GetData(), path, false, false);
+  // A failing action is reported; a file or XML error was shown already.
+  if (run.ran && run.failed) {
+    std::string text;
+    for (const auto& e : run.errors) text += e + "\n";
+    AfxMessageBox(text, MB_OK);
+  }
+  if (run.ran) child->View().FillTree();
+}
+
+void CMainFrame::OnCurrentLanguage() {
+  CChildFrame* child = ActiveChild();
+  if (!child) return;
+  CToolsData& data = *child->Document().GetData();
+  CSelectLanguageDlg dlg(*child->Document().GetQuestionnaire(), data.GetCurrentLanguage(), this);
+  if (dlg.DoModal() == IDOK) data.SetCurrentLanguage(dlg.GetLanguage());
+}
+
+// ---- The application -----------------------------------------------------------------------------
+
+std::string CNuvraToolsApp::HelpFilePath() {
+  return (std::filesystem::path(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path() /
+          "NuvraTools.chm")
+      .string();
+}
+
+bool CNuvraToolsApp::InitInstance(const std::vector<std::string>& arguments) {
+  RegisterToolsStrings();
+  // The program's own version for the About box.
+  duvodi::CVersionInfo version;
+  if (version.Read() && !version.GetFileVersion().empty())
+    AppServices().SetVersionText("NuvraTools " + version.GetFileVersion());
+  m_frame = new CMainFrame();
+  m_frame->Maximize(true);
+  m_frame->Show();
+  // The survey of the command line; a file that cannot be opened ends the start.
+  if (!arguments.empty() && !arguments.front().empty() && !m_frame->OpenSurvey(arguments.front())) {
+    m_frame->Destroy();
+    m_frame = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void CNuvraToolsApp::ExitInstance() {
+  if (m_frame) m_frame->Destroy();
+  m_frame = nullptr;
+}
+
+}  // namespace nuvratools

@@ -1,0 +1,158 @@
+// NuvraTools' windows: the main frame (menus 128 without a survey and 129
+// with one, the status bar with the macro pane, a notebook of surveys),
+// each survey's child frame holding its document and the questionnaire
+// tree view, and the application object that starts them.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/treectrl.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/app/ToolsDocument.h"
+
+class wxAuiNotebook;
+class wxMenuBar;
+
+namespace duvodi {
+class CUtilArbre;
+}
+
+namespace platform::ui {
+class CRecentFiles;
+}
+
+namespace nuvratools {
+
+class CChildFrame;
+
+// The questionnaire tree: chapters, questions and loops by level, each
+// item holding its question's index; every item expanded.
+class CNuvraToolsView : public wxTreeCtrl {
+ public:
+  CNuvraToolsView(wxWindow* parent, CToolsDocument& document);
+  ~CNuvraToolsView() override;
+  void FillTree();
+  // The question index of an item, -1 for none.
+  int QuestionOf(const wxTreeItemId& item) const;
+  // The index of the selected item's question, -1 without a selection.
+  int SelectedQuestion() const;
+
+ private:
+  CToolsDocument& m_document;
+  std::unique_ptr<duvodi::CUtilArbre> m_icons;  // the question icons
+};
+
+class CChildFrame : public wxPanel {
+ public:
+  CChildFrame(wxWindow* parent, std::unique_ptr<CToolsDocument> document);
+  CToolsDocument& Document() { return *m_document; }
+  CNuvraToolsView& View() { return *m_view; }
+
+ private:
+  std::unique_ptr<CToolsDocument> m_document;
+  CNuvraToolsView* m_view = nullptr;
+};
+
+class CMainFrame : public wxFrame {
+ public:
+  enum : unsigned {
+    kFileOpen = 57601,
+    kFileClose = 57602,
+    kFileSave = 57603,
+    kExit = 57665,
+    kAbout = 57664,
+    kOpenInverted = 32878,
+    kQuestionInfo = 32909,
+    kCurrentLanguage = 32837,
+    kDeleteAll = 32791,
+    kDeleteIncompletes = 32795,
+    kCompact = 32804,
+    kExportXml = 32857,
+    kExportSav = 32818,
+    kMergeQuestionnaires = 32773,
+    kCompare = 32824,
+    kMakeLoop = 32842,
+    kMakeMultipleYesNo = 32860,
+    kMacroRecord = 32873,
+    kMacroStop = 32871,
+    kMacroCancel = 32872,
+    kMacroRun = 32875,
+    kCheckStructure = 32844,
+    kRecoverInterview = 32846,
+    kImportDatabase = 32819,
+    kImportExcel = 32907,
+    kImportXml = 32859,
+    kImportSav = 32817,
+    kImportDelimited = 32775,
+    kImportTripleS = 32776,
+    kImportTripleSXml = 32823,
+    kImportRtf = 32778,
+    kImportDimensions = 32822,
+    kOptions = 32894,
+    kHelpContents = 57667,
+  };
+  static constexpr int kMacroPane = 1;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Opens a survey in a new child frame; false (with its message shown,
+  // none for a file that is no survey by its name) when it cannot be read.
+  bool OpenSurvey(const std::string& path);
+  CChildFrame* ActiveChild() const;
+  std::vector<CChildFrame*> Children() const;
+  wxAuiNotebook* Notebook() const { return m_notebook; }
+  // The id of the menu bar shown: 128, or 129 with a survey.
+  unsigned MenuShown() const { return m_menuShown; }
+  void UpdateMacroPane();
+  // Closes the active survey; false when a recording with actions was not
+  // saved (the survey stays open).
+  bool CloseActive();
+  platform::ui::CRecentFiles& RecentFiles() { return *m_recent; }
+
+ private:
+  void BindCommands();
+  void ShowMenu(unsigned id);
+  // The commands of the bar that are not built get an update that disables them.
+  void DisableUnbuilt(const wxMenuBar& bar);
+  void ChildrenChanged();
+  bool AskFile(bool open, unsigned filter, const std::string& extension, std::string& path);
+  void OnDeleteAll();
+  void OnDeleteIncompletes();
+  void OnCompare();
+  void OnMacroStop();
+  void OnMacroRun();
+  void OnCurrentLanguage();
+  void OnImportXml();
+  void OnImportSav();
+  // A recording with actions is saved before its survey closes; false when
+  // the user cancelled the file choice.
+  bool SaveMacro(CToolsDocument& doc);
+
+  wxAuiNotebook* m_notebook = nullptr;
+  unsigned m_menuShown = 0;
+  std::unique_ptr<platform::ui::CRecentFiles> m_recent;
+  std::set<unsigned> m_built, m_disabled;
+};
+
+// Start-up of the interactive program: the main frame maximised, the
+// survey of the command line opened.
+class CNuvraToolsApp {
+ public:
+  bool InitInstance(const std::vector<std::string>& arguments);
+  void ExitInstance();
+  CMainFrame* GetMainFrame() const { return m_frame; }
+  // The help file's path (NuvraTools.chm beside the program); its status is
+  // looked up and no help window opens.
+  static std::string HelpFilePath();
+
+ private:
+  CMainFrame* m_frame = nullptr;  // the toolkit's
+};
+
+}  // namespace nuvratools

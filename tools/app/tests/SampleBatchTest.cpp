@@ -1,0 +1,199 @@
+// The NuvraTools program itself on the sample survey with interviews, run
+// as a script runs it: without a display, one verb, an exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
+#include "tools/datastore/InvertedDB.h"
+#include "tools/datastore/Vectors.h"
+#include "tools/datastore/tests/InvertedFixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct SRun {
+  int status = -1;  // the process exit status, -1 when it did not end normally
+  std::string messages;
+};
+
+// Runs the program with DISPLAY removed from its environment; a stuck child
+// is ended by its own alarm.
+SRun RunProgram(const std::string& folder, std::vector<std::string> args) {
+  const std::string log = folder + "stderr.txt";
+  args.insert(args.begin(), NUVRATOOLS_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0 && std::string(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+      env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    alarm(60);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  SRun run;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  run.messages = text.str();
+  return run;
+}
+
+// The sample questionnaire as a .qes with 20 seeded interviews (about 70 %
+// complete).
+struct SSampleSurvey {
+  std::string path;
+  std::unique_ptr<CQuestionnaire> q;
+  int completes = 0, incompletes = 0;
+};
+
+SSampleSurvey MakeSampleSurvey(const std::string& folder) {
+  SSampleSurvey s;
+  s.path = folder + "cafe.qes";
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  EXPECT_TRUE(sample) << error;
+  if (!sample) return s;
+  EXPECT_TRUE(sample->SaveToQesFormat(s.path)) << sample->GetLastError();
+  s.q = std::make_unique<CQuestionnaire>();
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  EXPECT_TRUE(s.q->Read(s.path)) << s.q->GetLastError();
+  s.q->PreparerSaisie();
+  CDBStructure db(s.path);
+  EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*s.q)) << db.GetLastError();
+  std::mt19937 rng(3001);
+  for (int i = 0; i < 20; ++i) {
+    CMasqueSaisie m(s.q.get());
+    invtest::FillRandom(m, rng, i + 1);
+    std::int32_t id = 0;
+    const bool done = m.IsCompleted();
+    EXPECT_TRUE(db.WriteMasque(*s.q, m, id, i + 1, 1, done, false)) << db.GetLastError();
+    (done ? s.completes : s.incompletes)++;
+  }
+  return s;
+}
+
+// The interviews left: how many in all and how many complete.
+std::pair<int, int> Count(const SSampleSurvey& s) {
+  CDBStructure db(s.path);
+  std::vector<std::int32_t> ids, seeds, agents;
+  std::vector<std::uint8_t> completed;
+  if (!db.Open(true) || !db.GetInterviewIds(ids, seeds, agents, completed)) return {-1, -1};
+  int done = 0;
+  for (auto c : completed) done += c ? 1 : 0;
+  return {static_cast<int>(ids.size()), done};
+}
+
+}  // namespace
+
+TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string sav = dir.File("out.sav");
+  auto run = RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + sav, "completes", "incompletes"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_GT(std::filesystem::exists(sav) ? std::filesystem::file_size(sav) : 0u, 0u);
+  // Nothing to write to: the verb ends before it selects anything.
+  const std::string none = dir.File("none.sav");
+  run = RunProgram(dir.Path(), {s.path, "exportsav", "questions:NOSUCHQUESTION", "datafile:" + none});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.messages.find("NOSUCHQUESTION"), std::string::npos) << run.messages;
+  EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST(SampleBatch, DeleteAndMarkInterviews) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  ASSERT_GT(s.completes, 0);
+  ASSERT_GT(s.incompletes, 0);
+  // Neither kind chosen: the selection is empty and nothing goes.
+  auto none = RunProgram(dir.Path(), {s.path, "deleteinterviews"});
+  EXPECT_EQ(none.status, 0) << none.messages;
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+  // Completes only: through the selection, the incomplete ones stay.
+  auto run = RunProgram(dir.Path(), {s.path, "deleteinterviews", "completes"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(Count(s), std::make_pair(s.incompletes, 0));
+  // markascomplete takes the incomplete interviews whatever `completes` says.
+  run = RunProgram(dir.Path(), {s.path, "markascomplete", "completes"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(Count(s), std::make_pair(s.incompletes, s.incompletes));
+  run = RunProgram(dir.Path(), {s.path, "markasincomplete"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(Count(s), std::make_pair(s.incompletes, 0));
+  // Both kinds and nothing else: every interview goes directly, and the
+  // inverted copy is reset as after any deletion.
+  nuvratools::CInvertedDB inverted(s.path, nuvratools::kModeCompressed);
+  ASSERT_TRUE(inverted.CreateFolder() && inverted.WriteStoreHeader(s.incompletes));
+  run = RunProgram(dir.Path(), {s.path, "deleteinterviews", "completes", "incompletes"});
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(Count(s), std::make_pair(0, 0));
+  std::int32_t count = 0, mode = 0;
+  EXPECT_FALSE(nuvratools::CInvertedDB::ReadStoreHeader(s.path, count, mode));
+}
+
+TEST(SampleBatch, FailuresGiveTheirStatusAndLine) {
+  nuvtest::CTempFolder dir;
+  auto s = MakeSampleSurvey(dir.Path());
+  ASSERT_TRUE(s.q);
+  const std::string garbage = dir.File("broken.qes");
+  std::ofstream(garbage) << "not a survey";
+  std::ofstream(dir.File("unknown.xml")) << "<Actions><Action Type=\"MakeLoop\" Shortcut=\"\"><Questions>"
+                                             "<Question>NOPE</Question></Questions></Action></Actions>";
+  std::ofstream(dir.File("broken.xml")) << "<Actions><Action";
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"a filter that does not compile", {s.path, "executequery", "additionalfilter:((("}, 251, "selection"},
+      {"a selection that works, an operation not built", {s.path, "executequery", "completes"}, 1, "not available"},
+      {"runverification's selection", {s.path, "runverification", "additionalfilter:)"}, 251, "selection"},
+      {"deletion with a broken filter changes nothing", {s.path, "deleteinterviews", "completes", "incompletes",
+       "additionalfilter:((("}, 1, "selection"},
+      {"no datafile", {s.path, "exportsav"}, 1, "datafile"},
+      {"an unreadable survey", {garbage, "exportsav", "datafile:x.sav"}, 1, "questionnaire"},
+      {"a verb not yet available", {s.path, "runedits"}, 1, "not available"},
+      {"a date that does not read", {s.path, "deleteinterviews", "completes", "before:tomorrow"}, 1, "before"},
+      {"a macro naming an unknown question, unattended", {s.path, "runmacro", "exitonerror",
+       "datafile:" + dir.File("unknown.xml")}, 1, "NOPE"},
+      {"a macro's warnings asked, answered No: nothing runs", {s.path, "runmacro",
+       "datafile:" + dir.File("unknown.xml")}, 0, "Raccourci inconnu 'NOPE'"},
+      {"a macro that is no XML", {s.path, "runmacro", "exitonerror", "datafile:" + dir.File("broken.xml")}, 1, "XML"},
+      {"a macro file that is missing", {s.path, "runmacro", "datafile:" + dir.File("none.xml")}, 1, "none.xml"},
+      {"marking with a question value", {s.path, "markascomplete", "setquestion:Q1"}, 1, "not available"},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunProgram(dir.Path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.messages;
+    EXPECT_NE(run.messages.find(c.text), std::string::npos) << c.name << ": " << run.messages;
+  }
+  EXPECT_EQ(Count(s), std::make_pair(s.completes + s.incompletes, s.completes));
+}

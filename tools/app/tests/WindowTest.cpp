@@ -1,0 +1,549 @@
+// NuvraTools' windows under Xvfb: the sample survey opened from the command
+// line and from the menu into trees, commands by id with their update
+// rules, the deletions' questions, the comparison, the macro recorder and
+// its pane, the language choice, and the real program starting and ending.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/aui/auibook.h>
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RecentFiles.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/SampleFixture.h"
+#include "tools/app/SelectLanguageDlg.h"
+#include "tools/app/ToolsFrame.h"
+#include "tools/datastore/ToolsData.h"
+
+extern const char* const kCommands_nuvratools_fr;
+extern const char* const kCommands_nuvratools_en;
+
+using namespace nuvratools;
+using platform::ui::SendCommand;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_nuvratools_fr, &error))
+        << error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_nuvratools_en, &error))
+        << error;
+    // The sample survey with a few interviews, two of them incomplete.
+    m_survey = m_dir.File("cafe.qes");
+    auto sample = nuvtest::LoadBundledSample(error);
+    ASSERT_TRUE(sample) << error;
+    ASSERT_TRUE(sample->SaveToQesFormat(m_survey)) << sample->GetLastError();
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    m_q = std::make_unique<CQuestionnaire>();
+    ASSERT_TRUE(m_q->Read(m_survey)) << m_q->GetLastError();
+    m_q->PreparerSaisie();
+    CDBStructure db(m_survey);
+    ASSERT_TRUE(db.Open(false) && db.VerifyResponseStructure(*m_q)) << db.GetLastError();
+    for (int i = 0; i < kInterviews; ++i) {
+      CMasqueSaisie m(m_q.get());
+      m.Creer(i + 1, 0, false);
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(*m_q, m, id, i + 1, 1, i >= 2, false)) << db.GetLastError();
+    }
+  }
+  void TearDown() override {
+    m_app.ExitInstance();
+    wxYield();
+  }
+  CMainFrame& Start(std::vector<std::string> arguments) {
+    EXPECT_TRUE(m_app.InitInstance(arguments));
+    wxYield();
+    return *m_app.GetMainFrame();
+  }
+  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app.GetMainFrame(), id).m_enabled; }
+  int Interviews() {
+    CDBStructure db(m_survey);
+    std::vector<std::int32_t> ids;
+    return db.Open(true) && db.GetInterviewIds(ids) ? static_cast<int>(ids.size()) : -1;
+  }
+  // The window as the screen shows it, its menu bar included.
+  void Screenshot(wxWindow& window, const std::string& name) {
+    window.Update();
+    wxYield();
+    wxScreenDC dc;
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, rect.width, rect.height, &dc, rect.x, rect.y);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+
+  static constexpr int kInterviews = 5;
+  nuvtest::CTempFolder m_dir;
+  std::string m_survey;
+  std::unique_ptr<CQuestionnaire> m_q;
+  CNuvraToolsApp m_app;
+};
+
+// The number of items under `item`, all levels.
+int CountItems(const wxTreeCtrl& tree, const wxTreeItemId& item) {
+  int n = 0;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie))
+    n += 1 + CountItems(tree, c);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TheCommandLineSurveyOpensAsATree) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.MenuShown(), 129u);
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  EXPECT_EQ(CountItems(tree, tree.GetRootItem()), m_q->GetNbreQuestion());
+  // Every item sits under the parent its level gives, and shows its shortcut.
+  const std::vector<int> parents = TreeParents(*m_q);
+  std::function<void(const wxTreeItemId&, int)> walk = [&](const wxTreeItemId& item, int parent) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = tree.GetFirstChild(item, cookie); c.IsOk(); c = tree.GetNextChild(item, cookie)) {
+      const int index = tree.QuestionOf(c);
+      ASSERT_GE(index, 0);
+      EXPECT_EQ(parents[static_cast<std::size_t>(index)], parent);
+      EXPECT_EQ(tree.GetItemText(c).utf8_string(), m_q->GetQuestion(index).GetShortcut());
+      EXPECT_TRUE(!tree.ItemHasChildren(c) || tree.IsExpanded(c));
+      walk(c, index);
+    }
+  };
+  walk(tree.GetRootItem(), -1);
+  // Keys to the focused tree move the selection.
+  tree.SetFocus();
+  const int first = tree.SelectedQuestion();
+  wxUIActionSimulator keys;
+  keys.Char(WXK_DOWN);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (tree.SelectedQuestion() == first && std::chrono::steady_clock::now() < until) wxYield();
+  EXPECT_NE(tree.SelectedQuestion(), first);
+  Screenshot(frame, "nuvratools-main-window.png");
+}
+
+TEST_F(WindowTest, FileOpenFromTheMenuAndItsRefusals) {
+  CMainFrame& frame = Start({});
+  EXPECT_EQ(frame.MenuShown(), 128u);
+  EXPECT_TRUE(frame.Children().empty());
+  std::ofstream(m_dir.File("notes.txt")) << "x";
+  std::ofstream(m_dir.File("broken.qes")) << "not a survey";
+  nuvtest::Prompter().AnswerFile({m_dir.File("notes.txt")});  // silently nothing
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  nuvtest::Prompter().AnswerFile({m_dir.File("broken.qes")});
+  nuvtest::Prompter().AnswerMessage(IDOK);  // its error
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_TRUE(frame.Children().empty());
+  nuvtest::Prompter().AnswerFile({m_survey});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.MenuShown(), 129u);
+  nuvtest::Prompter().AnswerFile({});  // Cancel
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  EXPECT_TRUE(frame.Children().empty());
+  EXPECT_EQ(frame.MenuShown(), 128u);
+}
+
+TEST_F(WindowTest, UpdateRulesAndTheMacroPane) {
+  CMainFrame& frame = Start({});
+  for (unsigned id : {CMainFrame::kDeleteAll, CMainFrame::kCompact, CMainFrame::kMacroRecord})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(frame.OpenSurvey(m_survey));
+  struct {
+    unsigned id;
+    bool enabled;
+  } cases[] = {{CMainFrame::kDeleteAll, true},      {CMainFrame::kCompact, true},
+               {CMainFrame::kExportXml, true},      {CMainFrame::kMacroRecord, true},
+               {CMainFrame::kMacroStop, false},     {CMainFrame::kMacroCancel, false},
+               {CMainFrame::kQuestionInfo, false},  {CMainFrame::kMergeQuestionnaires, false},
+               {CMainFrame::kMakeLoop, false},      {CMainFrame::kExportSav, false}};
+  for (const auto& c : cases) EXPECT_EQ(Enabled(c.id), c.enabled) << c.id;
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  EXPECT_TRUE(Enabled(CMainFrame::kMacroStop));
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 0");
+  CToolsDocument& doc = frame.ActiveChild()->Document();
+  doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop,
+                                                         std::vector<std::int32_t>{1, 2}, "", "", "", false, false,
+                                                         *doc.GetQuestionnaire()));
+  frame.UpdateMacroPane();
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "Macro : 1");
+  // Stop asks for the file; Cancel keeps the recording.
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  EXPECT_TRUE(doc.IsRecording());
+  const std::string macro = m_dir.File("m.xml");
+  nuvtest::Prompter().AnswerFile({macro});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  EXPECT_FALSE(doc.IsRecording());
+  EXPECT_EQ(frame.GetStatusBar()->GetStatusText(CMainFrame::kMacroPane), "");
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(macro, bytes));
+  EXPECT_EQ(bytes, MacroFileBytes([&] {
+              MacroActionList l;
+              l.push_back(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop,
+                                                              std::vector<std::int32_t>{1, 2}, "", "", "", false,
+                                                              false, *doc.GetQuestionnaire()));
+              return l;
+            }()));
+  // Stop with nothing recorded leaves the recorder on; Cancel turns it off.
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroStop));
+  EXPECT_TRUE(doc.IsRecording());
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroCancel));
+  EXPECT_FALSE(doc.IsRecording());
+}
+
+TEST_F(WindowTest, DeletionsAskFirstAndWebSourcesRefuse) {
+  CMainFrame& frame = Start({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDNO, "IRREVERSIBLE");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+  EXPECT_EQ(Interviews(), kInterviews);
+  nuvtest::Prompter().AnswerMessage(IDYES, "incomplètes");
+  nuvtest::Prompter().AnswerMessage(IDOK, "2 interviews ont été supprimées. Il en reste 3.");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteIncompletes));
+  EXPECT_EQ(Interviews(), 3);
+  nuvtest::Prompter().AnswerMessage(IDYES, "IRREVERSIBLE");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+  EXPECT_EQ(Interviews(), 0);
+  frame.ActiveChild()->Document().GetData()->SetWebInterviewSource("DSN=x", "T");
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61860));  // no question first
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kDeleteAll));
+}
+
+TEST_F(WindowTest, CompactionXmlAndComparison) {
+  CMainFrame& frame = Start({m_survey});
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61506));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompact));
+  EXPECT_EQ(Interviews(), kInterviews);
+  // An XML file that cannot be written is reported.
+  nuvtest::Prompter().AnswerFile({m_dir.File("no/such/q.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, "q.xml");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportXml));
+  nuvtest::Prompter().AnswerFile({m_dir.File("q.xml")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportXml));
+  EXPECT_TRUE(platform::files::FileExists(m_dir.File("q.xml")));
+  // Comparing with a copy of itself: superposable, no report asked.
+  std::filesystem::copy_file(m_survey, m_dir.File("copy.qes"));
+  nuvtest::Prompter().AnswerFile({m_dir.File("copy.qes")});
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61556));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompare));
+}
+
+TEST_F(WindowTest, CurrentLanguageChoice) {
+  CMainFrame& frame = Start({m_survey});
+  CToolsData& data = *frame.ActiveChild()->Document().GetData();
+  ASSERT_GE(m_q->GetLanguageCount(), 2);
+  const std::uint32_t second = m_q->GetLanguage(1).GetId();
+  // Cancel keeps the language; choosing the second row and OK takes it.
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLanguageDlg::IDD);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCurrentLanguage));
+  EXPECT_EQ(data.GetCurrentLanguage(), kToolsLanguage);
+  nuvtest::Prompter().AnswerDialog(
+      [this](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListCtrl>(CSelectLanguageDlg::IDC_LANGUAGES);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetItemCount(), m_q->GetLanguageCount());
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+        list->SetItemState(1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        if (wxWindow* w = user.Dialog().GetSafeHwnd()) Screenshot(*w, "nuvratools-language-dialog.png");
+        EXPECT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLanguageDlg::IDD);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCurrentLanguage));
+  EXPECT_EQ(data.GetCurrentLanguage(), second);
+}
+
+TEST_F(WindowTest, TheProgramStartsAndEnds) {
+  if (access("/usr/bin/xwininfo", X_OK) != 0) GTEST_SKIP() << "xwininfo is not installed";
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {m_survey}}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(NUVRATOOLS_PROGRAM)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(NUVRATOOLS_PROGRAM, argv.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool shown = false, died = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        died = true;
+        break;
+      }
+      FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+      ASSERT_NE(tree, nullptr);
+      char line[1024];
+      while (fgets(line, sizeof line, tree))
+        if (std::string(line).find("\"NuvraTools\"") != std::string::npos) shown = true;
+      pclose(tree);
+      if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
+    }
+    EXPECT_TRUE(shown) << arguments.size();
+    if (!died) {
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+  }
+}
+
+TEST_F(WindowTest, RecentFilesAndClosingWhileRecording) {
+  CMainFrame& frame = Start({m_survey});
+  ASSERT_GE(frame.RecentFiles().GetFileCount(), 1);
+  EXPECT_EQ(frame.RecentFiles().GetPath(0), m_survey);
+  // A recording with an action asks for its file before the survey closes.
+  CToolsDocument& doc = frame.ActiveChild()->Document();
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  doc.AddMacroAction(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeMultiple,
+                                                         std::vector<std::int32_t>{3}, "", "", "", false, true,
+                                                         *doc.GetQuestionnaire()));
+  nuvtest::Prompter().AnswerFile({});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  nuvtest::Prompter().AnswerFile({m_dir.File("kept.xml")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileClose));
+  EXPECT_TRUE(frame.Children().empty());
+  EXPECT_TRUE(platform::files::FileExists(m_dir.File("kept.xml")));
+  // The newest entry of the list opens it again.
+  EXPECT_TRUE(SendCommand(frame, platform::ui::CRecentFiles::CommandOf(0)));
+  EXPECT_EQ(frame.Children().size(), 1u);
+}
+
+TEST_F(WindowTest, ImportsFromTheMenu) {
+  CMainFrame& frame = Start({});
+  // The questionnaire XML import makes a survey and opens it.
+  ASSERT_TRUE(m_q->SaveXMLFile(m_dir.File("cafe.xml")));
+  nuvtest::Prompter().AnswerFile({m_dir.File("cafe.xml")});
+  nuvtest::Prompter().AnswerFile({m_dir.File("fromxml.qes")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion(), m_q->GetNbreQuestion());
+  // A file that is no questionnaire: 61551 and no second survey.
+  std::ofstream(m_dir.File("bad.xml")) << "<a/>";
+  nuvtest::Prompter().AnswerFile({m_dir.File("bad.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61551));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportXml));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  // The database import is its dialog; Cancel makes nothing.
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      224);
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
+  EXPECT_EQ(frame.Children().size(), 1u);
+  // Imports whose dialogs come later are disabled.
+  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kImportDelimited,
+                      CMainFrame::kOptions})
+    EXPECT_FALSE(Enabled(id)) << id;
+  // The structure check passes on the survey it made.
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
+}
+
+TEST_F(WindowTest, InterviewRecoveryFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CMasqueSaisie m(m_q.get());
+  m.Creer(3, 0, false);
+  ASSERT_TRUE(m.Save(m_dir.File("in3.dat")));
+  nuvtest::Prompter().AnswerFile({m_dir.File("in3.dat")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+  EXPECT_TRUE(platform::files::FileExists(m_dir.File("intvw0.dat")));
+  std::ofstream(m_dir.File("in4.dat")) << "garbage";
+  nuvtest::Prompter().AnswerFile({m_dir.File("in4.dat")});
+  nuvtest::Prompter().AnswerMessage(IDOK);  // the engine's error
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kRecoverInterview));
+}
+
+TEST_F(WindowTest, AboutShowsTheProgramsVersionAndHelpShowsNothing) {
+  CMainFrame& frame = Start({});
+  nuvtest::Prompter().AnswerMessage(IDOK, "NuvraTools");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kAbout));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kHelpContents));  // no box to answer
+  EXPECT_NE(CNuvraToolsApp::HelpFilePath().find("NuvraTools.chm"), std::string::npos);
+}
+
+namespace {
+
+void CollectCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSubMenu())
+      CollectCommands(*item->GetSubMenu(), ids);
+    else if (!item->IsSeparator())
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+  }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
+  CMainFrame& frame = Start({m_survey});
+  const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
+                                 32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664};
+  std::vector<unsigned> ids;
+  for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
+  EXPECT_GT(ids.size(), 80u);
+  for (const unsigned id : ids) {
+    if (platform::ui::CRecentFiles::CommandOf(0) <= id && id <= platform::ui::CRecentFiles::CommandOf(15)) continue;
+    EXPECT_EQ(Enabled(id), built.count(id) > 0) << id;
+  }
+  // Stop and Cancel of the recorder follow its state.
+  EXPECT_FALSE(Enabled(CMainFrame::kMacroStop));
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRecord));
+  EXPECT_TRUE(Enabled(CMainFrame::kMacroStop) && Enabled(CMainFrame::kMacroCancel));
+}
+
+TEST_F(WindowTest, LanguageChoiceRefusesOkWithoutARow) {
+  // A language no row has: nothing selected, OK refused with 61852.
+  CSelectLanguageDlg dlg(*m_q, 9999, nullptr);
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto* list = user.Dialog().Item<wxListCtrl>(CSelectLanguageDlg::IDC_LANGUAGES);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(61852));
+        EXPECT_TRUE(user.Click(IDOK));
+        EXPECT_TRUE(window.IsOpen());
+        EXPECT_TRUE(user.Click(IDCANCEL));
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectLanguageDlg::IDD);
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.GetLanguage(), 9999u);
+}
+
+TEST_F(WindowTest, ARecordedMacroReplaysThroughTheEngine) {
+  CMainFrame& frame = Start({m_survey});
+  CToolsDocument& doc = frame.ActiveChild()->Document();
+  MacroActionList actions;
+  actions.push_back(std::make_unique<CToolsMacroAction>(CToolsMacroAction::kMakeLoop, std::vector<std::int32_t>{2, 3},
+                                                        "", "", "", false, false, *doc.GetQuestionnaire()));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(m_dir.File("loop.xml"), MacroFileBytes(actions)));
+  std::vector<std::vector<std::int32_t>> calls;
+  MacroEngine().makeLoop = [&](CToolsData&, const std::vector<std::int32_t>& indexes, bool, const std::string&,
+                               const std::string&, const std::string&, bool) {
+    calls.push_back(indexes);
+    return true;
+  };
+  nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+  MacroEngine() = {};
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<std::int32_t>{2, 3}));
+  // Without the engine the failing action is reported.
+  nuvtest::Prompter().AnswerFile({m_dir.File("loop.xml")});
+  nuvtest::Prompter().AnswerMessage(IDOK, "not available");
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kMacroRun));
+}
+
+TEST_F(WindowTest, AComparisonWithDifferencesWritesItsReport) {
+  CMainFrame& frame = Start({m_survey});
+  // The other file has two more questions at the end.
+  CQuestionnaire longer;
+  std::string error;
+  ASSERT_TRUE(ReadToolsQuestionnaire(longer, m_survey, error)) << error;
+  for (int k = 0; k < 2; ++k) {
+    auto extra = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "EXTRA" + std::to_string(k));
+    extra->SetCodeQuestion(90000 + k);
+    extra->SetLevel(1);
+    longer.AddQuestion(std::move(extra));
+  }
+  ASSERT_TRUE(longer.SaveToQesFormat(m_dir.File("longer.qes"))) << longer.GetLastError();
+  const std::string report = m_dir.File("report.txt");
+  nuvtest::Prompter().AnswerFile({m_dir.File("longer.qes")});
+  nuvtest::Prompter().AnswerFile({report});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kCompare));
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(report, bytes));
+  const std::string text = platform::encoding::Utf16leToUtf8(bytes);
+  EXPECT_EQ(text, ToolsText(61502) + "\r\n" + ToolsText(61555, {"EXTRA0"}) + "\r\n" + ToolsText(61555, {"EXTRA1"}) +
+                      "\r\n");
+}
+
+TEST_F(WindowTest, TreeLevelsFromAFileOpenedByTheMenu) {
+  CMainFrame& frame = Start({});
+  // Levels 3, 1, 2: the first question at the root, the third under the second.
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  int id = 1;
+  for (const int level : {3, 1, 2}) {
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "L" + std::to_string(id));
+    e->SetCodeQuestion(id++);
+    e->SetLevel(static_cast<std::int16_t>(level));
+    q.AddQuestion(std::move(e));
+  }
+  ASSERT_TRUE(q.SaveToQesFormat(m_dir.File("levels.QES"))) << q.GetLastError();
+  nuvtest::Prompter().AnswerFile({m_dir.File("levels.QES")});
+  EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
+  ASSERT_EQ(frame.Children().size(), 1u);
+  CNuvraToolsView& tree = frame.ActiveChild()->View();
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId first = tree.GetFirstChild(tree.GetRootItem(), cookie);
+  const wxTreeItemId second = tree.GetNextChild(tree.GetRootItem(), cookie);
+  ASSERT_TRUE(first.IsOk() && second.IsOk());
+  EXPECT_EQ(tree.GetItemText(first), "L1");
+  EXPECT_EQ(tree.GetItemText(second), "L2");
+  EXPECT_EQ(tree.GetChildrenCount(first), 0u);
+  ASSERT_EQ(tree.GetChildrenCount(second), 1u);
+  EXPECT_EQ(tree.GetItemText(tree.GetFirstChild(second, cookie)), "L3");
+}
