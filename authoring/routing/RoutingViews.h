@@ -183,6 +183,10 @@ class CRoutingPage : public wxPanel {
  public:
   CRoutingPage(CRightBottomRoutingView& view, std::vector<int> types);
   virtual void ShowRouting(int routing) = 0;
+  // The editor shows a routing or applies its target question (code, -1 the end).
+  virtual void SetTargetQuestion(std::int32_t /*code*/) {}
+  // The questionnaire's questions or languages changed.
+  virtual void RefreshQuestionnaire() {}
   bool HandlesType(int type) const;
   bool ShowsTarget() const { return m_belowTarget; }
 
