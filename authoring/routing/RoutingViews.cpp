@@ -31,6 +31,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace duvodi::routing {
 
@@ -967,6 +968,48 @@ std::string Trimmed(const wxString& text) {
   return U(t);
 }
 
+// The question a combo's text names: the shortcut of the item whose text it
+// is in any case (the typed letters keep their case), else the text.
+std::string TypedQuestion(wxComboBox& combo) {
+  const wxString text = wxString(combo.GetValue()).Trim(false).Trim(true);
+  for (unsigned i = 0; i < combo.GetCount(); ++i) {
+    wxString itemText = combo.GetString(i);
+    itemText.Trim(false);
+    if (itemText.CmpNoCase(text) == 0) return U(itemText);
+  }
+  return U(text);
+}
+
+// Type-ahead in a question combo: the typed prefix (the text before the
+// caret) completes to the first item that begins with it, from the current
+// item on; the completed part stays selected so the next key replaces it.
+// Items are compared without their level indent and without regard to case.
+// True when the text was completed.
+bool AutoComplete(wxComboBox& combo) {
+  const wxString text = combo.GetValue();
+  const long caret = combo.GetInsertionPoint();
+  if (caret <= 0 || caret > static_cast<long>(text.length())) return false;
+  const wxString prefix = text.Left(static_cast<std::size_t>(caret)).Lower();
+  const int count = static_cast<int>(combo.GetCount());
+  const int current = combo.GetSelection();
+  const auto itemText = [&](int i) {
+    wxString t = combo.GetString(static_cast<unsigned>(i));
+    return t.Trim(false);
+  };
+  int match = -1;
+  for (int k = 0; k < count && match < 0; ++k) {
+    const int i = current > 0 ? (current + k) % count : k;
+    if (itemText(i).Lower().StartsWith(prefix)) match = i;
+  }
+  if (match < 0) return false;
+  const wxString completed = text.Left(static_cast<std::size_t>(caret)) + itemText(match).Mid(static_cast<std::size_t>(caret));
+  if (completed == text && combo.GetSelection() == match) return false;
+  combo.SetSelection(match);
+  combo.ChangeValue(completed);
+  combo.SetSelection(caret, static_cast<long>(completed.length()));
+  return true;
+}
+
 // The window of a report list that gets its rows' clicks and keys (the
 // toolkit's list draws its rows in a child under the header).
 wxWindow* RowsWindow(wxListCtrl& list) {
@@ -1394,7 +1437,14 @@ class CRightRoutingNextCardPage : public CRoutingPage {
         if (!m_busy) StoreQuestionProperty(Trimmed(m_combos[i]->GetStringSelection()), kCombos[i].key);
       });
       m_combos[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
-        if (!m_busy) StoreQuestionProperty(Trimmed(m_combos[i]->GetValue()), kCombos[i].key);
+        if (m_busy) return;
+        // After the toolkit has moved the caret past the typed character.
+        CallAfter([this, i] {
+          m_busy = true;
+          AutoComplete(*m_combos[i]);
+          m_busy = false;
+          StoreQuestionProperty(TypedQuestion(*m_combos[i]), kCombos[i].key);
+        });
       });
     }
     new wxStaticText(this, wxID_ANY, "Seuil:", ConvertDialogToPixels(wxPoint(7, 80)), ConvertDialogToPixels(wxSize(80, 12)));
@@ -1498,12 +1548,41 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
 
   m_start->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyStartQuestion(Trimmed(m_start->GetStringSelection())); });
   m_start->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (!m_busy) ApplyStartQuestion(Trimmed(m_start->GetValue()));
+    if (m_busy) return;
+    // After the toolkit has moved the caret past the typed character.
+    CallAfter([this] {
+      m_busy = true;
+      AutoComplete(*m_start);
+      m_busy = false;
+      ApplyStartQuestion(TypedQuestion(*m_start));
+    });
   });
   m_target->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyTargetQuestion(Trimmed(m_target->GetStringSelection())); });
   m_target->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (!m_busy) ApplyTargetQuestion(Trimmed(m_target->GetValue()));
+    if (m_busy) return;
+    // After the toolkit has moved the caret past the typed character.
+    CallAfter([this] {
+      m_busy = true;
+      AutoComplete(*m_target);
+      m_busy = false;
+      ApplyTargetQuestion(TypedQuestion(*m_target));
+    });
   });
+  // A question dragged from the tree: the view takes drops; one let go on
+  // the start or the (shown) target combo becomes that combo's question.
+  const auto acceptDrop = [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(1); };
+  platform::ui::BindMessage(*this, kOfferQuestion, acceptDrop);
+  platform::ui::BindMessage(*this, kDropQuestion, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+    return platform::ui::LRESULT(dragged && DropQuestion(*dragged, wxGetMousePosition()) ? 1 : 0);
+  });
+  for (wxComboBox* combo : {m_start, m_target}) {
+    platform::ui::BindMessage(*combo, kOfferQuestion, acceptDrop);
+    platform::ui::BindMessage(*combo, kDropQuestion, [this, combo](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+      const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+      return platform::ui::LRESULT(dragged && DropQuestionOn(*combo, *dragged) ? 1 : 0);
+    });
+  }
   m_description->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     if (m_busy || g_settingField) return;
     const std::string text = U(m_description->GetValue());
@@ -1699,6 +1778,26 @@ void CRightBottomRoutingView::ApplyStartQuestion(const std::string& text) {
     return true;
   }, 0, true);
   ShowConditionPage(code);
+}
+
+bool CRightBottomRoutingView::DropQuestion(const CQuestion& question, const wxPoint& screen) {
+  for (wxComboBox* combo : {m_start, m_target})
+    if (combo->IsShown() && combo->GetScreenRect().Contains(screen)) return DropQuestionOn(*combo, question);
+  return false;
+}
+
+bool CRightBottomRoutingView::DropQuestionOn(wxComboBox& combo, const CQuestion& question) {
+  if (m_routing < 0 || !combo.IsShown()) return false;
+  const std::string shortcut = question.GetShortcut();
+  m_busy = true;
+  combo.ChangeValue(W(shortcut));
+  m_busy = false;
+  combo.Refresh();
+  if (&combo == m_start)
+    ApplyStartQuestion(shortcut);
+  else
+    ApplyTargetQuestion(shortcut);
+  return true;
 }
 
 void CRightBottomRoutingView::ApplyTargetQuestion(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/PropertyList.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void Click(wxRadioButton& radio) {
 class RoutingPagesTest : public RoutingModeTest {
  protected:
   // A new routing of that type, its page shown.
-  int NewRouting(int type) {
+  int NewRouting(int type, bool hasPage = true) {
     EnterRoutingMode();
     MakeRoutingsSound();
     const int r = InsertShown();
@@ -71,7 +72,7 @@ class RoutingPagesTest : public RoutingModeTest {
     Choose(action, action.FindString(wxString::FromUTF8(duvodi::routing::ActionComboText(type))));
     EXPECT_EQ(q->GetFiltre(r).GetTypeFiltre(), type);
     page = editor->GetActionPage();
-    EXPECT_NE(page, nullptr);
+    EXPECT_EQ(page != nullptr, hasPage);
     return r;
   }
   // The check's message for routing r ("" when it passes).
@@ -350,10 +351,12 @@ TEST_F(RoutingPagesTest, TheNextCardPageStoresQuestionsAndAThreshold) {
     ASSERT_EQ(static_cast<int>(combo.GetCount()), q->GetNbreQuestion()) << "no {Début} nor {Fin}";
     if (c.typed) {
       combo.ChangeValue("");
-      combo.AppendText("no such question");
+      combo.AppendText("#no such question");
+      wxTheApp->ProcessPendingEvents();
       EXPECT_FALSE(CPropertyList(q->GetFiltre(r).GetValueIfTrue()).HasProperty(c.key)) << c.key;
       combo.ChangeValue("");
       combo.AppendText(wxString::FromUTF8(q->GetQuestion(question).GetShortcut()));
+      wxTheApp->ProcessPendingEvents();
     } else {
       ChooseItem(combo, question);
     }
@@ -409,4 +412,86 @@ TEST_F(RoutingPagesTest, MultiLineFieldsSurviveReloadsFromTheTreeAndTheList) {
   EXPECT_EQ(UndoSize(), undo);
   EXPECT_EQ(q->GetFiltre(r).GetDescription(), "two\nlines");
   EXPECT_EQ(q->GetFiltre(r).GetValueIfFalse(), "select a\nfrom t");
+}
+
+// Type-ahead in the question combos: the typed prefix completes to the first
+// question whose shortcut begins with it, whatever the case, and applies it.
+TEST_F(RoutingPagesTest, TypingInAQuestionComboCompletesAndAppliesTheQuestion) {
+  const int r = NewRouting(CFiltre::kAllerA, false);
+  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  // The oracle: the first question (in list order) whose shortcut begins with the prefix.
+  const auto firstWith = [&](const wxString& prefix) {
+    for (int i = 0; i < q->GetNbreQuestion(); ++i)
+      if (wxString::FromUTF8(q->GetQuestion(i).GetShortcut()).Lower().StartsWith(prefix.Lower())) return i;
+    return -1;
+  };
+  int tested = 0;
+  for (int i = 0; i < q->GetNbreQuestion() && tested < 4; ++i) {
+    const wxString shortcut = wxString::FromUTF8(q->GetQuestion(i).GetShortcut());
+    if (shortcut.length() < 2) continue;
+    wxString prefix = shortcut.Left(shortcut.length() - 1).Lower();
+    if (firstWith(prefix) != i) continue;
+    ++tested;
+    for (wxComboBox* combo : {&start, &target}) {
+      const bool isStart = combo == &start;
+      SCOPED_TRACE((isStart ? "start " : "target ") + shortcut.utf8_string());
+      combo->SetSelection(wxNOT_FOUND);
+      combo->ChangeValue("");
+      for (wxUniChar c : prefix) {
+        combo->WriteText(wxString(c));
+        wxTheApp->ProcessPendingEvents();
+      }
+      EXPECT_EQ(combo->GetValue(), prefix + shortcut.Mid(prefix.length()));
+      const std::int32_t code = isStart ? q->GetFiltre(r).GetCodeQuestionDepart() : q->GetFiltre(r).GetCodeQuestionArrivee();
+      EXPECT_EQ(code, q->GetQuestion(i).GetCodeQuestion());
+    }
+  }
+  EXPECT_GE(tested, 2);
+  // A prefix no question has changes nothing.
+  const std::int32_t before = q->GetFiltre(r).GetCodeQuestionDepart();
+  const int undo = UndoSize();
+  start.ChangeValue("");
+  for (char c : std::string("#zq")) {
+    start.WriteText(wxString(c));
+    wxTheApp->ProcessPendingEvents();
+  }
+  EXPECT_EQ(start.GetValue(), "#zq");
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), before);
+  EXPECT_EQ(UndoSize(), undo);
+}
+
+// A question from the tree let go on the start or the target combo becomes
+// the routing's start or target; the hidden target row takes nothing.
+TEST_F(RoutingPagesTest, AQuestionDroppedOnAComboBecomesItsQuestion) {
+  const int r = NewRouting(CFiltre::kAllerA, false);
+  wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
+  wxComboBox& target = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_TARGET);
+  const std::vector<int> closed = ClosedQuestions(1);
+  ASSERT_GE(closed.size(), 2u);
+  CQuestion* first = q->GetAdrQuestion(closed[0]);
+  CQuestion* second = q->GetAdrQuestion(closed[1]);
+  const auto drop = [](wxWindow& window, CQuestion* question) {
+    // As the tree does: offer, then hand over.
+    EXPECT_EQ(platform::ui::SendMessage(&window, CRightBottomRoutingView::kOfferQuestion, platform::ui::ToWParam(question), 0), 1);
+    return platform::ui::SendMessage(&window, CRightBottomRoutingView::kDropQuestion, platform::ui::ToWParam(question), 0);
+  };
+  const int undo = UndoSize();
+  EXPECT_EQ(drop(start, first), 1);
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), first->GetCodeQuestion());
+  EXPECT_EQ(start.GetValue(), wxString::FromUTF8(first->GetShortcut()));
+  EXPECT_NE(editor->GetConditionPage(), nullptr);
+  EXPECT_EQ(drop(target, second), 1);
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionArrivee(), second->GetCodeQuestion());
+  EXPECT_EQ(UndoSize(), undo + 2);
+  // Let go on the view away from both combos: nothing.
+  EXPECT_EQ(drop(*editor, first), 0);
+  // A type without target hides the row: a drop there does nothing.
+  wxChoice& action = *Child<wxChoice>(*editor, CRightBottomRoutingView::IDC_ACTION);
+  Choose(action, action.FindString(wxString::FromUTF8(duvodi::routing::ActionComboText(CFiltre::kMessage))));
+  ASSERT_FALSE(target.IsShown());
+  const int afterType = UndoSize();
+  EXPECT_EQ(drop(target, first), 0);
+  EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionArrivee(), second->GetCodeQuestion());
+  EXPECT_EQ(UndoSize(), afterType);
 }
