@@ -4,6 +4,8 @@
 //                   "ready" and serves the clipboard until stopped
 //   paste <file>    pastes; each pasted routing's type, start and target, one
 //                   routing a line, go to the file (exit 0)
+//   block <file>    writes the block of the sample's first three routings
+//                   (a fuzzing seed) to the file
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -18,6 +20,7 @@
 
 #include "authoring/routing/RoutingViews.h"
 #include "authoring/shell/document/ScreenAction.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Questionnaire.h"
 #include "samples/CoffeeSurvey.h"
@@ -66,6 +69,13 @@ int main(int argc, char** argv) {
     for (long i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, wxLIST_STATE_SELECTED);
     for (int i = 2; i < argc; ++i) list.SetItemState(std::atol(argv[i]), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     if (view->CopySelection()) result = Serve();
+  } else if (mode == "block" && argc == 3) {
+    ObArray<CFiltre> routings;
+    for (int i = 0; i < 3 && i < q->GetNbreFiltre(); ++i) routings.push_back(std::make_unique<CFiltre>(q->GetFiltre(i)));
+    const std::vector<std::uint8_t> block = duvodi::StoreRoutingBlock(routings, *q);
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+    result = out ? 0 : 1;
   } else if (mode == "paste" && argc == 3) {
     const int before = q->GetNbreFiltre();
     view->PasteRoutings();
