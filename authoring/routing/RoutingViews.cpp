@@ -1039,7 +1039,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
     m_list->AppendColumn(W("Réponses ignorées"), wxLIST_FORMAT_LEFT, 500);
     m_label = new wxStaticText(this, IDC_SCRIPT_LABEL, "Script:", ConvertDialogToPixels(wxPoint(7, 58)),
                                ConvertDialogToPixels(wxSize(25, 10)));
-    m_view_ = new wxTextCtrl(this, IDC_SCRIPT_VIEW, {}, ConvertDialogToPixels(wxPoint(35, 58)), ConvertDialogToPixels(wxSize(235, 13)),
+    m_scriptView = new wxTextCtrl(this, IDC_SCRIPT_VIEW, {}, ConvertDialogToPixels(wxPoint(35, 58)), ConvertDialogToPixels(wxSize(235, 13)),
                              wxTE_READONLY);
     m_button = new wxButton(this, IDC_EDIT_SCRIPT, "...", ConvertDialogToPixels(wxPoint(275, 58)), ConvertDialogToPixels(wxSize(38, 10)));
     m_button->Disable();  // the script editor comes later
@@ -1099,7 +1099,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
       std::string text = f.GetValueIfTrue();
       CMasqueLanguage language(q, f.GetCodeQuestionDepart());
       language.TranslateScript(text, 0);
-      SetFieldText(*m_view_, text);
+      SetFieldText(*m_scriptView, text);
     }
     m_gui->SetValue(f.m_listMode);
     m_script->SetValue(!f.m_listMode);
@@ -1107,7 +1107,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
     ShowMode(f.m_listMode);
   }
 
-  // Row images as shown: what tests read.
+  // A row's image: 0 ignored, 1 kept.
   int RowImage(long row) const {
     wxListItem item;
     item.SetId(row);
@@ -1118,7 +1118,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
  private:
   void ShowMode(bool listMode) {
     m_list->Show(listMode);
-    for (wxWindow* w : std::initializer_list<wxWindow*>{m_label, m_view_, m_button}) w->Show(!listMode);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_label, m_scriptView, m_button}) w->Show(!listMode);
     DoLayout();
   }
 
@@ -1130,8 +1130,8 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
     m_button->SetSize(buttonX, 25, button.width, button.height);
     const wxRect label = m_label->GetRect();
     m_label->SetSize(label.x, 25, label.width, label.height);
-    const wxRect view = m_view_->GetRect();
-    m_view_->SetSize(view.x, 25, std::max(20, buttonX - 10 - view.x), std::max(view.height, client.y - 10 - 25));
+    const wxRect view = m_scriptView->GetRect();
+    m_scriptView->SetSize(view.x, 25, std::max(20, buttonX - 10 - view.x), std::max(view.height, client.y - 10 - 25));
   }
 
   void SetListMode(bool listMode) {
@@ -1165,7 +1165,7 @@ class CRightRoutingIgnoreResponsePage : public CRoutingPage {
   wxListCtrl* m_list = nullptr;
   std::unique_ptr<wxImageList> m_images;
   wxStaticText* m_label = nullptr;
-  wxTextCtrl* m_view_ = nullptr;
+  wxTextCtrl* m_scriptView = nullptr;
   wxButton* m_button = nullptr;
 };
 
