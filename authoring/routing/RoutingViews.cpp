@@ -22,13 +22,16 @@
 #include "authoring/shell/tree/UtilArbre.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Modalite.h"
+#include "nuvcmn/PropertyList.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/Language.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/script/MasqueLanguage.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DialogUnits.h"
+#include "platform/ui/PrivateMessages.h"
 
 namespace duvodi::routing {
 
@@ -51,20 +54,24 @@ std::unique_ptr<CScreenAction> RoutingRecord(std::vector<std::pair<int, std::uni
   return std::make_unique<CScreenAction>(CScreenAction::kRoutings, std::move(objects), std::move(positions), detail);
 }
 
-// Sets a field's text without a change event, and only when it differs.
-// The pages use one-line fields: GTK's multi-line view, reloaded in these
-// panes after a tree selection, aborts inside its text layout.
-void SetFieldText(wxTextCtrl& edit, const std::string& text) {
-  const wxString value = W(text);
-  // A frozen or unmapped multi-line view fails on a new text: it waits.
-  if (edit.IsFrozen() || !edit.IsShownOnScreen()) {
-    edit.CallAfter([&edit, value] {
-      if (edit.GetValue() != value) edit.ChangeValue(value);
-    });
-    return;
-  }
-  if (edit.GetValue() != value) edit.ChangeValue(value);
+// Set while a field's text is put by program: its change handlers record nothing.
+bool g_settingField = false;
+
+// Puts a routing's text into a field, only when it differs. A multi-line
+// field gets it by Replace: a whole new text set into a GTK text view moves
+// its cursor, which crashes a view the toolkit has not laid out yet.
+void PutFieldText(wxTextCtrl& edit, const wxString& value) {
+  if (edit.GetValue() == value) return;
+  const bool was = g_settingField;
+  g_settingField = true;
+  if (edit.IsMultiLine())
+    edit.Replace(0, edit.GetLastPosition(), value);
+  else
+    edit.ChangeValue(value);
+  g_settingField = was;
 }
+
+void SetFieldText(wxTextCtrl& edit, const std::string& text) { PutFieldText(edit, W(text)); }
 
 std::unique_ptr<CFiltre> DeletedPlaceholder() {
   auto f = std::make_unique<CFiltre>();
@@ -673,7 +680,7 @@ class CRightRoutingNumericPage : public CRoutingPage {
       m_bounds[k] = new wxTextCtrl(this, 1103 + k, {}, ConvertDialogToPixels(wxPoint(241, 20 + 16 * k)),
                                    ConvertDialogToPixels(wxSize(72, 12)));
       m_bounds[k]->Bind(wxEVT_TEXT, [this, k](wxCommandEvent&) {
-        if (m_loading) return;
+        if (m_loading || g_settingField) return;
         if (CStaticTools::EstDouble(U(m_bounds[k]->GetValue()), false)) StoreBounds(k == 0 ? 5 : 6);
       });
     }
@@ -822,12 +829,12 @@ class CTextFieldsPage : public CRoutingPage {
     int y = 3;
     for (const SField& field : m_fields) {
       new wxStaticText(this, wxID_ANY, W(field.label), ConvertDialogToPixels(wxPoint(7, y)), ConvertDialogToPixels(wxSize(69, 12)));
-      const int height = 13;  // one line each, see SetFieldText
+      const int height = field.multiLine ? 48 : 13;
       auto* edit = new wxTextCtrl(this, field.id, {}, ConvertDialogToPixels(wxPoint(80, y)), ConvertDialogToPixels(wxSize(233, height)),
-                                  0);
+                                  field.multiLine ? wxTE_MULTILINE : 0);
       const SField copy = field;
       edit->Bind(wxEVT_TEXT, [this, edit, copy](wxCommandEvent&) {
-        if (m_loading) return;
+        if (m_loading || g_settingField) return;
         const std::string text = U(edit->GetValue());
         m_view.Change([&](CFiltre& f) {
           const std::string& now = copy.secondValue ? f.GetValueIfFalse() : f.GetValueIfTrue();
@@ -862,11 +869,17 @@ class CRightRoutingMessagePage : public CRoutingPage {
  public:
   explicit CRightRoutingMessagePage(CRightBottomRoutingView& view) : CRoutingPage(view, {2}) {
     m_belowTarget = false;
-    new wxStaticText(this, wxID_ANY, "Message :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(60, 12)));
-    m_edit = new wxTextCtrl(this, 1104, {}, ConvertDialogToPixels(wxPoint(80, 3)), ConvertDialogToPixels(wxSize(233, 13)));
-    m_block = new wxCheckBox(this, 1045, "Bloquant", ConvertDialogToPixels(wxPoint(80, 58)), ConvertDialogToPixels(wxSize(90, 10)));
+    m_block = new wxCheckBox(this, 1148, "Message bloquant", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(123, 10)));
+    m_edit = new wxTextCtrl(this, 1103, {}, ConvertDialogToPixels(wxPoint(7, 20)), ConvertDialogToPixels(wxSize(306, 67)),
+                            wxTE_MULTILINE);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      const wxSize client = GetClientSize();
+      const wxRect r = m_edit->GetRect();
+      m_edit->SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), std::max(20, client.y - 10 - r.y));
+      e.Skip();
+    });
     m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-      if (m_loading) return;
+      if (m_loading || g_settingField) return;
       const std::string text = U(m_edit->GetValue());
       CQuestionnaire* q = m_view.Questionnaire();
       const std::uint32_t language = q ? q->GetCurrentLanguage() : 0;
@@ -955,6 +968,546 @@ std::string Trimmed(const wxString& text) {
   return U(t);
 }
 
+// The question a combo's text names: the shortcut of the item whose text it
+// is in any case (the typed letters keep their case), else the text.
+std::string TypedQuestion(wxComboBox& combo) {
+  const wxString text = wxString(combo.GetValue()).Trim(false).Trim(true);
+  for (unsigned i = 0; i < combo.GetCount(); ++i) {
+    wxString itemText = combo.GetString(i);
+    itemText.Trim(false);
+    if (itemText.CmpNoCase(text) == 0) return U(itemText);
+  }
+  return U(text);
+}
+
+// Type-ahead in a question combo: the typed prefix (the text before the
+// caret) completes to the first item that begins with it, from the current
+// item on; the completed part stays selected so the next key replaces it.
+// Items are compared without their level indent and without regard to case.
+// True when the text was completed.
+bool AutoComplete(wxComboBox& combo) {
+  const wxString text = combo.GetValue();
+  const long caret = combo.GetInsertionPoint();
+  if (caret <= 0 || caret > static_cast<long>(text.length())) return false;
+  const wxString prefix = text.Left(static_cast<std::size_t>(caret)).Lower();
+  const int count = static_cast<int>(combo.GetCount());
+  const int current = combo.GetSelection();
+  const auto itemText = [&](int i) {
+    wxString t = combo.GetString(static_cast<unsigned>(i));
+    return t.Trim(false);
+  };
+  int match = -1;
+  for (int k = 0; k < count && match < 0; ++k) {
+    const int i = current > 0 ? (current + k) % count : k;
+    if (itemText(i).Lower().StartsWith(prefix)) match = i;
+  }
+  if (match < 0) return false;
+  const wxString completed = text.Left(static_cast<std::size_t>(caret)) + itemText(match).Mid(static_cast<std::size_t>(caret));
+  if (completed == text && combo.GetSelection() == match) return false;
+  combo.SetSelection(match);
+  combo.ChangeValue(completed);
+  combo.SetSelection(caret, static_cast<long>(completed.length()));
+  return true;
+}
+
+// The window of a report list that gets its rows' clicks and keys (the
+// toolkit's list draws its rows in a child under the header).
+wxWindow* RowsWindow(wxListCtrl& list) {
+  for (wxWindow* child : list.GetChildren())
+    if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") return child;
+  return &list;
+}
+
+// Type 4: the target's responses marked ignored or kept, or a script.
+class CRightRoutingIgnoreResponsePage : public CRoutingPage {
+ public:
+  enum { IDC_GUI = 1302, IDC_SCRIPT = 1303, IDC_LIST = 1142, IDC_SCRIPT_LABEL = 1153, IDC_EDIT_SCRIPT = 1151,
+         IDC_SCRIPT_VIEW = 100 };
+  static constexpr int kIgnored = 0, kKept = 1;
+
+  explicit CRightRoutingIgnoreResponsePage(CRightBottomRoutingView& view) : CRoutingPage(view, {4}) {
+    m_gui = new wxRadioButton(this, IDC_GUI, "GUI", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(94, 10)),
+                              wxRB_GROUP);
+    m_script = new wxRadioButton(this, IDC_SCRIPT, "Script", ConvertDialogToPixels(wxPoint(141, 3)),
+                                 ConvertDialogToPixels(wxSize(94, 10)));
+    m_list = new wxListCtrl(this, IDC_LIST, ConvertDialogToPixels(wxPoint(7, 22)), ConvertDialogToPixels(wxSize(306, 30)),
+                            wxLC_REPORT | wxBORDER_SUNKEN);
+    m_images = std::make_unique<wxImageList>(16, 16, true, 2);
+    m_images->Add(wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_LIST, wxSize(16, 16)));
+    m_images->Add(wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_LIST, wxSize(16, 16)));
+    m_list->SetImageList(m_images.get(), wxIMAGE_LIST_SMALL);
+    m_list->AppendColumn(W("Réponses ignorées"), wxLIST_FORMAT_LEFT, 500);
+    m_label = new wxStaticText(this, IDC_SCRIPT_LABEL, "Script:", ConvertDialogToPixels(wxPoint(7, 58)),
+                               ConvertDialogToPixels(wxSize(25, 10)));
+    m_scriptView = new wxTextCtrl(this, IDC_SCRIPT_VIEW, {}, ConvertDialogToPixels(wxPoint(35, 58)), ConvertDialogToPixels(wxSize(235, 13)),
+                             wxTE_READONLY);
+    m_button = new wxButton(this, IDC_EDIT_SCRIPT, "...", ConvertDialogToPixels(wxPoint(275, 58)), ConvertDialogToPixels(wxSize(38, 10)));
+    m_button->Disable();  // the script editor comes later
+    m_gui->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(true); });
+    m_script->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { SetListMode(false); });
+    wxWindow* rows = RowsWindow(*m_list);
+    rows->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+      int flags = 0;
+      const long row = m_list->HitTest(e.GetPosition(), flags);
+      if (row >= 0 && e.GetPosition().x <= 15) FlipRows({row});
+      e.Skip();
+    });
+    rows->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      if (e.GetKeyCode() != WXK_SPACE) return e.Skip();
+      std::vector<long> rows;
+      for (long i = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+           i = m_list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(i);
+      FlipRows(rows);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      DoLayout();
+      e.Skip();
+    });
+    ShowMode(true);
+  }
+  ~CRightRoutingIgnoreResponsePage() override { m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
+
+  void SetTargetQuestion(std::int32_t code) override {
+    m_list->DeleteAllItems();
+    CQuestionnaire* q = m_view.Questionnaire();
+    int index = -1;
+    if (!q || code == -1 || !q->FindQuestionById(code, index) || index < 0) return;
+    std::vector<CModalite*> responses;
+    q->GetQuestion(index).DonnerModalites(responses);
+    for (CModalite* m : responses) {
+      const long row = m_list->InsertItem(m_list->GetItemCount(), W(m->GetShortCaption()), kKept);
+      m_list->SetItemData(row, m->GetCode());
+    }
+  }
+
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_loading = true;
+    if (f.m_listMode) {
+      std::vector<std::int32_t> codes;
+      CStaticTools::LireChaineSeparateurLong(f.GetIgnoredReponses(), ';', codes);
+      for (long row = 0; row < m_list->GetItemCount(); ++row) {
+        const auto data = static_cast<std::int32_t>(m_list->GetItemData(row));
+        const bool ignored = std::find(codes.begin(), codes.end(), data) != codes.end();
+        m_list->SetItemImage(row, ignored ? kIgnored : kKept);
+      }
+    } else {
+      std::string text = f.GetValueIfTrue();
+      CMasqueLanguage language(q, f.GetCodeQuestionDepart());
+      language.TranslateScript(text, 0);
+      SetFieldText(*m_scriptView, text);
+    }
+    m_gui->SetValue(f.m_listMode);
+    m_script->SetValue(!f.m_listMode);
+    m_loading = false;
+    ShowMode(f.m_listMode);
+  }
+
+  // A row's image: 0 ignored, 1 kept.
+  int RowImage(long row) const {
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return m_list->GetItem(item) ? item.GetImage() : -1;
+  }
+
+ private:
+  void ShowMode(bool listMode) {
+    m_list->Show(listMode);
+    for (wxWindow* w : std::initializer_list<wxWindow*>{m_label, m_scriptView, m_button}) w->Show(!listMode);
+    DoLayout();
+  }
+
+  void DoLayout() {
+    const wxSize client = GetClientSize();
+    m_list->SetSize(10, 25, std::max(20, client.x - 20), std::max(20, client.y - 5 - 25));
+    const wxRect button = m_button->GetRect();
+    const int buttonX = std::max(0, client.x - 10 - button.width);
+    m_button->SetSize(buttonX, 25, button.width, button.height);
+    const wxRect label = m_label->GetRect();
+    m_label->SetSize(label.x, 25, label.width, label.height);
+    const wxRect view = m_scriptView->GetRect();
+    m_scriptView->SetSize(view.x, 25, std::max(20, buttonX - 10 - view.x), std::max(view.height, client.y - 10 - 25));
+  }
+
+  void SetListMode(bool listMode) {
+    ShowMode(listMode);
+    if (m_loading) return;
+    m_view.Change([listMode](CFiltre& f) {
+      if (f.m_listMode == listMode) return false;
+      f.m_listMode = listMode;
+      return true;
+    }, 0, true);
+    // Script mode shows the script; list mode the marks.
+    if (m_routing >= 0) ShowRouting(m_routing);
+  }
+
+  void FlipRows(const std::vector<long>& rows) {
+    if (m_routing < 0 || rows.empty()) return;
+    for (long row : rows) m_list->SetItemImage(row, RowImage(row) == kKept ? kIgnored : kKept);
+    std::string text;
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+      if (RowImage(row) == kIgnored)
+        text += (text.empty() ? "" : ";") + std::to_string(static_cast<std::int32_t>(m_list->GetItemData(row)));
+    m_view.Change([&text](CFiltre& f) {
+      if (f.GetIgnoredReponses() == text) return false;
+      f.SetIgnoredReponses(text);
+      return true;
+    }, 0, true);
+  }
+
+  wxRadioButton* m_gui = nullptr;
+  wxRadioButton* m_script = nullptr;
+  wxListCtrl* m_list = nullptr;
+  std::unique_ptr<wxImageList> m_images;
+  wxStaticText* m_label = nullptr;
+  wxTextCtrl* m_scriptView = nullptr;
+  wxButton* m_button = nullptr;
+};
+
+// A list of texts, each with its number, as a drop-down choice.
+struct SNumberedItem {
+  const char* text;
+  std::int32_t value;
+};
+
+// Type 9: the character set (a code page) switched to.
+class CRightRoutingCharSetPage : public CRoutingPage {
+ public:
+  enum { IDC_CHARSET = 1167 };
+  explicit CRightRoutingCharSetPage(CRightBottomRoutingView& view) : CRoutingPage(view, {9}) {
+    m_belowTarget = false;
+    static constexpr SNumberedItem kSets[] = {
+        {" Jeu par defaut", -1}, {"Western Alphabet", 1252}, {"IA5 (German)", 20106}, {"Western Alphabet (ISO)", 28591},
+        {"IA5 (Norwegian)", 20108}, {"Central European Alphabet (ISO)", 28592}, {"IA5 (Swedish)", 20107},
+        {"Latin 3 Alphabet (ISO)", 28593}, {"IA5 (IRV)", 20105}, {"Baltic Alphabet (ISO)", 28594},
+        {"Japanese (Auto Select)", 50932}, {"Cyrillic Alphabet (ISO)", 28595}, {"Korean (Auto Select)", 50949},
+        {"Arabic Alphabet (ISO)", 28596}, {"Chinese Traditional (Big5)", 950}, {"Greek Alphabet (ISO)", 28597},
+        {"Japanese (JIS-Allow 1 byte Kana - 1)", 50221}, {"Hebrew Alphabet (ISO)", 28598}, {"Korean (EUC)", 51949},
+        {"Cyrillic Alphabet (KOI8-R)", 20866}, {"Chinese Simplified (GB2312)", 936}, {"Korean", 949},
+        {"Chinese Simplified (HZ)", 52936}, {"Japanese (Shift-JIS)", 932}, {"Central European (DOS)", 852},
+        {"Universal Alphabet", 1200}, {"Cyrillic Alphabet (DOS)", 866}, {"Universal Alphabet (Big-Endian)", 1201},
+        {"Japanese (JIS)", 50220}, {"Universal Alphabet (UTF-7)", 65000}, {"Japanese (JIS-Allow 1 byte Kana - 2)", 50222},
+        {"Universal Alphabet (UTF-8)", 65001}, {"Korean (ISO)", 50225}, {"Central European Alphabet (Windows)", 1250},
+        {"Japanese (EUC)", 51932}, {"Cyrillic Alphabet (Windows)", 1251}, {"User Defined", 50000},
+        {"Greek Alphabet (Windows)", 1253}, {"Thai (Windows)", 874}, {"Turkish Alphabet", 1254},
+        {"Vietnamese Alphabet (Windows)", 1258}, {"Hebrew Alphabet (Windows)", 1255}, {"Baltic Alphabet (Windows)", 1257},
+        {"Arabic Alphabet (Windows)", 1256}};
+    std::vector<SNumberedItem> sorted(std::begin(kSets), std::end(kSets));
+    std::sort(sorted.begin(), sorted.end(), [](const SNumberedItem& a, const SNumberedItem& b) {
+      return W(a.text).CmpNoCase(W(b.text)) < 0;
+    });
+    new wxStaticText(this, wxID_ANY, W("Jeu de caractères:"), ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(76, 12)));
+    m_combo = new wxChoice(this, IDC_CHARSET, ConvertDialogToPixels(wxPoint(105, 3)), ConvertDialogToPixels(wxSize(232, 14)));
+    for (const SNumberedItem& item : sorted) {
+      m_combo->Append(W(item.text));
+      m_values.push_back(item.value);
+    }
+    m_combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+      const int selection = m_combo->GetSelection();
+      if (selection < 0 || m_loading) return;
+      const std::int32_t value = m_values[static_cast<std::size_t>(selection)];
+      m_view.Change([value](CFiltre& f) {
+        if (f.m_charSet == value) return false;
+        f.m_charSet = value;
+        return true;
+      }, 0, true);
+    });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const auto it = std::find(m_values.begin(), m_values.end(), q->GetFiltre(routing).m_charSet);
+    m_loading = true;
+    m_combo->SetSelection(it == m_values.end() ? 0 : static_cast<int>(it - m_values.begin()));
+    m_loading = false;
+  }
+
+ private:
+  wxChoice* m_combo = nullptr;
+  std::vector<std::int32_t> m_values;
+};
+
+// Type 8: one of the questionnaire's languages.
+class CRightRoutingLanguagePage : public CRoutingPage {
+ public:
+  enum { IDC_LANGUAGE = 1155 };
+  explicit CRightRoutingLanguagePage(CRightBottomRoutingView& view) : CRoutingPage(view, {8}) {
+    m_belowTarget = false;
+    new wxStaticText(this, wxID_ANY, "Langue :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(60, 12)));
+    m_combo = new wxChoice(this, IDC_LANGUAGE, ConvertDialogToPixels(wxPoint(81, 3)), ConvertDialogToPixels(wxSize(232, 14)));
+    m_combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+      const int selection = m_combo->GetSelection();
+      if (selection < 0 || m_loading) return;
+      const std::uint32_t id = m_ids[static_cast<std::size_t>(selection)];
+      m_view.Change([id](CFiltre& f) {
+        if (f.m_languageId == id) return false;
+        f.m_languageId = id;
+        return true;
+      }, 0, true);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      const wxRect r = m_combo->GetRect();
+      m_combo->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
+      e.Skip();
+    });
+  }
+  void RefreshQuestionnaire() override { FillLanguages(); }
+  void FillLanguages() {
+    m_combo->Clear();
+    m_ids.clear();
+    const CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    std::vector<std::pair<wxString, std::uint32_t>> languages;
+    for (int i = 0; i < q->GetLanguageCount(); ++i) languages.emplace_back(W(q->GetLanguage(i).GetName()), q->GetLanguage(i).GetId());
+    std::sort(languages.begin(), languages.end(), [](const auto& a, const auto& b) { return a.first.CmpNoCase(b.first) < 0; });
+    for (const auto& [name, id] : languages) {
+      m_combo->Append(name);
+      m_ids.push_back(id);
+    }
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const auto it = std::find(m_ids.begin(), m_ids.end(), q->GetFiltre(routing).m_languageId);
+    m_loading = true;
+    m_combo->SetSelection(it == m_ids.end() ? wxNOT_FOUND : static_cast<int>(it - m_ids.begin()));
+    m_loading = false;
+  }
+
+ private:
+  wxChoice* m_combo = nullptr;
+  std::vector<std::uint32_t> m_ids;
+};
+
+// Types 3 and 22: the interview's exit codes, a main code chosen from the
+// fixed list and a free secondary code.
+class CRightRoutingNoSavePage : public CRoutingPage {
+ public:
+  enum { IDC_MAIN = 1160, IDC_SECONDARY = 1161 };
+  explicit CRightRoutingNoSavePage(CRightBottomRoutingView& view) : CRoutingPage(view, {3, 22}) {
+    static constexpr const char* kCodes[] = {
+        "Succès", "Pas de tonalité", "Occupé", "Pas de réponse", "Raccroché avant connection", "Répondeur téléphonique",
+        "Personne absente", "Refus de répondre", "Mauvaise adresse", "Rendez-vous", "Quota atteint", "Fax ou modem",
+        "Doublon", "Pas dans la cible", "Ne peut communiquer", "Déconnection du client", "Erreur inconnue",
+        "Personnalisé 1", "Personnalisé 2", "Personnalisé 3", "Personnalisé 4", "Personnalisé 5"};
+    new wxStaticText(this, wxID_ANY, "Code principal :", ConvertDialogToPixels(wxPoint(7, 3)), ConvertDialogToPixels(wxSize(60, 12)));
+    m_main = new wxComboBox(this, IDC_MAIN, {}, ConvertDialogToPixels(wxPoint(79, 3)), ConvertDialogToPixels(wxSize(234, 14)));
+    for (const char* text : kCodes) m_main->Append(W(text));
+    new wxStaticText(this, wxID_ANY, "Code secondaire :", ConvertDialogToPixels(wxPoint(7, 19)), ConvertDialogToPixels(wxSize(60, 12)));
+    m_secondary = new wxTextCtrl(this, IDC_SECONDARY, {}, ConvertDialogToPixels(wxPoint(79, 19)), ConvertDialogToPixels(wxSize(37, 13)));
+    // Only choosing an item stores a code; typing in the combo's field does not.
+    m_main->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+      if (m_loading) return;
+      const std::string text = std::to_string(m_main->GetSelection());
+      m_view.Change([&text](CFiltre& f) {
+        if (f.GetValueIfTrue() == text) return false;
+        f.SetValueIfTrue(text);
+        return true;
+      }, 0, false);
+    });
+    m_secondary->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+      if (m_loading || g_settingField) return;
+      const std::string text = U(m_secondary->GetValue());
+      if (!CStaticTools::EstLong(text)) return;
+      m_view.Change([&text](CFiltre& f) {
+        if (f.GetValueIfFalse() == text) return false;
+        f.SetValueIfFalse(text);
+        return true;
+      }, 9, false);
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      const wxRect r = m_main->GetRect();
+      m_main->SetSize(r.x, r.y, std::max(40, GetClientSize().x - 10 - r.x), wxDefaultCoord);
+      e.Skip();
+    });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CFiltre& f = q->GetFiltre(routing);
+    m_loading = true;
+    const long main = CStaticTools::EstLong(f.GetValueIfTrue()) ? CStaticTools::ToLong(f.GetValueIfTrue()) : -1;
+    if (main >= 0 && main <= 21) {
+      m_main->SetSelection(static_cast<int>(main));
+    } else {
+      m_main->SetSelection(wxNOT_FOUND);
+      m_main->ChangeValue({});
+    }
+    const long secondary = CStaticTools::EstLong(f.GetValueIfFalse()) ? CStaticTools::ToLong(f.GetValueIfFalse()) : 0;
+    SetFieldText(*m_secondary, std::to_string(secondary));
+    m_loading = false;
+  }
+
+ private:
+  wxComboBox* m_main = nullptr;
+  wxTextCtrl* m_secondary = nullptr;
+};
+
+// Type 10: the e-mail's five fields, kept as one property list that each
+// change rebuilds (keys of other origins are dropped).
+class CRightRoutingEmailPage : public CRoutingPage {
+ public:
+  struct SField {
+    int id;
+    const char* key;
+    const char* label;
+    std::int32_t detail;
+  };
+  static constexpr SField kFields[5] = {{1103, "From", "De:", 15}, {1104, "To", "A:", 14}, {1105, "Bcc", "Cci:", 16},
+                                        {1107, "Subject", "Sujet:", 17}, {1106, "Text", "Texte:", 18}};
+
+  explicit CRightRoutingEmailPage(CRightBottomRoutingView& view) : CRoutingPage(view, {10}) {
+    m_belowTarget = false;
+    const int rows[5] = {3, 17, 31, 45, 59};
+    for (int i = 0; i < 5; ++i) {
+      new wxStaticText(this, wxID_ANY, kFields[i].label, ConvertDialogToPixels(wxPoint(7, rows[i])), ConvertDialogToPixels(wxSize(60, 12)));
+      const bool text = i == 4;
+      m_edits[i] = new wxTextCtrl(this, kFields[i].id, {}, ConvertDialogToPixels(wxPoint(74, rows[i])),
+                                  ConvertDialogToPixels(wxSize(239, text ? 48 : 13)), text ? wxTE_MULTILINE : 0);
+      m_edits[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { OnEdit(kFields[i].detail); });
+    }
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+      const wxSize client = GetClientSize();
+      for (int i = 0; i < 5; ++i) {
+        const wxRect r = m_edits[i]->GetRect();
+        m_edits[i]->SetSize(r.x, r.y, std::max(40, client.x - 10 - r.x), i == 4 ? std::max(30, client.y - 10 - r.y) : r.height);
+      }
+      e.Skip();
+    });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    const CPropertyList properties(q->GetFiltre(routing).GetValueIfTrue());
+    m_loading = true;
+    for (int i = 0; i < 5; ++i) SetFieldText(*m_edits[i], properties.GetPropertyString(kFields[i].key, ""));
+    m_loading = false;
+  }
+
+ private:
+  void OnEdit(std::int32_t detail) {
+    if (m_loading || g_settingField) return;
+    CPropertyList properties;
+    for (const char* key : {"To", "From", "Bcc", "Subject", "Text"})
+      for (int i = 0; i < 5; ++i)
+        if (std::string_view(kFields[i].key) == key) properties.SetProperty(key, U(m_edits[i]->GetValue()));
+    const std::string text = properties.GetString();
+    m_view.Change([&text](CFiltre& f) {
+      if (f.GetValueIfTrue() == text) return false;
+      f.SetValueIfTrue(text);
+      return true;
+    }, detail, true);
+  }
+
+  wxTextCtrl* m_edits[5] = {};
+};
+
+void FillQuestions(wxComboBox& combo, const CQuestionnaire* q, bool withStart, bool withEnd);
+
+// Type 16: the questions behind the next conjoint card and a threshold, kept
+// in the routing's property list (other keys stay).
+class CRightRoutingNextCardPage : public CRoutingPage {
+ public:
+  struct SCombo {
+    int id;
+    const char* key;
+    const char* label;
+  };
+  static constexpr SCombo kCombos[5] = {{1317, "Select", "Question de sélection:"}, {1138, "Assumed", "Préférence supposée:"},
+                                        {1139, "Random", "Alea:"}, {1140, "Count", "Nombre d'évaluations:"},
+                                        {1141, "Average", "Evaluation moyenne:"}};
+  enum { IDC_THRESHOLD = 1103 };
+
+  explicit CRightRoutingNextCardPage(CRightBottomRoutingView& view) : CRoutingPage(view, {16}) {
+    for (int i = 0; i < 5; ++i) {
+      const int y = 3 + 15 * i;
+      new wxStaticText(this, wxID_ANY, W(kCombos[i].label), ConvertDialogToPixels(wxPoint(i == 3 ? 6 : 7, y)),
+                       ConvertDialogToPixels(wxSize(80, 12)));
+      m_combos[i] = new wxComboBox(this, kCombos[i].id, {}, ConvertDialogToPixels(wxPoint(89, y)), ConvertDialogToPixels(wxSize(167, 14)));
+      m_combos[i]->Bind(wxEVT_COMBOBOX, [this, i](wxCommandEvent&) {
+        if (!m_busy) StoreQuestionProperty(Trimmed(m_combos[i]->GetStringSelection()), kCombos[i].key);
+      });
+      m_combos[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) {
+        if (m_busy) return;
+        // After the toolkit has moved the caret past the typed character.
+        CallAfter([this, i] {
+          m_busy = true;
+          AutoComplete(*m_combos[i]);
+          m_busy = false;
+          StoreQuestionProperty(TypedQuestion(*m_combos[i]), kCombos[i].key);
+        });
+      });
+    }
+    new wxStaticText(this, wxID_ANY, "Seuil:", ConvertDialogToPixels(wxPoint(7, 80)), ConvertDialogToPixels(wxSize(80, 12)));
+    m_threshold = new wxTextCtrl(this, IDC_THRESHOLD, {}, ConvertDialogToPixels(wxPoint(89, 80)), ConvertDialogToPixels(wxSize(54, 12)));
+    m_threshold->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnThreshold(); });
+  }
+  void ShowRouting(int routing) override {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q) return;
+    m_routing = routing;
+    m_busy = true;
+    const CPropertyList properties(q->GetFiltre(routing).GetValueIfTrue());
+    for (int i = 0; i < 5; ++i) {
+      FillQuestions(*m_combos[i], q, false, false);
+      int index = -1;
+      const long code = properties.GetPropertyLong(kCombos[i].key, 0);
+      if (q->FindQuestionById(static_cast<std::int32_t>(code), index) && index >= 0) {
+        m_combos[i]->SetSelection(index);
+      } else {
+        m_combos[i]->SetSelection(wxNOT_FOUND);
+        m_combos[i]->ChangeValue({});
+      }
+    }
+    SetFieldText(*m_threshold, CStaticTools::FormatDoubleAsEnglish("%.16g", properties.GetPropertyDouble("Threshold", 3)));
+    m_busy = false;
+  }
+
+ private:
+  void StoreQuestionProperty(const std::string& shortcut, const char* key) {
+    CQuestionnaire* q = m_view.Questionnaire();
+    if (!q || m_routing < 0) return;
+    const int index = q->FindQuestionByShortcut(shortcut);
+    if (index < 0) return;
+    const long code = q->GetQuestion(index).GetCodeQuestion();
+    m_view.Change([&](CFiltre& f) {
+      CPropertyList properties(f.GetValueIfTrue());
+      properties.SetProperty(key, code);
+      const std::string text = properties.GetString();
+      if (text == f.GetValueIfTrue()) return false;
+      f.SetValueIfTrue(text);
+      return true;
+    }, 0, true);
+  }
+
+  void OnThreshold() {
+    if (m_busy || m_routing < 0 || g_settingField) return;
+    double value = 0;
+    if (!CStaticTools::EstDouble(U(m_threshold->GetValue()), value, false) || value < 0) return;
+    m_view.Change([value](CFiltre& f) {
+      CPropertyList properties(f.GetValueIfTrue());
+      properties.SetProperty("Threshold", value);
+      const std::string text = properties.GetString();
+      if (text == f.GetValueIfTrue()) return false;
+      f.SetValueIfTrue(text);
+      return true;
+    }, 0, true);
+  }
+
+  wxComboBox* m_combos[5] = {};
+  wxTextCtrl* m_threshold = nullptr;
+  bool m_busy = false;
+};
+
 }  // namespace
 
 // ---- The editor ----
@@ -986,8 +1539,7 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   }
   m_versions = new CVersionComboBox(this, IDC_VERSIONS, at(416, 23), size(86, 14));
   new wxStaticText(this, wxID_ANY, "Description:", at(416, 40), size(39, 8));
-  // One line: GTK's multi-line view in this pane fails when reloaded from the tree.
-  m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 13));
+  m_description = new wxTextCtrl(this, IDC_DESCRIPTION, {}, at(416, 52), size(85, 76), wxTE_MULTILINE);
   new wxStaticText(this, wxID_ANY, "Action :", at(7, 136), size(74, 11));
   m_action = new wxChoice(this, IDC_ACTION, at(123, 136), size(209, 14));
   for (int type : ActionComboTypes()) m_action->Append(W(ActionComboText(type)));
@@ -996,14 +1548,43 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
 
   m_start->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyStartQuestion(Trimmed(m_start->GetStringSelection())); });
   m_start->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (!m_busy) ApplyStartQuestion(Trimmed(m_start->GetValue()));
+    if (m_busy) return;
+    // After the toolkit has moved the caret past the typed character.
+    CallAfter([this] {
+      m_busy = true;
+      AutoComplete(*m_start);
+      m_busy = false;
+      ApplyStartQuestion(TypedQuestion(*m_start));
+    });
   });
   m_target->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ApplyTargetQuestion(Trimmed(m_target->GetStringSelection())); });
   m_target->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    if (!m_busy) ApplyTargetQuestion(Trimmed(m_target->GetValue()));
-  });
-  m_description->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
     if (m_busy) return;
+    // After the toolkit has moved the caret past the typed character.
+    CallAfter([this] {
+      m_busy = true;
+      AutoComplete(*m_target);
+      m_busy = false;
+      ApplyTargetQuestion(TypedQuestion(*m_target));
+    });
+  });
+  // A question dragged from the tree: the view takes drops; one let go on
+  // the start or the (shown) target combo becomes that combo's question.
+  const auto acceptDrop = [](platform::ui::WPARAM, platform::ui::LPARAM) { return platform::ui::LRESULT(1); };
+  platform::ui::BindMessage(*this, kOfferQuestion, acceptDrop);
+  platform::ui::BindMessage(*this, kDropQuestion, [this](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+    const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+    return platform::ui::LRESULT(dragged && DropQuestion(*dragged, wxGetMousePosition()) ? 1 : 0);
+  });
+  for (wxComboBox* combo : {m_start, m_target}) {
+    platform::ui::BindMessage(*combo, kOfferQuestion, acceptDrop);
+    platform::ui::BindMessage(*combo, kDropQuestion, [this, combo](platform::ui::WPARAM wParam, platform::ui::LPARAM) {
+      const CQuestion* dragged = platform::ui::FromParam<CQuestion>(wParam);
+      return platform::ui::LRESULT(dragged && DropQuestionOn(*combo, *dragged) ? 1 : 0);
+    });
+  }
+  m_description->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (m_busy || g_settingField) return;
     const std::string text = U(m_description->GetValue());
     Change([&text](CFiltre& f) {
       if (f.GetDescription() == text) return false;
@@ -1041,15 +1622,18 @@ CRightBottomRoutingView::CRightBottomRoutingView(wxWindow* parent, CRoutingHost&
   using F = CTextFieldsPage::SField;
   m_pages.push_back(new CTextFieldsPage(*this, {6}, {F{1103, "DSN de la base :", false, 8, false}, F{1104, "Requête :", true, 9, true}}, false));
   m_pages.push_back(new CTextFieldsPage(*this, {7}, {F{1154, "Ligne de commande :", false, 8, false}, F{1155, "Paramètres:", true, 9, false}}, false));
-  auto* noSave = new CTextFieldsPage(*this, {3, 22}, {F{1150, "Code de sortie :", false, 0, false}, F{1151, "Code secondaire :", true, 9, false}}, true);
-  noSave->m_redrawRow = false;
-  m_pages.push_back(noSave);
+  m_pages.push_back(new CRightRoutingNoSavePage(*this));
   m_pages.push_back(new CTextFieldsPage(*this, {19}, {F{1327, "Prefixe fichier:", false, 8, false}}, true));
   m_pages.push_back(new CRightRoutingVersionPage(*this));
   m_pages.push_back(new CScriptValuesPage(*this, {5, 18}, true, false));
   m_pages.push_back(new CScriptValuesPage(*this, {11, 23}, false, false));
   auto* runScript = new CScriptValuesPage(*this, {24}, false, true);
   m_pages.push_back(runScript);
+  m_pages.push_back(new CRightRoutingIgnoreResponsePage(*this));
+  m_pages.push_back(new CRightRoutingCharSetPage(*this));
+  m_pages.push_back(new CRightRoutingLanguagePage(*this));
+  m_pages.push_back(new CRightRoutingEmailPage(*this));
+  m_pages.push_back(new CRightRoutingNextCardPage(*this));
   // Hidden once their controls exist.
   m_closedPage->Hide();
   m_numericPage->Hide();
@@ -1099,6 +1683,7 @@ void CRightBottomRoutingView::RefreshQuestionnaire() {
   FillQuestions(*m_start, Questionnaire(), true, false);
   FillQuestions(*m_target, Questionnaire(), false, true);
   m_busy = false;
+  for (CRoutingPage* page : m_pages) page->RefreshQuestionnaire();
 }
 
 void CRightBottomRoutingView::ShowRouting(int routing) {
@@ -1135,6 +1720,7 @@ void CRightBottomRoutingView::ShowRouting(int routing) {
     m_target->SetSelection(index);
   else
     m_target->SetSelection(wxNOT_FOUND);
+  for (CRoutingPage* page : m_pages) page->SetTargetQuestion(f.GetCodeQuestionArrivee());
   const auto& types = ActionComboTypes();
   const auto it = std::find(types.begin(), types.end(), f.GetTypeFiltre());
   m_action->SetSelection(it == types.end() ? wxNOT_FOUND : static_cast<int>(it - types.begin()));
@@ -1194,6 +1780,26 @@ void CRightBottomRoutingView::ApplyStartQuestion(const std::string& text) {
   ShowConditionPage(code);
 }
 
+bool CRightBottomRoutingView::DropQuestion(const CQuestion& question, const wxPoint& screen) {
+  for (wxComboBox* combo : {m_start, m_target})
+    if (combo->IsShown() && combo->GetScreenRect().Contains(screen)) return DropQuestionOn(*combo, question);
+  return false;
+}
+
+bool CRightBottomRoutingView::DropQuestionOn(wxComboBox& combo, const CQuestion& question) {
+  if (m_routing < 0 || !combo.IsShown()) return false;
+  const std::string shortcut = question.GetShortcut();
+  m_busy = true;
+  combo.ChangeValue(W(shortcut));
+  m_busy = false;
+  combo.Refresh();
+  if (&combo == m_start)
+    ApplyStartQuestion(shortcut);
+  else
+    ApplyTargetQuestion(shortcut);
+  return true;
+}
+
 void CRightBottomRoutingView::ApplyTargetQuestion(const std::string& text) {
   CQuestionnaire* q = Questionnaire();
   if (!q || m_routing < 0) return;
@@ -1208,6 +1814,7 @@ void CRightBottomRoutingView::ApplyTargetQuestion(const std::string& text) {
     f.SetCodeQuestionArrivee(code);
     return true;
   }, 0, true);
+  for (CRoutingPage* page : m_pages) page->SetTargetQuestion(code);
 }
 
 void CRightBottomRoutingView::Change(const std::function<bool(CFiltre&)>& change, std::int32_t detail, bool redrawRow) {

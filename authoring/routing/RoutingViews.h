@@ -15,6 +15,7 @@
 #include "authoring/routing/RoutingModel.h"
 
 class CFiltre;
+class CQuestion;
 class CQuestionnaire;
 class wxBitmapButton;
 class wxCheckBox;
@@ -154,6 +155,12 @@ class CRightBottomRoutingView : public wxPanel {
   CRoutingPage* GetActionPage() const;
   void ApplyStartQuestion(const std::string& text);
   void ApplyTargetQuestion(const std::string& text);
+  // A question from the tree let go at a screen point: on the start combo,
+  // or on the target combo while it shows, it becomes that combo's question.
+  // The tree's messages: it offers a drag (1125), then hands the question over (1126).
+  static constexpr unsigned kOfferQuestion = 1125, kDropQuestion = 1126;
+  bool DropQuestion(const CQuestion& question, const wxPoint& screen);
+  bool DropQuestionOn(wxComboBox& combo, const CQuestion& question);
 
  private:
   void ShowConditionPage(std::int32_t startCode);
@@ -183,6 +190,10 @@ class CRoutingPage : public wxPanel {
  public:
   CRoutingPage(CRightBottomRoutingView& view, std::vector<int> types);
   virtual void ShowRouting(int routing) = 0;
+  // The editor shows a routing or applies its target question (code, -1 the end).
+  virtual void SetTargetQuestion(std::int32_t /*code*/) {}
+  // The questionnaire's questions or languages changed.
+  virtual void RefreshQuestionnaire() {}
   bool HandlesType(int type) const;
   bool ShowsTarget() const { return m_belowTarget; }
 

@@ -23,6 +23,9 @@ using asio::ip::tcp;
 
 namespace {
 
+// Ports passed over when the probe calls them free but the bind refuses.
+constexpr int kBindAttempts = 64;
+
 std::string MakeToken() {
   unsigned char bytes[16] = {};
   std::size_t got = 0;
@@ -267,12 +270,6 @@ void CEngineBridge::Run() {
   auto fail = [this](int code, const std::string& message) {
     if (m_onError) m_onError(code, message);
   };
-  int port = FindFreePort(m_socketPort);
-  if (port < 0) {
-    fail(4, "No More Port Available");
-    return;
-  }
-  m_socketPort = port;
   boost::system::error_code ec;
   auto& acceptor = m_impl->acceptor;
   acceptor.open(tcp::v4(), ec);
@@ -282,8 +279,22 @@ void CEngineBridge::Run() {
   }
   // A port whose last connection is still in TIME_WAIT can be listened on again.
   acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)),
-                ec);
+  // The connect probe sees only listeners: a port bound by another socket
+  // (the local end of some loopback connection) looks free and then refuses
+  // the bind. Such a port is passed over and the search goes on.
+  int port = m_socketPort;
+  for (int attempt = 0;; ++attempt) {
+    port = FindFreePort(port);
+    if (port < 0) {
+      fail(4, "No More Port Available");
+      return;
+    }
+    m_socketPort = port;
+    acceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)),
+                  ec);
+    if (ec != asio::error::address_in_use || attempt == kBindAttempts - 1) break;
+    ++port;
+  }
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     fail(5, "Could Not Bind the Socket");

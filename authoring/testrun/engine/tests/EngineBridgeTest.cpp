@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <boost/asio.hpp>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 
@@ -172,17 +173,55 @@ TEST_F(EngineBridgeTest, ObjectsAreFramedSplitCharactersJoinAndSeveralObjectsOfO
   EXPECT_EQ(redirects, 50);
 }
 
+// Binds a socket to 127.0.0.1:port, listening or not; false when the port is
+// taken (on a loaded machine any port may be the local end of a connection).
+bool BridgeHoldPort(boost::asio::ip::tcp::acceptor& a, int port, bool listen) {
+  namespace ip = boost::asio::ip;
+  boost::system::error_code ec;
+  if (a.is_open()) a.close(ec);
+  a.open(ip::tcp::v4(), ec);
+  if (!ec) a.bind({ip::address_v4::loopback(), static_cast<unsigned short>(port)}, ec);
+  if (!ec && listen) a.listen(boost::asio::socket_base::max_listen_connections, ec);
+  return !ec;
+}
+
+// The first port from `from` that the probe calls free and that this test
+// could bind; -1 when none within a bounded search.
+int BridgeHoldFreePort(boost::asio::ip::tcp::acceptor& a, int from, bool listen) {
+  for (int attempt = 0; attempt < 64; ++attempt, ++from) {
+    from = CEngineBridge::FindFreePort(from);
+    if (from < 0) return -1;
+    if (BridgeHoldPort(a, from, listen)) return from;
+  }
+  return -1;
+}
+
 TEST_F(EngineBridgeTest, ATakenPortIsPassedOverAndTheEngineIsToldTheOneTaken) {
   boost::asio::io_context io;
-  int port = CEngineBridge::FindFreePort(43200);
+  boost::asio::ip::tcp::acceptor taken(io);
+  int port = BridgeHoldFreePort(taken, 43200, true);
   ASSERT_GT(port, 0);
-  boost::asio::ip::tcp::acceptor taken(
-      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)});
   auto b = Make(port);
   Start(*b);
   ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
   EXPECT_GT(b->GetSocketPort(), port);
   EXPECT_EQ(CEngineBridge::FindFreePort(70000), -1);
+}
+
+// A port bound but not listening looks free to the probe; its bind fails,
+// and the bridge goes on to the next port instead of ending with error 5.
+TEST_F(EngineBridgeTest, APortThatLooksFreeButRefusesTheBindIsPassedOver) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor bound(io);
+  int port = BridgeHoldFreePort(bound, 43250, false);
+  ASSERT_GT(port, 0);
+  ASSERT_EQ(CEngineBridge::FindFreePort(port), port) << "nothing listens there";
+  auto b = Make(port);
+  Start(*b);
+  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0 || rec.ErrorCount() > 0; }));
+  EXPECT_EQ(rec.ErrorCount(), 0u);
+  EXPECT_EQ(rec.ready, 1);
+  EXPECT_GT(b->GetSocketPort(), port);
 }
 
 TEST_F(EngineBridgeTest, NoPortLeftIsErrorFourAndNoEngine) {
@@ -196,21 +235,30 @@ TEST_F(EngineBridgeTest, NoPortLeftIsErrorFourAndNoEngine) {
 
 TEST_F(EngineBridgeTest, AnEngineThatEndsIsStartedAgainAndGetsAFreshlySearchedWebPort) {
   setenv("FAKE_MODE", "exit-once", 1);
-  auto b = Make(43300, 43600);
-  Start(*b);
-  ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
-  EXPECT_EQ(b->GetEngineStarts(), 2);
-  auto inits = Inits();
-  ASSERT_EQ(inits.size(), 2u);
-  EXPECT_TRUE(b->IsRunning());
-  // The web port of the first engine is held now: the next search passes it.
-  boost::asio::io_context io;
-  int held = b->GetWebPort();
-  boost::asio::ip::tcp::acceptor taken(
-      io, {boost::asio::ip::address_v4::loopback(), static_cast<unsigned short>(held)});
-  kill(b->GetEnginePid(), SIGKILL);
-  ASSERT_TRUE(WaitFor([&] { return Inits().size() == 3; }));
-  EXPECT_GT(Inits()[2].GetInteger("webport"), held);
+  // Rarely another socket of the machine has the web port as its local end,
+  // so this test cannot hold it: then the run is made again further on.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::remove(log.c_str());
+    std::remove(temp.File("state").c_str());
+    rec.ready = 0;
+    auto b = Make(43300, 43600 + 40 * attempt);
+    Start(*b);
+    ASSERT_TRUE(WaitFor([&] { return rec.ready > 0; }));
+    EXPECT_EQ(b->GetEngineStarts(), 2);
+    auto inits = Inits();
+    ASSERT_EQ(inits.size(), 2u);
+    EXPECT_TRUE(b->IsRunning());
+    // The web port of the first engine is held now: the next search passes it.
+    boost::asio::io_context io;
+    int held = b->GetWebPort();
+    boost::asio::ip::tcp::acceptor taken(io);
+    if (!BridgeHoldPort(taken, held, true)) continue;
+    kill(b->GetEnginePid(), SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return Inits().size() == 3; }));
+    EXPECT_GT(Inits()[2].GetInteger("webport"), held);
+    return;
+  }
+  FAIL() << "no web port could be held";
 }
 
 TEST_F(EngineBridgeTest, ACrashLoopingEngineIsGivenUpWithErrorNine) {

@@ -1,0 +1,199 @@
+// The designer in routing mode for the routing tests: the coffee sample
+// open, Ctrl+R, and helpers that drive controls as a user does.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authoring/routing/RoutingViews.h"
+#include "authoring/shell/app/tests/AppScope.h"
+#include "authoring/shell/document/QuestionnaireDocument.h"
+#include "authoring/shell/document/SampleQuestionnaire.h"
+#include "authoring/shell/frame/ChildFrameSDI.h"
+#include "authoring/shell/frame/MainFrame.h"
+#include "authoring/shell/tree/LeftView.h"
+#include "authoring/shell/tree/MultiTree.h"
+#include "authoring/shell/tree/QuestionClipboard.h"
+#include "authoring/shell/tree/UtilArbre.h"
+#include "nuvcmn/Filtre.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/HelperProcess.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
+
+using duvodi::testing::CAppScope;
+using duvodi::routing::CRightBottomRoutingView;
+using duvodi::routing::CRightTopRoutingView;
+
+namespace routingmode {
+
+inline void PressFrameKey(duvodi::CMainFrame& frame, const wxString& text) {
+  wxAcceleratorEntry entry;
+  ASSERT_TRUE(entry.FromString(text)) << text;
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = entry.GetKeyCode();
+  key.m_controlDown = (entry.GetFlags() & wxACCEL_CTRL) != 0;
+  key.m_shiftDown = (entry.GetFlags() & wxACCEL_SHIFT) != 0;
+  key.m_altDown = (entry.GetFlags() & wxACCEL_ALT) != 0;
+  const int command = frame.GetAcceleratorTable()->GetCommand(key);
+  ASSERT_NE(command, -1) << text;
+  wxCommandEvent chosen(wxEVT_MENU, command);
+  chosen.SetEventObject(&frame);
+  frame.ProcessWindowEvent(chosen);
+}
+
+// A key as the focused control's top window sees it first (char hook).
+inline void PressViewKey(wxWindow& view, int code, int modifiers) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = code;
+  key.m_controlDown = (modifiers & wxMOD_CONTROL) != 0;
+  key.m_altDown = (modifiers & wxMOD_ALT) != 0;
+  key.SetEventObject(&view);
+  view.ProcessWindowEvent(key);
+}
+
+inline void Click(wxWindow& button) {
+  wxCommandEvent click(wxEVT_BUTTON, button.GetId());
+  click.SetEventObject(&button);
+  button.ProcessWindowEvent(click);
+}
+
+inline void Tick(wxCheckBox& box, bool value) {
+  box.SetValue(value);
+  wxCommandEvent click(wxEVT_CHECKBOX, box.GetId());
+  click.SetInt(value);
+  click.SetEventObject(&box);
+  box.ProcessWindowEvent(click);
+}
+
+inline void Choose(wxChoice& choice, int item) {
+  choice.SetSelection(item);
+  wxCommandEvent chosen(wxEVT_CHOICE, choice.GetId());
+  chosen.SetInt(item);
+  chosen.SetEventObject(&choice);
+  choice.ProcessWindowEvent(chosen);
+}
+
+inline void ChooseCombo(wxComboBox& combo, const wxString& text) {
+  const int item = combo.FindString(text);
+  ASSERT_NE(item, wxNOT_FOUND) << text;
+  combo.SetSelection(item);
+  wxCommandEvent chosen(wxEVT_COMBOBOX, combo.GetId());
+  chosen.SetInt(item);
+  chosen.SetEventObject(&combo);
+  combo.ProcessWindowEvent(chosen);
+}
+
+// Typing into a text field: one change per character, as the toolkit tells them.
+inline void Type(wxTextCtrl& edit, const std::string& text) {
+  for (char c : text) edit.AppendText(wxString(c));
+}
+
+inline void SelectRow(CRightTopRoutingView& view, long row, bool only = true) {
+  wxListCtrl& list = *view.GetList();
+  if (only)
+    for (long i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list.GetId());
+  selected.m_itemIndex = row;
+  selected.SetEventObject(&list);
+  list.ProcessWindowEvent(selected);
+}
+
+template <class T>
+inline T* Child(wxWindow& parent, int id) {
+  return dynamic_cast<T*>(parent.FindWindow(id));
+}
+
+inline int LiveRoutings(const CQuestionnaire& q) {
+  int n = 0;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i) n += q.GetFiltre(i).IsDeleted() ? 0 : 1;
+  return n;
+}
+
+}  // namespace routingmode
+
+using namespace routingmode;
+
+class RoutingModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    sample = folder.File("cafe.qex");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToExchangeFormat(sample, folder.File("none/")));
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(app->OpenQuestionnaire(sample, false));
+    frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CRightTopRoutingView::SetFilterMode(0);
+  }
+  void TearDown() override {
+    if (!nuvtest::HasDisplay()) return;
+    platform::ui::EmptyClipboard();
+    wxWindow* main = app->GetMainFrame();
+    app->ExitInstance();
+    if (main) main->Destroy();
+  }
+  // Ctrl+R; the panes of routing mode.
+  void EnterRoutingMode() {
+    PressFrameKey(*frame, "Ctrl+R");
+    ASSERT_EQ(app->GetMode(), 1);
+    list = dynamic_cast<CRightTopRoutingView*>(app->GetRoutingListView());
+    ASSERT_NE(list, nullptr);
+    editor = dynamic_cast<CRightBottomRoutingView*>(app->GetDesignFrame()->GetRoutingEditorView());
+    ASSERT_NE(editor, nullptr);
+    q = app->GetWorkingCopy();
+    ASSERT_NE(q, nullptr);
+  }
+  void SelectTreeQuestion(int mainIndex) {
+    duvodi::CMultiTree& tree = *app->GetLeftView(false)->GetTree();
+    tree.SelectOnly(duvodi::FindTreeItemByData(tree, mainIndex));
+  }
+  int UndoSize() { return app->GetDocument().UndoList().GetPosition(); }
+  // Makes every routing of the working copy pass the check.
+  void MakeRoutingsSound() {
+    for (int i = 0; i < q->GetNbreFiltre(); ++i) q->GetAdrFiltre(i)->SetDeleted();
+    list->FillRoutingList();
+  }
+  // A new routing at the end of the list, shown in the editor.
+  int InsertShown() {
+    Click(*Child<wxBitmapButton>(*list, CRightTopRoutingView::IDC_INSERT));
+    return editor->GetShownRouting();
+  }
+
+  nuvtest::CTempFolder folder;
+  std::string sample;
+  CAppScope app;
+  duvodi::CMainFrame* frame = nullptr;
+  CRightTopRoutingView* list = nullptr;
+  CRightBottomRoutingView* editor = nullptr;
+  CQuestionnaire* q = nullptr;
+};
+
