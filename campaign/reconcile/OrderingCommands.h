@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "campaign/commands/CmdVirtual.h"
 
@@ -53,6 +54,11 @@ class CCmdOrdering : public CCmdVirtual {
   void Take(QuestionOrderSnapshot& questions, ResponseOrderSnapshot& responses) const;
   void Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses);
   bool Change();
+  void SortBySource();
+  bool ListFollowsOrders() const {
+    return (m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort) && question;
+  }
+  std::vector<nuvra_wave::CModality*> m_listBefore, m_listAfter;
 
   EKind m_kind;
   nuvra_wave::CWave* m_wave = nullptr;
