@@ -87,6 +87,7 @@ bool CCmdCreateChapter::Execute(CallBackInfoPtr& info) {
   m_campaign->AddQuestion(std::move(chapter));
   SaveQuestionOrders(m_after, *m_campaign);
   m_sequenceAfter = SequenceOf(*m_campaign);
+  m_maximaAfter = TakeMaxima(*m_campaign);
   CreateCallBackInfo(info);
   return true;
 }
@@ -104,6 +105,7 @@ bool CCmdCreateChapter::Redo(CallBackInfoPtr& info) {
   if (!m_owned) return false;
   m_campaign->AddQuestion(std::move(m_owned));
   PutQuestionOrdersBack(*m_campaign, m_after, m_sequenceAfter);
+  GiveMaxima(*m_campaign, m_maximaAfter);
   CreateCallBackInfo(info);
   return true;
 }
@@ -147,6 +149,7 @@ bool CCmdNewQuestion::Execute(CallBackInfoPtr& info) {
   m_campaign->AddQuestion(std::move(question));
   SaveQuestionOrders(m_after, *m_campaign);
   m_sequenceAfter = SequenceOf(*m_campaign);
+  m_maximaAfter = TakeMaxima(*m_campaign);
   CreateCallBackInfo(info);
   return true;
 }
@@ -165,6 +168,7 @@ bool CCmdNewQuestion::Redo(CallBackInfoPtr& info) {
   if (!m_owned) return false;
   m_campaign->AddQuestion(std::move(m_owned));
   PutQuestionOrdersBack(*m_campaign, m_after, m_sequenceAfter);
+  GiveMaxima(*m_campaign, m_maximaAfter);
   CreateCallBackInfo(info);
   return true;
 }
@@ -212,6 +216,8 @@ bool CCmdNewModality::Execute(CallBackInfoPtr& info) {
   m_question->AddModality(m_response);
   for (nuvra_wave::CModality* r : m_question->Modalities) m_after.emplace(r, r->ModalityOrder);
   m_sequenceAfter = m_question->Modalities;
+  m_newMaxModalityID = m_campaign->MaxModalityID;
+  m_newMaxModalityOrder = m_question->MaxModalityOrder;
   CreateCallBackInfo(info);
   return true;
 }
@@ -232,6 +238,8 @@ bool CCmdNewModality::Redo(CallBackInfoPtr& info) {
   m_campaign->AddModality(std::move(m_owned));
   m_question->AddModality(m_response);
   Reorder(m_after, m_sequenceAfter);
+  m_campaign->MaxModalityID = m_newMaxModalityID;
+  m_question->MaxModalityOrder = m_newMaxModalityOrder;
   CreateCallBackInfo(info);
   return true;
 }

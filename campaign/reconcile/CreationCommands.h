@@ -59,7 +59,7 @@ class CCmdCreateChapter : public CCmdVirtual {
   std::int32_t m_questionID = -1;
   SavedQuestionOrders m_before, m_after;
   std::vector<const void*> m_sequenceBefore, m_sequenceAfter;
-  SQuestionListMaxima m_maxima;
+  SQuestionListMaxima m_maxima, m_maximaAfter;
 };
 
 class CCallBackInfoNewQuestion : public CCallBackInfo {
@@ -90,7 +90,7 @@ class CCmdNewQuestion : public CCmdVirtual {
   std::int32_t m_questionID = -1;
   SavedQuestionOrders m_before, m_after;
   std::vector<const void*> m_sequenceBefore, m_sequenceAfter;
-  SQuestionListMaxima m_maxima;
+  SQuestionListMaxima m_maxima, m_maximaAfter;
 };
 
 class CCallBackInfoNewModality : public CCallBackInfo {
@@ -125,6 +125,7 @@ class CCmdNewModality : public CCmdVirtual {
   SavedModalityOrders m_before, m_after;
   std::vector<nuvra_wave::CModality*> m_sequenceBefore, m_sequenceAfter;
   std::int32_t m_oldMaxModalityID = 0, m_oldMaxModalityOrder = 0;
+  std::int32_t m_newMaxModalityID = 0, m_newMaxModalityOrder = 0;
 };
 
 }  // namespace tide

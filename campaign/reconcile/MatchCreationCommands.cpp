@@ -208,6 +208,8 @@ bool CCmdCreateQuesMatching::Execute(CallBackInfoPtr& info) {
   m_volume->AddQuestionMatching(std::move(made));
   if (QuestionHasResponses(*m_question)) MatchTheResponses();
   m_repair.Run(*m_campaign, m_context.settings.ngram, *m_volume, *m_question, true, true);
+  m_newMaxModalityID = m_campaign->MaxModalityID;
+  m_newMaxModalityOrder = m_question->MaxModalityOrder;
   CreateCallBackInfo(info);
   return true;
 }
@@ -243,6 +245,8 @@ bool CCmdCreateQuesMatching::Redo(CallBackInfoPtr& info) {
   m_ownedResponses.clear();
   m_responseMatchings.Reattach(c);
   m_repair.Redo(c);
+  c.MaxModalityID = m_newMaxModalityID;
+  m_question->MaxModalityOrder = m_newMaxModalityOrder;
   CreateCallBackInfo(info);
   return true;
 }

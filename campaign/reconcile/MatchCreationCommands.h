@@ -114,6 +114,7 @@ class CCmdCreateQuesMatching : public CCmdVirtual {
   std::vector<std::pair<nuvra_wave::CModality*, std::unique_ptr<nuvra_wave::CModalityCaption>>>
       m_ownedCaptions;  // while undone
   std::int32_t m_oldMaxModalityID = 0, m_oldMaxModalityOrder = 0;
+  std::int32_t m_newMaxModalityID = 0, m_newMaxModalityOrder = 0;
   SInheritorRepairRecord m_repair;
 };
 

@@ -175,6 +175,7 @@ class CCmdMergeModalities : public CCmdVirtual {
   nuvra_wave::CModality* m_master;
   nuvra_wave::CModality* m_child;
   std::unique_ptr<nuvra_wave::CModalityMerging> m_removed;  // while undone
+  const nuvra_wave::CModalityMerging* m_made = nullptr;
 };
 
 // ---- Duplicates ----

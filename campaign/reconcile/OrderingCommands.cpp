@@ -155,11 +155,25 @@ void CCmdOrdering::SortBySource() {
     if (!placed.count(response)) response->ModalityOrder = next++;
 }
 
+// The highest orders the source orderings may raise, given back with the
+// orders themselves.
+void CCmdOrdering::TakeMaxima(SOrderMaxima& maxima) const {
+  maxima.maxOrder = m_campaign->MaxOrder;
+  maxima.maxModalityOrders.clear();
+  for (const auto& q : m_campaign->Questions) maxima.maxModalityOrders[q.get()] = q->MaxModalityOrder;
+}
+
+void CCmdOrdering::GiveMaxima(const SOrderMaxima& maxima) {
+  m_campaign->MaxOrder = maxima.maxOrder;
+  for (const auto& [q, highest] : maxima.maxModalityOrders) q->MaxModalityOrder = highest;
+}
+
 bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
   if (m_kind != EKind::kSwap && m_kind != EKind::kQuestions && m_kind != EKind::kAllResponses && !question)
     return false;
   if (m_kind == EKind::kSwap && (!m_response || !m_other)) return false;
   Take(m_questionsBefore, m_responsesBefore);
+  TakeMaxima(m_maximaBefore);
   if (ListFollowsOrders()) m_listBefore = question->Modalities;
   if (!Change()) {
     // A failed run leaves every order as it was.
@@ -168,6 +182,7 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
     return false;
   }
   Take(m_questionsAfter, m_responsesAfter);
+  TakeMaxima(m_maximaAfter);
   if (ListFollowsOrders()) {
     std::stable_sort(question->Modalities.begin(), question->Modalities.end(),
                      [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
@@ -180,6 +195,7 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
 bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
   if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
   else Write(m_questionsBefore, m_responsesBefore);
+  GiveMaxima(m_maximaBefore);
   CreateCallBackInfo(info);
   return true;
 }
@@ -187,6 +203,7 @@ bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
 bool CCmdOrdering::Redo(CallBackInfoPtr& info) {
   if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
   else Write(m_questionsAfter, m_responsesAfter);
+  GiveMaxima(m_maximaAfter);
   CreateCallBackInfo(info);
   return true;
 }
