@@ -70,7 +70,9 @@ struct SCommandCampaign {
     EXPECT_TRUE(ReconcileWave(wave1));
     nuvra_wave::CWave* wave2 = NewWave("two");
     v2 = NewVolume(wave2, p2, v1->VolumeID);
-    if (reconcileSecond) EXPECT_TRUE(ReconcileWave(wave2));
+    if (reconcileSecond) {
+      EXPECT_TRUE(ReconcileWave(wave2));
+    }
   }
 };
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "campaign/model/CampaignRecords.h"
 #include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/CreationCommands.h"
 #include "campaign/reconcile/DeepCommands.h"
@@ -19,6 +20,7 @@
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
+#include "campaign/reconcile/RuleCommands.h"
 #include "campaign/reconcile/tests/CommandCampaign.h"
 #include "nuvcmn/Modalite.h"
 
@@ -134,6 +136,25 @@ const std::vector<std::pair<const char*, Factory>>& SeededFactories() {
        }},
       {"change campaign", [](SSeededRun& r) -> CommandPtr {
          return std::make_unique<CCmdChangeCampaign>(&r.s.c, 2, CValue(r.Text()));
+       }},
+      {"change language", [](SSeededRun& r) -> CommandPtr {
+         std::vector<nuvra_wave::CLanguage*> languages;
+         for (const auto& l : r.s.c.Languages) languages.push_back(l.get());
+         auto* l = r.Pick(languages);
+         return l ? std::make_unique<CCmdChangeLanguage>(&r.s.c, l, r.Below(2) ? 2 : 3, CValue(r.Text())) : nullptr;
+       }},
+      {"change volume", [](SSeededRun& r) -> CommandPtr {
+         auto* v = r.Pick(r.Volumes());
+         if (!v) return nullptr;
+         if (r.Below(2)) return std::make_unique<CCmdChangeVolume>(&r.s.c, v, 0, VolumePropertyValue(r.Text()));
+         return std::make_unique<CCmdChangeVolume>(&r.s.c, v, r.Below(2) ? 9 : 12, VolumePropertyValue(r.Below(2) == 1));
+       }},
+      {"remove wave", [](SSeededRun& r) -> CommandPtr {
+         auto* w = r.Pick(r.Waves());
+         return w ? std::make_unique<CCmdRemoveWave>(&r.s.c, w->WaveID) : nullptr;
+       }},
+      {"prepare default language", [](SSeededRun& r) -> CommandPtr {
+         return std::make_unique<CCmdPrepDefLang>(&r.s.c);
        }},
       {"question caption", [](SSeededRun& r) -> CommandPtr {
          auto* q = r.Pick(r.Questions());
