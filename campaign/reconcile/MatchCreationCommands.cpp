@@ -201,6 +201,9 @@ bool CCmdCreateQuesMatching::Execute(CallBackInfoPtr& info) {
   if (!m_volume || !m_question || !m_sourceQuestion) return false;
   m_oldMaxModalityID = m_campaign->MaxModalityID;
   m_oldMaxModalityOrder = m_question->MaxModalityOrder;
+  // A new response may move those after it; undo and redo put every order back.
+  for (CModality* r : m_question->Modalities) m_ordersBefore[r] = r->ModalityOrder;
+  m_sequenceBefore = m_question->Modalities;
   auto made = NewQuestionMatching(m_question->QuestionID, std::to_string(m_sourceQuestion->GetCodeQuestion()),
                                   *m_volume);
   m_matching = made.get();
@@ -210,6 +213,8 @@ bool CCmdCreateQuesMatching::Execute(CallBackInfoPtr& info) {
   m_repair.Run(*m_campaign, m_context.settings.ngram, *m_volume, *m_question, true, true);
   m_newMaxModalityID = m_campaign->MaxModalityID;
   m_newMaxModalityOrder = m_question->MaxModalityOrder;
+  for (CModality* r : m_question->Modalities) m_ordersAfter[r] = r->ModalityOrder;
+  m_sequenceAfter = m_question->Modalities;
   CreateCallBackInfo(info);
   return true;
 }
@@ -228,6 +233,8 @@ bool CCmdCreateQuesMatching::Undo(CallBackInfoPtr& info) {
   m_repair.Undo(c);
   c.MaxModalityID = m_oldMaxModalityID;
   m_question->MaxModalityOrder = m_oldMaxModalityOrder;
+  for (const auto& [r, order] : m_ordersBefore) r->ModalityOrder = order;
+  m_question->Modalities = m_sequenceBefore;
   CreateCallBackInfo(info);
   return true;
 }
@@ -247,6 +254,8 @@ bool CCmdCreateQuesMatching::Redo(CallBackInfoPtr& info) {
   m_repair.Redo(c);
   c.MaxModalityID = m_newMaxModalityID;
   m_question->MaxModalityOrder = m_newMaxModalityOrder;
+  for (const auto& [r, order] : m_ordersAfter) r->ModalityOrder = order;
+  m_question->Modalities = m_sequenceAfter;
   CreateCallBackInfo(info);
   return true;
 }

@@ -115,6 +115,8 @@ class CCmdCreateQuesMatching : public CCmdVirtual {
       m_ownedCaptions;  // while undone
   std::int32_t m_oldMaxModalityID = 0, m_oldMaxModalityOrder = 0;
   std::int32_t m_newMaxModalityID = 0, m_newMaxModalityOrder = 0;
+  std::map<nuvra_wave::CModality*, std::int32_t> m_ordersBefore, m_ordersAfter;
+  std::vector<nuvra_wave::CModality*> m_sequenceBefore, m_sequenceAfter;
   SInheritorRepairRecord m_repair;
 };
 

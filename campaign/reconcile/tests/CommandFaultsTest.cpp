@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "campaign/model/CampaignRecords.h"
+#include "campaign/reconcile/CreationCommands.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/tests/CommandCampaign.h"
+#include "nuvcmn/Modalite.h"
 
 namespace {
 
@@ -90,4 +93,22 @@ TEST(CommandFaults, OrderingsGiveTheHighestOrdersBack) {
     for (const auto& q : s.c.Questions) EXPECT_EQ(q->MaxModalityOrder, 0);
     EXPECT_EQ(s.c.MaxOrder, 0);
   }
+}
+
+// A question whose highest response order lags behind its responses: the
+// response a question matching makes moves the one it goes before, and undo
+// puts that order back.
+TEST(CommandFaults, AQuestionMatchingsUndoGivesTheMovedOrdersBack) {
+  rtest::SCommandCampaign s(false);
+  ASSERT_TRUE(tide::ReadVolumeSourceIfEmpty(*s.v2, 1, 1033));
+  const CQuestion* income = nullptr;
+  ASSERT_TRUE(s.v2->SourceQuestionnaire->FindQuestionById(13, income));
+  auto newQuestion = std::make_unique<tide::CCmdNewQuestion>(&s.c, s.v2, income);
+  tide::CCmdNewQuestion* made = newQuestion.get();
+  ASSERT_TRUE(rtest::Run(s.history, std::move(newQuestion)));
+  nuvra_wave::CQuestion* q = made->GetQuestion();
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdNewModality>(&s.c, s.v2, q, &income->GetModalite(1), 5)));
+  q->MaxModalityOrder = 0;
+  rtest::CommandRoundTrip(s, std::make_unique<tide::CCmdCreateQuesMatching>(rtest::Context(s.c), s.v2, q, income));
+  EXPECT_EQ(q->Modalities.size(), 2u);
 }

@@ -5,6 +5,7 @@
 // command must leave the campaign as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -244,11 +245,12 @@ const std::vector<std::pair<const char*, Factory>>& SeededFactories() {
                        : nullptr;
        }},
       {"remove duplicate question", [](SSeededRun& r) -> CommandPtr {
-         auto* a = r.Pick(r.Questions());
-         auto* b = r.Pick(r.Questions());
-         return a && b && a != b && a->QuestionID != 1 && b->QuestionID != 1
-                    ? std::make_unique<CCmdRemoveDuplicateQuestion>(&r.s.c, a, b)
-                    : nullptr;
+         std::vector<nuvra_wave::CQuestion*> questions;
+         for (auto* q : r.Questions())
+           if (q->QuestionID != nuvra_wave::kWaveQuestionID) questions.push_back(q);
+         if (questions.size() < 2) return nullptr;
+         std::shuffle(questions.begin(), questions.end(), r.rng);
+         return std::make_unique<CCmdRemoveDuplicateQuestion>(&r.s.c, questions[0], questions[1]);
        }},
       {"deep break response", [](SSeededRun& r) -> CommandPtr {
          auto* q = r.QuestionWithResponses();
@@ -332,15 +334,26 @@ void RunSeededSequence(unsigned seed, int steps, std::vector<int>& used) {
   const auto& factories = SeededFactories();
   const std::string start = SeededDump(s.c);
   const int startUndo = s.history.GetUndoCount();
+  // Each kind once per round, in a seeded order.
+  std::vector<int> kinds;
+  for (int round = 0; static_cast<int>(kinds.size()) < steps; ++round) {
+    std::vector<int> all(factories.size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<int>(k);
+    std::shuffle(all.begin(), all.end(), run.rng);
+    kinds.insert(kinds.end(), all.begin(), all.end());
+  }
   for (int step = 0; step < steps; ++step) {
-    const int kind = run.Below(static_cast<int>(factories.size()));
+    const int kind = kinds[static_cast<std::size_t>(step)];
     CommandPtr command = factories[static_cast<std::size_t>(kind)].second(run);
     if (!command) continue;
     SCOPED_TRACE(std::string("step ") + std::to_string(step) + ": " + factories[static_cast<std::size_t>(kind)].first);
     const std::string before = SeededDump(s.c);
     const auto objects = rtest::CampaignObjects(s.c);
     const int undoable = s.history.GetUndoCount();
+    tide::CCmdVirtual* raw = command.get();
+    (void)raw;
     if (!rtest::Run(s.history, std::move(command))) {
+      if (std::getenv("NUV_SEED_TRACE")) std::printf("seed %u step %d %s refused\n", seed, step, factories[static_cast<std::size_t>(kind)].first);
       ASSERT_EQ(SeededDump(s.c), before) << "a refused command changed the campaign";
       ASSERT_EQ(s.history.GetUndoCount(), undoable);
       continue;
@@ -374,7 +387,7 @@ TEST(SeededCommands, EveryKindOnAReconciledCampaignUndoesAndRedoes) {
   const char* first = std::getenv("NUV_SEED_FIRST");  // to rerun one failing seed
   std::vector<int> used(SeededFactories().size(), 0);
   for (int seed = first ? std::atoi(first) : 1; seed <= seeds; ++seed) {
-    RunSeededSequence(static_cast<unsigned>(seed), 12, used);
+    RunSeededSequence(static_cast<unsigned>(seed), static_cast<int>(SeededFactories().size()), used);
     if (HasFatalFailure()) return;
   }
   // Every kind ran at least once when enough seeds ran.
