@@ -78,6 +78,21 @@ std::vector<CVolume*> VolumesInOrder(const CCampaign& campaign) {
   return volumes;
 }
 
+// Whether a volume inheriting from `holder`, directly or not, holds a
+// matching of its own of the item valid there: a matching made in the
+// holder then ends at it, so that volume does not see two.
+template <class Find>
+bool InheritorHoldsOwn(const CVolume& holder, Find find) {
+  for (const CVolume* inheritor : holder.Inheritors) {
+    if (const auto* own = find(*inheritor))
+      if (own->VolumeID == inheritor->VolumeID &&
+          inheritor->IsValidAt(own->StartVolumeID, own->EndVolumeID, inheritor->VolumeID))
+        return true;
+    if (InheritorHoldsOwn(*inheritor, find)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 template <class M>
@@ -273,14 +288,20 @@ CCmdMergeModalities::~CCmdMergeModalities() = default;
 
 bool CCmdMergeModalities::Execute(CallBackInfoPtr& info) {
   if (!m_volume || !m_master || !m_child) return false;
-  m_campaign->ModalityMergings.push_back(NewModalityMerging(*m_master, *m_child, *m_volume));
+  auto made = NewModalityMerging(*m_master, *m_child, *m_volume);
+  m_made = made.get();
+  m_campaign->ModalityMergings.push_back(std::move(made));
   CreateCallBackInfo(info);
   return true;
 }
 
 bool CCmdMergeModalities::Undo(CallBackInfoPtr& info) {
-  m_removed = m_campaign->RemoveModalityMerging(m_volume->VolumeID, m_master->ModalityID, m_child->ModalityID);
-  if (!m_removed) return false;
+  // By identity: an equal merging made earlier stays where it is.
+  auto& list = m_campaign->ModalityMergings;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == m_made; });
+  if (it == list.end()) return false;
+  m_removed = std::move(*it);
+  list.erase(it);
   CreateCallBackInfo(info);
   return true;
 }
@@ -337,6 +358,9 @@ bool CCmdRemoveDuplicateModality::Execute(CallBackInfoPtr& info) {
     if (!keptSeen && keptQuestion) {
       auto made = NewModalityMatching(m_kept->ModalityID, source, *r, *keptQuestion);
       made->EndVolumeID = end;
+      const std::int32_t keptID = m_kept->ModalityID;
+      if (InheritorHoldsOwn(*r, [&](const CVolume& v) { return v.FindModalityMatching(keptID); }))
+        made->EndVolumeID = r->VolumeID;
       m_made.Add(made.get());
       r->AddModalityMatching(std::move(made));
     }
@@ -423,6 +447,9 @@ bool CCmdRemoveDuplicateQuestion::Execute(CallBackInfoPtr& info) {
         if (!keptSeen) {
           auto made = NewQuestionMatching(m_kept->QuestionID, source, *r);
           made->EndVolumeID = end;
+          const std::int32_t keptID = m_kept->QuestionID;
+          if (InheritorHoldsOwn(*r, [&](const CVolume& v) { return v.FindQuestionMatching(keptID); }))
+            made->EndVolumeID = r->VolumeID;
           m_madeQuestionMatchings.Add(made.get());
           r->AddQuestionMatching(std::move(made));
         }
@@ -442,6 +469,9 @@ bool CCmdRemoveDuplicateQuestion::Execute(CallBackInfoPtr& info) {
       if (r->FindModalityMatchingAt(k->ModalityID, r->VolumeID)) continue;
       auto made = NewModalityMatching(k->ModalityID, source, *r, *m_kept);
       made->EndVolumeID = end;
+      const std::int32_t keptID = k->ModalityID;
+      if (InheritorHoldsOwn(*r, [&](const CVolume& v) { return v.FindModalityMatching(keptID); }))
+        made->EndVolumeID = r->VolumeID;
       m_madeResponseMatchings.Add(made.get());
       r->AddModalityMatching(std::move(made));
     }

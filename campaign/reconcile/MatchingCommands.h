@@ -46,6 +46,11 @@ class CDetachedMatchings {
   void DetachAgain(nuvra_wave::CCampaign& campaign);
   const std::vector<M*>& Items() const { return m_items; }
   void Add(M* matching) { m_items.push_back(matching); }
+  // Takes a matching someone else already took out of its holder.
+  void Adopt(M* detached) {
+    m_items.push_back(detached);
+    m_owned.emplace_back(detached);
+  }
   // Adds made matchings to their holders, or takes them out, by identity.
   void AttachAll(nuvra_wave::CCampaign& campaign) { Reattach(campaign); }
 
@@ -170,6 +175,7 @@ class CCmdMergeModalities : public CCmdVirtual {
   nuvra_wave::CModality* m_master;
   nuvra_wave::CModality* m_child;
   std::unique_ptr<nuvra_wave::CModalityMerging> m_removed;  // while undone
+  const nuvra_wave::CModalityMerging* m_made = nullptr;
 };
 
 // ---- Duplicates ----

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/TextCompare.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "campaign/reconcile/SourceOrder.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Questionnaire.h"
 #include "platform/strings/StringTable.h"
 
 namespace tide {
@@ -48,8 +56,10 @@ void CCmdOrdering::Take(QuestionOrderSnapshot& questions, ResponseOrderSnapshot&
 void CCmdOrdering::Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses) {
   for (const auto& [q, order] : questions) q->Order = order;
   for (const auto& [r, order] : responses) r->ModalityOrder = order;
-  // Values only for most kinds; these two sort their list again.
-  if ((m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort) && question) question->SortModalitiesByOrder();
+  // Values only for most kinds; these two put their list back in the
+  // sequence recorded with the values, so undo gives the list from before
+  // and redo the one the execute left, orders not renumbered.
+  if (ListFollowsOrders()) question->Modalities = &responses == &m_responsesBefore ? m_listBefore : m_listAfter;
 }
 
 bool CCmdOrdering::Change() {
@@ -61,7 +71,11 @@ bool CCmdOrdering::Change() {
     case EKind::kQuestionResponses:
       return m_wave && question && ReorderResponsesAsInSource(*m_campaign, *question, *m_wave, nullptr);
     case EKind::kSort: {
-      if (sortBasis != 0 || (sortKey != 0 && sortKey != 1)) return true;  // nothing sorted
+      if ((sortBasis != 0 && sortBasis != 1) || (sortKey != 0 && sortKey != 1)) return true;  // nothing sorted
+      if (sortBasis == 1) {
+        SortBySource();
+        return true;
+      }
       std::vector<CModality*> sorted = question->Modalities;
       auto key = [&](const CModality* r) {
         return sortKey == 0 ? Folded(GetModalityDisplayCaption(*m_campaign, *r), true) : Folded(r->EntryCode, false);
@@ -94,11 +108,73 @@ bool CCmdOrdering::Change() {
   return false;
 }
 
+void CCmdOrdering::SortBySource() {
+  if (!m_wave) return;
+  // The first volume of the wave that sees a matching of the question.
+  nuvra_wave::CVolume* volume = nullptr;
+  const nuvra_wave::CQuestionMatching* matching = nullptr;
+  for (const auto& v : m_wave->Volumes) {
+    matching = v->FindQuestionMatchingAt(question->QuestionID, v->VolumeID);
+    if (matching) {
+      volume = v.get();
+      break;
+    }
+  }
+  if (!volume) return;
+  ReadVolumeSourceIfEmpty(*volume, 1, 1033);
+  std::int32_t sourceID = 0;
+  const auto [end, error] =
+      std::from_chars(matching->SourceID.data(), matching->SourceID.data() + matching->SourceID.size(), sourceID);
+  const ::CQuestion* source = nullptr;
+  if (error != std::errc() || !volume->SourceQuestionnaire ||
+      !volume->SourceQuestionnaire->FindQuestionById(sourceID, source))
+    return;
+  std::map<std::string, std::int32_t> campaignIDs;
+  volume->GetModalityIDsBySourceID(volume->VolumeID, question->QuestionID, campaignIDs, true);
+  std::vector<const CModalite*> sorted;
+  for (int i = 0; i < source->GetNbreModalite(); ++i) sorted.push_back(&source->GetModalite(i));
+  auto key = [&](const CModalite* r) {
+    return sortKey == 0 ? Folded(GetSourceResponseShortCaption(*r), false) : Folded(r->GetEntryCode(), false);
+  };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const CModalite* a, const CModalite* b) {
+    return descending ? key(b) < key(a) : key(a) < key(b);
+  });
+  std::set<CModality*> placed;
+  std::int32_t next = 0;
+  for (const CModalite* r : sorted) {
+    auto id = campaignIDs.find(std::to_string(r->GetCode()));
+    if (id == campaignIDs.end()) continue;
+    CModality* response = nullptr;
+    for (CModality* candidate : question->Modalities)
+      if (candidate->ModalityID == id->second) response = candidate;
+    if (!response || !placed.insert(response).second) continue;
+    response->ModalityOrder = next++;
+  }
+  // The unplaced ones follow in the list's order.
+  for (CModality* response : question->Modalities)
+    if (!placed.count(response)) response->ModalityOrder = next++;
+}
+
+// The highest orders the source orderings may raise, given back with the
+// orders themselves.
+void CCmdOrdering::TakeMaxima(SOrderMaxima& maxima) const {
+  maxima.maxOrder = m_campaign->MaxOrder;
+  maxima.maxModalityOrders.clear();
+  for (const auto& q : m_campaign->Questions) maxima.maxModalityOrders[q.get()] = q->MaxModalityOrder;
+}
+
+void CCmdOrdering::GiveMaxima(const SOrderMaxima& maxima) {
+  m_campaign->MaxOrder = maxima.maxOrder;
+  for (const auto& [q, highest] : maxima.maxModalityOrders) q->MaxModalityOrder = highest;
+}
+
 bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
   if (m_kind != EKind::kSwap && m_kind != EKind::kQuestions && m_kind != EKind::kAllResponses && !question)
     return false;
   if (m_kind == EKind::kSwap && (!m_response || !m_other)) return false;
   Take(m_questionsBefore, m_responsesBefore);
+  TakeMaxima(m_maximaBefore);
+  if (ListFollowsOrders()) m_listBefore = question->Modalities;
   if (!Change()) {
     // A failed run leaves every order as it was.
     for (const auto& [q, order] : m_questionsBefore) q->Order = order;
@@ -106,6 +182,12 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
     return false;
   }
   Take(m_questionsAfter, m_responsesAfter);
+  TakeMaxima(m_maximaAfter);
+  if (ListFollowsOrders()) {
+    std::stable_sort(question->Modalities.begin(), question->Modalities.end(),
+                     [](const CModality* a, const CModality* b) { return a->ModalityOrder < b->ModalityOrder; });
+    m_listAfter = question->Modalities;
+  }
   CreateCallBackInfo(info);
   return true;
 }
@@ -113,6 +195,7 @@ bool CCmdOrdering::Execute(CallBackInfoPtr& info) {
 bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
   if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
   else Write(m_questionsBefore, m_responsesBefore);
+  GiveMaxima(m_maximaBefore);
   CreateCallBackInfo(info);
   return true;
 }
@@ -120,6 +203,7 @@ bool CCmdOrdering::Undo(CallBackInfoPtr& info) {
 bool CCmdOrdering::Redo(CallBackInfoPtr& info) {
   if (m_kind == EKind::kSwap) std::swap(m_response->ModalityOrder, m_other->ModalityOrder);
   else Write(m_questionsAfter, m_responsesAfter);
+  GiveMaxima(m_maximaAfter);
   CreateCallBackInfo(info);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "campaign/commands/CmdVirtual.h"
 
@@ -53,6 +54,18 @@ class CCmdOrdering : public CCmdVirtual {
   void Take(QuestionOrderSnapshot& questions, ResponseOrderSnapshot& responses) const;
   void Write(const QuestionOrderSnapshot& questions, const ResponseOrderSnapshot& responses);
   bool Change();
+  void SortBySource();
+  bool ListFollowsOrders() const {
+    return (m_kind == EKind::kQuestionResponses || m_kind == EKind::kSort) && question;
+  }
+  std::vector<nuvra_wave::CModality*> m_listBefore, m_listAfter;
+  struct SOrderMaxima {
+    std::int32_t maxOrder = 0;
+    std::map<nuvra_wave::CQuestion*, std::int32_t> maxModalityOrders;
+  };
+  void TakeMaxima(SOrderMaxima& maxima) const;
+  void GiveMaxima(const SOrderMaxima& maxima);
+  SOrderMaxima m_maximaBefore, m_maximaAfter;
 
   EKind m_kind;
   nuvra_wave::CWave* m_wave = nullptr;

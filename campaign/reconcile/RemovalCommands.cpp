@@ -94,6 +94,8 @@ void SCampaignOrders::Take(const CCampaign& campaign) {
     modalities.push_back(m.get());
     modalityOrders[m.get()] = m->ModalityOrder;
   }
+  mergings.clear();
+  for (const auto& m : campaign.ModalityMergings) mergings.push_back(m.get());
   maxQuestionID = campaign.MaxQuestionID;
   maxModalityID = campaign.MaxModalityID;
   maxOrder = campaign.MaxOrder;
@@ -125,6 +127,16 @@ void SCampaignOrders::Restore(CCampaign& campaign) const {
   for (const auto& [q, list] : responsesOf) q->Modalities = list;
   for (const auto& [q, order] : maxResponseOrders) q->MaxModalityOrder = order;
   for (const auto& [m, order] : modalityOrders) m->ModalityOrder = order;
+  // Mergings given back go where they stood; others keep their sequence after them.
+  std::map<const void*, std::size_t> mergingRank;
+  for (std::size_t i = 0; i < mergings.size(); ++i) mergingRank[mergings[i]] = i;
+  std::stable_sort(campaign.ModalityMergings.begin(), campaign.ModalityMergings.end(),
+                   [&](const auto& a, const auto& b) {
+                     auto ra = mergingRank.find(a.get()), rb = mergingRank.find(b.get());
+                     const std::size_t ka = ra == mergingRank.end() ? mergings.size() : ra->second;
+                     const std::size_t kb = rb == mergingRank.end() ? mergings.size() : rb->second;
+                     return ka < kb;
+                   });
   campaign.MaxQuestionID = maxQuestionID;
   campaign.MaxModalityID = maxModalityID;
   campaign.MaxOrder = maxOrder;

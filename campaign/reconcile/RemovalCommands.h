@@ -48,6 +48,7 @@ struct SCampaignOrders {
   std::map<nuvra_wave::CQuestion*, std::vector<nuvra_wave::CModality*>> responsesOf;
   std::map<nuvra_wave::CQuestion*, std::int32_t> maxResponseOrders;
   std::map<nuvra_wave::CModality*, std::int32_t> modalityOrders;
+  std::vector<const nuvra_wave::CModalityMerging*> mergings;  // their sequence
   std::int32_t maxQuestionID = 0, maxModalityID = 0, maxOrder = 0;
 
   void Take(const nuvra_wave::CCampaign& campaign);

@@ -6,6 +6,7 @@
 
 #include "campaign/database/DBAccessDAO.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -13,6 +14,7 @@
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DisplayCaptions.h"
 #include "campaign/reconcile/MetadataCopies.h"
+#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -356,6 +358,15 @@ void InstallRuleCommands(SWaveAppHooks& hooks) {
     return std::unique_ptr<CCmdVirtual>(
         std::make_unique<CCmdMaximiseResponseCnt>(&campaign, choice));
   };
+  // The members of the language composite.
+  hooks.makeChangeLanguageCommand = [](nuvra_wave::CCampaign& campaign, nuvra_wave::CLanguage& language,
+                                       int property, const CValue& value) {
+    return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdChangeLanguage>(&campaign, &language, property, value));
+  };
+  hooks.makeChangeCampaignCommand = [](nuvra_wave::CCampaign& campaign, int property, const CValue& value) {
+    return std::unique_ptr<CCmdVirtual>(std::make_unique<CCmdChangeCampaign>(&campaign, property, value));
+  };
+  InstallCampaignChecks(hooks);
 }
 
 }  // namespace tide

@@ -109,6 +109,7 @@ CMainFrame::~CMainFrame() {
   hooks.postCommandExecuted = nullptr;
   hooks.makeProgress = nullptr;
   hooks.chooseMaximiseResponseCount = nullptr;
+  hooks.showReport = nullptr;
   m_aui->UnInit();
 }
 
@@ -188,6 +189,9 @@ void CMainFrame::WireCore() {
     if (dialog.DoModal() != IDOK) return false;
     choice = dialog.GetChoice();
     return true;
+  };
+  hooks.showReport = [this](const std::string& title, const std::string& html) {
+    ShowReportDialog(this, title, html);
   };
   hooks.openFolder = [](const std::string& folder) {
     std::string error;

@@ -141,6 +141,7 @@ bool CWaveAppCore::OpenCampaign(const std::string& path) {
   RecordSave();
   m_campaignPath = path;
   AfterOpenChecks();
+  if (m_hooks.validateOpenedCampaign && !m_unattended) m_hooks.validateOpenedCampaign(*m_campaign);
   if (m_hooks.showCampaign) m_hooks.showCampaign();
   if (m_hooks.setDocumentPath) m_hooks.setDocumentPath(path);
   UpdateModifiedFromHistory();

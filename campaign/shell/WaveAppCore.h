@@ -108,6 +108,14 @@ struct SWaveAppHooks {
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&)> makePrepDefLangCommand;
   // The item pane shows its reconciliation page again (the views, later).
   std::function<void()> refreshReconciliationPage;
+  // After an interactive open: checks the campaign against its sources and
+  // shows what it found (built elsewhere); none: no check.
+  std::function<void(nuvra_wave::CCampaign&)> validateOpenedCampaign;
+  // Before a save: false abandons it, e.g. when questions share a shortcut
+  // and the user does not want to save anyway; none: no check.
+  std::function<bool(nuvra_wave::CCampaign&)> confirmSave;
+  // A modeless report window with a title and a page; none: not shown.
+  std::function<void(const std::string& title, const std::string& html)> showReport;
   // Makes the differences cache of a new campaign; none meanwhile.
   std::function<std::unique_ptr<CCampaignDiffsCache>(nuvra_wave::CCampaign&)> makeDiffsCache;
   // Opens a folder in the file manager.
@@ -294,6 +302,7 @@ class CWaveAppCore {
   std::int32_t m_programLanguage = 1033;
   std::string m_productVersion;
   bool m_unattended = false;
+  bool m_saveConfirmed = false;  // a save-as asked already
 
   bool m_languagesChanged = false;
   mutable std::mutex m_diffsLock;

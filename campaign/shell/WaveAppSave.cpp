@@ -36,6 +36,7 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
   error.clear();
   if (!m_campaign) return false;
   if (m_campaignPath.empty()) return SaveCampaignAs(error);
+  if (!m_saveConfirmed && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
   bool ok;
   if (!m_database) {
     ok = m_campaign->SaveArchive(m_campaignPath);
@@ -54,6 +55,7 @@ bool CWaveAppCore::SaveCampaign(std::string& error) {
 
 bool CWaveAppCore::SaveCampaignAs(std::string& error) {
   error.clear();
+  if (m_campaign && !m_unattended && m_hooks.confirmSave && !m_hooks.confirmSave(*m_campaign)) return false;
   platform::ui::FileDialogRequest request;
   request.open = false;
   request.defaultExtension = "qewx";
@@ -65,7 +67,10 @@ bool CWaveAppCore::SaveCampaignAs(std::string& error) {
   const bool chosen = platform::ui::Prompter().FileDialog(request, paths) && !paths.empty();
   LeaveModalState();
   if (!chosen) return false;
-  return SaveCampaignTo(paths.front(), error);
+  m_saveConfirmed = true;
+  const bool saved = SaveCampaignTo(paths.front(), error);
+  m_saveConfirmed = false;
+  return saved;
 }
 
 bool CWaveAppCore::SaveCampaignTo(const std::string& path, std::string& error) {

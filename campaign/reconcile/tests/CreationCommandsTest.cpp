@@ -9,7 +9,9 @@
 #include "campaign/model/Question.h"
 #include "campaign/reconcile/CreationCommands.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "campaign/reconcile/tests/CommandCampaign.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "nuvcmn/Modalite.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ TEST(CreationCommands, AChapterTakesItsPlaceAndUndoGivesTheOrdersBack) {
     nuvra_wave::CCampaign c;
     for (std::int32_t order : k.orders) c.AddQuestion(tide::NewCampaignQuestion(c, nullptr, "Q" + std::to_string(order), order));
     const std::vector<std::int32_t> ordersBefore = ChapterTestOrders(c);
+    const std::string dumpBefore = rtest::Dump(c);
     std::vector<nuvra_wave::CQuestion*> listBefore;
     for (const auto& q : c.Questions) listBefore.push_back(q.get());
     tide::CCommandHistory history;
@@ -58,17 +61,137 @@ TEST(CreationCommands, AChapterTakesItsPlaceAndUndoGivesTheOrdersBack) {
     EXPECT_EQ(ChapterTestOrders(c), expected);
     const std::string after = rtest::Dump(c);
     for (int round = 0; round < 2; ++round) {
-      // Undo takes the chapter out and renumbers the list in its old sequence.
+      // Undo takes the chapter out and gives every order back, gaps included.
       ASSERT_TRUE(history.UndoLastCommandGroup());
       ASSERT_EQ(c.Questions.size(), listBefore.size());
-      for (std::size_t i = 0; i < listBefore.size(); ++i) {
-        EXPECT_EQ(c.Questions[i].get(), listBefore[i]);
-        EXPECT_EQ(c.Questions[i]->Order, static_cast<std::int32_t>(i));
-      }
+      for (std::size_t i = 0; i < listBefore.size(); ++i) EXPECT_EQ(c.Questions[i].get(), listBefore[i]);
+      EXPECT_EQ(ChapterTestOrders(c), ordersBefore);
+      EXPECT_EQ(rtest::Dump(c), dumpBefore);
       EXPECT_EQ(c.FindQuestion(chapter->QuestionID), nullptr);
       ASSERT_TRUE(history.RedoLastCommandGroup());
       EXPECT_EQ(rtest::Dump(c), after);
       EXPECT_EQ(c.FindQuestion(chapter->QuestionID), chapter);
     }
+  }
+}
+
+namespace {
+
+// The second volume's source, read.
+CQuestionnaire& CreationSource(rtest::SCommandCampaign& s) {
+  EXPECT_TRUE(tide::ReadVolumeSourceIfEmpty(*s.v2, 1, 1033));
+  return *s.v2->SourceQuestionnaire;
+}
+
+const CQuestion* CreationSourceQuestion(rtest::SCommandCampaign& s, std::int32_t id) {
+  const CQuestion* q = nullptr;
+  return CreationSource(s).FindQuestionById(id, q) ? q : nullptr;
+}
+
+int CreationPosition(const nuvra_wave::CCampaign& c, const nuvra_wave::CQuestion* q) {
+  for (std::size_t i = 0; i < c.Questions.size(); ++i)
+    if (c.Questions[i].get() == q) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+TEST(CreationCommands, ANewQuestionComesAfterTheMatchOfTheNearestEarlierSourceQuestion) {
+  struct SCase {
+    const char* name;
+    bool reconcileSecond;
+    std::int32_t sourceID;
+    const char* after;  // the campaign question it follows
+  } cases[] = {
+      {"unmatched source question", false, 13, "REGION"},
+      {"a second question for a matched one", true, 10, nullptr},
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    rtest::SCommandCampaign s(k.reconcileSecond);
+    const CQuestion* source = CreationSourceQuestion(s, k.sourceID);
+    ASSERT_NE(source, nullptr);
+    const std::size_t count = s.c.Questions.size();
+    auto command = std::make_unique<tide::CCmdNewQuestion>(&s.c, s.v2, source);
+    tide::CCmdNewQuestion* raw = command.get();
+    EXPECT_EQ(command->GetDescription(), "create new question");
+    rtest::CommandRoundTrip(s, std::move(command));
+    nuvra_wave::CQuestion* q = raw->GetQuestion();
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(s.c.Questions.size(), count + 1);
+    EXPECT_EQ(s.c.FindQuestion(q->QuestionID), q);
+    EXPECT_EQ(q->Shortcut, source->GetShortcut());
+    EXPECT_EQ(q->AppearanceVolumeID, s.v2->VolumeID);
+    EXPECT_TRUE(q->Modalities.empty());
+    EXPECT_EQ(q->GetShortCaption(1033), source->GetShortcut() + " short");
+    EXPECT_EQ(q->GetLongCaption(1033), source->GetShortcut() + " long caption");
+    if (k.after) EXPECT_EQ(CreationPosition(s.c, q), CreationPosition(s.c, s.c.FindQuestionByShortcut(k.after)) + 1);
+    // Undo takes the question out with its captions.
+    ASSERT_TRUE(s.history.UndoLastCommandGroup());
+    EXPECT_EQ(s.c.FindQuestion(q->QuestionID), nullptr);
+    EXPECT_EQ(s.c.Questions.size(), count);
+  }
+}
+
+TEST(CreationCommands, ANewQuestionNeedsItsSourceInTheVolumesSource) {
+  rtest::SCommandCampaign s(false);
+  CreationSource(s);
+  auto stranger = rtest::MakeSource({1033}, {rtest::Closed(77, "ELSEWHERE", 2, 770)});
+  const std::string before = rtest::Dump(s.c);
+  const int undoable = s.history.GetUndoCount();
+  auto command = std::make_unique<tide::CCmdNewQuestion>(&s.c, s.v2, &stranger->GetQuestion(0));
+  tide::CCmdNewQuestion* raw = command.get();
+  tide::CallBackInfoPtr info;
+  EXPECT_FALSE(raw->Execute(info));
+  EXPECT_EQ(raw->GetRawErrorText(), "Unable to find the source question in the source volume.");
+  EXPECT_FALSE(rtest::Run(s.history, std::move(command)));
+  EXPECT_EQ(s.history.GetUndoCount(), undoable);
+  EXPECT_EQ(rtest::Dump(s.c), before);
+}
+
+TEST(CreationCommands, ANewResponseTakesItsOrderAndItsCaptions) {
+  // The reconciled responses have the orders 1, 2, 3. A requested order
+  // goes before the first response at or above it and takes its position
+  // as its order (the model's insertion rule), which may equal the order of
+  // the response before it.
+  struct SCase {
+    const char* name;
+    std::int32_t requested;
+    std::size_t position;
+    std::int32_t order;
+  } cases[] = {
+      {"after the last", -1, 3, 4},
+      {"below the first", 0, 0, 0},
+      {"in the middle", 2, 1, 1},
+      {"above the last", 9, 3, 9},
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    rtest::SCommandCampaign s(false);
+    const CQuestion* sourceAge = CreationSourceQuestion(s, 10);
+    ASSERT_NE(sourceAge, nullptr);
+    const CModalite* fourth = nullptr;
+    for (int i = 0; i < sourceAge->GetNbreModalite(); ++i)
+      if (sourceAge->GetModalite(i).GetCode() == 103) fourth = &sourceAge->GetModalite(i);
+    ASSERT_NE(fourth, nullptr);
+    nuvra_wave::CQuestion* age = s.c.FindQuestionByShortcut("AGE");
+    ASSERT_NE(age, nullptr);
+    ASSERT_EQ(age->Modalities.size(), 3u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(age->Modalities[i]->ModalityOrder, i + 1);
+    auto command = std::make_unique<tide::CCmdNewModality>(&s.c, s.v2, age, fourth, k.requested);
+    tide::CCmdNewModality* raw = command.get();
+    EXPECT_EQ(command->GetDescription(), "create new response");
+    rtest::CommandRoundTrip(s, std::move(command));
+    nuvra_wave::CModality* r = raw->GetResponse();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(age->Modalities.size(), 4u);
+    EXPECT_EQ(age->Modalities[k.position], r);
+    EXPECT_EQ(r->ModalityOrder, k.order);
+    for (std::size_t i = 1; i < age->Modalities.size(); ++i)
+      EXPECT_LE(age->Modalities[i - 1]->ModalityOrder, age->Modalities[i]->ModalityOrder);
+    EXPECT_EQ(s.c.FindModality(r->ModalityID), r);
+    EXPECT_EQ(r->QuestionID, age->QuestionID);
+    EXPECT_EQ(r->GetShortCaption(1033), "AGE-r4");
+    EXPECT_EQ(r->AppearanceVolumeID, s.v2->VolumeID);
   }
 }

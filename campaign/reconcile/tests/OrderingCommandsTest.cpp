@@ -8,7 +8,10 @@
 #include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "campaign/reconcile/CreationCommands.h"
+#include "campaign/reconcile/tests/CommandCampaign.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "nuvcmn/Modalite.h"
 
 namespace {
 
@@ -111,5 +114,74 @@ TEST(OrderingCommands, AFailedSourceOrderingChangesNothing) {
   const int undo = s.history.GetUndoCount();
   EXPECT_FALSE(rtest::Run(s.history, std::make_unique<tide::CCmdOrderCampaignQuestions>(&s.c, s.c.Waves[0].get())));
   EXPECT_EQ(s.history.GetUndoCount(), undo);
+  EXPECT_EQ(rtest::Dump(s.c), before);
+}
+
+namespace {
+
+// AGE after both waves: four responses matched in the second volume's
+// source (100..103), whose captions and entry codes are given here.
+struct SSourceSortCampaign : rtest::SCommandCampaign {
+  nuvra_wave::CQuestion* age = nullptr;
+  std::vector<nuvra_wave::CModality*> matched;  // by source response 100..103
+  nuvra_wave::CModality* unmatched = nullptr;
+
+  SSourceSortCampaign(const std::vector<std::string>& captions, const std::vector<std::string>& codes) {
+    age = c.FindQuestionByShortcut("AGE");
+    EXPECT_TRUE(tide::ReadVolumeSourceIfEmpty(*v2, 1, 1033));
+    ::CQuestion* source = nullptr;
+    EXPECT_TRUE(v2->SourceQuestionnaire->FindQuestionById(10, source));
+    std::map<std::string, std::int32_t> ids;
+    v2->GetModalityIDsBySourceID(v2->VolumeID, age->QuestionID, ids, true);
+    for (int i = 0; i < 4; ++i) {
+      ::CModalite* r = source->GetAdrModalite(i);
+      r->SetShortCaption(captions[i]);
+      r->SetShortCaption(1033, captions[i]);
+      r->SetEntryCode(codes[i]);
+      matched.push_back(c.FindModality(ids.at(std::to_string(r->GetCode()))));
+    }
+    // A campaign response no source response is matched to.
+    auto extra = std::make_unique<tide::CCmdNewModality>(&c, v2, age, &source->GetModalite(0), -1);
+    tide::CCmdNewModality* raw = extra.get();
+    EXPECT_TRUE(rtest::Run(history, std::move(extra)));
+    unmatched = raw->GetResponse();
+  }
+};
+
+}  // namespace
+
+TEST(OrderingCommands, SortingByTheSourcesValues) {
+  struct SCase {
+    const char* name;
+    std::int32_t key;
+    bool descending;
+    std::vector<std::int32_t> orders;  // of the responses matched to 100..103
+  } cases[] = {
+      {"caption ascending", 0, false, {3, 1, 2, 0}},
+      {"caption descending", 0, true, {0, 2, 1, 3}},
+      {"entry code ascending", 1, false, {1, 0, 3, 2}},
+      {"entry code descending", 1, true, {2, 3, 0, 1}},
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Captions compare ignoring case and untrimmed; codes ignoring case.
+    SSourceSortCampaign s({"d", "B", "c", "A"}, {"b", "A", "d", "C"});
+    auto command = std::make_unique<tide::CCmdSortResponses>(&s.c, s.c.Waves[1].get(), s.age, k.key, 1, k.descending);
+    rtest::CommandRoundTrip(s, std::move(command));
+    std::vector<std::int32_t> orders;
+    for (auto* r : s.matched) orders.push_back(r->ModalityOrder);
+    EXPECT_EQ(orders, k.orders);
+    // The unmatched response follows the placed ones.
+    EXPECT_EQ(s.unmatched->ModalityOrder, 4);
+  }
+}
+
+TEST(OrderingCommands, SortingByTheSourceWithoutAMatchingChangesNothing) {
+  rtest::SCommandCampaign s(false);
+  nuvra_wave::CQuestion* age = s.c.FindQuestionByShortcut("AGE");
+  // The first wave sees AGE, an empty third wave sees nothing.
+  nuvra_wave::CWave* empty = s.NewWave("three");
+  const std::string before = rtest::Dump(s.c);
+  ASSERT_TRUE(rtest::Run(s.history, std::make_unique<tide::CCmdSortResponses>(&s.c, empty, age, 0, 1, true)));
   EXPECT_EQ(rtest::Dump(s.c), before);
 }

@@ -14,6 +14,7 @@
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/RemovalCommands.h"
 #include "campaign/reconcile/SourceImport.h"
+#include "campaign/reconcile/tests/CommandCampaign.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -21,89 +22,11 @@ namespace {
 
 using rtest::Dump;
 
-// Two waves of one volume each, the second inheriting from the first, both
-// reconciled: wave 2 drops REGION's second response, renames REGION (a new
-// question comes for it) and adds INCOME.
-struct SRmCampaign {
-  nuvtest::CTempFolder folder;
-  nuvra_wave::CCampaign c;
-  tide::CCommandHistory history;
-  nuvra_wave::CVolume* v1 = nullptr;
-  nuvra_wave::CVolume* v2 = nullptr;
+using SRmCampaign = rtest::SCommandCampaign;
+using rtest::CampaignObjects;
 
-  nuvra_wave::CWave* NewWave(const std::string& name) {
-    auto command = std::make_unique<tide::CCmdNewWave>(&c, -1, name, "", nuvra_wave::SOleDate{},
-                                                       nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
-    tide::CCmdNewWave* raw = command.get();
-    EXPECT_TRUE(rtest::Run(history, std::move(command)));
-    return raw->GetNewWave();
-  }
-  nuvra_wave::CVolume* NewVolume(nuvra_wave::CWave* wave, const std::string& path, std::int32_t ancestor) {
-    tide::SNewVolumeValues values;
-    values.name = "Volume of " + wave->Name;
-    values.ancestorId = ancestor;
-    values.questionMethods = {0, 1, 2};
-    values.responseMethods = {0, 1, 2};
-    values.questionSource.SourceString = path;
-    auto command = std::make_unique<tide::CCmdNewVolume>(&c, wave, values);
-    tide::CCmdNewVolume* raw = command.get();
-    EXPECT_TRUE(rtest::Run(history, std::move(command)));
-    EXPECT_TRUE(rtest::Run(history, std::make_unique<tide::CCmdAddVolAnalyseMatching>(&c, raw->GetNewVolume(), 1033)));
-    return raw->GetNewVolume();
-  }
-  bool ReconcileWave(nuvra_wave::CWave* wave) {
-    return rtest::Run(history, std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), wave, false, false,
-                                                                         nullptr, nullptr, false, false));
-  }
-
-  explicit SRmCampaign(bool reconcileSecond = true) {
-    std::vector<rtest::SSrcQuestion> w1 = {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "REGION", 2, 110)};
-    std::vector<rtest::SSrcQuestion> w2 = w1;
-    w2[0].responses.push_back({103, "4", {{1033, "AGE-r4"}}, ""});
-    w2[1].shortcut = "AREA";
-    w2.push_back(rtest::Closed(13, "INCOME", 2, 130));
-    const std::string p1 = rtest::WriteSource(folder.Path(), "w1.qes", *rtest::MakeSource({1033}, w1));
-    const std::string p2 = rtest::WriteSource(folder.Path(), "w2.qes", *rtest::MakeSource({1033}, w2));
-    rtest::Context(c);
-    nuvra_wave::CWave* wave1 = NewWave("one");
-    v1 = NewVolume(wave1, p1, -1);
-    EXPECT_TRUE(ReconcileWave(wave1));
-    nuvra_wave::CWave* wave2 = NewWave("two");
-    v2 = NewVolume(wave2, p2, v1->VolumeID);
-    if (reconcileSecond) EXPECT_TRUE(ReconcileWave(wave2));
-  }
-};
-
-std::set<const void*> RmObjects(const nuvra_wave::CCampaign& c) {
-  std::set<const void*> objects;
-  for (const auto& q : c.Questions) objects.insert(q.get());
-  for (const auto& r : c.Modalities) objects.insert(r.get());
-  for (const auto& w : c.Waves) {
-    objects.insert(w.get());
-    for (const auto& v : w->Volumes) {
-      objects.insert(v.get());
-      for (const auto& m : v->QuestionMatchings) objects.insert(m.get());
-      for (const auto& m : v->ModalityMatchings) objects.insert(m.get());
-    }
-  }
-  return objects;
-}
-
-// Runs the command, undoes and redoes it twice; answers the dump after.
 std::string RmRoundTrip(SRmCampaign& s, std::unique_ptr<tide::CCmdVirtual> command) {
-  const std::string before = Dump(s.c);
-  EXPECT_TRUE(rtest::Run(s.history, std::move(command)));
-  const std::string after = Dump(s.c);
-  const std::set<const void*> objects = RmObjects(s.c);
-  EXPECT_NE(before, after);
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(s.history.UndoLastCommandGroup());
-    EXPECT_EQ(Dump(s.c), before) << "round " << round;
-    EXPECT_TRUE(s.history.RedoLastCommandGroup());
-    EXPECT_EQ(Dump(s.c), after) << "round " << round;
-    EXPECT_EQ(RmObjects(s.c), objects) << "round " << round;
-  }
-  return after;
+  return rtest::CommandRoundTrip(s, std::move(command));
 }
 
 }  // namespace
@@ -225,7 +148,7 @@ TEST(RemovalCommands, AWaveGoesOnlyWhenEmpty) {
 
   // The remove-wave composite: the volumes from the last to the first, then the wave.
   const std::string full = Dump(s.c);
-  const std::set<const void*> objects = RmObjects(s.c);
+  const std::set<const void*> objects = CampaignObjects(s.c);
   auto meta = std::make_unique<tide::CMetaCmd>(tide::IDS_REMOVE_WAVE_DESCRIPTION);
   for (int i = static_cast<int>(wave2->Volumes.size()) - 1; i >= 0; --i)
     meta->AddCommand(std::make_unique<tide::CCmdRemoveVolume>(&s.c, wave2->Volumes[i]->VolumeID, false));
@@ -236,7 +159,7 @@ TEST(RemovalCommands, AWaveGoesOnlyWhenEmpty) {
   const std::string removed = Dump(s.c);
   ASSERT_TRUE(s.history.UndoLastCommandGroup());
   EXPECT_EQ(Dump(s.c), full);
-  EXPECT_EQ(RmObjects(s.c), objects);
+  EXPECT_EQ(CampaignObjects(s.c), objects);
   ASSERT_TRUE(s.history.RedoLastCommandGroup());
   EXPECT_EQ(Dump(s.c), removed);
 }
