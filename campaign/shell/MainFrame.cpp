@@ -16,6 +16,8 @@
 #include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/TideStrings.h"
+#include "campaign/shell/LeftView.h"
+#include "campaign/shell/RightView.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/profile/AppProfile.h"
@@ -109,6 +111,8 @@ CMainFrame::~CMainFrame() {
   hooks.postCommandExecuted = nullptr;
   hooks.makeProgress = nullptr;
   hooks.chooseMaximiseResponseCount = nullptr;
+  hooks.showCampaign = nullptr;
+  hooks.refreshReconciliationPage = nullptr;
   m_aui->UnInit();
 }
 
@@ -150,10 +154,14 @@ void CMainFrame::CreateBars() {
 void CMainFrame::CreatePanes() {
   m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxSP_3D | wxSP_LIVE_UPDATE);
-  m_left = new CPaneView(m_outer, "LeftView");
+  m_leftView = new CLeftView(m_outer, m_core);
+  m_left = m_leftView;
   m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxSP_3D | wxSP_LIVE_UPDATE);
-  m_right = new CPaneView(m_inner, "RightView");
+  m_rightView = new CRightView(m_inner, m_core);
+  m_right = m_rightView;
+  m_rightView->InitialUpdate();
+  m_leftView->SetRightView(m_rightView);
   m_bottom = new CPaneView(m_inner, "BottomView");
   m_outer->SetMinimumPaneSize(0);
   m_inner->SetMinimumPaneSize(0);
@@ -179,6 +187,8 @@ void CMainFrame::WireCore() {
   };
   hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
+  hooks.showCampaign = [this] { m_leftView->RefreshAllViews(); };
+  hooks.refreshReconciliationPage = [this] { m_rightView->RefreshDifferences(); };
   tide::InstallRuleCommands(hooks);
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);

@@ -1,0 +1,238 @@
+#include "campaign/shell/WaveGridCtrl.h"
+
+#include <wx/dc.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
+
+namespace tide {
+
+// Draws a cell's image before its text; images come from the grid's list.
+class CWaveCellRenderer : public wxGridCellStringRenderer {
+ public:
+  void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+            bool isSelected) override {
+    wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+    auto& wave = static_cast<CWaveGridCtrl&>(grid);
+    wxRect text = rect;
+    const int image = wave.GetItemImage(row, col);
+    if (image >= 0 && wave.m_images && image < wave.m_images->GetImageCount()) {
+      int w = 16, h = 16;
+      wave.m_images->GetSize(image, w, h);
+      const bool alone = wave.GetCellValue(row, col).empty();
+      const int x = alone ? rect.x + (rect.width - w) / 2 : rect.x + 2;
+      wave.m_images->Draw(image, dc, x, rect.y + (rect.height - h) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+      text.x += w + 4;
+      text.width -= w + 4;
+    }
+    SetTextColoursAndFont(grid, attr, dc, isSelected);
+    int hAlign = wxALIGN_LEFT, vAlign = wxALIGN_CENTRE;
+    attr.GetAlignment(&hAlign, &vAlign);
+    grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), text.Deflate(2, 0), hAlign, vAlign);
+  }
+  wxGridCellRenderer* Clone() const override { return new CWaveCellRenderer; }
+};
+
+CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
+    : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SIMPLE),
+      m_kind(kind),
+      m_clipboardFormat(kind == 0 ? "NuvraQuestion" : kind == 1 ? "NuvraModality" : "") {
+  CreateGrid(0, 0, wxGridSelectCells);
+  SetRowLabelSize(0);
+  SetColLabelSize(0);
+  EnableEditing(false);
+  EnableDragRowSize(false);
+  EnableGridLines(true);
+  SetDefaultRenderer(new CWaveCellRenderer);
+  SetDefaultCellBackgroundColour(ToWx(DefaultBackground()));
+  SetCellHighlightPenWidth(0);
+  SetCellHighlightROPenWidth(0);
+  SetBackgroundColour(wxColour(228, 236, 247));
+  Bind(wxEVT_GRID_SELECT_CELL, &CWaveGridCtrl::OnSelectCell, this);
+  Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CWaveGridCtrl::OnLeftClick, this);
+  Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CWaveGridCtrl::OnRightClick, this);
+}
+
+wxColour CWaveGridCtrl::ToWx(Colour colour) {
+  return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+void CWaveGridCtrl::SetUpColumns(int columns) {
+  if (GetNumberFrozenRows() > 0 || GetNumberFrozenCols() > 0) FreezeTo(0, 0);
+  if (GetNumberRows() > 0) DeleteRows(0, GetNumberRows());
+  if (GetNumberCols() > 0) DeleteCols(0, GetNumberCols());
+  AppendCols(columns);
+  AppendRows(kFixedRows);
+  m_extras.assign(kFixedRows, std::vector<SCellExtra>(static_cast<std::size_t>(columns)));
+  const wxColour header(228, 236, 247);
+  for (int row = 0; row < kFixedRows; ++row)
+    for (int column = 0; column < columns; ++column) SetCellBackgroundColour(row, column, header);
+  KeepHeaderFrozen();
+  m_focusRow = m_focusColumn = -1;
+}
+
+void CWaveGridCtrl::KeepHeaderFrozen() {
+  // Refused while the window is smaller than the header: tried again on size.
+  if (GetNumberRows() >= kFixedRows && GetNumberCols() >= kFixedColumns &&
+      (GetNumberFrozenRows() != kFixedRows || GetNumberFrozenCols() != kFixedColumns))
+    FreezeTo(kFixedRows, kFixedColumns);
+}
+
+int CWaveGridCtrl::GetFixedRowsHeight() const {
+  int height = 0;
+  for (int row = 0; row < kFixedRows && row < GetNumberRows(); ++row) height += GetRowSize(row);
+  return height;
+}
+
+int CWaveGridCtrl::GetScrollableRowsHeight() const {
+  int height = 0;
+  for (int row = kFixedRows; row < GetNumberRows(); ++row) height += GetRowSize(row);
+  return height;
+}
+
+int CWaveGridCtrl::AppendDataRow() {
+  AppendRows(1);
+  const int row = GetNumberRows() - 1;
+  m_extras.emplace_back(static_cast<std::size_t>(GetNumberCols()));
+  SetCellBackgroundColour(row, 0, wxColour(228, 236, 247));
+  return row;
+}
+
+void CWaveGridCtrl::DeleteDataRows() {
+  if (GetNumberRows() > kFixedRows) DeleteRows(kFixedRows, GetNumberRows() - kFixedRows);
+  m_extras.resize(std::min<std::size_t>(m_extras.size(), kFixedRows));
+  ClearSelection();
+  m_focusRow = m_focusColumn = -1;
+}
+
+CWaveGridCtrl::SCellExtra* CWaveGridCtrl::Extra(int row, int column) {
+  if (row < 0 || column < 0 || row >= static_cast<int>(m_extras.size())) return nullptr;
+  auto& cells = m_extras[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(column)] : nullptr;
+}
+
+const CWaveGridCtrl::SCellExtra* CWaveGridCtrl::Extra(int row, int column) const {
+  return const_cast<CWaveGridCtrl*>(this)->Extra(row, column);
+}
+
+void CWaveGridCtrl::SetItemText(int row, int column, const std::string& text) {
+  if (Extra(row, column)) SetCellValue(row, column, wxString::FromUTF8(text));
+}
+
+std::string CWaveGridCtrl::GetItemText(int row, int column) const {
+  return Extra(row, column) ? GetCellValue(row, column).utf8_string() : std::string();
+}
+
+void CWaveGridCtrl::SetItemImage(int row, int column, int image) {
+  if (SCellExtra* extra = Extra(row, column)) extra->image = image;
+}
+
+int CWaveGridCtrl::GetItemImage(int row, int column) const {
+  const SCellExtra* extra = Extra(row, column);
+  return extra ? extra->image : -1;
+}
+
+void CWaveGridCtrl::SetItemData(int row, int column, long data) {
+  if (SCellExtra* extra = Extra(row, column)) extra->data = data;
+}
+
+long CWaveGridCtrl::GetItemData(int row, int column) const {
+  const SCellExtra* extra = Extra(row, column);
+  return extra ? extra->data : 0;
+}
+
+void CWaveGridCtrl::SetItemFgColour(int row, int column, Colour colour) {
+  SCellExtra* extra = Extra(row, column);
+  if (!extra) return;
+  extra->fg = colour;
+  SetCellTextColour(row, column, colour == kDefaultColour ? GetDefaultCellTextColour() : ToWx(colour));
+}
+
+Colour CWaveGridCtrl::GetItemFgColour(int row, int column) const {
+  const SCellExtra* extra = Extra(row, column);
+  return extra ? extra->fg : kDefaultColour;
+}
+
+void CWaveGridCtrl::SetItemBkColour(int row, int column, Colour colour) {
+  SCellExtra* extra = Extra(row, column);
+  if (!extra) return;
+  extra->bk = colour;
+  SetCellBackgroundColour(row, column, ToWx(colour == kDefaultColour ? DefaultBackground() : colour));
+}
+
+Colour CWaveGridCtrl::GetItemBkColour(int row, int column) const {
+  const SCellExtra* extra = Extra(row, column);
+  return extra ? extra->bk : kDefaultColour;
+}
+
+void CWaveGridCtrl::SetItemBold(int row, int column, bool bold) {
+  SCellExtra* extra = Extra(row, column);
+  if (!extra) return;
+  extra->bold = bold;
+  wxFont font = GetDefaultCellFont();
+  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
+  SetCellFont(row, column, font);
+}
+
+bool CWaveGridCtrl::IsItemBold(int row, int column) const {
+  const SCellExtra* extra = Extra(row, column);
+  return extra && extra->bold;
+}
+
+void CWaveGridCtrl::SetFocusCell(int row, int column) {
+  if (row < 0 || row >= GetNumberRows() || column < 0 || column >= GetNumberCols()) return;
+  SetGridCursor(row, column);
+  // wxGrid sends no event when the cursor is already there; the owner still hears.
+  if (m_focusRow != row || m_focusColumn != column) {
+    m_focusRow = row;
+    m_focusColumn = column;
+    if (onFocusChanged) onFocusChanged(row, column);
+  }
+}
+
+void CWaveGridCtrl::SelectCell(int row, int column) {
+  if (row < kFixedRows || column < kFixedColumns || row >= GetNumberRows() || column >= GetNumberCols()) return;
+  SelectBlock(row, column, row, column, false);
+}
+
+void CWaveGridCtrl::GoToCell(int row, int column) {
+  SetFocus();
+  SetFocusCell(row, column);
+  SelectCell(row, column);
+  MakeCellVisible(row, column);
+}
+
+int CWaveGridCtrl::DragOverEffect(const std::string& format, int row, int column, bool ctrl) {
+  if (m_clipboardFormat.empty() || format != m_clipboardFormat) return DROPEFFECT_NONE;
+  if (row < kFixedRows || column < kFixedColumns || row >= GetNumberRows() || column >= GetNumberCols()) {
+    m_lastDropTarget = {-1, -1};
+    return DROPEFFECT_NONE;
+  }
+  if (onDragOver && onDragOver(row, column) < 0) return DROPEFFECT_NONE;
+  m_lastDropTarget = {row, column};
+  return ctrl ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
+void CWaveGridCtrl::OnSelectCell(wxGridEvent& event) {
+  event.Skip();
+  const int row = event.GetRow(), column = event.GetCol();
+  if (row == m_focusRow && column == m_focusColumn) return;
+  m_focusRow = row;
+  m_focusColumn = column;
+  if (onFocusChanged) onFocusChanged(row, column);
+}
+
+void CWaveGridCtrl::OnLeftClick(wxGridEvent& event) {
+  if (event.GetRow() < kFixedRows) {
+    // A header click never moves the focus or the selection.
+    if (m_headerClicksToOwner && onHeaderClick) onHeaderClick(event.GetRow(), event.GetCol());
+    return;
+  }
+  event.Skip();
+}
+
+void CWaveGridCtrl::OnRightClick(wxGridEvent& event) {
+  SelectBlock(event.GetRow(), event.GetCol(), event.GetRow(), event.GetCol(), false);
+  if (onRightClick) onRightClick(event.GetRow(), event.GetCol());
+}
+
+}  // namespace tide
