@@ -81,7 +81,7 @@ bool CRightReconciliationPage::IsDeletedInWave(std::int32_t deletionWaveID) cons
 }
 
 void CRightReconciliationPage::CollectListedQuestions(const nuvra_wave::CVolume& volume,
-                                                      std::map<std::int32_t, std::int32_t>& out) const {
+                                                      std::multimap<std::int32_t, std::int32_t>& out) const {
   out.clear();
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!campaign) return;
@@ -95,7 +95,7 @@ void CRightReconciliationPage::CollectListedQuestions(const nuvra_wave::CVolume&
 
 void CRightReconciliationPage::CollectListedResponses(const nuvra_wave::CQuestion& question,
                                                       const nuvra_wave::CVolume& volume,
-                                                      std::map<std::int32_t, std::int32_t>& out) const {
+                                                      std::multimap<std::int32_t, std::int32_t>& out) const {
   out.clear();
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!campaign) return;
@@ -347,7 +347,7 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
     m_responseGrid->EndBatch();
   };
 
-  std::map<std::int32_t, std::int32_t> listed;
+  std::multimap<std::int32_t, std::int32_t> listed;
   CollectListedQuestions(*wave->Volumes.back(), listed);
   for (const auto& volume : wave->Volumes) {
     if (!ReadVolumeSourceIfEmpty(*volume, 3, static_cast<std::uint16_t>(m_core.GetProgramLanguage())) ||
@@ -471,7 +471,7 @@ void CRightReconciliationPage::ShowResponses(int row) {
   };
 
   if (m_currentQuestion) {
-    std::map<std::int32_t, std::int32_t> listed;
+    std::multimap<std::int32_t, std::int32_t> listed;
     CollectListedResponses(*m_currentQuestion, *wave->Volumes.back(), listed);
     for (const auto& [order, modalityID] : listed) {
       nuvra_wave::CModality* response = campaign->FindModality(modalityID);

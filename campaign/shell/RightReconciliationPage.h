@@ -64,9 +64,9 @@ class CRightReconciliationPage : public wxPanel {
   // Loading (the right pane, refreshes, the commands' callbacks).
   bool LoadWave(std::int32_t waveID);
   void ShowResponses(int row);
-  void CollectListedQuestions(const nuvra_wave::CVolume& volume, std::map<std::int32_t, std::int32_t>& out) const;
+  void CollectListedQuestions(const nuvra_wave::CVolume& volume, std::multimap<std::int32_t, std::int32_t>& out) const;
   void CollectListedResponses(const nuvra_wave::CQuestion& question, const nuvra_wave::CVolume& volume,
-                              std::map<std::int32_t, std::int32_t>& out) const;
+                              std::multimap<std::int32_t, std::int32_t>& out) const;
   void ResetContents();
 
   // Differences recording on the application's cache.

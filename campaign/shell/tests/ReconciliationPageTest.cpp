@@ -1,0 +1,496 @@
+// The campaign tree and the reconciliation page as a user meets them: a
+// campaign of one wave and three volumes, reconciled and then edited by
+// commands (a matching broken, a response deleted, one merged, a caption
+// that differs), opened in the tree, "Show Reconciliation", the rows
+// against a fresh walk of the model and a table of looks, the display
+// commands, the splitter and the layout, the page's matching commands with
+// undo and redo.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/MatchingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
+#include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/shell/LeftView.h"
+#include "campaign/shell/MainFrame.h"
+#include "campaign/shell/OverviewBar.h"
+#include "campaign/shell/RightReconciliationPage.h"
+#include "campaign/shell/RightView.h"
+#include "campaign/shell/SplitterBar.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/views/MatchingRules.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RecentFiles.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace {
+
+using tide::CWaveGridCtrl;
+
+// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
+void KeepRecPicture(wxWindow& window, const std::string& name) {
+  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!folder || !*folder) return;
+  nuvtest::PumpRounds(20);
+  const wxRect rect(window.GetScreenPosition(), window.GetSize());
+  wxBitmap shot(rect.width, rect.height, 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+struct SRecRig {
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  platform::ui::CRecentFiles recent{10, "Recent File List"};
+  tide::CMainFrame* frame = nullptr;
+
+  SRecRig() {
+    frame = new tide::CMainFrame(core, recent);
+    EXPECT_TRUE(core.NewCampaign());
+    frame->SetSize(1200, 900);
+    frame->Show();
+    nuvtest::PumpRounds();
+  }
+  ~SRecRig() {
+    frame->Destroy();
+    nuvtest::PumpRounds();
+  }
+  nuvra_wave::CCampaign& C() { return *core.GetCampaign(); }
+  tide::CLeftView& Tree() { return *frame->GetCampaignTree(); }
+  tide::CRightView& Right() { return *frame->GetItemPane(); }
+  tide::CRightReconciliationPage& Page() { return *Right().GetReconciliationPage(); }
+  CWaveGridCtrl& Q() { return Page().QuestionGrid(); }
+  CWaveGridCtrl& R() { return Page().ResponseGrid(); }
+
+  bool Run(std::unique_ptr<tide::CCmdVirtual> command) {
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+    const bool ran = core.ExecuteCommand(command, delegates);
+    nuvtest::PumpRounds(3);
+    return ran;
+  }
+
+  // A first wave of one volume (AGE, SEX, SOLO), then the wave shown:
+  // three volumes that inherit from the first, AGE and SEX in each (AGE's
+  // long caption differs in the last), EXTRA new in the last; then SEX's
+  // matching broken in the second volume, a response of AGE deleted in the
+  // wave and another merged in the last volume.
+  void BuildReconciledCampaign() {
+    nuvra_wave::CCampaign& c = C();
+    c.Name = "Coffee campaign";
+    rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = rtest::MakeSource(
+        {1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110), rtest::Closed(12, "SOLO", 2, 120)});
+    c.Waves[0]->Name = "Autumn";
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[0].get(), false, false,
+                                                            nullptr, nullptr, false, false)));
+    for (int v = 2; v <= 4; ++v) {
+      nuvra_wave::CVolume& volume = rtest::AddVolume(c, 2, v, 1, {1}, {1, 2});
+      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)};
+      if (v == 4) {
+        questions[0].captions[1033].second = "How old are you, last volume?";
+        questions.push_back(rtest::Closed(13, "EXTRA", 2, 130));
+      }
+      volume.SourceQuestionnaire = rtest::MakeSource({1033}, questions);
+    }
+    c.Waves[1]->Name = "Spring";
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[1].get(), false, false,
+                                                            nullptr, nullptr, false, false)));
+    nuvra_wave::CVolume* v3 = c.FindVolume(3);
+    nuvra_wave::CVolume* v4 = c.FindVolume(4);
+    nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+    nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+    ASSERT_TRUE(sex && age && age->Modalities.size() == 3u);
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, v3, sex, std::string("11"))));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 1, tide::CValue("True"))));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 10, tide::CValue(2))));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdMergeModalities>(&c, v4, age->Modalities[1], age->Modalities[2])));
+    Tree().RebuildTree();
+  }
+
+  wxTreeItemId WaveItem(std::int32_t waveID) {
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = Tree().Tree().GetFirstChild(Tree().Tree().GetRootItem(), cookie); item.IsOk();
+         item = Tree().Tree().GetNextChild(Tree().Tree().GetRootItem(), cookie))
+      if (Tree().RecordOf(item)->id == waveID) return item;
+    return {};
+  }
+
+  // What a user does: select the wave, open its menu, take Show Reconciliation.
+  void ShowReconciliation(std::int32_t waveID) {
+    const wxTreeItemId item = WaveItem(waveID);
+    ASSERT_TRUE(item.IsOk());
+    Tree().Tree().SelectItem(item);
+    wxMenu menu;
+    ASSERT_TRUE(Tree().BuildContextMenu(item, menu));
+    wxMenuItem* show = menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION));
+    ASSERT_TRUE(show && show->IsEnabled());
+    Tree().RunCommand(tide::ID_SHOW_RECONCILIATION);
+    nuvtest::PumpRounds(3);
+  }
+};
+
+// One questions-grid row as the page shows it.
+struct SShownRow {
+  std::string campaign, source, volume;
+  int campaignImage, sourceImage;
+  tide::Colour campaignText, sourceText;
+  bool bold;
+  unsigned indicator;
+  bool operator==(const SShownRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
+  return out << r.campaign << "|" << r.source << "|" << r.volume << "|" << r.campaignImage << "," << r.sourceImage
+             << "|" << std::hex << r.campaignText << "," << r.sourceText << std::dec << "|" << r.bold << "|"
+             << r.indicator;
+}
+
+std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
+  std::vector<SShownRow> rows;
+  CWaveGridCtrl& g = page.QuestionGrid();
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    rows.push_back({g.GetItemText(row, 4), g.GetItemText(row, 10), g.GetItemText(row, 13), g.GetItemImage(row, 1),
+                    g.GetItemImage(row, 7), g.GetItemFgColour(row, 3), g.GetItemFgColour(row, 9),
+                    g.IsItemBold(row, 3) && g.IsItemBold(row, 9) &&
+                        g.GetItemBkColour(row, 5) == tide::kYellow,
+                    page.QuestionOverview().GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)});
+  return rows;
+}
+
+// The rows a fresh walk of the model gives: key, volume, source ID.
+std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_wave::CCampaign& c,
+                                                                   std::int32_t waveID) {
+  std::vector<std::tuple<long, std::int32_t, std::string>> rows;
+  const nuvra_wave::CWave& wave = *c.FindWave(waveID);
+  for (const auto& q : c.Questions) {
+    if (q->QuestionID == 1 || c.IsWaveBefore(q->DeletionWaveID, waveID)) continue;
+    bool any = false;
+    for (const auto& v : wave.Volumes)
+      if (const auto* m = v->FindQuestionMatchingAt(q->QuestionID, v->VolumeID)) {
+        rows.emplace_back(q->QuestionID, v->VolumeID, m->SourceID);
+        any = true;
+      }
+    if (!any) rows.emplace_back(q->QuestionID, -1, "");
+  }
+  for (const auto& v : wave.Volumes) {
+    std::multimap<std::int32_t, std::string> matched;
+    v->GetQuestionSourceIDs(v->VolumeID, matched);
+    std::set<std::string> ids;
+    for (const auto& [question, source] : matched) ids.insert(source);
+    for (int i = 0; i < v->SourceQuestionnaire->GetNbreQuestion(); ++i) {
+      const std::string id = std::to_string(v->SourceQuestionnaire->GetAdrQuestion(i)->GetCodeQuestion());
+      if (!ids.count(id)) rows.emplace_back(0, v->VolumeID, id);
+    }
+  }
+  return rows;
+}
+
+std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(tide::CRightReconciliationPage& page) {
+  std::vector<std::tuple<long, std::int32_t, std::string>> rows;
+  CWaveGridCtrl& g = page.QuestionGrid();
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row) {
+    long key = page.QuestionRows().GetKeyOfRow(row);
+    const std::string source = page.SourceQuestionRows().GetKeyOfRow(row);
+    rows.emplace_back(key > 0 ? key : 0, static_cast<std::int32_t>(g.GetItemData(row, 9)),
+                      source == tide::kInvalidSourceKey ? "" : source);
+  }
+  return rows;
+}
+
+int RowOf(CWaveGridCtrl& g, const std::string& shortcut, const std::string& volume) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if ((g.GetItemText(row, 4) == shortcut || g.GetItemText(row, 10) == shortcut) && g.GetItemText(row, 13) == volume)
+      return row;
+  return -1;
+}
+
+constexpr tide::Colour D = tide::kDefaultColour;
+
+TEST(ReconciliationPage, TheTreeShowsTheCampaignAndShowReconciliationFillsTheRows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  wxTreeCtrl& tree = rig.Tree().Tree();
+  EXPECT_EQ(tree.GetItemText(tree.GetRootItem()).utf8_string(), "Coffee campaign");
+  const wxTreeItemId wave = rig.WaveItem(2);
+  EXPECT_EQ(tree.GetItemText(wave).utf8_string(), "Spring");
+  EXPECT_EQ(tree.GetChildrenCount(wave, false), 3u);
+  EXPECT_EQ(tree.GetItemTextColour(wave), *wxBLACK);  // every volume reconciled
+
+  rig.ShowReconciliation(2);
+  EXPECT_EQ(rig.Right().GetPageShown(), 1);
+  EXPECT_TRUE(rig.Page().IsShown());
+  EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
+
+  // AGE in the three volumes with its differences (a deleted response
+  // changes its response count, its caption differs in the last); SEX still
+  // matched in the first volume only; EXTRA new; SOLO in no volume; SEX's
+  // source questions left over in the other two.
+  const tide::Colour G = tide::kGreen, Red = tide::kRed;
+  const SShownRow expected[] = {
+      {"AGE", "AGE", "V2", 1, 1, D, D, true, 1},
+      {"AGE", "AGE", "V3", 1, 1, D, D, true, 1},
+      {"AGE", "AGE", "V4", 1, 1, D, D, true, 1},
+      {"SEX", "SEX", "V2", 1, 1, D, D, false, 0},
+      {"EXTRA", "EXTRA", "V4", 2, 1, D, G, false, 0},
+      {"SOLO", "Not matched", "Not matched", 1, 0, D, Red, false, 2},
+      {"Not matched", "SEX", "V3", 0, 1, Red, D, false, 2},
+      {"Not matched", "SEX", "V4", 0, 1, Red, D, false, 2},
+  };
+  const auto shown = ShownQuestionRows(rig.Page());
+  ASSERT_EQ(shown.size(), std::size(expected));
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << "row " << i;
+  // Kind icons: closed questions on both sides; none on the missing side.
+  EXPECT_EQ(rig.Q().GetItemImage(2, 2), 13);
+  EXPECT_EQ(rig.Q().GetItemImage(2, 8), 13);
+  EXPECT_EQ(rig.Q().GetItemImage(RowOf(rig.Q(), "SOLO", "Not matched"), 8), 36);
+  EXPECT_EQ(rig.Q().GetItemText(2, 0), "1");
+  EXPECT_EQ(rig.Q().GetItemText(0, 1), "Campaign Questions");
+  EXPECT_EQ(rig.Q().GetItemText(1, 13), "Volume");
+  EXPECT_EQ(rig.Q().GetItemData(2, 9), 2);
+  EXPECT_EQ(rig.Q().GetItemData(RowOf(rig.Q(), "SOLO", "Not matched"), 9), -1);
+  EXPECT_EQ(rig.Page().QuestionOverview().GetIndicatorCount(), 8);
+
+  // The first row is focused and lists its responses.
+  EXPECT_EQ(rig.Q().GetFocusRow(), 2);
+  EXPECT_EQ(rig.Page().GetCurrentQuestionID(), rig.C().FindQuestionByShortcut("AGE")->QuestionID);
+  EXPECT_EQ(rig.R().GetRowCount(), 5);
+
+  // The last volume's row: the deleted response, the normal one, the merged one.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  CWaveGridCtrl& r = rig.R();
+  ASSERT_EQ(r.GetRowCount(), 5);
+  EXPECT_EQ(r.GetItemImage(2, 1), 4);
+  EXPECT_EQ(r.GetItemFgColour(2, 4), tide::kGrey);
+  EXPECT_EQ(r.GetItemImage(3, 1), 1);
+  EXPECT_EQ(r.GetItemImage(4, 1), 5);
+  EXPECT_EQ(r.GetItemFgColour(4, 4), tide::kGrey);
+  EXPECT_EQ(r.GetItemText(4, 4), "AGE-r3 (merged to \"AGE-r2\")");
+  EXPECT_EQ(r.GetItemText(3, 3), "2");  // the response's own entry code
+  EXPECT_EQ(r.GetItemText(3, 8), "AGE-r2");
+  EXPECT_EQ(r.GetItemText(3, 9), "V4");
+  EXPECT_EQ(r.GetItemData(3, 6), 4);
+  EXPECT_EQ(rig.Page().ResponseOverview().GetIndicatorCount(), 3);
+
+  // A left-over source question: no campaign response, its source responses.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V3"), 4);
+  nuvtest::PumpRounds(2);
+  ASSERT_EQ(r.GetRowCount(), 4);
+  EXPECT_EQ(r.GetItemText(2, 2), "Not matched");
+  EXPECT_EQ(r.GetItemImage(2, 1), 0);
+  EXPECT_EQ(r.GetItemText(2, 8), "SEX-r1");
+  EXPECT_LT(rig.Page().ResponseRows().GetKeyOfRow(2), 0);  // a placeholder
+  EXPECT_EQ(rig.Page().GetCurrentQuestionID(), -1);
+  // Back on AGE for the picture.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
+  KeepRecPicture(*rig.frame, "tide-reconciliation-page");
+}
+
+TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  wxTreeCtrl& tree = rig.Tree().Tree();
+  // A campaign without waves: the root alone, with the default name.
+  EXPECT_EQ(tree.GetCount(), 1u);
+  EXPECT_EQ(tree.GetItemText(tree.GetRootItem()).utf8_string(), "Unnamed campaign");
+  // A wave without volume is orange and offers no reconciliation.
+  auto wave = std::make_unique<nuvra_wave::CWave>();
+  wave->WaveID = 5;
+  wave->WaveOrder = 1;
+  rig.C().AddWave(std::move(wave));
+  rig.Tree().RebuildTree();
+  wxTreeItemId item = rig.WaveItem(5);
+  EXPECT_EQ(tree.GetItemText(item).utf8_string(), "Unnamed wave");
+  EXPECT_EQ(tree.GetItemTextColour(item), wxColour(255, 142, 22));
+  wxMenu menu;
+  ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
+  EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION))->IsEnabled());
+  EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32795))->IsEnabled());  // comes with its command
+  // An unreconciled volume keeps it orange; reconciled, it turns black.
+  nuvra_wave::CVolume& volume = rtest::AddVolume(rig.C(), 5, 7, 7, {1}, {1});
+  volume.Name = "Paris";
+  rig.Tree().RebuildTree();
+  EXPECT_EQ(tree.GetItemTextColour(rig.WaveItem(5)), wxColour(255, 142, 22));
+  volume.Status = 2;
+  rig.Tree().RepaintTree();
+  EXPECT_EQ(tree.GetItemTextColour(rig.WaveItem(5)), *wxBLACK);
+  // Rebuilding keeps an expanded wave expanded.
+  tree.Expand(rig.WaveItem(5));
+  rig.Tree().RebuildTree();
+  EXPECT_TRUE(tree.IsExpanded(rig.WaveItem(5)));
+  // Selections: a volume gives its wave; a loud selection moves the pane, a quiet one not.
+  rig.Tree().SelectVolume(7, false);
+  EXPECT_EQ(rig.Tree().GetSelectedVolumeID(), 7);
+  EXPECT_EQ(rig.Tree().GetSelectedWaveID(), 5);
+  EXPECT_EQ(rig.Right().GetTreePage()->GetShownVolumeID(), 7);
+  rig.Tree().SelectCampaign(true);
+  EXPECT_EQ(rig.Tree().GetSelectedWaveID(), -1);
+  EXPECT_EQ(rig.Right().GetTreePage()->GetShownVolumeID(), 7);  // quiet: the pane stays
+  rig.Tree().SelectWave(99, false);                            // no such wave: nothing
+  EXPECT_EQ(rig.Tree().GetSelectedWaveID(), -1);
+  EXPECT_FALSE(rig.Tree().IsLastVolumeOfWave(nullptr));
+  EXPECT_TRUE(rig.Tree().IsLastVolumeOfWave(&volume));
+}
+
+TEST(ReconciliationPage, DisplayCommandsSplitterResizeAndTheProfileLayout) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  // The volume column is hidden by default; the command shows it.
+  EXPECT_EQ(rig.Q().GetColSize(13), 0);
+  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_VOLUMES));
+  EXPECT_GT(rig.Q().GetColSize(13), 0);
+  EXPECT_TRUE(page.IsDisplayOptionOn(tide::ID_VIEW_QUESTION_VOLUMES));
+  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_QUESTION_CODES));
+  EXPECT_EQ(rig.Q().GetColSize(3), 0);
+  EXPECT_EQ(rig.Q().GetColSize(9), 0);
+  ASSERT_TRUE(page.RunDisplayCommand(tide::ID_VIEW_ENTRY_CODES));
+  EXPECT_EQ(rig.R().GetColSize(3), 0);
+  EXPECT_FALSE(page.RunDisplayCommand(12345));
+
+  // The splitter moves the boundary; the share follows it.
+  const int before = rig.Q().GetSize().y;
+  page.Splitter().MoveTo(before - 100);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rig.Q().GetSize().y, before - 100);
+  EXPECT_EQ(rig.Page().ResponseGrid().GetPosition().y, before - 100 + tide::CSplitterBar::Thickness());
+  const float share = page.GetQuestionGridShare();
+  EXPECT_GT(share, 0.f);
+  EXPECT_LT(share, 1.f);
+  // A resize keeps the share and the bars beside their grids.
+  rig.frame->SetSize(1000, 700);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(page.QuestionOverview().GetSize().y, rig.Q().GetSize().y);
+  EXPECT_EQ(rig.Q().GetPosition().x, 21);
+  EXPECT_NEAR(page.GetQuestionGridShare(), share, 0.01);
+  // Every column width stays at or above 0 in a very narrow pane.
+  rig.frame->GetOuterSplitter()->SetSashPosition(rig.frame->GetClientSize().x - 30);
+  nuvtest::PumpRounds(5);
+  for (int column = 0; column < rig.Q().GetNumberCols(); ++column) EXPECT_GE(rig.Q().GetColSize(column), 0);
+  // The pane writes its questions grid's height.
+  rig.Right().SaveLayout();
+  EXPECT_EQ(platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1), page.GetQuestionGridHeight());
+}
+
+TEST(ReconciliationPage, AnUnreadableSourceIsAMessageThroughThePrompter) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  nuvra_wave::CVolume& volume = rtest::AddVolume(rig.C(), 1, 1, 1, {1}, {1});
+  volume.Status = 2;
+  volume.MetaData.SourceString = rig.profile.Folder().File("gone.qes");
+  rig.Tree().RebuildTree();
+  nuvtest::Prompter().AnswerMessage(IDOK, "could not be found or is not a valid source file");
+  rig.ShowReconciliation(1);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+}
+
+TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLoad) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  const std::string before = rtest::Dump(rig.C());
+  const auto rowsBefore = ShownQuestionRows(rig.Page());
+
+  // Break SEX in the second volume from its row.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  rig.Page().OnBreakQuestionMatching();
+  nuvtest::PumpRounds(3);
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
+  // The pair is gone: the source question is left over, the campaign one matched nowhere.
+  const int leftOver = RowOf(rig.Q(), "SEX", "V2");
+  ASSERT_NE(leftOver, -1);
+  EXPECT_EQ(rig.Q().GetItemText(leftOver, 4), "Not matched");
+  EXPECT_NE(RowOf(rig.Q(), "SEX", "Not matched"), -1);
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "SEX");  // the question stays current
+  const auto rowsAfter = ShownQuestionRows(rig.Page());
+
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsBefore);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+  // A fresh load gives the same rows.
+  rig.Page().LoadWave(2);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+
+  // A response: AGE-r2 in the first volume.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const std::string beforeResponse = rtest::Dump(rig.C());
+  rig.R().GoToCell(3, 4);
+  ASSERT_EQ(rig.R().GetItemText(3, 4), "AGE-r2");
+  rig.Page().OnBreakResponseMatching();
+  nuvtest::PumpRounds(3);
+  EXPECT_NE(rtest::Dump(rig.C()), beforeResponse);
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
+  // The campaign response without its source and the source response alone.
+  int campaignOnly = -1, sourceOnly = -1;
+  for (int row = 2; row < rig.R().GetRowCount(); ++row) {
+    if (rig.R().GetItemText(row, 4) == "AGE-r2" && rig.R().GetItemText(row, 8) == "Not matched") campaignOnly = row;
+    if (rig.R().GetItemText(row, 8) == "AGE-r2" && rig.R().GetItemText(row, 4) == "Not matched") sourceOnly = row;
+  }
+  EXPECT_NE(campaignOnly, -1);
+  EXPECT_NE(sourceOnly, -1);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), beforeResponse);
+  // Nothing to break on a row without a source: no command.
+  const int undoCount = rig.core.GetUndoCount();
+  rig.Q().GoToCell(RowOf(rig.Q(), "SOLO", "Not matched"), 4);
+  rig.Page().OnBreakQuestionMatching();
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
+}  // namespace
+TEST(ReconciliationPageDebug, Dump) {
+  if (!std::getenv("NUV_DUMP")) GTEST_SKIP();
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  std::cout << rtest::Dump(rig.C()) << std::endl;
+}
+TEST(ReconciliationPageDebug, Rows) {
+  if (!std::getenv("NUV_DUMP")) GTEST_SKIP();
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  for (const auto& r : ShownQuestionRows(rig.Page())) std::cout << r << "\n";
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
+  for (int row = 2; row < rig.R().GetRowCount(); ++row) {
+    for (int col = 0; col < 10; ++col) std::cout << rig.R().GetItemText(row, col) << "[" << rig.R().GetItemImage(row, col) << "]|";
+    std::cout << "\n";
+  }
+}
