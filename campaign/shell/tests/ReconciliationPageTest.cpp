@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/splitter.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -23,10 +24,12 @@
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/SourceImport.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/OverviewBar.h"
+#include "campaign/shell/ReconciliationPageCommands.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/SplitterBar.h"
@@ -475,22 +478,160 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 }
 
-}  // namespace
-TEST(ReconciliationPageDebug, Dump) {
-  if (!std::getenv("NUV_DUMP")) GTEST_SKIP();
-  SRecRig rig;
-  rig.BuildReconciledCampaign();
-  std::cout << rtest::Dump(rig.C()) << std::endl;
-}
-TEST(ReconciliationPageDebug, Rows) {
-  if (!std::getenv("NUV_DUMP")) GTEST_SKIP();
+// Stand-ins for the creation commands the page's flows wait for: a new
+// campaign question made from the source (counters given back on undo) and
+// a question matching, which can be told to fail.
+class CFakeNewQuestion : public tide::CCmdVirtual {
+ public:
+  CFakeNewQuestion(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume, ::CQuestion* source)
+      : CCmdVirtual(campaign), m_volume(volume), m_source(source) {}
+  bool Execute(tide::CallBackInfoPtr& info) override {
+    m_before = Snapshot();
+    auto question = tide::NewQuestionFromSource(*m_campaign, *m_volume, *m_source, -1, false, -1);
+    m_id = question->QuestionID;
+    m_campaign->AddQuestion(std::move(question));
+    m_after = Snapshot();
+    CreateCallBackInfo(info);
+    return true;
+  }
+  bool Undo(tide::CallBackInfoPtr& info) override {
+    m_detached = m_campaign->RemoveQuestion(m_id);
+    Restore(m_before);
+    CreateCallBackInfo(info);
+    return m_detached != nullptr;
+  }
+  bool Redo(tide::CallBackInfoPtr& info) override {
+    if (!m_detached) return false;
+    m_campaign->AddQuestion(std::move(m_detached));
+    Restore(m_after);
+    CreateCallBackInfo(info);
+    return true;
+  }
+  std::string GetDescription() const override { return "new question"; }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    auto record = std::make_unique<tide::CCallBackInfoPageNewItem>();
+    record->questionID = m_id;
+    info = std::move(record);
+  }
+
+ private:
+  // The counters and every question's order, which the insertion renumbers.
+  struct SState {
+    std::int32_t maxQuestion = 0, maxOrder = 0;
+    std::map<std::int32_t, std::int32_t> orders;
+  };
+  SState Snapshot() const {
+    SState state{m_campaign->MaxQuestionID, m_campaign->MaxOrder, {}};
+    for (const auto& q : m_campaign->Questions) state.orders[q->QuestionID] = q->Order;
+    return state;
+  }
+  void Restore(const SState& state) {
+    m_campaign->MaxQuestionID = state.maxQuestion;
+    m_campaign->MaxOrder = state.maxOrder;
+    for (const auto& q : m_campaign->Questions)
+      if (auto it = state.orders.find(q->QuestionID); it != state.orders.end()) q->Order = it->second;
+    std::stable_sort(m_campaign->Questions.begin(), m_campaign->Questions.end(),
+                     [](const auto& a, const auto& b) { return a->Order < b->Order; });
+    m_campaign->RebuildQuestionIndex();
+  }
+
+  nuvra_wave::CVolume* m_volume;
+  ::CQuestion* m_source;
+  std::int32_t m_id = 0;
+  SState m_before, m_after;
+  std::unique_ptr<nuvra_wave::CQuestion> m_detached;
+};
+
+class CFakeCreateQuesMatching : public tide::CCmdVirtual {
+ public:
+  CFakeCreateQuesMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
+                          nuvra_wave::CQuestion* question, ::CQuestion* source, bool fail)
+      : CCmdVirtual(campaign), m_volume(volume), m_question(question), m_source(source), m_fail(fail) {}
+  bool Execute(tide::CallBackInfoPtr& info) override {
+    if (m_fail) return false;
+    m_volume->AddQuestionMatching(
+        tide::NewQuestionMatching(m_question->QuestionID, std::to_string(m_source->GetCodeQuestion()), *m_volume));
+    CreateCallBackInfo(info);
+    return true;
+  }
+  bool Undo(tide::CallBackInfoPtr& info) override {
+    m_detached = m_volume->RemoveQuestionMatching(m_question->QuestionID);
+    CreateCallBackInfo(info);
+    return m_detached != nullptr;
+  }
+  bool Redo(tide::CallBackInfoPtr& info) override {
+    if (!m_detached) return false;
+    m_volume->AddQuestionMatching(std::move(m_detached));
+    CreateCallBackInfo(info);
+    return true;
+  }
+  std::string GetDescription() const override { return "create question matching"; }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+
+ private:
+  nuvra_wave::CVolume* m_volume;
+  nuvra_wave::CQuestion* m_question;
+  ::CQuestion* m_source;
+  bool m_fail;
+  std::unique_ptr<nuvra_wave::CQuestionMatching> m_detached;
+};
+
+TEST(ReconciliationPage, CreatingACampaignQuestionIsOneGroupAndAFailureLeavesTheCampaignAsBefore) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRecRig rig;
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
-  for (const auto& r : ShownQuestionRows(rig.Page())) std::cout << r << "\n";
-  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
-  for (int row = 2; row < rig.R().GetRowCount(); ++row) {
-    for (int col = 0; col < 10; ++col) std::cout << rig.R().GetItemText(row, col) << "[" << rig.R().GetItemImage(row, col) << "]|";
-    std::cout << "\n";
-  }
+  bool failMatching = false;
+  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
+  factory.newQuestion = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v, ::CQuestion& s) {
+    return std::make_unique<CFakeNewQuestion>(&c, &v, &s);
+  };
+  factory.createQuestionMatching = [&failMatching](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
+                                                   nuvra_wave::CQuestion& q, ::CQuestion& s) {
+    return std::make_unique<CFakeCreateQuesMatching>(&c, &v, &q, &s, failMatching);
+  };
+  const std::string before = rtest::Dump(rig.C());
+  const auto rowsBefore = ShownQuestionRows(rig.Page());
+  const int undoBefore = rig.core.GetUndoCount();
+
+  // The left-over SEX of the second volume becomes a campaign question of its own.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V3"), 4);
+  rig.Page().OnCreateCampaignQuestion();
+  nuvtest::PumpRounds(3);
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
+  const int row = RowOf(rig.Q(), "SEX", "V3");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(rig.Q().GetItemText(row, 4), "SEX");
+  EXPECT_EQ(rig.Q().GetItemImage(row, 1), 2);  // new in this wave
+  const auto rowsAfter = ShownQuestionRows(rig.Page());
+  // One Undo takes the whole group back, one Redo brings it again.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsBefore);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+
+  // A matching that fails takes the new question back, and nothing earlier.
+  failMatching = true;
+  const int undoAfter = rig.core.GetUndoCount();
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
+  rig.Page().OnCreateCampaignQuestion();
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+
+  // A row with a campaign question offers no creation; without the commands nothing runs.
+  rig.Page().CommandFactory() = {};
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
+  rig.Page().OnCreateCampaignQuestion();
+  EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
 }
+
+}  // namespace
