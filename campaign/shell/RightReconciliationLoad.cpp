@@ -3,6 +3,7 @@
 // and computed again only where it says so.
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <set>
 
 #include "campaign/model/Campaign.h"
@@ -123,8 +124,15 @@ bool CRightReconciliationPage::RecordResponseDiffs(const nuvra_wave::CVolume& vo
   const SDiffsContext context = MakeDiffsContext();
   const QuestionDiffKey key{question.QuestionID, volume.VolumeID};
   bool any = false;
-  std::map<std::string, std::int32_t> matched;
-  volume.GetModalityIDsBySourceID(volume.VolumeID, question.QuestionID, matched, true);
+  // The question's own responses looked up one by one: the volume's whole
+  // list of response matchings is not walked for every question.
+  std::vector<std::int32_t> ids;
+  for (const nuvra_wave::CModality* response : question.Modalities) ids.push_back(response->ModalityID);
+  std::sort(ids.begin(), ids.end());
+  std::map<std::string, std::int32_t> matched;  // the lower ModalityID keeps a shared source
+  for (std::int32_t id : ids)
+    if (const nuvra_wave::CModalityMatching* m = volume.FindModalityMatchingAt(id, volume.VolumeID))
+      matched.emplace(m->ModalitySourceID, id);
   for (const auto& [sourceID, modalityID] : matched) {
     const nuvra_wave::CModality* response = campaign->FindModality(modalityID);
     std::int32_t id = 0;
