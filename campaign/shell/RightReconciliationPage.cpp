@@ -140,6 +140,7 @@ void CRightReconciliationPage::SetUpGrids() {
   for (CWaveGridCtrl* grid : {m_questionGrid, m_responseGrid}) {
     grid->SetDefaultCellFont(m_normalFont);
     grid->SetUpColumns(grid == m_questionGrid ? kQuestionColumnCount : kResponseColumnCount);
+    grid->SetRowNumberFont(m_headerFont);
   }
   SetUpQuestionHeader();
   SetUpResponseHeader();
@@ -190,8 +191,6 @@ void CRightReconciliationPage::SetUpResponseHeader() {
 
 void CRightReconciliationPage::WriteRowNumber(CWaveGridCtrl& grid, int row) {
   grid.SetItemText(row, 0, std::to_string(row - 1));
-  grid.SetCellFont(row, 0, m_headerFont);
-  grid.SetCellAlignment(row, 0, wxALIGN_CENTRE, wxALIGN_CENTRE);
 }
 
 // ---- Layout ----

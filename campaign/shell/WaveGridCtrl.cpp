@@ -6,15 +6,30 @@
 
 namespace tide {
 
+namespace {
+
+// The fixed rows' and the row-number column's colour.
+constexpr Colour kHeaderColour = 0xF7ECE4;
+
+}  // namespace
+
 // Draws a cell's image before its text; images come from the grid's list.
 class CWaveCellRenderer : public wxGridCellStringRenderer {
  public:
+  // The page's looks live beside the grid, not in per-cell attributes, so
+  // that thousands of rows are filled and deleted without attribute tables.
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool isSelected) override {
-    wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
     auto& wave = static_cast<CWaveGridCtrl&>(grid);
+    const CWaveGridCtrl::SCellExtra* extra = wave.Extra(row, col);
+    wxColour background = attr.GetBackgroundColour();
+    if (extra && extra->bk != kDefaultColour) background = CWaveGridCtrl::ToWx(extra->bk);
+    if (isSelected) background = grid.GetSelectionBackground();
+    dc.SetBrush(wxBrush(background));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
     wxRect text = rect;
-    const int image = wave.GetItemImage(row, col);
+    const int image = extra ? extra->image : -1;
     if (image >= 0 && wave.m_images && image < wave.m_images->GetImageCount()) {
       int w = 16, h = 16;
       wave.m_images->GetSize(image, w, h);
@@ -24,10 +39,19 @@ class CWaveCellRenderer : public wxGridCellStringRenderer {
       text.x += w + 4;
       text.width -= w + 4;
     }
-    SetTextColoursAndFont(grid, attr, dc, isSelected);
+    const wxString value = grid.GetCellValue(row, col);
+    if (value.empty()) return;
+    wxFont font = attr.GetFont();
+    if (extra && extra->bold) font.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(font);
+    wxColour colour = attr.GetTextColour();
+    if (extra && extra->fg != kDefaultColour) colour = CWaveGridCtrl::ToWx(extra->fg);
+    if (isSelected) colour = grid.GetSelectionForeground();
+    dc.SetTextForeground(colour);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int hAlign = wxALIGN_LEFT, vAlign = wxALIGN_CENTRE;
     attr.GetAlignment(&hAlign, &vAlign);
-    grid.DrawTextRectangle(dc, grid.GetCellValue(row, col), text.Deflate(2, 0), hAlign, vAlign);
+    grid.DrawTextRectangle(dc, value, text.Deflate(2, 0), hAlign, vAlign);
   }
   wxGridCellRenderer* Clone() const override { return new CWaveCellRenderer; }
 };
@@ -63,9 +87,8 @@ void CWaveGridCtrl::SetUpColumns(int columns) {
   AppendCols(columns);
   AppendRows(kFixedRows);
   m_extras.assign(kFixedRows, std::vector<SCellExtra>(static_cast<std::size_t>(columns)));
-  const wxColour header(228, 236, 247);
-  for (int row = 0; row < kFixedRows; ++row)
-    for (int column = 0; column < columns; ++column) SetCellBackgroundColour(row, column, header);
+  for (auto& cells : m_extras)
+    for (SCellExtra& cell : cells) cell.bk = kHeaderColour;
   KeepHeaderFrozen();
   m_focusRow = m_focusColumn = -1;
 }
@@ -89,11 +112,18 @@ int CWaveGridCtrl::GetScrollableRowsHeight() const {
   return height;
 }
 
+void CWaveGridCtrl::SetRowNumberFont(const wxFont& font) {
+  auto* attr = new wxGridCellAttr;
+  attr->SetFont(font);
+  attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+  SetColAttr(0, attr);
+}
+
 int CWaveGridCtrl::AppendDataRow() {
   AppendRows(1);
   const int row = GetNumberRows() - 1;
   m_extras.emplace_back(static_cast<std::size_t>(GetNumberCols()));
-  SetCellBackgroundColour(row, 0, wxColour(228, 236, 247));
+  m_extras.back()[0].bk = kHeaderColour;
   return row;
 }
 
@@ -144,7 +174,6 @@ void CWaveGridCtrl::SetItemFgColour(int row, int column, Colour colour) {
   SCellExtra* extra = Extra(row, column);
   if (!extra) return;
   extra->fg = colour;
-  SetCellTextColour(row, column, colour == kDefaultColour ? GetDefaultCellTextColour() : ToWx(colour));
 }
 
 Colour CWaveGridCtrl::GetItemFgColour(int row, int column) const {
@@ -156,7 +185,6 @@ void CWaveGridCtrl::SetItemBkColour(int row, int column, Colour colour) {
   SCellExtra* extra = Extra(row, column);
   if (!extra) return;
   extra->bk = colour;
-  SetCellBackgroundColour(row, column, ToWx(colour == kDefaultColour ? DefaultBackground() : colour));
 }
 
 Colour CWaveGridCtrl::GetItemBkColour(int row, int column) const {
@@ -168,9 +196,6 @@ void CWaveGridCtrl::SetItemBold(int row, int column, bool bold) {
   SCellExtra* extra = Extra(row, column);
   if (!extra) return;
   extra->bold = bold;
-  wxFont font = GetDefaultCellFont();
-  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
-  SetCellFont(row, column, font);
 }
 
 bool CWaveGridCtrl::IsItemBold(int row, int column) const {

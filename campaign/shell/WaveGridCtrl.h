@@ -42,6 +42,8 @@ class CWaveGridCtrl : public wxGrid {
   void KeepHeaderFrozen();
   int GetScrollableRowsHeight() const;
 
+  // Column 0's font, centred: the row numbers.
+  void SetRowNumberFont(const wxFont& font);
   // Appends one data row; answers its index.
   int AppendDataRow();
   void DeleteDataRows();
