@@ -59,7 +59,13 @@ class CWaveCellRenderer : public wxGridCellStringRenderer {
 CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
     : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SIMPLE),
       m_kind(kind),
-      m_clipboardFormat(kind == 0 ? "NuvraQuestion" : kind == 1 ? "NuvraModality" : "") {
+      m_clipboardFormat(kind == 0   ? platform::ui::RegisterClipboardFormat("NuvraQuestion")
+                        : kind == 1 ? platform::ui::RegisterClipboardFormat("NuvraModality")
+                                    : 0) {
+  if (m_clipboardFormat == 0) m_clipboardFormat = 1;
+  m_dropCore = std::make_unique<platform::ui::CDropTargetCore>(*this, std::vector<unsigned>{m_clipboardFormat});
+  platform::ui::RegisterDropTarget(*GetGridWindow(), *this, {m_clipboardFormat});
+  Bind(wxEVT_GRID_CELL_BEGIN_DRAG, [this](wxGridEvent&) { StartDrag(); });
   CreateGrid(0, 0, wxGridSelectCells);
   SetRowLabelSize(0);
   SetColLabelSize(0);
@@ -75,6 +81,8 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CWaveGridCtrl::OnLeftClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CWaveGridCtrl::OnRightClick, this);
 }
+
+CWaveGridCtrl::~CWaveGridCtrl() { platform::ui::RevokeDropTarget(*GetGridWindow()); }
 
 wxColour CWaveGridCtrl::ToWx(Colour colour) {
   return wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -226,15 +234,52 @@ void CWaveGridCtrl::GoToCell(int row, int column) {
   MakeCellVisible(row, column);
 }
 
-int CWaveGridCtrl::DragOverEffect(const std::string& format, int row, int column, bool ctrl) {
-  if (m_clipboardFormat.empty() || format != m_clipboardFormat) return DROPEFFECT_NONE;
-  if (row < kFixedRows || column < kFixedColumns || row >= GetNumberRows() || column >= GetNumberCols()) {
-    m_lastDropTarget = {-1, -1};
-    return DROPEFFECT_NONE;
+bool CWaveGridCtrl::StartDrag(bool runLoop) {
+  const std::pair<int, int> focus{m_focusRow, m_focusColumn};
+  if (!onQueryDrag || onQueryDrag(focus.first, focus.second) < 0) {
+    m_dragSourceCell = {-1, -1};
+    return false;
   }
-  if (onDragOver && onDragOver(row, column) < 0) return DROPEFFECT_NONE;
-  m_lastDropTarget = {row, column};
-  return ctrl ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+  m_dragSourceCell = focus;
+  if (runLoop)
+    platform::ui::DoDragDrop(*this, {{m_clipboardFormat, {0}}},
+                             platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE);
+  return true;
+}
+
+std::pair<int, int> CWaveGridCtrl::DataCellAt(int x, int y) const {
+  int ux = 0, uy = 0;
+  CalcUnscrolledPosition(x, y, &ux, &uy);
+  const wxGridCellCoords cell = XYToCell(ux, uy);
+  if (cell.GetRow() < kFixedRows || cell.GetCol() < kFixedColumns) return {-1, -1};
+  return {cell.GetRow(), cell.GetCol()};
+}
+
+unsigned CWaveGridCtrl::OnDragOver(const std::vector<unsigned>&, int x, int y, unsigned keyState,
+                                   unsigned allowed) {
+  const std::pair<int, int> cell = DataCellAt(x, y);
+  if (cell.first < 0) {
+    OnDragLeave();
+    m_lastHovered = {-1, -1};
+    return platform::ui::DROPEFFECT_NONE;
+  }
+  // A read-only cell is no target; the owner is not asked.
+  if (IsReadOnly(cell.first, cell.second)) return platform::ui::DROPEFFECT_NONE;
+  if (onDragOver && onDragOver(cell.first, cell.second) < 0) return platform::ui::DROPEFFECT_NONE;
+  m_lastHovered = cell;
+  const unsigned wanted = (keyState & platform::ui::MK_CONTROL) ? platform::ui::DROPEFFECT_COPY
+                                                                : platform::ui::DROPEFFECT_MOVE;
+  return (allowed & wanted) ? wanted : platform::ui::DROPEFFECT_NONE;
+}
+
+void CWaveGridCtrl::OnDragLeave() {
+  if (onDragLeave) onDragLeave(m_dragSourceCell.first, m_dragSourceCell.second);
+}
+
+bool CWaveGridCtrl::OnDrop(const platform::ui::CDragData&, unsigned, int, int) {
+  OnDragLeave();
+  if (onDrop) onDrop(m_dragSourceCell.first, m_dragSourceCell.second);
+  return true;
 }
 
 void CWaveGridCtrl::OnSelectCell(wxGridEvent& event) {

@@ -11,24 +11,26 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <utility>
+
 #include "campaign/views/ColourFlash.h"
+#include "platform/ui/DragDrop.h"
 
 class wxImageList;
 
 namespace tide {
 
-// Drop effects of the grid's drag decisions.
-inline constexpr int DROPEFFECT_NONE = 0;
-inline constexpr int DROPEFFECT_COPY = 1;
-inline constexpr int DROPEFFECT_MOVE = 2;
-
-class CWaveGridCtrl : public wxGrid {
+class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
  public:
   // `kind`: 0 questions ("NuvraQuestion" drags), 1 responses ("NuvraModality").
   CWaveGridCtrl(wxWindow* parent, int kind);
 
+  ~CWaveGridCtrl() override;
+
   int GetKind() const { return m_kind; }
-  const std::string& GetClipboardFormat() const { return m_clipboardFormat; }
+  // The registered format of the grid's kind (1, plain text, for another kind).
+  unsigned GetClipboardFormat() const { return m_clipboardFormat; }
   void SetImageList(wxImageList* images) { m_images = images; }  // not owned
   wxImageList* GetImageList() const { return m_images; }
 
@@ -72,15 +74,31 @@ class CWaveGridCtrl : public wxGrid {
   // Focus, that single cell selected and scrolled into view.
   void GoToCell(int row, int column);
 
-  // Whether a drag over (row, column) is taken: only the grid's own kind
-  // of data, only on a data cell the owner accepts; Ctrl copies.
-  int DragOverEffect(const std::string& format, int row, int column, bool ctrl);
+  // Drag and drop carrying the grid's own format; the data says nothing,
+  // the owner knows the cells from the notifications. A drag starts from
+  // the focus cell when the owner agrees (none asked: no drag); `runLoop`
+  // false only records the start (tests).
+  bool StartDrag(bool runLoop = true);
+  std::pair<int, int> GetDragSourceCell() const { return m_dragSourceCell; }
+  std::pair<int, int> GetLastHoveredCell() const { return m_lastHovered; }
+  // The decision core of drops on this grid (what the toolkit's target feeds).
+  platform::ui::CDropTargetCore& DropCore() { return *m_dropCore; }
+  unsigned OnDragOver(const std::vector<unsigned>& offered, int x, int y, unsigned keyState,
+                      unsigned allowed) override;
+  void OnDragLeave() override;
+  bool OnDrop(const platform::ui::CDragData& data, unsigned effect, int x, int y) override;
+  // The data cell at a point of the grid window, (-1, -1) for none.
+  std::pair<int, int> DataCellAt(int x, int y) const;
 
   bool m_headerClicksToOwner = false;
+  // The owner's notifications, answered at once.
   std::function<void(int row, int column)> onFocusChanged;
   std::function<void(int row, int column)> onRightClick;
   std::function<int(int row, int column)> onHeaderClick;
-  std::function<int(int row, int column)> onDragOver;  // negative: no drop target
+  std::function<int(int row, int column)> onQueryDrag;  // negative: no drag
+  std::function<int(int row, int column)> onDragOver;   // negative: no drop target
+  std::function<void(int row, int column)> onDragLeave;
+  std::function<void(int row, int column)> onDrop;
 
  private:
   struct SCellExtra {
@@ -96,11 +114,13 @@ class CWaveGridCtrl : public wxGrid {
   void OnRightClick(wxGridEvent& event);
 
   int m_kind;
-  std::string m_clipboardFormat;
+  unsigned m_clipboardFormat;
+  std::unique_ptr<platform::ui::CDropTargetCore> m_dropCore;
+  std::pair<int, int> m_dragSourceCell{-1, -1};
+  std::pair<int, int> m_lastHovered{-1, -1};
   wxImageList* m_images = nullptr;
   std::vector<std::vector<SCellExtra>> m_extras;
   int m_focusRow = -1, m_focusColumn = -1;
-  std::pair<int, int> m_lastDropTarget{-1, -1};
   bool m_settingFocus = false;
 
   friend class CWaveCellRenderer;
