@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <set>
 
 #include "campaign/model/Campaign.h"
@@ -632,6 +633,153 @@ TEST(ReconciliationPage, CreatingACampaignQuestionIsOneGroupAndAFailureLeavesThe
   rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
   rig.Page().OnCreateCampaignQuestion();
   EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
+}
+
+// Stand-ins for the response creation commands: a campaign response made
+// from the source response, and its matching (which can be told to fail).
+class CFakeNewModality : public tide::CCmdVirtual {
+ public:
+  CFakeNewModality(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume, nuvra_wave::CQuestion* question,
+                   const CModalite* source)
+      : CCmdVirtual(campaign), m_volume(volume), m_question(question), m_source(source) {}
+  bool Execute(tide::CallBackInfoPtr& info) override {
+    m_before = {m_campaign->MaxModalityID, m_question->MaxModalityOrder};
+    auto response = tide::NewModalityFromSource(*m_campaign, *m_volume, *m_question, *m_source, -1, false);
+    m_id = response->ModalityID;
+    response->AddCaption(
+        tide::NewModalityCaption(m_question->QuestionID, m_id, 1033, m_source->GetLocalisedShortCaption(1033)));
+    nuvra_wave::CModality* added = response.get();
+    m_campaign->AddModality(std::move(response));
+    m_question->AddModality(added);
+    m_after = {m_campaign->MaxModalityID, m_question->MaxModalityOrder};
+    CreateCallBackInfo(info);
+    return true;
+  }
+  bool Undo(tide::CallBackInfoPtr& info) override {
+    m_question->RemoveModality(m_id);
+    m_detached = m_campaign->RemoveModality(m_id);
+    std::tie(m_campaign->MaxModalityID, m_question->MaxModalityOrder) = m_before;
+    CreateCallBackInfo(info);
+    return m_detached != nullptr;
+  }
+  bool Redo(tide::CallBackInfoPtr& info) override {
+    if (!m_detached) return false;
+    nuvra_wave::CModality* added = m_detached.get();
+    m_campaign->AddModality(std::move(m_detached));
+    m_question->AddModality(added);
+    std::tie(m_campaign->MaxModalityID, m_question->MaxModalityOrder) = m_after;
+    CreateCallBackInfo(info);
+    return true;
+  }
+  std::string GetDescription() const override { return "new response"; }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    auto record = std::make_unique<tide::CCallBackInfoPageNewItem>();
+    record->modalityID = m_id;
+    info = std::move(record);
+  }
+
+ private:
+  nuvra_wave::CVolume* m_volume;
+  nuvra_wave::CQuestion* m_question;
+  const CModalite* m_source;
+  std::int32_t m_id = 0;
+  std::pair<std::int32_t, std::int32_t> m_before, m_after;
+  std::unique_ptr<nuvra_wave::CModality> m_detached;
+};
+
+class CFakeCreateModMatching : public tide::CCmdVirtual {
+ public:
+  CFakeCreateModMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
+                         nuvra_wave::CModality* response, const CModalite* source, bool fail)
+      : CCmdVirtual(campaign), m_volume(volume), m_response(response), m_source(source), m_fail(fail) {}
+  bool Execute(tide::CallBackInfoPtr& info) override {
+    if (m_fail) return false;
+    const nuvra_wave::CQuestion* question = m_campaign->FindQuestion(m_response->QuestionID);
+    m_volume->AddModalityMatching(tide::NewModalityMatching(m_response->ModalityID,
+                                                            std::to_string(m_source->GetCode()), *m_volume, *question));
+    CreateCallBackInfo(info);
+    return true;
+  }
+  bool Undo(tide::CallBackInfoPtr& info) override {
+    m_detached = m_volume->RemoveModalityMatching(m_response->ModalityID);
+    CreateCallBackInfo(info);
+    return m_detached != nullptr;
+  }
+  bool Redo(tide::CallBackInfoPtr& info) override {
+    if (!m_detached) return false;
+    m_volume->AddModalityMatching(std::move(m_detached));
+    CreateCallBackInfo(info);
+    return true;
+  }
+  std::string GetDescription() const override { return "create response matching"; }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+
+ private:
+  nuvra_wave::CVolume* m_volume;
+  nuvra_wave::CModality* m_response;
+  const CModalite* m_source;
+  bool m_fail;
+  std::unique_ptr<nuvra_wave::CModalityMatching> m_detached;
+};
+
+int ResponseRowOf(CWaveGridCtrl& g, const std::string& campaign, const std::string& source) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 4) == campaign && g.GetItemText(row, 8) == source) return row;
+  return -1;
+}
+
+TEST(ReconciliationPage, CreatingACampaignResponseIsOneGroupAndAFailureLeavesTheCampaignAsBefore) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  bool failMatching = false;
+  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
+  factory.newModality = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v, nuvra_wave::CQuestion& q,
+                           const CModalite& s) { return std::make_unique<CFakeNewModality>(&c, &v, &q, &s); };
+  factory.createModalityMatching = [&failMatching](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
+                                                   nuvra_wave::CModality& r, const CModalite& s) {
+    return std::make_unique<CFakeCreateModMatching>(&c, &v, &r, &s, failMatching);
+  };
+  // AGE-r2 of the first volume left without its source response.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
+  rig.Page().OnBreakResponseMatching();
+  nuvtest::PumpRounds(3);
+  const std::string before = rtest::Dump(rig.C());
+  const int undoBefore = rig.core.GetUndoCount();
+  const int sourceRow = ResponseRowOf(rig.R(), "Not matched", "AGE-r2");
+  ASSERT_NE(sourceRow, -1);
+  // The same caption belongs to a response that appeared before: a new one is made.
+  rig.R().GoToCell(sourceRow, 8);
+  rig.Page().OnCreateCampaignResponse();
+  nuvtest::PumpRounds(3);
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), -1);
+  const int created = ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2");
+  ASSERT_NE(created, -1);
+  EXPECT_EQ(rig.R().GetItemImage(created, 1), 2);  // new in this wave
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
+  EXPECT_NE(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), -1);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // A failing matching takes the new response back, and not the break before it.
+  failMatching = true;
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8);
+  rig.Page().OnCreateCampaignResponse();
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
 }
 
 }  // namespace
