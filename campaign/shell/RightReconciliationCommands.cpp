@@ -229,12 +229,10 @@ void CRightReconciliationPage::OnCreateCampaignResponse() {
 
 // ---- Context menus of the cells ----
 
-void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int column) {
-  wxMenu menu;
-  const bool questions = &grid == m_questionGrid;
+bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& menu) const {
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(),
                                     questions ? kQuestionCellMenu : kResponseCellMenu, 0))
-    return;
+    return false;
   // The gestures of the other entries come with drag and drop: disabled.
   for (wxMenuItem* item : menu.GetMenuItems()) item->Enable(false);
   auto enable = [&menu](unsigned id, bool on) {
@@ -249,7 +247,12 @@ void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int colu
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_RESPONSE, !campaignSide && SourceResponseOfRow(row) != nullptr);
   }
-  (void)column;
+  return true;
+}
+
+void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
+  wxMenu menu;
+  if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     switch (platform::ui::CommandId(event.GetId())) {
       case ID_BREAK_QUESTION_MATCHING: OnBreakQuestionMatching(); break;

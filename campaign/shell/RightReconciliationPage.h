@@ -24,6 +24,7 @@
 class CModalite;
 class CQuestion;
 class wxImageList;
+class wxMenu;
 
 namespace nuvra_wave {
 class CCampaign;
@@ -97,6 +98,8 @@ class CRightReconciliationPage : public wxPanel {
   void OnCreateCampaignQuestion();
   void OnCreateCampaignResponse();
   SPageCommandFactory& CommandFactory() { return m_factory; }
+  // The context menu of a data cell's row, its entries' states set.
+  bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
 
   // Row lookups shared by every operation.
   nuvra_wave::CQuestion* QuestionOfRow(int row) const;

@@ -782,4 +782,131 @@ TEST(ReconciliationPage, CreatingACampaignResponseIsOneGroupAndAFailureLeavesThe
   EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
 }
 
+TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppearanceBack) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  // EXTRA appeared in the last volume; its matching there broken, and the
+  // second volume's source now holds an EXTRA of its own.
+  nuvra_wave::CQuestion* extra = c.FindQuestionByShortcut("EXTRA");
+  ASSERT_TRUE(extra);
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, c.FindVolume(4), extra, std::string("13"))));
+  c.FindVolume(3)->SourceQuestionnaire->AddQuestion(
+      rtest::MakeSource({1033}, {rtest::Closed(14, "EXTRA", 2, 140)})->RemoveQuestion(0));
+  rig.ShowReconciliation(2);
+  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
+  int created = 0;
+  factory.newQuestion = [&created](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v, ::CQuestion& s) {
+    ++created;
+    return std::make_unique<CFakeNewQuestion>(&cc, &v, &s);
+  };
+  factory.createQuestionMatching = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v, nuvra_wave::CQuestion& q,
+                                      ::CQuestion& s) {
+    return std::make_unique<CFakeCreateQuesMatching>(&cc, &v, &q, &s, false);
+  };
+  const std::string before = rtest::Dump(c);
+  rig.Q().GoToCell(RowOf(rig.Q(), "EXTRA", "V3"), 4);
+  rig.Page().OnCreateCampaignQuestion();
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(created, 0);  // the existing question is taken
+  EXPECT_EQ(extra->AppearanceVolumeID, 3);
+  for (const nuvra_wave::CModality* response : extra->Modalities) EXPECT_EQ(response->AppearanceVolumeID, 3);
+  const int row = RowOf(rig.Q(), "EXTRA", "V3");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(rig.Page().QuestionRows().GetKeyOfRow(row), extra->QuestionID);
+  const std::string after = rtest::Dump(c);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), after);
+}
+
+TEST(ReconciliationPage, TheRightPaneBeforeItsPagesAndWhileTheTreePageIsShown) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  ASSERT_TRUE(core.NewCampaign());
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "pane");
+  auto* pane = new tide::CRightView(frame, core);
+  // Before the first initial update nothing is shown and nothing answers.
+  EXPECT_EQ(pane->GetPageShown(), 2);
+  pane->RefreshDifferences();
+  pane->RefreshResponses();
+  pane->SelectQuestion(2);
+  EXPECT_EQ(pane->GetCurrentQuestionId(), -1);
+  EXPECT_EQ(pane->GetCurrentResponseId(), -1);
+  frame->SetSize(600, 400);  // a resize with no page moves nothing
+  pane->InitialUpdate();
+  EXPECT_EQ(pane->GetPageShown(), 0);
+  EXPECT_TRUE(pane->GetTreePage()->IsShown());
+  EXPECT_FALSE(pane->IsReconciliationPageShown());
+  // A wave ID of 0 or below shows the tree page and keeps the shown wave.
+  pane->ShowTreePageForWave(4);
+  pane->ShowTreePageForWave(0);
+  pane->ShowTreePageForWave(-3);
+  EXPECT_EQ(pane->GetShownWaveID(), 4);
+  EXPECT_EQ(pane->GetTreePage()->GetShownWaveID(), 4);
+  EXPECT_EQ(pane->GetCurrentQuestionId(), -1);
+  frame->Destroy();
+  nuvtest::PumpRounds(2);
+}
+
+TEST(ReconciliationPage, AClickOnTheOverviewBarFocusesItsRowAndMenusOfferWhatTheRowAllows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::COverviewBar& bar = rig.Page().QuestionOverview();
+  // A click at the red band (the last rows) focuses the row under it.
+  int y = -1;
+  for (int probe = 0; probe < bar.GetSize().y; ++probe)
+    if (bar.HitTestRow(probe) == 6) {
+      y = probe;
+      break;
+    }
+  ASSERT_NE(y, -1);
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  up.SetPosition({5, y});
+  bar.ProcessWindowEvent(up);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rig.Q().GetFocusRow(), 6 + CWaveGridCtrl::kFixedRows);
+  EXPECT_EQ(bar.m_marker, y);
+  // Above the bar: the marker goes and nothing moves.
+  wxMouseEvent above(wxEVT_LEFT_UP);
+  above.SetPosition({5, 1});
+  bar.ProcessWindowEvent(above);
+  EXPECT_EQ(bar.m_marker, -1);
+  EXPECT_EQ(rig.Q().GetFocusRow(), 6 + CWaveGridCtrl::kFixedRows);
+
+  // Break on a matched row, Create on a left-over source question; the rest waits.
+  struct {
+    bool questions;
+    int row;
+    unsigned id;
+    bool enabled;
+  } cases[] = {
+      {true, RowOf(rig.Q(), "AGE", "V2"), tide::ID_BREAK_QUESTION_MATCHING, true},
+      {true, RowOf(rig.Q(), "AGE", "V2"), tide::ID_CREATE_CAMPAIGN_QUESTION, false},
+      {true, RowOf(rig.Q(), "SEX", "V3"), tide::ID_BREAK_QUESTION_MATCHING, false},
+      {true, RowOf(rig.Q(), "SEX", "V3"), tide::ID_CREATE_CAMPAIGN_QUESTION, true},
+      {true, RowOf(rig.Q(), "SOLO", "Not matched"), tide::ID_BREAK_QUESTION_MATCHING, false},
+      {true, RowOf(rig.Q(), "AGE", "V2"), 32812, false},
+  };
+  for (const auto& c : cases) {
+    wxMenu menu;
+    ASSERT_TRUE(rig.Page().BuildCellMenu(c.questions, c.row, menu));
+    wxMenuItem* item = menu.FindItem(platform::ui::WxId(c.id));
+    ASSERT_TRUE(item) << c.id;
+    EXPECT_EQ(item->IsEnabled(), c.enabled) << c.row << " " << c.id;
+  }
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  wxMenu responses;
+  ASSERT_TRUE(rig.Page().BuildCellMenu(false, 3, responses));
+  EXPECT_TRUE(responses.FindItem(platform::ui::WxId(tide::ID_BREAK_RESPONSE_MATCHING))->IsEnabled());
+  EXPECT_FALSE(responses.FindItem(platform::ui::WxId(tide::ID_CREATE_CAMPAIGN_RESPONSE))->IsEnabled());
+}
+
 }  // namespace
