@@ -36,7 +36,8 @@
 
 namespace {
 
-std::unique_ptr<CQuestion> SourceQuestion(std::int32_t id, const std::string& shortcut, const std::string& longCaption,
+std::unique_ptr<CQuestion> SourceQuestion(std::int32_t id, const std::string& shortcut,
+                                          const std::string& longCaption,
                                           std::int32_t firstResponse) {
   auto q = std::make_unique<CQuestion>(1, 1, shortcut);
   q->SetCodeQuestion(id);
@@ -78,7 +79,8 @@ void Build(nuvra_wave::CCampaign& c, long n) {
     q->QuestionType = 1;
     q->ElementType = 1;
     q->AppearanceVolumeID = 1;
-    q->AddCaption(tide::NewQuestionCaption(q->QuestionID, 1033, shortcut + " short", shortcut + " long caption"));
+    q->AddCaption(tide::NewQuestionCaption(q->QuestionID, 1033, shortcut + " short",
+                                           shortcut + " long caption"));
     nuvra_wave::CQuestion* question = q.get();
     c.AddQuestion(std::move(q));
     for (int r = 0; r < 10; ++r) {
@@ -97,18 +99,23 @@ void Build(nuvra_wave::CCampaign& c, long n) {
     if (i >= n) continue;  // matched nowhere
     for (nuvra_wave::CVolume* v : volumes) {
       const std::int32_t sourceID = static_cast<std::int32_t>(1 + i);
-      const std::string caption = i % 10 == 0 && v->VolumeID == 3 ? "changed caption" : shortcut + " long caption";
-      v->SourceQuestionnaire->AddQuestion(SourceQuestion(sourceID, shortcut, caption, 500000 + 10 * sourceID));
-      v->AddQuestionMatching(tide::NewQuestionMatching(question->QuestionID, std::to_string(sourceID), *v));
+      const std::string caption =
+          i % 10 == 0 && v->VolumeID == 3 ? "changed caption" : shortcut + " long caption";
+      v->SourceQuestionnaire->AddQuestion(
+          SourceQuestion(sourceID, shortcut, caption, 500000 + 10 * sourceID));
+      v->AddQuestionMatching(
+          tide::NewQuestionMatching(question->QuestionID, std::to_string(sourceID), *v));
       for (int r = 0; r < 10; ++r)
-        v->AddModalityMatching(tide::NewModalityMatching(question->Modalities[static_cast<std::size_t>(r)]->ModalityID,
-                                                         std::to_string(500000 + 10 * sourceID + r), *v, *question));
+        v->AddModalityMatching(
+            tide::NewModalityMatching(question->Modalities[static_cast<std::size_t>(r)]->ModalityID,
+                                      std::to_string(500000 + 10 * sourceID + r), *v, *question));
     }
   }
   for (nuvra_wave::CVolume* v : volumes)
     for (long i = 0; i < unmatched; ++i) {
       const std::int32_t id = static_cast<std::int32_t>(900000 + i);
-      v->SourceQuestionnaire->AddQuestion(SourceQuestion(id, "S" + std::to_string(i), "left over", 2000000 + 10 * id));
+      v->SourceQuestionnaire->AddQuestion(
+          SourceQuestion(id, "S" + std::to_string(i), "left over", 2000000 + 10 * id));
     }
 }
 
@@ -153,9 +160,11 @@ int main(int argc, char** argv) {
     wxTheApp->ProcessPendingEvents();
   }
   std::sort(cached.begin(), cached.end());
-  std::printf("LoadWave 3 volumes x %ld questions of 10 responses, %ld unmatched a side: %d rows; first load "
-              "(differences computed) %.1f ms, cached load median %.1f ms (best %.1f, worst %.1f)\n",
-              n, std::max(1L, n / 10), rows, first, cached[1], cached.front(), cached.back());
+  std::printf(
+      "LoadWave 3 volumes x %ld questions of 10 responses, %ld unmatched a side: %d rows; first "
+      "load "
+      "(differences computed) %.1f ms, cached load median %.1f ms (best %.1f, worst %.1f)\n",
+      n, std::max(1L, n / 10), rows, first, cached[1], cached.front(), cached.back());
   wxEntryCleanup();
   return 0;
 }

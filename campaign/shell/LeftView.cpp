@@ -34,7 +34,8 @@ const wxColour kOrange(255, 142, 22);
 
 }  // namespace
 
-CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core) : CPaneView(parent, "LeftView"), m_core(core) {
+CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
+    : CPaneView(parent, "LeftView"), m_core(core) {
   m_tree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE);
   m_images = std::make_unique<wxImageList>(16, 16, true, 0);
@@ -61,8 +62,9 @@ const CLeftView::STreeItemRecord* CLeftView::RecordOf(const wxTreeItemId& item) 
 wxTreeItemId CLeftView::AddItem(const wxTreeItemId& parent, std::int32_t id, int kind) {
   const std::size_t index = m_records.size();
   m_records.push_back({wxTreeItemId(), id, kind});
-  wxTreeItemId item = parent.IsOk() ? m_tree->AppendItem(parent, "", kind, kind, new CRecordIndex(index))
-                                    : m_tree->AddRoot("", kind, kind, new CRecordIndex(index));
+  wxTreeItemId item = parent.IsOk()
+                          ? m_tree->AppendItem(parent, "", kind, kind, new CRecordIndex(index))
+                          : m_tree->AddRoot("", kind, kind, new CRecordIndex(index));
   m_records[index].item = item;
   SetItemLook(m_records[index]);
   return item;
@@ -73,10 +75,13 @@ void CLeftView::SetItemLook(const STreeItemRecord& record) {
   std::string text;
   wxColour colour = *wxBLACK;
   if (record.kind == 0) {
-    text = campaign && !campaign->Name.empty() ? campaign->Name : platform::strings::LoadString(IDS_UNNAMED_CAMPAIGN);
+    text = campaign && !campaign->Name.empty()
+               ? campaign->Name
+               : platform::strings::LoadString(IDS_UNNAMED_CAMPAIGN);
   } else if (record.kind == 1) {
     const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record.id) : nullptr;
-    text = wave && !wave->Name.empty() ? wave->Name : platform::strings::LoadString(IDS_UNNAMED_WAVE);
+    text =
+        wave && !wave->Name.empty() ? wave->Name : platform::strings::LoadString(IDS_UNNAMED_WAVE);
     if (wave) {
       bool reconciled = !wave->Volumes.empty();
       for (const auto& volume : wave->Volumes) reconciled = reconciled && volume->Status == 2;
@@ -86,7 +91,8 @@ void CLeftView::SetItemLook(const STreeItemRecord& record) {
     }
   } else if (record.kind == 2) {
     const nuvra_wave::CVolume* volume = campaign ? campaign->FindVolume(record.id) : nullptr;
-    text = volume && !volume->Name.empty() ? volume->Name : platform::strings::LoadString(IDS_UNNAMED_VOLUME);
+    text = volume && !volume->Name.empty() ? volume->Name
+                                           : platform::strings::LoadString(IDS_UNNAMED_VOLUME);
   }
   m_tree->SetItemText(record.item, wxString::FromUTF8(text));
   if (colour.IsOk()) m_tree->SetItemTextColour(record.item, colour);
@@ -96,7 +102,8 @@ void CLeftView::RebuildTree() {
   m_tree->Freeze();
   // Expanded states of the waves shown from the window's top down.
   std::map<std::int32_t, bool> expanded;
-  for (wxTreeItemId item = m_tree->GetFirstVisibleItem(); item.IsOk(); item = m_tree->GetNextVisible(item)) {
+  for (wxTreeItemId item = m_tree->GetFirstVisibleItem(); item.IsOk();
+       item = m_tree->GetNextVisible(item)) {
     const STreeItemRecord* record = RecordOf(item);
     if (record && record->kind == 1) expanded[record->id] = m_tree->IsExpanded(item);
   }
@@ -134,9 +141,12 @@ void CLeftView::FollowSelection() {
   if (m_programmaticSelection != 0 || !m_right) return;
   const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
   if (!record) return;
-  if (record->kind == 0) m_right->ShowTreePage();
-  else if (record->kind == 1) m_right->ShowTreePageForWave(record->id);
-  else if (record->kind == 2) m_right->ShowTreePageForVolume(record->id);
+  if (record->kind == 0)
+    m_right->ShowTreePage();
+  else if (record->kind == 1)
+    m_right->ShowTreePageForWave(record->id);
+  else if (record->kind == 2)
+    m_right->ShowTreePageForVolume(record->id);
 }
 
 void CLeftView::OnSelectionChanged(wxTreeEvent& event) {
@@ -169,8 +179,10 @@ void CLeftView::SelectVolume(std::int32_t volumeID, bool quiet) {
   for (const STreeItemRecord& record : m_records)
     if (record.kind == 2 && record.id == volumeID) {
       // Already selected: the panes load again all the same (unless quiet).
-      if (m_tree->GetSelection() == record.item) FollowSelection();
-      else m_tree->SelectItem(record.item);
+      if (m_tree->GetSelection() == record.item)
+        FollowSelection();
+      else
+        m_tree->SelectItem(record.item);
       break;
     }
   m_programmaticSelection = 0;
@@ -201,8 +213,9 @@ bool CLeftView::IsLastVolumeOfWave(const nuvra_wave::CVolume* volume) const {
 
 bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
   const STreeItemRecord* record = RecordOf(item);
-  if (!record || !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
-                                               static_cast<std::size_t>(record->kind)))
+  if (!record ||
+      !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
+                                    static_cast<std::size_t>(record->kind)))
     return false;
   // Only Show Reconciliation is built so far; the other commands wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
@@ -213,7 +226,8 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
     bool show = wave && !wave->Volumes.empty();
     if (wave)
       for (const auto& volume : wave->Volumes) show = show && volume->Status != 0;
-    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_SHOW_RECONCILIATION))) entry->Enable(show);
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_SHOW_RECONCILIATION)))
+      entry->Enable(show);
   }
   return true;
 }
@@ -230,7 +244,8 @@ void CLeftView::RunCommand(unsigned id) {
 void CLeftView::OnRightClick(wxTreeEvent& event) {
   if (!event.GetItem().IsOk()) return;
   m_tree->SelectItem(event.GetItem());
-  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, m_tree->GetId(), m_tree->ClientToScreen(event.GetPoint()));
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, m_tree->GetId(),
+                          m_tree->ClientToScreen(event.GetPoint()));
   menu.SetEventObject(m_tree);
   OnContextMenu(menu);
 }
@@ -245,7 +260,9 @@ void CLeftView::OnContextMenu(wxContextMenuEvent& event) {
   if (item != m_tree->GetSelection()) m_tree->SelectItem(item);
   wxMenu menu;
   if (!BuildContextMenu(item, menu)) return;
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& command) { RunCommand(platform::ui::CommandId(command.GetId())); });
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& command) {
+    RunCommand(platform::ui::CommandId(command.GetId()));
+  });
   m_tree->PopupMenu(&menu, m_tree->ScreenToClient(point));
 }
 

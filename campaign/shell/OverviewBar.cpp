@@ -52,7 +52,8 @@ void COverviewBar::SwapIndicators(int a, int b) {
 }
 
 std::uint32_t COverviewBar::GetIndicatorKind(int index) const {
-  return index >= 0 && index < GetIndicatorCount() ? m_states[static_cast<std::size_t>(index)] : 0xFFFFFFFF;
+  return index >= 0 && index < GetIndicatorCount() ? m_states[static_cast<std::size_t>(index)]
+                                                   : 0xFFFFFFFF;
 }
 
 void COverviewBar::Clear() {
@@ -61,7 +62,8 @@ void COverviewBar::Clear() {
 }
 
 int COverviewBar::InnerHeight() const {
-  return std::max(0, ComputeBarGeometry(ClientRect(*this), m_headerHeight, m_barHeight).inner.Height());
+  return std::max(
+      0, ComputeBarGeometry(ClientRect(*this), m_headerHeight, m_barHeight).inner.Height());
 }
 
 void COverviewBar::HighlightIndicator(int index) {
@@ -71,7 +73,9 @@ void COverviewBar::HighlightIndicator(int index) {
   Refresh();
 }
 
-int COverviewBar::HitTestRow(int y) const { return HitTestBarRow(m_states, m_headerHeight, InnerHeight(), y); }
+int COverviewBar::HitTestRow(int y) const {
+  return HitTestBarRow(m_states, m_headerHeight, InnerHeight(), y);
+}
 
 void COverviewBar::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
@@ -91,7 +95,8 @@ void COverviewBar::OnPaint(wxPaintEvent&) {
     const std::uint32_t colour = BarStateColour(band.state);
     if (band.height <= 0 || colour == 0xFFFFFFFF) continue;
     dc.SetBrush(wxBrush(StateColour(colour)));
-    dc.DrawRectangle(g.inner.left, g.inner.top + band.offset, g.inner.right - g.inner.left, band.height);
+    dc.DrawRectangle(g.inner.left, g.inner.top + band.offset, g.inner.right - g.inner.left,
+                     band.height);
   }
   if (m_marker != -1) {
     dc.SetClippingRegion(ToWx(g.inner));

@@ -31,17 +31,18 @@ class CCallBackInfoPageNewItem : public CCallBackInfo {
 struct SPageCommandFactory {
   // A campaign question made from the source question in the volume; its
   // records are CCallBackInfoPageNewItem with the new QuestionID.
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&, ::CQuestion&)>
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             ::CQuestion&)>
       newQuestion;
   // A campaign response of the question made from the source response.
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&, nuvra_wave::CQuestion&,
-                                             const CModalite&)>
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             nuvra_wave::CQuestion&, const CModalite&)>
       newModality;
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&, nuvra_wave::CQuestion&,
-                                             ::CQuestion&)>
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             nuvra_wave::CQuestion&, ::CQuestion&)>
       createQuestionMatching;
-  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&, nuvra_wave::CModality&,
-                                             const CModalite&)>
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             nuvra_wave::CModality&, const CModalite&)>
       createModalityMatching;
 };
 

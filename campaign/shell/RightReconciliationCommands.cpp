@@ -80,7 +80,8 @@ void CRightReconciliationPage::ReloadAndReselect() {
   if (!LoadWave(m_waveId)) return;
   // The same question again, else the row where the focus was.
   int row = questionID > 0 ? m_questionRows.GetFirstRowOfKey(questionID) : kInvalidRow;
-  if (row == kInvalidRow && questionRow >= CWaveGridCtrl::kFixedRows && questionRow < m_questionGrid->GetRowCount())
+  if (row == kInvalidRow && questionRow >= CWaveGridCtrl::kFixedRows &&
+      questionRow < m_questionGrid->GetRowCount())
     row = questionRow;
   if (row != kInvalidRow && row != m_questionGrid->GetFocusRow()) m_questionGrid->GoToCell(row, 4);
   if (responseRow >= CWaveGridCtrl::kFixedRows && responseRow < m_responseGrid->GetRowCount())
@@ -127,19 +128,25 @@ void CRightReconciliationPage::OnCreateCampaignQuestion() {
     image.FillFromQuestionnaireQuestion(*source, scratch);
     image.Modalities.clear();
     std::int32_t later = -1;
-    const bool matchedLater = FindLaterQuestionMatchingStart(*campaign, existing->QuestionID, volume->VolumeID, later);
+    const bool matchedLater =
+        FindLaterQuestionMatchingStart(*campaign, existing->QuestionID, volume->VolumeID, later);
     const nuvra_wave::CWave* laterWave = matchedLater ? campaign->FindWaveOfVolume(later) : nullptr;
-    if (existing->ElementType == image.ElementType && existing->QuestionType == image.QuestionType &&
+    if (existing->ElementType == image.ElementType &&
+        existing->QuestionType == image.QuestionType &&
         existing->DeletionWaveID == nuvra_wave::kOpenEnd &&
         campaign->IsVolumeBefore(volume->VolumeID, existing->AppearanceVolumeID) &&
         (!matchedLater || (laterWave && laterWave->WaveID != m_waveId))) {
       if (!m_factory.createQuestionMatching) return;
       // The question moves back to appear in this volume, with its responses.
-      auto composite = std::make_unique<CMetaChangeQuesAppVolIDCmd>(IDS_CREATE_NEW_QUESTION, volume, existing, nullptr);
-      composite->AddCommand(std::make_unique<CCmdChangeQuestion>(campaign, existing, 28, CValue(volume->VolumeID)));
+      auto composite = std::make_unique<CMetaChangeQuesAppVolIDCmd>(IDS_CREATE_NEW_QUESTION, volume,
+                                                                    existing, nullptr);
+      composite->AddCommand(
+          std::make_unique<CCmdChangeQuestion>(campaign, existing, 28, CValue(volume->VolumeID)));
       for (nuvra_wave::CModality* response : existing->Modalities)
-        composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, response, 11, CValue(volume->VolumeID)));
-      composite->AddCommand(m_factory.createQuestionMatching(*campaign, *volume, *existing, *source));
+        composite->AddCommand(
+            std::make_unique<CCmdChangeModality>(campaign, response, 11, CValue(volume->VolumeID)));
+      composite->AddCommand(
+          m_factory.createQuestionMatching(*campaign, *volume, *existing, *source));
       Execute(std::move(composite));
       return;
     }
@@ -153,11 +160,13 @@ void CRightReconciliationPage::OnCreateCampaignQuestion() {
   create->groupGuid = group;
   m_lastQuestionId = 0;
   if (!Execute(std::move(create))) return;
-  nuvra_wave::CQuestion* created = campaign->FindQuestion(static_cast<std::int32_t>(m_lastQuestionId));
+  nuvra_wave::CQuestion* created =
+      campaign->FindQuestion(static_cast<std::int32_t>(m_lastQuestionId));
   if (!created) return;
   // The source question may have moved with the reload: look it up again.
   ::CQuestion* sourceNow = nullptr;
-  if (!volume->SourceQuestionnaire || !volume->SourceQuestionnaire->FindQuestionById(source->GetCodeQuestion(), sourceNow))
+  if (!volume->SourceQuestionnaire ||
+      !volume->SourceQuestionnaire->FindQuestionById(source->GetCodeQuestion(), sourceNow))
     return;
 
   const SReconcileContext context = MakeReconcileContext(m_core);
@@ -169,7 +178,8 @@ void CRightReconciliationPage::OnCreateCampaignQuestion() {
   if (ran) {
     auto second = std::make_unique<CMetaCmd>(IDS_CREATE_NEW_QUESTION);
     for (nuvra_wave::CModality* response : created->Modalities)
-      second->AddCommand(std::make_unique<CCmdDeepRematchModality>(context, volume, created, sourceNow, response));
+      second->AddCommand(
+          std::make_unique<CCmdDeepRematchModality>(context, volume, created, sourceNow, response));
     second->groupGuid = group;
     ran = Execute(std::move(second));
   }
@@ -191,40 +201,49 @@ void CRightReconciliationPage::OnCreateCampaignResponse() {
   nuvra_wave::SGuid group{};
   CreateGuid(group);
 
-  nuvra_wave::CModality* existing =
-      question->FindModalityByCaption(source->GetLocalisedShortCaption(static_cast<std::uint16_t>(campaign->CurrentLanguageID)),
-                                      campaign->CurrentLanguageID);
+  nuvra_wave::CModality* existing = question->FindModalityByCaption(
+      source->GetLocalisedShortCaption(static_cast<std::uint16_t>(campaign->CurrentLanguageID)),
+      campaign->CurrentLanguageID);
   if (existing && existing->DeletionWaveID == nuvra_wave::kOpenEnd &&
       campaign->IsVolumeBefore(volume->VolumeID, existing->AppearanceVolumeID)) {
     std::int32_t later = -1;
-    const bool matchedLater = FindLaterResponseMatchingStart(*campaign, existing->ModalityID, volume->VolumeID, later);
+    const bool matchedLater =
+        FindLaterResponseMatchingStart(*campaign, existing->ModalityID, volume->VolumeID, later);
     const nuvra_wave::CWave* laterWave = matchedLater ? campaign->FindWaveOfVolume(later) : nullptr;
     if (!matchedLater || (laterWave && laterWave->WaveID != m_waveId)) {
       if (!m_factory.createModalityMatching) return;
-      auto composite = std::make_unique<CMetaChangeModAppVolIDCmd>(IDS_CREATE_NEW_RESPONSE, volume, existing, nullptr);
-      composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, existing, 11, CValue(volume->VolumeID)));
-      composite->AddCommand(m_factory.createModalityMatching(*campaign, *volume, *existing, *source));
+      auto composite = std::make_unique<CMetaChangeModAppVolIDCmd>(IDS_CREATE_NEW_RESPONSE, volume,
+                                                                   existing, nullptr);
+      composite->AddCommand(
+          std::make_unique<CCmdChangeModality>(campaign, existing, 11, CValue(volume->VolumeID)));
+      composite->AddCommand(
+          m_factory.createModalityMatching(*campaign, *volume, *existing, *source));
       Execute(std::move(composite));
       return;
     }
   }
 
   if (!m_factory.newModality || !m_factory.createModalityMatching) return;
-  std::unique_ptr<CCmdVirtual> create = m_factory.newModality(*campaign, *volume, *question, *source);
+  std::unique_ptr<CCmdVirtual> create =
+      m_factory.newModality(*campaign, *volume, *question, *source);
   if (!create) return;
   create->groupGuid = group;
   m_lastResponseId = 0;
   const std::int32_t sourceID = source->GetCode();
   if (!Execute(std::move(create))) return;
-  nuvra_wave::CModality* created = campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId));
+  nuvra_wave::CModality* created =
+      campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId));
   const CModalite* sourceNow = nullptr;
-  if (!created || !static_cast<const ::CQuestion*>(sourceQuestion)->FindModaliteById(sourceID, sourceNow)) return;
+  if (!created ||
+      !static_cast<const ::CQuestion*>(sourceQuestion)->FindModaliteById(sourceID, sourceNow))
+    return;
   auto composite = std::make_unique<CMetaCmd>(IDS_CREATE_NEW_RESPONSE);
   composite->AddCommand(m_factory.createModalityMatching(*campaign, *volume, *created, *sourceNow));
-  composite->AddCommand(std::make_unique<CCmdDeepRematchModality>(MakeReconcileContext(m_core), volume, question,
-                                                                  sourceQuestion, created));
+  composite->AddCommand(std::make_unique<CCmdDeepRematchModality>(
+      MakeReconcileContext(m_core), volume, question, sourceQuestion, created));
   composite->groupGuid = group;
-  if (!Execute(std::move(composite)) && m_core.History().UndoLastCommandGroup()) ReloadAndReselect();
+  if (!Execute(std::move(composite)) && m_core.History().UndoLastCommandGroup())
+    ReloadAndReselect();
 }
 
 // ---- Context menus of the cells ----
@@ -255,11 +274,20 @@ void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     switch (platform::ui::CommandId(event.GetId())) {
-      case ID_BREAK_QUESTION_MATCHING: OnBreakQuestionMatching(); break;
-      case ID_BREAK_RESPONSE_MATCHING: OnBreakResponseMatching(); break;
-      case ID_CREATE_CAMPAIGN_QUESTION: OnCreateCampaignQuestion(); break;
-      case ID_CREATE_CAMPAIGN_RESPONSE: OnCreateCampaignResponse(); break;
-      default: break;
+      case ID_BREAK_QUESTION_MATCHING:
+        OnBreakQuestionMatching();
+        break;
+      case ID_BREAK_RESPONSE_MATCHING:
+        OnBreakResponseMatching();
+        break;
+      case ID_CREATE_CAMPAIGN_QUESTION:
+        OnCreateCampaignQuestion();
+        break;
+      case ID_CREATE_CAMPAIGN_RESPONSE:
+        OnCreateCampaignResponse();
+        break;
+      default:
+        break;
     }
   });
   PopupMenu(&menu);

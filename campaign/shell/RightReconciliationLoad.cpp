@@ -12,8 +12,8 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
-#include "campaign/reconcile/DisplayCaptions.h"
 #include "campaign/reconcile/Differences.h"
+#include "campaign/reconcile/DisplayCaptions.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/reconcile/SourceImport.h"
 #include "campaign/shell/OverviewBar.h"
@@ -69,7 +69,8 @@ SDiffsContext CRightReconciliationPage::MakeDiffsContext() const {
 }
 
 bool CRightReconciliationPage::IsNewInWave(std::int32_t appearanceVolumeID) const {
-  const nuvra_wave::CWave* wave = m_core.GetCampaign() ? m_core.GetCampaign()->FindWave(m_waveId) : nullptr;
+  const nuvra_wave::CWave* wave =
+      m_core.GetCampaign() ? m_core.GetCampaign()->FindWave(m_waveId) : nullptr;
   if (!wave) return false;
   for (const auto& volume : wave->Volumes)
     if (volume->VolumeID == appearanceVolumeID) return true;
@@ -78,11 +79,12 @@ bool CRightReconciliationPage::IsNewInWave(std::int32_t appearanceVolumeID) cons
 
 bool CRightReconciliationPage::IsDeletedInWave(std::int32_t deletionWaveID) const {
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
-  return campaign && (deletionWaveID == m_waveId || campaign->IsWaveBefore(deletionWaveID, m_waveId));
+  return campaign &&
+         (deletionWaveID == m_waveId || campaign->IsWaveBefore(deletionWaveID, m_waveId));
 }
 
-void CRightReconciliationPage::CollectListedQuestions(const nuvra_wave::CVolume& volume,
-                                                      std::multimap<std::int32_t, std::int32_t>& out) const {
+void CRightReconciliationPage::CollectListedQuestions(
+    const nuvra_wave::CVolume& volume, std::multimap<std::int32_t, std::int32_t>& out) const {
   out.clear();
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!campaign) return;
@@ -94,9 +96,9 @@ void CRightReconciliationPage::CollectListedQuestions(const nuvra_wave::CVolume&
   }
 }
 
-void CRightReconciliationPage::CollectListedResponses(const nuvra_wave::CQuestion& question,
-                                                      const nuvra_wave::CVolume& volume,
-                                                      std::multimap<std::int32_t, std::int32_t>& out) const {
+void CRightReconciliationPage::CollectListedResponses(
+    const nuvra_wave::CQuestion& question, const nuvra_wave::CVolume& volume,
+    std::multimap<std::int32_t, std::int32_t>& out) const {
   out.clear();
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!campaign) return;
@@ -111,13 +113,16 @@ void CRightReconciliationPage::CollectListedResponses(const nuvra_wave::CQuestio
 // ---- Differences ----
 
 bool CRightReconciliationPage::RecordQuestionDiffs(const nuvra_wave::CVolume& volume,
-                                                   const nuvra_wave::CQuestion& question, const ::CQuestion& source) {
+                                                   const nuvra_wave::CQuestion& question,
+                                                   const ::CQuestion& source) {
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
-  return entry && tide::CollectQuestionDiffs(MakeDiffsContext(), question, source, volume.VolumeID, *entry);
+  return entry &&
+         tide::CollectQuestionDiffs(MakeDiffsContext(), question, source, volume.VolumeID, *entry);
 }
 
 bool CRightReconciliationPage::RecordResponseDiffs(const nuvra_wave::CVolume& volume,
-                                                   const nuvra_wave::CQuestion& question, const ::CQuestion& source) {
+                                                   const nuvra_wave::CQuestion& question,
+                                                   const ::CQuestion& source) {
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!entry || !campaign) return false;
@@ -127,7 +132,8 @@ bool CRightReconciliationPage::RecordResponseDiffs(const nuvra_wave::CVolume& vo
   // The question's own responses looked up one by one: the volume's whole
   // list of response matchings is not walked for every question.
   std::vector<std::int32_t> ids;
-  for (const nuvra_wave::CModality* response : question.Modalities) ids.push_back(response->ModalityID);
+  for (const nuvra_wave::CModality* response : question.Modalities)
+    ids.push_back(response->ModalityID);
   std::sort(ids.begin(), ids.end());
   std::map<std::string, std::int32_t> matched;  // the lower ModalityID keeps a shared source
   for (std::int32_t id : ids)
@@ -139,7 +145,7 @@ bool CRightReconciliationPage::RecordResponseDiffs(const nuvra_wave::CVolume& vo
     const CModalite* sourceResponse = nullptr;
     if (!ParseID(sourceID, id) || !source.FindModaliteById(id, sourceResponse)) {
       AfxMessageBox(FillPercentS(LoadString(IDS_SOURCE_RESPONSE_MISSING), {volume.Name, sourceID}),
-                                  MB_OK);
+                    MB_OK);
       continue;
     }
     if (response && CollectModalityDiffs(context, *response, *sourceResponse, *entry)) {
@@ -161,10 +167,12 @@ void CRightReconciliationPage::ForgetQuestionDiffs(const nuvra_wave::CQuestion& 
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   if (!entry) return;
   entry->questionDiffs.erase(QuestionDiffKey{question.QuestionID, volume.VolumeID});
-  for (const nuvra_wave::CModality* response : question.Modalities) entry->modalityDiffs.erase(response->ModalityID);
+  for (const nuvra_wave::CModality* response : question.Modalities)
+    entry->modalityDiffs.erase(response->ModalityID);
 }
 
-void CRightReconciliationPage::SyncResponseDiffMarks(const nuvra_wave::CQuestion& question, std::int32_t volumeID) {
+void CRightReconciliationPage::SyncResponseDiffMarks(const nuvra_wave::CQuestion& question,
+                                                     std::int32_t volumeID) {
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   if (!entry) return;
   int differing = 0;
@@ -175,7 +183,8 @@ void CRightReconciliationPage::SyncResponseDiffMarks(const nuvra_wave::CQuestion
   auto [first, last] = entry->questionDiffs.equal_range(key);
   for (auto it = first; it != last; ++it)
     if (it->second.first == 27) ++markers;
-  for (; markers < differing; ++markers) entry->questionDiffs.emplace(key, PropertyDiff{27, nullptr});
+  for (; markers < differing; ++markers)
+    entry->questionDiffs.emplace(key, PropertyDiff{27, nullptr});
   while (markers > differing) {
     auto [from, to] = entry->questionDiffs.equal_range(key);
     for (auto it = from; it != to; ++it)
@@ -187,8 +196,9 @@ void CRightReconciliationPage::SyncResponseDiffMarks(const nuvra_wave::CQuestion
   }
 }
 
-int CRightReconciliationPage::CollectQuestionDiffs(std::int32_t questionID, std::int32_t volumeID,
-                                                   std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>>& out) {
+int CRightReconciliationPage::CollectQuestionDiffs(
+    std::int32_t questionID, std::int32_t volumeID,
+    std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>>& out) {
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   if (!entry) return 0;
   const QuestionDiffKey key{questionID, volumeID};
@@ -196,8 +206,8 @@ int CRightReconciliationPage::CollectQuestionDiffs(std::int32_t questionID, std:
   return static_cast<int>(entry->questionDiffs.count(key));
 }
 
-int CRightReconciliationPage::CollectResponseDiffs(std::int32_t modalityID,
-                                                   std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>>& out) {
+int CRightReconciliationPage::CollectResponseDiffs(
+    std::int32_t modalityID, std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>>& out) {
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   if (!entry) return 0;
   CollectModalityDiffsByProperty(*entry, modalityID, out);
@@ -206,7 +216,8 @@ int CRightReconciliationPage::CollectResponseDiffs(std::int32_t modalityID,
 
 // ---- Entry codes ----
 
-void CRightReconciliationPage::MakeSourceEntryCodes(const ::CQuestion& source, std::int32_t volumeID) {
+void CRightReconciliationPage::MakeSourceEntryCodes(const ::CQuestion& source,
+                                                    std::int32_t volumeID) {
   // The source's flags as the comparison reads them.
   nuvra_wave::CQuestion image;
   std::vector<std::unique_ptr<nuvra_wave::CModality>> responses;
@@ -221,7 +232,8 @@ void CRightReconciliationPage::MakeSourceEntryCodes(const ::CQuestion& source, s
   }
 }
 
-std::string CRightReconciliationPage::CampaignEntryCode(const nuvra_wave::CModality& response) const {
+std::string CRightReconciliationPage::CampaignEntryCode(
+    const nuvra_wave::CModality& response) const {
   if (!response.EntryCode.empty()) return response.EntryCode;
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!m_currentQuestion || !campaign) return {};
@@ -231,15 +243,16 @@ std::string CRightReconciliationPage::CampaignEntryCode(const nuvra_wave::CModal
     ++live;
     if (other->ModalityOrder < response.ModalityOrder) ++before;
   }
-  return CampaignGeneratedEntryCode(live, m_currentQuestion->IsDontKnow != 0, m_currentQuestion->IsSemiOpen != 0,
-                                    before + 1);
+  return CampaignGeneratedEntryCode(live, m_currentQuestion->IsDontKnow != 0,
+                                    m_currentQuestion->IsSemiOpen != 0, before + 1);
 }
 
 // ---- Row painters ----
 
 namespace {
 
-void PaintTextCells(CWaveGridCtrl& grid, int row, int first, int last, Colour text, Colour background, bool bold) {
+void PaintTextCells(CWaveGridCtrl& grid, int row, int first, int last, Colour text,
+                    Colour background, bool bold) {
   for (int column = first; column <= last; ++column) {
     grid.SetItemBold(row, column, bold);
     grid.SetItemFgColour(row, column, text);
@@ -249,8 +262,9 @@ void PaintTextCells(CWaveGridCtrl& grid, int row, int first, int last, Colour te
 
 }  // namespace
 
-void CRightReconciliationPage::PaintCampaignQuestion(int row, int image, int kind, Colour text, Colour background,
-                                                     bool bold, const nuvra_wave::CQuestion* question) {
+void CRightReconciliationPage::PaintCampaignQuestion(int row, int image, int kind, Colour text,
+                                                     Colour background, bool bold,
+                                                     const nuvra_wave::CQuestion* question) {
   CWaveGridCtrl& g = *m_questionGrid;
   g.SetItemImage(row, 1, image);
   g.SetItemImage(row, 2, kKindImageBase + kind);
@@ -263,8 +277,9 @@ void CRightReconciliationPage::PaintCampaignQuestion(int row, int image, int kin
   g.SetItemText(row, 6, question ? GetQuestionDisplayLongCaption(campaign, *question) : none);
 }
 
-void CRightReconciliationPage::PaintSourceQuestion(int row, int image, int kind, Colour text, Colour background,
-                                                   bool bold, const ::CQuestion* question,
+void CRightReconciliationPage::PaintSourceQuestion(int row, int image, int kind, Colour text,
+                                                   Colour background, bool bold,
+                                                   const ::CQuestion* question,
                                                    const nuvra_wave::CVolume* volume) {
   CWaveGridCtrl& g = *m_questionGrid;
   g.SetItemImage(row, 7, image);
@@ -275,12 +290,15 @@ void CRightReconciliationPage::PaintSourceQuestion(int row, int image, int kind,
   const int items = m_core.Settings().sourceItems;
   g.SetItemText(row, 9, question ? std::to_string(question->GetCodeQuestion()) : none);
   g.SetItemText(row, 10, question ? question->GetShortcut() : none);
-  g.SetItemText(row, 11, question ? GetSourceQuestionDisplayShortCaption(campaign, items, *question) : none);
-  g.SetItemText(row, 12, question ? GetSourceQuestionDisplayLongCaption(campaign, items, *question) : none);
+  g.SetItemText(row, 11,
+                question ? GetSourceQuestionDisplayShortCaption(campaign, items, *question) : none);
+  g.SetItemText(row, 12,
+                question ? GetSourceQuestionDisplayLongCaption(campaign, items, *question) : none);
   g.SetItemText(row, 13, volume ? volume->Name : none);
 }
 
-void CRightReconciliationPage::PaintCampaignResponse(int row, int image, Colour text, Colour background, bool bold,
+void CRightReconciliationPage::PaintCampaignResponse(int row, int image, Colour text,
+                                                     Colour background, bool bold,
                                                      const nuvra_wave::CModality* response,
                                                      const nuvra_wave::CModality* master) {
   CWaveGridCtrl& g = *m_responseGrid;
@@ -292,12 +310,15 @@ void CRightReconciliationPage::PaintCampaignResponse(int row, int image, Colour 
   g.SetItemText(row, 3, response ? CampaignEntryCode(*response) : none);
   std::string caption = response ? GetModalityDisplayCaption(campaign, *response) : none;
   if (response && master)
-    caption = FillPercentS(LoadString(IDS_MERGED_TO), {caption, GetModalityDisplayCaption(campaign, *master)});
+    caption = FillPercentS(LoadString(IDS_MERGED_TO),
+                           {caption, GetModalityDisplayCaption(campaign, *master)});
   g.SetItemText(row, 4, caption);
 }
 
-void CRightReconciliationPage::PaintSourceResponse(int row, int image, Colour text, Colour background, bool bold,
-                                                   const CModalite* response, const nuvra_wave::CVolume* volume) {
+void CRightReconciliationPage::PaintSourceResponse(int row, int image, Colour text,
+                                                   Colour background, bool bold,
+                                                   const CModalite* response,
+                                                   const nuvra_wave::CVolume* volume) {
   CWaveGridCtrl& g = *m_responseGrid;
   g.SetItemImage(row, 5, image);
   PaintTextCells(g, row, 6, 9, text, background, bold);
@@ -305,25 +326,29 @@ void CRightReconciliationPage::PaintSourceResponse(int row, int image, Colour te
   g.SetItemText(row, 6, response ? std::to_string(response->GetCode()) : none);
   std::string code;
   if (response) {
-    auto it = volume ? m_sourceEntryCodes.find({response->GetCode(), volume->VolumeID}) : m_sourceEntryCodes.end();
-    code = SourceEntryCodeText(response->GetEntryCode(), it == m_sourceEntryCodes.end() ? nullptr : &it->second);
+    auto it = volume ? m_sourceEntryCodes.find({response->GetCode(), volume->VolumeID})
+                     : m_sourceEntryCodes.end();
+    code = SourceEntryCodeText(response->GetEntryCode(),
+                               it == m_sourceEntryCodes.end() ? nullptr : &it->second);
   }
   g.SetItemText(row, 7, code.empty() ? LoadString(IDS_NO_ENTRY_CODE) : code);
   g.SetItemText(row, 8, response ? GetSourceResponseShortCaption(*response) : none);
   g.SetItemText(row, 9, volume ? volume->Name : none);
 }
 
-int CRightReconciliationPage::AddQuestionRow(const SRowLook& look, const nuvra_wave::CQuestion* question,
-                                             const ::CQuestion* source, const nuvra_wave::CVolume* volume, long key,
+int CRightReconciliationPage::AddQuestionRow(const SRowLook& look,
+                                             const nuvra_wave::CQuestion* question,
+                                             const ::CQuestion* source,
+                                             const nuvra_wave::CVolume* volume, long key,
                                              int campaignKind, int sourceKind) {
   const int row = m_questionGrid->AppendDataRow();
   WriteRowNumber(*m_questionGrid, row);
   m_questionRows.AddMapping(key, row);
   if (source) m_sourceQuestionRows.AddMapping(std::to_string(source->GetCodeQuestion()), row);
-  PaintCampaignQuestion(row, look.campaignImage, campaignKind, look.campaignText, look.background, look.bold,
-                        question);
-  PaintSourceQuestion(row, look.sourceImage, sourceKind, look.sourceText, look.background, look.bold, source,
-                      volume);
+  PaintCampaignQuestion(row, look.campaignImage, campaignKind, look.campaignText, look.background,
+                        look.bold, question);
+  PaintSourceQuestion(row, look.sourceImage, sourceKind, look.sourceText, look.background,
+                      look.bold, source, volume);
   m_questionGrid->SetItemData(row, 9, source && volume ? volume->VolumeID : -1);
   m_questionOverview->AddIndicator(static_cast<std::uint32_t>(look.indicator));
   return row;
@@ -358,12 +383,13 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
   std::multimap<std::int32_t, std::int32_t> listed;
   CollectListedQuestions(*wave->Volumes.back(), listed);
   for (const auto& volume : wave->Volumes) {
-    if (!ReadVolumeSourceIfEmpty(*volume, 3, static_cast<std::uint16_t>(m_core.GetProgramLanguage())) ||
+    if (!ReadVolumeSourceIfEmpty(*volume, 3,
+                                 static_cast<std::uint16_t>(m_core.GetProgramLanguage())) ||
         !volume->SourceQuestionnaire) {
       endBatches();
-      AfxMessageBox(
-          FillPercentS(LoadString(IDS_SOURCE_FILE_UNREADABLE), {volume->MetaData.SourceString, volume->Name}),
-          MB_OK);
+      AfxMessageBox(FillPercentS(LoadString(IDS_SOURCE_FILE_UNREADABLE),
+                                 {volume->MetaData.SourceString, volume->Name}),
+                    MB_OK);
       return false;
     }
   }
@@ -382,11 +408,12 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
       matchedAny = true;
       std::int32_t sourceID = 0;
       ::CQuestion* source = nullptr;
-      if (!ParseID(matching->SourceID, sourceID) || !volume->SourceQuestionnaire->FindQuestionById(sourceID, source)) {
+      if (!ParseID(matching->SourceID, sourceID) ||
+          !volume->SourceQuestionnaire->FindQuestionById(sourceID, source)) {
         endBatches();
-        AfxMessageBox(
-            FillPercentS(LoadString(IDS_SOURCE_QUESTION_MISSING), {volume->Name, matching->SourceID}),
-            MB_OK);
+        AfxMessageBox(FillPercentS(LoadString(IDS_SOURCE_QUESTION_MISSING),
+                                   {volume->Name, matching->SourceID}),
+                      MB_OK);
         ResetContents();
         m_questionGrid->DeleteDataRows();
         if (entry) entry->Clear();
@@ -406,7 +433,8 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
         if (entry) entry->ClearQuestionDirty(question->QuestionID);
       }
       if (differs ? !listDiffs : !listSame) continue;
-      SRowState state{ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false, differs};
+      SRowState state{ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false,
+                      differs};
       AddQuestionRow(QuestionRowLook(state), question, source, volume.get(), question->QuestionID,
                      GetQuestionImage(*question), GetSourceQuestionImage(*source));
     }
@@ -429,8 +457,9 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
         ::CQuestion* source = questionnaire.GetAdrQuestion(i);
         if (!source || matchedIDs.count(std::to_string(source->GetCodeQuestion()))) continue;
         MakeSourceEntryCodes(*source, volume->VolumeID);
-        const int row = AddQuestionRow(QuestionRowLook({ERowKind::SourceOnly}), nullptr, source, volume.get(),
-                                       m_nextQuestionPlaceholder--, kKindNoQuestion, GetSourceQuestionImage(*source));
+        const int row = AddQuestionRow(QuestionRowLook({ERowKind::SourceOnly}), nullptr, source,
+                                       volume.get(), m_nextQuestionPlaceholder--, kKindNoQuestion,
+                                       GetSourceQuestionImage(*source));
         (void)row;
       }
     }
@@ -441,7 +470,8 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
   UpdateBarHeights();
   m_questionGrid->ForceRefresh();
   m_responseGrid->ForceRefresh();
-  if (m_questionGrid->GetRowCount() > CWaveGridCtrl::kFixedRows) m_questionGrid->GoToCell(CWaveGridCtrl::kFixedRows, 4);
+  if (m_questionGrid->GetRowCount() > CWaveGridCtrl::kFixedRows)
+    m_questionGrid->GoToCell(CWaveGridCtrl::kFixedRows, 4);
   return true;
 }
 
@@ -468,8 +498,9 @@ void CRightReconciliationPage::ShowResponses(int row) {
   nuvra_wave::CVolume* volume = VolumeOfRow(row);
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   const auto& flags = m_core.Settings().viewOptions.flags;
-  const bool listDiffs = flags[11] != 0, listSame = flags[12] != 0, listCampaignOnly = flags[13] != 0,
-             listSourceOnly = flags[14] != 0, listNew = flags[15] != 0;
+  const bool listDiffs = flags[11] != 0, listSame = flags[12] != 0,
+             listCampaignOnly = flags[13] != 0, listSourceOnly = flags[14] != 0,
+             listNew = flags[15] != 0;
 
   auto addRow = [this](long key) {
     const int added = m_responseGrid->AppendDataRow();
@@ -502,21 +533,24 @@ void CRightReconciliationPage::ShowResponses(int row) {
         const CModalite* source = nullptr;
         std::int32_t sourceID = 0;
         if (m_currentSourceQuestion && ParseID(matching->ModalitySourceID, sourceID))
-          static_cast<const ::CQuestion*>(m_currentSourceQuestion)->FindModaliteById(sourceID, source);
+          static_cast<const ::CQuestion*>(m_currentSourceQuestion)
+              ->FindModaliteById(sourceID, source);
         const SRowLook look =
             ResponseRowLook({ERowKind::Matched, isNew, deleted, master != nullptr, differs});
-        PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background, look.bold, response,
-                              master);
-        PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, look.bold, source, volume);
+        PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background,
+                              look.bold, response, master);
+        PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, look.bold,
+                            source, volume);
         m_responseGrid->SetItemData(added, 6, volume->VolumeID);
         m_responseOverview->AddIndicator(static_cast<std::uint32_t>(look.indicator));
       } else if (listCampaignOnly || regardless) {
         const int added = addRow(response->ModalityID);
         const SRowLook look =
             ResponseRowLook({ERowKind::CampaignOnly, isNew, deleted, master != nullptr, false});
-        PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background, false, response,
-                              master);
-        PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, false, nullptr, nullptr);
+        PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background, false,
+                              response, master);
+        PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, false,
+                            nullptr, nullptr);
         m_responseGrid->SetItemData(added, 6, -1);
         m_responseOverview->AddIndicator(static_cast<std::uint32_t>(look.indicator));
       }
@@ -526,7 +560,8 @@ void CRightReconciliationPage::ShowResponses(int row) {
   if (m_currentSourceQuestion && listSourceOnly) {
     std::map<std::string, std::int32_t> matched;
     if (m_currentQuestion && volume)
-      volume->GetModalityIDsBySourceID(volume->VolumeID, m_currentQuestion->QuestionID, matched, true);
+      volume->GetModalityIDsBySourceID(volume->VolumeID, m_currentQuestion->QuestionID, matched,
+                                       true);
     for (int i = 0; i < m_currentSourceQuestion->GetNbreModalite(); ++i) {
       const CModalite& source = m_currentSourceQuestion->GetModalite(i);
       const std::string key = std::to_string(source.GetCode());
@@ -535,8 +570,10 @@ void CRightReconciliationPage::ShowResponses(int row) {
       m_responseOverview->AddIndicator(kIndicatorUnmatched);
       m_sourceResponseRows.AddMapping(key, added);
       const SRowLook look = ResponseRowLook({ERowKind::SourceOnly});
-      PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background, false, nullptr, nullptr);
-      PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, false, &source, volume);
+      PaintCampaignResponse(added, look.campaignImage, look.campaignText, look.background, false,
+                            nullptr, nullptr);
+      PaintSourceResponse(added, look.sourceImage, look.sourceText, look.background, false, &source,
+                          volume);
       m_responseGrid->SetItemData(added, 6, volume ? volume->VolumeID : -1);
     }
   }

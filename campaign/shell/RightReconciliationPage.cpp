@@ -43,15 +43,24 @@ constexpr int kHeaderMenu = 201;
 // The option flags of the view options (see CTideSettings::LoadViewOptions).
 int OptionFlagOf(unsigned id) {
   switch (id) {
-    case ID_VIEW_QUESTION_CODES: return 9;
-    case ID_VIEW_SHORTCUTS: return 6;
-    case ID_VIEW_SHORT_CAPTIONS: return 7;
-    case ID_VIEW_LONG_CAPTIONS: return 8;
-    case ID_VIEW_QUESTION_VOLUMES: return 10;
-    case ID_VIEW_RESPONSE_CODES: return 17;
-    case ID_VIEW_ENTRY_CODES: return 16;
-    case ID_VIEW_RESPONSE_VOLUMES: return 18;
-    default: return -1;
+    case ID_VIEW_QUESTION_CODES:
+      return 9;
+    case ID_VIEW_SHORTCUTS:
+      return 6;
+    case ID_VIEW_SHORT_CAPTIONS:
+      return 7;
+    case ID_VIEW_LONG_CAPTIONS:
+      return 8;
+    case ID_VIEW_QUESTION_VOLUMES:
+      return 10;
+    case ID_VIEW_RESPONSE_CODES:
+      return 17;
+    case ID_VIEW_ENTRY_CODES:
+      return 16;
+    case ID_VIEW_RESPONSE_VOLUMES:
+      return 18;
+    default:
+      return -1;
   }
 }
 
@@ -59,8 +68,10 @@ wxFont MakeHeaderFont() {
   // Calibri where the desktop has it, else its sans font.
   wxFontInfo info(10);
   info.Bold();
-  if (wxFontEnumerator::IsValidFacename("Calibri")) info.FaceName("Calibri");
-  else info.Family(wxFONTFAMILY_SWISS);
+  if (wxFontEnumerator::IsValidFacename("Calibri"))
+    info.FaceName("Calibri");
+  else
+    info.Family(wxFONTFAMILY_SWISS);
   return wxFont(info);
 }
 
@@ -97,7 +108,8 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
 
   m_splitter = new CSplitterBar(this);
   m_splitter->SetPanes({m_questionOverview, m_questionGrid}, {m_responseOverview, m_responseGrid});
-  m_splitter->SetMinimumHeights(m_questionGrid->GetFixedRowsHeight(), m_responseGrid->GetFixedRowsHeight());
+  m_splitter->SetMinimumHeights(m_questionGrid->GetFixedRowsHeight(),
+                                m_responseGrid->GetFixedRowsHeight());
   m_splitter->onMoved = [this] { OnSplitterMoved(); };
 
   m_questionGrid->onFocusChanged = [this](int row, int) { OnQuestionFocusChanged(row); };
@@ -134,7 +146,9 @@ CRightReconciliationPage::~CRightReconciliationPage() {
   m_responseGrid->SetImageList(nullptr);
 }
 
-std::string CRightReconciliationPage::Text(unsigned id) const { return platform::strings::LoadString(id); }
+std::string CRightReconciliationPage::Text(unsigned id) const {
+  return platform::strings::LoadString(id);
+}
 
 void CRightReconciliationPage::SetUpGrids() {
   for (CWaveGridCtrl* grid : {m_questionGrid, m_responseGrid}) {
@@ -150,7 +164,8 @@ void CRightReconciliationPage::SetUpGrids() {
 
 namespace {
 
-void WriteHeader(CWaveGridCtrl& grid, const wxFont& font, int row, int column, const std::string& text) {
+void WriteHeader(CWaveGridCtrl& grid, const wxFont& font, int row, int column,
+                 const std::string& text) {
   grid.SetItemText(row, column, text);
   grid.SetCellFont(row, column, font);
   grid.SetCellAlignment(row, column, wxALIGN_CENTRE, wxALIGN_CENTRE);
@@ -195,7 +210,9 @@ void CRightReconciliationPage::WriteRowNumber(CWaveGridCtrl& grid, int row) {
 
 // ---- Layout ----
 
-int CRightReconciliationPage::GetQuestionGridHeight() const { return m_questionGrid->GetClientSize().y; }
+int CRightReconciliationPage::GetQuestionGridHeight() const {
+  return m_questionGrid->GetClientSize().y;
+}
 
 int CRightReconciliationPage::NeededDataHeight(const CWaveGridCtrl& grid) const {
   const int d = grid.GetClientSize().y - grid.GetFixedRowsHeight();
@@ -228,15 +245,19 @@ void CRightReconciliationPage::LayOutPage(int questionGridHeight) {
   const int gap = CSplitterBar::Thickness();
   m_questionGrid->SetSize(kBarWidth + 1, 0, std::max(0, client.x - kBarWidth - 1), h);
   m_questionOverview->SetSize(0, 0, kBarWidth, h);
-  m_responseGrid->SetSize(kBarWidth + 1, h + gap, std::max(0, client.x - kBarWidth - 1), std::max(0, client.y - h - gap));
+  m_responseGrid->SetSize(kBarWidth + 1, h + gap, std::max(0, client.x - kBarWidth - 1),
+                          std::max(0, client.y - h - gap));
   m_responseOverview->SetSize(0, h + gap, kBarWidth, std::max(0, client.y - h - gap));
   m_questionGrid->KeepHeaderFrozen();
   m_responseGrid->KeepHeaderFrozen();
   LayOutQuestionColumns(false);
   LayOutResponseColumns(false);
   m_splitter->PlaceSelf();
-  const int data = client.y - gap - m_questionGrid->GetFixedRowsHeight() - m_responseGrid->GetFixedRowsHeight();
-  if (data > 0) m_questionGridShare = static_cast<float>(h - m_questionGrid->GetFixedRowsHeight()) / static_cast<float>(data);
+  const int data =
+      client.y - gap - m_questionGrid->GetFixedRowsHeight() - m_responseGrid->GetFixedRowsHeight();
+  if (data > 0)
+    m_questionGridShare =
+        static_cast<float>(h - m_questionGrid->GetFixedRowsHeight()) / static_cast<float>(data);
   UpdateBarHeights();
   Refresh();
 }
@@ -249,12 +270,15 @@ void CRightReconciliationPage::OnSize(wxSizeEvent& event) {
   if (!m_initialised) return;
   const wxSize client = GetClientSize();
   const int gap = CSplitterBar::Thickness();
-  const int fixedQ = m_questionGrid->GetFixedRowsHeight(), fixedR = m_responseGrid->GetFixedRowsHeight();
+  const int fixedQ = m_questionGrid->GetFixedRowsHeight(),
+            fixedR = m_responseGrid->GetFixedRowsHeight();
   const int data = std::max(0, client.y - fixedQ - fixedR - gap);
-  const int h = fixedQ + static_cast<int>(std::ceil(static_cast<float>(data) * m_questionGridShare));
+  const int h =
+      fixedQ + static_cast<int>(std::ceil(static_cast<float>(data) * m_questionGridShare));
   m_questionGrid->SetSize(kBarWidth + 1, 0, std::max(0, client.x - kBarWidth - 1), h);
   m_questionOverview->SetSize(0, 0, kBarWidth, h);
-  m_responseGrid->SetSize(kBarWidth + 1, h + gap, std::max(0, client.x - kBarWidth - 1), std::max(0, client.y - h - gap));
+  m_responseGrid->SetSize(kBarWidth + 1, h + gap, std::max(0, client.x - kBarWidth - 1),
+                          std::max(0, client.y - h - gap));
   m_responseOverview->SetSize(0, h + gap, kBarWidth, std::max(0, client.y - h - gap));
   m_questionGrid->KeepHeaderFrozen();
   m_responseGrid->KeepHeaderFrozen();
@@ -273,8 +297,9 @@ void CRightReconciliationPage::OnSplitterMoved() {
   const int data = client.y - CSplitterBar::Thickness() - m_questionGrid->GetFixedRowsHeight() -
                    m_responseGrid->GetFixedRowsHeight();
   if (data > 0)
-    m_questionGridShare = static_cast<float>(m_questionGrid->GetSize().y - m_questionGrid->GetFixedRowsHeight()) /
-                          static_cast<float>(data);
+    m_questionGridShare =
+        static_cast<float>(m_questionGrid->GetSize().y - m_questionGrid->GetFixedRowsHeight()) /
+        static_cast<float>(data);
 }
 
 void CRightReconciliationPage::LayOutQuestionColumns(bool force) {
@@ -286,7 +311,8 @@ void CRightReconciliationPage::LayOutQuestionColumns(bool force) {
   const SQuestionColumnOptions options{f[9] != 0, f[6] != 0, f[7] != 0, f[8] != 0, f[10] != 0};
   const auto widths = QuestionColumnWidths(width, 2, options);
   m_questionGrid->BeginBatch();
-  for (int column = 0; column < kQuestionColumnCount; ++column) m_questionGrid->SetColSize(column, widths[column]);
+  for (int column = 0; column < kQuestionColumnCount; ++column)
+    m_questionGrid->SetColSize(column, widths[column]);
   m_questionGrid->EndBatch();
 }
 
@@ -299,7 +325,8 @@ void CRightReconciliationPage::LayOutResponseColumns(bool force) {
   const SResponseColumnOptions options{f[17] != 0, f[16] != 0, f[18] != 0};
   const auto widths = ResponseColumnWidths(width, 2, m_questionGrid->GetColSize(0), options);
   m_responseGrid->BeginBatch();
-  for (int column = 0; column < kResponseColumnCount; ++column) m_responseGrid->SetColSize(column, widths[column]);
+  for (int column = 0; column < kResponseColumnCount; ++column)
+    m_responseGrid->SetColSize(column, widths[column]);
   m_responseGrid->EndBatch();
 }
 
@@ -328,10 +355,14 @@ bool CRightReconciliationPage::RunDisplayCommand(unsigned id) {
 void CRightReconciliationPage::OnHeaderMenu(CWaveGridCtrl& grid, int, int) {
   wxMenu menu;
   const bool questions = &grid == m_questionGrid;
-  if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), questions ? kHeaderMenu : 211, 1)) return;
+  if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(),
+                                    questions ? kHeaderMenu : 211, 1))
+    return;
   for (wxMenuItem* item : menu.GetMenuItems())
     if (item->IsCheckable()) item->Check(IsDisplayOptionOn(platform::ui::CommandId(item->GetId())));
-  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunDisplayCommand(platform::ui::CommandId(event.GetId())); });
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    RunDisplayCommand(platform::ui::CommandId(event.GetId()));
+  });
   PopupMenu(&menu);
 }
 
@@ -345,14 +376,16 @@ nuvra_wave::CQuestion* CRightReconciliationPage::QuestionOfRow(int row) const {
 
 nuvra_wave::CVolume* CRightReconciliationPage::VolumeOfRow(int row) const {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
-  if (!campaign || row < CWaveGridCtrl::kFixedRows || row >= m_questionGrid->GetRowCount()) return nullptr;
+  if (!campaign || row < CWaveGridCtrl::kFixedRows || row >= m_questionGrid->GetRowCount())
+    return nullptr;
   return campaign->FindVolume(static_cast<std::int32_t>(m_questionGrid->GetItemData(row, 9)));
 }
 
 ::CQuestion* CRightReconciliationPage::SourceQuestionOfRow(int row) const {
   nuvra_wave::CVolume* volume = VolumeOfRow(row);
   if (!volume || !volume->SourceQuestionnaire) return nullptr;
-  const std::string key = const_cast<CQuestionSourceRowMultiMapper&>(m_sourceQuestionRows).GetKeyOfRow(row);
+  const std::string key =
+      const_cast<CQuestionSourceRowMultiMapper&>(m_sourceQuestionRows).GetKeyOfRow(row);
   if (key == kInvalidSourceKey) return nullptr;
   ::CQuestion* question = nullptr;
   try {
@@ -371,11 +404,13 @@ nuvra_wave::CModality* CRightReconciliationPage::ResponseOfRow(int row) const {
 
 const CModalite* CRightReconciliationPage::SourceResponseOfRow(int row) const {
   if (!m_currentSourceQuestion) return nullptr;
-  const std::string key = const_cast<CModalitySourceRowMultiMapper&>(m_sourceResponseRows).GetKeyOfRow(row);
+  const std::string key =
+      const_cast<CModalitySourceRowMultiMapper&>(m_sourceResponseRows).GetKeyOfRow(row);
   if (key == kInvalidSourceKey) return nullptr;
   const CModalite* response = nullptr;
   try {
-    if (!static_cast<const ::CQuestion*>(m_currentSourceQuestion)->FindModaliteById(std::stoi(key), response))
+    if (!static_cast<const ::CQuestion*>(m_currentSourceQuestion)
+             ->FindModaliteById(std::stoi(key), response))
       return nullptr;
   } catch (...) {
     return nullptr;
@@ -419,7 +454,8 @@ void CRightReconciliationPage::OnFlashTimer(wxTimerEvent&) {
   for (const SFlashPaint& paint : m_flashes.Tick()) {
     CWaveGridCtrl& grid = paint.grid == 1 ? *m_questionGrid : *m_responseGrid;
     if (paint.row >= grid.GetRowCount()) continue;
-    for (int column = 1; column < grid.GetNumberCols(); ++column) grid.SetItemBkColour(paint.row, column, paint.colour);
+    for (int column = 1; column < grid.GetNumberCols(); ++column)
+      grid.SetItemBkColour(paint.row, column, paint.colour);
     grid.ForceRefresh();
   }
   if (m_flashes.IsEmpty()) m_flashTimer.Stop();

@@ -65,8 +65,10 @@ class CRightReconciliationPage : public wxPanel {
   // Loading (the right pane, refreshes, the commands' callbacks).
   bool LoadWave(std::int32_t waveID);
   void ShowResponses(int row);
-  void CollectListedQuestions(const nuvra_wave::CVolume& volume, std::multimap<std::int32_t, std::int32_t>& out) const;
-  void CollectListedResponses(const nuvra_wave::CQuestion& question, const nuvra_wave::CVolume& volume,
+  void CollectListedQuestions(const nuvra_wave::CVolume& volume,
+                              std::multimap<std::int32_t, std::int32_t>& out) const;
+  void CollectListedResponses(const nuvra_wave::CQuestion& question,
+                              const nuvra_wave::CVolume& volume,
                               std::multimap<std::int32_t, std::int32_t>& out) const;
   void ResetContents();
 
@@ -76,7 +78,8 @@ class CRightReconciliationPage : public wxPanel {
                            const ::CQuestion& source);
   bool RecordResponseDiffs(const nuvra_wave::CVolume& volume, const nuvra_wave::CQuestion& question,
                            const ::CQuestion& source);
-  void ForgetQuestionDiffs(const nuvra_wave::CQuestion& question, const nuvra_wave::CVolume& volume);
+  void ForgetQuestionDiffs(const nuvra_wave::CQuestion& question,
+                           const nuvra_wave::CVolume& volume);
   void SyncResponseDiffMarks(const nuvra_wave::CQuestion& question, std::int32_t volumeID);
   int CollectQuestionDiffs(std::int32_t questionID, std::int32_t volumeID,
                            std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
@@ -139,16 +142,18 @@ class CRightReconciliationPage : public wxPanel {
   void MakeSourceEntryCodes(const ::CQuestion& source, std::int32_t volumeID);
   std::string CampaignEntryCode(const nuvra_wave::CModality& response) const;
 
-  void PaintCampaignQuestion(int row, int image, int kind, Colour text, Colour background, bool bold,
-                             const nuvra_wave::CQuestion* question);
+  void PaintCampaignQuestion(int row, int image, int kind, Colour text, Colour background,
+                             bool bold, const nuvra_wave::CQuestion* question);
   void PaintSourceQuestion(int row, int image, int kind, Colour text, Colour background, bool bold,
                            const ::CQuestion* question, const nuvra_wave::CVolume* volume);
   void PaintCampaignResponse(int row, int image, Colour text, Colour background, bool bold,
-                             const nuvra_wave::CModality* response, const nuvra_wave::CModality* master);
+                             const nuvra_wave::CModality* response,
+                             const nuvra_wave::CModality* master);
   void PaintSourceResponse(int row, int image, Colour text, Colour background, bool bold,
                            const CModalite* response, const nuvra_wave::CVolume* volume);
-  int AddQuestionRow(const SRowLook& look, const nuvra_wave::CQuestion* question, const ::CQuestion* source,
-                     const nuvra_wave::CVolume* volume, long key, int campaignKind, int sourceKind);
+  int AddQuestionRow(const SRowLook& look, const nuvra_wave::CQuestion* question,
+                     const ::CQuestion* source, const nuvra_wave::CVolume* volume, long key,
+                     int campaignKind, int sourceKind);
 
   void OnQuestionFocusChanged(int row);
   void OnResponseFocusChanged(int row);

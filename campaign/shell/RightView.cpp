@@ -12,7 +12,8 @@ namespace tide {
 
 CRightTreePage::CRightTreePage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
 
-CRightView::CRightView(wxWindow* parent, CWaveAppCore& core) : CPaneView(parent, "RightView"), m_core(core) {
+CRightView::CRightView(wxWindow* parent, CWaveAppCore& core)
+    : CPaneView(parent, "RightView"), m_core(core) {
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
 }
 
@@ -72,7 +73,8 @@ bool CRightView::IsReconciliationPageShown() const {
 
 void CRightView::RefreshDifferences() {
   if (!IsReconciliationPageShown()) return;
-  if (CampaignDiffsWaveEntry* entry = m_reconciliationPage->GetWaveDiffs()) entry->needsFullPass = true;
+  if (CampaignDiffsWaveEntry* entry = m_reconciliationPage->GetWaveDiffs())
+    entry->needsFullPass = true;
   m_reconciliationPage->LoadWave(m_reconciliationPage->GetWaveID());
 }
 
@@ -101,23 +103,30 @@ long CRightView::GetCurrentQuestionId() const {
 void CRightView::SaveLayout() {
   CPaneView::SaveLayout();
   if (m_reconciliationPage)
-    platform::profile::WriteProfileInt("Layout", "QuestionsGridHeight", m_reconciliationPage->GetQuestionGridHeight());
+    platform::profile::WriteProfileInt("Layout", "QuestionsGridHeight",
+                                       m_reconciliationPage->GetQuestionGridHeight());
 }
 
-void CRightView::GetSavedSize(int& width, int& height) const { CPaneView::GetSavedSize(width, height); }
+void CRightView::GetSavedSize(int& width, int& height) const {
+  CPaneView::GetSavedSize(width, height);
+}
 
 void CRightView::ApplyLayout() {
-  for (wxWindow* page : {static_cast<wxWindow*>(m_treePage), static_cast<wxWindow*>(m_reconciliationPage)})
+  for (wxWindow* page :
+       {static_cast<wxWindow*>(m_treePage), static_cast<wxWindow*>(m_reconciliationPage)})
     if (page) page->SetSize(GetClientSize());
   if (m_reconciliationPage)
-    m_reconciliationPage->LayOutPage(platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1));
+    m_reconciliationPage->LayOutPage(
+        platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1));
   if (m_pageShown == 0 && m_reconciliationPage) m_reconciliationPage->Hide();
 }
 
 void CRightView::OnSize(wxSizeEvent& event) {
   event.Skip();
-  if (m_pageShown == 0) PlacePage(m_treePage);
-  else if (m_pageShown == 1) PlacePage(m_reconciliationPage);
+  if (m_pageShown == 0)
+    PlacePage(m_treePage);
+  else if (m_pageShown == 1)
+    PlacePage(m_reconciliationPage);
 }
 
 }  // namespace tide

@@ -35,7 +35,8 @@ class CWaveCellRenderer : public wxGridCellStringRenderer {
       wave.m_images->GetSize(image, w, h);
       const bool alone = wave.GetCellValue(row, col).empty();
       const int x = alone ? rect.x + (rect.width - w) / 2 : rect.x + 2;
-      wave.m_images->Draw(image, dc, x, rect.y + (rect.height - h) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+      wave.m_images->Draw(image, dc, x, rect.y + (rect.height - h) / 2,
+                          wxIMAGELIST_DRAW_TRANSPARENT);
       text.x += w + 4;
       text.width -= w + 4;
     }
@@ -63,7 +64,8 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
                         : kind == 1 ? platform::ui::RegisterClipboardFormat("NuvraModality")
                                     : 0) {
   if (m_clipboardFormat == 0) m_clipboardFormat = 1;
-  m_dropCore = std::make_unique<platform::ui::CDropTargetCore>(*this, std::vector<unsigned>{m_clipboardFormat});
+  m_dropCore = std::make_unique<platform::ui::CDropTargetCore>(
+      *this, std::vector<unsigned>{m_clipboardFormat});
   platform::ui::RegisterDropTarget(*GetGridWindow(), *this, {m_clipboardFormat});
   Bind(wxEVT_GRID_CELL_BEGIN_DRAG, [this](wxGridEvent&) { StartDrag(); });
   CreateGrid(0, 0, wxGridSelectCells);
@@ -145,7 +147,8 @@ void CWaveGridCtrl::DeleteDataRows() {
 CWaveGridCtrl::SCellExtra* CWaveGridCtrl::Extra(int row, int column) {
   if (row < 0 || column < 0 || row >= static_cast<int>(m_extras.size())) return nullptr;
   auto& cells = m_extras[static_cast<std::size_t>(row)];
-  return column < static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(column)] : nullptr;
+  return column < static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(column)]
+                                                 : nullptr;
 }
 
 const CWaveGridCtrl::SCellExtra* CWaveGridCtrl::Extra(int row, int column) const {
@@ -223,7 +226,9 @@ void CWaveGridCtrl::SetFocusCell(int row, int column) {
 }
 
 void CWaveGridCtrl::SelectCell(int row, int column) {
-  if (row < kFixedRows || column < kFixedColumns || row >= GetNumberRows() || column >= GetNumberCols()) return;
+  if (row < kFixedRows || column < kFixedColumns || row >= GetNumberRows() ||
+      column >= GetNumberCols())
+    return;
   SelectBlock(row, column, row, column, false);
 }
 

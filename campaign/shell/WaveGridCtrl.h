@@ -8,11 +8,10 @@
 #include <wx/grid.h>
 
 #include <functional>
-#include <string>
-#include <vector>
-
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "campaign/views/ColourFlash.h"
 #include "platform/ui/DragDrop.h"

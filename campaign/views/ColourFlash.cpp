@@ -32,7 +32,8 @@ CColourFlashes::CColourFlashes(std::function<long long()> clock) : m_clock(std::
     };
 }
 
-bool CColourFlashes::Start(int grid, int row, Colour current, Colour target, Colour gridBackground) {
+bool CColourFlashes::Start(int grid, int row, Colour current, Colour target,
+                           Colour gridBackground) {
   if (current == target) return false;
   if (current == kDefaultColour) current = gridBackground;
   if (target == kDefaultColour) target = gridBackground;

@@ -8,7 +8,7 @@
 
 namespace tide {
 
-using Colour = std::uint32_t;                      // 0x00BBGGRR
+using Colour = std::uint32_t;                         // 0x00BBGGRR
 inline constexpr Colour kDefaultColour = 0xFF000000;  // the grid's own colour
 inline constexpr long long kFlashMilliseconds = 1000;
 

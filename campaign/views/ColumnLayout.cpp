@@ -23,7 +23,9 @@ std::array<int, kQuestionColumnCount> QuestionColumnWidths(int clientWidth, int 
   const int usable = std::max(0, clientWidth - 8 * margin - 144);
   const int code = options.codes ? usable * 15 / 200 : 0;
   const int shown = int(options.shortcut) + int(options.shortCaption) + int(options.longCaption);
-  const int text = shown == 0 ? 0 : ((options.codes ? 0 : 15) + (options.volume ? 65 : 85)) * usable / 200 / shown;
+  const int text =
+      shown == 0 ? 0
+                 : ((options.codes ? 0 : 15) + (options.volume ? 65 : 85)) * usable / 200 / shown;
   const int volume = options.volume ? usable * 20 / 100 : 0;
 
   std::array<int, kQuestionColumnCount> w{};
@@ -39,14 +41,16 @@ std::array<int, kQuestionColumnCount> QuestionColumnWidths(int clientWidth, int 
   return w;
 }
 
-std::array<int, kResponseColumnCount> ResponseColumnWidths(int clientWidth, int margin, int rowNumberWidth,
+std::array<int, kResponseColumnCount> ResponseColumnWidths(int clientWidth, int margin,
+                                                           int rowNumberWidth,
                                                            const SResponseColumnOptions& options) {
   const int icon = 2 * margin + 16;
   const int usable = std::max(0, clientWidth - 4 * margin - 112);
   const int each = usable * 15 / 200;
   const int code = options.codes ? each : 0;
   const int entry = options.entryCodes ? each : 0;
-  const int share = (options.codes ? 0 : 15) + (options.entryCodes ? 50 : 65) + (options.volume ? 0 : 20);
+  const int share =
+      (options.codes ? 0 : 15) + (options.entryCodes ? 50 : 65) + (options.volume ? 0 : 20);
   const int caption = share * usable / 200;
   const int volume = options.volume ? usable * 20 / 100 : 0;
 

@@ -28,7 +28,8 @@ inline constexpr int kResponseColumnCount = 10;
 std::array<int, kQuestionColumnCount> QuestionColumnWidths(int clientWidth, int margin,
                                                            const SQuestionColumnOptions& options);
 // `rowNumberWidth`: the questions grid's column 0, which both grids share.
-std::array<int, kResponseColumnCount> ResponseColumnWidths(int clientWidth, int margin, int rowNumberWidth,
+std::array<int, kResponseColumnCount> ResponseColumnWidths(int clientWidth, int margin,
+                                                           int rowNumberWidth,
                                                            const SResponseColumnOptions& options);
 
 }  // namespace tide

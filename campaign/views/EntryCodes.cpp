@@ -12,11 +12,14 @@ namespace {
 
 std::string Padded(int width, int value) {
   std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
   return digits;
 }
 
-int CodeCount(int count, bool dontKnow, bool semiOpen) { return count + int(dontKnow) + int(semiOpen); }
+int CodeCount(int count, bool dontKnow, bool semiOpen) {
+  return count + int(dontKnow) + int(semiOpen);
+}
 
 }  // namespace
 
@@ -24,7 +27,8 @@ std::string CampaignGeneratedEntryCode(int liveCount, bool dontKnow, bool semiOp
   return "[" + Padded(EntryCodeWidth(CodeCount(liveCount, dontKnow, semiOpen)), position) + "]";
 }
 
-std::string SourceGeneratedEntryCode(int responseCount, bool dontKnow, bool semiOpen, int position) {
+std::string SourceGeneratedEntryCode(int responseCount, bool dontKnow, bool semiOpen,
+                                     int position) {
   return Padded(EntryCodeWidth(CodeCount(responseCount, dontKnow, semiOpen)), position);
 }
 

@@ -30,8 +30,10 @@ int QuestionRematchFlags(const SQuestionRematchFacts& facts) {
 std::string QuestionRematchMessage(int flags, const TextLoader& load) {
   if (flags == 0 || (flags & 16)) return {};
   std::string text = load(IDS_REMATCH_REASONS);
-  const std::pair<int, unsigned> reasons[] = {
-      {1, IDS_REMATCH_LOOPS}, {2, IDS_REMATCH_REMOVED}, {4, IDS_REMATCH_VARIABLES}, {8, IDS_REMATCH_TYPES}};
+  const std::pair<int, unsigned> reasons[] = {{1, IDS_REMATCH_LOOPS},
+                                              {2, IDS_REMATCH_REMOVED},
+                                              {4, IDS_REMATCH_VARIABLES},
+                                              {8, IDS_REMATCH_TYPES}};
   for (const auto& [flag, id] : reasons)
     if (flags & flag) text += load(id);
   return text;
@@ -54,7 +56,8 @@ std::string FillPercentS(const std::string& format, const std::vector<std::strin
   return out;
 }
 
-std::string BuildConfirmation(const std::vector<SConfirmLine>& lines, unsigned closingId, const TextLoader& load) {
+std::string BuildConfirmation(const std::vector<SConfirmLine>& lines, unsigned closingId,
+                              const TextLoader& load) {
   std::string text;
   for (const SConfirmLine& line : lines) text += FillPercentS(load(line.id), line.args);
   text += "\n";

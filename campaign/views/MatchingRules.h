@@ -51,7 +51,8 @@ struct SConfirmLine {
   std::vector<std::string> args;
 };
 // The lines, an empty line, then the closing question.
-std::string BuildConfirmation(const std::vector<SConfirmLine>& lines, unsigned closingId, const TextLoader& load);
+std::string BuildConfirmation(const std::vector<SConfirmLine>& lines, unsigned closingId,
+                              const TextLoader& load);
 
 // The string numbers of the confirmations and the reasons.
 inline constexpr unsigned IDS_CONFIRM_BREAK_QUESTION = 63136;

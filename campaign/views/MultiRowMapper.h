@@ -11,7 +11,8 @@ namespace tide {
 template <class K>
 class CMultiRowMapper {
  public:
-  CMultiRowMapper(K invalidKey, int invalidRow) : m_invalidKey(std::move(invalidKey)), m_invalidRow(invalidRow) {
+  CMultiRowMapper(K invalidKey, int invalidRow)
+      : m_invalidKey(std::move(invalidKey)), m_invalidRow(invalidRow) {
     m_walk = m_rowsByKey.end();
   }
   virtual ~CMultiRowMapper() = default;

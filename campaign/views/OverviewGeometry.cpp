@@ -13,8 +13,10 @@ SBarGeometry ComputeBarGeometry(const SBarRect& client, int headerHeight, int ba
     g.bar = {client.left, top, client.right, std::min(client.bottom, top + barHeight - 1)};
   }
   if (height >= headerHeight + barHeight)
-    g.bottom = {client.left, client.top + barHeight + headerHeight - 3, client.right, client.bottom};
-  if (!g.bar.IsEmpty()) g.inner = {g.bar.left + 1, g.bar.top + 1, g.bar.right - 1, g.bar.bottom - 1};
+    g.bottom = {client.left, client.top + barHeight + headerHeight - 3, client.right,
+                client.bottom};
+  if (!g.bar.IsEmpty())
+    g.inner = {g.bar.left + 1, g.bar.top + 1, g.bar.right - 1, g.bar.bottom - 1};
   return g;
 }
 
@@ -26,7 +28,8 @@ std::vector<SBarBand> ComputeBands(const std::vector<std::uint32_t>& states, int
   for (int i = 0; i < n;) {
     int j = i + 1;
     while (j < n && states[j] == states[i]) ++j;
-    int height = static_cast<int>(static_cast<double>(j - i) / (n - i) * (innerHeight - used) + 0.5);
+    int height =
+        static_cast<int>(static_cast<double>(j - i) / (n - i) * (innerHeight - used) + 0.5);
     if ((states[i] == 1 || states[i] == 2) && height < 1) height = 1;
     bands.push_back({i, j, states[i], used, height});
     used += height;
@@ -35,7 +38,8 @@ std::vector<SBarBand> ComputeBands(const std::vector<std::uint32_t>& states, int
   return bands;
 }
 
-int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight, int y) {
+int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight,
+                  int y) {
   if (states.empty()) return -1;
   const int r = y - headerHeight - 1;
   if (r < 0) return -1;
@@ -45,8 +49,9 @@ int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, in
     if (band.height <= 0) continue;
     lastShown = &band;
     if (r >= band.offset && r < band.offset + band.height) {
-      const int row = band.first + static_cast<int>(static_cast<float>(r - band.offset) / band.height *
-                                                    static_cast<float>(band.last - band.first));
+      const int row =
+          band.first + static_cast<int>(static_cast<float>(r - band.offset) / band.height *
+                                        static_cast<float>(band.last - band.first));
       return std::clamp(row, band.first, band.last - 1);
     }
   }
@@ -55,12 +60,13 @@ int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, in
   return -1;
 }
 
-int MarkerForRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight, int row,
-                 int marker) {
+int MarkerForRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight,
+                 int row, int marker) {
   if (row < 0 || row >= static_cast<int>(states.size())) return -2;
   for (const SBarBand& band : ComputeBands(states, innerHeight)) {
     if (row < band.first || row >= band.last) continue;
-    const float perRow = static_cast<float>(band.height) / static_cast<float>(band.last - band.first);
+    const float perRow =
+        static_cast<float>(band.height) / static_cast<float>(band.last - band.first);
     const int s = static_cast<int>(static_cast<float>(row - band.first) * perRow);
     const int e = static_cast<int>(static_cast<float>(row - band.first + 1) * perRow);
     const int v = band.offset + headerHeight + s + 1;
@@ -74,10 +80,14 @@ int MarkerForRow(const std::vector<std::uint32_t>& states, int headerHeight, int
 std::uint32_t BarStateColour(std::uint32_t state) {
   switch (state) {
     case 0:
-    case 3: return 0xFFFFFF;
-    case 1: return 0x5FF2FE;
-    case 2: return 0x0000FF;
-    default: return 0xFFFFFFFF;
+    case 3:
+      return 0xFFFFFF;
+    case 1:
+      return 0x5FF2FE;
+    case 2:
+      return 0x0000FF;
+    default:
+      return 0xFFFFFFFF;
   }
 }
 

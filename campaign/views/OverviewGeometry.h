@@ -35,12 +35,13 @@ std::vector<SBarBand> ComputeBands(const std::vector<std::uint32_t>& states, int
 
 // The row under pixel row `y` (client coordinates), or -1. Runs of height 0
 // own no pixel and are skipped, so the answer is always a row in range or -1.
-int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight, int y);
+int HitTestBarRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight,
+                  int y);
 
 // The marker's new place for `row`: unchanged when already within the row's
 // band, else the middle of the band; -2 when the row is out of range.
-int MarkerForRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight, int row,
-                 int marker);
+int MarkerForRow(const std::vector<std::uint32_t>& states, int headerHeight, int innerHeight,
+                 int row, int marker);
 
 // The colour of a state (0x00BBGGRR), or 0xFFFFFFFF for none.
 std::uint32_t BarStateColour(std::uint32_t state);

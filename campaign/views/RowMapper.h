@@ -10,7 +10,8 @@ namespace tide {
 
 class CRowMapper {
  public:
-  CRowMapper(long invalidKey, int invalidRow) : m_invalidKey(invalidKey), m_invalidRow(invalidRow) {}
+  CRowMapper(long invalidKey, int invalidRow)
+      : m_invalidKey(invalidKey), m_invalidRow(invalidRow) {}
   virtual ~CRowMapper() = default;
 
   // Refused (and nothing changed) when the key or the row is already mapped.
@@ -32,11 +33,12 @@ class CRowMapper {
   struct ByKey {};
   struct ByRow {};
   using Pairs = boost::multi_index_container<
-      SPair, boost::multi_index::indexed_by<
-                 boost::multi_index::ordered_unique<boost::multi_index::tag<ByKey>,
-                                                    boost::multi_index::member<SPair, long, &SPair::key>>,
-                 boost::multi_index::ordered_unique<boost::multi_index::tag<ByRow>,
-                                                    boost::multi_index::member<SPair, int, &SPair::row>>>>;
+      SPair,
+      boost::multi_index::indexed_by<
+          boost::multi_index::ordered_unique<boost::multi_index::tag<ByKey>,
+                                             boost::multi_index::member<SPair, long, &SPair::key>>,
+          boost::multi_index::ordered_unique<boost::multi_index::tag<ByRow>,
+                                             boost::multi_index::member<SPair, int, &SPair::row>>>>;
 
   long m_invalidKey;
   int m_invalidRow;

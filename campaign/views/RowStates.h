@@ -28,15 +28,20 @@ enum EStatusImage {
 };
 
 // Overview indicators.
-enum EIndicator { kIndicatorSame = 0, kIndicatorDiffers = 1, kIndicatorUnmatched = 2, kIndicatorDeleted = 3 };
+enum EIndicator {
+  kIndicatorSame = 0,
+  kIndicatorDiffers = 1,
+  kIndicatorUnmatched = 2,
+  kIndicatorDeleted = 3
+};
 
 enum class ERowKind { Matched, CampaignOnly, SourceOnly };
 
 struct SRowState {
   ERowKind kind = ERowKind::Matched;
-  bool isNew = false;        // the campaign item appeared in this wave
-  bool isDeleted = false;    // deleted in or before this wave
-  bool isMerged = false;     // responses: merged into another in this wave
+  bool isNew = false;      // the campaign item appeared in this wave
+  bool isDeleted = false;  // deleted in or before this wave
+  bool isMerged = false;   // responses: merged into another in this wave
   bool differs = false;
 };
 

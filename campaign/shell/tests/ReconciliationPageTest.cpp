@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 #include <set>
+#include <tuple>
 
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Matching.h"
@@ -64,7 +64,8 @@ void KeepRecPicture(wxWindow& window, const std::string& name) {
     wxMemoryDC memory(shot);
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
   }
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
+                                 wxBITMAP_TYPE_PNG);
 }
 
 struct SRecRig {
@@ -107,13 +108,15 @@ struct SRecRig {
     nuvra_wave::CCampaign& c = C();
     c.Name = "Coffee campaign";
     rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = rtest::MakeSource(
-        {1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110), rtest::Closed(12, "SOLO", 2, 120)});
+        {1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110),
+                 rtest::Closed(12, "SOLO", 2, 120)});
     c.Waves[0]->Name = "Autumn";
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[0].get(), false, false,
-                                                            nullptr, nullptr, false, false)));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(c), c.Waves[0].get(), false, false, nullptr, nullptr, false, false)));
     for (int v = 2; v <= 4; ++v) {
       nuvra_wave::CVolume& volume = rtest::AddVolume(c, 2, v, 1, {1}, {1, 2});
-      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110)};
+      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100),
+                                                 rtest::Closed(11, "SEX", 2, 110)};
       if (v == 4) {
         questions[0].captions[1033].second = "How old are you, last volume?";
         questions.push_back(rtest::Closed(13, "EXTRA", 2, 130));
@@ -121,24 +124,27 @@ struct SRecRig {
       volume.SourceQuestionnaire = rtest::MakeSource({1033}, questions);
     }
     c.Waves[1]->Name = "Spring";
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(rtest::Context(c), c.Waves[1].get(), false, false,
-                                                            nullptr, nullptr, false, false)));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(c), c.Waves[1].get(), false, false, nullptr, nullptr, false, false)));
     nuvra_wave::CVolume* v3 = c.FindVolume(3);
     nuvra_wave::CVolume* v4 = c.FindVolume(4);
     nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
     nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
     ASSERT_TRUE(sex && age && age->Modalities.size() == 3u);
     ASSERT_TRUE(Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, v3, sex, std::string("11"))));
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 1, tide::CValue("True"))));
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 10, tide::CValue(2))));
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdMergeModalities>(&c, v4, age->Modalities[1], age->Modalities[2])));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 1,
+                                                               tide::CValue("True"))));
+    ASSERT_TRUE(Run(
+        std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 10, tide::CValue(2))));
+    ASSERT_TRUE(Run(std::make_unique<tide::CCmdMergeModalities>(&c, v4, age->Modalities[1],
+                                                                age->Modalities[2])));
     Tree().RebuildTree();
   }
 
   wxTreeItemId WaveItem(std::int32_t waveID) {
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = Tree().Tree().GetFirstChild(Tree().Tree().GetRootItem(), cookie); item.IsOk();
-         item = Tree().Tree().GetNextChild(Tree().Tree().GetRootItem(), cookie))
+    for (wxTreeItemId item = Tree().Tree().GetFirstChild(Tree().Tree().GetRootItem(), cookie);
+         item.IsOk(); item = Tree().Tree().GetNextChild(Tree().Tree().GetRootItem(), cookie))
       if (Tree().RecordOf(item)->id == waveID) return item;
     return {};
   }
@@ -168,20 +174,21 @@ struct SShownRow {
 };
 
 std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
-  return out << r.campaign << "|" << r.source << "|" << r.volume << "|" << r.campaignImage << "," << r.sourceImage
-             << "|" << std::hex << r.campaignText << "," << r.sourceText << std::dec << "|" << r.bold << "|"
-             << r.indicator;
+  return out << r.campaign << "|" << r.source << "|" << r.volume << "|" << r.campaignImage << ","
+             << r.sourceImage << "|" << std::hex << r.campaignText << "," << r.sourceText
+             << std::dec << "|" << r.bold << "|" << r.indicator;
 }
 
 std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
   std::vector<SShownRow> rows;
   CWaveGridCtrl& g = page.QuestionGrid();
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
-    rows.push_back({g.GetItemText(row, 4), g.GetItemText(row, 10), g.GetItemText(row, 13), g.GetItemImage(row, 1),
-                    g.GetItemImage(row, 7), g.GetItemFgColour(row, 3), g.GetItemFgColour(row, 9),
-                    g.IsItemBold(row, 3) && g.IsItemBold(row, 9) &&
-                        g.GetItemBkColour(row, 5) == tide::kYellow,
-                    page.QuestionOverview().GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)});
+    rows.push_back(
+        {g.GetItemText(row, 4), g.GetItemText(row, 10), g.GetItemText(row, 13),
+         g.GetItemImage(row, 1), g.GetItemImage(row, 7), g.GetItemFgColour(row, 3),
+         g.GetItemFgColour(row, 9),
+         g.IsItemBold(row, 3) && g.IsItemBold(row, 9) && g.GetItemBkColour(row, 5) == tide::kYellow,
+         page.QuestionOverview().GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)});
   return rows;
 }
 
@@ -206,14 +213,16 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
     std::set<std::string> ids;
     for (const auto& [question, source] : matched) ids.insert(source);
     for (int i = 0; i < v->SourceQuestionnaire->GetNbreQuestion(); ++i) {
-      const std::string id = std::to_string(v->SourceQuestionnaire->GetAdrQuestion(i)->GetCodeQuestion());
+      const std::string id =
+          std::to_string(v->SourceQuestionnaire->GetAdrQuestion(i)->GetCodeQuestion());
       if (!ids.count(id)) rows.emplace_back(0, v->VolumeID, id);
     }
   }
   return rows;
 }
 
-std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(tide::CRightReconciliationPage& page) {
+std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(
+    tide::CRightReconciliationPage& page) {
   std::vector<std::tuple<long, std::int32_t, std::string>> rows;
   CWaveGridCtrl& g = page.QuestionGrid();
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row) {
@@ -227,7 +236,8 @@ std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(tide::CRightRe
 
 int RowOf(CWaveGridCtrl& g, const std::string& shortcut, const std::string& volume) {
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
-    if ((g.GetItemText(row, 4) == shortcut || g.GetItemText(row, 10) == shortcut) && g.GetItemText(row, 13) == volume)
+    if ((g.GetItemText(row, 4) == shortcut || g.GetItemText(row, 10) == shortcut) &&
+        g.GetItemText(row, 13) == volume)
       return row;
   return -1;
 }
@@ -355,7 +365,7 @@ TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) 
   rig.Tree().SelectCampaign(true);
   EXPECT_EQ(rig.Tree().GetSelectedWaveID(), -1);
   EXPECT_EQ(rig.Right().GetTreePage()->GetShownVolumeID(), 7);  // quiet: the pane stays
-  rig.Tree().SelectWave(99, false);                            // no such wave: nothing
+  rig.Tree().SelectWave(99, false);                             // no such wave: nothing
   EXPECT_EQ(rig.Tree().GetSelectedWaveID(), -1);
   EXPECT_FALSE(rig.Tree().IsLastVolumeOfWave(nullptr));
   EXPECT_TRUE(rig.Tree().IsLastVolumeOfWave(&volume));
@@ -384,7 +394,8 @@ TEST(ReconciliationPage, DisplayCommandsSplitterResizeAndTheProfileLayout) {
   page.Splitter().MoveTo(before - 100);
   nuvtest::PumpRounds(2);
   EXPECT_EQ(rig.Q().GetSize().y, before - 100);
-  EXPECT_EQ(rig.Page().ResponseGrid().GetPosition().y, before - 100 + tide::CSplitterBar::Thickness());
+  EXPECT_EQ(rig.Page().ResponseGrid().GetPosition().y,
+            before - 100 + tide::CSplitterBar::Thickness());
   const float share = page.GetQuestionGridShare();
   EXPECT_GT(share, 0.f);
   EXPECT_LT(share, 1.f);
@@ -397,10 +408,12 @@ TEST(ReconciliationPage, DisplayCommandsSplitterResizeAndTheProfileLayout) {
   // Every column width stays at or above 0 in a very narrow pane.
   rig.frame->GetOuterSplitter()->SetSashPosition(rig.frame->GetClientSize().x - 30);
   nuvtest::PumpRounds(5);
-  for (int column = 0; column < rig.Q().GetNumberCols(); ++column) EXPECT_GE(rig.Q().GetColSize(column), 0);
+  for (int column = 0; column < rig.Q().GetNumberCols(); ++column)
+    EXPECT_GE(rig.Q().GetColSize(column), 0);
   // The pane writes its questions grid's height.
   rig.Right().SaveLayout();
-  EXPECT_EQ(platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1), page.GetQuestionGridHeight());
+  EXPECT_EQ(platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1),
+            page.GetQuestionGridHeight());
 }
 
 TEST(ReconciliationPage, AnUnreadableSourceIsAMessageThroughThePrompter) {
@@ -464,8 +477,10 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   // The campaign response without its source and the source response alone.
   int campaignOnly = -1, sourceOnly = -1;
   for (int row = 2; row < rig.R().GetRowCount(); ++row) {
-    if (rig.R().GetItemText(row, 4) == "AGE-r2" && rig.R().GetItemText(row, 8) == "Not matched") campaignOnly = row;
-    if (rig.R().GetItemText(row, 8) == "AGE-r2" && rig.R().GetItemText(row, 4) == "Not matched") sourceOnly = row;
+    if (rig.R().GetItemText(row, 4) == "AGE-r2" && rig.R().GetItemText(row, 8) == "Not matched")
+      campaignOnly = row;
+    if (rig.R().GetItemText(row, 8) == "AGE-r2" && rig.R().GetItemText(row, 4) == "Not matched")
+      sourceOnly = row;
   }
   EXPECT_NE(campaignOnly, -1);
   EXPECT_NE(sourceOnly, -1);
@@ -484,7 +499,8 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
 // a question matching, which can be told to fail.
 class CFakeNewQuestion : public tide::CCmdVirtual {
  public:
-  CFakeNewQuestion(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume, ::CQuestion* source)
+  CFakeNewQuestion(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
+                   ::CQuestion* source)
       : CCmdVirtual(campaign), m_volume(volume), m_source(source) {}
   bool Execute(tide::CallBackInfoPtr& info) override {
     m_before = Snapshot();
@@ -530,7 +546,8 @@ class CFakeNewQuestion : public tide::CCmdVirtual {
     m_campaign->MaxQuestionID = state.maxQuestion;
     m_campaign->MaxOrder = state.maxOrder;
     for (const auto& q : m_campaign->Questions)
-      if (auto it = state.orders.find(q->QuestionID); it != state.orders.end()) q->Order = it->second;
+      if (auto it = state.orders.find(q->QuestionID); it != state.orders.end())
+        q->Order = it->second;
     std::stable_sort(m_campaign->Questions.begin(), m_campaign->Questions.end(),
                      [](const auto& a, const auto& b) { return a->Order < b->Order; });
     m_campaign->RebuildQuestionIndex();
@@ -547,11 +564,15 @@ class CFakeCreateQuesMatching : public tide::CCmdVirtual {
  public:
   CFakeCreateQuesMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
                           nuvra_wave::CQuestion* question, ::CQuestion* source, bool fail)
-      : CCmdVirtual(campaign), m_volume(volume), m_question(question), m_source(source), m_fail(fail) {}
+      : CCmdVirtual(campaign),
+        m_volume(volume),
+        m_question(question),
+        m_source(source),
+        m_fail(fail) {}
   bool Execute(tide::CallBackInfoPtr& info) override {
     if (m_fail) return false;
-    m_volume->AddQuestionMatching(
-        tide::NewQuestionMatching(m_question->QuestionID, std::to_string(m_source->GetCodeQuestion()), *m_volume));
+    m_volume->AddQuestionMatching(tide::NewQuestionMatching(
+        m_question->QuestionID, std::to_string(m_source->GetCodeQuestion()), *m_volume));
     CreateCallBackInfo(info);
     return true;
   }
@@ -567,7 +588,9 @@ class CFakeCreateQuesMatching : public tide::CCmdVirtual {
     return true;
   }
   std::string GetDescription() const override { return "create question matching"; }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    info = std::make_unique<tide::CCallBackInfo>();
+  }
 
  private:
   nuvra_wave::CVolume* m_volume;
@@ -639,15 +662,16 @@ TEST(ReconciliationPage, CreatingACampaignQuestionIsOneGroupAndAFailureLeavesThe
 // from the source response, and its matching (which can be told to fail).
 class CFakeNewModality : public tide::CCmdVirtual {
  public:
-  CFakeNewModality(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume, nuvra_wave::CQuestion* question,
-                   const CModalite* source)
+  CFakeNewModality(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
+                   nuvra_wave::CQuestion* question, const CModalite* source)
       : CCmdVirtual(campaign), m_volume(volume), m_question(question), m_source(source) {}
   bool Execute(tide::CallBackInfoPtr& info) override {
     m_before = {m_campaign->MaxModalityID, m_question->MaxModalityOrder};
-    auto response = tide::NewModalityFromSource(*m_campaign, *m_volume, *m_question, *m_source, -1, false);
+    auto response =
+        tide::NewModalityFromSource(*m_campaign, *m_volume, *m_question, *m_source, -1, false);
     m_id = response->ModalityID;
-    response->AddCaption(
-        tide::NewModalityCaption(m_question->QuestionID, m_id, 1033, m_source->GetLocalisedShortCaption(1033)));
+    response->AddCaption(tide::NewModalityCaption(m_question->QuestionID, m_id, 1033,
+                                                  m_source->GetLocalisedShortCaption(1033)));
     nuvra_wave::CModality* added = response.get();
     m_campaign->AddModality(std::move(response));
     m_question->AddModality(added);
@@ -691,12 +715,16 @@ class CFakeCreateModMatching : public tide::CCmdVirtual {
  public:
   CFakeCreateModMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
                          nuvra_wave::CModality* response, const CModalite* source, bool fail)
-      : CCmdVirtual(campaign), m_volume(volume), m_response(response), m_source(source), m_fail(fail) {}
+      : CCmdVirtual(campaign),
+        m_volume(volume),
+        m_response(response),
+        m_source(source),
+        m_fail(fail) {}
   bool Execute(tide::CallBackInfoPtr& info) override {
     if (m_fail) return false;
     const nuvra_wave::CQuestion* question = m_campaign->FindQuestion(m_response->QuestionID);
-    m_volume->AddModalityMatching(tide::NewModalityMatching(m_response->ModalityID,
-                                                            std::to_string(m_source->GetCode()), *m_volume, *question));
+    m_volume->AddModalityMatching(tide::NewModalityMatching(
+        m_response->ModalityID, std::to_string(m_source->GetCode()), *m_volume, *question));
     CreateCallBackInfo(info);
     return true;
   }
@@ -712,7 +740,9 @@ class CFakeCreateModMatching : public tide::CCmdVirtual {
     return true;
   }
   std::string GetDescription() const override { return "create response matching"; }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override { info = std::make_unique<tide::CCallBackInfo>(); }
+  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
+    info = std::make_unique<tide::CCallBackInfo>();
+  }
 
  private:
   nuvra_wave::CVolume* m_volume;
@@ -735,8 +765,10 @@ TEST(ReconciliationPage, CreatingACampaignResponseIsOneGroupAndAFailureLeavesThe
   rig.ShowReconciliation(2);
   bool failMatching = false;
   tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
-  factory.newModality = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v, nuvra_wave::CQuestion& q,
-                           const CModalite& s) { return std::make_unique<CFakeNewModality>(&c, &v, &q, &s); };
+  factory.newModality = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
+                           nuvra_wave::CQuestion& q, const CModalite& s) {
+    return std::make_unique<CFakeNewModality>(&c, &v, &q, &s);
+  };
   factory.createModalityMatching = [&failMatching](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
                                                    nuvra_wave::CModality& r, const CModalite& s) {
     return std::make_unique<CFakeCreateModMatching>(&c, &v, &r, &s, failMatching);
@@ -791,18 +823,20 @@ TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppea
   // second volume's source now holds an EXTRA of its own.
   nuvra_wave::CQuestion* extra = c.FindQuestionByShortcut("EXTRA");
   ASSERT_TRUE(extra);
-  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, c.FindVolume(4), extra, std::string("13"))));
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, c.FindVolume(4), extra,
+                                                                    std::string("13"))));
   c.FindVolume(3)->SourceQuestionnaire->AddQuestion(
       rtest::MakeSource({1033}, {rtest::Closed(14, "EXTRA", 2, 140)})->RemoveQuestion(0));
   rig.ShowReconciliation(2);
   tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
   int created = 0;
-  factory.newQuestion = [&created](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v, ::CQuestion& s) {
+  factory.newQuestion = [&created](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v,
+                                   ::CQuestion& s) {
     ++created;
     return std::make_unique<CFakeNewQuestion>(&cc, &v, &s);
   };
-  factory.createQuestionMatching = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v, nuvra_wave::CQuestion& q,
-                                      ::CQuestion& s) {
+  factory.createQuestionMatching = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v,
+                                      nuvra_wave::CQuestion& q, ::CQuestion& s) {
     return std::make_unique<CFakeCreateQuesMatching>(&cc, &v, &q, &s, false);
   };
   const std::string before = rtest::Dump(c);
@@ -811,7 +845,8 @@ TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppea
   nuvtest::PumpRounds(3);
   EXPECT_EQ(created, 0);  // the existing question is taken
   EXPECT_EQ(extra->AppearanceVolumeID, 3);
-  for (const nuvra_wave::CModality* response : extra->Modalities) EXPECT_EQ(response->AppearanceVolumeID, 3);
+  for (const nuvra_wave::CModality* response : extra->Modalities)
+    EXPECT_EQ(response->AppearanceVolumeID, 3);
   const int row = RowOf(rig.Q(), "EXTRA", "V3");
   ASSERT_NE(row, -1);
   EXPECT_EQ(rig.Page().QuestionRows().GetKeyOfRow(row), extra->QuestionID);
@@ -905,8 +940,10 @@ TEST(ReconciliationPage, AClickOnTheOverviewBarFocusesItsRowAndMenusOfferWhatThe
   rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
   wxMenu responses;
   ASSERT_TRUE(rig.Page().BuildCellMenu(false, 3, responses));
-  EXPECT_TRUE(responses.FindItem(platform::ui::WxId(tide::ID_BREAK_RESPONSE_MATCHING))->IsEnabled());
-  EXPECT_FALSE(responses.FindItem(platform::ui::WxId(tide::ID_CREATE_CAMPAIGN_RESPONSE))->IsEnabled());
+  EXPECT_TRUE(
+      responses.FindItem(platform::ui::WxId(tide::ID_BREAK_RESPONSE_MATCHING))->IsEnabled());
+  EXPECT_FALSE(
+      responses.FindItem(platform::ui::WxId(tide::ID_CREATE_CAMPAIGN_RESPONSE))->IsEnabled());
 }
 
 }  // namespace

@@ -51,15 +51,19 @@ TEST(WaveGrid, EachKindTakesOnlyItsOwnDragsAndCtrlCopies) {
   EXPECT_EQ(responses.grid->GetClipboardFormat(), modalityFormat);
   EXPECT_EQ(SGridRig(7).grid->GetClipboardFormat(), 1u);
   const wxPoint p = questions.PointOf(3, 2);
-  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, p.x, p.y, 0, kBoth), ui::DROPEFFECT_MOVE);
-  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, p.x, p.y, ui::MK_CONTROL, kBoth), ui::DROPEFFECT_COPY);
+  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, p.x, p.y, 0, kBoth),
+            ui::DROPEFFECT_MOVE);
+  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, p.x, p.y, ui::MK_CONTROL, kBoth),
+            ui::DROPEFFECT_COPY);
   EXPECT_EQ(questions.grid->GetLastHoveredCell(), std::make_pair(3, 2));
   // A question drag over the responses grid is refused.
   const wxPoint q = responses.PointOf(3, 2);
-  EXPECT_EQ(responses.grid->DropCore().Over({questionFormat}, q.x, q.y, 0, kBoth), ui::DROPEFFECT_NONE);
+  EXPECT_EQ(responses.grid->DropCore().Over({questionFormat}, q.x, q.y, 0, kBoth),
+            ui::DROPEFFECT_NONE);
   // Over a header cell: no target.
   const wxPoint header = questions.PointOf(1, 2);
-  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, header.x, header.y, 0, kBoth), ui::DROPEFFECT_NONE);
+  EXPECT_EQ(questions.grid->DropCore().Over({questionFormat}, header.x, header.y, 0, kBoth),
+            ui::DROPEFFECT_NONE);
 }
 
 TEST(WaveGrid, TheOwnerDecidesTheStartAndEveryTargetButNeverAReadOnlyCell) {
@@ -83,7 +87,8 @@ TEST(WaveGrid, TheOwnerDecidesTheStartAndEveryTargetButNeverAReadOnlyCell) {
   EXPECT_EQ(g.GetDragSourceCell(), std::make_pair(4, 3));
   const unsigned format = g.GetClipboardFormat();
   wxPoint p = rig.PointOf(5, 2);
-  EXPECT_EQ(g.DropCore().Over({format}, p.x, p.y, 0, kBoth), ui::DROPEFFECT_NONE);  // refused by the owner
+  EXPECT_EQ(g.DropCore().Over({format}, p.x, p.y, 0, kBoth),
+            ui::DROPEFFECT_NONE);  // refused by the owner
   EXPECT_EQ(asked, 1);
   g.SetReadOnly(3, 2);
   p = rig.PointOf(3, 2);
@@ -107,7 +112,7 @@ TEST(WaveGrid, ClicksFocusAndCellsAsTheOwnerSeesThem) {
   std::vector<std::pair<int, int>> focus;
   g.onFocusChanged = [&](int row, int column) { focus.emplace_back(row, column); };
   g.SetFocusCell(3, 2);
-  g.SetFocusCell(3, 2);  // unchanged: heard once
+  g.SetFocusCell(3, 2);   // unchanged: heard once
   g.SetFocusCell(99, 2);  // no such row: nothing
   EXPECT_EQ(focus, (std::vector<std::pair<int, int>>{{3, 2}}));
   // A right click selects its cell before the owner opens its menu.

@@ -12,13 +12,14 @@ TEST(ColourFlash, BlendMovesEachChannelByWholeSteps) {
     long long elapsed;
     tide::Colour expected;
   } cases[] = {
-      {0x000000, 0xFFFFFF, 0, 0x000000},     {0x000000, 0xFFFFFF, 500, 0x7F7F7F},
-      {0x000000, 0xFFFFFF, 1000, 0xFFFFFF},  {0x000000, 0xFFFFFF, 5000, 0xFFFFFF},
-      {0xFFFFFF, 0x000000, 250, 0xC0C0C0},   {0x5FF2FE, 0xF8F8F8, 100, 0x6EF2FE},
+      {0x000000, 0xFFFFFF, 0, 0x000000},    {0x000000, 0xFFFFFF, 500, 0x7F7F7F},
+      {0x000000, 0xFFFFFF, 1000, 0xFFFFFF}, {0x000000, 0xFFFFFF, 5000, 0xFFFFFF},
+      {0xFFFFFF, 0x000000, 250, 0xC0C0C0},  {0x5FF2FE, 0xF8F8F8, 100, 0x6EF2FE},
       {0x102030, 0x102030, 700, 0x102030},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(tide::BlendColour(c.from, c.to, c.elapsed), c.expected) << std::hex << c.from << " " << c.elapsed;
+    EXPECT_EQ(tide::BlendColour(c.from, c.to, c.elapsed), c.expected)
+        << std::hex << c.from << " " << c.elapsed;
 }
 
 TEST(ColourFlash, RunsOverASecondOfTheReplacedClock) {
@@ -52,7 +53,8 @@ TEST(ColourFlash, InsertedQuestionRowsMoveTheFlashesBelowAndGridsDropApart) {
   flashes.ShiftQuestionRows(5, 2, 10);
   std::vector<int> rows;
   for (const auto& f : flashes.Flashes()) rows.push_back(f.row);
-  EXPECT_EQ(rows, (std::vector<int>{2, 7, 9, 5}));  // 9 + 2 passes the count; the responses grid stays
+  EXPECT_EQ(rows,
+            (std::vector<int>{2, 7, 9, 5}));  // 9 + 2 passes the count; the responses grid stays
   flashes.DropGrid(0);
   EXPECT_EQ(flashes.Flashes().size(), 3u);
   flashes.DropGrid(1);

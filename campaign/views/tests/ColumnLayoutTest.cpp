@@ -16,12 +16,16 @@ TEST(ColumnLayout, QuestionWidthsFollowTheOptions) {
   } cases[] = {
       {1000, {}, {80, 20, 20, 63, 357, 0, 0, 20, 20, 63, 357, 0, 0, 0}},
       // Codes hidden, volume shown: each text column (15 + 65) x U / 200 / n.
-      {1000, {false, true, true, false, true}, {80, 20, 20, 0, 168, 168, 0, 20, 20, 0, 168, 168, 0, 168}},
+      {1000,
+       {false, true, true, false, true},
+       {80, 20, 20, 0, 168, 168, 0, 20, 20, 0, 168, 168, 0, 168}},
       // No text column: the rest is not handed out.
       {1000, {true, false, false, false, false}, {80, 20, 20, 63, 0, 0, 0, 20, 20, 63, 0, 0, 0, 0}},
       // One pixel left over goes to the last shown text column.
       {1001, {}, {80, 20, 20, 63, 357, 0, 0, 20, 20, 63, 358, 0, 0, 0}},
-      {1000, {true, false, false, true, false}, {80, 20, 20, 63, 0, 0, 357, 20, 20, 63, 0, 0, 357, 0}},
+      {1000,
+       {true, false, false, true, false},
+       {80, 20, 20, 63, 0, 0, 357, 20, 20, 63, 0, 0, 357, 0}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(tide::QuestionColumnWidths(c.width, 2, c.options), c.expected) << c.width;

@@ -14,13 +14,17 @@ TEST(EntryCodes, GeneratedCodesArePaddedToTheLargestCode) {
     const char* campaign;
     const char* source;
   } cases[] = {
-      {12, false, false, 3, "[03]", "03"},  {9, true, false, 1, "[01]", "01"}, {9, true, false, 9, "[09]", "09"},
-      {9, false, false, 9, "[9]", "9"},     {8, true, true, 2, "[02]", "02"}, {0, false, false, 1, "[1]", "1"},
+      {12, false, false, 3, "[03]", "03"},  {9, true, false, 1, "[01]", "01"},
+      {9, true, false, 9, "[09]", "09"},    {9, false, false, 9, "[9]", "9"},
+      {8, true, true, 2, "[02]", "02"},     {0, false, false, 1, "[1]", "1"},
       {99, false, true, 7, "[007]", "007"}, {1000, false, false, 12, "[0012]", "0012"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(tide::CampaignGeneratedEntryCode(c.count, c.dontKnow, c.semiOpen, c.position), c.campaign) << c.count;
-    EXPECT_EQ(tide::SourceGeneratedEntryCode(c.count, c.dontKnow, c.semiOpen, c.position), c.source) << c.count;
+    EXPECT_EQ(tide::CampaignGeneratedEntryCode(c.count, c.dontKnow, c.semiOpen, c.position),
+              c.campaign)
+        << c.count;
+    EXPECT_EQ(tide::SourceGeneratedEntryCode(c.count, c.dontKnow, c.semiOpen, c.position), c.source)
+        << c.count;
   }
   EXPECT_EQ(tide::EntryCodeWidth(-5), 1);
   EXPECT_EQ(tide::EntryCodeWidth(2147483647), 10);

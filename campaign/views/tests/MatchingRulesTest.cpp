@@ -65,7 +65,8 @@ TEST(MatchingRules, RematchFlagsAndTheirMessage) {
 
 TEST(MatchingRules, ConfirmationsAreBulletsAnEmptyLineAndTheQuestion) {
   // A merge of a response without a source response has one bullet line.
-  EXPECT_EQ(tide::BuildConfirmation({{tide::IDS_CONFIRM_MERGE, {"a", "b"}}}, tide::IDS_CONFIRM_CLOSING, LoadTestText),
+  EXPECT_EQ(tide::BuildConfirmation({{tide::IDS_CONFIRM_MERGE, {"a", "b"}}},
+                                    tide::IDS_CONFIRM_CLOSING, LoadTestText),
             "• Merge \"a\" into \"b\"\n\nSure?");
   // Arguments are never read as formats.
   EXPECT_EQ(tide::BuildConfirmation({{tide::IDS_CONFIRM_BREAK_RESPONSE, {"%s%n", "x"}},

@@ -52,7 +52,8 @@ TEST(OverviewGeometry, HitsAnswerRowsOfTheirBand) {
   const std::vector<std::uint32_t> states{0, 0, 1, 1, 2, 0, 0, 0};
   struct {
     int y, row;
-  } cases[] = {{0, -1}, {10, -1}, {11, 0}, {20, 0}, {21, 1}, {31, 2}, {51, 4}, {61, 5}, {90, 7}, {91, 7}, {92, -1}};
+  } cases[] = {{0, -1}, {10, -1}, {11, 0}, {20, 0}, {21, 1}, {31, 2},
+               {51, 4}, {61, 5},  {90, 7}, {91, 7}, {92, -1}};
   // Header 10, 80 pixels: 10 per row, bands of 20, 20, 10, 30.
   for (const auto& c : cases) EXPECT_EQ(tide::HitTestBarRow(states, 10, 80, c.y), c.row) << c.y;
   EXPECT_EQ(tide::HitTestBarRow({}, 10, 80, 40), -1);
@@ -81,7 +82,8 @@ TEST(OverviewGeometry, SeededBarsAnswerEveryPixelWithARowInRangeOrMinusOne) {
     const int height = static_cast<int>(random() % 300);
     for (int y = -2; y < height + 30; ++y) {
       const int row = tide::HitTestBarRow(states, 5, height, y);
-      ASSERT_TRUE(row == -1 || (row >= 0 && row < static_cast<int>(states.size()))) << "seed " << seed << " y " << y;
+      ASSERT_TRUE(row == -1 || (row >= 0 && row < static_cast<int>(states.size())))
+          << "seed " << seed << " y " << y;
     }
   }
 }

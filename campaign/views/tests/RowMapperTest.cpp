@@ -103,11 +103,13 @@ TEST(RowMapper, SeededOperationsAgreeWithAPlainListOfPairs) {
       const int row = static_cast<int>(random() % 12);
       switch (random() % 3) {
         case 0: {
-          const bool free = std::none_of(onePairs.begin(), onePairs.end(),
-                                         [&](auto& p) { return p.first == key || p.second == row; });
+          const bool free = std::none_of(onePairs.begin(), onePairs.end(), [&](auto& p) {
+            return p.first == key || p.second == row;
+          });
           ASSERT_EQ(one.AddMapping(key, row), free) << "seed " << seed;
           if (free) onePairs.emplace_back(key, row);
-          if (std::none_of(multiPairs.begin(), multiPairs.end(), [&](auto& p) { return p.second == row; })) {
+          if (std::none_of(multiPairs.begin(), multiPairs.end(),
+                           [&](auto& p) { return p.second == row; })) {
             multi.AddMapping(key, row);
             multiPairs.emplace_back(key, row);
           }
@@ -120,21 +122,27 @@ TEST(RowMapper, SeededOperationsAgreeWithAPlainListOfPairs) {
           break;
         }
         default: {
-          auto it = std::find_if(onePairs.begin(), onePairs.end(), [&](auto& p) { return p.first == key; });
+          auto it = std::find_if(onePairs.begin(), onePairs.end(),
+                                 [&](auto& p) { return p.first == key; });
           ASSERT_EQ(one.RemoveKey(key), it != onePairs.end() ? 1 : 0) << "seed " << seed;
           if (it != onePairs.end()) onePairs.erase(it);
         }
       }
       for (int r = 0; r < 12; ++r) {
-        auto m = std::find_if(multiPairs.begin(), multiPairs.end(), [&](auto& p) { return p.second == r; });
-        ASSERT_EQ(multi.GetKeyOfRow(r), m == multiPairs.end() ? kInvalidKey : m->first) << "seed " << seed;
-        auto o = std::find_if(onePairs.begin(), onePairs.end(), [&](auto& p) { return p.second == r; });
-        ASSERT_EQ(one.GetKeyOfRow(r), o == onePairs.end() ? kInvalidKey : o->first) << "seed " << seed;
+        auto m = std::find_if(multiPairs.begin(), multiPairs.end(),
+                              [&](auto& p) { return p.second == r; });
+        ASSERT_EQ(multi.GetKeyOfRow(r), m == multiPairs.end() ? kInvalidKey : m->first)
+            << "seed " << seed;
+        auto o =
+            std::find_if(onePairs.begin(), onePairs.end(), [&](auto& p) { return p.second == r; });
+        ASSERT_EQ(one.GetKeyOfRow(r), o == onePairs.end() ? kInvalidKey : o->first)
+            << "seed " << seed;
       }
       std::vector<int> expected, walked;
       for (auto& p : multiPairs)
         if (p.first == key) expected.push_back(p.second);
-      for (int r = multi.GetFirstRowOfKey(key); r != kInvalidRow; r = multi.GetNextRowOfKey(key)) walked.push_back(r);
+      for (int r = multi.GetFirstRowOfKey(key); r != kInvalidRow; r = multi.GetNextRowOfKey(key))
+        walked.push_back(r);
       ASSERT_EQ(walked, expected) << "seed " << seed;
     }
   }
