@@ -13,11 +13,11 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/ReportDlg.h"
-#include "campaign/shell/TideStrings.h"
-#include "campaign/shell/LeftView.h"
 #include "campaign/shell/RightView.h"
+#include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/profile/AppProfile.h"
@@ -113,6 +113,8 @@ CMainFrame::~CMainFrame() {
   hooks.chooseMaximiseResponseCount = nullptr;
   hooks.showCampaign = nullptr;
   hooks.refreshReconciliationPage = nullptr;
+  hooks.captureViewSelection = nullptr;
+  hooks.restoreViewSelection = nullptr;
   m_aui->UnInit();
 }
 
@@ -189,6 +191,25 @@ void CMainFrame::WireCore() {
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
   hooks.showCampaign = [this] { m_leftView->RefreshAllViews(); };
   hooks.refreshReconciliationPage = [this] { m_rightView->RefreshDifferences(); };
+  // What a command records of the panes, and gives back before its undo and redo.
+  hooks.captureViewSelection = [this] {
+    SViewSelection selection;
+    selection.pageKind = m_rightView->IsReconciliationPageShown() ? 1 : 0;
+    selection.questionID = static_cast<std::int32_t>(m_rightView->GetCurrentQuestionId());
+    selection.waveID = m_leftView->GetSelectedWaveID();
+    selection.volumeID = m_leftView->GetSelectedVolumeID();
+    return selection;
+  };
+  hooks.restoreViewSelection = [this](const SViewSelection& selection) {
+    if (selection.volumeID > 0)
+      m_leftView->SelectVolume(selection.volumeID, true);
+    else if (selection.waveID > 0)
+      m_leftView->SelectWave(selection.waveID, true);
+    else
+      m_leftView->SelectCampaign(true);
+    if (selection.pageKind == 1 && selection.questionID > 0)
+      m_rightView->SelectQuestion(selection.questionID);
+  };
   tide::InstallRuleCommands(hooks);
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);
@@ -297,7 +318,8 @@ void CMainFrame::BindCommands() {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
+                  [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
@@ -316,9 +338,8 @@ void CMainFrame::BindCommands() {
                  [this](ui::CCmdUI& cmd) { cmd.Enable(m_core.CanImproveMetadataSpeed()); });
   ui::BindCommand(*this, ID_USE_GLOBAL_OPTIONS, [this] { m_core.OnUseGlobalOptions(); });
   ui::BindCommand(*this, ID_USE_LOCAL_OPTIONS, [this] { m_core.OnUseLocalOptions(); });
-  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS, [this](ui::CCmdUI& cmd) {
-    cmd.SetRadio(m_core.IsUsingGlobalOptions());
-  });
+  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS,
+                 [this](ui::CCmdUI& cmd) { cmd.SetRadio(m_core.IsUsingGlobalOptions()); });
   ui::BindUpdate(*this, ID_USE_LOCAL_OPTIONS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanUseLocalOptions());
     cmd.SetRadio(!m_core.IsUsingGlobalOptions());

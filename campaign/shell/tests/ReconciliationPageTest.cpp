@@ -452,10 +452,14 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "SEX");  // the question stays current
   const auto rowsAfter = ShownQuestionRows(rig.Page());
 
+  // Undo goes back to the question the command was given on, wherever the focus is.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V3"), 4);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
   EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsBefore);
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "SEX");
+  EXPECT_EQ(rig.Tree().GetSelectedWaveID(), 2);
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), after);
