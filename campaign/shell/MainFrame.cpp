@@ -318,8 +318,7 @@ void CMainFrame::BindCommands() {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
-                  [this] { m_core.OnMaximiseResponseCounts(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
@@ -338,8 +337,9 @@ void CMainFrame::BindCommands() {
                  [this](ui::CCmdUI& cmd) { cmd.Enable(m_core.CanImproveMetadataSpeed()); });
   ui::BindCommand(*this, ID_USE_GLOBAL_OPTIONS, [this] { m_core.OnUseGlobalOptions(); });
   ui::BindCommand(*this, ID_USE_LOCAL_OPTIONS, [this] { m_core.OnUseLocalOptions(); });
-  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS,
-                 [this](ui::CCmdUI& cmd) { cmd.SetRadio(m_core.IsUsingGlobalOptions()); });
+  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS, [this](ui::CCmdUI& cmd) {
+    cmd.SetRadio(m_core.IsUsingGlobalOptions());
+  });
   ui::BindUpdate(*this, ID_USE_LOCAL_OPTIONS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanUseLocalOptions());
     cmd.SetRadio(!m_core.IsUsingGlobalOptions());
