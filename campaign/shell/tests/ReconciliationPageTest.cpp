@@ -22,6 +22,7 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -948,6 +949,58 @@ TEST(ReconciliationPage, AClickOnTheOverviewBarFocusesItsRowAndMenusOfferWhatThe
       responses.FindItem(platform::ui::WxId(tide::ID_BREAK_RESPONSE_MATCHING))->IsEnabled());
   EXPECT_FALSE(
       responses.FindItem(platform::ui::WxId(tide::ID_CREATE_CAMPAIGN_RESPONSE))->IsEnabled());
+}
+
+TEST(ReconciliationPage, ASourceThatLostAMatchedQuestionEmptiesThePageAndClearsItsDifferences) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  ASSERT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+  tide::CampaignDiffsWaveEntry* entry = rig.Page().GetWaveDiffs();
+  ASSERT_TRUE(entry);
+  EXPECT_FALSE(entry->questionDiffs.empty());
+  // The third volume's source no longer holds AGE (10).
+  CQuestionnaire& source = *rig.C().FindVolume(3)->SourceQuestionnaire;
+  int position = -1;
+  ASSERT_TRUE(source.FindQuestionById(10, position));
+  source.RemoveQuestion(position);
+  nuvtest::Prompter().AnswerMessage(IDOK, "does \nnot contain the question '10'");
+  EXPECT_FALSE(rig.Page().LoadWave(2));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+  EXPECT_TRUE(entry->questionDiffs.empty());
+  EXPECT_TRUE(entry->needsFullPass);
+  EXPECT_EQ(rig.Page().GetCurrentQuestionID(), -1);
+}
+
+TEST(ReconciliationPage, TheStoredQuestionsGridHeightIsAppliedAndAnOversizedOneGivesTwoThirds) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  const int page = rig.Page().GetClientSize().y;
+  platform::profile::WriteProfileInt("Layout", "QuestionsGridHeight", 150);
+  rig.Right().ApplyLayout();
+  EXPECT_EQ(rig.Q().GetSize().y, 150);
+  EXPECT_EQ(rig.Page().QuestionOverview().GetSize().y, 150);
+  platform::profile::WriteProfileInt("Layout", "QuestionsGridHeight", page + 10);
+  rig.Right().ApplyLayout();
+  EXPECT_EQ(rig.Q().GetSize().y, page * 2 / 3);
+  rig.Page().LayOutPage(-1);
+  EXPECT_EQ(rig.Q().GetSize().y, page * 2 / 3);
+}
+
+TEST(ReconciliationPage, AWaveUnderACollapsedRootComesBackCollapsed) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  wxTreeCtrl& tree = rig.Tree().Tree();
+  tree.Expand(rig.WaveItem(2));
+  tree.Collapse(tree.GetRootItem());
+  rig.Tree().RebuildTree();
+  EXPECT_TRUE(tree.IsExpanded(tree.GetRootItem()));
+  EXPECT_FALSE(tree.IsExpanded(rig.WaveItem(2)));
 }
 
 }  // namespace
