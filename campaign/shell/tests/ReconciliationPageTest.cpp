@@ -1003,4 +1003,23 @@ TEST(ReconciliationPage, AWaveUnderACollapsedRootComesBackCollapsed) {
   EXPECT_FALSE(tree.IsExpanded(rig.WaveItem(2)));
 }
 
+TEST(ReconciliationPage, ASourceThatLostAMatchedResponseIsToldOnceAndTheLoadGoesOn) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  // The last volume's AGE no longer holds its second response (101).
+  ::CQuestion* age = nullptr;
+  ASSERT_TRUE(rig.C().FindVolume(4)->SourceQuestionnaire->FindQuestionById(10, age));
+  int position = -1;
+  ASSERT_TRUE(age->FindModaliteById(101, position));
+  age->RemoveModalite(position);
+  nuvtest::Prompter().AnswerMessage(IDOK, "does \nnot contain the response '101'");
+  rig.Right().RefreshDifferences();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
+  // The cached load that follows asks nothing.
+  EXPECT_TRUE(rig.Page().LoadWave(2));
+}
+
 }  // namespace
