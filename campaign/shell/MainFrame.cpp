@@ -13,8 +13,10 @@
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
+#include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
 #include "campaign/shell/ReportDlg.h"
+#include "campaign/shell/RightView.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -110,6 +112,10 @@ CMainFrame::~CMainFrame() {
   hooks.makeProgress = nullptr;
   hooks.chooseMaximiseResponseCount = nullptr;
   hooks.showReport = nullptr;
+  hooks.showCampaign = nullptr;
+  hooks.refreshReconciliationPage = nullptr;
+  hooks.captureViewSelection = nullptr;
+  hooks.restoreViewSelection = nullptr;
   m_aui->UnInit();
 }
 
@@ -151,10 +157,14 @@ void CMainFrame::CreateBars() {
 void CMainFrame::CreatePanes() {
   m_outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxSP_3D | wxSP_LIVE_UPDATE);
-  m_left = new CPaneView(m_outer, "LeftView");
+  m_leftView = new CLeftView(m_outer, m_core);
+  m_left = m_leftView;
   m_inner = new wxSplitterWindow(m_outer, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxSP_3D | wxSP_LIVE_UPDATE);
-  m_right = new CPaneView(m_inner, "RightView");
+  m_rightView = new CRightView(m_inner, m_core);
+  m_right = m_rightView;
+  m_rightView->InitialUpdate();
+  m_leftView->SetRightView(m_rightView);
   m_bottom = new CPaneView(m_inner, "BottomView");
   m_outer->SetMinimumPaneSize(0);
   m_inner->SetMinimumPaneSize(0);
@@ -180,6 +190,27 @@ void CMainFrame::WireCore() {
   };
   hooks.setDocumentPath = [this](const std::string& path) { SetDocumentPath(path); };
   hooks.postCommandExecuted = [this] { ui::PostMessage(this, WM_COMMAND_EXECUTED, 1, 0); };
+  hooks.showCampaign = [this] { m_leftView->RefreshAllViews(); };
+  hooks.refreshReconciliationPage = [this] { m_rightView->RefreshDifferences(); };
+  // What a command records of the panes, and gives back before its undo and redo.
+  hooks.captureViewSelection = [this] {
+    SViewSelection selection;
+    selection.pageKind = m_rightView->IsReconciliationPageShown() ? 1 : 0;
+    selection.questionID = static_cast<std::int32_t>(m_rightView->GetCurrentQuestionId());
+    selection.waveID = m_leftView->GetSelectedWaveID();
+    selection.volumeID = m_leftView->GetSelectedVolumeID();
+    return selection;
+  };
+  hooks.restoreViewSelection = [this](const SViewSelection& selection) {
+    if (selection.volumeID > 0)
+      m_leftView->SelectVolume(selection.volumeID, true);
+    else if (selection.waveID > 0)
+      m_leftView->SelectWave(selection.waveID, true);
+    else
+      m_leftView->SelectCampaign(true);
+    if (selection.pageKind == 1 && selection.questionID > 0)
+      m_rightView->SelectQuestion(selection.questionID);
+  };
   tide::InstallRuleCommands(hooks);
   hooks.makeProgress = [this](const std::string& title, const std::string& text, int range) {
     return MakeProgressSink(title, text, range, this);

@@ -25,7 +25,9 @@ class CRecentFiles;
 
 namespace tide {
 
+class CLeftView;
 class CPaneView;
+class CRightView;
 class CWaveAppCore;
 
 inline constexpr unsigned WM_COMMAND_EXECUTED = 4024;  // WM_USER + 3000
@@ -62,6 +64,8 @@ class CMainFrame : public wxFrame {
   CPaneView* GetLeftView() const { return m_left; }
   CPaneView* GetRightView() const { return m_right; }
   CPaneView* GetBottomView() const { return m_bottom; }
+  CLeftView* GetCampaignTree() const { return m_leftView; }
+  CRightView* GetItemPane() const { return m_rightView; }
   wxSplitterWindow* GetOuterSplitter() const { return m_outer; }
   wxSplitterWindow* GetInnerSplitter() const { return m_inner; }
   const CTitleMarker& Title() const { return m_title; }
@@ -108,6 +112,8 @@ class CMainFrame : public wxFrame {
   CPaneView* m_left = nullptr;
   CPaneView* m_right = nullptr;
   CPaneView* m_bottom = nullptr;
+  CLeftView* m_leftView = nullptr;
+  CRightView* m_rightView = nullptr;
   CTitleMarker m_title;
   bool m_firstLayoutDone = false;
   std::string m_languageShown;

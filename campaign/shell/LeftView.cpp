@@ -1,0 +1,269 @@
+#include "campaign/shell/LeftView.h"
+
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <map>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/shell/ReconciliationStrings.h"
+#include "campaign/shell/RightView.h"
+#include "campaign/shell/StatusImages.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+
+namespace tide {
+
+namespace {
+
+// The item data of a tree item: its record's index.
+class CRecordIndex : public wxTreeItemData {
+ public:
+  explicit CRecordIndex(std::size_t index) : index(index) {}
+  std::size_t index;
+};
+
+const wxColour kOrange(255, 142, 22);
+
+}  // namespace
+
+CLeftView::CLeftView(wxWindow* parent, CWaveAppCore& core)
+    : CPaneView(parent, "LeftView"), m_core(core) {
+  m_tree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE);
+  m_images = std::make_unique<wxImageList>(16, 16, true, 0);
+  AddTreeImages(*m_images);
+  m_tree->SetImageList(m_images.get());
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_tree, 1, wxEXPAND);
+  SetSizer(sizer);
+  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CLeftView::OnSelectionChanged, this);
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CLeftView::OnRightClick, this);
+  // Renaming comes with the tree's commands: no label is edited yet.
+  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [](wxTreeEvent& event) { event.Veto(); });
+  m_tree->Bind(wxEVT_CONTEXT_MENU, &CLeftView::OnContextMenu, this);
+}
+
+CLeftView::~CLeftView() { m_tree->SetImageList(nullptr); }
+
+const CLeftView::STreeItemRecord* CLeftView::RecordOf(const wxTreeItemId& item) const {
+  if (!item.IsOk()) return nullptr;
+  auto* data = dynamic_cast<CRecordIndex*>(m_tree->GetItemData(item));
+  return data && data->index < m_records.size() ? &m_records[data->index] : nullptr;
+}
+
+wxTreeItemId CLeftView::AddItem(const wxTreeItemId& parent, std::int32_t id, int kind) {
+  const std::size_t index = m_records.size();
+  m_records.push_back({wxTreeItemId(), id, kind});
+  wxTreeItemId item = parent.IsOk()
+                          ? m_tree->AppendItem(parent, "", kind, kind, new CRecordIndex(index))
+                          : m_tree->AddRoot("", kind, kind, new CRecordIndex(index));
+  m_records[index].item = item;
+  SetItemLook(m_records[index]);
+  return item;
+}
+
+void CLeftView::SetItemLook(const STreeItemRecord& record) {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  std::string text;
+  wxColour colour = *wxBLACK;
+  if (record.kind == 0) {
+    text = campaign && !campaign->Name.empty()
+               ? campaign->Name
+               : platform::strings::LoadString(IDS_UNNAMED_CAMPAIGN);
+  } else if (record.kind == 1) {
+    const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record.id) : nullptr;
+    text =
+        wave && !wave->Name.empty() ? wave->Name : platform::strings::LoadString(IDS_UNNAMED_WAVE);
+    if (wave) {
+      bool reconciled = !wave->Volumes.empty();
+      for (const auto& volume : wave->Volumes) reconciled = reconciled && volume->Status == 2;
+      colour = reconciled ? *wxBLACK : kOrange;
+    } else {
+      colour = m_tree->GetItemTextColour(record.item);
+    }
+  } else if (record.kind == 2) {
+    const nuvra_wave::CVolume* volume = campaign ? campaign->FindVolume(record.id) : nullptr;
+    text = volume && !volume->Name.empty() ? volume->Name
+                                           : platform::strings::LoadString(IDS_UNNAMED_VOLUME);
+  }
+  m_tree->SetItemText(record.item, wxString::FromUTF8(text));
+  if (colour.IsOk()) m_tree->SetItemTextColour(record.item, colour);
+}
+
+void CLeftView::RebuildTree() {
+  m_tree->Freeze();
+  // Expanded states of the waves shown from the window's top down.
+  std::map<std::int32_t, bool> expanded;
+  for (wxTreeItemId item = m_tree->GetFirstVisibleItem(); item.IsOk();
+       item = m_tree->GetNextVisible(item)) {
+    const STreeItemRecord* record = RecordOf(item);
+    if (record && record->kind == 1) expanded[record->id] = m_tree->IsExpanded(item);
+  }
+  ++m_programmaticSelection;
+  m_tree->DeleteAllItems();
+  m_records.clear();
+  const wxTreeItemId root = AddItem(wxTreeItemId(), 0, 0);
+  if (const nuvra_wave::CCampaign* campaign = m_core.GetCampaign()) {
+    for (const auto& wave : campaign->Waves) {
+      const wxTreeItemId waveItem = AddItem(root, wave->WaveID, 1);
+      for (const auto& volume : wave->Volumes) AddItem(waveItem, volume->VolumeID, 2);
+      auto it = expanded.find(wave->WaveID);
+      if (it != expanded.end() && it->second) m_tree->Expand(waveItem);
+    }
+  }
+  m_tree->Expand(root);
+  --m_programmaticSelection;
+  m_tree->Thaw();
+  m_tree->Refresh();
+}
+
+void CLeftView::RepaintTree() {
+  for (const STreeItemRecord& record : m_records) SetItemLook(record);
+  m_tree->Refresh();
+}
+
+int CLeftView::RefreshAllViews() {
+  wxBusyCursor wait;
+  RebuildTree();
+  if (m_right) m_right->ShowTreePage();
+  return 1;
+}
+
+void CLeftView::FollowSelection() {
+  if (m_programmaticSelection != 0 || !m_right) return;
+  const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+  if (!record) return;
+  if (record->kind == 0)
+    m_right->ShowTreePage();
+  else if (record->kind == 1)
+    m_right->ShowTreePageForWave(record->id);
+  else if (record->kind == 2)
+    m_right->ShowTreePageForVolume(record->id);
+}
+
+void CLeftView::OnSelectionChanged(wxTreeEvent& event) {
+  event.Skip();
+  FollowSelection();
+}
+
+void CLeftView::SelectCampaign(bool quiet) {
+  m_programmaticSelection = quiet ? 1 : 0;
+  if (!m_records.empty()) m_tree->SelectItem(m_records[0].item);
+  m_programmaticSelection = 0;
+}
+
+void CLeftView::SelectWave(std::int32_t waveID, bool quiet) {
+  m_programmaticSelection = quiet ? 1 : 0;
+  for (const STreeItemRecord& record : m_records) {
+    if (record.kind == 2) continue;
+    if (record.kind == 1 && record.id == waveID) {
+      m_tree->SelectItem(record.item);
+      break;
+    }
+  }
+  m_programmaticSelection = 0;
+}
+
+void CLeftView::SelectVolume(std::int32_t volumeID, bool quiet) {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || !campaign->FindWaveOfVolume(volumeID)) return;
+  m_programmaticSelection = quiet ? 1 : 0;
+  for (const STreeItemRecord& record : m_records)
+    if (record.kind == 2 && record.id == volumeID) {
+      // Already selected: the panes load again all the same (unless quiet).
+      if (m_tree->GetSelection() == record.item)
+        FollowSelection();
+      else
+        m_tree->SelectItem(record.item);
+      break;
+    }
+  m_programmaticSelection = 0;
+}
+
+std::int32_t CLeftView::GetSelectedWaveID() const {
+  const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+  if (!record) return -1;
+  if (record->kind == 1) return record->id;
+  if (record->kind == 2) {
+    const STreeItemRecord* parent = RecordOf(m_tree->GetItemParent(record->item));
+    return parent ? parent->id : -1;
+  }
+  return -1;
+}
+
+std::int32_t CLeftView::GetSelectedVolumeID() const {
+  const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+  return record && record->kind == 2 ? record->id : -1;
+}
+
+bool CLeftView::IsLastVolumeOfWave(const nuvra_wave::CVolume* volume) const {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!volume || !campaign) return false;
+  const nuvra_wave::CWave* wave = campaign->FindWave(volume->WaveID);
+  return wave && !wave->Volumes.empty() && wave->Volumes.back().get() == volume;
+}
+
+bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
+  const STreeItemRecord* record = RecordOf(item);
+  if (!record ||
+      !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
+                                    static_cast<std::size_t>(record->kind)))
+    return false;
+  // Only Show Reconciliation is built so far; the other commands wait for theirs.
+  for (wxMenuItem* item : menu.GetMenuItems())
+    if (!item->IsSeparator()) item->Enable(false);
+  if (record->kind == 1) {
+    const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+    const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(record->id) : nullptr;
+    bool show = wave && !wave->Volumes.empty();
+    if (wave)
+      for (const auto& volume : wave->Volumes) show = show && volume->Status != 0;
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_SHOW_RECONCILIATION)))
+      entry->Enable(show);
+  }
+  return true;
+}
+
+void CLeftView::RunCommand(unsigned id) {
+  if (id != ID_SHOW_RECONCILIATION || !m_right) return;
+  const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!record || record->kind != 1 || !campaign || !campaign->FindWave(record->id)) return;
+  wxBusyCursor wait;
+  m_right->ShowReconciliationPage(record->id);
+}
+
+void CLeftView::OnRightClick(wxTreeEvent& event) {
+  if (!event.GetItem().IsOk()) return;
+  m_tree->SelectItem(event.GetItem());
+  wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, m_tree->GetId(),
+                          m_tree->ClientToScreen(event.GetPoint()));
+  menu.SetEventObject(m_tree);
+  OnContextMenu(menu);
+}
+
+void CLeftView::OnContextMenu(wxContextMenuEvent& event) {
+  wxPoint point = event.GetPosition();
+  if (point == wxDefaultPosition) point = wxGetMousePosition();
+  int flags = 0;
+  wxTreeItemId item = m_tree->HitTest(m_tree->ScreenToClient(point), flags);
+  if (!item.IsOk()) item = m_tree->GetSelection();
+  if (!item.IsOk()) return;
+  if (item != m_tree->GetSelection()) m_tree->SelectItem(item);
+  wxMenu menu;
+  if (!BuildContextMenu(item, menu)) return;
+  menu.Bind(wxEVT_MENU, [this](wxCommandEvent& command) {
+    RunCommand(platform::ui::CommandId(command.GetId()));
+  });
+  m_tree->PopupMenu(&menu, m_tree->ScreenToClient(point));
+}
+
+}  // namespace tide

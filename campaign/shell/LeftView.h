@@ -1,0 +1,78 @@
+// The left pane: the open campaign as a tree (campaign, its waves, each
+// wave's volumes); the selected item decides what the right pane shows;
+// the context menu offers the campaign, wave and volume commands.
+#pragma once
+
+#include <wx/treectrl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "campaign/shell/ViewLayout.h"
+
+class wxImageList;
+class wxMenu;
+
+namespace nuvra_wave {
+class CVolume;
+}
+
+namespace tide {
+
+class CRightView;
+class CWaveAppCore;
+
+inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
+inline constexpr unsigned kTreeContextMenu = 182;
+
+class CLeftView : public CPaneView {
+ public:
+  CLeftView(wxWindow* parent, CWaveAppCore& core);
+  ~CLeftView() override;
+
+  // The pane the selection drives (none: the selection drives nothing).
+  void SetRightView(CRightView* right) { m_right = right; }
+
+  void RebuildTree();
+  // Texts and colours again from the model, without rebuilding.
+  void RepaintTree();
+  // After an open or a new campaign: the tree again, the panes on the campaign.
+  int RefreshAllViews();
+  void SelectCampaign(bool quiet);
+  void SelectWave(std::int32_t waveID, bool quiet);
+  void SelectVolume(std::int32_t volumeID, bool quiet);
+  std::int32_t GetSelectedWaveID() const;
+  std::int32_t GetSelectedVolumeID() const;
+  bool IsLastVolumeOfWave(const nuvra_wave::CVolume* volume) const;
+
+  // The context menu of an item, its states set (false for no item).
+  bool BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const;
+  // Runs a context-menu command on the selected item.
+  void RunCommand(unsigned id);
+
+  wxTreeCtrl& Tree() const { return *m_tree; }
+  struct STreeItemRecord {
+    wxTreeItemId item;
+    std::int32_t id;
+    int kind;  // 0 campaign, 1 wave, 2 volume
+  };
+  const STreeItemRecord* RecordOf(const wxTreeItemId& item) const;
+
+ private:
+  void SetItemLook(const STreeItemRecord& record);
+  void OnSelectionChanged(wxTreeEvent& event);
+  void OnRightClick(wxTreeEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void FollowSelection();
+  wxTreeItemId AddItem(const wxTreeItemId& parent, std::int32_t id, int kind);
+
+  CWaveAppCore& m_core;
+  CRightView* m_right = nullptr;
+  wxTreeCtrl* m_tree = nullptr;
+  std::unique_ptr<wxImageList> m_images;
+  std::vector<STreeItemRecord> m_records;
+  int m_programmaticSelection = 0;
+};
+
+}  // namespace tide

@@ -1,0 +1,204 @@
+// The reconciliation page of the right pane: for one wave, every campaign
+// question beside the source questions of the wave's volumes matched to
+// it, then the unmatched ones; below, the focused row's responses the same
+// way; an overview bar beside each grid, a splitter between them.
+#pragma once
+
+#include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "campaign/commands/CmdVirtual.h"
+#include "campaign/shell/ReconciliationPageCommands.h"
+#include "campaign/views/ColourFlash.h"
+#include "campaign/views/MultiRowMapper.h"
+#include "campaign/views/RowMapper.h"
+#include "campaign/views/RowStates.h"
+
+class CModalite;
+class CQuestion;
+class wxImageList;
+class wxMenu;
+
+namespace nuvra_wave {
+class CCampaign;
+class CModality;
+class CQuestion;
+class CVolume;
+class CWave;
+}  // namespace nuvra_wave
+
+namespace tide {
+
+class CampaignDiffsWaveEntry;
+class COverviewBar;
+class CSplitterBar;
+class CWaveAppCore;
+class CWaveGridCtrl;
+struct SDiffsContext;
+
+// Display command ids of the header menus.
+inline constexpr unsigned ID_VIEW_QUESTION_CODES = 32909;
+inline constexpr unsigned ID_VIEW_SHORTCUTS = 32889;
+inline constexpr unsigned ID_VIEW_SHORT_CAPTIONS = 32878;
+inline constexpr unsigned ID_VIEW_LONG_CAPTIONS = 32879;
+inline constexpr unsigned ID_VIEW_QUESTION_VOLUMES = 32912;
+inline constexpr unsigned ID_VIEW_RESPONSE_CODES = 32806;
+inline constexpr unsigned ID_VIEW_ENTRY_CODES = 32807;
+inline constexpr unsigned ID_VIEW_RESPONSE_VOLUMES = 32914;
+inline constexpr unsigned ID_BREAK_QUESTION_MATCHING = 32837;
+inline constexpr unsigned ID_BREAK_RESPONSE_MATCHING = 32839;
+inline constexpr unsigned ID_CREATE_CAMPAIGN_QUESTION = 32847;
+inline constexpr unsigned ID_CREATE_CAMPAIGN_RESPONSE = 32841;
+
+class CRightReconciliationPage : public wxPanel {
+ public:
+  CRightReconciliationPage(wxWindow* parent, CWaveAppCore& core, int initialQuestionGridHeight);
+  ~CRightReconciliationPage() override;
+
+  // Loading (the right pane, refreshes, the commands' callbacks).
+  bool LoadWave(std::int32_t waveID);
+  void ShowResponses(int row);
+  void CollectListedQuestions(const nuvra_wave::CVolume& volume,
+                              std::multimap<std::int32_t, std::int32_t>& out) const;
+  void CollectListedResponses(const nuvra_wave::CQuestion& question,
+                              const nuvra_wave::CVolume& volume,
+                              std::multimap<std::int32_t, std::int32_t>& out) const;
+  void ResetContents();
+
+  // Differences recording on the application's cache.
+  CampaignDiffsWaveEntry* GetWaveDiffs(bool* created = nullptr);
+  bool RecordQuestionDiffs(const nuvra_wave::CVolume& volume, const nuvra_wave::CQuestion& question,
+                           const ::CQuestion& source);
+  bool RecordResponseDiffs(const nuvra_wave::CVolume& volume, const nuvra_wave::CQuestion& question,
+                           const ::CQuestion& source);
+  void ForgetQuestionDiffs(const nuvra_wave::CQuestion& question,
+                           const nuvra_wave::CVolume& volume);
+  void SyncResponseDiffMarks(const nuvra_wave::CQuestion& question, std::int32_t volumeID);
+  int CollectQuestionDiffs(std::int32_t questionID, std::int32_t volumeID,
+                           std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
+  int CollectResponseDiffs(std::int32_t modalityID,
+                           std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
+
+  // Layout.
+  void LayOutPage(int questionGridHeight);
+  void LayOutQuestionColumns(bool force);
+  void LayOutResponseColumns(bool force);
+  void OnSplitterMoved();
+  // The display commands of the header menus: flip, force the widths, repaint.
+  bool RunDisplayCommand(unsigned id);
+  bool IsDisplayOptionOn(unsigned id) const;
+
+  // The four commands of the context menus.
+  void OnBreakQuestionMatching();
+  void OnBreakResponseMatching();
+  void OnCreateCampaignQuestion();
+  void OnCreateCampaignResponse();
+  SPageCommandFactory& CommandFactory() { return m_factory; }
+  // The context menu of a data cell's row, its entries' states set.
+  bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
+
+  // Row lookups shared by every operation.
+  nuvra_wave::CQuestion* QuestionOfRow(int row) const;
+  ::CQuestion* SourceQuestionOfRow(int row) const;
+  nuvra_wave::CVolume* VolumeOfRow(int row) const;
+  nuvra_wave::CModality* ResponseOfRow(int row) const;
+  const CModalite* SourceResponseOfRow(int row) const;
+  long GetCurrentResponseID() const;
+  long GetCurrentQuestionID() const;
+  void GoToQuestion(std::int32_t questionID);
+
+  CWaveGridCtrl& QuestionGrid() const { return *m_questionGrid; }
+  CWaveGridCtrl& ResponseGrid() const { return *m_responseGrid; }
+  COverviewBar& QuestionOverview() const { return *m_questionOverview; }
+  COverviewBar& ResponseOverview() const { return *m_responseOverview; }
+  CSplitterBar& Splitter() const { return *m_splitter; }
+  std::int32_t GetWaveID() const { return m_waveId; }
+  int GetShownQuestionRow() const { return m_shownQuestionRow; }
+  float GetQuestionGridShare() const { return m_questionGridShare; }
+  int GetQuestionGridHeight() const;
+  CQuestionRowMultiMapper& QuestionRows() { return m_questionRows; }
+  CQuestionSourceRowMultiMapper& SourceQuestionRows() { return m_sourceQuestionRows; }
+  CModalityRowMapper& ResponseRows() { return m_responseRows; }
+  CModalitySourceRowMultiMapper& SourceResponseRows() { return m_sourceResponseRows; }
+  CColourFlashes& Flashes() { return m_flashes; }
+  const wxFont& HeaderFont() const { return m_headerFont; }
+
+ private:
+  void SetUpGrids();
+  void SetUpQuestionHeader();
+  void SetUpResponseHeader();
+  void WriteRowNumber(CWaveGridCtrl& grid, int row);
+  std::string Text(unsigned id) const;
+  SDiffsContext MakeDiffsContext() const;
+  bool IsNewInWave(std::int32_t appearanceVolumeID) const;
+  bool IsDeletedInWave(std::int32_t deletionWaveID) const;
+  void MakeSourceEntryCodes(const ::CQuestion& source, std::int32_t volumeID);
+  std::string CampaignEntryCode(const nuvra_wave::CModality& response) const;
+
+  void PaintCampaignQuestion(int row, int image, int kind, Colour text, Colour background,
+                             bool bold, const nuvra_wave::CQuestion* question);
+  void PaintSourceQuestion(int row, int image, int kind, Colour text, Colour background, bool bold,
+                           const ::CQuestion* question, const nuvra_wave::CVolume* volume);
+  void PaintCampaignResponse(int row, int image, Colour text, Colour background, bool bold,
+                             const nuvra_wave::CModality* response,
+                             const nuvra_wave::CModality* master);
+  void PaintSourceResponse(int row, int image, Colour text, Colour background, bool bold,
+                           const CModalite* response, const nuvra_wave::CVolume* volume);
+  int AddQuestionRow(const SRowLook& look, const nuvra_wave::CQuestion* question,
+                     const ::CQuestion* source, const nuvra_wave::CVolume* volume, long key,
+                     int campaignKind, int sourceKind);
+
+  void OnQuestionFocusChanged(int row);
+  void OnResponseFocusChanged(int row);
+  void OnOverviewClick(bool questions, int index);
+  void OnSize(wxSizeEvent& event);
+  void OnFlashTimer(wxTimerEvent& event);
+  void OnHeaderMenu(CWaveGridCtrl& grid, int row, int column);
+  void OnCellMenu(CWaveGridCtrl& grid, int row, int column);
+  void UpdateBarHeights();
+  int NeededDataHeight(const CWaveGridCtrl& grid) const;
+
+  bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true);
+  void OnCommandRecord(CallBackInfoPtr info);
+  void ReloadAndReselect();
+
+  CWaveAppCore& m_core;
+  SPageCommandFactory m_factory;
+  int m_initialQuestionGridHeight;
+  std::unique_ptr<wxImageList> m_questionImages, m_responseImages;
+  COverviewBar* m_questionOverview = nullptr;
+  COverviewBar* m_responseOverview = nullptr;
+  CWaveGridCtrl* m_questionGrid = nullptr;
+  CWaveGridCtrl* m_responseGrid = nullptr;
+  CSplitterBar* m_splitter = nullptr;
+  float m_questionGridShare = 0.5f;
+  wxFont m_normalFont, m_boldFont, m_headerFont;
+  std::int32_t m_waveId = -1;
+  int m_shownQuestionRow = -1;
+  int m_currentResponseRow = -1;
+  bool m_initialised = false;
+  long m_lastQuestionId = 0, m_lastResponseId = 0;
+  nuvra_wave::CQuestion* m_currentQuestion = nullptr;
+  ::CQuestion* m_currentSourceQuestion = nullptr;
+  nuvra_wave::CVolume* m_currentVolume = nullptr;
+  CQuestionRowMultiMapper m_questionRows;
+  CQuestionSourceRowMultiMapper m_sourceQuestionRows;
+  long m_nextQuestionPlaceholder = -1;
+  long m_nextResponsePlaceholder = -1;
+  CModalityRowMapper m_responseRows;
+  CModalitySourceRowMultiMapper m_sourceResponseRows;
+  std::map<std::pair<std::int32_t, std::int32_t>, std::string> m_sourceEntryCodes;
+  wxTimer m_flashTimer;
+  CColourFlashes m_flashes;
+  int m_questionWidthsFor = 0, m_responseWidthsFor = 0;
+  wxSize m_previousSize{0, 0};
+};
+
+}  // namespace tide

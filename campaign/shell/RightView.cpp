@@ -1,0 +1,132 @@
+#include "campaign/shell/RightView.h"
+
+#include <wx/frame.h>
+
+#include "campaign/reconcile/Differences.h"
+#include "campaign/shell/ReconciliationStrings.h"
+#include "campaign/shell/RightReconciliationPage.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "platform/profile/AppProfile.h"
+
+namespace tide {
+
+CRightTreePage::CRightTreePage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
+
+CRightView::CRightView(wxWindow* parent, CWaveAppCore& core)
+    : CPaneView(parent, "RightView"), m_core(core) {
+  Bind(wxEVT_SIZE, &CRightView::OnSize, this);
+}
+
+void CRightView::InitialUpdate() {
+  if (!m_treePage) m_treePage = new CRightTreePage(this);
+  if (!m_reconciliationPage) {
+    const int height = platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1);
+    m_reconciliationPage = new CRightReconciliationPage(this, m_core, height);
+  }
+  ShowTreePage();
+}
+
+void CRightView::PlacePage(wxWindow* page) {
+  if (!page) return;
+  page->SetSize(GetClientSize());
+  page->Show();
+}
+
+void CRightView::ShowReconciliationPage(std::int32_t waveID) {
+  m_pageShown = 1;
+  if (m_treePage) m_treePage->Hide();
+  PlacePage(m_reconciliationPage);
+  m_shownWaveId = waveID;
+  if (m_reconciliationPage) m_reconciliationPage->LoadWave(waveID);
+}
+
+void CRightView::ShowTreePage() {
+  m_pageShown = 0;
+  if (m_reconciliationPage) m_reconciliationPage->Hide();
+  PlacePage(m_treePage);
+  if (m_treePage) m_treePage->ShowCampaignQuestions();
+}
+
+void CRightView::ShowTreePageForWave(std::int32_t waveID) {
+  m_pageShown = 0;
+  if (m_reconciliationPage) m_reconciliationPage->Hide();
+  PlacePage(m_treePage);
+  if (waveID > 0) {
+    m_shownWaveId = waveID;
+    if (m_treePage) m_treePage->ShowWaveQuestions(waveID);
+  }
+}
+
+void CRightView::ShowTreePageForVolume(std::int32_t volumeID) {
+  m_pageShown = 0;
+  if (m_reconciliationPage) m_reconciliationPage->Hide();
+  PlacePage(m_treePage);
+  if (volumeID > 0) {
+    m_shownVolumeId = volumeID;
+    if (m_treePage) m_treePage->ShowVolumeQuestions(volumeID);
+  }
+}
+
+bool CRightView::IsReconciliationPageShown() const {
+  return m_reconciliationPage && m_pageShown == 1 && m_reconciliationPage->IsShown();
+}
+
+void CRightView::RefreshDifferences() {
+  if (!IsReconciliationPageShown()) return;
+  if (CampaignDiffsWaveEntry* entry = m_reconciliationPage->GetWaveDiffs())
+    entry->needsFullPass = true;
+  m_reconciliationPage->LoadWave(m_reconciliationPage->GetWaveID());
+}
+
+void CRightView::RefreshResponses() {
+  if (!IsReconciliationPageShown()) return;
+  m_reconciliationPage->ShowResponses(m_reconciliationPage->GetShownQuestionRow());
+  m_reconciliationPage->LayOutResponseColumns(true);
+}
+
+void CRightView::RefreshQuestionColumns() {
+  if (m_reconciliationPage) m_reconciliationPage->LayOutQuestionColumns(true);
+}
+
+void CRightView::SelectQuestion(std::int32_t questionID) {
+  if (IsReconciliationPageShown()) m_reconciliationPage->GoToQuestion(questionID);
+}
+
+long CRightView::GetCurrentResponseId() const {
+  return IsReconciliationPageShown() ? m_reconciliationPage->GetCurrentResponseID() : -1;
+}
+
+long CRightView::GetCurrentQuestionId() const {
+  return IsReconciliationPageShown() ? m_reconciliationPage->GetCurrentQuestionID() : -1;
+}
+
+void CRightView::SaveLayout() {
+  CPaneView::SaveLayout();
+  if (m_reconciliationPage)
+    platform::profile::WriteProfileInt("Layout", "QuestionsGridHeight",
+                                       m_reconciliationPage->GetQuestionGridHeight());
+}
+
+void CRightView::GetSavedSize(int& width, int& height) const {
+  CPaneView::GetSavedSize(width, height);
+}
+
+void CRightView::ApplyLayout() {
+  for (wxWindow* page :
+       {static_cast<wxWindow*>(m_treePage), static_cast<wxWindow*>(m_reconciliationPage)})
+    if (page) page->SetSize(GetClientSize());
+  if (m_reconciliationPage)
+    m_reconciliationPage->LayOutPage(
+        platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1));
+  if (m_pageShown == 0 && m_reconciliationPage) m_reconciliationPage->Hide();
+}
+
+void CRightView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (m_pageShown == 0)
+    PlacePage(m_treePage);
+  else if (m_pageShown == 1)
+    PlacePage(m_reconciliationPage);
+}
+
+}  // namespace tide

@@ -1,0 +1,73 @@
+// The right pane: the question tree page or the reconciliation page, one
+// shown at a time, switched by the campaign tree and the commands, kept to
+// the pane's size, with the pane's and the questions grid's heights in the
+// profile.
+#pragma once
+
+#include <cstdint>
+
+#include "campaign/shell/ViewLayout.h"
+
+namespace tide {
+
+class CRightReconciliationPage;
+class CWaveAppCore;
+
+// The question tree of the campaign, a wave or a volume; its contents come
+// with the tree page's issue.
+class CRightTreePage : public wxPanel {
+ public:
+  explicit CRightTreePage(wxWindow* parent);
+  void ShowCampaignQuestions() { m_shownWaveId = m_shownVolumeId = -1; }
+  void ShowWaveQuestions(std::int32_t waveID) { m_shownWaveId = waveID; }
+  void ShowVolumeQuestions(std::int32_t volumeID) { m_shownVolumeId = volumeID; }
+  std::int32_t GetShownWaveID() const { return m_shownWaveId; }
+  std::int32_t GetShownVolumeID() const { return m_shownVolumeId; }
+
+ private:
+  std::int32_t m_shownWaveId = -1, m_shownVolumeId = -1;
+};
+
+class CRightView : public CPaneView {
+ public:
+  CRightView(wxWindow* parent, CWaveAppCore& core);
+
+  // Creates the pages (the first initial update); until then the refresh
+  // entry points do nothing.
+  void InitialUpdate();
+  void ShowReconciliationPage(std::int32_t waveID);
+  void ShowTreePage();
+  void ShowTreePageForWave(std::int32_t waveID);
+  void ShowTreePageForVolume(std::int32_t volumeID);
+
+  void RefreshDifferences();
+  void RefreshResponses();
+  void RefreshQuestionColumns();
+  void SelectQuestion(std::int32_t questionID);
+  long GetCurrentResponseId() const;
+  long GetCurrentQuestionId() const;
+  // Whether a forwarded reconciliation command is enabled at all.
+  bool IsReconciliationPageShown() const;
+
+  void SaveLayout() override;
+  void GetSavedSize(int& width, int& height) const override;
+  void ApplyLayout() override;
+
+  int GetPageShown() const { return m_pageShown; }
+  std::int32_t GetShownWaveID() const { return m_shownWaveId; }
+  CRightTreePage* GetTreePage() const { return m_treePage; }
+  CRightReconciliationPage* GetReconciliationPage() const { return m_reconciliationPage; }
+
+ private:
+  void PlacePage(wxWindow* page);
+  void OnSize(wxSizeEvent& event);
+
+  CWaveAppCore& m_core;
+  CRightTreePage* m_treePage = nullptr;
+  CRightReconciliationPage* m_reconciliationPage = nullptr;
+  int m_pageShown = 2;
+  std::int32_t m_shownWaveId = -1;
+  std::int32_t m_shownVolumeId = -1;
+};
+
+}  // namespace tide
