@@ -38,8 +38,6 @@ std::vector<std::unique_ptr<CQuestionMatching>>& ListOf(CVolume& v, CQuestionMat
 std::vector<std::unique_ptr<CModalityMatching>>& ListOf(CVolume& v, CModalityMatching*) { return v.ModalityMatchings; }
 void Reindex(CVolume& v, CQuestionMatching*) { v.ReindexQuestionMatchings(); }
 void Reindex(CVolume& v, CModalityMatching*) { v.ReindexModalityMatchings(); }
-std::int32_t KeyOf(const CQuestionMatching& m) { return m.QuestionID; }
-std::int32_t KeyOf(const CModalityMatching& m) { return m.ModalityID; }
 CQuestionMatching* HeldFor(const CVolume& v, const CQuestionMatching& m) { return v.FindQuestionMatching(m.QuestionID); }
 CModalityMatching* HeldFor(const CVolume& v, const CModalityMatching& m) { return v.FindModalityMatching(m.ModalityID); }
 
