@@ -9,6 +9,9 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
@@ -100,6 +103,58 @@ void CAnalyseApp::CreateDocTemplates() {
         doc.SetView(view);
         return view;
       });
+  CreateAnalysisTemplates();
+}
+
+SViewServices CAnalyseApp::Services() {
+  SViewServices services;
+  services.runModal = [this](int dialog, wxWindow* parent, void* record) { return RunModal(dialog, parent, record); };
+  services.showTableau = [this](std::unique_ptr<CTableau> table) { ShowTableau(std::move(table)); };
+  services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
+  return services;
+}
+
+void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kIndependenceTemplate - 1]->SetFactories(
+      [] { return new CTstIndependanceDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const SQuestionPair& pair = static_cast<CTstIndependanceDoc&>(document).GetPair();
+        return new CTstIndependanceView(&parent, *this, *pair.lines, *pair.columns, Services());
+      });
+  m_templates[kCrossTabsTemplate - 1]->SetFactories(
+      [this] { return new CTrisSignificatifsDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CTrisSignificatifsView(&parent, *this, &document, Services());
+      });
+}
+
+namespace {
+
+wxWindow* ViewWindowOf(wxDocument* document) {
+  if (!document) return nullptr;
+  auto* view = dynamic_cast<platform::ui::CFrameView*>(document->GetFirstView());
+  return view ? view->GetFrame() : nullptr;
+}
+
+}  // namespace
+
+wxWindow* CAnalyseApp::ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kIndependenceTemplate);
+  if (!t || !lines || !columns) return nullptr;
+  const SQuestionPair pair{lines, columns};
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTstIndependanceDoc::kArgumentPair;
+  argument.object = &pair;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenCrossTabsWindow() {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kCrossTabsTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTrisSignificatifsDoc::kArgumentEmpty;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 
 platform::ui::CMultiDocTemplate* CAnalyseApp::GetDocTemplate(int number) const {

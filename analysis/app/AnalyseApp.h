@@ -28,6 +28,7 @@ class CRecodage;
 class CTableau;
 class CTableauView;
 class CTraitement;
+struct SViewServices;
 
 class CAnalyseApp : public CEtude {
  public:
@@ -62,10 +63,16 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17;
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17, kIndependenceTemplate = 20,
+                       kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
+
+  // The independence test of two closed questions, in a new window each time.
+  wxWindow* ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns);
+  // A new, empty significant cross-tabs window.
+  wxWindow* OpenCrossTabsWindow();
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   // IDCANCEL when no factory is there.
@@ -105,6 +112,8 @@ class CAnalyseApp : public CEtude {
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
   void CreateDocTemplates();
+  void CreateAnalysisTemplates();
+  SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;
   std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's
 };

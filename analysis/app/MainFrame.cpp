@@ -383,7 +383,10 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       request.parent = parent;
       m_app.RunModal(command->dialog, this, &request);
       break;
-    case EStudyAction::kWindow: m_app.RunModal(static_cast<int>(id), this, &request); break;
+    case EStudyAction::kWindow:
+      if (id == kCrossTabsCommand) m_app.OpenCrossTabsWindow();
+      else m_app.RunModal(static_cast<int>(id), this, &request);
+      break;
     case EStudyAction::kColumnWindow: {
       SDefinitionRequest choice;
       choice.dialog = command->dialog;
@@ -391,7 +394,8 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       choice.row = question;
       if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
       request.column = choice.column;
-      m_app.RunModal(static_cast<int>(id), this, &request);
+      if (id == kIndependenceCommand) m_app.ShowIndependenceTest(question, choice.column);
+      else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     }
     case EStudyAction::kModify:

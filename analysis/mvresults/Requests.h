@@ -1,0 +1,36 @@
+// The records that the dialogs of later parts get from the windows, through
+// the application's modal factories by dialog id.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zizuzoz {
+
+class CModaliteAna;
+class CProfil;
+class CQuestionAna;
+
+// A choice by code: a level, a sub-population (171), a weighting (176), a total type.
+struct SChoiceRequest {
+  std::int32_t id = -1;
+  std::string name;
+  std::string path;  // the export's target, for the sub-population export
+};
+
+// Dialog 252 "Responses selection": the dialog unticks or removes responses of the list.
+struct SResponseSelection {
+  CQuestionAna* question = nullptr;
+  std::vector<std::unique_ptr<CModaliteAna>>* responses = nullptr;
+};
+
+// Dialog 180 "Profiles" (closed) and its numeric form: the profile edited in place.
+struct SProfileRequest {
+  CProfil* profile = nullptr;
+  bool numeric = false;
+  std::int32_t level = 0;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,28 @@
+#include "analysis/mvwindows/MvDocuments.h"
+
+#include "analysis/mvresults/MvStrings.h"
+#include "platform/strings/StringTable.h"
+
+namespace zizuzoz {
+
+bool CTstIndependanceDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentPair || !argument.object) return false;
+  m_pair = *static_cast<const SQuestionPair*>(argument.object);
+  if (!m_pair.lines || !m_pair.columns) return false;
+  SetTitle(wxString::FromUTF8(platform::strings::LoadString(kStrIndependenceTitle)));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CTrisSignificatifsDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentEmpty) return false;
+  SetTitle(wxString::FromUTF8(platform::strings::LoadString(kStrCrossTabsTitle)));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CTrisSignificatifsDoc::OnCloseDocument() {
+  // The table windows point at nothing of ours, but they are our results.
+  if (m_closeResultWindowsOf) m_closeResultWindowsOf(this);
+  return CArgumentDocument::OnCloseDocument();
+}
+
+}  // namespace zizuzoz

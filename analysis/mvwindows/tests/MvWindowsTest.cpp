@@ -1,0 +1,325 @@
+// The independence test and significant cross-tabs windows, opened from the
+// program's menu on a generated survey under Xvfb, driven by their control
+// ids, with the shell's factories answering their dialogs.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/MainFrame.h"
+#include "analysis/compute/Distributions.h"
+#include "analysis/mvresults/Requests.h"
+#include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/output/tests/TableFixture.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/DocTemplates.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+extern const char* const kCommands_zizuzoz_fr;
+extern const char* const kCommands_zizuzoz_en;
+
+using namespace zizuzoz;
+
+namespace {
+
+class MvWindows : public test::OutputTest {
+ protected:
+  void SetUp() override {
+    test::OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
+    m_survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(m_survey, 21, 120, 0.6, m_answers);
+    if (HasFatalFailure()) return;
+    m_app = std::make_unique<CAnalyseApp>();
+    ASSERT_TRUE(m_app->InitInstance({m_survey}));
+    wxYield();
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  void TearDown() override {
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+    test::OutputTest::TearDown();
+  }
+  CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+  CQuestionAna* Question(std::int32_t code) {
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (q->GetCodeQuestion() == code && !q->m_loopFlag && m_app->GetQuestionLevelIndex(*q) == 0) return q;
+    }
+    return nullptr;
+  }
+  bool SelectInTree(const CQuestionAna* question) {
+    platform::ui::CMultiTree* tree = Frame().GetQuestionTree();
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.front();
+      pending.erase(pending.begin());
+      if (Frame().EntryOf(at.GetID()) == question) {
+        tree->SelectItemAlone(at);
+        return true;
+      }
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return false;
+  }
+  template <class View>
+  View* OpenView(int templateNumber) {
+    for (wxDocument* d : m_app->GetDocTemplate(templateNumber)->GetOpenDocuments())
+      if (wxView* v = d->GetFirstView())
+        if (auto* view = dynamic_cast<View*>(v->GetFrame())) return view;
+    return nullptr;
+  }
+  static void Click(wxWindow& parent, int id) {
+    wxWindow* control = parent.FindWindow(id);
+    ASSERT_TRUE(control) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(click);
+  }
+  void Screenshot(wxWindow& window, const std::string& name) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 5; ++i) {
+      wxTheApp->ProcessIdle();
+      nuvtest::PumpRounds(2);
+    }
+    wxClientDC dc(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+
+  std::string m_survey;
+  std::vector<test::SMvAnswer> m_answers;
+  std::unique_ptr<CAnalyseApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  ASSERT_TRUE(SelectInTree(s));
+  m_app->SetModalFactory(166, [b](wxWindow*, void* record) {
+    static_cast<SDefinitionRequest*>(record)->column = b;
+    return IDOK;
+  });
+  platform::ui::SendCommand(Frame(), kIndependenceCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTstIndependanceView>(CAnalyseApp::kIndependenceTemplate);
+  ASSERT_TRUE(view);
+
+  // The ticked responses of each side and its Total; interviews answering both, counted directly.
+  auto ticked = [](CQuestionAna& q) {
+    Responses all;
+    q.BuildResponseList(all, false);
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& r) { return r->m_ticked; }));
+  };
+  const int L = view->LineCount(), C = view->ColumnCount();
+  EXPECT_EQ(L, ticked(*s) + 1);
+  EXPECT_EQ(C, ticked(*b) + 1);
+  ASSERT_GE(L, 4);
+  ASSERT_GE(C, 5);
+  std::vector<double> o(static_cast<std::size_t>(L * C), 0.0);
+  for (const auto& a : m_answers)
+    if (a.single >= 0 && a.b >= 0) o[static_cast<std::size_t>(a.b + C * a.single)] += 1;
+  const SIndependenceTest& t = view->Test();
+  EXPECT_EQ(t.degrees, (L - 2) * (C - 2));
+  EXPECT_TRUE(t.hasVerdict);
+  for (int l = 0; l < 3; ++l)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(t.tables[kTestCounts][static_cast<std::size_t>(c + C * l)], o[static_cast<std::size_t>(c + C * l)]);
+  EXPECT_EQ(view->VerdictText(), IndependenceVerdict(t));
+  auto* chi = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTstIndependanceView::kChiSquare));
+  ASSERT_TRUE(chi);
+  EXPECT_EQ(chi->GetValue(), wxString::Format("%g", t.chiSquare));
+
+  // The contribution tab: percentage codes and the contribution values.
+  auto* tabs = dynamic_cast<wxNotebook*>(view->FindWindow(CTstIndependanceView::kTabs));
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->GetPageCount(), 5u);
+  tabs->SetSelection(kTestContribution);
+  nuvtest::PumpRounds();
+  CTableau& shown = view->TableView().Table();
+  EXPECT_EQ(shown.GetCode(0, 0), 1);
+  EXPECT_EQ(shown.GetValue(L - 1, C - 1), 100);
+  EXPECT_EQ(shown.GetValue(0, 1), t.tables[kTestContribution][1]);
+  Screenshot(*view, "independence-test.png");
+
+  // "&Lines": the dialog leaves two responses and the Total; fewer degrees.
+  m_app->SetModalFactory(CTstIndependanceView::kResponseDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SResponseSelection*>(record);
+    (*request.responses)[2]->m_ticked = false;
+    return IDOK;
+  });
+  Click(*view, CTstIndependanceView::kLines);
+  EXPECT_EQ(view->LineCount(), L - 1);
+  EXPECT_EQ(view->Test().degrees, (L - 3) * (C - 2));
+  EXPECT_EQ(view->TableView().Table().m_rows, L - 1);
+}
+
+TEST_F(MvWindows, IndependenceTestWithoutDegreesShowsNoVerdict) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  wxWindow* window = m_app->ShowIndependenceTest(s, b);
+  auto* view = dynamic_cast<CTstIndependanceView*>(window);
+  ASSERT_TRUE(view);
+  m_app->SetModalFactory(CTstIndependanceView::kResponseDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SResponseSelection*>(record);
+    // One response besides the Total.
+    for (std::size_t i = 1; i + 1 < request.responses->size(); ++i) (*request.responses)[i]->m_ticked = false;
+    return IDOK;
+  });
+  Click(*view, CTstIndependanceView::kLines);
+  EXPECT_EQ(view->LineCount(), 2);
+  EXPECT_EQ(view->Test().degrees, 0);
+  EXPECT_FALSE(view->Test().hasVerdict);
+  EXPECT_EQ(view->Test().colour, kVerdictBlack);
+  EXPECT_EQ(view->VerdictText(), "No test: the cross has no degree of freedom.");
+  EXPECT_EQ(view->VerdictText().find("0.0 %"), std::string::npos);
+}
+
+TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  platform::ui::SendCommand(Frame(), kCrossTabsCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTrisSignificatifsView>(CAnalyseApp::kCrossTabsTemplate);
+  ASSERT_TRUE(view);
+  auto& prompter = nuvtest::Prompter();
+
+  // Empty profiles are refused, one side then the other.
+  prompter.AnswerMessage(IDOK, "You have to select questions in line");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  // The profile dialog puts S and B on each side.
+  m_app->SetModalFactory(CTrisSignificatifsView::kProfileDialog, [s, b](wxWindow*, void* record) {
+    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+    p.Clear();
+    p.AddItem(s, {});
+    p.AddItem(b, {});
+    return IDOK;
+  });
+  Click(*view, CTrisSignificatifsView::kLineProfile);
+  prompter.AnswerMessage(IDOK, "You have to select questions in column");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  Click(*view, CTrisSignificatifsView::kColumnProfile);
+  auto* count = dynamic_cast<wxStaticText*>(view->FindWindow(CTrisSignificatifsView::kColumnCount));
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->GetLabel(), "2");
+
+  // A threshold outside 0 to 100 gets the range message and nothing runs.
+  auto* threshold = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTrisSignificatifsView::kThreshold));
+  ASSERT_TRUE(threshold);
+  threshold->SetValue("101");
+  prompter.AnswerMessage(IDOK, "between 0 and 100");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  EXPECT_TRUE(view->Results().empty());
+
+  threshold->SetValue("100");
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  // Four pairs, each one merged cross table, listed by probability.
+  ASSERT_EQ(view->Results().size(), 4u);
+  auto* list = dynamic_cast<wxListCtrl*>(view->FindWindow(CTrisSignificatifsView::kList));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->GetItemCount(), 4);
+  for (const auto& r : view->Results()) {
+    EXPECT_EQ(r.table->GetDefinition()->m_tableKind, 2);
+    EXPECT_EQ(r.table->GetDefinition()->m_lineKind, 0);
+    EXPECT_EQ(r.table->GetDefinition()->m_columnKind, 0);
+  }
+  for (int i = 1; i < 4; ++i)
+    EXPECT_LE(view->Results()[static_cast<std::size_t>(view->ListOrder()[i - 1])].probability,
+              view->Results()[static_cast<std::size_t>(view->ListOrder()[i])].probability);
+  // A question crossed with itself comes first.
+  const SCrossTabResult& first = view->Results()[static_cast<std::size_t>(view->ListOrder()[0])];
+  EXPECT_EQ(first.table->GetDefinition()->m_dims[0].question, first.table->GetDefinition()->m_dims[1].question);
+  char text[40];
+  std::snprintf(text, sizeof text, "%0.3lf", first.probability);
+  wxListItem cell;
+  cell.SetId(0);
+  cell.SetColumn(1);
+  cell.SetMask(wxLIST_MASK_TEXT);
+  ASSERT_TRUE(list->GetItem(cell));
+  EXPECT_EQ(cell.GetText(), text);
+
+  // The headers sort by title, then back by probability.
+  wxListEvent byTitle(wxEVT_LIST_COL_CLICK, list->GetId());
+  byTitle.SetEventObject(list);
+  byTitle.m_col = 0;
+  list->GetEventHandler()->ProcessEvent(byTitle);
+  for (int i = 1; i < 4; ++i) EXPECT_LE(list->GetItemText(i - 1), list->GetItemText(i));
+  wxListEvent byProbability(wxEVT_LIST_COL_CLICK, list->GetId());
+  byProbability.SetEventObject(list);
+  byProbability.m_col = 1;
+  list->GetEventHandler()->ProcessEvent(byProbability);
+  for (int i = 1; i < 4; ++i)
+    EXPECT_LE(view->Results()[static_cast<std::size_t>(view->ListOrder()[i - 1])].probability,
+              view->Results()[static_cast<std::size_t>(view->ListOrder()[i])].probability);
+  list->SetSize(list->GetSize().x, list->GetSize().y - 1);
+  list->Refresh();
+  list->Update();
+  Screenshot(*view, "significant-cross-tabs.png");
+
+  // A double click opens the table; recalculating closes it, and so does closing the window.
+  const std::size_t before = Frame().TableWindows().size();
+  wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+  activate.SetEventObject(list);
+  activate.m_itemIndex = 0;
+  list->GetEventHandler()->ProcessEvent(activate);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().TableWindows().size(), before + 1);
+  EXPECT_EQ(Frame().TableWindows().back()->Table().m_ownedByWindow, 0);
+  Click(*view, CTrisSignificatifsView::kRecalculate);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before);
+  list->GetEventHandler()->ProcessEvent(activate);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().TableWindows().size(), before + 1);
+  wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kCrossTabsTemplate)->GetOpenDocuments().front();
+  ASSERT_TRUE(doc->Close());
+  doc->DeleteAllViews();
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before);
+}
