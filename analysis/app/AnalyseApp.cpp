@@ -9,6 +9,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
@@ -115,6 +116,11 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kMapTemplate - 1]->SetFactories(
+      [] { return new CMappingDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CMappingView(&parent, *static_cast<CMappingDoc&>(document).GetMapping(), Services());
+      });
   m_templates[kIndependenceTemplate - 1]->SetFactories(
       [] { return new CTstIndependanceDoc; }, [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
@@ -146,6 +152,15 @@ wxWindow* CAnalyseApp::ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* c
   platform::ui::SDocumentArgument argument;
   argument.kind = CTstIndependanceDoc::kArgumentPair;
   argument.object = &pair;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::ShowMapping(CMapping* map) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kMapTemplate);
+  if (!t || !map) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CMappingDoc::kArgumentMap;
+  argument.object = map;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 
@@ -280,6 +295,9 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
   for (CTableauView* view : m_frame->TableWindows())
     if (!view->Table().m_ownedByWindow && view->Table().m_owner == owner)
       m_frame->CloseTableWindow(view);
+  if (platform::ui::CMultiDocTemplate* maps = GetDocTemplate(kMapTemplate))
+    for (wxDocument* document : maps->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CMappingDoc*>(document)) doc->CloseIfOwnedBy(owner);
 }
 
 void CAnalyseApp::CloseAllTables() {

@@ -24,6 +24,7 @@ class CMultiDocTemplate;
 namespace zizuzoz {
 
 class CMainFrame;
+class CMapping;
 class CRecodage;
 class CTableau;
 class CTableauView;
@@ -63,14 +64,16 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17, kIndependenceTemplate = 20,
-                       kCrossTabsTemplate = 22;
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kQuestionTemplate = 17,
+                       kIndependenceTemplate = 20, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
 
   // The independence test of two closed questions, in a new window each time.
   wxWindow* ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns);
+  // A factorial map in a new window each time; the map stays its analysis's.
+  wxWindow* ShowMapping(CMapping* map);
   // A new, empty significant cross-tabs window.
   wxWindow* OpenCrossTabsWindow();
 

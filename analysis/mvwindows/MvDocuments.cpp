@@ -1,5 +1,6 @@
 #include "analysis/mvwindows/MvDocuments.h"
 
+#include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/MvStrings.h"
 #include "platform/strings/StringTable.h"
 
@@ -23,6 +24,20 @@ bool CTrisSignificatifsDoc::OnCloseDocument() {
   // The table windows point at nothing of ours, but they are our results.
   if (m_closeResultWindowsOf) m_closeResultWindowsOf(this);
   return CArgumentDocument::OnCloseDocument();
+}
+
+bool CMappingDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentMap || !argument.object) return false;
+  m_map = static_cast<CMapping*>(const_cast<void*>(argument.object));
+  SetTitle(wxString::FromUTF8(m_map->m_title));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CMappingDoc::CloseIfOwnedBy(const void* owner) {
+  if (!m_map || m_map->m_owner != owner) return false;
+  if (!Close()) return false;
+  DeleteAllViews();
+  return true;
 }
 
 }  // namespace zizuzoz

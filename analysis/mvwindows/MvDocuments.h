@@ -10,6 +10,7 @@
 
 namespace zizuzoz {
 
+class CMapping;
 class CQuestionAna;
 
 struct SQuestionPair {
@@ -37,6 +38,20 @@ class CTrisSignificatifsDoc : public platform::ui::CArgumentDocument {
 
  private:
   std::function<void(const void*)> m_closeResultWindowsOf;
+};
+
+// The document of a map window (template 11), opened on the map it shows;
+// the map stays its analysis's.
+class CMappingDoc : public platform::ui::CArgumentDocument {
+ public:
+  static constexpr int kArgumentMap = 11;
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  CMapping* GetMapping() const { return m_map; }
+  // Closes when the map belongs to `owner`; true when it closed.
+  bool CloseIfOwnedBy(const void* owner);
+
+ private:
+  CMapping* m_map = nullptr;
 };
 
 }  // namespace zizuzoz

@@ -34,6 +34,7 @@
 #include "platform/ui/DocTemplates.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
+#include "platform/ui/Timers.h"
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
@@ -60,6 +61,9 @@ class MvWindows : public test::OutputTest {
     m_app = std::make_unique<CAnalyseApp>();
     ASSERT_TRUE(m_app->InitInstance({m_survey}));
     wxYield();
+    // The splash goes at its tick.
+    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
+      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
     ASSERT_TRUE(m_app->IsStudyOpen());
   }
   void TearDown() override {
