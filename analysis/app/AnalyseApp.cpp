@@ -9,6 +9,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
@@ -116,6 +117,11 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kDendrogramTemplate - 1]->SetFactories(
+      [] { return new CDendogrammeDoc; }, [] { return new platform::ui::CFrameView; },
+      [](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CDendogrammeView(&parent, *static_cast<CDendogrammeDoc&>(document).GetDendrogramme());
+      });
   m_templates[kMapTemplate - 1]->SetFactories(
       [] { return new CMappingDoc; }, [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
@@ -161,6 +167,15 @@ wxWindow* CAnalyseApp::ShowMapping(CMapping* map) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CMappingDoc::kArgumentMap;
   argument.object = map;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::ShowDendrogramme(CDendogramme* tree) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kDendrogramTemplate);
+  if (!t || !tree) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CDendogrammeDoc::kArgumentTree;
+  argument.object = tree;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 
@@ -298,6 +313,9 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
   if (platform::ui::CMultiDocTemplate* maps = GetDocTemplate(kMapTemplate))
     for (wxDocument* document : maps->GetOpenDocuments())
       if (auto* doc = dynamic_cast<CMappingDoc*>(document)) doc->CloseIfOwnedBy(owner);
+  if (platform::ui::CMultiDocTemplate* trees = GetDocTemplate(kDendrogramTemplate))
+    for (wxDocument* document : trees->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CDendogrammeDoc*>(document)) doc->CloseIfOwnedBy(owner);
 }
 
 void CAnalyseApp::CloseAllTables() {

@@ -24,6 +24,7 @@ class CMultiDocTemplate;
 namespace zizuzoz {
 
 class CMainFrame;
+class CDendogramme;
 class CMapping;
 class CRecodage;
 class CTableau;
@@ -64,7 +65,8 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kQuestionTemplate = 17,
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
+                       kQuestionTemplate = 17,
                        kIndependenceTemplate = 20, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
@@ -74,6 +76,8 @@ class CAnalyseApp : public CEtude {
   wxWindow* ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns);
   // A factorial map in a new window each time; the map stays its analysis's.
   wxWindow* ShowMapping(CMapping* map);
+  // A dendrogram in a new window; the tree stays its classification's.
+  wxWindow* ShowDendrogramme(CDendogramme* tree);
   // A new, empty significant cross-tabs window.
   wxWindow* OpenCrossTabsWindow();
 

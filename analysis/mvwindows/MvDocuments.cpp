@@ -1,5 +1,6 @@
 #include "analysis/mvwindows/MvDocuments.h"
 
+#include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/MvStrings.h"
 #include "platform/strings/StringTable.h"
@@ -35,6 +36,20 @@ bool CMappingDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument
 
 bool CMappingDoc::CloseIfOwnedBy(const void* owner) {
   if (!m_map || m_map->m_owner != owner) return false;
+  if (!Close()) return false;
+  DeleteAllViews();
+  return true;
+}
+
+bool CDendogrammeDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentTree || !argument.object) return false;
+  m_tree = static_cast<CDendogramme*>(const_cast<void*>(argument.object));
+  SetTitle(wxString::FromUTF8(m_tree->m_title));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CDendogrammeDoc::CloseIfOwnedBy(const void* owner) {
+  if (!m_tree || m_tree->m_owner != owner) return false;
   if (!Close()) return false;
   DeleteAllViews();
   return true;

@@ -10,6 +10,7 @@
 
 namespace zizuzoz {
 
+class CDendogramme;
 class CMapping;
 class CQuestionAna;
 
@@ -52,6 +53,19 @@ class CMappingDoc : public platform::ui::CArgumentDocument {
 
  private:
   CMapping* m_map = nullptr;
+};
+
+// The document of a dendrogram window (template 14), opened on the tree it
+// shows; the tree stays its classification's.
+class CDendogrammeDoc : public platform::ui::CArgumentDocument {
+ public:
+  static constexpr int kArgumentTree = 14;
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  CDendogramme* GetDendrogramme() const { return m_tree; }
+  bool CloseIfOwnedBy(const void* owner);
+
+ private:
+  CDendogramme* m_tree = nullptr;
 };
 
 }  // namespace zizuzoz
