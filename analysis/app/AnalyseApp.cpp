@@ -14,6 +14,7 @@
 #include "analysis/mvwindows/MvDocuments.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/mvwindows/TypologieView.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
@@ -117,6 +118,13 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kTypologyTemplate - 1]->SetFactories(
+      [] { return new CAnalyseFactorielleDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CTypologieView(&parent, *this, kind, &document, Services(),
+                                  [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); });
+      });
   m_templates[kDendrogramTemplate - 1]->SetFactories(
       [] { return new CDendogrammeDoc; }, [] { return new platform::ui::CFrameView; },
       [](wxWindow& parent, wxDocument& document) -> wxWindow* {
@@ -176,6 +184,15 @@ wxWindow* CAnalyseApp::ShowDendrogramme(CDendogramme* tree) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CDendogrammeDoc::kArgumentTree;
   argument.object = tree;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenTypologyWindow(bool numeric) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kTypologyTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = numeric ? 1 : 0;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 

@@ -17,8 +17,10 @@ namespace zizuzoz {
 class CQuestionAna;
 class CTraitement;
 
-// The commands whose windows exist: the independence test and the significant cross-tabs.
-inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893;
+// The commands whose windows exist: the independence test, the significant
+// cross-tabs and the two typologies.
+inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
+                          kNumericTypologyCommand = 32861;
 
 enum class ESelectionRule {
   kNone,             // always enabled

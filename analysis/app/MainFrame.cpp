@@ -385,6 +385,7 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       break;
     case EStudyAction::kWindow:
       if (id == kCrossTabsCommand) m_app.OpenCrossTabsWindow();
+      else if (id == kTypologyCommand || id == kNumericTypologyCommand) m_app.OpenTypologyWindow(id == kNumericTypologyCommand);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {

@@ -33,4 +33,10 @@ struct SProfileRequest {
   std::int32_t level = 0;
 };
 
+// The interview selection: the active and illustrative interviews (indexes among the study's).
+struct SInterviewRequest {
+  std::vector<std::int32_t>* active = nullptr;
+  std::vector<std::int32_t>* illustrative = nullptr;
+};
+
 }  // namespace zizuzoz

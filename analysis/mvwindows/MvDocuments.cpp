@@ -55,4 +55,11 @@ bool CDendogrammeDoc::CloseIfOwnedBy(const void* owner) {
   return true;
 }
 
+bool CAnalyseFactorielleDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentKind || argument.index < 0 || argument.index > 5) return false;
+  m_kind = argument.index;
+  SetTitle(wxString::FromUTF8(platform::strings::LoadString(63316)));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
 }  // namespace zizuzoz

@@ -68,4 +68,17 @@ class CDendogrammeDoc : public platform::ui::CArgumentDocument {
   CDendogramme* m_tree = nullptr;
 };
 
+// The analysis document of the typology (template 12) and the other
+// multivariate windows: the kind the command chose (0 typology, 1 numeric
+// typology, 2 and 3 classifications, 4 and 5 factorial analyses).
+class CAnalyseFactorielleDoc : public platform::ui::CArgumentDocument {
+ public:
+  static constexpr int kArgumentKind = 12;
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  int GetKind() const { return m_kind; }
+
+ private:
+  int m_kind = -1;
+};
+
 }  // namespace zizuzoz

@@ -25,8 +25,14 @@
 #include "analysis/mvwindows/MvDocuments.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/mvwindows/TypologieView.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "platform/jet/Database.h"
+#include <wx/treectrl.h>
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/strings/CommandTable.h"
@@ -326,4 +332,103 @@ TEST_F(MvWindows, SignificantCrossTabsFromTheMenu) {
   doc->DeleteAllViews();
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before);
+}
+
+TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  platform::ui::SendCommand(Frame(), kTypologyCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Run().m_kind, 0);
+  auto& prompter = nuvtest::Prompter();
+  m_app->SetModalFactory(CTypologieView::kProfileDialog, [s, b](wxWindow*, void* record) {
+    auto& request = *static_cast<SProfileRequest*>(record);
+    EXPECT_FALSE(request.numeric);
+    CProfil& p = *request.profile;
+    p.Clear();
+    Responses rs, rb;
+    for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
+    for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
+    p.AddItem(s, rs);
+    p.AddItem(b, rb);
+    return IDOK;
+  });
+  Click(*view, CTypologieView::kSelection);
+  // The last ten interviews become illustrative: they are placed, and generated, too.
+  m_app->SetModalFactory(CTypologieView::kInterviewDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SInterviewRequest*>(record);
+    request.illustrative->assign(request.active->end() - 10, request.active->end());
+    request.active->resize(request.active->size() - 10);
+    return IDOK;
+  });
+  Click(*view, CTypologieView::kInterviews);
+  EXPECT_EQ(view->Run().m_activeInterviews.size(), 110u);
+  auto* groups = dynamic_cast<wxTextCtrl*>(view->FindWindow(CTypologieView::kGroups));
+  ASSERT_TRUE(groups);
+  // Fewer than two groups: the range message, and the engine does not run.
+  groups->SetValue("1");
+  prompter.AnswerMessage(IDOK, "between 2 and 30");
+  Click(*view, CTypologieView::kRecalculate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  EXPECT_FALSE(view->Run().Computed());
+  EXPECT_EQ(view->Tree().GetCount(), 0u);
+
+  groups->SetValue("3");
+  Click(*view, CTypologieView::kRecalculate);
+  ASSERT_TRUE(view->Run().Computed());
+  // The group table, the results by interview, one description per group.
+  std::vector<std::string> titles;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = view->Tree().GetFirstChild(view->Tree().GetRootItem(), cookie); i.IsOk();
+       i = view->Tree().GetNextChild(view->Tree().GetRootItem(), cookie))
+    titles.push_back(view->Tree().GetItemText(i).utf8_string());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Group results", "Results by interview", "Group 1", "Group 2",
+                                              "Group 3"}));
+  view->Tree().ExpandAll();
+  Screenshot(*view, "typology.png");
+  const std::size_t before = Frame().TableWindows().size();
+  view->OpenResult(0);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().TableWindows().size(), before + 1);
+  Click(*view, CTypologieView::kRecalculate);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before);
+
+  // Generate: a caption in use is refused, then the question joins the study.
+  const int questions = m_app->GetQuestionCount();
+  prompter.AnswerDialog(
+      [s](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, s->GetShortcut());
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CInputDlg::IDD);
+  prompter.AnswerMessage(IDOK, "already used");
+  prompter.AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, "Typo3");
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CInputDlg::IDD);
+  Click(*view, CTypologieView::kGenerate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  // The chapter and the question.
+  EXPECT_EQ(m_app->GetQuestionCount(), questions + 2);
+  CQuestionAna* generated = m_app->FindQuestionByName("Typo3");
+  ASSERT_TRUE(generated);
+  EXPECT_EQ(generated->GetNbreModalite(), 4);
+  auto db = platform::jet::Database::Open(m_survey, true);
+  std::vector<std::unique_ptr<CQuestionCalculee>> stored;
+  std::string error;
+  ASSERT_TRUE(ReadComputedVariables(db, stored, error)) << error;
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->m_caption, "Typo3");
 }
