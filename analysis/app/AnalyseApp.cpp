@@ -9,6 +9,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -118,8 +119,17 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kFactorialTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CAnalyseFactorielleView(
+            &parent, *this, kind, &document, Services(),
+            [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); },
+            [this](CMapping* map) { ShowMapping(map); });
+      });
   m_templates[kTypologyTemplate - 1]->SetFactories(
-      [] { return new CAnalyseFactorielleDoc; }, [] { return new platform::ui::CFrameView; },
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
         return new CTypologieView(&parent, *this, kind, &document, Services(),
@@ -193,6 +203,15 @@ wxWindow* CAnalyseApp::OpenTypologyWindow(bool numeric) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
   argument.index = numeric ? 1 : 0;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenFactorialWindow(int kind) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kFactorialTemplate);
+  if (!t || (kind != 4 && kind != 5)) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = kind;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 

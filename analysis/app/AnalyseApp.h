@@ -66,7 +66,7 @@ class CAnalyseApp : public CEtude {
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
   static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
-                       kTypologyTemplate = 12, kQuestionTemplate = 17,
+                       kTypologyTemplate = 12, kFactorialTemplate = 16, kQuestionTemplate = 17,
                        kIndependenceTemplate = 20, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
@@ -80,6 +80,8 @@ class CAnalyseApp : public CEtude {
   wxWindow* ShowDendrogramme(CDendogramme* tree);
   // A new typology window on closed (kind 0) or numeric (kind 1) questions.
   wxWindow* OpenTypologyWindow(bool numeric);
+  // A new factorial analysis window of kind 4 (principal components) or 5 (disjunctive).
+  wxWindow* OpenFactorialWindow(int kind);
   // A new, empty significant cross-tabs window.
   wxWindow* OpenCrossTabsWindow();
 

@@ -18,9 +18,9 @@ class CQuestionAna;
 class CTraitement;
 
 // The commands whose windows exist: the independence test, the significant
-// cross-tabs and the two typologies.
+// cross-tabs, the two typologies and the two factorial analyses.
 inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
-                          kNumericTypologyCommand = 32861;
+                          kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864;
 
 enum class ESelectionRule {
   kNone,             // always enabled

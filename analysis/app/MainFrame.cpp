@@ -386,6 +386,7 @@ void CMainFrame::OnStudyCommand(unsigned id) {
     case EStudyAction::kWindow:
       if (id == kCrossTabsCommand) m_app.OpenCrossTabsWindow();
       else if (id == kTypologyCommand || id == kNumericTypologyCommand) m_app.OpenTypologyWindow(id == kNumericTypologyCommand);
+      else if (id == kPcaCommand || id == kDisjunctiveCommand) m_app.OpenFactorialWindow(id == kPcaCommand ? 4 : 5);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {

@@ -39,4 +39,19 @@ struct SInterviewRequest {
   std::vector<std::int32_t>* illustrative = nullptr;
 };
 
+// Dialog 207 "Selection of the number of axis": from 2 to `maximum`.
+struct SAxisCountRequest {
+  const std::vector<double>* diagonal = nullptr;
+  std::int32_t order = 0, maximum = 0, count = 2;
+};
+
+// Dialog 254 "Generate a new variable": caption, output (0 coordinates,
+// 1 quality, 2 contribution) and 1-based axis up to `largestAxis`.
+struct SGenerateRequest {
+  std::vector<std::string> outputs;
+  std::int32_t largestAxis = 0;
+  std::string caption;
+  std::int32_t output = 0, axis = 1;
+};
+
 }  // namespace zizuzoz

@@ -58,8 +58,14 @@ bool CDendogrammeDoc::CloseIfOwnedBy(const void* owner) {
 bool CAnalyseFactorielleDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
   if (argument.kind != kArgumentKind || argument.index < 0 || argument.index > 5) return false;
   m_kind = argument.index;
-  SetTitle(wxString::FromUTF8(platform::strings::LoadString(63316)));
+  const unsigned title = m_kind == 4 ? 63980u : m_kind == 5 ? 63981u : 63316u;
+  SetTitle(wxString::FromUTF8(platform::strings::LoadString(title)));
   return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CAnalyseFactorielleDoc::OnCloseDocument() {
+  if (m_closeResultWindowsOf) m_closeResultWindowsOf(this);
+  return CArgumentDocument::OnCloseDocument();
 }
 
 }  // namespace zizuzoz

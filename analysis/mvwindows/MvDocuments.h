@@ -74,11 +74,17 @@ class CDendogrammeDoc : public platform::ui::CArgumentDocument {
 class CAnalyseFactorielleDoc : public platform::ui::CArgumentDocument {
  public:
   static constexpr int kArgumentKind = 12;
+  CAnalyseFactorielleDoc() = default;
+  // Maps and tables of the analysis point into its window: they close first.
+  explicit CAnalyseFactorielleDoc(std::function<void(const void*)> closeResultWindowsOf)
+      : m_closeResultWindowsOf(std::move(closeResultWindowsOf)) {}
   bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  bool OnCloseDocument() override;
   int GetKind() const { return m_kind; }
 
  private:
   int m_kind = -1;
+  std::function<void(const void*)> m_closeResultWindowsOf;
 };
 
 }  // namespace zizuzoz

@@ -26,6 +26,8 @@
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/MappingView.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "platform/jet/Database.h"
@@ -431,4 +433,76 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
   ASSERT_TRUE(ReadComputedVariables(db, stored, error)) << error;
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0]->m_caption, "Typo3");
+}
+
+TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  platform::ui::SendCommand(Frame(), kDisjunctiveCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Run().m_kind, 5);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kClosedProfiles, [s, b](wxWindow*, void* record) {
+    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+    p.Clear();
+    Responses rs, rb;
+    for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
+    for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
+    p.AddItem(s, rs);
+    p.AddItem(b, rb);
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kSelection);
+  // Cancelled at the number of axes: nothing listed, Generate stays off.
+  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void*) { return IDCANCEL; });
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  EXPECT_EQ(view->Tree().GetCount(), 0u);
+  EXPECT_FALSE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    EXPECT_EQ(request.maximum, 6);
+    request.count = 2;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  // Seven tables and the one map of axes 1 and 2.
+  ASSERT_EQ(view->Tree().GetCount(), 8u);
+  EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  view->OpenResult(7);
+  nuvtest::PumpRounds();
+  auto maps = m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0]->GetUserReadableName(), "Mapping Axe 1 x 2");
+  // Recalculating closes the map window before its results go.
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
+
+  const int questions = m_app->GetQuestionCount();
+  m_app->SetModalFactory(CAnalyseFactorielleView::kGenerateDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SGenerateRequest*>(record);
+    EXPECT_EQ(request.largestAxis, 2);
+    EXPECT_EQ(request.outputs.size(), 3u);
+    request.caption = "Axe2";
+    request.output = 0;
+    request.axis = 2;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kGenerate);
+  EXPECT_EQ(m_app->GetQuestionCount(), questions + 2);
+  CQuestionAna* generated = m_app->FindQuestionByName("Axe2");
+  ASSERT_TRUE(generated);
+  EXPECT_TRUE(generated->EstNumerique());
+
+  // Closing the analysis closes its map windows, which point into it.
+  view->OpenResult(7);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().size(), 1u);
+  wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kFactorialTemplate)->GetOpenDocuments().front();
+  ASSERT_TRUE(doc->Close());
+  doc->DeleteAllViews();
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
 }
