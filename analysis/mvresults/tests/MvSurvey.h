@@ -21,7 +21,7 @@
 
 namespace zizuzoz::test {
 
-inline constexpr int kQuestionB = 20;
+inline constexpr int kQuestionB = 20, kNumber2 = 21, kNumber3 = 22;
 
 // A study over a survey database through the data access.
 class CMvEtude : public CTestEtude {
@@ -48,6 +48,7 @@ struct SMvAnswer {
   int single = -1;  // response position, -1: none
   int b = -1;
   double number = -999999.99;
+  double n2 = -999999.99, n3 = -999999.99;
 };
 
 // `dependence` in [0, 1]: the share of interviews whose B follows their S.
@@ -56,6 +57,8 @@ inline void WriteMvSurvey(const std::string& path, unsigned seed, int interviews
   using I = nuvtest::SurveyIds;
   auto q = nuvtest::MakeSurvey();
   nuvtest::AddElement(*q, kQuestionB, nuv::kElementQuestion, nuv::kTypeClosed, 1, "B", 4);
+  nuvtest::AddElement(*q, kNumber2, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "N2");
+  nuvtest::AddElement(*q, kNumber3, nuv::kElementQuestion, nuv::kTypeNumeric, 1, "N3");
   // Response captions in both languages, so the tables show them whatever the display language.
   for (std::int32_t id : {I::kSingle, kQuestionB}) {
     CQuestion* question = nullptr;
@@ -90,6 +93,15 @@ inline void WriteMvSurvey(const std::string& path, unsigned seed, int interviews
       a.number = static_cast<double>(rng() % 500) + (a.single >= 0 ? 100.0 * a.single : 0);
       const int slot = m.FindResponse(I::kNumber, {});
       ASSERT_TRUE(m.StockerReponseNumerique(slot, std::to_string(static_cast<int>(a.number)), true, e));
+      m.GetAdrReponse(slot)->SetState(CReponse::kStored);
+    }
+    // N2 and N3 explain N, with noise; N3 is sometimes missing.
+    a.n2 = static_cast<double>(rng() % 50);
+    if (rng() % 8) a.n3 = static_cast<double>(rng() % 30);
+    for (auto [id, value] : {std::pair{kNumber2, a.n2}, std::pair{kNumber3, a.n3}}) {
+      if (value < -888888) continue;
+      const int slot = m.FindResponse(id, {});
+      ASSERT_TRUE(m.StockerReponseNumerique(slot, std::to_string(static_cast<int>(value)), true, e));
       m.GetAdrReponse(slot)->SetState(CReponse::kStored);
     }
     std::int32_t id = 0;
