@@ -13,6 +13,7 @@
 #include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/RlmView.h"
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
@@ -119,6 +120,12 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kRegressionTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CRlmView(&parent, *this, &document, Services());
+      });
   m_templates[kFactorialTemplate - 1]->SetFactories(
       [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
@@ -212,6 +219,15 @@ wxWindow* CAnalyseApp::OpenFactorialWindow(int kind) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
   argument.index = kind;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenRegressionWindow() {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kRegressionTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = CAnalyseFactorielleDoc::kRegressionKind;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 

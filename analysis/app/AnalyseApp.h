@@ -67,7 +67,7 @@ class CAnalyseApp : public CEtude {
   // nothing until their windows exist.
   static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
                        kTypologyTemplate = 12, kFactorialTemplate = 16, kQuestionTemplate = 17,
-                       kIndependenceTemplate = 20, kCrossTabsTemplate = 22;
+                       kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
@@ -82,6 +82,8 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenTypologyWindow(bool numeric);
   // A new factorial analysis window of kind 4 (principal components) or 5 (disjunctive).
   wxWindow* OpenFactorialWindow(int kind);
+  // A new, empty regression window.
+  wxWindow* OpenRegressionWindow();
   // A new, empty significant cross-tabs window.
   wxWindow* OpenCrossTabsWindow();
 

@@ -18,9 +18,10 @@ class CQuestionAna;
 class CTraitement;
 
 // The commands whose windows exist: the independence test, the significant
-// cross-tabs, the two typologies and the two factorial analyses.
+// cross-tabs, the two typologies, the two factorial analyses and the regression.
 inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
-                          kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864;
+                          kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864,
+                          kRegressionCommand = 32886;
 
 enum class ESelectionRule {
   kNone,             // always enabled

@@ -387,6 +387,7 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       if (id == kCrossTabsCommand) m_app.OpenCrossTabsWindow();
       else if (id == kTypologyCommand || id == kNumericTypologyCommand) m_app.OpenTypologyWindow(id == kNumericTypologyCommand);
       else if (id == kPcaCommand || id == kDisjunctiveCommand) m_app.OpenFactorialWindow(id == kPcaCommand ? 4 : 5);
+      else if (id == kRegressionCommand) m_app.OpenRegressionWindow();
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {

@@ -56,9 +56,9 @@ bool CDendogrammeDoc::CloseIfOwnedBy(const void* owner) {
 }
 
 bool CAnalyseFactorielleDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
-  if (argument.kind != kArgumentKind || argument.index < 0 || argument.index > 5) return false;
+  if (argument.kind != kArgumentKind || argument.index < 0 || argument.index > kRegressionKind) return false;
   m_kind = argument.index;
-  const unsigned title = m_kind == 4 ? 63980u : m_kind == 5 ? 63981u : 63316u;
+  const unsigned title = m_kind == 4 ? 63980u : m_kind == 5 ? 63981u : m_kind == kRegressionKind ? 63968u : 63316u;
   SetTitle(wxString::FromUTF8(platform::strings::LoadString(title)));
   return CArgumentDocument::OnOpenArgument(argument);
 }

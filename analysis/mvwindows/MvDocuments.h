@@ -74,6 +74,8 @@ class CDendogrammeDoc : public platform::ui::CArgumentDocument {
 class CAnalyseFactorielleDoc : public platform::ui::CArgumentDocument {
  public:
   static constexpr int kArgumentKind = 12;
+  // The regression window's document has no analysis kind of its own.
+  static constexpr int kRegressionKind = 6;
   CAnalyseFactorielleDoc() = default;
   // Maps and tables of the analysis point into its window: they close first.
   explicit CAnalyseFactorielleDoc(std::function<void(const void*)> closeResultWindowsOf)

@@ -711,7 +711,7 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
     std::vector<int> dialogs;  // when every dialog answers Cancel
   } cases[] = {
       {32884, kClosed, true, {166}},      {32884, kOpen, false, {}},
-      {32863, kChapter, true, {}},        {32886, kOpen, true, {32886}},
+      {32863, kChapter, true, {}},        {32886, kOpen, true, {}},
       {32856, kOpen, true, {32856}},      {32856, kClosed, false, {}},
       {32857, kOpen, true, {166}},        {32814, kOpen, true, {32814}},
       {32881, kFreeNumber, false, {}},    {32858, kChapter, true, {222}},

@@ -28,6 +28,7 @@
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/RlmView.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "platform/jet/Database.h"
@@ -505,4 +506,47 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   doc->DeleteAllViews();
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
+}
+
+TEST_F(MvWindows, RegressionFromTheAnalysisMenu) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  platform::ui::SendCommand(Frame(), kRegressionCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CRlmView>(CAnalyseApp::kRegressionTemplate);
+  ASSERT_TRUE(view);
+  auto& prompter = nuvtest::Prompter();
+  prompter.AnswerMessage(IDOK, "You have to select a question");
+  Click(*view, CRlmView::kRecalculate);
+  EXPECT_EQ(prompter.Pending(), 0u);
+  m_app->SetModalFactory(CRlmView::kQuestionDialog, [n](wxWindow*, void* record) {
+    auto& choice = *static_cast<SQuestionChoice*>(record);
+    EXPECT_EQ(choice.mode, 2);
+    choice.question = n;
+    return IDOK;
+  });
+  Click(*view, CRlmView::kTarget);
+  m_app->SetModalFactory(CRlmView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
+    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+    p.Clear();
+    p.AddQuestionItem(n2);
+    p.AddQuestionItem(n3);
+    return IDOK;
+  });
+  Click(*view, CRlmView::kExplicative);
+  Click(*view, CRlmView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 2u);
+  ASSERT_EQ(view->Run().Tables().size(), 2u);
+  EXPECT_EQ(view->Run().Tables()[0]->m_rows, 3);
+  const std::size_t before = Frame().TableWindows().size();
+  view->OpenResult(0);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().TableWindows().size(), before + 1);
+  EXPECT_EQ(Frame().TableWindows().back()->Table().m_title, "Coefficients");
+  Screenshot(*Frame().TableWindows().back(), "regression-coefficients.png");
+  Click(*view, CRlmView::kRecalculate);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before);
 }
