@@ -10,6 +10,7 @@
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/MvDocuments.h"
@@ -120,6 +121,14 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kClassificationTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CClassificationView(&parent, *this, kind, &document, Services(),
+                                       [this](CDendogramme* tree) { ShowDendrogramme(tree); });
+      });
   m_templates[kRegressionTemplate - 1]->SetFactories(
       [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
       [] { return new platform::ui::CFrameView; },
@@ -219,6 +228,15 @@ wxWindow* CAnalyseApp::OpenFactorialWindow(int kind) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
   argument.index = kind;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenClassificationWindow(bool numeric) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kClassificationTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = numeric ? 3 : 2;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 

@@ -66,7 +66,7 @@ class CAnalyseApp : public CEtude {
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
   static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
-                       kTypologyTemplate = 12, kFactorialTemplate = 16, kQuestionTemplate = 17,
+                       kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
                        kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
@@ -82,6 +82,8 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenTypologyWindow(bool numeric);
   // A new factorial analysis window of kind 4 (principal components) or 5 (disjunctive).
   wxWindow* OpenFactorialWindow(int kind);
+  // A new classification window on closed (kind 2) or numeric (kind 3) questions.
+  wxWindow* OpenClassificationWindow(bool numeric);
   // A new, empty regression window.
   wxWindow* OpenRegressionWindow();
   // A new, empty significant cross-tabs window.

@@ -18,10 +18,11 @@ class CQuestionAna;
 class CTraitement;
 
 // The commands whose windows exist: the independence test, the significant
-// cross-tabs, the two typologies, the two factorial analyses and the regression.
+// cross-tabs, the typologies, the factorial analyses, the regression and the classifications.
 inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
                           kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864,
-                          kRegressionCommand = 32886;
+                          kRegressionCommand = 32886, kClassificationCommand = 32848,
+                          kNumericClassificationCommand = 32862;
 
 enum class ESelectionRule {
   kNone,             // always enabled

@@ -388,6 +388,8 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       else if (id == kTypologyCommand || id == kNumericTypologyCommand) m_app.OpenTypologyWindow(id == kNumericTypologyCommand);
       else if (id == kPcaCommand || id == kDisjunctiveCommand) m_app.OpenFactorialWindow(id == kPcaCommand ? 4 : 5);
       else if (id == kRegressionCommand) m_app.OpenRegressionWindow();
+      else if (id == kClassificationCommand || id == kNumericClassificationCommand)
+        m_app.OpenClassificationWindow(id == kNumericClassificationCommand);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {

@@ -62,4 +62,21 @@ struct SQuestionChoice {
   CQuestionAna* question = nullptr;
 };
 
+// Dialog 232 "Selection of the number of groups": the class count kc
+// (2 to elements - 1) and the drawn group count kd (kc + 1 to elements).
+struct SGroupCountRequest {
+  const std::vector<double>* shares = nullptr;
+  std::int32_t elements = 0;
+  double startShare = 100;
+  std::int32_t classes = 5, groups = 30;
+};
+
+// Dialog 231 "Classification options".
+struct SClassificationOptions {
+  bool closed = true;
+  std::int16_t mode = 0;
+  std::int32_t seed = 0, groups = 10;
+  bool useTypology = false;
+};
+
 }  // namespace zizuzoz

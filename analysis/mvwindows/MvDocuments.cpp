@@ -58,7 +58,11 @@ bool CDendogrammeDoc::CloseIfOwnedBy(const void* owner) {
 bool CAnalyseFactorielleDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
   if (argument.kind != kArgumentKind || argument.index < 0 || argument.index > kRegressionKind) return false;
   m_kind = argument.index;
-  const unsigned title = m_kind == 4 ? 63980u : m_kind == 5 ? 63981u : m_kind == kRegressionKind ? 63968u : 63316u;
+  const unsigned title = m_kind == 4                 ? 63980u
+                         : m_kind == 5               ? 63981u
+                         : m_kind == kRegressionKind ? 63968u
+                         : m_kind == 2 || m_kind == 3 ? 63248u
+                                                      : 63316u;
   SetTitle(wxString::FromUTF8(platform::strings::LoadString(title)));
   return CArgumentDocument::OnOpenArgument(argument);
 }

@@ -29,6 +29,7 @@
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/RlmView.h"
+#include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "platform/jet/Database.h"
@@ -549,4 +550,45 @@ TEST_F(MvWindows, RegressionFromTheAnalysisMenu) {
   Click(*view, CRlmView::kRecalculate);
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before);
+}
+
+TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  platform::ui::SendCommand(Frame(), kNumericClassificationCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Run().m_kind, 3);
+  m_app->SetModalFactory(CClassificationView::kNumericProfiles, [n2, n3](wxWindow*, void* record) {
+    CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+    p.Clear();
+    p.AddQuestionItem(n2);
+    p.AddQuestionItem(n3);
+    return IDOK;
+  });
+  Click(*view, CClassificationView::kSelection);
+  m_app->SetModalFactory(CClassificationView::kGroupCountDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SGroupCountRequest*>(record);
+    EXPECT_EQ(request.elements, 120);
+    EXPECT_EQ(request.classes, 5);
+    EXPECT_EQ(request.groups, 30);
+    request.classes = 3;
+    request.groups = 8;
+    return IDOK;
+  });
+  Click(*view, CClassificationView::kRecalculate);
+  std::vector<std::string> titles;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = view->Tree().GetFirstChild(view->Tree().GetRootItem(), cookie); i.IsOk();
+       i = view->Tree().GetNextChild(view->Tree().GetRootItem(), cookie))
+    titles.push_back(view->Tree().GetItemText(i).utf8_string());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Dendrogram", "Group 1", "Group 2", "Group 3"}));
+  view->OpenResult(0);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().size(), 1u);
+  Click(*view, CClassificationView::kRecalculate);
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().empty());
 }
