@@ -9,6 +9,7 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/ClassificationView.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
@@ -121,6 +122,14 @@ SViewServices CAnalyseApp::Services() {
 }
 
 void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kDirectTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseDirecteDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CAnalyseDirecteDoc&>(document);
+        return new CAnalyseDirecteView(&parent, *doc.GetTable(), doc.GetKind(), &document, Services(),
+                                       [this](CMapping* map) { ShowMapping(map); });
+      });
   m_templates[kClassificationTemplate - 1]->SetFactories(
       [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
       [] { return new platform::ui::CFrameView; },
@@ -237,6 +246,16 @@ wxWindow* CAnalyseApp::OpenClassificationWindow(bool numeric) {
   platform::ui::SDocumentArgument argument;
   argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
   argument.index = numeric ? 3 : 2;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::AnalyseTable(int kind, const CTableau& table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kDirectTemplate);
+  if (!t) return nullptr;
+  const SDirectAnalysis request{kind, &table};
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseDirecteDoc::kArgumentTable;
+  argument.object = &request;
   return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 

@@ -67,6 +67,7 @@ class CAnalyseApp : public CEtude {
   // nothing until their windows exist.
   static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
                        kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
+                       kDirectTemplate = 18,
                        kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
@@ -84,6 +85,8 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenFactorialWindow(int kind);
   // A new classification window on closed (kind 2) or numeric (kind 3) questions.
   wxWindow* OpenClassificationWindow(bool numeric);
+  // The direct analysis of a copy of the table: kind 4 principal components, 6 correspondence analysis.
+  wxWindow* AnalyseTable(int kind, const CTableau& table);
   // A new, empty regression window.
   wxWindow* OpenRegressionWindow();
   // A new, empty significant cross-tabs window.

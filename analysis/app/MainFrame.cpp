@@ -476,6 +476,10 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
       v.Invalidate();
       return true;
     }
+    if (id == CTableauView::kSendToAcp || id == CTableauView::kSendToAfc) {
+      m_app.AnalyseTable(id == CTableauView::kSendToAcp ? 4 : 6, v.Table());
+      return true;
+    }
     if (id == CTableauView::kBackToDefinition) {
       const CTraitement* definition = v.Table().GetDefinition();
       const int dialog = definition ? DefinitionDialogOfKind(definition->m_tableKind) : 0;

@@ -79,4 +79,11 @@ struct SClassificationOptions {
   bool useTypology = false;
 };
 
+// Dialog 245 "Selection of lines" (or of columns) of a direct analysis.
+struct SLineSelection {
+  const std::vector<std::string>* captions = nullptr;
+  std::vector<std::int32_t>* active = nullptr;
+  std::vector<std::int32_t>* illustrative = nullptr;
+};
+
 }  // namespace zizuzoz

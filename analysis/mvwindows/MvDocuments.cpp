@@ -3,6 +3,7 @@
 #include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/mvresults/Mapping.h"
 #include "analysis/mvresults/MvStrings.h"
+#include "analysis/tables/Tableau.h"
 #include "platform/strings/StringTable.h"
 
 namespace zizuzoz {
@@ -68,6 +69,25 @@ bool CAnalyseFactorielleDoc::OnOpenArgument(const platform::ui::SDocumentArgumen
 }
 
 bool CAnalyseFactorielleDoc::OnCloseDocument() {
+  if (m_closeResultWindowsOf) m_closeResultWindowsOf(this);
+  return CArgumentDocument::OnCloseDocument();
+}
+
+CAnalyseDirecteDoc::CAnalyseDirecteDoc(std::function<void(const void*)> closeResultWindowsOf)
+    : m_closeResultWindowsOf(std::move(closeResultWindowsOf)) {}
+CAnalyseDirecteDoc::~CAnalyseDirecteDoc() = default;
+
+bool CAnalyseDirecteDoc::OnOpenArgument(const platform::ui::SDocumentArgument& argument) {
+  if (argument.kind != kArgumentTable || !argument.object) return false;
+  const auto& request = *static_cast<const SDirectAnalysis*>(argument.object);
+  if (!request.table || (request.kind != 4 && request.kind != 6)) return false;
+  m_kind = request.kind;
+  m_table = std::make_unique<CTableau>(*request.table);
+  SetTitle(wxString::FromUTF8(platform::strings::LoadString(m_kind == 6 ? 63965u : 63980u)));
+  return CArgumentDocument::OnOpenArgument(argument);
+}
+
+bool CAnalyseDirecteDoc::OnCloseDocument() {
   if (m_closeResultWindowsOf) m_closeResultWindowsOf(this);
   return CArgumentDocument::OnCloseDocument();
 }

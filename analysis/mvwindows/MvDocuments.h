@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/ui/DocTemplates.h"
 
@@ -86,6 +87,31 @@ class CAnalyseFactorielleDoc : public platform::ui::CArgumentDocument {
 
  private:
   int m_kind = -1;
+  std::function<void(const void*)> m_closeResultWindowsOf;
+};
+
+// The document of a direct analysis (template 18): its own copy of the
+// analysed table and the kind, 4 (principal components) or 6
+// (correspondence analysis); its results' windows close with it.
+class CTableau;
+struct SDirectAnalysis {
+  int kind = 4;
+  const CTableau* table = nullptr;
+};
+
+class CAnalyseDirecteDoc : public platform::ui::CArgumentDocument {
+ public:
+  static constexpr int kArgumentTable = 18;
+  explicit CAnalyseDirecteDoc(std::function<void(const void*)> closeResultWindowsOf);
+  ~CAnalyseDirecteDoc() override;
+  bool OnOpenArgument(const platform::ui::SDocumentArgument& argument) override;
+  bool OnCloseDocument() override;
+  const CTableau* GetTable() const { return m_table.get(); }
+  int GetKind() const { return m_kind; }
+
+ private:
+  std::unique_ptr<CTableau> m_table;
+  int m_kind = 4;
   std::function<void(const void*)> m_closeResultWindowsOf;
 };
 

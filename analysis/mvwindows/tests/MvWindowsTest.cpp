@@ -30,6 +30,8 @@
 #include "analysis/mvwindows/MappingView.h"
 #include "analysis/mvwindows/RlmView.h"
 #include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/study/Ligne.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/data/ObjetsEtude.h"
 #include "platform/jet/Database.h"
@@ -39,6 +41,7 @@
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/mvresults/DirectRun.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/DocTemplates.h"
@@ -591,4 +594,56 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
   Click(*view, CClassificationView::kRecalculate);
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().empty());
+}
+
+TEST_F(MvWindows, DirectAnalysisSentFromATableWindow) {
+  auto table = std::make_unique<CTableau>(m_app.get(), 1, 1, 5, 3, 1);
+  table->m_title = "Brands by age";
+  const double cells[] = {12, 5, 9, 4, 16, 3, 10, 4, 11, 7, 8, 14, 6, 6, 6};
+  for (int r = 0; r < 5; ++r) {
+    CLigne line("Brand " + std::to_string(r + 1));
+    table->SetLineHeader(0, r, &line);
+    for (int c = 0; c < 3; ++c) table->SetValue(r, c, cells[r * 3 + c]);
+  }
+  for (int c = 0; c < 3; ++c) {
+    CLigne line("Age " + std::to_string(c + 1));
+    table->SetColumnHeader(0, c, &line);
+  }
+  m_app->ShowTableau(std::move(table));
+  nuvtest::PumpRounds();
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  CTableauView* tableView = Frame().TableWindows().back();
+  ASSERT_TRUE(platform::ui::QueryUpdate(*tableView, CTableauView::kSendToAfc).m_enabled);
+  platform::ui::SendCommand(*tableView, CTableauView::kSendToAfc);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Run().m_kind, 6);
+  EXPECT_EQ(view->Run().m_lineCaptions[4], "Brand 5");
+  // The last brand illustrative, through the selection dialog.
+  m_app->SetModalFactory(CAnalyseDirecteView::kSelectionDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SLineSelection*>(record);
+    EXPECT_EQ(request.captions->size(), 5u);
+    request.active->pop_back();
+    request.illustrative->push_back(4);
+    return IDOK;
+  });
+  Click(*view, CAnalyseDirecteView::kLines);
+  m_app->SetModalFactory(CAnalyseDirecteView::kAxisDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    EXPECT_EQ(request.maximum, 2);
+    request.count = 2;
+    return IDOK;
+  });
+  Click(*view, CAnalyseDirecteView::kRecalculate);
+  // Eight tables and one map.
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  view->OpenResult(8);
+  nuvtest::PumpRounds();
+  ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().size(), 1u);
+  wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kDirectTemplate)->GetOpenDocuments().front();
+  ASSERT_TRUE(doc->Close());
+  doc->DeleteAllViews();
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
 }
