@@ -8,6 +8,7 @@
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/ModaliteAna.h"
+#include "analysis/mvresults/DataMatrices.h"
 
 using namespace zizuzoz;
 
@@ -102,4 +103,39 @@ TEST_F(TypologyRun, TablesAndTheGeneratedPartition) {
     EXPECT_EQ(read.GetAt(i, 0), partition[static_cast<std::size_t>(i)] - 1) << i;
     EXPECT_EQ(partition[static_cast<std::size_t>(i)], static_cast<std::int32_t>(byInterview.GetValue(i, 0)));
   }
+}
+
+TEST_F(TypologyRun, NumericWithStability) {
+  CQuestionAna* n2 = m_etude.Find(test::kNumber2);
+  CQuestionAna* n3 = m_etude.Find(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  std::string error;
+  double explained[2] = {};
+  for (bool stability : {false, true}) {
+    CTypologyRun run(m_etude, 1);
+    run.m_groups = 4;
+    run.m_stability = stability;
+    run.m_number = 5;
+    // Interviews with a missing N3 are left out.
+    run.m_mode = kMissingDelete;
+    run.m_active.AddQuestionItem(n2);
+    run.m_active.AddQuestionItem(n3);
+    ASSERT_EQ(run.Run(error), ETypologyRun::kDone) << error;
+    int kept = 0;
+    for (const auto& a : m_answers) kept += a.n3 > -888888 ? 1 : 0;
+    const CTableau& groups = *run.Tables()[0];
+    double sizes = 0;
+    for (int g = 0; g < 4; ++g) sizes += groups.GetValue(g, 0);
+    EXPECT_EQ(sizes, kept);
+    EXPECT_EQ(run.Tables()[1]->m_rows, kept);
+    explained[stability ? 1 : 0] = groups.GetValue(4, 3);
+    // Left-out interviews are in no group.
+    const auto partition = run.Partition();
+    for (std::size_t i = 0; i < m_answers.size(); ++i)
+      if (m_answers[i].n3 < -888888) {
+        EXPECT_EQ(partition[i], 0) << i;
+      }
+  }
+  // The best of six seeds explains at least as much as one run.
+  EXPECT_GE(explained[1], explained[0] - 1e-9);
 }

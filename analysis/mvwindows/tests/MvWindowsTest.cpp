@@ -647,3 +647,42 @@ TEST_F(MvWindows, DirectAnalysisSentFromATableWindow) {
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
 }
+
+TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n && n2 && n3);
+  platform::ui::SendCommand(Frame(), kPcaCommand);
+  nuvtest::PumpRounds();
+  auto* view = OpenView<CAnalyseFactorielleView>(CAnalyseApp::kFactorialTemplate);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Run().m_kind, 4);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kNumericProfiles, [n, n2, n3](wxWindow*, void* record) {
+    auto& request = *static_cast<SProfileRequest*>(record);
+    EXPECT_TRUE(request.numeric);
+    request.profile->Clear();
+    for (CQuestionAna* q : {n, n2, n3}) request.profile->AddQuestionItem(q);
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kSelection);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kAxisDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    EXPECT_EQ(request.maximum, 3);
+    request.count = 3;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  // Six tables (with the correlation matrix) and the maps of three pairs of axes.
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  std::vector<std::string> titles;
+  for (const auto& t : view->Run().Tables()) titles.push_back(t->m_title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Correlation matrix", "Lines coordinates",
+                                              "Lines quality", "Lines contribution",
+                                              "Questions x Axis correlation"}));
+  EXPECT_EQ(view->Run().Maps()[0]->m_centred, 1);
+  double sum = 0;
+  for (int j = 0; j < 3; ++j) sum += view->Run().Tables()[0]->GetValue(j, 0);
+  // Standardised variables: the eigenvalues add up to their number.
+  EXPECT_NEAR(sum, 3, 1e-6);
+}
