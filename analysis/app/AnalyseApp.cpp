@@ -9,6 +9,16 @@
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/mvwindows/DendrogrammeView.h"
+#include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/RlmView.h"
+#include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/mvwindows/TypologieView.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
@@ -100,6 +110,170 @@ void CAnalyseApp::CreateDocTemplates() {
         doc.SetView(view);
         return view;
       });
+  CreateAnalysisTemplates();
+}
+
+SViewServices CAnalyseApp::Services() {
+  SViewServices services;
+  services.runModal = [this](int dialog, wxWindow* parent, void* record) { return RunModal(dialog, parent, record); };
+  services.showTableau = [this](std::unique_ptr<CTableau> table) { ShowTableau(std::move(table)); };
+  services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
+  return services;
+}
+
+void CAnalyseApp::CreateAnalysisTemplates() {
+  m_templates[kDirectTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseDirecteDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        auto& doc = static_cast<CAnalyseDirecteDoc&>(document);
+        return new CAnalyseDirecteView(&parent, *doc.GetTable(), doc.GetKind(), &document, Services(),
+                                       [this](CMapping* map) { ShowMapping(map); });
+      });
+  m_templates[kClassificationTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CClassificationView(&parent, *this, kind, &document, Services(),
+                                       [this](CDendogramme* tree) { ShowDendrogramme(tree); });
+      });
+  m_templates[kRegressionTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CRlmView(&parent, *this, &document, Services());
+      });
+  m_templates[kFactorialTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CAnalyseFactorielleView(
+            &parent, *this, kind, &document, Services(),
+            [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); },
+            [this](CMapping* map) { ShowMapping(map); });
+      });
+  m_templates[kTypologyTemplate - 1]->SetFactories(
+      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
+        return new CTypologieView(&parent, *this, kind, &document, Services(),
+                                  [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); });
+      });
+  m_templates[kDendrogramTemplate - 1]->SetFactories(
+      [] { return new CDendogrammeDoc; }, [] { return new platform::ui::CFrameView; },
+      [](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CDendogrammeView(&parent, *static_cast<CDendogrammeDoc&>(document).GetDendrogramme());
+      });
+  m_templates[kMapTemplate - 1]->SetFactories(
+      [] { return new CMappingDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CMappingView(&parent, *static_cast<CMappingDoc&>(document).GetMapping(), Services());
+      });
+  m_templates[kIndependenceTemplate - 1]->SetFactories(
+      [] { return new CTstIndependanceDoc; }, [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        const SQuestionPair& pair = static_cast<CTstIndependanceDoc&>(document).GetPair();
+        return new CTstIndependanceView(&parent, *this, *pair.lines, *pair.columns, Services());
+      });
+  m_templates[kCrossTabsTemplate - 1]->SetFactories(
+      [this] { return new CTrisSignificatifsDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [] { return new platform::ui::CFrameView; },
+      [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
+        return new CTrisSignificatifsView(&parent, *this, &document, Services());
+      });
+}
+
+namespace {
+
+wxWindow* ViewWindowOf(wxDocument* document) {
+  if (!document) return nullptr;
+  auto* view = dynamic_cast<platform::ui::CFrameView*>(document->GetFirstView());
+  return view ? view->GetFrame() : nullptr;
+}
+
+}  // namespace
+
+wxWindow* CAnalyseApp::ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kIndependenceTemplate);
+  if (!t || !lines || !columns) return nullptr;
+  const SQuestionPair pair{lines, columns};
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTstIndependanceDoc::kArgumentPair;
+  argument.object = &pair;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::ShowMapping(CMapping* map) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kMapTemplate);
+  if (!t || !map) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CMappingDoc::kArgumentMap;
+  argument.object = map;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::ShowDendrogramme(CDendogramme* tree) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kDendrogramTemplate);
+  if (!t || !tree) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CDendogrammeDoc::kArgumentTree;
+  argument.object = tree;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenTypologyWindow(bool numeric) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kTypologyTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = numeric ? 1 : 0;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenFactorialWindow(int kind) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kFactorialTemplate);
+  if (!t || (kind != 4 && kind != 5)) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = kind;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenClassificationWindow(bool numeric) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kClassificationTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = numeric ? 3 : 2;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::AnalyseTable(int kind, const CTableau& table) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kDirectTemplate);
+  if (!t) return nullptr;
+  const SDirectAnalysis request{kind, &table};
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseDirecteDoc::kArgumentTable;
+  argument.object = &request;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenRegressionWindow() {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kRegressionTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CAnalyseFactorielleDoc::kArgumentKind;
+  argument.index = CAnalyseFactorielleDoc::kRegressionKind;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
+}
+
+wxWindow* CAnalyseApp::OpenCrossTabsWindow() {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(kCrossTabsTemplate);
+  if (!t) return nullptr;
+  platform::ui::SDocumentArgument argument;
+  argument.kind = CTrisSignificatifsDoc::kArgumentEmpty;
+  return ViewWindowOf(t->OpenDocumentArgument(argument));
 }
 
 platform::ui::CMultiDocTemplate* CAnalyseApp::GetDocTemplate(int number) const {
@@ -225,6 +399,12 @@ void CAnalyseApp::CloseResultWindowsOf(const void* owner) {
   for (CTableauView* view : m_frame->TableWindows())
     if (!view->Table().m_ownedByWindow && view->Table().m_owner == owner)
       m_frame->CloseTableWindow(view);
+  if (platform::ui::CMultiDocTemplate* maps = GetDocTemplate(kMapTemplate))
+    for (wxDocument* document : maps->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CMappingDoc*>(document)) doc->CloseIfOwnedBy(owner);
+  if (platform::ui::CMultiDocTemplate* trees = GetDocTemplate(kDendrogramTemplate))
+    for (wxDocument* document : trees->GetOpenDocuments())
+      if (auto* doc = dynamic_cast<CDendogrammeDoc*>(document)) doc->CloseIfOwnedBy(owner);
 }
 
 void CAnalyseApp::CloseAllTables() {

@@ -24,10 +24,13 @@ class CMultiDocTemplate;
 namespace zizuzoz {
 
 class CMainFrame;
+class CDendogramme;
+class CMapping;
 class CRecodage;
 class CTableau;
 class CTableauView;
 class CTraitement;
+struct SViewServices;
 
 class CAnalyseApp : public CEtude {
  public:
@@ -62,10 +65,32 @@ class CAnalyseApp : public CEtude {
   // The program's 22 document templates, numbered from 1 in their order of
   // creation. Only the table's (2) and the question's (17) have their classes yet; the others open
   // nothing until their windows exist.
-  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kQuestionTemplate = 17;
+  static constexpr int kTemplateCount = 22, kTableTemplate = 2, kMapTemplate = 11, kDendrogramTemplate = 14,
+                       kTypologyTemplate = 12, kClassificationTemplate = 13, kFactorialTemplate = 16, kQuestionTemplate = 17,
+                       kDirectTemplate = 18,
+                       kIndependenceTemplate = 20, kRegressionTemplate = 21, kCrossTabsTemplate = 22;
   platform::ui::CMultiDocTemplate* GetDocTemplate(int number) const;
   // A table window: a new document of the table template on the table.
   CTableauView* OpenTableDocument(std::unique_ptr<CTableau> table);
+
+  // The independence test of two closed questions, in a new window each time.
+  wxWindow* ShowIndependenceTest(CQuestionAna* lines, CQuestionAna* columns);
+  // A factorial map in a new window each time; the map stays its analysis's.
+  wxWindow* ShowMapping(CMapping* map);
+  // A dendrogram in a new window; the tree stays its classification's.
+  wxWindow* ShowDendrogramme(CDendogramme* tree);
+  // A new typology window on closed (kind 0) or numeric (kind 1) questions.
+  wxWindow* OpenTypologyWindow(bool numeric);
+  // A new factorial analysis window of kind 4 (principal components) or 5 (disjunctive).
+  wxWindow* OpenFactorialWindow(int kind);
+  // A new classification window on closed (kind 2) or numeric (kind 3) questions.
+  wxWindow* OpenClassificationWindow(bool numeric);
+  // The direct analysis of a copy of the table: kind 4 principal components, 6 correspondence analysis.
+  wxWindow* AnalyseTable(int kind, const CTableau& table);
+  // A new, empty regression window.
+  wxWindow* OpenRegressionWindow();
+  // A new, empty significant cross-tabs window.
+  wxWindow* OpenCrossTabsWindow();
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   // IDCANCEL when no factory is there.
@@ -105,6 +130,8 @@ class CAnalyseApp : public CEtude {
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
   void CreateDocTemplates();
+  void CreateAnalysisTemplates();
+  SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;
   std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's
 };

@@ -34,6 +34,7 @@ const std::vector<SStudyCommand>& StudyCommands() {
   using A = EStudyAction;
   static const std::vector<SStudyCommand> commands = {
       {32884, R::kClosed, A::kColumnWindow, 166, 0, false},
+      {32893, R::kNone, A::kWindow, 0, -1, false},
       {32863, R::kNone, A::kWindow, 0, -1, true},
       {32864, R::kNone, A::kWindow, 0, -1, false},
       {32847, R::kNone, A::kWindow, 0, -1, false},

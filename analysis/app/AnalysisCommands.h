@@ -5,6 +5,8 @@
 // answering OK hands its table definition to RunTraitement.
 #pragma once
 
+#include "analysis/mvresults/Requests.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +16,13 @@ namespace zizuzoz {
 
 class CQuestionAna;
 class CTraitement;
+
+// The commands whose windows exist: the independence test, the significant
+// cross-tabs, the typologies, the factorial analyses, the regression and the classifications.
+inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
+                          kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864,
+                          kRegressionCommand = 32886, kClassificationCommand = 32848,
+                          kNumericClassificationCommand = 32862;
 
 enum class ESelectionRule {
   kNone,             // always enabled
@@ -97,11 +106,5 @@ struct SQuestionRequest {
   bool flag = false;
 };
 
-// A choice by code: a level, a sub-population, a weighting, a total type.
-struct SChoiceRequest {
-  std::int32_t id = -1;
-  std::string name;
-  std::string path;  // the export's target, for the sub-population export
-};
 
 }  // namespace zizuzoz

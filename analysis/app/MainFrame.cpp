@@ -383,7 +383,15 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       request.parent = parent;
       m_app.RunModal(command->dialog, this, &request);
       break;
-    case EStudyAction::kWindow: m_app.RunModal(static_cast<int>(id), this, &request); break;
+    case EStudyAction::kWindow:
+      if (id == kCrossTabsCommand) m_app.OpenCrossTabsWindow();
+      else if (id == kTypologyCommand || id == kNumericTypologyCommand) m_app.OpenTypologyWindow(id == kNumericTypologyCommand);
+      else if (id == kPcaCommand || id == kDisjunctiveCommand) m_app.OpenFactorialWindow(id == kPcaCommand ? 4 : 5);
+      else if (id == kRegressionCommand) m_app.OpenRegressionWindow();
+      else if (id == kClassificationCommand || id == kNumericClassificationCommand)
+        m_app.OpenClassificationWindow(id == kNumericClassificationCommand);
+      else m_app.RunModal(static_cast<int>(id), this, &request);
+      break;
     case EStudyAction::kColumnWindow: {
       SDefinitionRequest choice;
       choice.dialog = command->dialog;
@@ -391,7 +399,8 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       choice.row = question;
       if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
       request.column = choice.column;
-      m_app.RunModal(static_cast<int>(id), this, &request);
+      if (id == kIndependenceCommand) m_app.ShowIndependenceTest(question, choice.column);
+      else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     }
     case EStudyAction::kModify:
@@ -465,6 +474,10 @@ void CMainFrame::SetUpTableWindow(CTableauView& view) {
       if (m_app.RunModal(157, this, &presentation) != IDOK) return true;
       v.Table().SetPresentation(presentation);
       v.Invalidate();
+      return true;
+    }
+    if (id == CTableauView::kSendToAcp || id == CTableauView::kSendToAfc) {
+      m_app.AnalyseTable(id == CTableauView::kSendToAcp ? 4 : 6, v.Table());
       return true;
     }
     if (id == CTableauView::kBackToDefinition) {

@@ -152,6 +152,9 @@ class CPresentationMappingLigne : public CObjet {
   CPresentationMappingLigne() = default;
   CPresentationMappingLigne(const CPresentationMappingLigne&) = default;
   CPresentationMappingLigne& operator=(const CPresentationMappingLigne&) = default;
+  // Draws the symbol at (x, y) in `colour` and `size`, then the label when it
+  // is visible; made by the map window library, which draws with it.
+  void DrawPoint(wxDC& dc, int x, int y, const std::string& label, std::uint32_t colour, std::int32_t size) const;
 
   CPoliceAna m_labelFont;
   std::int32_t m_symbol = 1;

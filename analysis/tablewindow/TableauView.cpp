@@ -222,10 +222,16 @@ void CTableauView::BindCommands() {
     const CTraitement* d = m_table->GetDefinition();
     ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
   });
-  // The portfolio, charts and the direct analysis window (which CanSendToFactorial
-  // will enable) come later.
+  // The direct analysis takes tables of 3 lines and 3 columns at least; the
+  // portfolio and charts come later.
   BindCommand(*this, kExcelExport, [this] { ExportExcel(); });
-  for (unsigned id : {kAddToPortfolio, kSendToGraph, kSendToAcp, kSendToAfc})
+  for (unsigned id : {kSendToAcp, kSendToAfc}) {
+    BindCommand(*this, id, [this, id] {
+      if (m_documentCommand && CanSendToFactorial(*m_table)) m_documentCommand(*this, id);
+    });
+    BindUpdate(*this, id, [this](CCmdUI& ui) { ui.Enable(m_documentCommand && CanSendToFactorial(*m_table)); });
+  }
+  for (unsigned id : {kAddToPortfolio, kSendToGraph})
     BindUpdate(*this, id, [](CCmdUI& ui) { ui.Enable(false); });
 }
 

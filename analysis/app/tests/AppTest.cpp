@@ -711,7 +711,7 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
     std::vector<int> dialogs;  // when every dialog answers Cancel
   } cases[] = {
       {32884, kClosed, true, {166}},      {32884, kOpen, false, {}},
-      {32863, kChapter, true, {32863}},   {32886, kOpen, true, {32886}},
+      {32863, kChapter, true, {}},        {32886, kOpen, true, {}},
       {32856, kOpen, true, {32856}},      {32856, kClosed, false, {}},
       {32857, kOpen, true, {166}},        {32814, kOpen, true, {32814}},
       {32881, kFreeNumber, false, {}},    {32858, kChapter, true, {222}},
@@ -736,14 +736,15 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   EXPECT_GE(ran, 24);
-  // The crossing question comes first, in its mode, then the window on both.
+  // The crossing question comes first, in its mode, then the test's window on both.
   ASSERT_TRUE(Select(kinds[kClosed]));
   RecordStudyDialogs(IDOK);
   m_dialogs.clear();
   m_modes.clear();
   EXPECT_TRUE(SendCommand(frame, 32884));
-  EXPECT_EQ(m_dialogs, (std::vector<int>{166, 32884}));
+  EXPECT_EQ(m_dialogs, (std::vector<int>{166}));
   EXPECT_EQ(m_modes, std::vector<int>{0});
+  EXPECT_EQ(m_app->GetDocTemplate(CAnalyseApp::kIndependenceTemplate)->GetOpenDocuments().size(), 1u);
 }
 
 TEST_F(StudyCommandsTest, OkChangesTheLevelTheInterviewNamesAndTheTotalType) {

@@ -1,0 +1,78 @@
+#include "analysis/mvresults/MapGeometry.h"
+
+#include <cmath>
+
+namespace zizuzoz {
+
+void CMapGeometry::SetZoom(int zoom) {
+  m_zoom = zoom;
+  m_area = SPlotArea{50, 5, std::trunc(5.0 * zoom + 50), std::trunc(5.0 * zoom + 5)};
+}
+
+void CMapGeometry::Place(int set, int index, double& px, double& py) const {
+  double x = 0, y = 0;
+  m_map.GetPoint(set, index, x, y);
+  if (set == 1) {
+    x *= m_bounds.scaleX;
+    y *= m_bounds.scaleY;
+  }
+  const CMappingExtent& b = m_bounds.bounds;
+  px = m_area.left + (x - b.m_minX) / (b.m_maxX - b.m_minX) * (m_area.right - m_area.left);
+  py = m_area.top + (b.m_maxY - y) / (b.m_maxY - b.m_minY) * (m_area.bottom - m_area.top);
+}
+
+double CMapGeometry::OriginX() const {
+  const CMappingExtent& b = m_bounds.bounds;
+  return m_area.left + (-b.m_minX) / (b.m_maxX - b.m_minX) * (m_area.right - m_area.left);
+}
+
+double CMapGeometry::OriginY() const {
+  const CMappingExtent& b = m_bounds.bounds;
+  return m_area.top + b.m_maxY / (b.m_maxY - b.m_minY) * (m_area.bottom - m_area.top);
+}
+
+std::vector<SGraduation> CMapGeometry::HorizontalGraduations() const {
+  std::vector<SGraduation> out;
+  const CMappingExtent& b = m_bounds.bounds;
+  const double x0 = OriginX(), span = b.m_maxX - b.m_minX, width = m_area.right - m_area.left;
+  // Bounded: a pass that draws neither side ends it, and d grows by at least a pixel in a few passes.
+  for (double v = m_bounds.stepX;; v += m_bounds.stepX) {
+    const double d = std::trunc(v / span * width);
+    const bool positive = m_area.right - 5 > x0 + d, negative = m_area.left + 5 < x0 - d;
+    if (positive) out.push_back({static_cast<int>(x0 + d), v});
+    if (negative) out.push_back({static_cast<int>(x0 - d), -v});
+    if (!positive && !negative) break;
+    if (out.size() > 100000) break;
+  }
+  return out;
+}
+
+std::vector<SGraduation> CMapGeometry::VerticalGraduations() const {
+  std::vector<SGraduation> out;
+  const CMappingExtent& b = m_bounds.bounds;
+  const double y0 = OriginY(), span = b.m_maxY - b.m_minY, height = m_area.bottom - m_area.top;
+  for (double v = m_bounds.stepY;; v += m_bounds.stepY) {
+    const double d = std::trunc(v / span * height);
+    const bool lower = m_area.bottom - 5 > y0 + d, upper = m_area.top + 5 < y0 - d;
+    if (lower) out.push_back({static_cast<int>(y0 + d), -v});
+    if (upper) out.push_back({static_cast<int>(y0 - d), v});
+    if (!lower && !upper) break;
+    if (out.size() > 100000) break;
+  }
+  return out;
+}
+
+std::string CMapGeometry::HoverText(int x, int y) const {
+  std::string text;
+  for (int i = 0; i < m_map.GetPointCount(0); ++i) {
+    double px = 0, py = 0;
+    Place(0, i, px, py);
+    const double dx = std::trunc(px) - x, dy = std::trunc(py) - y;
+    if (dx * dx + dy * dy >= 15) continue;
+    if (!text.empty()) text += " + ";
+    text += m_map.GetPointLabel(0, i);
+  }
+  return text;
+}
+
+}  // namespace zizuzoz

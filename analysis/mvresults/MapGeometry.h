@@ -1,0 +1,52 @@
+// Where a factorial map's plane and points fall on the screen: the plot area
+// of a zoom, the pixel of a point, the graduations of both axes, and the
+// line points under the pointer that the hover bubble names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/mvresults/Mapping.h"
+
+namespace zizuzoz {
+
+struct SPlotArea {
+  double left = 50, top = 5, right = 550, bottom = 505;
+};
+
+struct SGraduation {
+  int position;  // pixel on its axis
+  double value;
+};
+
+class CMapGeometry {
+ public:
+  explicit CMapGeometry(const CMapping& map) : m_map(map), m_bounds(map.ComputeBounds()) {}
+
+  // 50, 75, 100, 200 or 400 percent: 5 pixels of plane per percent.
+  void SetZoom(int zoom);
+  int Zoom() const { return m_zoom; }
+  void SetArea(const SPlotArea& area) { m_area = area; }
+  const SPlotArea& Area() const { return m_area; }
+  const SMapBounds& Bounds() const { return m_bounds; }
+  // The scrolled size: the area and a margin of 50.
+  int ScrollWidth() const { return static_cast<int>(m_area.right) + 50; }
+  int ScrollHeight() const { return static_cast<int>(m_area.bottom) + 50; }
+
+  // A point of a set in pixels (column points scaled first), before truncation.
+  void Place(int set, int index, double& px, double& py) const;
+  double OriginX() const;
+  double OriginY() const;
+  std::vector<SGraduation> HorizontalGraduations() const;
+  std::vector<SGraduation> VerticalGraduations() const;
+  // The captions of the line points within the hover radius of (x, y) (scrolled pixels), joined by " + ".
+  std::string HoverText(int x, int y) const;
+
+ private:
+  const CMapping& m_map;
+  SMapBounds m_bounds;
+  SPlotArea m_area;
+  int m_zoom = 100;
+};
+
+}  // namespace zizuzoz

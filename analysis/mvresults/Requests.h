@@ -1,0 +1,89 @@
+// The records that the dialogs of later parts get from the windows, through
+// the application's modal factories by dialog id.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zizuzoz {
+
+class CModaliteAna;
+class CProfil;
+class CQuestionAna;
+
+// A choice by code: a level, a sub-population (171), a weighting (176), a total type.
+struct SChoiceRequest {
+  std::int32_t id = -1;
+  std::string name;
+  std::string path;  // the export's target, for the sub-population export
+};
+
+// Dialog 252 "Responses selection": the dialog unticks or removes responses of the list.
+struct SResponseSelection {
+  CQuestionAna* question = nullptr;
+  std::vector<std::unique_ptr<CModaliteAna>>* responses = nullptr;
+};
+
+// Dialog 180 "Profiles" (closed) and its numeric form: the profile edited in place.
+struct SProfileRequest {
+  CProfil* profile = nullptr;
+  bool numeric = false;
+  std::int32_t level = 0;
+};
+
+// The interview selection: the active and illustrative interviews (indexes among the study's).
+struct SInterviewRequest {
+  std::vector<std::int32_t>* active = nullptr;
+  std::vector<std::int32_t>* illustrative = nullptr;
+};
+
+// Dialog 207 "Selection of the number of axis": from 2 to `maximum`.
+struct SAxisCountRequest {
+  const std::vector<double>* diagonal = nullptr;
+  std::int32_t order = 0, maximum = 0, count = 2;
+};
+
+// Dialog 254 "Generate a new variable": caption, output (0 coordinates,
+// 1 quality, 2 contribution) and 1-based axis up to `largestAxis`.
+struct SGenerateRequest {
+  std::vector<std::string> outputs;
+  std::int32_t largestAxis = 0;
+  std::string caption;
+  std::int32_t output = 0, axis = 1;
+};
+
+// Dialog 166 opened by an analysis window (the main window's own record is
+// its definition request): the mode (2 numeric questions, 4 for a map) and
+// the question, preselected and chosen.
+struct SQuestionChoice {
+  std::int32_t mode = 0;
+  CQuestionAna* question = nullptr;
+};
+
+// Dialog 232 "Selection of the number of groups": the class count kc
+// (2 to elements - 1) and the drawn group count kd (kc + 1 to elements).
+struct SGroupCountRequest {
+  const std::vector<double>* shares = nullptr;
+  std::int32_t elements = 0;
+  double startShare = 100;
+  std::int32_t classes = 5, groups = 30;
+};
+
+// Dialog 231 "Classification options".
+struct SClassificationOptions {
+  bool closed = true;
+  std::int16_t mode = 0;
+  std::int32_t seed = 0, groups = 10;
+  bool useTypology = false;
+};
+
+// Dialog 245 "Selection of lines" (or of columns) of a direct analysis.
+struct SLineSelection {
+  const std::vector<std::string>* captions = nullptr;
+  std::vector<std::int32_t>* active = nullptr;
+  std::vector<std::int32_t>* illustrative = nullptr;
+};
+
+}  // namespace zizuzoz

@@ -1,0 +1,56 @@
+// A new variable of the study from an analysis: a partition of the
+// interviews (a closed question, kind 4) or one result of one factorial axis
+// (a numeric question, kind 5). The question is handed to the caller only
+// once its response fields, its answers, its stored definition and, when the
+// study keeps a data folder, its data file are all written; a failed step
+// takes back what the earlier steps stored.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zizuzoz {
+
+class CDBReponses;
+class CEtude;
+class CQuestionAna;
+class CQuestionCalculee;
+
+// The survey-database steps, each false with its error text.
+class CVariableStore {
+ public:
+  explicit CVariableStore(CEtude& study);
+  virtual ~CVariableStore();
+  virtual bool CreateFields(std::int32_t question, int count, int kind, int& table, std::string& error);
+  virtual bool WriteClosed(const CQuestionAna& question, std::span<const std::int16_t> block, std::string& error);
+  virtual bool WriteNumeric(const CQuestionAna& question, std::span<const double> block, std::string& error);
+  virtual bool SaveDefinition(const CQuestionCalculee& variable, std::string& error);
+  // Only while the study's data folder holds its stamp.
+  virtual bool WriteDataFile(const CQuestionAna& question, std::span<const std::int16_t> closed,
+                             std::span<const double> numeric, std::string& error);
+  virtual bool DeleteDefinition(std::int32_t code, std::string& error);
+
+ protected:
+  CEtude& m_study;
+
+ private:
+  bool Reader(std::string& error);
+  std::unique_ptr<CDBReponses> m_reader;
+};
+
+// groups: per interview of the study, its group from 1 (0: none). k groups.
+std::unique_ptr<CQuestionAna> GeneratePartition(CEtude& study, CVariableStore& store, const std::string& caption,
+                                                int k, const std::vector<std::int32_t>& groups, std::string& error);
+// values: per interview of the study (-888888.88: none).
+std::unique_ptr<CQuestionAna> GenerateNumeric(CEtude& study, CVariableStore& store, const std::string& caption,
+                                              const std::vector<double>& values, std::string& error);
+
+// The group-count check of the typology: below 2 groups the range message
+// (2 to 30, the spin's), empty when k is accepted.
+std::string CheckGroupCount(int k);
+inline constexpr int kMinGroups = 2, kMaxGroups = 30;
+
+}  // namespace zizuzoz

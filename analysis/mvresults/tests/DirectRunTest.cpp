@@ -1,0 +1,88 @@
+// The direct analysis of a computed table: its refusals, the correspondence
+// analysis of a 4 x 3 table against the engine on the same cells, and the
+// tables and centred maps of both kinds.
+#include <gtest/gtest.h>
+
+#include "analysis/mvresults/DirectRun.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/tests/StudyFixture.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+CTableau Table(std::int32_t rows, std::int32_t columns, const std::vector<double>& values) {
+  CTableau t(nullptr, 1, 1, rows, columns, 1);
+  for (std::int32_t r = 0; r < rows; ++r) {
+    CLigne line("L" + std::to_string(r + 1));
+    t.SetLineHeader(0, r, &line);
+  }
+  for (std::int32_t c = 0; c < columns; ++c) {
+    CLigne line("C" + std::to_string(c + 1));
+    t.SetColumnHeader(0, c, &line);
+  }
+  for (std::int32_t r = 0; r < rows; ++r)
+    for (std::int32_t c = 0; c < columns; ++c) t.SetValue(r, c, values[static_cast<std::size_t>(r * columns + c)]);
+  return t;
+}
+
+class DirectRun : public test::StudyTest {};
+
+}  // namespace
+
+TEST_F(DirectRun, CorrespondenceAnalysisOfATableAndItsResults) {
+  const std::vector<double> cells = {12, 5, 9, 4, 16, 3, 10, 4, 11, 7, 8, 14, 6, 6, 6};
+  const CTableau table = Table(5, 3, cells);
+  CDirectRun run(table, 6);
+  EXPECT_EQ(run.m_lineCaptions[1], "L2");
+  // The last line illustrative.
+  run.m_activeLines.pop_back();
+  run.m_illustrativeLines = {4};
+  std::string error;
+  ASSERT_EQ(run.Prepare(error), EDirectRun::kDone);
+  EXPECT_EQ(run.AxisLimit(), 2);
+  ASSERT_TRUE(run.Compute(2, &error, error)) << error;
+  std::vector<std::string> titles;
+  for (const auto& t : run.Tables()) titles.push_back(t->m_title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Working matrix", "Lines coordinates", "Lines quality",
+                                              "Lines contribution", "Column coordinates", "Columns quality",
+                                              "Columns contribution"}));
+  EXPECT_EQ(run.Tables()[1]->m_rows, 5);
+  EXPECT_EQ(run.Tables()[1]->GetValue(4, 0), 6);
+  EXPECT_EQ(run.Tables()[4]->m_rows, 4);
+  // The same analysis straight from the engine on the active cells and the illustrative line.
+  CAfc engine(4, 1, 3, 0, cells.data());
+  ASSERT_TRUE(engine.Run());
+  SResultatsFactoriels r;
+  ASSERT_TRUE(engine.ComputeResults(2, r));
+  for (int j = 0; j < 2; ++j) EXPECT_DOUBLE_EQ(run.Results().eigenvalues[static_cast<std::size_t>(j)].value, r.eigenvalues[static_cast<std::size_t>(j)].value);
+  ASSERT_EQ(run.Maps().size(), 1u);
+  EXPECT_EQ(run.Maps()[0]->m_centred, 1);
+  EXPECT_EQ(run.Maps()[0]->GetPointLabel(0, 4), "L5");
+  EXPECT_EQ(run.Maps()[0]->GetPointLabel(1, 2), "C3");
+  EXPECT_FALSE(run.Maps()[0]->CanBrushByQuestion());
+}
+
+TEST_F(DirectRun, RefusalsAndPrincipalComponentsTables) {
+  const CTableau table = Table(4, 3, {1, 2, 3, 2, 1, 4, 5, 3, 1, 3, 3, 2});
+  std::string error;
+  {
+    CDirectRun one(table, 4);
+    one.m_activeLines = {0};
+    EXPECT_EQ(one.Message(one.Prepare(error), error), "You have to select at least two active lines...");
+    CDirectRun none(table, 4);
+    none.m_activeColumns = {2};
+    EXPECT_EQ(none.Message(none.Prepare(error), error), "You have to select at least 2 active columns...");
+  }
+  CDirectRun run(table, 4);
+  ASSERT_EQ(run.Prepare(error), EDirectRun::kDone);
+  EXPECT_EQ(run.AxisLimit(), 3);
+  ASSERT_TRUE(run.Compute(3, &error, error));
+  std::vector<std::string> titles;
+  for (const auto& t : run.Tables()) titles.push_back(t->m_title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Working matrix", "Correlation matrix",
+                                              "Lines coordinates", "Lines quality", "Lines contribution",
+                                              "Questions x Axis correlation"}));
+  EXPECT_EQ(run.Maps().size(), 3u);
+  EXPECT_FALSE(run.GetQualities(1, 0));
+}

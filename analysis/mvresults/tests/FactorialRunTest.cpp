@@ -1,0 +1,98 @@
+// The factorial analysis run on a survey: its refusals, its tables and maps
+// in order, and an axis kept as a new numeric question.
+#include <gtest/gtest.h>
+
+#include "analysis/data/DBSources.h"
+#include "analysis/mvresults/FactorialRun.h"
+#include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/Vecteur.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+class FactorialRun : public test::StudyTest {
+ protected:
+  void SetUp() override {
+    test::StudyTest::SetUp();
+    test::WriteMvSurvey(m_dir.File("survey.qes"), 9, 40, 0.6, m_answers);
+    if (HasFatalFailure()) return;
+    m_etude.m_databasePath = m_dir.File("survey.qes");
+    ASSERT_TRUE(m_etude.Load()) << m_etude.m_errorText;
+  }
+  static Responses First(CQuestionAna& q, int count) {
+    Responses r;
+    for (int p = 0; p < count; ++p) r.push_back(std::make_unique<CModaliteAna>(q.ResponseAt(p)));
+    return r;
+  }
+  std::vector<test::SMvAnswer> m_answers;
+  test::CMvEtude m_etude;
+};
+
+}  // namespace
+
+TEST_F(FactorialRun, DisjunctiveAnalysisTablesMapsAndAGeneratedAxis) {
+  CQuestionAna* s = m_etude.Find(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = m_etude.Find(test::kQuestionB);
+  CQuestionAna* n = m_etude.Find(nuvtest::SurveyIds::kNumber);
+  ASSERT_TRUE(s && b && n);
+  {
+    CFactorialRun pca(m_etude, 4);
+    pca.m_active.AddQuestionItem(n);
+    std::string error;
+    const EFactorialRun status = pca.Prepare(error);
+    EXPECT_EQ(status, EFactorialRun::kTooFewColumns);
+    EXPECT_EQ(pca.Message(status, error), "You have to select at least 2 active columns...");
+  }
+  CFactorialRun run(m_etude, 5);
+  run.m_active.AddItem(s, First(*s, 3));
+  run.m_active.AddItem(b, First(*b, 4));
+  // The last five interviews illustrative.
+  run.m_illustrativeInterviews.assign(run.m_activeInterviews.end() - 5, run.m_activeInterviews.end());
+  run.m_activeInterviews.resize(35);
+  std::string error;
+  ASSERT_EQ(run.Prepare(error), EFactorialRun::kDone) << error;
+  EXPECT_EQ(run.AxisLimit(), 6);
+  ASSERT_TRUE(run.Compute(3, &error, error)) << error;
+  std::vector<std::string> titles;
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& t : run.Tables()) {
+    titles.push_back(t->m_title);
+    sizes.emplace_back(t->m_rows, t->m_columns);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Lines coordinates", "Lines quality",
+                                              "Lines contribution", "Column coordinates", "Columns quality",
+                                              "Columns contribution"}));
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{6, 3}, {40, 3}, {40, 3}, {35, 3}, {7, 3}, {7, 3}, {7, 3}}));
+  EXPECT_EQ(run.Tables()[2]->GetCode(0, 0), 1);
+  ASSERT_EQ(run.Maps().size(), 3u);
+  EXPECT_EQ(run.Maps()[0]->m_title, "Mapping Axe 1 x 2");
+  EXPECT_EQ(run.Maps()[2]->m_title, "Mapping Axe 2 x 3");
+  EXPECT_EQ(run.Maps()[0]->m_centred, 0);
+  EXPECT_TRUE(run.Maps()[0]->CanBrushByQuestion());
+  // Colouring by a closed question gives each interview's response.
+  auto closed = run.GetClosedValues(*s);
+  ASSERT_TRUE(closed);
+  for (std::size_t i = 0; i < 40; ++i) {
+    const int want = m_answers[i].single;
+    if (want >= 0) {
+      EXPECT_EQ((*closed)[i], want) << i;
+    }
+  }
+
+  // Contributions: the illustrative interviews have none.
+  const std::vector<double> contributions = run.AxisValues(kOutputContribution, 1);
+  const std::vector<double> coordinates = run.AxisValues(kOutputCoordinates, 3);
+  for (int i = 35; i < 40; ++i) EXPECT_EQ(contributions[static_cast<std::size_t>(i)], kMissingValue);
+  EXPECT_NE(coordinates[39], kMissingValue);
+  CVariableStore store(m_etude);
+  auto question = GenerateNumeric(m_etude, store, "Axis 3", coordinates, error);
+  ASSERT_TRUE(question) << error;
+  CDBReponses reader(m_etude, m_etude.m_databasePath, false);
+  ASSERT_TRUE(reader.Open());
+  CVecteur back;
+  ASSERT_TRUE(reader.ReadNumeric(*question, back));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(back.GetAt(i), coordinates[static_cast<std::size_t>(i)]) << i;
+}

@@ -1,0 +1,213 @@
+// The independence test's figures against the textbook formulas and R's
+// chisq.test(correct = FALSE), its verdict cases, and the test read from a
+// survey database against direct counting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/mvresults/IndependenceTest.h"
+#include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/study/ModaliteAna.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+// An R x K table of counts with a Total line and column as the loader lays
+// its cells out, and the identity maps.
+struct SCross {
+  std::int32_t R, K;
+  std::vector<double> cells;
+  std::vector<std::int16_t> mapA, mapB;
+};
+
+SCross MakeCross(std::int32_t R, std::int32_t K, const std::vector<double>& counts) {
+  SCross x{R, K, std::vector<double>(static_cast<std::size_t>((R + 1) * (K + 1)), 0.0), {}, {}};
+  for (std::int32_t a = 0; a < R; ++a)
+    for (std::int32_t b = 0; b < K; ++b) {
+      const double n = counts[static_cast<std::size_t>(b + K * a)];
+      x.cells[static_cast<std::size_t>(b + (K + 1) * a)] = n;
+      x.cells[static_cast<std::size_t>(K + (K + 1) * a)] += n;
+      x.cells[static_cast<std::size_t>(b + (K + 1) * R)] += n;
+      x.cells[static_cast<std::size_t>(K + (K + 1) * R)] += n;
+    }
+  for (std::int16_t a = 0; a < R; ++a) x.mapA.push_back(a);
+  for (std::int16_t b = 0; b < K; ++b) x.mapB.push_back(b);
+  return x;
+}
+
+// The lines shown are the R responses then the Total (line R); likewise columns.
+SIndependenceTest Compute(const SCross& x, bool totals = true) {
+  CLecteurDonnees loader{SParametresCalcul{}};
+  SIndependenceTest t;
+  const std::int32_t extra = totals ? 1 : 0;
+  ComputeIndependenceTest(loader, x.cells, x.R + extra, x.R, x.mapA.data(), totals ? x.R : -1, x.K + extra, x.K,
+                          x.mapB.data(), totals ? x.K : -1, t);
+  return t;
+}
+
+class IndependenceTestFigures : public test::StudyTest {};
+
+}  // namespace
+
+TEST_F(IndependenceTestFigures, ThreeByFourAgainstTheTextbookAndR) {
+  const std::vector<double> counts = {12, 5, 9, 14, 7, 16, 3, 8, 10, 4, 11, 6};
+  const SCross x = MakeCross(3, 4, counts);
+  const SIndependenceTest t = Compute(x);
+  const std::int32_t C = 5;
+  // Textbook: E = row total x column total / N, chi-square = sum (O - E)^2 / E.
+  double N = 0, rows[3] = {}, cols[4] = {};
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 4; ++b) {
+      N += counts[b + 4 * a];
+      rows[a] += counts[b + 4 * a];
+      cols[b] += counts[b + 4 * a];
+    }
+  double chi2 = 0;
+  std::vector<double> expected(12);
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 4; ++b) {
+      const double e = rows[a] * cols[b] / N, o = counts[b + 4 * a];
+      expected[b + 4 * a] = e;
+      chi2 += (o - e) * (o - e) / e;
+    }
+  EXPECT_NEAR(t.chiSquare, chi2, 1e-9);
+  EXPECT_EQ(t.degrees, 6);
+  ASSERT_TRUE(t.hasVerdict);
+  double totalShare = 0;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 4; ++b) {
+      const std::size_t i = static_cast<std::size_t>(b + C * a);
+      const double o = counts[b + 4 * a], e = expected[b + 4 * a];
+      EXPECT_NEAR(t.tables[kTestCounts][i], o, 1e-12);
+      EXPECT_NEAR(t.tables[kTestExpected][i], e, 1e-9) << a << "," << b;
+      EXPECT_NEAR(t.tables[kTestAcross][i], 100 * o / rows[a], 1e-9);
+      EXPECT_NEAR(t.tables[kTestDown][i], 100 * o / cols[b], 1e-9);
+      const double v = (o - e) * (o - e) / e / chi2 * 100;
+      EXPECT_NEAR(t.tables[kTestContribution][i], e > o ? -v : v, 1e-9);
+      totalShare += v;
+    }
+  // The Total line and column add the unsigned shares; their crossing holds 100.
+  double lineSum = 0;
+  for (int b = 0; b < 4; ++b) lineSum += t.tables[kTestContribution][static_cast<std::size_t>(b + C * 3)];
+  EXPECT_NEAR(lineSum, 100, 1e-9);
+  EXPECT_NEAR(totalShare, 100, 1e-9);
+  EXPECT_EQ(t.tables[kTestContribution][static_cast<std::size_t>(4 + C * 3)], 100);
+
+  const std::string r = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(r, "Rscript");
+  std::string input;
+  for (double c : counts) input += nuvtest::ExactText(c) + "\n";
+  std::vector<double> out;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(r,
+                                 "x <- scan(commandArgs(TRUE)[1], quiet = TRUE)\n"
+                                 "m <- matrix(x, nrow = 3, byrow = TRUE)\n"
+                                 "t <- chisq.test(m, correct = FALSE)\n"
+                                 "cat(format(c(t$statistic, t$parameter, t$p.value, t(t$expected)), digits = 17), sep = '\\n')\n",
+                                 input, out, error))
+      << error;
+  ASSERT_EQ(out.size(), 15u);
+  EXPECT_NEAR(t.chiSquare, out[0], 1e-9);
+  EXPECT_EQ(t.degrees, static_cast<int>(out[1]));
+  EXPECT_NEAR(1 - t.distribution, out[2], 1e-7);
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 4; ++b)
+      EXPECT_NEAR(t.tables[kTestExpected][static_cast<std::size_t>(b + C * a)], out[3 + b + 4 * a], 1e-9);
+  char expectedVerdict[200];
+  std::snprintf(expectedVerdict, sizeof expectedVerdict,
+                "Refusing the 'hypothesis, you have %.1f %% chances of making an error.", out[2] * 100);
+  EXPECT_EQ(IndependenceVerdict(t), expectedVerdict);
+}
+
+TEST_F(IndependenceTestFigures, VerdictCases) {
+  struct Case {
+    const char* name;
+    std::int32_t R, K;
+    std::vector<double> counts;
+    bool verdict;
+    std::uint32_t colour;
+    const char* text;
+  };
+  const Case cases[] = {
+      // Counts equal to the expected ones: no dependence at all.
+      {"independent", 2, 2, {10, 20, 30, 60}, true, kVerdictGreen,
+       "Refusing the 'hypothesis, you have 100.0 % chances of making an error."},
+      {"crossed with itself", 3, 3, {40, 0, 0, 0, 35, 0, 0, 0, 50}, true, kVerdictRed,
+       "Refusing the 'hypothesis, you have 0.0 % chances of making an error."},
+      {"middle", 2, 2, {22, 18, 18, 22}, true, kVerdictBlack, nullptr},
+      // One response besides the Total: no degree of freedom, no test, no verdict.
+      {"one line response", 1, 3, {5, 7, 9}, false, kVerdictBlack, ""},
+      {"one column response", 4, 1, {5, 7, 9, 2}, false, kVerdictBlack, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SIndependenceTest t = Compute(MakeCross(c.R, c.K, c.counts));
+    EXPECT_EQ(t.degrees, (c.R - 1) * (c.K - 1));
+    EXPECT_EQ(t.hasVerdict, c.verdict);
+    EXPECT_EQ(t.colour, c.colour);
+    if (c.text) {
+      EXPECT_EQ(IndependenceVerdict(t), c.text);
+    }
+  }
+  // Without Total line and column nothing is left out of the degrees.
+  const SIndependenceTest t = Compute(MakeCross(3, 3, {4, 5, 6, 7, 8, 9, 1, 2, 3}), false);
+  EXPECT_EQ(t.degrees, 4);
+}
+
+class IndependenceOnSurvey : public test::StudyTest {};
+
+TEST_F(IndependenceOnSurvey, SurveyCrossAgainstDirectCountingAndFewerLinesFewerDegrees) {
+  const std::string path = m_dir.File("survey.qes");
+  std::vector<test::SMvAnswer> answers;
+  test::WriteMvSurvey(path, 3, 80, 0.6, answers);
+  if (HasFatalFailure()) return;
+  test::CMvEtude study;
+  study.m_databasePath = path;
+  ASSERT_TRUE(study.Load()) << study.m_errorText;
+  study.CreateTotalModalites();
+  CQuestionAna* s = study.Find(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = study.Find(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  auto sideLines = [&](CQuestionAna& q, int which, int keep) {
+    Lines lines;
+    for (int p = 0; p < keep; ++p) {
+      auto l = std::make_unique<CLigne>(q.GetModalite(p).GetShortCaption(1036));
+      l->m_code = q.GetModalite(p).GetCode();
+      lines.push_back(std::move(l));
+    }
+    lines.push_back(std::make_unique<CLigne>(*study.GetTotalModalite(which)));
+    return lines;
+  };
+  // Interviews with a shown answer on both sides, counted directly.
+  double o[3][4] = {}, n = 0, rs[3] = {}, cs[4] = {};
+  for (const auto& a : answers)
+    if (a.single >= 0 && a.b >= 0) {
+      o[a.single][a.b] += 1;
+      rs[a.single] += 1;
+      cs[a.b] += 1;
+      n += 1;
+    }
+  double chi2 = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double e = rs[i] * cs[j] / n;
+      if (e > 0) chi2 += (o[i][j] - e) * (o[i][j] - e) / e;
+    }
+  CLecteurDonnees loader(study);
+  SIndependenceTest t;
+  std::string error;
+  ASSERT_TRUE(RunIndependenceTest(loader, *s, sideLines(*s, 0, 3), *b, sideLines(*b, 1, 4), 0, -1, -1, t, error))
+      << error;
+  EXPECT_EQ(t.degrees, 6);
+  EXPECT_NEAR(t.chiSquare, chi2, 1e-9);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(t.tables[kTestCounts][static_cast<std::size_t>(j + 5 * i)], o[i][j]);
+  // Two line responses left: one degree of freedom less per column.
+  ASSERT_TRUE(RunIndependenceTest(loader, *s, sideLines(*s, 0, 2), *b, sideLines(*b, 1, 4), 0, -1, -1, t, error));
+  EXPECT_EQ(t.degrees, 3);
+}

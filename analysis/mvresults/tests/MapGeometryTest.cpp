@@ -1,0 +1,102 @@
+// The map's screen geometry: zoom, graduations and the hover bubble's text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "analysis/mvresults/MapGeometry.h"
+#include "analysis/mvresults/SourceAnalyse.h"
+
+using namespace zizuzoz;
+
+namespace {
+
+class CNamedPoints : public CSourceAnalyse {
+ public:
+  std::string GetLineCaption(int index) override { return "L" + std::to_string(index); }
+  std::string GetColumnCaption(int index) override { return "C" + std::to_string(index); }
+};
+
+CMapping PlaneOf(const std::vector<double>& lines, const std::vector<double>& columns, CSourceAnalyse* source,
+                 std::int16_t centred = 0) {
+  CMapping map(2, 0, 1, source);
+  map.m_lineCoordinates = lines.data();
+  map.m_lineCount = static_cast<int>(lines.size() / 2);
+  map.m_columnCoordinates = columns.data();
+  map.m_columnCount = static_cast<int>(columns.size() / 2);
+  map.m_centred = centred;
+  return map;
+}
+
+}  // namespace
+
+TEST(MapGeometry, ZoomSetsTheAreaAndTheScrollSize) {
+  const std::vector<double> lines = {1, 1};
+  const CMapping map = PlaneOf(lines, {}, nullptr);
+  CMapGeometry g(map);
+  const struct {
+    int zoom;
+    double right, bottom;
+  } cases[] = {{50, 300, 255}, {75, 425, 380}, {100, 550, 505}, {200, 1050, 1005}, {400, 2050, 2005}};
+  for (const auto& c : cases) {
+    g.SetZoom(c.zoom);
+    EXPECT_EQ(g.Area().left, 50);
+    EXPECT_EQ(g.Area().top, 5);
+    EXPECT_EQ(g.Area().right, c.right) << c.zoom;
+    EXPECT_EQ(g.Area().bottom, c.bottom) << c.zoom;
+  }
+  EXPECT_EQ(g.ScrollWidth(), 2100);
+  EXPECT_EQ(g.ScrollHeight(), 2055);
+}
+
+TEST(MapGeometry, Graduations) {
+  auto values = [](const std::vector<SGraduation>& gs) {
+    std::vector<double> v;
+    for (const auto& g : gs) v.push_back(g.value);
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  // Centred x from -2 to 3: bounds -4 to 4, step 1; 0 is never drawn, +-4 fall within 5 pixels of the frame.
+  const std::vector<double> small = {-2, 0, 3, 0};
+  const CMapping a = PlaneOf(small, {}, nullptr, 1);
+  const CMapGeometry ga(a);
+  EXPECT_EQ(values(ga.HorizontalGraduations()), (std::vector<double>{-3, -2, -1, 1, 2, 3}));
+  EXPECT_EQ(ga.OriginX(), 300);
+  // x from 0 to 60: bounds -100 to 100 with a step of 100, no graduation at all.
+  const std::vector<double> wide = {0, 0, 60, 0};
+  const CMapping b = PlaneOf(wide, {}, nullptr);
+  const CMapGeometry gb(b);
+  EXPECT_TRUE(gb.HorizontalGraduations().empty());
+  // The vertical axis of that plane: -1 to 1 by 1, neither end drawn.
+  EXPECT_TRUE(gb.VerticalGraduations().empty());
+}
+
+TEST(MapGeometry, HoverNamesCloseLinePointsOnly) {
+  CNamedPoints source;
+  // L0 and L1 two pixels apart, L2 far; the column C0 sits on L2.
+  const std::vector<double> lines = {0.0, 0.0, 0.016, 0.0, 2.0, 2.0};
+  const std::vector<double> columns = {2.0, 2.0};
+  const CMapping map = PlaneOf(lines, columns, &source);
+  const CMapGeometry g(map);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0, cx = 0, cy = 0;
+  g.Place(0, 0, x0, y0);
+  g.Place(0, 1, x1, y1);
+  g.Place(0, 2, x2, y2);
+  g.Place(1, 0, cx, cy);
+  ASSERT_GT(static_cast<int>(x1) - static_cast<int>(x0), 0);
+  ASSERT_LT(static_cast<int>(x1) - static_cast<int>(x0), 3);
+  const struct {
+    const char* name;
+    int x, y;
+    std::string text;
+  } cases[] = {
+      {"between two close points", static_cast<int>(x0) + 1, static_cast<int>(y0), "L0 + L1"},
+      {"on one point", static_cast<int>(x2), static_cast<int>(y2), "L2"},
+      {"far from every point", 500, 10, ""},
+      // 3 pixels away: 9 is below 15; 4 pixels: 16 is not.
+      {"three pixels off", static_cast<int>(x2) + 3, static_cast<int>(y2), "L2"},
+      {"four pixels off", static_cast<int>(x2) + 4, static_cast<int>(y2), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(g.HoverText(c.x, c.y), c.text) << c.name;
+  // The column point on the same place adds nothing: columns are not tested.
+  EXPECT_EQ(g.HoverText(static_cast<int>(cx), static_cast<int>(cy)), "L2");
+}

@@ -1,0 +1,111 @@
+#include "analysis/mvwindows/DendrogrammeView.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/mvresults/MvStrings.h"
+#include "analysis/tables/Presentations.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+
+namespace zizuzoz {
+
+CDendogrammeView::CDendogrammeView(wxWindow* parent, CDendogramme& tree)
+    : wxScrolledWindow(parent, wxID_ANY), m_tree(tree) {
+  SetName("CDendogrammeView");
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  SetDetailed(false);
+  Bind(wxEVT_PAINT, &CDendogrammeView::OnPaint, this);
+  Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    wxMenu menu;
+    if (platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kDendrogramMenu))
+      PopupMenu(&menu, e.GetPosition());
+  });
+  platform::ui::BindCommand(*this, kReduced, [this] { SetDetailed(false); });
+  platform::ui::BindCommand(*this, kDetailed, [this] { SetDetailed(true); });
+  platform::ui::BindUpdate(*this, kReduced, [this](platform::ui::CCmdUI& ui) { ui.SetRadio(!m_detailed); });
+  platform::ui::BindUpdate(*this, kDetailed, [this](platform::ui::CCmdUI& ui) { ui.SetRadio(m_detailed); });
+  // The rest of menu 209 has no handler in this window.
+  for (unsigned id : {32828u, 32829u, 32830u, 32831u, 32832u, 32834u, 32835u})
+    platform::ui::BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+}
+
+void CDendogrammeView::SetDetailed(bool detailed) {
+  m_detailed = detailed;
+  m_leafStep = detailed ? 34 : 10;
+  m_levelStep = detailed ? 55 : 20;
+  m_margin = detailed ? 28 : 8;
+  const wxSize size = ScrollSize();
+  SetScrollbars(1, 1, size.x, size.y);
+  Refresh();
+}
+
+wxSize CDendogrammeView::ScrollSize() const {
+  const long width = static_cast<long>(m_levelStep) * m_tree.GetLevelCount() + 50;
+  const long height = static_cast<long>(m_leafStep) * (m_tree.GetDisplayedCount() + 2);
+  return wxSize(static_cast<int>(std::min(width, 32767L)), static_cast<int>(std::min(height, 32767L)));
+}
+
+wxPoint CDendogrammeView::NodePoint(const CClassificationGroupe& node) const {
+  return wxPoint(m_margin + m_levelStep * node.m_level,
+                 m_leafStep + static_cast<int>(std::trunc(node.m_position * m_leafStep)));
+}
+
+void CDendogrammeView::DrawNode(wxDC& dc, const CClassificationGroupe& node) {
+  const wxPoint p = NodePoint(node);
+  const wxPen blue(wxColour(0, 0, 127), 1);
+  for (const CClassificationGroupe* child : {node.m_left, node.m_right}) {
+    if (!child) continue;
+    const wxPoint c = NodePoint(*child);
+    dc.SetPen(blue);
+    dc.DrawLine(p.x, p.y, p.x - 5, c.y);
+    dc.DrawLine(p.x - 5, c.y, c.x, c.y);
+    DrawNode(dc, *child);
+  }
+  const bool isClass = node.m_classNumber > 0;
+  dc.SetPen(isClass ? wxPen(wxColour(200, 0, 0), 1) : *wxBLACK_PEN);
+  dc.SetTextForeground(isClass ? wxColour(127, 0, 0) : *wxBLACK);
+  if (!m_detailed) {
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawCircle(p, 4);
+  } else {
+    const wxRect box(p.x - 25, p.y - 14, 50, 28);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(box);
+    dc.DrawLine(box.x, p.y, box.x + box.width, p.y);
+    char text[64];
+    if (isClass) {
+      std::snprintf(text, sizeof text, platform::strings::LoadString(kStrGroupN).c_str(), node.m_classNumber);
+      dc.DrawLabel(wxString::FromUTF8(text), wxRect(box.x, box.y, box.width, 14), wxALIGN_CENTRE);
+    }
+    std::snprintf(text, sizeof text, "%d", node.m_count);
+    dc.DrawLabel(text, wxRect(box.x + 2, p.y, 23, 14), wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
+    std::snprintf(text, sizeof text, "%.1lf", node.m_height);
+    dc.DrawLabel(text, wxRect(p.x, p.y, 23, 14), wxALIGN_RIGHT | wxALIGN_CENTRE_VERTICAL);
+  }
+  dc.SetPen(blue);
+  dc.SetTextForeground(*wxBLACK);
+}
+
+void CDendogrammeView::Draw(wxDC& dc) {
+  CPoliceAna face;
+  face.m_face = "Times New Roman";
+  face.m_size = 7;
+  if (std::unique_ptr<wxFont> font = face.CreateFont(&dc)) dc.SetFont(*font);
+  if (const CClassificationGroupe* root = m_tree.Root()) DrawNode(dc, *root);
+}
+
+void CDendogrammeView::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  DoPrepareDC(dc);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  Draw(dc);
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,251 @@
+// A principal component map of a 6 x 3 fixture (its figures against R) in
+// the map window: zoom, brushing through dialog 239, the hover bubble under
+// real pointer moves with its timers ticked, the Word export read by
+// LibreOffice, and the window closed with its analysis's results.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/app/AnalyseApp.h"
+#include "analysis/app/MainFrame.h"
+#include "analysis/multivariate/MoteursFactoriels.h"
+#include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/mvresults/SourceAnalyse.h"
+#include "analysis/mvwindows/MappingView.h"
+#include "analysis/output/tests/TableFixture.h"
+#include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+extern const char* const kCommands_zizuzoz_fr;
+extern const char* const kCommands_zizuzoz_en;
+
+using namespace zizuzoz;
+
+namespace {
+
+constexpr int kRows = 6, kColumns = 3, kAxes = 2;
+const double kData[kRows * kColumns] = {2.0, 1.0, 3.5, 4.0, 2.5, 1.0, 3.0, 4.0, 2.0,
+                                        5.0, 3.5, 4.5, 1.0, 0.5, 2.5, 6.0, 5.0, 0.5};
+
+// The analysis as the map asks it: interview captions and per-axis values.
+class CPcaSource : public CSourceAnalyse {
+ public:
+  explicit CPcaSource(const SResultatsFactoriels& r) : m_r(r) {}
+  std::string GetLineCaption(int index) override { return "I" + std::to_string(index + 1); }
+  std::string GetColumnCaption(int index) override { return "V" + std::to_string(index + 1); }
+  Values GetCoordinates(int series, int axis) override {
+    const std::vector<double>& c = series == 0 ? m_r.rowCoordinates : m_r.columnCoordinates;
+    std::vector<double> v;
+    for (std::size_t i = static_cast<std::size_t>(axis); i < c.size(); i += kAxes) v.push_back(c[i]);
+    return v;
+  }
+
+ private:
+  const SResultatsFactoriels& m_r;
+};
+
+class MappingWindow : public test::OutputTest {
+ protected:
+  void SetUp() override {
+    test::OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
+    m_app = std::make_unique<CAnalyseApp>();
+    ASSERT_TRUE(m_app->InitInstance({}));
+    wxYield();
+    // The splash goes at its tick.
+    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
+      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+  }
+  void TearDown() override {
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+    test::OutputTest::TearDown();
+  }
+  void Screenshot(wxWindow& window, const std::string& name) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 3; ++i) {
+      wxTheApp->ProcessIdle();
+      nuvtest::PumpRounds(2);
+    }
+    wxClientDC dc(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+  std::unique_ptr<CAnalyseApp> m_app;
+};
+
+}  // namespace
+
+TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
+  CAcp acp(kRows, 0, kColumns, 0, kData);
+  ASSERT_TRUE(acp.Run());
+  SResultatsFactoriels r;
+  ASSERT_TRUE(acp.ComputeResults(kAxes, r));
+
+  // R: the eigenvalues of prcomp(scale. = TRUE), and FactoMineR's coordinates
+  // (weights 1/n): prcomp's scores times sqrt(n / (n - 1)).
+  const std::string rscript = nuvtest::FindRscript();
+  if (!rscript.empty()) {
+    std::string input;
+    for (double v : kData) input += nuvtest::ExactText(v) + "\n";
+    std::vector<double> out;
+    std::string error;
+    ASSERT_TRUE(nuvtest::RunOracle(rscript,
+                                   "x <- matrix(scan(commandArgs(TRUE)[1], quiet = TRUE), nrow = 6, byrow = TRUE)\n"
+                                   "p <- prcomp(x, scale. = TRUE)\n"
+                                   "f <- p$x[, 1:2] * sqrt(6 / 5)\n"
+                                   "cat(format(c(p$sdev^2, t(f)), digits = 17), sep = '\\n')\n",
+                                   input, out, error))
+        << error;
+    ASSERT_EQ(out.size(), 3u + kRows * kAxes);
+    for (int j = 0; j < kColumns; ++j) EXPECT_NEAR(r.eigenvalues[j].value, out[j], 1e-6) << j;
+    for (int a = 0; a < kAxes; ++a) {
+      // Up to the axis's sign.
+      const double sign = r.rowCoordinates[a] * out[3 + a] < 0 ? -1 : 1;
+      for (int i = 0; i < kRows; ++i)
+        EXPECT_NEAR(r.rowCoordinates[i * kAxes + a], sign * out[3 + i * kAxes + a], 1e-4) << i << "," << a;
+    }
+  } else {
+    NUV_REQUIRE_ORACLE(rscript, "Rscript");
+  }
+
+  CPcaSource source(r);
+  CMapping map(kAxes, 0, 1, &source);
+  map.m_title = "Mapping Axe 1 x 2";
+  map.m_lineCoordinates = r.rowCoordinates.data();
+  map.m_lineCount = kRows;
+  map.m_columnCoordinates = r.columnCoordinates.data();
+  map.m_columnCount = kColumns;
+  map.m_centred = 1;
+  int owner = 0;
+  map.m_owner = &owner;
+  auto* view = dynamic_cast<CMappingView*>(m_app->ShowMapping(&map));
+  ASSERT_TRUE(view);
+  nuvtest::PumpRounds();
+
+  // Zoom through the commands.
+  platform::ui::SendCommand(*view, CMappingView::kZoom200);
+  EXPECT_EQ(view->Geometry().Area().right, 1050);
+  platform::ui::SendCommand(*view, CMappingView::kZoom100);
+  EXPECT_EQ(view->Geometry().Area().right, 550);
+
+  // Brushing the lines by their first coordinate through dialog 239.
+  m_app->SetModalFactory(CMappingView::kBrushingDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SMapSettingRequest*>(record);
+    EXPECT_FALSE(request.questionOffered);
+    EXPECT_TRUE(request.qualityOffered);
+    EXPECT_EQ(request.axisCount, kAxes);
+    request.colouring->m_kind = kMapCoordinates;
+    request.colouring->m_axis = 1;
+    return IDOK;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kBrushLines);
+  EXPECT_EQ(map.m_colouring[0].m_kind, kMapCoordinates);
+  EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
+  EXPECT_NE(view->Colours(0).front(), map.m_presentation.m_linePoints.m_symbolColour);
+  // The columns of a centred map are offered neither quality nor contributions.
+  m_app->SetModalFactory(CMappingView::kBrushingDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SMapSettingRequest*>(record);
+    EXPECT_FALSE(request.questionOffered);
+    EXPECT_FALSE(request.qualityOffered);
+    EXPECT_FALSE(request.contributionsOffered);
+    return IDCANCEL;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kBrushColumns);
+  Screenshot(*view, "pca-map-brushed.png");
+
+  // Hover: the pointer rests on interview 1; the 200 ms timer ticks.
+  double px = 0, py = 0;
+  view->Geometry().Place(0, 0, px, py);
+  const wxPoint at(static_cast<int>(px), static_cast<int>(py));
+  wxUIActionSimulator user;
+  user.MouseMove(view->ClientToScreen(at));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return view->Timers().IsRunning(CMappingView::kHoverTimer); }));
+  nuvtest::PumpRounds(3);
+  if (view->ScreenToClient(wxGetMousePosition()) == at) {
+    view->Timers().Fire(CMappingView::kHoverTimer);
+    EXPECT_TRUE(view->Bubble().IsShown());
+    EXPECT_EQ(view->Bubble().Text(), view->Geometry().HoverText(at.x, at.y));
+    EXPECT_NE(view->Bubble().Text().find("I1"), std::string::npos);
+    EXPECT_TRUE(view->Bubble().Timers().IsRunning(CMappingView::kBubbleTimer));
+    // Four seconds later the bubble goes.
+    view->Bubble().Timers().Fire(CMappingView::kBubbleTimer);
+    EXPECT_FALSE(view->Bubble().IsShown());
+  } else {
+    ADD_FAILURE() << "the pointer did not reach the point";
+  }
+  // A pointer that moved before the tick hides the bubble.
+  view->Bubble().ShowAt(view->ClientToScreen(at), "x");
+  user.MouseMove(view->ClientToScreen(wxPoint(at.x + 40, at.y + 40)));
+  nuvtest::PumpRounds(3);
+  wxMouseEvent stale(wxEVT_MOTION);
+  stale.SetPosition(at);
+  view->GetEventHandler()->ProcessEvent(stale);
+  view->Timers().Fire(CMappingView::kHoverTimer);
+  EXPECT_FALSE(view->Bubble().IsShown());
+
+  // Word: the map as a picture that LibreOffice reads.
+  const std::string path = m_dir.File("map.rtf");
+  nuvtest::Prompter().AnswerFile({path});
+  platform::ui::SendCommand(*view, CMappingView::kPopupWordExport);
+  std::string rtf;
+  ASSERT_TRUE(platform::files::ReadFile(path, rtf));
+  EXPECT_NE(rtf.find("\\pngblip"), std::string::npos);
+  EXPECT_NE(rtf.find("Mapping Axe 1 x 2"), std::string::npos);
+  if (access("/usr/lib/libreoffice/program/libswlo.so", R_OK) == 0 ||
+      access("/usr/lib/libreoffice/program/swriter", X_OK) == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int nul = open("/dev/null", O_WRONLY);
+      dup2(nul, 1);
+      dup2(nul, 2);
+      const std::string profile = "-env:UserInstallation=file://" + m_dir.Path() + "lo";
+      execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", "odt", "--outdir",
+             m_dir.Path().c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string odt;
+    ASSERT_TRUE(platform::files::ReadFile(m_dir.File("map.odt"), odt)) << status;
+    // The package names its pictures in the clear.
+    EXPECT_NE(odt.find("Pictures/"), std::string::npos);
+  }
+
+  // The analysis's reset closes the map's window.
+  ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().size(), 1u);
+  m_app->CloseResultWindowsOf(&owner);
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
+}
