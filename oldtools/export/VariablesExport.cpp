@@ -156,10 +156,10 @@ bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
 namespace {
 
 std::string SurUneLigne(std::string texte, const std::string& champ, const std::string& multiple) {
-  RemplacerParEspace(texte, "\r");
-  RemplacerParEspace(texte, "\n");
-  RemplacerParEspace(texte, champ);
-  RemplacerParEspace(texte, multiple);
+  BlanchirSeparateur(texte, "\r");
+  BlanchirSeparateur(texte, "\n");
+  BlanchirSeparateur(texte, champ);
+  BlanchirSeparateur(texte, multiple);
   return texte;
 }
 
@@ -210,10 +210,9 @@ std::string TexteReponseNumerique(const std::optional<double>& valeur, const Sep
   return TexteNombre(*valeur);
 }
 
-void RemplacerParEspace(std::string& texte, const std::string& separateur) {
-  if (separateur.empty()) return;
-  for (std::size_t p = texte.find(separateur); p != std::string::npos; p = texte.find(separateur, p + 1))
-    texte.replace(p, separateur.size(), " ");
+void BlanchirSeparateur(std::string& texte, const std::string& separateur) {
+  if (separateur.empty() || separateur == " ") return;
+  for (std::size_t p = texte.find(separateur); p != std::string::npos; p = texte.find(separateur, p)) texte[p] = ' ';
 }
 
 }  // namespace zuzevi

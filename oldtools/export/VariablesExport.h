@@ -52,7 +52,9 @@ std::string TexteReponseFermee(const std::vector<std::optional<std::int32_t>>& s
 std::string TexteReponseOuverte(const std::optional<std::string>& valeur, const SeparateursExport& sep);
 std::string TexteReponseNumerique(const std::optional<double>& valeur, const SeparateursExport& sep);
 
-// Blanks out every occurrence of the separator (a no-op for an empty one).
-void RemplacerParEspace(std::string& texte, const std::string& separateur);
+// The first character of every occurrence of the separator becomes a
+// space, as the separator dialog's replacement does (an empty or a single
+// space separator changes nothing). Named apart from the import's.
+void BlanchirSeparateur(std::string& texte, const std::string& separateur);
 
 }  // namespace zuzevi

@@ -81,10 +81,10 @@ TEST(VariablesExport, SeparatorsBecomeSpaces) {
     const char* texte;
     const char* sep;
     const char* attendu;
-  } cas[] = {{"a;b;;c", ";", "a b  c"}, {"ab", "", "ab"}, {"x||y", "||", "x y"}, {"l1\r\nl2", "\r", "l1 \nl2"}};
+  } cas[] = {{"a;b;;c", ";", "a b  c"}, {"ab", "", "ab"}, {"x||y", "||", "x |y"}, {"xaby", "ab", "x by"}, {"a b", " ", "a b"}, {"l1\r\nl2", "\r", "l1 \nl2"}};
   for (const auto& c : cas) {
     std::string t = c.texte;
-    RemplacerParEspace(t, c.sep);
+    BlanchirSeparateur(t, c.sep);
     EXPECT_EQ(t, c.attendu);
   }
 }
