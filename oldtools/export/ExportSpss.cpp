@@ -128,6 +128,9 @@ class CExportSpss {
         r.erreur = LireTexteRessource(2203);
         return r;
       }
+      // Bytecode compression: the 255-wide texts would otherwise take their
+      // full width in every case.
+      spssSetCompression(m_fichier, 1);
       if (!Dictionnaire(r)) return r;
       if (Echoue(spssCommitHeader(m_fichier))) return EchecEntete(r);
       m_poignees.resize(m_crees.size());
