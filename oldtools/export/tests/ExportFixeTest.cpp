@@ -82,17 +82,20 @@ struct CEnqueteFixe {
 TEST(ExportFixe, RecordsMatchTheirExpectedBytes) {
   CEnqueteFixe f({{V::Long(42), V::Long(30), V::Text("ab\r\ncd"), V::Double(12.5)},
                   {V::Long(43), V::Null(), V::Null(), V::Null()},
-                  {V::Long(44), V::Long(-1), V::Text("  x"), V::Double(-999999.99)}});
+                  {V::Long(44), V::Long(-1), V::Text("  x"), V::Double(-999999.99)},
+                  {V::Long(45), V::Null(), V::Text("\xe2\x82\xac\xe4\xb8\xad"), V::Null()}});
   SeparateurDecimal = ",";
   const std::string chemin = f.module.Dossier().File("sortie.txt");
   const ResultatExportFixe r = f.Exporter(chemin);
   ASSERT_EQ(r.issue, IssueExport::Fini) << r.erreur;
-  EXPECT_EQ(r.interviews, 3);
+  EXPECT_EQ(r.interviews, 4);
   EXPECT_EQ(r.nonConformes, 0);
   EXPECT_EQ(LireFichierFixe(chemin),
             "0004203ab cd 12,5\r\n"
             "00043            \r\n"
-            "0004499x     ----\r\n");
+            "0004499x     ----\r\n"
+            // The euro sign has its byte; a character the code page lacks is "#".
+            "00045  \x80#        \r\n");
 }
 
 TEST(ExportFixe, AKeyTooWideIsAskedAndLeavesTheNextColumnsWhole) {
