@@ -9,7 +9,6 @@
 #include "nuvcmn/store/QesSchema.h"
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
-#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
 #include "oldtools/shell/Questionnaire.h"
@@ -228,7 +227,7 @@ bool EcrireMapColonnage(const std::string& chemin, const std::vector<ColonnageQu
     std::int16_t n = 0;
     DonnerModalites(e.IndexQuestion, libelles, codes, n);
     for (std::int16_t r = 0; r < n; ++r)
-      f.Ligne("\t" + std::to_string(r + 1) + "\t" + DepuisAnsi(libelles[static_cast<std::size_t>(r)]));
+      f.Ligne("\t" + std::to_string(r + 1) + "\t" + libelles[static_cast<std::size_t>(r)]);
   }
   return f.Terminer(erreur);
 }

@@ -12,7 +12,6 @@
 #include "oldtools/export/Boucles.h"
 #include "oldtools/export/FichierSortie.h"
 #include "oldtools/export/Speciales.h"
-#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Module.h"
@@ -125,14 +124,14 @@ class CExportSpad {
     libelles.resize(static_cast<std::size_t>(n));
     codes.resize(static_cast<std::size_t>(n));
     if (q.EstNonReponse) {
-      libelles.push_back(VersAnsi(LibelleNonReponse));
+      libelles.push_back(LibelleNonReponse);
       codes.push_back(-1);
       ++n;
     }
     if (q.TypeQuestion == 1 && q.EstSemiOuverte) LireReponsesSemiOuvertes(iq, libelles, codes, n, m_tableSemi, base);
     m.emplace();
     for (std::int16_t k = 0; k < n; ++k) {
-      m->libelles.push_back(DepuisAnsi(libelles[static_cast<std::size_t>(k)]));
+      m->libelles.push_back(libelles[static_cast<std::size_t>(k)]);
       m->codes.push_back(codes[static_cast<std::size_t>(k)]);
     }
     return *m;
@@ -482,7 +481,7 @@ void DecoderCombinaison(std::int32_t j, const std::vector<std::int16_t>& boucles
     DonnerModalites(boucles[k], libelles, codes, nb);
     if (q < nb) {
       cles[n - 1 - k] = codes[static_cast<std::size_t>(q)];
-      suffixeLibelle += DepuisAnsi(libelles[static_cast<std::size_t>(q)]) + " ";
+      suffixeLibelle += libelles[static_cast<std::size_t>(q)] + " ";
     }
     suffixeIdent += std::to_string(q + 1);
     j -= static_cast<std::int32_t>(diviseur * q);

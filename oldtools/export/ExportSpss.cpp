@@ -68,7 +68,6 @@ Modalites ChargerModalites(std::int16_t index) {
   DonnerModalites(index, m.libelles, m.codes, n);
   m.libelles.resize(static_cast<std::size_t>(n));
   m.codes.resize(static_cast<std::size_t>(n));
-  for (std::string& l : m.libelles) l = DepuisAnsi(l);
   return m;
 }
 

@@ -1,7 +1,7 @@
 // The special answers of a closed question appended to its response list:
 // the semi-open response (-3), no answer (-1) and the typed semi-open texts
 // (minus their code), as the layout exports and the SPAD base show them.
-// Labels are in Windows-1252, as DonnerModalites gives them.
+// Labels are UTF-8, as DonnerModalites gives them.
 #pragma once
 
 #include <cstdint>

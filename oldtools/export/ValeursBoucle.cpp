@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "oldtools/shell/Ansi.h"
 #include "oldtools/shell/Modalites.h"
 #include "oldtools/shell/Questionnaire.h"
 #include "oldtools/shell/Reponses.h"
@@ -27,7 +26,6 @@ std::string LireValeurQuestion(std::int16_t question, const jet::Recordset& rs, 
       DonnerModalites(question, libelles, codes, n);
       libelles.resize(static_cast<std::size_t>(n));
       codes.resize(static_cast<std::size_t>(n));
-      for (std::string& l : libelles) l = DepuisAnsi(l);
       std::vector<std::optional<std::int32_t>> slots;
       for (int r = 1; r <= q.NbMaxReponse; ++r) {
         const jet::Value& v = rs.GetField(prefixe + std::to_string(r));

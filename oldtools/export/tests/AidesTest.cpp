@@ -134,8 +134,8 @@ TEST(Speciales, SemiOpenAndNoAnswerEntries) {
   AjouterModalitesSpeciales(q, libelles, codes, n);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(codes, (std::vector<std::int32_t>{1, -3, -1}));
-  EXPECT_EQ(libelles[1], VersAnsi(LireTexteRessource(12)));
-  EXPECT_EQ(libelles[2], VersAnsi(LireTexteRessource(3)));
+  EXPECT_EQ(libelles[1], LireTexteRessource(12));
+  EXPECT_EQ(libelles[2], LireTexteRessource(3));
   // The typed texts of the question in the order of their texts; the
   // placeholder (question 0) and other questions' texts are not among them.
   CheminBaseEnquete = module.Dossier().File("so.qes");
@@ -164,7 +164,7 @@ TEST(Speciales, SemiOpenAndNoAnswerEntries) {
   LireReponsesSemiOuvertes(q, l2, c2, n2, true, base);
   ASSERT_EQ(n2, 5);
   EXPECT_EQ(l2[3], "abeille");
-  EXPECT_EQ(l2[4], VersAnsi("zèbre"));
+  EXPECT_EQ(l2[4], "zèbre");
   EXPECT_LT(c2[3], -10);
   EXPECT_LT(c2[4], -10);
   EXPECT_NE(c2[3], c2[4]);

@@ -75,7 +75,7 @@ struct CEnqueteAscii {
       zuzevitest::CEnqueteEcrite e(CheminBaseEnquete);
       e.Question(0, 10, "S", 1, 1, 1, {{"NroTableReponse", 0}});
       e.Reponse(10, 0, "Un", 1);
-      e.Reponse(10, 1, "De;ux\nx", 2);
+      e.Reponse(10, 1, "D\xc3\xa9;ux\nx", 2);
       e.Reponse(10, 2, "Trois", 3);
       e.Question(1, 20, "M", 1, 1, 1, {{"EstMultiple", V::Bool(true)}, {"NbMaxReponse", 3}, {"NroTableReponse", 0}});
       for (int r = 0; r < 4; ++r) e.Reponse(20, r, std::string(1, static_cast<char>('a' + r)).c_str(), 10 * (r + 1));
@@ -126,7 +126,7 @@ TEST(ExportAscii, TextsAndPositionsLineByLine) {
   // open text loses its line breaks and both separators.
   const Cas cas[] = {
       {false,
-       {"S;M:2:3;O;N;D;L(x);L(y)", "De ux x;a:b:;ab  cd e f;2.5;;p:q;NR", ";" + semi + "::;;NI;;;",
+       {"S;M:2:3;O;N;D;L(x);L(y)", "D\xe9 ux x;a:b:;ab  cd e f;2.5;;p:q;NR", ";" + semi + "::;;NI;;;",
         "NR;NR::;;NRN;;;", ";:b;;0;;;"}},
       {true,
        {"S;M:2:3;O;N;D;L(x);L(y)", "2;1:2:;ab  cd e f;2.5;;1:2;NR", ";5::;;NI;;;", "NR;NR::;;NRN;;;",

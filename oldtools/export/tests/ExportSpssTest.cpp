@@ -97,7 +97,7 @@ struct CEnqueteSpss {
                  {{"NbMaxReponse", 3}, {"EstSemiOuverte", V::Bool(true)}, {"NroTableReponse", 0},
                   {"LibelleLong", std::string(300, 'L')}});
       e.Reponse(10, 0, "Dix", 10);
-      e.Reponse(10, 1, "Vingt", 20);
+      e.Reponse(10, 1, "V\xc3\xaengt", 20);
       e.Reponse(10, 2, std::string(70, 'T').c_str(), 30);
       e.Question(1, 20, "AGE", 1, 5, 1, {{"NroTableReponse", 0}});
       e.Question(2, 30, "age", 1, 4, 1, {{"NroTableReponse", 0}});
@@ -225,7 +225,7 @@ TEST(ExportSpss, QuestionNamesAndEveryKindReadBackByPspp) {
                                   std::string("Q2,3,Texte de AGE,Nominal,Input,8,Right,F8.2,F8.2,-999999.99; -888888.88"),
                                   std::string("Q12_3,15,Texte de Age-,Nominal,Input,8,Left,A255"),
                                   std::string("Texte de Age--Un,.00,") + LireTexteRessource(1339), LireTexteRessource(1338),
-                                  LireTexteRessource(1339), std::string("Vingt")})
+                                  LireTexteRessource(1339), std::string("V\xc3\xaengt")})
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d.substr(0, 4000);
 }
 
