@@ -84,8 +84,8 @@ std::string DictionnairePspp(const std::string& sav) {
 
 // 0 closed single semi-open "1st visit-date" (codes 10 20 30, the last label
 // 70 long, a 300-letter long label), 1 numeric AGE, 2 open age, 3 open to,
-// 4 date "123", 5 loop B (3) { 6 loop I (2) { 7 closed LQ, 8 numeric LN } },
-// 9 closed multiple semi-open "Age-" (codes 10 20 30).
+// 4 date d8, 5 loop B (3) { 6 loop I (2) { 7 closed LQ, 8 numeric LN } },
+// 9 closed multiple semi-open "Age-" (codes 10 20 30), 10 open "#1".
 struct CEnqueteSpss {
   zuzevitest::CModule module;
   CEnqueteSpss() {
@@ -102,7 +102,7 @@ struct CEnqueteSpss {
       e.Question(1, 20, "AGE", 1, 5, 1, {{"NroTableReponse", 0}});
       e.Question(2, 30, "age", 1, 4, 1, {{"NroTableReponse", 0}});
       e.Question(3, 40, "to", 1, 4, 1, {{"NroTableReponse", 0}});
-      e.Question(4, 50, "123", 1, 8, 1, {{"NroTableReponse", 0}});
+      e.Question(4, 50, "d8", 1, 8, 1, {{"NroTableReponse", 0}});
       e.Question(5, 60, "B", 2, 1, 1, {{"NbMaxReponse", 3}, {"NroTableReponse", 0}});
       for (int r = 1; r <= 3; ++r) e.Reponse(60, r, ("b" + std::to_string(r)).c_str(), 700 + r);
       e.Question(6, 70, "I", 2, 1, 2, {{"NbMaxReponse", 2}, {"NroTableReponse", 0}});
@@ -117,6 +117,7 @@ struct CEnqueteSpss {
       e.Reponse(100, 0, "Un", 10);
       e.Reponse(100, 1, "Deux", 20);
       e.Reponse(100, 2, "Trois", 30);
+      e.Question(10, 110, "#1", 1, 4, 1, {{"NroTableReponse", 0}});
     }
     std::string erreur;
     EXPECT_TRUE(LireQuestionnaire(&erreur)) << erreur;
@@ -233,13 +234,13 @@ TEST(ExportSpss, ShortLabelNamesAndLoopsOfThreeAndTwo) {
   if (!PsppPresent()) GTEST_SKIP() << "pspp is not installed";
   CEnqueteSpss f;
   const std::string sav = f.module.Dossier().File("c.sav");
-  const ResultatExportSpss r = f.Exporter(sav, {0, 1, 2, 3, 4, 7, 8, 9}, true);
+  const ResultatExportSpss r = f.Exporter(sav, {0, 1, 2, 3, 4, 7, 8, 9, 10}, true);
   ASSERT_EQ(r.issue, IssueExport::Fini) << r.erreur;
   const Lignes lignes = CasPspp(sav);
   ASSERT_EQ(lignes.size(), 4u);
   const std::vector<std::string> noms = {"stvisitd", "stvis_1", "AGE", "age1", "To2",    "LQ",     "LN",
                                          "LQ1",      "LN1",     "LQ2", "LN2",  "LQ3",    "LN3",    "LQ4",
-                                         "LN4",      "LQ5",     "LN5", "Age2_0", "Age2_1", "Age2_2", "Age2_3"};
+                                         "LN4",      "LQ5",     "LN5", "Age2_0", "Age2_1", "Age2_2", "Age2_3", "Q"};
   EXPECT_EQ(lignes[0], noms);
   // The first interview's loop cells: (b1,i1) 2 and 7, (b1,i2) -1 and a
   // null number in loops, then no rows (system-missing numbers).
