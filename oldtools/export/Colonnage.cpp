@@ -58,10 +58,10 @@ bool EcrireOptionsColonnage(const OptionsColonnage& o, std::string* erreur) {
   const auto b = [](bool v) { return std::string(v ? "-1" : "0"); };
   const std::pair<const char*, std::string> cles[] = {
       {"EstId", b(o.EstId)},
-      {"EstOuv", b(o.EstOuv)},
-      {"EstNum", b(o.EstNum)},
       {"SizId", std::to_string(o.SizId)},
+      {"EstOuv", b(o.EstOuv)},
       {"SizOuv", std::to_string(o.SizOuv)},
+      {"EstNum", b(o.EstNum)},
       {"SizNum", std::to_string(o.SizNum)},
       {"NonReponse", std::to_string(o.NonReponse)},
       {"NonConcerne", std::to_string(o.NonConcerne)},

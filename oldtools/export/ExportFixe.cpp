@@ -55,7 +55,7 @@ class CExport {
       case 4: {
         const jet::Value& v = champ(1);
         std::optional<std::string> texte;
-        if (!v.IsNull()) texte = VersAnsi(v.ToText());
+        if (!v.IsNull()) texte = VersAnsi(v.ToText(), '#');  // as the other ANSI writers
         if (!EcrireReponseOuverte(ligne, texte, colonne, e.Longueur))
           return PasAJour(q, DepuisAnsi(LireChamp(ligne, colonne, e.Longueur)), e.Longueur);
         return true;

@@ -24,37 +24,14 @@ bool Contient(const std::vector<std::int16_t>& liste, std::int16_t v) {
   return std::find(liste.begin(), liste.end(), v) != liste.end();
 }
 
-struct Generateur {
-  const QuestionQuestionnaire* q = nullptr;
-  std::int16_t question = 0;
-  std::vector<std::vector<std::string>> libelles;  // per level, labels of the iterations
-  std::vector<std::int64_t> pas;
-  std::vector<std::int16_t>* colonnes = nullptr;
-  VariablesExport* sortie = nullptr;
-  std::int64_t combinaison = 0;
-
-  void Poser(std::int64_t c, const std::string& nom) {
-    if (sortie->noms.size() <= static_cast<std::size_t>(c)) {
-      sortie->noms.resize(static_cast<std::size_t>(c) + 1);
-      sortie->questionsVariables.resize(static_cast<std::size_t>(c) + 1);
-    }
-    sortie->noms[static_cast<std::size_t>(c)] = nom;
-    sortie->questionsVariables[static_cast<std::size_t>(c)] = question;
+void PoserVariable(VariablesExport& sortie, std::int64_t c, const std::string& nom, std::int16_t question) {
+  if (sortie.noms.size() <= static_cast<std::size_t>(c)) {
+    sortie.noms.resize(static_cast<std::size_t>(c) + 1);
+    sortie.questionsVariables.resize(static_cast<std::size_t>(c) + 1);
   }
-
-  void Generer(std::size_t niveau, std::int64_t& colonne, const std::string& prefixe) {
-    for (const std::string& libelle : libelles[niveau]) {
-      if (niveau == 0) {
-        (*colonnes)[static_cast<std::size_t>(combinaison)] = static_cast<std::int16_t>(colonne);
-        Poser(colonne, q->LibelleCourt + "(" + prefixe + libelle + ")");
-        ++combinaison;
-      } else {
-        Generer(niveau - 1, colonne, prefixe + libelle + ", ");
-      }
-      colonne += pas[niveau];
-    }
-  }
-};
+  sortie.noms[static_cast<std::size_t>(c)] = nom;
+  sortie.questionsVariables[static_cast<std::size_t>(c)] = question;
+}
 
 }  // namespace
 
@@ -77,6 +54,31 @@ std::int64_t DonnerLargeurBoucleExport(std::int16_t boucle, const std::vector<st
     }
   }
   return largeur;
+}
+
+void GenererVariablesBoucle(std::size_t position, std::int16_t question, std::size_t niveau,
+                            const std::vector<std::int64_t>& pas, std::int64_t& colonne, std::int64_t& combinaison,
+                            const std::vector<std::int16_t>& boucles, const std::string& prefixe,
+                            VariablesExport& sortie) {
+  std::vector<std::string> libelles;
+  std::vector<std::int32_t> codes;
+  std::int16_t n = 0;
+  DonnerModalites(boucles[niveau], libelles, codes, n);
+  const std::string& court = TabQuestions[static_cast<std::size_t>(question)].LibelleCourt;
+  for (std::int16_t t = 0; t < n; ++t) {
+    const std::string& libelle = libelles[static_cast<std::size_t>(t)];
+    if (niveau == 0) {
+      std::vector<std::int16_t>& colonnes = sortie.premieresColonnes[position];
+      if (colonnes.size() <= static_cast<std::size_t>(combinaison)) colonnes.resize(static_cast<std::size_t>(combinaison) + 1);
+      colonnes[static_cast<std::size_t>(combinaison)] = static_cast<std::int16_t>(colonne);
+      PoserVariable(sortie, colonne, court + "(" + prefixe + libelle + ")", question);
+      ++combinaison;
+    } else {
+      GenererVariablesBoucle(position, question, niveau - 1, pas, colonne, combinaison, boucles,
+                             prefixe + libelle + ", ", sortie);
+    }
+    colonne += pas[niveau];
+  }
 }
 
 bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
@@ -102,38 +104,29 @@ bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
       sortie.premieresColonnes[i][0] = static_cast<std::int16_t>(base);
       std::string nom = q.LibelleCourt;
       for (int r = 2; r <= q.NbMaxReponse; ++r) nom += sep.DelimiteurMultiple + std::to_string(r);
-      Generateur g;
-      g.sortie = &sortie;
-      g.question = iq;
-      g.Poser(base, nom);
+      PoserVariable(sortie, base, nom, iq);
     } else {
       const std::size_t m = l.size();
-      Generateur g;
-      g.q = &q;
-      g.question = iq;
-      g.sortie = &sortie;
       std::vector<std::int64_t> nb(m);
-      g.pas.resize(m);
-      g.libelles.resize(m);
+      std::vector<std::int64_t> pas(m);
       std::int64_t produit = 1;
       for (std::size_t k = 0; k < m; ++k) {
+        std::vector<std::string> libelles;
         std::vector<std::int32_t> codes;
         std::int16_t nombre = 0;
-        if (!DonnerModalites(l[k], g.libelles[k], codes, nombre, erreur)) return false;
-        g.libelles[k].resize(static_cast<std::size_t>(nombre));
+        if (!DonnerModalites(l[k], libelles, codes, nombre, erreur)) return false;
         nb[k] = nombre;
-        g.pas[k] = DonnerLargeurBoucleExport(l[k], boucles);
+        pas[k] = DonnerLargeurBoucleExport(l[k], boucles);
         produit *= nombre;
         if (produit > kMaxColonnes) return Echec(erreur, "Trop de combinaisons d'itérations.");
       }
       for (std::size_t a = 0; a + 1 < m; ++a)
-        for (std::size_t b = a + 1; b < m; ++b) g.pas[b] -= nb[a] * g.pas[a];
+        for (std::size_t b = a + 1; b < m; ++b) pas[b] -= nb[a] * pas[a];
       total += produit;
       if (total > kMaxColonnes) return Echec(erreur, "Trop de variables à exporter.");
       sortie.premieresColonnes[i].assign(static_cast<std::size_t>(std::max<std::int64_t>(produit, 1)), 0);
-      g.colonnes = &sortie.premieresColonnes[i];
-      std::int64_t colonne = base;
-      if (produit > 0) g.Generer(m - 1, colonne, "");
+      std::int64_t colonne = base, combinaison = 0;
+      if (produit > 0) GenererVariablesBoucle(i, iq, m - 1, pas, colonne, combinaison, l, "", sortie);
       // The questions after each loop move right by what its iterations add.
       std::int64_t prod = 1;
       for (std::size_t k = 0; k < m; ++k) {
@@ -156,10 +149,10 @@ bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
 namespace {
 
 std::string SurUneLigne(std::string texte, const std::string& champ, const std::string& multiple) {
-  RemplacerParEspace(texte, "\r");
-  RemplacerParEspace(texte, "\n");
-  RemplacerParEspace(texte, champ);
-  RemplacerParEspace(texte, multiple);
+  BlanchirSeparateur(texte, "\r");
+  BlanchirSeparateur(texte, "\n");
+  BlanchirSeparateur(texte, champ);
+  BlanchirSeparateur(texte, multiple);
   return texte;
 }
 
@@ -210,10 +203,9 @@ std::string TexteReponseNumerique(const std::optional<double>& valeur, const Sep
   return TexteNombre(*valeur);
 }
 
-void RemplacerParEspace(std::string& texte, const std::string& separateur) {
-  if (separateur.empty()) return;
-  for (std::size_t p = texte.find(separateur); p != std::string::npos; p = texte.find(separateur, p + 1))
-    texte.replace(p, separateur.size(), " ");
+void BlanchirSeparateur(std::string& texte, const std::string& separateur) {
+  if (separateur.empty() || separateur == " ") return;
+  for (std::size_t p = texte.find(separateur); p != std::string::npos; p = texte.find(separateur, p)) texte[p] = ' ';
 }
 
 }  // namespace zuzevi

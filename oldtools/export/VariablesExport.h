@@ -32,6 +32,15 @@ std::vector<std::vector<std::int16_t>> DonnerBouclesSelection(const std::vector<
 // Columns of one iteration of the loop among the selected questions.
 std::int64_t DonnerLargeurBoucleExport(std::int16_t boucle, const std::vector<std::vector<std::int16_t>>& boucles);
 
+// The columns of one looped question from loop level `niveau` down (the
+// caller passes the outermost, the question's first column, a combination
+// counter at 0 and an empty prefix): names Q(outer, ..., inner), each
+// level's iterations advancing the column by its step.
+void GenererVariablesBoucle(std::size_t position, std::int16_t question, std::size_t niveau,
+                            const std::vector<std::int64_t>& pas, std::int64_t& colonne, std::int64_t& combinaison,
+                            const std::vector<std::int16_t>& boucles, const std::string& prefixe,
+                            VariablesExport& sortie);
+
 // The selection must be in questionnaire order. False with the reason past
 // 32,767 columns or combinations.
 bool ConstruireVariablesExport(const std::vector<std::int16_t>& selection,
@@ -52,7 +61,9 @@ std::string TexteReponseFermee(const std::vector<std::optional<std::int32_t>>& s
 std::string TexteReponseOuverte(const std::optional<std::string>& valeur, const SeparateursExport& sep);
 std::string TexteReponseNumerique(const std::optional<double>& valeur, const SeparateursExport& sep);
 
-// Blanks out every occurrence of the separator (a no-op for an empty one).
-void RemplacerParEspace(std::string& texte, const std::string& separateur);
+// The first character of every occurrence of the separator becomes a
+// space, as the separator dialog's replacement does (an empty or a single
+// space separator changes nothing). Named apart from the import's.
+void BlanchirSeparateur(std::string& texte, const std::string& separateur);
 
 }  // namespace zuzevi

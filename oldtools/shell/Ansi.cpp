@@ -51,7 +51,7 @@ void Ajouter(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string VersAnsi(std::string_view utf8) {
+std::string VersAnsi(std::string_view utf8, char remplacement) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
@@ -60,7 +60,7 @@ std::string VersAnsi(std::string_view utf8) {
       out += static_cast<char>(cp);
       continue;
     }
-    char byte = '?';
+    char byte = remplacement;
     for (int k = 0; k < 32; ++k)
       if (k80[k] && k80[k] == cp) byte = static_cast<char>(0x80 + k);
     out += byte;

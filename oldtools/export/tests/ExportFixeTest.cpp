@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "oldtools/import/tests/Interruption.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/Module.h"
@@ -81,17 +82,20 @@ struct CEnqueteFixe {
 TEST(ExportFixe, RecordsMatchTheirExpectedBytes) {
   CEnqueteFixe f({{V::Long(42), V::Long(30), V::Text("ab\r\ncd"), V::Double(12.5)},
                   {V::Long(43), V::Null(), V::Null(), V::Null()},
-                  {V::Long(44), V::Long(-1), V::Text("  x"), V::Double(-999999.99)}});
+                  {V::Long(44), V::Long(-1), V::Text("  x"), V::Double(-999999.99)},
+                  {V::Long(45), V::Null(), V::Text("\xe2\x82\xac\xe4\xb8\xad"), V::Null()}});
   SeparateurDecimal = ",";
   const std::string chemin = f.module.Dossier().File("sortie.txt");
   const ResultatExportFixe r = f.Exporter(chemin);
   ASSERT_EQ(r.issue, IssueExport::Fini) << r.erreur;
-  EXPECT_EQ(r.interviews, 3);
+  EXPECT_EQ(r.interviews, 4);
   EXPECT_EQ(r.nonConformes, 0);
   EXPECT_EQ(LireFichierFixe(chemin),
             "0004203ab cd 12,5\r\n"
             "00043            \r\n"
-            "0004499x     ----\r\n");
+            "0004499x     ----\r\n"
+            // The euro sign has its byte; a character the code page lacks is "#".
+            "00045  \x80#        \r\n");
 }
 
 TEST(ExportFixe, AKeyTooWideIsAskedAndLeavesTheNextColumnsWhole) {
@@ -196,4 +200,84 @@ TEST(ImportFixe, AFailingLineRollsEveryLineBackAndIsNamed) {
   const ResultatImportFixe vide = ImporterFixe(chemin, c, n, fin);
   EXPECT_TRUE(vide.ok) << vide.erreur;
   EXPECT_EQ(vide.lignes, 0);
+}
+
+namespace {
+
+std::vector<std::vector<V>> ManyInterviews(int n) {
+  std::vector<std::vector<V>> r;
+  for (int k = 1; k <= n; ++k) r.push_back({V::Long(k), V::Long(10 * (1 + k % 3)), V::Text("txt"), V::Double(k)});
+  return r;
+}
+
+}  // namespace
+
+TEST(ExportFixe, AKilledExportLeavesTheEarlierFileOrAWholeOne) {
+  CEnqueteFixe f({});
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    base.BeginTrans();
+    jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+    for (const auto& i : ManyInterviews(6000)) {
+      rs.AddNew();
+      rs.SetField("Cle1", i[0]);
+      rs.SetField("10;1", i[1]);
+      rs.SetField("20;1", i[2]);
+      rs.SetField("30;1", i[3]);
+      rs.Update();
+    }
+    rs.Close();
+    base.CommitTrans();
+  }
+  const std::string chemin = f.module.Dossier().File("k.txt");
+  zuzevitest::TuerPendantImport(
+      chemin, 6, 40, [&] { return f.Exporter(chemin).issue == IssueExport::Fini; },
+      [&](int tour) {
+        const std::string t = LireFichierFixe(chemin);
+        EXPECT_EQ(t.size(), 6000u * 19) << "round " << tour;
+        EXPECT_TRUE(t.ends_with("\r\n0600001txt   6000\r\n")) << "round " << tour;
+      });
+}
+
+TEST(ImportFixe, AKilledImportAddsEveryLineOrNone) {
+  CEnqueteFixe f(ManyInterviews(1));
+  const std::string fichier = f.module.Dossier().File("in.txt");
+  {
+    std::ofstream o(fichier, std::ios::binary);
+    for (int k = 0; k < 5000; ++k) o << "00001102ab    12,5\r\n";
+  }
+  std::vector<ColonnageQuestion> c;
+  std::int16_t n = 0;
+  std::int32_t fin = 0;
+  ASSERT_TRUE(ChargerColonnage(c, n));
+  ASSERT_TRUE(CalculerPositions(c, n, fin));
+  const std::string copie = f.module.Dossier().File("copie.qes");
+  int avant = 0, apres = 0;
+  for (int tour = 0; tour < 6; ++tour) {
+    std::filesystem::copy_file(CheminBaseEnquete, copie, std::filesystem::copy_options::overwrite_existing);
+    const std::string origine = CheminBaseEnquete;
+    CheminBaseEnquete = copie;
+    const pid_t enfant = fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) _exit(ImporterFixe(fichier, c, n, fin).ok ? 0 : 1);
+    const auto debut = std::chrono::steady_clock::now();
+    int etat = 0;
+    bool fini = false;
+    const bool dernier = tour == 5;
+    while (!fini && (dernier || std::chrono::steady_clock::now() - debut < std::chrono::milliseconds(tour * 60))) {
+      fini = waitpid(enfant, &etat, WNOHANG) == enfant;
+      if (std::chrono::steady_clock::now() - debut > std::chrono::seconds(60)) break;
+    }
+    if (!fini) {
+      kill(enfant, SIGKILL);
+      waitpid(enfant, &etat, 0);
+    }
+    std::int32_t nombre = -1;
+    ASSERT_TRUE(DonnerNbInterviews(nombre));
+    CheminBaseEnquete = origine;
+    EXPECT_TRUE(nombre == 1 || nombre == 5001) << "round " << tour << ": " << nombre;
+    (nombre == 1 ? avant : apres)++;
+  }
+  std::printf("killed imports: %d kept the survey, %d added every line\n", avant, apres);
+  EXPECT_GE(apres, 1);
 }

@@ -63,6 +63,27 @@ TEST(VariablesExport, LoopedQuestionsInterleaveIterationByIteration) {
   }
 }
 
+TEST(VariablesExport, TheLoopGeneratorWalksFromTheOutermostLevel) {
+  zuzevitest::CModule module;
+  const auto ext = AjouterElement("EXT", 2, 1, Iterations({"x", "\xc3\xa9t\xc3\xa9"}));
+  const auto in = AjouterElement("IN", 2, 2, Iterations({"a", "b"}));
+  const auto q = AjouterElement("Q", 1, 3);
+  VariablesExport v;
+  v.premieresColonnes.assign(1, {});
+  // Steps of 1 inside and 5 outside, from column 3: gaps stay for others.
+  std::int64_t colonne = 3, combinaison = 0;
+  GenererVariablesBoucle(0, q, 1, {1, 5}, colonne, combinaison, {in, ext}, "", v);
+  EXPECT_EQ(combinaison, 4);
+  EXPECT_EQ(v.premieresColonnes[0], (std::vector<std::int16_t>{3, 4, 10, 11}));
+  ASSERT_EQ(v.noms.size(), 12u);
+  EXPECT_EQ(v.noms[3], "Q(x, a)");
+  EXPECT_EQ(v.noms[4], "Q(x, b)");
+  EXPECT_EQ(v.noms[10], "Q(\xc3\xa9t\xc3\xa9, a)");
+  EXPECT_EQ(v.noms[11], "Q(\xc3\xa9t\xc3\xa9, b)");
+  EXPECT_EQ(v.questionsVariables[11], q);
+  EXPECT_EQ(v.noms[5], "");
+}
+
 TEST(VariablesExport, TooManyCombinationsIsAnError) {
   zuzevitest::CModule module;
   std::vector<std::string> deuxCents;
@@ -81,10 +102,10 @@ TEST(VariablesExport, SeparatorsBecomeSpaces) {
     const char* texte;
     const char* sep;
     const char* attendu;
-  } cas[] = {{"a;b;;c", ";", "a b  c"}, {"ab", "", "ab"}, {"x||y", "||", "x y"}, {"l1\r\nl2", "\r", "l1 \nl2"}};
+  } cas[] = {{"a;b;;c", ";", "a b  c"}, {"ab", "", "ab"}, {"x||y", "||", "x |y"}, {"xaby", "ab", "x by"}, {"a b", " ", "a b"}, {"l1\r\nl2", "\r", "l1 \nl2"}};
   for (const auto& c : cas) {
     std::string t = c.texte;
-    RemplacerParEspace(t, c.sep);
+    BlanchirSeparateur(t, c.sep);
     EXPECT_EQ(t, c.attendu);
   }
 }
