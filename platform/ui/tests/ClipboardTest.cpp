@@ -153,6 +153,7 @@ TEST_F(Clipboard, WhatAnotherProgramPutAfterThisOneIsWhatThisOneReads) {
     ASSERT_TRUE(helper.Started());
     ASSERT_EQ(helper.ReadLine(), "ready") << "round " << round;
     std::vector<std::uint8_t> got;
+    nuvtest::CHangGuard guard(30);
     ASSERT_TRUE(GetClipboardData(m_routing, got)) << "round " << round;
     EXPECT_EQ(got, theirs) << "round " << round;
     EXPECT_FALSE(IsClipboardFormatAvailable(m_question)) << "round " << round;
