@@ -4,6 +4,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/evtloop.h>
 
 #include <map>
 
@@ -99,16 +100,68 @@ bool SetClipboardData(const std::vector<CClipboardItem>& items, std::string* err
   return true;
 }
 
+namespace {
+
+// Takes the answer of an asynchronous formats query. It lives as long as the
+// program: the toolkit calls it back however late the answer comes.
+class CFormatsProbe : public wxEvtHandler {
+ public:
+  void QueueEvent(wxEvent* event) override {
+    m_answer.reset(dynamic_cast<wxClipboardEvent*>(event));
+    if (!m_answer) delete event;
+    m_waiting = false;
+  }
+  bool m_waiting = false;
+  std::unique_ptr<wxClipboardEvent> m_answer;
+};
+
+// When this program has owned the clipboard and another took it, the loss
+// notice can still be unread here. wx's GTK clipboard takes that notice as
+// the end of whatever synchronous query is waiting: the query then fails,
+// and its real answer, arriving later, hits wx's "alien clipboard" assert.
+// So every question starts with an asynchronous formats query, which wx does
+// not tie to that wait: the X server answers it after any notice it sent
+// before, so once it is answered the notice has been handled here, and a
+// synchronous query that follows waits for its own answer only. False when
+// no query could be made; the formats offered are then unknown.
+bool ProbeFormats(wxClipboardEvent** answer) {
+  static auto* probe = new CFormatsProbe;
+  if (!probe->m_waiting) {
+    probe->m_waiting = true;  // an answer from this process comes at once
+    probe->m_answer.reset();
+    if (!wxTheClipboard->IsSupportedAsync(probe)) {
+      probe->m_waiting = false;
+      return false;
+    }
+  }
+  wxEventLoopGuarantor loop;
+  // The toolkit itself ends a query that gets no answer (with no formats).
+  while (probe->m_waiting) wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_CLIPBOARD);
+  *answer = probe->m_answer.get();
+  return true;
+}
+
+}  // namespace
+
 bool IsClipboardFormatAvailable(unsigned format) {
   if (!IsKnownFormat(format)) return false;
+  wxClipboardEvent* answer = nullptr;
+  if (!ProbeFormats(&answer)) return false;
+  // A private format's name is its one X target; text has several names, and
+  // wx's own query knows them all.
+  if (format != CF_UNICODETEXT) return answer && answer->SupportsFormat(WxFormat(format));
   wxClipboardLocker lock;
   return !!lock && wxTheClipboard->IsSupported(WxFormat(format));
 }
 
 bool GetClipboardData(unsigned format, std::vector<std::uint8_t>& bytes) {
   if (!IsKnownFormat(format)) return false;
+  wxClipboardEvent* answer = nullptr;
+  if (!ProbeFormats(&answer)) return false;
+  if (format != CF_UNICODETEXT && !(answer && answer->SupportsFormat(WxFormat(format)))) return false;
   wxClipboardLocker lock;
-  if (!lock || !wxTheClipboard->IsSupported(WxFormat(format))) return false;
+  if (!lock) return false;
+  // GetData asks for the formats itself before it asks for the bytes.
   auto receiver = MakeReceiver(format);
   if (!wxTheClipboard->GetData(*receiver)) return false;
   bytes = ReceivedBytes(*receiver);

@@ -389,6 +389,27 @@ TEST(ResponseList, ResponsesCrossBetweenTwoRunningDesigners) {
   }
 }
 
+// This designer copies, the other one copies after it, this one pastes: it
+// gets the other designer's responses, at once, each round.
+TEST(ResponseList, APasteAfterAnotherDesignerCopiedGetsItsResponses) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  for (int round = 0; round < 3; ++round) {
+    ListFixture f;
+    f.list->SelectRow(1);
+    f.list->Copy();
+    nuvtest::CHelperProcess helper("duvodi_response_clipboard_helper", {"copy", "Noir", "Crème"});
+    ASSERT_TRUE(helper.Started());
+    ASSERT_EQ(helper.ReadLine(), "ready") << "round " << round;
+    f.list->SelectRow(0);
+    {
+      nuvtest::CHangGuard guard(30);
+      f.list->Paste();
+    }
+    EXPECT_EQ(f.Captions(), "Arabica,Robusta,Moka,Noir,Crème") << "round " << round;
+    EXPECT_EQ(f.changes, 1) << "round " << round;
+  }
+}
+
 TEST(ResponseList, ATruncatedArchiveFromAnotherProgramIsRefusedAndChangesNothing) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   nuvtest::CTempFolder folder;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace nuvtest {
@@ -29,6 +30,16 @@ class CHelperProcess {
   pid_t m_pid = -1;
   int m_out = -1;
   bool m_done = false;
+};
+
+// Bounds a step that could wait for ever on another program: when it has
+// not ended within `seconds`, SIGALRM ends this test program.
+class CHangGuard {
+ public:
+  explicit CHangGuard(unsigned seconds) { alarm(seconds); }
+  ~CHangGuard() { alarm(0); }
+  CHangGuard(const CHangGuard&) = delete;
+  CHangGuard& operator=(const CHangGuard&) = delete;
 };
 
 }  // namespace nuvtest

@@ -141,4 +141,23 @@ TEST_F(Clipboard, ThisProgramReadsWhatAnotherOnePut) {
   EXPECT_FALSE(IsClipboardFormatAvailable(m_control));
 }
 
+// This program copies, another one copies after it, and this one pastes: it
+// gets the other program's bytes, whatever loss notice is still unread here.
+TEST_F(Clipboard, WhatAnotherProgramPutAfterThisOneIsWhatThisOneReads) {
+  nuvtest::CTempFolder folder;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(SetClipboardData({{m_routing, Pattern(100, 20 + round)}, {m_question, {1, 2}}}));
+    const auto theirs = Pattern(5000, 40 + round);
+    WriteFile(folder.File("r"), theirs);
+    nuvtest::CHelperProcess helper("platform_ui_clipboard_helper", {"put", "NuvraRouting", folder.File("r")});
+    ASSERT_TRUE(helper.Started());
+    ASSERT_EQ(helper.ReadLine(), "ready") << "round " << round;
+    std::vector<std::uint8_t> got;
+    nuvtest::CHangGuard guard(30);
+    ASSERT_TRUE(GetClipboardData(m_routing, got)) << "round " << round;
+    EXPECT_EQ(got, theirs) << "round " << round;
+    EXPECT_FALSE(IsClipboardFormatAvailable(m_question)) << "round " << round;
+  }
+}
+
 }  // namespace
