@@ -422,13 +422,23 @@ void CDataMap::AllocateColumn(int index, std::int32_t& next, const CDataMapOptio
     std::vector<std::string> texts;
     int width = 0;
     GetExportCodes(q, texts, o.closedDKAsZero, o.closedNoReplyText, o.useEntryCode, width);
-    const std::int32_t w = texts.empty() ? 1 : static_cast<std::int32_t>(texts.front().size());
+    // The widest text: entry codes of unequal lengths are not padded.
+    std::int32_t w = texts.empty() ? 1 : 0;
+    for (const std::string& t : texts) w = std::max<std::int32_t>(w, static_cast<std::int32_t>(t.size()));
     place(c.maxResponses * w, false);
   };
   if (q.EstAModalite()) {
     const bool binary = q.EstCommeUneMultiple() ? o.isBinaryForMultiple : o.isBinary;
     if (binary) place(c.responseCount, true);
     else codeColumn();
+  } else if (q.EstBoucle() && q.GetTypeQuestion() == nuv::kLoopCounter) {
+    // A counter loop's answer is its number of iterations: a numeric column,
+    // so the import can give the loop its iterations back.
+    if (!o.isNumeric) {
+      c.exported = false;
+      return;
+    }
+    place(std::max<std::int32_t>(1, static_cast<std::int32_t>(std::to_string(q.GetNbMaxReponse()).size())), false);
   } else if (q.EstNumeriqueLibre()) {
     if (!o.isNumeric) {
       c.exported = false;
