@@ -78,6 +78,8 @@ void BuildEntryCodeTable(const CQuestion& question, std::map<std::string, int>& 
   std::vector<std::string> codes;
   int width = 0;
   const bool numeric = question.GetExportEntryCodes(codes, width, "0", "", true);
+  // The common width is the texts' own ("01" is two wide).
+  for (const std::string& c : codes) width = std::max(width, static_cast<int>(c.size()));
   for (std::size_t i = 0; i < codes.size(); ++i) {
     if (numeric) {
       long v = 0;
