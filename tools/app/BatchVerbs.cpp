@@ -1,10 +1,13 @@
 #include "tools/app/BatchVerbs.h"
 
+#include "tools/app/DataMapVerbs.h"
+
 #include <charconv>
 #include <filesystem>
 #include <memory>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
@@ -55,6 +58,8 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
                                          std::string& error) {
   auto opened = std::make_unique<COpenedSurvey>();
   CQuestionnaire& q = opened->m_questionnaire;
+  // The questionnaire reads a .qes through the store's reader.
+  CDBStructure::InstallQuestionnaireReader();
   if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) &&
       q.GetLastErrorCode() <= 8) {
     error = "the questionnaire cannot be read: " + survey +
@@ -128,6 +133,7 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbCompact] = Compact;
   ops.verbs[kVerbImportAdo] = ImportAdo;
   ops.verbs[kVerbImportSav] = ImportSav;
+  AddDataMapVerbs(ops);
   return ops;
 }
 
