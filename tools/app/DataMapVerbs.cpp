@@ -59,7 +59,8 @@ bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) {
   if (!ExpandQuestionList(full, "", "", "", "", indexes, shortcuts, error)) return false;
   CQuestionnaire sub;
   std::vector<int> back;
-  full.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub, back);
+  full.CreateWorkingSubQuestionnaire(WithEnclosingLoops(full, std::vector<int>(indexes.begin(), indexes.end())), sub,
+                                     back);
   sub.PreparerSaisie();
   CDataMap map(&sub, data.GetSurveyPath(), data.GetExchangeFile());
   map.LoadDefinition();

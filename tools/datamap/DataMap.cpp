@@ -60,6 +60,22 @@ std::vector<std::int32_t> ClosedCodeList(const CQuestion& question) {
   return codes;
 }
 
+std::vector<int> WithEnclosingLoops(const CQuestionnaire& questionnaire, const std::vector<int>& positions) {
+  std::vector<bool> keep(static_cast<std::size_t>(questionnaire.GetNbreQuestion()), false);
+  for (int p : positions) {
+    if (p < 0 || p >= questionnaire.GetNbreQuestion()) continue;
+    keep[static_cast<std::size_t>(p)] = true;
+    CListe loops;
+    if (questionnaire.IsQuestionInLoop(p, loops))
+      for (int l : loops)
+        if (l >= 0 && l < questionnaire.GetNbreQuestion()) keep[static_cast<std::size_t>(l)] = true;
+  }
+  std::vector<int> out;
+  for (std::size_t i = 0; i < keep.size(); ++i)
+    if (keep[i]) out.push_back(static_cast<int>(i));
+  return out;
+}
+
 bool HasUniqueNumericEntryCodes(const CQuestion& question) {
   std::vector<std::string> codes;
   question.GetStandardEntryCodes(codes);

@@ -179,8 +179,11 @@ class CDataMap {
   std::string m_lastError;
 };
 
-// "1;7" etc.: the entry codes of a closed question or a loop as the
-// exports write them (width 0 works it out).
+// The positions given plus the loops that enclose them, in questionnaire
+// order: a working sub-questionnaire keeps its questions' iterations.
+std::vector<int> WithEnclosingLoops(const CQuestionnaire& questionnaire, const std::vector<int>& positions);
+// True when every response's entry code (its position when empty) is a
+// whole number and no two are equal.
 bool HasUniqueNumericEntryCodes(const CQuestion& question);
 // The closed codes of a question, with the extra codes: responses, then -3
 // (other specify) and -1 (no reply) when it has those flags.

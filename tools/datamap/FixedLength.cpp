@@ -399,7 +399,7 @@ SDataMapRun CDataMap::ExportAllFixedLength(const CToolsData& source, const std::
     if (c->exported) positions.push_back(c->questionIndex);
   CQuestionnaire sub;
   std::vector<int> back;
-  m_questionnaire->CreateWorkingSubQuestionnaire(positions, sub, back);
+  m_questionnaire->CreateWorkingSubQuestionnaire(WithEnclosingLoops(*m_questionnaire, positions), sub, back);
   sub.PreparerSaisie();
   CDataMap subMap(&sub, m_surveyPath, m_exchangeFile);
   subMap.SetPrompter(m_prompter);

@@ -82,6 +82,17 @@ TEST(DataMapVerbs, RunEndToEndAndFailNonZero) {
   EXPECT_EQ(RunTools({s.path, "exportfixedlength", "completes", "incompletes", "datafile:" + fixed}, &out), 0)
       << out;
   EXPECT_EQ(LineCount(fixed), 10u);
+  {
+    // The same records as an export over the whole questionnaire.
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    const std::string mine = PathOf("verbs_fixed_mine.txt");
+    ASSERT_TRUE(map.ExportFixedLength(*s.data, mine, false, CDataMapOption::FromSettings(), s.ids, true).ok);
+    std::string a, b;
+    platform::files::ReadFile(fixed, a);
+    platform::files::ReadFile(mine, b);
+    EXPECT_EQ(a, b);
+  }
   Survey t = WriteSurvey("verbs_fixed_dst.qes", VerbQuestionnaire());
   EXPECT_EQ(RunTools({t.path, "generatedatamap"}, &out), 0) << out;
   EXPECT_EQ(RunTools({t.path, "importfixedlength", "datafile:" + fixed}, &out), 0) << out;

@@ -83,7 +83,7 @@ inline Survey WriteSurvey(const std::string& name, std::unique_ptr<CQuestionnair
     int n = 0;
     for (CMasqueSaisie* m : interviews) {
       std::int32_t id = 0;
-      if (!db.WriteMasque(*s.q, *m, id, ++n, 1, true, false)) ADD_FAILURE() << db.GetLastError();
+      if (!db.WriteMasque(*s.q, *m, id, ++n, 1, m->IsCompleted(), false)) ADD_FAILURE() << db.GetLastError();
       s.ids.push_back(id);
     }
   }
