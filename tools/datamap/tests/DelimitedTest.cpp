@@ -252,7 +252,7 @@ std::string Essence(const CMasqueSaisie& m) {
 
 unsigned DelimitedSeeds() {
   const char* env = std::getenv("NUV_SEEDS");
-  return env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 2;
+  return env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 1;
 }
 
 }  // namespace

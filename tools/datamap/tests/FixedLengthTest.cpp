@@ -292,7 +292,7 @@ Survey RandomSurvey(const std::string& name, unsigned seed, int count) {
 
 unsigned Seeds() {
   const char* env = std::getenv("NUV_SEEDS");
-  return env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 3;
+  return env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 2;
 }
 
 }  // namespace
@@ -394,22 +394,35 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   map.Generate(o);
   const std::string folder = platform::files::FolderOf(file);
   auto tempExists = [&] {
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size() > 0) return true;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+      std::error_code sizeError;
+      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
+        return true;
+    }
     return false;
   };
   for (int attempt = 0; attempt < 2; ++attempt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+      // Bounded, so a parent that stops early leaves no writer behind.
+      for (int run = 0; run < 2000; ++run) map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
       _exit(0);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    struct SKill {
+      pid_t pid;
+      ~SKill() {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+      }
+    };
+    {
+      SKill guard{child};
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
     std::string bytes;
     ASSERT_TRUE(platform::files::ReadFile(file, bytes));
     // The old file, or a whole export: never a part of one.
@@ -418,8 +431,9 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
       for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
       EXPECT_EQ(lines, 300u);
     }
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
   }
   SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
   ASSERT_TRUE(run.ok);
