@@ -280,7 +280,7 @@ TEST(DelimitedRoundTrip, IntoTheExistingSurveyInEveryClosedMode) {
       o.closedMode = mode.exportMode;
       o.questionCaption = mode.caption;
       o.semiOpen = false;
-      o.unicode = seed % 2 == 1;
+      o.unicode = ((&mode - modes) + seed) % 2 == 1;  // UTF-16 and UTF-8 files both
       std::string why;
       ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
       // Every line has the header's number of fields.
