@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   CDataMapOption o;
   o.isOpen = true;
   o.openSize = 30;
+  o.idSize = 7;  // room for the sequence numbers of every interview
   o.numericInEnglish = true;
   const std::string fixed = folder + "/bench.txt", delimited = folder + "/bench.csv";
   auto report = [](const SDataMapRun& r) {

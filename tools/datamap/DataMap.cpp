@@ -26,12 +26,6 @@ namespace {
 
 namespace jet = platform::jet;
 
-std::string Printf(const char* pattern, long long a) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, a);
-  return buf;
-}
-
 std::string G16(double v) { return CStaticTools::FormatDoubleAsEnglish("%.16g", v); }
 
 // Loop size: a counter loop's maximum, else its number of codes (1 without).
