@@ -7,6 +7,7 @@
 #include "MapFixture.h"
 #include "nuvcmn/Types.h"
 #include "platform/encoding/TextEncoding.h"
+#include "tools/datamap/TextFile.h"
 #include "tools/shell/IniFile.h"
 
 using namespace nuvratools;
@@ -375,4 +376,57 @@ TEST(DataMapEntryCodes, NumericCodesMatchPaddedAndPlain) {
   EXPECT_FALSE(HasUniqueNumericEntryCodes(*s));
   s->GetAdrModalite(0)->SetEntryCode("13");
   EXPECT_TRUE(HasUniqueNumericEntryCodes(*s));
+}
+
+TEST(DataMapTextFiles, WrittenInTheirCodingAndReadBack) {
+  const std::string path = PathOf("coding.txt");
+  struct Case {
+    CTextFileWriter::Encoding encoding;
+    std::string bytes;
+  } cases[] = {
+      {CTextFileWriter::kAnsi, "caf\xE9 ##\r\nb"},
+      {CTextFileWriter::kUtf8, "café 日本\r\nb"},
+      {CTextFileWriter::kUtf16, std::string("\xFF\xFE", 2) + platform::encoding::Utf8ToUtf16le("café 日本\r\nb")},
+      {CTextFileWriter::kUtf16NoBom, platform::encoding::Utf8ToUtf16le("café 日本\r\nb")},
+  };
+  for (const Case& c : cases) {
+    CTextFileWriter out;
+    ASSERT_TRUE(out.Open(path, c.encoding));
+    out.Write("café 日本\r\n");
+    out.Write("b");
+    ASSERT_TRUE(out.Commit());
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(path, bytes));
+    EXPECT_EQ(bytes, c.bytes) << c.encoding;
+    if (c.encoding == CTextFileWriter::kUtf16NoBom) continue;  // a listing, not read back
+    CTextFileReader in;
+    ASSERT_TRUE(in.Open(path));
+    std::string line;
+    ASSERT_TRUE(in.ReadLine(line));
+    EXPECT_EQ(line, c.encoding == CTextFileWriter::kAnsi ? "café ##" : "café 日本");
+    ASSERT_TRUE(in.ReadLine(line));
+    EXPECT_EQ(line, "b");
+    EXPECT_FALSE(in.ReadLine(line));
+  }
+  // Line ends of every kind, one split across the reader's chunks.
+  std::string text(65535, 'x');
+  text += "\r\nsecond\rthird\nfourth\r\n\r\n";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, text));
+  CTextFileReader in;
+  ASSERT_TRUE(in.Open(path));
+  std::vector<std::string> lines;
+  std::string line;
+  std::int64_t bytes = 0, total = 0;
+  while (in.ReadLine(line, &bytes)) lines.push_back(line), total += bytes;
+  EXPECT_EQ(lines, (std::vector<std::string>{std::string(65535, 'x'), "second", "third", "fourth", ""}));
+  EXPECT_EQ(total, static_cast<std::int64_t>(text.size()));
+  // A writer that cannot create its file says so; one never committed leaves nothing.
+  CTextFileWriter bad;
+  EXPECT_FALSE(bad.Open("/nonexistent/folder/x.txt", CTextFileWriter::kUtf8));
+  {
+    CTextFileWriter dropped;
+    ASSERT_TRUE(dropped.Open(PathOf("dropped.txt"), CTextFileWriter::kUtf8));
+    dropped.Write("half");
+  }
+  EXPECT_FALSE(platform::files::PathExists(PathOf("dropped.txt")));
 }
