@@ -182,7 +182,7 @@ TEST(FixedLengthExport, NumberTextInBothDecimalModes) {
 }
 
 
-TEST(FixedLengthImport, ClosedFieldsAsThePartSays) {
+TEST(FixedLengthImport, ClosedFieldsByTheirCodes) {
   using namespace nuv;
   auto q = NewQuestionnaire();
   CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 12);
