@@ -1,5 +1,7 @@
 #include "tools/app/BatchVerbs.h"
 
+#include "tools/app/DataMapVerbs.h"
+
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
@@ -60,6 +63,8 @@ std::unique_ptr<IBatchSurvey> OpenSurvey(const std::string& survey, const CBatch
                                          std::string& error) {
   auto opened = std::make_unique<COpenedSurvey>();
   CQuestionnaire& q = opened->m_questionnaire;
+  // The questionnaire reads a .qes through the store's reader.
+  CDBStructure::InstallQuestionnaireReader();
   if (!q.Read(survey, true, true, true, true, false, 1, kApplicationLanguage, true) &&
       q.GetLastErrorCode() <= 8) {
     error = "the questionnaire cannot be read: " + survey +
@@ -313,6 +318,7 @@ CBatchOperations StandardBatchOperations() {
   for (const int verb : {kVerbOverwriteWithTable, kVerbOverwriteWithSql, kVerbExecuteQuery,
                          kVerbRunVerification})
     ops.verbs[verb] = SelectThenUnavailable();
+  AddDataMapVerbs(ops);
   return ops;
 }
 

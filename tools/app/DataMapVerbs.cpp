@@ -1,0 +1,222 @@
+#include "tools/app/DataMapVerbs.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "tools/app/QuestionList.h"
+#include "tools/datamap/DataMap.h"
+#include "tools/datamap/Delimited.h"
+#include "tools/datastore/ToolsData.h"
+#include "tools/dataops/MergeSurvey.h"
+
+namespace nuvratools {
+
+namespace {
+
+constexpr std::int32_t kSelectionFailed = -5;
+
+CInterviewTime AsTime(const SBatchDate& d) { return CInterviewTime::Valid(d.value); }
+
+// The interviews the selection switches choose.
+bool SelectBatchInterviews(CBatchContext& c, const CToolsData& data, std::vector<std::int32_t>& ids,
+                           std::string& error) {
+  const CBatchParameters& p = c.params;
+  CMergeSurvey merge;
+  std::int32_t left = 0;
+  if (!merge.SelectInterviewsByCriteria(data, p.completes, p.incompletes, p.after.given, AsTime(p.after), p.before.given,
+                                        AsTime(p.before), p.additionalfilter, ids, left)) {
+    error = "the interviews cannot be selected" + (merge.GetLastError().empty() ? "" : ": " + merge.GetLastError());
+    c.exitCode = kSelectionFailed;
+    return false;
+  }
+  return true;
+}
+
+// A run's errors are printed with its summary and fail the verb.
+bool Outcome(CBatchContext& c, const SDataMapRun& run, const std::string& summary, std::string& error) {
+  if (!run.ok) {
+    error = run.error.empty() ? "the operation failed" : run.error;
+    return false;
+  }
+  c.messages << summary << "\n";
+  if (run.errors > 0) {
+    error = std::to_string(run.errors) + " error(s), the first: " + run.error;
+    return false;
+  }
+  return true;
+}
+
+bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CQuestionnaire& full = *c.opened->Questionnaire();
+  CToolsData& data = *c.opened->Data();
+  std::vector<std::int32_t> indexes;
+  std::set<std::string> shortcuts;
+  if (!ExpandQuestionList(full, "", "", "", "", indexes, shortcuts, error)) return false;
+  CQuestionnaire sub;
+  std::vector<int> back;
+  full.CreateWorkingSubQuestionnaire(WithEnclosingLoops(full, std::vector<int>(indexes.begin(), indexes.end())), sub,
+                                     back);
+  sub.PreparerSaisie();
+  CDataMap map(&sub, data.GetSurveyPath(), data.GetExchangeFile());
+  map.LoadDefinition();
+  if (!map.HasFlaggedColumn()) {
+    if (!p.generate) {
+      c.messages << "exportfixedlength: the data map has no exported column (give generate to lay one out)\n";
+      return true;
+    }
+    map.Generate();
+  }
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  CToolsData subData(&sub, data);
+  std::vector<std::int32_t> ids;
+  if (!SelectBatchInterviews(c, subData, ids, error)) return false;
+  const SDataMapRun run =
+      map.ExportFixedLength(subData, p.datafile, false, CDataMapOption::FromSettings(), ids, true);
+  return Outcome(c, run, map.GetLastError(), error);
+}
+
+bool ImportFixedLengthVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CToolsData& data = *c.opened->Data();
+  CDataMap map(c.opened->Questionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
+  map.LoadDefinition();
+  if (!map.HasFlaggedColumn()) {
+    c.messages << "importfixedlength: the data map has no exported column\n";
+    return true;
+  }
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  const SDataMapRun run = map.ImportFixedLength(data, p.datafile, CDataMapOption::FromSettings(), true);
+  return Outcome(c, run, map.GetLastError(), error);
+}
+
+bool ExportDataMapVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CToolsData& data = *c.opened->Data();
+  CQuestionnaire& q = *c.opened->Questionnaire();
+  CDataMap map(&q, data.GetSurveyPath(), data.GetExchangeFile());
+  map.LoadDefinition();
+  if (!map.HasFlaggedColumn() && p.generate) map.Generate();
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  if (!map.ExportListing(p.detailed, p.datafile, q.GetCurrentLanguage(), CDataMapOption::FromSettings())) {
+    error = map.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+bool GenerateDataMapVerb(CBatchContext& c, std::string& error) {
+  CToolsData& data = *c.opened->Data();
+  CDataMap map(c.opened->Questionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
+  map.LoadDefinition();
+  map.Generate();
+  // The generated map is kept: a verb that changed nothing would serve no one.
+  if (!map.SaveDefinition(true)) {
+    error = map.GetLastError();
+    return false;
+  }
+  return true;
+}
+
+bool ExportDelimitedVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  CQuestionnaire& q = *c.opened->Questionnaire();
+  CToolsData& data = *c.opened->Data();
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  CDataMap map(&q, data.GetSurveyPath(), data.GetExchangeFile());
+  map.LoadDefinition();
+  std::vector<int> chosen;
+  if (p.questions.empty() && p.excludequestions.empty() && p.regex.empty() && p.excluderegex.empty()) {
+    for (int i = 0; i < q.GetNbreQuestion(); ++i) chosen.push_back(i);
+  } else {
+    std::vector<std::int32_t> indexes;
+    std::set<std::string> shortcuts;
+    if (!ExpandQuestionList(q, p.questions, p.excludequestions, p.regex, p.excluderegex, indexes, shortcuts, error))
+      return false;
+    for (int i = 0; i < q.GetNbreQuestion(); ++i)
+      if (shortcuts.count(q.GetQuestion(i).GetShortcut())) chosen.push_back(i);
+  }
+  const int cells = PrepareDelimitedMap(map, q, chosen, p.semiopen);
+  std::vector<std::int32_t> ids;
+  if (!SelectBatchInterviews(c, data, ids, error)) return false;
+  q.DeleteRoutings();
+  SDelimitedExportSettings s;
+  s.target = p.datafile;
+  s.multipleSeparator = ExpandTabToken(p.sepresponse);
+  s.questionSeparator = ExpandTabToken(p.sepquestion);
+  s.ids = ids;
+  s.alwaysPoint = p.alwayspoint;
+  s.repeatSeparator = p.repeatmultipleseparator;
+  s.unicode = p.unicode;
+  s.header = true;
+  s.closedMode = static_cast<std::int16_t>(std::clamp<std::int32_t>(p.closedtype - 1, 0, 2));
+  s.binary = p.multipleasbinary;
+  s.semiOpen = p.semiopen;
+  s.importNames = false;
+  s.questionCaption = static_cast<std::int16_t>(std::clamp<int>(p.questionCaption - 1, 0, 2));
+  s.loopCaption = static_cast<std::int16_t>(std::clamp<int>(p.questionCaptionLoop - 1, 0, 2));
+  s.responseCaption = static_cast<std::int16_t>(std::clamp<int>(p.questionCaptionResponse - 1, 0, 2));
+  s.headerSeparator = p.questionCaptionSeparator;
+  s.language = q.GetCurrentLanguage();
+  s.silent = true;
+  const std::int16_t result = ExportDelimitedAscii(data, map, q, cells, s, &error);
+  c.exitCode = result;
+  return result == 0;
+}
+
+bool ImportDataDelimitedVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  SDelimitedImportSettings s;
+  s.source = p.datafile;
+  s.questionSeparator = p.sepquestion;
+  s.multipleSeparator = p.sepresponse;
+  s.captionsOnFirstLine = true;
+  s.importLinesWithErrors = true;
+  s.closedRule = static_cast<std::int16_t>(std::clamp<std::int32_t>(p.closedtype, 0, 3));
+  s.alwaysPoint = p.alwayspoint;
+  s.silent = true;
+  const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*c.opened->Data(), s);
+  if (!r.ok) {
+    error = r.message;
+    return false;
+  }
+  c.messages << r.message << "\n";
+  if (r.errors > 0) {
+    error = std::to_string(r.errors) + " error(s), see " + r.reportPath;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddDataMapVerbs(CBatchOperations& ops) {
+  ops.verbs[kVerbExportFixedLength] = ExportFixedLengthVerb;
+  ops.verbs[kVerbImportFixedLength] = ImportFixedLengthVerb;
+  ops.verbs[kVerbExportDataMap] = ExportDataMapVerb;
+  ops.verbs[kVerbGenerateDataMap] = GenerateDataMapVerb;
+  ops.verbs[kVerbExportDelimited] = ExportDelimitedVerb;
+  ops.verbs[kVerbImportDataDelimited] = ImportDataDelimitedVerb;
+}
+
+}  // namespace nuvratools

@@ -1,0 +1,12 @@
+// The batch verbs of the column data map: exportfixedlength,
+// importfixedlength, exportdelimited, importdatadelimited, exportdatamap
+// and generatedatamap.
+#pragma once
+
+#include "tools/shell/BatchProcessor.h"
+
+namespace nuvratools {
+
+void AddDataMapVerbs(CBatchOperations& ops);
+
+}  // namespace nuvratools

@@ -1,0 +1,130 @@
+// The data map's batch verbs, run end to end by the NuvraTools program
+// (no display): the map generated and kept, its listing, fixed-length and
+// delimited files written and read back into other surveys, and a failure
+// that exits non-zero.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "MapFixture.h"
+#include "platform/encoding/TextEncoding.h"
+
+using namespace nuvratools;
+using namespace maptest;
+
+namespace {
+
+int RunTools(const std::vector<std::string>& args, std::string* output = nullptr) {
+  std::string cmd = "'" + platform::files::ProgramFolder() + "NuvraTools'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  const std::string log = PathOf("tools.log");
+  cmd += " > '" + log + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  if (output) platform::files::ReadFile(log, *output);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<CQuestionnaire> VerbQuestionnaire() {
+  auto q = invtest::MakeLoopSurvey(2);
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CQuestion& question = *q->GetAdrQuestion(i);
+    question.SetLongCaption(1036, "Long " + question.GetShortcut());
+    for (int r = 0; r < question.GetNbreModalite(); ++r) question.GetAdrModalite(r)->SetEntryCode(std::to_string(r + 1));
+  }
+  q->GetAdrQuestion(0)->m_allowDK = false;
+  return q;
+}
+
+Survey VerbSurvey(const std::string& name, int count) {
+  auto q = VerbQuestionnaire();
+  q->PreparerSaisie();
+  std::mt19937 rng(3);
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < count; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    invtest::FillRandom(*owned.back(), rng, i + 1);
+    raw.push_back(owned.back().get());
+  }
+  return WriteSurvey(name, std::move(q), raw);
+}
+
+std::size_t LineCount(const std::string& path, bool utf16 = false) {
+  std::string bytes;
+  platform::files::ReadFile(path, bytes);
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') bytes = platform::encoding::Utf16leToUtf8(bytes.substr(2));
+  else if (utf16) bytes = platform::encoding::Utf16leToUtf8(bytes);
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(DataMapVerbs, RunEndToEndAndFailNonZero) {
+  Survey s = VerbSurvey("verbs_src.qes", 10);
+  std::string out;
+  // Nothing laid out yet: the export does nothing without generate.
+  const std::string fixed = PathOf("verbs_fixed.txt");
+  EXPECT_EQ(RunTools({s.path, "exportfixedlength", "datafile:" + fixed}, &out), 0) << out;
+  EXPECT_FALSE(platform::files::FileExists(fixed));
+
+  EXPECT_EQ(RunTools({s.path, "generatedatamap"}, &out), 0) << out;
+  {
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    EXPECT_TRUE(map.HasFlaggedColumn());
+  }
+  const std::string listing = PathOf("verbs_listing.txt");
+  EXPECT_EQ(RunTools({s.path, "exportdatamap", "detailed", "datafile:" + listing}, &out), 0) << out;
+  EXPECT_GT(LineCount(listing, true), 10u);
+
+  EXPECT_EQ(RunTools({s.path, "exportfixedlength", "completes", "incompletes", "datafile:" + fixed}, &out), 0)
+      << out;
+  EXPECT_EQ(LineCount(fixed), 10u);
+  {
+    // The same records as an export over the whole questionnaire.
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    const std::string mine = PathOf("verbs_fixed_mine.txt");
+    ASSERT_TRUE(map.ExportFixedLength(*s.data, mine, false, CDataMapOption::FromSettings(), s.ids, true).ok);
+    std::string a, b;
+    platform::files::ReadFile(fixed, a);
+    platform::files::ReadFile(mine, b);
+    EXPECT_EQ(a, b);
+  }
+  Survey t = WriteSurvey("verbs_fixed_dst.qes", VerbQuestionnaire());
+  EXPECT_EQ(RunTools({t.path, "generatedatamap"}, &out), 0) << out;
+  EXPECT_EQ(RunTools({t.path, "importfixedlength", "datafile:" + fixed}, &out), 0) << out;
+  EXPECT_EQ(ReadAll(t.path, *t.q).size(), 10u);
+
+  const std::string delimited = PathOf("verbs_delimited.txt");
+  EXPECT_EQ(RunTools({s.path, "exportdelimited", "completes", "incompletes", "datafile:" + delimited, "unicode"}, &out), 0) << out;
+  EXPECT_EQ(LineCount(delimited), 11u);
+  Survey d = WriteSurvey("verbs_delim_dst.qes", VerbQuestionnaire());
+  EXPECT_EQ(RunTools({d.path, "importdatadelimited", "datafile:" + delimited}, &out), 0) << out;
+  EXPECT_EQ(ReadAll(d.path, *d.q).size(), 10u);
+
+  // Failures exit non-zero with a line naming them.
+  struct {
+    std::vector<std::string> args;
+    const char* text;
+  } failures[] = {
+      {{s.path, "exportfixedlength", "datafile:/nonexistent/dir/x.txt"}, "exportfixedlength:"},
+      {{t.path, "importfixedlength", "datafile:/nonexistent/x.txt"}, "importfixedlength:"},
+      {{s.path, "exportdelimited", "datafile:/nonexistent/dir/x.txt"}, "exportdelimited:"},
+      {{d.path, "importdatadelimited", "datafile:/nonexistent/x.txt"}, "importdatadelimited:"},
+      {{s.path, "exportdatamap", "datafile:/nonexistent/dir/x.txt"}, "exportdatamap:"},
+      {{s.path, "exportdatamap"}, "datafile"},
+      {{PathOf("nosurvey.qes"), "generatedatamap"}, "generatedatamap:"},
+  };
+  for (const auto& f : failures) {
+    EXPECT_NE(RunTools(f.args, &out), 0) << f.args[1];
+    EXPECT_NE(out.find(f.text), std::string::npos) << out;
+  }
+  // Data errors are counted and fail the run: a file whose closed fields match nothing.
+  const std::string bad = PathOf("verbs_bad.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(bad, "0001" + std::string(60, '9') + "\r\n"));
+  EXPECT_NE(RunTools({t.path, "importfixedlength", "datafile:" + bad}, &out), 0);
+  EXPECT_NE(out.find("error(s)"), std::string::npos) << out;
+}

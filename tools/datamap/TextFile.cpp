@@ -1,0 +1,222 @@
+#include "tools/datamap/TextFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+
+namespace nuvratools {
+
+namespace enc = platform::encoding;
+
+CTextFileWriter::~CTextFileWriter() {
+  if (m_file) {
+    std::fclose(m_file);
+    platform::files::RemoveFile(m_temp);
+  }
+}
+
+bool CTextFileWriter::Open(const std::string& target, Encoding encoding) {
+  m_target = target;
+  m_encoding = encoding;
+  std::string folder = platform::files::FolderOf(target);
+  if (folder.empty()) folder = ".";
+  m_temp = platform::files::CreateTempFile(".nuvtmp", {}, folder);
+  if (m_temp.empty() || !(m_file = std::fopen(m_temp.c_str(), "wb"))) {
+    m_error = "Impossible de créer le fichier '" + target + "'";
+    if (!m_temp.empty()) platform::files::RemoveFile(m_temp);
+    return false;
+  }
+  if (encoding == kUtf16) m_buffer.assign("\xFF\xFE", 2);
+  return true;
+}
+
+void CTextFileWriter::Write(const std::string& text) {
+  if (!m_file) return;
+  switch (m_encoding) {
+    case kUtf8: m_buffer += text; break;
+    case kUtf16:
+    case kUtf16NoBom: m_buffer += enc::Utf8ToUtf16le(text); break;
+    case kAnsi: {
+      if (enc::IsAscii(text)) {
+        m_buffer += text;
+        break;
+      }
+      std::string ansi;
+      if (!enc::Utf8ToAnsi(enc::SanitiseUtf8(text), ansi)) ansi.assign(text.size(), '#');
+      m_buffer += ansi;
+      break;
+    }
+  }
+  if (m_buffer.size() >= (1u << 20)) {
+    if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size()) m_failed = true;
+    m_buffer.clear();
+  }
+}
+
+bool CTextFileWriter::Commit() {
+  if (!m_file) return false;
+  if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+    m_failed = true;
+  m_buffer.clear();
+  if (std::fflush(m_file) != 0 || ::fsync(fileno(m_file)) != 0) m_failed = true;
+  std::fclose(m_file);
+  m_file = nullptr;
+  std::string why;
+  if (m_failed || !platform::files::ReplaceFile(m_temp, m_target, &why)) {
+    m_error = "Erreur d'écriture du fichier '" + m_target + "'" + (why.empty() ? "" : " : " + why);
+    platform::files::RemoveFile(m_temp);
+    return false;
+  }
+  return true;
+}
+
+CTextFileReader::~CTextFileReader() {
+  if (m_file) std::fclose(m_file);
+}
+
+bool CTextFileReader::Open(const std::string& path) {
+  m_file = std::fopen(path.c_str(), "rb");
+  if (!m_file) {
+    m_error = "Impossible d'ouvrir le fichier '" + path + "'";
+    return false;
+  }
+  m_length = platform::files::FileSize(path);
+  Fill();
+  if (m_buf.size() >= 2 && static_cast<unsigned char>(m_buf[0]) == 0xFF && static_cast<unsigned char>(m_buf[1]) == 0xFE) {
+    m_kind = kUtf16;
+    m_pos = 2;
+  } else if (m_buf.size() >= 3 && m_buf.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    m_kind = kUtf8;
+    m_pos = 3;
+  }
+  return true;
+}
+
+bool CTextFileReader::Fill() {
+  if (m_eof || !m_file) return false;
+  if (m_pos > 0) {
+    m_buf.erase(0, m_pos);
+    m_pos = 0;
+  }
+  char chunk[1 << 16];
+  const std::size_t n = std::fread(chunk, 1, sizeof chunk, m_file);
+  if (n == 0) {
+    m_eof = true;
+    return false;
+  }
+  m_buf.append(chunk, n);
+  return true;
+}
+
+bool CTextFileReader::ReadLine(std::string& line, std::int64_t* bytes) {
+  line.clear();
+  const std::size_t unit = m_kind == kUtf16 ? 2 : 1;
+  auto at = [&](std::size_t i) -> int {
+    if (unit == 1) return static_cast<unsigned char>(m_buf[i]);
+    return static_cast<unsigned char>(m_buf[i]) | (static_cast<unsigned char>(m_buf[i + 1]) << 8);
+  };
+  std::size_t i = m_pos;
+  std::size_t end = std::string::npos;
+  while (end == std::string::npos) {
+    while (i + unit <= m_buf.size()) {
+      const int c = at(i);
+      if (c == '\n' || c == '\r') {
+        // A CR at the end of the buffer may have its LF in the next chunk.
+        if (c == '\r' && i + 2 * unit > m_buf.size() && !m_eof) break;
+        end = i;
+        break;
+      }
+      i += unit;
+    }
+    if (end != std::string::npos) break;
+    const std::size_t offset = i - m_pos;
+    if (!Fill()) {
+      if (m_pos + unit > m_buf.size()) return false;
+      end = m_buf.size() - (m_buf.size() - m_pos) % unit;
+      break;
+    }
+    i = m_pos + offset;
+  }
+  line = m_buf.substr(m_pos, end - m_pos);
+  std::size_t next = end;
+  if (next + unit <= m_buf.size()) {
+    const bool cr = at(next) == '\r';
+    next += unit;
+    if (cr && next + unit <= m_buf.size() && at(next) == '\n') next += unit;
+  } else {
+    next = m_buf.size();
+  }
+  if (bytes) *bytes = static_cast<std::int64_t>(next - m_pos);
+  m_pos = next;
+  if (m_kind == kUtf16) {
+    line = enc::Utf16leToUtf8(line);
+  } else if (m_kind == kAnsi && !enc::IsAscii(line)) {
+    if (m_ansiLines < 500 && enc::IsValidUtf8(line)) m_kind = kUtf8;
+    else line = enc::AnsiToUtf8(line);
+  } else if (m_kind == kUtf8) {
+    line = enc::SanitiseUtf8(line);
+  }
+  if (m_kind == kAnsi) ++m_ansiLines;
+  return true;
+}
+
+}  // namespace nuvratools
+
+namespace nuvratools {
+
+std::u32string Utf8ToChars(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + static_cast<std::size_t>(n) > s.size()) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    char32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    bool bad = false;
+    for (int k = 1; k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((t & 0xC0) != 0x80) bad = true;
+      v = (v << 6) | (t & 0x3F);
+    }
+    if (bad) {
+      out.push_back(U'\uFFFD');
+      ++i;
+      continue;
+    }
+    out.push_back(v);
+    i += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+std::string CharsToUtf8(std::u32string_view chars) {
+  std::string out;
+  out.reserve(chars.size());
+  for (char32_t c : chars) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace nuvratools

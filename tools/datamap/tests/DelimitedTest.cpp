@@ -1,0 +1,613 @@
+// Delimited ASCII: the splitting rule, the export's cells and header, fields
+// holding a separator kept whole, seeded surveys re-imported through both
+// imports, a comma-separated export read by Python's csv module, and the
+// imports' edge cases (reports, counts, a new survey moved into place).
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+
+#include "MapFixture.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/Types.h"
+#include "platform/encoding/TextEncoding.h"
+#include "tools/datamap/Delimited.h"
+#include "tools/datamap/TextFile.h"
+
+using namespace nuvratools;
+using namespace maptest;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& path) {
+  CTextFileReader in;
+  std::vector<std::string> out;
+  if (!in.Open(path)) return out;
+  std::string line;
+  while (in.ReadLine(line)) out.push_back(line);
+  return out;
+}
+
+// An independent reader of one line: fields split at `sep` characters
+// outside double quotes, the quotes dropped.
+std::vector<std::string> Fields(const std::string& line, const std::string& sep) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && sep.find(c) != std::string::npos) out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+SDelimitedExportSettings Settings(const Survey& s, const std::string& target) {
+  SDelimitedExportSettings o;
+  o.target = target;
+  o.ids = s.ids;
+  o.language = 1036;
+  o.silent = true;
+  return o;
+}
+
+int PrepareAll(CDataMap& map, const CQuestionnaire& q, bool semiOpen) {
+  std::vector<int> all;
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) all.push_back(i);
+  return PrepareDelimitedMap(map, q, all, semiOpen);
+}
+
+}  // namespace
+
+TEST(DelimitedSplit, TheRuleOfTheReaders) {
+  struct Case {
+    std::string line, sep;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"a;b;c", ";", {"a", "b", "c"}},
+      {"", ";", {""}},
+      {";;", ";", {"", "", ""}},
+      {"a;", ";", {"a", ""}},
+      {"a;\"x;y\"", ";", {"a", "x;y"}},
+      {"\"a\"\"b\";c", ";", {"ab", "c"}},
+      {"x\"q;r\"z;w", ";", {"xq;rz", "w"}},
+      {"\"open;rest", ";", {"open", "rest"}},
+      {"a\tb;c", "\t;", {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> fields;
+    SplitDelimitedLine(c.line, c.sep, fields);
+    EXPECT_EQ(fields, c.fields) << c.line;
+  }
+  EXPECT_EQ(ExpandTabToken("{TAB};{TAB}"), "\t;{TAB}");
+}
+
+TEST(DelimitedExport, CellsHeaderAndQuoting) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+  CQuestion* m = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "M", 4);
+  m->m_multiple = true, m->m_maxResponses = 3, m->m_allowDK = true;
+  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
+  Add(*q, 4, kElementQuestion, kTypeOpen, 1, "O");
+  Add(*q, 5, kElementLoop, kLoopIteration, 1, "L", 3)->m_maxResponses = 3;
+  Add(*q, 6, kElementLoop, kLoopIteration, 2, "I", 2)->m_maxResponses = 2;
+  Add(*q, 7, kElementQuestion, kTypeNumeric, 3, "IN");
+  q->PreparerSaisie();
+  std::vector<std::int32_t> sc, mc, lc, ic;
+  q->GetQuestion(0).DonnerCodeModalites(sc);
+  q->GetQuestion(1).DonnerCodeModalites(mc);
+  q->GetQuestion(4).DonnerCodeModalites(lc);
+  q->GetQuestion(5).DonnerCodeModalites(ic);
+  CMasqueSaisie a(q.get()), b(q.get());
+  a.Creer(1, 0, false);
+  b.Creer(2, 0, false);
+  auto set = [](CMasqueSaisie& m, std::int32_t id, std::vector<std::int32_t> loop, std::vector<std::int32_t> codes,
+                const std::string& text) {
+    CReponse& r = *m.GetAdrReponse(m.FindResponse(id, loop));
+    r.m_codes = codes, r.m_text = text, r.m_state = CReponse::kStored;
+  };
+  SetEntryCodes(*q->GetAdrQuestion(4));
+  SetEntryCodes(*q->GetAdrQuestion(5));
+  set(a, 1, {}, {sc[1]}, "");
+  set(a, 2, {}, {mc[2]}, "");
+  set(a, 3, {}, {}, "3.5");
+  set(a, 4, {}, {}, "say \"hi\";\r\nbye");
+  CMasqueSaisie::ErrorPtr error;
+  ASSERT_TRUE(a.StockerBoucle(a.FindResponse(5, {}), {lc[1]}, error));
+  ASSERT_TRUE(a.StockerBoucle(a.FindResponse(6, {lc[1]}), {ic[1]}, error));
+  set(a, 7, {lc[1], ic[1]}, {}, "9");
+  Survey s = WriteSurvey("delim_cells.qes", std::move(q), {&a, &b});
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  const int cells = PrepareAll(map, *s.q, true);
+  EXPECT_EQ(cells, 1 + 1 + 1 + 1 + 1 + 3 + 6);  // I has 3 occurrences, IN 6
+  const std::string file = PathOf("cells.txt");
+  SDelimitedExportSettings o = Settings(s, file);
+  o.questionSeparator = ";";
+  o.repeatSeparator = true;
+  std::string why;
+  ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(file, bytes));
+  EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
+  auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 3u);
+  std::string header = "S;M,,;N;O;L,,;I_1,;I_2,;I_3,;IN_1_1;IN_1_2;IN_2_1;IN_2_2;IN_3_1;IN_3_2";
+  EXPECT_EQ(lines[0], header);
+  // The second response; one answer with two separators; the open text on one
+  // line, its quotes as apostrophes and quoted for its ";"; occurrence 1 x 2 + 1 = 3 of IN.
+  EXPECT_EQ(lines[1], "2;3,,;3.5;\"say 'hi'; bye\";2,,;,;2,;,;;;;9;;");
+  EXPECT_EQ(lines[2], ";,,;;;,,;,;,;,;;;;;;");
+  EXPECT_EQ(Fields(lines[1], ";").size(), Fields(lines[0], ";").size());
+
+  // Binary: five sub-fields (four responses and no reply) for M; unanswered, four separators.
+  o.repeatSeparator = false;
+  o.binary = true;
+  o.unicode = false;
+  o.closedMode = 1;
+  o.loopCaption = 2;
+  o.responseCaption = 2;
+  o.questionCaption = 2;
+  ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+  ASSERT_TRUE(platform::files::ReadFile(file, bytes));
+  EXPECT_NE(bytes.substr(0, 2), std::string("\xFF\xFE", 2));
+  lines = Lines(file);
+  EXPECT_EQ(Fields(lines[1], ";")[1], "0");
+  EXPECT_EQ(lines[2].substr(0, 6), ";;;;;;");
+  EXPECT_EQ(lines[0].rfind("Libellé S;Libellé M_M0;Libellé M_M1;", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("Libellé IN_L1_I1"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 14), "S1;0;0;1;0;0;3");
+
+  // A numeric answer in a comma-decimal locale: 3,5; with the always-point flag 3.5.
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+    o.binary = false;
+    o.closedMode = 0;
+    o.questionCaption = 0;
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0);
+    EXPECT_EQ(Fields(Lines(file)[1], ";")[2], "3,5");
+    o.questionSeparator = ",";
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0);
+    EXPECT_NE(Lines(file)[1].find(",\"3,5\","), std::string::npos);  // quoted: one field
+    o.alwaysPoint = true;
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0);
+    EXPECT_EQ(Fields(Lines(file)[1], ",")[2], "3.5");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+  }
+  // Failures: no file, a store that does not open, a cell outside the line.
+  o.target = "/nonexistent/x.txt";
+  EXPECT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), -4);
+  o.target = file;
+  CToolsData missing(s.q.get(), PathOf("nothing.qes"), 0);
+  EXPECT_EQ(ExportDelimitedAscii(missing, map, *s.q, cells, o, &why), -1);
+  EXPECT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, 3, o, &why), -4);
+}
+
+namespace {
+
+std::unique_ptr<CQuestionnaire> DelimitedQuestionnaire(bool semiOpen = false) {
+  auto q = invtest::MakeLoopSurvey(4, semiOpen);
+  // The no-reply answer has no label in these files.
+  q->GetAdrQuestion(0)->m_allowDK = false;
+  q->GetAdrQuestion(6)->m_allowDK = false;
+  for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+    CQuestion& question = *q->GetAdrQuestion(i);
+    question.SetLongCaption(1036, "Long " + question.GetShortcut());
+    for (int r = 0; r < question.GetNbreModalite(); ++r) {
+      question.GetAdrModalite(r)->SetEntryCode(std::to_string(r + 1));
+      // Captions that hold the separators the files use.
+      if (r == 1) question.GetAdrModalite(r)->SetShortCaption(1036, question.GetShortcut() + "\tb;" + std::to_string(r));
+    }
+  }
+  return q;
+}
+
+Survey DelimitedSurvey(const std::string& name, unsigned seed, int count) {
+  auto q = DelimitedQuestionnaire();
+  q->PreparerSaisie();
+  std::mt19937 rng(seed);
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < count; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    invtest::FillRandom(*owned.back(), rng, i + 1);
+    // Open answers holding a tab or a ";".
+    for (int sl = 0; sl < owned.back()->GetNbreReponse(); ++sl) {
+      CReponse& r = *owned.back()->GetAdrReponse(sl);
+      if (r.m_questionIndex >= 0 && q->GetQuestion(r.m_questionIndex).EstOuverte() && !r.m_text.empty() && rng() % 2)
+        r.m_text += rng() % 2 ? "\tt" : ";s";
+    }
+    raw.push_back(owned.back().get());
+  }
+  return WriteSurvey(name, std::move(q), raw);
+}
+
+// Per question slot with information: sorted codes, numbers by value, texts.
+std::string Essence(const CMasqueSaisie& m) {
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  std::string out;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_isIteration || r.m_questionIndex < 0 || !invtest::Reachable(m, s) || !r.EstTypeReponseAvecInformation())
+      continue;
+    const CQuestion& question = q.GetQuestion(r.m_questionIndex);
+    std::vector<std::int32_t> codes = r.m_codes;
+    std::sort(codes.begin(), codes.end());
+    std::vector<std::int32_t> keys;
+    m.GetLoopKeys(s, keys);
+    out += question.GetShortcut();
+    for (std::int32_t k : keys) out += "/" + std::to_string(k);
+    out += ":";
+    for (std::int32_t c : codes) out += std::to_string(c) + ",";
+    double v = 0;
+    if (question.EstNumeriqueLibre() && CStaticTools::EstDouble(r.m_text, v, true))
+      out += CStaticTools::FormatDoubleAsEnglish("%.10g", v);
+    else if (!question.EstBoucle())
+      out += r.m_text;
+    out += "\n";
+  }
+  return out;
+}
+
+unsigned DelimitedSeeds() {
+  const char* env = std::getenv("NUV_SEEDS");
+  return env ? static_cast<unsigned>(std::max(1, std::atoi(env))) : 1;
+}
+
+}  // namespace
+
+TEST(DelimitedRoundTrip, IntoTheExistingSurveyInEveryClosedMode) {
+  struct Mode {
+    std::int16_t exportMode, importRule;
+    const char *qsep, *msep;
+    std::int16_t caption;
+  } modes[] = {
+      {0, 0, "{TAB}", ",", 0}, {1, 1, ";", "/", 1}, {2, 2, "{TAB}", ",", 2}, {2, 3, ",", "|", 0},
+  };
+  for (unsigned seed = 1; seed <= DelimitedSeeds(); ++seed)
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " mode " + std::to_string(mode.exportMode) + "/" +
+                   std::to_string(mode.importRule) + " " + mode.qsep);
+      Survey s = DelimitedSurvey("delim_src.qes", seed, 20);
+      CDataMap map(s.q.get(), s.path, 0);
+      map.LoadDefinition();
+      const int cells = PrepareAll(map, *s.q, false);
+      const std::string file = PathOf("round.txt");
+      SDelimitedExportSettings o = Settings(s, file);
+      o.questionSeparator = ExpandTabToken(mode.qsep);
+      o.multipleSeparator = mode.msep;
+      o.closedMode = mode.exportMode;
+      o.questionCaption = mode.caption;
+      o.semiOpen = false;
+      o.unicode = ((&mode - modes) + seed) % 2 == 1;  // UTF-16 and UTF-8 files both
+      std::string why;
+      ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+      // Every line has the header's number of fields.
+      const auto lines = Lines(file);
+      ASSERT_EQ(lines.size(), 21u);
+      for (const std::string& line : lines)
+        ASSERT_EQ(Fields(line, o.questionSeparator).size(), static_cast<std::size_t>(cells)) << line;
+      Survey t = WriteSurvey("delim_dst.qes", DelimitedQuestionnaire());
+      SDelimitedImportSettings in;
+      in.source = file;
+      in.questionSeparator = mode.qsep;
+      in.multipleSeparator = mode.msep;
+      in.closedRule = mode.importRule;
+      in.silent = true;
+      const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*t.data, in);
+      ASSERT_TRUE(r.ok) << r.message;
+      std::string report;
+      platform::files::ReadFile(r.reportPath, report);
+      EXPECT_EQ(r.errors, 0) << report;
+      EXPECT_EQ(r.interviews, 20);
+      auto before = ReadAll(s.path, *s.q);
+      auto after = ReadAll(t.path, *t.q);
+      ASSERT_EQ(before.size(), after.size());
+      for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
+    }
+}
+
+TEST(DelimitedRoundTrip, IntoANewSurveyEveryFieldComesBack) {
+  for (unsigned seed = 1; seed <= DelimitedSeeds(); ++seed)
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " variant " + std::to_string(variant));
+      auto q = DelimitedQuestionnaire(true);
+      q->PreparerSaisie();
+      std::mt19937 rng(seed);
+      std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+      std::vector<CMasqueSaisie*> raw;
+      for (int i = 0; i < 15; ++i) {
+        owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+        invtest::FillRandom(*owned.back(), rng, i + 1);
+        raw.push_back(owned.back().get());
+      }
+      Survey s = WriteSurvey("delim_new_src.qes", std::move(q), raw);
+      CDataMap map(s.q.get(), s.path, 0);
+      map.LoadDefinition();
+      const int cells = PrepareAll(map, *s.q, true);
+      const std::string file = PathOf("new.txt");
+      SDelimitedExportSettings o = Settings(s, file);
+      o.questionSeparator = variant == 1 ? ";" : "\t";
+      o.binary = variant == 0;
+      o.repeatSeparator = variant == 1;
+      o.closedMode = static_cast<std::int16_t>(variant);
+      o.questionCaption = o.loopCaption = o.responseCaption = static_cast<std::int16_t>(variant);
+      std::string why;
+      ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+      const auto lines = Lines(file);
+      const std::string target = PathOf("made.qes");
+      SDelimitedImportSettings in;
+      in.source = file;
+      in.target = target;
+      in.questionSeparator = o.questionSeparator;
+      in.maxResponses = 1000;
+      in.maxNumericValues = 1000;
+      in.silent = true;
+      in.alwaysPoint = true;
+      const SDelimitedImportResult r = ImportDelimitedIntoNewSurvey(in);
+      ASSERT_TRUE(r.ok) << r.message;
+      EXPECT_EQ(r.interviews, 15);
+      CQuestionnaire made;
+      ASSERT_TRUE(made.Read(target, true, true, true, true, false, 1, 1036, true)) << made.GetLastError();
+      made.PreparerSaisie();
+      auto got = ReadAll(target, made);
+      ASSERT_EQ(got.size(), 15u);
+      const auto names = Fields(lines[0], o.questionSeparator);
+      ASSERT_EQ(static_cast<std::size_t>(made.GetNbreQuestion()), names.size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        const auto fields = Fields(lines[i + 1], o.questionSeparator);
+        ASSERT_EQ(fields.size(), names.size());
+        for (int p = 0; p < made.GetNbreQuestion(); ++p) {
+          const CQuestion& question = made.GetQuestion(p);
+          const int slot = got[i]->TrouverCodeQuestion(question.GetCodeQuestion(), 2, -1);
+          std::string value;
+          if (slot >= 0 && got[i]->GetReponse(slot).EstTypeReponseAvecInformation()) {
+            const CReponse& r2 = got[i]->GetReponse(slot);
+            if (question.EstAModalite()) {
+              for (std::int32_t c : r2.m_codes) {
+                const CModalite* m = nullptr;
+                if (question.FindModaliteById(c, m)) value += m->GetShortCaption(1036);
+              }
+            } else {
+              value = r2.m_text;
+            }
+          }
+          std::string expected = fields[static_cast<std::size_t>(p)];
+          double a = 0, b = 0;
+          if (question.EstNumeriqueLibre() && CStaticTools::EstDouble(expected, a, true) &&
+              CStaticTools::EstDouble(value, b, true))
+            value = expected = "same";
+          if (question.EstDate() && CMasqueSaisie::ParseDate(expected, 1036, a)) expected = CMasqueSaisie::FormatDate(a);
+          ASSERT_EQ(value, expected) << "line " << i + 1 << " field " << names[static_cast<std::size_t>(p)];
+        }
+      }
+    }
+}
+
+TEST(DelimitedExport, CommaSeparatedFileReadByPythonsCsv) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  auto q = DelimitedQuestionnaire(true);
+  q->PreparerSaisie();
+  std::mt19937 rng(9);
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < 20; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    invtest::FillRandom(*owned.back(), rng, i + 1);
+    CReponse& open = *owned.back()->GetAdrReponse(owned.back()->TrouverCodeQuestion(4, 2, -1));
+    open.m_text = "a, \"b\"";
+    open.m_state = CReponse::kStored;
+    raw.push_back(owned.back().get());
+  }
+  Survey s = WriteSurvey("delim_csv.qes", std::move(q), raw);
+  for (bool binary : {false, true}) {
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    const int cells = PrepareAll(map, *s.q, true);
+    const std::string file = PathOf(binary ? "csvb.csv" : "csv.csv");
+    SDelimitedExportSettings o = Settings(s, file);
+    o.questionSeparator = ",";
+    o.multipleSeparator = ";";
+    o.binary = binary;
+    o.closedMode = 1;
+    o.unicode = false;
+    std::string why;
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+    const std::string script = PathOf("count.py");
+    ASSERT_TRUE(platform::files::WriteFileAtomic(
+        script,
+        "import csv, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+        "bad = [i for i, r in enumerate(rows) if len(r) != len(rows[0])]\n"
+        "print(len(rows), len(rows[0]), bad)\n"
+        "sys.exit(1 if bad or len(rows) != 21 else 0)\n"));
+    const std::string cmd = "python3 '" + script + "' '" + file + "' > '" + file + ".out' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::string out;
+    platform::files::ReadFile(file + ".out", out);
+    EXPECT_EQ(rc, 0) << out;
+  }
+}
+
+TEST(DelimitedImportExisting, ReportsAndCounts) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+  SetEntryCodes(*s, 2);
+  CQuestion* m = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "M", 3);
+  m->m_multiple = true, m->m_maxResponses = 3;
+  Add(*q, 3, kElementLoop, kLoopIteration, 1, "L", 3)->m_maxResponses = 3;
+  Add(*q, 4, kElementQuestion, kTypeNumeric, 2, "LN");
+  Survey sv = WriteSurvey("delim_existing.qes", std::move(q));
+  std::vector<std::int32_t> sc, lc;
+  sv.q->GetQuestion(0).DonnerCodeModalites(sc);
+  sv.q->GetQuestion(2).DonnerCodeModalites(lc);
+  const std::string file = PathOf("existing.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file,
+                                               "S;M;L;LN1;LN2;LN3\r\n"
+                                               "2;M0,M1;1,3;4;;6\r\n"
+                                               "4;M0,m0;2;;5\r\n"
+                                               "1;;\r\n"));
+  SDelimitedImportSettings in;
+  in.source = file;
+  in.questionSeparator = ";";
+  in.multipleSeparator = ",";
+  in.closedRule = 0;
+  in.silent = true;
+  in.importLinesWithErrors = true;
+  // Rule 0 for S and L, captions for M: two passes, one per rule.
+  SDelimitedImportResult r = ImportDelimitedIntoSurvey(*sv.data, in);
+  ASSERT_TRUE(r.ok) << r.message;
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
+  EXPECT_EQ(r.reportPath, file + ".txt");
+  EXPECT_EQ(r.interviews, 3);  // the short lines too, their missing fields empty
+  EXPECT_NE(report.find("Ligne 2: Question S: Réponse inconnue '4'\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Ligne 2 : nombre de champs incorrecte  : Attendu(s) 6, Trouvé(s) 5\n"), std::string::npos);
+  EXPECT_NE(report.find("Ligne 3 : nombre de champs incorrecte  : Attendu(s) 6, Trouvé(s) 3\n"), std::string::npos);
+  EXPECT_NE(report.find("Importation terminée. 3 interview(s) - "), std::string::npos);
+  auto got = ReadAll(sv.path, *sv.q);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0]->GetReponse(got[0]->FindResponse(1, {})).m_codes, std::vector<std::int32_t>{sc[1]});
+  std::vector<std::int32_t> loop;
+  got[0]->DonnerTouteReponseBoucle(got[0]->FindResponse(3, {}), loop);
+  EXPECT_EQ(loop, (std::vector<std::int32_t>{lc[0], lc[2]}));
+  EXPECT_EQ(got[0]->GetReponse(got[0]->FindResponse(4, {lc[0]})).m_text, "4");
+  EXPECT_EQ(got[0]->GetReponse(got[0]->FindResponse(4, {lc[2]})).m_text, "6");
+  EXPECT_EQ(got[1]->GetReponse(got[1]->FindResponse(4, {lc[1]})).m_text, "5");  // the second field of LN
+
+  // Captions: the same one twice is reported once; entry codes 01 and 1 both match.
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "S;M;L;LN1;LN2;LN3\r\n01;M0,m0;;;;\r\n1;;;;;\r\n"));
+  in.closedRule = 1;
+  r = ImportDelimitedIntoSurvey(*sv.data, in);
+  ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
+  EXPECT_NE(report.find("Ligne 1: Question M: Réponse 'm0' donnée deux fois\r\n"), std::string::npos) << report;
+  in.closedRule = 3;
+  r = ImportDelimitedIntoSurvey(*sv.data, in);
+  got = ReadAll(sv.path, *sv.q);
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[5]->GetReponse(got[5]->FindResponse(1, {})).m_codes, std::vector<std::int32_t>{sc[0]});
+  EXPECT_EQ(got[6]->GetReponse(got[6]->FindResponse(1, {})).m_codes, std::vector<std::int32_t>{sc[0]});
+  in.closedRule = 2;
+  r = ImportDelimitedIntoSurvey(*sv.data, in);
+  got = ReadAll(sv.path, *sv.q);
+  EXPECT_EQ(got[7]->GetReponse(got[7]->FindResponse(1, {})).m_codes, std::vector<std::int32_t>{sc[0]});
+  EXPECT_EQ(got[8]->GetReponse(got[8]->FindResponse(1, {})).m_codes, std::vector<std::int32_t>{sc[0]});
+  ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
+  EXPECT_EQ(r.errors, 2) << report;  // M's captions are no entry codes
+  // Without the errors option short lines are left out; an empty file and a missing one fail.
+  in.importLinesWithErrors = false;
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "h\r\n1;;\r\n"));
+  r = ImportDelimitedIntoSurvey(*sv.data, in);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.interviews, 0);
+  EXPECT_EQ(r.errors, 1);
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, ""));
+  EXPECT_FALSE(ImportDelimitedIntoSurvey(*sv.data, in).ok);
+  in.source = PathOf("absent.txt");
+  EXPECT_FALSE(ImportDelimitedIntoSurvey(*sv.data, in).ok);
+}
+
+TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
+  const std::string source = PathOf("new_source.txt");
+  const std::string target = PathOf("new_target.qes");
+  auto run = [&](const std::string& text, SDelimitedImportSettings in) {
+    EXPECT_TRUE(platform::files::WriteFileAtomic(source, text));
+    in.source = source;
+    in.target = target;
+    in.silent = true;
+    return ImportDelimitedIntoNewSurvey(in);
+  };
+  auto read = [&](CQuestionnaire& q) {
+    EXPECT_TRUE(q.Read(target, true, true, true, true, false, 1, 1036, true)) << q.GetLastError();
+  };
+  SDelimitedImportSettings in;
+  in.questionSeparator = ";";
+  {
+    SDelimitedImportResult r = run("Age;Town;Empty\r\n25;Paris;\r\n31;Lyon;\r\n", in);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.interviews, 2);
+    CQuestionnaire q;
+    read(q);
+    ASSERT_EQ(q.GetNbreQuestion(), 3);
+    EXPECT_EQ(q.GetQuestion(0).GetShortcut(), "Age");
+    EXPECT_EQ(q.GetQuestion(0).GetTypeQuestion(), nuv::kTypeClosed);
+    EXPECT_TRUE(q.GetQuestion(0).m_numbersAsResponses);
+    EXPECT_EQ(q.GetQuestion(0).GetNbreModalite(), 2);
+    EXPECT_EQ(q.GetQuestion(1).GetTypeQuestion(), nuv::kTypeClosed);
+    EXPECT_TRUE(q.GetQuestion(2).EstChapitre());
+  }
+  {
+    SDelimitedImportSettings small = in;
+    small.maxResponses = 2, small.maxNumericValues = 2;
+    ASSERT_TRUE(run("A;B;C\r\n1;1.5;a,b\r\n2;2;c\r\n3;3;d\r\nx;4;e\r\n", small).ok);
+    CQuestionnaire q;
+    read(q);
+    EXPECT_EQ(q.GetQuestion(0).GetTypeQuestion(), nuv::kTypeOpen);  // numeric, then a text
+    EXPECT_EQ(q.GetQuestion(1).GetTypeQuestion(), nuv::kTypeNumeric);
+    EXPECT_EQ(q.GetQuestion(1).m_length, 1);
+    EXPECT_EQ(q.GetQuestion(2).GetTypeQuestion(), nuv::kTypeOpen);  // no multiple separator: one value
+    SDelimitedImportSettings multi = in;
+    multi.multipleSeparator = ",";
+    ASSERT_TRUE(run("C\r\na,b\r\nc\r\n", multi).ok);
+    CQuestionnaire q2;
+    read(q2);
+    EXPECT_TRUE(q2.GetQuestion(0).m_multiple);
+    EXPECT_EQ(q2.GetQuestion(0).GetNbMaxReponse(), 2);
+  }
+  {
+    const std::string fifty(50, 'n');
+    ASSERT_TRUE(run(fifty + ";" + fifty + ";;Q3\r\n1;2;3;\"x;y\"\r\n", in).ok);
+    CQuestionnaire q;
+    read(q);
+    EXPECT_EQ(q.GetQuestion(1).GetShortcut(), std::string(47, 'n') + "2");
+    EXPECT_EQ(q.GetQuestion(2).GetShortcut(), "Q3");
+    auto got = ReadAll(target, q);
+    ASSERT_EQ(got.size(), 1u);
+    const CReponse& last = got[0]->GetReponse(got[0]->TrouverCodeQuestion(4, 2, -1));
+    ASSERT_EQ(last.m_codes.size(), 1u);
+    const CModalite* m = nullptr;
+    ASSERT_TRUE(q.GetQuestion(3).FindModaliteById(last.m_codes[0], m));
+    EXPECT_EQ(m->GetShortCaption(1036), "x;y");
+  }
+  {
+    // A value the store refuses (more decimals than the question takes) is reported and counted.
+    std::string text = "V\r\n";
+    for (int i = 0; i < 12; ++i) text += std::to_string(i) + ".5\r\n";
+    text += "1.25\r\n";
+    const SDelimitedImportResult r = run(text, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.interviews, 13);
+    EXPECT_EQ(r.errors, 1);
+    std::string report;
+    ASSERT_TRUE(platform::files::ReadFile(r.reportPath, report));
+    EXPECT_NE(report.find("Ligne  13 : "), std::string::npos) << report;
+  }
+  {
+    // A failure leaves an existing file of the target's name whole, and no file beside it.
+    ASSERT_TRUE(platform::files::WriteFileAtomic(target, "OLD"));
+    RecordingPrompter p;
+    p.answer = IDataMapPrompter::kCancel;
+    EXPECT_TRUE(platform::files::WriteFileAtomic(source, "A;B\r\n1\r\n"));
+    SDelimitedImportSettings shown = in;
+    shown.source = source, shown.target = target, shown.silent = false;
+    EXPECT_FALSE(ImportDelimitedIntoNewSurvey(shown, &p).ok);
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(target, bytes));
+    EXPECT_EQ(bytes, "OLD");
+    for (const auto& e : std::filesystem::directory_iterator(Dir()))
+      EXPECT_NE(e.path().filename().string().rfind(".nuvimport", 0), 0u) << e.path();
+    EXPECT_FALSE(run("", in).ok);  // empty with captions expected
+    SDelimitedImportSettings none = in;
+    none.questionSeparator = "";
+    EXPECT_FALSE(run("a\r\n", none).ok);
+    // The {TAB} token followed by ";" splits on both.
+    SDelimitedImportSettings tab = in;
+    tab.questionSeparator = "{TAB};";
+    ASSERT_TRUE(run("A\tB;C\r\n1\t2;3\r\n", tab).ok);
+    CQuestionnaire q;
+    read(q);
+    EXPECT_EQ(q.GetNbreQuestion(), 3);
+  }
+}
