@@ -377,6 +377,12 @@ void CMainFrame::BindCommands() {
   ui::BindUpdate(*this, ID_VIEW_STATUS_BAR, [this](ui::CCmdUI& cmd) {
     cmd.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
   });
+  // Handled by the item pane, while it shows the reconciliation page.
+  ui::BindCommand(*this, ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
+                  [this] { m_rightView->OnFindOpenNumericEquivalents(); });
+  ui::BindUpdate(*this, ID_FIND_OPEN_NUMERIC_EQUIVALENTS, [this](ui::CCmdUI& cmd) {
+    cmd.Enable(!m_core.IsBusy() && m_rightView->IsReconciliationPageShown());
+  });
   ui::BindCommandRange(*this, ui::ID_FILE_MRU_FILE1, ui::ID_FILE_MRU_FILE16,
                        [this](unsigned id) { OpenRecentFile(id); });
 }

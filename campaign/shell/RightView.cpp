@@ -2,11 +2,15 @@
 
 #include <wx/frame.h>
 
+#include "campaign/model/Campaign.h"
+#include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace tide {
 
@@ -69,6 +73,19 @@ void CRightView::ShowTreePageForVolume(std::int32_t volumeID) {
 
 bool CRightView::IsReconciliationPageShown() const {
   return m_reconciliationPage && m_pageShown == 1 && m_reconciliationPage->IsShown();
+}
+
+void CRightView::OnFindOpenNumericEquivalents() {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_shownWaveId) : nullptr;
+  if (!wave) return;
+  OpenNumericPairs pairs;
+  FindOpenNumericPairs(*campaign, *wave, pairs);
+  if (pairs.empty())
+    AfxMessageBox(platform::strings::LoadString(IDS_NO_OPEN_NUMERIC_EQUIVALENTS),
+                  MB_OK | MB_ICONINFORMATION);
+  else
+    ShowOpenNumericPairsReport(m_core.Hooks(), *campaign, *wave, pairs);
 }
 
 void CRightView::RefreshDifferences() {

@@ -48,6 +48,9 @@ class CRightView : public CPaneView {
   long GetCurrentQuestionId() const;
   // Whether a forwarded reconciliation command is enabled at all.
   bool IsReconciliationPageShown() const;
+  // Find Open Numeric Equivalents: the open and numeric question pairs of
+  // the shown wave in the report window, or a message that there are none.
+  void OnFindOpenNumericEquivalents();
 
   void SaveLayout() override;
   void GetSavedSize(int& width, int& height) const override;

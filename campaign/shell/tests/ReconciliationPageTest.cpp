@@ -955,4 +955,48 @@ TEST(ReconciliationPage, ASourceThatLostAMatchedResponseIsToldOnceAndTheLoadGoes
   EXPECT_TRUE(rig.Page().LoadWave(2));
 }
 
+TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSaysThereAreNone) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  const unsigned id = tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS;
+  EXPECT_NE(rig.frame->GetMenuBar()->FindItem(platform::ui::WxId(id)), nullptr) << "Tools menu";
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << "tree page shown";
+  rig.ShowReconciliation(2);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+  std::vector<std::pair<std::string, std::string>> reports;
+  rig.core.Hooks().showReport = [&reports](const std::string& title, const std::string& page) {
+    reports.emplace_back(title, page);
+  };
+
+  // No pair: the information message and no report.
+  nuvtest::Prompter().AnswerMessage(IDOK, "No open-numeric equivalents were found for this wave.");
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_TRUE(nuvtest::Prompter().History().back().type & MB_ICONINFORMATION);
+  EXPECT_TRUE(reports.empty());
+
+  // SOLO, matched in the first wave only, made numeric; an open "solo" new
+  // in the wave's second volume: one pair in the report window.
+  c.FindQuestionByShortcut("SOLO")->QuestionType = 5;
+  auto open = tide::NewCampaignQuestion(c, c.FindVolume(3), "solo", -1);
+  open->QuestionType = 4;
+  c.AddQuestion(std::move(open));
+  const std::size_t messages = nuvtest::Prompter().History().size();
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  EXPECT_EQ(nuvtest::Prompter().History().size(), messages);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "Open Numeric Question Pairs");
+  EXPECT_NE(reports[0].second.find("Spring"), std::string::npos);
+  EXPECT_NE(reports[0].second.find(">solo<"), std::string::npos);
+  EXPECT_NE(reports[0].second.find(">V3<"), std::string::npos);
+
+  // Back on the tree page the command is off again.
+  rig.Tree().SelectCampaign(false);
+  nuvtest::PumpRounds(2);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+}
+
 }  // namespace
