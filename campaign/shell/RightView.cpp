@@ -75,6 +75,25 @@ bool CRightView::IsReconciliationPageShown() const {
   return m_reconciliationPage && m_pageShown == 1 && m_reconciliationPage->IsShown();
 }
 
+const std::vector<unsigned>& CRightView::ForwardedCommands() {
+  static const std::vector<unsigned> ids{32799, 32800, 32801, 32802, 32805, 32824,
+                                         32848, 32850, 32853, 32872, 32882, 32884,
+                                         32904, 32905, 32906, 57634, 57642};
+  return ids;
+}
+
+bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
+  if (!IsReconciliationPageShown()) return false;
+  switch (id) {
+    case 32884:  // handled by the pane
+    case 32872:  // accepted by the page, which does nothing with it
+      return true;
+    default:
+      // 32853 is never on; the others wait for their handlers on the page.
+      return false;
+  }
+}
+
 void CRightView::OnFindOpenNumericEquivalents() {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_shownWaveId) : nullptr;

@@ -999,4 +999,23 @@ TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSa
   EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
 }
 
+TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWithHandlersOnThePage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  const std::set<unsigned> onWithThePage{tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
+                                         tide::ID_VALIDATE_MATCHES};
+  ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
+  for (unsigned id : tide::CRightView::ForwardedCommands())
+    EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
+  rig.ShowReconciliation(2);
+  for (unsigned id : tide::CRightView::ForwardedCommands())
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled, onWithThePage.count(id) > 0)
+        << id;
+  // Validate Matches is taken and changes nothing.
+  const std::string before = rtest::Dump(rig.C());
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_VALIDATE_MATCHES));
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+}
+
 }  // namespace
