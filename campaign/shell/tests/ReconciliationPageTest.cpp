@@ -12,6 +12,7 @@
 #include <wx/splitter.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -58,7 +59,15 @@ using tide::CWaveGridCtrl;
 void KeepRecPicture(wxWindow& window, const std::string& name) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!folder || !*folder) return;
-  nuvtest::PumpRounds(20);
+  // Only for a picture: GTK draws on its frame clock, so the loop runs for a
+  // moment of real time before the screen is read.
+  window.Refresh();
+  window.Update();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(10);
+  }
   const wxRect rect(window.GetScreenPosition(), window.GetSize());
   wxBitmap shot(rect.width, rect.height, 24);
   {
@@ -757,6 +766,32 @@ TEST(ReconciliationPage, AResponseThatAppearsInALaterVolumeMovesItsAppearanceBac
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(c), after);
   ExpectRowsOfAFreshLoad(rig, 2);
+}
+
+TEST(ReconciliationPage, ASourceResponseWhoseCaptionBelongsToADeletedResponseGetsANewOne) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
+  nuvra_wave::CModality* deleted = age->Modalities[0];  // deleted in this wave
+  ASSERT_NE(deleted->DeletionWaveID, nuvra_wave::kOpenEnd);
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::size_t count = age->Modalities.size();
+  const std::string before = rtest::Dump(rig.C());
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "AGE-r1"), 8);
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  EXPECT_EQ(age->Modalities.size(), count + 1);
+  EXPECT_EQ(deleted->AppearanceVolumeID, 1);
+  const int row = ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1");
+  ASSERT_NE(row, -1);
+  EXPECT_NE(rig.Page().ResponseRows().GetKeyOfRow(row), deleted->ModalityID);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
 TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppearanceBack) {
