@@ -377,6 +377,14 @@ void CMainFrame::BindCommands() {
   ui::BindUpdate(*this, ID_VIEW_STATUS_BAR, [this](ui::CCmdUI& cmd) {
     cmd.SetCheck(GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
   });
+  // The reconciliation commands go to the item pane, which decides their state.
+  for (unsigned id : CRightView::ForwardedCommands())
+    ui::BindUpdate(*this, id, [this, id](ui::CCmdUI& cmd) {
+      cmd.Enable(!m_core.IsBusy() && m_rightView->IsForwardedCommandEnabled(id));
+    });
+  ui::BindCommand(*this, ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
+                  [this] { m_rightView->OnFindOpenNumericEquivalents(); });
+  ui::BindCommand(*this, ID_VALIDATE_MATCHES, [] {});
   ui::BindCommandRange(*this, ui::ID_FILE_MRU_FILE1, ui::ID_FILE_MRU_FILE16,
                        [this](unsigned id) { OpenRecentFile(id); });
 }

@@ -55,6 +55,7 @@ inline constexpr unsigned ID_HELP_TOPICS = 32862;
 inline constexpr unsigned ID_TIDE_WIKI = 32864;
 inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
 inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
+inline constexpr unsigned ID_FIND_OPEN_NUMERIC_EQUIVALENTS = 32884;
 
 class CMainFrame : public wxFrame {
  public:

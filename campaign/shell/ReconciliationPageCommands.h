@@ -1,9 +1,8 @@
-// What the reconciliation page needs of the creation commands that are not
-// built yet (new question, new response, creating a matching): factories
-// the shell fills once they exist; a missing one makes its flow do nothing.
+// The commands the reconciliation page's creation flows build, as
+// factories: the program fills them with the real commands
+// (MakePageCommands); a test may replace one to see a later step fail.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,16 +20,10 @@ class CVolume;
 
 namespace tide {
 
-// The change record of a creation: the new campaign item's ID.
-class CCallBackInfoPageNewItem : public CCallBackInfo {
- public:
-  std::int32_t questionID = 0;
-  std::int32_t modalityID = 0;
-};
+class CWaveAppCore;
 
 struct SPageCommandFactory {
-  // A campaign question made from the source question in the volume; its
-  // records are CCallBackInfoPageNewItem with the new QuestionID.
+  // A campaign question made from the source question in the volume.
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
                                              ::CQuestion&)>
       newQuestion;
@@ -44,6 +37,18 @@ struct SPageCommandFactory {
   std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
                                              nuvra_wave::CModality&, const CModalite&)>
       createModalityMatching;
+  // The volumes inheriting from the volume matched again.
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             nuvra_wave::CQuestion&)>
+      rematchQuestion;
+  std::function<std::unique_ptr<CCmdVirtual>(nuvra_wave::CCampaign&, nuvra_wave::CVolume&,
+                                             nuvra_wave::CQuestion&, ::CQuestion&,
+                                             nuvra_wave::CModality&)>
+      rematchModality;
 };
+
+// The real commands, built with the application's reconcile settings of
+// the moment each one is made.
+SPageCommandFactory MakePageCommands(CWaveAppCore& core);
 
 }  // namespace tide

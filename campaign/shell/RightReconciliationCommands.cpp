@@ -15,9 +15,11 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/CreationCommands.h"
 #include "campaign/reconcile/DeepCommands.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
@@ -46,6 +48,43 @@ constexpr unsigned kResponseCellMenu = 211;
 
 }  // namespace
 
+SPageCommandFactory MakePageCommands(CWaveAppCore& core) {
+  SPageCommandFactory f;
+  f.newQuestion = [](nuvra_wave::CCampaign& campaign, nuvra_wave::CVolume& volume,
+                     ::CQuestion& source) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdNewQuestion>(&campaign, &volume, &source);
+  };
+  f.newModality = [](nuvra_wave::CCampaign& campaign, nuvra_wave::CVolume& volume,
+                     nuvra_wave::CQuestion& question,
+                     const CModalite& source) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdNewModality>(&campaign, &volume, &question, &source, -1);
+  };
+  f.createQuestionMatching = [&core](nuvra_wave::CCampaign&, nuvra_wave::CVolume& volume,
+                                     nuvra_wave::CQuestion& question,
+                                     ::CQuestion& source) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdCreateQuesMatching>(MakeReconcileContext(core), &volume, &question,
+                                                    &source);
+  };
+  f.createModalityMatching = [&core](nuvra_wave::CCampaign&, nuvra_wave::CVolume& volume,
+                                     nuvra_wave::CModality& response,
+                                     const CModalite& source) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdCreateModMatching>(MakeReconcileContext(core), &volume, &response,
+                                                   &source);
+  };
+  f.rematchQuestion = [&core](nuvra_wave::CCampaign&, nuvra_wave::CVolume& volume,
+                              nuvra_wave::CQuestion& question) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdDeepRematchQuestion>(MakeReconcileContext(core), &volume,
+                                                     &question);
+  };
+  f.rematchModality = [&core](nuvra_wave::CCampaign&, nuvra_wave::CVolume& volume,
+                              nuvra_wave::CQuestion& question, ::CQuestion& source,
+                              nuvra_wave::CModality& response) -> std::unique_ptr<CCmdVirtual> {
+    return std::make_unique<CCmdDeepRematchModality>(MakeReconcileContext(core), &volume, &question,
+                                                     &source, &response);
+  };
+  return f;
+}
+
 bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks) {
   if (!command) return false;
   std::unique_ptr<CPostExecuteDelegatesBase> delegates;
@@ -59,9 +98,17 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
 
 void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info) {
   std::int32_t questionID = m_currentQuestion ? m_currentQuestion->QuestionID : 0;
-  if (auto* created = dynamic_cast<CCallBackInfoPageNewItem*>(info.get())) {
-    if (created->questionID > 0) m_lastQuestionId = questionID = created->questionID;
-    if (created->modalityID > 0) m_lastResponseId = created->modalityID;
+  if (auto* created = dynamic_cast<CCallBackInfoNewQuestion*>(info.get())) {
+    if (created->question) m_lastQuestionId = questionID = created->question->QuestionID;
+  } else if (auto* made = dynamic_cast<CCallBackInfoNewModality*>(info.get())) {
+    if (made->response) {
+      m_lastResponseId = made->response->ModalityID;
+      questionID = made->response->QuestionID;
+    }
+  } else if (auto* moved = dynamic_cast<CCallBackInfoMetaChangeQuesAppVolIDCmd*>(info.get())) {
+    if (moved->question) questionID = moved->question->QuestionID;
+  } else if (auto* back = dynamic_cast<CCallBackInfoMetaChangeModAppVolIDCmd*>(info.get())) {
+    if (back->modality) questionID = back->modality->QuestionID;
   } else if (auto* question = dynamic_cast<CCallBackInfoBreakQuesMatching*>(info.get())) {
     if (question->question) questionID = question->question->QuestionID;
   } else if (auto* response = dynamic_cast<CCallBackInfoBreakModMatching*>(info.get())) {
@@ -69,11 +116,10 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info) {
   }
   if (auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache()); cache && questionID > 0)
     cache->InvalidateItem(0, questionID);
-  ReloadAndReselect();
+  ReloadAndReselect(questionID);
 }
 
-void CRightReconciliationPage::ReloadAndReselect() {
-  const std::int32_t questionID = m_currentQuestion ? m_currentQuestion->QuestionID : 0;
+void CRightReconciliationPage::ReloadAndReselect(std::int32_t questionID) {
   const int questionRow = m_questionGrid->GetFocusRow();
   const int responseRow = m_responseGrid->GetFocusRow();
   const int responseColumn = m_responseGrid->GetFocusColumn();
@@ -152,7 +198,9 @@ void CRightReconciliationPage::OnCreateCampaignQuestion() {
     }
   }
 
-  if (!m_factory.newQuestion || !m_factory.createQuestionMatching) return;
+  if (!m_factory.newQuestion || !m_factory.createQuestionMatching || !m_factory.rematchQuestion ||
+      !m_factory.rematchModality)
+    return;
   nuvra_wave::SGuid group{};
   CreateGuid(group);
   std::unique_ptr<CCmdVirtual> create = m_factory.newQuestion(*campaign, *volume, *source);
@@ -169,21 +217,21 @@ void CRightReconciliationPage::OnCreateCampaignQuestion() {
       !volume->SourceQuestionnaire->FindQuestionById(source->GetCodeQuestion(), sourceNow))
     return;
 
-  const SReconcileContext context = MakeReconcileContext(m_core);
   auto first = std::make_unique<CMetaCmd>(IDS_CREATE_NEW_QUESTION);
   first->AddCommand(m_factory.createQuestionMatching(*campaign, *volume, *created, *sourceNow));
-  first->AddCommand(std::make_unique<CCmdDeepRematchQuestion>(context, volume, created));
+  first->AddCommand(m_factory.rematchQuestion(*campaign, *volume, *created));
   first->groupGuid = group;
   bool ran = Execute(std::move(first));
   if (ran) {
     auto second = std::make_unique<CMetaCmd>(IDS_CREATE_NEW_QUESTION);
     for (nuvra_wave::CModality* response : created->Modalities)
       second->AddCommand(
-          std::make_unique<CCmdDeepRematchModality>(context, volume, created, sourceNow, response));
+          m_factory.rematchModality(*campaign, *volume, *created, *sourceNow, *response));
     second->groupGuid = group;
     ran = Execute(std::move(second));
   }
-  if (!ran && m_core.History().UndoLastCommandGroup()) ReloadAndReselect();
+  if (!ran && m_core.History().UndoLastCommandGroup())
+    ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
 }
 
 // ---- Create New Campaign Response ----
@@ -223,7 +271,8 @@ void CRightReconciliationPage::OnCreateCampaignResponse() {
     }
   }
 
-  if (!m_factory.newModality || !m_factory.createModalityMatching) return;
+  if (!m_factory.newModality || !m_factory.createModalityMatching || !m_factory.rematchModality)
+    return;
   std::unique_ptr<CCmdVirtual> create =
       m_factory.newModality(*campaign, *volume, *question, *source);
   if (!create) return;
@@ -239,11 +288,11 @@ void CRightReconciliationPage::OnCreateCampaignResponse() {
     return;
   auto composite = std::make_unique<CMetaCmd>(IDS_CREATE_NEW_RESPONSE);
   composite->AddCommand(m_factory.createModalityMatching(*campaign, *volume, *created, *sourceNow));
-  composite->AddCommand(std::make_unique<CCmdDeepRematchModality>(
-      MakeReconcileContext(m_core), volume, question, sourceQuestion, created));
+  composite->AddCommand(
+      m_factory.rematchModality(*campaign, *volume, *question, *sourceQuestion, *created));
   composite->groupGuid = group;
   if (!Execute(std::move(composite)) && m_core.History().UndoLastCommandGroup())
-    ReloadAndReselect();
+    ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
 }
 
 // ---- Context menus of the cells ----
@@ -269,26 +318,30 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
   return true;
 }
 
+bool CRightReconciliationPage::RunCellCommand(unsigned id) {
+  switch (id) {
+    case ID_BREAK_QUESTION_MATCHING:
+      OnBreakQuestionMatching();
+      return true;
+    case ID_BREAK_RESPONSE_MATCHING:
+      OnBreakResponseMatching();
+      return true;
+    case ID_CREATE_CAMPAIGN_QUESTION:
+      OnCreateCampaignQuestion();
+      return true;
+    case ID_CREATE_CAMPAIGN_RESPONSE:
+      OnCreateCampaignResponse();
+      return true;
+    default:
+      return false;
+  }
+}
+
 void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
   wxMenu menu;
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-    switch (platform::ui::CommandId(event.GetId())) {
-      case ID_BREAK_QUESTION_MATCHING:
-        OnBreakQuestionMatching();
-        break;
-      case ID_BREAK_RESPONSE_MATCHING:
-        OnBreakResponseMatching();
-        break;
-      case ID_CREATE_CAMPAIGN_QUESTION:
-        OnCreateCampaignQuestion();
-        break;
-      case ID_CREATE_CAMPAIGN_RESPONSE:
-        OnCreateCampaignResponse();
-        break;
-      default:
-        break;
-    }
+    RunCellCommand(platform::ui::CommandId(event.GetId()));
   });
   PopupMenu(&menu);
 }

@@ -400,6 +400,13 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
   for (const auto& [order, questionID] : listed) {
     nuvra_wave::CQuestion* question = campaign->FindQuestion(questionID);
     if (!question) continue;
+    // Stale or not, the question is taken for all its volumes at once, so a
+    // later volume is never read from a cache the first one just rewrote.
+    // Response differences are kept per response, not per volume: forgetting
+    // them before the first volume lets every volume's findings gather.
+    const bool recompute = !entry || recomputeAll || entry->IsQuestionDirty(question->QuestionID);
+    if (recompute)
+      for (const auto& volume : wave->Volumes) ForgetQuestionDiffs(*question, *volume);
     bool matchedAny = false;
     for (const auto& volume : wave->Volumes) {
       const nuvra_wave::CQuestionMatching* matching =
@@ -421,16 +428,14 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
       }
       MakeSourceEntryCodes(*source, volume->VolumeID);
       bool differs = false;
-      if (entry && !recomputeAll && !entry->IsQuestionDirty(question->QuestionID)) {
+      if (!recompute) {
+        // The pair's own entries, which hold a marker for each response
+        // differing in this volume: another volume's responses stay out.
         differs = entry->questionDiffs.count({question->QuestionID, volume->VolumeID}) > 0;
-        for (const nuvra_wave::CModality* response : question->Modalities)
-          differs = differs || entry->modalityDiffs.count(response->ModalityID) > 0;
       } else {
-        ForgetQuestionDiffs(*question, *volume);
         const bool questionDiffers = RecordQuestionDiffs(*volume, *question, *source);
         const bool responsesDiffer = RecordResponseDiffs(*volume, *question, *source);
         differs = questionDiffers || responsesDiffer;
-        if (entry) entry->ClearQuestionDirty(question->QuestionID);
       }
       if (differs ? !listDiffs : !listSame) continue;
       SRowState state{ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false,
@@ -438,6 +443,7 @@ bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
       AddQuestionRow(QuestionRowLook(state), question, source, volume.get(), question->QuestionID,
                      GetQuestionImage(*question), GetSourceQuestionImage(*source));
     }
+    if (recompute && entry) entry->ClearQuestionDirty(question->QuestionID);
     if (!matchedAny && listCampaignOnly) {
       const bool deleted = IsDeletedInWave(question->DeletionWaveID);
       SRowState state{ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted};

@@ -81,6 +81,7 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
                                                    int initialQuestionGridHeight)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxWANTS_CHARS),
       m_core(core),
+      m_factory(MakePageCommands(core)),
       m_initialQuestionGridHeight(initialQuestionGridHeight),
       m_questionRows(kInvalidKey, kInvalidRow),
       m_sourceQuestionRows(kInvalidSourceKey, kInvalidRow),

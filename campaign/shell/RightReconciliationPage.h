@@ -101,6 +101,8 @@ class CRightReconciliationPage : public wxPanel {
   void OnCreateCampaignQuestion();
   void OnCreateCampaignResponse();
   SPageCommandFactory& CommandFactory() { return m_factory; }
+  // One entry of a cell menu, as if chosen there; false for another id.
+  bool RunCellCommand(unsigned id);
   // The context menu of a data cell's row, its entries' states set.
   bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
 
@@ -167,7 +169,8 @@ class CRightReconciliationPage : public wxPanel {
 
   bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true);
   void OnCommandRecord(CallBackInfoPtr info);
-  void ReloadAndReselect();
+  // Loads the wave again and goes back to the question, else to the row.
+  void ReloadAndReselect(std::int32_t questionID);
 
   CWaveAppCore& m_core;
   SPageCommandFactory m_factory;

@@ -2,11 +2,15 @@
 
 #include <wx/frame.h>
 
+#include "campaign/model/Campaign.h"
+#include "campaign/reconcile/CampaignChecks.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "platform/profile/AppProfile.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 
 namespace tide {
 
@@ -69,6 +73,38 @@ void CRightView::ShowTreePageForVolume(std::int32_t volumeID) {
 
 bool CRightView::IsReconciliationPageShown() const {
   return m_reconciliationPage && m_pageShown == 1 && m_reconciliationPage->IsShown();
+}
+
+const std::vector<unsigned>& CRightView::ForwardedCommands() {
+  static const std::vector<unsigned> ids{32799, 32800, 32801, 32802, 32805, 32824,
+                                         32848, 32850, 32853, 32872, 32882, 32884,
+                                         32904, 32905, 32906, 57634, 57642};
+  return ids;
+}
+
+bool CRightView::IsForwardedCommandEnabled(unsigned id) const {
+  if (!IsReconciliationPageShown()) return false;
+  switch (id) {
+    case 32884:  // handled by the pane
+    case 32872:  // accepted by the page, which does nothing with it
+      return true;
+    default:
+      // 32853 is never on; the others wait for their handlers on the page.
+      return false;
+  }
+}
+
+void CRightView::OnFindOpenNumericEquivalents() {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_shownWaveId) : nullptr;
+  if (!wave) return;
+  OpenNumericPairs pairs;
+  FindOpenNumericPairs(*campaign, *wave, pairs);
+  if (pairs.empty())
+    AfxMessageBox(platform::strings::LoadString(IDS_NO_OPEN_NUMERIC_EQUIVALENTS),
+                  MB_OK | MB_ICONINFORMATION);
+  else
+    ShowOpenNumericPairsReport(m_core.Hooks(), *campaign, *wave, pairs);
 }
 
 void CRightView::RefreshDifferences() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "campaign/shell/ViewLayout.h"
 
@@ -48,6 +49,14 @@ class CRightView : public CPaneView {
   long GetCurrentQuestionId() const;
   // Whether a forwarded reconciliation command is enabled at all.
   bool IsReconciliationPageShown() const;
+  // The commands the frame forwards to the pane (the reconciliation
+  // commands of the main menu and toolbars); every one is off unless the
+  // reconciliation page is shown.
+  static const std::vector<unsigned>& ForwardedCommands();
+  bool IsForwardedCommandEnabled(unsigned id) const;
+  // Find Open Numeric Equivalents: the open and numeric question pairs of
+  // the shown wave in the report window, or a message that there are none.
+  void OnFindOpenNumericEquivalents();
 
   void SaveLayout() override;
   void GetSavedSize(int& width, int& height) const override;

@@ -12,6 +12,7 @@
 #include <wx/splitter.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/CreationCommands.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
@@ -57,7 +59,15 @@ using tide::CWaveGridCtrl;
 void KeepRecPicture(wxWindow& window, const std::string& name) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!folder || !*folder) return;
-  nuvtest::PumpRounds(20);
+  // Only for a picture: GTK draws on its frame clock, so the loop runs for a
+  // moment of real time before the screen is read.
+  window.Refresh();
+  window.Update();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < until) {
+    nuvtest::PumpRounds(1);
+    wxMilliSleep(10);
+  }
   const wxRect rect(window.GetScreenPosition(), window.GetSize());
   wxBitmap shot(rect.width, rect.height, 24);
   {
@@ -499,262 +509,17 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
 }
 
-// Stand-ins for the creation commands the page's flows wait for: a new
-// campaign question made from the source (counters given back on undo) and
-// a question matching, which can be told to fail.
-class CFakeNewQuestion : public tide::CCmdVirtual {
+// A command the history refuses: put in place of one step of a creation
+// to see what a failing composite leaves.
+class CRefusedCommand : public tide::CCmdVirtual {
  public:
-  CFakeNewQuestion(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
-                   ::CQuestion* source)
-      : CCmdVirtual(campaign), m_volume(volume), m_source(source) {}
-  bool Execute(tide::CallBackInfoPtr& info) override {
-    m_before = Snapshot();
-    auto question = tide::NewQuestionFromSource(*m_campaign, *m_volume, *m_source, -1, false, -1);
-    m_id = question->QuestionID;
-    m_campaign->AddQuestion(std::move(question));
-    m_after = Snapshot();
-    CreateCallBackInfo(info);
-    return true;
-  }
-  bool Undo(tide::CallBackInfoPtr& info) override {
-    m_detached = m_campaign->RemoveQuestion(m_id);
-    Restore(m_before);
-    CreateCallBackInfo(info);
-    return m_detached != nullptr;
-  }
-  bool Redo(tide::CallBackInfoPtr& info) override {
-    if (!m_detached) return false;
-    m_campaign->AddQuestion(std::move(m_detached));
-    Restore(m_after);
-    CreateCallBackInfo(info);
-    return true;
-  }
-  std::string GetDescription() const override { return "new question"; }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
-    auto record = std::make_unique<tide::CCallBackInfoPageNewItem>();
-    record->questionID = m_id;
-    info = std::move(record);
-  }
-
- private:
-  // The counters and every question's order, which the insertion renumbers.
-  struct SState {
-    std::int32_t maxQuestion = 0, maxOrder = 0;
-    std::map<std::int32_t, std::int32_t> orders;
-  };
-  SState Snapshot() const {
-    SState state{m_campaign->MaxQuestionID, m_campaign->MaxOrder, {}};
-    for (const auto& q : m_campaign->Questions) state.orders[q->QuestionID] = q->Order;
-    return state;
-  }
-  void Restore(const SState& state) {
-    m_campaign->MaxQuestionID = state.maxQuestion;
-    m_campaign->MaxOrder = state.maxOrder;
-    for (const auto& q : m_campaign->Questions)
-      if (auto it = state.orders.find(q->QuestionID); it != state.orders.end())
-        q->Order = it->second;
-    std::stable_sort(m_campaign->Questions.begin(), m_campaign->Questions.end(),
-                     [](const auto& a, const auto& b) { return a->Order < b->Order; });
-    m_campaign->RebuildQuestionIndex();
-  }
-
-  nuvra_wave::CVolume* m_volume;
-  ::CQuestion* m_source;
-  std::int32_t m_id = 0;
-  SState m_before, m_after;
-  std::unique_ptr<nuvra_wave::CQuestion> m_detached;
-};
-
-class CFakeCreateQuesMatching : public tide::CCmdVirtual {
- public:
-  CFakeCreateQuesMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
-                          nuvra_wave::CQuestion* question, ::CQuestion* source, bool fail)
-      : CCmdVirtual(campaign),
-        m_volume(volume),
-        m_question(question),
-        m_source(source),
-        m_fail(fail) {}
-  bool Execute(tide::CallBackInfoPtr& info) override {
-    if (m_fail) return false;
-    m_volume->AddQuestionMatching(tide::NewQuestionMatching(
-        m_question->QuestionID, std::to_string(m_source->GetCodeQuestion()), *m_volume));
-    CreateCallBackInfo(info);
-    return true;
-  }
-  bool Undo(tide::CallBackInfoPtr& info) override {
-    m_detached = m_volume->RemoveQuestionMatching(m_question->QuestionID);
-    CreateCallBackInfo(info);
-    return m_detached != nullptr;
-  }
-  bool Redo(tide::CallBackInfoPtr& info) override {
-    if (!m_detached) return false;
-    m_volume->AddQuestionMatching(std::move(m_detached));
-    CreateCallBackInfo(info);
-    return true;
-  }
-  std::string GetDescription() const override { return "create question matching"; }
+  explicit CRefusedCommand(nuvra_wave::CCampaign* campaign) : CCmdVirtual(campaign) {}
+  bool Execute(tide::CallBackInfoPtr&) override { return false; }
+  bool Undo(tide::CallBackInfoPtr&) override { return false; }
+  bool Redo(tide::CallBackInfoPtr&) override { return false; }
   void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
     info = std::make_unique<tide::CCallBackInfo>();
   }
-
- private:
-  nuvra_wave::CVolume* m_volume;
-  nuvra_wave::CQuestion* m_question;
-  ::CQuestion* m_source;
-  bool m_fail;
-  std::unique_ptr<nuvra_wave::CQuestionMatching> m_detached;
-};
-
-TEST(ReconciliationPage, CreatingACampaignQuestionIsOneGroupAndAFailureLeavesTheCampaignAsBefore) {
-  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  SRecRig rig;
-  rig.BuildReconciledCampaign();
-  rig.ShowReconciliation(2);
-  bool failMatching = false;
-  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
-  factory.newQuestion = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v, ::CQuestion& s) {
-    return std::make_unique<CFakeNewQuestion>(&c, &v, &s);
-  };
-  factory.createQuestionMatching = [&failMatching](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
-                                                   nuvra_wave::CQuestion& q, ::CQuestion& s) {
-    return std::make_unique<CFakeCreateQuesMatching>(&c, &v, &q, &s, failMatching);
-  };
-  const std::string before = rtest::Dump(rig.C());
-  const auto rowsBefore = ShownQuestionRows(rig.Page());
-  const int undoBefore = rig.core.GetUndoCount();
-
-  // The left-over SEX of the second volume becomes a campaign question of its own.
-  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V3"), 4);
-  rig.Page().OnCreateCampaignQuestion();
-  nuvtest::PumpRounds(3);
-  const std::string after = rtest::Dump(rig.C());
-  EXPECT_NE(after, before);
-  EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
-  const int row = RowOf(rig.Q(), "SEX", "V3");
-  ASSERT_NE(row, -1);
-  EXPECT_EQ(rig.Q().GetItemText(row, 4), "SEX");
-  EXPECT_EQ(rig.Q().GetItemImage(row, 1), 2);  // new in this wave
-  const auto rowsAfter = ShownQuestionRows(rig.Page());
-  // One Undo takes the whole group back, one Redo brings it again.
-  ASSERT_TRUE(rig.core.Undo());
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(rig.C()), before);
-  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsBefore);
-  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
-  ASSERT_TRUE(rig.core.Redo());
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(rig.C()), after);
-  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
-
-  // A matching that fails takes the new question back, and nothing earlier.
-  failMatching = true;
-  const int undoAfter = rig.core.GetUndoCount();
-  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
-  rig.Page().OnCreateCampaignQuestion();
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(rig.C()), after);
-  EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
-  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
-
-  // A row with a campaign question offers no creation; without the commands nothing runs.
-  rig.Page().CommandFactory() = {};
-  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
-  rig.Page().OnCreateCampaignQuestion();
-  EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
-}
-
-// Stand-ins for the response creation commands: a campaign response made
-// from the source response, and its matching (which can be told to fail).
-class CFakeNewModality : public tide::CCmdVirtual {
- public:
-  CFakeNewModality(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
-                   nuvra_wave::CQuestion* question, const CModalite* source)
-      : CCmdVirtual(campaign), m_volume(volume), m_question(question), m_source(source) {}
-  bool Execute(tide::CallBackInfoPtr& info) override {
-    m_before = {m_campaign->MaxModalityID, m_question->MaxModalityOrder};
-    auto response =
-        tide::NewModalityFromSource(*m_campaign, *m_volume, *m_question, *m_source, -1, false);
-    m_id = response->ModalityID;
-    response->AddCaption(tide::NewModalityCaption(m_question->QuestionID, m_id, 1033,
-                                                  m_source->GetLocalisedShortCaption(1033)));
-    nuvra_wave::CModality* added = response.get();
-    m_campaign->AddModality(std::move(response));
-    m_question->AddModality(added);
-    m_after = {m_campaign->MaxModalityID, m_question->MaxModalityOrder};
-    CreateCallBackInfo(info);
-    return true;
-  }
-  bool Undo(tide::CallBackInfoPtr& info) override {
-    m_question->RemoveModality(m_id);
-    m_detached = m_campaign->RemoveModality(m_id);
-    std::tie(m_campaign->MaxModalityID, m_question->MaxModalityOrder) = m_before;
-    CreateCallBackInfo(info);
-    return m_detached != nullptr;
-  }
-  bool Redo(tide::CallBackInfoPtr& info) override {
-    if (!m_detached) return false;
-    nuvra_wave::CModality* added = m_detached.get();
-    m_campaign->AddModality(std::move(m_detached));
-    m_question->AddModality(added);
-    std::tie(m_campaign->MaxModalityID, m_question->MaxModalityOrder) = m_after;
-    CreateCallBackInfo(info);
-    return true;
-  }
-  std::string GetDescription() const override { return "new response"; }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
-    auto record = std::make_unique<tide::CCallBackInfoPageNewItem>();
-    record->modalityID = m_id;
-    info = std::move(record);
-  }
-
- private:
-  nuvra_wave::CVolume* m_volume;
-  nuvra_wave::CQuestion* m_question;
-  const CModalite* m_source;
-  std::int32_t m_id = 0;
-  std::pair<std::int32_t, std::int32_t> m_before, m_after;
-  std::unique_ptr<nuvra_wave::CModality> m_detached;
-};
-
-class CFakeCreateModMatching : public tide::CCmdVirtual {
- public:
-  CFakeCreateModMatching(nuvra_wave::CCampaign* campaign, nuvra_wave::CVolume* volume,
-                         nuvra_wave::CModality* response, const CModalite* source, bool fail)
-      : CCmdVirtual(campaign),
-        m_volume(volume),
-        m_response(response),
-        m_source(source),
-        m_fail(fail) {}
-  bool Execute(tide::CallBackInfoPtr& info) override {
-    if (m_fail) return false;
-    const nuvra_wave::CQuestion* question = m_campaign->FindQuestion(m_response->QuestionID);
-    m_volume->AddModalityMatching(tide::NewModalityMatching(
-        m_response->ModalityID, std::to_string(m_source->GetCode()), *m_volume, *question));
-    CreateCallBackInfo(info);
-    return true;
-  }
-  bool Undo(tide::CallBackInfoPtr& info) override {
-    m_detached = m_volume->RemoveModalityMatching(m_response->ModalityID);
-    CreateCallBackInfo(info);
-    return m_detached != nullptr;
-  }
-  bool Redo(tide::CallBackInfoPtr& info) override {
-    if (!m_detached) return false;
-    m_volume->AddModalityMatching(std::move(m_detached));
-    CreateCallBackInfo(info);
-    return true;
-  }
-  std::string GetDescription() const override { return "create response matching"; }
-  void CreateCallBackInfo(tide::CallBackInfoPtr& info) override {
-    info = std::make_unique<tide::CCallBackInfo>();
-  }
-
- private:
-  nuvra_wave::CVolume* m_volume;
-  nuvra_wave::CModality* m_response;
-  const CModalite* m_source;
-  bool m_fail;
-  std::unique_ptr<nuvra_wave::CModalityMatching> m_detached;
 };
 
 int ResponseRowOf(CWaveGridCtrl& g, const std::string& campaign, const std::string& source) {
@@ -763,60 +528,270 @@ int ResponseRowOf(CWaveGridCtrl& g, const std::string& campaign, const std::stri
   return -1;
 }
 
-TEST(ReconciliationPage, CreatingACampaignResponseIsOneGroupAndAFailureLeavesTheCampaignAsBefore) {
+// The responses grid as shown: campaign text, source text, both images.
+std::vector<std::tuple<std::string, std::string, int, int>> ShownResponseRows(CWaveGridCtrl& g) {
+  std::vector<std::tuple<std::string, std::string, int, int>> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    rows.emplace_back(g.GetItemText(row, 4), g.GetItemText(row, 8), g.GetItemImage(row, 1),
+                      g.GetItemImage(row, 6));
+  return rows;
+}
+
+// What a user does on the focused cell: its menu, the entry (enabled), chosen.
+void ChooseFromCellMenu(SRecRig& rig, bool questions, unsigned id) {
+  CWaveGridCtrl& grid = questions ? rig.Q() : rig.R();
+  wxMenu menu;
+  ASSERT_TRUE(rig.Page().BuildCellMenu(questions, grid.GetFocusRow(), menu));
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  ASSERT_TRUE(item && item->IsEnabled()) << id;
+  ASSERT_TRUE(rig.Page().RunCellCommand(id));
+  nuvtest::PumpRounds(3);
+}
+
+// The page's rows equal those of a load with the wave's differences
+// computed again, and a fresh walk of the model.
+void ExpectRowsOfAFreshLoad(SRecRig& rig, std::int32_t waveID) {
+  const auto shown = ShownQuestionRows(rig.Page());
+  const auto keys = PageRows(rig.Page());
+  rig.Right().RefreshDifferences();
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), shown);
+  EXPECT_EQ(PageRows(rig.Page()), keys);
+  EXPECT_EQ(keys, ModelRows(rig.C(), waveID));
+}
+
+TEST(ReconciliationPage,
+     CreatingACampaignQuestionIsOneGroupAndAFailingCompositeLeavesTheCampaignAsBefore) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRecRig rig;
   rig.BuildReconciledCampaign();
   rig.ShowReconciliation(2);
-  bool failMatching = false;
-  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
-  factory.newModality = [](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
-                           nuvra_wave::CQuestion& q, const CModalite& s) {
-    return std::make_unique<CFakeNewModality>(&c, &v, &q, &s);
-  };
-  factory.createModalityMatching = [&failMatching](nuvra_wave::CCampaign& c, nuvra_wave::CVolume& v,
-                                                   nuvra_wave::CModality& r, const CModalite& s) {
-    return std::make_unique<CFakeCreateModMatching>(&c, &v, &r, &s, failMatching);
-  };
+  nuvra_wave::CCampaign& c = rig.C();
+  const std::string before = rtest::Dump(c);
+  const auto rowsBefore = ShownQuestionRows(rig.Page());
+  const int undoBefore = rig.core.GetUndoCount();
+  const std::size_t questionsBefore = c.Questions.size();
+  const std::int32_t oldSex = c.FindQuestionByShortcut("SEX")->QuestionID;
+
+  // The left-over SEX of the second volume becomes a campaign question of its
+  // own (the campaign's SEX appeared in the first wave), with its responses.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V3"), 4);
+  ChooseFromCellMenu(rig, true, tide::ID_CREATE_CAMPAIGN_QUESTION);
+  const std::string after = rtest::Dump(c);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(c.Questions.size(), questionsBefore + 1);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 3);
+  const int row = RowOf(rig.Q(), "SEX", "V3");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(rig.Q().GetItemText(row, 4), "SEX");
+  EXPECT_EQ(rig.Q().GetItemImage(row, 1), 2);  // new in this wave
+  const long created = rig.Page().QuestionRows().GetKeyOfRow(row);
+  EXPECT_GT(created, 0);
+  EXPECT_NE(created, oldSex);
+  EXPECT_EQ(rig.Q().GetFocusRow(), row);  // the new question is current
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), -1);
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  const auto rowsAfter = ShownQuestionRows(rig.Page());
+
+  // One Undo takes the whole group back, one Redo brings it again.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsBefore);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), after);
+  EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+  ExpectRowsOfAFreshLoad(rig, 2);
+
+  // The matching composite or the responses' composite refused: the new
+  // question goes back with it, and nothing run before the command.
+  const int undoAfter = rig.core.GetUndoCount();
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "second composite" : "first composite");
+    tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
+    factory = tide::MakePageCommands(rig.core);
+    if (second)
+      factory.rematchModality = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume&,
+                                   nuvra_wave::CQuestion&, ::CQuestion&, nuvra_wave::CModality&) {
+        return std::make_unique<CRefusedCommand>(&cc);
+      };
+    else
+      factory.rematchQuestion = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume&,
+                                   nuvra_wave::CQuestion&) {
+        return std::make_unique<CRefusedCommand>(&cc);
+      };
+    rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
+    ChooseFromCellMenu(rig, true, tide::ID_CREATE_CAMPAIGN_QUESTION);
+    EXPECT_EQ(rtest::Dump(c), after);
+    EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
+    EXPECT_EQ(ShownQuestionRows(rig.Page()), rowsAfter);
+  }
+
+  // Without its commands the flow does nothing.
+  rig.Page().CommandFactory() = {};
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V4"), 4);
+  ChooseFromCellMenu(rig, true, tide::ID_CREATE_CAMPAIGN_QUESTION);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoAfter);
+}
+
+TEST(ReconciliationPage,
+     CreatingACampaignResponseIsOneGroupAndAFailingCompositeLeavesTheCampaignAsBefore) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
   // AGE-r2 of the first volume left without its source response.
   rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
   nuvtest::PumpRounds(2);
   rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
-  rig.Page().OnBreakResponseMatching();
-  nuvtest::PumpRounds(3);
-  const std::string before = rtest::Dump(rig.C());
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::string before = rtest::Dump(c);
+  const auto responsesBefore = ShownResponseRows(rig.R());
   const int undoBefore = rig.core.GetUndoCount();
+  const std::size_t countBefore = age->Modalities.size();
   const int sourceRow = ResponseRowOf(rig.R(), "Not matched", "AGE-r2");
   ASSERT_NE(sourceRow, -1);
-  // The same caption belongs to a response that appeared before: a new one is made.
+
+  // The response of that caption appeared before this volume: a new one is made.
   rig.R().GoToCell(sourceRow, 8);
-  rig.Page().OnCreateCampaignResponse();
-  nuvtest::PumpRounds(3);
-  const std::string after = rtest::Dump(rig.C());
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  const std::string after = rtest::Dump(c);
   EXPECT_NE(after, before);
+  EXPECT_EQ(age->Modalities.size(), countBefore + 1);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 2);
   EXPECT_EQ(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), -1);
   const int created = ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2");
   ASSERT_NE(created, -1);
   EXPECT_EQ(rig.R().GetItemImage(created, 1), 2);  // new in this wave
   EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
+  const auto responsesAfter = ShownResponseRows(rig.R());
+  ExpectRowsOfAFreshLoad(rig, 2);
+
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_EQ(rtest::Dump(c), before);
   EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
-  EXPECT_NE(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), -1);
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(ShownResponseRows(rig.R()), responsesBefore);
+  ExpectRowsOfAFreshLoad(rig, 2);
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
-  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  EXPECT_EQ(rtest::Dump(c), after);
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(ShownResponseRows(rig.R()), responsesAfter);
+  ExpectRowsOfAFreshLoad(rig, 2);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
 
-  // A failing matching takes the new response back, and not the break before it.
-  failMatching = true;
-  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8);
-  rig.Page().OnCreateCampaignResponse();
+  // The matching or the rematch refused: the new response goes back, and
+  // not the break before it.
+  for (const bool rematch : {false, true}) {
+    SCOPED_TRACE(rematch ? "rematch refused" : "matching refused");
+    tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
+    factory = tide::MakePageCommands(rig.core);
+    if (rematch)
+      factory.rematchModality = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume&,
+                                   nuvra_wave::CQuestion&, ::CQuestion&, nuvra_wave::CModality&) {
+        return std::make_unique<CRefusedCommand>(&cc);
+      };
+    else
+      factory.createModalityMatching = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume&,
+                                          nuvra_wave::CModality&, const CModalite&) {
+        return std::make_unique<CRefusedCommand>(&cc);
+      };
+    rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+    nuvtest::PumpRounds(2);
+    rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8);
+    ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+    EXPECT_EQ(rtest::Dump(c), before);
+    EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
+    EXPECT_EQ(ShownResponseRows(rig.R()), responsesBefore);
+  }
+}
+
+TEST(ReconciliationPage, AResponseThatAppearsInALaterVolumeMovesItsAppearanceBack) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_TRUE(age);
+  // A fourth response of AGE in the sources of the first and the last volume;
+  // the campaign response made from the last one, matched nowhere.
+  ::CQuestion* sourceAge[5] = {};
+  for (const int v : {2, 4}) {
+    auto fourth = rtest::MakeSource({1033}, {rtest::Closed(10, "AGE", 4, 100)});
+    ASSERT_TRUE(c.FindVolume(v)->SourceQuestionnaire->FindQuestionById(10, sourceAge[v]));
+    sourceAge[v]->AddModalite(fourth->GetAdrQuestion(0)->RemoveModalite(3));
+  }
+  const CModalite* lastSource = nullptr;
+  ASSERT_TRUE(static_cast<const ::CQuestion*>(sourceAge[4])->FindModaliteById(103, lastSource));
+  ASSERT_TRUE(
+      rig.Run(std::make_unique<tide::CCmdNewModality>(&c, c.FindVolume(4), age, lastSource, -1)));
+  nuvra_wave::CModality* fourth = age->Modalities.back();
+  ASSERT_EQ(fourth->AppearanceVolumeID, 4);
+  rig.ShowReconciliation(2);
+  const std::string before = rtest::Dump(c);
+  const std::size_t countBefore = age->Modalities.size();
+
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const int sourceRow = ResponseRowOf(rig.R(), "Not matched", "AGE-r4");
+  ASSERT_NE(sourceRow, -1);
+  rig.R().GoToCell(sourceRow, 8);
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  // The existing response is taken: it appears in the first volume now, matched there.
+  EXPECT_EQ(age->Modalities.size(), countBefore);
+  EXPECT_EQ(fourth->AppearanceVolumeID, 2);
+  EXPECT_NE(c.FindVolume(2)->FindModalityMatchingAt(fourth->ModalityID, 2), nullptr);
+  const int row = ResponseRowOf(rig.R(), "AGE-r4", "AGE-r4");
+  ASSERT_NE(row, -1);
+  EXPECT_EQ(rig.Page().ResponseRows().GetKeyOfRow(row), fourth->ModalityID);
+  const std::string after = rtest::Dump(c);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  EXPECT_EQ(fourth->AppearanceVolumeID, 4);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), after);
+  ExpectRowsOfAFreshLoad(rig, 2);
+}
+
+TEST(ReconciliationPage, ASourceResponseWhoseCaptionBelongsToADeletedResponseGetsANewOne) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
+  nuvra_wave::CModality* deleted = age->Modalities[0];  // deleted in this wave
+  ASSERT_NE(deleted->DeletionWaveID, nuvra_wave::kOpenEnd);
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::size_t count = age->Modalities.size();
+  const std::string before = rtest::Dump(rig.C());
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "AGE-r1"), 8);
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  EXPECT_EQ(age->Modalities.size(), count + 1);
+  EXPECT_EQ(deleted->AppearanceVolumeID, 1);
+  const int row = ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1");
+  ASSERT_NE(row, -1);
+  EXPECT_NE(rig.Page().ResponseRows().GetKeyOfRow(row), deleted->ModalityID);
+  ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
-  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore);
 }
 
 TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppearanceBack) {
@@ -833,35 +808,28 @@ TEST(ReconciliationPage, ASourceQuestionOfAQuestionThatAppearsLaterMovesItsAppea
   c.FindVolume(3)->SourceQuestionnaire->AddQuestion(
       rtest::MakeSource({1033}, {rtest::Closed(14, "EXTRA", 2, 140)})->RemoveQuestion(0));
   rig.ShowReconciliation(2);
-  tide::SPageCommandFactory& factory = rig.Page().CommandFactory();
-  int created = 0;
-  factory.newQuestion = [&created](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v,
-                                   ::CQuestion& s) {
-    ++created;
-    return std::make_unique<CFakeNewQuestion>(&cc, &v, &s);
-  };
-  factory.createQuestionMatching = [](nuvra_wave::CCampaign& cc, nuvra_wave::CVolume& v,
-                                      nuvra_wave::CQuestion& q, ::CQuestion& s) {
-    return std::make_unique<CFakeCreateQuesMatching>(&cc, &v, &q, &s, false);
-  };
   const std::string before = rtest::Dump(c);
+  const std::size_t questionsBefore = c.Questions.size();
   rig.Q().GoToCell(RowOf(rig.Q(), "EXTRA", "V3"), 4);
-  rig.Page().OnCreateCampaignQuestion();
-  nuvtest::PumpRounds(3);
-  EXPECT_EQ(created, 0);  // the existing question is taken
+  ChooseFromCellMenu(rig, true, tide::ID_CREATE_CAMPAIGN_QUESTION);
+  EXPECT_EQ(c.Questions.size(), questionsBefore);  // the existing question is taken
   EXPECT_EQ(extra->AppearanceVolumeID, 3);
   for (const nuvra_wave::CModality* response : extra->Modalities)
     EXPECT_EQ(response->AppearanceVolumeID, 3);
   const int row = RowOf(rig.Q(), "EXTRA", "V3");
   ASSERT_NE(row, -1);
   EXPECT_EQ(rig.Page().QuestionRows().GetKeyOfRow(row), extra->QuestionID);
+  EXPECT_NE(ResponseRowOf(rig.R(), "EXTRA-r1", "EXTRA-r1"), -1);
   const std::string after = rtest::Dump(c);
+  ExpectRowsOfAFreshLoad(rig, 2);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(c), before);
+  ExpectRowsOfAFreshLoad(rig, 2);
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(c), after);
+  ExpectRowsOfAFreshLoad(rig, 2);
 }
 
 TEST(ReconciliationPage, TheRightPaneBeforeItsPagesAndWhileTheTreePageIsShown) {
@@ -1020,6 +988,69 @@ TEST(ReconciliationPage, ASourceThatLostAMatchedResponseIsToldOnceAndTheLoadGoes
   EXPECT_EQ(PageRows(rig.Page()), ModelRows(rig.C(), 2));
   // The cached load that follows asks nothing.
   EXPECT_TRUE(rig.Page().LoadWave(2));
+}
+
+TEST(ReconciliationPage, FindOpenNumericEquivalentsReportsTheShownWavesPairsOrSaysThereAreNone) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  const unsigned id = tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS;
+  EXPECT_NE(rig.frame->GetMenuBar()->FindItem(platform::ui::WxId(id)), nullptr) << "Tools menu";
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << "tree page shown";
+  rig.ShowReconciliation(2);
+  EXPECT_TRUE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+  std::vector<std::pair<std::string, std::string>> reports;
+  rig.core.Hooks().showReport = [&reports](const std::string& title, const std::string& page) {
+    reports.emplace_back(title, page);
+  };
+
+  // No pair: the information message and no report.
+  nuvtest::Prompter().AnswerMessage(IDOK, "No open-numeric equivalents were found for this wave.");
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_FALSE(nuvtest::Prompter().History().empty());
+  EXPECT_TRUE(nuvtest::Prompter().History().back().type & MB_ICONINFORMATION);
+  EXPECT_TRUE(reports.empty());
+
+  // SOLO, matched in the first wave only, made numeric; an open "solo" new
+  // in the wave's second volume: one pair in the report window.
+  c.FindQuestionByShortcut("SOLO")->QuestionType = 5;
+  auto open = tide::NewCampaignQuestion(c, c.FindVolume(3), "solo", -1);
+  open->QuestionType = 4;
+  c.AddQuestion(std::move(open));
+  const std::size_t messages = nuvtest::Prompter().History().size();
+  ASSERT_TRUE(platform::ui::SendCommand(*rig.frame, id));
+  EXPECT_EQ(nuvtest::Prompter().History().size(), messages);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, "Open Numeric Question Pairs");
+  EXPECT_NE(reports[0].second.find("Spring"), std::string::npos);
+  EXPECT_NE(reports[0].second.find(">solo<"), std::string::npos);
+  EXPECT_NE(reports[0].second.find(">V3<"), std::string::npos);
+
+  // Back on the tree page the command is off again.
+  rig.Tree().SelectCampaign(false);
+  nuvtest::PumpRounds(2);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled);
+}
+
+TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWithHandlersOnThePage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  const std::set<unsigned> onWithThePage{tide::ID_FIND_OPEN_NUMERIC_EQUIVALENTS,
+                                         tide::ID_VALIDATE_MATCHES};
+  ASSERT_EQ(tide::CRightView::ForwardedCommands().size(), 17u);
+  for (unsigned id : tide::CRightView::ForwardedCommands())
+    EXPECT_FALSE(platform::ui::QueryUpdate(*rig.frame, id).m_enabled) << id << " on the tree page";
+  rig.ShowReconciliation(2);
+  for (unsigned id : tide::CRightView::ForwardedCommands())
+    EXPECT_EQ(platform::ui::QueryUpdate(*rig.frame, id).m_enabled, onWithThePage.count(id) > 0)
+        << id;
+  // Validate Matches is taken and changes nothing.
+  const std::string before = rtest::Dump(rig.C());
+  EXPECT_TRUE(platform::ui::SendCommand(*rig.frame, tide::ID_VALIDATE_MATCHES));
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
 }  // namespace
