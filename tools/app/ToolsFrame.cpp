@@ -29,6 +29,7 @@
 #include "tools/spss/SPSSTools.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/datamap/DelimitedDlgs.h"
 
 namespace nuvratools {
 
@@ -239,7 +240,9 @@ bool CMainFrame::AskFile(bool open, unsigned filter, const std::string& extensio
 void CMainFrame::BindCommands() {
   m_built = {kFileOpen, kOpenInverted, kFileClose, kFileSave, kExit, kCurrentLanguage, kCheckStructure, kDeleteAll,
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
-             kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout};
+             kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
+             kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
+             kExportDelimited};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -301,6 +304,13 @@ void CMainFrame::BindCommands() {
     CDBStructure db(doc.GetPath());
     if (!db.Open(false) || !db.VerifyResponseStructure(*doc.GetQuestionnaire())) AfxMessageBox(db.GetLastError(), MB_OK);
   });
+  // The data map's commands; the delimited import into a new survey needs none open.
+  for (unsigned id : {kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
+                      kExportDelimited})
+    BindCommand(*this, id, [this, id] {
+      CChildFrame* child = ActiveChild();
+      RunDataMapCommand(id, child ? child->Document().GetData() : nullptr, this);
+    });
   BindCommand(*this, kExit, [this] { Close(); });
   // Every tool saves what it changes: Save has nothing left to write.
   BindCommand(*this, kFileSave, [] {});
@@ -341,7 +351,8 @@ void CMainFrame::BindCommands() {
   // The document commands need a survey; the recorder's follow its state.
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
-                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview})
+                      kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

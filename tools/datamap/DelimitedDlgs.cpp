@@ -416,7 +416,10 @@ void CImportAsciiIntoExistingDlg::OnOK() {
 
 // ---- Commands ----
 
-bool RunDataMapCommand(unsigned id, CToolsData& data, wxWindow* parent) {
+bool RunDataMapCommand(unsigned id, CToolsData* survey, wxWindow* parent) {
+  if (id != 32775 && id != 32779 && id != 32787 && id != 32807 && id != 32830 && id != 32833) return false;
+  if (id != 32775 && !survey) return true;
+  CToolsData& data = *survey;
   CGaugePrompter prompter;
   switch (id) {
     case 32775: {

@@ -74,7 +74,8 @@ class CImportAsciiIntoExistingDlg : public platform::ui::CDialog {
 
 // The commands: 32775 import into a new survey, 32779 the map editor, 32787
 // fixed-length export, 32807 fixed-length import, 32830 delimited import
-// into the open survey, 32833 delimited export. False for another id.
-bool RunDataMapCommand(unsigned id, CToolsData& data, wxWindow* parent = nullptr);
+// into the open survey, 32833 delimited export. All but 32775 need the open
+// survey's data and do nothing without it. False for another id.
+bool RunDataMapCommand(unsigned id, CToolsData* data, wxWindow* parent = nullptr);
 
 }  // namespace nuvratools

@@ -1,13 +1,17 @@
 // NuvraTools' windows under Xvfb: the sample survey opened from the command
 // line and from the menu into trees, commands by id with their update
 // rules, the deletions' questions, the comparison, the macro recorder and
-// its pane, the language choice, and the real program starting and ending.
+// its pane, the language choice, the data map's commands picked from the
+// menus, and the real program starting and ending.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/aui/auibook.h>
+#include <wx/combobox.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
 #include <wx/dcmemory.h>
@@ -17,6 +21,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +47,8 @@
 #include "samples/SampleFixture.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ToolsFrame.h"
+#include "tools/datamap/DataMapDlg.h"
+#include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
 
 extern const char* const kCommands_nuvratools_fr;
@@ -51,6 +58,15 @@ using namespace nuvratools;
 using platform::ui::SendCommand;
 
 namespace {
+
+void CollectCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSubMenu())
+      CollectCommands(*item->GetSubMenu(), ids);
+    else if (!item->IsSeparator())
+      ids.push_back(platform::ui::CommandId(item->GetId()));
+  }
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -90,6 +106,16 @@ class WindowTest : public ::testing::Test {
     return *m_app.GetMainFrame();
   }
   bool Enabled(unsigned id) { return platform::ui::QueryUpdate(*m_app.GetMainFrame(), id).m_enabled; }
+  // A command picked from the shown menu bar: it must be there and enabled.
+  void FromMenu(unsigned id) {
+    CMainFrame& frame = *m_app.GetMainFrame();
+    std::vector<unsigned> ids;
+    for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i)
+      CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
+    ASSERT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id << " is not on menu " << frame.MenuShown();
+    ASSERT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(SendCommand(frame, id)) << id;
+  }
   int Interviews() {
     CDBStructure db(m_survey);
     std::vector<std::int32_t> ids;
@@ -392,8 +418,7 @@ TEST_F(WindowTest, ImportsFromTheMenu) {
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kImportDatabase));
   EXPECT_EQ(frame.Children().size(), 1u);
   // Imports whose dialogs come later are disabled.
-  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kImportDelimited,
-                      CMainFrame::kOptions})
+  for (unsigned id : {CMainFrame::kImportRtf, CMainFrame::kImportTripleS, CMainFrame::kOptions})
     EXPECT_FALSE(Enabled(id)) << id;
   // The structure check passes on the survey it made.
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kCheckStructure));
@@ -421,23 +446,11 @@ TEST_F(WindowTest, AboutShowsTheProgramsVersionAndHelpShowsNothing) {
   EXPECT_NE(CNuvraToolsApp::HelpFilePath().find("NuvraTools.chm"), std::string::npos);
 }
 
-namespace {
-
-void CollectCommands(const wxMenu& menu, std::vector<unsigned>& ids) {
-  for (const wxMenuItem* item : menu.GetMenuItems()) {
-    if (item->IsSubMenu())
-      CollectCommands(*item->GetSubMenu(), ids);
-    else if (!item->IsSeparator())
-      ids.push_back(platform::ui::CommandId(item->GetId()));
-  }
-}
-
-}  // namespace
-
 TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   CMainFrame& frame = Start({m_survey});
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
-                                 32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664};
+                                 32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
+                                 32775, 32779, 32787, 32807, 32830, 32833};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -546,4 +559,132 @@ TEST_F(WindowTest, TreeLevelsFromAFileOpenedByTheMenu) {
   EXPECT_EQ(tree.GetChildrenCount(first), 0u);
   ASSERT_EQ(tree.GetChildrenCount(second), 1u);
   EXPECT_EQ(tree.GetItemText(tree.GetFirstChild(second, cookie)), "L3");
+}
+
+namespace {
+
+void TypeInto(nuvtest::CDialogUser& u, int id, const std::string& text) {
+  if (auto* e = u.Dialog().Item<wxTextCtrl>(id)) e->SetValue(wxString::FromUTF8(text));
+  if (auto* c = u.Dialog().Item<wxComboBox>(id)) c->SetValue(wxString::FromUTF8(text));
+}
+
+void DriveDialog(int templateId, const std::function<void(nuvtest::CDialogUser&)>& hands) {
+  nuvtest::Prompter().AnswerDialog(
+      [=](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        hands(user);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      templateId);
+}
+
+std::vector<std::string> TextLines(const std::string& path) {
+  CTextFileReader in;
+  std::vector<std::string> out;
+  if (!in.Open(path)) return out;
+  std::string line;
+  while (in.ReadLine(line)) out.push_back(line);
+  return out;
+}
+
+// The open survey's map generated and saved, as the editor's OK would.
+std::unique_ptr<CDataMap> SaveGeneratedMap(CToolsData& data) {
+  auto map = std::make_unique<CDataMap>(data.GetQuestionnaire(), data.GetSurveyPath(), data.GetExchangeFile());
+  map->LoadDefinition();
+  map->Generate();
+  EXPECT_TRUE(map->SaveDefinition(true));
+  return map;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, TheDataMapEditorFromTheMenuOpensOnTheSurveysMap) {
+  CMainFrame& frame = Start({m_survey});
+  const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
+  ASSERT_GT(map->GetColumnCount(), 0);
+  std::vector<std::string> expected, shown;
+  for (int i = 0; i < map->GetColumnCount(); ++i) {
+    const CDataMapCol& c = map->GetColumn(i);
+    expected.push_back(c.question->GetShortcut() + "|" + (c.exported ? "1|" + std::to_string(c.start) : "|"));
+  }
+  DriveDialog(130, [&](nuvtest::CDialogUser& u) {
+    auto& d = static_cast<CDataMapDlg&>(u.Dialog());
+    for (int r = 0; r < d.Grid()->GetNumberRows(); ++r)
+      shown.push_back(d.CellText(r, 0) + "|" + d.CellText(r, 1) + "|" + d.CellText(r, 2));
+    EXPECT_TRUE(u.Click(IDCANCEL));
+  });
+  FromMenu(CMainFrame::kDataMapEditor);
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(WindowTest, FixedLengthExportAndImportFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  // Without a map the export offers the editor; No does nothing.
+  nuvtest::Prompter().AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
+  FromMenu(CMainFrame::kExportFixedLength);
+  const auto map = SaveGeneratedMap(*frame.ActiveChild()->Document().GetData());
+  const std::string fixed = m_dir.File("fixed.txt");
+  nuvtest::Prompter().AnswerFile({fixed});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 5 interview(s)");
+  FromMenu(CMainFrame::kExportFixedLength);
+  const auto lines = TextLines(fixed);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kInterviews));
+  for (const std::string& line : lines) EXPECT_EQ(static_cast<std::int64_t>(line.size()), map->GetRecordLength());
+  // Read back into the survey: five more interviews.
+  nuvtest::Prompter().AnswerFile({fixed});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportFixedLength);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+}
+
+TEST_F(WindowTest, DelimitedExportAndImportFromTheMenu) {
+  Start({m_survey});
+  const std::string target = m_dir.File("delimited.txt");
+  DriveDialog(227, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1014, target);
+    // No semi-open cells: the import into a survey reads one field per question.
+    EXPECT_TRUE(u.Click(1036));
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kExportDelimited);
+  const auto lines = TextLines(target);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kInterviews + 1));  // the captions first
+  for (const std::string& line : lines)
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), std::count(lines[0].begin(), lines[0].end(), '\t'));
+  // The file read back into the open survey adds its interviews.
+  DriveDialog(226, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1014, target);
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportDelimitedInto);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+
+}
+
+TEST_F(WindowTest, DelimitedImportIntoANewSurveyFromTheMenu) {
+  CMainFrame& frame = Start({});
+  // Without a survey only the import into a new one is offered.
+  for (unsigned id : {CMainFrame::kDataMapEditor, CMainFrame::kExportFixedLength, CMainFrame::kImportFixedLength,
+                      CMainFrame::kImportDelimitedInto, CMainFrame::kExportDelimited})
+    EXPECT_FALSE(Enabled(id)) << id;
+  const std::string source = m_dir.File("new.txt"), made = m_dir.File("made.qes");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(source, "S;O;N\r\n2;un;1\r\n3;deux;2\r\n"));
+  DriveDialog(222, [&](nuvtest::CDialogUser& u) {
+    TypeInto(u, 1014, source);
+    TypeInto(u, 1030, made);
+    TypeInto(u, 1032, ";");
+    nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 2 interview(s)");
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  FromMenu(CMainFrame::kImportDelimited);
+  // The new survey opens as a document.
+  ASSERT_EQ(frame.Children().size(), 1u);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetPath(), made);
+  EXPECT_EQ(frame.ActiveChild()->Document().GetQuestionnaire()->GetNbreQuestion(), 3);
+  CDBStructure db(made);
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 2u);
 }

@@ -136,7 +136,7 @@ TEST(DelimitedDialogs, ImportsAndTheCommands) {
     p.AnswerMessage(IDOK, "Importation terminée. 2 interview(s) - 0 erreur(s)");
     u.Click(IDOK);
   });
-  EXPECT_TRUE(RunDataMapCommand(32830, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32830, s.data.get()));
   EXPECT_EQ(ReadAll(s.path, *s.q).size(), 6u);
   // Into a new survey, through command 32775.
   const std::string made = PathOf("dlg_made.qes");
@@ -151,31 +151,33 @@ TEST(DelimitedDialogs, ImportsAndTheCommands) {
     p.AnswerMessage(IDOK, "Importation terminée. 2 interview(s)");
     u.Click(IDOK);
   });
-  EXPECT_TRUE(RunDataMapCommand(32775, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32775, nullptr));
   EXPECT_TRUE(platform::files::FileExists(made));
   // The fixed-length commands without a map offer the editor (No: nothing).
   p.AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
-  EXPECT_TRUE(RunDataMapCommand(32787, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32787, s.data.get()));
   p.AnswerMessage(IDNO, "Le colonnage simplifié n'a pas été défini");
-  EXPECT_TRUE(RunDataMapCommand(32807, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32807, s.data.get()));
   // The editor (32779): generate, OK saves; then export and import a file.
   Drive(130, [&](CDialogUser& u) {
     auto& d = static_cast<CDataMapDlg&>(u.Dialog());
     d.OnMenuCommand(CDataMapDlg::ID_GENERATE);
     u.Click(IDOK);
   });
-  EXPECT_TRUE(RunDataMapCommand(32779, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32779, s.data.get()));
   const std::string fixed = PathOf("dlg_fixed.txt");
   p.AnswerFile({fixed});
   p.AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 6 interview(s)");
-  EXPECT_TRUE(RunDataMapCommand(32787, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32787, s.data.get()));
   EXPECT_EQ(FileLines(fixed).size(), 6u);
   p.AnswerFile({fixed});
   p.AnswerMessage(IDOK, "Importation terminée. 6 interview(s) - 0 erreur(s)");
-  EXPECT_TRUE(RunDataMapCommand(32807, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32807, s.data.get()));
   EXPECT_EQ(ReadAll(s.path, *s.q).size(), 12u);
   // The export dialog (32833), cancelled.
   Drive(227, [&](CDialogUser& u) { u.Click(IDCANCEL); });
-  EXPECT_TRUE(RunDataMapCommand(32833, *s.data));
-  EXPECT_FALSE(RunDataMapCommand(32000, *s.data));
+  EXPECT_TRUE(RunDataMapCommand(32833, s.data.get()));
+  EXPECT_FALSE(RunDataMapCommand(32000, s.data.get()));
+  // Without an open survey, the survey's commands do nothing.
+  EXPECT_TRUE(RunDataMapCommand(32779, nullptr));
 }
