@@ -270,6 +270,25 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
       10000))
       << "the interview did not move on";
 
+  // Go to the first page again: the server's interview moves back and its page is shown.
+  int current = before;
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { current = m.m_currentPosition; });
+  bool sawCurrent = false;
+  AnswerGoTo(before, sawCurrent, current);
+  wxCommandEvent go(wxEVT_BUTTON, CHtmlRunDlg::kGoTo);
+  dlg->GetEventHandler()->ProcessEvent(go);
+  EXPECT_TRUE(sawCurrent);
+  int after = -1;
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { after = m.m_currentPosition; });
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return PageText(*dlg->GetHost()->GetView()).find("name=\"Position\" value=\"" + std::to_string(before) + "\"") !=
+               std::string::npos;
+      },
+      10000))
+      << "the page of position " << before << " is not shown";
+
   // A typed size and Enter simulate that screen.
   auto* combo = static_cast<wxComboBox*>(dlg->FindWindow(CHtmlRunDlg::kResolution));
   combo->SetValue("800 x 600");
