@@ -92,4 +92,39 @@ TEST(ScreenLayout, EntryCodesHaveTheDigitsOfTheirCount) {
   }
 }
 
+TEST(ScreenLayout, TheBackgroundByPlacement) {
+  const struct {
+    const char* what;
+    int placement;
+    bool picture;
+    int W, H, x0, y0, w, h;
+    bool fill;
+    std::vector<SRectPx> drawn;
+  } cases[] = {
+      {"no picture", 0, false, 400, 300, 0, 0, 0, 0, true, {}},
+      {"centred", 0, true, 400, 300, 0, 0, 100, 50, true, {{150, 125, 250, 175}}},
+      {"centred, larger than the view", 0, true, 400, 300, 0, 0, 600, 500, true, {{-100, -100, 500, 400}}},
+      {"centred, scrolled", 0, true, 400, 300, 20, 10, 100, 50, true, {{130, 115, 230, 165}}},
+      {"left", 1, true, 400, 300, 0, 0, 100, 50, true, {{0, 125, 100, 175}}},
+      {"right", 2, true, 400, 300, 0, 0, 100, 50, true, {{300, 125, 400, 175}}},
+      {"top", 3, true, 400, 300, 0, 0, 100, 50, true, {{150, 0, 250, 50}}},
+      {"bottom", 4, true, 400, 300, 0, 0, 100, 50, true, {{150, 250, 250, 300}}},
+      {"fitted, wide picture", 5, true, 400, 300, 0, 0, 200, 50, true, {{0, 100, 400, 200}}},
+      {"fitted, tall picture", 5, true, 400, 300, 0, 0, 50, 100, true, {{125, 0, 275, 300}}},
+      {"other placement", 7, true, 400, 300, 0, 0, 100, 50, false, {}},
+  };
+  for (const auto& c : cases) {
+    const duvodi::SBackgroundPlan plan = duvodi::PlanBackground(c.placement, c.picture, c.W, c.H, c.x0, c.y0, c.w, c.h);
+    EXPECT_EQ(plan.m_fill, c.fill) << c.what;
+    EXPECT_EQ(plan.m_pictures, c.drawn) << c.what;
+  }
+  // Tiled: 100 x 50 on 250 x 120 gives three columns and three rows, no fill.
+  const duvodi::SBackgroundPlan tiled = duvodi::PlanBackground(6, true, 250, 120, 0, 0, 100, 50);
+  EXPECT_FALSE(tiled.m_fill);
+  ASSERT_EQ(tiled.m_pictures.size(), 9u);
+  EXPECT_EQ(tiled.m_pictures[4], (SRectPx{100, 50, 200, 100}));
+  EXPECT_EQ(tiled.m_pictures[8], (SRectPx{200, 100, 300, 150}));
+  EXPECT_TRUE(duvodi::PlanBackground(6, true, 250, 120, 0, 0, 0, 50).m_pictures.empty()) << "an empty picture";
+}
+
 }  // namespace
