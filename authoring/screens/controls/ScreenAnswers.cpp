@@ -65,6 +65,46 @@ bool CScreenAnswers::Clear(int position, std::int16_t kind) {
   }
 }
 
+bool ClickResponse(CScreenAnswers& answers, int position, std::vector<SResponseControl>& controls, int clicked,
+                   bool* entriesDisabled) {
+  if (clicked < 0 || clicked >= static_cast<int>(controls.size())) return false;
+  SResponseControl& c = controls[static_cast<std::size_t>(clicked)];
+  switch (c.m_kind) {
+    case kElemSingle:
+      if (c.m_ticked) return false;
+      for (SResponseControl& other : controls)
+        if (other.m_kind == kElemSingle || other.m_kind == kElemMultiple) other.m_ticked = false;
+      c.m_ticked = true;
+      answers.SetAnswer(position, c.m_value);
+      break;
+    case kElemMultiple:
+      if (c.m_ticked) {
+        c.m_ticked = false;
+        answers.RemoveAnswer(position, c.m_value);
+        break;
+      }
+      for (SResponseControl& other : controls)
+        if (other.m_kind == kElemSingle && other.m_ticked) {
+          other.m_ticked = false;
+          answers.RemoveAnswer(position, other.m_value);
+        }
+      c.m_ticked = true;
+      answers.AppendAnswer(position, c.m_value);
+      break;
+    case kElemNoAnswerButton:
+      c.m_ticked = !c.m_ticked;
+      if (c.m_ticked)
+        for (std::size_t i = 0; i < controls.size(); ++i)
+          if (static_cast<int>(i) != clicked && controls[i].m_kind == kElemNoAnswerButton) controls[i].m_ticked = false;
+      if (entriesDisabled) *entriesDisabled = c.m_ticked;
+      break;
+    default:
+      return false;
+  }
+  answers.MarkChanged(position);
+  return true;
+}
+
 SLevelTable SLevelTable::Build(const CQuestion& question) {
   SLevelTable table;
   const int count = question.GetNbreModalite();

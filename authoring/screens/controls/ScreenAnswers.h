@@ -42,6 +42,20 @@ class CScreenAnswers {
   std::set<int> m_changed;
 };
 
+// The response controls of one position as a click sees them.
+struct SResponseControl {
+  std::int16_t m_kind = 0;     // 2 exclusive, 3 non-exclusive, 20 no-answer button
+  std::int32_t m_value = 0;    // its answer value (the response code, or the semi-open choice)
+  bool m_ticked = false;
+};
+
+// A click on control `clicked` of `position`: the ticks and the answers
+// change as the screen's rules say. False when nothing changed (an exclusive
+// response clicked again), so nothing is stored; `entriesDisabled` tells,
+// after a no-answer button, whether the position's entries are disabled.
+bool ClickResponse(CScreenAnswers& answers, int position, std::vector<SResponseControl>& controls, int clicked,
+                   bool* entriesDisabled = nullptr);
+
 // A hierarchical question's captions split at its level separator: one
 // array per level, one text per response (empty past a response's depth).
 struct SLevelTable {

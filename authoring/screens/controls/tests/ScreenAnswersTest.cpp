@@ -74,6 +74,46 @@ TEST(ScreenAnswers, ClearingEmptiesTheAnswerForEveryKindAndNeverStoresDontKnow) 
   EXPECT_TRUE(m.GetReponse(s).GetCodes().empty()) << "cleared, not \"don't know\"";
 }
 
+TEST(ScreenAnswers, ClicksOnTheResponsesOfAQuestion) {
+  using duvodi::SResponseControl;
+  // Responses 1 and 2 plain, 3 exclusive ("none"), a no-answer button.
+  const std::vector<SResponseControl> start = {
+      {kElemMultiple, 1, false}, {kElemMultiple, 2, false}, {kElemSingle, 3, false}, {kElemNoAnswerButton, 99, false}};
+  const struct {
+    const char* what;
+    std::vector<int> clicks;
+    Codes answer;
+    std::vector<bool> ticked;
+    bool lastStored;
+  } cases[] = {
+      {"two plain responses", {0, 1}, {1, 2}, {true, true, false, false}, true},
+      {"a plain one again unticks", {0, 1, 0}, {2}, {false, true, false, false}, true},
+      {"the exclusive one clears the others", {0, 1, 2}, {3}, {false, false, true, false}, true},
+      {"the exclusive one again stores nothing", {2, 2}, {3}, {false, false, true, false}, false},
+      {"a plain one removes the exclusive code", {2, 1}, {2}, {false, true, false, false}, true},
+      {"the no-answer button leaves the answers", {0, 3}, {1}, {true, false, false, true}, true},
+  };
+  for (const auto& c : cases) {
+    CScreenAnswers a;
+    auto controls = start;
+    bool stored = false;
+    for (int click : c.clicks) stored = duvodi::ClickResponse(a, 5, controls, click);
+    EXPECT_EQ(a.Get(5), c.answer) << c.what;
+    for (std::size_t i = 0; i < controls.size(); ++i) EXPECT_EQ(controls[i].m_ticked, c.ticked[i]) << c.what << " " << i;
+    EXPECT_EQ(stored, c.lastStored) << c.what;
+  }
+  // Two no-answer buttons: ticking one unticks the other; the entries follow.
+  std::vector<SResponseControl> buttons = {{kElemNoAnswerButton, 98, true}, {kElemNoAnswerButton, 99, false}};
+  CScreenAnswers a;
+  bool disabled = false;
+  EXPECT_TRUE(duvodi::ClickResponse(a, 5, buttons, 1, &disabled));
+  EXPECT_TRUE(disabled);
+  EXPECT_FALSE(buttons[0].m_ticked);
+  EXPECT_TRUE(duvodi::ClickResponse(a, 5, buttons, 1, &disabled));
+  EXPECT_FALSE(disabled);
+  EXPECT_FALSE(duvodi::ClickResponse(a, 5, buttons, 7));
+}
+
 std::unique_ptr<CQuestion> Hierarchical(const std::vector<std::string>& captions) {
   auto q = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeClosed, "H");
   q->m_levelSeparator = "/";
