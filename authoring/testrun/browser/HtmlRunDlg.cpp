@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/testrun/browser/BrowserRules.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
 #include "authoring/testrun/engine/LocalSurveyServer.h"
@@ -86,8 +87,7 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
     button->SetToolTip(Text(b.tip));
     bar->Add(button, 0, wxALL, 3);
   }
-  // The go-to dialog and the debugger are not in this window yet.
-  FindWindow(kGoTo)->Disable();
+  // The debugger is not in this window yet.
   FindWindow(kDebug)->Disable();
   m_resolution = new wxComboBox(this, kResolution, "", wxDefaultPosition, wxSize(220, -1), 0,
                                 nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
@@ -131,6 +131,8 @@ CHtmlRunDlg::CHtmlRunDlg(wxWindow* parent, ITestRunHost& host)
       wxEVT_BUTTON, [this](wxCommandEvent&) { PreviousScreen(); }, kPrevious);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { m_emulator->PressButton(0); }, kNext);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { GoTo(); }, kGoTo);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { CloseWindow(); }, wxID_CANCEL);
   Bind(
@@ -243,6 +245,36 @@ void CHtmlRunDlg::Act(const SLocalAnswer& answer) {
 void CHtmlRunDlg::PreviousScreen() {
   // A page without a Previous button: the window steps back itself.
   if (!m_emulator->PressButton(1) && m_local) Act(m_local->StepBack());
+}
+
+void CHtmlRunDlg::GoTo() {
+  CMasqueSaisie* local = m_local ? m_local->GetInterview() : nullptr;
+  // A server interview is read through a copy: the server's lock is not held
+  // while the dialog runs its own event loop.
+  std::unique_ptr<CMasqueSaisie> copy;
+  if (!local && m_server)
+    m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) {
+      copy = std::make_unique<CMasqueSaisie>(m);
+    });
+  CMasqueSaisie* shown = local ? local : copy.get();
+  if (!shown) return;
+  duvodi::CMasqueGotoDlg dialog(shown, true, this);
+  dialog.m_freeJump = true;
+  if (dialog.DoModal() != IDOK || dialog.m_position < 0) return;
+  wxBusyCursor wait;
+  const int target = dialog.m_position;
+  if (local) {
+    Act(m_local->MoveTo(target));
+    return;
+  }
+  const bool moved = m_server->WithInterview(m_currentInterview, [&](CMasqueSaisie& m) {
+    if (target >= m.GetNbreReponse()) return;
+    if (m.m_currentPosition < target)
+      m.Reposition(target);
+    else
+      m.ReculerUpTo(target);
+  });
+  if (moved) m_emulator->Navigate(m_server->GetInterviewUrl(m_currentInterview));
 }
 
 void CHtmlRunDlg::OnPageLoaded(const std::string& address) {

@@ -68,6 +68,8 @@ class CHtmlRunDlg : public wxDialog {
   // A page message of the page shown (a posted form in the run without a server).
   void OnPageMessage(const std::string& text);
   void PreviousScreen();
+  // The go-to dialog over the current interview, then the interview moved there.
+  void GoTo();
   CHtmlEmulatorCtrl* GetHost() const { return m_emulator; }
   const std::vector<std::string>& GetResolutions() const { return m_resolutions; }
   // The window's commands, as its buttons and lists run them.

@@ -263,6 +263,15 @@ SLocalAnswer CLocalInterviewRun::StepBack() {
   return ShowCurrentScreen({});
 }
 
+SLocalAnswer CLocalInterviewRun::MoveTo(int position) {
+  if (!m_interview || position < 0 || position >= m_interview->GetNbreReponse()) return {};
+  if (m_interview->m_currentPosition < position)
+    m_interview->Reposition(position);
+  else
+    m_interview->ReculerUpTo(position);
+  return ShowCurrentScreen({});
+}
+
 bool CLocalInterviewRun::StoreSelectedFile(int position, const std::string& path) {
   if (!m_interview || position < 0 || position >= m_interview->GetNbreReponse()) return false;
   std::ifstream in(path, std::ios::binary);

@@ -58,6 +58,8 @@ class CLocalInterviewRun {
   // Back to the screen before the page's first position (a page without a
   // Previous button).
   SLocalAnswer StepBack();
+  // Forward or back to `position` (the go-to dialog's choice), then its screen.
+  SLocalAnswer MoveTo(int position);
 
   CMasqueSaisie* GetInterview() const;
   const std::string& GetPagePath() const { return m_pagePath; }

@@ -13,6 +13,8 @@
 #include <regex>
 
 #include "TestRunFixture.h"
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/testrun/browser/HtmlCodeView.h"
 #include "authoring/testrun/browser/HtmlEmulatorCtrl.h"
 #include "authoring/testrun/browser/HtmlRunDlg.h"
@@ -177,6 +179,66 @@ TEST(TestRunWindow, WithoutAServerTheWindowRunsTheInterviewOverPageFilesToItsEnd
   nuvtest::PumpRounds(5);
 }
 
+// The go-to dialog picks `position` in its list and is confirmed with Enter.
+void AnswerGoTo(int position, bool& sawCurrent, int current) {
+  nuvtest::Prompter().AnswerDialog(
+      [&sawCurrent, position, current](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<duvodi::CMasqueGotoDlg&>(user.Dialog());
+        duvodi::CFastEntryList& list = *dialog.GetList();
+        sawCurrent = list.SlotOfRow(list.SelectedRow()) == current;
+        const long row = list.RowOfSlot(position);
+        ASSERT_GE(row, 0);
+        list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        user.Key(WXK_RETURN);
+        if (!user.WaitClosed()) dialog.End(IDCANCEL);
+      },
+      duvodi::CMasqueGotoDlg::IDD);
+}
+
+TEST(TestRunWindow, GoToMovesTheLocalInterviewBackAndForwardAndShowsItsPage) {
+  if (!Usable()) GTEST_SKIP() << "no display, node or web view";
+  WindowHost host;
+  host.m_allowServer = false;
+  auto* dlg = new CHtmlRunDlg(nullptr, host);
+  dlg->SetSize(1000, 700);
+  dlg->Show();
+  ASSERT_TRUE(dlg->FindWindow(CHtmlRunDlg::kGoTo)->IsEnabled());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return dlg->GetCurrentInterview() > 0; }, 20000));
+  CMasqueSaisie& m = *dlg->GetLocalRun()->GetInterview();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return ShowsPageOf(*dlg, m); }, 10000));
+  const int first = m.m_currentPosition;
+  // A position a few pages on, unreached: the window's free jump allows it.
+  const int later = first + 3;
+  ASSERT_LT(later, m.GetNbreReponse());
+  for (const int target : {later, first}) {
+    bool sawCurrent = false;
+    const int before = m.m_currentPosition;
+    const std::string path = dlg->GetLocalRun()->GetPagePath();
+    AnswerGoTo(target, sawCurrent, before);
+    wxCommandEvent go(wxEVT_BUTTON, CHtmlRunDlg::kGoTo);
+    dlg->GetEventHandler()->ProcessEvent(go);
+    EXPECT_TRUE(sawCurrent) << "the dialog opens on the current position " << before;
+    ASSERT_TRUE(nuvtest::PumpUntil(
+        [&] { return dlg->GetLocalRun()->GetPagePath() != path && ShowsPageOf(*dlg, m); }, 10000))
+        << "no page after going to " << target;
+    if (target == first) {
+      EXPECT_EQ(m.m_currentPosition, first);
+    } else {
+      EXPECT_GE(m.m_currentPosition, target) << "forward to the first screen from there";
+    }
+  }
+  // The two go-to dialogs and no message.
+  ASSERT_EQ(nuvtest::Prompter().History().size(), 2u);
+  for (const auto& shown : nuvtest::Prompter().History())
+    EXPECT_EQ(shown.kind, platform::ui::CTestPrompter::Kind::Dialog) << shown.text;
+  KeepScreenshot(*dlg, "duvodi-test-run-goto");
+  dlg->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
 TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
   if (!Usable()) GTEST_SKIP() << "no display, node or web view";
   WindowHost host;
@@ -207,6 +269,25 @@ TEST(TestRunWindow, RunsTheFixtureInTheBrowserAndFollowsItsOwnInterview) {
       },
       10000))
       << "the interview did not move on";
+
+  // Go to the first page again: the server's interview moves back and its page is shown.
+  int current = before;
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { current = m.m_currentPosition; });
+  bool sawCurrent = false;
+  AnswerGoTo(before, sawCurrent, current);
+  wxCommandEvent go(wxEVT_BUTTON, CHtmlRunDlg::kGoTo);
+  dlg->GetEventHandler()->ProcessEvent(go);
+  EXPECT_TRUE(sawCurrent);
+  int after = -1;
+  host.m_server->WithInterview(own, [&](CMasqueSaisie& m) { after = m.m_currentPosition; });
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(nuvtest::PumpUntil(
+      [&] {
+        return PageText(*dlg->GetHost()->GetView()).find("name=\"Position\" value=\"" + std::to_string(before) + "\"") !=
+               std::string::npos;
+      },
+      10000))
+      << "the page of position " << before << " is not shown";
 
   // A typed size and Enter simulate that screen.
   auto* combo = static_cast<wxComboBox*>(dlg->FindWindow(CHtmlRunDlg::kResolution));

@@ -1,0 +1,53 @@
+// CControlResponse: one response on a screen (exclusive response, kind 2;
+// non-exclusive, kind 3; no-answer button, kind 20): a radio, a check box or
+// a frame, then the caption (HTML), with the entry code in front when asked.
+// It draws the ticked state its owner keeps and reports a click to the
+// parent (1038, lParam this) without changing it; a right click sends 1043.
+#pragma once
+
+#include <wx/control.h>
+
+#include <cstdint>
+#include <string>
+
+#include "nuvcmn/Police.h"
+
+class wxDC;
+
+namespace duvodi {
+
+struct SResponseLook {
+  int m_style = 0;             // 0 radio, 1 and 3 check box, 2 frame
+  int m_indicatorTwips = 200;  // the indicator's size
+  int m_alignment = 0;         // of an indicator without text
+  std::uint32_t m_frameColour = 0x0000FF;  // 0x00BBGGRR
+  std::uint32_t m_textColour = 0;
+  std::uint32_t m_backColour = 0xFFFFFF;
+  bool m_readOnly = false;
+  bool m_prefixWithCode = false;
+  std::string m_caption, m_entryCode;
+  CPolice m_font{"Arial", 10};
+};
+
+class CControlResponse : public wxControl {
+ public:
+  enum : unsigned { kMsgClicked = 1038, kMsgContextMenu = 1043 };
+  CControlResponse(wxWindow* parent, int id, const wxRect& rect, SResponseLook look);
+
+  bool IsTicked() const { return m_ticked; }
+  void SetTicked(bool ticked);  // the owner's; repaints
+  const SResponseLook& GetLook() const { return m_look; }
+  // The whole control, ticked or not (the pressed look is drawn ticked).
+  void DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const;
+
+ private:
+  void OnPaint(wxPaintEvent&);
+  void OnLeftDown(wxMouseEvent&);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent&);
+  SResponseLook m_look;
+  bool m_ticked = false;
+  bool m_pressed = false;
+};
+
+}  // namespace duvodi
