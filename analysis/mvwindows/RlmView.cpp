@@ -61,7 +61,7 @@ CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServ
     m_run.m_illustrativeInterviews = std::move(illustrative);
   }, kInterviews);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    STypologyOptions options{false, 0, m_run.m_mode, false};
+    STypologyOptions options{false, 0, m_run.m_mode, false, false};
     if (!m_services.runModal || m_services.runModal(kOptionsDialog, this, &options) != IDOK) return;
     m_run.m_mode = options.mode;
   }, kOptions);

@@ -475,6 +475,33 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   // Seven tables and the one map of axes 1 and 2.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
   EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  const std::string plain = view->Run().Maps()[0]->GetPointLabel(1, 0);
+  // Options: the caption mode, without the seed controls; cancelled keeps it.
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_TRUE(options.closed);
+    EXPECT_FALSE(options.seedControls);
+    options.mode = 1;
+    return IDCANCEL;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 0);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_EQ(options.mode, 0);
+    options.mode = 1;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 1);
+  // The results stay until the next run, which prefixes every response with its question.
+  EXPECT_EQ(view->Run().Maps()[0]->GetPointLabel(1, 0), plain);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 8u);
+  const std::string prefixed = view->Run().Maps()[0]->GetPointLabel(1, 0);
+  EXPECT_NE(prefixed, plain);
+  EXPECT_NE(prefixed.find(plain), std::string::npos) << prefixed;
+  EXPECT_NE(prefixed.find(s->GetDisplayCaption()), std::string::npos) << prefixed;
   view->OpenResult(7);
   nuvtest::PumpRounds();
   auto maps = m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments();
@@ -675,6 +702,28 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   Click(*view, CAnalyseFactorielleView::kRecalculate);
   // Six tables (with the correlation matrix) and the maps of three pairs of axes.
   ASSERT_EQ(view->Tree().GetCount(), 9u);
+  const std::size_t kept = view->Run().Tables()[2]->m_rows;
+  // Options: the missing-value mode; deleting interviews with a missing value keeps fewer lines.
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_FALSE(options.closed);
+    EXPECT_FALSE(options.seedControls);
+    options.mode = 2;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 2);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  EXPECT_LT(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    static_cast<STypologyOptions*>(record)->mode = 0;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  EXPECT_EQ(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
   std::vector<std::string> titles;
   for (const auto& t : view->Run().Tables()) titles.push_back(t->m_title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Correlation matrix", "Lines coordinates",
