@@ -8,6 +8,7 @@
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/mvwindows/ResultImages.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -45,6 +46,7 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelection(); }, kSelection);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
@@ -125,9 +127,9 @@ void CAnalyseFactorielleView::Recalculate() {
   }
   int index = 0;
   for (const auto& t : m_run.Tables())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), kResultTable, kResultTable, new CEntry(index++));
   for (const auto& map : m_run.Maps())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), kResultMap, kResultMap, new CEntry(index++));
   FindWindow(kGenerate)->Enable();
 }
 

@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -58,6 +59,19 @@ extern const char* const kCommands_zizuzoz_en;
 using namespace zizuzoz;
 
 namespace {
+
+// The pictures of a result tree's items, in order, and how many the tree has.
+std::vector<int> ItemImages(wxTreeCtrl& tree, int& pictures) {
+  pictures = tree.GetImageList() ? tree.GetImageList()->GetImageCount() : 0;
+  std::vector<int> images;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = tree.GetFirstChild(tree.GetRootItem(), cookie); i.IsOk();
+       i = tree.GetNextChild(tree.GetRootItem(), cookie)) {
+    EXPECT_EQ(tree.GetItemImage(i, wxTreeItemIcon_Selected), tree.GetItemImage(i));
+    images.push_back(tree.GetItemImage(i));
+  }
+  return images;
+}
 
 class MvWindows : public test::OutputTest {
  protected:
@@ -394,6 +408,9 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
     titles.push_back(view->Tree().GetItemText(i).utf8_string());
   EXPECT_EQ(titles, (std::vector<std::string>{"Group results", "Results by interview", "Group 1", "Group 2",
                                               "Group 3"}));
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), std::vector<int>(5, 1));
+  EXPECT_EQ(pictures, 4);
   view->Tree().ExpandAll();
   Screenshot(*view, "typology.png");
   const std::size_t before = Frame().TableWindows().size();
@@ -475,6 +492,9 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   // Seven tables and the one map of axes 1 and 2.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
   EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3}));
+  EXPECT_EQ(pictures, 4);
   const std::string plain = view->Run().Maps()[0]->GetPointLabel(1, 0);
   // Options: the caption mode, without the seed controls; cancelled keeps it.
   m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
@@ -615,6 +635,10 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
        i = view->Tree().GetNextChild(view->Tree().GetRootItem(), cookie))
     titles.push_back(view->Tree().GetItemText(i).utf8_string());
   EXPECT_EQ(titles, (std::vector<std::string>{"Dendrogram", "Group 1", "Group 2", "Group 3"}));
+  // Each item's picture is its kind: the dendrogram 4, the tables 1.
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{4, 1, 1, 1}));
+  EXPECT_EQ(pictures, 5);
   view->OpenResult(0);
   nuvtest::PumpRounds();
   ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().size(), 1u);
