@@ -759,3 +759,159 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   // Standardised variables: the eigenvalues add up to their number.
   EXPECT_NEAR(sum, 3, 1e-6);
 }
+
+TEST_F(MvWindows, ClosedAndTypologyStartedClassificationsFromTheMenu) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(s && b && n2 && n3);
+  const struct {
+    const char* name;
+    unsigned command;
+    int kind;
+    bool typologyStart;
+    int elements;
+  } cases[] = {{"closed", kClassificationCommand, 2, false, 120},
+               {"typology start", kNumericClassificationCommand, 3, true, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::SendCommand(Frame(), c.command);
+    nuvtest::PumpRounds();
+    auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Run().m_kind, c.kind);
+    const int dialog = c.kind == 2 ? CClassificationView::kClosedProfiles : CClassificationView::kNumericProfiles;
+    m_app->SetModalFactory(dialog, [&, kind = c.kind](wxWindow*, void* record) {
+      CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+      p.Clear();
+      if (kind == 2) {
+        Responses rs, rb;
+        for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
+        for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
+        p.AddItem(s, rs);
+        p.AddItem(b, rb);
+      } else {
+        p.AddQuestionItem(n2);
+        p.AddQuestionItem(n3);
+      }
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kSelection);
+    m_app->SetModalFactory(CClassificationView::kOptionsDialog, [&, typology = c.typologyStart](wxWindow*, void* record) {
+      auto& options = *static_cast<SClassificationOptions*>(record);
+      EXPECT_EQ(options.closed, c.kind == 2);
+      options.useTypology = typology;
+      options.groups = 8;
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kOptions);
+    EXPECT_EQ(view->Run().m_useTypology, c.typologyStart);
+    m_app->SetModalFactory(CClassificationView::kGroupCountDialog, [&, elements = c.elements](wxWindow*, void* record) {
+      auto& request = *static_cast<SGroupCountRequest*>(record);
+      EXPECT_EQ(request.elements, elements);
+      request.classes = 3;
+      request.groups = std::min(elements, 6);
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kRecalculate);
+    ASSERT_TRUE(view->Run().Tree());
+    EXPECT_EQ(view->Run().Tree()->Root()->m_count, 120);
+    EXPECT_EQ(view->Run().Tree()->GetClassCount(), 3);
+    int pictures = 0;
+    EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{4, 1, 1, 1}));
+    // A description line per response (closed) or per question (numeric).
+    EXPECT_EQ(view->Run().Tables()[0]->m_rows, c.kind == 2 ? 7 : 2);
+    if (c.typologyStart)
+      for (const auto& node : view->Run().Tree()->Nodes())
+        if (node->m_mergeIndex == -1) {
+          EXPECT_EQ(node->m_height, view->Run().Records().startShare);
+        }
+    wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kClassificationTemplate)->GetOpenDocuments().front();
+    ASSERT_TRUE(doc->Close());
+    doc->DeleteAllViews();
+    nuvtest::PumpRounds();
+  }
+}
+
+TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  platform::ui::SendCommand(Frame(), kNumericTypologyCommand);
+  nuvtest::PumpRounds();
+  auto* typology = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
+  ASSERT_TRUE(typology);
+  EXPECT_EQ(typology->Run().m_kind, 1);
+  m_app->SetModalFactory(CTypologieView::kProfileDialog, [n2, n3](wxWindow*, void* record) {
+    auto& request = *static_cast<SProfileRequest*>(record);
+    EXPECT_TRUE(request.numeric);
+    request.profile->Clear();
+    request.profile->AddQuestionItem(n2);
+    request.profile->AddQuestionItem(n3);
+    return IDOK;
+  });
+  Click(*typology, CTypologieView::kSelection);
+  // Stability over five more seeds, interviews with a missing value left out.
+  m_app->SetModalFactory(CTypologieView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_FALSE(options.closed);
+    EXPECT_TRUE(options.seedControls);
+    options.stability = true;
+    options.number = 5;
+    options.mode = 2;
+    return IDOK;
+  });
+  Click(*typology, CTypologieView::kOptions);
+  EXPECT_TRUE(typology->Run().m_stability);
+  auto* groups = dynamic_cast<wxTextCtrl*>(typology->FindWindow(CTypologieView::kGroups));
+  ASSERT_TRUE(groups);
+  groups->SetValue("4");
+  Click(*typology, CTypologieView::kRecalculate);
+  ASSERT_TRUE(typology->Run().Computed());
+  const CTableau& table = *typology->Run().Tables()[0];
+  double sizes = 0;
+  for (int g = 0; g < 4; ++g) sizes += table.GetValue(g, 0);
+  EXPECT_EQ(sizes, typology->Run().Tables()[1]->m_rows);
+  EXPECT_LT(sizes, 120);
+  EXPECT_EQ(typology->Tree().GetCount(), 6u);
+
+  // The principal components of a computed table, sent from its window.
+  auto source = std::make_unique<CTableau>(m_app.get(), 1, 1, 4, 3, 1);
+  source->m_title = "Scores";
+  const double cells[] = {1, 2, 3, 2, 1, 4, 5, 3, 1, 3, 3, 2};
+  for (int r = 0; r < 4; ++r) {
+    CLigne line("Item " + std::to_string(r + 1));
+    source->SetLineHeader(0, r, &line);
+    for (int c = 0; c < 3; ++c) source->SetValue(r, c, cells[r * 3 + c]);
+  }
+  for (int c = 0; c < 3; ++c) {
+    CLigne line("Score " + std::to_string(c + 1));
+    source->SetColumnHeader(0, c, &line);
+  }
+  m_app->ShowTableau(std::move(source));
+  nuvtest::PumpRounds();
+  CTableauView* tableView = Frame().TableWindows().back();
+  ASSERT_TRUE(platform::ui::QueryUpdate(*tableView, CTableauView::kSendToAcp).m_enabled);
+  platform::ui::SendCommand(*tableView, CTableauView::kSendToAcp);
+  nuvtest::PumpRounds();
+  auto* direct = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct->Run().m_kind, 4);
+  m_app->SetModalFactory(CAnalyseDirecteView::kAxisDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    EXPECT_EQ(request.maximum, 3);
+    request.count = 3;
+    return IDOK;
+  });
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  std::vector<std::string> titles;
+  for (const auto& t : direct->Run().Tables()) titles.push_back(t->m_title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Working matrix", "Correlation matrix",
+                                              "Lines coordinates", "Lines quality", "Lines contribution",
+                                              "Questions x Axis correlation"}));
+  ASSERT_EQ(direct->Run().Maps().size(), 3u);
+  EXPECT_EQ(direct->Run().Maps()[0]->m_centred, 1);
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(direct->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3, 3, 3}));
+}
