@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -186,6 +187,34 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     return IDCANCEL;
   });
   platform::ui::SendCommand(*view, CMappingView::kBrushColumns);
+  // Sizing the lines by their second coordinate through dialog 240.
+  m_app->SetModalFactory(CMappingView::kSizingDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SMapSettingRequest*>(record);
+    EXPECT_FALSE(request.colouring);
+    EXPECT_TRUE(request.qualityOffered);
+    request.sizing->m_kind = kMapCoordinates;
+    request.sizing->m_axis = 2;
+    request.sizing->m_lowSize = 3;
+    request.sizing->m_highSize = 12;
+    return IDOK;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kSizeLines);
+  EXPECT_EQ(map.m_sizing[0].m_kind, kMapCoordinates);
+  EXPECT_EQ(view->Sizes(0), map.ComputeSizes(0));
+  const auto [low, high] = std::minmax_element(view->Sizes(0).begin(), view->Sizes(0).end());
+  // Graded between the two sizes.
+  EXPECT_GE(*low, 3);
+  EXPECT_LE(*high, 12);
+  EXPECT_LT(*low, *high);
+  // The presentation: a new column colour shows at once on the columns, which keep no brushing.
+  m_app->SetModalFactory(static_cast<int>(CMappingView::kPresentation), [](wxWindow*, void* record) {
+    static_cast<CPresentationMapping*>(record)->m_columnPoints.m_symbolColour = 0x00FF00;
+    return IDOK;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kPresentation);
+  EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
+  EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
+  EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
   Screenshot(*view, "pca-map-brushed.png");
 
   // Hover: the pointer rests on interview 1; the 200 ms timer ticks.
