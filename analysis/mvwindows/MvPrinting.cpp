@@ -37,7 +37,7 @@ class CMvPreviewBar : public wxPreviewControlBar {
  public:
   CMvPreviewBar(wxPrintPreview* preview, CMvPreviewFrame& frame, std::function<void()> print)
       : wxPreviewControlBar(preview, 0, &frame), m_frame(frame), m_print(std::move(print)) {
-    SetName("CMappingPreviewBar");
+    SetName("PreviewBar");
   }
   void CreateButtons() override {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -131,7 +131,7 @@ CMvPreviewFrame::CMvPreviewFrame(wxPrintPreview* preview, wxWindow* parent, cons
     : wxPreviewFrame(preview, parent, wxString::FromUTF8(title), wxDefaultPosition, wxSize(800, 700)),
       m_preview(preview),
       m_print(std::move(print)) {
-  SetName("CMappingPreviewView");
+  SetName("PrintPreview");
 }
 
 void CMvPreviewFrame::CreateControlBar() {

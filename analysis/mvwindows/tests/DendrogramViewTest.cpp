@@ -160,7 +160,7 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   EXPECT_EQ(preview->GetTitle(), "Dendrogram");
   EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
   wxWeakRef<wxFrame> open(preview);
-  auto* bar = wxWindow::FindWindowByName("CMappingPreviewBar", preview);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
   ASSERT_TRUE(bar);
   EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kPrint));
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return !open; }));

@@ -339,7 +339,7 @@ std::vector<unsigned> PreviewTools(CMvPreviewFrame& frame) {
 
 bool ClosedAfter(CMvPreviewFrame* frame, unsigned id) {
   wxWeakRef<wxFrame> gone(frame);
-  auto* bar = wxWindow::FindWindowByName("CMappingPreviewBar", frame);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", frame);
   if (!bar || !platform::ui::SendCommand(*bar, id)) return false;
   return nuvtest::PumpUntil([&] { return !gone; });
 }
@@ -426,7 +426,7 @@ TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
   EXPECT_EQ(PreviewTools(*preview), (std::vector<unsigned>{1087, 32800, 32801, 0, 1089, 1088, 0, 32853, 32849, 0,
                                                            32857, 32850, 0, 32852}));
   EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
-  auto* bar = wxWindow::FindWindowByName("CMappingPreviewBar", preview);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
   ASSERT_TRUE(bar);
   EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kNext).m_enabled);
   EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kPrevious).m_enabled);
