@@ -209,6 +209,28 @@ void CMainFrame::BindCommands() {
     });
   }
   BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
+  // The tool bar's print buttons print the window in front, when it prints.
+  for (unsigned id : {platform::ui::ID_FILE_PRINT, kPrintPreview}) {
+    BindCommand(*this, id, [this, id] {
+      wxWindow* page = m_notebook->GetCurrentPage();
+      if (!page || m_forwarding) return;
+      m_forwarding = true;
+      platform::ui::SendCommand(*page, id);
+      m_forwarding = false;
+    });
+    BindUpdate(*this, id, [this, id](platform::ui::CCmdUI& ui) {
+      wxWindow* page = m_notebook->GetCurrentPage();
+      if (m_forwarding) return;
+      bool enabled = false;
+      if (page) {
+        m_forwarding = true;
+        const platform::ui::CCmdUI answer = platform::ui::QueryUpdate(*page, id);
+        m_forwarding = false;
+        enabled = answer.m_enableSet && answer.m_enabled;
+      }
+      ui.Enable(enabled);
+    });
+  }
 }
 
 void CMainFrame::UpdateMenus() {

@@ -49,6 +49,7 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
     kDelete = 32811,
   };
   static constexpr unsigned kToolBar = 128;
+  static constexpr unsigned kPrintPreview = 57609;
   static constexpr unsigned kTreeMenu = 277;
   static constexpr unsigned kSplashTimer = 1;
 
@@ -108,6 +109,7 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
   wxAuiNotebook* m_notebook = nullptr;
   wxAuiToolBar* m_toolbar = nullptr;
   bool m_closing = false;
+  bool m_forwarding = false;  // a print command on its way to the window in front
   wxWindow* m_questionnaire = nullptr;
   platform::ui::CMultiTree* m_tree = nullptr;
   wxStaticText* m_interviews = nullptr;

@@ -4,6 +4,13 @@
 
 namespace zizuzoz {
 
+SPlotArea PrintPlotArea(int w, int h) {
+  if (w > h) return SPlotArea{static_cast<double>((w - h) / 2), 50, static_cast<double>((w - h) / 2 + h),
+                              static_cast<double>(h - 100)};
+  return SPlotArea{50, static_cast<double>((h - w) / 2), static_cast<double>(w - 100),
+                   static_cast<double>((h - w) / 2 + w)};
+}
+
 void CMapGeometry::SetZoom(int zoom) {
   m_zoom = zoom;
   m_area = SPlotArea{50, 5, std::trunc(5.0 * zoom + 50), std::trunc(5.0 * zoom + 5)};

@@ -14,6 +14,10 @@ struct SPlotArea {
   double left = 50, top = 5, right = 550, bottom = 505;
 };
 
+// The plot area on a printed page of w x h device pixels: a square plane,
+// centred across a landscape page or down a portrait one.
+SPlotArea PrintPlotArea(int w, int h);
+
 struct SGraduation {
   int position;  // pixel on its axis
   double value;

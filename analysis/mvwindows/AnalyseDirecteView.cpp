@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "analysis/mvresults/Requests.h"
+#include "analysis/mvwindows/ResultImages.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -40,6 +41,7 @@ CAnalyseDirecteView::CAnalyseDirecteView(wxWindow* parent, const CTableau& table
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(true); }, kLines);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(false); }, kColumns);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
@@ -103,9 +105,9 @@ void CAnalyseDirecteView::Recalculate() {
   }
   int index = 0;
   for (const auto& t : m_run.Tables())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), kResultTable, kResultTable, new CEntry(index++));
   for (const auto& map : m_run.Maps())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), kResultMap, kResultMap, new CEntry(index++));
 }
 
 void CAnalyseDirecteView::OpenResult(int index) {

@@ -8,6 +8,8 @@
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/mvwindows/ResultImages.h"
+#include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 #include "platform/strings/StringTable.h"
@@ -37,14 +39,17 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
   SetName("CAnalyseFactorielleView");
   new wxButton(this, kSelection, "&Selection...", wxPoint(10, 10));
   new wxButton(this, kInterviews, "&Interviews...", wxPoint(130, 10));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(250, 10));
-  auto* generate = new wxButton(this, kGenerate, "&Generate...", wxPoint(370, 10));
+  new wxButton(this, kOptions, "&Options...", wxPoint(250, 10));
+  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(370, 10));
+  auto* generate = new wxButton(this, kGenerate, "&Generate...", wxPoint(490, 10));
   generate->Disable();
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelection(); }, kSelection);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
@@ -68,6 +73,14 @@ void CAnalyseFactorielleView::OnSelection() {
   const int dialog = m_run.m_kind == 4 ? kNumericProfiles : kClosedProfiles;
   if (!m_services.runModal || m_services.runModal(dialog, this, &request) != IDOK) return;
   m_run.m_active = edited;
+}
+
+// Kind 4: the missing-value mode; kind 5: 1 prefixes responses with their question's caption.
+void CAnalyseFactorielleView::OnOptions() {
+  if (m_run.m_kind != 4 && m_run.m_kind != 5) return;
+  STypologyOptions options{false, 0, m_run.m_option, m_run.m_kind == 5, false};
+  if (!m_services.runModal || m_services.runModal(kOptionsDialog, this, &options) != IDOK) return;
+  m_run.m_option = options.mode;
 }
 
 void CAnalyseFactorielleView::OnInterviews() {
@@ -114,9 +127,9 @@ void CAnalyseFactorielleView::Recalculate() {
   }
   int index = 0;
   for (const auto& t : m_run.Tables())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), kResultTable, kResultTable, new CEntry(index++));
   for (const auto& map : m_run.Maps())
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), -1, -1, new CEntry(index++));
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), kResultMap, kResultMap, new CEntry(index++));
   FindWindow(kGenerate)->Enable();
 }
 

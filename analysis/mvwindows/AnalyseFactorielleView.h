@@ -1,7 +1,7 @@
 // CAnalyseFactorielleView: the factorial analysis window (form 244) of kind
 // 4 (principal components of numeric questions) or 5 (correspondence
 // analysis of the disjunctive table): questions and interviews through their
-// dialogs, "&Recalculate" with the number of axes of dialog 207 into a tree
+// dialogs, the missing-value or caption mode (dialog 230), "&Recalculate" with the number of axes of dialog 207 into a tree
 // of tables and maps, and "&Generate..." of one axis as a new variable.
 #pragma once
 
@@ -21,9 +21,10 @@ class CQuestionAna;
 
 class CAnalyseFactorielleView : public wxPanel {
  public:
-  enum : int { kSelection = 1006, kInterviews = 1118, kRecalculate = 1084, kGenerate = 1159, kTree = 1036 };
+  enum : int { kSelection = 1006, kInterviews = 1118, kOptions = 1136, kRecalculate = 1084, kGenerate = 1159,
+               kTree = 1036 };
   enum : int { kClosedProfiles = 217, kNumericProfiles = 229, kInterviewDialog = 218, kAxisDialog = 207,
-               kGenerateDialog = 254 };
+               kGenerateDialog = 254, kOptionsDialog = 230 };
   using AddQuestion = std::function<void(std::unique_ptr<CQuestionAna>)>;
   using ShowMap = std::function<void(CMapping*)>;
 
@@ -41,6 +42,7 @@ class CAnalyseFactorielleView : public wxPanel {
  private:
   void OnSelection();
   void OnInterviews();
+  void OnOptions();
   void Reset();
 
   CEtude& m_study;

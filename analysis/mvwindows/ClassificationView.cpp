@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include "analysis/mvresults/Requests.h"
+#include "analysis/mvwindows/ResultImages.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
@@ -35,6 +36,7 @@ CClassificationView::CClassificationView(wxWindow* parent, CEtude& study, int ki
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 5);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     CProfil edited(m_run.m_active);
     SProfileRequest request;
@@ -98,9 +100,9 @@ void CClassificationView::Recalculate() {
     m_run.Clear();
     return;
   }
-  m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tree()->m_title), -1, -1, new CEntry(0));
+  m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tree()->m_title), kResultDendrogram, kResultDendrogram, new CEntry(0));
   for (std::size_t i = 0; i < m_run.Tables().size(); ++i)
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), -1, -1,
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), kResultTable, kResultTable,
                        new CEntry(static_cast<int>(i) + 1));
 }
 

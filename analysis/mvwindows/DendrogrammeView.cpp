@@ -2,18 +2,51 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "analysis/mvresults/MvStrings.h"
+#include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Commands.h"
 
 namespace zizuzoz {
+
+CDendogrammePrintout::CDendogrammePrintout(CDendogrammeView& view)
+    : wxPrintout(wxString::FromUTF8(view.Tree().m_title)), m_view(view) {}
+
+void CDendogrammePrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to) {
+  *minPage = *maxPage = *from = *to = 1;
+}
+
+bool CDendogrammePrintout::OnPrintPage(int page) {
+  if (page != 1) return false;
+  const wxSize size = m_view.ScrollSize();
+  // The drawing and a margin of 50 on every side, fitted to the page.
+  FitThisSizeToPage(wxSize(size.x + 100, size.y + 100));
+  wxDC& dc = *GetDC();
+  dc.SetLogicalOrigin(-50, -50);
+  m_view.Draw(dc);
+  return true;
+}
+
+bool CDendogrammeView::Print() {
+  CDendogrammePrintout printout(*this);
+  return MvPrintJob()(this, printout);
+}
+
+wxFrame* CDendogrammeView::PrintPreview() {
+  return OpenPrintPreview(
+      this, [this] { return static_cast<wxPrintout*>(new CDendogrammePrintout(*this)); }, m_tree.m_title,
+      [weak = wxWeakRef<CDendogrammeView>(this)] {
+        if (weak) weak->Print();
+      });
+}
 
 CDendogrammeView::CDendogrammeView(wxWindow* parent, CDendogramme& tree)
     : wxScrolledWindow(parent, wxID_ANY), m_tree(tree) {
@@ -30,6 +63,10 @@ CDendogrammeView::CDendogrammeView(wxWindow* parent, CDendogramme& tree)
   platform::ui::BindCommand(*this, kDetailed, [this] { SetDetailed(true); });
   platform::ui::BindUpdate(*this, kReduced, [this](platform::ui::CCmdUI& ui) { ui.SetRadio(!m_detailed); });
   platform::ui::BindUpdate(*this, kDetailed, [this](platform::ui::CCmdUI& ui) { ui.SetRadio(m_detailed); });
+  platform::ui::BindCommand(*this, kPrint, [this] { Print(); });
+  platform::ui::BindCommand(*this, kPrintPreview, [this] { PrintPreview(); });
+  for (unsigned id : {kPrint, kPrintPreview})
+    platform::ui::BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(); });
   // The rest of menu 209 has no handler in this window.
   for (unsigned id : {32828u, 32829u, 32830u, 32831u, 32832u, 32834u, 32835u})
     platform::ui::BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });

@@ -3,15 +3,33 @@
 // and in detailed mode each node's box with its group, count and height.
 #pragma once
 
+#include <wx/print.h>
 #include <wx/scrolwin.h>
+
+#include <memory>
 
 #include "analysis/mvresults/Dendrogramme.h"
 
 namespace zizuzoz {
 
+class CDendogrammeView;
+
+// The printed dendrogram: one page, the whole drawing of the window's mode
+// scaled to fit inside a margin of 50 device pixels.
+class CDendogrammePrintout : public wxPrintout {
+ public:
+  explicit CDendogrammePrintout(CDendogrammeView& view);
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override;
+  bool HasPage(int page) override { return page == 1; }
+  bool OnPrintPage(int page) override;
+
+ private:
+  CDendogrammeView& m_view;
+};
+
 class CDendogrammeView : public wxScrolledWindow {
  public:
-  enum : unsigned { kReduced = 32853, kDetailed = 32854 };
+  enum : unsigned { kReduced = 32853, kDetailed = 32854, kPrint = 57607, kPrintPreview = 57609 };
   enum : int { kDendrogramMenu = 209 };
 
   CDendogrammeView(wxWindow* parent, CDendogramme& tree);
@@ -25,6 +43,11 @@ class CDendogrammeView : public wxScrolledWindow {
   wxSize ScrollSize() const;
   wxPoint NodePoint(const CClassificationGroupe& node) const;
   void Draw(wxDC& dc);
+  CDendogramme& Tree() { return m_tree; }
+  std::unique_ptr<CDendogrammePrintout> MakePrintout() { return std::make_unique<CDendogrammePrintout>(*this); }
+  bool Print();
+  // The print preview with tool bar 178; null when it failed.
+  wxFrame* PrintPreview();
 
  private:
   void DrawNode(wxDC& dc, const CClassificationGroupe& node);

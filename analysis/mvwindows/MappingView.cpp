@@ -7,10 +7,12 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/output/RtfFile.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/CommandBars.h"
@@ -126,6 +128,53 @@ void CMappingBubble::OnPaint(wxPaintEvent&) {
   dc.DrawLabel(wxString::FromUTF8(m_text), wxRect(5, 2, size.x - 10, size.y - 4), wxALIGN_CENTRE);
 }
 
+// ---- Printing ----
+
+CMappingPrintout::CMappingPrintout(CMappingView& view)
+    : wxPrintout(wxString::FromUTF8(view.Map().m_title)), m_view(view), m_geometry(view.Geometry()) {}
+
+void CMappingPrintout::PageSize(int& w, int& h) {
+  GetPageSizePixels(&w, &h);
+  // A printer that tells no size: an A4 page at 300 dpi.
+  if (w <= 0 || h <= 0) w = 2480, h = 3508;
+}
+
+void CMappingPrintout::OnBeginPrinting() {
+  int w = 0, h = 0;
+  PageSize(w, h);
+  m_geometry.SetArea(PrintPlotArea(w, h));
+}
+
+void CMappingPrintout::GetPageInfo(int* minPage, int* maxPage, int* from, int* to) {
+  *minPage = *maxPage = *from = *to = 1;
+}
+
+bool CMappingPrintout::OnPrintPage(int page) {
+  if (page != 1) return false;
+  int w = 0, h = 0;
+  PageSize(w, h);
+  m_geometry.SetArea(PrintPlotArea(w, h));
+  // Device pixels of the page, whether a printer's or the preview's.
+  FitThisSizeToPage(wxSize(w, h));
+  m_view.Draw(*GetDC(), m_geometry);
+  return true;
+}
+
+bool CMappingView::Print() {
+  m_bubble->HideBubble();
+  CMappingPrintout printout(*this);
+  return MvPrintJob()(this, printout);
+}
+
+wxFrame* CMappingView::PrintPreview() {
+  m_bubble->HideBubble();
+  return OpenPrintPreview(
+      this, [this] { return static_cast<wxPrintout*>(new CMappingPrintout(*this)); }, m_map.m_title,
+      [weak = wxWeakRef<CMappingView>(this)] {
+        if (weak) weak->Print();
+      });
+}
+
 // ---- The view ----
 
 CMappingView::CMappingView(wxWindow* parent, CMapping& map, SViewServices services)
@@ -172,6 +221,9 @@ void CMappingView::BindCommands() {
   BindCommand(*this, kPresentation, [this] { EditPresentation(); });
   BindCommand(*this, kWordExport, [this] { ExportWord(); });
   BindCommand(*this, kPopupWordExport, [this] { ExportWord(); });
+  BindCommand(*this, kPrint, [this] { Print(); });
+  BindCommand(*this, kPrintPreview, [this] { PrintPreview(); });
+  for (unsigned id : {kPrint, kPrintPreview}) BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(); });
   // Nothing takes a map to the portfolio yet.
   BindUpdate(*this, kSendToPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
 }
@@ -222,15 +274,15 @@ void CMappingView::EditPresentation() {
   Refresh();
 }
 
-void CMappingView::DrawFrame(wxDC& dc) {
+void CMappingView::DrawFrame(wxDC& dc, const CMapGeometry& geometry) {
   const CPresentationMapping& p = m_map.m_presentation;
-  const SPlotArea& a = m_geometry.Area();
+  const SPlotArea& a = geometry.Area();
   const wxPen solid(ColourOf(p.m_foregroundColour), 1);
   wxPen dotted(ColourOf(p.m_foregroundColour), 1, wxPENSTYLE_DOT);
   dc.SetBrush(wxBrush(ColourOf(p.m_backgroundColour)));
   dc.SetPen(p.m_showFrame ? solid : *wxTRANSPARENT_PEN);
   dc.DrawRectangle(T(a.left), T(a.top), T(a.right) - T(a.left), T(a.bottom) - T(a.top));
-  const int x0 = T(m_geometry.OriginX()), y0 = T(m_geometry.OriginY());
+  const int x0 = T(geometry.OriginX()), y0 = T(geometry.OriginY());
   dc.SetPen(solid);
   if (p.m_showAxes) {
     dc.DrawLine(T(a.left), y0, T(a.right), y0);
@@ -240,7 +292,7 @@ void CMappingView::DrawFrame(wxDC& dc) {
   if (font) dc.SetFont(*font);
   dc.SetTextForeground(ColourOf(p.m_coordinatesFont.m_colour));
   char text[64];
-  for (const SGraduation& g : m_geometry.HorizontalGraduations()) {
+  for (const SGraduation& g : geometry.HorizontalGraduations()) {
     if (p.m_showFrame) dc.DrawLine(g.position, T(a.bottom), g.position, T(a.bottom) - 4);
     if (p.m_showCoordinates) {
       std::snprintf(text, sizeof text, "%g", g.value);
@@ -253,7 +305,7 @@ void CMappingView::DrawFrame(wxDC& dc) {
       dc.SetPen(solid);
     }
   }
-  for (const SGraduation& g : m_geometry.VerticalGraduations()) {
+  for (const SGraduation& g : geometry.VerticalGraduations()) {
     if (p.m_showFrame) dc.DrawLine(T(a.left), g.position, T(a.left) + 4, g.position);
     if (p.m_showCoordinates) {
       std::snprintf(text, sizeof text, "%g", g.value);
@@ -268,7 +320,7 @@ void CMappingView::DrawFrame(wxDC& dc) {
   }
 }
 
-void CMappingView::DrawPoints(wxDC& dc, int set) {
+void CMappingView::DrawPoints(wxDC& dc, const CMapGeometry& geometry, int set) {
   const CPresentationMappingLigne& style = m_map.PointStyle(set);
   std::unique_ptr<wxFont> font = style.m_labelFont.CreateFont(&dc);
   if (font) dc.SetFont(*font);
@@ -278,7 +330,7 @@ void CMappingView::DrawPoints(wxDC& dc, int set) {
   const auto& sizes = m_sizes[set];
   for (int i = 0; i < m_map.GetPointCount(set); ++i) {
     double px = 0, py = 0;
-    m_geometry.Place(set, i, px, py);
+    geometry.Place(set, i, px, py);
     const std::size_t k = static_cast<std::size_t>(i);
     style.DrawPoint(dc, T(px), T(py), style.m_labelVisible ? m_map.GetPointLabel(set, i) : std::string(),
                     k < colours.size() ? colours[k] : style.m_symbolColour,
@@ -286,10 +338,10 @@ void CMappingView::DrawPoints(wxDC& dc, int set) {
   }
 }
 
-void CMappingView::Draw(wxDC& dc) {
-  DrawFrame(dc);
-  DrawPoints(dc, 0);
-  DrawPoints(dc, 1);
+void CMappingView::Draw(wxDC& dc, const CMapGeometry& geometry) {
+  DrawFrame(dc, geometry);
+  DrawPoints(dc, geometry, 0);
+  DrawPoints(dc, geometry, 1);
 }
 
 void CMappingView::OnPaint(wxPaintEvent&) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/popupwin.h>
+#include <wx/print.h>
 #include <wx/scrolwin.h>
 
 #include <memory>
@@ -48,6 +49,25 @@ class CMappingBubble : public wxPopupWindow {
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
 };
 
+class CMappingView;
+
+// The printed map: one page, the plane laid out for the page's shape; the
+// window's own plot area and zoom stay as they are.
+class CMappingPrintout : public wxPrintout {
+ public:
+  explicit CMappingPrintout(CMappingView& view);
+  void OnBeginPrinting() override;
+  void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override;
+  bool HasPage(int page) override { return page == 1; }
+  bool OnPrintPage(int page) override;
+  const CMapGeometry& Geometry() const { return m_geometry; }
+
+ private:
+  void PageSize(int& w, int& h);
+  CMappingView& m_view;
+  CMapGeometry m_geometry;
+};
+
 class CMappingView : public wxScrolledWindow {
  public:
   enum : unsigned { kZoom100 = 32830, kZoom200 = 32831, kZoom400 = 32832, kZoom50 = 32828, kZoom75 = 32829,
@@ -72,7 +92,13 @@ class CMappingView : public wxScrolledWindow {
   void Size(int set);
   void EditPresentation();
   // The whole drawing: frame, line points, column points.
-  void Draw(wxDC& dc);
+  void Draw(wxDC& dc) { Draw(dc, m_geometry); }
+  void Draw(wxDC& dc, const CMapGeometry& geometry);
+  std::unique_ptr<CMappingPrintout> MakePrintout() { return std::make_unique<CMappingPrintout>(*this); }
+  // The print command (57607): the print dialog, then the page.
+  bool Print();
+  // The print preview (57609) with tool bar 178; null when it failed.
+  wxFrame* PrintPreview();
   // The map as a PNG picture of the current plane.
   std::string RenderPng();
   bool ExportWord();
@@ -83,8 +109,8 @@ class CMappingView : public wxScrolledWindow {
   void OnMotion(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnTimer(unsigned id);
-  void DrawFrame(wxDC& dc);
-  void DrawPoints(wxDC& dc, int set);
+  void DrawFrame(wxDC& dc, const CMapGeometry& geometry);
+  void DrawPoints(wxDC& dc, const CMapGeometry& geometry, int set);
 
   CMapping& m_map;
   SViewServices m_services;

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "analysis/mvresults/Requests.h"
+#include "analysis/mvwindows/ResultImages.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/study/QuestionAna.h"
 #include "platform/ui/MessageBox.h"
@@ -37,6 +38,7 @@ CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServ
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 86), wxSize(600, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 4);
   Bind(wxEVT_BUTTON, [this, caption](wxCommandEvent&) {
     SQuestionChoice choice{2, m_run.m_target};
     if (!m_services.runModal || m_services.runModal(kQuestionDialog, this, &choice) != IDOK || !choice.question)
@@ -61,7 +63,7 @@ CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServ
     m_run.m_illustrativeInterviews = std::move(illustrative);
   }, kInterviews);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    STypologyOptions options{false, 0, m_run.m_mode, false};
+    STypologyOptions options{false, 0, m_run.m_mode, false, false};
     if (!m_services.runModal || m_services.runModal(kOptionsDialog, this, &options) != IDOK) return;
     m_run.m_mode = options.mode;
   }, kOptions);
@@ -89,7 +91,7 @@ void CRlmView::Recalculate() {
   if (status == ERegressionRun::kEngineFailed) AfxMessageBox(m_run.Message(status), MB_OK);
   if (status != ERegressionRun::kDone) return;
   for (std::size_t i = 0; i < m_run.Tables().size(); ++i)
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), -1, -1,
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), kResultTable, kResultTable,
                        new CResult(static_cast<int>(i)));
 }
 

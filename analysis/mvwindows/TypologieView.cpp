@@ -12,6 +12,7 @@
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/VariableGenerator.h"
+#include "analysis/mvwindows/ResultImages.h"
 #include "analysis/shell/InputDlg.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
@@ -58,6 +59,7 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 90), wxSize(560, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
+  SetResultImages(*m_tree, 4);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelection(); }, kSelection);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
@@ -139,7 +141,7 @@ void CTypologieView::Recalculate() {
     return;
   }
   for (std::size_t i = 0; i < m_run.Tables().size(); ++i)
-    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), -1, -1,
+    m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run.Tables()[i]->m_title), kResultTable, kResultTable,
                        new CResultData(static_cast<int>(i)));
 }
 

@@ -20,12 +20,15 @@ namespace zizuzoz {
 
 class CQuestionAna;
 
-// Dialog 230's record: the three options of the typology.
+// Dialog 230's record: the three options of the typology. The factorial
+// and regression windows open it without the seed controls and read back
+// only the mode.
 struct STypologyOptions {
   bool stability = false;
   std::int32_t number = 0;
   std::int16_t mode = 0;
   bool closed = true;
+  bool seedControls = true;
 };
 
 class CTypologieView : public wxPanel {

@@ -48,6 +48,28 @@ TEST(MapGeometry, ZoomSetsTheAreaAndTheScrollSize) {
   EXPECT_EQ(g.ScrollHeight(), 2055);
 }
 
+TEST(MapGeometry, PrintedPageLaysASquarePlaneAcrossOrDownThePage) {
+  const struct {
+    int w, h;
+    double left, top, right, bottom;
+  } cases[] = {
+      {800, 600, 100, 50, 700, 500},      // landscape: centred across, 50 above and 100 below
+      {801, 600, 100, 50, 700, 500},      // odd difference: the half rounds down
+      {600, 800, 50, 100, 500, 700},      // portrait: centred down, 50 left and 100 right
+      {600, 801, 50, 100, 500, 700},
+      {500, 500, 50, 0, 400, 500},        // square: laid out as portrait
+      {4960, 7016, 50, 1028, 4860, 5988}, // A4 at 600 dpi
+      {7016, 4960, 1028, 50, 5988, 4860},
+  };
+  for (const auto& c : cases) {
+    const SPlotArea a = PrintPlotArea(c.w, c.h);
+    EXPECT_EQ(a.left, c.left) << c.w << "x" << c.h;
+    EXPECT_EQ(a.top, c.top) << c.w << "x" << c.h;
+    EXPECT_EQ(a.right, c.right) << c.w << "x" << c.h;
+    EXPECT_EQ(a.bottom, c.bottom) << c.w << "x" << c.h;
+  }
+}
+
 TEST(MapGeometry, Graduations) {
   auto values = [](const std::vector<SGraduation>& gs) {
     std::vector<double> v;

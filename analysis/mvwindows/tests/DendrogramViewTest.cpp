@@ -5,7 +5,9 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "analysis/app/AnalyseApp.h"
@@ -13,6 +15,7 @@
 #include "analysis/multivariate/MoteurClassification.h"
 #include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
+#include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/random/RandomSequence.h"
 #include "platform/strings/CommandTable.h"
@@ -108,6 +111,61 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   Shot(*view, "dendrogram-detailed.png");
   platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
   EXPECT_EQ(view->LeafStep(), 10);
+
+  // The printed page: one page, the whole drawing inside the page.
+  {
+    auto printout = view->MakePrintout();
+    wxBitmap bitmap(600, 800, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    printout->SetDC(&dc);
+    printout->SetPageSizePixels(600, 800);
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(minPage, 1);
+    EXPECT_EQ(maxPage, 1);
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    // The root's circle, scaled and moved by the margin, is drawn where the page says.
+    const double scale = std::min(600.0 / (view->ScrollSize().x + 100), 800.0 / (view->ScrollSize().y + 100));
+    const wxPoint root = view->NodePoint(*tree.Root());
+    const wxPoint device = dc.LogicalToDevice(root);
+    EXPECT_NEAR(device.x, (root.x + 50) * scale, 2);
+    EXPECT_NEAR(device.y, (root.y + 50) * scale, 2);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    bool drawn = false;
+    for (int y = 0; y < image.GetHeight() && !drawn; ++y)
+      for (int x = 0; x < image.GetWidth() && !drawn; ++x) drawn = image.GetRed(x, y) < 128;
+    EXPECT_TRUE(drawn);
+  }
+  // Print and the preview from the frame's tool bar.
+  int jobs = 0;
+  const PrintJob realJob = MvPrintJob();
+  MvPrintJob() = [&jobs](wxWindow*, wxPrintout& printout) {
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    jobs += maxPage;
+    return true;
+  };
+  wxWindow& frame = *m_app->GetMainFrame();
+  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CDendogrammeView::kPrint).m_enabled);
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CDendogrammeView::kPrint));
+  EXPECT_EQ(jobs, 1);
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CDendogrammeView::kPrintPreview));
+  CMvPreviewFrame* preview = nullptr;
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* f = dynamic_cast<CMvPreviewFrame*>(w); f && f->IsShown()) preview = f;
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->GetTitle(), "Dendrogram");
+  EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
+  wxWeakRef<wxFrame> open(preview);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kPrint));
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return !open; }));
+  EXPECT_EQ(jobs, 2);
+  MvPrintJob() = realJob;
 
   m_app->CloseResultWindowsOf(&owner);
   nuvtest::PumpRounds();

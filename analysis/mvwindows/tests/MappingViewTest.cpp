@@ -9,11 +9,14 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
+#include <wx/aui/auibar.h>
+#include <wx/weakref.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,6 +26,7 @@
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvresults/SourceAnalyse.h"
 #include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/MvPrinting.h"
 #include "analysis/output/tests/TableFixture.h"
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
@@ -183,6 +187,34 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
     return IDCANCEL;
   });
   platform::ui::SendCommand(*view, CMappingView::kBrushColumns);
+  // Sizing the lines by their second coordinate through dialog 240.
+  m_app->SetModalFactory(CMappingView::kSizingDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SMapSettingRequest*>(record);
+    EXPECT_FALSE(request.colouring);
+    EXPECT_TRUE(request.qualityOffered);
+    request.sizing->m_kind = kMapCoordinates;
+    request.sizing->m_axis = 2;
+    request.sizing->m_lowSize = 3;
+    request.sizing->m_highSize = 12;
+    return IDOK;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kSizeLines);
+  EXPECT_EQ(map.m_sizing[0].m_kind, kMapCoordinates);
+  EXPECT_EQ(view->Sizes(0), map.ComputeSizes(0));
+  const auto [low, high] = std::minmax_element(view->Sizes(0).begin(), view->Sizes(0).end());
+  // Graded between the two sizes.
+  EXPECT_GE(*low, 3);
+  EXPECT_LE(*high, 12);
+  EXPECT_LT(*low, *high);
+  // The presentation: a new column colour shows at once on the columns, which keep no brushing.
+  m_app->SetModalFactory(static_cast<int>(CMappingView::kPresentation), [](wxWindow*, void* record) {
+    static_cast<CPresentationMapping*>(record)->m_columnPoints.m_symbolColour = 0x00FF00;
+    return IDOK;
+  });
+  platform::ui::SendCommand(*view, CMappingView::kPresentation);
+  EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
+  EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
+  EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
   Screenshot(*view, "pca-map-brushed.png");
 
   // Hover: the pointer rests on interview 1; the 200 ms timer ticks.
@@ -248,4 +280,181 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   m_app->CloseResultWindowsOf(&owner);
   nuvtest::PumpRounds();
   EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
+}
+
+namespace {
+
+// A print job that prints into a bitmap the size of a landscape page.
+struct CBitmapPrinter {
+  int jobs = 0;
+  int minPage = 0, maxPage = 0;
+  SPlotArea area;
+  wxImage page;
+  void Install() {
+    m_real = MvPrintJob();
+    MvPrintJob() = [this](wxWindow*, wxPrintout& printout) {
+      ++jobs;
+      wxBitmap bitmap(800, 600, 24);
+      {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(800, 600);
+        printout.OnPreparePrinting();
+        printout.OnBeginPrinting();
+        int from = 0, to = 0;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        printout.OnPrintPage(1);
+        if (auto* map = dynamic_cast<CMappingPrintout*>(&printout)) area = map->Geometry().Area();
+        printout.OnEndPrinting();
+      }
+      page = bitmap.ConvertToImage();
+      return true;
+    };
+  }
+  ~CBitmapPrinter() {
+    if (m_real) MvPrintJob() = m_real;
+  }
+  PrintJob m_real;
+};
+
+CMvPreviewFrame* OpenPreview() {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (auto* frame = dynamic_cast<CMvPreviewFrame*>(w); frame && frame->IsShown()) return frame;
+  return nullptr;
+}
+
+// Tool bar 178 of an open preview, in order (0 for a separator).
+std::vector<unsigned> PreviewTools(CMvPreviewFrame& frame) {
+  std::vector<unsigned> ids;
+  auto* bar = dynamic_cast<wxAuiToolBar*>(wxWindow::FindWindowByName("PreviewToolBar", &frame));
+  if (!bar) return ids;
+  for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+    wxAuiToolBarItem* item = bar->FindToolByIndex(static_cast<int>(i));
+    ids.push_back(item->GetKind() == wxITEM_SEPARATOR ? 0 : platform::ui::CommandId(item->GetId()));
+  }
+  return ids;
+}
+
+bool ClosedAfter(CMvPreviewFrame* frame, unsigned id) {
+  wxWeakRef<wxFrame> gone(frame);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", frame);
+  if (!bar || !platform::ui::SendCommand(*bar, id)) return false;
+  return nuvtest::PumpUntil([&] { return !gone; });
+}
+
+}  // namespace
+
+TEST_F(MappingWindow, PrintedPageAndPreviewFromTheToolBar) {
+  CAcp acp(kRows, 0, kColumns, 0, kData);
+  ASSERT_TRUE(acp.Run());
+  SResultatsFactoriels r;
+  ASSERT_TRUE(acp.ComputeResults(kAxes, r));
+  CPcaSource source(r);
+  CMapping map(kAxes, 0, 1, &source);
+  map.m_title = "Mapping Axe 1 x 2";
+  map.m_lineCoordinates = r.rowCoordinates.data();
+  map.m_lineCount = kRows;
+  map.m_columnCoordinates = r.columnCoordinates.data();
+  map.m_columnCount = kColumns;
+  map.m_centred = 1;
+  map.m_presentation.m_backgroundColour = 0xC0FFC0;  // a pale green plane, told from the white page
+  int owner = 0;
+  map.m_owner = &owner;
+  auto* view = dynamic_cast<CMappingView*>(m_app->ShowMapping(&map));
+  ASSERT_TRUE(view);
+  nuvtest::PumpRounds();
+  platform::ui::SendCommand(*view, CMappingView::kZoom200);
+  wxWindow& frame = *m_app->GetMainFrame();
+
+  // The printed page as the printer gets it, for both shapes of page.
+  const struct {
+    int w, h;
+    SPlotArea area;
+  } pages[] = {{800, 600, {100, 50, 700, 500}}, {600, 800, {50, 100, 500, 700}}};
+  for (const auto& p : pages) {
+    auto printout = view->MakePrintout();
+    wxBitmap bitmap(p.w, p.h, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    printout->SetDC(&dc);
+    printout->SetPageSizePixels(p.w, p.h);
+    printout->OnBeginPrinting();
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(minPage, 1);
+    EXPECT_EQ(maxPage, 1);
+    EXPECT_FALSE(printout->HasPage(2));
+    ASSERT_TRUE(printout->OnPrintPage(1));
+    printout->OnEndPrinting();
+    const SPlotArea& a = printout->Geometry().Area();
+    EXPECT_EQ(a.left, p.area.left);
+    EXPECT_EQ(a.top, p.area.top);
+    EXPECT_EQ(a.right, p.area.right);
+    EXPECT_EQ(a.bottom, p.area.bottom);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    // Inside the plane its colour, outside it the page.
+    const int inX = static_cast<int>(a.left) + 3, inY = static_cast<int>(a.top) + 3;
+    EXPECT_EQ(image.GetRed(inX, inY), 0xC0) << p.w;
+    EXPECT_EQ(image.GetGreen(inX, inY), 0xFF) << p.w;
+    EXPECT_EQ(image.GetRed(static_cast<int>(a.left) - 20, inY), 0xFF) << p.w;
+    // The window keeps its own plane and zoom.
+    EXPECT_EQ(view->Geometry().Area().right, 1050);
+    EXPECT_EQ(view->Geometry().Zoom(), 200);
+  }
+
+  // Print from the frame's tool bar: the print dialog's job, one page.
+  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CMappingView::kPrint).m_enabled);
+  EXPECT_TRUE(platform::ui::QueryUpdate(frame, CMappingView::kPrintPreview).m_enabled);
+  CBitmapPrinter printer;
+  printer.Install();
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrint));
+  EXPECT_EQ(printer.jobs, 1);
+  EXPECT_EQ(printer.minPage, 1);
+  EXPECT_EQ(printer.maxPage, 1);
+  EXPECT_EQ(printer.area.left, 100);
+  EXPECT_EQ(printer.area.bottom, 500);
+
+  // The preview from the tool bar, with tool bar 178.
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrintPreview));
+  CMvPreviewFrame* preview = OpenPreview();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->GetTitle(), "Mapping Axe 1 x 2");
+  EXPECT_EQ(PreviewTools(*preview), (std::vector<unsigned>{1087, 32800, 32801, 0, 1089, 1088, 0, 32853, 32849, 0,
+                                                           32857, 32850, 0, 32852}));
+  EXPECT_EQ(preview->Preview()->GetMaxPage(), 1);
+  auto* bar = wxWindow::FindWindowByName("PreviewBar", preview);
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kNext).m_enabled);
+  EXPECT_FALSE(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kPrevious).m_enabled);
+  // Two pages at a time, kept for the next preview.
+  PreviewPageCount() = 1;
+  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kTwoPages));
+  EXPECT_EQ(PreviewPageCount(), 2);
+  EXPECT_EQ(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kTwoPages).m_check, 1);
+  EXPECT_EQ(platform::ui::QueryUpdate(*bar, CMvPreviewFrame::kOnePage).m_check, 0);
+  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kOnePage));
+  EXPECT_EQ(PreviewPageCount(), 1);
+  const int zoom = preview->Preview()->GetZoom();
+  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kZoomIn));
+  EXPECT_GT(preview->Preview()->GetZoom(), zoom);
+  EXPECT_TRUE(platform::ui::SendCommand(*bar, CMvPreviewFrame::kZoomOut));
+  EXPECT_EQ(preview->Preview()->GetZoom(), zoom);
+  // The preview's print button prints through the window and ends the preview.
+  EXPECT_TRUE(ClosedAfter(preview, CMvPreviewFrame::kPrint));
+  EXPECT_EQ(printer.jobs, 2);
+  EXPECT_FALSE(OpenPreview());
+  // Opened again from the tool bar and closed with its close button.
+  EXPECT_TRUE(platform::ui::SendCommand(frame, CMappingView::kPrintPreview));
+  preview = OpenPreview();
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(ClosedAfter(preview, CMvPreviewFrame::kClose));
+  EXPECT_EQ(printer.jobs, 2);
+  EXPECT_TRUE(frame.IsEnabled());
+  EXPECT_EQ(view->Geometry().Area().right, 1050);
+  m_app->CloseResultWindowsOf(&owner);
+  nuvtest::PumpRounds();
 }

@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -58,6 +59,19 @@ extern const char* const kCommands_zizuzoz_en;
 using namespace zizuzoz;
 
 namespace {
+
+// The pictures of a result tree's items, in order, and how many the tree has.
+std::vector<int> ItemImages(wxTreeCtrl& tree, int& pictures) {
+  pictures = tree.GetImageList() ? tree.GetImageList()->GetImageCount() : 0;
+  std::vector<int> images;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId i = tree.GetFirstChild(tree.GetRootItem(), cookie); i.IsOk();
+       i = tree.GetNextChild(tree.GetRootItem(), cookie)) {
+    EXPECT_EQ(tree.GetItemImage(i, wxTreeItemIcon_Selected), tree.GetItemImage(i));
+    images.push_back(tree.GetItemImage(i));
+  }
+  return images;
+}
 
 class MvWindows : public test::OutputTest {
  protected:
@@ -394,6 +408,9 @@ TEST_F(MvWindows, TypologyFromTheAnalysisMenuAndItsGeneratedQuestion) {
     titles.push_back(view->Tree().GetItemText(i).utf8_string());
   EXPECT_EQ(titles, (std::vector<std::string>{"Group results", "Results by interview", "Group 1", "Group 2",
                                               "Group 3"}));
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), std::vector<int>(5, 1));
+  EXPECT_EQ(pictures, 4);
   view->Tree().ExpandAll();
   Screenshot(*view, "typology.png");
   const std::size_t before = Frame().TableWindows().size();
@@ -475,6 +492,36 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
   // Seven tables and the one map of axes 1 and 2.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
   EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3}));
+  EXPECT_EQ(pictures, 4);
+  const std::string plain = view->Run().Maps()[0]->GetPointLabel(1, 0);
+  // Options: the caption mode, without the seed controls; cancelled keeps it.
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_TRUE(options.closed);
+    EXPECT_FALSE(options.seedControls);
+    options.mode = 1;
+    return IDCANCEL;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 0);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_EQ(options.mode, 0);
+    options.mode = 1;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 1);
+  // The results stay until the next run, which prefixes every response with its question.
+  EXPECT_EQ(view->Run().Maps()[0]->GetPointLabel(1, 0), plain);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 8u);
+  const std::string prefixed = view->Run().Maps()[0]->GetPointLabel(1, 0);
+  EXPECT_NE(prefixed, plain);
+  EXPECT_NE(prefixed.find(plain), std::string::npos) << prefixed;
+  EXPECT_NE(prefixed.find(s->GetDisplayCaption()), std::string::npos) << prefixed;
   view->OpenResult(7);
   nuvtest::PumpRounds();
   auto maps = m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments();
@@ -588,6 +635,10 @@ TEST_F(MvWindows, NumericClassificationFromTheMenuAndItsDendrogram) {
        i = view->Tree().GetNextChild(view->Tree().GetRootItem(), cookie))
     titles.push_back(view->Tree().GetItemText(i).utf8_string());
   EXPECT_EQ(titles, (std::vector<std::string>{"Dendrogram", "Group 1", "Group 2", "Group 3"}));
+  // Each item's picture is its kind: the dendrogram 4, the tables 1.
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{4, 1, 1, 1}));
+  EXPECT_EQ(pictures, 5);
   view->OpenResult(0);
   nuvtest::PumpRounds();
   ASSERT_EQ(m_app->GetDocTemplate(CAnalyseApp::kDendrogramTemplate)->GetOpenDocuments().size(), 1u);
@@ -675,6 +726,28 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   Click(*view, CAnalyseFactorielleView::kRecalculate);
   // Six tables (with the correlation matrix) and the maps of three pairs of axes.
   ASSERT_EQ(view->Tree().GetCount(), 9u);
+  const std::size_t kept = view->Run().Tables()[2]->m_rows;
+  // Options: the missing-value mode; deleting interviews with a missing value keeps fewer lines.
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_FALSE(options.closed);
+    EXPECT_FALSE(options.seedControls);
+    options.mode = 2;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  EXPECT_EQ(view->Run().m_option, 2);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  EXPECT_LT(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
+  m_app->SetModalFactory(CAnalyseFactorielleView::kOptionsDialog, [](wxWindow*, void* record) {
+    static_cast<STypologyOptions*>(record)->mode = 0;
+    return IDOK;
+  });
+  Click(*view, CAnalyseFactorielleView::kOptions);
+  Click(*view, CAnalyseFactorielleView::kRecalculate);
+  ASSERT_EQ(view->Tree().GetCount(), 9u);
+  EXPECT_EQ(static_cast<std::size_t>(view->Run().Tables()[2]->m_rows), kept);
   std::vector<std::string> titles;
   for (const auto& t : view->Run().Tables()) titles.push_back(t->m_title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Correlation matrix", "Lines coordinates",
@@ -685,4 +758,160 @@ TEST_F(MvWindows, PrincipalComponentsFromTheMenu) {
   for (int j = 0; j < 3; ++j) sum += view->Run().Tables()[0]->GetValue(j, 0);
   // Standardised variables: the eigenvalues add up to their number.
   EXPECT_NEAR(sum, 3, 1e-6);
+}
+
+TEST_F(MvWindows, ClosedAndTypologyStartedClassificationsFromTheMenu) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(s && b && n2 && n3);
+  const struct {
+    const char* name;
+    unsigned command;
+    int kind;
+    bool typologyStart;
+    int elements;
+  } cases[] = {{"closed", kClassificationCommand, 2, false, 120},
+               {"typology start", kNumericClassificationCommand, 3, true, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::SendCommand(Frame(), c.command);
+    nuvtest::PumpRounds();
+    auto* view = OpenView<CClassificationView>(CAnalyseApp::kClassificationTemplate);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Run().m_kind, c.kind);
+    const int dialog = c.kind == 2 ? CClassificationView::kClosedProfiles : CClassificationView::kNumericProfiles;
+    m_app->SetModalFactory(dialog, [&, kind = c.kind](wxWindow*, void* record) {
+      CProfil& p = *static_cast<SProfileRequest*>(record)->profile;
+      p.Clear();
+      if (kind == 2) {
+        Responses rs, rb;
+        for (int i = 0; i < 3; ++i) rs.push_back(std::make_unique<CModaliteAna>(s->ResponseAt(i)));
+        for (int i = 0; i < 4; ++i) rb.push_back(std::make_unique<CModaliteAna>(b->ResponseAt(i)));
+        p.AddItem(s, rs);
+        p.AddItem(b, rb);
+      } else {
+        p.AddQuestionItem(n2);
+        p.AddQuestionItem(n3);
+      }
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kSelection);
+    m_app->SetModalFactory(CClassificationView::kOptionsDialog, [&, typology = c.typologyStart](wxWindow*, void* record) {
+      auto& options = *static_cast<SClassificationOptions*>(record);
+      EXPECT_EQ(options.closed, c.kind == 2);
+      options.useTypology = typology;
+      options.groups = 8;
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kOptions);
+    EXPECT_EQ(view->Run().m_useTypology, c.typologyStart);
+    m_app->SetModalFactory(CClassificationView::kGroupCountDialog, [&, elements = c.elements](wxWindow*, void* record) {
+      auto& request = *static_cast<SGroupCountRequest*>(record);
+      EXPECT_EQ(request.elements, elements);
+      request.classes = 3;
+      request.groups = std::min(elements, 6);
+      return IDOK;
+    });
+    Click(*view, CClassificationView::kRecalculate);
+    ASSERT_TRUE(view->Run().Tree());
+    EXPECT_EQ(view->Run().Tree()->Root()->m_count, 120);
+    EXPECT_EQ(view->Run().Tree()->GetClassCount(), 3);
+    int pictures = 0;
+    EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{4, 1, 1, 1}));
+    // A description line per response (closed) or per question (numeric).
+    EXPECT_EQ(view->Run().Tables()[0]->m_rows, c.kind == 2 ? 7 : 2);
+    if (c.typologyStart)
+      for (const auto& node : view->Run().Tree()->Nodes())
+        if (node->m_mergeIndex == -1) {
+          EXPECT_EQ(node->m_height, view->Run().Records().startShare);
+        }
+    wxDocument* doc = m_app->GetDocTemplate(CAnalyseApp::kClassificationTemplate)->GetOpenDocuments().front();
+    ASSERT_TRUE(doc->Close());
+    doc->DeleteAllViews();
+    nuvtest::PumpRounds();
+  }
+}
+
+TEST_F(MvWindows, NumericTypologyWithStabilityAndDirectPrincipalComponents) {
+  CQuestionAna* n2 = Question(test::kNumber2);
+  CQuestionAna* n3 = Question(test::kNumber3);
+  ASSERT_TRUE(n2 && n3);
+  platform::ui::SendCommand(Frame(), kNumericTypologyCommand);
+  nuvtest::PumpRounds();
+  auto* typology = OpenView<CTypologieView>(CAnalyseApp::kTypologyTemplate);
+  ASSERT_TRUE(typology);
+  EXPECT_EQ(typology->Run().m_kind, 1);
+  m_app->SetModalFactory(CTypologieView::kProfileDialog, [n2, n3](wxWindow*, void* record) {
+    auto& request = *static_cast<SProfileRequest*>(record);
+    EXPECT_TRUE(request.numeric);
+    request.profile->Clear();
+    request.profile->AddQuestionItem(n2);
+    request.profile->AddQuestionItem(n3);
+    return IDOK;
+  });
+  Click(*typology, CTypologieView::kSelection);
+  // Stability over five more seeds, interviews with a missing value left out.
+  m_app->SetModalFactory(CTypologieView::kOptionsDialog, [](wxWindow*, void* record) {
+    auto& options = *static_cast<STypologyOptions*>(record);
+    EXPECT_FALSE(options.closed);
+    EXPECT_TRUE(options.seedControls);
+    options.stability = true;
+    options.number = 5;
+    options.mode = 2;
+    return IDOK;
+  });
+  Click(*typology, CTypologieView::kOptions);
+  EXPECT_TRUE(typology->Run().m_stability);
+  auto* groups = dynamic_cast<wxTextCtrl*>(typology->FindWindow(CTypologieView::kGroups));
+  ASSERT_TRUE(groups);
+  groups->SetValue("4");
+  Click(*typology, CTypologieView::kRecalculate);
+  ASSERT_TRUE(typology->Run().Computed());
+  const CTableau& table = *typology->Run().Tables()[0];
+  double sizes = 0;
+  for (int g = 0; g < 4; ++g) sizes += table.GetValue(g, 0);
+  EXPECT_EQ(sizes, typology->Run().Tables()[1]->m_rows);
+  EXPECT_LT(sizes, 120);
+  EXPECT_EQ(typology->Tree().GetCount(), 6u);
+
+  // The principal components of a computed table, sent from its window.
+  auto source = std::make_unique<CTableau>(m_app.get(), 1, 1, 4, 3, 1);
+  source->m_title = "Scores";
+  const double cells[] = {1, 2, 3, 2, 1, 4, 5, 3, 1, 3, 3, 2};
+  for (int r = 0; r < 4; ++r) {
+    CLigne line("Item " + std::to_string(r + 1));
+    source->SetLineHeader(0, r, &line);
+    for (int c = 0; c < 3; ++c) source->SetValue(r, c, cells[r * 3 + c]);
+  }
+  for (int c = 0; c < 3; ++c) {
+    CLigne line("Score " + std::to_string(c + 1));
+    source->SetColumnHeader(0, c, &line);
+  }
+  m_app->ShowTableau(std::move(source));
+  nuvtest::PumpRounds();
+  CTableauView* tableView = Frame().TableWindows().back();
+  ASSERT_TRUE(platform::ui::QueryUpdate(*tableView, CTableauView::kSendToAcp).m_enabled);
+  platform::ui::SendCommand(*tableView, CTableauView::kSendToAcp);
+  nuvtest::PumpRounds();
+  auto* direct = OpenView<CAnalyseDirecteView>(CAnalyseApp::kDirectTemplate);
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct->Run().m_kind, 4);
+  m_app->SetModalFactory(CAnalyseDirecteView::kAxisDialog, [](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    EXPECT_EQ(request.maximum, 3);
+    request.count = 3;
+    return IDOK;
+  });
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  std::vector<std::string> titles;
+  for (const auto& t : direct->Run().Tables()) titles.push_back(t->m_title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eigen values", "Working matrix", "Correlation matrix",
+                                              "Lines coordinates", "Lines quality", "Lines contribution",
+                                              "Questions x Axis correlation"}));
+  ASSERT_EQ(direct->Run().Maps().size(), 3u);
+  EXPECT_EQ(direct->Run().Maps()[0]->m_centred, 1);
+  int pictures = 0;
+  EXPECT_EQ(ItemImages(direct->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3, 3, 3}));
 }

@@ -1,0 +1,156 @@
+#include "analysis/mvwindows/MvPrinting.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/sizer.h>
+
+#include <iterator>
+
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+
+namespace zizuzoz {
+
+namespace {
+
+constexpr unsigned kPreviewFailed = 63964;
+
+wxBitmapBundle PreviewIcon(unsigned id) {
+  const wxSize size(16, 15);
+  switch (id) {
+    case CMvPreviewFrame::kPrint: return wxArtProvider::GetBitmapBundle(wxART_PRINT, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kPrevious: return wxArtProvider::GetBitmapBundle(wxART_GO_BACK, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kNext: return wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kZoomIn: return wxArtProvider::GetBitmapBundle(wxART_PLUS, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kZoomOut: return wxArtProvider::GetBitmapBundle(wxART_MINUS, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kClose: return wxArtProvider::GetBitmapBundle(wxART_CLOSE, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kOnePage: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+    case CMvPreviewFrame::kTwoPages: return wxArtProvider::GetBitmapBundle(wxART_COPY, wxART_TOOLBAR, size);
+    default: return wxArtProvider::GetBitmapBundle(wxART_NORMAL_FILE, wxART_TOOLBAR, size);
+  }
+}
+
+// The preview's bar: tool bar 178 in place of the toolkit's buttons.
+class CMvPreviewBar : public wxPreviewControlBar {
+ public:
+  CMvPreviewBar(wxPrintPreview* preview, CMvPreviewFrame& frame, std::function<void()> print)
+      : wxPreviewControlBar(preview, 0, &frame), m_frame(frame), m_print(std::move(print)) {
+    SetName("PreviewBar");
+  }
+  void CreateButtons() override {
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    bar->SetName("PreviewToolBar");
+    bar->SetToolBitmapSize(wxSize(16, 15));
+    platform::ui::BuildToolBar(*bar, platform::strings::CommandTable(), CMvPreviewFrame::kToolBar, PreviewIcon);
+    sizer->Add(bar, 1, wxEXPAND);
+    SetSizer(sizer);
+    BindCommands();
+  }
+
+ private:
+  void BindCommands() {
+    using platform::ui::BindCommand;
+    using platform::ui::BindUpdate;
+    using platform::ui::CCmdUI;
+    BindCommand(*this, CMvPreviewFrame::kPrint, [this] {
+      // Prints through the window that opened the preview, then ends it.
+      if (m_print) m_print();
+      m_frame.Close();
+    });
+    // The exports belong to the window behind the preview.
+    BindCommand(*this, CMvPreviewFrame::kWordExport, [] {});
+    BindCommand(*this, CMvPreviewFrame::kExcelExport, [] {});
+    BindCommand(*this, CMvPreviewFrame::kPrevious, [this] { OnPrevious(); });
+    BindCommand(*this, CMvPreviewFrame::kNext, [this] { OnNext(); });
+    BindUpdate(*this, CMvPreviewFrame::kPrevious, [this](CCmdUI& ui) {
+      ui.Enable(GetPrintPreview()->GetCurrentPage() > GetPrintPreview()->GetMinPage());
+    });
+    BindUpdate(*this, CMvPreviewFrame::kNext, [this](CCmdUI& ui) {
+      ui.Enable(GetPrintPreview()->GetCurrentPage() < GetPrintPreview()->GetMaxPage());
+    });
+    for (int pages : {1, 2}) {
+      const unsigned id = pages == 1 ? CMvPreviewFrame::kOnePage : CMvPreviewFrame::kTwoPages;
+      BindCommand(*this, id, [this, pages] {
+        PreviewPageCount() = pages;
+        GetPrintPreview()->SetCurrentPage(GetPrintPreview()->GetCurrentPage());
+      });
+      BindUpdate(*this, id, [pages](CCmdUI& ui) { ui.SetRadio(PreviewPageCount() == pages); });
+    }
+    BindCommand(*this, CMvPreviewFrame::kZoomIn, [this] { Zoom(+1); });
+    BindCommand(*this, CMvPreviewFrame::kZoomOut, [this] { Zoom(-1); });
+    BindUpdate(*this, CMvPreviewFrame::kZoomIn,
+               [this](CCmdUI& ui) { ui.Enable(GetPrintPreview()->GetZoom() < kZooms[std::size(kZooms) - 1]); });
+    BindUpdate(*this, CMvPreviewFrame::kZoomOut,
+               [this](CCmdUI& ui) { ui.Enable(GetPrintPreview()->GetZoom() > kZooms[0]); });
+    BindCommand(*this, CMvPreviewFrame::kClose, [this] { m_frame.Close(); });
+  }
+
+  // The next step of the zoom list up or down from the preview's zoom.
+  void Zoom(int direction) {
+    const int now = GetPrintPreview()->GetZoom();
+    int next = now;
+    if (direction > 0) {
+      for (int z : kZooms)
+        if (z > now) {
+          next = z;
+          break;
+        }
+    } else {
+      for (int z : kZooms)
+        if (z < now) next = z;
+    }
+    if (next != now) GetPrintPreview()->SetZoom(next);
+  }
+
+  static constexpr int kZooms[] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75,
+                                   80, 85, 90, 95, 100, 110, 120, 150, 200};
+  CMvPreviewFrame& m_frame;
+  std::function<void()> m_print;
+};
+
+}  // namespace
+
+PrintJob& MvPrintJob() {
+  static PrintJob job = [](wxWindow* parent, wxPrintout& printout) {
+    wxPrinter printer;
+    return printer.Print(parent, &printout, true);
+  };
+  return job;
+}
+
+int& PreviewPageCount() {
+  static int pages = 1;
+  return pages;
+}
+
+CMvPreviewFrame::CMvPreviewFrame(wxPrintPreview* preview, wxWindow* parent, const std::string& title,
+                                 std::function<void()> print)
+    : wxPreviewFrame(preview, parent, wxString::FromUTF8(title), wxDefaultPosition, wxSize(800, 700)),
+      m_preview(preview),
+      m_print(std::move(print)) {
+  SetName("PrintPreview");
+}
+
+void CMvPreviewFrame::CreateControlBar() {
+  m_controlBar = new CMvPreviewBar(m_preview, *this, m_print);
+  m_controlBar->CreateButtons();
+}
+
+CMvPreviewFrame* OpenPrintPreview(wxWindow* view, const std::function<wxPrintout*()>& make, const std::string& title,
+                                  std::function<void()> print) {
+  auto* preview = new wxPrintPreview(make(), make());
+  if (!preview->IsOk()) {
+    delete preview;
+    AfxMessageBox(kPreviewFailed, MB_OK | MB_ICONEXCLAMATION);
+    return nullptr;
+  }
+  auto* frame = new CMvPreviewFrame(preview, wxGetTopLevelParent(view), title, std::move(print));
+  frame->InitializeWithModality(wxPreviewFrame_WindowModal);
+  frame->Show();
+  return frame;
+}
+
+}  // namespace zizuzoz
