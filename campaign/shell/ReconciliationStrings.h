@@ -26,5 +26,7 @@ inline constexpr unsigned IDS_UNNAMED_WAVE = 63584;
 inline constexpr unsigned IDS_UNNAMED_VOLUME = 63585;
 inline constexpr unsigned IDS_CREATE_NEW_QUESTION = 65320;
 inline constexpr unsigned IDS_CREATE_NEW_RESPONSE = 65321;
+inline constexpr unsigned IDS_FIX_ALL_DIFFERENCES = 65400;
+inline constexpr unsigned IDS_APPLY_CAPTION_LIBRARIES = 65401;
 
 }  // namespace tide

@@ -56,6 +56,16 @@ inline constexpr unsigned ID_BREAK_QUESTION_MATCHING = 32837;
 inline constexpr unsigned ID_BREAK_RESPONSE_MATCHING = 32839;
 inline constexpr unsigned ID_CREATE_CAMPAIGN_QUESTION = 32847;
 inline constexpr unsigned ID_CREATE_CAMPAIGN_RESPONSE = 32841;
+inline constexpr unsigned ID_NEXT_DIFFERENCE = 32799;
+inline constexpr unsigned ID_PREVIOUS_DIFFERENCE = 32800;
+inline constexpr unsigned ID_LAST_DIFFERENCE = 32801;
+inline constexpr unsigned ID_FIRST_DIFFERENCE = 32802;
+inline constexpr unsigned ID_FIX_ALL_DIFFERENCES = 32824;
+
+inline constexpr unsigned ID_APPLY_CAPTION_LIBRARIES = 32882;
+
+class IFixAllDialog;
+class ICaptionLibraryDialog;
 
 class CRightReconciliationPage : public wxPanel {
  public:
@@ -85,6 +95,22 @@ class CRightReconciliationPage : public wxPanel {
                            std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
   int CollectResponseDiffs(std::int32_t modalityID,
                            std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
+
+  // Moving between the rows with differences; fixing them all.
+  bool RowHasDiffs(int row);
+  int FindNextDiffRow(int row);
+  int FindPreviousDiffRow(int row);
+  int FindFirstDiffRow();
+  int FindLastDiffRow();
+  bool IsDiffCommandEnabled(unsigned id);
+  bool RunDiffNavigation(unsigned id);
+  void RebuildDifferences();
+  // True when the dialog fixed something, which stays one undoable group.
+  bool OnFixAll(IFixAllDialog& dialog);
+  // Folds the responses each enabled caption group names into the one of
+  // its base caption, as one undoable group; false when the dialog is
+  // cancelled.
+  bool OnApplyCaptionLibraries(ICaptionLibraryDialog& dialog);
 
   // Layout.
   void LayOutPage(int questionGridHeight);
