@@ -3,7 +3,13 @@
 // plug in here; tests script the answers.
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <string>
+
 #include "campaign/model/Guid.h"
+
+class CQuestion;
 
 namespace tide {
 
@@ -24,6 +30,21 @@ class ICaptionLibraryDialog {
  public:
   virtual ~ICaptionLibraryDialog() = default;
   virtual int DoModal(int mode) = 0;
+};
+
+// Find question: offered the rows' source questions and the campaign
+// questions allowed; tells which one the user chose.
+class IFindQuestionDialog {
+ public:
+  virtual ~IFindQuestionDialog() = default;
+  virtual void AddSourceQuestion(std::int32_t volumeID, const std::string& sourceKey,
+                                 const ::CQuestion* question) = 0;
+  virtual void SetWave(std::int32_t waveID, const std::set<std::int32_t>& allowedQuestions) = 0;
+  virtual int DoModal() = 0;
+  virtual bool ChoseCampaignQuestion() const = 0;
+  virtual std::int32_t GetQuestionID() const = 0;
+  virtual std::string GetSourceKey() const = 0;
+  virtual std::int32_t GetVolumeID() const = 0;
 };
 
 }  // namespace tide

@@ -64,7 +64,14 @@ inline constexpr unsigned ID_FIX_ALL_DIFFERENCES = 32824;
 
 inline constexpr unsigned ID_APPLY_CAPTION_LIBRARIES = 32882;
 
+inline constexpr unsigned ID_FIND_QUESTION = 32805;
+inline constexpr unsigned ID_MOVE_RESPONSE_DOWN = 32848;
+inline constexpr unsigned ID_MOVE_RESPONSE_UP = 32850;
+inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
+inline constexpr unsigned ID_MOVE_RESPONSE_TOP = 32905;
+
 class IFixAllDialog;
+class IFindQuestionDialog;
 class ICaptionLibraryDialog;
 
 class CRightReconciliationPage : public wxPanel {
@@ -111,6 +118,16 @@ class CRightReconciliationPage : public wxPanel {
   // its base caption, as one undoable group; false when the dialog is
   // cancelled.
   bool OnApplyCaptionLibraries(ICaptionLibraryDialog& dialog);
+
+  // Find, the clipboard and the response order.
+  void OnFindQuestion(IFindQuestionDialog& dialog);
+  // The grid's selected cells as text, a tab between cells, a line a row.
+  static std::string SelectionText(const CWaveGridCtrl& grid);
+  bool CopySelection(CWaveGridCtrl& grid);
+  bool CanMoveCurrentResponse(bool down) const;
+  bool IsOrderCommandEnabled(unsigned id) const;
+  bool MoveResponseToEdge(bool top);
+  bool MoveResponseStep(bool up);
 
   // Layout.
   void LayOutPage(int questionGridHeight);

@@ -1,0 +1,120 @@
+// The page's find, clipboard and response-order commands.
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/shell/ReconciliationDialogs.h"
+#include "campaign/shell/RightReconciliationPage.h"
+#include "campaign/shell/TideSettings.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/views/MatchingRules.h"
+
+namespace tide {
+
+void CRightReconciliationPage::OnFindQuestion(IFindQuestionDialog& dialog) {
+  std::set<std::int32_t> allowed;
+  for (int row = CWaveGridCtrl::kFixedRows; row < m_questionGrid->GetRowCount(); ++row) {
+    const long key = m_questionRows.GetKeyOfRow(row);
+    if (key > 0) allowed.insert(static_cast<std::int32_t>(key));
+    const auto volumeID = static_cast<std::int32_t>(m_questionGrid->GetItemData(row, 9));
+    if (volumeID != -1)
+      dialog.AddSourceQuestion(volumeID, m_sourceQuestionRows.GetKeyOfRow(row), SourceQuestionOfRow(row));
+  }
+  dialog.SetWave(m_waveId, allowed);
+  m_core.EnterModalState();
+  const int answer = dialog.DoModal();
+  m_core.LeaveModalState();
+  if (answer == kDialogCancel) return;
+  if (dialog.ChoseCampaignQuestion()) {
+    if (dialog.GetQuestionID() == -1) return;
+    const int row = m_questionRows.GetFirstRowOfKey(dialog.GetQuestionID());
+    if (row != kInvalidRow) m_questionGrid->GoToCell(row, 4);
+    return;
+  }
+  // A source key can be shown in several volumes: the chosen one's row.
+  const std::string key = dialog.GetSourceKey();
+  for (int row = m_sourceQuestionRows.GetFirstRowOfKey(key); row != kInvalidRow;
+       row = m_sourceQuestionRows.GetNextRowOfKey(key))
+    if (m_questionGrid->GetItemData(row, 9) == dialog.GetVolumeID()) {
+      m_questionGrid->GoToCell(row, 10);
+      return;
+    }
+}
+
+std::string CRightReconciliationPage::SelectionText(const CWaveGridCtrl& grid) {
+  int top = -1, bottom = -1, left = -1, right = -1;
+  for (int row = CWaveGridCtrl::kFixedRows; row < grid.GetNumberRows(); ++row)
+    for (int column = 0; column < grid.GetNumberCols(); ++column)
+      if (grid.IsInSelection(row, column)) {
+        if (top < 0) top = row;
+        bottom = row;
+        left = left < 0 ? column : std::min(left, column);
+        right = std::max(right, column);
+      }
+  std::string text;
+  for (int row = top; top >= 0 && row <= bottom; ++row) {
+    for (int column = left; column <= right; ++column) {
+      if (grid.IsInSelection(row, column)) text += grid.GetItemText(row, column);
+      if (column < right) text += '\t';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+bool CRightReconciliationPage::CopySelection(CWaveGridCtrl& grid) {
+  const std::string text = SelectionText(grid);
+  if (text.empty() || !wxTheClipboard->Open()) return false;
+  const bool done = wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+  wxTheClipboard->Close();
+  return done;
+}
+
+bool CRightReconciliationPage::CanMoveCurrentResponse(bool down) const {
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  // Only while every response matching is shown.
+  for (int bit = 11; bit < 15; ++bit)
+    if (!flags[bit]) return false;
+  const int row = m_responseGrid->GetFocusRow();
+  if (row < 0 || m_responseGrid->GetFocusColumn() < 0 || !m_currentQuestion) return false;
+  if (m_responseRows.GetKeyOfRow(row) <= 0) return false;
+  const nuvra_wave::CModality* response = ResponseOfRow(row);
+  return response &&
+         m_currentQuestion->FindModalityByOrder(response->ModalityOrder + (down ? 1 : -1)) != nullptr;
+}
+
+bool CRightReconciliationPage::IsOrderCommandEnabled(unsigned id) const {
+  switch (id) {
+    case ID_MOVE_RESPONSE_DOWN:
+    case ID_MOVE_RESPONSE_BOTTOM: return CanMoveCurrentResponse(true);
+    case ID_MOVE_RESPONSE_UP:
+    case ID_MOVE_RESPONSE_TOP: return CanMoveCurrentResponse(false);
+    default: return false;
+  }
+}
+
+bool CRightReconciliationPage::MoveResponseToEdge(bool top) {
+  if (m_questionGrid->GetFocusRow() < 0 || !m_currentQuestion) return false;
+  const int row = m_responseGrid->GetFocusRow();
+  if (row < 0 || m_responseRows.GetKeyOfRow(row) <= 0) return false;
+  nuvra_wave::CModality* response = ResponseOfRow(row);
+  if (!response) return false;
+  return Execute(std::make_unique<CCmdMoveResponse>(m_core.GetCampaign(), m_currentQuestion, response, top));
+}
+
+bool CRightReconciliationPage::MoveResponseStep(bool up) {
+  if (!m_currentQuestion) return false;
+  const int row = m_responseGrid->GetFocusRow();
+  nuvra_wave::CModality* response = row >= 0 && m_responseRows.GetKeyOfRow(row) > 0 ? ResponseOfRow(row)
+                                                                                    : nullptr;
+  if (!response) return false;
+  nuvra_wave::CModality* other = m_currentQuestion->FindModalityByOrder(response->ModalityOrder + (up ? -1 : 1));
+  if (!other) return false;
+  return Execute(std::make_unique<CCmdSwapResponseOrder>(m_core.GetCampaign(), response, other));
+}
+
+}  // namespace tide
