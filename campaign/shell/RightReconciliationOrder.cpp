@@ -2,6 +2,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "campaign/commands/CommandHistory.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -12,6 +13,8 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/views/MatchingRules.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 
 namespace tide {
 
@@ -107,14 +110,58 @@ bool CRightReconciliationPage::MoveResponseToEdge(bool top) {
 }
 
 bool CRightReconciliationPage::MoveResponseStep(bool up) {
-  if (!m_currentQuestion) return false;
+  if (m_questionGrid->GetFocusRow() < 0) return false;
   const int row = m_responseGrid->GetFocusRow();
-  nuvra_wave::CModality* response = row >= 0 && m_responseRows.GetKeyOfRow(row) > 0 ? ResponseOfRow(row)
-                                                                                    : nullptr;
-  if (!response) return false;
-  nuvra_wave::CModality* other = m_currentQuestion->FindModalityByOrder(response->ModalityOrder + (up ? -1 : 1));
-  if (!other) return false;
+  if (row < CWaveGridCtrl::kFixedRows || m_responseRows.GetKeyOfRow(row) <= 0) return false;
+  // The neighbouring row, not the neighbouring order: a deleted response
+  // between them is not shown and does not count.
+  const int neighbour = row + (up ? -1 : 1);
+  if (neighbour < CWaveGridCtrl::kFixedRows || neighbour >= m_responseGrid->GetRowCount() ||
+      m_responseRows.GetKeyOfRow(neighbour) <= 0)
+    return false;
+  nuvra_wave::CModality* response = ResponseOfRow(row);
+  nuvra_wave::CModality* other = ResponseOfRow(neighbour);
+  if (!response || !other) return false;
   return Execute(std::make_unique<CCmdSwapResponseOrder>(m_core.GetCampaign(), response, other));
+}
+
+bool CRightReconciliationPage::SortResponses(int key, int side) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  if (!m_currentQuestion || !wave) return false;
+  bool descending = false;
+  int position = -1;
+  while (tide::CCmdVirtual* found = m_core.History().FindCommandOfClass(typeid(CCmdSortResponses), position)) {
+    const auto* sort = static_cast<CCmdSortResponses*>(found);
+    if (sort->question == m_currentQuestion && sort->sortKey == key && sort->sortBasis == side) {
+      descending = !sort->descending;
+      break;
+    }
+  }
+  return Execute(std::make_unique<CCmdSortResponses>(campaign, wave, m_currentQuestion, key, side, descending));
+}
+
+bool CRightReconciliationPage::OnResponseHeaderClick(int row, int column) {
+  if (row != 1) return false;
+  auto campaignCodes = [this] {
+    if (!m_currentQuestion) return false;
+    for (const nuvra_wave::CModality* response : m_currentQuestion->Modalities)
+      if (response->EntryCode.empty()) return false;
+    return true;
+  };
+  auto sourceCodes = [this] {
+    if (!m_currentSourceQuestion) return false;
+    for (int i = 0; i < m_currentSourceQuestion->GetNbreModalite(); ++i)
+      if (m_currentSourceQuestion->GetModalite(i).GetEntryCode().empty()) return false;
+    return true;
+  };
+  switch (column) {
+    case 3: return campaignCodes() && SortResponses(1, 0);
+    case 4: return SortResponses(0, 0);
+    case 7: return sourceCodes() && SortResponses(1, 1);
+    case 8: return SortResponses(0, 1);
+    default: return false;
+  }
 }
 
 }  // namespace tide

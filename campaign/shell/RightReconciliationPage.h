@@ -128,6 +128,10 @@ class CRightReconciliationPage : public wxPanel {
   bool IsOrderCommandEnabled(unsigned id) const;
   bool MoveResponseToEdge(bool top);
   bool MoveResponseStep(bool up);
+  // key 0 short caption, 1 entry code; side 0 campaign, 1 source. Each
+  // click on the same header turns the last sort of it round.
+  bool SortResponses(int key, int side);
+  bool OnResponseHeaderClick(int row, int column);
 
   // Layout.
   void LayOutPage(int questionGridHeight);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/shell/ReconciliationDialogs.h"
 #include "campaign/shell/tests/RecPageRig.h"
 
@@ -196,6 +197,62 @@ TEST(ReconciliationOrder, TopBottomAndStepMovesAreUndoableAndTheirStatesFollow) 
   const int undoCount = rig.core.GetUndoCount();
   EXPECT_FALSE(page.MoveResponseStep(true));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
+}  // namespace
+
+namespace {
+
+// Which way the newest sort in the history went, or -1 when it is no sort.
+int LastSortDirection(recrig::SRecRig& rig) {
+  const auto* sort = dynamic_cast<const tide::CCmdSortResponses*>(rig.core.History().GetLastUndoCommand());
+  return sort ? (sort->descending ? 1 : 0) : -1;
+}
+
+TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnUndo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  recrig::SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  CWaveGridCtrl& r = rig.R();
+  ASSERT_TRUE(r.onHeaderClick);
+  const int undoCount = rig.core.GetUndoCount();
+  // A click on a header cell that sorts nothing, or on the first header row.
+  r.onHeaderClick(1, 5);
+  r.onHeaderClick(0, 4);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  struct SClick {
+    int column;
+    int direction;  // 0 ascending, 1 descending
+  };
+  for (const SClick& click : {SClick{4, 0}, SClick{8, 0}, SClick{4, 1}, SClick{8, 1}, SClick{4, 0}}) {
+    r.onHeaderClick(1, click.column);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(LastSortDirection(rig), click.direction) << click.column;
+  }
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 5);
+  // The undone sort's direction comes again.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 0);
+  // Another question starts ascending.
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 0);
+  // The responses are listed in the sorted order.
+  const nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);  // descending now
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 1);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
 }
 
 }  // namespace
