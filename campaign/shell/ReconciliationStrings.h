@@ -28,5 +28,9 @@ inline constexpr unsigned IDS_CREATE_NEW_QUESTION = 65320;
 inline constexpr unsigned IDS_CREATE_NEW_RESPONSE = 65321;
 inline constexpr unsigned IDS_FIX_ALL_DIFFERENCES = 65400;
 inline constexpr unsigned IDS_APPLY_CAPTION_LIBRARIES = 65401;
+inline constexpr unsigned IDS_REMOVE_QUESTION_CONFIRM = 63134;
+inline constexpr unsigned IDS_REMOVE_SUB_QUESTIONS = 63216;
+inline constexpr unsigned IDS_REMOVE_CAMPAIGN_RESPONSE = 63322;
+inline constexpr unsigned IDS_REMOVE_QUESTION = 63354;
 
 }  // namespace tide

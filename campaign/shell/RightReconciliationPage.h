@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -132,6 +133,11 @@ class CRightReconciliationPage : public wxPanel {
   // click on the same header turns the last sort of it round.
   bool SortResponses(int key, int side);
   bool OnResponseHeaderClick(int row, int column);
+
+  // Removals as of the shown wave; true when the command ran.
+  bool RemoveCampaignResponse(nuvra_wave::CModality* response);
+  bool RemoveCampaignQuestion(nuvra_wave::CQuestion* question, bool ask);
+  bool CollectSubQuestions(const nuvra_wave::CQuestion& question, std::set<std::int32_t>& out) const;
 
   // Layout.
   void LayOutPage(int questionGridHeight);
