@@ -32,5 +32,7 @@ inline constexpr unsigned IDS_REMOVE_QUESTION_CONFIRM = 63134;
 inline constexpr unsigned IDS_REMOVE_SUB_QUESTIONS = 63216;
 inline constexpr unsigned IDS_REMOVE_CAMPAIGN_RESPONSE = 63322;
 inline constexpr unsigned IDS_REMOVE_QUESTION = 63354;
+inline constexpr unsigned IDS_REORDER_QUESTIONS = 63499;
+inline constexpr unsigned IDS_MISSING_MATCHED_QUESTION = 63556;
 
 }  // namespace tide
