@@ -4,12 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "campaign/model/Guid.h"
 
+class CModalite;
 class CQuestion;
+
+namespace nuvra_wave {
+class CModality;
+class CQuestion;
+}  // namespace nuvra_wave
 
 namespace tide {
 
@@ -45,6 +55,34 @@ class IFindQuestionDialog {
   virtual std::int32_t GetQuestionID() const = 0;
   virtual std::string GetSourceKey() const = 0;
   virtual std::int32_t GetVolumeID() const = 0;
+};
+
+class CDiffInfo;
+using DiffMap = std::multimap<std::int32_t, std::shared_ptr<CDiffInfo>>;
+
+// The answers of the difference dialogs besides OK and Cancel.
+inline constexpr int kDiffsUpdateAll = 257;
+inline constexpr int kDiffsNewItem = 258;
+
+// The question differences dialog: GetUpdates gives one element per
+// difference, in property order, holding the text to take or nothing.
+class IQuestionDiffsDialog {
+ public:
+  virtual ~IQuestionDiffsDialog() = default;
+  virtual void SetDiffs(const DiffMap& diffs) = 0;
+  virtual void SetWave(std::int32_t waveID) = 0;
+  virtual void SetItems(nuvra_wave::CQuestion* question, ::CQuestion* source) = 0;
+  virtual int DoModal() = 0;
+  virtual bool GetUpdates(std::vector<std::optional<std::string>>& updates) = 0;
+};
+
+class IResponseDiffsDialog {
+ public:
+  virtual ~IResponseDiffsDialog() = default;
+  virtual void SetDiffs(const DiffMap& diffs) = 0;
+  virtual void SetItems(nuvra_wave::CModality* response, const CModalite* source) = 0;
+  virtual int DoModal() = 0;
+  virtual bool GetUpdates(std::vector<std::optional<std::string>>& updates) = 0;
 };
 
 }  // namespace tide

@@ -1,11 +1,15 @@
 // The page's difference commands: moving between the rows with
 // differences, rebuilding them, and fixing them all through the fix-all
 // dialog as one undoable group.
+#include <wx/utils.h>
+
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <vector>
 
 #include "campaign/commands/CommandHistory.h"
+#include "campaign/commands/MetaCommands.h"
 #include "campaign/commands/PostExecuteDelegates.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/CaptionLibrary.h"
@@ -13,7 +17,9 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/CaptionCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -22,6 +28,9 @@
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
 
 namespace tide {
 
@@ -187,6 +196,116 @@ bool CRightReconciliationPage::OnApplyCaptionLibraries(ICaptionLibraryDialog& di
   if (auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache())) cache->InvalidateFromWave(0);
   LoadWave(m_waveId);
   return true;
+}
+
+}  // namespace tide
+
+// ---- The difference dialogs ----
+
+namespace tide {
+
+namespace {
+
+std::int32_t CaptionLanguage(const std::shared_ptr<CDiffInfo>& diff, std::int32_t fallback) {
+  const auto* caption = dynamic_cast<const CCaptionDiffInfo*>(diff.get());
+  return caption ? caption->LanguageID : fallback;
+}
+
+bool ParseSourceID(const std::string& text, std::int32_t& id) {
+  const char* end = text.data() + text.size();
+  auto [last, error] = std::from_chars(text.data(), end, id);
+  return error == std::errc() && last == end;
+}
+
+}  // namespace
+
+bool CRightReconciliationPage::OnViewQuestionDifferences(IQuestionDiffsDialog& dialog) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const int row = m_questionGrid->GetFocusRow();
+  const long key = row >= CWaveGridCtrl::kFixedRows ? m_questionRows.GetKeyOfRow(row) : 0;
+  if (!campaign || key <= 0) return false;
+  const auto volumeID = static_cast<std::int32_t>(m_questionGrid->GetItemData(row, 9));
+  const auto questionID = static_cast<std::int32_t>(key);
+  DiffMap diffs;
+  if (CollectQuestionDiffs(questionID, volumeID, diffs) == 0) return false;
+  dialog.SetDiffs(diffs);
+  dialog.SetWave(m_waveId);
+  nuvra_wave::CVolume* volume = campaign->FindVolume(volumeID);
+  nuvra_wave::CQuestion* question = campaign->FindQuestion(questionID);
+  std::string sourceText;
+  std::int32_t sourceID = 0;
+  ::CQuestion* source = nullptr;
+  if (!volume || !question || !volume->GetQuestionSourceIDAt(volumeID, questionID, sourceText) ||
+      !ParseSourceID(sourceText, sourceID) || !volume->SourceQuestionnaire ||
+      !volume->SourceQuestionnaire->FindQuestionById(sourceID, source) || !source)
+    return false;
+  dialog.SetItems(question, source);
+  m_core.EnterModalState();
+  const int answer = dialog.DoModal();
+  m_core.LeaveModalState();
+  // New Question waits for its creation flow; it changes nothing here.
+  if (answer == kDialogCancel || answer == kDiffsNewItem) return false;
+  std::vector<std::optional<std::string>> updates;
+  if (!dialog.GetUpdates(updates)) return false;
+  wxBusyCursor busy;
+  auto composite = std::make_unique<CMetaChangeQuestionCmd>(IDS_CHANGE_QUESTION_DESCRIPTION, question);
+  std::size_t i = 0;
+  for (const auto& [property, diff] : diffs) {
+    if (i >= updates.size()) break;
+    const std::optional<std::string>& text = updates[i++];
+    if (!text) continue;
+    const std::int32_t language = CaptionLanguage(diff, campaign->CurrentLanguageID);
+    if (property == kQuestionShortCaptionCode)
+      composite->AddCommand(std::make_unique<CCmdChangeQuestionShortCaption>(
+          campaign, question, property, CCaptionValue(*text, language)));
+    else if (property == kQuestionLongCaptionCode)
+      composite->AddCommand(std::make_unique<CCmdChangeQuestionLongCaption>(
+          campaign, question, property, CCaptionValue(*text, language)));
+    else
+      composite->AddCommand(std::make_unique<CCmdChangeQuestion>(campaign, question, property, CValue(*text)));
+  }
+  if (composite->GetCommandCount() == 0) return false;
+  return Execute(std::move(composite));
+}
+
+bool CRightReconciliationPage::OnViewResponseDifferences(IResponseDiffsDialog& dialog) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const int row = m_responseGrid->GetFocusRow();
+  const long key = row >= CWaveGridCtrl::kFixedRows ? m_responseRows.GetKeyOfRow(row) : 0;
+  if (!campaign || key <= 0) return false;
+  DiffMap diffs;
+  if (CollectResponseDiffs(static_cast<std::int32_t>(key), diffs) == 0) return false;
+  dialog.SetDiffs(diffs);
+  std::int32_t responseID = 0, sourceID = 0;
+  nuvra_wave::CModality* response = nullptr;
+  const CModalite* source = nullptr;
+  if (ParseSourceID(m_responseGrid->GetItemText(row, 2), responseID))
+    response = campaign->FindModality(responseID);
+  if (!response || !m_currentSourceQuestion || !ParseSourceID(m_responseGrid->GetItemText(row, 6), sourceID) ||
+      !static_cast<const ::CQuestion*>(m_currentSourceQuestion)->FindModaliteById(sourceID, source) || !source)
+    return false;
+  dialog.SetItems(response, source);
+  m_core.EnterModalState();
+  const int answer = dialog.DoModal();
+  m_core.LeaveModalState();
+  if (answer == kDialogCancel || answer == kDiffsNewItem) return false;
+  std::vector<std::optional<std::string>> updates;
+  if (!dialog.GetUpdates(updates)) return false;
+  wxBusyCursor busy;
+  auto composite = std::make_unique<CMetaChangeModalityCmd>(IDS_CHANGE_RESPONSE_DESCRIPTION, response);
+  std::size_t i = 0;
+  for (const auto& [property, diff] : diffs) {
+    if (i >= updates.size()) break;
+    const std::optional<std::string>& text = updates[i++];
+    if (!text) continue;
+    if (property == kModalityShortCaptionCode)
+      composite->AddCommand(std::make_unique<CCmdChangeModalityShortCaption>(
+          campaign, response, property, CCaptionValue(*text, CaptionLanguage(diff, campaign->CurrentLanguageID))));
+    else
+      composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, response, property, CValue(*text)));
+  }
+  if (composite->GetCommandCount() == 0) return false;
+  return Execute(std::move(composite));
 }
 
 }  // namespace tide

@@ -72,6 +72,8 @@ inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
 inline constexpr unsigned ID_MOVE_RESPONSE_TOP = 32905;
 
 class IFixAllDialog;
+class IQuestionDiffsDialog;
+class IResponseDiffsDialog;
 class IFindQuestionDialog;
 class ICaptionLibraryDialog;
 
@@ -133,6 +135,10 @@ class CRightReconciliationPage : public wxPanel {
   // click on the same header turns the last sort of it round.
   bool SortResponses(int key, int side);
   bool OnResponseHeaderClick(int row, int column);
+
+  // The difference dialogs of the focus rows; true when a change ran.
+  bool OnViewQuestionDifferences(IQuestionDiffsDialog& dialog);
+  bool OnViewResponseDifferences(IResponseDiffsDialog& dialog);
 
   // Removals as of the shown wave; true when the command ran.
   bool RemoveCampaignResponse(nuvra_wave::CModality* response);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "campaign/commands/CommandHistory.h"
 #include "campaign/model/CaptionLibrary.h"
@@ -212,6 +213,134 @@ TEST(ReconciliationDiffs, CaptionLibrariesWhoseGroupsAreAllDisabledGiveOneEmptyG
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
+}  // namespace
+
+namespace {
+
+class CScriptedDiffs : public tide::IQuestionDiffsDialog, public tide::IResponseDiffsDialog {
+ public:
+  void SetDiffs(const tide::DiffMap& given) override { diffs = given; }
+  void SetWave(std::int32_t waveID) override { wave = waveID; }
+  void SetItems(nuvra_wave::CQuestion* q, ::CQuestion* s) override {
+    question = q;
+    sourceQuestion = s;
+  }
+  void SetItems(nuvra_wave::CModality* r, const CModalite* s) override {
+    response = r;
+    sourceResponse = s;
+  }
+  int DoModal() override { return answer; }
+  bool GetUpdates(std::vector<std::optional<std::string>>& updates) override {
+    updates.clear();
+    for (const auto& [property, diff] : diffs) {
+      auto it = texts.find(property);
+      updates.push_back(it == texts.end() ? std::nullopt : std::optional<std::string>(it->second));
+    }
+    return true;
+  }
+
+  int answer = tide::kDialogOk;
+  std::map<std::int32_t, std::string> texts;  // by property
+  tide::DiffMap diffs;
+  std::int32_t wave = -1;
+  nuvra_wave::CQuestion* question = nullptr;
+  ::CQuestion* sourceQuestion = nullptr;
+  nuvra_wave::CModality* response = nullptr;
+  const CModalite* sourceResponse = nullptr;
+};
+
+TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesOnlyWhatItWasGivenInItsLanguage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_FALSE(c.Languages.empty());
+  const std::int32_t first = c.Languages.front()->LanguageID;
+  rtest::AddCampaignLanguage(c, first + 1, false);
+  const std::int32_t second = first + 1;
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  // A short caption that differs in the second language.
+  rig.Page().GetWaveDiffs()->questionDiffs.emplace(
+      tide::QuestionDiffKey{age->QuestionID, 4},
+      tide::PropertyDiff{24, std::make_shared<tide::CCaptionDiffInfo>(second)});
+  const std::string before = rtest::Dump(c);
+  const int undoCount = rig.core.GetUndoCount();
+  const std::string firstShort = age->FindCaption(first) ? age->FindCaption(first)->ShortCaption : "";
+
+  struct SCase {
+    const char* name;
+    int answer;
+    std::map<std::int32_t, std::string> texts;
+    bool ran;
+  };
+  const std::vector<SCase> cases{
+      {"cancelled", tide::kDialogCancel, {{25, "x"}}, false},
+      {"nothing taken", tide::kDialogOk, {}, false},
+      {"new question", tide::kDiffsNewItem, {{25, "x"}}, false},
+      {"long caption and the second language", tide::kDiffsUpdateAll,
+       {{25, "How old are you, last volume?"}, {24, "Age two"}}, true},
+  };
+  for (const SCase& s : cases) {
+    CScriptedDiffs dialog;
+    dialog.answer = s.answer;
+    dialog.texts = s.texts;
+    EXPECT_EQ(rig.Page().OnViewQuestionDifferences(dialog), s.ran) << s.name;
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(dialog.question, age) << s.name;
+    EXPECT_TRUE(dialog.sourceQuestion) << s.name;
+    EXPECT_EQ(dialog.wave, 2) << s.name;
+    EXPECT_TRUE(dialog.diffs.count(25) && dialog.diffs.count(24)) << s.name;
+    EXPECT_FALSE(rig.core.IsModal());
+    if (!s.ran) {
+      EXPECT_EQ(rig.core.GetUndoCount(), undoCount) << s.name;
+      EXPECT_EQ(rtest::Dump(c), before) << s.name;
+    }
+  }
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(age->FindCaption(second));
+  EXPECT_EQ(age->FindCaption(second)->ShortCaption, "Age two");
+  EXPECT_EQ(age->FindCaption(first) ? age->FindCaption(first)->ShortCaption : "", firstShort);
+  EXPECT_EQ(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  EXPECT_NE(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+}
+
+TEST(ReconciliationDiffs, TheResponseDifferencesDialogChangesTheResponse) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CModality* r1 = c.FindQuestionByShortcut("SEX")->Modalities[0];
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  int row = -1;
+  for (int r = CWaveGridCtrl::kFixedRows; r < rig.R().GetRowCount(); ++r)
+    if (rig.Page().ResponseRows().GetKeyOfRow(r) == r1->ModalityID) row = r;
+  ASSERT_GT(row, 0);
+  rig.R().GoToCell(row, 4);
+  const int undoCount = rig.core.GetUndoCount();
+  CScriptedDiffs none;
+  EXPECT_FALSE(rig.Page().OnViewResponseDifferences(none));  // no difference recorded
+  EXPECT_FALSE(none.response);
+  rig.Page().GetWaveDiffs()->modalityDiffs.emplace(
+      r1->ModalityID, tide::PropertyDiff{9, std::make_shared<tide::CCaptionDiffInfo>(c.CurrentLanguageID)});
+  CScriptedDiffs dialog;
+  dialog.texts = {{9, "Man"}};
+  ASSERT_TRUE(rig.Page().OnViewResponseDifferences(dialog));
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(dialog.response, r1);
+  EXPECT_TRUE(dialog.sourceResponse);
+  EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "Man");
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
 }
 
 }  // namespace
