@@ -7,6 +7,7 @@
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationDialogs.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/TideSettings.h"
@@ -139,6 +140,42 @@ bool CRightReconciliationPage::SortResponses(int key, int side) {
     }
   }
   return Execute(std::make_unique<CCmdSortResponses>(campaign, wave, m_currentQuestion, key, side, descending));
+}
+
+bool CRightReconciliationPage::ReorderResponsesLikeSource() {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  if (!m_currentQuestion || !wave) return false;
+  return Execute(std::make_unique<CCmdReorderQuesModalities>(campaign, wave, m_currentQuestion));
+}
+
+bool CRightReconciliationPage::IsEditCommandEnabled(unsigned id, const wxWindow* focus, bool& known) const {
+  known = true;
+  const CWaveGridCtrl* grid = nullptr;
+  for (const CWaveGridCtrl* candidate : {m_questionGrid, m_responseGrid})
+    for (const wxWindow* w = focus; w; w = w->GetParent())
+      if (w == candidate) grid = candidate;
+  switch (id) {
+    case ID_EDIT_COPY:
+    case ID_EDIT_SELECT_ALL:
+      if (!focus) {
+        known = false;
+        return false;
+      }
+      if (id == ID_EDIT_SELECT_ALL) return grid != nullptr;
+      return grid && !SelectionText(*grid).empty();
+    case ID_REAPPLY_MATCHES_ON_PAGE: return false;
+    case ID_SORT_BY_SOURCE_ORDER: {
+      const auto& flags = m_core.Settings().viewOptions.flags;
+      for (int bit = 11; bit < 15; ++bit)
+        if (!flags[bit]) return false;
+      return m_questionGrid->GetFocusRow() >= 0 && m_questionGrid->GetFocusColumn() >= 0 && m_currentQuestion &&
+             QuestionHasResponses(*m_currentQuestion);
+    }
+    default:
+      known = false;
+      return false;
+  }
 }
 
 bool CRightReconciliationPage::OnResponseHeaderClick(int row, int column) {

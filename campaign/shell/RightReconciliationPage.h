@@ -66,6 +66,11 @@ inline constexpr unsigned ID_FIX_ALL_DIFFERENCES = 32824;
 inline constexpr unsigned ID_APPLY_CAPTION_LIBRARIES = 32882;
 
 inline constexpr unsigned ID_FIND_QUESTION = 32805;
+inline constexpr unsigned ID_EDIT_COPY = 57634;
+inline constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
+inline constexpr unsigned ID_REAPPLY_MATCHES_ON_PAGE = 32853;
+inline constexpr unsigned ID_REORDER_RESPONSES = 32855;
+inline constexpr unsigned ID_SORT_BY_SOURCE_ORDER = 32906;
 inline constexpr unsigned ID_MOVE_RESPONSE_DOWN = 32848;
 inline constexpr unsigned ID_MOVE_RESPONSE_UP = 32850;
 inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
@@ -134,6 +139,11 @@ class CRightReconciliationPage : public wxPanel {
   // key 0 short caption, 1 entry code; side 0 campaign, 1 source. Each
   // click on the same header turns the last sort of it round.
   bool SortResponses(int key, int side);
+  bool ReorderResponsesLikeSource();
+  // The states of Copy, Select All, Re-apply matches and sorting by the
+  // source; `focus` is the window with the keyboard focus. `known` false
+  // when the page leaves the state as it is.
+  bool IsEditCommandEnabled(unsigned id, const wxWindow* focus, bool& known) const;
   bool OnResponseHeaderClick(int row, int column);
 
   // The difference dialogs of the focus rows; true when a change ran.

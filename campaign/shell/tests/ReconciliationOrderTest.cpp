@@ -256,3 +256,56 @@ TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnU
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSourceIsUndoable) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  recrig::SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().ClearSelection();
+  struct SState {
+    const char* name;
+    wxWindow* focus;
+    bool selection;
+    unsigned id;
+    bool known, enabled;
+  };
+  const std::vector<SState> states{
+      {"copy, no focus", nullptr, true, tide::ID_EDIT_COPY, false, false},
+      {"select all, no focus", nullptr, true, tide::ID_EDIT_SELECT_ALL, false, false},
+      {"copy on the page", &page, true, tide::ID_EDIT_COPY, true, false},
+      {"select all on the page", &page, true, tide::ID_EDIT_SELECT_ALL, true, false},
+      {"copy, grid without selection", &rig.R(), false, tide::ID_EDIT_COPY, true, false},
+      {"select all, grid without selection", &rig.R(), false, tide::ID_EDIT_SELECT_ALL, true, true},
+      {"copy, grid with selection", &rig.Q(), true, tide::ID_EDIT_COPY, true, true},
+      {"re-apply", &rig.Q(), true, tide::ID_REAPPLY_MATCHES_ON_PAGE, true, false},
+      {"sort by the source", &rig.Q(), true, tide::ID_SORT_BY_SOURCE_ORDER, true, true},
+  };
+  for (const SState& s : states) {
+    rig.Q().ClearSelection();
+    if (s.selection) rig.Q().SelectBlock(3, 4, 3, 4);
+    bool known = false;
+    EXPECT_EQ(page.IsEditCommandEnabled(s.id, s.focus, known), s.enabled) << s.name;
+    EXPECT_EQ(known, s.known) << s.name;
+  }
+  rig.core.Settings().viewOptions.flags[13] = 0;
+  bool known = false;
+  EXPECT_FALSE(page.IsEditCommandEnabled(tide::ID_SORT_BY_SOURCE_ORDER, &rig.Q(), known));
+  rig.core.Settings().viewOptions.flags[13] = 1;
+
+  const std::string before = rtest::Dump(rig.C());
+  const int undoCount = rig.core.GetUndoCount();
+  ASSERT_TRUE(page.ReorderResponsesLikeSource());
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+}
+
+}  // namespace
