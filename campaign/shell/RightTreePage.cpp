@@ -298,7 +298,7 @@ wxTreeItemId CRightTreePage::PlaceSubtree(const std::vector<std::pair<std::int32
     const nuvra_wave::CQuestion* question = campaign ? campaign->FindQuestion(questionID) : nullptr;
     const wxString text = question ? wxString::FromUTF8(question->Shortcut) : wxString();
     const int image = question ? GetQuestionImage(*question) : -1;
-    if (atStart) return m_tree->InsertItem(under, 0, text, image, image, new CQuestionItem(questionID));
+    if (atStart) return m_tree->InsertItem(under, static_cast<size_t>(0), text, image, image, new CQuestionItem(questionID));
     if (previous.IsOk())
       return m_tree->InsertItem(under, previous, text, image, image, new CQuestionItem(questionID));
     return m_tree->AppendItem(under, text, image, image, new CQuestionItem(questionID));

@@ -204,3 +204,51 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QuestionTreePage, AFirstChildGoesUpAndALastChildGoesDownOneLevelOut) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  STreeRig rig;
+  CRightTreePage& page = rig.T();
+  const std::int32_t age = rig.C().FindQuestionByShortcut("AGE")->QuestionID;
+  const std::int32_t sex = rig.C().FindQuestionByShortcut("SEX")->QuestionID;
+  const wxTreeItemId ageItem = page.FindItem(age);
+  ASSERT_EQ(page.QuestionOf(page.Tree().GetItemParent(page.FindItem(sex))), age);
+  const bool ageFirst = !page.Tree().GetPrevSibling(ageItem).IsOk();
+  const wxTreeItemId next = page.Tree().GetNextSibling(ageItem);
+  ASSERT_TRUE(next.IsOk());
+  const std::int32_t nextID = page.QuestionOf(next);
+  // The Orders brought in line with the tree first (a move that moves nothing).
+  rig.Select({"AGE"});
+  page.RunButton(tide::ID_TREE_MOVE_LEFT);
+
+  // SEX, the last child of AGE, down: right after AGE's next sibling, at the top.
+  rig.Select({"SEX"});
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_DOWN));
+  wxTreeItemId moved = page.FindItem(sex);
+  EXPECT_EQ(page.Tree().GetItemParent(moved), page.Tree().GetRootItem());
+  EXPECT_EQ(page.QuestionOf(page.Tree().GetPrevSibling(moved)), nextID);
+  EXPECT_EQ(rig.C().FindQuestion(sex)->Indent, 1);
+  const std::string afterDown = TreeText(page);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  ASSERT_EQ(page.QuestionOf(page.Tree().GetItemParent(page.FindItem(sex))), age)
+      << afterDown << " / " << TreeText(page) << " indent " << rig.C().FindQuestion(sex)->Indent;
+
+  // SEX, the first child of AGE, up: before AGE when AGE is first, else
+  // last under AGE's previous sibling.
+  rig.Select({"SEX"});
+  ASSERT_TRUE(page.RunButton(tide::ID_TREE_MOVE_UP));
+  moved = page.FindItem(sex);
+  const std::string tree = TreeText(page);
+  if (ageFirst) {
+    EXPECT_EQ(page.Tree().GetItemParent(moved), page.Tree().GetRootItem());
+    EXPECT_EQ(page.QuestionOf(page.Tree().GetNextSibling(moved)), age) << tree;
+  } else {
+    EXPECT_EQ(page.Tree().GetItemParent(moved), page.Tree().GetPrevSibling(page.FindItem(age)));
+  }
+  EXPECT_EQ(Selected(page), "SEX");
+}
+
+}  // namespace
