@@ -3,7 +3,9 @@
 // by default), N / 10 campaign questions no volume matches and N / 10
 // source questions per volume no campaign question matches; one question in
 // ten differs from its source in its long caption. Prints the first load
-// (the differences computed) and the median of the cached loads. Needs a
+// (the differences computed) and the median of the cached loads, then 500
+// cycles of the row patches on the loaded rows: a matching broken and made
+// again, undone and redone, each a patch of the question's rows. Needs a
 // display (xvfb-run).
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -29,6 +31,8 @@
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/views/MatchingRules.h"
+#include "campaign/views/RowPatch.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
   int rows = 0;
   double first = 0;
   std::vector<double> cached;
+  double patchTime = 0;
   {
     tide::CWaveAppCore core;
     tide::InstallRuleCommands(core.Hooks());
@@ -156,6 +161,32 @@ int main(int argc, char** argv) {
       page->LoadWave(1);
       cached.push_back(Milliseconds(t0));
     }
+    // The rows as the patches see them.
+    std::vector<tide::SPatchRow> patchRows;
+    tide::CWaveGridCtrl& grid = page->QuestionGrid();
+    for (int row = tide::CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row) {
+      const std::string source = page->SourceQuestionRows().GetKeyOfRow(row);
+      patchRows.push_back({page->QuestionRows().GetKeyOfRow(row),
+                           source == tide::kInvalidSourceKey ? std::string() : source,
+                           static_cast<std::int32_t>(grid.GetItemData(row, 9))});
+    }
+    long next = -1000000;
+    tide::CRowPatcher patcher(patchRows, next);
+    t0 = std::chrono::steady_clock::now();
+    int patches = 0;
+    for (int cycle = 0; cycle < 500; ++cycle) {
+      const long i = cycle % n;
+      const long key = 100 + i;
+      const std::string source = std::to_string(1 + i);
+      const tide::CRowPatcher::PairSet all{{source, 1}, {source, 2}, {source, 3}};
+      const tide::CRowPatcher::PairSet broken{{source, 1}, {source, 3}};
+      // Break, create again, undo the creation, redo it.
+      for (const auto* pairs : {&broken, &all, &broken, &all}) {
+        patcher.SyncItems({{key, *pairs}});
+        ++patches;
+      }
+    }
+    patchTime = Milliseconds(t0) / patches;
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
   }
@@ -165,6 +196,8 @@ int main(int argc, char** argv) {
       "load "
       "(differences computed) %.1f ms, cached load median %.1f ms (best %.1f, worst %.1f)\n",
       n, std::max(1L, n / 10), rows, first, cached[1], cached.front(), cached.back());
+  std::printf("row patch (500 cycles of break, create, undo, redo): %.4f ms a patch, %.5f of a cached load\n",
+              patchTime, patchTime / cached[1]);
   wxEntryCleanup();
   return 0;
 }

@@ -26,5 +26,13 @@ inline constexpr unsigned IDS_UNNAMED_WAVE = 63584;
 inline constexpr unsigned IDS_UNNAMED_VOLUME = 63585;
 inline constexpr unsigned IDS_CREATE_NEW_QUESTION = 65320;
 inline constexpr unsigned IDS_CREATE_NEW_RESPONSE = 65321;
+inline constexpr unsigned IDS_FIX_ALL_DIFFERENCES = 65400;
+inline constexpr unsigned IDS_APPLY_CAPTION_LIBRARIES = 65401;
+inline constexpr unsigned IDS_REMOVE_QUESTION_CONFIRM = 63134;
+inline constexpr unsigned IDS_REMOVE_SUB_QUESTIONS = 63216;
+inline constexpr unsigned IDS_REMOVE_CAMPAIGN_RESPONSE = 63322;
+inline constexpr unsigned IDS_REMOVE_QUESTION = 63354;
+inline constexpr unsigned IDS_REORDER_QUESTIONS = 63499;
+inline constexpr unsigned IDS_MISSING_MATCHED_QUESTION = 63556;
 
 }  // namespace tide

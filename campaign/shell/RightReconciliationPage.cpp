@@ -115,6 +115,8 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
 
   m_questionGrid->onFocusChanged = [this](int row, int) { OnQuestionFocusChanged(row); };
   m_responseGrid->onFocusChanged = [this](int row, int) { OnResponseFocusChanged(row); };
+  m_responseGrid->m_headerClicksToOwner = true;
+  m_responseGrid->onHeaderClick = [this](int row, int column) { return OnResponseHeaderClick(row, column) ? 1 : 0; };
   m_questionOverview->onClick = [this](int index) { OnOverviewClick(true, index); };
   m_responseOverview->onClick = [this](int index) { OnOverviewClick(false, index); };
   m_questionGrid->onRightClick = [this](int row, int column) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,30 @@ inline constexpr unsigned ID_BREAK_QUESTION_MATCHING = 32837;
 inline constexpr unsigned ID_BREAK_RESPONSE_MATCHING = 32839;
 inline constexpr unsigned ID_CREATE_CAMPAIGN_QUESTION = 32847;
 inline constexpr unsigned ID_CREATE_CAMPAIGN_RESPONSE = 32841;
+inline constexpr unsigned ID_NEXT_DIFFERENCE = 32799;
+inline constexpr unsigned ID_PREVIOUS_DIFFERENCE = 32800;
+inline constexpr unsigned ID_LAST_DIFFERENCE = 32801;
+inline constexpr unsigned ID_FIRST_DIFFERENCE = 32802;
+inline constexpr unsigned ID_FIX_ALL_DIFFERENCES = 32824;
+
+inline constexpr unsigned ID_APPLY_CAPTION_LIBRARIES = 32882;
+
+inline constexpr unsigned ID_FIND_QUESTION = 32805;
+inline constexpr unsigned ID_EDIT_COPY = 57634;
+inline constexpr unsigned ID_EDIT_SELECT_ALL = 57642;
+inline constexpr unsigned ID_REAPPLY_MATCHES_ON_PAGE = 32853;
+inline constexpr unsigned ID_REORDER_RESPONSES = 32855;
+inline constexpr unsigned ID_SORT_BY_SOURCE_ORDER = 32906;
+inline constexpr unsigned ID_MOVE_RESPONSE_DOWN = 32848;
+inline constexpr unsigned ID_MOVE_RESPONSE_UP = 32850;
+inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
+inline constexpr unsigned ID_MOVE_RESPONSE_TOP = 32905;
+
+class IFixAllDialog;
+class IQuestionDiffsDialog;
+class IResponseDiffsDialog;
+class IFindQuestionDialog;
+class ICaptionLibraryDialog;
 
 class CRightReconciliationPage : public wxPanel {
  public:
@@ -85,6 +110,50 @@ class CRightReconciliationPage : public wxPanel {
                            std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
   int CollectResponseDiffs(std::int32_t modalityID,
                            std::multimap<std::int32_t, std::shared_ptr<class CDiffInfo>>& out);
+
+  // Moving between the rows with differences; fixing them all.
+  bool RowHasDiffs(int row);
+  int FindNextDiffRow(int row);
+  int FindPreviousDiffRow(int row);
+  int FindFirstDiffRow();
+  int FindLastDiffRow();
+  bool IsDiffCommandEnabled(unsigned id);
+  bool RunDiffNavigation(unsigned id);
+  void RebuildDifferences();
+  // True when the dialog fixed something, which stays one undoable group.
+  bool OnFixAll(IFixAllDialog& dialog);
+  // Folds the responses each enabled caption group names into the one of
+  // its base caption, as one undoable group; false when the dialog is
+  // cancelled.
+  bool OnApplyCaptionLibraries(ICaptionLibraryDialog& dialog);
+
+  // Find, the clipboard and the response order.
+  void OnFindQuestion(IFindQuestionDialog& dialog);
+  // The grid's selected cells as text, a tab between cells, a line a row.
+  static std::string SelectionText(const CWaveGridCtrl& grid);
+  bool CopySelection(CWaveGridCtrl& grid);
+  bool CanMoveCurrentResponse(bool down) const;
+  bool IsOrderCommandEnabled(unsigned id) const;
+  bool MoveResponseToEdge(bool top);
+  bool MoveResponseStep(bool up);
+  // key 0 short caption, 1 entry code; side 0 campaign, 1 source. Each
+  // click on the same header turns the last sort of it round.
+  bool SortResponses(int key, int side);
+  bool ReorderResponsesLikeSource();
+  // The states of Copy, Select All, Re-apply matches and sorting by the
+  // source; `focus` is the window with the keyboard focus. `known` false
+  // when the page leaves the state as it is.
+  bool IsEditCommandEnabled(unsigned id, const wxWindow* focus, bool& known) const;
+  bool OnResponseHeaderClick(int row, int column);
+
+  // The difference dialogs of the focus rows; true when a change ran.
+  bool OnViewQuestionDifferences(IQuestionDiffsDialog& dialog);
+  bool OnViewResponseDifferences(IResponseDiffsDialog& dialog);
+
+  // Removals as of the shown wave; true when the command ran.
+  bool RemoveCampaignResponse(nuvra_wave::CModality* response);
+  bool RemoveCampaignQuestion(nuvra_wave::CQuestion* question, bool ask);
+  bool CollectSubQuestions(const nuvra_wave::CQuestion& question, std::set<std::int32_t>& out) const;
 
   // Layout.
   void LayOutPage(int questionGridHeight);

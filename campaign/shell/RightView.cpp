@@ -14,15 +14,13 @@
 
 namespace tide {
 
-CRightTreePage::CRightTreePage(wxWindow* parent) : wxPanel(parent, wxID_ANY) {}
-
 CRightView::CRightView(wxWindow* parent, CWaveAppCore& core)
     : CPaneView(parent, "RightView"), m_core(core) {
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
 }
 
 void CRightView::InitialUpdate() {
-  if (!m_treePage) m_treePage = new CRightTreePage(this);
+  if (!m_treePage) m_treePage = new CRightTreePage(this, m_core);
   if (!m_reconciliationPage) {
     const int height = platform::profile::GetProfileInt("Layout", "QuestionsGridHeight", -1);
     m_reconciliationPage = new CRightReconciliationPage(this, m_core, height);

@@ -7,27 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "campaign/shell/RightTreePage.h"
 #include "campaign/shell/ViewLayout.h"
 
 namespace tide {
 
 class CRightReconciliationPage;
 class CWaveAppCore;
-
-// The question tree of the campaign, a wave or a volume; its contents come
-// with the tree page's issue.
-class CRightTreePage : public wxPanel {
- public:
-  explicit CRightTreePage(wxWindow* parent);
-  void ShowCampaignQuestions() { m_shownWaveId = m_shownVolumeId = -1; }
-  void ShowWaveQuestions(std::int32_t waveID) { m_shownWaveId = waveID; }
-  void ShowVolumeQuestions(std::int32_t volumeID) { m_shownVolumeId = volumeID; }
-  std::int32_t GetShownWaveID() const { return m_shownWaveId; }
-  std::int32_t GetShownVolumeID() const { return m_shownVolumeId; }
-
- private:
-  std::int32_t m_shownWaveId = -1, m_shownVolumeId = -1;
-};
 
 class CRightView : public CPaneView {
  public:

@@ -40,6 +40,7 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/shell/tests/RecPageRig.h"
 #include "campaign/views/MatchingRules.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -55,124 +56,9 @@ namespace {
 
 using tide::CWaveGridCtrl;
 
-// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
-void KeepRecPicture(wxWindow& window, const std::string& name) {
-  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  // Only for a picture: GTK draws on its frame clock, so the loop runs for a
-  // moment of real time before the screen is read.
-  window.Refresh();
-  window.Update();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < until) {
-    nuvtest::PumpRounds(1);
-    wxMilliSleep(10);
-  }
-  const wxRect rect(window.GetScreenPosition(), window.GetSize());
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
-                                 wxBITMAP_TYPE_PNG);
-}
-
-struct SRecRig {
-  tidecore::CTideProfile profile;
-  tide::CWaveAppCore core;
-  platform::ui::CRecentFiles recent{10, "Recent File List"};
-  tide::CMainFrame* frame = nullptr;
-
-  SRecRig() {
-    frame = new tide::CMainFrame(core, recent);
-    EXPECT_TRUE(core.NewCampaign());
-    frame->SetSize(1200, 900);
-    frame->Show();
-    nuvtest::PumpRounds();
-  }
-  ~SRecRig() {
-    frame->Destroy();
-    nuvtest::PumpRounds();
-  }
-  nuvra_wave::CCampaign& C() { return *core.GetCampaign(); }
-  tide::CLeftView& Tree() { return *frame->GetCampaignTree(); }
-  tide::CRightView& Right() { return *frame->GetItemPane(); }
-  tide::CRightReconciliationPage& Page() { return *Right().GetReconciliationPage(); }
-  CWaveGridCtrl& Q() { return Page().QuestionGrid(); }
-  CWaveGridCtrl& R() { return Page().ResponseGrid(); }
-
-  bool Run(std::unique_ptr<tide::CCmdVirtual> command) {
-    std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
-    const bool ran = core.ExecuteCommand(command, delegates);
-    nuvtest::PumpRounds(3);
-    return ran;
-  }
-
-  // A first wave of one volume (AGE, SEX, SOLO), then the wave shown:
-  // three volumes that inherit from the first, AGE and SEX in each (AGE's
-  // long caption differs in the last), EXTRA new in the last; then SEX's
-  // matching broken in the second volume, a response of AGE deleted in the
-  // wave and another merged in the last volume.
-  void BuildReconciledCampaign() {
-    nuvra_wave::CCampaign& c = C();
-    c.Name = "Coffee campaign";
-    rtest::AddVolume(c, 1, 1, 1, {1}, {1, 2}).SourceQuestionnaire = rtest::MakeSource(
-        {1033}, {rtest::Closed(10, "AGE", 3, 100), rtest::Closed(11, "SEX", 2, 110),
-                 rtest::Closed(12, "SOLO", 2, 120)});
-    c.Waves[0]->Name = "Autumn";
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
-        rtest::Context(c), c.Waves[0].get(), false, false, nullptr, nullptr, false, false)));
-    for (int v = 2; v <= 4; ++v) {
-      nuvra_wave::CVolume& volume = rtest::AddVolume(c, 2, v, 1, {1}, {1, 2});
-      std::vector<rtest::SSrcQuestion> questions{rtest::Closed(10, "AGE", 3, 100),
-                                                 rtest::Closed(11, "SEX", 2, 110)};
-      if (v == 4) {
-        questions[0].captions[1033].second = "How old are you, last volume?";
-        questions.push_back(rtest::Closed(13, "EXTRA", 2, 130));
-      }
-      volume.SourceQuestionnaire = rtest::MakeSource({1033}, questions);
-    }
-    c.Waves[1]->Name = "Spring";
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdReconcileWave>(
-        rtest::Context(c), c.Waves[1].get(), false, false, nullptr, nullptr, false, false)));
-    nuvra_wave::CVolume* v3 = c.FindVolume(3);
-    nuvra_wave::CVolume* v4 = c.FindVolume(4);
-    nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
-    nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
-    ASSERT_TRUE(sex && age && age->Modalities.size() == 3u);
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdBreakQuesMatching>(&c, v3, sex, std::string("11"))));
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 1,
-                                                               tide::CValue("True"))));
-    ASSERT_TRUE(Run(
-        std::make_unique<tide::CCmdChangeModality>(&c, age->Modalities[0], 10, tide::CValue(2))));
-    ASSERT_TRUE(Run(std::make_unique<tide::CCmdMergeModalities>(&c, v4, age->Modalities[1],
-                                                                age->Modalities[2])));
-    Tree().RebuildTree();
-  }
-
-  wxTreeItemId WaveItem(std::int32_t waveID) {
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = Tree().Tree().GetFirstChild(Tree().Tree().GetRootItem(), cookie);
-         item.IsOk(); item = Tree().Tree().GetNextChild(Tree().Tree().GetRootItem(), cookie))
-      if (Tree().RecordOf(item)->id == waveID) return item;
-    return {};
-  }
-
-  // What a user does: select the wave, open its menu, take Show Reconciliation.
-  void ShowReconciliation(std::int32_t waveID) {
-    const wxTreeItemId item = WaveItem(waveID);
-    ASSERT_TRUE(item.IsOk());
-    Tree().Tree().SelectItem(item);
-    wxMenu menu;
-    ASSERT_TRUE(Tree().BuildContextMenu(item, menu));
-    wxMenuItem* show = menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION));
-    ASSERT_TRUE(show && show->IsEnabled());
-    Tree().RunCommand(tide::ID_SHOW_RECONCILIATION);
-    nuvtest::PumpRounds(3);
-  }
-};
+using recrig::KeepRecPicture;
+using recrig::RowOf;
+using recrig::SRecRig;
 
 // One questions-grid row as the page shows it.
 struct SShownRow {
@@ -243,14 +129,6 @@ std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(
                       source == tide::kInvalidSourceKey ? "" : source);
   }
   return rows;
-}
-
-int RowOf(CWaveGridCtrl& g, const std::string& shortcut, const std::string& volume) {
-  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
-    if ((g.GetItemText(row, 4) == shortcut || g.GetItemText(row, 10) == shortcut) &&
-        g.GetItemText(row, 13) == volume)
-      return row;
-  return -1;
 }
 
 constexpr tide::Colour D = tide::kDefaultColour;

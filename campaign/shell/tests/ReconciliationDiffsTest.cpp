@@ -1,0 +1,346 @@
+// The page's difference commands on the reconciled campaign of the page's
+// tests: moving between rows with differences and their command states,
+// fixing them all through a scripted fix-all dialog, and applying caption
+// libraries.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "campaign/commands/CommandHistory.h"
+#include "campaign/model/CaptionLibrary.h"
+#include "campaign/reconcile/Differences.h"
+#include "campaign/shell/ReconciliationDialogs.h"
+#include "campaign/shell/tests/RecPageRig.h"
+
+namespace {
+
+using recrig::SRecRig;
+using tide::CWaveGridCtrl;
+
+// The oracle: a row differs when the page paints it bold on yellow.
+bool PaintedAsDiffering(tide::CRightReconciliationPage& page, int row) {
+  CWaveGridCtrl& g = page.QuestionGrid();
+  return g.IsItemBold(row, 3) && g.GetItemBkColour(row, 5) == tide::kYellow;
+}
+
+class CScriptedFixAll : public tide::IFixAllDialog {
+ public:
+  explicit CScriptedFixAll(std::function<void(const nuvra_wave::SGuid&)> fixes)
+      : m_fixes(std::move(fixes)) {}
+  int DoModal(const nuvra_wave::SGuid& group) override {
+    if (m_fixes) m_fixes(group);
+    return tide::kDialogOk;
+  }
+
+ private:
+  std::function<void(const nuvra_wave::SGuid&)> m_fixes;
+};
+
+class CScriptedCaptionLibraries : public tide::ICaptionLibraryDialog {
+ public:
+  explicit CScriptedCaptionLibraries(int answer) : m_answer(answer) {}
+  int DoModal(int mode) override {
+    mode_ = mode;
+    return m_answer;
+  }
+  int mode_ = -1;
+
+ private:
+  int m_answer;
+};
+
+TEST(ReconciliationDiffs, NavigationGoesToTheRowsWithDifferencesAndItsStatesFollow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  CWaveGridCtrl& g = rig.Q();
+  std::vector<int> differing;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (PaintedAsDiffering(page, row)) differing.push_back(row);
+  ASSERT_FALSE(differing.empty());  // AGE's long caption in the last volume
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row) {
+    EXPECT_EQ(page.RowHasDiffs(row), PaintedAsDiffering(page, row)) << row;
+    int next = -1, previous = -1;
+    for (int d : differing) {
+      if (d > row && next == -1) next = d;
+      if (d < row) previous = d;
+    }
+    EXPECT_EQ(page.FindNextDiffRow(row), next) << row;
+    EXPECT_EQ(page.FindPreviousDiffRow(row), previous) << row;
+  }
+  EXPECT_EQ(page.FindFirstDiffRow(), differing.front());
+  EXPECT_EQ(page.FindLastDiffRow(), differing.back());
+
+  // From the last one, Next does nothing and keeps the selection.
+  g.GoToCell(CWaveGridCtrl::kFixedRows, 10);
+  EXPECT_TRUE(page.RunDiffNavigation(tide::ID_LAST_DIFFERENCE));
+  EXPECT_EQ(g.GetFocusRow(), differing.back());
+  EXPECT_EQ(g.GetFocusColumn(), 10);
+  EXPECT_FALSE(page.IsDiffCommandEnabled(tide::ID_NEXT_DIFFERENCE));
+  EXPECT_FALSE(page.RunDiffNavigation(tide::ID_NEXT_DIFFERENCE));
+  EXPECT_EQ(g.GetFocusRow(), differing.back());
+  EXPECT_TRUE(page.RunDiffNavigation(tide::ID_FIRST_DIFFERENCE));
+  EXPECT_EQ(g.GetFocusRow(), differing.front());
+  EXPECT_EQ(page.GetShownQuestionRow(), differing.front());
+
+  struct SState {
+    int focusRow;
+    bool next, previous, first, last, fixAll;
+  };
+  const int lastRow = g.GetRowCount() - 1;
+  const std::vector<SState> states{
+      {CWaveGridCtrl::kFixedRows, differing.back() > CWaveGridCtrl::kFixedRows,
+       differing.front() < CWaveGridCtrl::kFixedRows, true, true, true},
+      {lastRow, differing.back() > lastRow, differing.front() < lastRow, true, true, true},
+      {differing.front(), differing.size() > 1, false, true, true, true},
+  };
+  for (const SState& s : states) {
+    g.GoToCell(s.focusRow, 4);
+    EXPECT_EQ(page.IsDiffCommandEnabled(tide::ID_NEXT_DIFFERENCE), s.next) << s.focusRow;
+    EXPECT_EQ(page.IsDiffCommandEnabled(tide::ID_PREVIOUS_DIFFERENCE), s.previous) << s.focusRow;
+    EXPECT_EQ(page.IsDiffCommandEnabled(tide::ID_FIRST_DIFFERENCE), s.first) << s.focusRow;
+    EXPECT_EQ(page.IsDiffCommandEnabled(tide::ID_LAST_DIFFERENCE), s.last) << s.focusRow;
+    EXPECT_EQ(page.IsDiffCommandEnabled(tide::ID_FIX_ALL_DIFFERENCES), s.fixAll) << s.focusRow;
+  }
+
+  // Without any difference recorded nothing is enabled and nothing moves.
+  page.GetWaveDiffs()->questionDiffs.clear();
+  for (unsigned id : {tide::ID_NEXT_DIFFERENCE, tide::ID_PREVIOUS_DIFFERENCE, tide::ID_FIRST_DIFFERENCE,
+                      tide::ID_LAST_DIFFERENCE, tide::ID_FIX_ALL_DIFFERENCES}) {
+    EXPECT_FALSE(page.IsDiffCommandEnabled(id)) << id;
+    if (id != tide::ID_FIX_ALL_DIFFERENCES) {
+      EXPECT_FALSE(page.RunDiffNavigation(id)) << id;
+    }
+  }
+  EXPECT_EQ(g.GetFocusRow(), differing.front());
+  // Rebuilding records them again.
+  page.RebuildDifferences();
+  EXPECT_EQ(page.FindFirstDiffRow(), differing.front());
+}
+
+TEST(ReconciliationDiffs, FixAllThatChangesNothingLeavesTheHistoryAsItWas) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  const int undoCount = rig.core.GetUndoCount();
+  const tide::CCmdVirtual* newest = rig.core.History().GetLastUndoCommand();
+  const std::string before = rtest::Dump(rig.C());
+  CScriptedFixAll nothing(nullptr);
+  EXPECT_FALSE(rig.Page().OnFixAll(nothing));
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  EXPECT_EQ(rig.core.History().GetLastUndoCommand(), newest);
+  EXPECT_FALSE(rig.core.CanRedo());
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_FALSE(rig.core.IsModal());
+}
+
+// A fix that leaves the difference counts as they were is still a fix: it
+// stays in the history and one undo takes it back.
+TEST(ReconciliationDiffs, AFixThatLeavesTheCountsEqualStaysUndoable) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  const int undoCount = rig.core.GetUndoCount();
+  const std::string before = rtest::Dump(rig.C());
+  bool modalInside = false;
+  CScriptedFixAll fix([&](const nuvra_wave::SGuid& group) {
+    modalInside = rig.core.IsModal();
+    std::unique_ptr<tide::CCmdVirtual> command =
+        std::make_unique<tide::CCmdChangeCampaign>(&rig.C(), 3, tide::CValue("fixed by hand"));
+    command->groupGuid = group;
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> none;
+    ASSERT_TRUE(rig.core.ExecuteCommand(command, none));
+  });
+  EXPECT_TRUE(rig.Page().OnFixAll(fix));
+  EXPECT_TRUE(modalInside);
+  EXPECT_FALSE(rig.core.IsModal());
+  EXPECT_EQ(rig.C().Description, "fixed by hand");
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 3);  // opening, the fix, closing
+  const std::string after = rtest::Dump(rig.C());
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  EXPECT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+}
+
+TEST(ReconciliationDiffs, CaptionLibrariesWhoseGroupsAreAllDisabledGiveOneEmptyGroup) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCaptionLibraryStore& store = rig.core.CaptionLibrary();
+  auto group = std::make_unique<nuvra_wave::CCaptionGroup>("Sexes");
+  for (const char* text : {"SEX-r1", "SEX-r2"})
+    group->AddChild(std::make_unique<nuvra_wave::CCaption>(text, group.get()));
+  group->BaseLabelID = group->Captions[0]->Identifier;
+  auto library = std::make_unique<nuvra_wave::CCaptionLibrary>("Disabled");
+  library->AddChild(group.get());
+  for (const auto& caption : group->Captions) library->SetCaptionState(caption.get(), 0);
+  store.Groups.push_back(std::move(group));
+  store.Libraries.push_back(std::move(library));
+
+  // An entry of another wave with a difference: cleared too.
+  auto* cache = dynamic_cast<tide::CWaveDiffsCache*>(rig.core.GetDiffsCache());
+  ASSERT_TRUE(cache);
+  tide::CampaignDiffsWaveEntry* other = cache->GetWaveEntry(1, true);
+  other->questionDiffs.emplace(tide::QuestionDiffKey{2, 1}, tide::PropertyDiff{26, nullptr});
+  other->needsFullPass = false;
+
+  const int undoCount = rig.core.GetUndoCount();
+  const std::string before = rtest::Dump(rig.C());
+  CScriptedCaptionLibraries cancel(tide::kDialogCancel);
+  EXPECT_FALSE(rig.Page().OnApplyCaptionLibraries(cancel));
+  EXPECT_EQ(cancel.mode_, 1);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  EXPECT_FALSE(other->questionDiffs.empty());
+
+  CScriptedCaptionLibraries apply(tide::kDialogOk);
+  EXPECT_TRUE(rig.Page().OnApplyCaptionLibraries(apply));
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 2);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  EXPECT_TRUE(other->questionDiffs.empty());
+  EXPECT_TRUE(other->needsFullPass);
+  ASSERT_TRUE(rig.core.CanUndo());
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
+}  // namespace
+
+namespace {
+
+class CScriptedDiffs : public tide::IQuestionDiffsDialog, public tide::IResponseDiffsDialog {
+ public:
+  void SetDiffs(const tide::DiffMap& given) override { diffs = given; }
+  void SetWave(std::int32_t waveID) override { wave = waveID; }
+  void SetItems(nuvra_wave::CQuestion* q, ::CQuestion* s) override {
+    question = q;
+    sourceQuestion = s;
+  }
+  void SetItems(nuvra_wave::CModality* r, const CModalite* s) override {
+    response = r;
+    sourceResponse = s;
+  }
+  int DoModal() override { return answer; }
+  bool GetUpdates(std::vector<std::optional<std::string>>& updates) override {
+    updates.clear();
+    for (const auto& [property, diff] : diffs) {
+      auto it = texts.find(property);
+      updates.push_back(it == texts.end() ? std::nullopt : std::optional<std::string>(it->second));
+    }
+    return true;
+  }
+
+  int answer = tide::kDialogOk;
+  std::map<std::int32_t, std::string> texts;  // by property
+  tide::DiffMap diffs;
+  std::int32_t wave = -1;
+  nuvra_wave::CQuestion* question = nullptr;
+  ::CQuestion* sourceQuestion = nullptr;
+  nuvra_wave::CModality* response = nullptr;
+  const CModalite* sourceResponse = nullptr;
+};
+
+TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesOnlyWhatItWasGivenInItsLanguage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  ASSERT_FALSE(c.Languages.empty());
+  const std::int32_t first = c.Languages.front()->LanguageID;
+  rtest::AddCampaignLanguage(c, first + 1, false);
+  const std::int32_t second = first + 1;
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  // A short caption that differs in the second language.
+  rig.Page().GetWaveDiffs()->questionDiffs.emplace(
+      tide::QuestionDiffKey{age->QuestionID, 4},
+      tide::PropertyDiff{24, std::make_shared<tide::CCaptionDiffInfo>(second)});
+  const std::string before = rtest::Dump(c);
+  const int undoCount = rig.core.GetUndoCount();
+  const std::string firstShort = age->FindCaption(first) ? age->FindCaption(first)->ShortCaption : "";
+
+  struct SCase {
+    const char* name;
+    int answer;
+    std::map<std::int32_t, std::string> texts;
+    bool ran;
+  };
+  const std::vector<SCase> cases{
+      {"cancelled", tide::kDialogCancel, {{25, "x"}}, false},
+      {"nothing taken", tide::kDialogOk, {}, false},
+      {"new question", tide::kDiffsNewItem, {{25, "x"}}, false},
+      {"long caption and the second language", tide::kDiffsUpdateAll,
+       {{25, "How old are you, last volume?"}, {24, "Age two"}}, true},
+  };
+  for (const SCase& s : cases) {
+    CScriptedDiffs dialog;
+    dialog.answer = s.answer;
+    dialog.texts = s.texts;
+    EXPECT_EQ(rig.Page().OnViewQuestionDifferences(dialog), s.ran) << s.name;
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(dialog.question, age) << s.name;
+    EXPECT_TRUE(dialog.sourceQuestion) << s.name;
+    EXPECT_EQ(dialog.wave, 2) << s.name;
+    EXPECT_TRUE(dialog.diffs.count(25) && dialog.diffs.count(24)) << s.name;
+    EXPECT_FALSE(rig.core.IsModal());
+    if (!s.ran) {
+      EXPECT_EQ(rig.core.GetUndoCount(), undoCount) << s.name;
+      EXPECT_EQ(rtest::Dump(c), before) << s.name;
+    }
+  }
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(age->FindCaption(second));
+  EXPECT_EQ(age->FindCaption(second)->ShortCaption, "Age two");
+  EXPECT_EQ(age->FindCaption(first) ? age->FindCaption(first)->ShortCaption : "", firstShort);
+  EXPECT_EQ(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  EXPECT_NE(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+}
+
+TEST(ReconciliationDiffs, TheResponseDifferencesDialogChangesTheResponse) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CModality* r1 = c.FindQuestionByShortcut("SEX")->Modalities[0];
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  int row = -1;
+  for (int r = CWaveGridCtrl::kFixedRows; r < rig.R().GetRowCount(); ++r)
+    if (rig.Page().ResponseRows().GetKeyOfRow(r) == r1->ModalityID) row = r;
+  ASSERT_GT(row, 0);
+  rig.R().GoToCell(row, 4);
+  const int undoCount = rig.core.GetUndoCount();
+  CScriptedDiffs none;
+  EXPECT_FALSE(rig.Page().OnViewResponseDifferences(none));  // no difference recorded
+  EXPECT_FALSE(none.response);
+  rig.Page().GetWaveDiffs()->modalityDiffs.emplace(
+      r1->ModalityID, tide::PropertyDiff{9, std::make_shared<tide::CCaptionDiffInfo>(c.CurrentLanguageID)});
+  CScriptedDiffs dialog;
+  dialog.texts = {{9, "Man"}};
+  ASSERT_TRUE(rig.Page().OnViewResponseDifferences(dialog));
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(dialog.response, r1);
+  EXPECT_TRUE(dialog.sourceResponse);
+  EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "Man");
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
+}
+
+}  // namespace

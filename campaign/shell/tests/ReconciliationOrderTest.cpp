@@ -1,0 +1,311 @@
+// The page's find, clipboard and response-order commands on the reconciled
+// campaign of the page's tests, the find dialog's answers scripted.
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <algorithm>
+
+#include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/shell/ReconciliationDialogs.h"
+#include "campaign/shell/tests/RecPageRig.h"
+
+namespace {
+
+using recrig::RowOf;
+using recrig::SRecRig;
+using tide::CWaveGridCtrl;
+
+class CScriptedFind : public tide::IFindQuestionDialog {
+ public:
+  void AddSourceQuestion(std::int32_t volumeID, const std::string& sourceKey, const ::CQuestion*) override {
+    offered.emplace_back(volumeID, sourceKey);
+  }
+  void SetWave(std::int32_t waveID, const std::set<std::int32_t>& allowedQuestions) override {
+    wave = waveID;
+    allowed = allowedQuestions;
+  }
+  int DoModal() override { return answer; }
+  bool ChoseCampaignQuestion() const override { return campaign; }
+  std::int32_t GetQuestionID() const override { return questionID; }
+  std::string GetSourceKey() const override { return sourceKey; }
+  std::int32_t GetVolumeID() const override { return volumeID; }
+
+  int answer = tide::kDialogOk;
+  bool campaign = false;
+  std::int32_t questionID = -1, volumeID = -1;
+  std::string sourceKey;
+  std::int32_t wave = -1;
+  std::set<std::int32_t> allowed;
+  std::vector<std::pair<std::int32_t, std::string>> offered;
+};
+
+std::string ClipboardText() {
+  std::string text;
+  if (wxTheClipboard->Open()) {
+    wxTextDataObject data;
+    if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
+    wxTheClipboard->Close();
+  }
+  return text;
+}
+
+TEST(ReconciliationOrder, FindGoesToTheChosenQuestionAndToTheChosenVolumesRow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  CWaveGridCtrl& g = rig.Q();
+  const nuvra_wave::CQuestion* age = rig.C().FindQuestionByShortcut("AGE");
+  // SEX's source question is left over in the third and fourth volumes.
+  const int inV3 = RowOf(g, "SEX", "V3"), inV4 = RowOf(g, "SEX", "V4");
+  ASSERT_TRUE(inV3 > 0 && inV4 > 0);
+  int sexSourceOnlyV4 = -1;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 10) == "SEX" && g.GetItemData(row, 9) == 4 &&
+        rig.Page().QuestionRows().GetKeyOfRow(row) <= 0)
+      sexSourceOnlyV4 = row;
+  ASSERT_GT(sexSourceOnlyV4, 0);
+
+  struct SCase {
+    const char* name;
+    int answer;
+    bool campaign;
+    std::int32_t questionID, volumeID;
+    std::string sourceKey;
+    int row, column;
+  };
+  const int startRow = CWaveGridCtrl::kFixedRows;
+  const std::vector<SCase> cases{
+      {"campaign question", tide::kDialogOk, true, age->QuestionID, -1, "", RowOf(g, "AGE", "V2"), 4},
+      {"source in the last volume", tide::kDialogOk, false, -1, 4, "11", sexSourceOnlyV4, 10},
+      {"cancelled", tide::kDialogCancel, true, age->QuestionID, -1, "", startRow, 3},
+      {"no question chosen", tide::kDialogOk, true, -1, -1, "", startRow, 3},
+      {"a volume without that source", tide::kDialogOk, false, -1, 1, "11", startRow, 3},
+  };
+  for (const SCase& c : cases) {
+    g.GoToCell(startRow, 3);
+    CScriptedFind find;
+    find.answer = c.answer;
+    find.campaign = c.campaign;
+    find.questionID = c.questionID;
+    find.volumeID = c.volumeID;
+    find.sourceKey = c.sourceKey;
+    rig.Page().OnFindQuestion(find);
+    EXPECT_EQ(g.GetFocusRow(), c.row) << c.name;
+    EXPECT_EQ(g.GetFocusColumn(), c.column) << c.name;
+    EXPECT_EQ(find.wave, 2) << c.name;
+    EXPECT_TRUE(find.allowed.count(age->QuestionID)) << c.name;
+    EXPECT_FALSE(find.allowed.count(0)) << c.name;
+    int withSource = 0;
+    for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+      withSource += g.GetItemData(row, 9) != -1;
+    EXPECT_EQ(static_cast<int>(find.offered.size()), withSource) << c.name;
+    EXPECT_FALSE(rig.core.IsModal());
+  }
+}
+
+TEST(ReconciliationOrder, CopiedCellsAreReadBackFromTheClipboard) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  CWaveGridCtrl& g = rig.Q();
+  const int age = RowOf(g, "AGE", "V2");
+  g.ClearSelection();
+  g.SelectBlock(age, 4, age + 1, 5);
+  const std::string expected = g.GetItemText(age, 4) + "\t" + g.GetItemText(age, 5) + "\n" +
+                               g.GetItemText(age + 1, 4) + "\t" + g.GetItemText(age + 1, 5) + "\n";
+  EXPECT_EQ(tide::CRightReconciliationPage::SelectionText(g), expected);
+  ASSERT_TRUE(rig.Page().CopySelection(g));
+  EXPECT_EQ(ClipboardText(), expected);
+  // Nothing selected: nothing copied.
+  g.ClearSelection();
+  EXPECT_EQ(tide::CRightReconciliationPage::SelectionText(g), "");
+  EXPECT_FALSE(rig.Page().CopySelection(g));
+}
+
+std::vector<std::string> ResponseOrder(const nuvra_wave::CQuestion& q) {
+  std::vector<std::pair<std::int32_t, std::string>> byOrder;
+  for (const nuvra_wave::CModality* m : q.Modalities)
+    byOrder.emplace_back(m->ModalityOrder, m->Captions.empty() ? "" : m->Captions[0]->ShortCaption);
+  std::sort(byOrder.begin(), byOrder.end());
+  std::vector<std::string> out;
+  for (auto& [order, caption] : byOrder) out.push_back(caption);
+  return out;
+}
+
+TEST(ReconciliationOrder, TopBottomAndStepMovesAreUndoableAndTheirStatesFollow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  auto rowOf = [&](const std::string& caption) {
+    for (int row = CWaveGridCtrl::kFixedRows; row < rig.R().GetRowCount(); ++row)
+      if (rig.R().GetItemText(row, 4) == caption) return row;
+    return -1;
+  };
+  const auto start = ResponseOrder(*sex);
+  ASSERT_EQ(start, (std::vector<std::string>{"SEX-r1", "SEX-r2"}));
+  rig.R().GoToCell(rowOf("SEX-r1"), 4);
+  EXPECT_FALSE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_UP));
+  EXPECT_FALSE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_TOP));
+  EXPECT_TRUE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_DOWN));
+  EXPECT_TRUE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_BOTTOM));
+  const std::string before = rtest::Dump(rig.C());
+
+  ASSERT_TRUE(page.MoveResponseToEdge(false));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
+  EXPECT_LT(rowOf("SEX-r2"), rowOf("SEX-r1"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+
+  rig.R().GoToCell(rowOf("SEX-r2"), 4);
+  ASSERT_TRUE(page.MoveResponseToEdge(true));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+
+  // One step down, then redo after an undo.
+  rig.R().GoToCell(rowOf("SEX-r1"), 4);
+  ASSERT_TRUE(page.MoveResponseStep(false));
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
+  EXPECT_LT(rowOf("SEX-r2"), rowOf("SEX-r1"));
+
+  // With a response filter that hides some matchings nothing may move.
+  rig.core.Settings().viewOptions.flags[12] = 0;
+  rig.R().GoToCell(rowOf("SEX-r2"), 4);
+  EXPECT_FALSE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_DOWN));
+  rig.core.Settings().viewOptions.flags[12] = 1;
+  EXPECT_TRUE(page.IsOrderCommandEnabled(tide::ID_MOVE_RESPONSE_DOWN));
+  // The first response cannot step further up.
+  const int undoCount = rig.core.GetUndoCount();
+  EXPECT_FALSE(page.MoveResponseStep(true));
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+}
+
+}  // namespace
+
+namespace {
+
+// Which way the newest sort in the history went, or -1 when it is no sort.
+int LastSortDirection(recrig::SRecRig& rig) {
+  const auto* sort = dynamic_cast<const tide::CCmdSortResponses*>(rig.core.History().GetLastUndoCommand());
+  return sort ? (sort->descending ? 1 : 0) : -1;
+}
+
+TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnUndo) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  recrig::SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  CWaveGridCtrl& r = rig.R();
+  ASSERT_TRUE(r.onHeaderClick);
+  const int undoCount = rig.core.GetUndoCount();
+  // A click on a header cell that sorts nothing, or on the first header row.
+  r.onHeaderClick(1, 5);
+  r.onHeaderClick(0, 4);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  struct SClick {
+    int column;
+    int direction;  // 0 ascending, 1 descending
+  };
+  for (const SClick& click : {SClick{4, 0}, SClick{8, 0}, SClick{4, 1}, SClick{8, 1}, SClick{4, 0}}) {
+    r.onHeaderClick(1, click.column);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(LastSortDirection(rig), click.direction) << click.column;
+  }
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 5);
+  // The undone sort's direction comes again.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 0);
+  // Another question starts ascending.
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 0);
+  // The responses are listed in the sorted order.
+  const nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  r.onHeaderClick(1, 4);  // descending now
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(LastSortDirection(rig), 1);
+  EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSourceIsUndoable) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  recrig::SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  tide::CRightReconciliationPage& page = rig.Page();
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().ClearSelection();
+  struct SState {
+    const char* name;
+    wxWindow* focus;
+    bool selection;
+    unsigned id;
+    bool known, enabled;
+  };
+  const std::vector<SState> states{
+      {"copy, no focus", nullptr, true, tide::ID_EDIT_COPY, false, false},
+      {"select all, no focus", nullptr, true, tide::ID_EDIT_SELECT_ALL, false, false},
+      {"copy on the page", &page, true, tide::ID_EDIT_COPY, true, false},
+      {"select all on the page", &page, true, tide::ID_EDIT_SELECT_ALL, true, false},
+      {"copy, grid without selection", &rig.R(), false, tide::ID_EDIT_COPY, true, false},
+      {"select all, grid without selection", &rig.R(), false, tide::ID_EDIT_SELECT_ALL, true, true},
+      {"copy, grid with selection", &rig.Q(), true, tide::ID_EDIT_COPY, true, true},
+      {"re-apply", &rig.Q(), true, tide::ID_REAPPLY_MATCHES_ON_PAGE, true, false},
+      {"sort by the source", &rig.Q(), true, tide::ID_SORT_BY_SOURCE_ORDER, true, true},
+  };
+  for (const SState& s : states) {
+    rig.Q().ClearSelection();
+    if (s.selection) rig.Q().SelectBlock(3, 4, 3, 4);
+    bool known = false;
+    EXPECT_EQ(page.IsEditCommandEnabled(s.id, s.focus, known), s.enabled) << s.name;
+    EXPECT_EQ(known, s.known) << s.name;
+  }
+  rig.core.Settings().viewOptions.flags[13] = 0;
+  bool known = false;
+  EXPECT_FALSE(page.IsEditCommandEnabled(tide::ID_SORT_BY_SOURCE_ORDER, &rig.Q(), known));
+  rig.core.Settings().viewOptions.flags[13] = 1;
+
+  const std::string before = rtest::Dump(rig.C());
+  const int undoCount = rig.core.GetUndoCount();
+  ASSERT_TRUE(page.ReorderResponsesLikeSource());
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+}
+
+}  // namespace
