@@ -153,4 +153,23 @@ ResultatAlceste ALCExporter(const std::string& chemin, const std::vector<std::in
   }
 }
 
+bool CommandeExporterAlceste(const MontrerSelection& montrer, const ChoisirFichier& choisirFichier) {
+  auto choisir = [&](std::int16_t mode, std::int32_t legende, std::vector<std::int16_t>& liste) {
+    Echange.ValeurDialogue = false;
+    Echange.ModeDialogue = mode;
+    Echange.RetourDialogue = kFaux;
+    montrer(mode, legende);
+    if (Echange.RetourDialogue == kFaux) return false;
+    liste.assign(Echange.TabSelection.begin(), Echange.TabSelection.end());
+    return true;
+  };
+  std::vector<std::int16_t> textes, descripteurs;
+  if (!choisir(2, 1793, textes) || !choisir(1, 1794, descripteurs)) return false;
+  const std::optional<std::string> chemin = choisirFichier();
+  if (!chemin) return false;
+  const ResultatAlceste r = ALCExporter(*chemin, textes, descripteurs);
+  if (!r.fini && !r.sansTables && !r.erreur.empty()) MessageAlceste(r.erreur);
+  return r.fini;
+}
+
 }  // namespace zuzevi

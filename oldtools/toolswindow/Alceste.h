@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,13 @@ std::string EnleverBlanc(const std::string& texte);
 // written.
 ResultatAlceste ALCExporter(const std::string& chemin, const std::vector<std::int16_t>& textes,
                             const std::vector<std::int16_t>& descripteurs);
+
+// The menu command: the open questions (picker mode 2, caption 1793), the
+// descriptors (mode 1, caption 1794), then the file; `montrer` shows the
+// picker with Echange set and leaves its result there. Either picker or the
+// file dialog cancelled ends the command with nothing written.
+using MontrerSelection = std::function<void(std::int16_t mode, std::int32_t legende)>;
+using ChoisirFichier = std::function<std::optional<std::string>()>;
+bool CommandeExporterAlceste(const MontrerSelection& montrer, const ChoisirFichier& choisirFichier);
 
 }  // namespace zuzevi

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -134,4 +135,45 @@ TEST(Alceste, EngineErrorLeavesEarlierCorpusWhole) {
   EXPECT_FALSE(r.fini);
   EXPECT_FALSE(r.erreur.empty());
   EXPECT_EQ(LireCorpus(chemin), "avant");
+}
+
+TEST(Alceste, CommandStopsAtEveryCancel) {
+  CEnqueteAlceste f;
+  f.Lignes({{{"Cle1", V::Long(1)}, {"10;1", V::Long(1)}, {"30;1", V::Text("oui")}}});
+  const std::string chemin = f.module.Dossier().File("corpus.txt");
+  // Each picker answers by the script: a list chosen, or a cancel.
+  std::vector<std::optional<std::vector<std::int32_t>>> reponses;
+  std::vector<std::int16_t> modes;
+  const MontrerSelection montrer = [&](std::int16_t mode, std::int32_t) {
+    modes.push_back(mode);
+    const auto r = reponses[modes.size() - 1];
+    Echange.RetourDialogue = r ? kVrai : kFaux;
+    if (r) Echange.TabSelection = *r;
+  };
+  int fichiers = 0;
+  const ChoisirFichier fichier = [&]() -> std::optional<std::string> {
+    ++fichiers;
+    return chemin;
+  };
+  // The second picker cancelled after a first choice: no file dialog, no file.
+  reponses = {std::vector<std::int32_t>{2}, std::nullopt};
+  EXPECT_FALSE(CommandeExporterAlceste(montrer, fichier));
+  EXPECT_EQ(modes, (std::vector<std::int16_t>{2, 1}));
+  reponses = {std::nullopt};
+  modes.clear();
+  EXPECT_FALSE(CommandeExporterAlceste(montrer, fichier));
+  EXPECT_EQ(modes.size(), 1u);
+  EXPECT_EQ(fichiers, 0);
+  EXPECT_FALSE(std::filesystem::exists(chemin));
+  // The file dialog cancelled.
+  reponses = {std::vector<std::int32_t>{2}, std::vector<std::int32_t>{0}};
+  modes.clear();
+  EXPECT_FALSE(CommandeExporterAlceste(montrer, [] { return std::optional<std::string>(); }));
+  EXPECT_FALSE(std::filesystem::exists(chemin));
+  // Through to the end.
+  modes.clear();
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  EXPECT_TRUE(CommandeExporterAlceste(montrer, fichier));
+  EXPECT_EQ(LireCorpus(chemin), Crlf({"**** *Sexe_Homme", "oui"}));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
