@@ -137,4 +137,42 @@ IssueMaintenance ModifierLibellesCourts(std::string* erreur) {
   return IssueMaintenance::Fini;
 }
 
+IssueMaintenance CompacterBase(std::string* erreur) {
+  if (CheminBaseEnquete.empty()) {
+    Demander(LireTexteRessource(1788), MB_OK | MB_ICONEXCLAMATION);
+    return IssueMaintenance::Refus;
+  }
+  std::string texte;
+  try {
+    if (SupprimerTablesLex(&texte)) {
+      jet::Database::CompactInPlace(CheminBaseEnquete);
+      return IssueMaintenance::Fini;
+    }
+  } catch (const std::exception& e) {
+    texte = e.what();
+  }
+  Echouer(erreur, texte);
+  Demander(texte, MB_OK | MB_ICONEXCLAMATION);
+  return IssueMaintenance::Echec;
+}
+
+IssueMaintenance ReparerBase(std::string* erreur) {
+  if (CheminBaseEnquete.empty()) {
+    Demander(LireTexteRessource(1788), MB_OK | MB_ICONEXCLAMATION);
+    return IssueMaintenance::Refus;
+  }
+  std::string texte;
+  try {
+    jet::Database::Repair(CheminBaseEnquete);
+    if (LireQuestionnaire(&texte)) return IssueMaintenance::Fini;
+  } catch (const std::exception& e) {
+    texte = e.what();
+  }
+  Echouer(erreur, texte);
+  Demander(texte, MB_OK | MB_ICONSTOP);
+  return IssueMaintenance::Echec;
+}
+
+void SupprimerSelectionInterviews() { Demander(LireTexteRessource(1806), MB_OK | MB_ICONEXCLAMATION); }
+
 }  // namespace zuzevi

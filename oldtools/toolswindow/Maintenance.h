@@ -20,6 +20,16 @@ IssueMaintenance SupprimerTousInterviews(std::string* erreur = nullptr);
 // back and is reported.
 IssueMaintenance ModifierLibellesCourts(std::string* erreur = nullptr);
 
+// Deletes the "LEX" tables, then compacts the database in place (the old
+// file stays whole until the compacted one replaces it); a file held open
+// elsewhere is refused and left whole. Errors are shown (exclamation).
+IssueMaintenance CompacterBase(std::string* erreur = nullptr);
+// The engine's repair in place; errors shown with the critical icon. On
+// success the questionnaire in memory is read again.
+IssueMaintenance ReparerBase(std::string* erreur = nullptr);
+// Shows text 1806: a selection is never deleted.
+void SupprimerSelectionInterviews();
+
 // The short label a long label gives.
 std::string LibelleCourtDepuisLong(const std::string& libelleLong);
 

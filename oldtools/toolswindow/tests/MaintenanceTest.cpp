@@ -12,6 +12,7 @@
 #include "oldtools/shell/Textes.h"
 #include "oldtools/shell/tests/EnqueteEcrite.h"
 #include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "platform/files/Files.h"
 #include "platform/jet/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/TestPrompter.h"
@@ -118,5 +119,50 @@ TEST(Maintenance, ShortLabelsFromLongLabels) {
   EXPECT_EQ(TabQuestions[0].LibelleCourt, std::string(50, 'x'));
   EXPECT_EQ(TabQuestions[1].LibelleCourt, "deux mots");
   EXPECT_EQ(TabQuestions[2].LibelleCourt, "");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(Maintenance, CompactRepairAndSelection) {
+  CEnqueteMaintenance f;
+  f.TablesTrouees();
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    jet::TableDef lex{"LEXIQUE", {}, {}};
+    lex.AddField("Mot", jet::FieldType::Text, 50);
+    base.CreateTable(lex);
+  }
+  std::string erreur;
+  EXPECT_EQ(CompacterBase(&erreur), IssueMaintenance::Fini) << erreur;
+  {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete, true);
+    EXPECT_FALSE(base.TableExists("LEXIQUE"));
+    EXPECT_TRUE(base.TableExists(NomTableReponse(4)));
+  }
+  // Held open elsewhere: refused, the file left as it was.
+  {
+    jet::Database autre = jet::Database::Open(CheminBaseEnquete);
+    std::string avant;
+    ASSERT_TRUE(platform::files::ReadFile(CheminBaseEnquete, avant));
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    EXPECT_EQ(CompacterBase(&erreur), IssueMaintenance::Echec);
+    EXPECT_FALSE(erreur.empty());
+    std::string apres;
+    ASSERT_TRUE(platform::files::ReadFile(CheminBaseEnquete, apres));
+    EXPECT_EQ(apres, avant);
+  }
+  EXPECT_EQ(ReparerBase(&erreur), IssueMaintenance::Fini) << erreur;
+  EXPECT_EQ(NbQuestions, 3);
+  // Nothing open: text 1788 and no file touched.
+  const std::string chemin = CheminBaseEnquete;
+  CheminBaseEnquete.clear();
+  nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1788));
+  EXPECT_EQ(CompacterBase(), IssueMaintenance::Refus);
+  nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1788));
+  EXPECT_EQ(ReparerBase(), IssueMaintenance::Refus);
+  CheminBaseEnquete = chemin;
+  // A selection is never deleted.
+  nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1806));
+  SupprimerSelectionInterviews();
+  EXPECT_TRUE(f.Existe(1));
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
