@@ -94,7 +94,11 @@ bool ChercherAnomalies(std::int16_t index, AnomaliesQuestion& r, std::string* er
     std::vector<std::string> champs;
     for (std::int16_t k = 1; k <= q.NbMaxReponse; ++k) champs.push_back(Champ(q, k));
     if (!champs.empty()) {
-      jet::Recordset rs = base.OpenRecordset(NomTableReponse(q.NroTableReponse), jet::dbOpenTable);
+      // Only the question's slots are read: the table may hold hundreds.
+      std::string sql = "SELECT ";
+      for (std::size_t i = 0; i < champs.size(); ++i) sql += (i ? ", [" : "[") + champs[i] + "]";
+      sql += " FROM [" + NomTableReponse(q.NroTableReponse) + "]";
+      jet::Recordset rs = base.OpenRecordset(sql, jet::dbOpenForwardOnly);
       std::vector<int> positions;
       for (const std::string& c : champs) {
         positions.push_back(rs.FieldIndex(c));
