@@ -277,4 +277,18 @@ ResultatExportAccess ExporterAccess(const std::string& chemin, const std::vector
   }
 }
 
+bool CommandeExporterAccess(const std::function<void()>& montrer,
+                            const std::function<std::optional<std::string>()>& choisirFichier) {
+  Echange.ValeurDialogue = true;
+  Echange.ModeDialogue = 0;
+  Echange.RetourDialogue = kFaux;
+  montrer();
+  if (Echange.RetourDialogue == kFaux) return false;
+  const std::vector<std::int16_t> choix(Echange.TabSelection.begin(), Echange.TabSelection.end());
+  const std::optional<std::string> chemin = choisirFichier();
+  if (!chemin) return false;
+  AfficherMessageEtat(LireTexteRessource(1792));
+  return ExporterAccess(*chemin, choix).fini;
+}
+
 }  // namespace zuzevi

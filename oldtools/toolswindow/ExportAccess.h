@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,11 @@ platform::jet::Value DonnerModaliteEnClair(const platform::jet::Value& valeur, s
 // A survey without response tables gives the table without rows and text
 // 1341.
 ResultatExportAccess ExporterAccess(const std::string& chemin, const std::vector<std::int16_t>& questions);
+
+// The menu command: the picker over the whole outline with the field count
+// (mode 0), then the file; `montrer` shows the picker with Echange set and
+// leaves its result there. A cancel at either step creates nothing.
+bool CommandeExporterAccess(const std::function<void()>& montrer,
+                            const std::function<std::optional<std::string>()>& choisirFichier);
 
 }  // namespace zuzevi

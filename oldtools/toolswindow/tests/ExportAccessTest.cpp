@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -214,4 +215,28 @@ TEST(ExportAccess, KilledExportLeavesOldOrWholeFile) {
         jet::Recordset rs = sortie.OpenRecordset("SELECT COUNT(*) AS n FROM [Exportation Nuvra]", jet::dbOpenSnapshot);
         EXPECT_EQ(rs.GetField("n").ToLong(0), 5992) << "round " << tour;
       });
+}
+
+TEST(ExportAccess, CommandCancelsCreateNothing) {
+  CEnqueteAccess f;
+  const std::string chemin = f.module.Dossier().File("c.mdb");
+  bool confirmer = false;
+  const auto montrer = [&] {
+    EXPECT_EQ(std::get<bool>(Echange.ValeurDialogue), true);  // the field count is asked for
+    EXPECT_EQ(Echange.ModeDialogue, 0);
+    if (confirmer) Echange.RetourDialogue = kVrai, Echange.TabSelection = {3};
+  };
+  int fichiers = 0;
+  const auto fichier = [&]() -> std::optional<std::string> {
+    ++fichiers;
+    return chemin;
+  };
+  Echange.RetourDialogue = kVrai;  // left by an earlier dialog
+  EXPECT_FALSE(CommandeExporterAccess(montrer, fichier));
+  EXPECT_EQ(fichiers, 0);
+  confirmer = true;
+  EXPECT_FALSE(CommandeExporterAccess(montrer, [] { return std::optional<std::string>(); }));
+  EXPECT_FALSE(std::filesystem::exists(chemin));
+  EXPECT_TRUE(CommandeExporterAccess(montrer, fichier));
+  EXPECT_EQ(LirePython(chemin), "Age\n(None,)\n(0.0,)\n");
 }
