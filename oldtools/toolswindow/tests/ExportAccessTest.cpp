@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "oldtools/import/Access.h"
 #include "oldtools/import/tests/Interruption.h"
 #include "oldtools/shell/BaseEnquete.h"
 #include "oldtools/shell/Chargement.h"
@@ -239,4 +240,21 @@ TEST(ExportAccess, CommandCancelsCreateNothing) {
   EXPECT_FALSE(std::filesystem::exists(chemin));
   EXPECT_TRUE(CommandeExporterAccess(montrer, fichier));
   EXPECT_EQ(LirePython(chemin), "Age\n(None,)\n(0.0,)\n");
+}
+
+TEST(ExportAccess, ImportsBackThroughTheAccessImporter) {
+  CEnqueteAccess f;
+  const std::string chemin = f.module.Dossier().File("retour.mdb");
+  ASSERT_TRUE(ExporterAccess(chemin, {0, 2, 3, 7}).fini);
+  const std::string cible = f.module.Dossier().File("retour.qes");
+  std::string erreur;
+  ASSERT_TRUE(ImporterAccessFichiers(chemin, "Exportation Nuvra", false, cible, erreur)) << erreur;
+  jet::Database base = jet::Database::Open(cible, true);
+  jet::Recordset q = base.OpenRecordset("SELECT LibelleCourt FROM Questionnaire ORDER BY OrdreQuestion", jet::dbOpenSnapshot);
+  std::vector<std::string> noms;
+  for (; !q.IsEOF(); q.MoveNext()) noms.push_back(q.GetText("LibelleCourt"));
+  EXPECT_EQ(noms, (std::vector<std::string>{"Q1  Marque:1", "Q1  Marque:2", "Q1  Marque:3", "Avis", "Age",
+                                            "Note x Lait", "Note x Pain"}));
+  jet::Recordset n = base.OpenRecordset("SELECT COUNT(*) AS n FROM [" + NomTableReponse(1) + "]", jet::dbOpenSnapshot);
+  EXPECT_EQ(n.GetField("n").ToLong(0), 2);
 }
