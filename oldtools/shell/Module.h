@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace zuzevi {
 
@@ -28,5 +29,22 @@ inline std::string SeparateurDecimal;
 inline std::string LibelleNonReponse;
 inline std::string LibelleSemiOuverte;
 inline std::string CaractereNul;
+
+}  // namespace zuzevi
+
+namespace zuzevi {
+
+// What the tools window's modal dialogs take and give back: the caller sets
+// the inputs just before it shows one, and reads the results once it is gone.
+struct EchangeDialogue {
+  std::int16_t RetourDialogue = 0;  // -1 confirmed, 0 cancelled
+  std::variant<std::monostate, bool, std::int32_t> ValeurDialogue;
+  std::int16_t ModeDialogue = 0;
+  std::vector<std::int32_t> TabSelection;
+  std::string SaisieMessage;
+  std::string SaisieValeur;
+  std::string SeparateurChamp;
+};
+inline EchangeDialogue Echange;
 
 }  // namespace zuzevi
