@@ -1,0 +1,238 @@
+// The case-data provider: each statement shape the import and export send,
+// refusals with source and description, and seeded cases read back against
+// what the test wrote.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "platform/files/Files.h"
+#include "tools/dimensions/DimensionsProvider.h"
+
+using namespace nuvratools::dimensions;
+
+namespace {
+
+SMdmElement Cat(const std::string& name, std::int32_t value) {
+  SMdmElement e;
+  e.name = name;
+  e.value = value;
+  return e;
+}
+
+SMdmField Var(const std::string& name, std::int32_t type) {
+  SMdmField f;
+  f.name = name;
+  f.dataType = type;
+  return f;
+}
+
+// C.N (long), C.S (categorical 1..4), O (text), D (date), X (double),
+// L (a, b) > Q (long) and M (x, y) > R (text); K (counter) > Z (categorical).
+SMdmDocument SurveyDocument() {
+  SMdmDocument d;
+  d.languages = {"FRA"};
+  d.currentLanguage = "FRA";
+  SMdmField block;
+  block.kind = kMdmBlock;
+  block.name = "C";
+  SMdmField s = Var("S", kMdmCategorical);
+  s.elements = {Cat("s1", 11), Cat("s2", 12), Cat("s3", 13), Cat("s4", 14)};
+  block.fields = {Var("N", kMdmLong), s};
+  SMdmField loop;
+  loop.kind = kMdmLoop;
+  loop.name = "L";
+  loop.loopKind = 2;
+  loop.levelCode = 1;
+  loop.elements = {Cat("a", 21), Cat("b", 22)};
+  SMdmField inner;
+  inner.kind = kMdmLoop;
+  inner.name = "M";
+  inner.elements = {Cat("x", 31), Cat("y", 32)};
+  inner.fields = {Var("R", kMdmText)};
+  loop.fields = {Var("Q", kMdmLong), inner};
+  SMdmField counter;
+  counter.kind = kMdmLoop;
+  counter.name = "K";
+  counter.loopKind = 1;
+  SMdmField z = Var("Z", kMdmCategorical);
+  z.elements = {Cat("z1", 41), Cat("z2", 42)};
+  counter.fields = {z};
+  d.fields = {block, Var("O", kMdmText), Var("D", kMdmDate), Var("X", kMdmDouble), loop, counter};
+  return d;
+}
+
+struct CProviderFixture {
+  std::string dir = platform::files::CreateTempFolder("dimprov");
+  std::string connection;
+  CDimensionsProvider provider;
+  CProviderFixture() {
+    SMdmDocument d = SurveyDocument();
+    std::string error;
+    EXPECT_TRUE(SaveMdmDocument(d, dir + "/s.mdd", error)) << error;
+    connection = "Provider=mrOleDB.Provider.2;Data Source=mrDataFileDsc;Initial Catalog=" + dir + "/s.mdd";
+    SProviderError e;
+    EXPECT_TRUE(provider.Open(connection, e)) << e.description;
+  }
+  ~CProviderFixture() { platform::files::RemoveFolder(dir); }
+  SRecordset Run(const std::string& sql) {
+    SRecordset r;
+    SProviderError e;
+    EXPECT_TRUE(provider.Execute(sql, r, e)) << sql << ": " << e.description;
+    return r;
+  }
+};
+
+std::string Image(const SProviderValue& v) {
+  switch (v.kind) {
+    case SProviderValue::Kind::Null: return "null";
+    case SProviderValue::Kind::Integer: return std::to_string(v.integer);
+    case SProviderValue::Kind::Double: return "d" + std::to_string(v.number);
+    case SProviderValue::Kind::Date: return "t" + std::to_string(v.number);
+    case SProviderValue::Kind::Text: return v.text;
+  }
+  return "?";
+}
+
+std::string Image(const SRecordset& r) {
+  std::string out;
+  for (const auto& row : r.rows) {
+    if (!out.empty()) out += ";";
+    for (std::size_t c = 0; c < row.size(); ++c) out += (c ? "|" : "") + Image(row[c]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DimensionsProvider, AnswersEachStatementShape) {
+  CProviderFixture f;
+  f.Run("exec xp_syncdb");
+  f.Run("INSERT INTO vdata (RespondentSerial,C.N,C.S,O,D,L[{a}].Q,L[{a}].M[{y}].R,L[{b}].Q,K[{C1}].Z,K[{C2}].Z) "
+        "VALUES (7,12.0,{12,14},'it''s\\nfine','03/04/2020 10:30:00',1,'r',2,{41},{41,42})");
+  f.Run("INSERT INTO vdata (RespondentSerial,C.N,X,K[{C1}].Z,K[{C2}].Z,K[{C3}].Z) VALUES (8,-3,2.5,{42},{},NULL)");
+  f.Run("INSERT INTO vdata (RespondentSerial,L[{b}].M[{x}].R) VALUES (9,'deep')");
+  struct Row {
+    const char* sql;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"SELECT RespondentSerial FROM hdata", "7;8;9"},
+      {"SELECT ID FROM vdata", "7;8;9"},
+      {"SELECT [C.N] FROM vdata Order by [C.N]", "null;-3;12"},
+      {"SELECT LevelId FROM hdata Order By LevelId", "7;8;9"},
+      {"SELECT ID,[C.S],O FROM vdata WHERE ((ID >= 7) and (ID <= 7))", "7|{12,14}|it's\nfine"},
+      {"SELECT Respondent.Serial,X FROM hdata WHERE (Respondent.Serial >= 8) and (Respondent.Serial <= 9) ",
+       "8|d2.500000;9|null"},
+      {"SELECT ID,L[{a}].Q,L[{b}].Q,L[{a}].M[{y}].R,L[{b}].M[{x}].R FROM vdata",
+       "7|1|2|r|null;8|null|null|null|null;9|null|null|null|deep"},
+      {"SELECT ^.RespondentSerial,LevelId,[Q] FROM [hdata.L] WHERE ((^.RespondentSerial >= 1) and "
+       "(^.RespondentSerial <= 100))",
+       "7|21|1;7|22|2;9|22|null"},
+      {"SELECT ^.^.RespondentSerial,^.LevelId,LevelId,R FROM hdata.L.M", "7|21|32|r;9|22|31|deep"},
+      {"SELECT ^.RespondentSerial,LevelId FROM hdata.K", "7|1;7|2;8|1;8|2;8|3"},
+      {"SELECT Max([Z].AnswerCount()) FROM hdata.K", "2"},
+      {"SELECT Max([C.S].AnswerCount()) From vData", "2"},
+      {"SELECT Max([K[{C2}].Z].AnswerCount()) From vData", "2"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(Image(f.Run(r.sql)), r.expected) << r.sql;
+  const SRecordset dates = f.Run("SELECT D FROM vdata WHERE (ID >= 7) and (ID <= 7)");
+  ASSERT_EQ(dates.rows.size(), 1u);
+  EXPECT_EQ(dates.rows[0][0].kind, SProviderValue::Kind::Date);
+  EXPECT_NEAR(dates.rows[0][0].number, 43894.4375, 1e-9);  // 4 March 2020 10:30
+}
+
+TEST(DimensionsProvider, RefusalsCarrySourceAndDescription) {
+  CProviderFixture f;
+  struct Row {
+    const char* sql;
+    const char* needle;
+  };
+  const Row rows[] = {
+      {"SELECT Nope FROM vdata", "unknown column \"Nope\""},
+      {"SELECT [C.Nope] FROM hdata", "unknown column \"C.Nope\" in hdata"},
+      {"SELECT Q FROM hdata.Nope", "unknown table \"hdata.Nope\""},
+      {"SELECT ^.^.LevelId FROM hdata.L", "reaches above"},
+      {"SELECT L[{zz}].Q FROM vdata", "unknown iteration \"zz\""},
+      {"SELECT W[{a}].Q FROM vdata", "unknown loop \"W\""},
+      {"SELECT ^.ID FROM vdata", "no parent columns"},
+      {"INSERT INTO vdata (RespondentSerial,C.S) VALUES (1,{99})", "category value 99"},
+      {"INSERT INTO vdata (RespondentSerial,C.N) VALUES (1,'x')", "does not fit"},
+      {"INSERT INTO vdata (RespondentSerial,C.N) VALUES (1,1.5)", "does not fit"},
+      {"INSERT INTO vdata (RespondentSerial,D) VALUES (1,'13/45/2020 00:00:00')", "does not read"},
+      {"INSERT INTO vdata (RespondentSerial) VALUES ('a')", "whole number"},
+      {"DROP TABLE L0", "unsupported statement"},
+  };
+  for (const Row& r : rows) {
+    SRecordset out;
+    SProviderError e;
+    EXPECT_FALSE(f.provider.Execute(r.sql, out, e)) << r.sql;
+    EXPECT_FALSE(e.source.empty());
+    EXPECT_NE(e.description.find(r.needle), std::string::npos) << r.sql << " -> " << e.description;
+  }
+  // A refused row leaves nothing behind, loop rows included.
+  EXPECT_EQ(Image(f.Run("SELECT ID FROM vdata")), "");
+  SRecordset out;
+  SProviderError e;
+  EXPECT_FALSE(f.provider.Execute("INSERT INTO vdata (RespondentSerial,L[{a}].Q,C.S) VALUES (1,5,{99})", out, e));
+  EXPECT_EQ(Image(f.Run("SELECT LevelId FROM hdata.L")), "");
+  CDimensionsProvider closed;
+  EXPECT_FALSE(closed.Execute("exec xp_syncdb", out, e));
+  EXPECT_FALSE(closed.Open("Initial Catalog=" + f.dir + "/missing.mdd", e));
+  EXPECT_NE(e.description.find("missing.mdd"), std::string::npos);
+}
+
+TEST(DimensionsProvider, SeededCasesReadBack) {
+  const int seeds = std::getenv("NUV_SEEDS") ? std::atoi(std::getenv("NUV_SEEDS")) : 5;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    CProviderFixture f;
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* flat[] = {"C.N", "C.S", "O", "L[{a}].Q", "L[{b}].Q", "L[{a}].M[{x}].R", "L[{b}].M[{y}].R",
+                          "K[{C1}].Z", "K[{C3}].Z"};
+    std::map<int, std::map<std::string, std::string>> expected;
+    const int cases = 20 + pick(30);
+    for (int c = 1; c <= cases; ++c) {
+      std::string cols = "RespondentSerial", vals = std::to_string(c * 3);
+      for (const char* name : flat) {
+        if (pick(3) == 0) continue;
+        std::string n = name, v, image;
+        if (n == "C.N" || n.ends_with(".Q")) {
+          const int x = pick(2000) - 1000;
+          v = std::to_string(x) + (pick(2) ? ".0" : "");
+          image = std::to_string(x);
+        } else if (n == "C.S" || n.ends_with(".Z")) {
+          const std::int32_t base = n == "C.S" ? 11 : 41;
+          const int count = n == "C.S" ? 4 : 2;
+          v = "{";
+          for (int k = 0; k < count; ++k)
+            if (pick(2)) v += (v.size() > 1 ? "," : "") + std::to_string(base + k);
+          v += "}";
+          image = v;
+        } else {
+          std::string t;
+          for (int k = pick(6); k > 0; --k) t += "a'\n\\,{"[pick(6)];
+          v = QuoteText(t);
+          image = t;
+        }
+        cols += "," + n;
+        vals += "," + v;
+        expected[c * 3][n] = image;
+      }
+      f.Run("INSERT INTO vdata (" + cols + ") VALUES (" + vals + ")");
+    }
+    std::string select = "SELECT ID";
+    for (const char* name : flat) select += std::string(",[") + name + "]";
+    const SRecordset r = f.Run(select + " FROM vdata");
+    ASSERT_EQ(r.rows.size(), static_cast<std::size_t>(cases)) << "seed " << seed;
+    for (const auto& row : r.rows) {
+      const auto& want = expected[static_cast<int>(row[0].integer)];
+      for (std::size_t k = 0; k < std::size(flat); ++k) {
+        auto it = want.find(flat[k]);
+        EXPECT_EQ(Image(row[k + 1]), it == want.end() ? "null" : it->second)
+            << "seed " << seed << " case " << row[0].integer << " " << flat[k];
+      }
+    }
+  }
+}
