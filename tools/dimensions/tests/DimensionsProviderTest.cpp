@@ -3,6 +3,10 @@
 // what the test wrote.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -235,4 +239,73 @@ TEST(DimensionsProvider, SeededCasesReadBack) {
       }
     }
   }
+}
+
+TEST(DimensionsProvider, KilledWriterLeavesWholeCases) {
+  CProviderFixture f;
+  f.provider.Close();
+  for (int round = 0; round < 3; ++round) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(fds[0]);
+      CDimensionsProvider writer;
+      SProviderError e;
+      if (!writer.Open(f.connection, e)) _exit(3);
+      for (int serial = 1000 * (round + 1);; ++serial) {
+        const std::string s = std::to_string(serial);
+        SRecordset out;
+        if (!writer.Execute("INSERT INTO vdata (RespondentSerial,C.N,L[{a}].Q,L[{b}].M[{x}].R,K[{C2}].Z) VALUES (" + s +
+                                "," + s + "," + s + ",'" + s + "',{42})",
+                            out, e))
+          _exit(4);
+        char b = 1;
+        if (write(fds[1], &b, 1) != 1) _exit(5);
+      }
+    }
+    close(fds[1]);
+    for (int k = 0; k < 3 + 10 * round; ++k) {
+      char b;
+      ASSERT_EQ(read(fds[0], &b, 1), 1);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    CDimensionsProvider reader;
+    SProviderError e;
+    ASSERT_TRUE(reader.Open(f.connection, e)) << e.description;
+    SRecordset r;
+    ASSERT_TRUE(reader.Execute("SELECT ID,C.N,L[{a}].Q,L[{b}].M[{x}].R,K[{C2}].Z FROM vdata", r, e)) << e.description;
+    EXPECT_GE(r.rows.size(), static_cast<std::size_t>(3 + 10 * round));
+    for (const auto& row : r.rows) {
+      const std::string s = std::to_string(row[0].integer);
+      EXPECT_EQ(Image(row[1]), s);
+      EXPECT_EQ(Image(row[2]), s);
+      EXPECT_EQ(Image(row[3]), s);
+      EXPECT_EQ(Image(row[4]), "{42}");
+    }
+    // Level rows only of whole cases: one per case in each loop table.
+    SRecordset levels;
+    ASSERT_TRUE(reader.Execute("SELECT ^.^.RespondentSerial FROM hdata.L.M", levels, e));
+    EXPECT_EQ(levels.rows.size(), r.rows.size());
+  }
+}
+
+TEST(DimensionsProvider, DamagedCaseDataFailsWithReason) {
+  CProviderFixture f;
+  f.provider.Close();
+  std::string junk(65536, '\0');
+  std::mt19937 rng(5);
+  for (char& c : junk) c = static_cast<char>(rng());
+  junk.replace(0, 16, std::string("SQLite format 3\0", 16));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(f.dir + "/s.ddf", junk));
+  CDimensionsProvider p;
+  SProviderError e;
+  SRecordset r;
+  const bool opened = p.Open(f.connection, e);
+  if (opened) EXPECT_FALSE(p.Execute("SELECT ID FROM vdata", r, e));
+  EXPECT_FALSE(e.description.empty());
 }
