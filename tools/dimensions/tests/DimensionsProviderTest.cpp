@@ -12,7 +12,10 @@
 #include <random>
 
 #include "platform/files/Files.h"
+#include "nuvcmn/Types.h"
+#include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsProvider.h"
+#include "tools/dimensions/MdmToQuestionnaire.h"
 
 using namespace nuvratools::dimensions;
 
@@ -308,4 +311,86 @@ TEST(DimensionsProvider, DamagedCaseDataFailsWithReason) {
   const bool opened = p.Open(f.connection, e);
   if (opened) EXPECT_FALSE(p.Execute("SELECT ID FROM vdata", r, e));
   EXPECT_FALSE(e.description.empty());
+}
+
+namespace {
+
+// The questionnaire the metadata walk makes of the test document, S and Z allowing 10 answers.
+CQuestionnaire WalkedSurvey(CDimensionsCategoryTable& categories) {
+  SMdmDocument d = SurveyDocument();
+  d.fields[0].fields[1].maxValue = 10;
+  d.fields[5].fields[0].maxValue = 10;
+  CQuestionnaire q;
+  SMdmReadOptions options;
+  CMdmReader reader(d, q, categories, options);
+  reader.ReadFields(d.fields, 1);
+  return q;
+}
+
+}  // namespace
+
+TEST(DimensionsMeasure, CounterLoopsAndAnswerCounts) {
+  CDimensionsCategoryTable categories;
+  CQuestionnaire q = WalkedSurvey(categories);
+  const int k = q.FindQuestionByShortcut("K"), z = q.FindQuestionByShortcut("Z"), s = q.FindQuestionByShortcut("S");
+  ASSERT_GE(k, 0);
+  ASSERT_EQ(q.GetQuestion(k).GetTypeQuestion(), nuv::kLoopCounter);
+  EXPECT_EQ(q.GetQuestion(k).GetNbMaxReponse(), 300);
+  EXPECT_EQ(q.GetQuestion(s).GetNbMaxReponse(), 10);
+
+  CProviderFixture f;
+  // No level rows yet: the counter needs one iteration.
+  std::vector<std::string> messages;
+  CQuestionnaire empty = q;
+  MeasureCounterLoops(empty, f.provider, "RespondentSerial", messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(empty.GetQuestion(k).GetNbMaxReponse(), 1);
+
+  f.Run("INSERT INTO vdata (RespondentSerial,C.S,K[{C1}].Z,K[{C2}].Z,K[{C3}].Z) VALUES (7,{11,12},{41},{41,42},{})");
+  f.Run("INSERT INTO vdata (RespondentSerial,K[{C1}].Z,K[{C2}].Z,K[{C3}].Z,K[{C4}].Z,K[{C5}].Z) "
+        "VALUES (8,{41},{41},{41},{41},{42})");
+  // An empty id variable leaves bare "^." columns, which the provider refuses.
+  CQuestionnaire refused = q;
+  MeasureCounterLoops(refused, f.provider, "", messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Erreur de base de données Nuvra.Dimensions.Provider : "), std::string::npos);
+  EXPECT_EQ(refused.GetQuestion(k).GetNbMaxReponse(), 300);
+
+  messages.clear();
+  MeasureCounterLoops(q, f.provider, "RespondentSerial", messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(q.GetQuestion(k).GetNbMaxReponse(), 5);
+  MeasureAnswerCounts(q, f.provider, true);
+  EXPECT_EQ(q.GetQuestion(s).GetNbMaxReponse(), 2);
+  EXPECT_EQ(q.GetQuestion(z).GetNbMaxReponse(), 2);
+
+  // A maximum of 0 gives 0; a larger count than the metadata's keeps the metadata's.
+  CQuestionnaire none = WalkedSurvey(categories);
+  CProviderFixture g;
+  g.Run("INSERT INTO vdata (RespondentSerial,C.S) VALUES (1,{})");
+  MeasureAnswerCounts(none, g.provider, true);
+  EXPECT_EQ(none.GetQuestion(s).GetNbMaxReponse(), 0);
+  CQuestionnaire small = WalkedSurvey(categories);
+  small.GetAdrQuestion(s)->m_maxResponses = 1;
+  MeasureAnswerCounts(small, f.provider, true);
+  EXPECT_EQ(small.GetQuestion(s).GetNbMaxReponse(), 1);
+
+  struct Row {
+    SProviderValue::Kind kind;
+    std::int64_t integer;
+    double number;
+    const char* text;
+    std::int32_t expected;
+  };
+  const Row rows[] = {{SProviderValue::Kind::Text, 0, 0, "42", 42},   {SProviderValue::Kind::Double, 0, 2.9, "", 2},
+                      {SProviderValue::Kind::Double, 0, -2.9, "", -2}, {SProviderValue::Kind::Null, 0, 0, "", 0},
+                      {SProviderValue::Kind::Integer, 1LL << 40, 0, "", INT32_MAX}};
+  for (const Row& r : rows) {
+    SProviderValue v;
+    v.kind = r.kind;
+    v.integer = r.integer;
+    v.number = r.number;
+    v.text = r.text;
+    EXPECT_EQ(ProviderValueToLong(v), r.expected) << r.text << r.number;
+  }
 }
