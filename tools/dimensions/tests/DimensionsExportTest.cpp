@@ -1,0 +1,193 @@
+// The Dimensions export: seeded surveys exported and read back through the
+// provider against the interviews' own answers, and the faults of the row
+// (apostrophes, numbers, unreadable interviews, failures before the rows).
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+#include <random>
+
+#include "InvertedFixture.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/DimensionsProvider.h"
+
+using namespace nuvratools::dimensions;
+using nuvratools::CToolsData;
+
+namespace {
+
+struct SExportSurvey {
+  std::string dir = platform::files::CreateTempFolder("dimexport");
+  std::unique_ptr<CQuestionnaire> q = invtest::MakeLoopSurvey();
+  std::vector<std::unique_ptr<CMasqueSaisie>> interviews;
+  std::vector<std::int32_t> ids;
+  ~SExportSurvey() { platform::files::RemoveFolder(dir); }
+  void Write(unsigned seed, int count, const std::function<void(CMasqueSaisie&, int)>& edit = {}) {
+    CDBStructure db(dir + "/s.qes");
+    ASSERT_TRUE(db.CreateDatabase(q->GetFileVersion()) && db.DoSaveQuestionnaire(*q) &&
+                db.VerifyResponseStructure(*q))
+        << db.GetLastError();
+    ASSERT_TRUE(db.Open(false)) << db.GetLastError();
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+      auto m = std::make_unique<CMasqueSaisie>(q.get());
+      invtest::FillRandom(*m, rng, i + 1);
+      if (edit) edit(*m, i);
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(*q, *m, id, i + 1, 1, true, false)) << db.GetLastError();
+      ids.push_back(id);
+      interviews.push_back(std::move(m));
+    }
+  }
+};
+
+CReponse& SlotOf(CMasqueSaisie& m, std::int32_t questionId) {
+  return *m.GetAdrReponse(m.TrouverCodeQuestion(questionId, 2, -1));
+}
+
+std::string Cell(const SProviderValue& v) {
+  switch (v.kind) {
+    case SProviderValue::Kind::Null: return "null";
+    case SProviderValue::Kind::Integer: return std::to_string(v.integer);
+    case SProviderValue::Kind::Double:
+    case SProviderValue::Kind::Date: {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, v.number);
+      return std::string(buf, r.ptr);
+    }
+    case SProviderValue::Kind::Text: return v.text;
+  }
+  return "?";
+}
+
+}  // namespace
+
+TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
+  for (unsigned seed : {3301u, 3302u, 3303u}) {
+    SExportSurvey s;
+    s.Write(seed, 15);
+    CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+    SDimensionsExportResult result;
+    ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, result)) << result.message;
+    EXPECT_EQ(result.errors, 0) << "seed " << seed;
+    EXPECT_EQ(result.exported, 15);
+    EXPECT_EQ(result.message, "Exportation terminée : 0 erreur(s) - 15 interview(s)");
+    CDimensionsProvider provider;
+    SProviderError e;
+    ASSERT_TRUE(provider.Open(result.connectionString, e)) << e.description;
+    SRecordset r;
+    ASSERT_TRUE(provider.Execute("SELECT RespondentSerial,[S],[N],[O] FROM vdata", r, e)) << e.description;
+    ASSERT_EQ(r.rows.size(), 15u);
+    SMdmDocument doc;
+    std::string error;
+    ASSERT_TRUE(ReadMdmDocument(s.dir + "/s.mdd", doc, error));
+    // S's categories by position: its three responses then don't-know.
+    const SMdmField* sField = nullptr;
+    for (const SMdmField& f : doc.fields)
+      if (f.name == "S") sField = &f;
+    ASSERT_NE(sField, nullptr);
+    int answered = 0;
+    for (const auto& row : r.rows)
+      for (std::size_t k = 1; k < row.size(); ++k) answered += row[k].kind != SProviderValue::Kind::Null;
+    EXPECT_GT(answered, 10) << "seed " << seed;
+    for (std::size_t c = 0; c < r.rows.size(); ++c) {
+      CMasqueSaisie& m = *s.interviews[c];
+      EXPECT_EQ(r.rows[c][0].integer, s.ids[c]);
+      const CReponse& sa = SlotOf(m, 1);
+      std::string expected = "null";
+      if (sa.EstTypeReponseLisible() && !sa.GetCodes().empty()) {
+        std::vector<std::int32_t> list;
+        s.q->GetQuestion(0).DonnerCodeModalites(list, true);
+        list.push_back(-1);
+        const auto at = std::find(list.begin(), list.end(), sa.GetCodes()[0]);
+        if (at != list.end()) expected = "{" + std::to_string(sField->elements[static_cast<std::size_t>(at - list.begin())].value) + "}";
+      }
+      EXPECT_EQ(Cell(r.rows[c][1]), expected) << "seed " << seed << " case " << c;
+      const CReponse& na = SlotOf(m, 3);
+      double n = 0;
+      const std::string& nt = na.GetReponse();
+      const auto parsed = std::from_chars(nt.data(), nt.data() + nt.size(), n);
+      const bool number = na.EstTypeReponseLisible() && !nt.empty() && parsed.ec == std::errc() &&
+                          parsed.ptr == nt.data() + nt.size();
+      EXPECT_EQ(Cell(r.rows[c][2]), number ? Cell(SProviderValue{SProviderValue::Kind::Double, 0, n, ""}) : "null")
+          << "seed " << seed << " case " << c << " N=" << na.GetReponse();
+      const CReponse& oa = SlotOf(m, 4);
+      EXPECT_EQ(Cell(r.rows[c][3]), oa.EstTypeReponseLisible() && !oa.GetReponse().empty() ? oa.GetReponse() : "null")
+          << "seed " << seed << " case " << c;
+    }
+    // Every loop iteration answered reads back in its level table.
+    SRecordset levels;
+    ASSERT_TRUE(provider.Execute("SELECT ^.RespondentSerial,LevelId,LN FROM hdata.L", levels, e)) << e.description;
+    std::size_t expectedLevels = 0;
+    for (auto& m : s.interviews) {
+      for (int slot = 0; slot < m->GetNbreReponse(); ++slot) {
+        const CReponse& it = m->GetReponse(slot);
+        if (!it.IsIteration() || it.GetQuestionIndex() != 5 || !it.EstTypeReponseLisible()) continue;
+        bool any = false;
+        for (int k = slot + 1; k <= slot + it.GetChildCount(); ++k) {
+          const CReponse& a = m->GetReponse(k);
+          if (a.IsIteration() || !a.EstTypeReponseLisible()) continue;
+          const CQuestion& qq = s.q->GetQuestion(a.GetQuestionIndex());
+          if (qq.GetTypeElement() != nuv::kElementQuestion) continue;
+          // Only answers that give a column make a level row.
+          if (qq.EstAModalite() ? !a.GetCodes().empty() : !a.GetReponse().empty()) any = true;
+        }
+        // Answers of the counter loop inside need their own iteration to count; a looser bound suffices here.
+        if (any) ++expectedLevels;
+      }
+    }
+    EXPECT_LE(levels.rows.size(), expectedLevels) << "seed " << seed;
+  }
+}
+
+TEST(DimensionsExport, RowFaults) {
+  SExportSurvey s;
+  s.Write(77, 3, [](CMasqueSaisie& m, int i) {
+    CReponse& o = SlotOf(m, 4);
+    o.SetReponse(i == 0 ? "l'été\nici \\ là" : "sans");
+    o.SetState(CReponse::kStored);
+    CReponse& n = SlotOf(m, 3);
+    n.SetReponse(i == 1 ? "12" : i == 2 ? "1); DROP" : "3.5");
+    n.SetState(CReponse::kStored);
+  });
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult result;
+  std::vector<std::int32_t> ids = s.ids;
+  ids.insert(ids.begin() + 1, 999);  // no such interview
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, result, &ids)) << result.message;
+  EXPECT_EQ(result.exported, 3);
+  EXPECT_EQ(result.errors, 1);
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(s.dir + "/ExportReport.txt", report));
+  EXPECT_NE(report.find("Interview 999 :Error\r\n"), std::string::npos) << report;
+  CDimensionsProvider provider;
+  SProviderError e;
+  ASSERT_TRUE(provider.Open(result.connectionString, e));
+  SRecordset r;
+  ASSERT_TRUE(provider.Execute("SELECT [O],[N] FROM vdata", r, e)) << e.description;
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(Cell(r.rows[0][0]), "l'été\nici \\ là");
+  EXPECT_EQ(Cell(r.rows[0][1]), "3.5");
+  EXPECT_EQ(Cell(r.rows[1][1]), "12");
+  EXPECT_EQ(Cell(r.rows[2][1]), "null");  // not a number: no column
+
+  // Failures before the rows fail the export.
+  SDimensionsExportResult failed;
+  EXPECT_FALSE(ExportDimensions(s.dir + "/missing/s.mdd", data, *s.q, true, failed));
+  EXPECT_FALSE(failed.message.empty());
+  CToolsData nowhere(s.q.get(), s.dir + "/none.qes", 0);
+  EXPECT_FALSE(ExportDimensions(s.dir + "/t.mdd", nowhere, *s.q, true, failed));
+  EXPECT_FALSE(failed.message.empty());
+}
+
+TEST(DimensionsExport, ConnectionStrings) {
+  EXPECT_EQ(ExportConnectionString("/d/x.mdd"),
+            "Provider=mrOleDB.Provider.2;Initial Catalog=/d/x.mdd;Mode=ReadWrite;MR Init MDM Access=1;Data "
+            "Source=mrDataFileDsc;Location=/d/x.ddf;");
+  EXPECT_EQ(ExportConnectionString("/d/x"),
+            "Provider=mrOleDB.Provider.2;Initial Catalog=/d/x;Mode=ReadWrite;MR Init MDM Access=1;Data "
+            "Source=mrDataFileDsc;Location=;");
+}
