@@ -13,6 +13,7 @@
 
 #include "platform/files/Files.h"
 #include "nuvcmn/Types.h"
+#include "tools/dimensions/CaseIds.h"
 #include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "tools/dimensions/MdmToQuestionnaire.h"
@@ -309,7 +310,9 @@ TEST(DimensionsProvider, DamagedCaseDataFailsWithReason) {
   SProviderError e;
   SRecordset r;
   const bool opened = p.Open(f.connection, e);
-  if (opened) EXPECT_FALSE(p.Execute("SELECT ID FROM vdata", r, e));
+  if (opened) {
+    EXPECT_FALSE(p.Execute("SELECT ID FROM vdata", r, e));
+  }
   EXPECT_FALSE(e.description.empty());
 }
 
@@ -393,4 +396,54 @@ TEST(DimensionsMeasure, CounterLoopsAndAnswerCounts) {
     v.text = r.text;
     EXPECT_EQ(ProviderValueToLong(v), r.expected) << r.text << r.number;
   }
+}
+
+TEST(DimensionsCaseIds, TheFallbackChainRunsToItsEnd) {
+  CProviderFixture f;
+  f.Run("INSERT INTO vdata (RespondentSerial,C.N) VALUES (30,1)");
+  f.Run("INSERT INTO vdata (RespondentSerial,C.N) VALUES (10,2)");
+  f.Run("INSERT INTO vdata (RespondentSerial) VALUES (20)");
+  struct Row {
+    const char* id;
+    const char* defaultColumn;
+    bool ok;
+    const char* ids;
+    const char* finalId;
+    bool hierarchical;
+    std::vector<std::string> tried;
+  };
+  const Row rows[] = {
+      {"RespondentSerial", "[C.N]", true, "30,10,20", "RespondentSerial", true, {"SELECT RespondentSerial FROM hdata"}},
+      {"LevelId", "[C.N]", true, "10,20,30", "LevelId", true, {"SELECT LevelId FROM hdata Order By LevelId"}},
+      {"ID", "[C.N]", true, "10,20,30", "ID", false, {"SELECT ID FROM hdata", "SELECT ID FROM vdata Order by ID"}},
+      {"Nix", "[C.N]", true, "10,20,30", "ID", false,
+       {"SELECT Nix FROM hdata", "SELECT Nix FROM vdata Order by Nix", "SELECT ID FROM hdata",
+        "SELECT ID FROM vdata Order by ID"}},
+      {"", "[C.N]", true, "1,2,3", "", true, {"SELECT [C.N] FROM hdata"}},
+      {"", "[Nope]", false, "", "", false, {"SELECT [Nope] FROM hdata", "SELECT [Nope] FROM vdata"}},
+  };
+  for (const Row& r : rows) {
+    std::string id = r.id, error;
+    std::vector<std::int32_t> ids{99};
+    bool hierarchical = true;
+    std::vector<std::string> tried;
+    EXPECT_EQ(ReadCaseIds(f.provider, id, ids, hierarchical, r.defaultColumn, error, &tried), r.ok) << r.id;
+    std::string image;
+    for (std::int32_t v : ids) image += (image.empty() ? "" : ",") + std::to_string(v);
+    EXPECT_EQ(image, r.ids) << r.id;
+    EXPECT_EQ(id, r.finalId) << r.id;
+    EXPECT_EQ(hierarchical, r.hierarchical) << r.id;
+    EXPECT_EQ(tried, r.tried) << r.id;
+    if (!r.ok) {
+      EXPECT_NE(error.find("Nope"), std::string::npos) << error;
+    }
+  }
+  // An empty source: the chain stops at vdata's ID with no case.
+  std::string id = "Nix", error;
+  std::vector<std::int32_t> ids;
+  bool hierarchical = true;
+  std::vector<std::string> tried;
+  CProviderFixture empty;
+  EXPECT_TRUE(ReadCaseIds(empty.provider, id, ids, hierarchical, "[C.N]", error, &tried));
+  EXPECT_TRUE(ids.empty());
 }
