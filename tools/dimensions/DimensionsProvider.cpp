@@ -261,7 +261,9 @@ bool CDimensionsProvider::Insert(const SSqlStatement& st, SProviderError& error)
     int level = 0, variable = -1;
     if (!ResolveFlat(name, path, level, variable, error)) return false;
     int row = 0;
-    for (const auto& [l, id] : path) {
+    for (const auto& step : path) {
+      const int l = step.first;
+      const std::int32_t id = step.second;
       auto it = std::find_if(rows.begin(), rows.end(),
                              [&](const SPending& p) { return p.parent == row && p.level == l && p.levelId == id; });
       if (it == rows.end()) {

@@ -18,10 +18,16 @@ std::string PaddedCounterName(int code, int maximum) {
   return "C" + digits;
 }
 
-std::vector<const CModalite*> Responses(const CQuestion& q) {
-  std::vector<CModalite*> list;
-  q.DonnerModalites(list, true);
-  return {list.begin(), list.end()};
+// Copies of the responses (linked ones included), owned by the caller.
+struct SResponses {
+  ObArray<CModalite> owned;
+  std::vector<const CModalite*> list;
+};
+SResponses Responses(const CQuestion& q) {
+  SResponses r;
+  q.DonnerModalites(r.owned, true);
+  for (const auto& m : r.owned) r.list.push_back(m.get());
+  return r;
 }
 
 SMdmElement NewCategory(std::string name, const std::string& label, const std::string& language) {
@@ -83,7 +89,8 @@ class CBuilder {
             f.elements.push_back(NewCategory(PaddedCounterName(c, e.GetNbMaxReponse()), std::to_string(c), m_language));
         } else {
           const auto names = LoopCategoryNames(e);
-          for (const CModalite* r : Responses(e))
+          const SResponses responses = Responses(e);
+          for (const CModalite* r : responses.list)
             f.elements.push_back(NewCategory(names.at(r->GetCode()), r->GetShortCaption(lang), m_language));
         }
         Fields(f.fields, j + 1, j + content);
@@ -101,7 +108,8 @@ class CBuilder {
     f.dataType = kMdmCategorical;
     f.minValue = e.m_allowDK ? 0 : 1;
     f.maxValue = e.m_multiple ? e.GetNbMaxReponse() : 1;
-    const auto responses = Responses(e);
+    const SResponses owned = Responses(e);
+    const std::vector<const CModalite*>& responses = owned.list;
     std::vector<std::string> codes;
     e.GetStandardEntryCodes(codes, {}, {}, true);
     const bool usable = AreEntryCodesUsableAsNames(responses);
@@ -166,7 +174,8 @@ std::map<std::int32_t, std::string> LoopCategoryNames(const CQuestion& loop) {
     for (int c = 1; c <= loop.GetNbMaxReponse(); ++c) names[c] = PaddedCounterName(c, loop.GetNbMaxReponse());
     return names;
   }
-  const auto responses = Responses(loop);
+  const SResponses owned = Responses(loop);
+  const std::vector<const CModalite*>& responses = owned.list;
   std::vector<std::string> codes;
   loop.GetStandardEntryCodes(codes, {}, {}, true);
   const bool usable = AreEntryCodesUsableAsNames(responses);
