@@ -46,6 +46,11 @@ bool ParseExportDate(const std::string& text, double& days) {
   return true;
 }
 
+std::string PkdConnectionString(const std::string& dataFile) {
+  return "Provider=mrOleDB.Provider.2;Persist Security Info=False;Initial Catalog=" + dataFile +
+         ";Mode=ReadWrite;MR Init MDSC=mrQvDsc;MR Init MDSC Access=2";
+}
+
 CDimensionsProvider::CDimensionsProvider() = default;
 CDimensionsProvider::~CDimensionsProvider() { Close(); }
 
@@ -118,6 +123,12 @@ bool CDimensionsProvider::Open(const std::string& connectionString, SProviderErr
   const std::string catalog = GetConnectionPropertyValue(connectionString, "Initial Catalog");
   std::string location = GetConnectionPropertyValue(connectionString, "Location");
   if (catalog.empty()) return Fail(error, "the connection names no metadata document (Initial Catalog)");
+  std::string component = GetConnectionPropertyValue(connectionString, "MR Init MDSC");
+  if (component.empty()) component = GetConnectionPropertyValue(connectionString, "Data Source");
+  if (!component.empty() && !IEquals(component, kDataFileComponent)) {
+    error.code = -2;
+    return Fail(error, "the data-source component \"" + component + "\" cannot be created");
+  }
   if (location.empty()) {
     const std::size_t dot = catalog.find_last_of('.');
     const std::size_t slash = catalog.find_last_of('/');

@@ -31,7 +31,15 @@ struct SProviderValue {
 struct SProviderError {
   std::string source = "Nuvra.Dimensions.Provider";
   std::string description;
+  // -2: the data-source component named by the connection cannot be created.
+  std::int32_t code = 0;
 };
+
+// The only data-source component registered here: our own data file.
+inline constexpr const char* kDataFileComponent = "mrDataFileDsc";
+
+// The connection string the batch verb importpkd builds around its data file.
+std::string PkdConnectionString(const std::string& dataFile);
 
 struct SRecordset {
   std::vector<std::string> names;

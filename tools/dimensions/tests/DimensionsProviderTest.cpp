@@ -187,6 +187,20 @@ TEST(DimensionsProvider, RefusalsCarrySourceAndDescription) {
   EXPECT_EQ(Image(f.Run("SELECT LevelId FROM hdata.L")), "");
   CDimensionsProvider closed;
   EXPECT_FALSE(closed.Execute("exec xp_syncdb", out, e));
+  // Only our own data-file component is registered.
+  for (const std::string& c : {PkdConnectionString(f.dir + "/s.mdd"),
+                               "Initial Catalog=" + f.dir + "/s.mdd;Data Source=mrSavDsc"}) {
+    SProviderError refused;
+    EXPECT_FALSE(closed.Open(c, refused)) << c;
+    EXPECT_EQ(refused.code, -2) << c;
+    EXPECT_NE(refused.description.find("cannot be created"), std::string::npos) << refused.description;
+  }
+  EXPECT_EQ(PkdConnectionString("/d/a.pkd"),
+            "Provider=mrOleDB.Provider.2;Persist Security Info=False;Initial Catalog=/d/a.pkd;Mode=ReadWrite;MR Init "
+            "MDSC=mrQvDsc;MR Init MDSC Access=2");
+  SProviderError plain;
+  EXPECT_TRUE(closed.Open("Initial Catalog=" + f.dir + "/s.mdd;Data Source=MRDATAFILEDSC", plain)) << plain.description;
+  closed.Close();
   EXPECT_FALSE(closed.Open("Initial Catalog=" + f.dir + "/missing.mdd", e));
   EXPECT_NE(e.description.find("missing.mdd"), std::string::npos);
 }
