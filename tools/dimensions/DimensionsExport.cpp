@@ -117,10 +117,13 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
       if (slot.GetReponse().empty()) continue;
       value = QuoteText(slot.GetReponse());
     } else if (question.GetTypeQuestion() == nuv::kTypeDate) {
+      // Stored as text ("YYYY-MM-DD HH:MM:SS"), or an OLE date number.
       double days = 0;
       const std::string& t = slot.GetReponse();
       auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), days);
-      if (t.empty() || ec != std::errc() || p != t.data() + t.size() || days == nuv::kNotSet) continue;
+      const bool number = !t.empty() && ec == std::errc() && p == t.data() + t.size();
+      if (!number && (t.empty() || !CMasqueSaisie::ParseDate(t, q.GetCurrentLanguage(), days))) continue;
+      if (days == nuv::kNotSet) continue;
       value = "'" + FormatExportDate(days) + "'";
     } else {
       continue;

@@ -79,7 +79,7 @@ TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
     SProviderError e;
     ASSERT_TRUE(provider.Open(result.connectionString, e)) << e.description;
     SRecordset r;
-    ASSERT_TRUE(provider.Execute("SELECT RespondentSerial,[S],[N],[O] FROM vdata", r, e)) << e.description;
+    ASSERT_TRUE(provider.Execute("SELECT RespondentSerial,[S],[N],[O],[D] FROM vdata", r, e)) << e.description;
     ASSERT_EQ(r.rows.size(), 15u);
     SMdmDocument doc;
     std::string error;
@@ -93,6 +93,7 @@ TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
     for (const auto& row : r.rows)
       for (std::size_t k = 1; k < row.size(); ++k) answered += row[k].kind != SProviderValue::Kind::Null;
     EXPECT_GT(answered, 10) << "seed " << seed;
+    int dates = 0;
     for (std::size_t c = 0; c < r.rows.size(); ++c) {
       CMasqueSaisie& m = *s.interviews[c];
       EXPECT_EQ(r.rows[c][0].integer, s.ids[c]);
@@ -114,10 +115,20 @@ TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
                           parsed.ptr == nt.data() + nt.size();
       EXPECT_EQ(Cell(r.rows[c][2]), number ? Cell(SProviderValue{SProviderValue::Kind::Double, 0, n, ""}) : "null")
           << "seed " << seed << " case " << c << " N=" << na.GetReponse();
+      const CReponse& da = SlotOf(m, 5);
+      double ole = 0;
+      if (da.EstTypeReponseLisible() && CMasqueSaisie::ParseDate(da.GetReponse(), 1036, ole)) {
+        ++dates;
+        ASSERT_EQ(r.rows[c][4].kind, SProviderValue::Kind::Date) << "seed " << seed << " case " << c;
+        EXPECT_NEAR(r.rows[c][4].number, ole, 1.0 / 86400) << "seed " << seed << " D=" << da.GetReponse();
+      } else {
+        EXPECT_EQ(r.rows[c][4].kind, SProviderValue::Kind::Null) << "seed " << seed << " D=" << da.GetReponse();
+      }
       const CReponse& oa = SlotOf(m, 4);
       EXPECT_EQ(Cell(r.rows[c][3]), oa.EstTypeReponseLisible() && !oa.GetReponse().empty() ? oa.GetReponse() : "null")
           << "seed " << seed << " case " << c;
     }
+    EXPECT_GT(dates, 0) << "seed " << seed;
     // Every loop iteration answered reads back in its level table.
     SRecordset levels;
     ASSERT_TRUE(provider.Execute("SELECT ^.RespondentSerial,LevelId,LN FROM hdata.L", levels, e)) << e.description;
