@@ -12,6 +12,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 
 using namespace nuvratools::dimensions;
@@ -201,4 +202,134 @@ TEST(DimensionsExport, ConnectionStrings) {
   EXPECT_EQ(ExportConnectionString("/d/x"),
             "Provider=mrOleDB.Provider.2;Initial Catalog=/d/x;Mode=ReadWrite;MR Init MDM Access=1;Data "
             "Source=mrDataFileDsc;Location=;");
+}
+
+namespace {
+
+// A closed answer as positions in the question's list (responses, other, don't know).
+std::string Positions(const CQuestion& q, const CReponse& r) {
+  if (!r.EstTypeReponseLisible()) return "-";
+  std::vector<std::int32_t> list;
+  q.DonnerCodeModalites(list, true);
+  if (q.m_semiOpen) list.push_back(nuv::kCodeOtherSpecify);
+  if (q.m_allowDK) list.push_back(nuv::kCodeNoAnswer);
+  std::string out;
+  for (std::int32_t c : r.GetCodes()) {
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) out += std::to_string(it - list.begin()) + ",";
+  }
+  return out.empty() ? "-" : out;
+}
+
+// What an interview holds of the flat questions, by shortcut and loop item position.
+std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasqueSaisie& m) {
+  std::map<std::string, std::string> view;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.IsIteration() || r.GetQuestionIndex() < 0) continue;
+    const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
+    if (question.GetTypeElement() != nuv::kElementQuestion) continue;
+    std::string key = question.GetShortcut();
+    bool counter = false, open = true;
+    for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent()) {
+      const CReponse& up = m.GetReponse(p);
+      if (!up.IsIteration()) continue;
+      const CQuestion& loop = q.GetQuestion(up.GetQuestionIndex());
+      if (loop.GetTypeQuestion() == nuv::kLoopCounter) counter = true;
+      if (!up.EstTypeReponseLisible()) open = false;
+      int position = 0;
+      loop.FindModaliteById(up.m_iterationCode, position);
+      key = loop.GetShortcut() + std::to_string(position) + "." + key;
+    }
+    if (counter) continue;  // read from level tables, not imported yet
+    std::string value = "-";
+    if (open && r.EstTypeReponseLisible()) {
+      if (question.EstAModalite()) {
+        value = Positions(question, r);
+      } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+        double d = 0;
+        const auto [p, ec] = std::from_chars(r.GetReponse().data(), r.GetReponse().data() + r.GetReponse().size(), d);
+        value = ec == std::errc() && p == r.GetReponse().data() + r.GetReponse().size() ? Cell({SProviderValue::Kind::Double, 0, d, ""}) : "-";
+      } else if (question.GetTypeQuestion() == nuv::kTypeDate) {
+        double ole = 0;
+        value = CMasqueSaisie::ParseDate(r.GetReponse(), 1036, ole) ? CMasqueSaisie::FormatDate(ole) : "-";
+      } else {
+        value = r.GetReponse().empty() ? "-" : r.GetReponse();
+      }
+    }
+    view[key] = value;
+  }
+  return view;
+}
+
+}  // namespace
+
+TEST(DimensionsImport, InterviewsComeBackFromAnExport) {
+  for (unsigned seed : {3401u, 3402u}) {
+    SExportSurvey s;
+    s.Write(seed, 12);
+    CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+    SDimensionsExportResult exported;
+    ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+    ASSERT_EQ(exported.errors, 0);
+    SDimensionsImportArgs args;
+    args.connection = exported.connectionString;
+    args.target = s.dir + "/back.qes";
+    args.idVariable = "RespondentSerial";
+    SDimensionsImportResult result;
+    ASSERT_TRUE(ImportDimensionsInterviews(args, result))
+        << "seed " << seed << ": " << (result.messages.empty() ? "" : result.messages.back());
+    EXPECT_EQ(result.imported, 12);
+    EXPECT_EQ(result.messages.back(), "12 interview(s) importée(s)");
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(args.target)) << q.GetLastError();
+    CDBStructure back(args.target);
+    ASSERT_TRUE(back.Open(false)) << back.GetLastError();
+    for (const char* shortcut : {"S", "M", "N", "O", "D", "L", "LQ", "LN", "K", "C", "A"})
+      EXPECT_GE(q.FindQuestionByShortcut(shortcut), 0) << shortcut;
+    int answers = 0, inLoops = 0;
+    for (std::size_t c = 0; c < s.ids.size(); ++c) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(back.ReadMasque(m, s.ids[c], false)) << back.GetLastError();
+      auto want = FlatView(*s.q, *s.interviews[c]);
+      auto got = FlatView(q, m);
+      for (const auto& [key, value] : want) {
+        EXPECT_EQ(got[key], value) << "seed " << seed << " case " << c << " " << key;
+        answers += value != "-";
+        inLoops += value != "-" && key.find('.') != std::string::npos;
+      }
+    }
+    EXPECT_GT(answers, 40) << "seed " << seed;
+    EXPECT_GT(inLoops, 5) << "seed " << seed;
+  }
+}
+
+TEST(DimensionsImport, FailuresLeaveNothingHalfMade) {
+  SExportSurvey s;
+  s.Write(5, 2);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(s.dir + "/keep.qes", "old survey"));
+  struct Row {
+    std::string connection;
+    std::int32_t code;
+  };
+  const Row rows[] = {
+      {"Provider=mrOleDB.Provider.2;Location=" + s.dir + "/s.ddf", 0},  // no Initial Catalog: nothing said
+      {PkdConnectionString(s.dir + "/s.mdd"), -2},
+      {"Initial Catalog=" + s.dir + "/nothere.mdd", -6},
+  };
+  for (const Row& r : rows) {
+    SDimensionsImportArgs args;
+    args.connection = r.connection;
+    args.target = s.dir + "/keep.qes";
+    SDimensionsImportResult result;
+    EXPECT_FALSE(ImportDimensionsInterviews(args, result)) << r.connection;
+    EXPECT_EQ(result.code, r.code) << r.connection;
+    EXPECT_EQ(result.messages.empty(), r.code == 0) << r.connection;
+    std::string content;
+    ASSERT_TRUE(platform::files::ReadFile(s.dir + "/keep.qes", content));
+    EXPECT_EQ(content, "old survey");
+  }
 }
