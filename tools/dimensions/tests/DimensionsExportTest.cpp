@@ -230,18 +230,17 @@ std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasq
     const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
     if (question.GetTypeElement() != nuv::kElementQuestion) continue;
     std::string key = question.GetShortcut();
-    bool counter = false, open = true;
+    bool open = true;
     for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent()) {
       const CReponse& up = m.GetReponse(p);
       if (!up.IsIteration()) continue;
       const CQuestion& loop = q.GetQuestion(up.GetQuestionIndex());
-      if (loop.GetTypeQuestion() == nuv::kLoopCounter) counter = true;
       if (!up.EstTypeReponseLisible()) open = false;
-      int position = 0;
-      loop.FindModaliteById(up.m_iterationCode, position);
+      // A counter's iteration n comes back as the n-th item of a table loop.
+      int position = up.m_iterationCode - 1;
+      if (loop.GetTypeQuestion() != nuv::kLoopCounter) loop.FindModaliteById(up.m_iterationCode, position);
       key = loop.GetShortcut() + std::to_string(position) + "." + key;
     }
-    if (counter) continue;  // read from level tables, not imported yet
     std::string value = "-";
     if (open && r.EstTypeReponseLisible()) {
       if (question.EstAModalite()) {
@@ -267,6 +266,8 @@ std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasq
 TEST(DimensionsImport, InterviewsComeBackFromAnExport) {
   for (unsigned seed : {3401u, 3402u}) {
     SExportSurvey s;
+    // The second survey takes other (specify) answers.
+    if (seed == 3402u) s.q = invtest::MakeLoopSurvey(0, true);
     s.Write(seed, 12);
     CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
     SDimensionsExportResult exported;
