@@ -334,3 +334,33 @@ TEST(DimensionsImport, FailuresLeaveNothingHalfMade) {
     EXPECT_EQ(content, "old survey");
   }
 }
+
+TEST(DimensionsImport, OpenTextsComeBackWhole) {
+  SExportSurvey s;
+  const std::vector<std::string> texts = {"l'été\nici \\ là", "it''s", "{a,b}\r\nfin"};
+  s.Write(11, 3, [&](CMasqueSaisie& m, int i) {
+    CReponse& o = SlotOf(m, 4);
+    o.SetReponse(texts[static_cast<std::size_t>(i)]);
+    o.SetState(CReponse::kStored);
+  });
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  SDimensionsImportArgs args;
+  args.connection = exported.connectionString;
+  args.target = s.dir + "/back.qes";
+  args.idVariable = "RespondentSerial";
+  SDimensionsImportResult result;
+  ASSERT_TRUE(ImportDimensionsInterviews(args, result)) << result.messages.back();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(args.target)) << q.GetLastError();
+  CDBStructure back(args.target);
+  ASSERT_TRUE(back.Open(false));
+  for (std::size_t c = 0; c < s.ids.size(); ++c) {
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(back.ReadMasque(m, s.ids[c], false)) << back.GetLastError();
+    EXPECT_EQ(m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(q.FindQuestionByShortcut("O")).GetCodeQuestion(), 2, -1))
+                  .GetReponse(),
+              texts[c]);
+  }
+}
