@@ -16,6 +16,8 @@
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dimensions/DimensionsImport.h"
+#include "tools/dimensions/DimensionsProvider.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/interchange/ImportAdo.h"
 #include "tools/spss/SPSSTools.h"
@@ -128,6 +130,31 @@ bool ImportSav(CBatchContext& c, std::string& error) {
     return false;
   }
   return true;
+}
+
+// importdimensions (the datafile is the connection string) and importpkd (a
+// connection built around the datafile). Every report is a log line.
+BatchOperation ImportDimensionsVerb(bool pkd) {
+  return [pkd](CBatchContext& c, std::string& error) {
+    const CBatchParameters& p = c.params;
+    dimensions::SDimensionsImportArgs args;
+    args.connection = pkd ? dimensions::PkdConnectionString(p.datafile) : p.datafile;
+    args.target = c.survey;
+    args.systemDkNames = p.systemdk;
+    args.groupDk = p.groupdk;
+    args.idVariable = p.respondentid;
+    if (args.idVariable.empty()) args.idVariable = pkd ? "LevelID" : GetDimensionsIdVariable(p.datafile);
+    args.prefixSubQuestions = p.prefixsubquestions;
+    dimensions::SDimensionsImportResult result;
+    const bool ok = dimensions::ImportDimensionsInterviews(args, result);
+    for (std::size_t k = 0; k < result.messages.size(); ++k) {
+      const bool last = k + 1 == result.messages.size();
+      const int code = !last ? -6 : !ok ? result.code : result.imported == 0 ? 1 : 0;
+      WriteImportLog(result.messages[k], code, true, p.logfile, p.pid, nullptr);
+    }
+    if (!ok) error = result.messages.empty() ? "the Dimensions source cannot be imported" : result.messages.back();
+    return ok;
+  };
 }
 
 // The interview selection of the switches completes, incompletes, after,
@@ -310,6 +337,8 @@ CBatchOperations StandardBatchOperations() {
   ops.verbs[kVerbCompact] = Compact;
   ops.verbs[kVerbImportAdo] = ImportAdo;
   ops.verbs[kVerbImportSav] = ImportSav;
+  ops.verbs[kVerbImportDimensions] = ImportDimensionsVerb(false);
+  ops.verbs[kVerbImportPkd] = ImportDimensionsVerb(true);
   ops.verbs[kVerbExportSav] = ExportSav;
   ops.verbs[kVerbDeleteInterviews] = DeleteInterviews;
   ops.verbs[kVerbMarkAsComplete] = MarkAs(true);

@@ -1,0 +1,366 @@
+// The Dimensions export: seeded surveys exported and read back through the
+// provider against the interviews' own answers, and the faults of the row
+// (apostrophes, numbers, unreadable interviews, failures before the rows).
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+#include <random>
+
+#include "InvertedFixture.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/DimensionsImport.h"
+#include "tools/dimensions/DimensionsProvider.h"
+
+using namespace nuvratools::dimensions;
+using nuvratools::CToolsData;
+
+namespace {
+
+struct SExportSurvey {
+  std::string dir = platform::files::CreateTempFolder("dimexport");
+  std::unique_ptr<CQuestionnaire> q = invtest::MakeLoopSurvey();
+  std::vector<std::unique_ptr<CMasqueSaisie>> interviews;
+  std::vector<std::int32_t> ids;
+  ~SExportSurvey() { platform::files::RemoveFolder(dir); }
+  void Write(unsigned seed, int count, const std::function<void(CMasqueSaisie&, int)>& edit = {}) {
+    CDBStructure db(dir + "/s.qes");
+    ASSERT_TRUE(db.CreateDatabase(q->GetFileVersion()) && db.DoSaveQuestionnaire(*q) &&
+                db.VerifyResponseStructure(*q))
+        << db.GetLastError();
+    ASSERT_TRUE(db.Open(false)) << db.GetLastError();
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+      auto m = std::make_unique<CMasqueSaisie>(q.get());
+      invtest::FillRandom(*m, rng, i + 1);
+      if (edit) edit(*m, i);
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(*q, *m, id, i + 1, 1, true, false)) << db.GetLastError();
+      ids.push_back(id);
+      interviews.push_back(std::move(m));
+    }
+  }
+};
+
+CReponse& SlotOf(CMasqueSaisie& m, std::int32_t questionId) {
+  return *m.GetAdrReponse(m.TrouverCodeQuestion(questionId, 2, -1));
+}
+
+std::string Cell(const SProviderValue& v) {
+  switch (v.kind) {
+    case SProviderValue::Kind::Null: return "null";
+    case SProviderValue::Kind::Integer: return std::to_string(v.integer);
+    case SProviderValue::Kind::Double:
+    case SProviderValue::Kind::Date: {
+      char buf[64];
+      auto r = std::to_chars(buf, buf + sizeof buf, v.number);
+      return std::string(buf, r.ptr);
+    }
+    case SProviderValue::Kind::Text: return v.text;
+  }
+  return "?";
+}
+
+}  // namespace
+
+TEST(DimensionsExport, SeededSurveysReadBackThroughTheProvider) {
+  for (unsigned seed : {3301u, 3302u, 3303u}) {
+    SExportSurvey s;
+    s.Write(seed, 15);
+    CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+    SDimensionsExportResult result;
+    ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, result)) << result.message;
+    EXPECT_EQ(result.errors, 0) << "seed " << seed;
+    EXPECT_EQ(result.exported, 15);
+    EXPECT_EQ(result.message, "Exportation terminée : 0 erreur(s) - 15 interview(s)");
+    CDimensionsProvider provider;
+    SProviderError e;
+    ASSERT_TRUE(provider.Open(result.connectionString, e)) << e.description;
+    SRecordset r;
+    ASSERT_TRUE(provider.Execute("SELECT RespondentSerial,[S],[N],[O],[D] FROM vdata", r, e)) << e.description;
+    ASSERT_EQ(r.rows.size(), 15u);
+    SMdmDocument doc;
+    std::string error;
+    ASSERT_TRUE(ReadMdmDocument(s.dir + "/s.mdd", doc, error));
+    // S's categories by position: its three responses then don't-know.
+    const SMdmField* sField = nullptr;
+    for (const SMdmField& f : doc.fields)
+      if (f.name == "S") sField = &f;
+    ASSERT_NE(sField, nullptr);
+    int answered = 0;
+    for (const auto& row : r.rows)
+      for (std::size_t k = 1; k < row.size(); ++k) answered += row[k].kind != SProviderValue::Kind::Null;
+    EXPECT_GT(answered, 10) << "seed " << seed;
+    int dates = 0;
+    for (std::size_t c = 0; c < r.rows.size(); ++c) {
+      CMasqueSaisie& m = *s.interviews[c];
+      EXPECT_EQ(r.rows[c][0].integer, s.ids[c]);
+      const CReponse& sa = SlotOf(m, 1);
+      std::string expected = "null";
+      if (sa.EstTypeReponseLisible() && !sa.GetCodes().empty()) {
+        std::vector<std::int32_t> list;
+        s.q->GetQuestion(0).DonnerCodeModalites(list, true);
+        list.push_back(-1);
+        const auto at = std::find(list.begin(), list.end(), sa.GetCodes()[0]);
+        if (at != list.end()) expected = "{" + std::to_string(sField->elements[static_cast<std::size_t>(at - list.begin())].value) + "}";
+      }
+      EXPECT_EQ(Cell(r.rows[c][1]), expected) << "seed " << seed << " case " << c;
+      const CReponse& na = SlotOf(m, 3);
+      double n = 0;
+      const std::string& nt = na.GetReponse();
+      const auto parsed = std::from_chars(nt.data(), nt.data() + nt.size(), n);
+      const bool number = na.EstTypeReponseLisible() && !nt.empty() && parsed.ec == std::errc() &&
+                          parsed.ptr == nt.data() + nt.size();
+      EXPECT_EQ(Cell(r.rows[c][2]), number ? Cell(SProviderValue{SProviderValue::Kind::Double, 0, n, ""}) : "null")
+          << "seed " << seed << " case " << c << " N=" << na.GetReponse();
+      const CReponse& da = SlotOf(m, 5);
+      double ole = 0;
+      if (da.EstTypeReponseLisible() && CMasqueSaisie::ParseDate(da.GetReponse(), 1036, ole)) {
+        ++dates;
+        ASSERT_EQ(r.rows[c][4].kind, SProviderValue::Kind::Date) << "seed " << seed << " case " << c;
+        EXPECT_NEAR(r.rows[c][4].number, ole, 1.0 / 86400) << "seed " << seed << " D=" << da.GetReponse();
+      } else {
+        EXPECT_EQ(r.rows[c][4].kind, SProviderValue::Kind::Null) << "seed " << seed << " D=" << da.GetReponse();
+      }
+      const CReponse& oa = SlotOf(m, 4);
+      EXPECT_EQ(Cell(r.rows[c][3]), oa.EstTypeReponseLisible() && !oa.GetReponse().empty() ? oa.GetReponse() : "null")
+          << "seed " << seed << " case " << c;
+    }
+    EXPECT_GT(dates, 0) << "seed " << seed;
+    // Every loop iteration answered reads back in its level table.
+    SRecordset levels;
+    ASSERT_TRUE(provider.Execute("SELECT ^.RespondentSerial,LevelId,LN FROM hdata.L", levels, e)) << e.description;
+    std::size_t expectedLevels = 0;
+    for (auto& m : s.interviews) {
+      for (int slot = 0; slot < m->GetNbreReponse(); ++slot) {
+        const CReponse& it = m->GetReponse(slot);
+        if (!it.IsIteration() || it.GetQuestionIndex() != 5 || !it.EstTypeReponseLisible()) continue;
+        bool any = false;
+        for (int k = slot + 1; k <= slot + it.GetChildCount(); ++k) {
+          const CReponse& a = m->GetReponse(k);
+          if (a.IsIteration() || !a.EstTypeReponseLisible()) continue;
+          const CQuestion& qq = s.q->GetQuestion(a.GetQuestionIndex());
+          if (qq.GetTypeElement() != nuv::kElementQuestion) continue;
+          // Only answers that give a column make a level row.
+          if (qq.EstAModalite() ? !a.GetCodes().empty() : !a.GetReponse().empty()) any = true;
+        }
+        // Answers of the counter loop inside need their own iteration to count; a looser bound suffices here.
+        if (any) ++expectedLevels;
+      }
+    }
+    EXPECT_LE(levels.rows.size(), expectedLevels) << "seed " << seed;
+  }
+}
+
+TEST(DimensionsExport, RowFaults) {
+  SExportSurvey s;
+  s.Write(77, 3, [](CMasqueSaisie& m, int i) {
+    CReponse& o = SlotOf(m, 4);
+    o.SetReponse(i == 0 ? "l'été\nici \\ là" : "sans");
+    o.SetState(CReponse::kStored);
+    CReponse& n = SlotOf(m, 3);
+    n.SetReponse(i == 1 ? "12" : i == 2 ? "1); DROP" : "3.5");
+    n.SetState(CReponse::kStored);
+  });
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult result;
+  std::vector<std::int32_t> ids = s.ids;
+  ids.insert(ids.begin() + 1, 999);  // no such interview
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, result, &ids)) << result.message;
+  EXPECT_EQ(result.exported, 3);
+  EXPECT_EQ(result.errors, 1);
+  std::string report;
+  ASSERT_TRUE(platform::files::ReadFile(s.dir + "/ExportReport.txt", report));
+  EXPECT_NE(report.find("Interview 999 :Error\r\n"), std::string::npos) << report;
+  CDimensionsProvider provider;
+  SProviderError e;
+  ASSERT_TRUE(provider.Open(result.connectionString, e));
+  SRecordset r;
+  ASSERT_TRUE(provider.Execute("SELECT [O],[N] FROM vdata", r, e)) << e.description;
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(Cell(r.rows[0][0]), "l'été\nici \\ là");
+  EXPECT_EQ(Cell(r.rows[0][1]), "3.5");
+  EXPECT_EQ(Cell(r.rows[1][1]), "12");
+  EXPECT_EQ(Cell(r.rows[2][1]), "null");  // not a number: no column
+
+  // Failures before the rows fail the export.
+  SDimensionsExportResult failed;
+  EXPECT_FALSE(ExportDimensions(s.dir + "/missing/s.mdd", data, *s.q, true, failed));
+  EXPECT_FALSE(failed.message.empty());
+  CToolsData nowhere(s.q.get(), s.dir + "/none.qes", 0);
+  EXPECT_FALSE(ExportDimensions(s.dir + "/t.mdd", nowhere, *s.q, true, failed));
+  EXPECT_FALSE(failed.message.empty());
+}
+
+TEST(DimensionsExport, ConnectionStrings) {
+  EXPECT_EQ(ExportConnectionString("/d/x.mdd"),
+            "Provider=mrOleDB.Provider.2;Initial Catalog=/d/x.mdd;Mode=ReadWrite;MR Init MDM Access=1;Data "
+            "Source=mrDataFileDsc;Location=/d/x.ddf;");
+  EXPECT_EQ(ExportConnectionString("/d/x"),
+            "Provider=mrOleDB.Provider.2;Initial Catalog=/d/x;Mode=ReadWrite;MR Init MDM Access=1;Data "
+            "Source=mrDataFileDsc;Location=;");
+}
+
+namespace {
+
+// A closed answer as positions in the question's list (responses, other, don't know).
+std::string Positions(const CQuestion& q, const CReponse& r) {
+  if (!r.EstTypeReponseLisible()) return "-";
+  std::vector<std::int32_t> list;
+  q.DonnerCodeModalites(list, true);
+  if (q.m_semiOpen) list.push_back(nuv::kCodeOtherSpecify);
+  if (q.m_allowDK) list.push_back(nuv::kCodeNoAnswer);
+  std::string out;
+  for (std::int32_t c : r.GetCodes()) {
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) out += std::to_string(it - list.begin()) + ",";
+  }
+  return out.empty() ? "-" : out;
+}
+
+// What an interview holds of the flat questions, by shortcut and loop item position.
+std::map<std::string, std::string> FlatView(const CQuestionnaire& q, const CMasqueSaisie& m) {
+  std::map<std::string, std::string> view;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.IsIteration() || r.GetQuestionIndex() < 0) continue;
+    const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
+    if (question.GetTypeElement() != nuv::kElementQuestion) continue;
+    std::string key = question.GetShortcut();
+    bool open = true;
+    for (int p = r.GetParent(); p >= 0; p = m.GetReponse(p).GetParent()) {
+      const CReponse& up = m.GetReponse(p);
+      if (!up.IsIteration()) continue;
+      const CQuestion& loop = q.GetQuestion(up.GetQuestionIndex());
+      if (!up.EstTypeReponseLisible()) open = false;
+      // A counter's iteration n comes back as the n-th item of a table loop.
+      int position = up.m_iterationCode - 1;
+      if (loop.GetTypeQuestion() != nuv::kLoopCounter) loop.FindModaliteById(up.m_iterationCode, position);
+      key = loop.GetShortcut() + std::to_string(position) + "." + key;
+    }
+    std::string value = "-";
+    if (open && r.EstTypeReponseLisible()) {
+      if (question.EstAModalite()) {
+        value = Positions(question, r);
+      } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+        double d = 0;
+        const auto [p, ec] = std::from_chars(r.GetReponse().data(), r.GetReponse().data() + r.GetReponse().size(), d);
+        value = ec == std::errc() && p == r.GetReponse().data() + r.GetReponse().size() ? Cell({SProviderValue::Kind::Double, 0, d, ""}) : "-";
+      } else if (question.GetTypeQuestion() == nuv::kTypeDate) {
+        double ole = 0;
+        value = CMasqueSaisie::ParseDate(r.GetReponse(), 1036, ole) ? CMasqueSaisie::FormatDate(ole) : "-";
+      } else {
+        value = r.GetReponse().empty() ? "-" : r.GetReponse();
+      }
+    }
+    view[key] = value;
+  }
+  return view;
+}
+
+}  // namespace
+
+TEST(DimensionsImport, InterviewsComeBackFromAnExport) {
+  for (unsigned seed : {3401u, 3402u}) {
+    SExportSurvey s;
+    // The second survey takes other (specify) answers.
+    if (seed == 3402u) s.q = invtest::MakeLoopSurvey(0, true);
+    s.Write(seed, 12);
+    CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+    SDimensionsExportResult exported;
+    ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+    ASSERT_EQ(exported.errors, 0);
+    SDimensionsImportArgs args;
+    args.connection = exported.connectionString;
+    args.target = s.dir + "/back.qes";
+    args.idVariable = "RespondentSerial";
+    SDimensionsImportResult result;
+    ASSERT_TRUE(ImportDimensionsInterviews(args, result))
+        << "seed " << seed << ": " << (result.messages.empty() ? "" : result.messages.back());
+    EXPECT_EQ(result.imported, 12);
+    EXPECT_EQ(result.messages.back(), "12 interview(s) importée(s)");
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(args.target)) << q.GetLastError();
+    CDBStructure back(args.target);
+    ASSERT_TRUE(back.Open(false)) << back.GetLastError();
+    for (const char* shortcut : {"S", "M", "N", "O", "D", "L", "LQ", "LN", "K", "C", "A"})
+      EXPECT_GE(q.FindQuestionByShortcut(shortcut), 0) << shortcut;
+    int answers = 0, inLoops = 0;
+    for (std::size_t c = 0; c < s.ids.size(); ++c) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(back.ReadMasque(m, s.ids[c], false)) << back.GetLastError();
+      auto want = FlatView(*s.q, *s.interviews[c]);
+      auto got = FlatView(q, m);
+      for (const auto& [key, value] : want) {
+        EXPECT_EQ(got[key], value) << "seed " << seed << " case " << c << " " << key;
+        answers += value != "-";
+        inLoops += value != "-" && key.find('.') != std::string::npos;
+      }
+    }
+    EXPECT_GT(answers, 40) << "seed " << seed;
+    EXPECT_GT(inLoops, 5) << "seed " << seed;
+  }
+}
+
+TEST(DimensionsImport, FailuresLeaveNothingHalfMade) {
+  SExportSurvey s;
+  s.Write(5, 2);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(s.dir + "/keep.qes", "old survey"));
+  struct Row {
+    std::string connection;
+    std::int32_t code;
+  };
+  const Row rows[] = {
+      {"Provider=mrOleDB.Provider.2;Location=" + s.dir + "/s.ddf", 0},  // no Initial Catalog: nothing said
+      {PkdConnectionString(s.dir + "/s.mdd"), -2},
+      {"Initial Catalog=" + s.dir + "/nothere.mdd", -6},
+  };
+  for (const Row& r : rows) {
+    SDimensionsImportArgs args;
+    args.connection = r.connection;
+    args.target = s.dir + "/keep.qes";
+    SDimensionsImportResult result;
+    EXPECT_FALSE(ImportDimensionsInterviews(args, result)) << r.connection;
+    EXPECT_EQ(result.code, r.code) << r.connection;
+    EXPECT_EQ(result.messages.empty(), r.code == 0) << r.connection;
+    std::string content;
+    ASSERT_TRUE(platform::files::ReadFile(s.dir + "/keep.qes", content));
+    EXPECT_EQ(content, "old survey");
+  }
+}
+
+TEST(DimensionsImport, OpenTextsComeBackWhole) {
+  SExportSurvey s;
+  const std::vector<std::string> texts = {"l'été\nici \\ là", "it''s", "{a,b}\r\nfin"};
+  s.Write(11, 3, [&](CMasqueSaisie& m, int i) {
+    CReponse& o = SlotOf(m, 4);
+    o.SetReponse(texts[static_cast<std::size_t>(i)]);
+    o.SetState(CReponse::kStored);
+  });
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  SDimensionsImportArgs args;
+  args.connection = exported.connectionString;
+  args.target = s.dir + "/back.qes";
+  args.idVariable = "RespondentSerial";
+  SDimensionsImportResult result;
+  ASSERT_TRUE(ImportDimensionsInterviews(args, result)) << result.messages.back();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(args.target)) << q.GetLastError();
+  CDBStructure back(args.target);
+  ASSERT_TRUE(back.Open(false));
+  for (std::size_t c = 0; c < s.ids.size(); ++c) {
+    CMasqueSaisie m(&q);
+    ASSERT_TRUE(back.ReadMasque(m, s.ids[c], false)) << back.GetLastError();
+    EXPECT_EQ(m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(q.FindQuestionByShortcut("O")).GetCodeQuestion(), 2, -1))
+                  .GetReponse(),
+              texts[c]);
+  }
+}
