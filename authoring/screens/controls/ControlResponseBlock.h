@@ -1,0 +1,68 @@
+// CControlResponseBlock (kind 18): a bordered window that lays a grid of
+// panes out to fit their texts and makes one child control per pane: labels
+// (1), responses (2, 3, 20), entry fields (4, 5, 9) and response combos (7).
+// Its responses are numbered for keyboard entry per question; clicks and
+// typed codes change the screen's answers through ResponseBlockRules; Enter
+// or Tab in an entry stores its position and moves to the next question.
+#pragma once
+
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "authoring/screens/controls/ResponseBlockRules.h"
+
+namespace duvodi {
+
+class CControlOpen;
+class CScreenAnswers;
+
+struct SBlockCell {
+  SBlockPane m_pane;
+  std::string m_text;  // the caption (HTML)
+  std::uint32_t m_backColour = 0xFFFFFF;
+};
+
+// What the block asks of its screen window.
+struct SBlockScreen {
+  CScreenAnswers* m_answers = nullptr;
+  std::function<bool(int position, bool report)> m_storePosition;  // true when the answer is taken
+  std::function<void(CControlOpen&)> m_textChanged;
+  std::function<void(int action)> m_doAction;  // 1: the next screen
+};
+
+class CControlResponseBlock : public wxWindow {
+ public:
+  static constexpr int kClearAnswers = 32835;
+  // `rows` and `columns`: the model's first boundaries.
+  CControlResponseBlock(wxWindow* parent, int elementIndex, const wxPoint& origin, std::vector<SBlockCell> cells,
+                        std::vector<int> rows, std::vector<int> columns, SBlockScreen screen);
+
+  int ChildCount() const { return static_cast<int>(m_children.size()); }
+  wxWindow* Child(int pane) const;  // null for a pane without a control
+  const SBlockPane& Pane(int pane) const { return m_panes[static_cast<std::size_t>(pane)]; }
+  // The command 32835 of the context menu, on the pane it was opened on.
+  void ClearAnswersAt(int pane);
+  void FocusNextQuestion(int from, bool nextIfNone);
+
+ private:
+  void LayOut();
+  void Build();
+  void Clicked(int pane);
+  void SyncTicks();
+  void OnChildKey(int pane, wxKeyEvent& event);
+  void OnChildChar(int pane, wxKeyEvent& event);
+  int PaneOf(const wxWindow* child) const;
+  std::vector<SBlockCell> m_cells;
+  std::vector<SBlockPane> m_panes;
+  std::vector<int> m_rows, m_columns;
+  std::vector<CRectPixels> m_rects;
+  std::vector<wxWindow*> m_children;  // per pane, null without a control
+  SBlockScreen m_screen;
+  CBlockTypedCode m_typed;
+  int m_menuTarget = -1;
+};
+
+}  // namespace duvodi

@@ -1,0 +1,138 @@
+// A response block on a screen: its grid, codes, clicks, typed codes, arrow
+// keys, Enter in an entry and clearing, as the person answering meets them.
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "authoring/screens/controls/ControlEntry.h"
+#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/ScreenAnswers.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using duvodi::CControlResponseBlock;
+using duvodi::SBlockCell;
+
+namespace {
+
+SBlockCell BlockCell(int row, int column, std::int16_t kind, int position, std::int32_t code, std::string text) {
+  SBlockCell c;
+  c.m_pane.m_row = row;
+  c.m_pane.m_column = column;
+  c.m_pane.m_kind = kind;
+  c.m_pane.m_position = position;
+  c.m_pane.m_code = code;
+  c.m_pane.m_hasControl = true;
+  c.m_text = std::move(text);
+  return c;
+}
+
+TEST(ControlResponseBlock, AGridOfTwoQuestionsAnsweredByMouseAndKeys) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "block", wxPoint(0, 0), wxSize(500, 300));
+  wxPanel* screen = new wxPanel(frame);
+  // Column 0: question at position 1 (exclusive); column 1: position 2
+  // (non-exclusive); a numeric entry for position 3 below.
+  std::vector<SBlockCell> cells = {
+      BlockCell(0, 0, 1, -1, 0, "<b>Boisson</b> pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "e du matin, avant le travail"),
+      BlockCell(0, 1, 1, -1, 0, "Aussi"),
+      BlockCell(1, 0, 2, 1, 1, "Caf\xC3\xA9"), BlockCell(1, 1, 3, 2, 1, "Caf\xC3\xA9"),
+      BlockCell(2, 0, 2, 1, 2, "Th\xC3\xA9"),  BlockCell(2, 1, 3, 2, 2, "Th\xC3\xA9"),
+      BlockCell(3, 0, 2, 1, 3, "Jus"),         BlockCell(3, 1, 3, 2, 3, "Jus"),
+      BlockCell(4, 0, 4, 3, 0, ""),
+  };
+  duvodi::CScreenAnswers answers;
+  std::vector<std::pair<int, bool>> stored;
+  std::vector<int> actions;
+  duvodi::SBlockScreen hooks;
+  hooks.m_answers = &answers;
+  hooks.m_storePosition = [&](int position, bool report) {
+    stored.emplace_back(position, report);
+    return true;
+  };
+  hooks.m_doAction = [&](int action) { actions.push_back(action); };
+  auto* block = new CControlResponseBlock(screen, 4, wxPoint(10, 10), cells, {0, 20, 44, 68, 92, 120},
+                                          {0, 120, 240}, hooks);
+  EXPECT_EQ(block->GetId(), 1004);
+  // The long caption needs more than its 20 pixels: the whole first row grows.
+  const int firstRow = block->Child(0)->GetSize().y;
+  EXPECT_GT(firstRow, 20);
+  EXPECT_EQ(block->Child(1)->GetSize().y, firstRow);
+  EXPECT_EQ(block->Child(0)->GetSize().x, 120) << "columns keep their widths";
+  // Fitted to its panes (the toolkit may round the border by a pixel).
+  EXPECT_NEAR(block->GetClientSize().x, 240, 1);
+  EXPECT_NEAR(block->GetClientSize().y, firstRow + 24 * 3 + 28, 1);
+  EXPECT_EQ(block->Pane(2).m_entryCode, "1");
+  EXPECT_EQ(block->Pane(6).m_entryCode, "3");
+  EXPECT_EQ(block->Pane(7).m_entryCode, "3");
+  EXPECT_EQ(block->Pane(8).m_entryCode, "");
+  frame->Show();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 3000));
+  wxUIActionSimulator user;
+  user.MouseMove(screen->ClientToScreen(wxPoint(480, 280)));
+  nuvtest::PumpRounds(10);
+  // A click on "Thé" of the first question.
+  wxWindow* the = block->Child(4);
+  user.MouseMove(the->ClientToScreen(wxPoint(8, the->GetSize().y / 2)));
+  nuvtest::PumpRounds(3);
+  user.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !answers.Get(1).empty(); }, 2000));
+  EXPECT_EQ(answers.Get(1), (std::vector<std::int32_t>{2}));
+  EXPECT_TRUE(static_cast<duvodi::CControlResponse*>(the)->IsTicked());
+  EXPECT_EQ(stored.back(), std::make_pair(1, false));
+  // The typed code 3 on the focused response picks "Jus" and goes on to the
+  // next pane of another question ("Jus" of the second).
+  the->SetFocus();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == the; }, 2000));
+  user.Char('3');
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return answers.Get(1) == std::vector<std::int32_t>{3}; }, 2000));
+  EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(the)->IsTicked());
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == block->Child(7); }, 2000));
+  // Up to the row above in the same column, then the space bar ticks it.
+  user.Char(WXK_UP);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == block->Child(5); }, 2000));
+  user.Char(' ');
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return answers.Get(2) == std::vector<std::int32_t>{2}; }, 2000));
+  // Enter in the entry stores its position and, with no question after it,
+  // goes to the next screen.
+  block->Child(8)->SetFocus();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == block->Child(8); }, 2000));
+  user.Char('5');
+  user.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return !actions.empty(); }, 2000));
+  EXPECT_EQ(actions, (std::vector<int>{1}));
+  EXPECT_EQ(stored.back(), std::make_pair(3, true));
+  EXPECT_EQ(static_cast<duvodi::CControlOpen*>(block->Child(8))->GetText(), "5");
+  if (const char* dir = std::getenv("NUV_SCREENSHOT_DIR"); dir && *dir) {
+    nuvtest::PumpRounds(10);
+    wxClientDC client(screen);
+    wxBitmap shot(270, 220, 24);
+    wxMemoryDC dc(shot);
+    dc.Blit(0, 0, 270, 220, &client, 0, 0);
+    dc.SelectObject(wxNullBitmap);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    shot.SaveFile(std::string(dir) + "/duvodi-screen-response-block.png", wxBITMAP_TYPE_PNG);
+  }
+  // Clearing a response's question: no tick, no answer, never -1; on the
+  // entry it does nothing.
+  block->ClearAnswersAt(6);
+  EXPECT_TRUE(answers.Get(1).empty());
+  EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(block->Child(6))->IsTicked());
+  EXPECT_EQ(answers.Get(2), (std::vector<std::int32_t>{2})) << "the other question keeps its answer";
+  const std::size_t before = stored.size();
+  block->ClearAnswersAt(8);
+  EXPECT_EQ(stored.size(), before);
+  frame->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+}  // namespace
