@@ -3,6 +3,9 @@
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <string>
+
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlEntry.h"
 #include "authoring/screens/controls/ControlResponse.h"
@@ -148,9 +151,12 @@ void CControlResponseBlock::Build() {
                                  p.m_kind != 5, false);
         break;
       }
-      case 7:
-        child = new CControlCombo(this, 1000 + index, rect, 7);
+      case 7: {
+        auto* combo = new CControlCombo(this, 1000 + index, rect, 7);
+        if (m_screen.m_fillCombo) m_screen.m_fillCombo(*combo, index);
+        child = combo;
         break;
+      }
       default:
         break;
     }
@@ -183,6 +189,73 @@ void CControlResponseBlock::FocusNextQuestion(int from, bool nextIfNone) {
     return;
   }
   if (nextIfNone && m_screen.m_doAction) m_screen.m_doAction(1);
+}
+
+bool CControlResponseBlock::HasPosition(int position) const {
+  return std::any_of(m_panes.begin(), m_panes.end(), [&](const SBlockPane& p) { return p.m_position == position; });
+}
+
+bool CControlResponseBlock::FindResponseChild(int position, std::int32_t code, int& pane) const {
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    const SBlockPane& p = m_panes[i];
+    const bool response = p.m_kind == 2 || p.m_kind == 3 || p.m_kind == 9 || p.m_kind == 20;
+    if (!m_children[i] || !response || p.m_position != position || p.m_code != code) continue;
+    pane = static_cast<int>(i);
+    return !p.m_readOnly;
+  }
+  return false;
+}
+
+bool CControlResponseBlock::GetEntryText(std::int16_t kind, int position, std::string& text) const {
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    if (m_panes[i].m_kind != kind || m_panes[i].m_position != position) continue;
+    if (auto* open = dynamic_cast<CControlOpen*>(m_children[i])) {
+      text = open->GetText();
+      return true;
+    }
+  }
+  return false;
+}
+
+void CControlResponseBlock::SetEntryText(std::int16_t kind, int position, const std::string& text) {
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    if (m_panes[i].m_kind != kind || m_panes[i].m_position != position) continue;
+    if (auto* open = dynamic_cast<CControlOpen*>(m_children[i])) {
+      open->SetText(text);
+      return;
+    }
+  }
+}
+
+void CControlResponseBlock::RestoreAnswers(int position, const std::vector<std::int32_t>& codes, int typicalType) {
+  if (!m_screen.m_answers) return;
+  CScreenAnswers& answers = *m_screen.m_answers;
+  int pane = -1;
+  switch (typicalType) {
+    case 2:
+      for (std::int32_t code : codes)
+        if (FindResponseChild(position, code, pane)) answers.AppendAnswer(position, code);
+      break;
+    case 7:
+      if (codes.empty()) break;
+      for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        auto* combo = dynamic_cast<CControlCombo*>(m_children[i]);
+        if (!combo || m_panes[i].m_kind != 7 || m_panes[i].m_position != position) continue;
+        combo->SelectByData(codes.front());
+        answers.SetAnswer(position, codes.front());
+      }
+      break;
+    case 9:
+      for (std::size_t k = 0; k < codes.size(); ++k) {
+        if (codes[k] < -2 || !FindResponseChild(position, codes[k], pane)) continue;
+        answers.AppendAnswer(position, codes[k]);
+        if (auto* rank = dynamic_cast<CControlOpen*>(m_children[static_cast<std::size_t>(pane)]))
+          rank->SetText(std::to_string(k + 1));
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void CControlResponseBlock::OnChildKey(int pane, wxKeyEvent& event) {

@@ -16,6 +16,7 @@
 
 namespace duvodi {
 
+class CControlCombo;
 class CControlOpen;
 class CScreenAnswers;
 
@@ -31,6 +32,7 @@ struct SBlockScreen {
   std::function<bool(int position, bool report)> m_storePosition;  // true when the answer is taken
   std::function<void(CControlOpen&)> m_textChanged;
   std::function<void(int action)> m_doAction;  // 1: the next screen
+  std::function<void(CControlCombo& combo, int pane)> m_fillCombo;
 };
 
 class CControlResponseBlock : public wxWindow {
@@ -47,6 +49,19 @@ class CControlResponseBlock : public wxWindow {
   void ClearAnswersAt(int pane);
   void FocusNextQuestion(int from, bool nextIfNone);
 
+  bool HasPosition(int position) const;
+  // The first response or rank entry (2, 3, 9, 20) of the position with that
+  // code, in `pane`; false when there is none or it is read-only.
+  bool FindResponseChild(int position, std::int32_t code, int& pane) const;
+  // The text of the position's first numeric (4) or open (5) entry.
+  bool GetNumericText(int position, std::string& text) const { return GetEntryText(4, position, text); }
+  bool GetOpenText(int position, std::string& text) const { return GetEntryText(5, position, text); }
+  void SetNumericText(int position, const std::string& text) { SetEntryText(4, position, text); }
+  void SetOpenText(int position, const std::string& text) { SetEntryText(5, position, text); }
+  // Stored answers put back by the block's typical control type: 2
+  // responses, 7 combos, 9 rank entries (each gets its rank); others nothing.
+  void RestoreAnswers(int position, const std::vector<std::int32_t>& codes, int typicalType);
+
  private:
   void LayOut();
   void Build();
@@ -55,6 +70,8 @@ class CControlResponseBlock : public wxWindow {
   void OnChildKey(int pane, wxKeyEvent& event);
   void OnChildChar(int pane, wxKeyEvent& event);
   int PaneOf(const wxWindow* child) const;
+  bool GetEntryText(std::int16_t kind, int position, std::string& text) const;
+  void SetEntryText(std::int16_t kind, int position, const std::string& text);
   std::vector<SBlockCell> m_cells;
   std::vector<SBlockPane> m_panes;
   std::vector<int> m_rows, m_columns;

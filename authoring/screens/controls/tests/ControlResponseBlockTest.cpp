@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/choice.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlEntry.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
@@ -131,6 +133,62 @@ TEST(ControlResponseBlock, AGridOfTwoQuestionsAnsweredByMouseAndKeys) {
   const std::size_t before = stored.size();
   block->ClearAnswersAt(8);
   EXPECT_EQ(stored.size(), before);
+  frame->Destroy();
+  nuvtest::PumpRounds(5);
+}
+
+TEST(ControlResponseBlock, StoredAnswersArePutBackIntoResponsesRanksAndCombos) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "block", wxPoint(0, 0), wxSize(500, 300));
+  // Position 1: three rank entries (codes 1-3, the third read-only);
+  // position 2: a combo; position 3: numeric and open entries; position 4:
+  // exclusive responses.
+  std::vector<SBlockCell> cells = {BlockCell(0, 0, 9, 1, 1, ""), BlockCell(1, 0, 9, 1, 2, ""),
+                                   BlockCell(2, 0, 9, 1, 3, ""), BlockCell(0, 1, 7, 2, 0, ""),
+                                   BlockCell(1, 1, 4, 3, 0, ""), BlockCell(2, 1, 5, 3, 0, ""),
+                                   BlockCell(3, 0, 2, 4, 1, "Oui"), BlockCell(3, 1, 2, 4, 2, "Non")};
+  cells[2].m_pane.m_readOnly = true;
+  duvodi::CScreenAnswers answers;
+  duvodi::SBlockScreen hooks;
+  hooks.m_answers = &answers;
+  std::vector<int> filled;
+  hooks.m_fillCombo = [&](duvodi::CControlCombo& combo, int pane) {
+    filled.push_back(pane);
+    combo.AddItem("Paris", 75);
+    combo.AddItem("Lyon", 69);
+  };
+  auto* block = new CControlResponseBlock(frame, 0, wxPoint(0, 0), cells, {0, 24, 48, 72, 96}, {0, 100, 200}, hooks);
+  EXPECT_EQ(filled, (std::vector<int>{3})) << "the screen fills the combo";
+  EXPECT_TRUE(block->HasPosition(3));
+  EXPECT_FALSE(block->HasPosition(9));
+  int pane = -1;
+  EXPECT_TRUE(block->FindResponseChild(1, 2, pane));
+  EXPECT_EQ(pane, 1);
+  EXPECT_FALSE(block->FindResponseChild(1, 3, pane)) << "read-only";
+  EXPECT_FALSE(block->FindResponseChild(1, 7, pane));
+  // Ranks: the codes in order give the ranks; a read-only entry is left.
+  block->RestoreAnswers(1, {2, 1, 3}, 9);
+  EXPECT_EQ(answers.Get(1), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(static_cast<duvodi::CControlOpen*>(block->Child(1))->GetText(), "1");
+  EXPECT_EQ(static_cast<duvodi::CControlOpen*>(block->Child(0))->GetText(), "2");
+  EXPECT_EQ(static_cast<duvodi::CControlOpen*>(block->Child(2))->GetText(), "");
+  block->RestoreAnswers(2, {69}, 7);
+  EXPECT_EQ(answers.Get(2), (std::vector<std::int32_t>{69}));
+  EXPECT_EQ(static_cast<wxChoice*>(block->Child(3))->GetStringSelection(), "Lyon");
+  block->RestoreAnswers(2, {}, 7);
+  EXPECT_EQ(answers.Get(2), (std::vector<std::int32_t>{69})) << "no code: the combo keeps its choice";
+  block->RestoreAnswers(4, {2, 5}, 2);
+  EXPECT_EQ(answers.Get(4), (std::vector<std::int32_t>{2})) << "a code without a response is left out";
+  block->RestoreAnswers(4, {1}, 3);
+  EXPECT_EQ(answers.Get(4), (std::vector<std::int32_t>{2})) << "another typical type: nothing";
+  block->SetNumericText(3, "42");
+  block->SetOpenText(3, "Bien");
+  std::string text;
+  EXPECT_TRUE(block->GetNumericText(3, text));
+  EXPECT_EQ(text, "42");
+  EXPECT_TRUE(block->GetOpenText(3, text));
+  EXPECT_EQ(text, "Bien");
+  EXPECT_FALSE(block->GetNumericText(4, text));
   frame->Destroy();
   nuvtest::PumpRounds(5);
 }
