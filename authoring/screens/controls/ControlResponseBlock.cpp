@@ -13,6 +13,7 @@
 #include "authoring/screens/controls/ScreenAnswers.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 
 namespace duvodi {
@@ -256,6 +257,17 @@ void CControlResponseBlock::RestoreAnswers(int position, const std::vector<std::
     default:
       break;
   }
+}
+
+bool CControlResponseBlock::CheckRanks(int position, std::vector<std::int32_t>& codes, bool report,
+                                       const CQuestion* question, int typicalType, CMasqueSaisie* engine) {
+  std::vector<std::string> texts(m_panes.size());
+  for (std::size_t i = 0; i < m_panes.size(); ++i)
+    if (auto* open = dynamic_cast<CControlOpen*>(m_children[i])) texts[i] = open->GetText();
+  CMasqueSaisie::ErrorPtr error;
+  if (CheckBlockRanks(m_panes, texts, position, question, typicalType, engine, codes, error)) return true;
+  if (report && error && !error->m_message.empty()) AfxMessageBox(error->m_message, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 void CControlResponseBlock::OnChildKey(int pane, wxKeyEvent& event) {

@@ -61,6 +61,10 @@ class CControlResponseBlock : public wxWindow {
   // Stored answers put back by the block's typical control type: 2
   // responses, 7 combos, 9 rank entries (each gets its rank); others nothing.
   void RestoreAnswers(int position, const std::vector<std::int32_t>& codes, int typicalType);
+  // The rank check of the position with its entries' texts (see
+  // CheckBlockRanks); a refusal's message is shown when `report` is set.
+  bool CheckRanks(int position, std::vector<std::int32_t>& codes, bool report, const CQuestion* question,
+                  int typicalType, CMasqueSaisie* engine);
 
  private:
   void LayOut();

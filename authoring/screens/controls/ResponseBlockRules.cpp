@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "authoring/screens/controls/ScreenAnswers.h"
+#include "nuvcmn/Question.h"
 
 namespace duvodi {
 
@@ -188,6 +189,32 @@ int NextBlockQuestion(const std::vector<SBlockPane>& panes, int from) {
   for (int i = from + 1; i < Count(panes); ++i)
     if (Focusable(panes, i) && panes[static_cast<std::size_t>(i)].m_position != position) return i;
   return -1;
+}
+
+bool CheckBlockRanks(const std::vector<SBlockPane>& panes, const std::vector<std::string>& texts, int position,
+                     const CQuestion* question, int typicalType, CMasqueSaisie* engine,
+                     std::vector<std::int32_t>& codes, CMasqueSaisie::ErrorPtr& error) {
+  if (!question) return false;
+  if (typicalType == 2 || typicalType == 7) return true;
+  if (typicalType != 9) return false;
+  std::vector<std::int32_t> responseCodes;
+  question->DonnerCodeModalites(responseCodes);
+  std::vector<std::string> ranks(responseCodes.size());
+  bool noAnswer = false;
+  for (std::size_t i = 0; i < panes.size(); ++i) {
+    const SBlockPane& p = panes[i];
+    if (p.m_position != position) continue;
+    if (p.m_kind == 20 && p.m_ticked) {
+      codes.push_back(p.m_code);
+      noAnswer = true;
+    } else if (p.m_kind == 9 && i < texts.size() && !texts[i].empty()) {
+      const auto at = std::find(responseCodes.begin(), responseCodes.end(), p.m_code);
+      if (at != responseCodes.end()) ranks[static_cast<std::size_t>(at - responseCodes.begin())] = texts[i];
+    }
+  }
+  if (noAnswer) return true;
+  if (!engine) return true;
+  return engine->EstReponseRangOk(position, ranks, codes, true, error);
 }
 
 CBlockTypedCode::SMatch CBlockTypedCode::Type(const std::vector<SBlockPane>& panes, int child, char c) {

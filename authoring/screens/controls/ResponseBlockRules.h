@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "nuvcmn/RectDouble.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+
+class CQuestion;
 
 namespace duvodi {
 
@@ -58,6 +61,15 @@ int BlockChildLeft(const std::vector<SBlockPane>& panes, int from);
 // The first pane of another position after `from` (-1: the first pane that
 // can take the focus); no wrapping.
 int NextBlockQuestion(const std::vector<SBlockPane>& panes, int from);
+
+// The rank check of the block's question when the position is left: by the
+// block's typical control type, 2 and 7 pass, 9 checks its rank entries
+// (`texts[i]`: what rank entry pane i holds), anything else fails. A ticked
+// no-answer button passes with its code in `codes`, without the engine.
+// Without an engine the ranks pass; with one, a refusal gives its error.
+bool CheckBlockRanks(const std::vector<SBlockPane>& panes, const std::vector<std::string>& texts, int position,
+                     const CQuestion* question, int typicalType, CMasqueSaisie* engine,
+                     std::vector<std::int32_t>& codes, CMasqueSaisie::ErrorPtr& error);
 
 // The characters typed on a response of the block, until they are as long
 // as its entry code.

@@ -14,11 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "SurveyFixture.h"
 #include "authoring/screens/controls/ControlCombo.h"
 #include "authoring/screens/controls/ControlEntry.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
 #include "authoring/screens/controls/ScreenAnswers.h"
+#include "nuvcmn/Question.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::CControlResponseBlock;
@@ -191,6 +195,47 @@ TEST(ControlResponseBlock, StoredAnswersArePutBackIntoResponsesRanksAndCombos) {
   EXPECT_FALSE(block->GetNumericText(4, text));
   frame->Destroy();
   nuvtest::PumpRounds(5);
+}
+
+TEST(ControlResponseBlock, TypedRanksAreCheckedByTheEngineWithItsMessage) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  auto q = nuvtest::MakeSurvey();
+  q->PreparerSaisie();
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(m.Creer(1));
+  const int slot = m.TrouverCodeQuestion(nuvtest::SurveyIds::kMulti, 2, -1);
+  ASSERT_GE(slot, 0);
+  const CQuestion& multi = q->GetQuestion(m.GetReponse(slot).GetQuestionIndex());
+  std::vector<std::int32_t> responseCodes;
+  multi.DonnerCodeModalites(responseCodes);
+  ASSERT_GE(responseCodes.size(), 2u);
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "ranks", wxPoint(0, 0), wxSize(400, 200));
+  std::vector<SBlockCell> cells = {BlockCell(0, 0, 9, slot, responseCodes[0], ""),
+                                   BlockCell(1, 0, 9, slot, responseCodes[1], "")};
+  duvodi::CScreenAnswers answers;
+  duvodi::SBlockScreen hooks;
+  hooks.m_answers = &answers;
+  auto* block = new CControlResponseBlock(frame, 0, wxPoint(0, 0), cells, {0, 24, 48}, {0, 80}, hooks);
+  auto* first = static_cast<duvodi::CControlOpen*>(block->Child(0));
+  auto* second = static_cast<duvodi::CControlOpen*>(block->Child(1));
+  first->SetText("2");
+  second->SetText("1");
+  std::vector<std::int32_t> codes;
+  nuvtest::Prompter().Reset();
+  EXPECT_TRUE(block->CheckRanks(slot, codes, true, &multi, 9, &m));
+  EXPECT_EQ(codes, (std::vector<std::int32_t>{responseCodes[1], responseCodes[0]}));
+  EXPECT_TRUE(nuvtest::Prompter().History().empty());
+  second->SetText("3");  // a gap
+  codes.clear();
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  EXPECT_FALSE(block->CheckRanks(slot, codes, true, &multi, 9, &m));
+  ASSERT_EQ(nuvtest::Prompter().History().size(), 1u) << "the engine's message";
+  EXPECT_FALSE(nuvtest::Prompter().History().front().text.empty());
+  nuvtest::Prompter().Reset();
+  EXPECT_FALSE(block->CheckRanks(slot, codes, false, &multi, 9, &m));
+  EXPECT_TRUE(nuvtest::Prompter().History().empty()) << "not reported";
+  frame->Destroy();
+  nuvtest::PumpRounds(3);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "SurveyFixture.h"
 #include "authoring/screens/controls/ResponseBlockRules.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
 #include "authoring/screens/controls/ScreenAnswers.h"
 
 using duvodi::SBlockPane;
@@ -162,6 +165,56 @@ TEST(ResponseBlockRules, TypedCodesWaitForTheirLengthAndClearWhenNothingMatches)
   EXPECT_EQ(typed.Type(panes, 0, '9').m_pane, -1);
   EXPECT_EQ(typed.Typed(), "") << "no response coded 99: cleared silently";
   EXPECT_EQ(typed.Type(panes, 13, '1').m_pane, 13) << "the other question's one-digit code";
+}
+
+TEST(ResponseBlockRules, RanksAreCheckedByTheEngineUnlessNoAnswerIsTicked) {
+  auto q = nuvtest::MakeSurvey();
+  q->PreparerSaisie();
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(m.Creer(1));
+  const int slot = m.TrouverCodeQuestion(nuvtest::SurveyIds::kMulti, 2, -1);
+  ASSERT_GE(slot, 0);
+  const CQuestion& multi = q->GetQuestion(m.GetReponse(slot).GetQuestionIndex());
+  std::vector<std::int32_t> responseCodes;
+  multi.DonnerCodeModalites(responseCodes);
+  ASSERT_GE(responseCodes.size(), 3u);
+  // Rank entries for the first three responses, then a no-answer button.
+  std::vector<SBlockPane> panes;
+  for (int i = 0; i < 3; ++i) panes.push_back(BlockPane(i, 0, 9, slot, responseCodes[static_cast<std::size_t>(i)]));
+  panes.push_back(BlockPane(3, 0, 20, slot, 99));
+  const struct {
+    const char* what;
+    std::vector<std::string> texts;
+    bool noAnswer;
+    int typicalType;
+    bool withEngine, ok;
+    std::vector<std::int32_t> codes;
+  } cases[] = {
+      {"ranks in order", {"2", "1", "", ""}, false, 9, true, true, {responseCodes[1], responseCodes[0]}},
+      {"a gap is refused", {"1", "3", "", ""}, false, 9, true, false, {}},
+      {"twice the same is refused", {"1", "1", "", ""}, false, 9, true, false, {}},
+      {"no-answer ticked: no engine asked", {"1", "1", "", ""}, true, 9, true, true, {99}},
+      {"no engine: passes", {"1", "1", "", ""}, false, 9, false, true, {}},
+      {"responses pass", {"x", "", "", ""}, false, 2, true, true, {}},
+      {"combos pass", {"x", "", "", ""}, false, 7, true, true, {}},
+      {"other types fail", {"1", "", "", ""}, false, 4, true, false, {}},
+  };
+  for (const auto& c : cases) {
+    panes[3].m_ticked = c.noAnswer;
+    std::vector<std::int32_t> codes;
+    CMasqueSaisie::ErrorPtr error;
+    const bool ok = duvodi::CheckBlockRanks(panes, c.texts, slot, &multi, c.typicalType, c.withEngine ? &m : nullptr,
+                                            codes, error);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (ok) {
+      EXPECT_EQ(codes, c.codes) << c.what;
+    } else if (c.typicalType == 9) {
+      EXPECT_TRUE(error && !error->m_message.empty()) << c.what << ": the engine's message";
+    }
+  }
+  std::vector<std::int32_t> codes;
+  CMasqueSaisie::ErrorPtr error;
+  EXPECT_FALSE(duvodi::CheckBlockRanks(panes, {}, slot, nullptr, 9, &m, codes, error)) << "no question";
 }
 
 }  // namespace
