@@ -3,7 +3,10 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "authoring/screens/controls/ControlBase.h"
+#include "authoring/screens/controls/ControlStatic.h"
 #include "authoring/screens/controls/ResponseGeometry.h"
+#include "authoring/testrun/browser/PlayMedia.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/PrivateMessages.h"
 
@@ -87,6 +90,12 @@ CControlResponse::CControlResponse(wxWindow* parent, int id, const wxRect& rect,
     platform::ui::SendMessage(GetParent(), kMsgContextMenu, 0, platform::ui::ToLParam(this));
     event.Skip();
   });
+  if (MediaGetsPlayButton(m_look.m_mediaType)) {
+    const CRectPixels r = PlayButtonRect(rect.width, rect.height);
+    auto* button = new testrun::CPlayButton(this, 900, wxPoint(r.left, r.top));
+    button->m_onClick = [this] { platform::ui::SendMessage(GetParent(), kMsgPlay, m_look.m_elementIndex, 0); };
+    m_playButton = button;
+  }
 }
 
 void CControlResponse::SetTicked(bool ticked) {
@@ -111,8 +120,17 @@ void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) c
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(2, 2, size.x - 4, size.y - 4);
   }
+  if (m_look.m_picture.IsOk()) {
+    SElementLook picture;
+    picture.m_picture = m_look.m_picture;
+    picture.m_stretch = m_look.m_stretch;
+    picture.m_keepProportions = m_look.m_keepProportions;
+    picture.m_imageAlignment = m_look.m_imageAlignment;
+    DrawElementImage(dc, picture,
+                     wxRect(wxPoint(g.m_pictureX, g.m_pictureY), wxPoint(g.m_pictureWidth - 1, g.m_pictureHeight - 1)));
+  }
   if (!text.empty()) {
-    const CRectPixels rect{g.m_captionX, 0, size.x, size.y};
+    const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, m_playButton != nullptr);
     CHTMLDrawer::DrawHTMLText(dc, text, m_look.m_font, m_look.m_textColour, rect,
                               CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak | CHTMLDrawer::kVCenter);
   }
@@ -121,6 +139,7 @@ void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) c
 void CControlResponse::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   DrawResponse(dc, GetClientSize(), m_ticked || m_pressed);
+  if (m_playButton) m_playButton->Refresh(false);
 }
 
 void CControlResponse::OnLeftDown(wxMouseEvent&) {

@@ -3,8 +3,11 @@
 // a frame, then the caption (HTML), with the entry code in front when asked.
 // It draws the ticked state its owner keeps and reports a click to the
 // parent (1038, lParam this) without changing it; a right click sends 1043.
+// Its picture sits between the indicator and the caption; a sound or an
+// animation gets a play button whose click goes to the parent as 1034.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/control.h>
 
 #include <cstdint>
@@ -27,16 +30,23 @@ struct SResponseLook {
   bool m_prefixWithCode = false;
   std::string m_caption, m_entryCode;
   CPolice m_font{"Arial", 10};
+  // The element's picture and media.
+  wxBitmap m_picture;
+  bool m_stretch = false, m_keepProportions = false;
+  int m_imageAlignment = 0;  // 0 centre, 1 left, 2 right
+  int m_mediaType = -1;      // a sound or an animation gets a play button
+  int m_elementIndex = 0;    // told to the parent when it is clicked
 };
 
 class CControlResponse : public wxControl {
  public:
-  enum : unsigned { kMsgClicked = 1038, kMsgContextMenu = 1043 };
+  enum : unsigned { kMsgPlay = 1034, kMsgClicked = 1038, kMsgContextMenu = 1043 };
   CControlResponse(wxWindow* parent, int id, const wxRect& rect, SResponseLook look);
 
   bool IsTicked() const { return m_ticked; }
   void SetTicked(bool ticked);  // the owner's; repaints
   const SResponseLook& GetLook() const { return m_look; }
+  wxWindow* GetPlayButton() const { return m_playButton; }
   // The whole control, ticked or not (the pressed look is drawn ticked).
   void DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const;
 
@@ -48,6 +58,7 @@ class CControlResponse : public wxControl {
   SResponseLook m_look;
   bool m_ticked = false;
   bool m_pressed = false;
+  wxWindow* m_playButton = nullptr;
 };
 
 }  // namespace duvodi
