@@ -152,6 +152,10 @@ class CRightReconciliationPage : public wxPanel {
   // The difference dialogs of the focus rows; true when a change ran.
   bool OnViewQuestionDifferences(IQuestionDiffsDialog& dialog);
   bool OnViewResponseDifferences(IResponseDiffsDialog& dialog);
+  // "New Question" / "New Response" of those dialogs.
+  bool SplitIntoNewQuestion(nuvra_wave::CQuestion& question, ::CQuestion& source,
+                            nuvra_wave::CVolume& volume);
+  bool SplitIntoNewResponse(nuvra_wave::CModality& response, const CModalite& source);
 
   // Removals as of the shown wave; true when the command ran.
   bool RemoveCampaignResponse(nuvra_wave::CModality* response);
