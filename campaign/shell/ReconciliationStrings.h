@@ -35,6 +35,7 @@ inline constexpr unsigned IDS_REMOVE_QUESTION = 63354;
 inline constexpr unsigned IDS_REORDER_QUESTIONS = 63499;
 inline constexpr unsigned IDS_MISSING_MATCHED_QUESTION = 63556;
 inline constexpr unsigned IDS_REMATCH_RESPONSE = 63342;
+inline constexpr unsigned IDS_MERGE_RESPONSES = 63325;
 inline constexpr unsigned IDS_NEW_QUESTION_FROM_SOURCE = 63315;
 inline constexpr unsigned IDS_NEW_RESPONSE_FROM_SOURCE = 63319;
 inline constexpr unsigned IDS_REMATCH_QUESTION = 63343;

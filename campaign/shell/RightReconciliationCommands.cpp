@@ -312,11 +312,20 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
     enable(ID_BREAK_QUESTION_MATCHING, campaignSide && SourceQuestionOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_QUESTION, !campaignSide && SourceQuestionOfRow(row) != nullptr);
     enable(ID_REMATCH_SOURCE_QUESTION, CanStartQuestionDrag(row, column));
+    const nuvra_wave::CQuestion* question = QuestionOfRow(row);
+    enable(ID_REMOVE_CAMPAIGN_QUESTION, question && !IsDeletedInWave(question->DeletionWaveID) &&
+                                            IsCampaignQuestionTextColumn(column));
   } else if (m_currentQuestion) {
     const bool campaignSide = ResponseOfRow(row) != nullptr;
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_RESPONSE, !campaignSide && SourceResponseOfRow(row) != nullptr);
-    enable(ID_REMATCH_SOURCE_RESPONSE, CanStartResponseRematch(row, column));
+    const nuvra_wave::CModality* response = ResponseOfRow(row);
+    const bool live = response && !IsDeletedInWave(response->DeletionWaveID);
+    enable(ID_REMATCH_SOURCE_RESPONSE,
+           CanStartResponseRematch(row, column) && (!response || !m_pendingMerge));
+    enable(ID_REMOVE_CAMPAIGN_RESPONSE, live && IsCampaignResponseTextColumn(column));
+    enable(ID_MERGE_CAMPAIGN_RESPONSE,
+           live && !m_pendingMerge && IsCampaignResponseTextColumn(column));
   }
   return true;
 }
@@ -338,6 +347,16 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
     case ID_REMATCH_SOURCE_QUESTION:
       m_rematchQuestionCell = {m_questionGrid->GetFocusRow(), m_questionGrid->GetFocusColumn()};
       m_pendingQuestionRematch = true;
+      return true;
+    case ID_MERGE_CAMPAIGN_RESPONSE:
+      m_mergeCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};
+      m_pendingMerge = true;
+      return true;
+    case ID_REMOVE_CAMPAIGN_QUESTION:
+      RemoveCampaignQuestion(QuestionOfRow(m_questionGrid->GetFocusRow()), true);
+      return true;
+    case ID_REMOVE_CAMPAIGN_RESPONSE:
+      RemoveCampaignResponse(ResponseOfRow(m_responseGrid->GetFocusRow()));
       return true;
     case ID_REMATCH_SOURCE_RESPONSE:
       m_rematchResponseCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};

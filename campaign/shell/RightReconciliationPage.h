@@ -78,6 +78,9 @@ inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
 inline constexpr unsigned ID_MOVE_RESPONSE_TOP = 32905;
 inline constexpr unsigned ID_REMATCH_SOURCE_QUESTION = 32812;
 inline constexpr unsigned ID_REMATCH_SOURCE_RESPONSE = 32815;
+inline constexpr unsigned ID_MERGE_CAMPAIGN_RESPONSE = 32817;
+inline constexpr unsigned ID_REMOVE_CAMPAIGN_QUESTION = 32808;
+inline constexpr unsigned ID_REMOVE_CAMPAIGN_RESPONSE = 32810;
 
 class IFixAllDialog;
 class IQuestionDiffsDialog;
@@ -204,6 +207,12 @@ class CRightReconciliationPage : public wxPanel {
   void CancelResponseRematch();
   bool IsQuestionRematchArmed() const { return m_pendingQuestionRematch; }
   bool IsResponseRematchArmed() const { return m_pendingResponseRematch; }
+  bool IsMergeArmed() const { return m_pendingMerge; }
+  bool IsMergeTarget(int mergeRow, int targetRow, int targetColumn) const;
+  bool ConfirmMerge(int mergeRow, int targetRow);
+  // The response of `merge` folded into that of `target` as of the shown wave.
+  bool MergeResponses(int mergeRow, int targetRow);
+  void CancelMerge();
 
   // Row lookups shared by every operation.
   nuvra_wave::CQuestion* QuestionOfRow(int row) const;
@@ -310,6 +319,8 @@ class CRightReconciliationPage : public wxPanel {
   std::pair<int, int> m_rematchQuestionCell{-1, -1}, m_rematchResponseCell{-1, -1};
   bool m_questionDragging = false, m_responseDragging = false;
   bool m_draggingSourceResponse = false;
+  bool m_pendingMerge = false;
+  std::pair<int, int> m_mergeCell{-1, -1};
 };
 
 }  // namespace tide

@@ -11,7 +11,9 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/DeepCommands.h"
 #include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationStrings.h"
@@ -321,10 +323,67 @@ void CRightReconciliationPage::OnQuestionGridClick(int row, int column) {
 
 void CRightReconciliationPage::OnResponseGridClick(int row, int column) {
   CancelQuestionRematch();
-  if (!m_pendingResponseRematch) return;
-  const int source = m_rematchResponseCell.first;
-  if (IsResponseRematchTarget(source, row, column)) CompleteResponseRematch(source, row);
-  CancelResponseRematch();
+  if (m_pendingResponseRematch) {
+    const int source = m_rematchResponseCell.first;
+    if (IsResponseRematchTarget(source, row, column)) CompleteResponseRematch(source, row);
+    CancelResponseRematch();
+  } else if (m_pendingMerge) {
+    const int merged = m_mergeCell.first;
+    if (IsMergeTarget(merged, row, column) && ConfirmMerge(merged, row)) MergeResponses(merged, row);
+    CancelMerge();
+  }
+}
+
+bool CRightReconciliationPage::IsMergeTarget(int mergeRow, int targetRow, int targetColumn) const {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CModality* merged = ResponseOfRow(mergeRow);
+  const nuvra_wave::CModality* target = ResponseOfRow(targetRow);
+  return campaign && merged && target && mergeRow != targetRow &&
+         IsCampaignResponseTextColumn(targetColumn) &&
+         CanMergeModalities(*campaign, m_currentVolume, merged->ModalityID, target->ModalityID);
+}
+
+bool CRightReconciliationPage::ConfirmMerge(int mergeRow, int targetRow) {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CModality* merged = ResponseOfRow(mergeRow);
+  const nuvra_wave::CModality* target = ResponseOfRow(targetRow);
+  if (!campaign || !merged || !target) return false;
+  const CModalite* source = SourceResponseOfRow(mergeRow);
+  std::vector<SConfirmLine> lines;
+  if (source)
+    lines.push_back({IDS_CONFIRM_BREAK_RESPONSE,
+                     {GetModalityDisplayCaption(*campaign, *merged), GetSourceResponseShortCaption(*source)}});
+  lines.push_back({IDS_CONFIRM_MERGE, {GetModalityDisplayCaption(*campaign, *merged),
+                                       GetModalityDisplayCaption(*campaign, *target)}});
+  const std::string text = BuildConfirmation(lines, source ? IDS_CONFIRM_CLOSING_MERGE : IDS_CONFIRM_CLOSING,
+                                             [this](unsigned id) { return Text(id); });
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool CRightReconciliationPage::MergeResponses(int mergeRow, int targetRow) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CQuestion* question = m_currentQuestion;
+  if (!campaign || !question || mergeRow == targetRow) return false;
+  const int firstRow = m_questionRows.GetFirstRowOfKey(question->QuestionID);
+  nuvra_wave::CVolume* volume = firstRow == kInvalidRow ? nullptr : VolumeOfRow(firstRow);
+  nuvra_wave::CModality* target = ResponseOfRow(targetRow);
+  nuvra_wave::CModality* merged = ResponseOfRow(mergeRow);
+  if (!volume || !target || !merged) return false;
+  const CModalite* source = SourceResponseOfRow(mergeRow);
+  auto composite = std::make_unique<CMetaCmd>(IDS_MERGE_RESPONSES);
+  if (source)
+    composite->AddCommand(std::make_unique<CCmdDeepBreakModMatching>(
+        campaign, question, merged, const_cast<CModalite*>(source), volume->VolumeID));
+  if (!merged->IsDeleted)
+    composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, merged, 1, CValue("True")));
+  composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, merged, 10, CValue(m_waveId)));
+  composite->AddCommand(std::make_unique<CCmdMergeModalities>(campaign, volume, target, merged));
+  return ExecuteTouching(std::move(composite), {question->QuestionID});
+}
+
+void CRightReconciliationPage::CancelMerge() {
+  m_pendingMerge = false;
+  m_mergeCell = {-1, -1};
 }
 
 void CRightReconciliationPage::CancelQuestionRematch() {

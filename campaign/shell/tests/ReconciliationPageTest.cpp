@@ -1106,4 +1106,49 @@ TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesI
   ExpectOneUndoableStep(rig, start, undoStart);
 }
 
+
+TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  // SEX-r2 first loses its source in V2, so both responses are not matched together.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::string start = rtest::Dump(rig.C());
+  const int undoStart = rig.core.GetUndoCount();
+  nuvra_wave::CModality* r2 = rig.C().FindQuestionByShortcut("SEX")->Modalities[1];
+  const int merged = ResponseRowOf(rig.R(), "SEX-r2", "Not matched");
+  ASSERT_NE(merged, -1);
+  rig.R().GoToCell(merged, 3);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  EXPECT_TRUE(rig.Page().IsMergeArmed());
+  {
+    wxMenu menu;
+    ASSERT_TRUE(rig.Page().BuildCellMenu(false, merged, menu));
+    EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_MERGE_CAMPAIGN_RESPONSE))->IsEnabled());
+    EXPECT_TRUE(menu.FindItem(platform::ui::WxId(tide::ID_REMOVE_CAMPAIGN_RESPONSE))->IsEnabled());
+  }
+  // A click on its own row is no target and disarms.
+  ClickCell(rig.R(), merged, 3);
+  EXPECT_FALSE(rig.Page().IsMergeArmed());
+  EXPECT_EQ(rtest::Dump(rig.C()), start);
+  rig.R().GoToCell(merged, 3);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  // Without a source response: the merge line alone, then the closing question.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Merge campaign response");
+  ClickCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(rig.Page().IsMergeArmed());
+  EXPECT_TRUE(r2->IsDeleted);
+  EXPECT_EQ(r2->DeletionWaveID, 2);
+  EXPECT_TRUE(rig.C().IsMergedChild(r2->ModalityID));
+  ExpectOneUndoableStep(rig, start, undoStart);
+}
+
 }  // namespace
