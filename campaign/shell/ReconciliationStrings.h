@@ -34,5 +34,12 @@ inline constexpr unsigned IDS_REMOVE_CAMPAIGN_RESPONSE = 63322;
 inline constexpr unsigned IDS_REMOVE_QUESTION = 63354;
 inline constexpr unsigned IDS_REORDER_QUESTIONS = 63499;
 inline constexpr unsigned IDS_MISSING_MATCHED_QUESTION = 63556;
+inline constexpr unsigned IDS_REMATCH_RESPONSE = 63342;
+inline constexpr unsigned IDS_MERGE_RESPONSES = 63325;
+inline constexpr unsigned IDS_NEW_QUESTION_FROM_SOURCE = 63315;
+inline constexpr unsigned IDS_NEW_RESPONSE_FROM_SOURCE = 63319;
+inline constexpr unsigned IDS_REMATCH_QUESTION = 63343;
+inline constexpr unsigned IDS_OFFER_QUESTION_REMOVAL = 65402;
+inline constexpr unsigned IDS_OFFER_RESPONSE_REMOVAL = 65403;
 
 }  // namespace tide

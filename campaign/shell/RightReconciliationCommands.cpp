@@ -298,6 +298,7 @@ void CRightReconciliationPage::OnCreateCampaignResponse() {
 // ---- Context menus of the cells ----
 
 bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& menu) const {
+  const int column = (questions ? m_questionGrid : m_responseGrid)->GetFocusColumn();
   if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(),
                                     questions ? kQuestionCellMenu : kResponseCellMenu, 0))
     return false;
@@ -310,10 +311,21 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
     const bool campaignSide = QuestionOfRow(row) != nullptr;
     enable(ID_BREAK_QUESTION_MATCHING, campaignSide && SourceQuestionOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_QUESTION, !campaignSide && SourceQuestionOfRow(row) != nullptr);
+    enable(ID_REMATCH_SOURCE_QUESTION, CanStartQuestionDrag(row, column));
+    const nuvra_wave::CQuestion* question = QuestionOfRow(row);
+    enable(ID_REMOVE_CAMPAIGN_QUESTION, question && !IsDeletedInWave(question->DeletionWaveID) &&
+                                            IsCampaignQuestionTextColumn(column));
   } else if (m_currentQuestion) {
     const bool campaignSide = ResponseOfRow(row) != nullptr;
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
     enable(ID_CREATE_CAMPAIGN_RESPONSE, !campaignSide && SourceResponseOfRow(row) != nullptr);
+    const nuvra_wave::CModality* response = ResponseOfRow(row);
+    const bool live = response && !IsDeletedInWave(response->DeletionWaveID);
+    enable(ID_REMATCH_SOURCE_RESPONSE,
+           CanStartResponseRematch(row, column) && (!response || !m_pendingMerge));
+    enable(ID_REMOVE_CAMPAIGN_RESPONSE, live && IsCampaignResponseTextColumn(column));
+    enable(ID_MERGE_CAMPAIGN_RESPONSE,
+           live && !m_pendingMerge && IsCampaignResponseTextColumn(column));
   }
   return true;
 }
@@ -332,12 +344,35 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
     case ID_CREATE_CAMPAIGN_RESPONSE:
       OnCreateCampaignResponse();
       return true;
+    case ID_REMATCH_SOURCE_QUESTION:
+      m_rematchQuestionCell = {m_questionGrid->GetFocusRow(), m_questionGrid->GetFocusColumn()};
+      m_pendingQuestionRematch = true;
+      return true;
+    case ID_MERGE_CAMPAIGN_RESPONSE:
+      m_mergeCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};
+      m_pendingMerge = true;
+      return true;
+    case ID_REMOVE_CAMPAIGN_QUESTION:
+      RemoveCampaignQuestion(QuestionOfRow(m_questionGrid->GetFocusRow()), true);
+      return true;
+    case ID_REMOVE_CAMPAIGN_RESPONSE:
+      RemoveCampaignResponse(ResponseOfRow(m_responseGrid->GetFocusRow()));
+      return true;
+    case ID_REMATCH_SOURCE_RESPONSE:
+      m_rematchResponseCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};
+      m_pendingResponseRematch = true;
+      return true;
     default:
       return false;
   }
 }
 
 void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
+  // Opening a grid's menu disarms that grid's re-match.
+  if (&grid == m_questionGrid)
+    CancelQuestionRematch();
+  else
+    CancelResponseRematch();
   wxMenu menu;
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {

@@ -18,6 +18,8 @@
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/CaptionCommands.h"
+#include "campaign/reconcile/CreationCommands.h"
+#include "campaign/reconcile/DeepCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
@@ -33,6 +35,9 @@
 #include "nuvcmn/Questionnaire.h"
 
 namespace tide {
+
+// TideGuid.h clashes with the source reader in this file as well.
+bool CreateGuid(nuvra_wave::SGuid& guid);
 
 bool CreateGuid(nuvra_wave::SGuid& guid);
 
@@ -219,6 +224,104 @@ bool ParseSourceID(const std::string& text, std::int32_t& id) {
 
 }  // namespace
 
+namespace {
+
+// A member's own callback: only the new item's ID is kept; the composite's
+// callback refreshes the page.
+std::unique_ptr<CPostExecuteDelegatesBase> RecordNewItem(long& questionID, long& responseID) {
+  DelegateFn record = [&questionID, &responseID](CallBackInfoPtr info) {
+    if (auto* question = dynamic_cast<CCallBackInfoNewQuestion*>(info.get()); question && question->question)
+      questionID = question->question->QuestionID;
+    if (auto* response = dynamic_cast<CCallBackInfoNewModality*>(info.get()); response && response->response)
+      responseID = response->response->ModalityID;
+  };
+  return std::make_unique<CPostExecuteDelegates>(record, record, record);
+}
+
+}  // namespace
+
+// The source question leaves the campaign question and becomes a new one,
+// matched and re-matched; all three steps share one group, so a failure
+// takes back what ran before it.
+bool CRightReconciliationPage::SplitIntoNewQuestion(nuvra_wave::CQuestion& question,
+                                                    ::CQuestion& source,
+                                                    nuvra_wave::CVolume& volume) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  if (!campaign || !m_factory.createQuestionMatching || !m_factory.rematchQuestion ||
+      !m_factory.rematchModality)
+    return false;
+  nuvra_wave::SGuid group{};
+  CreateGuid(group);
+  const std::int32_t sourceID = source.GetCodeQuestion();
+  auto first = std::make_unique<CMetaCmd>(IDS_NEW_QUESTION_FROM_SOURCE);
+  first->AddCommand(
+      std::make_unique<CCmdDeepBreakQuesMatching>(campaign, &question, &source, volume.VolumeID));
+  first->AddCommand(std::make_unique<CCmdNewQuestion>(campaign, &volume, &source),
+                    RecordNewItem(m_lastQuestionId, m_lastResponseId));
+  first->groupGuid = group;
+  m_lastQuestionId = 0;
+  if (!Execute(std::move(first))) return false;
+  nuvra_wave::CQuestion* created = campaign->FindQuestion(static_cast<std::int32_t>(m_lastQuestionId));
+  ::CQuestion* sourceNow = nullptr;
+  if (!created || !volume.SourceQuestionnaire ||
+      !volume.SourceQuestionnaire->FindQuestionById(sourceID, sourceNow) || !sourceNow)
+    return true;
+  auto second = std::make_unique<CMetaCmd>(IDS_NEW_QUESTION_FROM_SOURCE);
+  second->AddCommand(m_factory.createQuestionMatching(*campaign, volume, *created, *sourceNow));
+  second->AddCommand(m_factory.rematchQuestion(*campaign, volume, *created));
+  second->groupGuid = group;
+  bool ran = Execute(std::move(second));
+  if (ran) {
+    auto third = std::make_unique<CMetaCmd>(IDS_NEW_QUESTION_FROM_SOURCE);
+    for (nuvra_wave::CModality* response : created->Modalities)
+      third->AddCommand(m_factory.rematchModality(*campaign, volume, *created, *sourceNow, *response));
+    third->groupGuid = group;
+    ran = third->GetCommandCount() == 0 || Execute(std::move(third));
+  }
+  if (!ran) {
+    if (m_core.History().UndoLastCommandGroup()) ReloadAndReselect(question.QuestionID);
+    return false;
+  }
+  return true;
+}
+
+// The source response leaves the campaign response and becomes a new one
+// just after it. A failing second step leaves the break and the new
+// response as they are.
+bool CRightReconciliationPage::SplitIntoNewResponse(nuvra_wave::CModality& response,
+                                                    const CModalite& source) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CQuestion* question = m_currentQuestion;
+  ::CQuestion* sourceQuestion = m_currentSourceQuestion;
+  nuvra_wave::CVolume* volume = VolumeOfRow(m_questionGrid->GetFocusRow());
+  if (!campaign || !question || !sourceQuestion || !volume || !m_factory.createModalityMatching ||
+      !m_factory.rematchModality)
+    return false;
+  nuvra_wave::SGuid group{};
+  CreateGuid(group);
+  const std::int32_t sourceID = source.GetCode();
+  auto first = std::make_unique<CMetaCmd>(IDS_NEW_RESPONSE_FROM_SOURCE);
+  first->AddCommand(std::make_unique<CCmdDeepBreakModMatching>(
+      campaign, question, &response, const_cast<CModalite*>(&source), volume->VolumeID));
+  first->AddCommand(std::make_unique<CCmdNewModality>(campaign, volume, question, &source,
+                                                      response.ModalityOrder + 1),
+                    RecordNewItem(m_lastQuestionId, m_lastResponseId));
+  first->groupGuid = group;
+  m_lastResponseId = 0;
+  if (!Execute(std::move(first))) return false;
+  nuvra_wave::CModality* created = campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId));
+  const CModalite* sourceNow = nullptr;
+  if (!created || !static_cast<const ::CQuestion*>(sourceQuestion)->FindModaliteById(sourceID, sourceNow) ||
+      !sourceNow)
+    return true;
+  auto second = std::make_unique<CMetaCmd>(IDS_NEW_RESPONSE_FROM_SOURCE);
+  second->AddCommand(m_factory.createModalityMatching(*campaign, *volume, *created, *sourceNow));
+  second->AddCommand(m_factory.rematchModality(*campaign, *volume, *question, *sourceQuestion, *created));
+  second->groupGuid = group;
+  Execute(std::move(second));
+  return true;
+}
+
 bool CRightReconciliationPage::OnViewQuestionDifferences(IQuestionDiffsDialog& dialog) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   const int row = m_questionGrid->GetFocusRow();
@@ -243,8 +346,11 @@ bool CRightReconciliationPage::OnViewQuestionDifferences(IQuestionDiffsDialog& d
   m_core.EnterModalState();
   const int answer = dialog.DoModal();
   m_core.LeaveModalState();
-  // New Question waits for its creation flow; it changes nothing here.
-  if (answer == kDialogCancel || answer == kDiffsNewItem) return false;
+  if (answer == kDialogCancel) return false;
+  if (answer == kDiffsNewItem) {
+    wxBusyCursor busy;
+    return SplitIntoNewQuestion(*question, *source, *volume);
+  }
   std::vector<std::optional<std::string>> updates;
   if (!dialog.GetUpdates(updates)) return false;
   wxBusyCursor busy;
@@ -288,7 +394,11 @@ bool CRightReconciliationPage::OnViewResponseDifferences(IResponseDiffsDialog& d
   m_core.EnterModalState();
   const int answer = dialog.DoModal();
   m_core.LeaveModalState();
-  if (answer == kDialogCancel || answer == kDiffsNewItem) return false;
+  if (answer == kDialogCancel) return false;
+  if (answer == kDiffsNewItem) {
+    wxBusyCursor busy;
+    return SplitIntoNewResponse(*response, *source);
+  }
   std::vector<std::optional<std::string>> updates;
   if (!dialog.GetUpdates(updates)) return false;
   wxBusyCursor busy;

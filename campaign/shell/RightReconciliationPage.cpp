@@ -92,6 +92,7 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   m_responseOverview = new COverviewBar(this);
   m_questionGrid = new CWaveGridCtrl(this, 0);
   m_responseGrid = new CWaveGridCtrl(this, 1);
+  SetUpRematchGestures();
   m_responseGrid->m_headerClicksToOwner = true;
 
   m_questionImages = std::make_unique<wxImageList>(16, 16, true, 0);

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "campaign/commands/CmdVirtual.h"
 #include "campaign/shell/ReconciliationPageCommands.h"
@@ -75,6 +76,11 @@ inline constexpr unsigned ID_MOVE_RESPONSE_DOWN = 32848;
 inline constexpr unsigned ID_MOVE_RESPONSE_UP = 32850;
 inline constexpr unsigned ID_MOVE_RESPONSE_BOTTOM = 32904;
 inline constexpr unsigned ID_MOVE_RESPONSE_TOP = 32905;
+inline constexpr unsigned ID_REMATCH_SOURCE_QUESTION = 32812;
+inline constexpr unsigned ID_REMATCH_SOURCE_RESPONSE = 32815;
+inline constexpr unsigned ID_MERGE_CAMPAIGN_RESPONSE = 32817;
+inline constexpr unsigned ID_REMOVE_CAMPAIGN_QUESTION = 32808;
+inline constexpr unsigned ID_REMOVE_CAMPAIGN_RESPONSE = 32810;
 
 class IFixAllDialog;
 class IQuestionDiffsDialog;
@@ -149,6 +155,10 @@ class CRightReconciliationPage : public wxPanel {
   // The difference dialogs of the focus rows; true when a change ran.
   bool OnViewQuestionDifferences(IQuestionDiffsDialog& dialog);
   bool OnViewResponseDifferences(IResponseDiffsDialog& dialog);
+  // "New Question" / "New Response" of those dialogs.
+  bool SplitIntoNewQuestion(nuvra_wave::CQuestion& question, ::CQuestion& source,
+                            nuvra_wave::CVolume& volume);
+  bool SplitIntoNewResponse(nuvra_wave::CModality& response, const CModalite& source);
 
   // Removals as of the shown wave; true when the command ran.
   bool RemoveCampaignResponse(nuvra_wave::CModality* response);
@@ -174,6 +184,35 @@ class CRightReconciliationPage : public wxPanel {
   bool RunCellCommand(unsigned id);
   // The context menu of a data cell's row, its entries' states set.
   bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
+
+  // Re-matching by drag and drop or by an armed command and a click.
+  // 0 when the source row's question may go to the target cell, else the
+  // reasons' flags (-1: a side is missing).
+  int QuestionRematchCheck(int sourceRow, int targetRow, int targetColumn) const;
+  bool CanStartQuestionDrag(int row, int column) const;
+  bool CanStartResponseRematch(int row, int column) const;
+  bool IsResponseRematchTarget(int sourceRow, int targetRow, int targetColumn) const;
+  bool ConfirmQuestionRematch(int sourceRow, int targetRow);
+  bool ConfirmResponseRematch(int sourceRow, int targetRow);
+  // True when the composite ran; `previous` the item the source was matched to.
+  bool RematchQuestion(std::pair<int, int> source, std::pair<int, int> target,
+                       nuvra_wave::CQuestion** previous);
+  bool RematchResponse(std::pair<int, int> source, std::pair<int, int> target,
+                       nuvra_wave::CModality** previous);
+  void OfferQuestionRemoval(nuvra_wave::CQuestion* question);
+  void OfferResponseRemoval(nuvra_wave::CModality* response);
+  void OnQuestionGridClick(int row, int column);
+  void OnResponseGridClick(int row, int column);
+  void CancelQuestionRematch();
+  void CancelResponseRematch();
+  bool IsQuestionRematchArmed() const { return m_pendingQuestionRematch; }
+  bool IsResponseRematchArmed() const { return m_pendingResponseRematch; }
+  bool IsMergeArmed() const { return m_pendingMerge; }
+  bool IsMergeTarget(int mergeRow, int targetRow, int targetColumn) const;
+  bool ConfirmMerge(int mergeRow, int targetRow);
+  // The response of `merge` folded into that of `target` as of the shown wave.
+  bool MergeResponses(int mergeRow, int targetRow);
+  void CancelMerge();
 
   // Row lookups shared by every operation.
   nuvra_wave::CQuestion* QuestionOfRow(int row) const;
@@ -234,6 +273,11 @@ class CRightReconciliationPage : public wxPanel {
   void OnHeaderMenu(CWaveGridCtrl& grid, int row, int column);
   void OnCellMenu(CWaveGridCtrl& grid, int row, int column);
   void UpdateBarHeights();
+  void SetUpRematchGestures();
+  void CompleteQuestionRematch(int sourceRow, int targetRow);
+  void CompleteResponseRematch(int sourceRow, int targetRow);
+  // The page's callback, first forgetting the differences of every question the command touches.
+  bool ExecuteTouching(std::unique_ptr<CCmdVirtual> command, std::vector<std::int32_t> questionIDs);
   int NeededDataHeight(const CWaveGridCtrl& grid) const;
 
   bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true);
@@ -271,6 +315,12 @@ class CRightReconciliationPage : public wxPanel {
   CColourFlashes m_flashes;
   int m_questionWidthsFor = 0, m_responseWidthsFor = 0;
   wxSize m_previousSize{0, 0};
+  bool m_pendingQuestionRematch = false, m_pendingResponseRematch = false;
+  std::pair<int, int> m_rematchQuestionCell{-1, -1}, m_rematchResponseCell{-1, -1};
+  bool m_questionDragging = false, m_responseDragging = false;
+  bool m_draggingSourceResponse = false;
+  bool m_pendingMerge = false;
+  std::pair<int, int> m_mergeCell{-1, -1};
 };
 
 }  // namespace tide

@@ -302,6 +302,7 @@ void CWaveGridCtrl::OnLeftClick(wxGridEvent& event) {
     if (m_headerClicksToOwner && onHeaderClick) onHeaderClick(event.GetRow(), event.GetCol());
     return;
   }
+  if (onCellClick && event.GetCol() >= kFixedColumns) onCellClick(event.GetRow(), event.GetCol());
   event.Skip();
 }
 

@@ -93,6 +93,7 @@ class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
   // The owner's notifications, answered at once.
   std::function<void(int row, int column)> onFocusChanged;
   std::function<void(int row, int column)> onRightClick;
+  std::function<void(int row, int column)> onCellClick;  // a data cell, before the focus moves
   std::function<int(int row, int column)> onHeaderClick;
   std::function<int(int row, int column)> onQueryDrag;  // negative: no drag
   std::function<int(int row, int column)> onDragOver;   // negative: no drop target

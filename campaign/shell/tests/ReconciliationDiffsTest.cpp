@@ -281,7 +281,6 @@ TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesOnlyWhatItWasGivenI
   const std::vector<SCase> cases{
       {"cancelled", tide::kDialogCancel, {{25, "x"}}, false},
       {"nothing taken", tide::kDialogOk, {}, false},
-      {"new question", tide::kDiffsNewItem, {{25, "x"}}, false},
       {"long caption and the second language", tide::kDiffsUpdateAll,
        {{25, "How old are you, last volume?"}, {24, "Age two"}}, true},
   };
@@ -341,6 +340,102 @@ TEST(ReconciliationDiffs, TheResponseDifferencesDialogChangesTheResponse) {
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
   ASSERT_TRUE(rig.core.Undo());
   EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
+}
+
+
+// The questions grid's texts of both sides and the volume, row by row.
+std::vector<std::string> QuestionGridTexts(CWaveGridCtrl& g) {
+  std::vector<std::string> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    rows.push_back(g.GetItemText(row, 4) + "|" + g.GetItemText(row, 10) + "|" + g.GetItemText(row, 13));
+  return rows;
+}
+
+// After the change, its undo and its redo: the rows equal a fresh load.
+void ExpectGridOfAFreshLoad(SRecRig& rig, const char* when) {
+  const auto shown = QuestionGridTexts(rig.Q());
+  rig.Page().LoadWave(2);
+  EXPECT_EQ(QuestionGridTexts(rig.Q()), shown) << when;
+}
+
+TEST(ReconciliationDiffs, NewQuestionAndNewResponseSplitTheSourceItemIntoANewCampaignItem) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  rig.Page().GetWaveDiffs()->questionDiffs.emplace(
+      tide::QuestionDiffKey{age->QuestionID, 4},
+      tide::PropertyDiff{25, std::make_shared<tide::CCaptionDiffInfo>(c.CurrentLanguageID)});
+  const std::string before = rtest::Dump(c);
+  const std::size_t questions = c.Questions.size();
+  const int undoCount = rig.core.GetUndoCount();
+  CScriptedDiffs dialog;
+  dialog.answer = tide::kDiffsNewItem;
+  ASSERT_TRUE(rig.Page().OnViewQuestionDifferences(dialog));
+  nuvtest::PumpRounds(3);
+  const std::string after = rtest::Dump(c);
+  EXPECT_EQ(c.Questions.size(), questions + 1);
+  // V4's AGE is now its own campaign question; the old one keeps V2 and V3.
+  int ownRows = 0;
+  for (const std::string& row : QuestionGridTexts(rig.Q()))
+    if (row == "AGE|AGE|V4") ++ownRows;
+  EXPECT_EQ(ownRows, 1);
+
+  EXPECT_EQ(recrig::RowOf(rig.Q(), "AGE", "V2") != -1, true);
+  nuvra_wave::CVolume* v4 = c.FindVolume(4);
+  std::string sourceText;
+  EXPECT_FALSE(v4->GetQuestionSourceIDAt(4, age->QuestionID, sourceText));
+  ExpectGridOfAFreshLoad(rig, "after");
+  EXPECT_FALSE(rig.core.IsModal());
+  // One undo takes the whole group back.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
+  ExpectGridOfAFreshLoad(rig, "undone");
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), after);
+  ExpectGridOfAFreshLoad(rig, "redone");
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // A response: SEX-r1 in V2 becomes a new response just after it.
+  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+  nuvra_wave::CModality* r1 = sex->Modalities[0];
+  rig.Q().GoToCell(recrig::RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  int row = -1;
+  for (int r = CWaveGridCtrl::kFixedRows; r < rig.R().GetRowCount(); ++r)
+    if (rig.Page().ResponseRows().GetKeyOfRow(r) == r1->ModalityID) row = r;
+  ASSERT_GT(row, 0);
+  rig.R().GoToCell(row, 4);
+  rig.Page().GetWaveDiffs()->modalityDiffs.emplace(
+      r1->ModalityID, tide::PropertyDiff{9, std::make_shared<tide::CCaptionDiffInfo>(c.CurrentLanguageID)});
+  const std::string beforeResponse = rtest::Dump(c);
+  const std::size_t responses = sex->Modalities.size();
+  CScriptedDiffs split;
+  split.answer = tide::kDiffsNewItem;
+  ASSERT_TRUE(rig.Page().OnViewResponseDifferences(split));
+  nuvtest::PumpRounds(3);
+  const std::string afterResponse = rtest::Dump(c);
+  ASSERT_EQ(sex->Modalities.size(), responses + 1);
+  // The new response comes right after the one it leaves.
+  nuvra_wave::CModality* created = sex->Modalities[1];
+  EXPECT_EQ(sex->Modalities[0], r1);
+  EXPECT_GT(created->ModalityID, sex->Modalities[2]->ModalityID);
+  EXPECT_TRUE(c.FindVolume(2)->FindModalityMatchingAt(created->ModalityID, 2));
+  EXPECT_FALSE(c.FindVolume(2)->FindModalityMatchingAt(r1->ModalityID, 2));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), beforeResponse);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(c), afterResponse);
 }
 
 }  // namespace

@@ -931,4 +931,224 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
+
+// A user's drag from the focus cell to a target cell of the same grid.
+void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
+  g.GoToCell(fromRow, fromColumn);
+  nuvtest::PumpRounds(2);
+  ASSERT_TRUE(g.StartDrag(false));
+  const wxRect rect = g.CellToRect(toRow, toColumn);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
+  ASSERT_NE(g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both),
+            platform::ui::DROPEFFECT_NONE);
+  platform::ui::CDragData data(std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
+  g.DropCore().Drop(data, x, y, 0, both);
+  nuvtest::PumpRounds(3);
+}
+
+// A user's left click on a data cell.
+void ClickCell(CWaveGridCtrl& g, int row, int column) {
+  wxGridEvent click(g.GetId(), wxEVT_GRID_CELL_LEFT_CLICK, &g, row, column);
+  g.ProcessWindowEvent(click);
+  nuvtest::PumpRounds(3);
+}
+
+// After a re-match: one undo gives back the campaign and its rows, redo the change.
+void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefore) {
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_NE(after, before);
+  EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 1);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  const auto responsesAfter = ShownResponseRows(rig.R());
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  ExpectRowsOfAFreshLoad(rig, 2);
+  (void)responsesAfter;
+}
+
+TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOneStep) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CQuestion* solo = rig.C().FindQuestionByShortcut("SOLO");
+  nuvra_wave::CQuestion* sex = rig.C().FindQuestionByShortcut("SEX");
+  ASSERT_TRUE(solo && sex);
+
+  // Dropping on its own row, or on a source cell, does nothing.
+  const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
+  ASSERT_NE(sexV3, -1);
+  const std::string start = rtest::Dump(rig.C());
+  const int undoStart = rig.core.GetUndoCount();
+  rig.Q().GoToCell(sexV3, 10);
+  ASSERT_TRUE(rig.Q().StartDrag(false));
+  EXPECT_LT(rig.Q().onDragOver(RowOf(rig.Q(), "AGE", "V3"), 10), 0);  // not the campaign side
+  rig.Q().GoToCell(sexV3, 4);
+  EXPECT_FALSE(rig.Q().StartDrag(false));  // the campaign side is no drag source
+
+  // SEX left over in V3 dropped on SOLO, matched nowhere: the creation only.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Add question matching between campaign question \"SOLO\" and source question \"SEX\"");
+  DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
+  ExpectOneUndoableStep(rig, start, undoStart);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // Armed from the menu on SEX in V2, completed by a click on AGE in V2:
+  // both matchings broken, SEX's source given to AGE. SEX appeared in the
+  // first wave, so no removal is offered.
+  const int sexV2 = RowOf(rig.Q(), "SEX", "V2");
+  rig.Q().GoToCell(sexV2, 4);
+  {
+    wxMenu menu;
+    ASSERT_TRUE(rig.Page().BuildCellMenu(true, sexV2, menu));
+    EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_REMATCH_SOURCE_QUESTION))->IsEnabled());
+  }
+  rig.Q().GoToCell(sexV2, 10);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
+  EXPECT_TRUE(rig.Page().IsQuestionRematchArmed());
+  // A click on a source cell is refused without a message and disarms.
+  ClickCell(rig.Q(), RowOf(rig.Q(), "AGE", "V2"), 10);
+  EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
+  EXPECT_EQ(rtest::Dump(rig.C()), start);
+  rig.Q().GoToCell(sexV2, 10);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"AGE\" and source question \"AGE\"");
+  ClickCell(rig.Q(), RowOf(rig.Q(), "AGE", "V2"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
+  int ageTakesSex = -1;
+  for (int row = 2; row < rig.Q().GetRowCount(); ++row)
+    if (rig.Q().GetItemText(row, 4) == "AGE" && rig.Q().GetItemText(row, 10) == "SEX" &&
+        rig.Q().GetItemText(row, 13) == "V2")
+      ageTakesSex = row;
+  EXPECT_NE(ageTakesSex, -1);
+  ExpectOneUndoableStep(rig, start, undoStart);
+
+  // EXTRA, new in this wave, loses its only source to SOLO: its removal is offered.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"EXTRA\"");
+  nuvtest::Prompter().AnswerMessage(IDNO, "remove the campaign question 'EXTRA' that the rematched");
+  DragCell(rig.Q(), RowOf(rig.Q(), "EXTRA", "V4"), 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ExpectOneUndoableStep(rig, start, undoStart);
+
+  // Answered No: nothing runs.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  nuvtest::Prompter().AnswerMessage(IDNO, "Are you sure");
+  DragCell(rig.Q(), RowOf(rig.Q(), "SEX", "V3"), 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rtest::Dump(rig.C()), start);
+}
+
+TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesItsMatching) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const std::string start = rtest::Dump(rig.C());
+  const int undoStart = rig.core.GetUndoCount();
+  const int r2 = ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1");
+  const int r3 = ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2");
+  ASSERT_NE(r2, -1);
+  ASSERT_NE(r3, -1);
+  // The campaign side is no drag source for a re-match.
+  {
+    wxMenu menu;
+    rig.R().GoToCell(r2, 4);
+    ASSERT_TRUE(rig.Page().BuildCellMenu(false, r2, menu));
+    EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_REMATCH_SOURCE_RESPONSE))->IsEnabled());
+  }
+  nuvtest::Prompter().AnswerMessage(IDYES, "Add response matching between campaign response \"SEX-r2\" and source response \"SEX-r1\"");
+  DragCell(rig.R(), r2, 8, r3, 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"), -1);
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r1", "Not matched"), -1);
+  EXPECT_NE(ResponseRowOf(rig.R(), "Not matched", "SEX-r2"), -1);
+  const auto afterRows = ShownResponseRows(rig.R());
+  ExpectOneUndoableStep(rig, start, undoStart);
+
+  // Armed from the menu, then disarmed by opening the menu again; the entry
+  // is offered again on a source cell.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
+  EXPECT_TRUE(rig.Page().IsResponseRematchArmed());
+  // A click in the questions grid disarms it.
+  ClickCell(rig.Q(), rig.Q().GetFocusRow(), 4);
+  EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Break response matching between campaign response \"SEX-r2\"");
+  ClickCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
+  EXPECT_EQ(ShownResponseRows(rig.R()), afterRows);
+  ExpectOneUndoableStep(rig, start, undoStart);
+}
+
+
+TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  // SEX-r2 first loses its source in V2, so both responses are not matched together.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::string start = rtest::Dump(rig.C());
+  const int undoStart = rig.core.GetUndoCount();
+  nuvra_wave::CModality* r2 = rig.C().FindQuestionByShortcut("SEX")->Modalities[1];
+  const int merged = ResponseRowOf(rig.R(), "SEX-r2", "Not matched");
+  ASSERT_NE(merged, -1);
+  rig.R().GoToCell(merged, 3);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  EXPECT_TRUE(rig.Page().IsMergeArmed());
+  {
+    wxMenu menu;
+    ASSERT_TRUE(rig.Page().BuildCellMenu(false, merged, menu));
+    EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_MERGE_CAMPAIGN_RESPONSE))->IsEnabled());
+    EXPECT_TRUE(menu.FindItem(platform::ui::WxId(tide::ID_REMOVE_CAMPAIGN_RESPONSE))->IsEnabled());
+  }
+  // A click on its own row is no target and disarms.
+  ClickCell(rig.R(), merged, 3);
+  EXPECT_FALSE(rig.Page().IsMergeArmed());
+  EXPECT_EQ(rtest::Dump(rig.C()), start);
+  rig.R().GoToCell(merged, 3);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  // Without a source response: the merge line alone, then the closing question.
+  nuvtest::Prompter().AnswerMessage(IDYES, "Merge campaign response");
+  ClickCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(rig.Page().IsMergeArmed());
+  EXPECT_TRUE(r2->IsDeleted);
+  EXPECT_EQ(r2->DeletionWaveID, 2);
+  EXPECT_TRUE(rig.C().IsMergedChild(r2->ModalityID));
+  ExpectOneUndoableStep(rig, start, undoStart);
+}
+
 }  // namespace
