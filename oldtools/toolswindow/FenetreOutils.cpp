@@ -23,6 +23,7 @@
 #include "oldtools/toolswindow/Alceste.h"
 #include "oldtools/toolswindow/AnalyseReponses.h"
 #include "oldtools/toolswindow/DialogueSelection.h"
+#include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/ExportAccess.h"
 #include "oldtools/toolswindow/Maintenance.h"
 #include "platform/jet/Database.h"
@@ -356,9 +357,7 @@ void CFenetreOutils::Maintenance(int id) {
 }
 
 void CFenetreOutils::Analyser(bool toutes) {
-  // The replacement dialog comes with its own work; until then nothing is
-  // replaced.
-  const ChoixRemplacements choisir = [](const AnomaliesQuestion&, std::vector<std::int32_t>&) { return false; };
+  const ChoixRemplacements choisir = AfficherRemplacer;
   if (toutes) {
     AnalyserToutesQuestions(choisir);
     return;
