@@ -26,6 +26,7 @@
 #include "oldtools/toolswindow/Dialogues.h"
 #include "oldtools/toolswindow/ExportAccess.h"
 #include "oldtools/toolswindow/Maintenance.h"
+#include "oldtools/toolswindow/Services.h"
 #include "platform/jet/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
@@ -236,6 +237,7 @@ void CFenetreOutils::Charger(bool questionnaireLu) {
     }
   }
   AfficherQuestions();
+  ConvertirFiltresEnCodes();
 }
 
 void CFenetreOutils::OuvrirMenuOutils() {
