@@ -47,12 +47,7 @@ class CSelQuestion : public ui::CDialog {
       m_modele.ToutAjouter();
       RemplirChoix();
     });
-    MapCommand(kCmdGauche, [this] {
-      const int s = Item<wxListBox>(kLstChoix)->GetSelection();
-      if (s == wxNOT_FOUND) return;
-      m_modele.Retirer(static_cast<std::size_t>(s));
-      RemplirChoix();
-    });
+    MapCommand(kCmdGauche, [this] { Gauche(); });
     MapCommand(kCmdTTGauche, [this] {
       m_modele.ToutRetirer();
       RemplirChoix();
@@ -65,6 +60,9 @@ class CSelQuestion : public ui::CDialog {
     auto* liste = Item<wxListBox>(kLstQuestions);
     for (const ElementOutline& e : m_modele.Outline()) liste->Append(TexteIndente(e.texte, e.indent));
     if (liste->GetCount() > 0) liste->SetSelection(0);
+    // A double-click moves an item as the buttons do.
+    liste->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Droite(); });
+    Item<wxListBox>(kLstChoix)->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { Gauche(); });
     return true;
   }
   void OnOK() override {
@@ -88,6 +86,12 @@ class CSelQuestion : public ui::CDialog {
     if (s == wxNOT_FOUND) return;
     m_modele.Deplacer(static_cast<std::size_t>(s));
     if (s + 1 < static_cast<int>(liste->GetCount())) liste->SetSelection(s + 1);
+    RemplirChoix();
+  }
+  void Gauche() {
+    const int s = Item<wxListBox>(kLstChoix)->GetSelection();
+    if (s == wxNOT_FOUND) return;
+    m_modele.Retirer(static_cast<std::size_t>(s));
     RemplirChoix();
   }
   void RemplirChoix() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/listbox.h>
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -195,6 +197,21 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
     ASSERT_TRUE(u.Ready());
     u.Click(kCmdTTDroite);
     if (wxWindow* d = u.Dialog().GetSafeHwnd()) Capturer(*d, "zuzevi-question-picker.png");
+    // A double-click on a chosen entry takes it out; on an outline item, back in.
+    auto dclic = [&u](int id, int ligne) {
+      auto* liste = u.Dialog().Item<wxListBox>(id);
+      liste->SetSelection(ligne);
+      wxCommandEvent e(wxEVT_LISTBOX_DCLICK, liste->GetId());
+      e.SetEventObject(liste);
+      e.SetInt(ligne);
+      liste->ProcessWindowEvent(e);
+      return liste;
+    };
+    EXPECT_EQ(dclic(kLstChoix, 1)->GetCount(), 2u);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstChoix)->GetString(1).utf8_string(), "Note");
+    dclic(kLstQuestions, 2);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstChoix)->GetCount(), 3u);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstQuestions)->GetSelection(), 3);
     u.Click(IDOK);
     u.WaitClosed();
   }, kSelQuestionDialogue);
