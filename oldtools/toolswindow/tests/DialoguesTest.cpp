@@ -29,7 +29,7 @@ void Choisir(nuvtest::CDialogUser& u, int id, int ligne) {
 
 TEST(Dialogues, TheTextInputRefusesBlanksKeepsSpacesAndCancelKeepsTheValue) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-  zuzevitest::CModule module;
+  zuzevitest::COutilsOuverts f;
   auto& p = nuvtest::Prompter();
   Echange.SaisieMessage = LireTexteRessource(2138);
   Echange.SaisieValeur = "100";
@@ -76,6 +76,7 @@ TEST(Dialogues, TheOneQuestionPickerNeedsASelectionAndTakesADoubleClick) {
     EXPECT_EQ(liste->GetCount(), 5u);
     liste->SetSelection(wxNOT_FOUND);
     EXPECT_EQ(liste->GetSelection(), wxNOT_FOUND);
+    zuzevitest::Capturer(*u.Dialog().GetSafeHwnd(), "zuzevi-one-question.png");
     u.Click(IDOK);
     nuvtest::PumpRounds();
     EXPECT_TRUE(u.Dialog().IsOpen());
@@ -152,7 +153,6 @@ TEST(Dialogues, TheReplacementDialogShowsAndWritesEachRowsChoice) {
     EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
     u.Click(kOptRien);
     EXPECT_EQ(Echange.TabSelection[2], 55);
-    zuzevitest::Capturer(*d.GetSafeHwnd(), "zuzevi-replace-dialog.png");
     u.Click(IDOK);
     u.WaitClosed();
   }, kRemplacerDialogue);
@@ -188,6 +188,7 @@ TEST(Dialogues, AnalysingAQuestionFromTheMenuReplacesThroughTheDialog) {
     EXPECT_EQ(u.Dialog().GetDlgItemText(kLblQuestionRemplacer), "Texte de Sexe");
     u.Click(kOptModalite);
     Choisir(u, kCmbModalite, 1);
+    zuzevitest::Capturer(*u.Dialog().GetSafeHwnd(), "zuzevi-replace-dialog.png");
     u.Click(IDOK);
     u.WaitClosed();
   }, kRemplacerDialogue);
