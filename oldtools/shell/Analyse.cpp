@@ -20,6 +20,10 @@ CAnalyse::CAnalyse(wxWindow* parent, CMdiMain& frame) : wxPanel(parent, wxID_ANY
   SetSizer(sizer);
 }
 
+CAnalyse::~CAnalyse() {
+  if (m_outils) m_outils->Destroy();
+}
+
 bool CAnalyse::Charger() {
   std::string message;
   m_charge = OuvrirEnquete(m_frame.CMDialog1, message);
@@ -32,6 +36,7 @@ bool CAnalyse::Charger() {
   m_resume->SetLabel(wxString::FromUTF8(
       FormaterTexteRessource(5005, {{"|1", CheminBaseEnquete}, {"|2", static_cast<double>(NbQuestions)}})));
   Layout();
+  if (CreerFenetreOutils && !m_outils) m_outils = CreerFenetreOutils(m_frame);
   return true;
 }
 

@@ -79,6 +79,7 @@ bool EstQuestionAnalysable(std::int16_t index) {
 
 bool ChercherAnomalies(std::int16_t index, AnomaliesQuestion& r, std::string* erreur) {
   r = AnomaliesQuestion();
+  r.question = index;
   if (!EstQuestionAnalysable(index)) return Erreur(erreur, "Question hors du questionnaire ou non fermée.");
   const QuestionQuestionnaire& q = Question(index);
   try {

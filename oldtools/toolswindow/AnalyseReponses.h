@@ -11,6 +11,7 @@
 namespace zuzevi {
 
 struct AnomaliesQuestion {
+  std::int16_t question = -1;        // its index in TabQuestions
   std::vector<std::int32_t> valeurs;  // in the order the scan meets them
   std::vector<std::string> lignes;    // one per value
   // The codes a replacement may take (-3 and the semi-open answers of a

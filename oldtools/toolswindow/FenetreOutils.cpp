@@ -1,0 +1,481 @@
+#include "oldtools/toolswindow/FenetreOutils.h"
+
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <exception>
+
+#include "oldtools/export/Colonnage.h"
+#include "oldtools/export/ExportAscii.h"
+#include "oldtools/export/ExportFixe.h"
+#include "oldtools/export/ExportSpad.h"
+#include "oldtools/export/ExportSpss.h"
+#include "oldtools/export/FenetreColonnage.h"
+#include "oldtools/export/ImportFixe.h"
+#include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/MainWindow.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Questionnaire.h"
+#include "oldtools/shell/Textes.h"
+#include "oldtools/toolswindow/Alceste.h"
+#include "oldtools/toolswindow/AnalyseReponses.h"
+#include "oldtools/toolswindow/DialogueSelection.h"
+#include "oldtools/toolswindow/Dialogues.h"
+#include "oldtools/toolswindow/ExportAccess.h"
+#include "oldtools/toolswindow/Maintenance.h"
+#include "oldtools/toolswindow/Services.h"
+#include "platform/jet/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Prompter.h"
+
+namespace zuzevi {
+
+namespace ui = platform::ui;
+
+namespace {
+
+struct EntreeMenu {
+  int id;  // 0 a separator
+  std::int32_t texte;  // 0 keeps the design caption
+  const char* design;
+};
+
+struct MenuOutils {
+  std::int32_t texte;
+  const char* design;
+  std::vector<EntreeMenu> entrees;
+};
+
+// The submenus of the file menu sit behind these ids.
+constexpr int kSousMenuImporter = -10, kSousMenuExporter = -11;
+
+const std::vector<MenuOutils>& Modele() {
+  static const std::vector<MenuOutils> menus = {
+      {399, "&Fichier",
+       {{idOutilsOuvrir, 401, "&Ouvrir..."},
+        {idOutilsCompacter, 1745, "Com&pacter"},
+        {idOutilsReparer, 1746, "&Réparer"},
+        {0, 0, ""},
+        {kSousMenuImporter, 1119, "&Importer"},
+        {kSousMenuExporter, 1748, "&Exporter"},
+        {idOutilsColonnage, 1753, "&Colonnage"},
+        {0, 0, ""},
+        {idOutilsQuitter, 407, "&Quitter"}}},
+      {410, "&Supprimer",
+       {{idOutilsSupprimerTous, 1754, "Supprimer &tous les interviews"},
+        {idOutilsSupprimerSelection, 1755, "&Supprimer une &sélection"}}},
+      {1756, "F&usion",
+       {{idOutilsFusionInterviews, 1757, "&Interviews..."},
+        {idOutilsFusionMasque, 1758, "&Masque"},
+        {idOutilsFusionMasqueId, 2165, "Masque par &Id"}}},
+      {416, "&Outils",
+       {{idOutilsAnalyserQuestion, 1759, "Analyser &une question"},
+        {idOutilsAnalyserToutes, 1760, "Analyser &toutes les questions"},
+        {0, 0, ""},
+        {idOutilsModifierLC, 0, "Modifier les libellés courts"},
+        {0, 0, ""},
+        {idOutilsCoderOuverte, 1761, "&Post coder une question ouverte..."},
+        {idOutilsInterviewsAleatoires, 2141, "&Generer des interviews aléatoires"},
+        {0, 0, ""},
+        {idOutilsInverserBoucle, 2193, "&Inverser boucle question"},
+        {idOutilsTransformerBoucle, 2202, "Transformer en &boucle"}}},
+      {879, "&?", {{idOutilsAideIndex, 1762, "Rubriques d'aide..."}, {idOutilsAideApropos, 430, "A &propos..."}}},
+  };
+  return menus;
+}
+
+const std::vector<EntreeMenu>& EntreesImporter() {
+  static const std::vector<EntreeMenu> e = {{idOutilsImporterFixe, 1747, "Ascii &longueur fixe..."}};
+  return e;
+}
+
+const std::vector<EntreeMenu>& EntreesExporter() {
+  static const std::vector<EntreeMenu> e = {{idOutilsExporterSpad, 1749, "&Spad 3..."},
+                                            {idOutilsExporterAscii, 1750, "Ascii &délimité (libellés)..."},
+                                            {idOutilsExporterAsciiValeurs, 1763, "Ascii délimité (&valeurs)..."},
+                                            {idOutilsExporterFixe, 1747, "Ascii &longueur fixe..."},
+                                            {idOutilsExporterAccess, 1751, "&Access..."},
+                                            {idOutilsExporterAlceste, 1752, "A&lceste"},
+                                            {idOutilsExporterSPSS, 0, "S&PSS"}};
+  return e;
+}
+
+// Commands whose tools this program does not have yet: shown, never enabled.
+bool EstAbsent(int id) {
+  switch (id) {
+    case idOutilsFusionInterviews:
+    case idOutilsFusionMasque:
+    case idOutilsFusionMasqueId:
+    case idOutilsInterviewsAleatoires:
+    case idOutilsInverserBoucle:
+    case idOutilsTransformerBoucle:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string Libelle(const EntreeMenu& e) { return e.texte ? LireTexteRessource(e.texte) : std::string(e.design); }
+
+void Avertir(const std::string& texte) {
+  if (!texte.empty()) ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::int16_t NombreChoisi() {
+  if (const auto* n = std::get_if<std::int32_t>(&Echange.ValeurDialogue)) return static_cast<std::int16_t>(*n);
+  return 0;
+}
+
+}  // namespace
+
+CFenetreOutils::CFenetreOutils(CMdiMain& principale)
+    : wxFrame(&principale, wxID_ANY, wxString::FromUTF8("Zizuzoz de la base"), wxDefaultPosition, wxSize(520, 420)),
+      m_principale(principale) {
+  m_outline = new wxListBox(this, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(m_outline, 1, wxEXPAND);
+  SetSizer(sizer);
+  ConstruireMenus();
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommande(event.GetId()); });
+  Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+    if (event.GetMenu() == m_barre->GetMenu(3)) OuvrirMenuOutils();
+  });
+}
+
+void CFenetreOutils::ConstruireMenus() {
+  m_barre = new wxMenuBar;
+  for (const MenuOutils& m : Modele()) {
+    auto* menu = new wxMenu;
+    for (const EntreeMenu& e : m.entrees) {
+      if (e.id == 0) {
+        menu->AppendSeparator();
+        continue;
+      }
+      if (e.id == kSousMenuImporter || e.id == kSousMenuExporter) {
+        auto* sous = new wxMenu;
+        for (const EntreeMenu& s : e.id == kSousMenuImporter ? EntreesImporter() : EntreesExporter())
+          sous->Append(s.id, wxString::FromUTF8(s.design));
+        menu->AppendSubMenu(sous, wxString::FromUTF8(e.design));
+        continue;
+      }
+      menu->Append(e.id, wxString::FromUTF8(e.design));
+      if (EstAbsent(e.id)) menu->Enable(e.id, false);
+    }
+    m_barre->Append(menu, wxString::FromUTF8(m.design));
+  }
+  SetMenuBar(m_barre);
+}
+
+void CFenetreOutils::LireChaineRessource() {
+  m_principale.CMDialog1.DialogTitle = LireTexteRessource(1742);
+  m_principale.CMDialog1.Filter = LireTexteRessource(1743);
+  const auto& menus = Modele();
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    m_barre->SetMenuLabel(i, wxString::FromUTF8(LireTexteRessource(menus[i].texte)));
+    wxMenu* menu = m_barre->GetMenu(i);
+    std::size_t position = 0;
+    for (const EntreeMenu& e : menus[i].entrees) {
+      wxMenuItem* item = menu->FindItemByPosition(position++);
+      if (e.id == 0) continue;
+      item->SetItemLabel(wxString::FromUTF8(Libelle(e)));
+      if (!item->IsSubMenu()) continue;
+      std::size_t p = 0;
+      for (const EntreeMenu& s : e.id == kSousMenuImporter ? EntreesImporter() : EntreesExporter())
+        item->GetSubMenu()->FindItemByPosition(p++)->SetItemLabel(wxString::FromUTF8(Libelle(s)));
+    }
+  }
+  SetTitle(wxString::FromUTF8(LireTexteRessource(1740)));
+}
+
+bool CFenetreOutils::TesterOuvertureBase() {
+  std::string erreur;
+  try {
+    platform::jet::Database base = platform::jet::Database::Open(CheminBaseEnquete);
+    if (base.IsOpen()) {
+      base.Close();
+      return true;
+    }
+    erreur = CheminBaseEnquete;
+  } catch (const std::exception& e) {
+    erreur = e.what();
+  }
+  ui::Prompter().MessageBox(erreur, ui::AppTitle(), MB_OK | MB_ICONSTOP);
+  // The file menu's Open, Compact, Repair, Import, layout and Quit stay.
+  for (std::size_t titre : {1u, 2u, 3u}) m_barre->EnableTop(titre, false);
+  wxMenu* fichier = m_barre->GetMenu(0);
+  for (wxMenuItem* item : fichier->GetMenuItems())
+    if (item->IsSubMenu() && item->GetSubMenu()->FindItem(idOutilsExporterSpad)) item->Enable(false);
+  return false;
+}
+
+void CFenetreOutils::AfficherQuestions() {
+  m_outline->Clear();
+  std::int16_t precedent = 0;
+  for (std::int16_t i = 0; i < NbQuestions; ++i) {
+    const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(i)];
+    // An item goes at most one level below the one before it; else level 1.
+    std::int16_t indent = q.Indent;
+    if (indent < 1 || indent > precedent + 1) indent = 1;
+    precedent = indent;
+    m_outline->Append(wxString(' ', static_cast<std::size_t>(4 * (indent - 1))) + wxString::FromUTF8(q.LibelleCourt));
+  }
+  if (NbQuestions > 0) m_outline->SetSelection(0);
+}
+
+void CFenetreOutils::Charger(bool questionnaireLu) {
+  wxBusyCursor sablier;
+  LireChaineRessource();
+  if (!TesterOuvertureBase()) return;
+  if (!questionnaireLu) {
+    std::string erreur;
+    if (!LireQuestionnaire(&erreur)) {
+      ui::Prompter().MessageBox(erreur, ui::AppTitle(), MB_OK | MB_ICONSTOP);
+      return;
+    }
+  }
+  AfficherQuestions();
+  ConvertirFiltresEnCodes();
+}
+
+void CFenetreOutils::OuvrirMenuOutils() {
+  const int s = Selection();
+  bool ouverte = false;
+  if (s >= 0 && s < NbQuestions) {
+    const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(s)];
+    ouverte = q.PictureType == 1 && q.TypeQuestion == 4;
+  }
+  m_barre->Enable(idOutilsCoderOuverte, false);
+  // The open-answer coding tool is not in this program yet.
+  (void)ouverte;
+}
+
+void CFenetreOutils::MontrerSelection() { AfficherSelectionQuestions(); }
+
+bool CFenetreOutils::ChoisirSortie(const std::string& extension, const std::string& filtre, bool sauver,
+                                   std::string& chemin) {
+  auto& d = m_principale.CMDialog1;
+  d.DefaultExt = extension;
+  d.Filter = filtre;
+  d.Flags = sauver ? 2 : 0;
+  d.FileName.clear();
+  if (!(sauver ? d.ShowSave() : d.ShowOpen())) return false;
+  chemin = d.FileName;
+  return !chemin.empty();
+}
+
+void CFenetreOutils::ExporterAscii(bool valeurs) {
+  Echange.ValeurDialogue = false;
+  Echange.ModeDialogue = 0;
+  MontrerSelection();
+  const std::int16_t n = NombreChoisi();
+  if (Echange.RetourDialogue == kFaux || n == 0) return;
+  SeparateursTexte separateurs;
+  bool noms = false;
+  if (!ChoisirSeparateurs(true, separateurs, noms)) return;
+  std::string chemin;
+  if (!ChoisirSortie("txt", LireTexteRessource(1796), true, chemin)) return;
+  SeparateursExport sep;
+  sep.DelimiteurChamp = separateurs.SeparateurChamp;
+  sep.NonReponseModalite = separateurs.NonReponseModalite;
+  sep.NonReponseNumerique = separateurs.NonReponseNumerique;
+  sep.NonInterroge = separateurs.NonInterroge;
+  sep.DelimiteurMultiple = separateurs.SeparateurMultiple;
+  wxBusyCursor sablier;
+  zuzevi::ExporterAscii(chemin, sep, n, Echange.TabSelection, noms, valeurs);
+}
+
+void CFenetreOutils::ExporterSpad() {
+  Echange.ValeurDialogue = false;
+  Echange.ModeDialogue = 3;
+  MontrerSelection();
+  const std::int16_t n = NombreChoisi();
+  if (Echange.RetourDialogue == kFaux || n == 0) return;
+  std::string chemin;
+  if (!ChoisirSortie("sba", LireTexteRessource(1799), true, chemin)) return;
+  wxBusyCursor sablier;
+  const ResultatExportSpad r = ExporterBaseSpad(chemin, n, Echange.TabSelection);
+  if (r.issue == IssueExport::Echec) Avertir(r.erreur);
+}
+
+void CFenetreOutils::ExporterSPSS() {
+  Echange.ValeurDialogue = false;
+  Echange.ModeDialogue = 0;
+  MontrerSelection();
+  const std::int16_t n = NombreChoisi();
+  if (Echange.RetourDialogue == kFaux || n == 0) return;
+  const bool raccourcis = ui::Prompter().MessageBox("Do you want to use Nuvra shortcuts ?", ui::AppTitle(),
+                                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  std::string chemin;
+  if (!ChoisirSortie("sav", "SPSS (*.sav)|*.sav", true, chemin)) return;
+  wxBusyCursor sablier;
+  zuzevi::ExporterSPSS(chemin, n, Echange.TabSelection, raccourcis);
+}
+
+void CFenetreOutils::LongueurFixe(bool exporter) {
+  std::vector<ColonnageQuestion> colonnage;
+  std::int16_t nombre = 0;
+  std::int32_t largeur = 0;
+  std::string erreur;
+  // A layout that cannot be read (the survey does not open) is none.
+  if (!ChargerColonnage(colonnage, nombre, &erreur)) largeur = 0;
+  else if (!CalculerPositions(colonnage, nombre, largeur, &erreur)) {
+    Avertir(erreur);
+    return;
+  }
+  if (largeur == 0) {
+    Avertir(LireTexteRessource(1797));
+    return;
+  }
+  std::string chemin;
+  if (!ChoisirSortie("txt", LireTexteRessource(1796), exporter, chemin)) return;
+  wxBusyCursor sablier;
+  if (exporter) {
+    const ResultatExportFixe r = ExporterFixe(chemin, colonnage, nombre, largeur);
+    if (r.issue == IssueExport::Echec) Avertir(r.erreur);
+  } else {
+    const ResultatImportFixe r = ImporterFixe(chemin, colonnage, nombre, largeur);
+    if (!r.ok) Avertir(r.erreur);
+  }
+}
+
+void CFenetreOutils::Maintenance(int id) {
+  IssueMaintenance issue = IssueMaintenance::Abandon;
+  switch (id) {
+    case idOutilsCompacter: issue = CompacterBase(); break;
+    case idOutilsReparer: issue = ReparerBase(); break;
+    case idOutilsModifierLC: issue = ModifierLibellesCourts(); break;
+    case idOutilsSupprimerTous: issue = SupprimerTousInterviews(); break;
+    default: SupprimerSelectionInterviews(); return;
+  }
+  if (issue != IssueMaintenance::Fini) return;
+  // Compact and repair may follow a failed open: the menus come back.
+  for (std::size_t titre : {1u, 2u, 3u}) m_barre->EnableTop(titre, true);
+  for (wxMenuItem* item : m_barre->GetMenu(0)->GetMenuItems())
+    if (item->IsSubMenu()) item->Enable(true);
+  Charger(false);
+}
+
+void CFenetreOutils::Analyser(bool toutes) {
+  const ChoixRemplacements choisir = AfficherRemplacer;
+  if (toutes) {
+    AnalyserToutesQuestions(choisir);
+    return;
+  }
+  const int s = Selection();
+  if (s < 0) return;
+  AnalyserQuestion(static_cast<std::int16_t>(s), true, choisir);
+}
+
+void CFenetreOutils::OnCommande(int id) {
+  if (EstAbsent(id) || !m_barre->IsEnabled(id)) return;
+  switch (id) {
+    case idOutilsOuvrir: {
+      // The main window's Open unloads this window first.
+      CMdiMain* principale = &m_principale;
+      principale->CallAfter([principale] { principale->RunCommand(idFichierOuvrir); });
+      Hide();
+      return;
+    }
+    case idOutilsQuitter: m_principale.Close(); return;
+    case idOutilsAideIndex: m_principale.RunCommand(idAideIndex); return;
+    case idOutilsAideApropos: m_principale.RunCommand(idAideApropos); return;
+    case idOutilsCompacter:
+    case idOutilsReparer:
+    case idOutilsModifierLC:
+    case idOutilsSupprimerTous:
+    case idOutilsSupprimerSelection: Maintenance(id); return;
+    case idOutilsImporterFixe: LongueurFixe(false); return;
+    case idOutilsExporterFixe: LongueurFixe(true); return;
+    case idOutilsExporterAscii: ExporterAscii(false); return;
+    case idOutilsExporterAsciiValeurs: ExporterAscii(true); return;
+    case idOutilsExporterSpad: ExporterSpad(); return;
+    case idOutilsExporterSPSS: ExporterSPSS(); return;
+    case idOutilsColonnage: AfficherColonnage(); return;
+    case idOutilsExporterAccess:
+      CommandeExporterAccess([this] { MontrerSelection(); }, [this]() -> std::optional<std::string> {
+        std::string chemin;
+        if (!ChoisirSortie("mdb", LireTexteRessource(1791), true, chemin)) return std::nullopt;
+        return chemin;
+      });
+      return;
+    case idOutilsExporterAlceste:
+      CommandeExporterAlceste([](std::int16_t, std::int32_t legende) { AfficherSelectionQuestions(legende); },
+                              [this]() -> std::optional<std::string> {
+                                std::string chemin;
+                                if (!ChoisirSortie("txt", LireTexteRessource(1796), true, chemin)) return std::nullopt;
+                                return chemin;
+                              });
+      return;
+    case idOutilsAnalyserQuestion: Analyser(false); return;
+    case idOutilsAnalyserToutes: Analyser(true); return;
+    default: return;
+  }
+}
+
+void CFenetreOutils::RunCommand(int id) {
+  if (m_barre->FindItem(id) == nullptr) return;
+  if (id == idOutilsCoderOuverte || id == idOutilsAnalyserQuestion || id == idOutilsAnalyserToutes ||
+      id == idOutilsModifierLC)
+    OuvrirMenuOutils();
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(this);
+  ProcessWindowEvent(event);
+}
+
+std::vector<std::string> CFenetreOutils::Menus() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < m_barre->GetMenuCount(); ++i) {
+    const std::string titre = m_barre->GetMenuLabel(i).utf8_string();
+    out.push_back((m_barre->IsEnabledTop(i) ? "" : "!") + titre);
+    for (const wxMenuItem* item : m_barre->GetMenu(i)->GetMenuItems()) {
+      if (item->IsSeparator()) {
+        out.push_back(titre + ">-");
+        continue;
+      }
+      const std::string libelle = item->GetItemLabel().utf8_string();
+      out.push_back((item->IsEnabled() ? "" : "!") + titre + ">" + libelle);
+      if (item->IsSubMenu())
+        for (const wxMenuItem* sous : item->GetSubMenu()->GetMenuItems())
+          out.push_back((sous->IsEnabled() && item->IsEnabled() ? "" : "!") + titre + ">" + libelle + ">" +
+                        sous->GetItemLabel().utf8_string());
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> CFenetreOutils::Outline() const {
+  std::vector<std::string> out;
+  for (unsigned i = 0; i < m_outline->GetCount(); ++i) out.push_back(m_outline->GetString(i).utf8_string());
+  return out;
+}
+
+int CFenetreOutils::Selection() const { return m_outline->GetSelection(); }
+void CFenetreOutils::Selectionner(int position) { m_outline->SetSelection(position); }
+
+bool CFenetreOutils::MenuActif(int id) const {
+  const wxMenuItem* item = m_barre->FindItem(id);
+  return item && item->IsEnabled();
+}
+
+bool CFenetreOutils::MenuTitreActif(std::size_t position) const { return m_barre->IsEnabledTop(position); }
+
+}  // namespace zuzevi
+
+namespace zuzevi {
+
+wxWindow* OuvrirFenetreOutils(CMdiMain& principale) {
+  auto* fenetre = new CFenetreOutils(principale);
+  // Closed by its frame, the window goes with the main window's child.
+  fenetre->Bind(wxEVT_CLOSE_WINDOW, [&principale](wxCloseEvent&) {
+    CMdiMain* p = &principale;
+    p->CallAfter([p] { p->UnloadChild(); });
+  });
+  fenetre->Show();
+  fenetre->Charger(true);
+  return fenetre;
+}
+
+}  // namespace zuzevi

@@ -1,0 +1,238 @@
+// The tools window as a user meets it: opened from the main window, its
+// captions, outline and menus, every menu item walked, a survey that does
+// not open, Open cancelled, Quit, and an export through the picker.
+#include "oldtools/toolswindow/FenetreOutils.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/listbox.h>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "oldtools/export/FenetreColonnage.h"
+#include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/MainWindow.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Reponses.h"
+#include "oldtools/shell/Textes.h"
+#include "oldtools/shell/tests/EnqueteEcrite.h"
+#include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "oldtools/toolswindow/DialogueSelection.h"
+#include "oldtools/toolswindow/tests/OutilsOuverts.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+using namespace zuzevi;
+
+using zuzevitest::Annuler;
+using zuzevitest::Capturer;
+using zuzevitest::COutilsOuverts;
+
+namespace {
+
+bool Contient(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+}  // namespace
+
+TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->IsShown());
+  EXPECT_EQ(w->GetTitle().utf8_string(), LireTexteRessource(1740));
+  EXPECT_EQ(w->Outline(), (std::vector<std::string>{"Profil", "    Sexe", "    Avis", "Produit", "    Note"}));
+  EXPECT_EQ(w->Selection(), 0);
+  EXPECT_EQ(f.frame->CMDialog1.Filter, LireTexteRessource(1743));
+  const std::vector<std::string> m = w->Menus();
+  const std::string fichier = LireTexteRessource(399), outils = LireTexteRessource(416);
+  for (std::int32_t t : {399, 410, 1756, 416, 879}) EXPECT_TRUE(Contient(m, LireTexteRessource(t))) << t;
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1748) + ">" + LireTexteRessource(1751)));
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1748) + ">S&PSS"));
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1119) + ">" + LireTexteRessource(1747)));
+  EXPECT_TRUE(Contient(m, outils + ">Modifier les libellés courts"));
+  // What this program has no tool for yet stays disabled.
+  for (std::int32_t t : {1757, 1758, 2165}) EXPECT_TRUE(Contient(m, "!" + LireTexteRessource(1756) + ">" + LireTexteRessource(t))) << t;
+  for (std::int32_t t : {2141, 2193, 2202}) EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(t))) << t;
+  Capturer(*w, "zuzevi-tools-window.png");
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::size_t avant = p.History().size();
+  // Each command to its first question, answered so that it ends there.
+  struct Cas {
+    int id;
+    std::function<void()> reponses;
+  };
+  auto picker = [&p] { p.AnswerDialog(Annuler, kSelQuestionDialogue); };
+  auto message = [&p](int reponse, std::int32_t texte) {
+    return [&p, reponse, texte] { p.AnswerMessage(reponse, LireTexteRessource(texte)); };
+  };
+  const std::vector<Cas> cas = {
+      {idOutilsImporterFixe, message(IDOK, 1797)},
+      {idOutilsExporterFixe, message(IDOK, 1797)},
+      {idOutilsExporterSpad, picker},
+      {idOutilsExporterAscii, picker},
+      {idOutilsExporterAsciiValeurs, picker},
+      {idOutilsExporterAccess, picker},
+      {idOutilsExporterAlceste, picker},
+      {idOutilsExporterSPSS, picker},
+      {idOutilsColonnage, [&p] { p.AnswerDialog(Annuler, kColonnageDialogue); }},
+      {idOutilsSupprimerSelection, message(IDOK, 1806)},
+      {idOutilsSupprimerTous, [&p] { p.AnswerMessage(IDNO, ""); }},
+      {idOutilsModifierLC, [&p] { p.AnswerMessage(IDNO, ""); }},
+      {idOutilsAnalyserToutes, [&p] {
+         p.AnswerMessage(IDOK, "");
+       }},
+      {idOutilsCompacter, [] {}},
+      {idOutilsReparer, [] {}},
+      {idOutilsAideIndex, [] {}},
+      {idOutilsAideApropos, [] {}},
+  };
+  for (const Cas& c : cas) {
+    c.reponses();
+    w->RunCommand(c.id);
+    EXPECT_EQ(p.Pending(), 0u) << c.id;
+    p.Reset();
+  }
+  // A closed question selected: its analysis finds nothing (text 481).
+  w->Selectionner(1);
+  p.AnswerMessage(IDOK, LireTexteRessource(481));
+  w->RunCommand(idOutilsAnalyserQuestion);
+  EXPECT_EQ(p.Pending(), 0u);
+  // Disabled entries run nothing; coding an open answer has no tool yet.
+  for (int id : {idOutilsFusionInterviews, idOutilsFusionMasque, idOutilsFusionMasqueId, idOutilsInterviewsAleatoires,
+                 idOutilsInverserBoucle, idOutilsTransformerBoucle, idOutilsCoderOuverte}) {
+    w->Selectionner(2);
+    w->RunCommand(id);
+    EXPECT_FALSE(w->MenuActif(id)) << id;
+  }
+  EXPECT_EQ(p.Pending(), 0u);
+  (void)avant;
+  // The repair read the questionnaire again and the window still shows it.
+  EXPECT_EQ(w->Outline().size(), 5u);
+  EXPECT_EQ(f.frame->ActiveChild() ? f.frame->ActiveChild()->Outils() : nullptr, w);
+}
+
+TEST(FenetreOutils, ADatabaseThatDoesNotOpenDisablesFourMenus) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CheminBaseEnquete = f.module.Dossier().File("absente.qes");
+  auto* w = new CFenetreOutils(*f.frame);
+  nuvtest::Prompter().AnswerMessage(IDOK, "");
+  w->Charger(false);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(nuvtest::Prompter().History().back().type & MB_ICONSTOP, unsigned(MB_ICONSTOP));
+  EXPECT_TRUE(w->Outline().empty());
+  EXPECT_TRUE(w->MenuTitreActif(0));
+  for (std::size_t t : {1u, 2u, 3u}) EXPECT_FALSE(w->MenuTitreActif(t)) << t;
+  const std::vector<std::string> m = w->Menus();
+  const std::string fichier = LireTexteRessource(399);
+  EXPECT_TRUE(Contient(m, "!" + fichier + ">" + LireTexteRessource(1748)));
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1119)));
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1753)));
+  EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(401)));
+  // The fixed import is still offered; without a layout it says so.
+  nuvtest::Prompter().AnswerMessage(IDOK, LireTexteRessource(1797));
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  w->Destroy();
+}
+
+TEST(FenetreOutils, OpenCancelledLeavesNoToolsWindowAndQuitEndsTheProgram) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  nuvtest::Prompter().AnswerFile({});
+  w->RunCommand(idOutilsOuvrir);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(f.frame->ActiveChild(), nullptr);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // Open again from the tools window on the same survey.
+  w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  nuvtest::Prompter().AnswerFile({f.chemin});
+  w->RunCommand(idOutilsOuvrir);
+  wxTheApp->ProcessPendingEvents();
+  ASSERT_NE(f.frame->ActiveChild(), nullptr);
+  w = dynamic_cast<CFenetreOutils*>(f.frame->ActiveChild()->Outils());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Outline().size(), 5u);
+  w->RunCommand(idOutilsQuitter);
+  EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(f.frame));
+  wxTheApp->ProcessPendingEvents();
+  f.frame = nullptr;
+}
+
+TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string sortie = f.module.Dossier().File("sortie.txt");
+  p.AnswerDialog([w](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kCmdTTDroite);
+    if (wxWindow* d = u.Dialog().GetSafeHwnd()) Capturer(*d, "zuzevi-question-picker.png");
+    // A double-click on a chosen entry takes it out; on an outline item, back in.
+    auto dclic = [&u](int id, int ligne) {
+      auto* liste = u.Dialog().Item<wxListBox>(id);
+      liste->SetSelection(ligne);
+      wxCommandEvent e(wxEVT_LISTBOX_DCLICK, liste->GetId());
+      e.SetEventObject(liste);
+      e.SetInt(ligne);
+      liste->ProcessWindowEvent(e);
+      return liste;
+    };
+    EXPECT_EQ(dclic(kLstChoix, 1)->GetCount(), 2u);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstChoix)->GetString(1).utf8_string(), "Note");
+    dclic(kLstQuestions, 2);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstChoix)->GetCount(), 3u);
+    EXPECT_EQ(u.Dialog().Item<wxListBox>(kLstQuestions)->GetSelection(), 3);
+    u.Click(IDOK);
+    u.WaitClosed();
+  }, kSelQuestionDialogue);
+  p.AnswerDialog([](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  }, kSelSeparateurDialogue);
+  p.AnswerFile({sortie});
+  p.AnswerMessage(IDOK, "");
+  w->RunCommand(idOutilsExporterAscii);
+  EXPECT_EQ(p.Pending(), 0u);
+  // Every question was chosen, in questionnaire order.
+  EXPECT_EQ(Echange.TabSelection, (std::vector<std::int32_t>{1, 2, 4}));
+  EXPECT_TRUE(platform::files::PathExists(sortie));
+  // A cancelled picker ends the command before any file dialog.
+  p.Reset();
+  p.AnswerDialog(Annuler, kSelQuestionDialogue);
+  w->RunCommand(idOutilsExporterSpad);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(p.History().size(), 1u);
+}

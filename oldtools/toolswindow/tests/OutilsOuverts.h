@@ -1,0 +1,107 @@
+// What the tools window's GUI tests share: a small survey opened from the
+// main window, a driver that cancels a dialog, and a screenshot on demand
+// (NUV_SCREENSHOT_DIR).
+#pragma once
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "oldtools/shell/Analyse.h"
+#include "oldtools/shell/BaseEnquete.h"
+#include "oldtools/shell/Chargement.h"
+#include "oldtools/shell/MainWindow.h"
+#include "oldtools/shell/Module.h"
+#include "oldtools/shell/Reponses.h"
+#include "oldtools/shell/tests/EnqueteEcrite.h"
+#include "oldtools/shell/tests/ZuzeviTestUtil.h"
+#include "oldtools/toolswindow/FenetreOutils.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace zuzevitest {
+
+using namespace zuzevi;
+
+// Chapter Profil { closed Sexe, open Avis }, loop Produit (2) { numeric Note }.
+struct COutilsOuverts {
+  zuzevitest::CModule module;
+  CMdiMain* frame = nullptr;
+  std::string chemin;
+  COutilsOuverts() {
+    chemin = module.Dossier().File("enquete.qes");
+    CheminBaseEnquete = chemin;
+    EXPECT_TRUE(CreerBaseEnquete());
+    {
+      zuzevitest::CEnqueteEcrite e(chemin);
+      e.Question(0, 10, "Profil", 0, 1, 1);
+      e.Question(1, 20, "Sexe", 1, 1, 2, {{"NbMaxReponse", 1}});
+      e.Reponse(20, 0, "Homme", 21);
+      e.Reponse(20, 1, "Femme", 22);
+      e.Question(2, 30, "Avis", 1, 4, 2);
+      e.Question(3, 40, "Produit", 2, 1, 1, {{"NbMaxReponse", 2}});
+      e.Reponse(40, 0, "Lait", 41);
+      e.Reponse(40, 1, "Pain", 42);
+      e.Question(4, 50, "Note", 1, 5, 2);
+    }
+    std::string erreur;
+    EXPECT_TRUE(LireQuestionnaire(&erreur)) << erreur;
+    EXPECT_TRUE(CreerTablesReponse(&erreur)) << erreur;
+    CheminBaseEnquete.clear();
+    CreerFenetreOutils = OuvrirFenetreOutils;
+    frame = new CMdiMain;
+    frame->Charger();
+    frame->Show();
+  }
+  ~COutilsOuverts() {
+    CreerFenetreOutils = nullptr;
+    if (frame) frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+  }
+  // Open in the main window, as the user does.
+  CFenetreOutils* Ouvrir() {
+    nuvtest::Prompter().AnswerFile({chemin});
+    frame->RunCommand(idFichierOuvrir);
+    if (!frame->ActiveChild()) return nullptr;
+    return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
+  }
+};
+
+inline void Annuler(platform::ui::CModalWindow& w) {
+  nuvtest::CDialogUser u(w);
+  ASSERT_TRUE(u.Ready());
+  u.Click(IDCANCEL);
+  u.WaitClosed();
+}
+
+inline void Capturer(wxWindow& window, const std::string& nom) {
+  const char* dossier = std::getenv("NUV_SCREENSHOT_DIR");
+  if (!dossier) return;
+  window.Raise();
+  window.Update();
+  window.Refresh();
+  for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  wxScreenDC ecran;
+  const wxRect r = window.GetScreenRect();
+  const wxPoint origine = window.ClientToScreen(wxPoint(0, 0));
+  wxBitmap image(r.GetSize());
+  {
+    wxMemoryDC dc(image);
+    dc.Blit(0, 0, r.width, r.height, &ecran, std::min(r.x, origine.x), std::min(r.y, origine.y));
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  image.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(dossier) + "/" + nom), wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace zuzevitest
