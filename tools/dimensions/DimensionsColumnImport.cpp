@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
@@ -26,12 +28,19 @@ enum class Kind { closed, numeric, date, open };
 struct SColumn {
   int question = -1;
   std::string name;
+  std::vector<std::pair<int, std::int32_t>> path;  // enclosing loops, outermost first, with the item code
   Kind kind = Kind::open;
   std::vector<std::int32_t> codes;  // cell index -> response code (responses, other, don't know)
   std::unique_ptr<CVectorResponse> closed;
   std::unique_ptr<CVectorNumeric> numbers;
   std::unique_ptr<CVectorOpen> texts;
 };
+
+bool HasValue(const SColumn& c, std::int32_t row) {
+  if (c.closed) return c.closed->GetAt(row, 0) != -5;
+  if (c.texts) return !c.texts->GetAt(row).empty();
+  return c.numbers->GetAt(row) != kNoNumber;
+}
 
 double ValueToDouble(const SProviderValue& v) {
   switch (v.kind) {
@@ -60,6 +69,99 @@ bool MoveIntoPlace(const std::string& temporary, const std::string& target, std:
     return false;
   }
   platform::files::RemoveFolder(aside);
+  return true;
+}
+
+// Each loop's level: a row for every case and item path that holds an answer
+// somewhere below it (as an interview gets its iterations), the loop's own
+// vector (the item per row), and its sub-questions' vectors on those rows.
+bool WriteLoopLevels(const CQuestionnaire& q, const std::vector<SColumn>& columns, const CVectorLevelID& ids,
+                     CInvertedDB& db, SDimensionsImportResult&) {
+  std::map<int, int> loops;  // loop question index -> its depth
+  for (const SColumn& c : columns)
+    for (std::size_t d = 0; d < c.path.size(); ++d) loops.emplace(c.path[d].first, static_cast<int>(d));
+  for (const auto& [loop, depth] : loops) {
+    std::set<std::vector<std::int32_t>> keys;
+    for (const SColumn& c : columns) {
+      if (static_cast<int>(c.path.size()) <= depth || c.path[static_cast<std::size_t>(depth)].first != loop) continue;
+      for (std::int32_t j = 0; j < ids.GetRows(); ++j) {
+        if (!HasValue(c, j)) continue;
+        std::vector<std::int32_t> key{ids.GetAt(j, 0)};
+        for (int d = 0; d <= depth; ++d) key.push_back(c.path[static_cast<std::size_t>(d)].second);
+        keys.insert(std::move(key));
+      }
+    }
+    const CQuestion& lq = q.GetQuestion(loop);
+    const std::int32_t width = depth + 2;
+    CVectorLevelID level(width);
+    CRecordId rid;
+    rid.SetSize(width);
+    for (const auto& key : keys) {
+      for (int k = 0; k < width; ++k) rid.SetAt(k, key[static_cast<std::size_t>(k)]);
+      level.AppendRow(rid);
+    }
+    level.Sort();
+    const std::int32_t rows = level.GetRows();
+    if (!db.WriteLevelIdVector(lq.GetCodeQuestion(), width, level)) return false;
+    if (lq.GetTypeQuestion() == nuv::kLoopCounter) {
+      CVectorNumeric items;
+      items.Resize(rows, true);
+      for (std::int32_t r = 0; r < rows; ++r) items.SetAt(r, level.GetAt(r, width - 1));
+      if (!db.WriteNumericVectorAtLevel(lq, items)) return false;
+    } else {
+      std::vector<std::int32_t> codes;
+      lq.DonnerCodeModalites(codes, true);
+      CVectorResponse items(1);
+      items.Resize(rows);
+      for (std::int32_t r = 0; r < rows; ++r) {
+        auto it = std::find(codes.begin(), codes.end(), level.GetAt(r, width - 1));
+        items.SetAt(r, 0, static_cast<std::int16_t>(it - codes.begin()));
+      }
+      if (!db.WriteLoopResponseVector(lq, items)) return false;
+    }
+    // The questions directly inside this loop, each over all its item columns.
+    std::map<int, std::vector<const SColumn*>> byQuestion;
+    for (const SColumn& c : columns)
+      if (static_cast<int>(c.path.size()) == depth + 1 && c.path.back().first == loop) byQuestion[c.question].push_back(&c);
+    for (const auto& [question, parts] : byQuestion) {
+      const CQuestion& sq = q.GetQuestion(question);
+      const SColumn& head = *parts.front();
+      CVectorResponse closed(1);
+      CVectorNumeric numbers;
+      CVectorOpen texts;
+      if (head.closed) {
+        std::int32_t cells = 1;
+        for (const SColumn* c : parts) cells = std::max(cells, c->closed->GetWidth());
+        closed.SetWidth(cells);
+        closed.Resize(rows);
+      } else if (head.texts) {
+        texts.SetSize(rows);
+      } else {
+        numbers.Resize(rows, true);
+        numbers.Fill(kNoNumber);
+      }
+      for (const SColumn* c : parts) {
+        for (std::int32_t j = 0; j < ids.GetRows(); ++j) {
+          if (!HasValue(*c, j)) continue;
+          rid.SetAt(0, ids.GetAt(j, 0));
+          for (int d = 0; d <= depth; ++d) rid.SetAt(d + 1, c->path[static_cast<std::size_t>(d)].second);
+          std::int32_t at = 0;
+          if (!level.FindRecord(rid, at)) continue;
+          if (c->closed) {
+            for (std::int32_t k = 0; k < c->closed->GetWidth(); ++k) closed.SetAt(at, k, c->closed->GetAt(j, k));
+          } else if (c->texts) {
+            texts.SetAt(at, c->texts->GetAt(j));
+          } else {
+            numbers.SetAt(at, c->numbers->GetAt(j));
+          }
+        }
+      }
+      const bool ok = head.closed ? db.WriteResponseVectorAtLevel(sq, closed)
+                      : head.texts ? db.WriteOpenVectorAtLevel(sq, texts)
+                                   : db.WriteNumericVectorAtLevel(sq, numbers);
+      if (!ok) return false;
+    }
+  }
   return true;
 }
 
@@ -126,11 +228,12 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       if (r.IsIteration() || r.GetQuestionIndex() < 0) continue;
       const CQuestion& question = q.GetQuestion(r.GetQuestionIndex());
       if (question.GetTypeElement() != nuv::kElementQuestion) continue;
-      bool inLoop = false;
-      for (int p = r.GetParent(); p >= 0 && !inLoop; p = layout.GetReponse(p).GetParent())
-        inLoop = layout.GetReponse(p).IsIteration();
-      if (inLoop) continue;
+      if (!IsFlatVariable(r.GetQuestionIndex(), q, true, 99, 0)) continue;
       SColumn c;
+      for (int p = r.GetParent(); p >= 0; p = layout.GetReponse(p).GetParent()) {
+        const CReponse& up = layout.GetReponse(p);
+        if (up.IsIteration()) c.path.insert(c.path.begin(), {up.GetQuestionIndex(), up.m_iterationCode});
+      }
       c.question = r.GetQuestionIndex();
       c.name = SlotName(q, layout, s, categories);
       if (question.EstAModalite()) {
@@ -151,8 +254,14 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
     }
   }
 
-  for (std::size_t first = 0; first < columns.size(); first += kColumnsPerQuery) {
-    const std::size_t end = std::min(columns.size(), first + kColumnsPerQuery);
+  // Loop items are columns of the flat case view only: they are read from
+  // vdata, in batches of their own after the case-level ones.
+  const std::size_t flatCount = static_cast<std::size_t>(
+      std::stable_partition(columns.begin(), columns.end(), [](const SColumn& c) { return c.path.empty(); }) -
+      columns.begin());
+  for (std::size_t first = 0, end = 0; first < columns.size(); first = end) {
+    end = std::min(first < flatCount ? flatCount : columns.size(), first + kColumnsPerQuery);
+    const bool caseView = hierarchical && first < flatCount;
     std::string list;
     for (std::size_t k = first; k < end; ++k) {
       SColumn& c = columns[k];
@@ -171,8 +280,8 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       }
     }
     const bool keyed = !idVariable.empty();
-    const std::string view = hierarchical ? "hdata" : "vdata";
-    const std::string key = hierarchical ? "[" + idVariable + "]" : idVariable;
+    const std::string view = caseView ? "hdata" : "vdata";
+    const std::string key = caseView ? "[" + idVariable + "]" : idVariable;
     const std::string sql = "SELECT " + (keyed ? key + "," : std::string()) + list + " FROM " + view;
     SRecordset rows;
     SProviderError perr;
@@ -217,6 +326,7 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
     }
     for (std::size_t k = first; k < end; ++k) {
       SColumn& c = columns[k];
+      if (!c.path.empty()) continue;  // written with its loop's level below
       const CQuestion& question = q.GetQuestion(c.question);
       const bool ok = c.closed ? db.WriteResponseVectorAtLevel(question, *c.closed)
                       : c.texts ? db.WriteOpenVectorAtLevel(question, *c.texts)
@@ -227,6 +337,8 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
       c.numbers.reset();
     }
   }
+
+  if (!WriteLoopLevels(q, columns, ids, db, out)) return fail(db.GetLastError(), -3);
 
   MakeQuestionShortcutsUnique(q, a.prefixSubQuestions);
   {

@@ -376,12 +376,6 @@ using nuvratools::CVectorNumeric;
 
 namespace {
 
-// The case-level part of a flat view (keys without a loop item).
-std::map<std::string, std::string> CaseLevel(std::map<std::string, std::string> view) {
-  std::erase_if(view, [](const auto& kv) { return kv.first.find('.') != std::string::npos; });
-  return view;
-}
-
 std::string FolderListing(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -397,7 +391,7 @@ std::string FolderListing(const std::string& folder) {
 
 }  // namespace
 
-TEST(DimensionsColumnImport, CaseLevelAnswersMatchTheInterviewImport) {
+TEST(DimensionsColumnImport, AnswersMatchTheSourceAndTheInterviewImport) {
   for (unsigned seed : {3411u, 3412u, 3413u}) {
     SExportSurvey s;
     if (seed == 3412u) s.q = invtest::MakeLoopSurvey(0, true);
@@ -433,22 +427,24 @@ TEST(DimensionsColumnImport, CaseLevelAnswersMatchTheInterviewImport) {
     std::vector<std::uint8_t> completed;
     ASSERT_TRUE(b.GetInterviewIds(bIds, seeds, agents, completed)) << b.GetLastError();
     EXPECT_EQ(bIds.size(), 14u);
-    int answers = 0;
+    int answers = 0, inLoops = 0;
     for (std::size_t c = 0; c < s.ids.size(); ++c) {
       const std::int32_t id = args.idVariable.empty() ? static_cast<std::int32_t>(c + 1) : s.ids[c];
       CMasqueSaisie ma(&qa), mb(&qb);
       ASSERT_TRUE(a.ReadMasque(ma, id, false)) << a.GetLastError();
       ASSERT_TRUE(b.ReadMasque(mb, id, false)) << b.GetLastError();
-      const auto want = CaseLevel(FlatView(*s.q, *s.interviews[c]));
-      const auto viaInterview = CaseLevel(FlatView(qa, ma));
-      auto viaColumn = CaseLevel(FlatView(qb, mb));
+      const auto want = FlatView(*s.q, *s.interviews[c]);
+      const auto viaInterview = FlatView(qa, ma);
+      auto viaColumn = FlatView(qb, mb);
       for (const auto& [key, value] : want) {
         EXPECT_EQ(viaColumn[key], value) << "seed " << seed << " case " << c << " " << key;
         answers += value != "-";
+        inLoops += value != "-" && key.find('.') != std::string::npos;
       }
       EXPECT_EQ(viaColumn, viaInterview) << "seed " << seed << " case " << c;
     }
-    EXPECT_GT(answers, 30) << "seed " << seed;
+    EXPECT_GT(answers, 40) << "seed " << seed;
+    EXPECT_GT(inLoops, 5) << "seed " << seed;
   }
 }
 
