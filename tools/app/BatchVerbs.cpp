@@ -16,6 +16,7 @@
 #include "tools/app/MacroActions.h"
 #include "tools/app/QuestionList.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 #include "tools/datastore/ToolsData.h"
@@ -133,7 +134,8 @@ bool ImportSav(CBatchContext& c, std::string& error) {
 }
 
 // importdimensions (the datafile is the connection string) and importpkd (a
-// connection built around the datafile). Every report is a log line.
+// connection built around the datafile), both into the column-wise store.
+// Every report is a log line.
 BatchOperation ImportDimensionsVerb(bool pkd) {
   return [pkd](CBatchContext& c, std::string& error) {
     const CBatchParameters& p = c.params;
@@ -146,7 +148,7 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
     if (args.idVariable.empty()) args.idVariable = pkd ? "LevelID" : GetDimensionsIdVariable(p.datafile);
     args.prefixSubQuestions = p.prefixsubquestions;
     dimensions::SDimensionsImportResult result;
-    const bool ok = dimensions::ImportDimensionsInterviews(args, result);
+    const bool ok = dimensions::ImportDimensionsColumns(args, result);
     for (std::size_t k = 0; k < result.messages.size(); ++k) {
       const bool last = k + 1 == result.messages.size();
       const int code = !last ? -6 : !ok ? result.code : result.imported == 0 ? 1 : 0;

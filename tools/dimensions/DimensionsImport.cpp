@@ -19,7 +19,6 @@
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools::dimensions {
-namespace {
 
 // The vdata name of a slot: chapters and iterations around it, then its shortcut.
 std::string SlotName(const CQuestionnaire& q, const CMasqueSaisie& run, int slot,
@@ -39,17 +38,15 @@ std::string SlotName(const CQuestionnaire& q, const CMasqueSaisie& run, int slot
   return prefix + q.GetQuestion(run.GetReponse(slot).GetQuestionIndex()).GetShortcut();
 }
 
-std::string Temporary(const std::string& target) {
+std::string TemporaryBeside(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   return dir + "/~" + std::to_string(::getpid()) + "." + name;
 }
 
-}  // namespace
-
-bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImportResult& out) {
-  out = {};
+bool BuildImportQuestionnaire(const SDimensionsImportArgs& a, CDimensionsProvider& provider, CQuestionnaire& q,
+                              CDimensionsCategoryTable& categories, SDimensionsImportResult& out) {
   auto fail = [&](std::string text, std::int32_t code) {
     out.messages.push_back(std::move(text));
     out.code = code;
@@ -57,14 +54,12 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
   };
   const std::string catalog = GetConnectionPropertyValue(a.connection, "Initial Catalog");
   if (catalog.empty()) return false;
-  CDimensionsProvider provider;
   SProviderError perr;
   if (!provider.Open(a.connection, perr)) return fail(DatabaseErrorText(perr), perr.code ? perr.code : -6);
   SMdmDocument doc;
   std::string why;
   if (!ReadMdmDocument(catalog, doc, why)) return fail(why, -2);
 
-  CQuestionnaire q;
   q.SetNewestFileVersion();
   const std::string wanted = GetConnectionPropertyValue(a.connection, "MR Init MDM Language");
   ObArray<CLanguage> windows;
@@ -85,11 +80,25 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
     if (!d.empty()) options.noAnswerCaptions.insert(d);
   options.groupNoAnswers = a.groupDk;
   options.maxLoopDepth = a.expandLevel;
-  CDimensionsCategoryTable categories;
   CMdmReader reader(doc, q, categories, options);
   reader.ReadFields(doc.fields, 1);
   MeasureCounterLoops(q, provider, a.idVariable, out.messages);
   MeasureAnswerCounts(q, provider, true);
+  return true;
+}
+
+bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImportResult& out) {
+  out = {};
+  auto fail = [&](std::string text, std::int32_t code) {
+    out.messages.push_back(std::move(text));
+    out.code = code;
+    return false;
+  };
+  CDimensionsProvider provider;
+  CQuestionnaire q;
+  CDimensionsCategoryTable categories;
+  if (!BuildImportQuestionnaire(a, provider, q, categories, out)) return false;
+  SProviderError perr;
 
   // The case ids: the id variable from hdata, then vdata, then vdata's ID.
   std::vector<std::int32_t> ids;
@@ -112,7 +121,7 @@ bool ImportDimensionsInterviews(const SDimensionsImportArgs& a, SDimensionsImpor
   }
   std::sort(ids.begin(), ids.end());
 
-  const std::string temporary = Temporary(a.target);
+  const std::string temporary = TemporaryBeside(a.target);
   platform::files::RemoveFile(temporary);
   {
     CDBStructure db(temporary);

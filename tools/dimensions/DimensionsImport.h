@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/dimensions/DimensionsNames.h"
+
+class CQuestionnaire;
+class CMasqueSaisie;
+
 namespace nuvratools::dimensions {
+
+class CDimensionsProvider;
 
 struct SDimensionsImportArgs {
   std::string connection;
@@ -18,6 +25,7 @@ struct SDimensionsImportArgs {
   std::string idVariable;
   int expandLevel = 0;
   bool prefixSubQuestions = false;
+  std::string numericDk;      // ";"-separated values read as don't know (column-wise import)
 };
 
 struct SDimensionsImportResult {
@@ -31,5 +39,16 @@ struct SDimensionsImportResult {
 // questions read from the flat case view are imported (loops whose answers
 // live only in level tables are left empty).
 bool ImportDimensionsInterviews(const SDimensionsImportArgs& args, SDimensionsImportResult& result);
+
+// Shared by both imports. Opens the provider and builds the questionnaire
+// from the metadata, with the sizes measured in the source; false with the
+// report in `result` (no report when the connection names no catalog).
+bool BuildImportQuestionnaire(const SDimensionsImportArgs& args, CDimensionsProvider& provider, CQuestionnaire& q,
+                              CDimensionsCategoryTable& categories, SDimensionsImportResult& result);
+// The vdata column name of an interview slot.
+std::string SlotName(const CQuestionnaire& q, const CMasqueSaisie& run, int slot,
+                     const CDimensionsCategoryTable& categories);
+// A name in the target's folder that no other run uses.
+std::string TemporaryBeside(const std::string& target);
 
 }  // namespace nuvratools::dimensions

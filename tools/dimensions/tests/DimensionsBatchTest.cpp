@@ -10,6 +10,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
 #include "tools/app/BatchVerbs.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/shell/BatchProcessor.h"
 
@@ -50,6 +51,10 @@ TEST(DimensionsBatch, ImportVerbsLogAndExit) {
   std::string lines;
   ASSERT_TRUE(platform::files::ReadFile(log, lines));
   EXPECT_NE(lines.find("\t0\trun7\t4 interview(s) importée(s)\r\n"), std::string::npos) << lines;
+  // The cases went into the column-wise store beside the survey.
+  std::int32_t cases = 0, mode = 0;
+  ASSERT_TRUE(nuvratools::CInvertedDB::ReadStoreHeader(dir + "/new.qes", cases, mode));
+  EXPECT_EQ(cases, 4);
 
   // importpkd names a data-source component that is not registered here.
   SBatchOutcome pkd =

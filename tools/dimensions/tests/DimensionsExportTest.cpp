@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -11,7 +12,11 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/files/Files.h"
+#include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
+#include "tools/dimensions/DimensionsColumnImport.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/MdmDocument.h"
 #include "tools/dimensions/DimensionsImport.h"
 #include "tools/dimensions/DimensionsProvider.h"
 
@@ -362,5 +367,179 @@ TEST(DimensionsImport, OpenTextsComeBackWhole) {
     EXPECT_EQ(m.GetReponse(m.TrouverCodeQuestion(q.GetQuestion(q.FindQuestionByShortcut("O")).GetCodeQuestion(), 2, -1))
                   .GetReponse(),
               texts[c]);
+  }
+}
+
+using nuvratools::CDBStructureInverted;
+using nuvratools::CInvertedDB;
+using nuvratools::CVectorNumeric;
+
+namespace {
+
+std::string FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) {
+    std::string content;
+    platform::files::ReadFile(folder + "/" + n, content);
+    out += n + ":" + std::to_string(std::hash<std::string>{}(content)) + ";";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DimensionsColumnImport, AnswersMatchTheSourceAndTheInterviewImport) {
+  for (unsigned seed : {3411u, 3412u, 3413u}) {
+    SExportSurvey s;
+    if (seed == 3412u) s.q = invtest::MakeLoopSurvey(0, true);
+    s.Write(seed, 14);
+    CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+    SDimensionsExportResult exported;
+    ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+    SDimensionsImportArgs args;
+    args.connection = exported.connectionString;
+    args.idVariable = seed == 3413u ? "" : "RespondentSerial";  // row numbers when none is given
+    args.target = s.dir + "/a.qes";
+    SDimensionsImportResult byInterview, byColumn;
+    ASSERT_TRUE(ImportDimensionsInterviews(args, byInterview)) << "seed " << seed;
+    args.target = s.dir + "/b.qes";
+    ASSERT_TRUE(ImportDimensionsColumns(args, byColumn))
+        << "seed " << seed << ": " << (byColumn.messages.empty() ? "" : byColumn.messages.back());
+    EXPECT_EQ(byColumn.messages.back(), "14 interview(s) importée(s)");
+    EXPECT_EQ(byColumn.code, 0);
+    CQuestionnaire qa, qb;
+    ASSERT_TRUE(qa.Read(s.dir + "/a.qes")) << qa.GetLastError();
+    ASSERT_TRUE(qb.Read(s.dir + "/b.qes")) << qb.GetLastError();
+    ASSERT_EQ(qa.GetNbreQuestion(), qb.GetNbreQuestion());
+    for (int i = 0; i < qa.GetNbreQuestion(); ++i)
+      EXPECT_EQ(qa.GetQuestion(i).GetShortcut(), qb.GetQuestion(i).GetShortcut()) << i;
+    std::int32_t count = 0, mode = 0;
+    ASSERT_TRUE(CInvertedDB::ReadStoreHeader(s.dir + "/b.qes", count, mode));
+    EXPECT_EQ(count, 14);
+    CDBStructure a(s.dir + "/a.qes");
+    ASSERT_TRUE(a.Open(true)) << a.GetLastError();
+    CDBStructureInverted b(s.dir + "/b.qes", mode);
+    ASSERT_TRUE(b.Open(true)) << b.GetLastError();
+    std::vector<std::int32_t> bIds, seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(b.GetInterviewIds(bIds, seeds, agents, completed)) << b.GetLastError();
+    EXPECT_EQ(bIds.size(), 14u);
+    int answers = 0, inLoops = 0;
+    for (std::size_t c = 0; c < s.ids.size(); ++c) {
+      const std::int32_t id = args.idVariable.empty() ? static_cast<std::int32_t>(c + 1) : s.ids[c];
+      CMasqueSaisie ma(&qa), mb(&qb);
+      ASSERT_TRUE(a.ReadMasque(ma, id, false)) << a.GetLastError();
+      ASSERT_TRUE(b.ReadMasque(mb, id, false)) << b.GetLastError();
+      const auto want = FlatView(*s.q, *s.interviews[c]);
+      const auto viaInterview = FlatView(qa, ma);
+      auto viaColumn = FlatView(qb, mb);
+      for (const auto& [key, value] : want) {
+        EXPECT_EQ(viaColumn[key], value) << "seed " << seed << " case " << c << " " << key;
+        answers += value != "-";
+        inLoops += value != "-" && key.find('.') != std::string::npos;
+      }
+      EXPECT_EQ(viaColumn, viaInterview) << "seed " << seed << " case " << c;
+    }
+    EXPECT_GT(answers, 40) << "seed " << seed;
+    EXPECT_GT(inLoops, 5) << "seed " << seed;
+  }
+}
+
+TEST(DimensionsColumnImport, NumericDontKnowValuesAndMissingNumbers) {
+  SExportSurvey s;
+  s.Write(3421, 10);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  CDimensionsProvider provider;
+  SProviderError e;
+  ASSERT_TRUE(provider.Open(exported.connectionString, e)) << e.description;
+  SRecordset rows;
+  ASSERT_TRUE(provider.Execute("SELECT RespondentSerial,N FROM vdata", rows, e)) << e.description;
+  std::map<std::int32_t, SProviderValue> byId;
+  std::string dk;
+  for (const auto& r : rows.rows) {
+    byId[ProviderValueToLong(r[0])] = r[1];
+    if (dk.empty() && r[1].kind != SProviderValue::Kind::Null) dk = "7777;" + Cell(r[1]);
+  }
+  ASSERT_FALSE(dk.empty());
+  SDimensionsImportArgs args;
+  args.connection = exported.connectionString;
+  args.idVariable = "RespondentSerial";
+  args.target = s.dir + "/b.qes";
+  args.numericDk = dk;
+  SDimensionsImportResult result;
+  ASSERT_TRUE(ImportDimensionsColumns(args, result)) << result.messages.back();
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(args.target));
+  CInvertedDB store(args.target, 2);
+  CVectorNumeric v;
+  ASSERT_TRUE(store.ReadNumericVector(q.GetQuestion(q.FindQuestionByShortcut("N")), v)) << store.GetLastError();
+  ASSERT_EQ(v.GetSize(), static_cast<std::int32_t>(byId.size()));
+  const std::string dkValue = dk.substr(5);
+  int row = 0, dks = 0;
+  for (const auto& [id, value] : byId) {  // the store's rows follow ascending ids
+    const double got = v.GetAt(row++);
+    const bool isDk = Cell(value) == dkValue;
+    dks += isDk;
+    const std::string want = value.kind == SProviderValue::Kind::Null ? "-888888.88" : isDk ? "-999999.99" : Cell(value);
+    EXPECT_EQ(Cell({SProviderValue::Kind::Double, 0, got, ""}), want) << id;
+  }
+  EXPECT_GE(dks, 1);
+}
+
+TEST(DimensionsColumnImport, AFailedPassLeavesTheExistingSurveyWhole) {
+  SExportSurvey s;
+  s.Write(3431, 4);
+  CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
+  SDimensionsExportResult exported;
+  ASSERT_TRUE(ExportDimensions(s.dir + "/s.mdd", data, *s.q, true, exported)) << exported.message;
+  SDimensionsImportArgs args;
+  args.connection = exported.connectionString;
+  args.idVariable = "RespondentSerial";
+  args.target = s.dir + "/keep.qes";
+  SDimensionsImportResult result;
+  ASSERT_TRUE(ImportDimensionsColumns(args, result)) << result.messages.back();
+  std::string before;
+  ASSERT_TRUE(platform::files::ReadFile(args.target, before));
+  const std::string folderBefore = FolderListing(s.dir + "/keep.dat");
+  ASSERT_FALSE(folderBefore.empty());
+  // A variable whose column the provider refuses: its column batch fails.
+  SMdmDocument doc;
+  std::string why;
+  ASSERT_TRUE(ReadMdmDocument(s.dir + "/s.mdd", doc, why)) << why;
+  SMdmField ghost;
+  ghost.name = "Gh]ost";  // a name the provider cannot take in a column list
+  doc.fields.push_back(ghost);
+  ASSERT_TRUE(SaveMdmDocument(doc, s.dir + "/s.mdd", why)) << why;
+  struct Row {
+    std::string connection, id;
+    std::int32_t code;
+  };
+  const Row cases[] = {
+      {exported.connectionString, "RespondentSerial", -6},
+      {exported.connectionString, "", -6},
+      {"Provider=mrOleDB.Provider.2;Location=" + s.dir + "/s.ddf", "", 0},
+      {PkdConnectionString(s.dir + "/s.mdd"), "", -2},
+  };
+  for (const Row& r : cases) {
+    args.connection = r.connection;
+    args.idVariable = r.id;
+    EXPECT_FALSE(ImportDimensionsColumns(args, result)) << r.connection;
+    EXPECT_EQ(result.code, r.code) << r.connection;
+    if (r.code == -6) {
+      ASSERT_FALSE(result.messages.empty());
+      EXPECT_NE(result.messages.back().find("Gh]ost"), std::string::npos) << result.messages.back();
+      for (const std::string& m : result.messages) EXPECT_EQ(m.find("importée(s)"), std::string::npos) << m;
+    }
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(args.target, after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(FolderListing(s.dir + "/keep.dat"), folderBefore);
+    for (const auto& e : std::filesystem::directory_iterator(s.dir))
+      EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
   }
 }
