@@ -85,6 +85,9 @@ class COuvCorpus {
   int GetSegmentCount() const { return static_cast<int>(m_segments.size()); }
   COuvSegment* GetSegment(int index) const { return m_segments[index].get(); }
   void GetAnswersOfSegment(int segment, std::vector<std::int32_t>& answers) const;
+  // Detection by comparing every pair of a form's occurrences instead of
+  // grouping them: quadratic, kept to check the grouped detection.
+  void SetPairwiseSegments(bool on) { m_pairwise = on; }
 
   // Lexical tables. `firstResponse` holds one 0-based response position per
   // interview, -5 for none. Returns (E + 1) x (R + 1) counts, row-major.
@@ -131,6 +134,8 @@ class COuvCorpus {
   void LoadLemmas();
   void Clear();
   void FindSegmentsFrom(int form, std::vector<std::unique_ptr<COuvSegment>>& candidates) const;
+  void GroupSegmentsFrom(const std::vector<std::int32_t>& P, const std::vector<std::int32_t>& R,
+                         std::vector<std::unique_ptr<COuvSegment>>& candidates) const;
   std::vector<const COuvForme*> EntryPointers() const;
 
   COuvSource m_source;
@@ -141,6 +146,7 @@ class COuvCorpus {
   int m_plainCount = 0;
   int m_answerCount = 0;
   double m_answerBase = 0;
+  bool m_pairwise = false;
 };
 
 }  // namespace zizuzoz

@@ -1,5 +1,6 @@
 // Repeated segment detection and the segments file.
 #include <algorithm>
+#include <unordered_map>
 
 #include "analysis/openended/Corpus.h"
 #include "nuvcmn/ArchiveVersion.h"
@@ -50,12 +51,111 @@ void COuvCorpus::FindSegmentsFrom(int form,
   }
 }
 
+// The candidates of the pairwise steps, found by grouping the occurrences by
+// the words that follow: a group of two or more occurrences sharing j words
+// is the candidate of length j, listed in the order the pairwise steps make
+// them (first, then second occurrence of the group, then length). A
+// candidate with a longer one of the same frequency below it is a prefix of
+// it and is left out, as pruning would.
+void COuvCorpus::GroupSegmentsFrom(const std::vector<std::int32_t>& P,
+                                   const std::vector<std::int32_t>& R,
+                                   std::vector<std::unique_ptr<COuvSegment>>& candidates) const {
+  struct Found {
+    std::int32_t first, second;
+    std::size_t length;
+    std::unique_ptr<COuvSegment> segment;
+  };
+  std::vector<Found> found;
+  struct Node {
+    std::vector<std::int32_t> members;  // occurrence indexes, ascending
+    std::vector<std::int32_t> words;
+    std::ptrdiff_t found = -1;          // its candidate, -1 for the root
+  };
+  std::vector<Node> stack(1);
+  stack[0].members.resize(P.size());
+  for (std::size_t k = 0; k < P.size(); ++k) stack[0].members[k] = static_cast<std::int32_t>(k);
+  stack[0].words = {m_sequence[P[0]]};
+  const std::size_t size = m_sequence.size();
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> groups;
+  std::vector<std::int32_t> order;
+  while (!stack.empty()) {
+    Node node = std::move(stack.back());
+    stack.pop_back();
+    const std::size_t j = node.words.size() + 1;
+    groups.clear();
+    order.clear();
+    for (std::int32_t k : node.members) {
+      std::size_t at = static_cast<std::size_t>(P[k]) + j - 1;
+      if (at >= size || m_sequence[at] == -1) continue;
+      auto& g = groups[m_sequence[at]];
+      if (g.empty()) order.push_back(m_sequence[at]);
+      g.push_back(k);
+    }
+    for (std::int32_t w : order) {
+      auto& g = groups[w];
+      if (g.size() < 2) continue;
+      // A prefix of the same frequency is pruned.
+      if (g.size() == node.members.size() && node.found >= 0) found[node.found].segment.reset();
+      Node child{std::move(g), node.words, static_cast<std::ptrdiff_t>(found.size())};
+      child.words.push_back(w);
+      auto seg = std::make_unique<COuvSegment>(child.words);
+      seg->frequency = static_cast<std::int32_t>(child.members.size());
+      for (std::int32_t k : child.members) seg->occurrences.push_back(R[k]);
+      found.push_back({child.members[0], child.members[1], j, std::move(seg)});
+      stack.push_back(std::move(child));
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    return a.length < b.length;
+  });
+  for (Found& f : found)
+    if (f.segment) candidates.push_back(std::move(f.segment));
+}
+
 bool COuvCorpus::BuildSegments(std::string* error) {
   m_segments.clear();
+  // Every form's occurrences in one pass.
+  std::vector<std::vector<std::int32_t>> positions(m_plainCount), answers(m_plainCount);
+  if (!m_pairwise) {
+    std::int32_t answer = 0;
+    for (std::size_t i = 0; i < m_sequence.size(); ++i) {
+      std::int32_t v = m_sequence[i];
+      if (v == -1) {
+        ++answer;
+      } else if (m_entries[v]->frequency >= 2) {
+        positions[v].push_back(static_cast<std::int32_t>(i));
+        answers[v].push_back(answer);
+      }
+    }
+  }
+  // Earlier segments by (frequency, word) for the merge; positions in the list.
+  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> byWord, byFirst;
+  auto key = [](std::int32_t freq, std::int32_t word) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(freq)) << 32) |
+           static_cast<std::uint32_t>(word);
+  };
+  auto index = [&](std::size_t at) {
+    const COuvSegment* s = m_segments[at].get();
+    auto pos = static_cast<std::int32_t>(at);
+    byFirst[key(s->frequency, s->words[0])].push_back(pos);
+    std::vector<std::int32_t> w = s->words;
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+    for (std::int32_t x : w) byWord[key(s->frequency, x)].push_back(pos);
+  };
   for (int f = 0; f < m_plainCount; ++f) {
     if (m_entries[f]->frequency < 2) continue;
     std::vector<std::unique_ptr<COuvSegment>> cand;
-    FindSegmentsFrom(f, cand);
+    if (m_pairwise) {
+      FindSegmentsFrom(f, cand);
+    } else {
+      if (positions[f].size() < 2) continue;
+      GroupSegmentsFrom(positions[f], answers[f], cand);
+      std::vector<std::int32_t>().swap(positions[f]);
+      std::vector<std::int32_t>().swap(answers[f]);
+    }
     // A shorter candidate that only ever starts the longer one goes.
     for (std::size_t i = 0; i < cand.size(); ++i) {
       for (std::size_t j = i + 1; j < cand.size();) {
@@ -77,9 +177,39 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       }
     }
     std::size_t before = m_segments.size();
+    std::vector<std::int32_t> look;
     for (auto& p : cand) {
       bool taken = true;
-      for (std::size_t q = 0; q < before; ++q) {
+      look.clear();
+      if (m_pairwise) {
+        for (std::size_t q = 0; q < before; ++q) look.push_back(static_cast<std::int32_t>(q));
+      } else {
+        // A longer q holding p holds p's rarest word; a shorter q inside p
+        // starts with one of p's words.
+        const std::vector<std::int32_t>* rare = nullptr;
+        for (std::int32_t w : p->words) {
+          auto it = byWord.find(key(p->frequency, w));
+          if (it == byWord.end()) {
+            rare = nullptr;
+            break;
+          }
+          if (!rare || it->second.size() < rare->size()) rare = &it->second;
+        }
+        if (rare) look.insert(look.end(), rare->begin(), rare->end());
+        std::vector<std::int32_t> w = p->words;
+        std::sort(w.begin(), w.end());
+        w.erase(std::unique(w.begin(), w.end()), w.end());
+        for (std::int32_t x : w) {
+          auto it = byFirst.find(key(p->frequency, x));
+          if (it != byFirst.end()) look.insert(look.end(), it->second.begin(), it->second.end());
+        }
+        std::sort(look.begin(), look.end());
+        look.erase(std::unique(look.begin(), look.end()), look.end());
+        look.erase(std::lower_bound(look.begin(), look.end(), static_cast<std::int32_t>(before)),
+                   look.end());
+      }
+      for (std::int32_t qi : look) {
+        std::size_t q = static_cast<std::size_t>(qi);
         COuvSegment* s = m_segments[q].get();
         if (s->frequency != p->frequency || s->words.size() == p->words.size()) continue;
         if (s->words.size() > p->words.size() && p->IsContainedIn(*s)) {
@@ -88,11 +218,15 @@ bool COuvCorpus::BuildSegments(std::string* error) {
         }
         if (s->words.size() < p->words.size() && s->IsContainedIn(*p)) {
           m_segments[q] = std::move(p);
+          if (!m_pairwise) index(q);
           taken = false;
           break;
         }
       }
-      if (taken) m_segments.push_back(std::move(p));
+      if (taken) {
+        m_segments.push_back(std::move(p));
+        if (!m_pairwise) index(m_segments.size() - 1);
+      }
     }
   }
   auto entries = EntryPointers();

@@ -180,8 +180,9 @@ TEST(OuvLexical, CharacteristicAnswersMatchThePlainComputation) {
             EXPECT_NEAR(got[r][k].value, want[r][k].value, 1e-9) << "seed " << seed;
             if (std::fabs(got[r][k].value - want[r][k].value) < 1e-9 &&
                 (k + 1 >= got[r].size() || std::fabs(want[r][k + 1].value - want[r][k].value) > 1e-9) &&
-                (k == 0 || std::fabs(want[r][k - 1].value - want[r][k].value) > 1e-9))
+                (k == 0 || std::fabs(want[r][k - 1].value - want[r][k].value) > 1e-9)) {
               EXPECT_EQ(got[r][k].interview, want[r][k].interview) << "seed " << seed;
+            }
           }
         }
       }

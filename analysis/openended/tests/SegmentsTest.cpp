@@ -1,7 +1,9 @@
 // Repeated segments: the cases of detection, the file and its refusals.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <random>
 
 #include "analysis/openended/tests/Helpers.h"
 
@@ -73,4 +75,32 @@ TEST(OuvSegments, FileLoadsBackAndBadFilesAreRefused) {
   EXPECT_FALSE(c.LoadSegments());
   ASSERT_TRUE(c.OpenSegments());
   EXPECT_EQ(c.GetSegmentCount(), 2);
+}
+
+TEST(OuvSegments, GroupedDetectionEqualsThePairwiseSteps) {
+  unsigned seeds = 40;
+  if (const char* env = std::getenv("NUV_SEEDS")) seeds = static_cast<unsigned>(std::atoi(env));
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    std::mt19937 rng(seed);
+    int n = 1 + static_cast<int>(rng() % 25), vocabulary = 2 + static_cast<int>(rng() % 5);
+    std::vector<std::string> answers;
+    for (int i = 0; i < n; ++i) {
+      std::string a;
+      int len = static_cast<int>(rng() % 9);
+      for (int w = 0; w < len; ++w) a += std::string(1, static_cast<char>('a' + rng() % vocabulary)) + " ";
+      answers.push_back(a);
+    }
+    Folder f;
+    COuvCorpus c(Source(f, answers));
+    ASSERT_TRUE(c.Open());
+    ASSERT_TRUE(c.BuildSegments());
+    std::vector<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> grouped, pairwise;
+    for (int i = 0; i < c.GetSegmentCount(); ++i)
+      grouped.emplace_back(c.GetSegment(i)->words, c.GetSegment(i)->occurrences);
+    c.SetPairwiseSegments(true);
+    ASSERT_TRUE(c.BuildSegments());
+    for (int i = 0; i < c.GetSegmentCount(); ++i)
+      pairwise.emplace_back(c.GetSegment(i)->words, c.GetSegment(i)->occurrences);
+    ASSERT_EQ(grouped, pairwise) << "seed " << seed;
+  }
 }
