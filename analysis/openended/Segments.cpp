@@ -130,20 +130,22 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       }
     }
   }
-  // Earlier segments by (frequency, word) for the merge; positions in the list.
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> byWord, byFirst;
-  auto key = [](std::int32_t freq, std::int32_t word) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(freq)) << 32) |
-           static_cast<std::uint32_t>(word);
+  // Earlier segments for the merge, by a hash of (frequency, run of words):
+  // `whole` holds each segment's own run, `inside` its shorter runs.
+  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> whole, inside;
+  auto hash = [](std::int32_t freq, const std::int32_t* w, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint32_t>(freq);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(w[i])) * 1099511628211ull;
+    return (h ^ n) * 1099511628211ull;
   };
   auto index = [&](std::size_t at) {
     const COuvSegment* s = m_segments[at].get();
     auto pos = static_cast<std::int32_t>(at);
-    byFirst[key(s->frequency, s->words[0])].push_back(pos);
-    std::vector<std::int32_t> w = s->words;
-    std::sort(w.begin(), w.end());
-    w.erase(std::unique(w.begin(), w.end()), w.end());
-    for (std::int32_t x : w) byWord[key(s->frequency, x)].push_back(pos);
+    const std::size_t n = s->words.size();
+    whole[hash(s->frequency, s->words.data(), n)].push_back(pos);
+    for (std::size_t len = 2; len < n; ++len)
+      for (std::size_t from = 0; from + len <= n; ++from)
+        inside[hash(s->frequency, s->words.data() + from, len)].push_back(pos);
   };
   for (int f = 0; f < m_plainCount; ++f) {
     if (m_entries[f]->frequency < 2) continue;
@@ -184,25 +186,16 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       if (m_pairwise) {
         for (std::size_t q = 0; q < before; ++q) look.push_back(static_cast<std::int32_t>(q));
       } else {
-        // A longer q holding p holds p's rarest word; a shorter q inside p
-        // starts with one of p's words.
-        const std::vector<std::int32_t>* rare = nullptr;
-        for (std::int32_t w : p->words) {
-          auto it = byWord.find(key(p->frequency, w));
-          if (it == byWord.end()) {
-            rare = nullptr;
-            break;
-          }
-          if (!rare || it->second.size() < rare->size()) rare = &it->second;
-        }
-        if (rare) look.insert(look.end(), rare->begin(), rare->end());
-        std::vector<std::int32_t> w = p->words;
-        std::sort(w.begin(), w.end());
-        w.erase(std::unique(w.begin(), w.end()), w.end());
-        for (std::int32_t x : w) {
-          auto it = byFirst.find(key(p->frequency, x));
-          if (it != byFirst.end()) look.insert(look.end(), it->second.begin(), it->second.end());
-        }
+        // A longer q holding p has p's run inside; a shorter q inside p is one of p's runs.
+        const std::size_t n = p->words.size();
+        auto add = [&](auto& map, std::uint64_t h) {
+          auto it = map.find(h);
+          if (it != map.end()) look.insert(look.end(), it->second.begin(), it->second.end());
+        };
+        add(inside, hash(p->frequency, p->words.data(), n));
+        for (std::size_t len = 2; len < n; ++len)
+          for (std::size_t from = 0; from + len <= n; ++from)
+            add(whole, hash(p->frequency, p->words.data() + from, len));
         std::sort(look.begin(), look.end());
         look.erase(std::unique(look.begin(), look.end()), look.end());
         look.erase(std::lower_bound(look.begin(), look.end(), static_cast<std::int32_t>(before)),
