@@ -325,7 +325,19 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
   o.numericInEnglish = true;
   o.numericRightJustify = true;
   o.unicode = how.unicodeData;
+  // A counter loop's column is not described in the metadata (no Triple-S
+  // type), so its count is left out of the data rather than written with
+  // the fixed decimals its column has no room for.
+  std::vector<int> hidden;
+  for (int i = 0; i < dataMap.GetColumnCount(); ++i) {
+    CDataMapCol& c = dataMap.GetColumn(i);
+    if (c.exported && c.question && c.question->EstBoucle() && !c.question->EstAModalite()) {
+      c.exported = false;
+      hidden.push_back(i);
+    }
+  }
   m_run = dataMap.ExportFixedLength(source, DataPath(path), true, o, ids, how.silent);
+  for (int i : hidden) dataMap.GetColumn(i).exported = true;
   if (!m_run.ok) m_error = m_run.error;
   return m_run.ok;
 }

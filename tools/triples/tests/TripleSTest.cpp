@@ -4,7 +4,12 @@
 // whose variables come back from the XML and fit every data line.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <filesystem>
 #include <random>
 
@@ -230,5 +235,64 @@ TEST(TripleSRoundTrip, SeededSurveysGiveVariablesThatFitTheirData) {
     for (std::size_t end; (end = data.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines)
       EXPECT_EQ(static_cast<std::int64_t>(end - at), map.GetRecordLength());
     EXPECT_EQ(lines, s.ids.size());
+  }
+}
+
+TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
+  auto q = invtest::MakeLoopSurvey(4);
+  q->PreparerSaisie();
+  std::mt19937 rng(7);
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < 50; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    invtest::FillRandom(*owned.back(), rng, i + 1);
+    raw.push_back(owned.back().get());
+  }
+  Survey s = WriteSurvey("triples_kill.qes", std::move(q), raw);
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  CDataMapOption o;
+  o.isOpen = true;
+  map.Generate(o);
+  const std::string folder = PathOf("kill");
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/kill.xml";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(file, "OLD"));
+  auto tempExists = [&] {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+      std::error_code sizeError;
+      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0 && e.file_size(sizeError) > 0 && !sizeError)
+        return true;
+    }
+    return false;
+  };
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CTripleSTools tools;
+      for (int run = 0; run < 500; ++run) tools.Export(file, *s.data, *s.q, map, s.ids, How(1));
+      _exit(0);
+    }
+    {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!tempExists() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+    }
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(file, bytes));
+    // The old file or a whole document, never a part of one.
+    if (bytes != "OLD") {
+      STripleSMetadata meta;
+      std::string error;
+      EXPECT_TRUE(CTripleSTools::ParseMetadataXml(bytes, meta, error)) << error;
+    }
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
   }
 }
