@@ -6,15 +6,22 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
 
@@ -144,10 +151,21 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         std::vector<CModalite*> responses;
         question.DonnerModalites(responses, true);
         const bool entry = o.useEntryCode && HasUniqueNumericEntryCodes(question);
+        // The codes the data writer puts in the columns, so the metadata
+        // describes the data: an empty entry code is written as the
+        // response's own code there.
+        std::vector<std::string> written;
+        if (entry) {
+          int w = 0;
+          GetExportCodes(question, written, o.closedDKAsZero, o.closedNoReplyText, true, w);
+        }
+        auto entryText = [&](std::size_t r) {
+          return r < written.size() ? Trimmed(written[r]) : Trimmed(responses[r]->GetEntryCode());
+        };
         int width = 0;
         if (entry) {
           for (std::size_t r = 0; r < responses.size(); ++r) {
-            const std::string t = Trimmed(responses[r]->GetEntryCode());
+            const std::string t = entryText(r);
             width = std::max<int>(width, static_cast<int>(t.empty() ? Num(r + 1).size() : t.size()));
           }
         } else if (!responses.empty()) {
@@ -156,7 +174,7 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         long max = 0;
         for (std::size_t r = 0; r < responses.size(); ++r) {
           long code = static_cast<long>(r + 1);
-          const std::string t = Trimmed(responses[r]->GetEntryCode());
+          const std::string t = entry ? entryText(r) : std::string();
           if (entry && !t.empty()) WholeNumber(t, code);
           max = std::max(max, code);
           STripleSValue value;
@@ -637,6 +655,195 @@ void CTripleSTools::SplitCsvLine(std::string_view line, std::vector<std::string>
     }
   }
   finish(false);
+}
+
+// ---- Import ----
+
+namespace {
+
+// The response of a closed value: the code written, else (whole numbers
+// only) the code with the same plain-decimal form; -1 when none.
+int MatchCode(const std::vector<std::string>& codes, const std::string& text) {
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == text) return static_cast<int>(i);
+  long v = 0;
+  if (!WholeNumber(text, v)) return -1;
+  const std::string plain = std::to_string(v);
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == plain) return static_cast<int>(i);
+  return -1;
+}
+
+struct SImported {
+  const STripleSVariable* variable;
+  std::int32_t id;
+  std::vector<std::string> codes;
+  std::vector<std::int32_t> responseIds;
+};
+
+}  // namespace
+
+SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std::string& target, std::uint32_t language,
+                                     bool silent, IDataMapPrompter* prompter) {
+  SDataMapRun run;
+  std::string bytes;
+  if (!platform::files::ReadFile(metadataPath, bytes)) {
+    run.error = "Impossible d'ouvrir le fichier '" + metadataPath + "'";
+    return run;
+  }
+  STripleSMetadata meta;
+  std::string why;
+  if (!ParseMetadataXml(bytes, meta, why)) {
+    run.error = "'" + metadataPath + "' : " + why;
+    return run;
+  }
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(language, true));
+  q->SetCurrentLanguage(language);
+  std::vector<SImported> imported;
+  for (const STripleSVariable& v : meta.variables) {
+    std::int16_t type = 0;
+    if (v.type == "single" || v.type == "multiple") type = nuv::kTypeClosed;
+    else if (v.type == "quantity") type = nuv::kTypeNumeric;
+    else if (v.type == "character") type = nuv::kTypeOpen;
+    else continue;  // no position: nothing to read
+    const std::int32_t id = static_cast<std::int32_t>(imported.size()) + 1;
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, type, v.name.empty() ? "V" + v.ident : v.name);
+    e->SetCodeQuestion(id);
+    e->SetLevel(1);
+    e->SetLongCaption(language, v.label);
+    SImported item{&v, id, {}, {}};
+    if (type == nuv::kTypeClosed) {
+      for (const STripleSValue& value : v.values) {
+        auto r = std::make_unique<CModalite>(q->NewResponseId(), value.label);
+        r->SetEntryCode(value.code);
+        item.codes.push_back(value.code);
+        item.responseIds.push_back(r->GetCode());
+        e->AddModalite(std::move(r));
+      }
+      if (v.type == "multiple") {
+        e->m_multiple = true;
+        const std::int64_t most = v.subfields ? v.subfields : static_cast<std::int64_t>(v.values.size());
+        e->m_maxResponses = static_cast<std::int16_t>(std::clamp<std::int64_t>(most, 1, 32767));
+      }
+    } else if (type == nuv::kTypeOpen) {
+      e->m_length = static_cast<std::int16_t>(std::clamp<std::int64_t>(v.finish - v.start + 1, 1, 32767));
+    }
+    q->AddQuestion(std::move(e));
+    imported.push_back(std::move(item));
+  }
+  q->PreparerSaisie();
+  const std::string temp = platform::files::FolderOf(target) + "/.nuvimport-" + std::to_string(::getpid()) + ".qes";
+  platform::files::RemoveFile(temp);
+  SDataMapErrors errors;
+  errors.showErrors = !silent && prompter;
+  bool cancelled = false;
+  auto report = [&](const std::string& message) {
+    ++errors.count;
+    if (run.error.empty()) run.error = message;
+    errors.messages.push_back(message);
+    if (!errors.showErrors) return;
+    const auto answer = prompter->AskYesNoCancel(message + ".\n Montrer les erreurs suivantes ?");
+    if (answer == IDataMapPrompter::kCancel) cancelled = true;
+    if (answer != IDataMapPrompter::kYes) errors.showErrors = false;
+  };
+  {
+    CDBStructure db(temp);
+    if (!db.CreateDatabase(q->GetFileVersion()) || !db.DoSaveQuestionnaire(*q) || !db.VerifyResponseStructure(*q) ||
+        !db.Open(false)) {
+      run.error = db.GetLastError().empty() ? "la base '" + temp + "' ne peut être créée" : db.GetLastError();
+      db.Close();
+      platform::files::RemoveFile(temp);
+      return run;
+    }
+    CTextFileReader reader;
+    if (!reader.Open(DataPath(metadataPath))) {
+      run.error = "Impossible d'ouvrir le fichier '" + DataPath(metadataPath) + "'";
+      db.Close();
+      platform::files::RemoveFile(temp);
+      return run;
+    }
+    std::string line;
+    int number = 0;
+    while (!cancelled && reader.ReadLine(line)) {
+      if (line.empty()) continue;
+      ++number;
+      const std::u32string chars = Utf8ToChars(line);
+      CMasqueSaisie m(q.get());
+      m.Creer(0, 0, false);
+      for (std::size_t i = 0; i < imported.size() && !cancelled; ++i) {
+        const SImported& item = imported[i];
+        const STripleSVariable& v = *item.variable;
+        const std::size_t from = static_cast<std::size_t>(v.start - 1);
+        const std::size_t width = static_cast<std::size_t>(v.finish - v.start + 1);
+        const std::string raw = from < chars.size() ? CharsToUtf8(chars.substr(from, width)) : std::string();
+        const std::string value = Trimmed(raw);
+        const int slot = m.TrouverCodeQuestion(item.id, 1, static_cast<int>(i));
+        if (slot < 0) continue;
+        CMasqueSaisie::ErrorPtr error;
+        bool stored = true;
+        if (v.type == "quantity") {
+          if (!value.empty()) stored = m.StockerReponseNumerique(slot, value, true, error);
+        } else if (v.type == "character") {
+          stored = m.StockerReponseOuverte(slot, value, true, error);
+        } else {
+          std::vector<std::int32_t> chosen;
+          if (v.type == "single") {
+            if (value.empty()) continue;
+            const int at = MatchCode(item.codes, value);
+            if (at < 0) {
+              report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
+                     std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. ");
+              continue;
+            }
+            chosen.push_back(item.responseIds[at]);
+          } else if (v.subfields == 0) {
+            // One 0/1 column per response: position p stands for code p + 1.
+            for (std::size_t p = 0; p < raw.size(); ++p) {
+              if (raw[p] != '1') continue;
+              const int at = MatchCode(item.codes, std::to_string(p + 1));
+              if (at >= 0) chosen.push_back(item.responseIds[at]);
+            }
+            if (Trimmed(raw).empty()) continue;
+          } else {
+            const std::u32string cells = Utf8ToChars(raw);
+            const std::size_t w = std::max<std::size_t>(1, width / static_cast<std::size_t>(v.subfields));
+            for (std::size_t p = 0; p < cells.size(); p += w) {
+              const std::string cell = Trimmed(CharsToUtf8(cells.substr(p, w)));
+              if (cell.empty()) continue;
+              const int at = MatchCode(item.codes, cell);
+              if (at >= 0 && std::find(chosen.begin(), chosen.end(), item.responseIds[at]) == chosen.end())
+                chosen.push_back(item.responseIds[at]);
+            }
+            if (chosen.empty()) continue;
+          }
+          stored = m.StockerReponseModalite(slot, true, chosen, error);
+        }
+        if (!stored)
+          report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
+                 std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. " +
+                 (error ? error->m_message : std::string()));
+      }
+      if (cancelled) break;  // the interviews before this line are kept
+      std::int32_t id = 0;
+      if (!db.WriteMasque(*q, m, id, number, 1, true, false))
+        report("L'interview de la ligne " + std::to_string(number) + " n'a pu être enregistrée : " + db.GetLastError());
+      else
+        ++run.records;
+    }
+    db.Close();
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    platform::files::RemoveFile(temp);
+    run.error = "'" + target + "' : " + ec.message();
+    return run;
+  }
+  run.errors = errors.count;
+  run.ok = !cancelled;
+  if (cancelled) run.error = "Importation interrompue";
+  return run;
 }
 
 }  // namespace nuvratools

@@ -66,6 +66,13 @@ class CTripleSTools {
   // Triple-S XML metadata (UTF-8, or UTF-16 with its signature) into
   // variables; false with the reason for anything malformed or beyond bounds.
   static bool ParseMetadataXml(std::string_view bytes, STripleSMetadata& out, std::string& error);
+  // A new survey at `target` from Triple-S XML metadata and its ".asc" data
+  // (fixed columns; variables without loops). The survey is built beside
+  // the target and moved over it only when whole. Values the data has no
+  // response for and interviews the store refuses are counted and reported
+  // (through the prompter unless silent).
+  SDataMapRun ImportXml(const std::string& metadataPath, const std::string& target, std::uint32_t language,
+                        bool silent, IDataMapPrompter* prompter = nullptr);
   // One comma-separated data line into fields.
   static void SplitCsvLine(std::string_view line, std::vector<std::string>& fields);
 

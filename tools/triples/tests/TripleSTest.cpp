@@ -103,7 +103,8 @@ TEST(TripleSExport, TextMetadataAsHandWritten) {
       "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       "\t\t\tVARIABLE 2\r\n\t\t\t\tNAME \"M\"\r\n\t\t\t\tLABEL \"Libell\xE9 M\"\r\n\t\t\t\tTYPE MULTIPLE\r\n"
       "\t\t\t\tPOSITION 2 TO 7\r\n\t\t\t\tSPREAD 3 OF 2\r\n\t\t\t\tVALUES\r\n"
-      "\t\t\t\t\t1 \"m1\"\r\n\t\t\t\t\t2 \"m2\"\r\n\t\t\t\t\t3 \"m3\"\r\n\t\t\t\t\t4 \"m4\"\r\n"
+      // Empty entry codes: the responses' own codes (4 to 7), as the data writer puts them.
+      "\t\t\t\t\t4 \"m1\"\r\n\t\t\t\t\t5 \"m2\"\r\n\t\t\t\t\t6 \"m3\"\r\n\t\t\t\t\t7 \"m4\"\r\n"
       "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       "\t\t\tVARIABLE 3\r\n\t\t\t\tNAME \"N\"\r\n\t\t\t\tLABEL \"Libell\xE9 N\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
       "\t\t\t\tPOSITION 8 TO 15\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-99999.99 TO 99999.99 WITH\r\n"
