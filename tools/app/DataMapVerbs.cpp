@@ -100,6 +100,22 @@ bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
 }
 
 bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, false, error); }
+
+// Builds the survey of the command line from Triple-S XML metadata and its data.
+bool ImportTriplesVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  if (p.inverted) {
+    error = "a Triple-S import into the inverted store is not available";
+    return false;
+  }
+  CTripleSTools tools;
+  const SDataMapRun run = tools.ImportXml(p.datafile, c.survey, 1036, true);
+  return Outcome(c, run, "Importation terminée : " + std::to_string(run.records) + " interview(s)", error);
+}
 bool ExportTriplesVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, true, error); }
 
 
@@ -238,6 +254,7 @@ void AddDataMapVerbs(CBatchOperations& ops) {
   ops.verbs[kVerbExportDelimited] = ExportDelimitedVerb;
   ops.verbs[kVerbImportDataDelimited] = ImportDataDelimitedVerb;
   ops.verbs[kVerbExportTriples] = ExportTriplesVerb;
+  ops.verbs[kVerbImportTriples] = ImportTriplesVerb;
 }
 
 }  // namespace nuvratools

@@ -155,6 +155,19 @@ TEST(DataMapVerbs, ExportTriplesEndToEnd) {
     }
     EXPECT_EQ(LineCount(data, unicode), 6u);
   }
+  // Read back by importtriples into a new survey: one interview per data line.
+  const std::string imported = PathOf("verbs_triples_in.qes");
+  platform::files::RemoveFile(imported);
+  EXPECT_EQ(RunTools({imported, "importtriples", "datafile:" + meta}, &out), 0) << out;
+  {
+    CDBStructure db(imported);
+    ASSERT_TRUE(db.Open(true)) << db.GetLastError();
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.GetInterviewIds(ids));
+    EXPECT_EQ(ids.size(), 6u);
+  }
+  EXPECT_NE(RunTools({imported, "importtriples", "datafile:" + PathOf("missing.xml")}, &out), 0) << out;
+  EXPECT_NE(RunTools({imported, "importtriples"}, &out), 0) << out;
   // A metadata path that cannot be written fails the verb, and no data is written beside it.
   const std::string blocked = PathOf("verbs_blocked.xml");
   std::filesystem::create_directories(blocked);
