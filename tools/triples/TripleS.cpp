@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
+#include "nuvcmn/Objet.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -150,6 +151,10 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         }
         std::vector<CModalite*> responses;
         question.DonnerModalites(responses, true);
+        struct SFree {
+          std::vector<CModalite*>& list;
+          ~SFree() { CObjet::DeleteArray(list); }
+        } freeCopies{responses};  // the copies are ours
         const bool entry = o.useEntryCode && HasUniqueNumericEntryCodes(question);
         // The codes the data writer puts in the columns, so the metadata
         // describes the data: an empty entry code is written as the
