@@ -12,6 +12,8 @@
 #include "tools/datamap/Delimited.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/dataops/MergeSurvey.h"
+#include "tools/triples/TripleS.h"
+#include "platform/profile/AppProfile.h"
 
 namespace nuvratools {
 
@@ -50,7 +52,8 @@ bool Outcome(CBatchContext& c, const SDataMapRun& run, const std::string& summar
   return true;
 }
 
-bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) {
+// exportfixedlength and exporttriples share the map, the sub-questionnaire and the selection.
+bool ExportMappedVerb(CBatchContext& c, bool triples, std::string& error) {
   const CBatchParameters& p = c.params;
   CQuestionnaire& full = *c.opened->Questionnaire();
   CToolsData& data = *c.opened->Data();
@@ -66,7 +69,7 @@ bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) {
   map.LoadDefinition();
   if (!map.HasFlaggedColumn()) {
     if (!p.generate) {
-      c.messages << "exportfixedlength: the data map has no exported column (give generate to lay one out)\n";
+      c.messages << (triples ? "exporttriples" : "exportfixedlength") << ": the data map has no exported column (give generate to lay one out)\n";
       return true;
     }
     map.Generate();
@@ -78,10 +81,43 @@ bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) {
   CToolsData subData(&sub, data);
   std::vector<std::int32_t> ids;
   if (!SelectBatchInterviews(c, subData, ids, error)) return false;
+  if (triples) {
+    STripleSExport how;
+    how.format = 1;
+    how.language = full.GetDefaultLanguage();
+    how.unicodeXml = how.unicodeData = p.unicode;
+    how.loopNumeric = platform::profile::GetProfileInt("DataMap", "TripleSExportLoopNumeric", 0) != 0;
+    CTripleSTools tools;
+    if (!tools.Export(p.datafile, subData, sub, map, ids, how)) {
+      error = tools.GetLastError().empty() ? "the Triple-S export failed" : tools.GetLastError();
+      return false;
+    }
+    return Outcome(c, tools.GetDataRun(), map.GetLastError(), error);
+  }
   const SDataMapRun run =
       map.ExportFixedLength(subData, p.datafile, false, CDataMapOption::FromSettings(), ids, true);
   return Outcome(c, run, map.GetLastError(), error);
 }
+
+bool ExportFixedLengthVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, false, error); }
+
+// Builds the survey of the command line from Triple-S XML metadata and its data.
+bool ImportTriplesVerb(CBatchContext& c, std::string& error) {
+  const CBatchParameters& p = c.params;
+  if (p.datafile.empty()) {
+    error = "the switch datafile is empty";
+    return false;
+  }
+  if (p.inverted) {
+    error = "a Triple-S import into the inverted store is not available";
+    return false;
+  }
+  CTripleSTools tools;
+  const SDataMapRun run = tools.ImportXml(p.datafile, c.survey, 1036, true);
+  return Outcome(c, run, "Importation terminée : " + std::to_string(run.records) + " interview(s)", error);
+}
+bool ExportTriplesVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, true, error); }
+
 
 bool ImportFixedLengthVerb(CBatchContext& c, std::string& error) {
   const CBatchParameters& p = c.params;
@@ -217,6 +253,8 @@ void AddDataMapVerbs(CBatchOperations& ops) {
   ops.verbs[kVerbGenerateDataMap] = GenerateDataMapVerb;
   ops.verbs[kVerbExportDelimited] = ExportDelimitedVerb;
   ops.verbs[kVerbImportDataDelimited] = ImportDataDelimitedVerb;
+  ops.verbs[kVerbExportTriples] = ExportTriplesVerb;
+  ops.verbs[kVerbImportTriples] = ImportTriplesVerb;
 }
 
 }  // namespace nuvratools

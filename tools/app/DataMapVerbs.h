@@ -1,6 +1,6 @@
 // The batch verbs of the column data map: exportfixedlength,
 // importfixedlength, exportdelimited, importdatadelimited, exportdatamap
-// and generatedatamap.
+// generatedatamap, exporttriples and importtriples.
 #pragma once
 
 #include "tools/shell/BatchProcessor.h"

@@ -4,10 +4,12 @@
 // that exits non-zero.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/wait.h>
 
 #include "MapFixture.h"
 #include "platform/encoding/TextEncoding.h"
+#include "tools/triples/TripleS.h"
 
 using namespace nuvratools;
 using namespace maptest;
@@ -127,4 +129,49 @@ TEST(DataMapVerbs, RunEndToEndAndFailNonZero) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(bad, "0001" + std::string(60, '9') + "\r\n"));
   EXPECT_NE(RunTools({t.path, "importfixedlength", "datafile:" + bad}, &out), 0);
   EXPECT_NE(out.find("error(s)"), std::string::npos) << out;
+}
+
+TEST(DataMapVerbs, ExportTriplesEndToEnd) {
+  Survey s = VerbSurvey("verbs_triples.qes", 6);
+  std::string out;
+  const std::string meta = PathOf("verbs_triples.xml");
+  const std::string data = PathOf("verbs_triples.asc");
+  // Without a laid-out map and without generate nothing is written.
+  EXPECT_EQ(RunTools({s.path, "exporttriples", "datafile:" + meta}, &out), 0) << out;
+  EXPECT_FALSE(platform::files::FileExists(meta));
+  for (bool unicode : {false, true}) {
+    std::vector<std::string> args{s.path, "exporttriples", "generate", "completes", "incompletes", "datafile:" + meta};
+    if (unicode) args.push_back("unicode");
+    EXPECT_EQ(RunTools(args, &out), 0) << out;
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(meta, bytes));
+    EXPECT_EQ(bytes.substr(0, 2) == "\xFF\xFE", unicode);
+    STripleSMetadata parsed;
+    std::string error;
+    ASSERT_TRUE(CTripleSTools::ParseMetadataXml(bytes, parsed, error)) << error;
+    EXPECT_FALSE(parsed.variables.empty());
+    if (std::system("command -v xmllint >/dev/null") == 0) {
+      EXPECT_EQ(std::system(("xmllint --noout '" + meta + "'").c_str()), 0);
+    }
+    EXPECT_EQ(LineCount(data, unicode), 6u);
+  }
+  // Read back by importtriples into a new survey: one interview per data line.
+  const std::string imported = PathOf("verbs_triples_in.qes");
+  platform::files::RemoveFile(imported);
+  EXPECT_EQ(RunTools({imported, "importtriples", "datafile:" + meta}, &out), 0) << out;
+  {
+    CDBStructure db(imported);
+    ASSERT_TRUE(db.Open(true)) << db.GetLastError();
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(db.GetInterviewIds(ids));
+    EXPECT_EQ(ids.size(), 6u);
+  }
+  EXPECT_NE(RunTools({imported, "importtriples", "datafile:" + PathOf("missing.xml")}, &out), 0) << out;
+  EXPECT_NE(RunTools({imported, "importtriples"}, &out), 0) << out;
+  // A metadata path that cannot be written fails the verb, and no data is written beside it.
+  const std::string blocked = PathOf("verbs_blocked.xml");
+  std::filesystem::create_directories(blocked);
+  EXPECT_NE(RunTools({s.path, "exporttriples", "generate", "completes", "incompletes", "datafile:" + blocked}, &out), 0)
+      << out;
+  EXPECT_FALSE(platform::files::FileExists(PathOf("verbs_blocked.asc")));
 }

@@ -1,0 +1,854 @@
+#include "tools/triples/TripleS.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Objet.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/encoding/TextEncoding.h"
+#include "platform/files/Files.h"
+#include "tools/datamap/TextFile.h"
+#include "tools/spss/SPSSTools.h"
+
+namespace nuvratools {
+
+namespace {
+
+const char* const kOtherCaption = "Autre (Spécifier)";
+
+std::string Num(std::int64_t v) { return std::to_string(v); }
+
+std::string Fixed(double value, int decimals) {
+  char pattern[16];
+  std::snprintf(pattern, sizeof pattern, "%%.%df", std::clamp(decimals, 0, 15));
+  return CStaticTools::FormatDoubleAsEnglish(pattern, value);
+}
+
+bool WholeNumber(std::string_view text, long& value) {
+  std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return false;
+  text = text.substr(b, text.find_last_not_of(' ') + 1 - b);
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+std::string Trimmed(std::string_view t) {
+  const std::size_t b = t.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  return std::string(t.substr(b, t.find_last_not_of(" \t") + 1 - b));
+}
+
+std::string XmlEscape(std::string_view t) {
+  std::string out;
+  for (char c : t) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// "??SHORTCUT??" placeholders of the enclosing loops, innermost first.
+std::string ExpandLoopCaptions(std::string label, const CQuestionnaire& q, const CDataMapCol& c, int occurrence,
+                               std::uint32_t language) {
+  long k = occurrence;
+  for (int l = static_cast<int>(c.loops.size()) - 1; l >= 0; --l) {
+    const std::int32_t n = std::max<std::int32_t>(1, c.loopSizes[l]);
+    const int index = static_cast<int>(k % n);
+    k /= n;
+    const CQuestion& loop = q.GetQuestion(c.loops[l]);
+    const std::string key = "??" + loop.GetShortcut() + "??";
+    const std::size_t at = label.find(key);
+    if (at == std::string::npos) continue;
+    const auto items = CDataMap::LoopItems(loop, language);
+    std::string caption = index < static_cast<int>(items.size()) ? items[index].caption : std::to_string(index + 1);
+    label.replace(at, key.size(), caption);
+  }
+  return label;
+}
+
+}  // namespace
+
+std::string CTripleSTools::EscapeText(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "{%02x}", c);
+      out += buf;
+    } else if (c == '"') {
+      out += "{\"}";
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string CTripleSTools::MakeValidName(std::string name) {
+  // Whole UTF-8 sequences count as one character, so the length in characters is kept.
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    out += (std::isalnum(c) && c < 0x80) || c == '_' || c == '.' ? static_cast<char>(c) : '_';
+  }
+  return out;
+}
+
+std::string CTripleSTools::DataPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ".asc";
+  return path.substr(0, dot) + ".asc";
+}
+
+std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire& q, const CDataMap& map,
+                                                            const CDataMapOption& o, const STripleSExport& how,
+                                                            int form) {
+  std::vector<STripleSVariable> out;
+  const std::uint32_t lang = how.language;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    if (!c.exported || !c.question) continue;
+    const CQuestion& question = *c.question;
+    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
+      STripleSVariable v;
+      v.ident = Num(static_cast<std::int64_t>(out.size()) + 1);
+      v.start = static_cast<std::int64_t>(c.start) + static_cast<std::int64_t>(k) * c.length;
+      v.finish = v.start + c.length - 1;
+      v.name = question.GetShortcut();
+      if (!c.loops.empty()) v.name += map.GetOccurrenceSuffix(c, k, how.loopNumeric);
+      if (how.makeValidNames) v.name = MakeValidName(v.name);
+      std::string label = question.GetLongCaption(lang);
+      if (how.shortCaptions && !question.GetShortCaption(lang).empty()) label = question.GetShortCaption(lang);
+      v.label = EscapeText(ExpandLoopCaptions(label, q, c, k, lang));
+      const std::int16_t maxResponses = question.GetNbMaxReponse();
+      if (question.EstAModalite()) {
+        v.type = maxResponses > 1 || c.binary ? "multiple" : "single";
+        if (v.type == "multiple" && !c.binary && maxResponses > 0) {
+          v.subfields = maxResponses;
+          v.width = c.spacing ? c.spacing : c.length / maxResponses;
+        }
+        std::vector<CModalite*> responses;
+        question.DonnerModalites(responses, true);
+        struct SFree {
+          std::vector<CModalite*>& list;
+          ~SFree() { CObjet::DeleteArray(list); }
+        } freeCopies{responses};  // the copies are ours
+        const bool entry = o.useEntryCode && HasUniqueNumericEntryCodes(question);
+        // The codes the data writer puts in the columns, so the metadata
+        // describes the data: an empty entry code is written as the
+        // response's own code there.
+        std::vector<std::string> written;
+        if (entry) {
+          int w = 0;
+          GetExportCodes(question, written, o.closedDKAsZero, o.closedNoReplyText, true, w);
+        }
+        auto entryText = [&](std::size_t r) {
+          return r < written.size() ? Trimmed(written[r]) : Trimmed(responses[r]->GetEntryCode());
+        };
+        int width = 0;
+        if (entry) {
+          for (std::size_t r = 0; r < responses.size(); ++r) {
+            const std::string t = entryText(r);
+            width = std::max<int>(width, static_cast<int>(t.empty() ? Num(r + 1).size() : t.size()));
+          }
+        } else if (!responses.empty()) {
+          width = static_cast<int>(std::floor(std::log10(static_cast<double>(responses.size())))) + 1;
+        }
+        long max = 0;
+        for (std::size_t r = 0; r < responses.size(); ++r) {
+          long code = static_cast<long>(r + 1);
+          const std::string t = entry ? entryText(r) : std::string();
+          if (entry && !t.empty()) WholeNumber(t, code);
+          max = std::max(max, code);
+          STripleSValue value;
+          if (form == 0) {
+            value.code = entry && !t.empty() ? t : Num(static_cast<std::int64_t>(r + 1));
+          } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%0*ld", width, code);
+            value.code = buf;
+          }
+          value.label = EscapeText(responses[r]->GetShortCaption(lang));
+          v.values.push_back(value);
+        }
+        if (question.m_semiOpen)
+          v.values.push_back({Num(static_cast<std::int64_t>(responses.size()) + 1),
+                              form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false});
+        if (question.m_allowDK) {
+          const std::string dk = q.GetDKCaption(lang);
+          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false});
+        }
+      } else if (question.EstNumeriqueLibre()) {
+        v.type = "quantity";
+        const int w = c.length;
+        const int n = w > 4 ? 1 + std::min(w - 4, 12) : 1;
+        double high = std::pow(10.0, n) - 1;
+        if (form == 0 || question.m_allowDK) high += 0.99;
+        double low = -high;
+        if (question.m_minimum != nuv::kNotSet) low = question.m_minimum;
+        if (question.m_maximum != nuv::kNotSet) high = question.m_maximum;
+        int decimals = question.m_length;
+        double special = nuv::kNotSet;
+        const bool withSpecial = form == 0 || question.m_allowDK;
+        if (withSpecial) {
+          double parsed = 0;
+          if (CStaticTools::EstDouble(question.m_nrEntry, parsed, true) && !question.m_nrEntry.empty())
+            special = parsed;
+          else
+            decimals = std::max(decimals, 2);
+        }
+        v.rangeFrom = Fixed(low, decimals);
+        v.rangeTo = Fixed(high, decimals);
+        if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true});
+      } else if (question.EstOuverte() || question.EstDate()) {
+        v.type = "character";
+        v.size = c.length;
+      }
+      out.push_back(std::move(v));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+void Stamp(const STripleSExport& how, std::string& date, std::string& time) {
+  date = how.date, time = how.time;
+  if (!date.empty() && !time.empty()) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%d/%m/%Y", &local);
+  if (date.empty()) date = buf;
+  std::strftime(buf, sizeof buf, "%H:%M", &local);
+  if (time.empty()) time = buf;
+}
+
+const char* const kOrigin = "NuvraTools v1.0";
+
+}  // namespace
+
+std::string CTripleSTools::MetadataText(const std::vector<STripleSVariable>& vars, const STripleSExport& how) {
+  std::string date, time, s;
+  Stamp(how, date, time);
+  auto line = [&](int tabs, const std::string& text) { s += std::string(tabs, '\t') + text + "\r\n"; };
+  line(0, "SSS");
+  line(0, "VERSION 1.1");
+  line(1, "DATE \"" + date + "\"");
+  line(1, "TIME \"" + time + "\"");
+  line(1, std::string("ORIGIN \"") + kOrigin + "\"");
+  line(1, "SURVEY");
+  line(2, "RECORD A");
+  for (const STripleSVariable& v : vars) {
+    line(3, "VARIABLE " + v.ident);
+    line(4, "NAME \"" + v.name + "\"");
+    line(4, "LABEL \"" + v.label + "\"");
+    if (!v.type.empty()) {
+      std::string upper = v.type;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      line(4, "TYPE " + upper);
+      line(4, "POSITION " + Num(v.start) + " TO " + Num(v.finish));
+    }
+    if (v.subfields) line(4, "SPREAD " + Num(v.subfields) + " OF " + Num(v.width));
+    if (v.type == "single" || v.type == "multiple" || v.type == "quantity") {
+      line(4, "VALUES");
+      if (v.type == "quantity") line(5, v.rangeFrom + " TO " + v.rangeTo + " WITH");
+      for (const STripleSValue& value : v.values)
+        line(5, value.code + " \"" + value.label + "\"" + (value.special ? " SPECIAL" : ""));
+      line(4, "END VALUES");
+    }
+    if (v.type == "character") line(4, "SIZE " + Num(v.size));
+    line(3, "END VARIABLE");
+  }
+  line(2, "END RECORD");
+  line(1, "END SURVEY");
+  line(0, "END SSS");
+  return s;
+}
+
+std::string CTripleSTools::MetadataXml(const std::vector<STripleSVariable>& vars, const STripleSExport& how) {
+  std::string date, time, s;
+  Stamp(how, date, time);
+  s += how.unicodeXml ? "<?xml version=\"1.0\" encoding=\"UTF-16LE\" ?>\r\n" : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  s += "<sss version=\"2.0\">\r\n<date>" + date + "</date>\r\n<time>" + time + "</time>\r\n<origin>" + kOrigin +
+       "</origin>\r\n<survey>\r\n<record ident=\"A\">\r\n";
+  for (const STripleSVariable& v : vars) {
+    s += "<variable ident=\"" + v.ident + "\"";
+    if (!v.type.empty()) s += " type=\"" + v.type + "\"";
+    s += ">\r\n<name>" + XmlEscape(v.name) + "</name>\r\n<label>" + XmlEscape(v.label) + "</label>\r\n";
+    if (!v.type.empty()) s += "<position start=\"" + Num(v.start) + "\" finish=\"" + Num(v.finish) + "\"/>\r\n";
+    if (v.subfields) s += "<spread subfields=\"" + Num(v.subfields) + "\" width=\"" + Num(v.width) + "\"/>\r\n";
+    if (v.type == "single" || v.type == "multiple") {
+      s += "<values>\r\n";
+      for (const STripleSValue& value : v.values)
+        s += "<value code=\"" + value.code + "\">" + XmlEscape(value.label) + "</value>\r\n";
+      s += "</values>\r\n";
+    } else if (v.type == "quantity") {
+      s += "<values>\r\n<range from=\"" + v.rangeFrom + "\" to=\"" + v.rangeTo + "\"/>\r\n";
+      for (const STripleSValue& value : v.values)
+        s += "<value code=\"" + value.code + "\">" + XmlEscape(value.label) + "</value>\r\n";
+      s += "</values>\r\n";
+    } else if (v.type == "character") {
+      s += "<size>" + Num(v.size) + "</size>\r\n";
+    }
+    s += "</variable>\r\n";
+  }
+  s += "</record>\r\n</survey>\r\n</sss>\r\n";
+  return s;
+}
+
+bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQuestionnaire& questionnaire,
+                           CDataMap& dataMap, const std::vector<std::int32_t>& ids, const STripleSExport& how) {
+  m_error.clear();
+  m_run = {};
+  if (how.format != 0 && how.format != 1) {
+    m_error = "Format Triple-S inconnu";
+    return false;
+  }
+  CDataMapOption o = CDataMapOption::FromSettings();
+  const auto vars = BuildVariables(questionnaire, dataMap, o, how, how.format);
+  {
+    CTextFileWriter w;
+    const auto encoding = how.format == 0 ? CTextFileWriter::kAnsi
+                          : how.unicodeXml ? CTextFileWriter::kUtf16 : CTextFileWriter::kUtf8;
+    if (!w.Open(path, encoding)) {
+      m_error = w.GetLastError();
+      return false;
+    }
+    w.Write(how.format == 0 ? MetadataText(vars, how) : MetadataXml(vars, how));
+    if (!w.Commit()) {
+      m_error = w.GetLastError();
+      return false;
+    }
+  }
+  o.numericDK = "-999999.99";
+  o.numericInEnglish = true;
+  o.numericRightJustify = true;
+  o.unicode = how.unicodeData;
+  // A counter loop's column is not described in the metadata (no Triple-S
+  // type), so its count is left out of the data rather than written with
+  // the fixed decimals its column has no room for.
+  std::vector<int> hidden;
+  for (int i = 0; i < dataMap.GetColumnCount(); ++i) {
+    CDataMapCol& c = dataMap.GetColumn(i);
+    if (c.exported && c.question && c.question->EstBoucle() && !c.question->EstAModalite()) {
+      c.exported = false;
+      hidden.push_back(i);
+    }
+  }
+  m_run = dataMap.ExportFixedLength(source, DataPath(path), true, o, ids, how.silent);
+  for (int i : hidden) dataMap.GetColumn(i).exported = true;
+  if (!m_run.ok) m_error = m_run.error;
+  return m_run.ok;
+}
+
+// ---- Reading ----
+
+namespace {
+
+struct SXmlNode {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::string text;
+  std::vector<SXmlNode> children;
+  const std::string* Attr(const char* n) const {
+    for (const auto& [k, v] : attributes)
+      if (k == n) return &v;
+    return nullptr;
+  }
+};
+
+class CXmlReader {
+ public:
+  CXmlReader(std::string_view text, std::string& error) : m_t(text), m_error(error) {}
+  bool Document(SXmlNode& root) {
+    if (!Misc()) return false;
+    if (m_p >= m_t.size() || m_t[m_p] != '<') return Fail("pas d'élément racine");
+    if (!Element(root, 0)) return false;
+    return Misc() && (m_p == m_t.size() || Fail("texte après l'élément racine"));
+  }
+
+ private:
+  bool Fail(const std::string& why) {
+    m_error = why + " (octet " + std::to_string(m_p) + ")";
+    return false;
+  }
+  bool StartsWith(std::string_view s) const { return m_t.substr(m_p, s.size()) == s; }
+  bool SkipPast(std::string_view end) {
+    const std::size_t at = m_t.find(end, m_p);
+    if (at == std::string_view::npos) return Fail("fin de fichier inattendue");
+    m_p = at + end.size();
+    return true;
+  }
+  void Spaces() {
+    while (m_p < m_t.size() && std::strchr(" \t\r\n", m_t[m_p]) && m_t[m_p]) ++m_p;
+  }
+  bool Misc() {
+    for (;;) {
+      Spaces();
+      if (StartsWith("<?")) {
+        if (!SkipPast("?>")) return false;
+      } else if (StartsWith("<!--")) {
+        if (!SkipPast("-->")) return false;
+      } else if (StartsWith("<!DOCTYPE")) {
+        if (!SkipPast(">")) return false;  // no internal subset is read: no entities beyond the five
+      } else {
+        return true;
+      }
+    }
+  }
+  bool Name(std::string& out) {
+    const std::size_t b = m_p;
+    while (m_p < m_t.size() && (std::isalnum(static_cast<unsigned char>(m_t[m_p])) || std::strchr("_-.:", m_t[m_p]) ||
+                                static_cast<unsigned char>(m_t[m_p]) >= 0x80) && m_t[m_p])
+      ++m_p;
+    if (m_p == b) return Fail("nom attendu");
+    out.assign(m_t.substr(b, m_p - b));
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return true;
+  }
+  bool Decode(std::string_view raw, std::string& out) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '&') {
+        out += raw[i];
+        continue;
+      }
+      const std::size_t semi = raw.find(';', i);
+      if (semi == std::string_view::npos || semi - i > 12) return Fail("référence de caractère mal formée");
+      const std::string_view ref = raw.substr(i + 1, semi - i - 1);
+      if (ref == "amp") out += '&';
+      else if (ref == "lt") out += '<';
+      else if (ref == "gt") out += '>';
+      else if (ref == "quot") out += '"';
+      else if (ref == "apos") out += '\'';
+      else if (ref.size() > 1 && ref[0] == '#') {
+        unsigned long cp = 0;
+        const bool hex = ref[1] == 'x' || ref[1] == 'X';
+        const std::string_view digits = ref.substr(hex ? 2 : 1);
+        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+        if (ec != std::errc() || p != digits.data() + digits.size() || digits.empty() || cp == 0 || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+          return Fail("référence de caractère invalide");
+        out += CharsToUtf8(std::u32string(1, static_cast<char32_t>(cp)));
+      } else {
+        return Fail("entité inconnue");
+      }
+      i = semi;
+    }
+    return true;
+  }
+  bool Element(SXmlNode& node, int depth) {
+    if (depth > CTripleSTools::kMaxDepth) return Fail("imbrication trop profonde");
+    if (++m_elements > 4 * (CTripleSTools::kMaxVariables + CTripleSTools::kMaxValues) + 64)
+      return Fail("trop d'éléments");
+    ++m_p;  // '<'
+    if (!Name(node.name)) return false;
+    for (;;) {
+      Spaces();
+      if (m_p >= m_t.size()) return Fail("fin de fichier dans une balise");
+      if (StartsWith("/>")) {
+        m_p += 2;
+        return true;
+      }
+      if (m_t[m_p] == '>') {
+        ++m_p;
+        break;
+      }
+      std::string key, value;
+      if (!Name(key)) return false;
+      Spaces();
+      if (m_p >= m_t.size() || m_t[m_p] != '=') return Fail("'=' attendu");
+      ++m_p;
+      Spaces();
+      if (m_p >= m_t.size() || (m_t[m_p] != '"' && m_t[m_p] != '\'')) return Fail("valeur d'attribut attendue");
+      const char quote = m_t[m_p++];
+      const std::size_t end = m_t.find(quote, m_p);
+      if (end == std::string_view::npos) return Fail("attribut non terminé");
+      if (!Decode(m_t.substr(m_p, end - m_p), value)) return false;
+      m_p = end + 1;
+      if (node.attributes.size() > 16) return Fail("trop d'attributs");
+      node.attributes.emplace_back(std::move(key), std::move(value));
+    }
+    for (;;) {
+      const std::size_t lt = m_t.find('<', m_p);
+      if (lt == std::string_view::npos) return Fail("élément '" + node.name + "' non fermé");
+      if (!Decode(m_t.substr(m_p, lt - m_p), node.text)) return false;
+      m_p = lt;
+      if (StartsWith("</")) {
+        m_p += 2;
+        std::string name;
+        if (!Name(name)) return false;
+        if (name != node.name) return Fail("'</" + node.name + ">' attendu");
+        Spaces();
+        if (m_p >= m_t.size() || m_t[m_p] != '>') return Fail("'>' attendu");
+        ++m_p;
+        return true;
+      }
+      if (StartsWith("<!--")) {
+        if (!SkipPast("-->")) return false;
+      } else if (StartsWith("<![CDATA[")) {
+        const std::size_t end = m_t.find("]]>", m_p);
+        if (end == std::string_view::npos) return Fail("CDATA non terminé");
+        node.text.append(m_t.substr(m_p + 9, end - m_p - 9));
+        m_p = end + 3;
+      } else if (StartsWith("<?")) {
+        if (!SkipPast("?>")) return false;
+      } else {
+        node.children.emplace_back();
+        if (!Element(node.children.back(), depth + 1)) return false;
+      }
+    }
+  }
+  std::string_view m_t;
+  std::size_t m_p = 0;
+  std::size_t m_elements = 0;
+  std::string& m_error;
+};
+
+bool Count(const std::string* text, std::int64_t& out) {
+  if (!text) return false;
+  const std::string t = Trimmed(*text);
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && p == t.data() + t.size() && out >= 0 && out <= (std::int64_t{1} << 31);
+}
+
+}  // namespace
+
+bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& out, std::string& error) {
+  out = {};
+  error.clear();
+  if (bytes.size() > kMaxMetadataBytes) {
+    error = "fichier de métadonnées trop grand";
+    return false;
+  }
+  std::string text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    text = platform::encoding::Utf16leToUtf8(bytes.substr(2));
+  else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    text = platform::encoding::SanitiseUtf8(bytes.substr(3));
+  else
+    text = platform::encoding::SanitiseUtf8(bytes);
+  SXmlNode root;
+  CXmlReader reader(text, error);
+  if (!reader.Document(root)) return false;
+  if (root.name != "sss") {
+    error = "l'élément racine n'est pas 'sss'";
+    return false;
+  }
+  if (const std::string* v = root.Attr("version")) out.version = *v;
+  std::size_t values = 0;
+  for (const SXmlNode& survey : root.children) {
+    if (survey.name != "survey") continue;
+    for (const SXmlNode& record : survey.children) {
+      if (record.name != "record") continue;
+      for (const SXmlNode& node : record.children) {
+        if (node.name != "variable") continue;
+        if (out.variables.size() >= kMaxVariables) {
+          error = "trop de variables";
+          return false;
+        }
+        STripleSVariable v;
+        if (const std::string* a = node.Attr("ident")) v.ident = *a;
+        if (const std::string* a = node.Attr("type")) v.type = *a;
+        for (const SXmlNode& child : node.children) {
+          if (child.name == "name") v.name = Trimmed(child.text);
+          else if (child.name == "label") v.label = child.text;
+          else if (child.name == "size" && !Count(&child.text, v.size)) {
+            error = "taille invalide pour la variable " + v.ident;
+            return false;
+          } else if (child.name == "position") {
+            if (!Count(child.Attr("start"), v.start) || (child.Attr("finish") && !Count(child.Attr("finish"), v.finish))) {
+              error = "position invalide pour la variable " + v.ident;
+              return false;
+            }
+            if (!child.Attr("finish")) v.finish = v.start;
+            if (v.start < 1 || v.finish < v.start) {
+              error = "position invalide pour la variable " + v.ident;
+              return false;
+            }
+          } else if (child.name == "spread") {
+            if (!Count(child.Attr("subfields"), v.subfields) ||
+                (child.Attr("width") && !Count(child.Attr("width"), v.width))) {
+              error = "répartition invalide pour la variable " + v.ident;
+              return false;
+            }
+          } else if (child.name == "values") {
+            for (const SXmlNode& value : child.children) {
+              if (++values > kMaxValues) {
+                error = "trop de valeurs";
+                return false;
+              }
+              if (value.name == "range") {
+                if (const std::string* a = value.Attr("from")) v.rangeFrom = *a;
+                if (const std::string* a = value.Attr("to")) v.rangeTo = *a;
+              } else if (value.name == "value") {
+                const std::string* code = value.Attr("code");
+                if (!code) {
+                  error = "valeur sans code pour la variable " + v.ident;
+                  return false;
+                }
+                v.values.push_back({Trimmed(*code), value.text, v.type == "quantity"});
+              }
+            }
+          }
+        }
+        out.variables.push_back(std::move(v));
+      }
+    }
+  }
+  return true;
+}
+
+void CTripleSTools::SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
+  fields.clear();
+  std::string field;
+  bool quoted = false, inQuotes = false, afterQuote = false;
+  auto finish = [&](bool trim) {
+    fields.push_back(trim && !quoted ? Trimmed(field) : field);
+    field.clear();
+    quoted = afterQuote = false;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (inQuotes) {
+      if (c == '"') {
+        if (i + 1 < line.size() && line[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          inQuotes = false;
+          afterQuote = true;
+        }
+      } else {
+        field += c;
+      }
+      continue;
+    }
+    if (c == '\r' || c == '\n') break;
+    if (c == ',') {
+      finish(true);
+    } else if (c == '"') {
+      field.clear();
+      quoted = inQuotes = true;
+    } else if (afterQuote && c == ' ') {
+      // blanks after the closing quote are dropped
+    } else {
+      field += c;
+    }
+  }
+  finish(false);
+}
+
+// ---- Import ----
+
+namespace {
+
+// The response of a closed value: the code written, else (whole numbers
+// only) the code with the same plain-decimal form; -1 when none.
+int MatchCode(const std::vector<std::string>& codes, const std::string& text) {
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == text) return static_cast<int>(i);
+  long v = 0;
+  if (!WholeNumber(text, v)) return -1;
+  const std::string plain = std::to_string(v);
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == plain) return static_cast<int>(i);
+  return -1;
+}
+
+struct SImported {
+  const STripleSVariable* variable;
+  std::int32_t id;
+  std::vector<std::string> codes;
+  std::vector<std::int32_t> responseIds;
+};
+
+}  // namespace
+
+SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std::string& target, std::uint32_t language,
+                                     bool silent, IDataMapPrompter* prompter) {
+  SDataMapRun run;
+  std::string bytes;
+  if (!platform::files::ReadFile(metadataPath, bytes)) {
+    run.error = "Impossible d'ouvrir le fichier '" + metadataPath + "'";
+    return run;
+  }
+  STripleSMetadata meta;
+  std::string why;
+  if (!ParseMetadataXml(bytes, meta, why)) {
+    run.error = "'" + metadataPath + "' : " + why;
+    return run;
+  }
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(language, true));
+  q->SetCurrentLanguage(language);
+  std::vector<SImported> imported;
+  for (const STripleSVariable& v : meta.variables) {
+    std::int16_t type = 0;
+    if (v.type == "single" || v.type == "multiple") type = nuv::kTypeClosed;
+    else if (v.type == "quantity") type = nuv::kTypeNumeric;
+    else if (v.type == "character") type = nuv::kTypeOpen;
+    else continue;  // no position: nothing to read
+    const std::int32_t id = static_cast<std::int32_t>(imported.size()) + 1;
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, type, v.name.empty() ? "V" + v.ident : v.name);
+    e->SetCodeQuestion(id);
+    e->SetLevel(1);
+    e->SetLongCaption(language, v.label);
+    SImported item{&v, id, {}, {}};
+    if (type == nuv::kTypeClosed) {
+      for (const STripleSValue& value : v.values) {
+        auto r = std::make_unique<CModalite>(q->NewResponseId(), value.label);
+        r->SetEntryCode(value.code);
+        item.codes.push_back(value.code);
+        item.responseIds.push_back(r->GetCode());
+        e->AddModalite(std::move(r));
+      }
+      if (v.type == "multiple") {
+        e->m_multiple = true;
+        const std::int64_t most = v.subfields ? v.subfields : static_cast<std::int64_t>(v.values.size());
+        e->m_maxResponses = static_cast<std::int16_t>(std::clamp<std::int64_t>(most, 1, 32767));
+      }
+    } else if (type == nuv::kTypeOpen) {
+      e->m_length = static_cast<std::int16_t>(std::clamp<std::int64_t>(v.finish - v.start + 1, 1, 32767));
+    }
+    q->AddQuestion(std::move(e));
+    imported.push_back(std::move(item));
+  }
+  q->PreparerSaisie();
+  const std::string temp = platform::files::FolderOf(target) + "/.nuvimport-" + std::to_string(::getpid()) + ".qes";
+  platform::files::RemoveFile(temp);
+  SDataMapErrors errors;
+  errors.showErrors = !silent && prompter;
+  bool cancelled = false;
+  auto report = [&](const std::string& message) {
+    ++errors.count;
+    if (run.error.empty()) run.error = message;
+    errors.messages.push_back(message);
+    if (!errors.showErrors) return;
+    const auto answer = prompter->AskYesNoCancel(message + ".\n Montrer les erreurs suivantes ?");
+    if (answer == IDataMapPrompter::kCancel) cancelled = true;
+    if (answer != IDataMapPrompter::kYes) errors.showErrors = false;
+  };
+  {
+    CDBStructure db(temp);
+    if (!db.CreateDatabase(q->GetFileVersion()) || !db.DoSaveQuestionnaire(*q) || !db.VerifyResponseStructure(*q) ||
+        !db.Open(false)) {
+      run.error = db.GetLastError().empty() ? "la base '" + temp + "' ne peut être créée" : db.GetLastError();
+      db.Close();
+      platform::files::RemoveFile(temp);
+      return run;
+    }
+    CTextFileReader reader;
+    if (!reader.Open(DataPath(metadataPath))) {
+      run.error = "Impossible d'ouvrir le fichier '" + DataPath(metadataPath) + "'";
+      db.Close();
+      platform::files::RemoveFile(temp);
+      return run;
+    }
+    std::string line;
+    int number = 0;
+    while (!cancelled && reader.ReadLine(line)) {
+      if (line.empty()) continue;
+      ++number;
+      const std::u32string chars = Utf8ToChars(line);
+      CMasqueSaisie m(q.get());
+      m.Creer(0, 0, false);
+      for (std::size_t i = 0; i < imported.size() && !cancelled; ++i) {
+        const SImported& item = imported[i];
+        const STripleSVariable& v = *item.variable;
+        const std::size_t from = static_cast<std::size_t>(v.start - 1);
+        const std::size_t width = static_cast<std::size_t>(v.finish - v.start + 1);
+        const std::string raw = from < chars.size() ? CharsToUtf8(chars.substr(from, width)) : std::string();
+        const std::string value = Trimmed(raw);
+        const int slot = m.TrouverCodeQuestion(item.id, 1, static_cast<int>(i));
+        if (slot < 0) continue;
+        CMasqueSaisie::ErrorPtr error;
+        bool stored = true;
+        if (v.type == "quantity") {
+          if (!value.empty()) stored = m.StockerReponseNumerique(slot, value, true, error);
+        } else if (v.type == "character") {
+          stored = m.StockerReponseOuverte(slot, value, true, error);
+        } else {
+          std::vector<std::int32_t> chosen;
+          if (v.type == "single") {
+            if (value.empty()) continue;
+            const int at = MatchCode(item.codes, value);
+            if (at < 0) {
+              report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
+                     std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. ");
+              continue;
+            }
+            chosen.push_back(item.responseIds[at]);
+          } else if (v.subfields == 0) {
+            // One 0/1 column per response: position p stands for code p + 1.
+            for (std::size_t p = 0; p < raw.size(); ++p) {
+              if (raw[p] != '1') continue;
+              const int at = MatchCode(item.codes, std::to_string(p + 1));
+              if (at >= 0) chosen.push_back(item.responseIds[at]);
+            }
+            if (Trimmed(raw).empty()) continue;
+          } else {
+            const std::u32string cells = Utf8ToChars(raw);
+            const std::size_t w = std::max<std::size_t>(1, width / static_cast<std::size_t>(v.subfields));
+            for (std::size_t p = 0; p < cells.size(); p += w) {
+              const std::string cell = Trimmed(CharsToUtf8(cells.substr(p, w)));
+              if (cell.empty()) continue;
+              const int at = MatchCode(item.codes, cell);
+              if (at >= 0 && std::find(chosen.begin(), chosen.end(), item.responseIds[at]) == chosen.end())
+                chosen.push_back(item.responseIds[at]);
+            }
+            if (chosen.empty()) continue;
+          }
+          stored = m.StockerReponseModalite(slot, true, chosen, error);
+        }
+        if (!stored)
+          report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
+                 std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. " +
+                 (error ? error->m_message : std::string()));
+      }
+      if (cancelled) break;  // the interviews before this line are kept
+      std::int32_t id = 0;
+      if (!db.WriteMasque(*q, m, id, number, 1, true, false))
+        report("L'interview de la ligne " + std::to_string(number) + " n'a pu être enregistrée : " + db.GetLastError());
+      else
+        ++run.records;
+    }
+    db.Close();
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    platform::files::RemoveFile(temp);
+    run.error = "'" + target + "' : " + ec.message();
+    return run;
+  }
+  run.errors = errors.count;
+  run.ok = !cancelled;
+  if (cancelled) run.error = "Importation interrompue";
+  return run;
+}
+
+}  // namespace nuvratools

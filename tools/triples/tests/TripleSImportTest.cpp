@@ -1,0 +1,192 @@
+// The Triple-S XML import into a new survey: the export's own output comes
+// back as the same answers, hand-written files give their edge cases, and
+// a failure or a cancel leaves what the user expects on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "MapFixture.h"
+#include "tools/triples/TripleS.h"
+
+using namespace nuvratools;
+using namespace maptest;
+
+namespace {
+
+// Per question of an imported interview: the chosen captions, or the text.
+std::map<std::string, std::string> ImportedAnswers(const CMasqueSaisie& m) {
+  std::map<std::string, std::string> out;
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    if (r.m_questionIndex < 0 || r.m_state != CReponse::kStored) continue;
+    const CQuestion& question = q.GetQuestion(r.m_questionIndex);
+    std::string v;
+    if (question.EstAModalite()) {
+      std::vector<std::string> captions;
+      for (int i = 0; i < question.GetNbreModalite(); ++i)
+        for (std::int32_t c : r.m_codes)
+          if (question.GetModalite(i).GetCode() == c) captions.push_back(question.GetModalite(i).GetShortCaption());
+      for (const std::string& c : captions) v += c + ",";
+    } else {
+      v = r.m_text;
+    }
+    out[question.GetShortcut()] = v;
+  }
+  return out;
+}
+
+std::unique_ptr<CQuestionnaire> ReadQes(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  auto q = std::make_unique<CQuestionnaire>();
+  const bool ok = q->Read(path, true, true, true, true, false, 1, 1036, true);
+  EXPECT_FALSE(!ok && q->GetLastErrorCode() <= 8) << q->GetLastError();
+  q->PreparerSaisie();
+  return q;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, text));
+}
+
+const char* const kHandMeta =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">"
+    "<variable ident=\"1\" type=\"single\"><name>S</name><label>Seul</label><position start=\"1\" finish=\"3\"/>"
+    "<values><value code=\"7\">Sept</value><value code=\"008\">Huit</value></values></variable>"
+    "<variable ident=\"2\" type=\"multiple\"><name>B</name><label>Binaire</label><position start=\"4\" finish=\"6\"/>"
+    "<values><value code=\"1\">a</value><value code=\"2\">b</value><value code=\"3\">c</value></values></variable>"
+    "<variable ident=\"3\" type=\"quantity\"><name>N</name><label>Nombre</label><position start=\"7\" finish=\"10\"/>"
+    "<values><range from=\"0\" to=\"99\"/></values></variable>"
+    "<variable ident=\"4\" type=\"character\"><name>O</name><label>Texte</label><position start=\"11\" finish=\"14\"/>"
+    "<size>4</size></variable></record></survey></sss>\n";
+
+}  // namespace
+
+TEST(TripleSImport, TheExportComesBackAsTheSameAnswers) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+  CQuestion* m = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "M", 4);
+  m->m_multiple = true, m->m_maxResponses = 3;
+  Add(*q, 3, kElementQuestion, kTypeNumeric, 1, "N");
+  Add(*q, 4, kElementQuestion, kTypeOpen, 1, "O");
+  for (CQuestion* c : {s, m})
+    for (int i = 0; i < c->GetNbreModalite(); ++i)
+      c->GetAdrModalite(i)->SetShortCaption(1036, c->GetShortcut() + "r" + std::to_string(i + 1));
+  q->PreparerSaisie();
+  std::vector<std::int32_t> sCodes, mCodes;
+  q->GetQuestion(0).DonnerCodeModalites(sCodes);
+  q->GetQuestion(1).DonnerCodeModalites(mCodes);
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < 4; ++i) {
+    auto a = std::make_unique<CMasqueSaisie>(q.get());
+    a->Creer(1, 0, false);
+    auto set = [&](std::int32_t id, std::vector<std::int32_t> codes, const std::string& text) {
+      CReponse& r = *a->GetAdrReponse(a->FindResponse(id, {}));
+      r.m_codes = std::move(codes);
+      r.m_text = text;
+      r.m_state = CReponse::kStored;
+    };
+    set(1, {sCodes[i % 3]}, "");
+    set(2, {mCodes[i % 4], mCodes[(i + 2) % 4]}, "");
+    set(3, {}, std::to_string(10 + i));
+    set(4, {}, "t" + std::to_string(i));
+    raw.push_back(a.get());
+    owned.push_back(std::move(a));
+  }
+  Survey src = WriteSurvey("triples_imp_src.qes", std::move(q), raw);
+  CDataMap map(src.q.get(), src.path, 0);
+  map.LoadDefinition();
+  CDataMapOption o;
+  o.isOpen = true, o.openSize = 6;
+  map.Generate(o);
+  const std::string meta = PathOf("imp.xml");
+  STripleSExport how;
+  how.language = 1036;
+  CTripleSTools tools;
+  ASSERT_TRUE(tools.Export(meta, *src.data, *src.q, map, src.ids, how)) << tools.GetLastError();
+  const std::string target = PathOf("triples_imp_dst.qes");
+  platform::files::RemoveFile(target);
+  const SDataMapRun run = tools.ImportXml(meta, target, 1036, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.errors, 0) << run.error;
+  EXPECT_EQ(run.records, 4);
+  // The new survey's questionnaire, as stored.
+  auto read = ReadQes(target);
+  auto interviews = ReadAll(target, *read);
+  ASSERT_EQ(interviews.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    auto got = ImportedAnswers(*interviews[i]);
+    EXPECT_EQ(got["S"], "Sr" + std::to_string(i % 3 + 1) + ",") << i;
+    const int a = i % 4 + 1, b = (i + 2) % 4 + 1;
+    EXPECT_EQ(got["M"], "Mr" + std::to_string(std::min(a, b)) + ",Mr" + std::to_string(std::max(a, b)) + ",") << i;
+    EXPECT_EQ(got["N"], std::to_string(10 + i)) << i;
+    EXPECT_EQ(got["O"], "t" + std::to_string(i)) << i;
+  }
+}
+
+TEST(TripleSImport, HandWrittenEdgeCases) {
+  const std::string meta = PathOf("hand.xml");
+  WriteText(meta, kHandMeta);
+  // 007 matches 7 through its plain form; 8 does not match 008 (an error);
+  // blank lines make no interview; a short line leaves the rest empty.
+  WriteText(PathOf("hand.asc"), "007101  12abcd\r\n\r\n  8000   3\r\n7\r\n");
+  const std::string target = PathOf("triples_hand.qes");
+  platform::files::RemoveFile(target);
+  RecordingPrompter p;
+  CTripleSTools tools;
+  const SDataMapRun run = tools.ImportXml(meta, target, 1036, false, &p);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 3);
+  EXPECT_EQ(run.errors, 1);
+  ASSERT_EQ(p.asked.size(), 1u);
+  EXPECT_NE(p.asked[0].find("en ligne 2 colonne 1 question 'S' : réponse '8'"), std::string::npos) << p.asked[0];
+  auto read = ReadQes(target);
+  auto interviews = ReadAll(target, *read);
+  ASSERT_EQ(interviews.size(), 3u);
+  auto first = ImportedAnswers(*interviews[0]);
+  EXPECT_EQ(first["S"], "Sept,");
+  EXPECT_EQ(first["B"], "a,c,");
+  EXPECT_EQ(first["N"], "12");
+  EXPECT_EQ(first["O"], "abcd");
+  auto second = ImportedAnswers(*interviews[1]);
+  EXPECT_EQ(second.count("S"), 0u);
+  EXPECT_EQ(second["N"], "3");
+  auto third = ImportedAnswers(*interviews[2]);
+  EXPECT_EQ(third["S"], "Sept,");
+  EXPECT_EQ(third.count("N"), 0u);
+}
+
+TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
+  const std::string target = PathOf("triples_keep.qes");
+  WriteText(target, "OLD");
+  WriteText(PathOf("bad.xml"), "<sss><survey>");
+  CTripleSTools tools;
+  SDataMapRun run = tools.ImportXml(PathOf("bad.xml"), target, 1036, true);
+  EXPECT_FALSE(run.ok);
+  EXPECT_FALSE(run.error.empty());
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(target, bytes));
+  EXPECT_EQ(bytes, "OLD");
+  // Metadata fine, data missing: refused, the old survey stays, no temporary file.
+  WriteText(PathOf("nodata.xml"), kHandMeta);
+  run = tools.ImportXml(PathOf("nodata.xml"), target, 1036, true);
+  EXPECT_FALSE(run.ok);
+  ASSERT_TRUE(platform::files::ReadFile(target, bytes));
+  EXPECT_EQ(bytes, "OLD");
+  for (const auto& e : std::filesystem::directory_iterator(Dir()))
+    EXPECT_NE(e.path().filename().string().rfind(".nuvimport", 0), 0u) << e.path();
+  // Cancel at the first error: the line before it is kept.
+  WriteText(PathOf("cancel.xml"), kHandMeta);
+  WriteText(PathOf("cancel.asc"), "007\r\n009\r\n007\r\n");
+  RecordingPrompter p;
+  p.answer = IDataMapPrompter::kCancel;
+  run = tools.ImportXml(PathOf("cancel.xml"), target, 1036, false, &p);
+  EXPECT_FALSE(run.ok);
+  CDBStructure db(target);
+  ASSERT_TRUE(db.Open(true));
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(db.GetInterviewIds(ids));
+  EXPECT_EQ(ids.size(), 1u);
+}
