@@ -72,6 +72,23 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
+TEST(FenetreOutils, TheOutlineShowsIndentsAndPicturesAndTakesARefusedIndentAsOne) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  using N = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(w->OutlineNiveaux(), (N{{1, 0}, {2, 1}, {2, 1}, {1, 2}, {2, 1}}));
+  // An indent of 0, or one deeper than a child of the item before, is refused.
+  TabQuestions[2].Indent = 0;
+  TabQuestions[4].Indent = 7;
+  w->AfficherQuestions();
+  EXPECT_EQ(w->OutlineNiveaux(), (N{{1, 0}, {2, 1}, {1, 1}, {1, 2}, {1, 1}}));
+  EXPECT_EQ(w->Outline(), (std::vector<std::string>{"Profil", "    Sexe", "Avis", "Produit", "Note"}));
+  EXPECT_EQ(w->Selection(), 0);
+  Capturer(*w, "zuzevi-outline-refused-indent.png");
+}
+
 TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   COutilsOuverts f;
