@@ -253,3 +253,119 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(p.History().size(), 1u);
 }
+
+// Each export from the menu, every question chosen: it writes its file; a
+// cancelled file dialog writes nothing.
+TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    for (std::int32_t cle : {1, 2}) {
+      t.AddNew();
+      t.SetField("Cle1", platform::jet::Value::Long(cle));
+      t.SetField("20;1", platform::jet::Value::Long(20 + cle));
+      t.SetField("30;1", platform::jet::Value::Text(cle == 1 ? "bon produit" : "trop cher"));
+      t.Update();
+    }
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  auto tout = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kCmdTTDroite);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  auto separateur = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  struct Cas {
+    int id;
+    const char* fichier;
+    bool separateur, raccourcis;
+    int pickers;
+    const char* attendu;  // a piece of the written file
+  };
+  const Cas cas[] = {
+      {idOutilsExporterAscii, "libelles.txt", true, false, 1, "Femme"},
+      {idOutilsExporterAsciiValeurs, "valeurs.txt", true, false, 1, "2;trop cher"},
+      {idOutilsExporterSpad, "base.sba", false, false, 1, ""},
+      {idOutilsExporterSPSS, "base.sav", false, true, 1, "$FL2"},
+      {idOutilsExporterAccess, "base.mdb", false, false, 1, "SQLite format 3"},
+      {idOutilsExporterAlceste, "corpus.txt", false, false, 2, "trop cher"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    for (bool annule : {true, false}) {
+      p.Reset();
+      const std::string sortie = f.module.Dossier().File(c.fichier);
+      for (int n = 0; n < c.pickers; ++n) p.AnswerDialog(tout, kSelQuestionDialogue);
+      if (c.separateur) p.AnswerDialog(separateur, kSelSeparateurDialogue);
+      if (c.raccourcis) p.AnswerMessage(IDNO, "");
+      p.AnswerFile(annule ? std::vector<std::string>{} : std::vector<std::string>{sortie});
+      if (!annule) p.AnswerMessage(IDOK, "");
+      w->RunCommand(c.id);
+      EXPECT_EQ(platform::files::PathExists(sortie), !annule) << annule;
+      if (!annule) {
+        std::string texte, erreur;
+        EXPECT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+        EXPECT_FALSE(texte.empty());
+        EXPECT_NE(texte.find(c.attendu), std::string::npos) << texte.substr(0, 200);
+      }
+    }
+  }
+}
+
+// With a layout stored for Sexe, the fixed-width export writes one line per
+// interview, and importing that file adds the interviews back; a cancelled
+// file dialog writes and adds nothing.
+TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  auto interviews = [&f] {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin, true);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    std::vector<std::int32_t> sexe;
+    for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField("20;1").ToLong(0));
+    return sexe;
+  };
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    for (std::int32_t cle : {1, 2}) {
+      t.AddNew();
+      t.SetField("Cle1", platform::jet::Value::Long(cle));
+      t.SetField("20;1", platform::jet::Value::Long(23 - cle));
+      t.Update();
+    }
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 1, ExpLongueur = 1 WHERE CodeQuestion = 20");
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({});
+  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_FALSE(platform::files::PathExists(sortie));
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsExporterFixe);
+  std::string texte, erreur;
+  ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+  EXPECT_EQ(texte, "2\r\n1\r\n");
+  EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21}));
+  p.AnswerFile({});
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(interviews().size(), 2u);
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
+  EXPECT_EQ(p.Pending(), 0u);
+}
