@@ -1,6 +1,6 @@
 // The tools window as a user meets it: opened from the main window, its
 // captions, outline and menus, every menu item walked, a survey that does
-// not open, Open cancelled, Quit, and an export through the picker.
+// not open, Open cancelled, Quit, and each export and import run to its file.
 #include "oldtools/toolswindow/FenetreOutils.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/shell/Analyse.h"
@@ -297,7 +298,7 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
   const Cas cas[] = {
       {idOutilsExporterAscii, "libelles.txt", true, false, 1, "Femme"},
       {idOutilsExporterAsciiValeurs, "valeurs.txt", true, false, 1, "2;trop cher"},
-      {idOutilsExporterSpad, "base.sba", false, false, 1, ""},
+      {idOutilsExporterSpad, "base.sba", false, false, 1, "Sexe"},
       {idOutilsExporterSPSS, "base.sav", false, true, 1, "$FL2"},
       {idOutilsExporterAccess, "base.mdb", false, false, 1, "SQLite format 3"},
       {idOutilsExporterAlceste, "corpus.txt", false, false, 2, "trop cher"},
@@ -367,5 +368,61 @@ TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
   p.AnswerFile({sortie});
   w->RunCommand(idOutilsImporterFixe);
   EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
+  EXPECT_EQ(p.Pending(), 0u);
+}
+
+// The layout window from the menu: a cancel stores no layout (the fixed-width
+// export still has none); generated and confirmed, the export writes lines
+// of the layout's width.
+TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    t.AddNew();
+    t.SetField("Cle1", platform::jet::Value::Long(1));
+    t.SetField("20;1", platform::jet::Value::Long(22));
+    t.Update();
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  auto largeur = [] {
+    std::vector<ColonnageQuestion> c;
+    std::int16_t n = 0;
+    std::int32_t fin = 0;
+    EXPECT_TRUE(ChargerColonnage(c, n));
+    EXPECT_TRUE(CalculerPositions(c, n, fin));
+    return fin;
+  };
+  auto fenetre = [&p](bool generer) {
+    p.AnswerDialog([generer](platform::ui::CModalWindow& m) {
+      nuvtest::CDialogUser u(m);
+      ASSERT_TRUE(u.Ready());
+      if (generer) u.Click(kCmdGenerer);
+      u.Click(generer ? IDOK : IDCANCEL);
+      if (m.IsOpen()) u.WaitClosed();
+    }, kColonnageDialogue);
+  };
+  fenetre(false);
+  w->RunCommand(idOutilsColonnage);
+  EXPECT_EQ(largeur(), 0);
+  p.AnswerMessage(IDOK, LireTexteRessource(1797));
+  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_EQ(p.Pending(), 0u);
+  fenetre(true);
+  w->RunCommand(idOutilsColonnage);
+  const std::int32_t fin = largeur();
+  EXPECT_GT(fin, 1);
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsExporterFixe);
+  std::string texte, erreur;
+  ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+  ASSERT_GE(texte.size(), 2u);
+  EXPECT_EQ(texte.substr(0, 1), "2");
+  // One line; CalculerPositions's end is the last column plus one.
+  EXPECT_EQ(texte.size(), static_cast<std::size_t>(fin - 1) + 2) << texte;
   EXPECT_EQ(p.Pending(), 0u);
 }
