@@ -323,6 +323,12 @@ TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
       }
     }
   }
+  // The Access file reads back with one row per interview.
+  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.mdb"), true);
+  platform::jet::Recordset t = base.OpenRecordset("Exportation Nuvra", platform::jet::dbOpenTable);
+  std::vector<std::string> sexe;
+  for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField(0).ToText() + "|" + t.GetField(1).ToText());
+  EXPECT_EQ(sexe, (std::vector<std::string>{"Homme|bon produit", "Femme|trop cher"}));
 }
 
 // With a layout stored for Sexe, the fixed-width export writes one line per
