@@ -1,6 +1,8 @@
 #include "oldtools/toolswindow/FenetreOutils.h"
 
-#include <wx/listbox.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/vlbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -131,10 +133,74 @@ std::int16_t NombreChoisi() {
 
 }  // namespace
 
+// The outline: one line per item, shifted by its indent, with its picture
+// (0 closed folder, 1 open folder, 2 leaf) drawn here since the program
+// ships no bitmaps for them.
+class COutlineQuestions : public wxVListBox {
+ public:
+  struct Item {
+    wxString texte;
+    int indent;
+    int picture;
+  };
+  explicit COutlineQuestions(wxWindow* parent) : wxVListBox(parent, wxID_ANY) {}
+  void Vider() {
+    m_items.clear();
+    SetItemCount(0);
+  }
+  void Ajouter(Item item) {
+    m_items.push_back(std::move(item));
+    SetItemCount(m_items.size());
+  }
+  const std::vector<Item>& Items() const { return m_items; }
+
+ private:
+  static constexpr int kRetrait = 18;
+  static constexpr int kImage = 16;
+
+  static void DessinerImage(wxDC& dc, const wxRect& r, int picture) {
+    if (picture == 2) {
+      // A leaf: a page with its corner folded.
+      dc.SetPen(wxPen(wxColour(80, 80, 80)));
+      dc.SetBrush(*wxWHITE_BRUSH);
+      wxPoint page[] = {{r.x + 3, r.y + 1}, {r.x + 10, r.y + 1}, {r.x + 13, r.y + 4}, {r.x + 13, r.y + 14}, {r.x + 3, r.y + 14}};
+      dc.DrawPolygon(5, page);
+      dc.DrawLine(r.x + 10, r.y + 1, r.x + 10, r.y + 4);
+      dc.DrawLine(r.x + 10, r.y + 4, r.x + 13, r.y + 4);
+      return;
+    }
+    dc.SetPen(wxPen(wxColour(150, 110, 20)));
+    dc.SetBrush(wxBrush(wxColour(240, 200, 80)));
+    dc.DrawRectangle(r.x + 1, r.y + 2, 6, 3);  // the tab
+    dc.DrawRectangle(r.x + 1, r.y + 4, 14, 10);
+    if (picture == 1) {
+      // An open folder: its front flap tilted down.
+      dc.SetBrush(wxBrush(wxColour(250, 225, 130)));
+      wxPoint rabat[] = {{r.x + 4, r.y + 7}, {r.x + 16, r.y + 7}, {r.x + 13, r.y + 14}, {r.x + 1, r.y + 14}};
+      dc.DrawPolygon(4, rabat);
+    }
+  }
+
+  wxCoord OnMeasureItem(size_t) const override {
+    return std::max(kImage + 4, GetCharHeight() + 4);
+  }
+
+  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
+    const Item& item = m_items[n];
+    const int x = rect.x + 2 + kRetrait * (item.indent - 1);
+    DessinerImage(dc, wxRect(x, rect.y + (rect.height - kImage) / 2, kImage, kImage), item.picture);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_LISTBOXTEXT));
+    dc.DrawText(item.texte, x + kImage + 4, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+  }
+
+  std::vector<Item> m_items;
+};
+
 CFenetreOutils::CFenetreOutils(CMdiMain& principale)
     : wxFrame(&principale, wxID_ANY, wxString::FromUTF8("Zizuzoz de la base"), wxDefaultPosition, wxSize(520, 420)),
       m_principale(principale) {
-  m_outline = new wxListBox(this, wxID_ANY);
+  m_outline = new COutlineQuestions(this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(m_outline, 1, wxEXPAND);
   SetSizer(sizer);
@@ -212,7 +278,7 @@ bool CFenetreOutils::TesterOuvertureBase() {
 }
 
 void CFenetreOutils::AfficherQuestions() {
-  m_outline->Clear();
+  m_outline->Vider();
   std::int16_t precedent = 0;
   for (std::int16_t i = 0; i < NbQuestions; ++i) {
     const QuestionQuestionnaire& q = TabQuestions[static_cast<std::size_t>(i)];
@@ -220,9 +286,11 @@ void CFenetreOutils::AfficherQuestions() {
     std::int16_t indent = q.Indent;
     if (indent < 1 || indent > precedent + 1) indent = 1;
     precedent = indent;
-    m_outline->Append(wxString(' ', static_cast<std::size_t>(4 * (indent - 1))) + wxString::FromUTF8(q.LibelleCourt));
+    const int picture = q.PictureType >= 0 && q.PictureType <= 2 ? q.PictureType : 2;
+    m_outline->Ajouter({wxString::FromUTF8(q.LibelleCourt), indent, picture});
   }
   if (NbQuestions > 0) m_outline->SetSelection(0);
+  m_outline->RefreshAll();
 }
 
 void CFenetreOutils::Charger(bool questionnaireLu) {
@@ -448,7 +516,14 @@ std::vector<std::string> CFenetreOutils::Menus() const {
 
 std::vector<std::string> CFenetreOutils::Outline() const {
   std::vector<std::string> out;
-  for (unsigned i = 0; i < m_outline->GetCount(); ++i) out.push_back(m_outline->GetString(i).utf8_string());
+  for (const auto& item : m_outline->Items())
+    out.push_back(std::string(static_cast<std::size_t>(4 * (item.indent - 1)), ' ') + item.texte.utf8_string());
+  return out;
+}
+
+std::vector<std::pair<int, int>> CFenetreOutils::OutlineNiveaux() const {
+  std::vector<std::pair<int, int>> out;
+  for (const auto& item : m_outline->Items()) out.emplace_back(item.indent, item.picture);
   return out;
 }
 

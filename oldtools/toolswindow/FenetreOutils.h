@@ -8,9 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-class wxListBox;
 class wxMenu;
 class wxMenuBar;
 
@@ -68,6 +68,8 @@ class CFenetreOutils : public wxFrame {
   // each entry ("-" a separator), with "!" before a disabled one.
   std::vector<std::string> Menus() const;
   std::vector<std::string> Outline() const;
+  // Per item: the indent and picture kind the outline shows.
+  std::vector<std::pair<int, int>> OutlineNiveaux() const;
   int Selection() const;
   void Selectionner(int position);
   bool MenuActif(int idOuTitre) const;
@@ -86,7 +88,7 @@ class CFenetreOutils : public wxFrame {
   void Analyser(bool toutes);
 
   CMdiMain& m_principale;
-  wxListBox* m_outline = nullptr;
+  class COutlineQuestions* m_outline = nullptr;
   wxMenuBar* m_barre = nullptr;
 };
 

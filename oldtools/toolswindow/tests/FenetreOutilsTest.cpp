@@ -1,6 +1,6 @@
 // The tools window as a user meets it: opened from the main window, its
 // captions, outline and menus, every menu item walked, a survey that does
-// not open, Open cancelled, Quit, and an export through the picker.
+// not open, Open cancelled, Quit, and each export and import run to its file.
 #include "oldtools/toolswindow/FenetreOutils.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "oldtools/export/Colonnage.h"
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/import/SelectionSeparateur.h"
 #include "oldtools/shell/Analyse.h"
@@ -70,6 +71,23 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   for (std::int32_t t : {2141, 2193, 2202}) EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(t))) << t;
   Capturer(*w, "zuzevi-tools-window.png");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+TEST(FenetreOutils, TheOutlineShowsIndentsAndPicturesAndTakesARefusedIndentAsOne) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  using N = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(w->OutlineNiveaux(), (N{{1, 0}, {2, 1}, {2, 1}, {1, 2}, {2, 1}}));
+  // An indent of 0, or one deeper than a child of the item before, is refused.
+  TabQuestions[2].Indent = 0;
+  TabQuestions[4].Indent = 7;
+  w->AfficherQuestions();
+  EXPECT_EQ(w->OutlineNiveaux(), (N{{1, 0}, {2, 1}, {1, 1}, {1, 2}, {1, 1}}));
+  EXPECT_EQ(w->Outline(), (std::vector<std::string>{"Profil", "    Sexe", "Avis", "Produit", "Note"}));
+  EXPECT_EQ(w->Selection(), 0);
+  Capturer(*w, "zuzevi-outline-refused-indent.png");
 }
 
 TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
@@ -235,4 +253,182 @@ TEST(FenetreOutils, TheDelimitedExportRunsThroughThePickerAndTheSeparatorDialog)
   w->RunCommand(idOutilsExporterSpad);
   EXPECT_EQ(p.Pending(), 0u);
   EXPECT_EQ(p.History().size(), 1u);
+}
+
+// Each export from the menu, every question chosen: it writes its file; a
+// cancelled file dialog writes nothing.
+TEST(FenetreOutils, EachExportWritesItsFileAndItsCancelWritesNothing) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    for (std::int32_t cle : {1, 2}) {
+      t.AddNew();
+      t.SetField("Cle1", platform::jet::Value::Long(cle));
+      t.SetField("20;1", platform::jet::Value::Long(20 + cle));
+      t.SetField("30;1", platform::jet::Value::Text(cle == 1 ? "bon produit" : "trop cher"));
+      t.Update();
+    }
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  auto tout = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kCmdTTDroite);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  auto separateur = [](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    u.Click(kChkNom);
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+  struct Cas {
+    int id;
+    const char* fichier;
+    bool separateur, raccourcis;
+    int pickers;
+    const char* attendu;  // a piece of the written file
+  };
+  const Cas cas[] = {
+      {idOutilsExporterAscii, "libelles.txt", true, false, 1, "Femme"},
+      {idOutilsExporterAsciiValeurs, "valeurs.txt", true, false, 1, "2;trop cher"},
+      {idOutilsExporterSpad, "base.sba", false, false, 1, "Sexe"},
+      {idOutilsExporterSPSS, "base.sav", false, true, 1, "$FL2"},
+      {idOutilsExporterAccess, "base.mdb", false, false, 1, "SQLite format 3"},
+      {idOutilsExporterAlceste, "corpus.txt", false, false, 2, "trop cher"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.fichier);
+    for (bool annule : {true, false}) {
+      p.Reset();
+      const std::string sortie = f.module.Dossier().File(c.fichier);
+      for (int n = 0; n < c.pickers; ++n) p.AnswerDialog(tout, kSelQuestionDialogue);
+      if (c.separateur) p.AnswerDialog(separateur, kSelSeparateurDialogue);
+      if (c.raccourcis) p.AnswerMessage(IDNO, "");
+      p.AnswerFile(annule ? std::vector<std::string>{} : std::vector<std::string>{sortie});
+      if (!annule) p.AnswerMessage(IDOK, "");
+      w->RunCommand(c.id);
+      EXPECT_EQ(platform::files::PathExists(sortie), !annule) << annule;
+      if (!annule) {
+        std::string texte, erreur;
+        EXPECT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+        EXPECT_FALSE(texte.empty());
+        EXPECT_NE(texte.find(c.attendu), std::string::npos) << texte.substr(0, 200);
+      }
+    }
+  }
+  // The Access file reads back with one row per interview.
+  platform::jet::Database base = platform::jet::Database::Open(f.module.Dossier().File("base.mdb"), true);
+  platform::jet::Recordset t = base.OpenRecordset("Exportation Nuvra", platform::jet::dbOpenTable);
+  std::vector<std::string> sexe;
+  for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField(0).ToText() + "|" + t.GetField(1).ToText());
+  EXPECT_EQ(sexe, (std::vector<std::string>{"Homme|bon produit", "Femme|trop cher"}));
+}
+
+// With a layout stored for Sexe, the fixed-width export writes one line per
+// interview, and importing that file adds the interviews back; a cancelled
+// file dialog writes and adds nothing.
+TEST(FenetreOutils, TheFixedWidthExportAndImportRunFromTheMenu) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  auto interviews = [&f] {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin, true);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    std::vector<std::int32_t> sexe;
+    for (; !t.IsEOF(); t.MoveNext()) sexe.push_back(t.GetField("20;1").ToLong(0));
+    return sexe;
+  };
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    for (std::int32_t cle : {1, 2}) {
+      t.AddNew();
+      t.SetField("Cle1", platform::jet::Value::Long(cle));
+      t.SetField("20;1", platform::jet::Value::Long(23 - cle));
+      t.Update();
+    }
+    base.Execute("UPDATE Questionnaire SET ExpDebut = 1, ExpLongueur = 1 WHERE CodeQuestion = 20");
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({});
+  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_FALSE(platform::files::PathExists(sortie));
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsExporterFixe);
+  std::string texte, erreur;
+  ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+  EXPECT_EQ(texte, "2\r\n1\r\n");
+  EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21}));
+  p.AnswerFile({});
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(interviews().size(), 2u);
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsImporterFixe);
+  EXPECT_EQ(interviews(), (std::vector<std::int32_t>{22, 21, 22, 21}));
+  EXPECT_EQ(p.Pending(), 0u);
+}
+
+// The layout window from the menu: a cancel stores no layout (the fixed-width
+// export still has none); generated and confirmed, the export writes lines
+// of the layout's width.
+TEST(FenetreOutils, TheLayoutCommandStoresTheLayoutTheFixedWidthExportUses) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsOuverts f;
+  {
+    platform::jet::Database base = platform::jet::Database::Open(f.chemin);
+    platform::jet::Recordset t = base.OpenRecordset(NomTableReponse(1), platform::jet::dbOpenTable);
+    t.AddNew();
+    t.SetField("Cle1", platform::jet::Value::Long(1));
+    t.SetField("20;1", platform::jet::Value::Long(22));
+    t.Update();
+  }
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  auto largeur = [] {
+    std::vector<ColonnageQuestion> c;
+    std::int16_t n = 0;
+    std::int32_t fin = 0;
+    EXPECT_TRUE(ChargerColonnage(c, n));
+    EXPECT_TRUE(CalculerPositions(c, n, fin));
+    return fin;
+  };
+  auto fenetre = [&p](bool generer) {
+    p.AnswerDialog([generer](platform::ui::CModalWindow& m) {
+      nuvtest::CDialogUser u(m);
+      ASSERT_TRUE(u.Ready());
+      if (generer) u.Click(kCmdGenerer);
+      u.Click(generer ? IDOK : IDCANCEL);
+      if (m.IsOpen()) u.WaitClosed();
+    }, kColonnageDialogue);
+  };
+  fenetre(false);
+  w->RunCommand(idOutilsColonnage);
+  EXPECT_EQ(largeur(), 0);
+  p.AnswerMessage(IDOK, LireTexteRessource(1797));
+  w->RunCommand(idOutilsExporterFixe);
+  EXPECT_EQ(p.Pending(), 0u);
+  fenetre(true);
+  w->RunCommand(idOutilsColonnage);
+  const std::int32_t fin = largeur();
+  EXPECT_GT(fin, 1);
+  const std::string sortie = f.module.Dossier().File("fixe.txt");
+  p.AnswerFile({sortie});
+  w->RunCommand(idOutilsExporterFixe);
+  std::string texte, erreur;
+  ASSERT_TRUE(platform::files::ReadFile(sortie, texte, &erreur)) << erreur;
+  ASSERT_GE(texte.size(), 2u);
+  EXPECT_EQ(texte.substr(0, 1), "2");
+  // One line; CalculerPositions's end is the last column plus one.
+  EXPECT_EQ(texte.size(), static_cast<std::size_t>(fin - 1) + 2) << texte;
+  EXPECT_EQ(p.Pending(), 0u);
 }

@@ -89,9 +89,9 @@ inline void Capturer(wxWindow& window, const std::string& nom) {
   const char* dossier = std::getenv("NUV_SCREENSHOT_DIR");
   if (!dossier) return;
   window.Raise();
-  window.Update();
   window.Refresh();
   for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+  window.Update();
   wxScreenDC ecran;
   const wxRect r = window.GetScreenRect();
   const wxPoint origine = window.ClientToScreen(wxPoint(0, 0));
