@@ -18,6 +18,7 @@
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/dimensions/MdmDocument.h"
 #include "tools/dimensions/DimensionsImport.h"
+#include "tools/dimensions/DimensionsMeasure.h"
 #include "tools/dimensions/DimensionsProvider.h"
 
 using namespace nuvratools::dimensions;

@@ -13,6 +13,7 @@
 #include "authoring/screens/controls/ControlEntry.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::CControlOpen;

@@ -17,6 +17,7 @@
 #include "authoring/shell/frame/StaticCounter.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The label and push button of a screen, and what every control draws in
 // common: background, borders, picture, play button.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -16,6 +17,7 @@
 #include "authoring/screens/controls/ControlStatic.h"
 #include "nuvcmn/MediaResource.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using duvodi::CControlButton;
