@@ -22,6 +22,7 @@
 #include "authoring/screens/controls/ScreenAnswers.h"
 #include "nuvcmn/Question.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "authoring/testrun/browser/PlayMedia.h"
+#include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace {
