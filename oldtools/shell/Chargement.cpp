@@ -234,22 +234,37 @@ void LirePropriete(jet::Database& base) {
 
 }  // namespace
 
-bool LireQuestionnaire(std::string* erreur) {
+bool LireQuestionnaire(jet::Database& base, std::string* erreur) {
   CodeQuestionMax = CodeModaliteMax = 0;
   NbFiltres = 0;
   EstReponseMaj = kFaux;
   EstBaseUtilisee = kVrai;
   ViderQuestionnaire();
   try {
-    jet::Database base = jet::Database::Open(CheminBaseEnquete);
     std::string raison;
     if (!CompleterStructureQuestionnaire(base, &raison)) throw std::runtime_error(raison);
     LireQuestions(base);
     LirePropriete(base);
     if (!LireFiltres(base, &raison)) throw std::runtime_error(raison);
-    base.Close();
     return true;
   } catch (const std::exception& e) {
+    if (erreur) *erreur = e.what();
+    return false;
+  }
+}
+
+bool LireQuestionnaire(std::string* erreur) {
+  try {
+    jet::Database base = jet::Database::Open(CheminBaseEnquete);
+    const bool ok = LireQuestionnaire(base, erreur);
+    base.Close();
+    return ok;
+  } catch (const std::exception& e) {
+    CodeQuestionMax = CodeModaliteMax = 0;
+    NbFiltres = 0;
+    EstReponseMaj = kFaux;
+    EstBaseUtilisee = kVrai;
+    ViderQuestionnaire();
     if (erreur) *erreur = e.what();
     return false;
   }

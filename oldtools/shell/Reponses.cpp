@@ -52,6 +52,19 @@ void RelireNumerosTables(jet::Database& base) {
 // Places the questionnaire through the common library's store: the whole
 // layout without interviews, fields only added (values converted on a type
 // change) with them, in one transaction either way.
+bool PlacerSurConnexion(jet::Database& base, std::string* erreur) {
+  CQuestionnaire modele;
+  CDBStructure magasin(base.Path());
+  // The store works on this connection (and in its transaction, nested);
+  // it is handed back before the store goes, which would close it.
+  magasin.GetDatabase() = base;
+  const bool ok = magasin.Open(false) && magasin.LireQuestions(modele) && magasin.LireModalites(modele) &&
+                  magasin.VerifyResponseStructure(modele);
+  if (!ok && erreur) *erreur = magasin.GetLastError();
+  magasin.GetDatabase() = jet::Database();
+  return ok;
+}
+
 bool PlacerParLeMagasin(std::string* erreur) {
   CQuestionnaire modele;
   {
@@ -158,6 +171,25 @@ bool PreparerTablesReponse(std::int32_t& nbInterviews, std::string* erreur) {
   if (!DonnerNbInterviews(nbInterviews, erreur)) return false;
   if (EstReponseMaj != kFaux) return true;
   return PlacerParLeMagasin(erreur);
+}
+
+bool PlacerTablesReponse(jet::Database& base, std::string* erreur) { return PlacerSurConnexion(base, erreur); }
+
+bool PreparerTablesReponse(jet::Database& base, std::int32_t& nbInterviews, std::string* erreur) {
+  nbInterviews = 0;
+  try {
+    if (DonnerNbTablesReponse(base) > 0) {
+      jet::Recordset rs = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+      rs.SetIndex(nuv::qes::kPrimaryKey);
+      for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ++nbInterviews;
+    }
+    if (EstReponseMaj != kFaux) return true;
+    if (!PlacerSurConnexion(base, erreur)) return false;
+    RelireNumerosTables(base);
+    return true;
+  } catch (const std::exception& e) {
+    return Erreur(erreur, e.what());
+  }
 }
 
 void SupprimerTablesReponse(jet::Database& base) {

@@ -32,6 +32,14 @@ bool CreerTablesReponse(std::string* erreur = nullptr);
 // completed (fields added or re-typed with their values converted) with
 // them; nothing changes on a failure. `nbInterviews` is the count before.
 bool PreparerTablesReponse(std::int32_t& nbInterviews, std::string* erreur = nullptr);
+// The same on an open connection, inside the caller's transaction if any:
+// the store places the tables and the table numbers come back into
+// TabQuestions; a failure leaves the caller to roll back.
+bool PreparerTablesReponse(platform::jet::Database& base, std::int32_t& nbInterviews,
+                           std::string* erreur = nullptr);
+// The store's placement of the file's own questionnaire on that connection,
+// TabQuestions left alone (another survey's tables).
+bool PlacerTablesReponse(platform::jet::Database& base, std::string* erreur = nullptr);
 void SupprimerTablesReponse(platform::jet::Database& base);
 bool DonnerNbInterviews(std::int32_t& nombre, std::string* erreur = nullptr);
 bool ExisteTablesReponse(bool& existe, std::string* erreur = nullptr);
