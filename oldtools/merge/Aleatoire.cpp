@@ -87,7 +87,7 @@ ResultatAleatoire GenererInterviewsAleatoires(ISaisieSimulee& saisie, CRandomSeq
   std::string erreur;
   if (!PreparerTablesReponse(nb, &erreur)) {
     r.issue = IssueOutil::Echec;
-    SignalerEchec(erreur);
+    SignalerEchecOutil(erreur);
     return r;
   }
   r.demandes = static_cast<std::int32_t>(Proche(valeur));

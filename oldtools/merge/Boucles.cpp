@@ -104,14 +104,14 @@ jet::Recordset Table(jet::Database& base, std::int16_t n) {
 
 IssueOutil InverserBoucle(int selection, std::string* erreur) {
   if (selection < 0 || selection >= NbQuestions || Fiche(static_cast<std::int16_t>(selection)).PictureType != 2) {
-    Avertir(LireTexteRessource(2191));
+    AvertirOutil(LireTexteRessource(2191));
     return IssueOutil::Refus;
   }
   const auto b = static_cast<std::int16_t>(selection);
   // A loop inside a loop has more keys than Cle1 and Cle2: refused.
   if (DonnerNbreSousQuestions(b) != 1 || Fiche(static_cast<std::int16_t>(b + 1)).PictureType != 1 ||
       !EstFermee(Fiche(static_cast<std::int16_t>(b + 1)).TypeQuestion) || EstDansBoucle(b)) {
-    Avertir(LireTexteRessource(2192));
+    AvertirOutil(LireTexteRessource(2192));
     return IssueOutil::Refus;
   }
   const auto qi = static_cast<std::int16_t>(b + 1);
@@ -215,7 +215,7 @@ IssueOutil InverserBoucle(int selection, std::string* erreur) {
     return IssueOutil::Fini;
   } catch (const std::exception& e) {
     if (erreur) *erreur = e.what();
-    SignalerEchec(e.what());
+    SignalerEchecOutil(e.what());
     return IssueOutil::Echec;
   }
 }
@@ -249,11 +249,11 @@ IssueOutil TransformerEnBoucle(const std::function<void()>& choisir, std::string
     const std::size_t m0 = Modalites(q0).second.size();
     for (std::int16_t i : choisies) {
       if (Fiche(i).NbMaxReponse > premiere.NbMaxReponse) {
-        Avertir(LireTexteRessource(2200));
+        AvertirOutil(LireTexteRessource(2200));
         return IssueOutil::Refus;
       }
       if (EstFermee(Fiche(i).TypeQuestion) && Modalites(i).second.size() > m0) {
-        Avertir(LireTexteRessource(3003));
+        AvertirOutil(LireTexteRessource(3003));
         return IssueOutil::Refus;
       }
     }
@@ -365,7 +365,7 @@ IssueOutil TransformerEnBoucle(const std::function<void()>& choisir, std::string
     return IssueOutil::Fini;
   } catch (const std::exception& e) {
     if (erreur) *erreur = e.what();
-    SignalerEchec(e.what());
+    SignalerEchecOutil(e.what());
     return IssueOutil::Echec;
   }
 }

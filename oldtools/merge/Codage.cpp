@@ -93,7 +93,7 @@ IssueOutil CoderQuestionOuverte(int selection, const DemanderLibelles& demander,
     std::string erreur;
     if (!InsererQuestionRecodage(q, libelles->first, libelles->second.empty() ? libelles->first : libelles->second,
                                  &erreur)) {
-      SignalerEchec(erreur);
+      SignalerEchecOutil(erreur);
       return IssueOutil::Echec;
     }
   }

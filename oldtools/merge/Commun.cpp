@@ -322,7 +322,7 @@ PositionsCodes IndexerCodes(const std::vector<std::int32_t>& codes, std::int32_t
   return p;
 }
 
-void SignalerEchec(const std::string& texte) { ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONSTOP); }
-void Avertir(const std::string& texte) { ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION); }
+void SignalerEchecOutil(const std::string& texte) { ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONSTOP); }
+void AvertirOutil(const std::string& texte) { ui::Prompter().MessageBox(texte, ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION); }
 
 }  // namespace zuzevi

@@ -96,7 +96,7 @@ using PositionsCodes = std::unordered_map<std::int32_t, std::int32_t>;
 PositionsCodes IndexerCodes(const std::vector<std::int32_t>& codes, std::int32_t nombre);
 
 // The message of a failed command: the engine's text, critical icon.
-void SignalerEchec(const std::string& texte);
-void Avertir(const std::string& texte);
+void SignalerEchecOutil(const std::string& texte);
+void AvertirOutil(const std::string& texte);
 
 }  // namespace zuzevi

@@ -43,7 +43,7 @@ void AjouterQuestionsMasque(platform::jet::Database& base, const QuestionnaireAu
 
 // The chosen identifier questions (open survey, other survey), or nothing
 // when a picker is cancelled.
-using ChoisirIdentifiants = std::function<std::optional<std::pair<std::int16_t, std::int16_t>>(const QuestionnaireAutre&)>;
+using ChoisirIdentifiants = std::function<std::optional<std::pair<std::int16_t, std::int16_t>>(QuestionnaireAutre&)>;
 
 // The mask of `chemin` by position (`choisir` empty) or by identifier.
 // Messages: 1800, the reading's error, 2139 (counts differ, by position),

@@ -28,7 +28,7 @@ std::string Champ(std::int32_t code, int k) { return std::to_string(code) + ";" 
 bool Differe(std::int32_t texte, const QuestionQuestionnaire& cible, std::int32_t second = 0) {
   std::vector<Remplacement> r = {{"|1", cible.LibelleCourt}};
   if (second) r.push_back({"|2", std::to_string(second)});
-  Avertir(FormaterTexteRessource(static_cast<std::int16_t>(texte), r));
+  AvertirOutil(FormaterTexteRessource(static_cast<std::int16_t>(texte), r));
   return false;
 }
 
@@ -309,7 +309,7 @@ void CopierChamp(const jet::Recordset& s, jet::Recordset& c, const char* nom) {
 
 bool IMPComparerQuestionnaires(const QuestionnaireAutre& autre) {
   if (autre.nombre != NbQuestions) {
-    Avertir(LireTexteRessource(1779));
+    AvertirOutil(LireTexteRessource(1779));
     return false;
   }
   for (std::int16_t i = 0; i < NbQuestions; ++i) {
@@ -344,14 +344,14 @@ bool IMPComparerQuestionnaires(const QuestionnaireAutre& autre) {
 ResultatFusion FusionnerInterviews(const std::string& chemin) {
   ResultatFusion r;
   if (EstMemeFichier(chemin, CheminBaseEnquete)) {
-    Avertir(LireTexteRessource(1800));
+    AvertirOutil(LireTexteRessource(1800));
     return r;
   }
   std::unique_ptr<CDeuxBases> bases;
   try {
     bases = std::make_unique<CDeuxBases>(chemin);
   } catch (const std::exception& e) {
-    Avertir(e.what());
+    AvertirOutil(e.what());
     return r;
   }
   AfficherMessageEtat(LireTexteRessource(1801));
@@ -368,7 +368,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
     } catch (const std::exception& e) {
       bases->Annuler();
       MasquerMessageEtat();
-      Avertir(e.what());
+      AvertirOutil(e.what());
       return r;
     }
     if (!IMPComparerQuestionnaires(autre)) {
@@ -385,7 +385,7 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
     if (nS == 0) {
       bases->Annuler();
       MasquerMessageEtat();
-      Avertir(LireTexteRessource(1803));
+      AvertirOutil(LireTexteRessource(1803));
       return r;
     }
     if (DonnerNbTablesReponse(cible) == 0) {
@@ -428,12 +428,12 @@ ResultatFusion FusionnerInterviews(const std::string& chemin) {
     MasquerMessageEtat();
     r.issue = IssueFusion::Echec;
     r.erreur = e.what();
-    SignalerEchec(r.erreur);
+    SignalerEchecOutil(r.erreur);
     return r;
   }
   MasquerMessageEtat();
   r.issue = IssueFusion::Fini;
-  Avertir(FormaterTexteRessource(1804, {{"|1", std::to_string(r.interviews)}, {"|2", std::to_string(r.nonTraduits)}}));
+  AvertirOutil(FormaterTexteRessource(1804, {{"|1", std::to_string(r.interviews)}, {"|2", std::to_string(r.nonTraduits)}}));
   return r;
 }
 

@@ -305,14 +305,14 @@ void AjouterQuestionsMasque(jet::Database& base, const QuestionnaireAutre& masqu
 ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifiants& choisir) {
   ResultatFusion r;
   if (EstMemeFichier(chemin, CheminBaseEnquete)) {
-    Avertir(LireTexteRessource(1800));
+    AvertirOutil(LireTexteRessource(1800));
     return r;
   }
   std::unique_ptr<CDeuxBases> bases;
   try {
     bases = std::make_unique<CDeuxBases>(chemin);
   } catch (const std::exception& e) {
-    Avertir(e.what());
+    AvertirOutil(e.what());
     return r;
   }
   AfficherMessageEtat(LireTexteRessource(1801));
@@ -328,7 +328,7 @@ ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifia
     } catch (const std::exception& e) {
       bases->Annuler();
       MasquerMessageEtat();
-      Avertir(e.what());
+      AvertirOutil(e.what());
       return r;
     }
     std::string erreur;
@@ -341,7 +341,7 @@ ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifia
     if (!choisir) {
       if (static_cast<std::int32_t>(clesLa.size()) != n) {
         bases->Annuler();
-        Avertir(LireTexteRessource(2139));
+        AvertirOutil(LireTexteRessource(2139));
         return r;
       }
     } else {
@@ -393,11 +393,11 @@ ResultatFusion FusionnerMasque(const std::string& chemin, const ChoisirIdentifia
     MasquerMessageEtat();
     r.issue = IssueFusion::Echec;
     r.erreur = e.what();
-    SignalerEchec(r.erreur);
+    SignalerEchecOutil(r.erreur);
     return r;
   }
   r.issue = IssueFusion::Fini;
-  Avertir(FormaterTexteRessource(1804, {{"|1", std::to_string(r.interviews)},
+  AvertirOutil(FormaterTexteRessource(1804, {{"|1", std::to_string(r.interviews)},
                                         {"|2", std::to_string(r.doublons + r.nonTraduits)}}) +
           doublonsTexte);
   MasquerMessageEtat();

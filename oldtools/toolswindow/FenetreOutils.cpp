@@ -17,6 +17,8 @@
 #include "oldtools/export/FenetreColonnage.h"
 #include "oldtools/export/ImportFixe.h"
 #include "oldtools/import/SelectionSeparateur.h"
+#include "oldtools/merge/Fusion.h"
+#include "oldtools/merge/Outils.h"
 #include "oldtools/shell/Chargement.h"
 #include "oldtools/shell/MainWindow.h"
 #include "oldtools/shell/Module.h"
@@ -105,20 +107,26 @@ const std::vector<EntreeMenu>& EntreesExporter() {
   return e;
 }
 
-// Commands whose tools this program does not have yet: shown, never enabled.
-bool EstAbsent(int id) {
-  switch (id) {
-    case idOutilsFusionInterviews:
-    case idOutilsFusionMasque:
-    case idOutilsFusionMasqueId:
-    case idOutilsInterviewsAleatoires:
-    case idOutilsInverserBoucle:
-    case idOutilsTransformerBoucle:
-      return true;
-    default:
-      return false;
+// Commands whose tools this program does not have yet: shown, never
+// enabled (random interviews need the simulated data entry).
+bool EstAbsent(int id) { return id == idOutilsInterviewsAleatoires; }
+
+// The other survey's questions stand in for the open one's while its
+// picker is shown.
+class CQuestionsPretees {
+ public:
+  explicit CQuestionsPretees(QuestionnaireAutre& autre) : m_autre(autre) { Echanger(); }
+  ~CQuestionsPretees() { Echanger(); }
+  CQuestionsPretees(const CQuestionsPretees&) = delete;
+  CQuestionsPretees& operator=(const CQuestionsPretees&) = delete;
+
+ private:
+  void Echanger() {
+    std::swap(TabQuestions, m_autre.questions);
+    std::swap(NbQuestions, m_autre.nombre);
   }
-}
+  QuestionnaireAutre& m_autre;
+};
 
 std::string Libelle(const EntreeMenu& e) { return e.texte ? LireTexteRessource(e.texte) : std::string(e.design); }
 
@@ -437,6 +445,58 @@ void CFenetreOutils::Analyser(bool toutes) {
   AnalyserQuestion(static_cast<std::int16_t>(s), true, choisir);
 }
 
+void CFenetreOutils::Fusionner(int id) {
+  auto& d = m_principale.CMDialog1;
+  // The merge of interviews keeps the dialog's settings of the load.
+  if (id == idOutilsFusionInterviews) {
+    d.DialogTitle = LireTexteRessource(1742);
+    d.Filter = LireTexteRessource(1743);
+  } else {
+    d.Filter = LireTexteRessource(329);
+  }
+  d.Flags = 0;
+  d.FileName.clear();
+  if (!d.ShowOpen() || d.FileName.empty()) return;
+  const std::string chemin = d.FileName;
+  d.FileName.clear();
+  ResultatFusion r;
+  {
+    wxBusyCursor sablier;
+    if (id == idOutilsFusionInterviews) {
+      r = FusionnerInterviews(chemin);
+    } else if (id == idOutilsFusionMasque) {
+      r = FusionnerMasque(chemin);
+    } else {
+      r = FusionnerMasque(chemin, [](QuestionnaireAutre& autre) -> std::optional<std::pair<std::int16_t, std::int16_t>> {
+        Echange.RetourDialogue = kFaux;
+        AfficherSelectionUneQuestion(2166);
+        if (Echange.RetourDialogue != kVrai) return std::nullopt;
+        const std::int16_t ici = NombreChoisi();
+        Echange.RetourDialogue = kFaux;
+        {
+          CQuestionsPretees pretees(autre);
+          AfficherSelectionUneQuestion(2167);
+        }
+        if (Echange.RetourDialogue != kVrai) return std::nullopt;
+        return std::make_pair(ici, NombreChoisi());
+      });
+    }
+  }
+  // A merge that ran (or was rolled back) brings the window up to date.
+  if (r.issue == IssueFusion::Fini || r.issue == IssueFusion::Echec || r.issue == IssueFusion::Abandon) Charger(false);
+}
+
+void CFenetreOutils::OutilBoucle(int id) {
+  IssueOutil issue = IssueOutil::Rien;
+  if (id == idOutilsInverserBoucle) {
+    wxBusyCursor sablier;
+    issue = InverserBoucle(Selection());
+  } else {
+    issue = TransformerEnBoucle([this] { MontrerSelection(); });
+  }
+  if (issue == IssueOutil::Fini || issue == IssueOutil::Echec) Charger(false);
+}
+
 void CFenetreOutils::OnCommande(int id) {
   if (EstAbsent(id) || !m_barre->IsEnabled(id)) return;
   switch (id) {
@@ -479,6 +539,11 @@ void CFenetreOutils::OnCommande(int id) {
       return;
     case idOutilsAnalyserQuestion: Analyser(false); return;
     case idOutilsAnalyserToutes: Analyser(true); return;
+    case idOutilsFusionInterviews:
+    case idOutilsFusionMasque:
+    case idOutilsFusionMasqueId: Fusionner(id); return;
+    case idOutilsInverserBoucle:
+    case idOutilsTransformerBoucle: OutilBoucle(id); return;
     default: return;
   }
 }

@@ -86,6 +86,8 @@ class CFenetreOutils : public wxFrame {
   void LongueurFixe(bool exporter);
   void Maintenance(int id);
   void Analyser(bool toutes);
+  void Fusionner(int id);
+  void OutilBoucle(int id);
 
   CMdiMain& m_principale;
   class COutlineQuestions* m_outline = nullptr;

@@ -67,8 +67,9 @@ TEST(FenetreOutils, OpensFromTheMainWindowWithItsCaptionsAndOutline) {
   EXPECT_TRUE(Contient(m, fichier + ">" + LireTexteRessource(1119) + ">" + LireTexteRessource(1747)));
   EXPECT_TRUE(Contient(m, outils + ">Modifier les libellés courts"));
   // What this program has no tool for yet stays disabled.
-  for (std::int32_t t : {1757, 1758, 2165}) EXPECT_TRUE(Contient(m, "!" + LireTexteRessource(1756) + ">" + LireTexteRessource(t))) << t;
-  for (std::int32_t t : {2141, 2193, 2202}) EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(t))) << t;
+  for (std::int32_t t : {1757, 1758, 2165}) EXPECT_TRUE(Contient(m, LireTexteRessource(1756) + ">" + LireTexteRessource(t))) << t;
+  for (std::int32_t t : {2193, 2202}) EXPECT_TRUE(Contient(m, outils + ">" + LireTexteRessource(t))) << t;
+  EXPECT_TRUE(Contient(m, "!" + outils + ">" + LireTexteRessource(2141)));
   Capturer(*w, "zuzevi-tools-window.png");
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
@@ -122,6 +123,11 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
       {idOutilsAnalyserToutes, [&p] {
          p.AnswerMessage(IDOK, "");
        }},
+      {idOutilsFusionInterviews, [&p] { p.AnswerFile({}); }},
+      {idOutilsFusionMasque, [&p] { p.AnswerFile({}); }},
+      {idOutilsFusionMasqueId, [&p] { p.AnswerFile({}); }},
+      {idOutilsInverserBoucle, message(IDOK, 2191)},
+      {idOutilsTransformerBoucle, picker},
       {idOutilsCompacter, [] {}},
       {idOutilsReparer, [] {}},
       {idOutilsAideIndex, [] {}},
@@ -139,8 +145,7 @@ TEST(FenetreOutils, EveryMenuItemRunsItsCommandOrStaysDisabled) {
   w->RunCommand(idOutilsAnalyserQuestion);
   EXPECT_EQ(p.Pending(), 0u);
   // Disabled entries run nothing; coding an open answer has no tool yet.
-  for (int id : {idOutilsFusionInterviews, idOutilsFusionMasque, idOutilsFusionMasqueId, idOutilsInterviewsAleatoires,
-                 idOutilsInverserBoucle, idOutilsTransformerBoucle, idOutilsCoderOuverte}) {
+  for (int id : {idOutilsInterviewsAleatoires, idOutilsCoderOuverte}) {
     w->Selectionner(2);
     w->RunCommand(id);
     EXPECT_FALSE(w->MenuActif(id)) << id;

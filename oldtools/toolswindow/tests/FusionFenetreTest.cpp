@@ -1,0 +1,181 @@
+// The merges and the loop tools run from the tools window's menus, their
+// file dialog, pickers and messages answered through the prompter.
+#include <gtest/gtest.h>
+
+#include <wx/listbox.h>
+
+#include "oldtools/merge/Fusion.h"
+#include "oldtools/merge/tests/DeuxEnquetes.h"
+#include "oldtools/toolswindow/DialogueSelection.h"
+#include "oldtools/toolswindow/Dialogues.h"
+#include "oldtools/toolswindow/Services.h"
+#include "oldtools/toolswindow/tests/OutilsOuverts.h"
+#include "platform/jet/Database.h"
+
+using namespace zuzevi;
+
+namespace {
+
+namespace jet = platform::jet;
+using V = jet::Value;
+
+// Closed A and B, loop BRAND { closed Q5 }; a second survey with the same
+// questionnaire beside it; one interview in each.
+struct COutilsFusion {
+  zuzevitest::CModule module;
+  CMdiMain* frame = nullptr;
+  std::string chemin, autre;
+  COutilsFusion() {
+    chemin = module.Dossier().File("enquete.qes");
+    autre = module.Dossier().File("autre.qes");
+    CheminBaseEnquete = chemin;
+    EXPECT_TRUE(CreerBaseEnquete());
+    {
+      zuzevitest::CEnqueteEcrite e(chemin);
+      e.Question(0, 10, "A", 1, 1, 1);
+      e.Reponse(10, 0, "Oui", 31);
+      e.Reponse(10, 1, "Non", 32);
+      e.Question(1, 11, "B", 1, 1, 1);
+      e.Reponse(11, 0, "Oui", 41);
+      e.Reponse(11, 1, "Non", 42);
+      e.Question(2, 400, "BRAND", 2, 1, 1, {{"NbMaxReponse", 2}});
+      e.Reponse(400, 0, "Lait", 1);
+      e.Reponse(400, 1, "Pain", 2);
+      e.Question(3, 500, "Q5", 1, 1, 2);
+      e.Reponse(500, 0, "Bon", 51);
+      e.Reponse(500, 1, "Mauvais", 52);
+    }
+    std::string erreur;
+    EXPECT_TRUE(LireQuestionnaire(&erreur)) << erreur;
+    EXPECT_TRUE(CreerTablesReponse(&erreur)) << erreur;
+    EXPECT_TRUE(LireQuestionnaire(&erreur)) << erreur;
+    jet::Database::CopyFile(chemin, autre);
+    for (const std::string& c : {chemin, autre}) {
+      jet::Database base = jet::Database::Open(c);
+      jet::Recordset t1 = base.OpenRecordset(NomTableReponse(1), jet::dbOpenTable);
+      t1.AddNew();
+      const std::int32_t cle = t1.GetField("Cle1").AsLong();
+      t1.SetField("10;1", V::Long(31));
+      t1.SetField("11;1", V::Long(42));
+      t1.SetField("400;1", V::Long(1));
+      t1.Update();
+      jet::Recordset tb = base.OpenRecordset(NomTableReponse(TabQuestions[3].NroTableReponse), jet::dbOpenTable);
+      tb.AddNew();
+      tb.SetField("Cle1", V::Long(cle));
+      tb.SetField("Cle2", V::Long(1));
+      tb.SetField("Ordre", V::Int16(1));
+      tb.SetField("500;1", V::Long(52));
+      tb.Update();
+    }
+    CheminBaseEnquete.clear();
+    CreerFenetreOutils = OuvrirFenetreOutils;
+    frame = new CMdiMain;
+    frame->Charger();
+    frame->Show();
+  }
+  ~COutilsFusion() {
+    CreerFenetreOutils = nullptr;
+    if (frame) frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+  }
+  CFenetreOutils* Ouvrir() {
+    nuvtest::Prompter().AnswerFile({chemin});
+    frame->RunCommand(idFichierOuvrir);
+    if (!frame->ActiveChild()) return nullptr;
+    return dynamic_cast<CFenetreOutils*>(frame->ActiveChild()->Outils());
+  }
+};
+
+// Picks list rows in turn, then OK.
+std::function<void(platform::ui::CModalWindow&)> Choisir(int liste, std::vector<int> lignes, int droite = 0) {
+  return [liste, lignes, droite](platform::ui::CModalWindow& m) {
+    nuvtest::CDialogUser u(m);
+    ASSERT_TRUE(u.Ready());
+    for (int l : lignes) {
+      u.Dialog().Item<wxListBox>(liste)->SetSelection(l);
+      if (droite) u.Click(droite);
+    }
+    u.Click(IDOK);
+    u.WaitClosed();
+  };
+}
+
+}  // namespace
+
+TEST(FusionFenetre, TheMergesRunFromTheirMenuItems) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsFusion f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  for (int id : {idOutilsFusionInterviews, idOutilsFusionMasque, idOutilsFusionMasqueId}) EXPECT_TRUE(w->MenuActif(id)) << id;
+  // Cancelled file dialogs: nothing.
+  const std::string avant = zuzevitest::Contenu(f.chemin);
+  for (int id : {idOutilsFusionInterviews, idOutilsFusionMasque, idOutilsFusionMasqueId}) {
+    p.AnswerFile({});
+    w->RunCommand(id);
+  }
+  EXPECT_EQ(p.Pending(), 0u);
+  // The open survey itself.
+  p.AnswerFile({f.chemin});
+  p.AnswerMessage(IDOK, LireTexteRessource(1800));
+  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_EQ(zuzevitest::Contenu(f.chemin), avant);
+  // The interviews of the other survey.
+  p.AnswerFile({f.autre});
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1804, {{"|1", "1"}, {"|2", "0"}}));
+  w->RunCommand(idOutilsFusionInterviews);
+  EXPECT_EQ(p.Pending(), 0u);
+  CheminBaseEnquete = f.chemin;
+  EXPECT_EQ(DonnerNbreInterviewBase(), 2);
+  EXPECT_EQ(w->Outline().size(), 4u);
+  // The mask by identifier: the second picker cancelled changes nothing.
+  const std::string avantMasque = zuzevitest::Contenu(f.chemin);
+  p.AnswerFile({f.autre});
+  p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
+  p.AnswerDialog(zuzevitest::Annuler, kSel1QuestionDialogue);
+  w->RunCommand(idOutilsFusionMasqueId);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(zuzevitest::Contenu(f.chemin), avantMasque);
+  // Both chosen (A in each): the mask's questions come in.
+  p.AnswerFile({f.autre});
+  p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
+  p.AnswerDialog(Choisir(kLstUneQuestion, {0}), kSel1QuestionDialogue);
+  p.AnswerMessage(IDOK, FormaterTexteRessource(1804, {{"|1", "1"}, {"|2", "1"}}));
+  w->RunCommand(idOutilsFusionMasqueId);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(w->Outline(), (std::vector<std::string>{"A", "B", "BRAND", "    Q5", "A", "B", "BRAND", "    Q5"}));
+  // By position: 2 interviews here, 1 there.
+  p.AnswerFile({f.autre});
+  p.AnswerMessage(IDOK, LireTexteRessource(2139));
+  w->RunCommand(idOutilsFusionMasque);
+  EXPECT_EQ(p.Pending(), 0u);
+  EXPECT_EQ(w->Outline().size(), 8u);
+}
+
+TEST(FusionFenetre, TheLoopToolsRunFromTheirMenuItems) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  COutilsFusion f;
+  CFenetreOutils* w = f.Ouvrir();
+  ASSERT_NE(w, nullptr);
+  auto& p = nuvtest::Prompter();
+  // A question selected: text 2191.
+  w->Selectionner(0);
+  p.AnswerMessage(IDOK, LireTexteRessource(2191));
+  w->RunCommand(idOutilsInverserBoucle);
+  EXPECT_EQ(p.Pending(), 0u);
+  w->Selectionner(2);
+  w->RunCommand(idOutilsInverserBoucle);
+  EXPECT_EQ(w->Outline(), (std::vector<std::string>{"A", "B", "BRAND", "    Q5", "Q5b", "    BRANDb"}));
+  // The transformation: a cancelled picker, then A and B.
+  p.AnswerDialog(zuzevitest::Annuler, kSelQuestionDialogue);
+  w->RunCommand(idOutilsTransformerBoucle);
+  EXPECT_EQ(w->Outline().size(), 6u);
+  p.AnswerDialog(Choisir(kLstQuestions, {0, 1}, kCmdDroite), kSelQuestionDialogue);
+  w->RunCommand(idOutilsTransformerBoucle);
+  EXPECT_EQ(p.Pending(), 0u);
+  ASSERT_EQ(w->Outline().size(), 8u);
+  EXPECT_EQ(w->Outline()[6], LireTexteRessource(391));
+  EXPECT_EQ(w->Outline()[7], "    A");
+  zuzevitest::Capturer(*w, "zuzevi-loop-tools.png");
+}
