@@ -80,26 +80,61 @@ class CCopieMasque {
   std::unordered_map<std::int32_t, std::int32_t> partenaires;
   std::int32_t nonTraduits = 0;
 
+  // The questions whose answers share a source table and a target table
+  // are copied in one pass over that table, each row written once.
   void Copier() {
     std::vector<std::int16_t> pile;  // loops of the other survey, outermost first
     const auto decalage = static_cast<std::int16_t>(NbQuestions - m_autre.nombre);
+    std::vector<Groupe> groupes;
     for (std::int16_t q = 0; q < m_autre.nombre; ++q) {
       const QuestionQuestionnaire& la = m_autre.questions[static_cast<std::size_t>(q)];
       while (!pile.empty() && la.Indent <= m_autre.questions[static_cast<std::size_t>(pile.back())].Indent)
         pile.pop_back();
       // A loop's own answers (the iterations it went through) are copied too.
-      if (la.PictureType == 1 || la.PictureType == 2)
-        CopierQuestion(q, static_cast<std::int16_t>(decalage + q), pile, decalage);
+      if (la.PictureType == 1 || la.PictureType == 2) {
+        const auto ici = static_cast<std::int16_t>(decalage + q);
+        // Keys that do not match the loops would pair rows with wrong iterations.
+        if (DonnerNiveauTableReponse(la.NroTableReponse, m_source) != static_cast<std::int16_t>(pile.size()))
+          throw std::runtime_error("La table de réponses de la question " + la.LibelleCourt +
+                                   " n'a pas autant de clés que de boucles autour d'elle.");
+        const std::int16_t cible = TabQuestions[static_cast<std::size_t>(ici)].NroTableReponse;
+        Groupe* g = nullptr;
+        for (Groupe& x : groupes)
+          if (x.source == la.NroTableReponse && x.cible == cible && x.pile == pile) g = &x;
+        if (!g) {
+          groupes.push_back({la.NroTableReponse, cible, pile, {}});
+          g = &groupes.back();
+        }
+        g->questions.emplace_back(q, ici);
+      }
       if (la.PictureType == 2) pile.push_back(q);
-      AfficherProgression(q + 1, m_autre.nombre);
+    }
+    std::int32_t fait = 0;
+    for (const Groupe& g : groupes) {
+      CopierGroupe(g, decalage);
+      fait += static_cast<std::int32_t>(g.questions.size());
+      AfficherProgression(fait, m_autre.nombre);
     }
   }
 
  private:
+  struct Groupe {
+    std::int16_t source, cible;
+    std::vector<std::int16_t> pile;
+    std::vector<std::pair<std::int16_t, std::int16_t>> questions;  // there, here
+  };
+
   struct Liste {
     std::vector<std::int32_t> ici;
     PositionsCodes la;
     bool numerotee = false;
+  };
+
+  struct Colonnes {
+    bool fermee = false;
+    Liste reponses;
+    std::vector<int> la;
+    std::vector<std::string> ici;
   };
 
   Liste Listes(std::int16_t q, std::int16_t ici) {
@@ -130,28 +165,27 @@ class CCopieMasque {
     return true;
   }
 
-  void CopierQuestion(std::int16_t q, std::int16_t ici, const std::vector<std::int16_t>& pile, std::int16_t decalage) {
-    const QuestionQuestionnaire& la = m_autre.questions[static_cast<std::size_t>(q)];
-    const QuestionQuestionnaire& qi = TabQuestions[static_cast<std::size_t>(ici)];
-    const auto d = static_cast<std::int16_t>(pile.size());
-    // Keys that do not match the loops would pair rows with wrong iterations.
-    if (DonnerNiveauTableReponse(la.NroTableReponse, m_source) != d)
-      throw std::runtime_error("La table de réponses de la question " + la.LibelleCourt +
-                               " n'a pas autant de clés que de boucles autour d'elle.");
+  void CopierGroupe(const Groupe& g, std::int16_t decalage) {
+    const auto d = static_cast<std::int16_t>(g.pile.size());
     std::vector<Liste> boucles;
-    for (std::int16_t b : pile) boucles.push_back(Listes(b, static_cast<std::int16_t>(decalage + b)));
-    // A loop over responses keeps codes in its slots; a numbered one its count.
-    const bool fermee = la.PictureType == 2 ? la.TypeQuestion != 4 : EstFermee(la.TypeQuestion);
-    const Liste reponses = fermee ? Listes(q, ici) : Liste{};
-    jet::Recordset src = m_source.OpenRecordset(NomTableReponse(la.NroTableReponse), jet::dbOpenTable);
-    jet::Recordset dst = m_cible.OpenRecordset(NomTableReponse(qi.NroTableReponse), jet::dbOpenTable);
+    for (std::int16_t b : g.pile) boucles.push_back(Listes(b, static_cast<std::int16_t>(decalage + b)));
+    jet::Recordset src = m_source.OpenRecordset(NomTableReponse(g.source), jet::dbOpenTable);
+    jet::Recordset dst = m_cible.OpenRecordset(NomTableReponse(g.cible), jet::dbOpenTable);
     dst.SetIndex("PrimaryKey");
-    const int nb = fermee ? la.NbMaxReponse : 1;
-    std::vector<int> champsLa;
-    std::vector<std::string> champsIci;
-    for (int k = 1; k <= nb; ++k) {
-      champsLa.push_back(src.FieldIndex(Champ(la.CodeQuestion, k)));
-      champsIci.push_back(Champ(qi.CodeQuestion, k));
+    std::vector<Colonnes> colonnes;
+    for (const auto& [q, ici] : g.questions) {
+      const QuestionQuestionnaire& la = m_autre.questions[static_cast<std::size_t>(q)];
+      const QuestionQuestionnaire& qi = TabQuestions[static_cast<std::size_t>(ici)];
+      Colonnes c;
+      // A loop over responses keeps codes in its slots; a numbered one its count.
+      c.fermee = la.PictureType == 2 ? la.TypeQuestion != 4 : EstFermee(la.TypeQuestion);
+      if (c.fermee) c.reponses = Listes(q, ici);
+      const int nb = c.fermee ? la.NbMaxReponse : 1;
+      for (int k = 1; k <= nb; ++k) {
+        c.la.push_back(src.FieldIndex(Champ(la.CodeQuestion, k)));
+        c.ici.push_back(Champ(qi.CodeQuestion, k));
+      }
+      colonnes.push_back(std::move(c));
     }
     std::vector<int> champsCles;
     for (int j = 0; j < d; ++j) champsCles.push_back(src.FieldIndex("Cle" + std::to_string(j + 2)));
@@ -174,25 +208,26 @@ class CCopieMasque {
       } else {
         dst.Edit();
       }
-      for (int k = 0; k < nb; ++k) {
-        const Value& v = ValeurOuNull(src, champsLa[static_cast<std::size_t>(k)]);
-        if (!fermee) {
-          dst.SetField(champsIci[static_cast<std::size_t>(k)], v);
-          continue;
+      for (const Colonnes& c : colonnes)
+        for (std::size_t k = 0; k < c.ici.size(); ++k) {
+          const Value& v = ValeurOuNull(src, c.la[k]);
+          if (!c.fermee) {
+            dst.SetField(c.ici[k], v);
+            continue;
+          }
+          const std::int32_t code = v.IsNull() ? -2 : v.ToLong(0);
+          std::int32_t ecrit = 0;
+          Value sortie;
+          if (Traduire(c.reponses, code, ecrit)) sortie = Value::Long(ecrit);
+          else if (code == -1 || code == -2 || code == -3) sortie = Value::Long(code);
+          else {
+            // A code of no response of the mask: a semi-open one is "other",
+            // anything else is not kept.
+            ++nonTraduits;
+            if (code < -3) sortie = Value::Long(-3);
+          }
+          dst.SetField(c.ici[k], sortie);
         }
-        const std::int32_t code = v.IsNull() ? -2 : v.ToLong(0);
-        std::int32_t ecrit = 0;
-        Value sortie;
-        if (Traduire(reponses, code, ecrit)) sortie = Value::Long(ecrit);
-        else if (code == -1 || code == -2 || code == -3) sortie = Value::Long(code);
-        else {
-          // A code of no response of the mask: a semi-open one is "other",
-          // anything else is not kept.
-          ++nonTraduits;
-          if (code < -3) sortie = Value::Long(-3);
-        }
-        dst.SetField(champsIci[static_cast<std::size_t>(k)], sortie);
-      }
       Ecrire(dst);
     }
   }
