@@ -175,22 +175,26 @@ TEST(FusionInterviews, DifferentQuestionnairesStopAtTheFirstDifference) {
       {"NbMaxReponse", V::Int16(1), 40, 1786, nullptr, "Produit"},
       {"EstSupprime", V::Int16(-1), 30, 1779, nullptr, nullptr},
   };
+  CFusion f;
+  const std::string avantIci = Contenu(f.ici);
+  int k = 0;
   for (const Cas& c : cas) {
-    CFusion f;
+    const std::string la = f.module.Dossier().File("la" + std::to_string(++k) + ".qes");
+    jet::Database::CopyFile(f.la, la);
     {
-      jet::Database base = jet::Database::Open(f.la);
+      jet::Database base = jet::Database::Open(la);
       base.Execute("UPDATE Questionnaire SET [" + std::string(c.colonne) + "] = ? WHERE CodeQuestion = ?",
                    jet::dbFailOnError, {c.valeur, V::Long(c.code)});
     }
-    const std::string avantIci = Contenu(f.ici), avantLa = Contenu(f.la);
+    const std::string avantLa = Contenu(la);
     std::vector<Remplacement> r;
     if (c.question) r.push_back({"|1", c.question});
     if (c.second) r.push_back({"|2", c.second});
     nuvtest::Prompter().AnswerMessage(IDOK);
-    EXPECT_EQ(FusionnerInterviews(f.la).issue, IssueFusion::Refus) << c.colonne;
+    EXPECT_EQ(FusionnerInterviews(la).issue, IssueFusion::Refus) << c.colonne;
     EXPECT_EQ(Dernier(), c.question ? FormaterTexteRessource(static_cast<std::int16_t>(c.texte), r) : LireTexteRessource(c.texte));
     EXPECT_EQ(Contenu(f.ici), avantIci);
-    EXPECT_EQ(Contenu(f.la), avantLa);
+    EXPECT_EQ(Contenu(la), avantLa);
   }
   // The same count of responses with other codes passes (translated by position).
 }
