@@ -488,3 +488,70 @@ TEST(QuestionnaireAutre, EdgeCasesOfTheReading) {
   EXPECT_FALSE(IMPLireQuestionnaire(module.Dossier().File("absente.qes"), b, &erreur));
   EXPECT_EQ(b.nombre, 0);
 }
+
+TEST(QuestionnaireAutre, HostileDatabasesEndInAClearError) {
+  struct Cas {
+    const char* nom;
+    std::function<void(jet::Database&)> abimer;
+  };
+  const std::vector<Cas> cas = {
+      {"no Modalite", [](jet::Database& b) { b.DeleteTable("Modalite"); }},
+      {"no LibelleCourt", [](jet::Database& b) { b.DeleteField("Questionnaire", "LibelleCourt"); }},
+      {"Null link", [](jet::Database& b) { b.Execute("UPDATE Questionnaire SET CodeQuestionSource = Null", jet::dbFailOnError); }},
+      {"Null response code", [](jet::Database& b) {
+         b.Execute("INSERT INTO Modalite (CodeQuestion, OrdreModalite, LibelleModalite, EstSupprime) VALUES (10, 9, 'x', 0)",
+                   jet::dbFailOnError);
+         b.Execute("UPDATE Modalite SET CodeModalite = Null WHERE OrdreModalite = 9", 0);
+       }},
+  };
+  for (const Cas& c : cas) {
+    CModule module;
+    const std::string chemin = module.Dossier().File("h.qes");
+    CheminBaseEnquete = chemin;
+    ASSERT_TRUE(CreerBaseEnquete());
+    {
+      CEnqueteEcrite e(chemin);
+      e.Question(0, 10, "A", 1, 1, 1);
+      e.Reponse(10, 0, "Un", 11);
+    }
+    {
+      jet::Database base = jet::Database::Open(chemin);
+      c.abimer(base);
+    }
+    QuestionnaireAutre a;
+    std::string erreur;
+    const bool lu = IMPLireQuestionnaire(chemin, a, &erreur);
+    // A Null code the layer refused to store leaves a readable file.
+    if (lu) {
+      EXPECT_STREQ(c.nom, "Null response code");
+      continue;
+    }
+    EXPECT_FALSE(erreur.empty()) << c.nom;
+    EXPECT_EQ(a.nombre, 0) << c.nom;
+  }
+}
+
+TEST(FusionMasque, AMaskWithoutTheLaterColumnsTakesTheirDefaults) {
+  CFusion f;
+  {
+    jet::Database base = jet::Database::Open(f.la);
+    for (const char* c : {"EstArret", "EstQuota", "EstSauvegarde", "EstVisibleDansAnalyse", "NroTableReponseBoucle"})
+      base.DeleteField("Questionnaire", c);
+  }
+  Interview d;
+  CEnquete::Ajouter(f.ici, 1000, d);
+  LireQuestionnaire();
+  const std::int16_t avant = NbQuestions;
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  const ResultatFusion r = FusionnerMasque(f.la);
+  ASSERT_EQ(r.issue, IssueFusion::Fini) << r.erreur;
+  LireQuestionnaire();
+  ASSERT_EQ(NbQuestions, 2 * avant);
+  for (std::int16_t i = avant; i < NbQuestions; ++i) {
+    EXPECT_EQ(TabQuestions[static_cast<std::size_t>(i)].EstSauvegarde, kVrai);
+    EXPECT_EQ(TabQuestions[static_cast<std::size_t>(i)].EstArret, kFaux);
+  }
+  const QuestionQuestionnaire& sexe = TabQuestions[static_cast<std::size_t>(avant)];
+  EXPECT_EQ(Lire(f.ici, sexe.NroTableReponse, {Cles(f.ici)[0]}, std::to_string(sexe.CodeQuestion) + ";1").ToLong(),
+            CodeReponse(sexe, 0));
+}
