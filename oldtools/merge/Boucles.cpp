@@ -118,8 +118,8 @@ IssueOutil InverserBoucle(int selection, std::string* erreur) {
   try {
     CDeuxBases bases;
     jet::Database& base = bases.Cible();
-    const auto [libellesItems, items] = Modalites(b);
-    const auto [libellesReponses, reponses] = Modalites(qi);
+    const std::vector<std::int32_t> items = Modalites(b).second;
+    const std::vector<std::int32_t> reponses = Modalites(qi).second;
     const QuestionQuestionnaire& boucle = Fiche(b);
     const QuestionQuestionnaire& interne = Fiche(qi);
     QuestionQuestionnaire nb, nq;
