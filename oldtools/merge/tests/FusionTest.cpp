@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
 #include "oldtools/merge/Fusion.h"
 #include "oldtools/merge/tests/DeuxEnquetes.h"
 #include "oldtools/shell/Textes.h"
@@ -72,7 +75,12 @@ struct CFusion {
     b.sexe = V::Long(-11);
     b.produits = {{1, V::Long(2099)}};
     b.seed = 12;
-    CEnquete::Ajouter(la, 2000, b);
+    const std::int32_t cleB = CEnquete::Ajouter(la, 2000, b);
+    {
+      // A row of Note for an item Produit no longer has.
+      jet::Database base = jet::Database::Open(la);
+      CEnquete::Ligne(base, CEnquete::Table(50), {cleB, 2013}, V::Int16(2), {{"50;1", V::Long(2021)}});
+    }
 
     CEnquete::Ecrire(ici, 1000, recentes);
     CEnquete::Creer(ici);
@@ -136,6 +144,23 @@ TEST(FusionInterviews, CopiesEveryInterviewTranslated) {
   }
   // The open survey's own interview is untouched.
   EXPECT_EQ(Lire(f.ici, t1, {f.cleIci}, "10;1").ToLong(), 1002);
+  // The common library reads the merged interview as it was meant.
+  CQuestionnaire q;
+  CDBStructure magasin(f.ici);
+  ASSERT_TRUE(magasin.Open(true));
+  ASSERT_TRUE(magasin.LireQuestions(q));
+  ASSERT_TRUE(magasin.LireModalites(q));
+  CMasqueSaisie m(&q);
+  ASSERT_TRUE(magasin.ReadMasque(m, a, false)) << magasin.GetLastError();
+  auto codes = [&m](std::int32_t question, const std::vector<std::int32_t>& boucles) {
+    const int i = m.FindResponse(question, boucles);
+    return i < 0 ? std::vector<std::int32_t>{-99} : m.GetReponse(i).GetCodes();
+  };
+  EXPECT_EQ(codes(10, {}), (std::vector<std::int32_t>{1001}));
+  EXPECT_EQ(m.GetReponse(m.FindResponse(30, {})).GetReponse(), "bien");
+  EXPECT_EQ(codes(50, {1011}), (std::vector<std::int32_t>{1021}));
+  EXPECT_EQ(codes(50, {1012}), (std::vector<std::int32_t>{1022}));
+  EXPECT_EQ(codes(110, {1031, 1041}), (std::vector<std::int32_t>{1051}));
 }
 
 TEST(FusionInterviews, TheOpenSurveyIsRefusedUnderAnyName) {
@@ -278,8 +303,8 @@ TEST(FusionMasque, ByPositionAppendsTheQuestionsAndTheirAnswers) {
   const ResultatFusion r = FusionnerMasque(f.la);
   ASSERT_EQ(r.issue, IssueFusion::Fini) << r.erreur;
   EXPECT_EQ(r.interviews, 2);
-  EXPECT_EQ(r.nonTraduits, 3);  // 2099, and -11 in Sexe and in Marque
-  EXPECT_EQ(Dernier(), FormaterTexteRessource(1804, {{"|1", "2"}, {"|2", "3"}}));
+  EXPECT_EQ(r.nonTraduits, 4);  // 2099, -11 in Sexe and in Marque, the row of item 2013
+  EXPECT_EQ(Dernier(), FormaterTexteRessource(1804, {{"|1", "2"}, {"|2", "4"}}));
   LireQuestionnaire();
   ASSERT_EQ(NbQuestions, 2 * avant);
   // The copies: new codes above every code, the link follows its source.
