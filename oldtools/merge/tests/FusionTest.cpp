@@ -163,6 +163,24 @@ TEST(FusionInterviews, CopiesEveryInterviewTranslated) {
   EXPECT_EQ(codes(110, {1031, 1041}), (std::vector<std::int32_t>{1051}));
 }
 
+TEST(FusionInterviews, NoSemiOpenTableHereAndAnUnsavedQuestion) {
+  CFusion f;
+  {
+    jet::Database base = jet::Database::Open(f.ici);
+    base.DeleteTable("NUV SemiOuverte");
+    base.Execute("UPDATE Questionnaire SET EstSauvegarde = 0 WHERE CodeQuestion = 20", jet::dbFailOnError);
+  }
+  LireQuestionnaire();
+  nuvtest::Prompter().AnswerMessage(IDOK);
+  ASSERT_EQ(FusionnerInterviews(f.la).issue, IssueFusion::Fini);
+  const auto cles = Cles(f.ici);
+  ASSERT_EQ(cles.size(), 3u);
+  EXPECT_EQ(Lire(f.ici, CEnquete::Table(10), {cles[2]}, "10;1").ToLong(), -3);
+  EXPECT_TRUE(Lire(f.ici, CEnquete::Table(20), {cles[1]}, "20;1").IsNull());
+  jet::Database base = jet::Database::Open(f.ici, true);
+  EXPECT_TRUE(base.TableExists("NUV SemiOuverte"));
+}
+
 TEST(FusionInterviews, TheOpenSurveyIsRefusedUnderAnyName) {
   CFusion f;
   const std::filesystem::path p(f.ici);
