@@ -145,10 +145,13 @@ class CCaseReader {
       if (!m_names.empty() && !Query(sql, rows)) return false;
       const std::size_t skip = m_id.empty() ? 0 : 1;
       std::map<std::int32_t, std::unique_ptr<CMasqueSaisie>> block;
-      // The k-th row is the k-th id of the block; a source without flat columns still has its cases.
+      // Each row names its case when there is an id (the provider need not
+      // answer in id order); without one the k-th row is the k-th case. A
+      // source without flat columns still has its cases.
       const std::size_t count = m_names.empty() ? last - start + 1 : std::min(rows.rows.size(), last - start + 1);
       for (std::size_t r = 0; r < count; ++r) {
-        CMasqueSaisie& interview = Interview(block, ids[start + r]);
+        const std::int32_t id = m_names.empty() || m_id.empty() ? ids[start + r] : ProviderValueToLong(rows.rows[r][0]);
+        CMasqueSaisie& interview = Interview(block, id);
         if (!m_names.empty())
           for (std::size_t k = 0; k < m_slots.size(); ++k)
             Store(interview, m_slots[k], rows.rows[r][k + skip], start + r + 1);
@@ -335,11 +338,18 @@ class CCaseReader {
       for (auto& [loopSlot, codes] : m_chosen[interview.get()]) {
         CMasqueSaisie::ErrorPtr error;
         std::sort(codes.begin(), codes.end());
+        // A counter loop runs its first n iterations, answered or not.
+        const int loop = interview->GetReponse(loopSlot).GetQuestionIndex();
+        if (loop >= 0 && m_q.GetQuestion(loop).GetTypeQuestion() == nuv::kLoopCounter && !codes.empty()) {
+          const std::int32_t n = codes.back();
+          codes.clear();
+          for (std::int32_t k = 1; k <= n; ++k) codes.push_back(k);
+        }
         interview->StockerBoucle(loopSlot, codes, error);
       }
       m_chosen.erase(interview.get());
       std::int32_t written = 0;
-      if (!m_db.WriteMasque(m_q, *interview, written, id, 1000, true, false)) {
+      if (!m_db.WriteMasque(m_q, *interview, written, id, 1, true, false)) {
         if (++m_out.writeErrors == 1) m_out.Report(m_db.GetLastError(), -4);
       } else {
         ++m_out.imported;
