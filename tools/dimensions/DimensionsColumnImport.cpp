@@ -149,24 +149,35 @@ bool WriteLoopItems(CInvertedDB& db, CQuestion& loop, const CVectorLevelID& leve
   return db.WriteLoopResponseVector(loop, items);
 }
 
-// Moves the folder and the survey file built under `temporary` over `target`;
-// an existing survey is set aside first and removed only once the new one is in.
+// Moves the survey file and its folder built under `temporary` over
+// `target`. The survey file is what makes a survey: the old one leaves first
+// and the new one comes last, so the target never pairs an old file with a
+// new folder; on a failure the old survey is put back.
 bool MoveIntoPlace(const std::string& temporary, const std::string& target, std::string& error) {
   const std::string folder = CInvertedDB::FolderOf(target);
   const std::string aside = TemporaryBeside(target) + ".old";
-  platform::files::RemoveFolder(aside);
+  const std::string asideFolder = CInvertedDB::FolderOf(aside);
+  platform::files::RemoveFile(aside);
+  platform::files::RemoveFolder(asideFolder);
+  const bool hadFile = platform::files::FileExists(target);
   const bool hadFolder = platform::files::FolderExists(folder);
-  if (hadFolder && !platform::files::ReplaceFile(folder, aside, &error)) return false;
-  if (!platform::files::ReplaceFile(CInvertedDB::FolderOf(temporary), folder, &error)) {
-    if (hadFolder) platform::files::ReplaceFile(aside, folder);
+  auto restore = [&] {
+    if (hadFolder) {
+      platform::files::RemoveFolder(folder);
+      platform::files::ReplaceFile(asideFolder, folder);
+    }
+    if (hadFile) platform::files::ReplaceFile(aside, target);
+    return false;
+  };
+  if (hadFile && !platform::files::ReplaceFile(target, aside, &error)) return false;
+  if (hadFolder && !platform::files::ReplaceFile(folder, asideFolder, &error)) {
+    if (hadFile) platform::files::ReplaceFile(aside, target);
     return false;
   }
-  if (!platform::files::ReplaceFile(temporary, target, &error)) {
-    platform::files::RemoveFolder(folder);
-    if (hadFolder) platform::files::ReplaceFile(aside, folder);
-    return false;
-  }
-  platform::files::RemoveFolder(aside);
+  if (!platform::files::ReplaceFile(CInvertedDB::FolderOf(temporary), folder, &error)) return restore();
+  if (!platform::files::ReplaceFile(temporary, target, &error)) return restore();
+  platform::files::RemoveFile(aside);
+  platform::files::RemoveFolder(asideFolder);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -401,4 +402,27 @@ TEST(DimensionsImport, InterviewMemoryEstimate) {
   const std::uint32_t slots = static_cast<std::uint32_t>(m.GetNbreReponse());
   // 460 + 52 a slot + 2 x (text + 4) a slot: "abcd" and "12".
   EXPECT_EQ(EstimateInterviewMemory(m), 460 + 52 * slots + 2 * (4 * slots + 4 + 2));
+}
+
+TEST(DimensionsColumnImport, AFailedMoveIntoPlacePutsTheOldSurveyBack) {
+  SSource s;
+  SMdmDocument d;
+  d.fields = {Field("N", kMdmLong)};
+  s.Open(d);
+  s.Insert("RespondentSerial,N", "1,5");
+  // The survey's name is taken by a folder: the new survey file cannot come in.
+  const SDimensionsImportArgs args = s.Args("taken.qes");
+  ASSERT_TRUE(platform::files::CreateFolders(args.target));
+  ASSERT_TRUE(platform::files::CreateFolders(s.dir + "/taken.dat"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(s.dir + "/taken.dat/mark", "old"));
+  SDimensionsImportResult result;
+  EXPECT_FALSE(ImportDimensionsColumns(args, result));
+  EXPECT_EQ(result.code, -5);
+  std::string mark;
+  EXPECT_TRUE(platform::files::ReadFile(s.dir + "/taken.dat/mark", mark));
+  EXPECT_EQ(mark, "old");
+  EXPECT_TRUE(platform::files::FolderExists(args.target));
+  for (const auto& e : std::filesystem::directory_iterator(s.dir))
+    EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
+  for (const std::string& m : result.messages) EXPECT_EQ(m.find("importée(s)"), std::string::npos) << m;
 }
