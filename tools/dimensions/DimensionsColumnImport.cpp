@@ -22,6 +22,8 @@ namespace {
 constexpr double kNoNumber = -888888.88;
 constexpr double kDkNumber = -999999.99;
 constexpr std::size_t kColumnsPerQuery = 5;
+constexpr std::size_t kLargeLoopRun = 100;
+constexpr std::size_t kLoopSlice = 30;
 
 enum class Kind { closed, numeric, date, open };
 
@@ -596,12 +598,21 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
   }
 
   // Loop items are columns of the flat case view only: they are read from
-  // vdata, in batches of their own after the case-level ones.
+  // vdata after the case-level ones, a whole run of one outermost loop per
+  // query, or slices of 30 for a run of 100 or more.
   const std::size_t flatCount = static_cast<std::size_t>(
       std::stable_partition(columns.begin(), columns.end(), [](const SColumn& c) { return c.path.empty(); }) -
       columns.begin());
+  auto outermost = [&](std::size_t k) { return columns[k].path.front().first; };
   for (std::size_t first = 0, end = 0; first < columns.size(); first = end) {
-    end = std::min(first < flatCount ? flatCount : columns.size(), first + kColumnsPerQuery);
+    if (first < flatCount) {
+      end = std::min(flatCount, first + kColumnsPerQuery);
+    } else {
+      std::size_t runStart = first, runEnd = first;
+      while (runStart > flatCount && outermost(runStart - 1) == outermost(first)) --runStart;
+      while (runEnd < columns.size() && outermost(runEnd) == outermost(first)) ++runEnd;
+      end = runEnd - runStart < kLargeLoopRun ? runEnd : std::min(runEnd, first + kLoopSlice);
+    }
     const bool caseView = hierarchical && first < flatCount;
     std::string list;
     for (std::size_t k = first; k < end; ++k) {
@@ -615,6 +626,7 @@ bool ImportDimensionsColumns(const SDimensionsImportArgs& a, SDimensionsImportRe
     const std::string sql = "SELECT " + (keyed ? key + "," : std::string()) + list + " FROM " + view;
     SRecordset rows;
     SProviderError perr;
+    out.queries.push_back(sql);
     if (!provider.Execute(sql, rows, perr))
       return fail("Erreur de base de données " + sql + " : " + perr.description, -6);
     for (std::size_t r = 0; r < rows.rows.size(); ++r) {

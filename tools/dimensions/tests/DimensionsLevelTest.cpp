@@ -426,3 +426,36 @@ TEST(DimensionsColumnImport, AFailedMoveIntoPlacePutsTheOldSurveyBack) {
     EXPECT_NE(e.path().filename().string()[0], '~') << e.path();
   for (const std::string& m : result.messages) EXPECT_EQ(m.find("importée(s)"), std::string::npos) << m;
 }
+
+TEST(DimensionsColumnImport, LoopRunsReadWholeOrInSlicesOfThirty) {
+  struct Row {
+    int items;           // of the table loop; 3 questions each
+    std::vector<int> widths;  // columns per loop query
+  };
+  const Row rows[] = {{4, {12}}, {33, {99}}, {34, {30, 30, 30, 12}}};
+  for (const Row& r : rows) {
+    SSource s;
+    SMdmDocument d;
+    std::vector<SMdmElement> items;
+    for (int k = 0; k < r.items; ++k) items.push_back(Item("i" + std::to_string(k), 100 + k));
+    d.fields = {Field("N", kMdmLong),
+                Loop("L", 2, {Field("A", kMdmLong), Field("B", kMdmText), Field("C", kMdmLong)}, items)};
+    s.Open(d);
+    for (int id = 1; id <= 2; ++id)
+      s.Insert("RespondentSerial,N,L[{i" + std::to_string(r.items - 1) + "}].C",
+               std::to_string(id) + "," + std::to_string(id) + "," + std::to_string(10 * id));
+    SDimensionsImportResult result;
+    const SDimensionsImportArgs args = s.Args("c.qes");
+    ASSERT_TRUE(ImportDimensionsColumns(args, result)) << result.messages.back();
+    std::vector<int> widths;
+    for (const std::string& sql : result.queries)
+      if (sql.find("FROM vdata") != std::string::npos && sql.find("L[{") != std::string::npos)
+        widths.push_back(static_cast<int>(std::count(sql.begin(), sql.end(), ',')));  // the id and its columns
+    EXPECT_EQ(widths, r.widths) << r.items;
+    const CViews back = ReadStore(args.target, {1, 2});
+    for (std::int32_t id = 1; id <= 2; ++id) {
+      const std::string key = "L" + std::to_string(r.items - 1) + ".C";
+      EXPECT_EQ(back.at(id).count(key) ? back.at(id).at(key) : "", std::to_string(10 * id)) << r.items;
+    }
+  }
+}
