@@ -459,3 +459,26 @@ TEST(DimensionsColumnImport, LoopRunsReadWholeOrInSlicesOfThirty) {
     }
   }
 }
+
+TEST(DimensionsImport, NumericDontKnowValuesAreNoAnswer) {
+  for (const bool wide : {false, true}) {
+    SSource s;
+    SMdmDocument d;
+    d.fields = {Field("N", kMdmDouble)};
+    for (int v = 0; wide && v < 150; ++v) d.fields.push_back(Field("W" + std::to_string(v), kMdmLong));
+    s.Open(d);
+    s.Insert("RespondentSerial,N", "1,5");
+    s.Insert("RespondentSerial,N", "2,7777");
+    s.Insert("RespondentSerial,N", "3,-1.5");
+    s.Insert("RespondentSerial", "4");
+    SDimensionsImportArgs args = s.Args("i.qes");
+    args.numericDk = "7777;-1.5";
+    SDimensionsImportResult result;
+    ASSERT_TRUE(ImportDimensionsInterviews(args, result)) << result.messages.back();
+    EXPECT_EQ(result.rowReader, !wide);
+    const CViews back = ReadInterviews(args.target, {1, 2, 3, 4});
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back.at(1).count("N") ? back.at(1).at("N") : "", "5") << wide;
+    for (std::int32_t id : {2, 3, 4}) EXPECT_EQ(back.at(id).count("N"), 0u) << wide << " " << id;
+  }
+}
