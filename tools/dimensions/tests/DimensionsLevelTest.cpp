@@ -192,6 +192,7 @@ TEST(DimensionsLevelPass, CounterAndNestedLoopsComeBackByBothRoads) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     CViews want;
     std::vector<std::int32_t> ids;
+    int longest = 1;
     for (int c = 0; c < 12; ++c) {
       const std::int32_t id = 100 - 7 * c;  // written in descending order
       ids.push_back(id);
@@ -207,7 +208,9 @@ TEST(DimensionsLevelPass, CounterAndNestedLoopsComeBackByBothRoads) {
         const int n = pick(1000) - 500;
         put("N", std::to_string(n), "N", Number(n));
       }
-      for (int k = 1, runs = pick(4); k <= runs; ++k) {
+      const int runs = pick(4);
+      longest = std::max(longest, runs);
+      for (int k = 1; k <= runs; ++k) {
         const std::string it = "K[{C" + std::to_string(k) + "}].";
         const int z = pick(4);
         put(it + "Z", z == 0 ? "{41}" : z == 1 ? "{42}" : z == 2 ? "{41,42}" : "{}", "K" + std::to_string(k) + ".Z",
@@ -243,10 +246,11 @@ TEST(DimensionsLevelPass, CounterAndNestedLoopsComeBackByBothRoads) {
       for (const auto& [key, value] : want[id]) inLoops += key.find('.') != std::string::npos;
     }
     EXPECT_GT(inLoops, 20) << "seed " << seed;
-    // Each level is read once for its ids, then a batch of answers per group.
     CQuestionnaire q;
     ASSERT_TRUE(q.Read(s.dir + "/c.qes"));
     EXPECT_EQ(q.GetQuestion(q.FindQuestionByShortcut("K")).GetTypeQuestion(), nuv::kLoopCounter);
+    // A counter loop's maximum is its largest iteration in the source.
+    EXPECT_EQ(q.GetQuestion(q.FindQuestionByShortcut("K")).GetNbMaxReponse(), longest) << "seed " << seed;
   }
 }
 
