@@ -22,6 +22,8 @@
 #include "tools/dimensions/MdmDocument.h"
 
 using namespace nuvratools::dimensions;
+using nuvratools::CDBStructureInverted;
+using nuvratools::CInvertedDB;
 
 namespace leveltest {
 
