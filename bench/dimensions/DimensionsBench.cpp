@@ -5,6 +5,9 @@
 //   dimensions_bench --size=N [--folder=F]
 // Steps: the export, the import into the column-wise store, the import
 // interview by interview (column slices: the source has over 150 flat columns).
+// Measured at 100,000 (RelWithDebInfo, load 10-12 on 8 shared cores): export
+// 240 s, peak 273 MB; column-wise import 38 s, 105 MB; interview import 354 s,
+// 675 MB (blocks grow to 5000 interviews held in memory).
 #include <sys/resource.h>
 
 #include <chrono>
