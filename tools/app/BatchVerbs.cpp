@@ -150,8 +150,7 @@ BatchOperation ImportDimensionsVerb(bool pkd) {
     dimensions::SDimensionsImportResult result;
     const bool ok = dimensions::ImportDimensionsColumns(args, result);
     for (std::size_t k = 0; k < result.messages.size(); ++k) {
-      const bool last = k + 1 == result.messages.size();
-      const int code = !last ? -6 : !ok ? result.code : result.imported == 0 ? 1 : 0;
+      const int code = k < result.codes.size() ? result.codes[k] : -6;
       WriteImportLog(result.messages[k], code, true, p.logfile, p.pid, nullptr);
     }
     if (!ok) error = result.messages.empty() ? "the Dimensions source cannot be imported" : result.messages.back();

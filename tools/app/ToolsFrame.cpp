@@ -27,7 +27,9 @@
 #include "tools/shell/AppServices.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
+#include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
 
@@ -242,7 +244,7 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited};
+             kExportDelimited, kExportDimensions};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -333,6 +335,7 @@ void CMainFrame::BindCommands() {
     // A file that cannot be written is reported.
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
+  BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -352,7 +355,7 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited})
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();
@@ -376,6 +379,33 @@ void CMainFrame::OnDeleteAll() {
   if (AfxMessageBox(ToolsText(61491), MB_YESNO) != IDYES) return;
   std::string error;
   if (!doc.DeleteAllInterviews(error)) AfxMessageBox(error, MB_OK);
+}
+
+// The metadata file asked, the connection string shown in the data-link
+// editor, the earlier case data removed when the user says so, then the
+// export and its closing message.
+void CMainFrame::OnExportDimensions() {
+  CChildFrame* child = ActiveChild();
+  std::string path;
+  if (!child || !AskFile(false, 61532, "mdd", path)) return;
+  CDataLinkDlg link(dimensions::ExportConnectionString(path), this);
+  if (link.DoModal() != IDOK || link.GetConnection().empty()) return;
+  const std::string connection = link.GetConnection();
+  const std::string location = GetConnectionPropertyValue(connection, "Location");
+  bool keep = false;
+  if (!location.empty() && platform::files::FileExists(location)) {
+    const int answer = AfxMessageBox(ToolsText(64075, {location}), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    keep = answer == IDNO;
+  }
+  CToolsDocument& doc = child->Document();
+  dimensions::SDimensionsExportResult result;
+  if (!dimensions::ExportDimensions(path, *doc.GetData(), *doc.GetQuestionnaire(), true, result, nullptr, connection,
+                                    keep)) {
+    AfxMessageBox(result.message, MB_OK);
+    return;
+  }
+  AfxMessageBox(ToolsText(61485, {std::to_string(result.errors), std::to_string(result.exported)}), MB_OK);
 }
 
 void CMainFrame::OnDeleteIncompletes() {

@@ -74,6 +74,7 @@ class CMainFrame : public wxFrame {
     kCompact = 32804,
     kExportXml = 32857,
     kExportSav = 32818,
+    kExportDimensions = 32816,
     kMergeQuestionnaires = 32773,
     kCompare = 32824,
     kMakeLoop = 32842,
@@ -128,6 +129,7 @@ class CMainFrame : public wxFrame {
   void ChildrenChanged();
   bool AskFile(bool open, unsigned filter, const std::string& extension, std::string& path);
   void OnDeleteAll();
+  void OnExportDimensions();
   void OnDeleteIncompletes();
   void OnCompare();
   void OnMacroStop();

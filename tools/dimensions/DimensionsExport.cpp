@@ -33,7 +33,7 @@ std::string FormatExportDate(double days) {
   const unsigned d = doy - (153 * mp + 2) / 5 + 1;
   const unsigned m = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-  char buf[48];
+  char buf[128];
   std::snprintf(buf, sizeof buf, "%02u/%02u/%04lld %02lld:%02lld:%02lld", m, d, static_cast<long long>(y),
                 static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
                 static_cast<long long>(seconds % 60));
@@ -134,12 +134,13 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
 }
 
 bool ExportDimensions(const std::string& metadataPath, const CToolsData& source, CQuestionnaire& q,
-                      bool keepUnderscores, SDimensionsExportResult& result, const std::vector<std::int32_t>* only) {
+                      bool keepUnderscores, SDimensionsExportResult& result, const std::vector<std::int32_t>* only,
+                      const std::string& connection, bool keepCaseData) {
   result = {};
-  result.connectionString = ExportConnectionString(metadataPath);
+  result.connectionString = connection.empty() ? ExportConnectionString(metadataPath) : connection;
   const std::string location = GetConnectionPropertyValue(result.connectionString, "Location");
   // A fresh export: the case data of an earlier one go first.
-  if (!location.empty()) {
+  if (!location.empty() && !keepCaseData) {
     for (const char* suffix : {"", "-wal", "-shm"}) platform::files::RemoveFile(location + suffix);
   }
   SExportMetadata meta;

@@ -32,9 +32,12 @@ void BuildExportRow(const CQuestionnaire& q, const CMasqueSaisie& interview, con
 
 // A whole export. False when it could not run to its end (the metadata, the
 // case data or the store could not be opened); refused rows do not fail it.
-// `only`: these interviews instead of every one of the store.
+// `only`: these interviews instead of every one of the store. `connection`:
+// the one the user edited (default: ExportConnectionString); the case data
+// already at its "Location" are removed first unless `keepCaseData`.
 bool ExportDimensions(const std::string& metadataPath, const CToolsData& source, CQuestionnaire& q,
                       bool keepUnderscores, SDimensionsExportResult& result,
-                      const std::vector<std::int32_t>* only = nullptr);
+                      const std::vector<std::int32_t>* only = nullptr, const std::string& connection = {},
+                      bool keepCaseData = false);
 
 }  // namespace nuvratools::dimensions

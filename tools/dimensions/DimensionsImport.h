@@ -33,12 +33,22 @@ struct SDimensionsImportResult {
   int writeErrors = 0;
   std::int32_t code = 0;               // the log code of the failure (-2 a component, -5 a save)
   std::vector<std::string> messages;   // every report, in order (a batch caller logs them)
+  std::vector<std::int32_t> codes;     // the log code of each report
+  std::vector<std::string> queries;    // every statement sent to the provider, in order
+  bool rowReader = false;              // the interview import read a row per case (else column slices)
+  void Report(std::string text, std::int32_t logCode) {
+    messages.push_back(std::move(text));
+    codes.push_back(logCode);
+  }
 };
 
 // True when every case was written and the survey is in place. Only the
 // questions read from the flat case view are imported (loops whose answers
 // live only in level tables are left empty).
 bool ImportDimensionsInterviews(const SDimensionsImportArgs& args, SDimensionsImportResult& result);
+
+// 460 bytes, 52 per slot and two per character of every answer (and four more per slot).
+std::uint32_t EstimateInterviewMemory(const CMasqueSaisie& interview);
 
 // Shared by both imports. Opens the provider and builds the questionnaire
 // from the metadata, with the sizes measured in the source; false with the

@@ -99,6 +99,26 @@ bool IsFlatVariable(int i, const CQuestionnaire& q, bool limit, int maxDepth, in
   return true;
 }
 
+std::set<int> LevelQuestions(const CQuestionnaire& q, bool limit, int maxDepth, bool wholeLoops) {
+  std::set<int> out, trees;
+  auto outermost = [&](int i) {
+    int top = -1;
+    for (int p = i; p >= 0; p = q.GetParentQuestion(p))
+      if (At(q, p).EstBoucle()) top = p;
+    return top;
+  };
+  for (int i = 0; i < q.GetNbreQuestion(); ++i) {
+    if (At(q, i).GetTypeElement() != nuv::kElementQuestion || IsFlatVariable(i, q, limit, maxDepth, 0)) continue;
+    out.insert(i);
+    trees.insert(outermost(i));
+  }
+  if (wholeLoops)
+    for (int i = 0; i < q.GetNbreQuestion(); ++i)
+      if (At(q, i).GetTypeElement() == nuv::kElementQuestion && trees.count(outermost(i))) out.insert(i);
+  out.erase(-1);
+  return out;
+}
+
 int FindEnclosingLoop(int i, const CQuestionnaire& q) {
   for (int p = i; p >= 0; p = q.GetParentQuestion(p))
     if (At(q, p).EstBoucle()) return p;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ std::string GetDefaultIdExpression(const CQuestionnaire& q);
 // True when question i is read from the flat case view: no enclosing counter
 // or preliminary loop and, with the limit, at most maxDepth - 2 enclosing loops.
 bool IsFlatVariable(int i, const CQuestionnaire& q, bool limit, int maxDepth, int depth = 0);
+
+// The questions (element type question) read from level tables: those that
+// are not flat (IsFlatVariable with `limit` and `maxDepth`) and, with
+// `wholeLoops`, every other question under the same outermost loop, so that
+// a loop's level rows come from one road only.
+std::set<int> LevelQuestions(const CQuestionnaire& q, bool limit, int maxDepth, bool wholeLoops);
 
 // The nearest loop at or above question i, or -1.
 int FindEnclosingLoop(int i, const CQuestionnaire& q);

@@ -45,11 +45,14 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/SampleFixture.h"
+#include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/DimensionsProvider.h"
 
 extern const char* const kCommands_nuvratools_fr;
 extern const char* const kCommands_nuvratools_en;
@@ -123,8 +126,10 @@ class WindowTest : public ::testing::Test {
   }
   // The window as the screen shows it, its menu bar included.
   void Screenshot(wxWindow& window, const std::string& name) {
+    window.Raise();
+    window.Refresh();
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
     window.Update();
-    wxYield();
     wxScreenDC dc;
     const wxRect rect = window.GetScreenRect();
     wxBitmap bitmap(rect.GetSize());
@@ -450,7 +455,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   CMainFrame& frame = Start({m_survey});
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
-                                 32775, 32779, 32787, 32807, 32830, 32833};
+                                 32775, 32779, 32787, 32807, 32830, 32833, 32816};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -687,4 +692,64 @@ TEST_F(WindowTest, DelimitedImportIntoANewSurveyFromTheMenu) {
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(db.Open(true) && db.GetInterviewIds(ids));
   EXPECT_EQ(ids.size(), 2u);
+}
+
+TEST_F(WindowTest, DimensionsExportFromTheMenu) {
+  Start({m_survey});
+  const std::string mdd = m_dir.File("out.mdd"), ddf = m_dir.File("out.ddf");
+  // Cancelling the file dialog or the data-link editor writes nothing.
+  nuvtest::Prompter().AnswerFile({});
+  FromMenu(CMainFrame::kExportDimensions);
+  nuvtest::Prompter().AnswerFile({mdd});
+  DriveDialog(CDataLinkDlg::IDD, [](nuvtest::CDialogUser& u) { EXPECT_TRUE(u.Click(IDCANCEL)); });
+  FromMenu(CMainFrame::kExportDimensions);
+  EXPECT_FALSE(platform::files::FileExists(mdd));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // The editor shows the export's connection string; OK runs the export.
+  const std::string finished = ToolsText(61485, {"0", std::to_string(kInterviews)});
+  nuvtest::Prompter().AnswerFile({mdd});
+  DriveDialog(CDataLinkDlg::IDD, [&](nuvtest::CDialogUser& u) {
+    EXPECT_EQ(u.Dialog().GetDlgItemText(CDataLinkDlg::IDC_CONNECTION), dimensions::ExportConnectionString(mdd));
+    if (wxWindow* w = u.Dialog().GetSafeHwnd()) {
+      // A dialog is drawn from its own device context: the screen's copy of it stays blank here.
+      for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+      wxClientDC from(w);
+      const wxSize size = w->GetClientSize();
+      wxBitmap bitmap(size);
+      {
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &from, 0, 0);
+      }
+      if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+      const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+      bitmap.ConvertToImage().SaveFile(
+          wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + "nuvratools-datalink-dialog.png"),
+          wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  nuvtest::Prompter().AnswerMessage(IDOK, finished);
+  FromMenu(CMainFrame::kExportDimensions);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  ASSERT_TRUE(platform::files::FileExists(mdd));
+  ASSERT_TRUE(platform::files::FileExists(ddf));
+  auto cases = [&] {
+    dimensions::CDimensionsProvider provider;
+    dimensions::SProviderError e;
+    dimensions::SRecordset rows;
+    EXPECT_TRUE(provider.Open(dimensions::ExportConnectionString(mdd), e)) << e.description;
+    EXPECT_TRUE(provider.Execute("SELECT RespondentSerial FROM hdata", rows, e)) << e.description;
+    return rows.rows.size();
+  };
+  EXPECT_EQ(cases(), static_cast<std::size_t>(kInterviews));
+  // The case data are there already: Cancel stops, Yes starts them again.
+  for (const int answer : {IDCANCEL, IDYES}) {
+    nuvtest::Prompter().AnswerFile({mdd});
+    DriveDialog(CDataLinkDlg::IDD, [](nuvtest::CDialogUser& u) { EXPECT_TRUE(u.Click(IDOK)); });
+    nuvtest::Prompter().AnswerMessage(answer, ddf);
+    if (answer == IDYES) nuvtest::Prompter().AnswerMessage(IDOK, finished);
+    FromMenu(CMainFrame::kExportDimensions);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(cases(), static_cast<std::size_t>(kInterviews));
+  }
 }

@@ -12,6 +12,8 @@
 #include "tools/app/BatchVerbs.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/dimensions/DimensionsExport.h"
+#include "tools/dimensions/DimensionsProvider.h"
+#include "tools/dimensions/MdmDocument.h"
 #include "tools/shell/BatchProcessor.h"
 
 using namespace nuvratools;
@@ -67,5 +69,43 @@ TEST(DimensionsBatch, ImportVerbsLogAndExit) {
   EXPECT_NE(lines.find("\t-2\trun8\t"), std::string::npos) << lines;
   EXPECT_NE(lines.find("cannot be created"), std::string::npos) << lines;
   EXPECT_NE(messages.find("cannot be created"), std::string::npos) << messages;
+
+  // Each report is a line with its own code: a counter loop whose level the
+  // source cannot give is left (-8) and could not be measured either (-6);
+  // the import still succeeds.
+  dimensions::SMdmDocument doc;
+  doc.languages = {"FRA"};
+  dimensions::SMdmField n, t, k, b;
+  n.name = "N";
+  n.dataType = dimensions::kMdmLong;
+  t.name = "T";
+  t.dataType = dimensions::kMdmText;
+  k.kind = dimensions::kMdmLoop;
+  k.name = "K";
+  k.loopKind = 1;
+  k.fields = {t};
+  b.kind = dimensions::kMdmBlock;
+  b.name = "B";
+  b.fields = {k};
+  doc.fields = {n, b};
+  std::string why;
+  ASSERT_TRUE(dimensions::SaveMdmDocument(doc, dir + "/k.mdd", why)) << why;
+  const std::string connection = "Initial Catalog=" + dir + "/k.mdd";
+  {
+    dimensions::CDimensionsProvider provider;
+    dimensions::SProviderError e;
+    dimensions::SRecordset r;
+    ASSERT_TRUE(provider.Open(connection, e)) << e.description;
+    ASSERT_TRUE(provider.Execute("INSERT INTO vdata (RespondentSerial,N,B.K[{C1}].T) VALUES (3,1,'x')", r, e))
+        << e.description;
+  }
+  SBatchOutcome warned = run({"NuvraTools", dir + "/k.qes", "importdimensions", "datafile:" + connection,
+                              "respondentid:RespondentSerial", "logfile:" + log, "pid:run9"},
+                             messages);
+  EXPECT_EQ(warned.exitCode, 0) << messages;
+  ASSERT_TRUE(platform::files::ReadFile(log, lines));
+  EXPECT_NE(lines.find("\t-8\trun9\tNe peut pas lire le niveau 'K'!\r\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\t-6\trun9\tErreur de base de donn"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\t0\trun9\t1 interview(s) importée(s)\r\n"), std::string::npos) << lines;
   platform::files::RemoveFolder(dir);
 }

@@ -393,9 +393,11 @@ std::string FolderListing(const std::string& folder) {
 }  // namespace
 
 TEST(DimensionsColumnImport, AnswersMatchTheSourceAndTheInterviewImport) {
-  for (unsigned seed : {3411u, 3412u, 3413u}) {
+  for (unsigned seed : {3411u, 3412u, 3413u, 3414u}) {
     SExportSurvey s;
     if (seed == 3412u) s.q = invtest::MakeLoopSurvey(0, true);
+    // Wide enough for the interview import to read column slices.
+    if (seed == 3414u) s.q = invtest::MakeLoopSurvey(140, true);
     s.Write(seed, 14);
     CToolsData data(s.q.get(), s.dir + "/s.qes", 0);
     SDimensionsExportResult exported;
@@ -406,6 +408,7 @@ TEST(DimensionsColumnImport, AnswersMatchTheSourceAndTheInterviewImport) {
     args.target = s.dir + "/a.qes";
     SDimensionsImportResult byInterview, byColumn;
     ASSERT_TRUE(ImportDimensionsInterviews(args, byInterview)) << "seed " << seed;
+    EXPECT_EQ(byInterview.rowReader, seed != 3414u) << "seed " << seed;
     args.target = s.dir + "/b.qes";
     ASSERT_TRUE(ImportDimensionsColumns(args, byColumn))
         << "seed " << seed << ": " << (byColumn.messages.empty() ? "" : byColumn.messages.back());
