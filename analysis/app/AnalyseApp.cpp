@@ -20,6 +20,8 @@
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/compute/MoteurTraitement.h"
+#include "analysis/ouvwindows/OuvDocuments.h"
+#include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/ObjetsEtude.h"
@@ -111,6 +113,40 @@ void CAnalyseApp::CreateDocTemplates() {
         return view;
       });
   CreateAnalysisTemplates();
+  SetOpenEndedFactories([this](int number) { return GetDocTemplate(number); }, *this,
+                        [this] { return OpenEndedServices(); },
+                        [this](const void* owner) { CloseResultWindowsOf(owner); });
+}
+
+SOuvServices CAnalyseApp::OpenEndedServices() {
+  SOuvServices services;
+  static_cast<SViewServices&>(services) = Services();
+  services.showMapping = [this](CMapping* map) { ShowMapping(map); };
+  services.openConcordance = [this](const COuvConcordanceParam& request) { OpenConcordance(request); };
+  services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); };
+  // Sub-populations are not computed here yet: the restriction fails unless someone says who belongs.
+  services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
+    return m_subPopulationMembers && m_subPopulationMembers(code, values);
+  };
+  return services;
+}
+
+wxWindow* CAnalyseApp::OpenOpenEndedWindow(unsigned command, CQuestionAna* question) {
+  const int number = OpenEndedTemplateOf(command);
+  platform::ui::CMultiDocTemplate* t = number ? GetDocTemplate(number) : nullptr;
+  return t && question ? zizuzoz::OpenOpenEndedWindow(*t, question) : nullptr;
+}
+
+wxWindow* CAnalyseApp::OpenConcordance(const COuvConcordanceParam& request) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(15);
+  return t ? OpenConcordanceWindow(*t, request) : nullptr;
+}
+
+void CAnalyseApp::ShowAllAnswers(CQuestionAna& open) { ShowTableau(BuildAllAnswersTableau(*this, open)); }
+
+void CAnalyseApp::ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other) {
+  // Nothing is shown when either question cannot be read.
+  if (std::unique_ptr<CTableau> table = BuildAnswersByQuestionTableau(*this, open, other)) ShowTableau(std::move(table));
 }
 
 SViewServices CAnalyseApp::Services() {
@@ -296,6 +332,7 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
   m_versionInfo.Read();
   CreateDocTemplates();
+  RegisterOpenEndedTables();
   if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);

@@ -1,0 +1,663 @@
+// The open-ended windows opened from the program's menu on a generated
+// survey under Xvfb, driven by their control ids, the shell's factories and
+// the prompter answering their dialogs; their Word exports read back by
+// LibreOffice and their portfolio definitions computed again by the engine.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/stattext.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "analysis/app/AnalyseApp.h"
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/MainFrame.h"
+#include "analysis/compute/MoteurTraitement.h"
+#include "analysis/data/Bibliotheque.h"
+#include "analysis/mvresults/Requests.h"
+#include "analysis/mvwindows/MappingView.h"
+#include "analysis/mvwindows/MvDocuments.h"
+#include "analysis/mvwindows/TypologieView.h"
+#include "analysis/openended/TextUnits.h"
+#include "analysis/output/tests/TableFixture.h"
+#include "analysis/ouvwindows/AnalysisViews.h"
+#include "analysis/ouvwindows/ConcordanceView.h"
+#include "analysis/ouvwindows/DictionnaireView.h"
+#include "analysis/ouvwindows/OuvStudy.h"
+#include "analysis/ouvwindows/ResultViews.h"
+#include "analysis/ouvwindows/SegmentView.h"
+#include "analysis/ouvwindows/tests/OuvSurvey.h"
+#include "analysis/shell/InputDlg.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/files/Files.h"
+#include "platform/jet/Database.h"
+#include "platform/jet/Schema.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/DocTemplates.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/Timers.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "platform/ui/testing/TestSupport.h"
+
+extern const char* const kCommands_zizuzoz_fr;
+extern const char* const kCommands_zizuzoz_en;
+
+using namespace zizuzoz;
+
+namespace {
+
+constexpr int kInterviews = 90;
+
+class OuvWindows : public test::OutputTest {
+ protected:
+  void SetUp() override {
+    test::OutputTest::SetUp();
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    platform::strings::ClearCommandTables();
+    std::string error;
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
+    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
+    // The tool-word library.
+    m_library = m_dir.File("library.mdb");
+    platform::jet::Database db = platform::jet::Database::Create(m_library);
+    platform::jet::TableDef t;
+    t.name = "MotVide";
+    t.AddField("Libelle", platform::jet::FieldType::Text, 50);
+    t.indexes.push_back(platform::jet::IndexDef("PrimaryKey", {{"Libelle"}}, true));
+    db.CreateTable(t);
+    ASSERT_TRUE(platform::profile::WritePrivateProfileString("Bibliotheque", "Chemin", m_library, "Nuvra.ini"));
+    m_survey = m_dir.File("survey.qes");
+    test::WriteOuvSurvey(m_survey, 40, kInterviews, m_answers);
+    if (HasFatalFailure()) return;
+    m_app = std::make_unique<CAnalyseApp>();
+    ASSERT_TRUE(m_app->InitInstance({m_survey}));
+    wxYield();
+    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
+      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+    ASSERT_TRUE(m_app->IsStudyOpen());
+    m_open = Question(nuvtest::SurveyIds::kOpen);
+    m_single = Question(nuvtest::SurveyIds::kSingle);
+    ASSERT_TRUE(m_open && m_single);
+  }
+  void TearDown() override {
+    if (m_app) m_app->ExitInstance();
+    m_app.reset();
+    wxYield();
+    test::OutputTest::TearDown();
+  }
+  CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+  CQuestionAna* Question(std::int32_t code) {
+    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (q->GetCodeQuestion() == code && !q->m_loopFlag && m_app->GetQuestionLevelIndex(*q) == 0) return q;
+    }
+    return nullptr;
+  }
+  bool SelectInTree(const CQuestionAna* question) {
+    platform::ui::CMultiTree* tree = Frame().GetQuestionTree();
+    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
+    while (!pending.empty()) {
+      const wxTreeItemId at = pending.front();
+      pending.erase(pending.begin());
+      if (Frame().EntryOf(at.GetID()) == question) {
+        tree->SelectItemAlone(at);
+        return true;
+      }
+      wxTreeItemIdValue c;
+      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
+        pending.push_back(child);
+    }
+    return false;
+  }
+  // The open-ended window a command opens on the open question.
+  template <class View>
+  View* Open(unsigned command, int templateNumber) {
+    EXPECT_TRUE(SelectInTree(m_open));
+    platform::ui::SendCommand(Frame(), command);
+    nuvtest::PumpRounds();
+    return LastView<View>(templateNumber);
+  }
+  template <class View>
+  View* LastView(int templateNumber) {
+    View* found = nullptr;
+    for (wxDocument* d : m_app->GetDocTemplate(templateNumber)->GetOpenDocuments())
+      if (wxView* v = d->GetFirstView())
+        if (auto* view = dynamic_cast<View*>(v->GetFrame())) found = view;
+    return found;
+  }
+  static void Click(wxWindow& parent, int id) {
+    wxWindow* control = parent.FindWindow(id);
+    ASSERT_TRUE(control) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(click);
+  }
+  static void Type(wxWindow& parent, int id, const std::string& text, bool enter = true) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(parent.FindWindow(id));
+    ASSERT_TRUE(edit) << id;
+    edit->ChangeValue(wxString::FromUTF8(text));
+    if (!enter) return;
+    wxCommandEvent e(wxEVT_TEXT_ENTER, id);
+    e.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(e);
+  }
+  static void ClickColumn(wxListCtrl& list, int column) {
+    wxListEvent e(wxEVT_LIST_COL_CLICK, list.GetId());
+    e.SetEventObject(&list);
+    e.m_col = column;
+    list.GetEventHandler()->ProcessEvent(e);
+  }
+  static std::vector<std::string> Column(wxListCtrl& list, int column) {
+    std::vector<std::string> out;
+    for (long i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetItemText(i, column).utf8_string());
+    return out;
+  }
+  static long ItemOf(wxListCtrl& list, const std::string& text) {
+    for (long i = 0; i < list.GetItemCount(); ++i)
+      if (list.GetItemText(i, 0).utf8_string() == text) return i;
+    return -1;
+  }
+  static void SelectOnly(wxListCtrl& list, const std::vector<std::string>& texts) {
+    for (long i = 0; i < list.GetItemCount(); ++i) {
+      const bool on = std::find(texts.begin(), texts.end(), list.GetItemText(i, 0).utf8_string()) != texts.end();
+      list.SetItemState(i, on ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
+  }
+  static std::vector<std::string> TreeTexts(wxTreeCtrl& tree) {
+    std::vector<std::string> out;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId i = tree.GetFirstChild(tree.GetRootItem(), cookie); i.IsOk();
+         i = tree.GetNextChild(tree.GetRootItem(), cookie))
+      out.push_back(tree.GetItemText(i).utf8_string());
+    return out;
+  }
+  static std::vector<std::string> LineTexts(const CTableau& t, int level = 0) {
+    std::vector<std::string> out;
+    for (int r = 0; r < t.m_rows; ++r) out.push_back(t.GetLineHeader(level, r)->m_caption);
+    return out;
+  }
+  // The words of the answers as the corpus cuts them, counted directly.
+  std::map<std::string, int> Frequencies() const {
+    std::map<std::string, int> f;
+    for (const auto& a : m_answers)
+      for (const std::string& w : TokenizeAnswer(a.text)) ++f[w];
+    return f;
+  }
+  // LibreOffice's text of an RTF file; empty when it is not installed.
+  std::string LibreOfficeText(const std::string& path) {
+    if (access("/usr/lib/libreoffice/program/swriter", X_OK) != 0 &&
+        access("/usr/lib/libreoffice/program/libswlo.so", R_OK) != 0)
+      return {};
+    const std::string out = m_dir.Path() + "lo-out";
+    platform::files::CreateFolders(out);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int nul = open("/dev/null", O_WRONLY);
+      dup2(nul, 1);
+      dup2(nul, 2);
+      const std::string profile = "-env:UserInstallation=file://" + m_dir.Path() + "lo";
+      execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", "txt:Text", "--outdir", out.c_str(),
+             path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string text;
+    std::string name = path.substr(path.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.')) + ".txt";
+    EXPECT_TRUE(platform::files::ReadFile(out + "/" + name, text)) << status;
+    return text.empty() ? std::string("(empty)") : text;
+  }
+  void Screenshot(wxWindow& window, const std::string& name) {
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 5; ++i) {
+      wxTheApp->ProcessIdle();
+      nuvtest::PumpRounds(2);
+    }
+    wxClientDC dc(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap bitmap(size);
+    {
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    }
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
+    bitmap.ConvertToImage().SaveFile(
+        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
+  }
+  // The table the engine computes again from a table's definition.
+  std::unique_ptr<CTableau> Recompute(const CTableau& table) {
+    CMoteurTraitement engine(*m_app);
+    EXPECT_EQ(engine.Run(std::make_unique<CTraitement>(*table.GetDefinition())), 1);
+    std::vector<std::unique_ptr<CTableau>> results = engine.TakeResults();
+    EXPECT_EQ(results.size(), 1u);
+    return results.empty() ? nullptr : std::move(results.front());
+  }
+  static void ExpectSameTable(const CTableau& a, const CTableau& b) {
+    EXPECT_EQ(a.m_title, b.m_title);
+    ASSERT_EQ(a.m_rows, b.m_rows);
+    ASSERT_EQ(a.m_columns, b.m_columns);
+    EXPECT_EQ(a.m_lineHeaderLevels, b.m_lineHeaderLevels);
+    EXPECT_EQ(a.m_baseTotal, b.m_baseTotal);
+    for (int l = 0; l < a.m_lineHeaderLevels; ++l) EXPECT_EQ(LineTexts(a, l), LineTexts(b, l));
+    for (int r = 0; r < a.m_rows; ++r)
+      for (int c = 0; c < a.m_columns; ++c) EXPECT_EQ(a.GetValue(r, c), b.GetValue(r, c));
+  }
+
+  std::string m_survey, m_library;
+  std::vector<test::SOuvAnswer> m_answers;
+  std::unique_ptr<CAnalyseApp> m_app;
+  CQuestionAna* m_open = nullptr;
+  CQuestionAna* m_single = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OuvWindows, DictionaryListsTheFormsAndGroupsThemIntoLemmas) {
+  auto* view = Open<COuvDictionnaireView>(32814, 5);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(5)->GetOpenDocuments().front()->GetTitle().utf8_string(),
+            "Dictionnary of '" + m_open->GetDisplayCaption() + "'");
+  wxListCtrl& list = view->List();
+  // Every form with its count, in our order of texts.
+  const std::map<std::string, int> f = Frequencies();
+  std::vector<std::string> texts;
+  for (const auto& [w, n] : f) texts.push_back(w);
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return CompareForms(a, b) < 0; });
+  EXPECT_EQ(Column(list, 0), texts);
+  for (long i = 0; i < list.GetItemCount(); ++i)
+    EXPECT_EQ(list.GetItemText(i, 1).utf8_string(), std::to_string(f.at(list.GetItemText(i, 0).utf8_string())));
+  EXPECT_NE(ItemOf(list, "\xC3\xA9" "cole"), -1);  // "L'École" gives "l", "école"
+  EXPECT_NE(ItemOf(list, "l"), -1);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvDictionnaireView::kCount))->GetLabel().utf8_string(),
+            std::to_string(texts.size()));
+
+  // By frequency, higher first.
+  ClickColumn(list, 1);
+  for (long i = 1; i < list.GetItemCount(); ++i) {
+    long a = 0, b = 0;
+    list.GetItemText(i - 1, 1).ToLong(&a);
+    list.GetItemText(i, 1).ToLong(&b);
+    EXPECT_GE(a, b);
+  }
+  ClickColumn(list, 0);
+
+  // Associate "cher" and "trop": one lemma named "cher" with both counts, its label edited.
+  SelectOnly(list, {"cher", "trop"});
+  EXPECT_TRUE(view->FindWindow(COuvDictionnaireView::kAssociate)->IsEnabled());
+  EXPECT_FALSE(view->FindWindow(COuvDictionnaireView::kDissociate)->IsEnabled());
+  Click(*view, COuvDictionnaireView::kAssociate);
+  if (list.GetEditControl()) list.EndEditLabel(true);
+  const long lemma = ItemOf(list, "cher");
+  ASSERT_NE(lemma, -1);
+  EXPECT_EQ(ItemOf(list, "trop"), -1);
+  EXPECT_EQ(list.GetItemText(lemma, 1).utf8_string(), std::to_string(f.at("cher") + f.at("trop")));
+  EXPECT_EQ(view->ListedCount(), static_cast<int>(texts.size()) - 1);
+  {
+    wxListEvent edit(wxEVT_LIST_END_LABEL_EDIT, list.GetId());
+    edit.SetEventObject(&list);
+    edit.m_itemIndex = lemma;
+    edit.m_item.SetText("price");
+    list.GetEventHandler()->ProcessEvent(edit);
+    EXPECT_TRUE(edit.IsAllowed());
+    list.SetItemText(lemma, "price");  // what the control does with an accepted edit
+    // An empty name keeps the old one.
+    wxListEvent empty(wxEVT_LIST_END_LABEL_EDIT, list.GetId());
+    empty.SetEventObject(&list);
+    empty.m_itemIndex = lemma;
+    list.GetEventHandler()->ProcessEvent(empty);
+    EXPECT_FALSE(empty.IsAllowed());
+    // A plain form's label cannot be edited.
+    wxListEvent begin(wxEVT_LIST_BEGIN_LABEL_EDIT, list.GetId());
+    begin.SetEventObject(&list);
+    begin.m_itemIndex = ItemOf(list, "prix");
+    list.GetEventHandler()->ProcessEvent(begin);
+    EXPECT_FALSE(begin.IsAllowed());
+  }
+  const auto data = static_cast<int>(list.GetItemData(lemma));
+  EXPECT_EQ(view->Doc().GetCorpus().GetForm(data)->text, "price");
+
+  // A second window on the question reads the saved lemma; the first dissociates it.
+  auto* second = Open<COuvDictionnaireView>(32814, 5);
+  ASSERT_TRUE(second && second != view);
+  Screenshot(*second, "openended-dictionary.png");
+  EXPECT_NE(ItemOf(second->List(), "price"), -1);
+  EXPECT_EQ(ItemOf(second->List(), "trop"), -1);
+  SelectOnly(list, {"price"});
+  EXPECT_TRUE(view->FindWindow(COuvDictionnaireView::kDissociate)->IsEnabled());
+  Click(*view, COuvDictionnaireView::kDissociate);
+  EXPECT_EQ(ItemOf(list, "price"), -1);
+  EXPECT_NE(ItemOf(list, "cher"), -1);
+  EXPECT_NE(ItemOf(list, "trop"), -1);
+  EXPECT_EQ(view->ListedCount(), static_cast<int>(texts.size()));
+
+  // Find is exact: capitals find nothing.
+  SelectOnly(list, {});
+  Type(*view, COuvDictionnaireView::kFindText, "Prix");
+  EXPECT_TRUE(SelectedData(list).empty());
+  Type(*view, COuvDictionnaireView::kFindText, "prix");
+  ASSERT_EQ(SelectedData(list).size(), 1u);
+  EXPECT_EQ(list.GetItemText(list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)).utf8_string(), "prix");
+
+  // The minimum frequency, with the range message outside 0 to 10000.
+  int above = 0;
+  for (const auto& [w, n] : f) above += n >= 5;
+  Type(*view, COuvDictionnaireView::kMinimum, "5");
+  EXPECT_EQ(list.GetItemCount(), above);
+  nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 10000");
+  Type(*view, COuvDictionnaireView::kMinimum, "10001");
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(list.GetItemCount(), above);
+
+  // Tool words go to the library and out of the list, unless shown.
+  Type(*view, COuvDictionnaireView::kMinimum, "1");
+  SelectOnly(list, {"le", "de"});
+  Click(*view, COuvDictionnaireView::kToolWords);
+  EXPECT_EQ(ItemOf(list, "le"), -1);
+  EXPECT_EQ(ItemOf(list, "de"), -1);
+  std::vector<std::string> library;
+  ASSERT_EQ(ReadToolWords(m_library, library), 1);
+  EXPECT_EQ(library, (std::vector<std::string>{"de", "le"}));
+  auto* check = dynamic_cast<wxCheckBox*>(view->FindWindow(COuvDictionnaireView::kShowToolWords));
+  check->SetValue(true);
+  wxCommandEvent toggle(wxEVT_CHECKBOX, COuvDictionnaireView::kShowToolWords);
+  toggle.SetEventObject(check);
+  check->GetEventHandler()->ProcessEvent(toggle);
+  EXPECT_NE(ItemOf(list, "le"), -1);
+}
+
+// The concordance of a form from the dictionary, its sorts, its Word export
+// with braces and backslashes, and the portfolio's table.
+TEST_F(OuvWindows, ConcordanceOfAFormFromTheDictionary) {
+  auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
+  ASSERT_TRUE(dictionary);
+  // Nothing selected: nothing opens.
+  SelectOnly(dictionary->List(), {});
+  Click(*dictionary, COuvDictionnaireView::kConcordance);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(LastView<COuvConcordanceView>(15), nullptr);
+  SelectOnly(dictionary->List(), {"prix"});
+  Click(*dictionary, COuvDictionnaireView::kConcordance);
+  nuvtest::PumpRounds();
+  auto* view = LastView<COuvConcordanceView>(15);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->Title(), "Concordance of 'prix'");
+  EXPECT_EQ(m_app->GetDocTemplate(15)->GetOpenDocuments().back()->GetTitle().utf8_string(), "Concordance of 'prix'");
+  // One line per occurrence, in interview order, contexts from the answer's own words.
+  std::vector<std::string> expected;
+  std::vector<int> interviews;
+  for (std::size_t i = 0; i < m_answers.size(); ++i) {
+    const std::vector<std::string> words = TokenizeAnswer(m_answers[i].text);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      if (words[w] != "prix") continue;
+      std::string left;
+      for (std::size_t k = w > 10 ? w - 10 : 0; k < w; ++k) left += words[k] + " ";
+      expected.push_back(left);
+      interviews.push_back(static_cast<int>(i) + 1);
+    }
+  }
+  wxListCtrl& list = view->List();
+  EXPECT_EQ(Column(list, 1), expected);
+  ASSERT_EQ(list.GetItemCount(), static_cast<int>(interviews.size()));
+  for (long i = 0; i < list.GetItemCount(); ++i) {
+    EXPECT_EQ(list.GetItemText(i, 0).utf8_string(), std::to_string(interviews[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(list.GetItemText(i, 2).utf8_string(), "prix");
+  }
+  // "{prix} \ trop cher" opens with the key: its left context is empty and sorts first.
+  EXPECT_EQ(list.GetItemText(0, 0).utf8_string(), "2");
+  ClickColumn(list, 3);
+  for (long i = 1; i < list.GetItemCount(); ++i)
+    EXPECT_LE(CompareForms(list.GetItemText(i - 1, 3).utf8_string(), list.GetItemText(i, 3).utf8_string()), 0);
+  ClickColumn(list, 1);
+  EXPECT_EQ(list.GetItemText(0, 1).utf8_string(), "");
+  ClickColumn(list, 0);
+  EXPECT_EQ(list.GetItemText(0, 0).utf8_string(), "2");
+
+  // The table follows the list: three line headers, no value column.
+  std::unique_ptr<CTableau> table = view->BuildTable();
+  EXPECT_EQ(table->m_title, "Concordance of 'prix'");
+  EXPECT_EQ(table->m_rows, list.GetItemCount());
+  EXPECT_EQ(table->m_columns, 0);
+  EXPECT_EQ(table->m_lineHeaderLevels, 3);
+  EXPECT_EQ(LineTexts(*table, 1), std::vector<std::string>(static_cast<std::size_t>(table->m_rows), "prix"));
+  EXPECT_EQ(table->m_baseTotal, 0);
+
+  // Word: through the file dialog; LibreOffice shows the texts as they are.
+  const std::string path = m_dir.File("concordance.rtf");
+  nuvtest::Prompter().AnswerFile({path});
+  platform::ui::SendCommand(*view, COuvConcordanceView::kExportWord);
+  ASSERT_TRUE(platform::files::FileExists(path));
+  const std::string text = LibreOfficeText(path);
+  if (!text.empty()) {
+    EXPECT_NE(text.find("Concordance of 'prix'"), std::string::npos) << text;
+    EXPECT_NE(text.find("trop cher"), std::string::npos) << text;
+  }
+  // Cancelled: nothing written.
+  nuvtest::Prompter().AnswerFile({});
+  platform::files::RemoveFile(path);
+  platform::ui::SendCommand(*view, COuvConcordanceView::kExportWord);
+  EXPECT_FALSE(platform::files::FileExists(path));
+}
+
+// Answers holding braces and backslashes reach Word as they were typed.
+TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
+  auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
+  ASSERT_TRUE(dictionary);
+  const std::string listing = m_dir.File("listing.rtf");
+  ASSERT_TRUE(ExportTable(*BuildAllAnswersTableau(*m_app, *m_open), listing));
+  const std::string path = m_dir.File("dictionary.rtf");
+  ASSERT_TRUE(dictionary->ExportWord(path));
+  const std::string text = LibreOfficeText(path);
+  if (text.empty()) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  EXPECT_NE(text.find("Dictionnary of '" + m_open->GetDisplayCaption() + "'"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xC3\xA9" "cole"), std::string::npos) << text;
+  const std::string answers = LibreOfficeText(listing);
+  EXPECT_NE(answers.find("{prix} \\ trop cher"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("L'\xC3\x89" "cole, c'est 25 euros"), std::string::npos) << answers;
+  EXPECT_EQ(answers.find("\\cell"), std::string::npos);
+}
+
+// The repeated segments: the inventory, its sorts and find, the concordance
+// of a segment, and the Word export in the list's order.
+TEST_F(OuvWindows, RepeatedSegmentsAndTheirConcordance) {
+  auto* view = Open<COuvSegmentView>(32816, 6);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(6)->GetOpenDocuments().back()->GetTitle().utf8_string(),
+            "Inventory of repeated segments '" + m_open->GetDisplayCaption() + "'");
+  wxListCtrl& list = view->List();
+  const COuvCorpus& corpus = view->Doc().GetCorpus();
+  ASSERT_GT(corpus.GetSegmentCount(), 2);
+  EXPECT_EQ(list.GetItemCount(), corpus.GetSegmentCount());
+  const long tresBon = ItemOf(list, "tr\xC3\xA8s bon");
+  ASSERT_NE(tresBon, -1);
+  int count = 0;
+  for (const auto& a : m_answers) count += a.text.find("tr\xC3\xA8s bon") != std::string::npos;
+  EXPECT_EQ(list.GetItemText(tresBon, 1).utf8_string(), std::to_string(count));
+  EXPECT_EQ(list.GetItemText(tresBon, 2).utf8_string(), "2");
+  ClickColumn(list, 2);
+  for (long i = 1; i < list.GetItemCount(); ++i) {
+    long a = 0, b = 0;
+    list.GetItemText(i - 1, 2).ToLong(&a);
+    list.GetItemText(i, 2).ToLong(&b);
+    EXPECT_GE(a, b);
+  }
+  // Find is exact; then the concordance of the found segment.
+  Type(*view, COuvSegmentView::kFindText, "Tr\xC3\xA8s bon");
+  EXPECT_TRUE(SelectedData(list).empty());
+  Click(*view, COuvSegmentView::kConcordance);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(LastView<COuvConcordanceView>(15), nullptr);
+  Type(*view, COuvSegmentView::kFindText, "tr\xC3\xA8s bon");
+  ASSERT_EQ(SelectedData(list).size(), 1u);
+  Click(*view, COuvSegmentView::kConcordance);
+  nuvtest::PumpRounds();
+  auto* concordance = LastView<COuvConcordanceView>(15);
+  ASSERT_TRUE(concordance);
+  EXPECT_EQ(concordance->Title(), "Concordance of 'tr\xC3\xA8s bon'");
+  EXPECT_EQ(concordance->List().GetItemCount(), count);
+  // The right context starts after the segment's last word.
+  for (long i = 0; i < concordance->List().GetItemCount(); ++i) {
+    const std::string right = concordance->List().GetItemText(i, 3).utf8_string();
+    EXPECT_TRUE(right.empty() || right == "trop cher ") << right;
+  }
+
+  // The minimum, with the range message beyond 9999.
+  nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 9999");
+  Type(*view, COuvSegmentView::kMinimum, "10000");
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  Type(*view, COuvSegmentView::kMinimum, "1000");
+  EXPECT_EQ(list.GetItemCount(), 0);
+  Type(*view, COuvSegmentView::kMinimum, "2");
+
+  // The table follows the segment list, not the window's sort.
+  std::unique_ptr<CTableau> table = view->BuildTable();
+  std::vector<std::string> inOrder;
+  for (int s = 0; s < corpus.GetSegmentCount(); ++s) inOrder.push_back(corpus.GetSegment(s)->text);
+  EXPECT_EQ(LineTexts(*table), inOrder);
+  const std::string path = m_dir.File("segments.rtf");
+  nuvtest::Prompter().AnswerFile({path});
+  platform::ui::SendCommand(*view, COuvSegmentView::kExportWord);
+  const std::string text = LibreOfficeText(path);
+  if (!text.empty()) EXPECT_NE(text.find("tr\xC3\xA8s bon"), std::string::npos) << text;
+}
+
+// A sub-population recounts the dictionary and the segments over its interviews.
+TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
+  std::vector<double> members(m_answers.size(), 0.0);
+  for (std::size_t i = 0; i < members.size(); i += 2) members[i] = 1;
+  m_app->SetSubPopulationMembers([&](std::int32_t code, std::vector<double>& values) {
+    if (code != 7) return false;
+    for (std::size_t i = 0; i < values.size() && i < members.size(); ++i) values[i] *= members[i];
+    return true;
+  });
+  m_app->SetModalFactory(171, [](wxWindow*, void* record) {
+    auto& choice = *static_cast<SChoiceRequest*>(record);
+    choice.id = 7;
+    choice.name = "Even";
+    return IDOK;
+  });
+  auto* view = Open<COuvDictionnaireView>(32814, 5);
+  ASSERT_TRUE(view);
+  Click(*view, COuvDictionnaireView::kSubPopulation);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvDictionnaireView::kSubPopulationName))->GetLabel(), "Even");
+  std::map<std::string, int> f;
+  for (std::size_t i = 0; i < m_answers.size(); i += 2)
+    for (const std::string& w : TokenizeAnswer(m_answers[i].text)) ++f[w];
+  wxListCtrl& list = view->List();
+  EXPECT_EQ(list.GetItemCount(), static_cast<int>(f.size()));
+  for (long i = 0; i < list.GetItemCount(); ++i)
+    EXPECT_EQ(list.GetItemText(i, 1).utf8_string(), std::to_string(f.at(list.GetItemText(i, 0).utf8_string())));
+  EXPECT_EQ(view->BuildTable()->m_baseTotal, static_cast<double>((m_answers.size() + 1) / 2));
+
+  auto* segments = Open<COuvSegmentView>(32816, 6);
+  ASSERT_TRUE(segments);
+  Click(*segments, COuvSegmentView::kSubPopulation);
+  int even = 0;
+  for (std::size_t i = 0; i < m_answers.size(); i += 2) even += m_answers[i].text.find("tr\xC3\xA8s bon") != std::string::npos;
+  const long at = ItemOf(segments->List(), "tr\xC3\xA8s bon");
+  if (even >= 2) {
+    ASSERT_NE(at, -1);
+    EXPECT_EQ(segments->List().GetItemText(at, 1).utf8_string(), std::to_string(even));
+  } else {
+    EXPECT_EQ(at, -1);
+  }
+  // A sub-population that cannot be applied is reported and changes nothing.
+  m_app->SetSubPopulationMembers({});
+  nuvtest::Prompter().AnswerMessage(IDOK, "cannot be applied");
+  Click(*view, COuvDictionnaireView::kSubPopulation);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+  EXPECT_EQ(list.GetItemCount(), static_cast<int>(f.size()));
+}
+
+// The portfolio definitions of kinds 17 to 20 computed again by the table
+// engine give the windows' tables.
+TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
+  auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
+  auto* segments = Open<COuvSegmentView>(32816, 6);
+  ASSERT_TRUE(dictionary && segments);
+  std::vector<std::unique_ptr<CTableau>> sent;
+  // The views hand the portfolio their table with its definition.
+  struct SCase {
+    const char* name;
+    std::function<void()> send;
+    std::int16_t kind;
+  };
+  ClickColumn(dictionary->List(), 1);
+  Type(*dictionary, COuvDictionnaireView::kMinimum, "3");
+  Type(*segments, COuvSegmentView::kMinimum, "3");
+  std::unique_ptr<CTableau> d = dictionary->BuildTable();
+  d->SetDefinition(MakeOuvDefinition(*m_app, kOuvDictionary, m_open, nullptr, d->m_title, {3, 0, 1}));
+  std::unique_ptr<CTableau> s = segments->BuildTable();
+  s->SetDefinition(MakeOuvDefinition(*m_app, kOuvSegments, m_open, nullptr, s->m_title, {3, -1}));
+  std::unique_ptr<CTableau> all = BuildAllAnswersTableau(*m_app, *m_open);
+  std::unique_ptr<CTableau> by = BuildAnswersByQuestionTableau(*m_app, *m_open, *m_single);
+  ASSERT_TRUE(by);
+  for (const CTableau* t : {d.get(), s.get(), all.get(), by.get()}) {
+    SCOPED_TRACE(t->m_title);
+    std::unique_ptr<CTableau> again = Recompute(*t);
+    ASSERT_TRUE(again);
+    ExpectSameTable(*t, *again);
+    EXPECT_EQ(again->GetDefinition()->m_tableKind, t->GetDefinition()->m_tableKind);
+  }
+  // The listings: every answer, then those under a response of S only.
+  int written = 0, answered = 0;
+  for (const auto& a : m_answers) {
+    written += !a.text.empty();
+    answered += !a.text.empty() && a.single >= 0;
+  }
+  EXPECT_EQ(all->m_rows, written);
+  EXPECT_EQ(all->m_baseTotal, kInterviews);
+  EXPECT_EQ(all->GetDefinition()->m_tableKind, kOuvAllAnswers);
+  // Interviews without S stand under the study's own response for them.
+  EXPECT_EQ(by->m_rows, written);
+  EXPECT_EQ(by->m_lineHeaderLevels, 2);
+  int under = 0;
+  for (int r = 0; r < by->m_rows; ++r) {
+    const auto interview = static_cast<std::size_t>(by->GetValue(r, 0)) - 1;
+    EXPECT_EQ(by->GetLineHeader(1, r)->m_caption, m_answers[interview].text);
+    const int single = m_answers[interview].single;
+    if (single >= 0) {
+      EXPECT_EQ(by->GetLineHeader(0, r)->m_caption, "S r" + std::to_string(single + 1));
+      ++under;
+    } else {
+      EXPECT_NE(by->GetLineHeader(0, r)->m_caption.rfind("S r", 0), 0u);
+    }
+  }
+  EXPECT_EQ(under, answered);
+  // The menu's listings open in table windows.
+  const std::size_t before = Frame().TableWindows().size();
+  ASSERT_TRUE(SelectInTree(m_open));
+  platform::ui::SendCommand(Frame(), kAllAnswersCommand);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before + 1);
+  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
+    static_cast<SDefinitionRequest*>(record)->column = m_single;
+    return IDOK;
+  });
+  platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);
+  nuvtest::PumpRounds();
+  EXPECT_EQ(Frame().TableWindows().size(), before + 2);
+}
