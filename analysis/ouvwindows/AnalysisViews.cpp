@@ -227,6 +227,8 @@ void COuvCorrespondanceView::Recalculate() {
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_tables[i]->m_title), kResultTable, kResultTable,
                        new CResultData(static_cast<int>(i)));
   }
+  // The lines are words: their names are shown, unlike interviews'.
+  for (const auto& map : m_run->Maps()) map->m_presentation.m_linePoints.m_labelVisible = 1;
   for (std::size_t i = 0; i < m_run->Maps().size(); ++i)
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_run->Maps()[i]->m_title), kResultMap, kResultMap,
                        new CResultData(static_cast<int>(m_tables.size() + i)));

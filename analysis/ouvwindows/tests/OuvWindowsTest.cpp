@@ -15,12 +15,14 @@
 #include <wx/stattext.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
@@ -204,8 +206,8 @@ class OuvWindows : public test::OutputTest {
       for (const std::string& w : TokenizeAnswer(a.text)) ++f[w];
     return f;
   }
-  // LibreOffice's text of an RTF file; empty when it is not installed.
-  std::string LibreOfficeText(const std::string& path) {
+  // LibreOffice's texts of RTF files, converted in one run; empty when it is not installed.
+  std::vector<std::string> LibreOfficeTexts(const std::vector<std::string>& paths) {
     if (access("/usr/lib/libreoffice/program/swriter", X_OK) != 0 &&
         access("/usr/lib/libreoffice/program/libswlo.so", R_OK) != 0)
       return {};
@@ -217,17 +219,24 @@ class OuvWindows : public test::OutputTest {
       dup2(nul, 1);
       dup2(nul, 2);
       const std::string profile = "-env:UserInstallation=file://" + m_dir.Path() + "lo";
-      execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", "txt:Text", "--outdir", out.c_str(),
-             path.c_str(), static_cast<char*>(nullptr));
+      std::vector<const char*> args{"soffice", profile.c_str(), "--headless", "--convert-to", "txt:Text", "--outdir",
+                                    out.c_str()};
+      for (const std::string& p : paths) args.push_back(p.c_str());
+      args.push_back(nullptr);
+      execvp("soffice", const_cast<char* const*>(args.data()));
       _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    std::string text;
-    std::string name = path.substr(path.rfind('/') + 1);
-    name = name.substr(0, name.rfind('.')) + ".txt";
-    EXPECT_TRUE(platform::files::ReadFile(out + "/" + name, text)) << status;
-    return text.empty() ? std::string("(empty)") : text;
+    std::vector<std::string> texts;
+    for (const std::string& path : paths) {
+      std::string name = path.substr(path.rfind('/') + 1);
+      name = name.substr(0, name.rfind('.')) + ".txt";
+      std::string text;
+      EXPECT_TRUE(platform::files::ReadFile(out + "/" + name, text)) << status << " " << name;
+      texts.push_back(text);
+    }
+    return texts;
   }
   void Screenshot(wxWindow& window, const std::string& name) {
     window.Refresh();
@@ -449,12 +458,7 @@ TEST_F(OuvWindows, ConcordanceOfAFormFromTheDictionary) {
   const std::string path = m_dir.File("concordance.rtf");
   nuvtest::Prompter().AnswerFile({path});
   platform::ui::SendCommand(*view, COuvConcordanceView::kExportWord);
-  ASSERT_TRUE(platform::files::FileExists(path));
-  const std::string text = LibreOfficeText(path);
-  if (!text.empty()) {
-    EXPECT_NE(text.find("Concordance of 'prix'"), std::string::npos) << text;
-    EXPECT_NE(text.find("trop cher"), std::string::npos) << text;
-  }
+  EXPECT_TRUE(platform::files::FileExists(path));
   // Cancelled: nothing written.
   nuvtest::Prompter().AnswerFile({});
   platform::files::RemoveFile(path);
@@ -462,22 +466,43 @@ TEST_F(OuvWindows, ConcordanceOfAFormFromTheDictionary) {
   EXPECT_FALSE(platform::files::FileExists(path));
 }
 
-// Answers holding braces and backslashes reach Word as they were typed.
+// The Word exports of the dictionary, a concordance, the segments and a
+// listing open in LibreOffice, answers with braces and backslashes shown as typed.
 TEST_F(OuvWindows, WordExportsShowBracesAndBackslashesLiterally) {
   auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
-  ASSERT_TRUE(dictionary);
-  const std::string listing = m_dir.File("listing.rtf");
-  ASSERT_TRUE(ExportTable(*BuildAllAnswersTableau(*m_app, *m_open), listing));
-  const std::string path = m_dir.File("dictionary.rtf");
-  ASSERT_TRUE(dictionary->ExportWord(path));
-  const std::string text = LibreOfficeText(path);
-  if (text.empty()) GTEST_SKIP() << "LibreOffice Writer is not installed";
-  EXPECT_NE(text.find("Dictionnary of '" + m_open->GetDisplayCaption() + "'"), std::string::npos) << text;
-  EXPECT_NE(text.find("\xC3\xA9" "cole"), std::string::npos) << text;
-  const std::string answers = LibreOfficeText(listing);
-  EXPECT_NE(answers.find("{prix} \\ trop cher"), std::string::npos) << answers;
-  EXPECT_NE(answers.find("L'\xC3\x89" "cole, c'est 25 euros"), std::string::npos) << answers;
-  EXPECT_EQ(answers.find("\\cell"), std::string::npos);
+  auto* segments = Open<COuvSegmentView>(32816, 6);
+  ASSERT_TRUE(dictionary && segments);
+  SelectOnly(dictionary->List(), {"prix"});
+  Click(*dictionary, COuvDictionnaireView::kConcordance);
+  nuvtest::PumpRounds();
+  auto* concordance = LastView<COuvConcordanceView>(15);
+  ASSERT_TRUE(concordance);
+  const std::vector<std::string> paths{m_dir.File("dictionary.rtf"), m_dir.File("concordance.rtf"),
+                                       m_dir.File("segments.rtf"), m_dir.File("listing.rtf")};
+  ASSERT_TRUE(dictionary->ExportWord(paths[0]));
+  ASSERT_TRUE(concordance->ExportWord(paths[1]));
+  ASSERT_TRUE(segments->ExportWord(paths[2]));
+  ASSERT_TRUE(ExportTable(*BuildAllAnswersTableau(*m_app, *m_open), paths[3]));
+  const std::vector<std::string> texts = LibreOfficeTexts(paths);
+  if (texts.empty()) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const struct {
+    std::size_t file;
+    std::string shown;
+  } cases[] = {
+      {0, "Dictionnary of '" + m_open->GetDisplayCaption() + "'"},
+      {0, "\xC3\xA9" "cole"},
+      {1, "Concordance of 'prix'"},
+      {1, "trop cher"},
+      {2, "Inventory of repeated segments '" + m_open->GetDisplayCaption() + "'"},
+      {2, "tr\xC3\xA8s bon"},
+      {3, "{prix} \\ trop cher"},
+      {3, "L'\xC3\x89" "cole, c'est 25 euros"},
+  };
+  for (const auto& c : cases) EXPECT_NE(texts[c.file].find(c.shown), std::string::npos) << c.shown << "\n" << texts[c.file];
+  for (const std::string& t : texts) {
+    EXPECT_EQ(t.find("\\cell"), std::string::npos);
+    EXPECT_EQ(t.find("\\u"), std::string::npos);
+  }
 }
 
 // The repeated segments: the inventory, its sorts and find, the concordance
@@ -540,8 +565,7 @@ TEST_F(OuvWindows, RepeatedSegmentsAndTheirConcordance) {
   const std::string path = m_dir.File("segments.rtf");
   nuvtest::Prompter().AnswerFile({path});
   platform::ui::SendCommand(*view, COuvSegmentView::kExportWord);
-  const std::string text = LibreOfficeText(path);
-  if (!text.empty()) EXPECT_NE(text.find("tr\xC3\xA8s bon"), std::string::npos) << text;
+  EXPECT_TRUE(platform::files::FileExists(path));
 }
 
 // A sub-population recounts the dictionary and the segments over its interviews.
@@ -660,4 +684,296 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
   platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before + 2);
+}
+
+// Specific forms and segments: the question to explain through dialog 166
+// in mode 3, one table per response, each checked against the count table.
+TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
+  int asked = -1;
+  m_app->SetModalFactory(166, [this, &asked](wxWindow*, void* record) {
+    auto& choice = *static_cast<SQuestionChoice*>(record);
+    asked = choice.mode;
+    choice.question = m_single;
+    return IDOK;
+  });
+  for (const bool segments : {false, true}) {
+    SCOPED_TRACE(segments ? "segments" : "forms");
+    auto* view = segments ? Open<COuvFormeSpecifiqueView>(32880, 8) : Open<COuvFormeSpecifiqueView>(32818, 7);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(m_app->GetDocTemplate(segments ? 8 : 7)->GetOpenDocuments().back()->GetTitle(), "Specifical forms");
+    // Without a question: the message, nothing computed.
+    nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+    Click(*view, COuvResultTreeView::kRecalculate);
+    EXPECT_TRUE(view->Results().empty());
+    Click(*view, COuvResultTreeView::kChoose);
+    EXPECT_EQ(asked, 3);
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 1 and 10000");
+    Type(*view, COuvFormeSpecifiqueView::kMinimum, "0", false);
+    Click(*view, COuvResultTreeView::kRecalculate);
+    EXPECT_TRUE(view->Results().empty());
+    Type(*view, COuvFormeSpecifiqueView::kMinimum, "2", false);
+    Type(*view, COuvResultTreeView::kCount, "3", false);
+    Click(*view, COuvResultTreeView::kRecalculate);
+    const int R = m_single->GetNbreModalite();
+    ASSERT_EQ(static_cast<int>(view->Results().size()), R);
+    EXPECT_EQ(TreeTexts(view->Tree())[0], "S r1");
+    // Direct counts by first response: the rows are the best test values above 0, occurring more than twice.
+    const COuvCorpus& corpus = view->Doc().GetCorpus();
+    std::vector<std::vector<int>> codes;
+    std::string error;
+    ASSERT_TRUE(ReadCodesAtLevel(*m_app, *m_single, *m_open, codes, error));
+    for (int r = 0; r < 3; ++r) {
+      const CTableau& t = *view->Results()[static_cast<std::size_t>(r)];
+      EXPECT_EQ(t.m_columns, 3);
+      EXPECT_LE(t.m_rows, 3);
+      EXPECT_EQ(t.GetColumnHeader(0, 0)->m_caption, "Test value");
+      EXPECT_EQ(t.m_baseTotal, kInterviews);
+      for (int k = 0; k < t.m_rows; ++k) {
+        EXPECT_GT(t.GetValue(k, 0), 0);
+        EXPECT_GT(t.GetValue(k, 2), 2);
+        if (k) EXPECT_GE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+        // The part's occurrences, counted in the answers of that response.
+        const std::string& text = t.GetLineHeader(0, k)->m_caption;
+        int part = 0;
+        for (std::size_t i = 0; i < m_answers.size(); ++i) {
+          if (codes[i].empty() || codes[i].front() != r) continue;
+          const std::vector<std::string> key = TokenizeAnswer(text), words = TokenizeAnswer(m_answers[i].text);
+          for (std::size_t at = 0; at + key.size() <= words.size(); ++at)
+            part += std::equal(key.begin(), key.end(), words.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        EXPECT_EQ(t.GetValue(k, 1), part) << text;
+      }
+    }
+    if (!segments) {
+      // Each response's own words come first.
+      EXPECT_TRUE(std::set<std::string>({"prix", "cher", "trop"}).count(LineTexts(*view->Results()[0]).at(0)));
+      EXPECT_TRUE(std::set<std::string>({"service", "rapide", "accueil"}).count(LineTexts(*view->Results()[2]).at(0)));
+    }
+    (void)corpus;
+    // A double click opens a table window; the next run closes it.
+    const std::size_t before = Frame().TableWindows().size();
+    view->OpenResult(0);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(Frame().TableWindows().size(), before + 1);
+    Click(*view, COuvResultTreeView::kRecalculate);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(Frame().TableWindows().size(), before);
+  }
+}
+
+// Characteristic answers: both criteria on the raw and lemmatised corpus
+// list, for each response, answers of interviews that gave it.
+TEST_F(OuvWindows, CharacteristicAnswersOfEachResponse) {
+  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
+    static_cast<SQuestionChoice*>(record)->question = m_single;
+    return IDOK;
+  });
+  auto* view = Open<COuvCaracteristiqueView>(32820, 9);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(9)->GetOpenDocuments().back()->GetTitle(), "Characteristical responses");
+  Click(*view, COuvResultTreeView::kChoose);
+  for (const int criterion : {COuvCaracteristiqueView::kLong, COuvCaracteristiqueView::kShort})
+    for (const int corpus : {COuvResultTreeView::kRaw, COuvResultTreeView::kLemmatised}) {
+      dynamic_cast<wxRadioButton*>(view->FindWindow(criterion))->SetValue(true);
+      dynamic_cast<wxRadioButton*>(view->FindWindow(corpus))->SetValue(true);
+      Click(*view, COuvResultTreeView::kRecalculate);
+      ASSERT_EQ(static_cast<int>(view->Results().size()), m_single->GetNbreModalite());
+      for (int r = 0; r < 3; ++r) {
+        const CTableau& t = *view->Results()[static_cast<std::size_t>(r)];
+        EXPECT_EQ(t.m_title, "S r" + std::to_string(r + 1));
+        EXPECT_EQ(t.GetColumnHeader(0, 0)->m_caption, "Distance");
+        EXPECT_EQ(t.m_rows, 5);
+        for (int k = 0; k < t.m_rows; ++k) {
+          if (k) EXPECT_LE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+          const std::string& text = t.GetLineHeader(0, k)->m_caption;
+          EXPECT_TRUE(std::any_of(m_answers.begin(), m_answers.end(), [&](const test::SOuvAnswer& a) {
+            return a.single == r && a.text == text;
+          })) << text;
+        }
+      }
+    }
+  // Zero answers asked: every table empty; beyond 10000 the range message.
+  Type(*view, COuvResultTreeView::kCount, "0", false);
+  Click(*view, COuvResultTreeView::kRecalculate);
+  for (const auto& t : view->Results()) EXPECT_EQ(t->m_rows, 0);
+  nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 10000");
+  Type(*view, COuvResultTreeView::kCount, "10001", false);
+  Click(*view, COuvResultTreeView::kRecalculate);
+  EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
+}
+
+// The correspondence analysis of chosen words: at least three, the axis
+// count through dialog 207, eight tables and one map per pair of axes.
+TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
+  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
+    auto& choice = *static_cast<SQuestionChoice*>(record);
+    EXPECT_EQ(choice.mode, 0);
+    choice.question = m_single;
+    return IDOK;
+  });
+  std::int32_t axes = 2, offered = 0;
+  m_app->SetModalFactory(207, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SAxisCountRequest*>(record);
+    offered = request.maximum;
+    request.count = axes;
+    return IDOK;
+  });
+  auto* view = Open<COuvCorrespondanceView>(32826, 10);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(10)->GetOpenDocuments().back()->GetTitle(), "Correspondence analysis");
+  // The candidates by frequency, higher first.
+  const std::vector<std::string> candidates = Column(view->Candidates(), 0);
+  EXPECT_EQ(candidates.front(), "le");
+  nuvtest::Prompter().AnswerMessage(IDOK, "You have to select a question");
+  Click(*view, COuvCorrespondanceView::kRecalculate);
+  Click(*view, COuvCorrespondanceView::kChoose);
+  SelectOnly(view->Candidates(), {"prix", "service"});
+  Click(*view, COuvCorrespondanceView::kAdd);
+  EXPECT_EQ(Column(view->Chosen(), 0), (std::vector<std::string>{"prix", "service"}));
+  nuvtest::Prompter().AnswerMessage(IDOK, "at least 3 forms");
+  Click(*view, COuvCorrespondanceView::kRecalculate);
+  EXPECT_TRUE(view->Tables().empty());
+  SelectOnly(view->Candidates(), {"qualit\xC3\xA9", "cher", "rapide", "solide"});
+  Click(*view, COuvCorrespondanceView::kAdd);
+  SelectOnly(view->Chosen(), {"solide"});
+  Click(*view, COuvCorrespondanceView::kRemove);
+  EXPECT_NE(ItemOf(view->Candidates(), "solide"), -1);
+  Click(*view, COuvCorrespondanceView::kRecalculate);
+  EXPECT_EQ(offered, m_single->GetNbreModalite() - 1);
+  const std::vector<std::string> tree = TreeTexts(view->Tree());
+  ASSERT_EQ(tree.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(tree.begin(), tree.begin() + 8),
+            (std::vector<std::string>{"Data", "Eigen values", "Lines coordinates", "Column coordinates", "Lines quality",
+                                      "Columns quality", "Lines contribution", "Columns contribution"}));
+  EXPECT_EQ(tree[8], "Mapping Axe 1 x 2");
+  // The data: occurrences of the chosen words by response, counted directly.
+  const CTableau& data = *view->Tables()[0];
+  const std::vector<std::string> words = LineTexts(data);
+  EXPECT_EQ(words, Column(view->Chosen(), 0));
+  std::vector<std::vector<int>> codes;
+  std::string error;
+  ASSERT_TRUE(ReadCodesAtLevel(*m_app, *m_single, *m_open, codes, error));
+  for (std::size_t w = 0; w < words.size(); ++w)
+    for (int r = 0; r < data.m_columns; ++r) {
+      int n = 0;
+      for (std::size_t i = 0; i < m_answers.size(); ++i)
+        if (!codes[i].empty() && codes[i].front() == r)
+          for (const std::string& t : TokenizeAnswer(m_answers[i].text)) n += t == words[w];
+      EXPECT_EQ(data.GetValue(static_cast<int>(w), r), n) << words[w] << r;
+    }
+  // The map opens in its window; three axes give three maps.
+  view->OpenResult(8);
+  nuvtest::PumpRounds();
+  CMappingView* map = nullptr;
+  for (wxDocument* d : m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments())
+    if (wxView* v = d->GetFirstView()) map = dynamic_cast<CMappingView*>(v->GetFrame());
+  ASSERT_TRUE(map);
+  Screenshot(*map, "openended-correspondence.png");
+  if (m_single->GetNbreModalite() > 3) {
+    axes = 3;
+    Click(*view, COuvCorrespondanceView::kRecalculate);
+    nuvtest::PumpRounds();
+    const std::vector<std::string> again = TreeTexts(view->Tree());
+    EXPECT_EQ(std::vector<std::string>(again.end() - 3, again.end()),
+              (std::vector<std::string>{"Mapping Axe 1 x 2", "Mapping Axe 1 x 3", "Mapping Axe 2 x 3"}));
+  }
+  // Closing the window closes its maps first.
+  m_app->GetDocTemplate(10)->GetOpenDocuments().back()->Close();
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments().empty());
+}
+
+// The typology of answers: the words through dialog 206, the group count
+// checked, the result tables, and the partition saved as a question that
+// reads back.
+TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
+  std::vector<std::string> active{"prix", "cher", "qualit\xC3\xA9", "solide", "service", "rapide"};
+  m_app->SetModalFactory(206, [&](wxWindow*, void* record) {
+    auto& request = *static_cast<SOuvFormSelection*>(record);
+    request.active->clear();
+    for (const std::string& w : active) {
+      int index = -1;
+      EXPECT_TRUE(request.corpus->FindFormByText(w, index)) << w;
+      request.active->push_back(index);
+    }
+    int index = -1;
+    EXPECT_TRUE(request.corpus->FindFormByText("accueil", index));
+    request.illustrative->assign(1, index);
+    return IDOK;
+  });
+  auto* view = Open<COuvTypologieView>(32881, 19);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(m_app->GetDocTemplate(19)->GetOpenDocuments().back()->GetTitle(), "Typology");
+  Click(*view, COuvTypologieView::kGenerate);  // before any run: nothing
+  Click(*view, COuvTypologieView::kForms);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kActiveCount))->GetLabel(), "6");
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kIllustrativeCount))->GetLabel(), "1");
+  for (const char* groups : {"1", "0", "x"}) {
+    nuvtest::Prompter().AnswerMessage(IDOK, "between 2 and");
+    Type(*view, COuvTypologieView::kGroups, groups, false);
+    Click(*view, COuvTypologieView::kRecalculate);
+    EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty()) << groups;
+    EXPECT_TRUE(view->Tables().empty());
+  }
+  Type(*view, COuvTypologieView::kGroups, "3", false);
+  Click(*view, COuvTypologieView::kRecalculate);
+  EXPECT_EQ(TreeTexts(view->Tree()),
+            (std::vector<std::string>{"Group results", "Results by interview", "Group 1", "Group 2", "Group 3"}));
+  const std::vector<std::int32_t> partition = view->Partition();
+  ASSERT_EQ(partition.size(), m_answers.size());
+  // The group tables describe the seven words; their bases are the groups' sizes.
+  int total = 0;
+  for (int g = 1; g <= 3; ++g) {
+    const CTableau& t = *view->Tables()[static_cast<std::size_t>(g + 1)];
+    EXPECT_EQ(t.m_rows, 7);
+    EXPECT_EQ(LineTexts(t).back(), "accueil");
+    EXPECT_EQ(t.m_baseTotal, std::count(partition.begin(), partition.end(), g));
+    total += static_cast<int>(t.m_baseTotal);
+  }
+  EXPECT_EQ(total, kInterviews);
+  const CTableau& byInterview = *view->Tables()[1];
+  EXPECT_EQ(byInterview.m_rows, kInterviews);
+  for (int i = 0; i < kInterviews; ++i) EXPECT_EQ(byInterview.GetValue(i, 0), partition[static_cast<std::size_t>(i)]);
+  // Interviews holding no active word share one group.
+  std::set<std::int32_t> empty;
+  for (std::size_t i = 0; i < m_answers.size(); ++i) {
+    const std::vector<std::string> w = TokenizeAnswer(m_answers[i].text);
+    if (std::none_of(w.begin(), w.end(), [&](const std::string& x) {
+          return std::find(active.begin(), active.end(), x) != active.end();
+        }))
+      empty.insert(partition[i]);
+  }
+  EXPECT_EQ(empty.size(), 1u);
+
+  // Generate: a name in use is refused, then the question reads back with the partition.
+  auto& prompter = nuvtest::Prompter();
+  const int questions = m_app->GetQuestionCount();
+  for (const std::string name : {m_single->GetShortcut(), std::string("Words3")}) {
+    prompter.AnswerDialog(
+        [name](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, name);
+          user.Key(WXK_RETURN);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CInputDlg::IDD);
+    if (name != "Words3") prompter.AnswerMessage(IDOK, "already used");
+  }
+  Click(*view, COuvTypologieView::kGenerate);
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(prompter.PendingAnswers().empty());
+  // The chapter and the question.
+  ASSERT_EQ(m_app->GetQuestionCount(), questions + 2);
+  CQuestionAna* generated = m_app->FindQuestionByName("Words3");
+  ASSERT_TRUE(generated);
+  EXPECT_EQ(generated->GetNbreModalite(), 3 + 1);  // the groups and the don't-know response
+  std::vector<std::vector<int>> codes;
+  std::string error;
+  ASSERT_TRUE(ReadCodesAtLevel(*m_app, *generated, *m_open, codes, error)) << error;
+  ASSERT_EQ(codes.size(), partition.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    ASSERT_FALSE(codes[i].empty()) << i;
+    EXPECT_EQ(codes[i].front(), partition[i] - 1) << i;
+  }
 }
