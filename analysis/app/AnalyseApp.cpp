@@ -20,6 +20,8 @@
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
 #include "analysis/compute/MoteurTraitement.h"
+#include "analysis/ouvwindows/AnalysisViews.h"
+#include "analysis/ouvwindows/OuvDialogs.h"
 #include "analysis/ouvwindows/OuvDocuments.h"
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/data/AnalysisTables.h"
@@ -116,6 +118,16 @@ void CAnalyseApp::CreateDocTemplates() {
   SetOpenEndedFactories([this](int number) { return GetDocTemplate(number); }, *this,
                         [this] { return OpenEndedServices(); },
                         [this](const void* owner) { CloseResultWindowsOf(owner); });
+  // The open-ended dialogs; a test may put its own answer in their place.
+  SetModalFactory(COuvFormSelectionDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SOuvFormSelection*>(record);
+    COuvFormSelectionDlg dialog(parent, *r.corpus, *r.active, *r.illustrative);
+    return dialog.DoModal();
+  });
+  SetModalFactory(COuvToolWordsDlg::IDD, [this](wxWindow* parent, void*) {
+    COuvToolWordsDlg dialog(parent, GetLibraryPath());
+    return dialog.DoModal();
+  });
 }
 
 SOuvServices CAnalyseApp::OpenEndedServices() {

@@ -38,6 +38,7 @@
 #include "analysis/ouvwindows/AnalysisViews.h"
 #include "analysis/ouvwindows/ConcordanceView.h"
 #include "analysis/ouvwindows/DictionnaireView.h"
+#include "analysis/ouvwindows/OuvDialogs.h"
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/ouvwindows/ResultViews.h"
 #include "analysis/ouvwindows/SegmentView.h"
@@ -352,7 +353,7 @@ TEST_F(OuvWindows, DictionaryListsTheFormsAndGroupsThemIntoLemmas) {
   // A second window on the question reads the saved lemma; the first dissociates it.
   auto* second = Open<COuvDictionnaireView>(32814, 5);
   ASSERT_TRUE(second && second != view);
-  Screenshot(*second, "openended-dictionary.png");
+  Screenshot(*second, "zizuzoz-dictionary.png");
   EXPECT_NE(ItemOf(second->List(), "price"), -1);
   EXPECT_EQ(ItemOf(second->List(), "trop"), -1);
   SelectOnly(list, {"price"});
@@ -444,6 +445,7 @@ TEST_F(OuvWindows, ConcordanceOfAFormFromTheDictionary) {
   EXPECT_EQ(list.GetItemText(0, 1).utf8_string(), "");
   ClickColumn(list, 0);
   EXPECT_EQ(list.GetItemText(0, 0).utf8_string(), "2");
+  Screenshot(*view, "check-concordance.png");
 
   // The table follows the list: three line headers, no value column.
   std::unique_ptr<CTableau> table = view->BuildTable();
@@ -548,6 +550,7 @@ TEST_F(OuvWindows, RepeatedSegmentsAndTheirConcordance) {
     const std::string right = concordance->List().GetItemText(i, 3).utf8_string();
     EXPECT_TRUE(right.empty() || right == "trop cher ") << right;
   }
+  Screenshot(*view, "check-segments.png");
 
   // The minimum, with the range message beyond 9999.
   nuvtest::Prompter().AnswerMessage(IDOK, "between 0 and 9999");
@@ -715,6 +718,7 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
     Type(*view, COuvResultTreeView::kCount, "3", false);
     Click(*view, COuvResultTreeView::kRecalculate);
     const int R = m_single->GetNbreModalite();
+    Screenshot(*view, segments ? "check-specific-segments.png" : "check-specific-forms.png");
     ASSERT_EQ(static_cast<int>(view->Results().size()), R);
     EXPECT_EQ(TreeTexts(view->Tree())[0], "S r1");
     // Direct counts by first response: the rows are the best test values above 0, occurring more than twice.
@@ -846,6 +850,7 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
             (std::vector<std::string>{"Data", "Eigen values", "Lines coordinates", "Column coordinates", "Lines quality",
                                       "Columns quality", "Lines contribution", "Columns contribution"}));
   EXPECT_EQ(tree[8], "Mapping Axe 1 x 2");
+  Screenshot(*view, "check-correspondence.png");
   // The data: occurrences of the chosen words by response, counted directly.
   const CTableau& data = *view->Tables()[0];
   const std::vector<std::string> words = LineTexts(data);
@@ -868,7 +873,7 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
   for (wxDocument* d : m_app->GetDocTemplate(CAnalyseApp::kMapTemplate)->GetOpenDocuments())
     if (wxView* v = d->GetFirstView()) map = dynamic_cast<CMappingView*>(v->GetFrame());
   ASSERT_TRUE(map);
-  Screenshot(*map, "openended-correspondence.png");
+  Screenshot(*map, "zizuzoz-correspondence-map.png");
   if (m_single->GetNbreModalite() > 3) {
     axes = 3;
     Click(*view, COuvCorrespondanceView::kRecalculate);
@@ -919,6 +924,7 @@ TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
   Click(*view, COuvTypologieView::kRecalculate);
   EXPECT_EQ(TreeTexts(view->Tree()),
             (std::vector<std::string>{"Group results", "Results by interview", "Group 1", "Group 2", "Group 3"}));
+  Screenshot(*view, "check-typology.png");
   const std::vector<std::int32_t> partition = view->Partition();
   ASSERT_EQ(partition.size(), m_answers.size());
   // The group tables describe the seven words; their bases are the groups' sizes.
@@ -976,4 +982,109 @@ TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
     ASSERT_FALSE(codes[i].empty()) << i;
     EXPECT_EQ(codes[i].front(), partition[i] - 1) << i;
   }
+}
+
+// Dialog 206 offers the words used twice or more, moves them between its
+// three lists and gives back the active and illustrative words.
+TEST_F(OuvWindows, FormSelectionDialogChoosesTheTypologysWords) {
+  ASSERT_EQ(UpdateToolWords(m_library, {"le"}, {}), 1);
+  auto* view = Open<COuvTypologieView>(32881, 19);
+  ASSERT_TRUE(view);
+  auto& prompter = nuvtest::Prompter();
+  std::vector<std::string> offered, active, inactive;
+  prompter.AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<COuvFormSelectionDlg&>(user.Dialog());
+        offered = Column(dialog.List(COuvFormSelectionDlg::IDC_FORMS), 0);
+        // Everything to the middle, the tool words back, then two words to the right.
+        user.Click(COuvFormSelectionDlg::IDC_ALL_TO_ACTIVE);
+        EXPECT_EQ(dialog.List(COuvFormSelectionDlg::IDC_FORMS).GetItemCount(), 0);
+        user.Click(COuvFormSelectionDlg::IDC_ACTIVE_TOOL_WORDS);
+        EXPECT_EQ(Column(dialog.List(COuvFormSelectionDlg::IDC_FORMS), 0), std::vector<std::string>{"le"});
+        SelectOnly(dialog.List(COuvFormSelectionDlg::IDC_ACTIVE), {"accueil", "service"});
+        user.Click(COuvFormSelectionDlg::IDC_TO_INACTIVE);
+        active = Column(dialog.List(COuvFormSelectionDlg::IDC_ACTIVE), 0);
+        Screenshot(*dialog.GetSafeHwnd(), "check-form-selection.png");
+        inactive = Column(dialog.List(COuvFormSelectionDlg::IDC_INACTIVE), 0);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      COuvFormSelectionDlg::IDD);
+  Click(*view, COuvTypologieView::kForms);
+  EXPECT_TRUE(prompter.PendingAnswers().empty());
+  // Frequency 1 is never offered; the list runs by frequency, higher first.
+  const std::map<std::string, int> f = Frequencies();
+  for (const auto& [w, n] : f)
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), w), n >= 2 ? 1 : 0) << w;
+  for (std::size_t i = 1; i < offered.size(); ++i) EXPECT_GE(f.at(offered[i - 1]), f.at(offered[i]));
+  EXPECT_EQ(inactive, (std::vector<std::string>{"service", "accueil"}));
+  EXPECT_EQ(active.size(), offered.size() - 3);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kActiveCount))->GetLabel().utf8_string(),
+            std::to_string(active.size()));
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kIllustrativeCount))->GetLabel(), "2");
+  // Cancel changes nothing.
+  prompter.AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(COuvFormSelectionDlg::IDC_ALL_BACK);
+        user.Click(IDCANCEL);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      COuvFormSelectionDlg::IDD);
+  Click(*view, COuvTypologieView::kForms);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvTypologieView::kIllustrativeCount))->GetLabel(), "2");
+}
+
+// The tool-word library from the main frame: a word added and removed again
+// leaves the library as it was; a word of the library removed goes on OK.
+TEST_F(OuvWindows, ToolWordLibraryDialog) {
+  ASSERT_EQ(UpdateToolWords(m_library, {"de", "le"}, {}), 1);
+  auto& prompter = nuvtest::Prompter();
+  auto answerWord = [&prompter](const std::string& word) {
+    prompter.AnswerDialog(
+        [word](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          user.Dialog().SetDlgItemText(CInputDlg::IDC_VALUE, word);
+          user.Key(WXK_RETURN);
+          EXPECT_TRUE(user.WaitClosed());
+        },
+        CInputDlg::IDD);
+  };
+  prompter.AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<COuvToolWordsDlg&>(user.Dialog());
+        EXPECT_EQ(Column(dialog.List(), 0), (std::vector<std::string>{"de", "le"}));
+        answerWord("Pour");
+        user.Click(COuvToolWordsDlg::IDC_ADD);
+        answerWord("de");  // already listed: only selected
+        user.Click(COuvToolWordsDlg::IDC_ADD);
+        EXPECT_EQ(Column(dialog.List(), 0), (std::vector<std::string>{"de", "le", "pour"}));
+        Screenshot(*dialog.GetSafeHwnd(), "check-tool-words.png");
+        EXPECT_EQ(SelectedData(dialog.List()).size(), 2u);
+        // "pour" added then removed; "de" removed; "No" first keeps both.
+        SelectOnly(dialog.List(), {"pour", "de"});
+        prompter.AnswerMessage(IDNO, "remove these word");
+        user.Click(COuvToolWordsDlg::IDC_REMOVE);
+        EXPECT_EQ(dialog.List().GetItemCount(), 3);
+        prompter.AnswerMessage(IDYES, "remove these word");
+        user.Click(COuvToolWordsDlg::IDC_REMOVE);
+        EXPECT_EQ(Column(dialog.List(), 0), std::vector<std::string>{"le"});
+        EXPECT_TRUE(dialog.Added().empty());
+        EXPECT_EQ(dialog.Removed(), std::vector<std::string>{"de"});
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      COuvToolWordsDlg::IDD);
+  platform::ui::SendCommand(Frame(), 32858);
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(prompter.PendingAnswers().empty());
+  std::vector<std::string> library;
+  ASSERT_EQ(ReadToolWords(m_library, library), 1);
+  EXPECT_EQ(library, std::vector<std::string>{"le"});
 }
