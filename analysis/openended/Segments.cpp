@@ -158,8 +158,10 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       std::vector<std::int32_t>().swap(positions[f]);
       std::vector<std::int32_t>().swap(answers[f]);
     }
-    // A shorter candidate that only ever starts the longer one goes.
-    for (std::size_t i = 0; i < cand.size(); ++i) {
+    // A shorter candidate that only ever starts the longer one goes. Grouping
+    // has already left such prefixes out; comparing every pair of a frequent
+    // form's candidates would cost their square.
+    for (std::size_t i = 0; m_pairwise && i < cand.size(); ++i) {
       for (std::size_t j = i + 1; j < cand.size();) {
         COuvSegment* a = cand[i].get();
         COuvSegment* b = cand[j].get();

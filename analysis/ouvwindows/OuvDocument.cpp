@@ -29,10 +29,10 @@ std::unique_ptr<COuvDictionnaireDoc> COuvDictionnaireDoc::Open(CEtude& study, CQ
     return nullptr;
   }
   COuvSource source;
-  // A corpus that cannot be read stays empty: the windows show empty lists.
-  if (!MakeOuvSource(study, *question, source, error)) source.answers.clear();
+  // Answers that cannot be read leave the corpus empty and its files as they are.
+  const bool read = MakeOuvSource(study, *question, source, error);
   auto corpus = std::make_unique<COuvCorpus>(std::move(source));
-  corpus->Open();
+  if (read) corpus->Open();
   auto doc = std::unique_ptr<COuvDictionnaireDoc>(new COuvDictionnaireDoc(study, *question, std::move(corpus)));
   doc->m_title = DictionaryTitle(*question);
   return doc;
