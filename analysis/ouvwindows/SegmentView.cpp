@@ -164,7 +164,10 @@ bool COuvSegmentView::ExportWord(const std::string& path) {
 }
 
 void COuvSegmentView::SendToPortfolio() {
-  std::unique_ptr<CTableau> table = BuildTable();
+  // In the window's order, as the portfolio computes it again from the definition.
+  std::unique_ptr<CTableau> table = MakeOuvTableau(
+      &m_doc->GetStudy(),
+      m_doc->GetCorpus().BuildSegmentTable(m_minimum, m_sortColumn, m_doc->GetQuestion().GetDisplayCaption()));
   table->SetDefinition(MakeOuvDefinition(m_doc->GetStudy(), kOuvSegments, &m_doc->GetQuestion(), nullptr,
                                          table->m_title, {m_minimum, m_sortColumn}));
   if (m_services.sendToPortfolio) m_services.sendToPortfolio(*table);

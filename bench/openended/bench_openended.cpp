@@ -97,6 +97,7 @@ void BM_DictionaryTable(benchmark::State& state) {
 void BM_Segments(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Opened().BuildSegments());
   state.SetItemsProcessed(state.iterations() * Data().words);
+  state.counters["segments"] = Opened().GetSegmentCount();
 }
 
 void BM_CountTestValuesRanks(benchmark::State& state) {

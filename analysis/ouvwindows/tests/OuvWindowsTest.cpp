@@ -622,23 +622,39 @@ TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
 // The portfolio definitions of kinds 17 to 20 computed again by the table
 // engine give the windows' tables.
 TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
-  auto* dictionary = Open<COuvDictionnaireView>(32814, 5);
-  auto* segments = Open<COuvSegmentView>(32816, 6);
-  ASSERT_TRUE(dictionary && segments);
+  // The windows hand the portfolio their table with its definition (caught here).
   std::vector<std::unique_ptr<CTableau>> sent;
-  // The views hand the portfolio their table with its definition.
-  struct SCase {
-    const char* name;
-    std::function<void()> send;
-    std::int16_t kind;
-  };
+  SOuvServices services;
+  services.sendToPortfolio = [&sent](const CTableau& t) { sent.push_back(std::make_unique<CTableau>(t)); };
+  std::string error;
+  auto* dictionary = new COuvDictionnaireView(&Frame(), COuvDictionnaireDoc::Open(*m_app, m_open, error), services);
+  auto* segments = new COuvSegmentView(&Frame(), COuvDictionnaireDoc::Open(*m_app, m_open, error), services);
   ClickColumn(dictionary->List(), 1);
   Type(*dictionary, COuvDictionnaireView::kMinimum, "3");
   Type(*segments, COuvSegmentView::kMinimum, "3");
-  std::unique_ptr<CTableau> d = dictionary->BuildTable();
-  d->SetDefinition(MakeOuvDefinition(*m_app, kOuvDictionary, m_open, nullptr, d->m_title, {3, 0, 1}));
-  std::unique_ptr<CTableau> s = segments->BuildTable();
-  s->SetDefinition(MakeOuvDefinition(*m_app, kOuvSegments, m_open, nullptr, s->m_title, {3, -1}));
+  platform::ui::SendCommand(*dictionary, COuvDictionnaireView::kSendToPortfolio);
+  platform::ui::SendCommand(*segments, COuvSegmentView::kSendToPortfolio);
+  ASSERT_EQ(sent.size(), 2u);
+  std::unique_ptr<CTableau> d = std::move(sent[0]), s = std::move(sent[1]);
+  EXPECT_EQ(LineTexts(*d), LineTexts(*dictionary->BuildTable()));
+  EXPECT_EQ(LineTexts(*s), Column(segments->List(), 0));
+  const struct {
+    const CTableau* table;
+    std::int16_t kind, subKind;
+    std::vector<std::int32_t> values;
+  } sentCases[] = {{d.get(), kOuvDictionary, 4, {3, 0, 1}}, {s.get(), kOuvSegments, 4, {3, 0}}};
+  for (const auto& c : sentCases) {
+    const CTraitement& definition = *c.table->GetDefinition();
+    EXPECT_EQ(definition.m_tableKind, c.kind);
+    EXPECT_EQ(definition.m_lineKind, 6);
+    EXPECT_EQ(definition.m_columnKind, c.subKind);
+    EXPECT_EQ(definition.GetQuestion(0), m_open);
+    std::vector<std::int32_t> values;
+    for (const auto& calc : definition.m_calculations) values.push_back(calc->m_code);
+    EXPECT_EQ(values, c.values);
+  }
+  dictionary->Destroy();
+  segments->Destroy();
   std::unique_ptr<CTableau> all = BuildAllAnswersTableau(*m_app, *m_open);
   std::unique_ptr<CTableau> by = BuildAnswersByQuestionTableau(*m_app, *m_open, *m_single);
   ASSERT_TRUE(by);
