@@ -19,6 +19,7 @@
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/ouvwindows/AnalysisViews.h"
 #include "analysis/ouvwindows/OuvDialogs.h"
@@ -136,9 +137,18 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
   services.showMapping = [this](CMapping* map) { ShowMapping(map); };
   services.openConcordance = [this](const COuvConcordanceParam& request) { OpenConcordance(request); };
   services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); };
-  // Sub-populations are not computed here yet: the restriction fails unless someone says who belongs.
+  // The members of a sub-population as the table engine's loader gives them.
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
-    return m_subPopulationMembers && m_subPopulationMembers(code, values);
+    if (m_subPopulationMembers) return m_subPopulationMembers(code, values);
+    CLecteurDonnees loader(*this);
+    CVecteurPoids* weights = nullptr;
+    std::string error;
+    if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (static_cast<std::int32_t>(i) >= weights->GetSize() || !(weights->GetAt(static_cast<std::int32_t>(i)) > 0))
+        values[i] = 0;
+    loader.ReleaseWeights(0, code, -1, weights);
+    return true;
   };
   return services;
 }

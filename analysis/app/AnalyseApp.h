@@ -100,7 +100,7 @@ class CAnalyseApp : public CEtude {
   // The answer listings (32856 and 32857) in table windows.
   void ShowAllAnswers(CQuestionAna& open);
   void ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other);
-  // Until sub-populations are computed here, who says which interviews belong to one.
+  // Who says which interviews belong to a sub-population, in place of the loader (tests).
   using SubPopulationMembers = std::function<bool(std::int32_t code, std::vector<double>& values)>;
   void SetSubPopulationMembers(SubPopulationMembers members) { m_subPopulationMembers = std::move(members); }
 

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <charconv>
+#include <cstdio>
 
 #include "analysis/mvresults/MvStrings.h"
 #include "analysis/ouvwindows/OuvStudy.h"

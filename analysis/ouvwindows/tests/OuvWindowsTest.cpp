@@ -751,7 +751,9 @@ TEST_F(OuvWindows, SpecificFormsAndSegmentsByResponse) {
       for (int k = 0; k < t.m_rows; ++k) {
         EXPECT_GT(t.GetValue(k, 0), 0);
         EXPECT_GT(t.GetValue(k, 2), 2);
-        if (k) EXPECT_GE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+        if (k) {
+          EXPECT_GE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+        }
         // The part's occurrences, counted in the answers of that response.
         const std::string& text = t.GetLineHeader(0, k)->m_caption;
         int part = 0;
@@ -804,7 +806,9 @@ TEST_F(OuvWindows, CharacteristicAnswersOfEachResponse) {
         EXPECT_EQ(t.GetColumnHeader(0, 0)->m_caption, "Distance");
         EXPECT_EQ(t.m_rows, 5);
         for (int k = 0; k < t.m_rows; ++k) {
-          if (k) EXPECT_LE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+          if (k) {
+            EXPECT_LE(t.GetValue(k - 1, 0), t.GetValue(k, 0));
+          }
           const std::string& text = t.GetLineHeader(0, k)->m_caption;
           EXPECT_TRUE(std::any_of(m_answers.begin(), m_answers.end(), [&](const test::SOuvAnswer& a) {
             return a.single == r && a.text == text;
@@ -970,7 +974,7 @@ TEST_F(OuvWindows, TypologyOfAnswersSavedAsAQuestion) {
   // Generate: a name in use is refused, then the question reads back with the partition.
   auto& prompter = nuvtest::Prompter();
   const int questions = m_app->GetQuestionCount();
-  for (const std::string name : {m_single->GetShortcut(), std::string("Words3")}) {
+  for (const std::string& name : {m_single->GetShortcut(), std::string("Words3")}) {
     prompter.AnswerDialog(
         [name](platform::ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
