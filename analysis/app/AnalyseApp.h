@@ -97,6 +97,8 @@ class CAnalyseApp : public CEtude {
   // the command is not one of them or the question is not open-ended.
   wxWindow* OpenOpenEndedWindow(unsigned command, CQuestionAna* question);
   wxWindow* OpenConcordance(const COuvConcordanceParam& request);
+  wxWindow* OpenDictionary(CQuestionAna* open) { return OpenOpenEndedWindow(32814, open); }
+  wxWindow* OpenCharacteristicAnswers(CQuestionAna* open) { return OpenOpenEndedWindow(32820, open); }
   // The answer listings (32856 and 32857) in table windows.
   void ShowAllAnswers(CQuestionAna& open);
   void ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other);

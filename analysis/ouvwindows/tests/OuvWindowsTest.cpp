@@ -617,6 +617,16 @@ TEST_F(OuvWindows, SubPopulationRestrictsTheCounts) {
   Click(*view, COuvDictionnaireView::kSubPopulation);
   EXPECT_TRUE(nuvtest::Prompter().PendingAnswers().empty());
   EXPECT_EQ(list.GetItemCount(), static_cast<int>(f.size()));
+  // "&Read" builds the corpus again over every interview, without its lemmas.
+  SelectOnly(list, {"prix", "cher"});
+  Click(*view, COuvDictionnaireView::kAssociate);
+  if (list.GetEditControl()) list.EndEditLabel(true);
+  Click(*view, COuvDictionnaireView::kRead);
+  EXPECT_EQ(dynamic_cast<wxStaticText*>(view->FindWindow(COuvDictionnaireView::kSubPopulationName))->GetLabel(),
+            "All interviews");
+  EXPECT_EQ(Column(list, 0).size(), Frequencies().size());
+  EXPECT_NE(ItemOf(list, "prix"), -1);
+  EXPECT_EQ(list.GetItemText(ItemOf(list, "prix"), 1).utf8_string(), std::to_string(Frequencies().at("prix")));
 }
 
 // The portfolio definitions of kinds 17 to 20 computed again by the table
