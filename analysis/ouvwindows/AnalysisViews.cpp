@@ -222,6 +222,13 @@ void COuvCorrespondanceView::Recalculate() {
   for (unsigned title : {63970u, 63971u, 63974u, 63972u, 63975u, 63973u, 63976u})
     for (const auto& t : m_run->Tables())
       if (t->m_title == Str(title)) m_tables.push_back(std::make_unique<CTableau>(*t));
+  // Shares are percentages: the eigenvalues' information and every quality and contribution.
+  for (std::size_t i = 1; i < m_tables.size(); ++i) {
+    CTableau& t = *m_tables[i];
+    const bool shares = t.m_title != Str(63971) && t.m_title != Str(63974);
+    for (std::int32_t c = 0; c < t.m_columns && shares; ++c)
+      if (t.m_title != Str(63970) || c > 0) t.SetCodeAt(c, 1);
+  }
   for (std::size_t i = 0; i < m_tables.size(); ++i) {
     m_tables[i]->m_baseTotal = m_doc->GetStudy().GetInterviewCount();
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(m_tables[i]->m_title), kResultTable, kResultTable,

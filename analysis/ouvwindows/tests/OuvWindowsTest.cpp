@@ -880,6 +880,14 @@ TEST_F(OuvWindows, CorrespondenceAnalysisOfWords) {
             (std::vector<std::string>{"Data", "Eigen values", "Lines coordinates", "Column coordinates", "Lines quality",
                                       "Columns quality", "Lines contribution", "Columns contribution"}));
   EXPECT_EQ(tree[8], "Mapping Axe 1 x 2");
+  // Cell codes: counts, then values and percentages.
+  const std::vector<std::vector<std::int16_t>> cellCodes{{0}, {2, 1, 1}, {2}, {2}, {1}, {1}, {1}, {1}};
+  for (std::size_t t = 0; t < cellCodes.size(); ++t) {
+    const std::vector<std::int16_t>& want = cellCodes[t];
+    for (int c = 0; c < view->Tables()[t]->m_columns; ++c)
+      EXPECT_EQ(view->Tables()[t]->GetCode(0, c), want[std::min(static_cast<std::size_t>(c), want.size() - 1)])
+          << tree[t] << " " << c;
+  }
   Screenshot(*view, "check-correspondence.png");
   // The data: occurrences of the chosen words by response, counted directly.
   const CTableau& data = *view->Tables()[0];
