@@ -19,7 +19,12 @@
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/compute/LecteurDonnees.h"
 #include "analysis/compute/MoteurTraitement.h"
+#include "analysis/ouvwindows/AnalysisViews.h"
+#include "analysis/ouvwindows/OuvDialogs.h"
+#include "analysis/ouvwindows/OuvDocuments.h"
+#include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/ObjetsEtude.h"
@@ -111,6 +116,59 @@ void CAnalyseApp::CreateDocTemplates() {
         return view;
       });
   CreateAnalysisTemplates();
+  SetOpenEndedFactories([this](int number) { return GetDocTemplate(number); }, *this,
+                        [this] { return OpenEndedServices(); },
+                        [this](const void* owner) { CloseResultWindowsOf(owner); });
+  // The open-ended dialogs; a test may put its own answer in their place.
+  SetModalFactory(COuvFormSelectionDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SOuvFormSelection*>(record);
+    COuvFormSelectionDlg dialog(parent, *r.corpus, *r.active, *r.illustrative);
+    return dialog.DoModal();
+  });
+  SetModalFactory(COuvToolWordsDlg::IDD, [this](wxWindow* parent, void*) {
+    COuvToolWordsDlg dialog(parent, GetLibraryPath());
+    return dialog.DoModal();
+  });
+}
+
+SOuvServices CAnalyseApp::OpenEndedServices() {
+  SOuvServices services;
+  static_cast<SViewServices&>(services) = Services();
+  services.showMapping = [this](CMapping* map) { ShowMapping(map); };
+  services.openConcordance = [this](const COuvConcordanceParam& request) { OpenConcordance(request); };
+  services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); };
+  // The members of a sub-population as the table engine's loader gives them.
+  services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
+    if (m_subPopulationMembers) return m_subPopulationMembers(code, values);
+    CLecteurDonnees loader(*this);
+    CVecteurPoids* weights = nullptr;
+    std::string error;
+    if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (static_cast<std::int32_t>(i) >= weights->GetSize() || !(weights->GetAt(static_cast<std::int32_t>(i)) > 0))
+        values[i] = 0;
+    loader.ReleaseWeights(0, code, -1, weights);
+    return true;
+  };
+  return services;
+}
+
+wxWindow* CAnalyseApp::OpenOpenEndedWindow(unsigned command, CQuestionAna* question) {
+  const int number = OpenEndedTemplateOf(command);
+  platform::ui::CMultiDocTemplate* t = number ? GetDocTemplate(number) : nullptr;
+  return t && question ? zizuzoz::OpenOpenEndedWindow(*t, question) : nullptr;
+}
+
+wxWindow* CAnalyseApp::OpenConcordance(const COuvConcordanceParam& request) {
+  platform::ui::CMultiDocTemplate* t = GetDocTemplate(15);
+  return t ? OpenConcordanceWindow(*t, request) : nullptr;
+}
+
+void CAnalyseApp::ShowAllAnswers(CQuestionAna& open) { ShowTableau(BuildAllAnswersTableau(*this, open)); }
+
+void CAnalyseApp::ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other) {
+  // Nothing is shown when either question cannot be read.
+  if (std::unique_ptr<CTableau> table = BuildAnswersByQuestionTableau(*this, open, other)) ShowTableau(std::move(table));
 }
 
 SViewServices CAnalyseApp::Services() {
@@ -296,6 +354,7 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   platform::profile::SetRegistryKey("Quorlen");
   m_versionInfo.Read();
   CreateDocTemplates();
+  RegisterOpenEndedTables();
   if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);

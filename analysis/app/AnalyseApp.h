@@ -30,6 +30,8 @@ class CRecodage;
 class CTableau;
 class CTableauView;
 class CTraitement;
+struct COuvConcordanceParam;
+struct SOuvServices;
 struct SViewServices;
 
 class CAnalyseApp : public CEtude {
@@ -91,6 +93,18 @@ class CAnalyseApp : public CEtude {
   wxWindow* OpenRegressionWindow();
   // A new, empty significant cross-tabs window.
   wxWindow* OpenCrossTabsWindow();
+  // The open-ended window of a menu command on an open question; null when
+  // the command is not one of them or the question is not open-ended.
+  wxWindow* OpenOpenEndedWindow(unsigned command, CQuestionAna* question);
+  wxWindow* OpenConcordance(const COuvConcordanceParam& request);
+  wxWindow* OpenDictionary(CQuestionAna* open) { return OpenOpenEndedWindow(32814, open); }
+  wxWindow* OpenCharacteristicAnswers(CQuestionAna* open) { return OpenOpenEndedWindow(32820, open); }
+  // The answer listings (32856 and 32857) in table windows.
+  void ShowAllAnswers(CQuestionAna& open);
+  void ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other);
+  // Who says which interviews belong to a sub-population, in place of the loader (tests).
+  using SubPopulationMembers = std::function<bool(std::int32_t code, std::vector<double>& values)>;
+  void SetSubPopulationMembers(SubPopulationMembers members) { m_subPopulationMembers = std::move(members); }
 
   void SetModalFactory(int dialogId, ModalFactory factory);
   // IDCANCEL when no factory is there.
@@ -129,6 +143,8 @@ class CAnalyseApp : public CEtude {
   bool m_studyOpen = false;
   std::vector<std::unique_ptr<CRecodage>> m_storedRecodes;
   std::map<int, ModalFactory> m_factories;
+  SubPopulationMembers m_subPopulationMembers;
+  SOuvServices OpenEndedServices();
   void CreateDocTemplates();
   void CreateAnalysisTemplates();
   SViewServices Services();

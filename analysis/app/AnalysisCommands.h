@@ -19,6 +19,7 @@ class CTraitement;
 
 // The commands whose windows exist: the independence test, the significant
 // cross-tabs, the typologies, the factorial analyses, the regression and the classifications.
+inline constexpr unsigned kAllAnswersCommand = 32856, kAnswersByQuestionCommand = 32857;
 inline constexpr unsigned kIndependenceCommand = 32884, kCrossTabsCommand = 32893, kTypologyCommand = 32847,
                           kNumericTypologyCommand = 32861, kPcaCommand = 32863, kDisjunctiveCommand = 32864,
                           kRegressionCommand = 32886, kClassificationCommand = 32848,

@@ -11,6 +11,7 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
+#include "analysis/ouvwindows/OuvDocuments.h"
 #include "analysis/app/InvertDlg.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
@@ -412,6 +413,8 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       else if (id == kRegressionCommand) m_app.OpenRegressionWindow();
       else if (id == kClassificationCommand || id == kNumericClassificationCommand)
         m_app.OpenClassificationWindow(id == kNumericClassificationCommand);
+      else if (id == kAllAnswersCommand) m_app.ShowAllAnswers(*question);
+      else if (OpenEndedTemplateOf(id)) m_app.OpenOpenEndedWindow(id, question);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {
@@ -422,6 +425,7 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
       request.column = choice.column;
       if (id == kIndependenceCommand) m_app.ShowIndependenceTest(question, choice.column);
+      else if (id == kAnswersByQuestionCommand) m_app.ShowAnswersByQuestion(*question, *choice.column);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     }

@@ -97,6 +97,15 @@ void MapResponsesToLines(const CQuestionAna& question, const Lines& lines, std::
   }
 }
 
+namespace {
+
+CMoteurTraitement::OpenEndedBuilder& OpenEndedBuilderSlot() {
+  static CMoteurTraitement::OpenEndedBuilder builder;
+  return builder;
+}
+
+}  // namespace
+
 CMoteurTraitement::CMoteurTraitement(CEtude& study, CLecteurDonnees* loader) : m_study(study), m_loader(loader) {
   if (!m_loader) {
     m_ownLoader = std::make_unique<CLecteurDonnees>(study);
@@ -157,9 +166,12 @@ int CMoteurTraitement::Compute(std::unique_ptr<CTraitement> definition) {
     BuildProfileStatistics(std::move(definition));
   else if (line == 7 && column == -1)
     BuildOpenProfiles(std::move(definition));
-  // The other builders are not here yet: their definitions produce nothing.
+  else if (line == 6 && OpenEndedBuilderSlot())
+    for (auto& table : OpenEndedBuilderSlot()(m_study, *definition)) AddResult(std::move(table));
   return 1;
 }
+
+void CMoteurTraitement::SetOpenEndedBuilder(OpenEndedBuilder builder) { OpenEndedBuilderSlot() = std::move(builder); }
 
 void CMoteurTraitement::ShowFailure(const std::string& error) const { AfxMessageBox(error, MB_OK); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ class CMoteurTraitement {
   // produced), 0 otherwise (the definition is then deleted).
   int Run(std::unique_ptr<CTraitement> definition);
   int Compute(std::unique_ptr<CTraitement> definition);
+
+  // The builder of the open-ended tables (family 6, kinds 17 to 20), which
+  // live above the engine; without one they produce nothing.
+  using OpenEndedBuilder = std::function<std::vector<std::unique_ptr<CTableau>>(CEtude&, const CTraitement&)>;
+  static void SetOpenEndedBuilder(OpenEndedBuilder builder);
 
   void AddResult(std::unique_ptr<CTableau> table) { m_results.push_back(std::move(table)); }
   int GetResultCount() const { return static_cast<int>(m_results.size()); }

@@ -131,8 +131,23 @@ bool COuvCorpus::BuildSegments(std::string* error) {
     }
   }
   // Earlier segments for the merge, by a hash of (frequency, run of words):
-  // `whole` holds each segment's own run, `inside` its shorter runs.
-  std::unordered_map<std::uint64_t, std::vector<std::int32_t>> whole, inside;
+  // `whole` holds each segment's own run, `inside` its shorter runs; each
+  // hash leads a chain of links, so that no key holds a list of its own.
+  struct RunIndex {
+    std::unordered_map<std::uint64_t, std::int32_t> head;
+    std::vector<std::pair<std::int32_t, std::int32_t>> links;  // segment, previous link
+    void Add(std::uint64_t h, std::int32_t segment) {
+      auto it = head.try_emplace(h, -1).first;
+      links.emplace_back(segment, it->second);
+      it->second = static_cast<std::int32_t>(links.size() - 1);
+    }
+    void Collect(std::uint64_t h, std::vector<std::int32_t>& out) const {
+      auto it = head.find(h);
+      if (it == head.end()) return;
+      for (std::int32_t l = it->second; l >= 0; l = links[static_cast<std::size_t>(l)].second)
+        out.push_back(links[static_cast<std::size_t>(l)].first);
+    }
+  } whole, inside;
   auto hash = [](std::int32_t freq, const std::int32_t* w, std::size_t n) {
     std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint32_t>(freq);
     for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<std::uint32_t>(w[i])) * 1099511628211ull;
@@ -142,10 +157,10 @@ bool COuvCorpus::BuildSegments(std::string* error) {
     const COuvSegment* s = m_segments[at].get();
     auto pos = static_cast<std::int32_t>(at);
     const std::size_t n = s->words.size();
-    whole[hash(s->frequency, s->words.data(), n)].push_back(pos);
+    whole.Add(hash(s->frequency, s->words.data(), n), pos);
     for (std::size_t len = 2; len < n; ++len)
       for (std::size_t from = 0; from + len <= n; ++from)
-        inside[hash(s->frequency, s->words.data() + from, len)].push_back(pos);
+        inside.Add(hash(s->frequency, s->words.data() + from, len), pos);
   };
   for (int f = 0; f < m_plainCount; ++f) {
     if (m_entries[f]->frequency < 2) continue;
@@ -158,8 +173,10 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       std::vector<std::int32_t>().swap(positions[f]);
       std::vector<std::int32_t>().swap(answers[f]);
     }
-    // A shorter candidate that only ever starts the longer one goes.
-    for (std::size_t i = 0; i < cand.size(); ++i) {
+    // A shorter candidate that only ever starts the longer one goes. Grouping
+    // has already left such prefixes out; comparing every pair of a frequent
+    // form's candidates would cost their square.
+    for (std::size_t i = 0; m_pairwise && i < cand.size(); ++i) {
       for (std::size_t j = i + 1; j < cand.size();) {
         COuvSegment* a = cand[i].get();
         COuvSegment* b = cand[j].get();
@@ -188,14 +205,10 @@ bool COuvCorpus::BuildSegments(std::string* error) {
       } else {
         // A longer q holding p has p's run inside; a shorter q inside p is one of p's runs.
         const std::size_t n = p->words.size();
-        auto add = [&](auto& map, std::uint64_t h) {
-          auto it = map.find(h);
-          if (it != map.end()) look.insert(look.end(), it->second.begin(), it->second.end());
-        };
-        add(inside, hash(p->frequency, p->words.data(), n));
+        inside.Collect(hash(p->frequency, p->words.data(), n), look);
         for (std::size_t len = 2; len < n; ++len)
           for (std::size_t from = 0; from + len <= n; ++from)
-            add(whole, hash(p->frequency, p->words.data() + from, len));
+            whole.Collect(hash(p->frequency, p->words.data() + from, len), look);
         std::sort(look.begin(), look.end());
         look.erase(std::unique(look.begin(), look.end()), look.end());
         look.erase(std::lower_bound(look.begin(), look.end(), static_cast<std::int32_t>(before)),

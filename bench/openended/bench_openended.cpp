@@ -5,7 +5,10 @@
 // the count table with test values and ranks, and characteristic answers.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -41,6 +44,7 @@ Survey& Data() {
     std::uniform_real_distribution<double> u(0, sum);
     const char* tools[] = {"le", "la", "de", "et", "un", "une", "des", "est", "en", "pour"};
     d.source.folder = CreateTempFolder("nuv-bench-ouv");
+    d.source.toolWords.assign(std::begin(tools), std::end(tools));
     d.source.name = "1";
     for (long i = 0; i < g_size; ++i) {
       d.source.interviewKeys.push_back(std::to_string(i));
@@ -93,6 +97,7 @@ void BM_DictionaryTable(benchmark::State& state) {
 void BM_Segments(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Opened().BuildSegments());
   state.SetItemsProcessed(state.iterations() * Data().words);
+  state.counters["segments"] = Opened().GetSegmentCount();
 }
 
 void BM_CountTestValuesRanks(benchmark::State& state) {
@@ -125,6 +130,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The figures to compare between sizes: words, and the process's peak memory.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("answers %ld, words %ld, peak memory %.1f MB\n", g_size, Data().words, usage.ru_maxrss / 1024.0);
   RemoveFolder(Data().source.folder);
   return 0;
 }

@@ -712,8 +712,8 @@ TEST_F(StudyCommandsTest, EnablingRulesAndTheirDialogs) {
   } cases[] = {
       {32884, kClosed, true, {166}},      {32884, kOpen, false, {}},
       {32863, kChapter, true, {}},        {32886, kOpen, true, {}},
-      {32856, kOpen, true, {32856}},      {32856, kClosed, false, {}},
-      {32857, kOpen, true, {166}},        {32814, kOpen, true, {32814}},
+      {32856, kOpen, true, {}},        {32856, kClosed, false, {}},
+      {32857, kOpen, true, {166}},        {32814, kOpen, true, {}},
       {32881, kFreeNumber, false, {}},    {32858, kChapter, true, {222}},
       {32802, kClosed, true, {188}},      {32802, kFreeNumber, false, {}},
       {32836, kFreeNumber, true, {209}},  {32837, kFreeNumber, true, {212}},

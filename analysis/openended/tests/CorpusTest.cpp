@@ -79,6 +79,40 @@ TEST(OuvCorpus, ByteFixturesOfTheThreeFilesLoad) {
   EXPECT_EQ(d.total, 3);
 }
 
+// A build writes the layouts byte for byte, and a segments file made by hand loads.
+TEST(OuvCorpus, WrittenFilesEqualTheByteFixturesAndTheSegmentsFixtureLoads) {
+  Folder f;
+  COuvCorpus c(Source(f, {"b a", "b a"}));
+  ASSERT_TRUE(c.Build());
+  std::string dic, crp;
+  ASSERT_TRUE(ReadFile(c.DictionaryPath(), dic));
+  ASSERT_TRUE(ReadFile(c.AnswersPath(), crp));
+  // b is met first (identifier 0), a sorts first; texts in the archive's wide form.
+  EXPECT_EQ(dic, std::string("\x04\0\0\0" "\x02\0" "\xFF\xFE\xFF\x01" "a\0" "\x01\0\0\0" "\xFF\xFE\xFF\x01" "b\0"
+                             "\0\0\0\0",
+                             26));
+  EXPECT_EQ(crp, std::string("\x02\0" "\x02\0" "\0\0\0\0" "\x01\0\0\0" "\x02\0" "\0\0\0\0" "\x01\0\0\0", 22));
+  ASSERT_TRUE(c.Load());
+  // One segment "b a" in answers 0 and 1: its class record, occurrences, then words (entry positions).
+  const std::string sgm("\x01\0" "\xFF\xFF" "\x01\0" "\x08\0" "CSegment" "\x02\0" "\0\0\0\0" "\x01\0\0\0"
+                        "\x02\0" "\x01\0\0\0" "\0\0\0\0",
+                        36);
+  ASSERT_TRUE(WriteFileAtomic(c.SegmentsPath(), sgm));
+  ASSERT_TRUE(c.LoadSegments());
+  ASSERT_EQ(c.GetSegmentCount(), 1);
+  EXPECT_EQ(c.GetSegment(0)->text, "b a");
+  EXPECT_EQ(c.GetSegment(0)->frequency, 2);
+  std::vector<std::unique_ptr<COuvSegment>> read;
+  std::string why;
+  ASSERT_TRUE(COuvCorpus::ReadSegments(sgm, 2, 2, read, why)) << why;
+  EXPECT_EQ(COuvCorpus::WriteSegments(read), sgm);
+  // Detection finds the same segment and writes the same bytes.
+  ASSERT_TRUE(c.RebuildSegments());
+  std::string written;
+  ASSERT_TRUE(ReadFile(c.SegmentsPath(), written));
+  EXPECT_EQ(written, sgm);
+}
+
 TEST(OuvCorpus, DamagedFilesAreRefusedAndRebuilt) {
   struct Case {
     const char* name;
