@@ -605,7 +605,7 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
         for (const SXmlNode& child : node.children) {
           if (child.name == "name") v.name = Trimmed(child.text);
           else if (child.name == "label") {
-            v.label = child.text;
+            if (!Trimmed(child.text).empty() || v.label.empty()) v.label = child.text;
             texts(child, v.texts);
           } else if (child.name == "gtitle") v.gtitle = child.text;
           else if (child.name == "questiontable") {

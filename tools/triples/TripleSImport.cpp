@@ -474,6 +474,7 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
     else if (type == "quantity") kind = nuv::kTypeNumeric;
     else if (type == "character" || type == "date" || type == "time") kind = nuv::kTypeOpen;
     else if (type == "logical") kind = nuv::kTypeClosed, logical = true;
+    else if (type.empty() && !v.hasPosition) continue;  // the export's variables without data
     else return failed("Type de question inconnu: '" + v.type + "'");
     const std::string name = Decoded(v.name.empty() ? "V" + v.ident : v.name);
     auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, kind, name);
@@ -524,7 +525,7 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
       }
       e->m_maxResponses = multiple ? static_cast<std::int16_t>(std::clamp(e->GetNbreModalite(), 1, 200)) : 1;
     } else if (kind == nuv::kTypeNumeric) {
-      e->m_length = 1;
+      e->m_length = 0;  // decimals open: one decimal would refuse the export's own two
       double from = 0, to = 0;
       if (CStaticTools::EstDouble(v.rangeFrom, from, true)) e->m_minimum = from;
       if (CStaticTools::EstDouble(v.rangeTo, to, true)) e->m_maximum = to;
@@ -792,6 +793,11 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
   double size = -1;
 
   auto finishVariable = [&](std::string& why) -> bool {
+    if (!typed && !posStart) {  // the export's variables without data
+      e.reset();
+      codes.clear();
+      return true;
+    }
     if (!typed) return why = "Type de question non déterminée", false;
     const bool closed = e->EstAModalite();
     if (logical) {
