@@ -45,6 +45,7 @@ struct SCardCell {
   std::uint8_t bytes[2] = {0, 0};
   bool operator==(const SCardCell&) const = default;
 };
+static_assert(sizeof(SCardCell) == 2, "cards are read and written as arrays of cells");
 
 class CColBinaryType {
  public:
