@@ -167,15 +167,6 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         auto entryText = [&](std::size_t r) {
           return r < written.size() ? Trimmed(written[r]) : Trimmed(responses[r]->GetEntryCode());
         };
-        int width = 0;
-        if (entry) {
-          for (std::size_t r = 0; r < responses.size(); ++r) {
-            const std::string t = entryText(r);
-            width = std::max<int>(width, static_cast<int>(t.empty() ? Num(r + 1).size() : t.size()));
-          }
-        } else if (!responses.empty()) {
-          width = static_cast<int>(std::floor(std::log10(static_cast<double>(responses.size())))) + 1;
-        }
         long max = 0;
         for (std::size_t r = 0; r < responses.size(); ++r) {
           long code = static_cast<long>(r + 1);
@@ -186,19 +177,19 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
           if (form == 0) {
             value.code = entry && !t.empty() ? t : Num(static_cast<std::int64_t>(r + 1));
           } else {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%0*ld", width, code);
-            value.code = buf;
+            // Not zero-padded: the data writer leaves its codes unpadded, and a
+            // reader takes "98" for the code 98, never for "098".
+            value.code = Num(code);
           }
           value.label = EscapeText(responses[r]->GetShortCaption(lang));
           v.values.push_back(value);
         }
         if (question.m_semiOpen)
           v.values.push_back({Num(static_cast<std::int64_t>(responses.size()) + 1),
-                              form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false});
+                              form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false, {}, {}});
         if (question.m_allowDK) {
           const std::string dk = q.GetDKCaption(lang);
-          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false});
+          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false, {}, {}});
         }
       } else if (question.EstNumeriqueLibre()) {
         v.type = "quantity";
@@ -221,7 +212,7 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         }
         v.rangeFrom = Fixed(low, decimals);
         v.rangeTo = Fixed(high, decimals);
-        if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true});
+        if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true, {}, {}});
       } else if (question.EstOuverte() || question.EstDate()) {
         v.type = "character";
         v.size = c.length;

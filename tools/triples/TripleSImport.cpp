@@ -170,7 +170,7 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
     if (question.EstBoucle() || question.EstChapitre() || starts[i] <= 0) continue;
     plan[i].read = true;
     CListe loops;
-    if (q.IsQuestionInLoop(static_cast<int>(i), loops) && !loops.empty()) plan[i].loop = loops.back();
+    if (q.IsQuestionInLoop(static_cast<int>(i), loops) && !loops.empty()) plan[i].loop = loops.front();  // the innermost
     for (std::size_t k = 0; k < codes[i].size(); ++k)
       plan[i].ids.push_back(static_cast<int>(k) < question.GetNbreModalite()
                                 ? question.GetModalite(static_cast<int>(k)).GetCode()
