@@ -30,6 +30,7 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
+#include "tools/datamap/DetailedDataMapDlg.h"
 
 namespace nuvratools {
 
@@ -242,7 +243,7 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited};
+             kExportDelimited, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -311,6 +312,11 @@ void CMainFrame::BindCommands() {
       CChildFrame* child = ActiveChild();
       RunDataMapCommand(id, child ? child->Document().GetData() : nullptr, this);
     });
+  for (unsigned id : {kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
+    BindCommand(*this, id, [this, id] {
+      CChildFrame* child = ActiveChild();
+      RunDetailedMapCommand(id, child ? child->Document().GetData() : nullptr, this);
+    });
   BindCommand(*this, kExit, [this] { Close(); });
   // Every tool saves what it changes: Save has nothing left to write.
   BindCommand(*this, kFileSave, [] {});
@@ -352,7 +358,8 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited})
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kDetailedMap,
+                      kExportDetailed, kImportDetailed, kImportCards})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

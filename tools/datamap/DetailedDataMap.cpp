@@ -379,7 +379,9 @@ void CDetailedDataMap::AllocateBlock(std::int32_t& start, std::int32_t& next, st
   if (reserved > 0) {
     aCCP last;
     last.SetIndex(next - 1);
-    if (last.m_column <= reserved && last.m_card != c.m_card) {
+    // A block that runs onto the next card runs over that card's reserved
+    // columns, wherever it ends: it moves to the next card as a whole.
+    if (last.m_card != c.m_card && 80 - reserved >= width) {
       start = aCCP(last.m_card, static_cast<std::int16_t>(reserved + 1), u'1').GetIndex();
       next = start + 12 * width;
     }

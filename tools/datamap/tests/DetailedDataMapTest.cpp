@@ -212,15 +212,30 @@ TEST(DetailedDataMap, GenerateAdjustAndVerify) {
   o.numericSize = 30;
   CDetailedDataMap cards(q.get(), "");
   cards.Generate(true, o);
+  // Every column of every block, also of blocks that would run onto the next card.
+  CQuestion* wide = q->GetAdrQuestion(0);
+  wide->m_maxResponses = 9;  // 10 codes of 2 digits: 18 columns
+  o.isBinary = false;
+  for (int k = 0; k < 6; ++k) Add(*q, 10 + k, kElementQuestion, kTypeClosed, 1, "W" + std::to_string(k), 9)->m_maxResponses = 9;
+  q->PreparerSaisie();
+  cards.Generate(true, o);
+  int crossing = 0;
   for (const auto& [key, e] : cards.Entries())
     for (std::int32_t pos : e.positions) {
       if (pos < 0) continue;
-      aCCP first, last;
+      aCCP first;
       first.SetIndex(pos);
-      last.SetIndex(pos + 12 * (key.code == 0 ? e.width : 1) - 1);
-      EXPECT_GT(first.m_column, 2) << first.Format();
-      if (key.code == 0) EXPECT_EQ(first.m_punch, u'1');
+      if (key.code == 0) {
+        EXPECT_EQ(first.m_punch, u'1');
+      }
+      for (int j = 0; j < (key.code == 0 ? e.width : 1); ++j) {
+        aCCP cell;
+        cell.SetIndex(pos + 12 * j);
+        EXPECT_GT(cell.m_column, 2) << first.Format() << " + " << j;
+        if (cell.m_card != first.m_card) ++crossing;
+      }
     }
+  EXPECT_EQ(crossing, 0);
 }
 
 TEST(DetailedDataMap, StoredRowsRoundTripInOneTransaction) {
@@ -387,7 +402,9 @@ TEST(DetailedDataMap, CardsRoundTripInEveryFormat) {
       EXPECT_EQ(run.errors, 0) << format << (run.messages.empty() ? "" : run.messages[0]);
       std::string bytes;
       ASSERT_TRUE(platform::files::ReadFile(path, bytes));
-      if (format != 3) EXPECT_EQ(bytes.size(), 30u * 160u);
+      if (format != 3) {
+        EXPECT_EQ(bytes.size(), 30u * 160u);
+      }
       Survey into = EmptyCopy("detail_cards_dst.qes");
       CDetailedDataMap reader(into.q.get(), into.path);
       reader.Generate(true, o);
