@@ -593,6 +593,11 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
         STripleSVariable v;
         if (const std::string* a = node.Attr("ident")) v.ident = *a;
         if (const std::string* a = node.Attr("type")) v.type = *a;
+        if (const std::string* a = node.Attr("confirmit:loopid")) v.loopId = *a;
+        if (const std::string* a = node.Attr("confirmit:loopiterationid")) v.loopIterationId = *a;
+        if (const std::string* a = node.Attr("confirmit:formname")) v.formName = *a;
+        if (const std::string* a = node.Attr("confirmit:formtype")) v.formType = *a;
+        if (const std::string* a = node.Attr("confirmit:formlabel")) v.formLabel = *a;
         for (const SXmlNode& child : node.children) {
           if (child.name == "name") v.name = Trimmed(child.text);
           else if (child.name == "label") {

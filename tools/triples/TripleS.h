@@ -13,6 +13,11 @@
 #include "tools/datamap/DataMap.h"
 
 class CDBStructureVirtual;
+class CQuestion;
+
+namespace nuvratools {
+class CDetailedDataMap;
+}
 
 namespace nuvratools {
 
@@ -41,6 +46,8 @@ struct STripleSVariable {
   std::vector<STripleSText> texts;
   bool hasPosition = false, hasSpread = false, hasQuestionTable = false;
   std::string questionTableId, questionTableText;
+  // Another vendor's loop and form annotations.
+  std::string loopId, loopIterationId, formName, formType, formLabel;
 };
 
 struct STripleSMetadata {
@@ -58,6 +65,7 @@ struct STripleSImport {
   bool inverted = false;  // the data into the inverted store beside the survey
   bool silent = true;     // no box: errors are counted and kept in the run
   bool allowDK = true;    // setting TripleSAllowDK
+  bool importGrids = false;  // fold the loop and form annotations into loops
 };
 
 // "&#" decimal ";" references replaced by their characters (kept to 16
@@ -135,7 +143,10 @@ class CTripleSTools {
   struct SBuild;
   bool ConfirmDataError(const std::string& message, std::int32_t questionId);
   SDataMapRun CreateAndRead(SBuild& build, const std::string& target, const std::string& dataPath,
-                            bool commaSeparated, std::int64_t skip, const STripleSImport& how);
+                            bool commaSeparated, std::int64_t skip, const STripleSImport& how,
+                            CDetailedDataMap* grids = nullptr);
+  bool ImportGridVariable(const STripleSVariable& v, CQuestion& question, CQuestionnaire& q, bool& handled,
+                          bool& merged, int& mergedInto, std::uint32_t language, SBuild& build);
   void Report(const std::string& message);
 
   std::string m_error;

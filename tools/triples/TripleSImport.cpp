@@ -20,8 +20,10 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
+#include "tools/datamap/DetailedDataMap.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/ToolsData.h"
 #include "tools/triples/TripleS.h"
 
 namespace nuvratools {
@@ -292,7 +294,8 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
 }
 
 SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, const std::string& dataPath,
-                                         bool commaSeparated, std::int64_t skip, const STripleSImport& how) {
+                                         bool commaSeparated, std::int64_t skip, const STripleSImport& how,
+                                         CDetailedDataMap* grids) {
   CQuestionnaire& q = *b.q;
   q.SetNewestFileVersion();
   q.PreparerSaisie();
@@ -339,7 +342,20 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     if (!map.SaveDefinition(true)) return fail(map.GetLastError());
   }
   bool read = false;
-  if (how.inverted) {
+  if (grids) {
+    // Grids are read through the detailed map; its result is the import's.
+    CToolsData source(&q, temp, 0);
+    if (how.inverted) source.UseInvertedDB(true);
+    grids->SetPrompter(m_silent ? nullptr : m_prompter);
+    SDetailedRun run;
+    run.show = !m_silent;
+    read = grids->ImportFixedLength(source, dataPath, CDataMapOption::FromSettings(), run);
+    m_run.records += run.records;
+    m_run.errors += run.errors;
+    for (const std::string& message : run.messages) Report(message);
+    m_cancelled = run.cancelled;
+    if (!read && !m_cancelled && m_run.error.empty()) Report(grids->GetLastError());
+  } else if (how.inverted) {
     auto store = std::make_unique<CDBStructureInverted>(temp, 2);
     read = store->Open(false) && ReadData(q, *store, dataPath, b.starts, b.widths, b.codes, commaSeparated, skip);
     if (!read && !m_cancelled && m_run.error.empty()) Report(store->GetLastError());
@@ -399,7 +415,86 @@ std::string Decoded(std::string text) {
   return text;
 }
 
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  CStaticTools::LireChaineSeparateurString(text, separator, out);
+  return out;
+}
+
+// The iteration of entry code `id` in a loop, added when missing.
+void AddIteration(CQuestionnaire& q, CQuestion& loop, const std::string& id, const std::string& caption) {
+  for (int r = 0; r < loop.GetNbreModalite(); ++r)
+    if (loop.GetModalite(r).GetEntryCode() == id) return;
+  auto item = std::make_unique<CModalite>(q.NewResponseId(), caption);
+  item->SetEntryCode(id);
+  loop.AddModalite(std::move(item));
+  loop.m_maxResponses = static_cast<std::int16_t>(std::min(loop.GetNbreModalite(), 32767));
+}
+
 }  // namespace
+
+bool CTripleSTools::ImportGridVariable(const STripleSVariable& v, CQuestion& e, CQuestionnaire& q, bool& handled,
+                                       bool& merged, int& mergedInto, std::uint32_t language, SBuild& b) {
+  const bool form = v.formType == "grid" || v.formType == "numericlist" || v.formType == "ranking";
+  if (v.loopId.empty() && !form) return false;
+  std::string loopText = v.loopId, iterationText = v.loopIterationId, caption;
+  if (form) {
+    loopText += (loopText.empty() ? "" : ",") + std::string("Grid") + v.formName;
+    const std::string& name = e.GetShortcut();
+    std::string part;
+    if (name.size() > v.formName.size() + 1 && name.compare(0, v.formName.size(), v.formName) == 0) {
+      part = name.substr(v.formName.size() + 1);
+      part = part.substr(0, part.find('_'));
+    }
+    iterationText += (iterationText.empty() ? "" : ",") + part;
+    const std::string label = e.GetLongCaption(language);
+    const std::size_t open = label.find('(');
+    if (open != std::string::npos && open >= 1) caption = Trim(label.substr(0, open - 1));
+    if (!v.formLabel.empty()) e.SetLongCaption(language, Decoded(v.formLabel));
+  }
+  const std::vector<std::string> loops = SplitAt(loopText, ','), iterations = SplitAt(iterationText, ',');
+  std::vector<std::string> captions = iterations;
+  if (!caption.empty() && !captions.empty()) captions[0] = caption;
+  handled = true;
+  if (loops.size() != iterations.size()) return true;
+  const int existing = v.formName.empty() ? -1 : q.FindQuestionByShortcut(v.formName);
+  if (existing >= 0) {
+    CListe around;
+    q.IsQuestionInLoop(existing, around);
+    if (around.size() != loops.size()) return true;  // other loops: left as it is
+    bool all = true;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+      const int l = q.FindQuestionByShortcut(loops[k]);
+      if (l < 0 || !q.GetQuestion(l).EstBoucle()) {
+        all = false;
+        continue;
+      }
+      AddIteration(q, *q.GetAdrQuestion(l), iterations[k], captions[k]);
+    }
+    if (all) {
+      merged = true;
+      mergedInto = existing;
+    }
+    return true;
+  }
+  for (std::size_t k = 0; k < loops.size(); ++k) {
+    int l = q.FindQuestionByShortcut(loops[k]);
+    if (l < 0) {
+      auto loop = std::make_unique<CQuestion>(nuv::kElementLoop, nuv::kLoopTable, loops[k]);
+      loop->SetCodeQuestion(q.GetNbreQuestion() + 2);
+      loop->SetLevel(static_cast<std::int16_t>(k + 1));
+      loop->SetLongCaption(language, loops[k]);
+      loop->m_maxResponses = 0;
+      l = q.AddQuestion(std::move(loop));
+      b.Placeholder();
+    }
+    if (q.GetQuestion(l).EstBoucle()) AddIteration(q, *q.GetAdrQuestion(l), iterations[k], captions[k]);
+  }
+  e.SetLevel(static_cast<std::int16_t>(loops.size() + 1));
+  if (!v.formName.empty()) e.SetShortcut(v.formName);  // unnamed forms keep the variable's name
+  return true;
+}
 
 SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std::string& target,
                                      const STripleSImport& how, IDataMapPrompter* prompter) {
@@ -465,6 +560,8 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
     return true;
   };
 
+  bool grids = false;
+  CDetailedDataMap detailed(&q, target);
   for (const STripleSVariable& v : meta.variables) {
     const std::string type = Lower(v.type);
     std::int16_t kind = nuv::kTypeUnknown;
@@ -589,10 +686,49 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
         e->SetLevel(2);
       }
     }
-    if (merged) continue;
+    bool handled = false;
+    int mergedInto = -1;
+    if (how.importGrids && ImportGridVariable(v, *e, q, handled, merged, mergedInto, language, b)) grids = true;
+    // Where the variable stands in the detailed map: its own question, or the one it became an iteration of.
+    auto place = [&](int index) {
+      if (!v.hasPosition || index < 0) return;
+      const int o = mergedInto >= 0 ? detailed.GetStoredOccurrenceCount(index) : 0;
+      auto at = [&](std::int32_t code, std::int32_t position) {
+        if (o == 0) detailed.SetPosition(index, code, 0, -1);  // the entry exists
+        detailed.SetOccurrenceCount(index, code, o + 1);
+        detailed.SetPosition(index, code, o, position);
+      };
+      const CQuestion& question = q.GetQuestion(index);
+      if (question.EstAModalite() && question.m_multiple && binary) {
+        at(0, -1);
+        detailed.SetExportFlag(index, 0, 0);
+        detailed.SetPosition(index, 0, o, static_cast<std::int32_t>(v.start - 1));
+        std::vector<std::int32_t> ids;
+        question.DonnerCodeModalites(ids);
+        const bool usable = HasUniqueNumericEntryCodes(question);
+        for (std::size_t r = 0; r < ids.size(); ++r) {
+          long entry = 0;
+          const bool numeric = usable && r < static_cast<std::size_t>(question.GetNbreModalite()) &&
+                               Whole(question.GetModalite(static_cast<int>(r)).GetEntryCode(), entry);
+          at(ids[r], static_cast<std::int32_t>(numeric ? v.start - 2 + entry : v.start - 1 + static_cast<long>(r)));
+        }
+      } else {
+        at(0, static_cast<std::int32_t>(v.start - 1));
+        detailed.SetWidth(index, 0, static_cast<std::int32_t>(v.finish - v.start + 1));
+        detailed.SetExportFlag(index, 0, 1);
+      }
+    };
+    if (merged) {
+      place(mergedInto);
+      continue;
+    }
     const int index = q.AddQuestion(std::move(e));
-    b.codes.push_back(std::move(codes));
-    if (v.hasPosition) {
+    b.codes.push_back(handled ? std::vector<std::string>() : std::move(codes));
+    place(index);
+    if (grids) {
+      b.starts.push_back(0);
+      b.widths.push_back(0);
+    } else if (v.hasPosition) {
       b.columns.push_back({index, v.start, v.finish - v.start + 1, binary});
       b.starts.push_back(v.start);
       b.widths.push_back(v.finish - v.start + 1);
@@ -604,7 +740,7 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
   const bool csv = meta.format == "csv";
   std::string data = DataPath(metadataPath);
   if (csv) data = data.substr(0, data.size() - 4) + ".csv";
-  SDataMapRun run = CreateAndRead(b, target, data, csv, meta.skip, how);
+  SDataMapRun run = CreateAndRead(b, target, data, csv, meta.skip, how, grids ? &detailed : nullptr);
   if (!how.silent && prompter && !run.ok && !m_cancelled) prompter->Show(run.error);
   return run;
 }

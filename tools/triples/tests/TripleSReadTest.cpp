@@ -394,3 +394,54 @@ TEST(TripleSDecode, CharacterReferences) {
     EXPECT_EQ(t, c.out) << c.in;
   }
 }
+
+TEST(TripleSXml, GridAnnotationsFoldIntoLoopsReadThroughTheDetailedMap) {
+  const std::string meta = PathOf("grid.xml");
+  auto grid = [](const std::string& name, int at, const std::string& label) {
+    return "<variable ident=\"" + name + "\" type=\"single\" confirmit:formtype=\"grid\" confirmit:formname=\"Q5\">"
+           "<name>" + name + "</name><label>" + label + "</label><position start=\"" + std::to_string(at) +
+           "\" finish=\"" + std::to_string(at) + "\"/>"
+           "<values><value code=\"1\">Oui</value><value code=\"2\">Non</value></values></variable>";
+  };
+  Put(meta, "<?xml version=\"1.0\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">" + grid("Q5_2", 1, "Marque A (x)") +
+                grid("Q5_3", 2, "Marque B (y)") +
+                "<variable ident=\"6\" type=\"quantity\"><name>Q6</name><position start=\"3\" finish=\"4\"/></variable>"
+                "<variable ident=\"7\" type=\"single\" confirmit:formtype=\"Grid\" confirmit:formname=\"Q7\"><name>Q7_1</name>"
+                "<position start=\"5\" finish=\"5\"/><values><value code=\"1\">a</value></values></variable>"
+                "</record></survey></sss>\n");
+  Put(PathOf("grid.asc"), "1212 \r\n2 7 1\r\n");
+  STripleSImport how;
+  how.importGrids = true;
+  CTripleSTools tools;
+  const std::string target = PathOf("triples_grid.qes");
+  const SDataMapRun run = tools.ImportXml(meta, target, how);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 2);
+  EXPECT_EQ(run.errors, 0) << run.error;
+  auto q = ReadSurveyFile(target);
+  ASSERT_EQ(q->GetNbreQuestion(), 4);
+  const CQuestion& loop = q->GetQuestion(0);
+  EXPECT_TRUE(loop.EstBoucle());
+  EXPECT_EQ(loop.GetShortcut(), "GridQ5");
+  ASSERT_EQ(loop.GetNbreModalite(), 2);
+  EXPECT_EQ(loop.GetModalite(0).GetEntryCode(), "2");
+  EXPECT_EQ(loop.GetModalite(0).GetShortCaption(1036), "Marque A");
+  EXPECT_EQ(loop.GetModalite(1).GetEntryCode(), "3");
+  EXPECT_EQ(q->GetQuestion(1).GetShortcut(), "Q5");
+  EXPECT_EQ(q->GetQuestion(1).GetLevel(), 2);
+  EXPECT_EQ(q->GetQuestion(3).GetShortcut(), "Q7_1");  // "Grid" with a capital is no form
+  auto all = AllAnswers(target);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]["Q5#1"], "Oui,");
+  EXPECT_EQ(all[0]["Q5#2"], "Non,");
+  EXPECT_EQ(all[0]["Q6"], "12");
+  EXPECT_EQ(all[1]["Q5#1"], "Non,");
+  EXPECT_EQ(all[1].count("Q5#2"), 0u);
+  EXPECT_EQ(all[1]["Q6"], "7");
+  EXPECT_EQ(all[1]["Q7_1"], "a,");
+  // The data reading's result is the import's: no data file, no survey.
+  platform::files::RemoveFile(PathOf("grid.asc"));
+  const SDataMapRun missing = tools.ImportXml(meta, PathOf("triples_grid2.qes"), how);
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("triples_grid2.qes")));
+}
