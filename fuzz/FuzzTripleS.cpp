@@ -1,11 +1,14 @@
-// The Triple-S metadata reader and the comma-separated data splitter: any
+// The Triple-S metadata readers (XML, and the keyword text through the
+// import, into a scratch folder) and the comma-separated data splitter: any
 // bytes end in variables within bounds or a clear refusal.
 #include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/files/Files.h"
 #include "tools/triples/TripleS.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,5 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> fields;
   CTripleSTools::SplitCsvLine(bytes, fields);
   NUV_FUZZ_CHECK(!fields.empty());
+  // The keyword text: a file of these bytes, no data beside it.
+  static const std::string folder = platform::files::CreateTempFolder("fuzztriples");
+  const std::string source = folder + "/m" + std::to_string(::getpid()) + ".sss";
+  if (platform::files::WriteFileAtomic(source, bytes)) {
+    CTripleSTools tools;
+    const nuvratools::SDataMapRun run = tools.ImportText(source, folder + "/t.qes", nuvratools::STripleSImport{});
+    NUV_FUZZ_CHECK(!run.ok && !run.error.empty());  // no ".asc": never a whole import
+    platform::files::RemoveFile(folder + "/t.qes");
+  }
   return 0;
 }

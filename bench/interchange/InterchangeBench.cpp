@@ -4,7 +4,8 @@
 // (the program runs itself), so its peak memory is its own:
 //   interchange_bench --size=N [--folder=F]
 // Steps: fixed-length export, fixed-length import, delimited export,
-// delimited import into the survey.
+// delimited import into the survey, Triple-S XML export, Triple-S XML import
+// into a new survey.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/triples/TripleS.h"
 
 namespace {
 
@@ -158,6 +160,24 @@ int main(int argc, char** argv) {
     const SDelimitedImportResult r = ImportDelimitedIntoSurvey(source, s);
     if (r.errors) std::printf("  (%d errors, see %s)\n", r.errors, r.reportPath.c_str());
     return r.ok && r.interviews == n;
+  });
+  const std::string triples = folder + "/bench.xml";
+  Step("triple-s export", n, [&] {
+    CToolsData source(q.get(), qes, 0);
+    CDataMap map(q.get(), qes, 0);
+    map.LoadDefinition();
+    map.Generate(o);
+    STripleSExport how;
+    how.language = 1036;
+    CTripleSTools tools;
+    const bool ok = tools.Export(triples, source, *q, map, ids, how);
+    if (!ok) std::printf("  (%s)\n", tools.GetLastError().c_str());
+    return ok && report(tools.GetDataRun());
+  });
+  Step("triple-s import", n, [&] {
+    CTripleSTools tools;
+    const SDataMapRun r = tools.ImportXml(triples, folder + "/triples_into.qes", STripleSImport{});
+    return report(r) && r.records == n;
   });
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/triples/TripleS.h"
 #include "platform/profile/AppProfile.h"
+#include "tools/shell/IniFile.h"
 
 namespace nuvratools {
 
@@ -108,12 +109,15 @@ bool ImportTriplesVerb(CBatchContext& c, std::string& error) {
     error = "the switch datafile is empty";
     return false;
   }
-  if (p.inverted) {
-    error = "a Triple-S import into the inverted store is not available";
-    return false;
-  }
+  STripleSImport how;
+  how.language = 1036;
+  how.systemDkCaptions = p.systemdk;
+  how.groupDk = p.groupdk;
+  how.inverted = p.inverted;
+  how.allowDK = CIniFile().IsTripleSAllowDK();
   CTripleSTools tools;
-  const SDataMapRun run = tools.ImportXml(p.datafile, c.survey, 1036, true);
+  const SDataMapRun run = tools.ImportXml(p.datafile, c.survey, how);
+  for (const std::string& m : tools.GetMessages()) c.messages << "importtriples: " << m << "\n";
   return Outcome(c, run, "Importation terminée : " + std::to_string(run.records) + " interview(s)", error);
 }
 bool ExportTriplesVerb(CBatchContext& c, std::string& error) { return ExportMappedVerb(c, true, error); }

@@ -32,6 +32,7 @@
 #include "tools/dimensions/DimensionsExport.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/datamap/DelimitedDlgs.h"
+#include "tools/datamap/DetailedDataMapDlg.h"
 
 namespace nuvratools {
 
@@ -244,7 +245,7 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited, kExportDimensions};
+             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -313,6 +314,11 @@ void CMainFrame::BindCommands() {
       CChildFrame* child = ActiveChild();
       RunDataMapCommand(id, child ? child->Document().GetData() : nullptr, this);
     });
+  for (unsigned id : {kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
+    BindCommand(*this, id, [this, id] {
+      CChildFrame* child = ActiveChild();
+      RunDetailedMapCommand(id, child ? child->Document().GetData() : nullptr, this);
+    });
   BindCommand(*this, kExit, [this] { Close(); });
   // Every tool saves what it changes: Save has nothing left to write.
   BindCommand(*this, kFileSave, [] {});
@@ -355,7 +361,8 @@ void CMainFrame::BindCommands() {
   const auto needsSurvey = [this](CCmdUI& ui) { ui.Enable(ActiveChild() != nullptr); };
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
-                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions})
+                      kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions,
+                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

@@ -77,7 +77,7 @@ CTextFileReader::~CTextFileReader() {
   if (m_file) std::fclose(m_file);
 }
 
-bool CTextFileReader::Open(const std::string& path) {
+bool CTextFileReader::Open(const std::string& path, bool utf16WithoutMark) {
   m_file = std::fopen(path.c_str(), "rb");
   if (!m_file) {
     m_error = "Impossible d'ouvrir le fichier '" + path + "'";
@@ -91,6 +91,8 @@ bool CTextFileReader::Open(const std::string& path) {
   } else if (m_buf.size() >= 3 && m_buf.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     m_kind = kUtf8;
     m_pos = 3;
+  } else if (utf16WithoutMark && m_buf.size() >= 2 && m_buf[0] != 0 && m_buf[1] == 0) {
+    m_kind = kUtf16;
   }
   return true;
 }

@@ -40,7 +40,9 @@ class CTextFileReader {
   CTextFileReader(const CTextFileReader&) = delete;
   CTextFileReader& operator=(const CTextFileReader&) = delete;
 
-  bool Open(const std::string& path);
+  // With utf16WithoutMark, a file that starts with a character and a zero
+  // byte (UTF-16LE without its signature) is read as UTF-16LE.
+  bool Open(const std::string& path, bool utf16WithoutMark = false);
   // The next line without its CR LF (or lone CR or LF), as UTF-8; false at
   // the end. `bytes` gets the raw bytes the line took, ends included.
   bool ReadLine(std::string& line, std::int64_t* bytes = nullptr);

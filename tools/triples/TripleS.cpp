@@ -167,15 +167,6 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         auto entryText = [&](std::size_t r) {
           return r < written.size() ? Trimmed(written[r]) : Trimmed(responses[r]->GetEntryCode());
         };
-        int width = 0;
-        if (entry) {
-          for (std::size_t r = 0; r < responses.size(); ++r) {
-            const std::string t = entryText(r);
-            width = std::max<int>(width, static_cast<int>(t.empty() ? Num(r + 1).size() : t.size()));
-          }
-        } else if (!responses.empty()) {
-          width = static_cast<int>(std::floor(std::log10(static_cast<double>(responses.size())))) + 1;
-        }
         long max = 0;
         for (std::size_t r = 0; r < responses.size(); ++r) {
           long code = static_cast<long>(r + 1);
@@ -186,19 +177,19 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
           if (form == 0) {
             value.code = entry && !t.empty() ? t : Num(static_cast<std::int64_t>(r + 1));
           } else {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%0*ld", width, code);
-            value.code = buf;
+            // Not zero-padded: the data writer leaves its codes unpadded, and a
+            // reader takes "98" for the code 98, never for "098".
+            value.code = Num(code);
           }
           value.label = EscapeText(responses[r]->GetShortCaption(lang));
           v.values.push_back(value);
         }
         if (question.m_semiOpen)
           v.values.push_back({Num(static_cast<std::int64_t>(responses.size()) + 1),
-                              form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false});
+                              form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false, {}, {}});
         if (question.m_allowDK) {
           const std::string dk = q.GetDKCaption(lang);
-          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false});
+          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false, {}, {}});
         }
       } else if (question.EstNumeriqueLibre()) {
         v.type = "quantity";
@@ -221,7 +212,7 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
         }
         v.rangeFrom = Fixed(low, decimals);
         v.rangeTo = Fixed(high, decimals);
-        if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true});
+        if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true, {}, {}});
       } else if (question.EstOuverte() || question.EstDate()) {
         v.type = "character";
         v.size = c.length;
@@ -559,11 +550,40 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
     return false;
   }
   if (const std::string* v = root.Attr("version")) out.version = *v;
+  if (const std::string* v = root.Attr("languages")) out.languages = *v;
   std::size_t values = 0;
-  for (const SXmlNode& survey : root.children) {
-    if (survey.name != "survey") continue;
-    for (const SXmlNode& record : survey.children) {
-      if (record.name != "record") continue;
+  auto texts = [](const SXmlNode& node, std::vector<STripleSText>& to) {
+    for (const SXmlNode& t : node.children) {
+      if (t.name != "text") continue;
+      STripleSText x;
+      if (const std::string* a = t.Attr("lang")) x.lang = *a;
+      if (const std::string* a = t.Attr("mode")) x.mode = *a;
+      x.text = t.text;
+      to.push_back(std::move(x));
+    }
+  };
+  const SXmlNode* survey = nullptr;
+  for (const SXmlNode& c : root.children)
+    if (!survey && c.name == "survey") survey = &c;
+  if (!survey) {
+    error = "Fichier invalide: token 'survey' attendu";
+    return false;
+  }
+  const SXmlNode* first = nullptr;
+  for (const SXmlNode& c : survey->children)
+    if (!first && c.name == "record") first = &c;
+  if (!first) {
+    error = "Fichier invalide: token 'record' attendu";
+    return false;
+  }
+  if (const std::string* a = first->Attr("format")) out.format = *a;
+  if (const std::string* a = first->Attr("skip"); a && !Trimmed(*a).empty() && !Count(a, out.skip)) {
+    error = "attribut 'skip' invalide";
+    return false;
+  }
+  {
+    {
+      const SXmlNode& record = *first;
       for (const SXmlNode& node : record.children) {
         if (node.name != "variable") continue;
         if (out.variables.size() >= kMaxVariables) {
@@ -573,9 +593,22 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
         STripleSVariable v;
         if (const std::string* a = node.Attr("ident")) v.ident = *a;
         if (const std::string* a = node.Attr("type")) v.type = *a;
+        if (const std::string* a = node.Attr("confirmit:loopid")) v.loopId = *a;
+        if (const std::string* a = node.Attr("confirmit:loopiterationid")) v.loopIterationId = *a;
+        if (const std::string* a = node.Attr("confirmit:formname")) v.formName = *a;
+        if (const std::string* a = node.Attr("confirmit:formtype")) v.formType = *a;
+        if (const std::string* a = node.Attr("confirmit:formlabel")) v.formLabel = *a;
         for (const SXmlNode& child : node.children) {
           if (child.name == "name") v.name = Trimmed(child.text);
-          else if (child.name == "label") v.label = child.text;
+          else if (child.name == "label") {
+            if (!Trimmed(child.text).empty() || v.label.empty()) v.label = child.text;
+            texts(child, v.texts);
+          } else if (child.name == "gtitle") v.gtitle = child.text;
+          else if (child.name == "questiontable") {
+            v.hasQuestionTable = true;
+            if (const std::string* a = child.Attr("id")) v.questionTableId = *a;
+            v.questionTableText = child.text;
+          }
           else if (child.name == "size" && !Count(&child.text, v.size)) {
             error = "taille invalide pour la variable " + v.ident;
             return false;
@@ -585,11 +618,13 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
               return false;
             }
             if (!child.Attr("finish")) v.finish = v.start;
+            v.hasPosition = true;
             if (v.start < 1 || v.finish < v.start) {
               error = "position invalide pour la variable " + v.ident;
               return false;
             }
           } else if (child.name == "spread") {
+            v.hasSpread = true;
             if (!Count(child.Attr("subfields"), v.subfields) ||
                 (child.Attr("width") && !Count(child.Attr("width"), v.width))) {
               error = "répartition invalide pour la variable " + v.ident;
@@ -610,7 +645,10 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
                   error = "valeur sans code pour la variable " + v.ident;
                   return false;
                 }
-                v.values.push_back({Trimmed(*code), value.text, v.type == "quantity"});
+                STripleSValue x{Trimmed(*code), value.text, v.type == "quantity", {}, {}};
+                if (const std::string* a = value.Attr("score")) x.score = *a;
+                texts(value, x.texts);
+                v.values.push_back(std::move(x));
               }
             }
           }
@@ -660,195 +698,6 @@ void CTripleSTools::SplitCsvLine(std::string_view line, std::vector<std::string>
     }
   }
   finish(false);
-}
-
-// ---- Import ----
-
-namespace {
-
-// The response of a closed value: the code written, else (whole numbers
-// only) the code with the same plain-decimal form; -1 when none.
-int MatchCode(const std::vector<std::string>& codes, const std::string& text) {
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    if (codes[i] == text) return static_cast<int>(i);
-  long v = 0;
-  if (!WholeNumber(text, v)) return -1;
-  const std::string plain = std::to_string(v);
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    if (codes[i] == plain) return static_cast<int>(i);
-  return -1;
-}
-
-struct SImported {
-  const STripleSVariable* variable;
-  std::int32_t id;
-  std::vector<std::string> codes;
-  std::vector<std::int32_t> responseIds;
-};
-
-}  // namespace
-
-SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std::string& target, std::uint32_t language,
-                                     bool silent, IDataMapPrompter* prompter) {
-  SDataMapRun run;
-  std::string bytes;
-  if (!platform::files::ReadFile(metadataPath, bytes)) {
-    run.error = "Impossible d'ouvrir le fichier '" + metadataPath + "'";
-    return run;
-  }
-  STripleSMetadata meta;
-  std::string why;
-  if (!ParseMetadataXml(bytes, meta, why)) {
-    run.error = "'" + metadataPath + "' : " + why;
-    return run;
-  }
-  auto q = std::make_unique<CQuestionnaire>();
-  q->AddLanguage(std::make_unique<CLanguage>(language, true));
-  q->SetCurrentLanguage(language);
-  std::vector<SImported> imported;
-  for (const STripleSVariable& v : meta.variables) {
-    std::int16_t type = 0;
-    if (v.type == "single" || v.type == "multiple") type = nuv::kTypeClosed;
-    else if (v.type == "quantity") type = nuv::kTypeNumeric;
-    else if (v.type == "character") type = nuv::kTypeOpen;
-    else continue;  // no position: nothing to read
-    const std::int32_t id = static_cast<std::int32_t>(imported.size()) + 1;
-    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, type, v.name.empty() ? "V" + v.ident : v.name);
-    e->SetCodeQuestion(id);
-    e->SetLevel(1);
-    e->SetLongCaption(language, v.label);
-    SImported item{&v, id, {}, {}};
-    if (type == nuv::kTypeClosed) {
-      for (const STripleSValue& value : v.values) {
-        auto r = std::make_unique<CModalite>(q->NewResponseId(), value.label);
-        r->SetEntryCode(value.code);
-        item.codes.push_back(value.code);
-        item.responseIds.push_back(r->GetCode());
-        e->AddModalite(std::move(r));
-      }
-      if (v.type == "multiple") {
-        e->m_multiple = true;
-        const std::int64_t most = v.subfields ? v.subfields : static_cast<std::int64_t>(v.values.size());
-        e->m_maxResponses = static_cast<std::int16_t>(std::clamp<std::int64_t>(most, 1, 32767));
-      }
-    } else if (type == nuv::kTypeOpen) {
-      e->m_length = static_cast<std::int16_t>(std::clamp<std::int64_t>(v.finish - v.start + 1, 1, 32767));
-    }
-    q->AddQuestion(std::move(e));
-    imported.push_back(std::move(item));
-  }
-  q->PreparerSaisie();
-  const std::string temp = platform::files::FolderOf(target) + "/.nuvimport-" + std::to_string(::getpid()) + ".qes";
-  platform::files::RemoveFile(temp);
-  SDataMapErrors errors;
-  errors.showErrors = !silent && prompter;
-  bool cancelled = false;
-  auto report = [&](const std::string& message) {
-    ++errors.count;
-    if (run.error.empty()) run.error = message;
-    errors.messages.push_back(message);
-    if (!errors.showErrors) return;
-    const auto answer = prompter->AskYesNoCancel(message + ".\n Montrer les erreurs suivantes ?");
-    if (answer == IDataMapPrompter::kCancel) cancelled = true;
-    if (answer != IDataMapPrompter::kYes) errors.showErrors = false;
-  };
-  {
-    CDBStructure db(temp);
-    if (!db.CreateDatabase(q->GetFileVersion()) || !db.DoSaveQuestionnaire(*q) || !db.VerifyResponseStructure(*q) ||
-        !db.Open(false)) {
-      run.error = db.GetLastError().empty() ? "la base '" + temp + "' ne peut être créée" : db.GetLastError();
-      db.Close();
-      platform::files::RemoveFile(temp);
-      return run;
-    }
-    CTextFileReader reader;
-    if (!reader.Open(DataPath(metadataPath))) {
-      run.error = "Impossible d'ouvrir le fichier '" + DataPath(metadataPath) + "'";
-      db.Close();
-      platform::files::RemoveFile(temp);
-      return run;
-    }
-    std::string line;
-    int number = 0;
-    while (!cancelled && reader.ReadLine(line)) {
-      if (line.empty()) continue;
-      ++number;
-      const std::u32string chars = Utf8ToChars(line);
-      CMasqueSaisie m(q.get());
-      m.Creer(0, 0, false);
-      for (std::size_t i = 0; i < imported.size() && !cancelled; ++i) {
-        const SImported& item = imported[i];
-        const STripleSVariable& v = *item.variable;
-        const std::size_t from = static_cast<std::size_t>(v.start - 1);
-        const std::size_t width = static_cast<std::size_t>(v.finish - v.start + 1);
-        const std::string raw = from < chars.size() ? CharsToUtf8(chars.substr(from, width)) : std::string();
-        const std::string value = Trimmed(raw);
-        const int slot = m.TrouverCodeQuestion(item.id, 1, static_cast<int>(i));
-        if (slot < 0) continue;
-        CMasqueSaisie::ErrorPtr error;
-        bool stored = true;
-        if (v.type == "quantity") {
-          if (!value.empty()) stored = m.StockerReponseNumerique(slot, value, true, error);
-        } else if (v.type == "character") {
-          stored = m.StockerReponseOuverte(slot, value, true, error);
-        } else {
-          std::vector<std::int32_t> chosen;
-          if (v.type == "single") {
-            if (value.empty()) continue;
-            const int at = MatchCode(item.codes, value);
-            if (at < 0) {
-              report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
-                     std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. ");
-              continue;
-            }
-            chosen.push_back(item.responseIds[at]);
-          } else if (v.subfields == 0) {
-            // One 0/1 column per response: position p stands for code p + 1.
-            for (std::size_t p = 0; p < raw.size(); ++p) {
-              if (raw[p] != '1') continue;
-              const int at = MatchCode(item.codes, std::to_string(p + 1));
-              if (at >= 0) chosen.push_back(item.responseIds[at]);
-            }
-            if (Trimmed(raw).empty()) continue;
-          } else {
-            const std::u32string cells = Utf8ToChars(raw);
-            const std::size_t w = std::max<std::size_t>(1, width / static_cast<std::size_t>(v.subfields));
-            for (std::size_t p = 0; p < cells.size(); p += w) {
-              const std::string cell = Trimmed(CharsToUtf8(cells.substr(p, w)));
-              if (cell.empty()) continue;
-              const int at = MatchCode(item.codes, cell);
-              if (at >= 0 && std::find(chosen.begin(), chosen.end(), item.responseIds[at]) == chosen.end())
-                chosen.push_back(item.responseIds[at]);
-            }
-            if (chosen.empty()) continue;
-          }
-          stored = m.StockerReponseModalite(slot, true, chosen, error);
-        }
-        if (!stored)
-          report("Erreur de donnée: Réponse non valide en ligne " + std::to_string(number) + " colonne " +
-                 std::to_string(v.start) + " question '" + v.name + "' : réponse '" + value + "'. " +
-                 (error ? error->m_message : std::string()));
-      }
-      if (cancelled) break;  // the interviews before this line are kept
-      std::int32_t id = 0;
-      if (!db.WriteMasque(*q, m, id, number, 1, true, false))
-        report("L'interview de la ligne " + std::to_string(number) + " n'a pu être enregistrée : " + db.GetLastError());
-      else
-        ++run.records;
-    }
-    db.Close();
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    platform::files::RemoveFile(temp);
-    run.error = "'" + target + "' : " + ec.message();
-    return run;
-  }
-  run.errors = errors.count;
-  run.ok = !cancelled;
-  if (cancelled) run.error = "Importation interrompue";
-  return run;
 }
 
 }  // namespace nuvratools

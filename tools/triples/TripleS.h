@@ -5,18 +5,33 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/datamap/DataMap.h"
 
+class CDBStructureVirtual;
+class CQuestion;
+
 namespace nuvratools {
+class CDetailedDataMap;
+}
+
+namespace nuvratools {
+
+// A caption in one language ("text" of a label or a value).
+struct STripleSText {
+  std::string lang, mode, text;
+};
 
 struct STripleSValue {
   std::string code;  // as written
   std::string label;
   bool special = false;  // quantity: the special value
+  std::string score;
+  std::vector<STripleSText> texts;
 };
 
 struct STripleSVariable {
@@ -27,12 +42,35 @@ struct STripleSVariable {
   std::string rangeFrom, rangeTo;
   std::int64_t size = 0;
   std::vector<STripleSValue> values;
+  std::string gtitle;
+  std::vector<STripleSText> texts;
+  bool hasPosition = false, hasSpread = false, hasQuestionTable = false;
+  std::string questionTableId, questionTableText;
+  // Another vendor's loop and form annotations.
+  std::string loopId, loopIterationId, formName, formType, formLabel;
 };
 
 struct STripleSMetadata {
-  std::string version;
+  std::string version, languages;
+  std::string format;  // record "format": "csv" for comma-separated data
+  std::int64_t skip = 0;
   std::vector<STripleSVariable> variables;
 };
+
+// How an import builds its survey.
+struct STripleSImport {
+  std::uint32_t language = 1036;  // when the metadata names none
+  std::string systemDkCaptions;   // captions separated by ';'
+  bool groupDk = false;
+  bool inverted = false;  // the data into the inverted store beside the survey
+  bool silent = true;     // no box: errors are counted and kept in the run
+  bool allowDK = true;    // setting TripleSAllowDK
+  bool importGrids = false;  // fold the loop and form annotations into loops
+};
+
+// "&#" decimal ";" references replaced by their characters (kept to 16
+// bits), again from the same place; always -1.
+int DecodeCharacterReferences(std::string& text);
 
 struct STripleSExport {
   int format = 1;  // 0 text 1.1, 1 XML 2.0
@@ -66,13 +104,33 @@ class CTripleSTools {
   // Triple-S XML metadata (UTF-8, or UTF-16 with its signature) into
   // variables; false with the reason for anything malformed or beyond bounds.
   static bool ParseMetadataXml(std::string_view bytes, STripleSMetadata& out, std::string& error);
-  // A new survey at `target` from Triple-S XML metadata and its ".asc" data
-  // (fixed columns; variables without loops). The survey is built beside
-  // the target and moved over it only when whole. Values the data has no
-  // response for and interviews the store refuses are counted and reported
-  // (through the prompter unless silent).
-  SDataMapRun ImportXml(const std::string& metadataPath, const std::string& target, std::uint32_t language,
-                        bool silent, IDataMapPrompter* prompter = nullptr);
+  // A new survey at `target` from Triple-S metadata (XML, or the 1.1 and
+  // 1.0 keyword text) and its data (".asc", or ".csv" for an XML record of
+  // format "csv"). Question tables become loops. The survey is built beside
+  // the target and moved over it only when whole (a cancel keeps the lines
+  // read). Values the data has no response for, answers the engine refuses
+  // and interviews the store refuses are counted and reported (through the
+  // prompter unless silent).
+  SDataMapRun ImportXml(const std::string& metadataPath, const std::string& target, const STripleSImport& how,
+                        IDataMapPrompter* prompter = nullptr);
+  SDataMapRun ImportText(const std::string& metadataPath, const std::string& target, const STripleSImport& how,
+                         IDataMapPrompter* prompter = nullptr);
+
+  // The data reader: one interview per non-empty line. Per question of the
+  // questionnaire (loops included): start column or field (0 none), width
+  // of one iteration, the Triple-S codes of its responses in order. The
+  // outcome (records, errors, messages) goes to GetDataRun; false when the
+  // file cannot be opened, the store refuses the questionnaire or the user
+  // cancelled (the interviews written stay).
+  bool ReadData(CQuestionnaire& questionnaire, CDBStructureVirtual& store, const std::string& dataPath,
+                const std::vector<std::int64_t>& starts, const std::vector<std::int64_t>& widths,
+                const std::vector<std::vector<std::string>>& codes, bool commaSeparated, std::int64_t skipLines);
+  void SetPrompter(IDataMapPrompter* prompter, bool silent) {
+    m_prompter = prompter;
+    m_silent = silent;
+  }
+  const std::vector<std::string>& GetMessages() const { return m_messages; }
+
   // One comma-separated data line into fields.
   static void SplitCsvLine(std::string_view line, std::vector<std::string>& fields);
 
@@ -82,8 +140,23 @@ class CTripleSTools {
   static constexpr int kMaxDepth = 32;
 
  private:
+  struct SBuild;
+  bool ConfirmDataError(const std::string& message, std::int32_t questionId);
+  SDataMapRun CreateAndRead(SBuild& build, const std::string& target, const std::string& dataPath,
+                            bool commaSeparated, std::int64_t skip, const STripleSImport& how,
+                            CDetailedDataMap* grids = nullptr);
+  bool ImportGridVariable(const STripleSVariable& v, CQuestion& question, CQuestionnaire& q, bool& handled,
+                          bool& merged, int& mergedInto, std::uint32_t language, SBuild& build);
+  void Report(const std::string& message);
+
   std::string m_error;
   SDataMapRun m_run;
+  IDataMapPrompter* m_prompter = nullptr;
+  bool m_silent = true;
+  bool m_showErrors = true;
+  bool m_cancelled = false;
+  std::map<std::int32_t, bool> m_quiet;  // question id -> no more boxes
+  std::vector<std::string> m_messages;
 };
 
 }  // namespace nuvratools

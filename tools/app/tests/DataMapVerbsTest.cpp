@@ -9,6 +9,7 @@
 
 #include "MapFixture.h"
 #include "platform/encoding/TextEncoding.h"
+#include "tools/datastore/DBStructureInverted.h"
 #include "tools/triples/TripleS.h"
 
 using namespace nuvratools;
@@ -166,6 +167,25 @@ TEST(DataMapVerbs, ExportTriplesEndToEnd) {
     ASSERT_TRUE(db.GetInterviewIds(ids));
     EXPECT_EQ(ids.size(), 6u);
   }
+  // Into the inverted store beside the survey.
+  const std::string inverted = PathOf("verbs_triples_inv.qes");
+  EXPECT_EQ(RunTools({inverted, "importtriples", "inverted", "datafile:" + meta}, &out), 0) << out;
+  {
+    CDBStructureInverted store(inverted, 2);
+    ASSERT_TRUE(store.Open(true)) << store.GetLastError();
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> done;
+    ASSERT_TRUE(store.GetInterviewIds(ids, seeds, agents, done));
+    EXPECT_EQ(ids.size(), 6u);
+  }
+  // A value no code matches: printed, counted, and the verb fails; no box.
+  const std::string odd = PathOf("verbs_odd.xml");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(
+      odd, "<sss><survey><record><variable ident=\"1\" type=\"single\"><name>S</name>"
+           "<position start=\"1\"/><values><value code=\"1\">a</value></values></variable></record></survey></sss>"));
+  ASSERT_TRUE(platform::files::WriteFileAtomic(PathOf("verbs_odd.asc"), "1\r\n7\r\n"));
+  EXPECT_NE(RunTools({PathOf("verbs_odd.qes"), "importtriples", "datafile:" + odd}, &out), 0) << out;
+  EXPECT_NE(out.find("en ligne 2 colonne 1 question 'S' : réponse '7'"), std::string::npos) << out;
   EXPECT_NE(RunTools({imported, "importtriples", "datafile:" + PathOf("missing.xml")}, &out), 0) << out;
   EXPECT_NE(RunTools({imported, "importtriples"}, &out), 0) << out;
   // A metadata path that cannot be written fails the verb, and no data is written beside it.

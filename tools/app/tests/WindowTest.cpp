@@ -49,6 +49,7 @@
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/app/ToolsFrame.h"
 #include "tools/datamap/DataMapDlg.h"
+#include "tools/datamap/DetailedDataMapDlg.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/dimensions/DimensionsExport.h"
@@ -455,7 +456,7 @@ TEST_F(WindowTest, EveryMenuCommandIsEnabledOnlyWhenItIsBuilt) {
   CMainFrame& frame = Start({m_survey});
   const std::set<unsigned> built{57601, 32878, 57602, 57603, 57665, 32837, 32844, 32791, 32795, 32804, 32857,
                                  32824, 32846, 32873, 32875, 32819, 32907, 32859, 32817, 57667, 57664,
-                                 32775, 32779, 32787, 32807, 32830, 32833, 32816};
+                                 32775, 32779, 32787, 32807, 32830, 32833, 32816, 32790, 32808, 32800, 32848};
   std::vector<unsigned> ids;
   for (size_t i = 0; i < frame.GetMenuBar()->GetMenuCount(); ++i) CollectCommands(*frame.GetMenuBar()->GetMenu(i), ids);
   EXPECT_GT(ids.size(), 80u);
@@ -668,11 +669,61 @@ TEST_F(WindowTest, DelimitedExportAndImportFromTheMenu) {
 
 }
 
+TEST_F(WindowTest, DetailedMapCommandsFromTheMenu) {
+  CMainFrame& frame = Start({m_survey});
+  CToolsData& data = *frame.ActiveChild()->Document().GetData();
+  // Without a map, the export opens the dialog first; 32790 opens it too.
+  for (unsigned id : {CMainFrame::kExportDetailed, CMainFrame::kDetailedMap}) {
+    bool opened = false;
+    DriveDialog(133, [&](nuvtest::CDialogUser& u) {
+      opened = true;
+      EXPECT_TRUE(u.Click(IDCANCEL));
+    });
+    FromMenu(id);
+    EXPECT_TRUE(opened) << id;
+  }
+  CDataMapOption o = CDataMapOption::FromSettings();
+  CDetailedDataMap map(data.GetQuestionnaire(), data.GetSurveyPath());
+  map.Generate(false, o);
+  ASSERT_TRUE(map.SaveColumnDefinition());
+  const std::string fixed = m_dir.File("detailed.txt");
+  nuvtest::Prompter().AnswerFile({fixed});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Exportation terminée : 0 erreur(s) - 5 interview(s)");
+  FromMenu(CMainFrame::kExportDetailed);
+  // The sample's interviews are empty: one id and spaces per line, no byte-order mark.
+  std::string bytes;
+  ASSERT_TRUE(platform::files::ReadFile(fixed, bytes));
+  EXPECT_EQ(platform::encoding::Utf16leToUtf8(bytes).substr(0, 5), "0001 ");
+  nuvtest::Prompter().AnswerFile({fixed});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 5 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportDetailed);
+  EXPECT_EQ(Interviews(), 2 * kInterviews);
+  // Cards: text cards written through the map, read back by 32848 after the layout dialog.
+  CDetailedDataMap cards(data.GetQuestionnaire(), data.GetSurveyPath());
+  o.emptyColumn = 15, o.isId = false, o.isOpen = false;
+  cards.Generate(true, o);
+  ASSERT_TRUE(cards.SaveColumnDefinition());
+  SColBinaryType layout;
+  layout.type = CColBinaryType::kText;
+  const std::string card = m_dir.File("cards.ibm");
+  SDetailedRun run;
+  ASSERT_TRUE(cards.ExportCards(data, card, o, CColBinaryType(layout), run));
+  nuvtest::Prompter().AnswerFile({card});
+  DriveDialog(135, [&](nuvtest::CDialogUser& u) {
+    EXPECT_TRUE(u.Click(CColBinaryTypeDlg::kText));
+    EXPECT_TRUE(u.Click(IDOK));
+  });
+  nuvtest::Prompter().AnswerMessage(IDOK, "Importation terminée. 10 interview(s) - 0 erreur(s)");
+  FromMenu(CMainFrame::kImportCards);
+  EXPECT_EQ(Interviews(), 4 * kInterviews);
+}
+
 TEST_F(WindowTest, DelimitedImportIntoANewSurveyFromTheMenu) {
   CMainFrame& frame = Start({});
   // Without a survey only the import into a new one is offered.
   for (unsigned id : {CMainFrame::kDataMapEditor, CMainFrame::kExportFixedLength, CMainFrame::kImportFixedLength,
-                      CMainFrame::kImportDelimitedInto, CMainFrame::kExportDelimited})
+                      CMainFrame::kImportDelimitedInto, CMainFrame::kExportDelimited, CMainFrame::kDetailedMap,
+                      CMainFrame::kExportDetailed, CMainFrame::kImportDetailed, CMainFrame::kImportCards})
     EXPECT_FALSE(Enabled(id)) << id;
   const std::string source = m_dir.File("new.txt"), made = m_dir.File("made.qes");
   ASSERT_TRUE(platform::files::WriteFileAtomic(source, "S;O;N\r\n2;un;1\r\n3;deux;2\r\n"));

@@ -45,6 +45,12 @@ std::unique_ptr<CQuestionnaire> ReadQes(const std::string& path) {
   return q;
 }
 
+STripleSImport Shown() {
+  STripleSImport how;
+  how.silent = false;
+  return how;
+}
+
 void WriteText(const std::string& path, const std::string& text) {
   ASSERT_TRUE(platform::files::WriteFileAtomic(path, text));
 }
@@ -108,7 +114,7 @@ TEST(TripleSImport, TheExportComesBackAsTheSameAnswers) {
   ASSERT_TRUE(tools.Export(meta, *src.data, *src.q, map, src.ids, how)) << tools.GetLastError();
   const std::string target = PathOf("triples_imp_dst.qes");
   platform::files::RemoveFile(target);
-  const SDataMapRun run = tools.ImportXml(meta, target, 1036, true);
+  const SDataMapRun run = tools.ImportXml(meta, target, STripleSImport{});
   ASSERT_TRUE(run.ok) << run.error;
   EXPECT_EQ(run.errors, 0) << run.error;
   EXPECT_EQ(run.records, 4);
@@ -136,7 +142,7 @@ TEST(TripleSImport, HandWrittenEdgeCases) {
   platform::files::RemoveFile(target);
   RecordingPrompter p;
   CTripleSTools tools;
-  const SDataMapRun run = tools.ImportXml(meta, target, 1036, false, &p);
+  const SDataMapRun run = tools.ImportXml(meta, target, Shown(), &p);
   ASSERT_TRUE(run.ok) << run.error;
   EXPECT_EQ(run.records, 3);
   EXPECT_EQ(run.errors, 1);
@@ -151,7 +157,7 @@ TEST(TripleSImport, HandWrittenEdgeCases) {
   EXPECT_EQ(first["N"], "12");
   EXPECT_EQ(first["O"], "abcd");
   auto second = ImportedAnswers(*interviews[1]);
-  EXPECT_EQ(second.count("S"), 0u);
+  EXPECT_EQ(second["S"], "");  // an unmatched value leaves an empty answer
   EXPECT_EQ(second["N"], "3");
   auto third = ImportedAnswers(*interviews[2]);
   EXPECT_EQ(third["S"], "Sept,");
@@ -163,7 +169,7 @@ TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
   WriteText(target, "OLD");
   WriteText(PathOf("bad.xml"), "<sss><survey>");
   CTripleSTools tools;
-  SDataMapRun run = tools.ImportXml(PathOf("bad.xml"), target, 1036, true);
+  SDataMapRun run = tools.ImportXml(PathOf("bad.xml"), target, STripleSImport{});
   EXPECT_FALSE(run.ok);
   EXPECT_FALSE(run.error.empty());
   std::string bytes;
@@ -171,7 +177,7 @@ TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
   EXPECT_EQ(bytes, "OLD");
   // Metadata fine, data missing: refused, the old survey stays, no temporary file.
   WriteText(PathOf("nodata.xml"), kHandMeta);
-  run = tools.ImportXml(PathOf("nodata.xml"), target, 1036, true);
+  run = tools.ImportXml(PathOf("nodata.xml"), target, STripleSImport{});
   EXPECT_FALSE(run.ok);
   ASSERT_TRUE(platform::files::ReadFile(target, bytes));
   EXPECT_EQ(bytes, "OLD");
@@ -182,7 +188,7 @@ TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
   WriteText(PathOf("cancel.asc"), "007\r\n009\r\n007\r\n");
   RecordingPrompter p;
   p.answer = IDataMapPrompter::kCancel;
-  run = tools.ImportXml(PathOf("cancel.xml"), target, 1036, false, &p);
+  run = tools.ImportXml(PathOf("cancel.xml"), target, Shown(), &p);
   EXPECT_FALSE(run.ok);
   CDBStructure db(target);
   ASSERT_TRUE(db.Open(true));

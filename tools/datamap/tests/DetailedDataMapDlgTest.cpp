@@ -1,0 +1,211 @@
+// The detailed data map dialog on the test display: the tree and the grid
+// of the selected question, typing positions, card positions and keywords,
+// the popup as the question's form allows, generation, verification, OK
+// saving; and the column-binary layout dialog writing the settings.
+// NUV_SCREENSHOT_DIR keeps a picture of the dialog.
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/treectrl.h>
+
+#include "MapFixture.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "tools/datamap/DetailedDataMapDlg.h"
+
+using namespace nuvratools;
+using namespace maptest;
+using nuvtest::CDialogUser;
+
+namespace detaildlg {
+
+Survey DetailSurvey(const std::string& name) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3)->m_semiOpen = true;
+  Add(*q, 2, kElementQuestion, kTypeNumeric, 1, "N");
+  Add(*q, 3, kElementQuestion, kTypeNoData, 1, "X");
+  CQuestion* t = Add(*q, 4, kElementLoop, kLoopTable, 1, "T", 4);
+  t->m_maxResponses = 4;
+  for (int i = 0; i < 4; ++i) t->GetAdrModalite(i)->SetShortCaption(1036, "it" + std::to_string(i + 1));
+  Add(*q, 5, kElementQuestion, kTypeNumeric, 2, "TN");
+  return WriteSurvey(name, std::move(q));
+}
+
+void PickDetail(CDetailedDataMapDlg& d, int id) {
+  wxMenu menu;
+  d.BuildPopup(menu);
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(static_cast<unsigned>(id)));
+  ASSERT_NE(item, nullptr) << id;
+  wxCommandEvent pick(wxEVT_MENU, platform::ui::WxId(static_cast<unsigned>(id)));
+  item->GetMenu()->ProcessEvent(pick);
+}
+
+bool Offers(CDetailedDataMapDlg& d, int id) {
+  wxMenu menu;
+  d.BuildPopup(menu);
+  return menu.FindItem(platform::ui::WxId(static_cast<unsigned>(id))) != nullptr;
+}
+
+// The grid's editor ending with `text` in a cell.
+void TypeCell(CDetailedDataMapDlg& d, int row, int col, const std::string& text) {
+  d.Grid()->SetCellValue(row, col, wxString::FromUTF8(text));
+  wxGridEvent e(d.Grid()->GetId(), wxEVT_GRID_CELL_CHANGED, d.Grid(), row, col);
+  d.Grid()->ProcessWindowEvent(e);
+}
+
+int RunDetailDialog(CToolsData& data, const std::function<void(CDialogUser&, CDetailedDataMapDlg&)>& hands) {
+  CDetailedDataMapDlg* shown = nullptr;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& w) {
+        CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        hands(u, *shown);
+        u.WaitClosed();
+      },
+      133);
+  CDetailedDataMapDlg dialog(data);
+  shown = &dialog;
+  return dialog.DoModal();
+}
+
+}  // namespace detaildlg
+
+using namespace detaildlg;
+
+TEST(DetailedDataMapDlg, TreeGridEditsPopupAndSave) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  Survey s = DetailSurvey("detail_dlg.qes");
+  auto& p = nuvtest::Prompter();
+  CIniFile ini;
+  SDataMapOption o;
+  o.isId = true, o.idSize = 3, o.isNumeric = true, o.numericSize = 2;
+  o.isBinary = true;
+  ini.SetDataMapOption(o);
+  const int result = RunDetailDialog(*s.data, [&](CDialogUser& u, CDetailedDataMapDlg& d) {
+    // The first question is selected: a closed question in binary form.
+    EXPECT_EQ(d.CurrentQuestion(), 0);
+    EXPECT_TRUE(d.Grid()->IsShown());
+    EXPECT_EQ(d.Grid()->GetNumberRows(), 4);  // 3 responses and other specify
+    EXPECT_EQ(d.Grid()->GetNumberCols(), 1);
+    EXPECT_EQ(d.Grid()->GetRowLabelValue(3).utf8_string(), "Autre (Spécifier)");
+    EXPECT_EQ(d.Grid()->GetColLabelValue(0).utf8_string(), "Valeur");
+    EXPECT_TRUE(Offers(d, CDetailedDataMapDlg::ID_VALUES));
+    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_BINARY));
+    // Generation asks first.
+    p.AnswerMessage(IDYES, "écraser le colonnage existant");
+    PickDetail(d, CDetailedDataMapDlg::ID_GENERATE);
+    EXPECT_EQ(d.CellText(0, 0), "4");  // after the id's 3 characters
+    EXPECT_EQ(d.CellText(3, 0), "7");
+    // A question without data hides the grid; a numeric one shows its field and width.
+    d.SelectQuestion(2);
+    EXPECT_FALSE(d.Grid()->IsShown());
+    d.SelectQuestion(1);
+    EXPECT_TRUE(d.Grid()->IsShown());
+    EXPECT_EQ(d.Grid()->GetNumberCols(), 2);
+    EXPECT_EQ(d.Grid()->GetColLabelValue(1).utf8_string(), "Largeur");
+    EXPECT_EQ(d.CellText(0, 0), "8");
+    EXPECT_EQ(d.CellText(0, 1), "2");
+    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_VALUES));
+    EXPECT_FALSE(Offers(d, CDetailedDataMapDlg::ID_BINARY));
+    // Typing: 12 stores 11; 0 removes the occurrence; the width column.
+    TypeCell(d, 0, 0, "12");
+    EXPECT_EQ(d.Map().GetPosition(1, 0, 0), 11);
+    TypeCell(d, 0, 0, "0");
+    EXPECT_EQ(d.Map().GetPosition(1, 0, 0), -1);
+    TypeCell(d, 0, 0, "12");
+    TypeCell(d, 0, 1, "3");
+    EXPECT_EQ(d.Map().GetWidth(1, 0), 3);
+    // Card positions: a valid text stores its punch index, an invalid one nothing.
+    d.SetDisplayMode(1);
+    TypeCell(d, 0, 0, "001.05.X");
+    EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
+    TypeCell(d, 0, 0, "1.5");
+    EXPECT_EQ(d.Map().GetPosition(1, 0, 0), aCCP(1, 5, u'X').GetIndex());
+    d.Refresh();
+    EXPECT_EQ(d.CellText(0, 0), "001.05.X");
+    d.SetDisplayMode(2);
+    TypeCell(d, 0, 0, "AGE");
+    EXPECT_EQ(d.Map().GetKeyword(1, 0, 0), "AGE");
+    d.SetDisplayMode(0);
+    TypeCell(d, 0, 0, "30");  // N at 30..32, clear of TN
+    // A question in a loop of 4 items: 4 columns headed by the items.
+    d.SelectQuestion(4);
+    EXPECT_EQ(d.Grid()->GetNumberCols(), 5);
+    EXPECT_EQ(d.Grid()->GetColLabelValue(2).utf8_string(), "it3");
+    // S in values form, then an overlap that Verify reports and selects.
+    d.SelectQuestion(0);
+    PickDetail(d, CDetailedDataMapDlg::ID_VALUES);
+    EXPECT_EQ(d.Grid()->GetNumberRows(), 1);
+    EXPECT_EQ(d.Grid()->GetNumberCols(), 2);
+    TypeCell(d, 0, 1, "1");
+    TypeCell(d, 0, 0, "30");
+    p.AnswerMessage(IDNO, "Position 30 utilisée par les questions 'S' et 'N'");
+    PickDetail(d, CDetailedDataMapDlg::ID_VERIFY);
+    EXPECT_EQ(d.CurrentQuestion(), 1);
+    d.SelectQuestion(0);
+    TypeCell(d, 0, 0, "4");
+    p.AnswerMessage(IDOK, "Pas de problème");
+    PickDetail(d, CDetailedDataMapDlg::ID_VERIFY);
+    if (const char* dir = std::getenv("NUV_SCREENSHOT_DIR")) {
+      d.SelectQuestion(4);
+      wxWindow* w = d.GetSafeHwnd();
+      w->Update();
+      nuvtest::PumpRounds();
+      wxClientDC dc(w);
+      const wxSize size = w->GetClientSize();
+      wxBitmap bitmap(size);
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+      memory.SelectObject(wxNullBitmap);
+      EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/nuvratools-detailed-data-map.png", wxBITMAP_TYPE_PNG));
+    }
+    u.Click(IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+  // Reopened: what OK saved; Cancel keeps nothing.
+  const int again = RunDetailDialog(*s.data, [&](CDialogUser& u, CDetailedDataMapDlg& d) {
+    EXPECT_EQ(d.Map().GetPosition(0, 0, 0), 3);
+    EXPECT_EQ(d.Map().GetExportFlag(0, 0), 1);
+    EXPECT_EQ(d.Map().GetPosition(1, 0, 0), 29);
+    EXPECT_EQ(d.Map().GetKeyword(1, 0, 0), "AGE");
+    TypeCell(d, 0, 0, "40");
+    u.Click(IDCANCEL);
+  });
+  EXPECT_EQ(again, IDCANCEL);
+  CDetailedDataMap map(s.q.get(), s.path);
+  ASSERT_TRUE(map.ReadColumnsDefinition());
+  EXPECT_EQ(map.GetPosition(0, 0, 0), 3);
+}
+
+TEST(DetailedDataMapDlg, ColumnBinaryLayoutGoesToTheSettings) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  CIniFile ini;
+  ini.SetColBinaryType(SColBinaryType{});
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& w) {
+        CDialogUser u(w);
+        ASSERT_TRUE(u.Ready());
+        u.Click(CColBinaryTypeDlg::kPdp11);
+        u.Click(CColBinaryTypeDlg::kSwapped);
+        u.Dialog().SetDlgItemText(CColBinaryTypeDlg::kColStart, "70");
+        u.Dialog().SetDlgItemText(CColBinaryTypeDlg::kColEnd, "99");  // past the card: 80
+        u.Click(IDOK);
+      },
+      135);
+  CColBinaryTypeDlg dlg{CColBinaryType()};
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_type.m_format, CColBinaryType::kPdp11);
+  EXPECT_FALSE(dlg.m_type.m_swapped);
+  const SColBinaryType stored = ini.GetColBinaryType();
+  EXPECT_EQ(stored.type, 2);
+  EXPECT_FALSE(stored.swapped);
+  EXPECT_EQ(stored.colStart, 70);
+  EXPECT_EQ(stored.colEnd, 80);
+  EXPECT_EQ(CColBinaryType().m_colStart, 70);
+}
