@@ -85,40 +85,6 @@ SPageCommandFactory MakePageCommands(CWaveAppCore& core) {
   return f;
 }
 
-bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks) {
-  if (!command) return false;
-  std::unique_ptr<CPostExecuteDelegatesBase> delegates;
-  if (withCallbacks) {
-    auto record = CPostExecuteDelegates::Member(this, &CRightReconciliationPage::OnCommandRecord);
-    delegates = std::make_unique<CPostExecuteDelegates>(record, record, record);
-  }
-  // A command the history refuses is dropped with its delegates.
-  return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
-}
-
-void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info) {
-  std::int32_t questionID = m_currentQuestion ? m_currentQuestion->QuestionID : 0;
-  if (auto* created = dynamic_cast<CCallBackInfoNewQuestion*>(info.get())) {
-    if (created->question) m_lastQuestionId = questionID = created->question->QuestionID;
-  } else if (auto* made = dynamic_cast<CCallBackInfoNewModality*>(info.get())) {
-    if (made->response) {
-      m_lastResponseId = made->response->ModalityID;
-      questionID = made->response->QuestionID;
-    }
-  } else if (auto* moved = dynamic_cast<CCallBackInfoMetaChangeQuesAppVolIDCmd*>(info.get())) {
-    if (moved->question) questionID = moved->question->QuestionID;
-  } else if (auto* back = dynamic_cast<CCallBackInfoMetaChangeModAppVolIDCmd*>(info.get())) {
-    if (back->modality) questionID = back->modality->QuestionID;
-  } else if (auto* question = dynamic_cast<CCallBackInfoBreakQuesMatching*>(info.get())) {
-    if (question->question) questionID = question->question->QuestionID;
-  } else if (auto* response = dynamic_cast<CCallBackInfoBreakModMatching*>(info.get())) {
-    if (response->response) questionID = response->response->QuestionID;
-  }
-  if (auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache()); cache && questionID > 0)
-    cache->InvalidateItem(0, questionID);
-  ReloadAndReselect(questionID);
-}
-
 void CRightReconciliationPage::ReloadAndReselect(std::int32_t questionID) {
   const int questionRow = m_questionGrid->GetFocusRow();
   const int responseRow = m_responseGrid->GetFocusRow();

@@ -134,8 +134,9 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   };
   Bind(wxEVT_SIZE, &CRightReconciliationPage::OnSize, this);
   Bind(wxEVT_TIMER, &CRightReconciliationPage::OnFlashTimer, this);
-  // Escape and Enter never close or change the page.
-  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+  // Escape ends an armed re-match or merge; neither it nor Enter closes the page.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) CancelArmed();
     if (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_RETURN) return;
     event.Skip();
   });
@@ -454,15 +455,27 @@ void CRightReconciliationPage::ResetContents() {
 
 // ---- Flashes ----
 
+void CRightReconciliationPage::FinishFlashes() {
+  PaintFlashes(m_flashes.FinishAll());
+  m_flashTimer.Stop();
+}
+
 void CRightReconciliationPage::OnFlashTimer(wxTimerEvent&) {
-  for (const SFlashPaint& paint : m_flashes.Tick()) {
+  PaintFlashes(m_flashes.Tick());
+  if (m_flashes.IsEmpty()) m_flashTimer.Stop();
+}
+
+void CRightReconciliationPage::PaintFlashes(const std::vector<SFlashPaint>& paints) {
+  for (const SFlashPaint& paint : paints) {
     CWaveGridCtrl& grid = paint.grid == 1 ? *m_questionGrid : *m_responseGrid;
     if (paint.row >= grid.GetRowCount()) continue;
+    // A fade that ends on the grid's own colour leaves the cells to it.
+    const Colour colour =
+        paint.done && paint.colour == grid.DefaultBackground() ? kDefaultColour : paint.colour;
     for (int column = 1; column < grid.GetNumberCols(); ++column)
-      grid.SetItemBkColour(paint.row, column, paint.colour);
+      grid.SetItemBkColour(paint.row, column, colour);
     grid.ForceRefresh();
   }
-  if (m_flashes.IsEmpty()) m_flashTimer.Stop();
 }
 
 }  // namespace tide

@@ -82,6 +82,15 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
   Bind(wxEVT_GRID_SELECT_CELL, &CWaveGridCtrl::OnSelectCell, this);
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CWaveGridCtrl::OnLeftClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CWaveGridCtrl::OnRightClick, this);
+  GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    event.Skip();
+    const std::pair<int, int> cell = DataCellAt(event.GetX(), event.GetY());
+    if (onMouseOver) onMouseOver(cell.first, cell.second);
+  });
+  GetGridWindow()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (onMouseOver) onMouseOver(-1, -1);
+  });
 }
 
 CWaveGridCtrl::~CWaveGridCtrl() { platform::ui::RevokeDropTarget(*GetGridWindow()); }
@@ -135,6 +144,27 @@ int CWaveGridCtrl::AppendDataRow() {
   m_extras.emplace_back(static_cast<std::size_t>(GetNumberCols()));
   m_extras.back()[0].bk = kHeaderColour;
   return row;
+}
+
+int CWaveGridCtrl::InsertDataRow(int row) {
+  if (row >= GetNumberRows()) return AppendDataRow();
+  row = std::max(row, kFixedRows);
+  InsertRows(row, 1);
+  auto cells = std::vector<SCellExtra>(static_cast<std::size_t>(GetNumberCols()));
+  cells[0].bk = kHeaderColour;
+  m_extras.insert(m_extras.begin() + row, std::move(cells));
+  if (m_focusRow >= row) ++m_focusRow;
+  return row;
+}
+
+void CWaveGridCtrl::DeleteDataRow(int row) {
+  if (row < kFixedRows || row >= GetNumberRows()) return;
+  DeleteRows(row, 1);
+  m_extras.erase(m_extras.begin() + row);
+  if (m_focusRow > row)
+    --m_focusRow;
+  else if (m_focusRow == row)
+    m_focusRow = m_focusColumn = -1;  // the owner places the focus again
 }
 
 void CWaveGridCtrl::DeleteDataRows() {

@@ -4,6 +4,8 @@
 // libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <optional>
 
@@ -348,11 +350,14 @@ std::vector<std::string> QuestionGridTexts(CWaveGridCtrl& g) {
   std::vector<std::string> rows;
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
     rows.push_back(g.GetItemText(row, 4) + "|" + g.GetItemText(row, 10) + "|" + g.GetItemText(row, 13));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 // After the change, its undo and its redo: the rows equal a fresh load.
 void ExpectGridOfAFreshLoad(SRecRig& rig, const char* when) {
+  SCOPED_TRACE(when);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   const auto shown = QuestionGridTexts(rig.Q());
   rig.Page().LoadWave(2);
   EXPECT_EQ(QuestionGridTexts(rig.Q()), shown) << when;

@@ -67,7 +67,7 @@ struct SShownRow {
   tide::Colour campaignText, sourceText;
   bool bold;
   unsigned indicator;
-  bool operator==(const SShownRow&) const = default;
+  auto operator<=>(const SShownRow&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
@@ -76,7 +76,9 @@ std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
              << std::dec << "|" << r.bold << "|" << r.indicator;
 }
 
-std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
+// Sorted unless asked in grid order: a patched page keeps a split row beside
+// its partner, where a load puts it among the left-overs.
+std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page, bool sorted = true) {
   std::vector<SShownRow> rows;
   CWaveGridCtrl& g = page.QuestionGrid();
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
@@ -86,6 +88,7 @@ std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
          g.GetItemFgColour(row, 9),
          g.IsItemBold(row, 3) && g.IsItemBold(row, 9) && g.GetItemBkColour(row, 5) == tide::kYellow,
          page.QuestionOverview().GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)});
+  if (sorted) std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -104,6 +107,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
       }
     if (!any) rows.emplace_back(q->QuestionID, -1, "");
   }
+  std::sort(rows.begin(), rows.end());
   for (const auto& v : wave.Volumes) {
     std::multimap<std::int32_t, std::string> matched;
     v->GetQuestionSourceIDs(v->VolumeID, matched);
@@ -115,6 +119,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
       if (!ids.count(id)) rows.emplace_back(0, v->VolumeID, id);
     }
   }
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -128,6 +133,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(
     rows.emplace_back(key > 0 ? key : 0, static_cast<std::int32_t>(g.GetItemData(row, 9)),
                       source == tide::kInvalidSourceKey ? "" : source);
   }
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -164,7 +170,7 @@ TEST(ReconciliationPage, TheTreeShowsTheCampaignAndShowReconciliationFillsTheRow
       {"Not matched", "SEX", "V3", 0, 1, Red, D, false, 2},
       {"Not matched", "SEX", "V4", 0, 1, Red, D, false, 2},
   };
-  const auto shown = ShownQuestionRows(rig.Page());
+  const auto shown = ShownQuestionRows(rig.Page(), false);
   ASSERT_EQ(shown.size(), std::size(expected));
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << "row " << i;
   // Kind icons: closed questions on both sides; none on the missing side.
@@ -326,9 +332,20 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   const std::string before = rtest::Dump(rig.C());
   const auto rowsBefore = ShownQuestionRows(rig.Page());
 
-  // Break SEX in the second volume from its row.
-  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  // Break SEX in the second volume from its row: the row splits in place,
+  // the source going just below it, and no load.
+  const int sexRow = RowOf(rig.Q(), "SEX", "V2");
+  rig.Q().GoToCell(sexRow, 4);
+  const int loads = rig.Page().GetLoadCount();
   rig.Page().OnBreakQuestionMatching();
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  EXPECT_EQ(RowOf(rig.Q(), "SEX", "Not matched"), sexRow);
+  EXPECT_EQ(RowOf(rig.Q(), "SEX", "V2"), sexRow + 1);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  rig.ShowReconciliation(2);
+  ASSERT_TRUE(rig.core.Undo());
+  ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   const std::string after = rtest::Dump(rig.C());
   EXPECT_NE(after, before);
@@ -375,11 +392,22 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
     if (rig.R().GetItemText(row, 8) == "AGE-r2" && rig.R().GetItemText(row, 4) == "Not matched")
       sourceOnly = row;
   }
-  EXPECT_NE(campaignOnly, -1);
-  EXPECT_NE(sourceOnly, -1);
+  EXPECT_EQ(campaignOnly, 3);
+  EXPECT_EQ(sourceOnly, 4);  // split beside its partner
+  EXPECT_EQ(rig.R().GetFocusRow(), 3);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  rig.R().GoToCell(3, 4);
+  nuvtest::PumpRounds(2);
+  const int loadsBeforeUndo = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeUndo);
   EXPECT_EQ(rtest::Dump(rig.C()), beforeResponse);
+  // Joined again, in place of the source-only row.
+  EXPECT_EQ(rig.R().GetItemText(3, 4), "AGE-r2");
+  EXPECT_EQ(rig.R().GetItemText(3, 8), "AGE-r2");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   // Nothing to break on a row without a source: no command.
   const int undoCount = rig.core.GetUndoCount();
   rig.Q().GoToCell(RowOf(rig.Q(), "SOLO", "Not matched"), 4);
@@ -412,6 +440,7 @@ std::vector<std::tuple<std::string, std::string, int, int>> ShownResponseRows(CW
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
     rows.emplace_back(g.GetItemText(row, 4), g.GetItemText(row, 8), g.GetItemImage(row, 1),
                       g.GetItemImage(row, 6));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -428,7 +457,8 @@ void ChooseFromCellMenu(SRecRig& rig, bool questions, unsigned id) {
 
 // The page's rows equal those of a load with the wave's differences
 // computed again, and a fresh walk of the model.
-void ExpectRowsOfAFreshLoad(SRecRig& rig, std::int32_t waveID) {
+void ExpectRowsOfAFreshLoad(SRecRig& rig, std::int32_t waveID, long keepCaptionOf = 0) {
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page(), keepCaptionOf);
   const auto shown = ShownQuestionRows(rig.Page());
   const auto keys = PageRows(rig.Page());
   rig.Right().RefreshDifferences();
@@ -956,18 +986,30 @@ void ClickCell(CWaveGridCtrl& g, int row, int column) {
 }
 
 // After a re-match: one undo gives back the campaign and its rows, redo the change.
-void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefore) {
+// An undone merge keeps its merged caption until the next load.
+void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefore,
+                           long mergedResponse = 0) {
   const std::string after = rtest::Dump(rig.C());
   EXPECT_NE(after, before);
   EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 1);
   ExpectRowsOfAFreshLoad(rig, 2);
   const auto responsesAfter = ShownResponseRows(rig.R());
+  // Undo and redo patch the rows: no load.
+  const int loads = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  if (mergedResponse > 0) {
+    const int row = rig.Page().ResponseRows().GetRowOfKey(mergedResponse);
+    ASSERT_GE(row, CWaveGridCtrl::kFixedRows);
+    EXPECT_NE(rig.R().GetItemText(row, 4).find("merged to"), std::string::npos);
+  }
+  ExpectRowsOfAFreshLoad(rig, 2, mergedResponse);
+  const int loadsBeforeRedo = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeRedo);
   EXPECT_EQ(rtest::Dump(rig.C()), after);
   ExpectRowsOfAFreshLoad(rig, 2);
   (void)responsesAfter;
@@ -1148,7 +1190,7 @@ TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep)
   EXPECT_TRUE(r2->IsDeleted);
   EXPECT_EQ(r2->DeletionWaveID, 2);
   EXPECT_TRUE(rig.C().IsMergedChild(r2->ModalityID));
-  ExpectOneUndoableStep(rig, start, undoStart);
+  ExpectOneUndoableStep(rig, start, undoStart, r2->ModalityID);
 }
 
 }  // namespace
