@@ -281,6 +281,9 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
     const nuvra_wave::CQuestion* question = QuestionOfRow(row);
     enable(ID_REMOVE_CAMPAIGN_QUESTION, question && !IsDeletedInWave(question->DeletionWaveID) &&
                                             IsCampaignQuestionTextColumn(column));
+    enable(ID_REORDER_RESPONSES, question && SourceQuestionOfRow(row) &&
+                                     QuestionHasResponses(*question) &&
+                                     IsCampaignQuestionTextColumn(column));
   } else if (m_currentQuestion) {
     const bool campaignSide = ResponseOfRow(row) != nullptr;
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
@@ -324,6 +327,9 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
     case ID_REMOVE_CAMPAIGN_RESPONSE:
       RemoveCampaignResponse(ResponseOfRow(m_responseGrid->GetFocusRow()));
       return true;
+    case ID_REORDER_RESPONSES:
+      ReorderResponsesLikeSource();
+      return true;
     case ID_REMATCH_SOURCE_RESPONSE:
       m_rematchResponseCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};
       m_pendingResponseRematch = true;
@@ -333,18 +339,15 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
   }
 }
 
-void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
-  // Opening a grid's menu disarms that grid's re-match.
-  if (&grid == m_questionGrid)
-    CancelQuestionRematch();
-  else
-    CancelResponseRematch();
+void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int column) {
+  // The menu is the clicked cell's: it becomes the focus cell first.
+  if (row != grid.GetFocusRow() || column != grid.GetFocusColumn()) grid.SetFocusCell(row, column);
   wxMenu menu;
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     RunCellCommand(platform::ui::CommandId(event.GetId()));
   });
-  PopupMenu(&menu);
+  ShowPopup(menu);
 }
 
 }  // namespace tide

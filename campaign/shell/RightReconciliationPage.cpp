@@ -121,12 +121,14 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   m_questionOverview->onClick = [this](int index) { OnOverviewClick(true, index); };
   m_responseOverview->onClick = [this](int index) { OnOverviewClick(false, index); };
   m_questionGrid->onRightClick = [this](int row, int column) {
+    CancelQuestionRematch();
     if (row < CWaveGridCtrl::kFixedRows || column < CWaveGridCtrl::kFixedColumns)
       OnHeaderMenu(*m_questionGrid, row, column);
     else
       OnCellMenu(*m_questionGrid, row, column);
   };
   m_responseGrid->onRightClick = [this](int row, int column) {
+    CancelResponseRematch();
     if (row < CWaveGridCtrl::kFixedRows || column < CWaveGridCtrl::kFixedColumns)
       OnHeaderMenu(*m_responseGrid, row, column);
     else
@@ -368,7 +370,14 @@ void CRightReconciliationPage::OnHeaderMenu(CWaveGridCtrl& grid, int, int) {
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     RunDisplayCommand(platform::ui::CommandId(event.GetId()));
   });
-  PopupMenu(&menu);
+  ShowPopup(menu);
+}
+
+void CRightReconciliationPage::ShowPopup(wxMenu& menu) {
+  if (popupMenu)
+    popupMenu(menu);
+  else
+    PopupMenu(&menu);
 }
 
 // ---- Row lookups ----

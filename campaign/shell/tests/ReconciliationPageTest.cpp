@@ -1194,3 +1194,280 @@ TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep)
 }
 
 }  // namespace
+
+namespace {
+
+// A user's right click on a cell; `choose` sees the menu as it opens.
+void RightClickCell(SRecRig& rig, CWaveGridCtrl& g, int row, int column,
+                    std::function<void(wxMenu&)> choose) {
+  rig.Page().popupMenu = std::move(choose);
+  wxGridEvent click(g.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &g, row, column);
+  g.ProcessWindowEvent(click);
+  rig.Page().popupMenu = nullptr;
+  nuvtest::PumpRounds(2);
+}
+
+bool EntryEnabled(wxMenu& menu, unsigned id) {
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+// The mouse moved over a cell of a grid, as the toolkit tells it.
+void HoverCell(CWaveGridCtrl& g, int row, int column) {
+  const wxRect rect = g.CellToRect(row, column);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition({x, y});
+  motion.SetEventObject(g.GetGridWindow());
+  g.GetGridWindow()->ProcessWindowEvent(motion);
+}
+
+void PressEscape(tide::CRightReconciliationPage& page) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = WXK_ESCAPE;
+  key.SetEventObject(&page);
+  page.ProcessWindowEvent(key);
+}
+
+}  // namespace
+
+TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  using namespace tide;
+  // The difference dialogs come later: their entries stay off everywhere.
+  struct SCase {
+    const char* campaign;
+    const char* volume;
+    int column;
+    std::vector<std::pair<unsigned, bool>> states;
+  };
+  const SCase questions[] = {
+      {"AGE", "V4", 4,
+       {{32798, false}, {ID_BREAK_QUESTION_MATCHING, true}, {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false}, {ID_REMOVE_CAMPAIGN_QUESTION, true},
+        {ID_REORDER_RESPONSES, true}}},
+      {"AGE", "V4", 10,
+       {{ID_REMATCH_SOURCE_QUESTION, true}, {ID_REMOVE_CAMPAIGN_QUESTION, false},
+        {ID_REORDER_RESPONSES, false}}},
+      {"SOLO", "Not matched", 4,
+       {{ID_BREAK_QUESTION_MATCHING, false}, {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false}, {ID_REMOVE_CAMPAIGN_QUESTION, true},
+        {ID_REORDER_RESPONSES, false}}},
+      {"SEX", "V3", 10,
+       {{ID_BREAK_QUESTION_MATCHING, false}, {ID_REMATCH_SOURCE_QUESTION, true},
+        {ID_CREATE_CAMPAIGN_QUESTION, true}, {ID_REMOVE_CAMPAIGN_QUESTION, false},
+        {ID_REORDER_RESPONSES, false}}},
+  };
+  for (const SCase& c : questions) {
+    SCOPED_TRACE(std::string(c.campaign) + " " + c.volume + " column " + std::to_string(c.column));
+    const int row = RowOf(rig.Q(), c.campaign, c.volume);
+    ASSERT_NE(row, -1);
+    bool opened = false;
+    RightClickCell(rig, rig.Q(), row, c.column, [&](wxMenu& menu) {
+      opened = true;
+      for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(rig.Q().GetFocusRow(), row);
+  }
+
+  // Responses of AGE in V2: AGE-r1 removed in this wave, AGE-r2 matched.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  struct SResponseCase {
+    const char* campaign;
+    const char* source;
+    int column;
+    std::vector<std::pair<unsigned, bool>> states;
+  };
+  const SResponseCase responses[] = {
+      {"AGE-r2", "AGE-r2", 4,
+       {{32804, false}, {ID_BREAK_RESPONSE_MATCHING, true}, {ID_REMATCH_SOURCE_RESPONSE, false},
+        {ID_CREATE_CAMPAIGN_RESPONSE, false}, {ID_REMOVE_CAMPAIGN_RESPONSE, true},
+        {ID_MERGE_CAMPAIGN_RESPONSE, true}}},
+      {"AGE-r2", "AGE-r2", 8,
+       {{ID_REMATCH_SOURCE_RESPONSE, true}, {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+        {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
+      {"AGE-r1", "AGE-r1", 4,
+       {{ID_BREAK_RESPONSE_MATCHING, true}, {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+        {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
+  };
+  for (const SResponseCase& c : responses) {
+    SCOPED_TRACE(std::string(c.campaign) + " column " + std::to_string(c.column));
+    const int row = ResponseRowOf(rig.R(), c.campaign, c.source);
+    ASSERT_NE(row, -1);
+    RightClickCell(rig, rig.R(), row, c.column, [&](wxMenu& menu) {
+      for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
+    });
+  }
+  // A source-only response row offers its creation and its re-match.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
+  ChooseFromCellMenu(rig, false, ID_BREAK_RESPONSE_MATCHING);
+  RightClickCell(rig, rig.R(), ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8, [&](wxMenu& menu) {
+    EXPECT_TRUE(EntryEnabled(menu, ID_CREATE_CAMPAIGN_RESPONSE));
+    EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
+    EXPECT_FALSE(EntryEnabled(menu, ID_BREAK_RESPONSE_MATCHING));
+    EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
+  });
+
+  // Armed, the re-match ends when its grid's menu opens, and the entry is
+  // offered again; an armed merge turns its own entry off.
+  const int r1 = ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1");
+  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_RESPONSE));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsResponseRematchArmed());
+  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
+    EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
+    EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
+  });
+  const int r2 = ResponseRowOf(rig.R(), "AGE-r2", "Not matched");
+  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_MERGE_CAMPAIGN_RESPONSE));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsMergeArmed());
+  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
+    EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
+  });
+  // A right click on the questions grid disarms its question re-match.
+  const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
+  RightClickCell(rig, rig.Q(), sexV3, 10, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_QUESTION));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsQuestionRematchArmed());
+  RightClickCell(rig, rig.Q(), 0, 3, [](wxMenu&) {});  // a header cell
+  EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
+}
+
+TEST(ReconciliationPage, WhileArmedTheCursorShowsTheTargetsAndEscapeDisarms) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  using Cursor = tide::CRightReconciliationPage::EArmedCursor;
+  tide::CRightReconciliationPage& page = rig.Page();
+  const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
+  const int solo = RowOf(rig.Q(), "SOLO", "Not matched");
+  // Unarmed, the cursor is the grid's own.
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  rig.Q().GoToCell(sexV3, 10);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Hand);
+  EXPECT_TRUE(rig.Q().GetGridWindow()->GetCursor().IsOk());
+  HoverCell(rig.Q(), solo, 10);  // the source side is no target
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  HoverCell(rig.R(), 2, 4);  // nothing armed on the responses grid
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  PressEscape(page);
+  EXPECT_FALSE(page.IsQuestionRematchArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+
+  // A response re-match and a merge, each ended by Escape.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const int r1 = ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1");
+  const int r2 = ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2");
+  rig.R().GoToCell(r1, 8);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
+  HoverCell(rig.R(), r2, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Hand);
+  HoverCell(rig.R(), r2, 8);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  PressEscape(page);
+  EXPECT_FALSE(page.IsResponseRematchArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  rig.R().GoToCell(r1, 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  HoverCell(rig.R(), r1, 4);  // its own row
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  PressEscape(page);
+  EXPECT_FALSE(page.IsMergeArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+}
+
+TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicate) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+
+  // Starts refused: a merged response, one removed in this wave, a source cell.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  struct SStart {
+    int row, column;
+    bool allowed;
+  };
+  const int merged = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[2]->ModalityID);
+  const int removed = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[0]->ModalityID);
+  const int master = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[1]->ModalityID);
+  ASSERT_GE(merged, 2);
+  ASSERT_GE(removed, 2);
+  for (const SStart& s : {SStart{merged, 4, false}, SStart{master, 4, false},
+                          SStart{removed, 4, false}}) {
+    rig.R().GoToCell(s.row, s.column);
+    EXPECT_EQ(rig.R().StartDrag(false), s.allowed) << s.row;
+  }
+
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const int r1 = ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1");
+  const int r2 = ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2");
+  const std::string start = rtest::Dump(c);
+  const int undoStart = rig.core.GetUndoCount();
+  // Targets: another campaign response, never a source cell; its own row does nothing.
+  rig.R().GoToCell(r2, 3);
+  ASSERT_TRUE(rig.R().StartDrag(false));
+  EXPECT_EQ(rig.R().onDragOver(r1, 4), 0);
+  EXPECT_LT(rig.R().onDragOver(r1, 8), 0);
+  DragCell(rig.R(), r2, 3, r2, 4);
+  EXPECT_EQ(rtest::Dump(c), start);
+  // Answered No: nothing.
+  nuvtest::Prompter().AnswerMessage(IDNO, "Remove the campaign response 'SEX-r2'");
+  DragCell(rig.R(), r2, 3, r1, 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rtest::Dump(c), start);
+  // Yes: SEX-r2 goes as of this wave; its source was already beside SEX-r1.
+  nuvtest::Prompter().AnswerMessage(
+      IDYES, "Break response matching between campaign response \"SEX-r2\" and source response \"SEX-r2\"");
+  DragCell(rig.R(), r2, 3, r1, 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
+  EXPECT_EQ(sex->Modalities[1]->DeletionWaveID, 2);
+  ExpectOneUndoableStep(rig, start, undoStart);
+
+  // Onto a response without a source in this volume: the confirmation adds
+  // the matching; the command moves it only where the kept one is not seen.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::string broken = rtest::Dump(c);
+  const int undoBroken = rig.core.GetUndoCount();
+  nuvtest::Prompter().AnswerMessage(
+      IDYES, "Add response matching between campaign response \"SEX-r1\" and source response \"SEX-r2\"");
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4,
+           ResponseRowOf(rig.R(), "SEX-r1", "Not matched"), 2);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
+  ExpectOneUndoableStep(rig, broken, undoBroken);
+}
