@@ -233,6 +233,12 @@ inline void ExpectPatchedAgreesWithReloaded(tide::CRightReconciliationPage& page
   const long qKey = page.QuestionRows().GetKeyOfRow(qRow);
   const std::string qSource = page.SourceQuestionRows().GetKeyOfRow(qRow);
   const long qVolume = q.GetItemData(qRow, 9);
+  const int qColumn = q.GetFocusColumn();
+  const int rRow = r.GetFocusRow(), rColumn = r.GetFocusColumn();
+  const long rKey = rRow >= CWaveGridCtrl::kFixedRows ? page.ResponseRows().GetKeyOfRow(rRow) : 0;
+  const std::string rSource = rRow >= CWaveGridCtrl::kFixedRows
+                                  ? page.SourceResponseRows().GetKeyOfRow(rRow)
+                                  : tide::kInvalidSourceKey;
   const auto questions = GridRows(page, true);
   const auto responses = GridRows(page, false, keepCaptionOf);
   const auto cache = CacheOf(page);
@@ -244,10 +250,16 @@ inline void ExpectPatchedAgreesWithReloaded(tide::CRightReconciliationPage& page
     if ((qKey > 0 ? page.QuestionRows().GetKeyOfRow(row) == qKey : qSource != tide::kInvalidSourceKey) &&
         page.SourceQuestionRows().GetKeyOfRow(row) == qSource &&
         (qSource == tide::kInvalidSourceKey || q.GetItemData(row, 9) == qVolume))
-      q.GoToCell(row, 4);
+      q.GoToCell(row, std::max(qColumn, 1));
   nuvtest::PumpRounds(1);
   EXPECT_EQ(GridRows(page, false, keepCaptionOf), responses);
-  (void)r;
+  // The response focus back where it was.
+  for (int row = CWaveGridCtrl::kFixedRows; row < r.GetRowCount() && rRow >= CWaveGridCtrl::kFixedRows; ++row)
+    if ((rKey > 0 ? page.ResponseRows().GetKeyOfRow(row) == rKey
+                  : page.SourceResponseRows().GetKeyOfRow(row) == rSource) &&
+        page.SourceResponseRows().GetKeyOfRow(row) == rSource)
+      r.GoToCell(row, std::max(rColumn, 1));
+  nuvtest::PumpRounds(1);
 }
 
 inline int RowOf(CWaveGridCtrl& g, const std::string& shortcut, const std::string& volume) {
