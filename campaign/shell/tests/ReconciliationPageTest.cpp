@@ -17,6 +17,7 @@
 #include <set>
 #include <tuple>
 
+#include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
@@ -98,7 +99,9 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
   std::vector<std::tuple<long, std::int32_t, std::string>> rows;
   const nuvra_wave::CWave& wave = *c.FindWave(waveID);
   for (const auto& q : c.Questions) {
-    if (q->QuestionID == 1 || c.IsWaveBefore(q->DeletionWaveID, waveID)) continue;
+    if (q->QuestionID == 1 || c.IsWaveBefore(q->DeletionWaveID, waveID) ||
+        c.IsVolumeBefore(wave.Volumes.back()->VolumeID, q->AppearanceVolumeID))
+      continue;
     bool any = false;
     for (const auto& v : wave.Volumes)
       if (const auto* m = v->FindQuestionMatchingAt(q->QuestionID, v->VolumeID)) {
@@ -992,7 +995,7 @@ void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefo
   const std::string after = rtest::Dump(rig.C());
   EXPECT_NE(after, before);
   EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 1);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID());
   const auto responsesAfter = ShownResponseRows(rig.R());
   // Undo and redo patch the rows: no load.
   const int loads = rig.Page().GetLoadCount();
@@ -1005,13 +1008,13 @@ void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefo
     ASSERT_GE(row, CWaveGridCtrl::kFixedRows);
     EXPECT_NE(rig.R().GetItemText(row, 4).find("merged to"), std::string::npos);
   }
-  ExpectRowsOfAFreshLoad(rig, 2, mergedResponse);
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID(), mergedResponse);
   const int loadsBeforeRedo = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeRedo);
   EXPECT_EQ(rtest::Dump(rig.C()), after);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID());
   (void)responsesAfter;
 }
 
@@ -1470,4 +1473,100 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
   ExpectOneUndoableStep(rig, broken, undoBroken);
+}
+
+// A merge's composite: the break when the merged response has a source in
+// the volume, its removal flag unless already set, its deletion wave, the
+// merging itself.
+TEST(ReconciliationPage, AMergeRunsFourThreeOrTwoStepsAsItsResponseNeeds) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  // SOLO-r1 carries the removal flag with no deletion wave yet.
+  nuvra_wave::CModality* soloR1 = c.FindQuestionByShortcut("SOLO")->Modalities[0];
+  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdChangeModality>(&c, soloR1, 1, tide::CValue("True"))));
+  struct SCase {
+    std::int32_t wave;
+    const char* question;
+    const char* volume;
+    const char* merged;
+    const char* target;
+    const char* broken;  // the response whose matching goes first
+    int steps;
+  };
+  const SCase cases[] = {
+      {2, "SEX", "V2", "SEX-r2", "SEX-r1", "SEX-r1", 4},  // matched: its break first
+      {2, "SEX", "V2", "SEX-r2", "SEX-r1", "SEX-r2", 3},
+      {1, "SOLO", "V1", "SOLO-r1", "SOLO-r2", "SOLO-r1", 2},  // already flagged removed
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(std::string(k.merged) + " " + std::to_string(k.steps));
+    rig.ShowReconciliation(k.wave);
+    rig.Q().GoToCell(RowOf(rig.Q(), k.question, k.volume), 4);
+    nuvtest::PumpRounds(2);
+    rig.R().GoToCell(ResponseRowOf(rig.R(), k.broken, k.broken), 4);
+    nuvtest::PumpRounds(2);
+    ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+    const bool mergedHasSource = std::string(k.broken) != k.merged;
+    const int row = ResponseRowOf(rig.R(), k.merged, mergedHasSource ? k.merged : "Not matched");
+    const int target = ResponseRowOf(rig.R(), k.target, mergedHasSource ? "Not matched" : k.target);
+    ASSERT_NE(row, -1);
+    ASSERT_NE(target, -1);
+    const std::string start = rtest::Dump(c);
+    const int undoStart = rig.core.GetUndoCount();
+    rig.R().GoToCell(row, 4);
+    nuvtest::PumpRounds(2);
+    ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+    nuvtest::Prompter().AnswerMessage(IDYES, "Merge campaign response");
+    ClickCell(rig.R(), target, 4);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    const auto* composite = dynamic_cast<const tide::CMetaCmd*>(rig.core.History().GetLastUndoCommand());
+    ASSERT_TRUE(composite);
+    EXPECT_EQ(composite->GetCommandCount(), k.steps);
+    // The merged look at once.
+    const nuvra_wave::CModality* merged = nullptr;
+    for (const auto& m : c.Modalities)
+      if (m->GetShortCaption(c.CurrentLanguageID) == k.merged) merged = m.get();
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(rig.R().GetItemImage(rig.Page().ResponseRows().GetRowOfKey(merged->ModalityID), 1), 5);
+    ExpectOneUndoableStep(rig, start, undoStart, merged->ModalityID);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds(3);
+  }
+}
+
+TEST(ReconciliationPage, RematchingASourceResponseOffersToRemoveAResponseNewInTheWave) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  // SEX-r2's source becomes a campaign response of its own, new in this wave.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "SEX-r2"), 8);
+  nuvtest::PumpRounds(2);
+  const std::size_t count = c.Modalities.size();
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  ASSERT_EQ(c.Modalities.size(), count + 1);
+  const nuvra_wave::CModality* made = c.Modalities.back().get();
+  const int madeRow = rig.Page().ResponseRows().GetRowOfKey(made->ModalityID);
+  ASSERT_GE(madeRow, 2);
+  EXPECT_EQ(rig.R().GetItemImage(madeRow, 1), 2);  // new in the wave
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+
+  // Its source dragged onto SEX-r2: the new response is offered for removal; Yes removes it.
+  const std::string start = rtest::Dump(c);
+  nuvtest::Prompter().AnswerMessage(IDYES, "Add response matching between campaign response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES, "remove the campaign modality");
+  DragCell(rig.R(), rig.Page().ResponseRows().GetRowOfKey(made->ModalityID), 8,
+           ResponseRowOf(rig.R(), "SEX-r2", "Not matched"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(rtest::Dump(c), start);
+  EXPECT_TRUE(made->IsDeleted);
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
 }
