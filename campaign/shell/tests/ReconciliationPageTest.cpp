@@ -1043,6 +1043,7 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
+  KeepRecPicture(*rig.frame, "tide-reconciliation-rematch");
   ExpectOneUndoableStep(rig, start, undoStart);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
