@@ -260,22 +260,25 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   }
   for (std::int32_t id : questionIDs) RecomputeQuestionDiffs(id);
 
+  std::vector<SPatchRow> rows = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9);
   // What the focus showed, to find it again.
   const int focusRow = m_questionGrid->GetFocusRow();
   const int focusColumn = std::max(m_questionGrid->GetFocusColumn(), 3);
   SPatchRow focused;
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
-    focused = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9)
-        [static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
+    focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
-  std::vector<SPatchRow> rows = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9);
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
-  std::multimap<std::int32_t, std::int32_t> listing;
-  CollectListedQuestions(*wave->Volumes.back(), listing);
-  for (const auto& [order, id] : listing)
-    if (questionIDs.count(id)) listed.insert(id);
+  // The listing rules of a load, for the touched questions only.
+  const std::int32_t lastVolume = wave->Volumes.back()->VolumeID;
+  for (std::int32_t id : questionIDs) {
+    const nuvra_wave::CQuestion* question = campaign->FindQuestion(id);
+    if (question && id != 1 && !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
+        !campaign->IsWaveBefore(question->DeletionWaveID, m_waveId))
+      listed.insert(id);
+  }
   for (std::int32_t id : questionIDs) {
     CRowPatcher::PairSet& pairs = items[id];
     if (!listed.count(id)) continue;
