@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   int rows = 0;
   double first = 0;
   std::vector<double> cached;
-  double patchTime = 0;
+  double patchTime = 0, stepTime = 0;
   {
     tide::CWaveAppCore core;
     tide::InstallRuleCommands(core.Hooks());
@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
     tide::CWaveGridCtrl& grid = page->QuestionGrid();
     const int loadsBefore = page->GetLoadCount();
     const int refreshesBefore = page->GetRefreshCount();
+    const double refreshBefore = page->GetRefreshMilliseconds();
     double commandTime = 0;
     for (int cycle = 0; cycle < 500; ++cycle) {
       const long i = (cycle * 37) % n;
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
                    page->GetLoadCount() - loadsBefore, refreshes);
       return 1;
     }
-    patchTime = commandTime / refreshes;
+    patchTime = (page->GetRefreshMilliseconds() - refreshBefore) / refreshes;
+    stepTime = commandTime / refreshes;
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
   }
@@ -203,9 +205,9 @@ int main(int argc, char** argv) {
       "(differences computed) %.1f ms, cached load median %.1f ms (best %.1f, worst %.1f)\n",
       n, std::max(1L, n / 10), rows, first, cached[1], cached.front(), cached.back());
   std::printf(
-      "refresh after a command, its undo or its redo (500 cycles of break, undo, redo, undo; "
-      "command and history included): %.3f ms a refresh, %.4f of a cached load\n",
-      patchTime, patchTime / cached[1]);
+      "refresh after a command, its undo or its redo (500 cycles of break, undo, redo, undo): "
+      "%.3f ms a refresh, %.4f of a cached load; with the command and the history %.3f ms a step\n",
+      patchTime, patchTime / cached[1], stepTime);
   wxEntryCleanup();
   return 0;
 }

@@ -265,6 +265,7 @@ class CRightReconciliationPage : public wxPanel {
   void FinishFlashes();
   // Commands' records handled since the page was made (tests, the bench).
   int GetRefreshCount() const { return m_refreshCount; }
+  double GetRefreshMilliseconds() const { return m_refreshMilliseconds; }
   // Loads of a wave since the page was made.
   int GetLoadCount() const { return m_loadCount; }
   const wxFont& HeaderFont() const { return m_headerFont; }
@@ -317,7 +318,8 @@ class CRightReconciliationPage : public wxPanel {
   void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
-  void RemapRows(bool questions, const std::vector<SPatchRow>& rows, int firstChanged);
+  void RemapRows(bool questions, const std::vector<SPatchRow>& before,
+                 const std::vector<SPatchRow>& rows, const std::vector<SRowStep>& steps);
   void FadeRow(bool questions, int row, Colour from, bool flash);
   void PaintQuestionRowFromModel(int row, bool flash);
   void PaintResponseRowFromModel(int row, bool flash, std::int32_t keepCaption);
@@ -341,6 +343,7 @@ class CRightReconciliationPage : public wxPanel {
   bool m_initialised = false;
   long m_lastQuestionId = 0, m_lastResponseId = 0;
   int m_refreshCount = 0, m_loadCount = 0;
+  double m_refreshMilliseconds = 0;
   nuvra_wave::CQuestion* m_currentQuestion = nullptr;
   ::CQuestion* m_currentSourceQuestion = nullptr;
   nuvra_wave::CVolume* m_currentVolume = nullptr;

@@ -3,6 +3,7 @@
 // its row, a new one joins two rows, a changed item is painted again)
 // instead of loading the wave again.
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "campaign/commands/MetaCmd.h"
@@ -95,6 +96,14 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
 void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase,
                                                const SRefreshHint& hint) {
   ++m_refreshCount;
+  const auto started = std::chrono::steady_clock::now();
+  struct SClock {
+    std::chrono::steady_clock::time_point from;
+    double& total;
+    ~SClock() {
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    }
+  } clock{started, m_refreshMilliseconds};
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache());
   const CCallBackInfo* record = info.get();
@@ -220,28 +229,51 @@ void CRightReconciliationPage::ApplyRowSteps(bool questions, const std::vector<S
   }
 }
 
-void CRightReconciliationPage::RemapRows(bool questions, const std::vector<SPatchRow>& rows,
-                                         int firstChanged) {
+// The mappers and the volume data follow the patched rows. Rows above the
+// first inserted or deleted one keep their places: only those of them the
+// patch rewrote are mapped again, with every row from that first one on.
+void CRightReconciliationPage::RemapRows(bool questions, const std::vector<SPatchRow>& before,
+                                         const std::vector<SPatchRow>& rows,
+                                         const std::vector<SRowStep>& steps) {
   CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
-  if (questions) {
-    m_questionRows.RemoveAll();
-    m_sourceQuestionRows.RemoveAll();
-  } else {
-    m_responseRows.RemoveAll();
-    m_sourceResponseRows.RemoveAll();
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  std::size_t first = rows.size();
+  for (const SRowStep& step : steps)
+    if (step.kind != SRowStep::Rewrite) first = std::min(first, static_cast<std::size_t>(step.row));
+  first = std::min({first, before.size(), rows.size()});
+  std::set<std::size_t> changed;
+  for (const SRowStep& step : steps)
+    if (step.kind == SRowStep::Rewrite && static_cast<std::size_t>(step.row) < first)
+      changed.insert(static_cast<std::size_t>(step.row));
+  auto unmap = [&](std::size_t i) {
+    const SPatchRow& old = before[i];
     const int row = GridRow(i);
     if (questions) {
-      m_questionRows.AddMapping(rows[i].campaignKey, row);
-      if (!rows[i].sourceKey.empty()) m_sourceQuestionRows.AddMapping(rows[i].sourceKey, row);
-      grid.SetItemData(row, 9, rows[i].sourceKey.empty() ? -1 : rows[i].volume);
+      m_questionRows.RemoveMapping(old.campaignKey, row);
+      if (!old.sourceKey.empty()) m_sourceQuestionRows.RemoveMapping(old.sourceKey, row);
     } else {
-      m_responseRows.AddMapping(rows[i].campaignKey, row);
-      if (!rows[i].sourceKey.empty()) m_sourceResponseRows.AddMapping(rows[i].sourceKey, row);
-      grid.SetItemData(row, 6, rows[i].sourceKey.empty() ? -1 : rows[i].volume);
+      m_responseRows.RemoveRow(row);
+      if (!old.sourceKey.empty()) m_sourceResponseRows.RemoveMapping(old.sourceKey, row);
     }
-    if (row >= firstChanged) WriteRowNumber(grid, row);
+  };
+  auto map = [&](std::size_t i) {
+    const SPatchRow& now = rows[i];
+    const int row = GridRow(i);
+    if (questions) {
+      m_questionRows.AddMapping(now.campaignKey, row);
+      if (!now.sourceKey.empty()) m_sourceQuestionRows.AddMapping(now.sourceKey, row);
+      grid.SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
+    } else {
+      m_responseRows.AddMapping(now.campaignKey, row);
+      if (!now.sourceKey.empty()) m_sourceResponseRows.AddMapping(now.sourceKey, row);
+      grid.SetItemData(row, 6, now.sourceKey.empty() ? -1 : now.volume);
+    }
+  };
+  for (std::size_t i : changed) unmap(i);
+  for (std::size_t i = first; i < before.size(); ++i) unmap(i);
+  for (std::size_t i : changed) map(i);
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    map(i);
+    WriteRowNumber(grid, GridRow(i));
   }
 }
 
@@ -268,6 +300,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
     focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
+  const std::vector<SPatchRow> before = rows;
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
@@ -315,10 +348,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
 
   m_questionGrid->BeginBatch();
   ApplyRowSteps(true, steps);
-  int firstChanged = m_questionGrid->GetRowCount();
-  for (const SRowStep& step : steps)
-    if (step.kind != SRowStep::Rewrite) firstChanged = std::min(firstChanged, GridRow(step.row));
-  RemapRows(true, rows, firstChanged);
+  RemapRows(true, before, rows, steps);
   std::set<int> repaint;
   for (int r : RowsToRepaint(steps)) repaint.insert(GridRow(r));
   for (std::size_t i = 0; i < rows.size(); ++i)
@@ -380,6 +410,7 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
   // Source-only rows carry the volume too, as the patcher pairs them.
   for (SPatchRow& row : rows)
     if (!row.sourceKey.empty()) row.volume = volume->VolumeID;
+  const std::vector<SPatchRow> before = rows;
   CRowPatcher patcher(rows, m_nextResponsePlaceholder);
   std::multimap<std::int32_t, std::int32_t> listing;
   CollectListedResponses(*m_currentQuestion, *wave->Volumes.back(), listing);
@@ -422,10 +453,7 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
   }
   m_responseGrid->BeginBatch();
   ApplyRowSteps(false, steps);
-  int firstChanged = m_responseGrid->GetRowCount();
-  for (const SRowStep& step : steps)
-    if (step.kind != SRowStep::Rewrite) firstChanged = std::min(firstChanged, GridRow(step.row));
-  RemapRows(false, rows, firstChanged);
+  RemapRows(false, before, rows, steps);
   // Every row of the question: entry codes and property 27 depend on the others.
   for (int row = CWaveGridCtrl::kFixedRows; row < m_responseGrid->GetRowCount(); ++row)
     PaintResponseRowFromModel(row, flash, keepCaption);
