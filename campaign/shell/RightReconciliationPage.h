@@ -318,6 +318,7 @@ class CRightReconciliationPage : public wxPanel {
   void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
+  void UnmapQuestionRow(int row);
   void RemapRows(bool questions, const std::vector<SPatchRow>& before,
                  const std::vector<SPatchRow>& rows, const std::vector<SRowStep>& steps);
   void FadeRow(bool questions, int row, Colour from, bool flash);

@@ -205,7 +205,8 @@ int GridRow(std::size_t index) { return static_cast<int>(index) + CWaveGridCtrl:
 
 }  // namespace
 
-// The grid, its overview bar and its running flashes follow the patcher's steps.
+// The grid, its overview bar and its running flashes follow the patcher's
+// steps; on the questions grid the mappers' pairs move with their rows.
 void CRightReconciliationPage::ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps) {
   CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
   COverviewBar& bar = questions ? *m_questionOverview : *m_responseOverview;
@@ -214,9 +215,19 @@ void CRightReconciliationPage::ApplyRowSteps(bool questions, const std::vector<S
     if (step.kind == SRowStep::Insert) {
       grid.InsertDataRow(row);
       bar.InsertIndicator(step.row, kIndicatorUnmatched);
-      if (questions) m_flashes.ShiftQuestionRows(row, 1, grid.GetRowCount());
-      else m_flashes.DropGrid(kResponsesGrid);
+      if (questions) {
+        m_questionRows.ShiftRows(row, 1);
+        m_sourceQuestionRows.ShiftRows(row, 1);
+        m_flashes.ShiftQuestionRows(row, 1, grid.GetRowCount());
+      } else {
+        m_flashes.DropGrid(kResponsesGrid);
+      }
     } else if (step.kind == SRowStep::Delete) {
+      if (questions) {
+        UnmapQuestionRow(row);
+        m_questionRows.ShiftRows(row + 1, -1);
+        m_sourceQuestionRows.ShiftRows(row + 1, -1);
+      }
       grid.DeleteDataRow(row);
       bar.RemoveIndicator(step.row);
       if (questions) {
@@ -227,6 +238,13 @@ void CRightReconciliationPage::ApplyRowSteps(bool questions, const std::vector<S
       }
     }
   }
+}
+
+void CRightReconciliationPage::UnmapQuestionRow(int row) {
+  const long key = m_questionRows.GetKeyOfRow(row);
+  if (key != kInvalidKey) m_questionRows.RemoveMapping(key, row);
+  const std::string source = m_sourceQuestionRows.GetKeyOfRow(row);
+  if (source != kInvalidSourceKey) m_sourceQuestionRows.RemoveMapping(source, row);
 }
 
 // The mappers and the volume data follow the patched rows. Rows above the
@@ -271,10 +289,7 @@ void CRightReconciliationPage::RemapRows(bool questions, const std::vector<SPatc
   for (std::size_t i : changed) unmap(i);
   for (std::size_t i = first; i < before.size(); ++i) unmap(i);
   for (std::size_t i : changed) map(i);
-  for (std::size_t i = first; i < rows.size(); ++i) {
-    map(i);
-    WriteRowNumber(grid, GridRow(i));
-  }
+  for (std::size_t i = first; i < rows.size(); ++i) map(i);
 }
 
 void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs, bool flash,
@@ -300,7 +315,6 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
     focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
-  const std::vector<SPatchRow> before = rows;
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
@@ -348,9 +362,16 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
 
   m_questionGrid->BeginBatch();
   ApplyRowSteps(true, steps);
-  RemapRows(true, before, rows, steps);
   std::set<int> repaint;
   for (int r : RowsToRepaint(steps)) repaint.insert(GridRow(r));
+  // The rows made or rewritten take their new pairs; the others moved with theirs.
+  for (int row : repaint) {
+    const SPatchRow& now = rows[static_cast<std::size_t>(row - GridRow(0))];
+    UnmapQuestionRow(row);
+    m_questionRows.AddMapping(now.campaignKey, row);
+    if (!now.sourceKey.empty()) m_sourceQuestionRows.AddMapping(now.sourceKey, row);
+    m_questionGrid->SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].campaignKey > 0 && questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
       repaint.insert(GridRow(i));

@@ -57,6 +57,29 @@ class CWaveCellRenderer : public wxGridCellStringRenderer {
   wxGridCellRenderer* Clone() const override { return new CWaveCellRenderer; }
 };
 
+// The page's grids number their data rows from 1 without storing the
+// numbers, so rows inserted or deleted never rewrite those below.
+class CWaveGridTable : public wxGridStringTable {
+ public:
+  explicit CWaveGridTable(bool numbered) : wxGridStringTable(0, 0), m_numbered(numbered) {}
+  wxString GetValue(int row, int col) override {
+    if (IsNumber(row, col)) return wxString::Format("%d", row - CWaveGridCtrl::kFixedRows + 1);
+    return wxGridStringTable::GetValue(row, col);
+  }
+  void SetValue(int row, int col, const wxString& value) override {
+    if (!IsNumber(row, col)) wxGridStringTable::SetValue(row, col, value);
+  }
+  bool IsEmptyCell(int row, int col) override {
+    return !IsNumber(row, col) && wxGridStringTable::IsEmptyCell(row, col);
+  }
+
+ private:
+  bool IsNumber(int row, int col) const {
+    return m_numbered && col == 0 && row >= CWaveGridCtrl::kFixedRows;
+  }
+  bool m_numbered;
+};
+
 CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
     : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SIMPLE),
       m_kind(kind),
@@ -68,7 +91,7 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
       *this, std::vector<unsigned>{m_clipboardFormat});
   platform::ui::RegisterDropTarget(*GetGridWindow(), *this, {m_clipboardFormat});
   Bind(wxEVT_GRID_CELL_BEGIN_DRAG, [this](wxGridEvent&) { StartDrag(); });
-  CreateGrid(0, 0, wxGridSelectCells);
+  SetTable(new CWaveGridTable(kind == 0 || kind == 1), true, wxGridSelectCells);
   SetRowLabelSize(0);
   SetColLabelSize(0);
   EnableEditing(false);
