@@ -319,8 +319,8 @@ class CRightReconciliationPage : public wxPanel {
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
   void UnmapQuestionRow(int row);
-  void RemapRows(bool questions, const std::vector<SPatchRow>& before,
-                 const std::vector<SPatchRow>& rows, const std::vector<SRowStep>& steps);
+  void RemapResponseRows(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& rows,
+                         const std::vector<SRowStep>& steps);
   void FadeRow(bool questions, int row, Colour from, bool flash);
   void PaintQuestionRowFromModel(int row, bool flash);
   void PaintResponseRowFromModel(int row, bool flash, std::int32_t keepCaption);

@@ -247,13 +247,13 @@ void CRightReconciliationPage::UnmapQuestionRow(int row) {
   if (source != kInvalidSourceKey) m_sourceQuestionRows.RemoveMapping(source, row);
 }
 
-// The mappers and the volume data follow the patched rows. Rows above the
-// first inserted or deleted one keep their places: only those of them the
-// patch rewrote are mapped again, with every row from that first one on.
-void CRightReconciliationPage::RemapRows(bool questions, const std::vector<SPatchRow>& before,
-                                         const std::vector<SPatchRow>& rows,
-                                         const std::vector<SRowStep>& steps) {
-  CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
+// The responses grid's mappers and volume data follow the patched rows.
+// Rows above the first inserted or deleted one keep their places: only
+// those of them the patch rewrote are mapped again, with every row from
+// that first one on.
+void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& before,
+                                                 const std::vector<SPatchRow>& rows,
+                                                 const std::vector<SRowStep>& steps) {
   std::size_t first = rows.size();
   for (const SRowStep& step : steps)
     if (step.kind != SRowStep::Rewrite) first = std::min(first, static_cast<std::size_t>(step.row));
@@ -263,28 +263,14 @@ void CRightReconciliationPage::RemapRows(bool questions, const std::vector<SPatc
     if (step.kind == SRowStep::Rewrite && static_cast<std::size_t>(step.row) < first)
       changed.insert(static_cast<std::size_t>(step.row));
   auto unmap = [&](std::size_t i) {
-    const SPatchRow& old = before[i];
-    const int row = GridRow(i);
-    if (questions) {
-      m_questionRows.RemoveMapping(old.campaignKey, row);
-      if (!old.sourceKey.empty()) m_sourceQuestionRows.RemoveMapping(old.sourceKey, row);
-    } else {
-      m_responseRows.RemoveRow(row);
-      if (!old.sourceKey.empty()) m_sourceResponseRows.RemoveMapping(old.sourceKey, row);
-    }
+    m_responseRows.RemoveRow(GridRow(i));
+    if (!before[i].sourceKey.empty()) m_sourceResponseRows.RemoveMapping(before[i].sourceKey, GridRow(i));
   };
   auto map = [&](std::size_t i) {
     const SPatchRow& now = rows[i];
-    const int row = GridRow(i);
-    if (questions) {
-      m_questionRows.AddMapping(now.campaignKey, row);
-      if (!now.sourceKey.empty()) m_sourceQuestionRows.AddMapping(now.sourceKey, row);
-      grid.SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
-    } else {
-      m_responseRows.AddMapping(now.campaignKey, row);
-      if (!now.sourceKey.empty()) m_sourceResponseRows.AddMapping(now.sourceKey, row);
-      grid.SetItemData(row, 6, now.sourceKey.empty() ? -1 : now.volume);
-    }
+    m_responseRows.AddMapping(now.campaignKey, GridRow(i));
+    if (!now.sourceKey.empty()) m_sourceResponseRows.AddMapping(now.sourceKey, GridRow(i));
+    m_responseGrid->SetItemData(GridRow(i), 6, now.sourceKey.empty() ? -1 : now.volume);
   };
   for (std::size_t i : changed) unmap(i);
   for (std::size_t i = first; i < before.size(); ++i) unmap(i);
@@ -474,7 +460,7 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
   }
   m_responseGrid->BeginBatch();
   ApplyRowSteps(false, steps);
-  RemapRows(false, before, rows, steps);
+  RemapResponseRows(before, rows, steps);
   // Every row of the question: entry codes and property 27 depend on the others.
   for (int row = CWaveGridCtrl::kFixedRows; row < m_responseGrid->GetRowCount(); ++row)
     PaintResponseRowFromModel(row, flash, keepCaption);
