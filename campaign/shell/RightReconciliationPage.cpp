@@ -464,6 +464,16 @@ void CRightReconciliationPage::ResetContents() {
 
 // ---- Flashes ----
 
+void CRightReconciliationPage::SetRowBackground(CWaveGridCtrl& grid, int row, Colour colour) {
+  // The text cells carry a row's background, as the row painters set it.
+  const bool questions = &grid == m_questionGrid;
+  for (int column = 1; column < grid.GetNumberCols(); ++column) {
+    const bool text = questions ? (column >= 3 && column <= 6) || (column >= 9 && column <= 13)
+                                : (column >= 2 && column <= 4) || (column >= 6 && column <= 9);
+    if (text) grid.SetItemBkColour(row, column, colour);
+  }
+}
+
 void CRightReconciliationPage::FinishFlashes() {
   PaintFlashes(m_flashes.FinishAll());
   m_flashTimer.Stop();
@@ -481,8 +491,7 @@ void CRightReconciliationPage::PaintFlashes(const std::vector<SFlashPaint>& pain
     // A fade that ends on the grid's own colour leaves the cells to it.
     const Colour colour =
         paint.done && paint.colour == grid.DefaultBackground() ? kDefaultColour : paint.colour;
-    for (int column = 1; column < grid.GetNumberCols(); ++column)
-      grid.SetItemBkColour(paint.row, column, colour);
+    SetRowBackground(grid, paint.row, colour);
     grid.ForceRefresh();
   }
 }

@@ -301,6 +301,7 @@ class CRightReconciliationPage : public wxPanel {
   void OnSize(wxSizeEvent& event);
   void OnFlashTimer(wxTimerEvent& event);
   void PaintFlashes(const std::vector<SFlashPaint>& paints);
+  void SetRowBackground(CWaveGridCtrl& grid, int row, Colour colour);
   void OnHeaderMenu(CWaveGridCtrl& grid, int row, int column);
   void OnCellMenu(CWaveGridCtrl& grid, int row, int column);
   void UpdateBarHeights();

@@ -487,12 +487,13 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
 
 void CRightReconciliationPage::FadeRow(bool questions, int row, Colour from, bool flash) {
   CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
-  const Colour target = grid.GetItemBkColour(row, 1);
+  // The text cells carry the row's background; the image cells keep the grid's.
+  const Colour target = grid.GetItemBkColour(row, questions ? 3 : 2);
   if (!flash || from == target) return;
   if (!m_flashes.Start(questions ? kQuestionsGrid : kResponsesGrid, row, from, target,
                        grid.DefaultBackground()))
     return;
-  for (int column = 1; column < grid.GetNumberCols(); ++column) grid.SetItemBkColour(row, column, from);
+  SetRowBackground(grid, row, from);
   if (!m_flashTimer.IsRunning()) m_flashTimer.Start(kFlashTickMilliseconds);
 }
 
@@ -500,7 +501,7 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   if (!campaign) return;
-  const Colour before = m_questionGrid->GetItemBkColour(row, 1);
+  const Colour before = m_questionGrid->GetItemBkColour(row, 3);
   const long key = m_questionRows.GetKeyOfRow(row);
   nuvra_wave::CQuestion* question = key > 0 ? campaign->FindQuestion(static_cast<std::int32_t>(key)) : nullptr;
   nuvra_wave::CVolume* volume = VolumeOfRow(row);

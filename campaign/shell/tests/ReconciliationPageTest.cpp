@@ -1002,6 +1002,7 @@ void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefo
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());  // an undo sets its colours at once
   EXPECT_EQ(rtest::Dump(rig.C()), before);
   if (mergedResponse > 0) {
     const int row = rig.Page().ResponseRows().GetRowOfKey(mergedResponse);
@@ -1013,6 +1014,7 @@ void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefo
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeRedo);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
   EXPECT_EQ(rtest::Dump(rig.C()), after);
   ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID());
   (void)responsesAfter;
@@ -1043,6 +1045,11 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
+  // The joined row differs: bold at once, its background fading to yellow.
+  EXPECT_TRUE(rig.Q().IsItemBold(RowOf(rig.Q(), "SOLO", "V3"), 4));
+  if (!std::getenv("NUV_SCREENSHOT_DIR")) {
+    EXPECT_FALSE(rig.Page().Flashes().IsEmpty());
+  }
   KeepRecPicture(*rig.frame, "tide-reconciliation-rematch");
   ExpectOneUndoableStep(rig, start, undoStart);
   ASSERT_TRUE(rig.core.Undo());
