@@ -312,9 +312,11 @@ class CRightReconciliationPage : public wxPanel {
   int NeededDataHeight(const CWaveGridCtrl& grid) const;
 
   enum class ERefreshPhase { Executed, Undone, Redone };
-  bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true, SRefreshHint hint = {});
+  bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true,
+               SRefreshHint hint = {});
   void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint);
-  void RefreshResponseOrder(const nuvra_wave::CQuestion* question, const nuvra_wave::CModality* response);
+  void RefreshResponseOrder(const nuvra_wave::CQuestion* question,
+                            const nuvra_wave::CModality* response);
   void RecomputeQuestionDiffs(std::int32_t questionID);
   void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);

@@ -22,8 +22,8 @@
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/OrderingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
-#include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/shell/OverviewBar.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/WaveAppCore.h"
@@ -55,22 +55,33 @@ bool ParseKey(const std::string& text, std::int32_t& id) {
 std::int32_t QuestionOfRecord(const CCallBackInfo* r) {
   auto ofResponse = [](const nuvra_wave::CModality* m) { return m ? m->QuestionID : 0; };
   auto ofQuestion = [](const nuvra_wave::CQuestion* q) { return q ? q->QuestionID : 0; };
-  if (auto* x = dynamic_cast<const CCallBackInfoBreakModMatching*>(r)) return ofResponse(x->response);
-  if (auto* x = dynamic_cast<const CCallBackInfoCreateModMatching*>(r)) return ofResponse(x->response);
-  if (auto* x = dynamic_cast<const CCallBackInfoBreakQuesMatching*>(r)) return ofQuestion(x->question);
-  if (auto* x = dynamic_cast<const CCallBackInfoCreateQuesMatching*>(r)) return ofQuestion(x->question);
-  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakModMatching*>(r)) return ofQuestion(x->question);
-  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(r)) return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoBreakModMatching*>(r))
+    return ofResponse(x->response);
+  if (auto* x = dynamic_cast<const CCallBackInfoCreateModMatching*>(r))
+    return ofResponse(x->response);
+  if (auto* x = dynamic_cast<const CCallBackInfoBreakQuesMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoCreateQuesMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakModMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(r))
+    return ofQuestion(x->question);
   if (auto* x = dynamic_cast<const CCallBackInfoChangeModality*>(r)) return ofResponse(x->target);
   if (auto* x = dynamic_cast<const CCallBackInfoChangeQuestion*>(r)) return ofQuestion(x->target);
   if (auto* x = dynamic_cast<const CCallBackInfoMergeModalities*>(r)) return ofResponse(x->child);
-  if (auto* x = dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(r)) return ofResponse(x->kept);
+  if (auto* x = dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(r))
+    return ofResponse(x->kept);
   if (auto* x = dynamic_cast<const CCallBackInfoNewQuestion*>(r)) return ofQuestion(x->question);
   if (auto* x = dynamic_cast<const CCallBackInfoNewModality*>(r)) return ofResponse(x->response);
-  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuesAppVolIDCmd*>(r)) return ofQuestion(x->question);
-  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(r)) return ofResponse(x->modality);
-  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModalityCmd*>(r)) return ofResponse(x->modality);
-  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuestionCmd*>(r)) return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuesAppVolIDCmd*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(r))
+    return ofResponse(x->modality);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModalityCmd*>(r))
+    return ofResponse(x->modality);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuestionCmd*>(r))
+    return ofQuestion(x->question);
   if (auto* x = dynamic_cast<const CCallBackInfoOrdering*>(r)) return ofQuestion(x->question);
   return 0;
 }
@@ -84,7 +95,9 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   if (withCallbacks) {
     if (m_currentQuestion) hint.questions.push_back(m_currentQuestion->QuestionID);
     auto phase = [this, hint](ERefreshPhase when) {
-      return [this, hint, when](CallBackInfoPtr info) { OnCommandRecord(std::move(info), when, hint); };
+      return [this, hint, when](CallBackInfoPtr info) {
+        OnCommandRecord(std::move(info), when, hint);
+      };
     };
     delegates = std::make_unique<CPostExecuteDelegates>(
         phase(ERefreshPhase::Executed), phase(ERefreshPhase::Undone), phase(ERefreshPhase::Redone));
@@ -101,7 +114,8 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
     std::chrono::steady_clock::time_point from;
     double& total;
     ~SClock() {
-      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+                   .count();
     }
   } clock{started, m_refreshMilliseconds};
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
@@ -113,7 +127,8 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
     LoadWave(m_waveId);
     return;
   }
-  if (auto* created = dynamic_cast<const CCallBackInfoNewQuestion*>(record); created && created->question)
+  if (auto* created = dynamic_cast<const CCallBackInfoNewQuestion*>(record);
+      created && created->question)
     m_lastQuestionId = created->question->QuestionID;
   if (auto* made = dynamic_cast<const CCallBackInfoNewModality*>(record); made && made->response)
     m_lastResponseId = made->response->ModalityID;
@@ -121,7 +136,8 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
   std::set<std::int32_t> questions(hint.questions.begin(), hint.questions.end());
   if (const std::int32_t id = QuestionOfRecord(record)) questions.insert(id);
   if (m_lastQuestionId > 0) questions.insert(static_cast<std::int32_t>(m_lastQuestionId));
-  if (const nuvra_wave::CModality* last = campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId)))
+  if (const nuvra_wave::CModality* last =
+          campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId)))
     questions.insert(last->QuestionID);
   questions.erase(0);
   if (cache)
@@ -154,7 +170,8 @@ void CRightReconciliationPage::RefreshResponseOrder(const nuvra_wave::CQuestion*
   ShowResponses(row);
   LayOutResponseColumns(true);
   int target = response ? m_responseRows.GetRowOfKey(response->ModalityID) : kInvalidRow;
-  if (target == kInvalidRow && focus >= CWaveGridCtrl::kFixedRows && focus < m_responseGrid->GetRowCount())
+  if (target == kInvalidRow && focus >= CWaveGridCtrl::kFixedRows &&
+      focus < m_responseGrid->GetRowCount())
     target = focus;
   if (target != kInvalidRow) m_responseGrid->GoToCell(target, response ? 4 : column);
 }
@@ -195,8 +212,9 @@ std::vector<SPatchRow> ReadRows(const CWaveGridCtrl& grid, CampaignMapper& campa
   for (int row = CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row) {
     const std::string key = source.GetKeyOfRow(row);
     rows.push_back({campaign.GetKeyOfRow(row), key == kInvalidSourceKey ? std::string() : key,
-                    key == kInvalidSourceKey ? -1
-                                             : static_cast<std::int32_t>(grid.GetItemData(row, volumeColumn))});
+                    key == kInvalidSourceKey
+                        ? -1
+                        : static_cast<std::int32_t>(grid.GetItemData(row, volumeColumn))});
   }
   return rows;
 }
@@ -264,7 +282,8 @@ void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& b
       changed.insert(static_cast<std::size_t>(step.row));
   auto unmap = [&](std::size_t i) {
     m_responseRows.RemoveRow(GridRow(i));
-    if (!before[i].sourceKey.empty()) m_sourceResponseRows.RemoveMapping(before[i].sourceKey, GridRow(i));
+    if (!before[i].sourceKey.empty())
+      m_sourceResponseRows.RemoveMapping(before[i].sourceKey, GridRow(i));
   };
   auto map = [&](std::size_t i) {
     const SPatchRow& now = rows[i];
@@ -308,7 +327,8 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   const std::int32_t lastVolume = wave->Volumes.back()->VolumeID;
   for (std::int32_t id : questionIDs) {
     const nuvra_wave::CQuestion* question = campaign->FindQuestion(id);
-    if (question && id != 1 && !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
+    if (question && id != 1 &&
+        !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
         !campaign->IsWaveBefore(question->DeletionWaveID, m_waveId))
       listed.insert(id);
   }
@@ -359,7 +379,8 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
     m_questionGrid->SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
   }
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].campaignKey > 0 && questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
+    if (rows[i].campaignKey > 0 &&
+        questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
       repaint.insert(GridRow(i));
   for (int row : repaint) PaintQuestionRowFromModel(row, flash);
   m_questionGrid->EndBatch();
@@ -373,11 +394,12 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (row == kInvalidRow && focused.campaignKey > 0)
     row = m_questionRows.GetFirstRowOfKey(focused.campaignKey);
   for (std::size_t i = 0; i < rows.size() && row == kInvalidRow && !focused.sourceKey.empty(); ++i)
-    if (rows[i].sourceKey == focused.sourceKey && rows[i].volume == focused.volume) row = GridRow(i);
+    if (rows[i].sourceKey == focused.sourceKey && rows[i].volume == focused.volume)
+      row = GridRow(i);
   if (row == kInvalidRow && focusRow >= CWaveGridCtrl::kFixedRows)
     row = std::min(focusRow, m_questionGrid->GetRowCount() - 1);
-  const bool sameRow = row == focusRow && row != kInvalidRow &&
-                       GridRow(0) <= row && rows[static_cast<std::size_t>(row - GridRow(0))] == focused;
+  const bool sameRow = row == focusRow && row != kInvalidRow && GridRow(0) <= row &&
+                       rows[static_cast<std::size_t>(row - GridRow(0))] == focused;
   if (row != kInvalidRow && row >= CWaveGridCtrl::kFixedRows) {
     if (sameRow) {
       m_currentQuestion = QuestionOfRow(row);
@@ -409,9 +431,11 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
   }
   const int focusRow = m_responseGrid->GetFocusRow();
   const int focusColumn = std::max(m_responseGrid->GetFocusColumn(), 2);
-  const long focusedKey = focusRow >= CWaveGridCtrl::kFixedRows ? m_responseRows.GetKeyOfRow(focusRow) : 0;
-  const std::string focusedSource =
-      focusRow >= CWaveGridCtrl::kFixedRows ? m_sourceResponseRows.GetKeyOfRow(focusRow) : kInvalidSourceKey;
+  const long focusedKey =
+      focusRow >= CWaveGridCtrl::kFixedRows ? m_responseRows.GetKeyOfRow(focusRow) : 0;
+  const std::string focusedSource = focusRow >= CWaveGridCtrl::kFixedRows
+                                        ? m_sourceResponseRows.GetKeyOfRow(focusRow)
+                                        : kInvalidSourceKey;
 
   std::vector<SPatchRow> rows = ReadRows(*m_responseGrid, m_responseRows, m_sourceResponseRows, 6);
   // Source-only rows carry the volume too, as the patcher pairs them.
@@ -472,7 +496,8 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
         (rows[i].sourceKey.empty() ? kInvalidSourceKey : rows[i].sourceKey) == focusedSource)
       target = GridRow(i);
   if (target == kInvalidRow && focusedKey > 0) target = m_responseRows.GetRowOfKey(focusedKey);
-  for (std::size_t i = 0; i < rows.size() && target == kInvalidRow && focusedSource != kInvalidSourceKey; ++i)
+  for (std::size_t i = 0;
+       i < rows.size() && target == kInvalidRow && focusedSource != kInvalidSourceKey; ++i)
     if (rows[i].sourceKey == focusedSource) target = GridRow(i);
   if (target == kInvalidRow && focusRow >= CWaveGridCtrl::kFixedRows)
     target = std::min(focusRow, m_responseGrid->GetRowCount() - 1);
@@ -503,20 +528,24 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
   if (!campaign) return;
   const Colour before = m_questionGrid->GetItemBkColour(row, 3);
   const long key = m_questionRows.GetKeyOfRow(row);
-  nuvra_wave::CQuestion* question = key > 0 ? campaign->FindQuestion(static_cast<std::int32_t>(key)) : nullptr;
+  nuvra_wave::CQuestion* question =
+      key > 0 ? campaign->FindQuestion(static_cast<std::int32_t>(key)) : nullptr;
   nuvra_wave::CVolume* volume = VolumeOfRow(row);
   ::CQuestion* source = SourceQuestionOfRow(row);
   if (source && !volume) source = nullptr;
   SRowLook look;
   int campaignKind = kKindNoQuestion, sourceKind = kKindNoQuestion;
   if (question && source) {
-    const bool differs = entry && entry->questionDiffs.count({question->QuestionID, volume->VolumeID}) > 0;
-    look = QuestionRowLook({ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false, differs});
+    const bool differs =
+        entry && entry->questionDiffs.count({question->QuestionID, volume->VolumeID}) > 0;
+    look = QuestionRowLook(
+        {ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false, differs});
     campaignKind = GetQuestionImage(*question);
     sourceKind = GetSourceQuestionImage(*source);
   } else if (question) {
     const bool deleted = IsDeletedInWave(question->DeletionWaveID);
-    look = QuestionRowLook({ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted});
+    look = QuestionRowLook(
+        {ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted});
     campaignKind = GetQuestionImage(*question);
     sourceKind = deleted ? kKindDeletedSide : kKindNoQuestion;
   } else {
@@ -525,15 +554,16 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
   }
   PaintCampaignQuestion(row, look.campaignImage, campaignKind, look.campaignText, look.background,
                         look.bold, question);
-  PaintSourceQuestion(row, look.sourceImage, sourceKind, look.sourceText, look.background, look.bold,
-                      source, source ? volume : nullptr);
+  PaintSourceQuestion(row, look.sourceImage, sourceKind, look.sourceText, look.background,
+                      look.bold, source, source ? volume : nullptr);
   m_questionGrid->SetItemData(row, 9, source && volume ? volume->VolumeID : -1);
   m_questionOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
                                        static_cast<std::uint32_t>(look.indicator));
   FadeRow(true, row, before, flash);
 }
 
-void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash, std::int32_t keepCaption) {
+void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
+                                                         std::int32_t keepCaption) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
   CampaignDiffsWaveEntry* entry = GetWaveDiffs();

@@ -6,16 +6,16 @@
 
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/commands/PostExecuteDelegates.h"
-#include "campaign/reconcile/Differences.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DeepCommands.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/DisplayCaptions.h"
-#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightReconciliationPage.h"
@@ -414,7 +414,7 @@ void CRightReconciliationPage::CancelArmed() {
 
 void CRightReconciliationPage::SetArmedCursor(EArmedCursor cursor) {
   m_cursor = cursor;
-  const wxCursor shown = cursor == EArmedCursor::Hand     ? wxCursor(wxCURSOR_HAND)
+  const wxCursor shown = cursor == EArmedCursor::Hand      ? wxCursor(wxCURSOR_HAND)
                          : cursor == EArmedCursor::Refused ? wxCursor(wxCURSOR_NO_ENTRY)
                                                            : wxNullCursor;
   m_questionGrid->GetGridWindow()->SetCursor(shown);
@@ -434,8 +434,8 @@ void CRightReconciliationPage::OnGridHover(bool questions, int row, int column) 
                  ? EArmedCursor::Hand
                  : EArmedCursor::Refused;
   } else if (m_pendingMerge && over) {
-    cursor = IsMergeTarget(m_mergeCell.first, row, column) ? EArmedCursor::Hand
-                                                           : EArmedCursor::Refused;
+    cursor =
+        IsMergeTarget(m_mergeCell.first, row, column) ? EArmedCursor::Hand : EArmedCursor::Refused;
   }
   if (cursor != m_cursor) SetArmedCursor(cursor);
 }
@@ -448,7 +448,8 @@ bool CRightReconciliationPage::CanStartDuplicateDrag(int row, int column) const 
   if (!campaign || !m_currentQuestion || !response ||
       !IsCampaignResponseCell(m_responseRows.GetKeyOfRow(row), column))
     return false;
-  if (campaign->IsMergedChild(response->ModalityID) || campaign->IsMergeMaster(response->ModalityID))
+  if (campaign->IsMergedChild(response->ModalityID) ||
+      campaign->IsMergeMaster(response->ModalityID))
     return false;
   return !response->IsDeleted || response->DeletionWaveID != m_waveId;
 }

@@ -8,13 +8,13 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <set>
-#include <tuple>
-#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "campaign/model/Campaign.h"
@@ -199,9 +199,8 @@ inline std::vector<SGridRow> GridRows(tide::CRightReconciliationPage& page, bool
                         std::to_string(g.GetItemBkColour(row, column)) + "|" +
                         std::to_string(g.IsItemBold(row, column)));
     }
-    r.cells.push_back(std::to_string(
-        (questions ? page.QuestionOverview() : page.ResponseOverview())
-            .GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)));
+    r.cells.push_back(std::to_string((questions ? page.QuestionOverview() : page.ResponseOverview())
+                                         .GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)));
     rows.push_back(std::move(r));
   }
   std::sort(rows.begin(), rows.end());
@@ -247,14 +246,16 @@ inline void ExpectPatchedAgreesWithReloaded(tide::CRightReconciliationPage& page
   EXPECT_EQ(GridRows(page, true), questions);
   EXPECT_EQ(CacheOf(page), cache);
   for (int row = CWaveGridCtrl::kFixedRows; row < q.GetRowCount(); ++row)
-    if ((qKey > 0 ? page.QuestionRows().GetKeyOfRow(row) == qKey : qSource != tide::kInvalidSourceKey) &&
+    if ((qKey > 0 ? page.QuestionRows().GetKeyOfRow(row) == qKey
+                  : qSource != tide::kInvalidSourceKey) &&
         page.SourceQuestionRows().GetKeyOfRow(row) == qSource &&
         (qSource == tide::kInvalidSourceKey || q.GetItemData(row, 9) == qVolume))
       q.GoToCell(row, std::max(qColumn, 1));
   nuvtest::PumpRounds(1);
   EXPECT_EQ(GridRows(page, false, keepCaptionOf), responses);
   // The response focus back where it was.
-  for (int row = CWaveGridCtrl::kFixedRows; row < r.GetRowCount() && rRow >= CWaveGridCtrl::kFixedRows; ++row)
+  for (int row = CWaveGridCtrl::kFixedRows;
+       row < r.GetRowCount() && rRow >= CWaveGridCtrl::kFixedRows; ++row)
     if ((rKey > 0 ? page.ResponseRows().GetKeyOfRow(row) == rKey
                   : page.SourceResponseRows().GetKeyOfRow(row) == rSource) &&
         page.SourceResponseRows().GetKeyOfRow(row) == rSource)

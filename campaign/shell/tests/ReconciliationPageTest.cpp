@@ -1257,20 +1257,36 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
     std::vector<std::pair<unsigned, bool>> states;
   };
   const SCase questions[] = {
-      {"AGE", "V4", 4,
-       {{32798, false}, {ID_BREAK_QUESTION_MATCHING, true}, {ID_REMATCH_SOURCE_QUESTION, false},
-        {ID_CREATE_CAMPAIGN_QUESTION, false}, {ID_REMOVE_CAMPAIGN_QUESTION, true},
+      {"AGE",
+       "V4",
+       4,
+       {{32798, false},
+        {ID_BREAK_QUESTION_MATCHING, true},
+        {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false},
+        {ID_REMOVE_CAMPAIGN_QUESTION, true},
         {ID_REORDER_RESPONSES, true}}},
-      {"AGE", "V4", 10,
-       {{ID_REMATCH_SOURCE_QUESTION, true}, {ID_REMOVE_CAMPAIGN_QUESTION, false},
+      {"AGE",
+       "V4",
+       10,
+       {{ID_REMATCH_SOURCE_QUESTION, true},
+        {ID_REMOVE_CAMPAIGN_QUESTION, false},
         {ID_REORDER_RESPONSES, false}}},
-      {"SOLO", "Not matched", 4,
-       {{ID_BREAK_QUESTION_MATCHING, false}, {ID_REMATCH_SOURCE_QUESTION, false},
-        {ID_CREATE_CAMPAIGN_QUESTION, false}, {ID_REMOVE_CAMPAIGN_QUESTION, true},
+      {"SOLO",
+       "Not matched",
+       4,
+       {{ID_BREAK_QUESTION_MATCHING, false},
+        {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false},
+        {ID_REMOVE_CAMPAIGN_QUESTION, true},
         {ID_REORDER_RESPONSES, false}}},
-      {"SEX", "V3", 10,
-       {{ID_BREAK_QUESTION_MATCHING, false}, {ID_REMATCH_SOURCE_QUESTION, true},
-        {ID_CREATE_CAMPAIGN_QUESTION, true}, {ID_REMOVE_CAMPAIGN_QUESTION, false},
+      {"SEX",
+       "V3",
+       10,
+       {{ID_BREAK_QUESTION_MATCHING, false},
+        {ID_REMATCH_SOURCE_QUESTION, true},
+        {ID_CREATE_CAMPAIGN_QUESTION, true},
+        {ID_REMOVE_CAMPAIGN_QUESTION, false},
         {ID_REORDER_RESPONSES, false}}},
   };
   for (const SCase& c : questions) {
@@ -1296,15 +1312,26 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
     std::vector<std::pair<unsigned, bool>> states;
   };
   const SResponseCase responses[] = {
-      {"AGE-r2", "AGE-r2", 4,
-       {{32804, false}, {ID_BREAK_RESPONSE_MATCHING, true}, {ID_REMATCH_SOURCE_RESPONSE, false},
-        {ID_CREATE_CAMPAIGN_RESPONSE, false}, {ID_REMOVE_CAMPAIGN_RESPONSE, true},
+      {"AGE-r2",
+       "AGE-r2",
+       4,
+       {{32804, false},
+        {ID_BREAK_RESPONSE_MATCHING, true},
+        {ID_REMATCH_SOURCE_RESPONSE, false},
+        {ID_CREATE_CAMPAIGN_RESPONSE, false},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, true},
         {ID_MERGE_CAMPAIGN_RESPONSE, true}}},
-      {"AGE-r2", "AGE-r2", 8,
-       {{ID_REMATCH_SOURCE_RESPONSE, true}, {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+      {"AGE-r2",
+       "AGE-r2",
+       8,
+       {{ID_REMATCH_SOURCE_RESPONSE, true},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, false},
         {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
-      {"AGE-r1", "AGE-r1", 4,
-       {{ID_BREAK_RESPONSE_MATCHING, true}, {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+      {"AGE-r1",
+       "AGE-r1",
+       4,
+       {{ID_BREAK_RESPONSE_MATCHING, true},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, false},
         {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
   };
   for (const SResponseCase& c : responses) {
@@ -1318,12 +1345,13 @@ TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
   // A source-only response row offers its creation and its re-match.
   rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
   ChooseFromCellMenu(rig, false, ID_BREAK_RESPONSE_MATCHING);
-  RightClickCell(rig, rig.R(), ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8, [&](wxMenu& menu) {
-    EXPECT_TRUE(EntryEnabled(menu, ID_CREATE_CAMPAIGN_RESPONSE));
-    EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
-    EXPECT_FALSE(EntryEnabled(menu, ID_BREAK_RESPONSE_MATCHING));
-    EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
-  });
+  RightClickCell(rig, rig.R(), ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8,
+                 [&](wxMenu& menu) {
+                   EXPECT_TRUE(EntryEnabled(menu, ID_CREATE_CAMPAIGN_RESPONSE));
+                   EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
+                   EXPECT_FALSE(EntryEnabled(menu, ID_BREAK_RESPONSE_MATCHING));
+                   EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
+                 });
 
   // Armed, the re-match ends when its grid's menu opens, and the entry is
   // offered again; an armed merge turns its own entry off.
@@ -1431,8 +1459,8 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   const int master = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[1]->ModalityID);
   ASSERT_GE(merged, 2);
   ASSERT_GE(removed, 2);
-  for (const SStart& s : {SStart{merged, 4, false}, SStart{master, 4, false},
-                          SStart{removed, 4, false}}) {
+  for (const SStart& s :
+       {SStart{merged, 4, false}, SStart{master, 4, false}, SStart{removed, 4, false}}) {
     rig.R().GoToCell(s.row, s.column);
     EXPECT_EQ(rig.R().StartDrag(false), s.allowed) << s.row;
   }
@@ -1456,8 +1484,9 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rtest::Dump(c), start);
   // Yes: SEX-r2 goes as of this wave; its source was already beside SEX-r1.
-  nuvtest::Prompter().AnswerMessage(
-      IDYES, "Break response matching between campaign response \"SEX-r2\" and source response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break response matching between campaign response \"SEX-r2\" "
+                                    "and source response \"SEX-r2\"");
   DragCell(rig.R(), r2, 3, r1, 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
@@ -1475,7 +1504,8 @@ TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicat
   const std::string broken = rtest::Dump(c);
   const int undoBroken = rig.core.GetUndoCount();
   nuvtest::Prompter().AnswerMessage(
-      IDYES, "Add response matching between campaign response \"SEX-r1\" and source response \"SEX-r2\"");
+      IDYES,
+      "Add response matching between campaign response \"SEX-r1\" and source response \"SEX-r2\"");
   DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4,
            ResponseRowOf(rig.R(), "SEX-r1", "Not matched"), 2);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
@@ -1493,7 +1523,8 @@ TEST(ReconciliationPage, AMergeRunsFourThreeOrTwoStepsAsItsResponseNeeds) {
   nuvra_wave::CCampaign& c = rig.C();
   // SOLO-r1 carries the removal flag with no deletion wave yet.
   nuvra_wave::CModality* soloR1 = c.FindQuestionByShortcut("SOLO")->Modalities[0];
-  ASSERT_TRUE(rig.Run(std::make_unique<tide::CCmdChangeModality>(&c, soloR1, 1, tide::CValue("True"))));
+  ASSERT_TRUE(
+      rig.Run(std::make_unique<tide::CCmdChangeModality>(&c, soloR1, 1, tide::CValue("True"))));
   struct SCase {
     std::int32_t wave;
     const char* question;
@@ -1529,7 +1560,8 @@ TEST(ReconciliationPage, AMergeRunsFourThreeOrTwoStepsAsItsResponseNeeds) {
     nuvtest::Prompter().AnswerMessage(IDYES, "Merge campaign response");
     ClickCell(rig.R(), target, 4);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
-    const auto* composite = dynamic_cast<const tide::CMetaCmd*>(rig.core.History().GetLastUndoCommand());
+    const auto* composite =
+        dynamic_cast<const tide::CMetaCmd*>(rig.core.History().GetLastUndoCommand());
     ASSERT_TRUE(composite);
     EXPECT_EQ(composite->GetCommandCount(), k.steps);
     // The merged look at once.
@@ -1537,7 +1569,8 @@ TEST(ReconciliationPage, AMergeRunsFourThreeOrTwoStepsAsItsResponseNeeds) {
     for (const auto& m : c.Modalities)
       if (m->GetShortCaption(c.CurrentLanguageID) == k.merged) merged = m.get();
     ASSERT_TRUE(merged);
-    EXPECT_EQ(rig.R().GetItemImage(rig.Page().ResponseRows().GetRowOfKey(merged->ModalityID), 1), 5);
+    EXPECT_EQ(rig.R().GetItemImage(rig.Page().ResponseRows().GetRowOfKey(merged->ModalityID), 1),
+              5);
     ExpectOneUndoableStep(rig, start, undoStart, merged->ModalityID);
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(rig.core.Undo());
     nuvtest::PumpRounds(3);
@@ -1568,7 +1601,8 @@ TEST(ReconciliationPage, RematchingASourceResponseOffersToRemoveAResponseNewInTh
 
   // Its source dragged onto SEX-r2: the new response is offered for removal; Yes removes it.
   const std::string start = rtest::Dump(c);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Add response matching between campaign response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Add response matching between campaign response \"SEX-r2\"");
   nuvtest::Prompter().AnswerMessage(IDYES, "remove the campaign modality");
   DragCell(rig.R(), rig.Page().ResponseRows().GetRowOfKey(made->ModalityID), 8,
            ResponseRowOf(rig.R(), "SEX-r2", "Not matched"), 4);

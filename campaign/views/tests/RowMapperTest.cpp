@@ -181,11 +181,13 @@ TEST(RowMapper, ShiftingRowsAgreesWithMovingEachPair) {
       }
     }
     for (int row = 0; row <= count + 1; ++row)
-      ASSERT_EQ(shifted.GetKeyOfRow(row), moved.GetKeyOfRow(row)) << "seed " << seed << " row " << row;
+      ASSERT_EQ(shifted.GetKeyOfRow(row), moved.GetKeyOfRow(row))
+          << "seed " << seed << " row " << row;
     for (int k = 0; k < 6; ++k) {
       const std::string key = "k" + std::to_string(k);
       std::vector<int> a, b;
-      for (int r = shifted.GetFirstRowOfKey(key); r != kInvalidRow; r = shifted.GetNextRowOfKey(key))
+      for (int r = shifted.GetFirstRowOfKey(key); r != kInvalidRow;
+           r = shifted.GetNextRowOfKey(key))
         a.push_back(r);
       for (int r = moved.GetFirstRowOfKey(key); r != kInvalidRow; r = moved.GetNextRowOfKey(key))
         b.push_back(r);
