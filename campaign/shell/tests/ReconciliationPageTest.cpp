@@ -1234,11 +1234,12 @@ void HoverCell(CWaveGridCtrl& g, int row, int column) {
   g.GetGridWindow()->ProcessWindowEvent(motion);
 }
 
-void PressEscape(tide::CRightReconciliationPage& page) {
+// Escape pressed while a grid has the focus: the key hook goes up to the page.
+void PressEscape(CWaveGridCtrl& grid) {
   wxKeyEvent key(wxEVT_CHAR_HOOK);
   key.m_keyCode = WXK_ESCAPE;
-  key.SetEventObject(&page);
-  page.ProcessWindowEvent(key);
+  key.SetEventObject(&grid);
+  grid.ProcessWindowEvent(key);
 }
 
 }  // namespace
@@ -1407,7 +1408,7 @@ TEST(ReconciliationPage, WhileArmedTheCursorShowsTheTargetsAndEscapeDisarms) {
   EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
   HoverCell(rig.R(), 2, 4);  // nothing armed on the responses grid
   EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
-  PressEscape(page);
+  PressEscape(rig.Q());
   EXPECT_FALSE(page.IsQuestionRematchArmed());
   EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
   HoverCell(rig.Q(), solo, 4);
@@ -1425,7 +1426,7 @@ TEST(ReconciliationPage, WhileArmedTheCursorShowsTheTargetsAndEscapeDisarms) {
   EXPECT_EQ(page.GetArmedCursor(), Cursor::Hand);
   HoverCell(rig.R(), r2, 8);
   EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
-  PressEscape(page);
+  PressEscape(rig.R());
   EXPECT_FALSE(page.IsResponseRematchArmed());
   EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
   rig.R().GoToCell(r1, 4);
@@ -1433,7 +1434,7 @@ TEST(ReconciliationPage, WhileArmedTheCursorShowsTheTargetsAndEscapeDisarms) {
   ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
   HoverCell(rig.R(), r1, 4);  // its own row
   EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
-  PressEscape(page);
+  PressEscape(rig.R());
   EXPECT_FALSE(page.IsMergeArmed());
   EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
 }
