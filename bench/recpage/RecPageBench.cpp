@@ -4,9 +4,9 @@
 // source questions per volume no campaign question matches; one question in
 // ten differs from its source in its long caption. Prints the first load
 // (the differences computed) and the median of the cached loads, then 500
-// cycles of the row patches on the loaded rows: a matching broken and made
-// again, undone and redone, each a patch of the question's rows. Needs a
-// display (xvfb-run).
+// cycles on the page: a matching broken by its command, made again by the
+// undo, broken by the redo and made by a second undo, each refresh a patch
+// of the question's rows. Needs a display (xvfb-run).
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -32,7 +32,6 @@
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/views/MatchingRules.h"
-#include "campaign/views/RowPatch.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -140,7 +139,7 @@ int main(int argc, char** argv) {
   int rows = 0;
   double first = 0;
   std::vector<double> cached;
-  double patchTime = 0;
+  double patchTime = 0, stepTime = 0;
   {
     tide::CWaveAppCore core;
     tide::InstallRuleCommands(core.Hooks());
@@ -161,32 +160,41 @@ int main(int argc, char** argv) {
       page->LoadWave(1);
       cached.push_back(Milliseconds(t0));
     }
-    // The rows as the patches see them.
-    std::vector<tide::SPatchRow> patchRows;
+    // 500 cycles on the page itself: a question's matching in the second
+    // volume broken by its command, the matching made again by the undo,
+    // broken again by the redo, made again by a second undo. Each is one
+    // refresh of the rows the command touched, never a load.
     tide::CWaveGridCtrl& grid = page->QuestionGrid();
-    for (int row = tide::CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row) {
-      const std::string source = page->SourceQuestionRows().GetKeyOfRow(row);
-      patchRows.push_back({page->QuestionRows().GetKeyOfRow(row),
-                           source == tide::kInvalidSourceKey ? std::string() : source,
-                           static_cast<std::int32_t>(grid.GetItemData(row, 9))});
-    }
-    long next = -1000000;
-    tide::CRowPatcher patcher(patchRows, next);
-    t0 = std::chrono::steady_clock::now();
-    int patches = 0;
+    const int loadsBefore = page->GetLoadCount();
+    const int refreshesBefore = page->GetRefreshCount();
+    const double refreshBefore = page->GetRefreshMilliseconds();
+    double commandTime = 0;
     for (int cycle = 0; cycle < 500; ++cycle) {
-      const long i = cycle % n;
-      const long key = 100 + i;
-      const std::string source = std::to_string(1 + i);
-      const tide::CRowPatcher::PairSet all{{source, 1}, {source, 2}, {source, 3}};
-      const tide::CRowPatcher::PairSet broken{{source, 1}, {source, 3}};
-      // Break, create again, undo the creation, redo it.
-      for (const auto* pairs : {&broken, &all, &broken, &all}) {
-        patcher.SyncItems({{key, *pairs}});
-        ++patches;
+      const long i = (cycle * 37) % n;
+      int row = -1;
+      for (int r = page->QuestionRows().GetFirstRowOfKey(100 + i); r != tide::kInvalidRow;
+           r = page->QuestionRows().GetNextRowOfKey(100 + i))
+        if (grid.GetItemData(r, 9) == 2) row = r;
+      if (row < 0) {
+        std::fprintf(stderr, "no row of Q%ld in the second volume\n", i);
+        return 1;
       }
+      grid.SetFocusCell(row, 4);
+      t0 = std::chrono::steady_clock::now();
+      page->OnBreakQuestionMatching();
+      core.Undo();
+      core.Redo();
+      core.Undo();
+      commandTime += Milliseconds(t0);
     }
-    patchTime = Milliseconds(t0) / patches;
+    const int refreshes = page->GetRefreshCount() - refreshesBefore;
+    if (page->GetLoadCount() != loadsBefore || refreshes != 2000) {
+      std::fprintf(stderr, "%d loads and %d refreshes during the cycles\n",
+                   page->GetLoadCount() - loadsBefore, refreshes);
+      return 1;
+    }
+    patchTime = (page->GetRefreshMilliseconds() - refreshBefore) / refreshes;
+    stepTime = commandTime / refreshes;
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
   }
@@ -196,8 +204,10 @@ int main(int argc, char** argv) {
       "load "
       "(differences computed) %.1f ms, cached load median %.1f ms (best %.1f, worst %.1f)\n",
       n, std::max(1L, n / 10), rows, first, cached[1], cached.front(), cached.back());
-  std::printf("row patch (500 cycles of break, create, undo, redo): %.4f ms a patch, %.5f of a cached load\n",
-              patchTime, patchTime / cached[1]);
+  std::printf(
+      "refresh after a command, its undo or its redo (500 cycles of break, undo, redo, undo): "
+      "%.3f ms a refresh, %.4f of a cached load; with the command and the history %.3f ms a step\n",
+      patchTime, patchTime / cached[1], stepTime);
   wxEntryCleanup();
   return 0;
 }

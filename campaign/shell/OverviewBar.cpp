@@ -35,7 +35,10 @@ int COverviewBar::AddIndicator(std::uint32_t kind) {
 }
 
 void COverviewBar::InsertIndicator(int index, std::uint32_t kind) {
-  if (index >= 0 && index < GetIndicatorCount()) m_states.insert(m_states.begin() + index, kind);
+  if (index >= 0 && index < GetIndicatorCount())
+    m_states.insert(m_states.begin() + index, kind);
+  else if (index == GetIndicatorCount())
+    m_states.push_back(kind);
 }
 
 void COverviewBar::RemoveIndicator(int index) {

@@ -85,40 +85,6 @@ SPageCommandFactory MakePageCommands(CWaveAppCore& core) {
   return f;
 }
 
-bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks) {
-  if (!command) return false;
-  std::unique_ptr<CPostExecuteDelegatesBase> delegates;
-  if (withCallbacks) {
-    auto record = CPostExecuteDelegates::Member(this, &CRightReconciliationPage::OnCommandRecord);
-    delegates = std::make_unique<CPostExecuteDelegates>(record, record, record);
-  }
-  // A command the history refuses is dropped with its delegates.
-  return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
-}
-
-void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info) {
-  std::int32_t questionID = m_currentQuestion ? m_currentQuestion->QuestionID : 0;
-  if (auto* created = dynamic_cast<CCallBackInfoNewQuestion*>(info.get())) {
-    if (created->question) m_lastQuestionId = questionID = created->question->QuestionID;
-  } else if (auto* made = dynamic_cast<CCallBackInfoNewModality*>(info.get())) {
-    if (made->response) {
-      m_lastResponseId = made->response->ModalityID;
-      questionID = made->response->QuestionID;
-    }
-  } else if (auto* moved = dynamic_cast<CCallBackInfoMetaChangeQuesAppVolIDCmd*>(info.get())) {
-    if (moved->question) questionID = moved->question->QuestionID;
-  } else if (auto* back = dynamic_cast<CCallBackInfoMetaChangeModAppVolIDCmd*>(info.get())) {
-    if (back->modality) questionID = back->modality->QuestionID;
-  } else if (auto* question = dynamic_cast<CCallBackInfoBreakQuesMatching*>(info.get())) {
-    if (question->question) questionID = question->question->QuestionID;
-  } else if (auto* response = dynamic_cast<CCallBackInfoBreakModMatching*>(info.get())) {
-    if (response->response) questionID = response->response->QuestionID;
-  }
-  if (auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache()); cache && questionID > 0)
-    cache->InvalidateItem(0, questionID);
-  ReloadAndReselect(questionID);
-}
-
 void CRightReconciliationPage::ReloadAndReselect(std::int32_t questionID) {
   const int questionRow = m_questionGrid->GetFocusRow();
   const int responseRow = m_responseGrid->GetFocusRow();
@@ -315,6 +281,9 @@ bool CRightReconciliationPage::BuildCellMenu(bool questions, int row, wxMenu& me
     const nuvra_wave::CQuestion* question = QuestionOfRow(row);
     enable(ID_REMOVE_CAMPAIGN_QUESTION, question && !IsDeletedInWave(question->DeletionWaveID) &&
                                             IsCampaignQuestionTextColumn(column));
+    enable(ID_REORDER_RESPONSES, question && SourceQuestionOfRow(row) &&
+                                     QuestionHasResponses(*question) &&
+                                     IsCampaignQuestionTextColumn(column));
   } else if (m_currentQuestion) {
     const bool campaignSide = ResponseOfRow(row) != nullptr;
     enable(ID_BREAK_RESPONSE_MATCHING, campaignSide && SourceResponseOfRow(row) != nullptr);
@@ -358,6 +327,9 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
     case ID_REMOVE_CAMPAIGN_RESPONSE:
       RemoveCampaignResponse(ResponseOfRow(m_responseGrid->GetFocusRow()));
       return true;
+    case ID_REORDER_RESPONSES:
+      ReorderResponsesLikeSource();
+      return true;
     case ID_REMATCH_SOURCE_RESPONSE:
       m_rematchResponseCell = {m_responseGrid->GetFocusRow(), m_responseGrid->GetFocusColumn()};
       m_pendingResponseRematch = true;
@@ -367,18 +339,15 @@ bool CRightReconciliationPage::RunCellCommand(unsigned id) {
   }
 }
 
-void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int) {
-  // Opening a grid's menu disarms that grid's re-match.
-  if (&grid == m_questionGrid)
-    CancelQuestionRematch();
-  else
-    CancelResponseRematch();
+void CRightReconciliationPage::OnCellMenu(CWaveGridCtrl& grid, int row, int column) {
+  // The menu is the clicked cell's: it becomes the focus cell first.
+  if (row != grid.GetFocusRow() || column != grid.GetFocusColumn()) grid.SetFocusCell(row, column);
   wxMenu menu;
   if (!BuildCellMenu(&grid == m_questionGrid, row, menu)) return;
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     RunCellCommand(platform::ui::CommandId(event.GetId()));
   });
-  PopupMenu(&menu);
+  ShowPopup(menu);
 }
 
 }  // namespace tide

@@ -358,6 +358,7 @@ int CRightReconciliationPage::AddQuestionRow(const SRowLook& look,
 
 bool CRightReconciliationPage::LoadWave(std::int32_t waveID) {
   wxBusyCursor wait;
+  ++m_loadCount;
   m_waveId = waveID;
   bool created = false;
   CampaignDiffsWaveEntry* entry = GetWaveDiffs(&created);

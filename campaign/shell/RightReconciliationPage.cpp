@@ -121,12 +121,14 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   m_questionOverview->onClick = [this](int index) { OnOverviewClick(true, index); };
   m_responseOverview->onClick = [this](int index) { OnOverviewClick(false, index); };
   m_questionGrid->onRightClick = [this](int row, int column) {
+    CancelQuestionRematch();
     if (row < CWaveGridCtrl::kFixedRows || column < CWaveGridCtrl::kFixedColumns)
       OnHeaderMenu(*m_questionGrid, row, column);
     else
       OnCellMenu(*m_questionGrid, row, column);
   };
   m_responseGrid->onRightClick = [this](int row, int column) {
+    CancelResponseRematch();
     if (row < CWaveGridCtrl::kFixedRows || column < CWaveGridCtrl::kFixedColumns)
       OnHeaderMenu(*m_responseGrid, row, column);
     else
@@ -134,8 +136,9 @@ CRightReconciliationPage::CRightReconciliationPage(wxWindow* parent, CWaveAppCor
   };
   Bind(wxEVT_SIZE, &CRightReconciliationPage::OnSize, this);
   Bind(wxEVT_TIMER, &CRightReconciliationPage::OnFlashTimer, this);
-  // Escape and Enter never close or change the page.
-  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+  // Escape ends an armed re-match or merge; neither it nor Enter closes the page.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) CancelArmed();
     if (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_RETURN) return;
     event.Skip();
   });
@@ -367,7 +370,14 @@ void CRightReconciliationPage::OnHeaderMenu(CWaveGridCtrl& grid, int, int) {
   menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
     RunDisplayCommand(platform::ui::CommandId(event.GetId()));
   });
-  PopupMenu(&menu);
+  ShowPopup(menu);
+}
+
+void CRightReconciliationPage::ShowPopup(wxMenu& menu) {
+  if (popupMenu)
+    popupMenu(menu);
+  else
+    PopupMenu(&menu);
 }
 
 // ---- Row lookups ----
@@ -454,15 +464,36 @@ void CRightReconciliationPage::ResetContents() {
 
 // ---- Flashes ----
 
+void CRightReconciliationPage::SetRowBackground(CWaveGridCtrl& grid, int row, Colour colour) {
+  // The text cells carry a row's background, as the row painters set it.
+  const bool questions = &grid == m_questionGrid;
+  for (int column = 1; column < grid.GetNumberCols(); ++column) {
+    const bool text = questions ? (column >= 3 && column <= 6) || (column >= 9 && column <= 13)
+                                : (column >= 2 && column <= 4) || (column >= 6 && column <= 9);
+    if (text) grid.SetItemBkColour(row, column, colour);
+  }
+}
+
+void CRightReconciliationPage::FinishFlashes() {
+  PaintFlashes(m_flashes.FinishAll());
+  m_flashTimer.Stop();
+}
+
 void CRightReconciliationPage::OnFlashTimer(wxTimerEvent&) {
-  for (const SFlashPaint& paint : m_flashes.Tick()) {
+  PaintFlashes(m_flashes.Tick());
+  if (m_flashes.IsEmpty()) m_flashTimer.Stop();
+}
+
+void CRightReconciliationPage::PaintFlashes(const std::vector<SFlashPaint>& paints) {
+  for (const SFlashPaint& paint : paints) {
     CWaveGridCtrl& grid = paint.grid == 1 ? *m_questionGrid : *m_responseGrid;
     if (paint.row >= grid.GetRowCount()) continue;
-    for (int column = 1; column < grid.GetNumberCols(); ++column)
-      grid.SetItemBkColour(paint.row, column, paint.colour);
+    // A fade that ends on the grid's own colour leaves the cells to it.
+    const Colour colour =
+        paint.done && paint.colour == grid.DefaultBackground() ? kDefaultColour : paint.colour;
+    SetRowBackground(grid, paint.row, colour);
     grid.ForceRefresh();
   }
-  if (m_flashes.IsEmpty()) m_flashTimer.Stop();
 }
 
 }  // namespace tide

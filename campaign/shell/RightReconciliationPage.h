@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +22,7 @@
 #include "campaign/views/ColourFlash.h"
 #include "campaign/views/MultiRowMapper.h"
 #include "campaign/views/RowMapper.h"
+#include "campaign/views/RowPatch.h"
 #include "campaign/views/RowStates.h"
 
 class CModalite;
@@ -87,6 +89,13 @@ class IQuestionDiffsDialog;
 class IResponseDiffsDialog;
 class IFindQuestionDialog;
 class ICaptionLibraryDialog;
+
+// The questions a page command touches beyond those its records name, and a
+// merged response whose caption an undo leaves until the next load.
+struct SRefreshHint {
+  std::vector<std::int32_t> questions;
+  std::int32_t mergedResponse = 0;
+};
 
 class CRightReconciliationPage : public wxPanel {
  public:
@@ -182,6 +191,9 @@ class CRightReconciliationPage : public wxPanel {
   SPageCommandFactory& CommandFactory() { return m_factory; }
   // One entry of a cell menu, as if chosen there; false for another id.
   bool RunCellCommand(unsigned id);
+  // Where the page's pop-up menus open; tests put a chooser in its place.
+  std::function<void(wxMenu&)> popupMenu;
+  void ShowPopup(wxMenu& menu);
   // The context menu of a data cell's row, its entries' states set.
   bool BuildCellMenu(bool questions, int row, wxMenu& menu) const;
 
@@ -213,6 +225,17 @@ class CRightReconciliationPage : public wxPanel {
   // The response of `merge` folded into that of `target` as of the shown wave.
   bool MergeResponses(int mergeRow, int targetRow);
   void CancelMerge();
+  // Escape: every armed re-match and merge ends.
+  void CancelArmed();
+  // A campaign response dragged onto another is removed as its duplicate.
+  bool CanStartDuplicateDrag(int row, int column) const;
+  bool IsDuplicateTarget(int draggedRow, int targetRow, int targetColumn) const;
+  bool ConfirmDuplicate(int draggedRow, int targetRow);
+  bool RemoveDuplicateResponse(int draggedRow, int targetRow);
+  // The cursor over the grids while an operation waits for its target.
+  enum class EArmedCursor { None, Hand, Refused };
+  EArmedCursor GetArmedCursor() const { return m_cursor; }
+  void OnGridHover(bool questions, int row, int column);
 
   // Row lookups shared by every operation.
   nuvra_wave::CQuestion* QuestionOfRow(int row) const;
@@ -238,6 +261,13 @@ class CRightReconciliationPage : public wxPanel {
   CModalityRowMapper& ResponseRows() { return m_responseRows; }
   CModalitySourceRowMultiMapper& SourceResponseRows() { return m_sourceResponseRows; }
   CColourFlashes& Flashes() { return m_flashes; }
+  // Running fades end at once on their colours.
+  void FinishFlashes();
+  // Commands' records handled since the page was made (tests, the bench).
+  int GetRefreshCount() const { return m_refreshCount; }
+  double GetRefreshMilliseconds() const { return m_refreshMilliseconds; }
+  // Loads of a wave since the page was made.
+  int GetLoadCount() const { return m_loadCount; }
   const wxFont& HeaderFont() const { return m_headerFont; }
 
  private:
@@ -270,18 +300,33 @@ class CRightReconciliationPage : public wxPanel {
   void OnOverviewClick(bool questions, int index);
   void OnSize(wxSizeEvent& event);
   void OnFlashTimer(wxTimerEvent& event);
+  void PaintFlashes(const std::vector<SFlashPaint>& paints);
+  void SetRowBackground(CWaveGridCtrl& grid, int row, Colour colour);
   void OnHeaderMenu(CWaveGridCtrl& grid, int row, int column);
   void OnCellMenu(CWaveGridCtrl& grid, int row, int column);
   void UpdateBarHeights();
   void SetUpRematchGestures();
   void CompleteQuestionRematch(int sourceRow, int targetRow);
+  void SetArmedCursor(EArmedCursor cursor);
   void CompleteResponseRematch(int sourceRow, int targetRow);
-  // The page's callback, first forgetting the differences of every question the command touches.
-  bool ExecuteTouching(std::unique_ptr<CCmdVirtual> command, std::vector<std::int32_t> questionIDs);
   int NeededDataHeight(const CWaveGridCtrl& grid) const;
 
-  bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true);
-  void OnCommandRecord(CallBackInfoPtr info);
+  enum class ERefreshPhase { Executed, Undone, Redone };
+  bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true,
+               SRefreshHint hint = {});
+  void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint);
+  void RefreshResponseOrder(const nuvra_wave::CQuestion* question,
+                            const nuvra_wave::CModality* response);
+  void RecomputeQuestionDiffs(std::int32_t questionID);
+  void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
+  void PatchResponseRows(bool flash, std::int32_t keepCaption);
+  void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
+  void UnmapQuestionRow(int row);
+  void RemapResponseRows(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& rows,
+                         const std::vector<SRowStep>& steps);
+  void FadeRow(bool questions, int row, Colour from, bool flash);
+  void PaintQuestionRowFromModel(int row, bool flash);
+  void PaintResponseRowFromModel(int row, bool flash, std::int32_t keepCaption);
   // Loads the wave again and goes back to the question, else to the row.
   void ReloadAndReselect(std::int32_t questionID);
 
@@ -301,6 +346,8 @@ class CRightReconciliationPage : public wxPanel {
   int m_currentResponseRow = -1;
   bool m_initialised = false;
   long m_lastQuestionId = 0, m_lastResponseId = 0;
+  int m_refreshCount = 0, m_loadCount = 0;
+  double m_refreshMilliseconds = 0;
   nuvra_wave::CQuestion* m_currentQuestion = nullptr;
   ::CQuestion* m_currentSourceQuestion = nullptr;
   nuvra_wave::CVolume* m_currentVolume = nullptr;
@@ -318,7 +365,9 @@ class CRightReconciliationPage : public wxPanel {
   bool m_pendingQuestionRematch = false, m_pendingResponseRematch = false;
   std::pair<int, int> m_rematchQuestionCell{-1, -1}, m_rematchResponseCell{-1, -1};
   bool m_questionDragging = false, m_responseDragging = false;
-  bool m_draggingSourceResponse = false;
+  bool m_draggingSourceResponse = false, m_draggingCampaignResponse = false;
+  std::pair<int, int> m_draggedCampaignResponseCell{-1, -1};
+  EArmedCursor m_cursor = EArmedCursor::None;
   bool m_pendingMerge = false;
   std::pair<int, int> m_mergeCell{-1, -1};
 };

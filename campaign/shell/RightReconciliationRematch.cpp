@@ -1,20 +1,21 @@
 // Re-matching on the page: a source question or response dragged onto
 // another campaign item, or armed from the cell menu and completed by a
 // click on the target. Each re-match runs as one composite command.
+#include <wx/cursor.h>
 #include <wx/utils.h>
 
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/commands/PostExecuteDelegates.h"
-#include "campaign/reconcile/Differences.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/DeepCommands.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/DisplayCaptions.h"
-#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/MatchingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/Reconcile.h"
 #include "campaign/shell/ReconciliationStrings.h"
 #include "campaign/shell/RightReconciliationPage.h"
@@ -69,17 +70,26 @@ void CRightReconciliationPage::SetUpRematchGestures() {
     CancelQuestionRematch();
   };
   m_responseGrid->onQueryDrag = [this](int row, int column) {
-    m_draggingSourceResponse = false;
+    m_draggingSourceResponse = m_draggingCampaignResponse = false;
     m_responseDragging = false;
-    // Dropping a campaign response on another as its duplicate is not offered.
-    if (!CanStartResponseRematch(row, column)) return -1;
-    m_draggingSourceResponse = m_responseDragging = true;
-    m_rematchResponseCell = {row, column};
+    if (CanStartResponseRematch(row, column)) {
+      m_draggingSourceResponse = true;
+      m_rematchResponseCell = {row, column};
+    } else if (CanStartDuplicateDrag(row, column)) {
+      m_draggingCampaignResponse = true;
+      m_draggedCampaignResponseCell = {row, column};
+    } else {
+      return -1;
+    }
+    m_responseDragging = true;
     return 0;
   };
   m_responseGrid->onDragOver = [this](int row, int column) {
-    if (!m_draggingSourceResponse || m_rematchResponseCell.first < 0) return -1;
-    return IsResponseRematchTarget(m_rematchResponseCell.first, row, column) ? 0 : -1;
+    if (m_draggingSourceResponse && m_rematchResponseCell.first >= 0)
+      return IsResponseRematchTarget(m_rematchResponseCell.first, row, column) ? 0 : -1;
+    if (m_draggingCampaignResponse && m_draggedCampaignResponseCell.first >= 0)
+      return IsDuplicateTarget(m_draggedCampaignResponseCell.first, row, column) ? 0 : -1;
+    return -1;
   };
   m_responseGrid->onDragLeave = [this](int, int) { m_responseDragging = false; };
   m_responseGrid->onDrop = [this](int row, int) {
@@ -87,9 +97,16 @@ void CRightReconciliationPage::SetUpRematchGestures() {
     if (m_draggingSourceResponse && row >= CWaveGridCtrl::kFixedRows &&
         target.first >= CWaveGridCtrl::kFixedRows)
       CompleteResponseRematch(row, target.first);
-    m_draggingSourceResponse = false;
+    else if (m_draggingCampaignResponse && row >= CWaveGridCtrl::kFixedRows &&
+             target.first >= CWaveGridCtrl::kFixedRows && target.first != row &&
+             ConfirmDuplicate(row, target.first))
+      RemoveDuplicateResponse(row, target.first);
+    m_draggingSourceResponse = m_draggingCampaignResponse = false;
+    m_draggedCampaignResponseCell = {-1, -1};
     CancelResponseRematch();
   };
+  m_questionGrid->onMouseOver = [this](int row, int column) { OnGridHover(true, row, column); };
+  m_responseGrid->onMouseOver = [this](int row, int column) { OnGridHover(false, row, column); };
   m_questionGrid->onCellClick = [this](int row, int column) { OnQuestionGridClick(row, column); };
   m_responseGrid->onCellClick = [this](int row, int column) { OnResponseGridClick(row, column); };
 }
@@ -215,7 +232,7 @@ bool CRightReconciliationPage::RematchQuestion(std::pair<int, int> source,
   composite->AddCommand(m_factory.createQuestionMatching(*campaign, *volume, *question, *dragged));
   std::vector<std::int32_t> touched{question->QuestionID};
   if (previous) touched.push_back(previous->QuestionID);
-  const bool ran = ExecuteTouching(std::move(composite), touched);
+  const bool ran = Execute(std::move(composite), true, {touched});
   if (ran && previousOut) *previousOut = previous;
   return ran;
 }
@@ -249,22 +266,9 @@ bool CRightReconciliationPage::RematchResponse(std::pair<int, int> source,
     composite->AddCommand(std::make_unique<CCmdBreakModMatching>(
         campaign, volume, response, std::to_string(targetSource->GetCode())));
   composite->AddCommand(m_factory.createModalityMatching(*campaign, *volume, *response, *dragged));
-  const bool ran = ExecuteTouching(std::move(composite), {response->QuestionID});
+  const bool ran = Execute(std::move(composite), true, {{response->QuestionID}});
   if (ran && previousOut) *previousOut = previous;
   return ran;
-}
-
-bool CRightReconciliationPage::ExecuteTouching(std::unique_ptr<CCmdVirtual> command,
-                                               std::vector<std::int32_t> questionIDs) {
-  if (!command) return false;
-  DelegateFn record = [this, questionIDs](CallBackInfoPtr info) {
-    if (auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache()))
-      for (std::int32_t id : questionIDs) cache->InvalidateItem(0, id);
-    OnCommandRecord(std::move(info));
-  };
-  std::unique_ptr<CPostExecuteDelegatesBase> delegates =
-      std::make_unique<CPostExecuteDelegates>(record, record, record);
-  return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
 }
 
 void CRightReconciliationPage::OfferQuestionRemoval(nuvra_wave::CQuestion* question) {
@@ -378,23 +382,120 @@ bool CRightReconciliationPage::MergeResponses(int mergeRow, int targetRow) {
     composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, merged, 1, CValue("True")));
   composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, merged, 10, CValue(m_waveId)));
   composite->AddCommand(std::make_unique<CCmdMergeModalities>(campaign, volume, target, merged));
-  return ExecuteTouching(std::move(composite), {question->QuestionID});
+  return Execute(std::move(composite), true, {{question->QuestionID}, merged->ModalityID});
 }
 
 void CRightReconciliationPage::CancelMerge() {
   m_pendingMerge = false;
   m_mergeCell = {-1, -1};
+  SetArmedCursor(EArmedCursor::None);
 }
 
 void CRightReconciliationPage::CancelQuestionRematch() {
   m_pendingQuestionRematch = false;
   m_questionDragging = false;
   m_rematchQuestionCell = {-1, -1};
+  SetArmedCursor(EArmedCursor::None);
 }
 
 void CRightReconciliationPage::CancelResponseRematch() {
   m_pendingResponseRematch = false;
   m_rematchResponseCell = {-1, -1};
+  SetArmedCursor(EArmedCursor::None);
+}
+
+void CRightReconciliationPage::CancelArmed() {
+  CancelQuestionRematch();
+  CancelResponseRematch();
+  CancelMerge();
+}
+
+// ---- The cursor while a re-match or a merge waits for its target ----
+
+void CRightReconciliationPage::SetArmedCursor(EArmedCursor cursor) {
+  m_cursor = cursor;
+  const wxCursor shown = cursor == EArmedCursor::Hand      ? wxCursor(wxCURSOR_HAND)
+                         : cursor == EArmedCursor::Refused ? wxCursor(wxCURSOR_NO_ENTRY)
+                                                           : wxNullCursor;
+  m_questionGrid->GetGridWindow()->SetCursor(shown);
+  m_responseGrid->GetGridWindow()->SetCursor(shown);
+}
+
+void CRightReconciliationPage::OnGridHover(bool questions, int row, int column) {
+  EArmedCursor cursor = EArmedCursor::None;
+  const bool over = row >= CWaveGridCtrl::kFixedRows && column >= CWaveGridCtrl::kFixedColumns;
+  if (questions) {
+    if (m_pendingQuestionRematch && over)
+      cursor = QuestionRematchCheck(m_rematchQuestionCell.first, row, column) == 0
+                   ? EArmedCursor::Hand
+                   : EArmedCursor::Refused;
+  } else if (m_pendingResponseRematch && over) {
+    cursor = IsResponseRematchTarget(m_rematchResponseCell.first, row, column)
+                 ? EArmedCursor::Hand
+                 : EArmedCursor::Refused;
+  } else if (m_pendingMerge && over) {
+    cursor =
+        IsMergeTarget(m_mergeCell.first, row, column) ? EArmedCursor::Hand : EArmedCursor::Refused;
+  }
+  if (cursor != m_cursor) SetArmedCursor(cursor);
+}
+
+// ---- A campaign response dropped on another as its duplicate ----
+
+bool CRightReconciliationPage::CanStartDuplicateDrag(int row, int column) const {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CModality* response = ResponseOfRow(row);
+  if (!campaign || !m_currentQuestion || !response ||
+      !IsCampaignResponseCell(m_responseRows.GetKeyOfRow(row), column))
+    return false;
+  if (campaign->IsMergedChild(response->ModalityID) ||
+      campaign->IsMergeMaster(response->ModalityID))
+    return false;
+  return !response->IsDeleted || response->DeletionWaveID != m_waveId;
+}
+
+bool CRightReconciliationPage::IsDuplicateTarget(int draggedRow, int targetRow,
+                                                 int targetColumn) const {
+  if (draggedRow < CWaveGridCtrl::kFixedRows || !ResponseOfRow(draggedRow)) return false;
+  const nuvra_wave::CModality* target = ResponseOfRow(targetRow);
+  return target && IsCampaignResponseCell(m_responseRows.GetKeyOfRow(targetRow), targetColumn) &&
+         !IsDeletedInWave(target->DeletionWaveID);
+}
+
+bool CRightReconciliationPage::ConfirmDuplicate(int draggedRow, int targetRow) {
+  const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  const nuvra_wave::CModality* dragged = ResponseOfRow(draggedRow);
+  const nuvra_wave::CModality* target = ResponseOfRow(targetRow);
+  if (!campaign || !dragged || !target) return false;
+  auto caption = [campaign](const nuvra_wave::CModality& r) {
+    return GetModalityDisplayCaption(*campaign, r);
+  };
+  std::vector<SConfirmLine> lines;
+  if (const CModalite* source = SourceResponseOfRow(draggedRow)) {
+    lines.push_back(
+        {IDS_CONFIRM_BREAK_RESPONSE, {caption(*dragged), GetSourceResponseShortCaption(*source)}});
+    if (!SourceResponseOfRow(targetRow))
+      lines.push_back(
+          {IDS_CONFIRM_ADD_RESPONSE, {caption(*target), GetSourceResponseShortCaption(*source)}});
+  }
+  lines.push_back({IDS_CONFIRM_REMOVE_RESPONSE, {caption(*dragged)}});
+  const std::string text = BuildConfirmation(lines, IDS_CONFIRM_CLOSING_REMOVE,
+                                             [this](unsigned id) { return Text(id); });
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool CRightReconciliationPage::RemoveDuplicateResponse(int draggedRow, int targetRow) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CModality* removed = ResponseOfRow(draggedRow);
+  nuvra_wave::CModality* kept = ResponseOfRow(targetRow);
+  if (!campaign || !removed || !kept || draggedRow == targetRow) return false;
+  nuvra_wave::CQuestion* question = campaign->FindQuestion(kept->QuestionID);
+  nuvra_wave::CWave* wave = campaign->FindWave(m_waveId);
+  nuvra_wave::CVolume* volume = VolumeOfRow(m_questionGrid->GetFocusRow());
+  if (!question || !wave || m_questionGrid->GetFocusRow() < CWaveGridCtrl::kFixedRows) return false;
+  // The caption-library question that follows comes with the caption-library dialog.
+  return Execute(std::make_unique<CCmdRemoveDuplicateModality>(campaign, wave, volume, question,
+                                                               kept, removed));
 }
 
 }  // namespace tide

@@ -83,7 +83,7 @@ bool CRightReconciliationPage::RemoveCampaignResponse(nuvra_wave::CModality* res
   if (!response->IsDeleted)
     composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, response, 1, CValue("True")));
   composite->AddCommand(std::make_unique<CCmdChangeModality>(campaign, response, 10, CValue(m_waveId)));
-  return Execute(std::move(composite));
+  return Execute(std::move(composite), true, {{question->QuestionID}});
 }
 
 bool CRightReconciliationPage::RemoveCampaignQuestion(nuvra_wave::CQuestion* question, bool ask) {
@@ -125,7 +125,7 @@ bool CRightReconciliationPage::RemoveCampaignQuestion(nuvra_wave::CQuestion* que
       composite->AddCommand(std::make_unique<CCmdChangeQuestion>(campaign, removed, 0, CValue("True")));
     composite->AddCommand(std::make_unique<CCmdChangeQuestion>(campaign, removed, 29, CValue(m_waveId)));
   }
-  return Execute(std::move(composite));
+  return Execute(std::move(composite), true, {{removal.begin(), removal.end()}});
 }
 
 }  // namespace tide

@@ -57,6 +57,29 @@ class CWaveCellRenderer : public wxGridCellStringRenderer {
   wxGridCellRenderer* Clone() const override { return new CWaveCellRenderer; }
 };
 
+// The page's grids number their data rows from 1 without storing the
+// numbers, so rows inserted or deleted never rewrite those below.
+class CWaveGridTable : public wxGridStringTable {
+ public:
+  explicit CWaveGridTable(bool numbered) : wxGridStringTable(0, 0), m_numbered(numbered) {}
+  wxString GetValue(int row, int col) override {
+    if (IsNumber(row, col)) return wxString::Format("%d", row - CWaveGridCtrl::kFixedRows + 1);
+    return wxGridStringTable::GetValue(row, col);
+  }
+  void SetValue(int row, int col, const wxString& value) override {
+    if (!IsNumber(row, col)) wxGridStringTable::SetValue(row, col, value);
+  }
+  bool IsEmptyCell(int row, int col) override {
+    return !IsNumber(row, col) && wxGridStringTable::IsEmptyCell(row, col);
+  }
+
+ private:
+  bool IsNumber(int row, int col) const {
+    return m_numbered && col == 0 && row >= CWaveGridCtrl::kFixedRows;
+  }
+  bool m_numbered;
+};
+
 CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
     : wxGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_SIMPLE),
       m_kind(kind),
@@ -68,7 +91,7 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
       *this, std::vector<unsigned>{m_clipboardFormat});
   platform::ui::RegisterDropTarget(*GetGridWindow(), *this, {m_clipboardFormat});
   Bind(wxEVT_GRID_CELL_BEGIN_DRAG, [this](wxGridEvent&) { StartDrag(); });
-  CreateGrid(0, 0, wxGridSelectCells);
+  SetTable(new CWaveGridTable(kind == 0 || kind == 1), true, wxGridSelectCells);
   SetRowLabelSize(0);
   SetColLabelSize(0);
   EnableEditing(false);
@@ -82,6 +105,15 @@ CWaveGridCtrl::CWaveGridCtrl(wxWindow* parent, int kind)
   Bind(wxEVT_GRID_SELECT_CELL, &CWaveGridCtrl::OnSelectCell, this);
   Bind(wxEVT_GRID_CELL_LEFT_CLICK, &CWaveGridCtrl::OnLeftClick, this);
   Bind(wxEVT_GRID_CELL_RIGHT_CLICK, &CWaveGridCtrl::OnRightClick, this);
+  GetGridWindow()->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    event.Skip();
+    const std::pair<int, int> cell = DataCellAt(event.GetX(), event.GetY());
+    if (onMouseOver) onMouseOver(cell.first, cell.second);
+  });
+  GetGridWindow()->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+    event.Skip();
+    if (onMouseOver) onMouseOver(-1, -1);
+  });
 }
 
 CWaveGridCtrl::~CWaveGridCtrl() { platform::ui::RevokeDropTarget(*GetGridWindow()); }
@@ -135,6 +167,27 @@ int CWaveGridCtrl::AppendDataRow() {
   m_extras.emplace_back(static_cast<std::size_t>(GetNumberCols()));
   m_extras.back()[0].bk = kHeaderColour;
   return row;
+}
+
+int CWaveGridCtrl::InsertDataRow(int row) {
+  if (row >= GetNumberRows()) return AppendDataRow();
+  row = std::max(row, kFixedRows);
+  InsertRows(row, 1);
+  auto cells = std::vector<SCellExtra>(static_cast<std::size_t>(GetNumberCols()));
+  cells[0].bk = kHeaderColour;
+  m_extras.insert(m_extras.begin() + row, std::move(cells));
+  if (m_focusRow >= row) ++m_focusRow;
+  return row;
+}
+
+void CWaveGridCtrl::DeleteDataRow(int row) {
+  if (row < kFixedRows || row >= GetNumberRows()) return;
+  DeleteRows(row, 1);
+  m_extras.erase(m_extras.begin() + row);
+  if (m_focusRow > row)
+    --m_focusRow;
+  else if (m_focusRow == row)
+    m_focusRow = m_focusColumn = -1;  // the owner places the focus again
 }
 
 void CWaveGridCtrl::DeleteDataRows() {

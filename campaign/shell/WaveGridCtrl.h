@@ -47,6 +47,10 @@ class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
   void SetRowNumberFont(const wxFont& font);
   // Appends one data row; answers its index.
   int AppendDataRow();
+  // A data row inserted before `row` (appended past the last), or deleted;
+  // the focus row follows its row.
+  int InsertDataRow(int row);
+  void DeleteDataRow(int row);
   void DeleteDataRows();
 
   void SetItemText(int row, int column, const std::string& text);
@@ -99,6 +103,8 @@ class CWaveGridCtrl : public wxGrid, public platform::ui::CDropHandler {
   std::function<int(int row, int column)> onDragOver;   // negative: no drop target
   std::function<void(int row, int column)> onDragLeave;
   std::function<void(int row, int column)> onDrop;
+  // The mouse over a data cell, (-1, -1) over none.
+  std::function<void(int row, int column)> onMouseOver;
 
  private:
   struct SCellExtra {

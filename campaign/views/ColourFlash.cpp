@@ -61,6 +61,17 @@ void CColourFlashes::ShiftQuestionRows(int first, int count, int rowCount) {
     if (flash.grid == 1 && flash.row >= first && flash.row + count <= rowCount) flash.row += count;
 }
 
+std::vector<SFlashPaint> CColourFlashes::FinishAll() {
+  std::vector<SFlashPaint> paints;
+  for (const SFlash& flash : m_flashes) paints.push_back({flash.row, flash.grid, flash.to, true});
+  m_flashes.clear();
+  return paints;
+}
+
+void CColourFlashes::DropRow(int grid, int row) {
+  std::erase_if(m_flashes, [grid, row](const SFlash& f) { return f.grid == grid && f.row == row; });
+}
+
 void CColourFlashes::DropGrid(int grid) {
   std::erase_if(m_flashes, [grid](const SFlash& flash) { return flash.grid == grid; });
 }

@@ -40,6 +40,9 @@ class CColourFlashes {
   // Rows inserted: flashes at or below `first` move down with them.
   void ShiftQuestionRows(int first, int count, int rowCount);
   void DropGrid(int grid);
+  void DropRow(int grid, int row);
+  // Every flash ended at once, each painted with its target.
+  std::vector<SFlashPaint> FinishAll();
   void Clear() { m_flashes.clear(); }
   bool IsEmpty() const { return m_flashes.empty(); }
   const std::vector<SFlash>& Flashes() const { return m_flashes; }

@@ -2,9 +2,11 @@
 // question matched in several volumes, a source item shown once per volume).
 #pragma once
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tide {
 
@@ -68,6 +70,25 @@ class CMultiRowMapper {
     m_rowsByKey.clear();
     m_keysByRow.clear();
     m_walk = m_rowsByKey.end();
+  }
+
+  // Every pair at row `first` or below moves `delta` rows, its nodes kept:
+  // no pair is made or freed. With a negative delta the rows it moves
+  // onto must hold no pair.
+  void ShiftRows(int first, int delta) {
+    if (delta == 0) return;
+    for (auto& pair : m_rowsByKey)
+      if (pair.second >= first) pair.second += delta;
+    std::vector<typename std::multimap<int, K>::node_type> moved;
+    for (auto it = m_keysByRow.lower_bound(first); it != m_keysByRow.end();) {
+      auto next = std::next(it);
+      moved.push_back(m_keysByRow.extract(it));
+      it = next;
+    }
+    for (auto& node : moved) {
+      node.key() += delta;
+      m_keysByRow.insert(m_keysByRow.end(), std::move(node));
+    }
   }
 
   const K& GetInvalidKey() const { return m_invalidKey; }

@@ -8,10 +8,13 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "campaign/model/Campaign.h"
@@ -19,17 +22,20 @@
 #include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
+#include "campaign/reconcile/Differences.h"
 #include "campaign/reconcile/MatchingCommands.h"
 #include "campaign/reconcile/PropertyCommands.h"
 #include "campaign/reconcile/ReconcileCommands.h"
 #include "campaign/reconcile/tests/ReconcileTestSupport.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MainFrame.h"
+#include "campaign/shell/OverviewBar.h"
 #include "campaign/shell/RightReconciliationPage.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/WaveGridCtrl.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
+#include "campaign/views/MatchingRules.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/RecentFiles.h"
@@ -158,6 +164,104 @@ struct SRecRig {
     nuvtest::PumpRounds(3);
   }
 };
+
+// One grid row whole, as a set compares it: the pair of keys, the volume,
+// and every cell's text, image, colours and weight.
+struct SGridRow {
+  long key;
+  std::string source;
+  long volume;
+  std::vector<std::string> cells;
+  auto operator<=>(const SGridRow&) const = default;
+};
+
+inline void PrintTo(const SGridRow& r, std::ostream* out) {
+  *out << "\n  " << r.key << "/" << r.source << "/" << r.volume << ":";
+  for (const std::string& cell : r.cells) *out << " [" << cell << "]";
+}
+
+inline std::vector<SGridRow> GridRows(tide::CRightReconciliationPage& page, bool questions,
+                                      long keepCaptionOf = 0) {
+  CWaveGridCtrl& g = questions ? page.QuestionGrid() : page.ResponseGrid();
+  std::vector<SGridRow> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row) {
+    SGridRow r;
+    r.key = questions ? page.QuestionRows().GetKeyOfRow(row) : page.ResponseRows().GetKeyOfRow(row);
+    if (r.key <= 0) r.key = 0;
+    r.source = questions ? page.SourceQuestionRows().GetKeyOfRow(row)
+                         : page.SourceResponseRows().GetKeyOfRow(row);
+    r.volume = g.GetItemData(row, questions ? 9 : 6);
+    for (int column = 1; column < g.GetNumberCols(); ++column) {
+      std::string text = g.GetItemText(row, column);
+      if (!questions && column == 4 && r.key == keepCaptionOf && keepCaptionOf > 0) text = "(kept)";
+      r.cells.push_back(text + "|" + std::to_string(g.GetItemImage(row, column)) + "|" +
+                        std::to_string(g.GetItemFgColour(row, column)) + "|" +
+                        std::to_string(g.GetItemBkColour(row, column)) + "|" +
+                        std::to_string(g.IsItemBold(row, column)));
+    }
+    r.cells.push_back(std::to_string((questions ? page.QuestionOverview() : page.ResponseOverview())
+                                         .GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)));
+    rows.push_back(std::move(r));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The shown wave's differences as a set of (question, volume, property)
+// and (response, property).
+inline std::multiset<std::tuple<long, long, long>> CacheOf(tide::CRightReconciliationPage& page) {
+  std::multiset<std::tuple<long, long, long>> out;
+  const tide::CampaignDiffsWaveEntry* entry = page.GetWaveDiffs();
+  if (!entry) return out;
+  for (const auto& [key, diff] : entry->questionDiffs)
+    out.emplace(key.first, key.second, diff.first);
+  for (const auto& [id, diff] : entry->modalityDiffs) out.emplace(id, -1, diff.first);
+  return out;
+}
+
+// Patched agrees with reloaded: both grids and the shown wave's differences
+// equal, as sets, those of a load that computes every difference again,
+// with the focus on the same rows.
+inline void ExpectPatchedAgreesWithReloaded(tide::CRightReconciliationPage& page,
+                                            long keepCaptionOf = 0) {
+  page.FinishFlashes();
+  CWaveGridCtrl& q = page.QuestionGrid();
+  CWaveGridCtrl& r = page.ResponseGrid();
+  const int qRow = q.GetFocusRow();
+  ASSERT_GE(qRow, CWaveGridCtrl::kFixedRows);
+  const long qKey = page.QuestionRows().GetKeyOfRow(qRow);
+  const std::string qSource = page.SourceQuestionRows().GetKeyOfRow(qRow);
+  const long qVolume = q.GetItemData(qRow, 9);
+  const int qColumn = q.GetFocusColumn();
+  const int rRow = r.GetFocusRow(), rColumn = r.GetFocusColumn();
+  const long rKey = rRow >= CWaveGridCtrl::kFixedRows ? page.ResponseRows().GetKeyOfRow(rRow) : 0;
+  const std::string rSource = rRow >= CWaveGridCtrl::kFixedRows
+                                  ? page.SourceResponseRows().GetKeyOfRow(rRow)
+                                  : tide::kInvalidSourceKey;
+  const auto questions = GridRows(page, true);
+  const auto responses = GridRows(page, false, keepCaptionOf);
+  const auto cache = CacheOf(page);
+  if (tide::CampaignDiffsWaveEntry* entry = page.GetWaveDiffs()) entry->needsFullPass = true;
+  ASSERT_TRUE(page.LoadWave(page.GetWaveID()));
+  EXPECT_EQ(GridRows(page, true), questions);
+  EXPECT_EQ(CacheOf(page), cache);
+  for (int row = CWaveGridCtrl::kFixedRows; row < q.GetRowCount(); ++row)
+    if ((qKey > 0 ? page.QuestionRows().GetKeyOfRow(row) == qKey
+                  : qSource != tide::kInvalidSourceKey) &&
+        page.SourceQuestionRows().GetKeyOfRow(row) == qSource &&
+        (qSource == tide::kInvalidSourceKey || q.GetItemData(row, 9) == qVolume))
+      q.GoToCell(row, std::max(qColumn, 1));
+  nuvtest::PumpRounds(1);
+  EXPECT_EQ(GridRows(page, false, keepCaptionOf), responses);
+  // The response focus back where it was.
+  for (int row = CWaveGridCtrl::kFixedRows;
+       row < r.GetRowCount() && rRow >= CWaveGridCtrl::kFixedRows; ++row)
+    if ((rKey > 0 ? page.ResponseRows().GetKeyOfRow(row) == rKey
+                  : page.SourceResponseRows().GetKeyOfRow(row) == rSource) &&
+        page.SourceResponseRows().GetKeyOfRow(row) == rSource)
+      r.GoToCell(row, std::max(rColumn, 1));
+  nuvtest::PumpRounds(1);
+}
 
 inline int RowOf(CWaveGridCtrl& g, const std::string& shortcut, const std::string& volume) {
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)

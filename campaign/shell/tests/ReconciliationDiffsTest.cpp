@@ -4,6 +4,7 @@
 // libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -162,13 +163,16 @@ TEST(ReconciliationDiffs, AFixThatLeavesTheCountsEqualStaysUndoable) {
   EXPECT_EQ(rig.C().Description, "fixed by hand");
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 3);  // opening, the fix, closing
   const std::string after = rtest::Dump(rig.C());
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), after);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   EXPECT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
 }
 
@@ -305,9 +309,14 @@ TEST(ReconciliationDiffs, TheQuestionDifferencesDialogChangesOnlyWhatItWasGivenI
   EXPECT_EQ(age->FindCaption(second)->ShortCaption, "Age two");
   EXPECT_EQ(age->FindCaption(first) ? age->FindCaption(first)->ShortCaption : "", firstShort);
   EXPECT_EQ(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(2);
   EXPECT_NE(age->FindCaption(first)->LongCaption, "How old are you, last volume?");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(2);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
 }
 
 TEST(ReconciliationDiffs, TheResponseDifferencesDialogChangesTheResponse) {
@@ -338,8 +347,14 @@ TEST(ReconciliationDiffs, TheResponseDifferencesDialogChangesTheResponse) {
   EXPECT_TRUE(dialog.sourceResponse);
   EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "Man");
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  // The edited caption is shown, and now differs from the source.
+  EXPECT_EQ(rig.R().GetItemText(rig.Page().ResponseRows().GetRowOfKey(r1->ModalityID), 4), "Man");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   ASSERT_TRUE(rig.core.Undo());
   EXPECT_EQ(r1->GetShortCaption(c.CurrentLanguageID), "SEX-r1");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  ASSERT_TRUE(rig.core.Redo());
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
 }
 
 
@@ -348,11 +363,14 @@ std::vector<std::string> QuestionGridTexts(CWaveGridCtrl& g) {
   std::vector<std::string> rows;
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
     rows.push_back(g.GetItemText(row, 4) + "|" + g.GetItemText(row, 10) + "|" + g.GetItemText(row, 13));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
 // After the change, its undo and its redo: the rows equal a fresh load.
 void ExpectGridOfAFreshLoad(SRecRig& rig, const char* when) {
+  SCOPED_TRACE(when);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   const auto shown = QuestionGridTexts(rig.Q());
   rig.Page().LoadWave(2);
   EXPECT_EQ(QuestionGridTexts(rig.Q()), shown) << when;

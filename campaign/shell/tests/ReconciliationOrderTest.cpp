@@ -162,9 +162,12 @@ TEST(ReconciliationOrder, TopBottomAndStepMovesAreUndoableAndTheirStatesFollow) 
   nuvtest::PumpRounds(3);
   EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
   EXPECT_LT(rowOf("SEX-r2"), rowOf("SEX-r1"));
+  EXPECT_EQ(rig.R().GetFocusRow(), rowOf("SEX-r1"));  // the moved response keeps the focus
+  recrig::ExpectPatchedAgreesWithReloaded(page);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(page);
 
   rig.R().GoToCell(rowOf("SEX-r2"), 4);
   ASSERT_TRUE(page.MoveResponseToEdge(true));
@@ -182,10 +185,12 @@ TEST(ReconciliationOrder, TopBottomAndStepMovesAreUndoableAndTheirStatesFollow) 
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(page);
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(ResponseOrder(*sex), (std::vector<std::string>{"SEX-r2", "SEX-r1"}));
   EXPECT_LT(rowOf("SEX-r2"), rowOf("SEX-r1"));
+  recrig::ExpectPatchedAgreesWithReloaded(page);
 
   // With a response filter that hides some matchings nothing may move.
   rig.core.Settings().viewOptions.flags[12] = 0;
@@ -231,11 +236,13 @@ TEST(ReconciliationOrder, HeaderClicksSortAndTheDirectionAlternatesAlsoAcrossAnU
     r.onHeaderClick(1, click.column);
     nuvtest::PumpRounds(2);
     EXPECT_EQ(LastSortDirection(rig), click.direction) << click.column;
+    recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   }
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 5);
   // The undone sort's direction comes again.
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(2);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   r.onHeaderClick(1, 4);
   nuvtest::PumpRounds(2);
   EXPECT_EQ(LastSortDirection(rig), 0);
@@ -303,9 +310,11 @@ TEST(ReconciliationOrder, EditCommandStatesFollowTheFocusAndReorderingLikeTheSou
   ASSERT_TRUE(page.ReorderResponsesLikeSource());
   nuvtest::PumpRounds(2);
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+  recrig::ExpectPatchedAgreesWithReloaded(page);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(2);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(page);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <set>
 #include <tuple>
 
+#include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Matching.h"
 #include "campaign/model/Modality.h"
@@ -67,7 +68,7 @@ struct SShownRow {
   tide::Colour campaignText, sourceText;
   bool bold;
   unsigned indicator;
-  bool operator==(const SShownRow&) const = default;
+  auto operator<=>(const SShownRow&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
@@ -76,7 +77,9 @@ std::ostream& operator<<(std::ostream& out, const SShownRow& r) {
              << std::dec << "|" << r.bold << "|" << r.indicator;
 }
 
-std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
+// Sorted unless asked in grid order: a patched page keeps a split row beside
+// its partner, where a load puts it among the left-overs.
+std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page, bool sorted = true) {
   std::vector<SShownRow> rows;
   CWaveGridCtrl& g = page.QuestionGrid();
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
@@ -86,6 +89,7 @@ std::vector<SShownRow> ShownQuestionRows(tide::CRightReconciliationPage& page) {
          g.GetItemFgColour(row, 9),
          g.IsItemBold(row, 3) && g.IsItemBold(row, 9) && g.GetItemBkColour(row, 5) == tide::kYellow,
          page.QuestionOverview().GetIndicatorKind(row - CWaveGridCtrl::kFixedRows)});
+  if (sorted) std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -95,7 +99,9 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
   std::vector<std::tuple<long, std::int32_t, std::string>> rows;
   const nuvra_wave::CWave& wave = *c.FindWave(waveID);
   for (const auto& q : c.Questions) {
-    if (q->QuestionID == 1 || c.IsWaveBefore(q->DeletionWaveID, waveID)) continue;
+    if (q->QuestionID == 1 || c.IsWaveBefore(q->DeletionWaveID, waveID) ||
+        c.IsVolumeBefore(wave.Volumes.back()->VolumeID, q->AppearanceVolumeID))
+      continue;
     bool any = false;
     for (const auto& v : wave.Volumes)
       if (const auto* m = v->FindQuestionMatchingAt(q->QuestionID, v->VolumeID)) {
@@ -104,6 +110,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
       }
     if (!any) rows.emplace_back(q->QuestionID, -1, "");
   }
+  std::sort(rows.begin(), rows.end());
   for (const auto& v : wave.Volumes) {
     std::multimap<std::int32_t, std::string> matched;
     v->GetQuestionSourceIDs(v->VolumeID, matched);
@@ -115,6 +122,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> ModelRows(const nuvra_w
       if (!ids.count(id)) rows.emplace_back(0, v->VolumeID, id);
     }
   }
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -128,6 +136,7 @@ std::vector<std::tuple<long, std::int32_t, std::string>> PageRows(
     rows.emplace_back(key > 0 ? key : 0, static_cast<std::int32_t>(g.GetItemData(row, 9)),
                       source == tide::kInvalidSourceKey ? "" : source);
   }
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -164,7 +173,7 @@ TEST(ReconciliationPage, TheTreeShowsTheCampaignAndShowReconciliationFillsTheRow
       {"Not matched", "SEX", "V3", 0, 1, Red, D, false, 2},
       {"Not matched", "SEX", "V4", 0, 1, Red, D, false, 2},
   };
-  const auto shown = ShownQuestionRows(rig.Page());
+  const auto shown = ShownQuestionRows(rig.Page(), false);
   ASSERT_EQ(shown.size(), std::size(expected));
   for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], expected[i]) << "row " << i;
   // Kind icons: closed questions on both sides; none on the missing side.
@@ -326,9 +335,20 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
   const std::string before = rtest::Dump(rig.C());
   const auto rowsBefore = ShownQuestionRows(rig.Page());
 
-  // Break SEX in the second volume from its row.
-  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  // Break SEX in the second volume from its row: the row splits in place,
+  // the source going just below it, and no load.
+  const int sexRow = RowOf(rig.Q(), "SEX", "V2");
+  rig.Q().GoToCell(sexRow, 4);
+  const int loads = rig.Page().GetLoadCount();
   rig.Page().OnBreakQuestionMatching();
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  EXPECT_EQ(RowOf(rig.Q(), "SEX", "Not matched"), sexRow);
+  EXPECT_EQ(RowOf(rig.Q(), "SEX", "V2"), sexRow + 1);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  rig.ShowReconciliation(2);
+  ASSERT_TRUE(rig.core.Undo());
+  ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   const std::string after = rtest::Dump(rig.C());
   EXPECT_NE(after, before);
@@ -375,11 +395,22 @@ TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLo
     if (rig.R().GetItemText(row, 8) == "AGE-r2" && rig.R().GetItemText(row, 4) == "Not matched")
       sourceOnly = row;
   }
-  EXPECT_NE(campaignOnly, -1);
-  EXPECT_NE(sourceOnly, -1);
+  EXPECT_EQ(campaignOnly, 3);
+  EXPECT_EQ(sourceOnly, 4);  // split beside its partner
+  EXPECT_EQ(rig.R().GetFocusRow(), 3);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  rig.R().GoToCell(3, 4);
+  nuvtest::PumpRounds(2);
+  const int loadsBeforeUndo = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeUndo);
   EXPECT_EQ(rtest::Dump(rig.C()), beforeResponse);
+  // Joined again, in place of the source-only row.
+  EXPECT_EQ(rig.R().GetItemText(3, 4), "AGE-r2");
+  EXPECT_EQ(rig.R().GetItemText(3, 8), "AGE-r2");
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   // Nothing to break on a row without a source: no command.
   const int undoCount = rig.core.GetUndoCount();
   rig.Q().GoToCell(RowOf(rig.Q(), "SOLO", "Not matched"), 4);
@@ -412,6 +443,7 @@ std::vector<std::tuple<std::string, std::string, int, int>> ShownResponseRows(CW
   for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
     rows.emplace_back(g.GetItemText(row, 4), g.GetItemText(row, 8), g.GetItemImage(row, 1),
                       g.GetItemImage(row, 6));
+  std::sort(rows.begin(), rows.end());
   return rows;
 }
 
@@ -428,7 +460,8 @@ void ChooseFromCellMenu(SRecRig& rig, bool questions, unsigned id) {
 
 // The page's rows equal those of a load with the wave's differences
 // computed again, and a fresh walk of the model.
-void ExpectRowsOfAFreshLoad(SRecRig& rig, std::int32_t waveID) {
+void ExpectRowsOfAFreshLoad(SRecRig& rig, std::int32_t waveID, long keepCaptionOf = 0) {
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page(), keepCaptionOf);
   const auto shown = ShownQuestionRows(rig.Page());
   const auto keys = PageRows(rig.Page());
   rig.Right().RefreshDifferences();
@@ -956,20 +989,34 @@ void ClickCell(CWaveGridCtrl& g, int row, int column) {
 }
 
 // After a re-match: one undo gives back the campaign and its rows, redo the change.
-void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefore) {
+// An undone merge keeps its merged caption until the next load.
+void ExpectOneUndoableStep(SRecRig& rig, const std::string& before, int undoBefore,
+                           long mergedResponse = 0) {
   const std::string after = rtest::Dump(rig.C());
   EXPECT_NE(after, before);
   EXPECT_EQ(rig.core.GetUndoCount(), undoBefore + 1);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID());
   const auto responsesAfter = ShownResponseRows(rig.R());
+  // Undo and redo patch the rows: no load.
+  const int loads = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());  // an undo sets its colours at once
   EXPECT_EQ(rtest::Dump(rig.C()), before);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  if (mergedResponse > 0) {
+    const int row = rig.Page().ResponseRows().GetRowOfKey(mergedResponse);
+    ASSERT_GE(row, CWaveGridCtrl::kFixedRows);
+    EXPECT_NE(rig.R().GetItemText(row, 4).find("merged to"), std::string::npos);
+  }
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID(), mergedResponse);
+  const int loadsBeforeRedo = rig.Page().GetLoadCount();
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Page().GetLoadCount(), loadsBeforeRedo);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
   EXPECT_EQ(rtest::Dump(rig.C()), after);
-  ExpectRowsOfAFreshLoad(rig, 2);
+  ExpectRowsOfAFreshLoad(rig, rig.Page().GetWaveID());
   (void)responsesAfter;
 }
 
@@ -998,6 +1045,12 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
+  // The joined row differs: bold at once, its background fading to yellow.
+  EXPECT_TRUE(rig.Q().IsItemBold(RowOf(rig.Q(), "SOLO", "V3"), 4));
+  if (!std::getenv("NUV_SCREENSHOT_DIR")) {
+    EXPECT_FALSE(rig.Page().Flashes().IsEmpty());
+  }
+  KeepRecPicture(*rig.frame, "tide-reconciliation-rematch");
   ExpectOneUndoableStep(rig, start, undoStart);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
@@ -1148,7 +1201,415 @@ TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep)
   EXPECT_TRUE(r2->IsDeleted);
   EXPECT_EQ(r2->DeletionWaveID, 2);
   EXPECT_TRUE(rig.C().IsMergedChild(r2->ModalityID));
-  ExpectOneUndoableStep(rig, start, undoStart);
+  ExpectOneUndoableStep(rig, start, undoStart, r2->ModalityID);
 }
 
 }  // namespace
+
+namespace {
+
+// A user's right click on a cell; `choose` sees the menu as it opens.
+void RightClickCell(SRecRig& rig, CWaveGridCtrl& g, int row, int column,
+                    std::function<void(wxMenu&)> choose) {
+  rig.Page().popupMenu = std::move(choose);
+  wxGridEvent click(g.GetId(), wxEVT_GRID_CELL_RIGHT_CLICK, &g, row, column);
+  g.ProcessWindowEvent(click);
+  rig.Page().popupMenu = nullptr;
+  nuvtest::PumpRounds(2);
+}
+
+bool EntryEnabled(wxMenu& menu, unsigned id) {
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+// The mouse moved over a cell of a grid, as the toolkit tells it.
+void HoverCell(CWaveGridCtrl& g, int row, int column) {
+  const wxRect rect = g.CellToRect(row, column);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition({x, y});
+  motion.SetEventObject(g.GetGridWindow());
+  g.GetGridWindow()->ProcessWindowEvent(motion);
+}
+
+// Escape pressed while a grid has the focus: the key hook goes up to the page.
+void PressEscape(CWaveGridCtrl& grid) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = WXK_ESCAPE;
+  key.SetEventObject(&grid);
+  grid.ProcessWindowEvent(key);
+}
+
+}  // namespace
+
+TEST(ReconciliationPage, BothCellMenusOfferWhatTheClickedCellAllows) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  using namespace tide;
+  // The difference dialogs come later: their entries stay off everywhere.
+  struct SCase {
+    const char* campaign;
+    const char* volume;
+    int column;
+    std::vector<std::pair<unsigned, bool>> states;
+  };
+  const SCase questions[] = {
+      {"AGE",
+       "V4",
+       4,
+       {{32798, false},
+        {ID_BREAK_QUESTION_MATCHING, true},
+        {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false},
+        {ID_REMOVE_CAMPAIGN_QUESTION, true},
+        {ID_REORDER_RESPONSES, true}}},
+      {"AGE",
+       "V4",
+       10,
+       {{ID_REMATCH_SOURCE_QUESTION, true},
+        {ID_REMOVE_CAMPAIGN_QUESTION, false},
+        {ID_REORDER_RESPONSES, false}}},
+      {"SOLO",
+       "Not matched",
+       4,
+       {{ID_BREAK_QUESTION_MATCHING, false},
+        {ID_REMATCH_SOURCE_QUESTION, false},
+        {ID_CREATE_CAMPAIGN_QUESTION, false},
+        {ID_REMOVE_CAMPAIGN_QUESTION, true},
+        {ID_REORDER_RESPONSES, false}}},
+      {"SEX",
+       "V3",
+       10,
+       {{ID_BREAK_QUESTION_MATCHING, false},
+        {ID_REMATCH_SOURCE_QUESTION, true},
+        {ID_CREATE_CAMPAIGN_QUESTION, true},
+        {ID_REMOVE_CAMPAIGN_QUESTION, false},
+        {ID_REORDER_RESPONSES, false}}},
+  };
+  for (const SCase& c : questions) {
+    SCOPED_TRACE(std::string(c.campaign) + " " + c.volume + " column " + std::to_string(c.column));
+    const int row = RowOf(rig.Q(), c.campaign, c.volume);
+    ASSERT_NE(row, -1);
+    bool opened = false;
+    RightClickCell(rig, rig.Q(), row, c.column, [&](wxMenu& menu) {
+      opened = true;
+      for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(rig.Q().GetFocusRow(), row);
+  }
+
+  // Responses of AGE in V2: AGE-r1 removed in this wave, AGE-r2 matched.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  struct SResponseCase {
+    const char* campaign;
+    const char* source;
+    int column;
+    std::vector<std::pair<unsigned, bool>> states;
+  };
+  const SResponseCase responses[] = {
+      {"AGE-r2",
+       "AGE-r2",
+       4,
+       {{32804, false},
+        {ID_BREAK_RESPONSE_MATCHING, true},
+        {ID_REMATCH_SOURCE_RESPONSE, false},
+        {ID_CREATE_CAMPAIGN_RESPONSE, false},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, true},
+        {ID_MERGE_CAMPAIGN_RESPONSE, true}}},
+      {"AGE-r2",
+       "AGE-r2",
+       8,
+       {{ID_REMATCH_SOURCE_RESPONSE, true},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+        {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
+      {"AGE-r1",
+       "AGE-r1",
+       4,
+       {{ID_BREAK_RESPONSE_MATCHING, true},
+        {ID_REMOVE_CAMPAIGN_RESPONSE, false},
+        {ID_MERGE_CAMPAIGN_RESPONSE, false}}},
+  };
+  for (const SResponseCase& c : responses) {
+    SCOPED_TRACE(std::string(c.campaign) + " column " + std::to_string(c.column));
+    const int row = ResponseRowOf(rig.R(), c.campaign, c.source);
+    ASSERT_NE(row, -1);
+    RightClickCell(rig, rig.R(), row, c.column, [&](wxMenu& menu) {
+      for (const auto& [id, on] : c.states) EXPECT_EQ(EntryEnabled(menu, id), on) << id;
+    });
+  }
+  // A source-only response row offers its creation and its re-match.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "AGE-r2", "AGE-r2"), 4);
+  ChooseFromCellMenu(rig, false, ID_BREAK_RESPONSE_MATCHING);
+  RightClickCell(rig, rig.R(), ResponseRowOf(rig.R(), "Not matched", "AGE-r2"), 8,
+                 [&](wxMenu& menu) {
+                   EXPECT_TRUE(EntryEnabled(menu, ID_CREATE_CAMPAIGN_RESPONSE));
+                   EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
+                   EXPECT_FALSE(EntryEnabled(menu, ID_BREAK_RESPONSE_MATCHING));
+                   EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
+                 });
+
+  // Armed, the re-match ends when its grid's menu opens, and the entry is
+  // offered again; an armed merge turns its own entry off.
+  const int r1 = ResponseRowOf(rig.R(), "AGE-r1", "AGE-r1");
+  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_RESPONSE));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsResponseRematchArmed());
+  RightClickCell(rig, rig.R(), r1, 8, [&](wxMenu& menu) {
+    EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
+    EXPECT_TRUE(EntryEnabled(menu, ID_REMATCH_SOURCE_RESPONSE));
+  });
+  const int r2 = ResponseRowOf(rig.R(), "AGE-r2", "Not matched");
+  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_MERGE_CAMPAIGN_RESPONSE));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsMergeArmed());
+  RightClickCell(rig, rig.R(), r2, 4, [&](wxMenu& menu) {
+    EXPECT_FALSE(EntryEnabled(menu, ID_MERGE_CAMPAIGN_RESPONSE));
+  });
+  // A right click on the questions grid disarms its question re-match.
+  const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
+  RightClickCell(rig, rig.Q(), sexV3, 10, [&](wxMenu& menu) {
+    wxCommandEvent choose(wxEVT_MENU, platform::ui::WxId(ID_REMATCH_SOURCE_QUESTION));
+    menu.ProcessEvent(choose);
+  });
+  EXPECT_TRUE(rig.Page().IsQuestionRematchArmed());
+  RightClickCell(rig, rig.Q(), 0, 3, [](wxMenu&) {});  // a header cell
+  EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
+}
+
+TEST(ReconciliationPage, WhileArmedTheCursorShowsTheTargetsAndEscapeDisarms) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  using Cursor = tide::CRightReconciliationPage::EArmedCursor;
+  tide::CRightReconciliationPage& page = rig.Page();
+  const int sexV3 = RowOf(rig.Q(), "SEX", "V3");
+  const int solo = RowOf(rig.Q(), "SOLO", "Not matched");
+  // Unarmed, the cursor is the grid's own.
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  rig.Q().GoToCell(sexV3, 10);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Hand);
+  EXPECT_TRUE(rig.Q().GetGridWindow()->GetCursor().IsOk());
+  HoverCell(rig.Q(), solo, 10);  // the source side is no target
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  HoverCell(rig.R(), 2, 4);  // nothing armed on the responses grid
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  PressEscape(rig.Q());
+  EXPECT_FALSE(page.IsQuestionRematchArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  HoverCell(rig.Q(), solo, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+
+  // A response re-match and a merge, each ended by Escape.
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const int r1 = ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1");
+  const int r2 = ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2");
+  rig.R().GoToCell(r1, 8);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
+  HoverCell(rig.R(), r2, 4);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Hand);
+  HoverCell(rig.R(), r2, 8);
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  PressEscape(rig.R());
+  EXPECT_FALSE(page.IsResponseRematchArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+  rig.R().GoToCell(r1, 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+  HoverCell(rig.R(), r1, 4);  // its own row
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::Refused);
+  PressEscape(rig.R());
+  EXPECT_FALSE(page.IsMergeArmed());
+  EXPECT_EQ(page.GetArmedCursor(), Cursor::None);
+}
+
+TEST(ReconciliationPage, ACampaignResponseDroppedOnAnotherIsRemovedAsItsDuplicate) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  nuvra_wave::CQuestion* sex = c.FindQuestionByShortcut("SEX");
+  nuvra_wave::CQuestion* age = c.FindQuestionByShortcut("AGE");
+
+  // Starts refused: a merged response, one removed in this wave, a source cell.
+  rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
+  nuvtest::PumpRounds(2);
+  struct SStart {
+    int row, column;
+    bool allowed;
+  };
+  const int merged = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[2]->ModalityID);
+  const int removed = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[0]->ModalityID);
+  const int master = rig.Page().ResponseRows().GetRowOfKey(age->Modalities[1]->ModalityID);
+  ASSERT_GE(merged, 2);
+  ASSERT_GE(removed, 2);
+  for (const SStart& s :
+       {SStart{merged, 4, false}, SStart{master, 4, false}, SStart{removed, 4, false}}) {
+    rig.R().GoToCell(s.row, s.column);
+    EXPECT_EQ(rig.R().StartDrag(false), s.allowed) << s.row;
+  }
+
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  const int r1 = ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1");
+  const int r2 = ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2");
+  const std::string start = rtest::Dump(c);
+  const int undoStart = rig.core.GetUndoCount();
+  // Targets: another campaign response, never a source cell; its own row does nothing.
+  rig.R().GoToCell(r2, 3);
+  ASSERT_TRUE(rig.R().StartDrag(false));
+  EXPECT_EQ(rig.R().onDragOver(r1, 4), 0);
+  EXPECT_LT(rig.R().onDragOver(r1, 8), 0);
+  DragCell(rig.R(), r2, 3, r2, 4);
+  EXPECT_EQ(rtest::Dump(c), start);
+  // Answered No: nothing.
+  nuvtest::Prompter().AnswerMessage(IDNO, "Remove the campaign response 'SEX-r2'");
+  DragCell(rig.R(), r2, 3, r1, 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(rtest::Dump(c), start);
+  // Yes: SEX-r2 goes as of this wave; its source was already beside SEX-r1.
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break response matching between campaign response \"SEX-r2\" "
+                                    "and source response \"SEX-r2\"");
+  DragCell(rig.R(), r2, 3, r1, 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
+  EXPECT_EQ(sex->Modalities[1]->DeletionWaveID, 2);
+  ExpectOneUndoableStep(rig, start, undoStart);
+
+  // Onto a response without a source in this volume: the confirmation adds
+  // the matching; the command moves it only where the kept one is not seen.
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  const std::string broken = rtest::Dump(c);
+  const int undoBroken = rig.core.GetUndoCount();
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Add response matching between campaign response \"SEX-r1\" and source response \"SEX-r2\"");
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4,
+           ResponseRowOf(rig.R(), "SEX-r1", "Not matched"), 2);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_TRUE(sex->Modalities[1]->IsDeleted);
+  ExpectOneUndoableStep(rig, broken, undoBroken);
+}
+
+// A merge's composite: the break when the merged response has a source in
+// the volume, its removal flag unless already set, its deletion wave, the
+// merging itself.
+TEST(ReconciliationPage, AMergeRunsFourThreeOrTwoStepsAsItsResponseNeeds) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  nuvra_wave::CCampaign& c = rig.C();
+  // SOLO-r1 carries the removal flag with no deletion wave yet.
+  nuvra_wave::CModality* soloR1 = c.FindQuestionByShortcut("SOLO")->Modalities[0];
+  ASSERT_TRUE(
+      rig.Run(std::make_unique<tide::CCmdChangeModality>(&c, soloR1, 1, tide::CValue("True"))));
+  struct SCase {
+    std::int32_t wave;
+    const char* question;
+    const char* volume;
+    const char* merged;
+    const char* target;
+    const char* broken;  // the response whose matching goes first
+    int steps;
+  };
+  const SCase cases[] = {
+      {2, "SEX", "V2", "SEX-r2", "SEX-r1", "SEX-r1", 4},  // matched: its break first
+      {2, "SEX", "V2", "SEX-r2", "SEX-r1", "SEX-r2", 3},
+      {1, "SOLO", "V1", "SOLO-r1", "SOLO-r2", "SOLO-r1", 2},  // already flagged removed
+  };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(std::string(k.merged) + " " + std::to_string(k.steps));
+    rig.ShowReconciliation(k.wave);
+    rig.Q().GoToCell(RowOf(rig.Q(), k.question, k.volume), 4);
+    nuvtest::PumpRounds(2);
+    rig.R().GoToCell(ResponseRowOf(rig.R(), k.broken, k.broken), 4);
+    nuvtest::PumpRounds(2);
+    ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+    const bool mergedHasSource = std::string(k.broken) != k.merged;
+    const int row = ResponseRowOf(rig.R(), k.merged, mergedHasSource ? k.merged : "Not matched");
+    const int target = ResponseRowOf(rig.R(), k.target, mergedHasSource ? "Not matched" : k.target);
+    ASSERT_NE(row, -1);
+    ASSERT_NE(target, -1);
+    const std::string start = rtest::Dump(c);
+    const int undoStart = rig.core.GetUndoCount();
+    rig.R().GoToCell(row, 4);
+    nuvtest::PumpRounds(2);
+    ChooseFromCellMenu(rig, false, tide::ID_MERGE_CAMPAIGN_RESPONSE);
+    nuvtest::Prompter().AnswerMessage(IDYES, "Merge campaign response");
+    ClickCell(rig.R(), target, 4);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    const auto* composite =
+        dynamic_cast<const tide::CMetaCmd*>(rig.core.History().GetLastUndoCommand());
+    ASSERT_TRUE(composite);
+    EXPECT_EQ(composite->GetCommandCount(), k.steps);
+    // The merged look at once.
+    const nuvra_wave::CModality* merged = nullptr;
+    for (const auto& m : c.Modalities)
+      if (m->GetShortCaption(c.CurrentLanguageID) == k.merged) merged = m.get();
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(rig.R().GetItemImage(rig.Page().ResponseRows().GetRowOfKey(merged->ModalityID), 1),
+              5);
+    ExpectOneUndoableStep(rig, start, undoStart, merged->ModalityID);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds(3);
+  }
+}
+
+TEST(ReconciliationPage, RematchingASourceResponseOffersToRemoveAResponseNewInTheWave) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  nuvra_wave::CCampaign& c = rig.C();
+  rig.Q().GoToCell(RowOf(rig.Q(), "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  // SEX-r2's source becomes a campaign response of its own, new in this wave.
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  ChooseFromCellMenu(rig, false, tide::ID_BREAK_RESPONSE_MATCHING);
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "Not matched", "SEX-r2"), 8);
+  nuvtest::PumpRounds(2);
+  const std::size_t count = c.Modalities.size();
+  ChooseFromCellMenu(rig, false, tide::ID_CREATE_CAMPAIGN_RESPONSE);
+  ASSERT_EQ(c.Modalities.size(), count + 1);
+  const nuvra_wave::CModality* made = c.Modalities.back().get();
+  const int madeRow = rig.Page().ResponseRows().GetRowOfKey(made->ModalityID);
+  ASSERT_GE(madeRow, 2);
+  EXPECT_EQ(rig.R().GetItemImage(madeRow, 1), 2);  // new in the wave
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+
+  // Its source dragged onto SEX-r2: the new response is offered for removal; Yes removes it.
+  const std::string start = rtest::Dump(c);
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Add response matching between campaign response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES, "remove the campaign modality");
+  DragCell(rig.R(), rig.Page().ResponseRows().GetRowOfKey(made->ModalityID), 8,
+           ResponseRowOf(rig.R(), "SEX-r2", "Not matched"), 4);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_NE(rtest::Dump(c), start);
+  EXPECT_TRUE(made->IsDeleted);
+  EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+}

@@ -28,6 +28,7 @@ TEST(ReconciliationRemove, ARemovedResponseIsDeletedAsOfTheWaveWithItsMatchingBr
   const int undoCount = rig.core.GetUndoCount();
   ASSERT_TRUE(rig.Page().RemoveCampaignResponse(r1));
   nuvtest::PumpRounds(3);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   EXPECT_TRUE(r1->IsDeleted);
   EXPECT_EQ(r1->DeletionWaveID, 2);
   EXPECT_FALSE(rig.C().FindVolume(2)->FindModalityMatchingAt(r1->ModalityID, 2));
@@ -36,9 +37,11 @@ TEST(ReconciliationRemove, ARemovedResponseIsDeletedAsOfTheWaveWithItsMatchingBr
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), before);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   ASSERT_TRUE(rig.core.Redo());
   nuvtest::PumpRounds(3);
   EXPECT_EQ(rtest::Dump(rig.C()), after);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
   // A response without a row is refused.
   EXPECT_FALSE(rig.Page().RemoveCampaignResponse(rig.C().FindQuestionByShortcut("SOLO")->Modalities[0]));
   EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
@@ -72,11 +75,16 @@ TEST(ReconciliationRemove, SubQuestionsAreAskedAboutWithYesNoAndCancel) {
     EXPECT_EQ(age->IsDeleted != 0, c.ran) << c.answer;
     EXPECT_EQ(sex->IsDeleted != 0, c.sexRemoved) << c.answer;
     if (c.ran) {
+      // Removed: one row without its sources, shown as a load shows it.
+      EXPECT_NE(RowOf(rig.Q(), "AGE", "Not matched"), -1);
+      recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
       EXPECT_EQ(age->DeletionWaveID, 2) << c.answer;
       EXPECT_FALSE(rig.C().FindVolume(2)->FindQuestionMatchingAt(age->QuestionID, 2)) << c.answer;
       EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1) << c.answer;
       ASSERT_TRUE(rig.core.Undo());
       nuvtest::PumpRounds(3);
+      // Undone: the look of a load again, background included.
+      recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
     }
     EXPECT_EQ(rtest::Dump(rig.C()), before) << c.answer;
     EXPECT_EQ(rig.core.GetUndoCount(), undoCount) << c.answer;

@@ -2,6 +2,7 @@
 // the fills of the campaign, a wave and a volume, the five buttons, the
 // moves with their undo, renaming and new chapters.
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include "campaign/model/CampaignTypes.h"
 #include "campaign/model/Matching.h"
@@ -185,6 +186,28 @@ TEST(QuestionTreePage, RenamingKeepsTheModelsShortcutAndANewChapterComesLast) {
   EXPECT_EQ(age->Shortcut, "AGE");
   EXPECT_EQ(page.Tree().GetItemText(page.FindItem(age->QuestionID)), "AGE");
   EXPECT_EQ(Selected(page), "AGE");
+
+  // F2 opens the selected item's label; what the user types goes through
+  // the command, and the tree shows the model's shortcut again.
+  rig.Select({"AGE"});
+  wxTreeEvent f2(wxEVT_TREE_KEY_DOWN, &page.Tree());
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_F2;
+  f2.SetKeyEvent(key);
+  page.Tree().ProcessWindowEvent(f2);
+  nuvtest::PumpRounds(2);
+  if (wxTextCtrl* edit = page.Tree().GetEditControl()) {
+    edit->SetValue("AGE3");
+    page.Tree().EndEditLabel(page.FindItem(age->QuestionID), false);
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(age->Shortcut, "AGE3");
+    EXPECT_EQ(page.Tree().GetItemText(page.FindItem(age->QuestionID)), "AGE3");
+    EXPECT_EQ(rig.core.GetUndoCount(), undoCount + 1);
+    ASSERT_TRUE(rig.core.Undo());
+    nuvtest::PumpRounds(2);
+  } else {
+    ADD_FAILURE() << "F2 opened no label editor";
+  }
 
   ASSERT_TRUE(page.RunButton(tide::ID_TREE_NEW_CHAPTER));
   nuvtest::PumpRounds(2);

@@ -61,4 +61,24 @@ TEST(ColourFlash, InsertedQuestionRowsMoveTheFlashesBelowAndGridsDropApart) {
   EXPECT_TRUE(flashes.IsEmpty());
 }
 
+TEST(ColourFlash, ADeletedRowDropsItsFlashAndFinishingPaintsEveryTarget) {
+  long long now = 0;
+  tide::CColourFlashes flashes([&now] { return now; });
+  flashes.Start(1, 3, 0x000000, 0x0000FF, 0xF8F8F8);
+  flashes.Start(1, 4, 0x000000, tide::kDefaultColour, 0xF8F8F8);
+  flashes.Start(0, 3, 0x000000, 0x00FF00, 0xF8F8F8);
+  flashes.DropRow(1, 3);
+  ASSERT_EQ(flashes.Flashes().size(), 2u);
+  // A row deleted above moves the flash below it up.
+  flashes.ShiftQuestionRows(4, -1, 10);
+  EXPECT_EQ(flashes.Flashes()[0].row, 3);
+  now += 10;
+  const auto paints = flashes.FinishAll();
+  ASSERT_EQ(paints.size(), 2u);
+  EXPECT_TRUE(paints[0].done && paints[1].done);
+  EXPECT_EQ(paints[0].colour, 0xF8F8F8u);  // the grid's own colour, resolved
+  EXPECT_EQ(paints[1].colour, 0x00FF00u);
+  EXPECT_TRUE(flashes.IsEmpty());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "campaign/views/MatchingRules.h"
@@ -144,6 +145,55 @@ TEST(RowMapper, SeededOperationsAgreeWithAPlainListOfPairs) {
       for (int r = multi.GetFirstRowOfKey(key); r != kInvalidRow; r = multi.GetNextRowOfKey(key))
         walked.push_back(r);
       ASSERT_EQ(walked, expected) << "seed " << seed;
+    }
+  }
+}
+
+// Shifting rows in place against closing the gap one row at a time, and
+// against inserting: seeded rows of keys with holes.
+TEST(RowMapper, ShiftingRowsAgreesWithMovingEachPair) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 random(seed);
+    tide::CQuestionSourceRowMultiMapper shifted("none", kInvalidRow), moved("none", kInvalidRow);
+    const int count = 5 + static_cast<int>(random() % 20);
+    for (int row = 0; row < count; ++row)
+      if (random() % 4) {
+        const std::string key = "k" + std::to_string(random() % 6);
+        shifted.AddMapping(key, row);
+        moved.AddMapping(key, row);
+      }
+    const int at = static_cast<int>(random() % count);
+    if (seed % 2) {
+      // A row deleted at `at`: its pair goes, the rows below come up.
+      const std::string gone = shifted.GetKeyOfRow(at);
+      if (gone != "none") {
+        shifted.RemoveMapping(gone, at);
+        moved.RemoveMapping(gone, at);
+      }
+      shifted.ShiftRows(at + 1, -1);
+      tide::CloseMultiMapperGap(moved, at, count - 1);
+    } else {
+      // A row inserted before `at`: the rows from it go down.
+      shifted.ShiftRows(at, 1);
+      for (int row = count - 1; row >= at; --row) {
+        const std::string key = moved.GetKeyOfRow(row);
+        if (key != "none" && moved.RemoveMapping(key, row)) moved.AddMapping(key, row + 1);
+      }
+    }
+    for (int row = 0; row <= count + 1; ++row)
+      ASSERT_EQ(shifted.GetKeyOfRow(row), moved.GetKeyOfRow(row))
+          << "seed " << seed << " row " << row;
+    for (int k = 0; k < 6; ++k) {
+      const std::string key = "k" + std::to_string(k);
+      std::vector<int> a, b;
+      for (int r = shifted.GetFirstRowOfKey(key); r != kInvalidRow;
+           r = shifted.GetNextRowOfKey(key))
+        a.push_back(r);
+      for (int r = moved.GetFirstRowOfKey(key); r != kInvalidRow; r = moved.GetNextRowOfKey(key))
+        b.push_back(r);
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      ASSERT_EQ(a, b) << "seed " << seed;
     }
   }
 }

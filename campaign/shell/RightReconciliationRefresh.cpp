@@ -1,0 +1,604 @@
+// The page after a command, its undo and its redo: the rows of the items
+// the command touched are patched in place (a matching that ended splits
+// its row, a new one joins two rows, a changed item is painted again)
+// instead of loading the wave again.
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "campaign/commands/MetaCmd.h"
+#include "campaign/commands/MetaCommands.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Matching.h"
+#include "campaign/model/Modality.h"
+#include "campaign/model/Question.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/CreationCommands.h"
+#include "campaign/reconcile/DeepCommands.h"
+#include "campaign/reconcile/Differences.h"
+#include "campaign/reconcile/DisplayCaptions.h"
+#include "campaign/reconcile/MatchCreationCommands.h"
+#include "campaign/reconcile/MatchingCommands.h"
+#include "campaign/reconcile/OrderingCommands.h"
+#include "campaign/reconcile/PropertyCommands.h"
+#include "campaign/reconcile/Reconcile.h"
+#include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/shell/OverviewBar.h"
+#include "campaign/shell/RightReconciliationPage.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/WaveGridCtrl.h"
+#include "campaign/views/MatchingRules.h"
+#include "campaign/views/RowPatch.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+
+namespace tide {
+
+namespace {
+
+constexpr int kKindImageBase = 10;
+constexpr int kKindNoQuestion = 26;
+constexpr int kKindDeletedSide = 25;
+constexpr int kQuestionsGrid = 1, kResponsesGrid = 0;
+constexpr int kFlashTickMilliseconds = 40;
+
+bool ParseKey(const std::string& text, std::int32_t& id) {
+  long value = 0;
+  if (!ParseLong(text, value)) return false;
+  id = static_cast<std::int32_t>(value);
+  return true;
+}
+
+// The question a record names, 0 when it names none.
+std::int32_t QuestionOfRecord(const CCallBackInfo* r) {
+  auto ofResponse = [](const nuvra_wave::CModality* m) { return m ? m->QuestionID : 0; };
+  auto ofQuestion = [](const nuvra_wave::CQuestion* q) { return q ? q->QuestionID : 0; };
+  if (auto* x = dynamic_cast<const CCallBackInfoBreakModMatching*>(r))
+    return ofResponse(x->response);
+  if (auto* x = dynamic_cast<const CCallBackInfoCreateModMatching*>(r))
+    return ofResponse(x->response);
+  if (auto* x = dynamic_cast<const CCallBackInfoBreakQuesMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoCreateQuesMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakModMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoChangeModality*>(r)) return ofResponse(x->target);
+  if (auto* x = dynamic_cast<const CCallBackInfoChangeQuestion*>(r)) return ofQuestion(x->target);
+  if (auto* x = dynamic_cast<const CCallBackInfoMergeModalities*>(r)) return ofResponse(x->child);
+  if (auto* x = dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(r))
+    return ofResponse(x->kept);
+  if (auto* x = dynamic_cast<const CCallBackInfoNewQuestion*>(r)) return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoNewModality*>(r)) return ofResponse(x->response);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuesAppVolIDCmd*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(r))
+    return ofResponse(x->modality);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeModalityCmd*>(r))
+    return ofResponse(x->modality);
+  if (auto* x = dynamic_cast<const CCallBackInfoMetaChangeQuestionCmd*>(r))
+    return ofQuestion(x->question);
+  if (auto* x = dynamic_cast<const CCallBackInfoOrdering*>(r)) return ofQuestion(x->question);
+  return 0;
+}
+
+}  // namespace
+
+bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks,
+                                       SRefreshHint hint) {
+  if (!command) return false;
+  std::unique_ptr<CPostExecuteDelegatesBase> delegates;
+  if (withCallbacks) {
+    if (m_currentQuestion) hint.questions.push_back(m_currentQuestion->QuestionID);
+    auto phase = [this, hint](ERefreshPhase when) {
+      return [this, hint, when](CallBackInfoPtr info) {
+        OnCommandRecord(std::move(info), when, hint);
+      };
+    };
+    delegates = std::make_unique<CPostExecuteDelegates>(
+        phase(ERefreshPhase::Executed), phase(ERefreshPhase::Undone), phase(ERefreshPhase::Redone));
+  }
+  // A command the history refuses is dropped with its delegates.
+  return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
+}
+
+void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase,
+                                               const SRefreshHint& hint) {
+  ++m_refreshCount;
+  const auto started = std::chrono::steady_clock::now();
+  struct SClock {
+    std::chrono::steady_clock::time_point from;
+    double& total;
+    ~SClock() {
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
+                   .count();
+    }
+  } clock{started, m_refreshMilliseconds};
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache());
+  const CCallBackInfo* record = info.get();
+  if (!campaign) return;
+  if (dynamic_cast<const CCallBackInfoFixAllPlaceHolderCmd*>(record)) {
+    if (cache) cache->InvalidateFromWave(nullptr);
+    LoadWave(m_waveId);
+    return;
+  }
+  if (auto* created = dynamic_cast<const CCallBackInfoNewQuestion*>(record);
+      created && created->question)
+    m_lastQuestionId = created->question->QuestionID;
+  if (auto* made = dynamic_cast<const CCallBackInfoNewModality*>(record); made && made->response)
+    m_lastResponseId = made->response->ModalityID;
+
+  std::set<std::int32_t> questions(hint.questions.begin(), hint.questions.end());
+  if (const std::int32_t id = QuestionOfRecord(record)) questions.insert(id);
+  if (m_lastQuestionId > 0) questions.insert(static_cast<std::int32_t>(m_lastQuestionId));
+  if (const nuvra_wave::CModality* last =
+          campaign->FindModality(static_cast<std::int32_t>(m_lastResponseId)))
+    questions.insert(last->QuestionID);
+  questions.erase(0);
+  if (cache)
+    for (std::int32_t id : questions) cache->InvalidateItem(0, id);
+
+  // A new order of the responses: the question's responses shown again.
+  if (auto* ordering = dynamic_cast<const CCallBackInfoOrdering*>(record)) {
+    RefreshResponseOrder(ordering->question, ordering->response);
+    return;
+  }
+  const bool flash = phase == ERefreshPhase::Executed;
+  // An undone merge keeps its merged caption until the next load.
+  const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
+  PatchRows(questions, flash, keepCaption);
+}
+
+void CRightReconciliationPage::RefreshResponseOrder(const nuvra_wave::CQuestion* question,
+                                                    const nuvra_wave::CModality* response) {
+  int row = m_questionGrid->GetFocusRow();
+  if (question) {
+    const int first = m_questionRows.GetFirstRowOfKey(question->QuestionID);
+    if (first != kInvalidRow && first != row) {
+      m_questionGrid->GoToCell(first, 4);
+      row = first;
+    }
+  }
+  const int column = std::max(m_responseGrid->GetFocusColumn(), 2);
+  const int focus = m_responseGrid->GetFocusRow();
+  RecomputeQuestionDiffs(question ? question->QuestionID : 0);
+  ShowResponses(row);
+  LayOutResponseColumns(true);
+  int target = response ? m_responseRows.GetRowOfKey(response->ModalityID) : kInvalidRow;
+  if (target == kInvalidRow && focus >= CWaveGridCtrl::kFixedRows &&
+      focus < m_responseGrid->GetRowCount())
+    target = focus;
+  if (target != kInvalidRow) m_responseGrid->GoToCell(target, response ? 4 : column);
+}
+
+// ---- Differences of the touched questions ----
+
+void CRightReconciliationPage::RecomputeQuestionDiffs(std::int32_t questionID) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
+  nuvra_wave::CQuestion* question = campaign ? campaign->FindQuestion(questionID) : nullptr;
+  if (!wave || !entry || !question) return;
+  for (const auto& volume : wave->Volumes) ForgetQuestionDiffs(*question, *volume);
+  for (const auto& volume : wave->Volumes) {
+    const nuvra_wave::CQuestionMatching* matching =
+        volume->FindQuestionMatchingAt(questionID, volume->VolumeID);
+    std::int32_t sourceID = 0;
+    ::CQuestion* source = nullptr;
+    if (!matching || !volume->SourceQuestionnaire || !ParseKey(matching->SourceID, sourceID) ||
+        !volume->SourceQuestionnaire->FindQuestionById(sourceID, source) || !source)
+      continue;
+    MakeSourceEntryCodes(*source, volume->VolumeID);
+    RecordQuestionDiffs(*volume, *question, *source);
+    RecordResponseDiffs(*volume, *question, *source);
+  }
+  entry->ClearQuestionDirty(questionID);
+}
+
+// ---- Patching ----
+
+namespace {
+
+// A grid's rows as the patcher sees them.
+template <class CampaignMapper, class SourceMapper>
+std::vector<SPatchRow> ReadRows(const CWaveGridCtrl& grid, CampaignMapper& campaign,
+                                SourceMapper& source, int volumeColumn) {
+  std::vector<SPatchRow> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < grid.GetRowCount(); ++row) {
+    const std::string key = source.GetKeyOfRow(row);
+    rows.push_back({campaign.GetKeyOfRow(row), key == kInvalidSourceKey ? std::string() : key,
+                    key == kInvalidSourceKey
+                        ? -1
+                        : static_cast<std::int32_t>(grid.GetItemData(row, volumeColumn))});
+  }
+  return rows;
+}
+
+int GridRow(std::size_t index) { return static_cast<int>(index) + CWaveGridCtrl::kFixedRows; }
+
+}  // namespace
+
+// The grid, its overview bar and its running flashes follow the patcher's
+// steps; on the questions grid the mappers' pairs move with their rows.
+void CRightReconciliationPage::ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps) {
+  CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
+  COverviewBar& bar = questions ? *m_questionOverview : *m_responseOverview;
+  for (const SRowStep& step : steps) {
+    const int row = step.row + CWaveGridCtrl::kFixedRows;
+    if (step.kind == SRowStep::Insert) {
+      grid.InsertDataRow(row);
+      bar.InsertIndicator(step.row, kIndicatorUnmatched);
+      if (questions) {
+        m_questionRows.ShiftRows(row, 1);
+        m_sourceQuestionRows.ShiftRows(row, 1);
+        m_flashes.ShiftQuestionRows(row, 1, grid.GetRowCount());
+      } else {
+        m_flashes.DropGrid(kResponsesGrid);
+      }
+    } else if (step.kind == SRowStep::Delete) {
+      if (questions) {
+        UnmapQuestionRow(row);
+        m_questionRows.ShiftRows(row + 1, -1);
+        m_sourceQuestionRows.ShiftRows(row + 1, -1);
+      }
+      grid.DeleteDataRow(row);
+      bar.RemoveIndicator(step.row);
+      if (questions) {
+        m_flashes.DropRow(kQuestionsGrid, row);
+        m_flashes.ShiftQuestionRows(row + 1, -1, grid.GetRowCount() + 1);
+      } else {
+        m_flashes.DropGrid(kResponsesGrid);
+      }
+    }
+  }
+}
+
+void CRightReconciliationPage::UnmapQuestionRow(int row) {
+  const long key = m_questionRows.GetKeyOfRow(row);
+  if (key != kInvalidKey) m_questionRows.RemoveMapping(key, row);
+  const std::string source = m_sourceQuestionRows.GetKeyOfRow(row);
+  if (source != kInvalidSourceKey) m_sourceQuestionRows.RemoveMapping(source, row);
+}
+
+// The responses grid's mappers and volume data follow the patched rows.
+// Rows above the first inserted or deleted one keep their places: only
+// those of them the patch rewrote are mapped again, with every row from
+// that first one on.
+void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& before,
+                                                 const std::vector<SPatchRow>& rows,
+                                                 const std::vector<SRowStep>& steps) {
+  std::size_t first = rows.size();
+  for (const SRowStep& step : steps)
+    if (step.kind != SRowStep::Rewrite) first = std::min(first, static_cast<std::size_t>(step.row));
+  first = std::min({first, before.size(), rows.size()});
+  std::set<std::size_t> changed;
+  for (const SRowStep& step : steps)
+    if (step.kind == SRowStep::Rewrite && static_cast<std::size_t>(step.row) < first)
+      changed.insert(static_cast<std::size_t>(step.row));
+  auto unmap = [&](std::size_t i) {
+    m_responseRows.RemoveRow(GridRow(i));
+    if (!before[i].sourceKey.empty())
+      m_sourceResponseRows.RemoveMapping(before[i].sourceKey, GridRow(i));
+  };
+  auto map = [&](std::size_t i) {
+    const SPatchRow& now = rows[i];
+    m_responseRows.AddMapping(now.campaignKey, GridRow(i));
+    if (!now.sourceKey.empty()) m_sourceResponseRows.AddMapping(now.sourceKey, GridRow(i));
+    m_responseGrid->SetItemData(GridRow(i), 6, now.sourceKey.empty() ? -1 : now.volume);
+  };
+  for (std::size_t i : changed) unmap(i);
+  for (std::size_t i = first; i < before.size(); ++i) unmap(i);
+  for (std::size_t i : changed) map(i);
+  for (std::size_t i = first; i < rows.size(); ++i) map(i);
+}
+
+void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs, bool flash,
+                                         std::int32_t keepCaption) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  const bool allShown = flags[2] && flags[3] && flags[4] && flags[5] && flags[11] && flags[12] &&
+                        flags[13] && flags[14];
+  // Rows hidden by the display options come and go with differences: only
+  // a load knows them.
+  if (!wave || wave->Volumes.empty() || !allShown) {
+    ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
+    return;
+  }
+  for (std::int32_t id : questionIDs) RecomputeQuestionDiffs(id);
+
+  std::vector<SPatchRow> rows = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9);
+  // What the focus showed, to find it again.
+  const int focusRow = m_questionGrid->GetFocusRow();
+  const int focusColumn = std::max(m_questionGrid->GetFocusColumn(), 3);
+  SPatchRow focused;
+  if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
+    focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
+
+  CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
+  std::map<long, CRowPatcher::PairSet> items;
+  std::set<long> listed;
+  // The listing rules of a load, for the touched questions only.
+  const std::int32_t lastVolume = wave->Volumes.back()->VolumeID;
+  for (std::int32_t id : questionIDs) {
+    const nuvra_wave::CQuestion* question = campaign->FindQuestion(id);
+    if (question && id != 1 &&
+        !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
+        !campaign->IsWaveBefore(question->DeletionWaveID, m_waveId))
+      listed.insert(id);
+  }
+  for (std::int32_t id : questionIDs) {
+    CRowPatcher::PairSet& pairs = items[id];
+    if (!listed.count(id)) continue;
+    for (const auto& volume : wave->Volumes)
+      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+        pairs.emplace(m->SourceID, volume->VolumeID);
+  }
+  std::vector<SRowStep> steps = patcher.SyncItems(items);
+  for (std::int32_t id : questionIDs) {
+    if (listed.count(id)) {
+      if (patcher.CountItemRows(id) == 0) {
+        rows.push_back({id, {}, -1});
+        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
+      }
+      continue;
+    }
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
+        rows.erase(rows.begin() + r);
+        steps.push_back({SRowStep::Delete, r});
+      }
+  }
+  // Every touched item must now show exactly its matchings; when a source
+  // is still shown beside an item the command did not name, load instead.
+  for (const auto& [id, pairs] : items) {
+    CRowPatcher::PairSet shown;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
+    if (shown != pairs) {
+      ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
+      return;
+    }
+  }
+
+  m_questionGrid->BeginBatch();
+  ApplyRowSteps(true, steps);
+  std::set<int> repaint;
+  for (int r : RowsToRepaint(steps)) repaint.insert(GridRow(r));
+  // The rows made or rewritten take their new pairs; the others moved with theirs.
+  for (int row : repaint) {
+    const SPatchRow& now = rows[static_cast<std::size_t>(row - GridRow(0))];
+    UnmapQuestionRow(row);
+    m_questionRows.AddMapping(now.campaignKey, row);
+    if (!now.sourceKey.empty()) m_sourceQuestionRows.AddMapping(now.sourceKey, row);
+    m_questionGrid->SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].campaignKey > 0 &&
+        questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
+      repaint.insert(GridRow(i));
+  for (int row : repaint) PaintQuestionRowFromModel(row, flash);
+  m_questionGrid->EndBatch();
+
+  // The focus goes back to what it showed, else to its question, else stays in place.
+  int row = kInvalidRow;
+  for (std::size_t i = 0; i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows; ++i)
+    if (rows[i].campaignKey == focused.campaignKey && rows[i].sourceKey == focused.sourceKey &&
+        rows[i].volume == focused.volume)
+      row = GridRow(i);
+  if (row == kInvalidRow && focused.campaignKey > 0)
+    row = m_questionRows.GetFirstRowOfKey(focused.campaignKey);
+  for (std::size_t i = 0; i < rows.size() && row == kInvalidRow && !focused.sourceKey.empty(); ++i)
+    if (rows[i].sourceKey == focused.sourceKey && rows[i].volume == focused.volume)
+      row = GridRow(i);
+  if (row == kInvalidRow && focusRow >= CWaveGridCtrl::kFixedRows)
+    row = std::min(focusRow, m_questionGrid->GetRowCount() - 1);
+  const bool sameRow = row == focusRow && row != kInvalidRow && GridRow(0) <= row &&
+                       rows[static_cast<std::size_t>(row - GridRow(0))] == focused;
+  if (row != kInvalidRow && row >= CWaveGridCtrl::kFixedRows) {
+    if (sameRow) {
+      m_currentQuestion = QuestionOfRow(row);
+      m_currentVolume = VolumeOfRow(row);
+      m_currentSourceQuestion = m_currentVolume ? SourceQuestionOfRow(row) : nullptr;
+      if (m_currentQuestion && questionIDs.count(m_currentQuestion->QuestionID))
+        PatchResponseRows(flash, keepCaption);
+    } else {
+      m_shownQuestionRow = -1;
+      m_questionGrid->GoToCell(row, focusColumn);
+      if (m_shownQuestionRow == -1) OnQuestionFocusChanged(row);
+    }
+  }
+  UpdateBarHeights();
+  m_questionGrid->ForceRefresh();
+  m_responseGrid->ForceRefresh();
+  m_questionOverview->Refresh();
+  m_responseOverview->Refresh();
+}
+
+void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCaption) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  const int questionRow = m_questionGrid->GetFocusRow();
+  nuvra_wave::CVolume* volume = VolumeOfRow(questionRow);
+  if (!wave || !m_currentQuestion || !m_currentSourceQuestion || !volume) {
+    ShowResponses(questionRow);
+    return;
+  }
+  const int focusRow = m_responseGrid->GetFocusRow();
+  const int focusColumn = std::max(m_responseGrid->GetFocusColumn(), 2);
+  const long focusedKey =
+      focusRow >= CWaveGridCtrl::kFixedRows ? m_responseRows.GetKeyOfRow(focusRow) : 0;
+  const std::string focusedSource = focusRow >= CWaveGridCtrl::kFixedRows
+                                        ? m_sourceResponseRows.GetKeyOfRow(focusRow)
+                                        : kInvalidSourceKey;
+
+  std::vector<SPatchRow> rows = ReadRows(*m_responseGrid, m_responseRows, m_sourceResponseRows, 6);
+  // Source-only rows carry the volume too, as the patcher pairs them.
+  for (SPatchRow& row : rows)
+    if (!row.sourceKey.empty()) row.volume = volume->VolumeID;
+  const std::vector<SPatchRow> before = rows;
+  CRowPatcher patcher(rows, m_nextResponsePlaceholder);
+  std::multimap<std::int32_t, std::int32_t> listing;
+  CollectListedResponses(*m_currentQuestion, *wave->Volumes.back(), listing);
+  std::set<long> listed;
+  std::map<long, CRowPatcher::PairSet> items;
+  for (const auto& [order, id] : listing) {
+    listed.insert(id);
+    CRowPatcher::PairSet& pairs = items[id];
+    if (const auto* m = volume->FindModalityMatchingAt(id, volume->VolumeID))
+      pairs.emplace(m->ModalitySourceID, volume->VolumeID);
+  }
+  // Items shown that are listed no more (a new response undone).
+  for (const SPatchRow& row : rows)
+    if (row.campaignKey > 0 && !listed.count(row.campaignKey)) items[row.campaignKey];
+  std::vector<SRowStep> steps = patcher.SyncItems(items);
+  for (const auto& [id, pairs] : items) {
+    if (listed.count(id)) {
+      if (patcher.CountItemRows(id) == 0) {
+        rows.push_back({id, {}, -1});
+        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
+      }
+      continue;
+    }
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
+        rows.erase(rows.begin() + r);
+        steps.push_back({SRowStep::Delete, r});
+      }
+  }
+  bool agrees = true;
+  for (const auto& [id, pairs] : items) {
+    CRowPatcher::PairSet shown;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
+    agrees = agrees && shown == pairs && (!listed.count(id) || patcher.CountItemRows(id) == 1);
+  }
+  if (!agrees) {
+    ShowResponses(questionRow);
+    return;
+  }
+  m_responseGrid->BeginBatch();
+  ApplyRowSteps(false, steps);
+  RemapResponseRows(before, rows, steps);
+  // Every row of the question: entry codes and property 27 depend on the others.
+  for (int row = CWaveGridCtrl::kFixedRows; row < m_responseGrid->GetRowCount(); ++row)
+    PaintResponseRowFromModel(row, flash, keepCaption);
+  m_responseGrid->EndBatch();
+
+  int target = kInvalidRow;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].campaignKey == focusedKey &&
+        (rows[i].sourceKey.empty() ? kInvalidSourceKey : rows[i].sourceKey) == focusedSource)
+      target = GridRow(i);
+  if (target == kInvalidRow && focusedKey > 0) target = m_responseRows.GetRowOfKey(focusedKey);
+  for (std::size_t i = 0;
+       i < rows.size() && target == kInvalidRow && focusedSource != kInvalidSourceKey; ++i)
+    if (rows[i].sourceKey == focusedSource) target = GridRow(i);
+  if (target == kInvalidRow && focusRow >= CWaveGridCtrl::kFixedRows)
+    target = std::min(focusRow, m_responseGrid->GetRowCount() - 1);
+  if (target >= CWaveGridCtrl::kFixedRows) {
+    m_currentResponseRow = -1;
+    m_responseGrid->SetFocusCell(target, focusColumn);
+    m_responseGrid->SelectCell(target, focusColumn);
+  }
+}
+
+// ---- One row painted as a load paints it ----
+
+void CRightReconciliationPage::FadeRow(bool questions, int row, Colour from, bool flash) {
+  CWaveGridCtrl& grid = questions ? *m_questionGrid : *m_responseGrid;
+  // The text cells carry the row's background; the image cells keep the grid's.
+  const Colour target = grid.GetItemBkColour(row, questions ? 3 : 2);
+  if (!flash || from == target) return;
+  if (!m_flashes.Start(questions ? kQuestionsGrid : kResponsesGrid, row, from, target,
+                       grid.DefaultBackground()))
+    return;
+  SetRowBackground(grid, row, from);
+  if (!m_flashTimer.IsRunning()) m_flashTimer.Start(kFlashTickMilliseconds);
+}
+
+void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
+  if (!campaign) return;
+  const Colour before = m_questionGrid->GetItemBkColour(row, 3);
+  const long key = m_questionRows.GetKeyOfRow(row);
+  nuvra_wave::CQuestion* question =
+      key > 0 ? campaign->FindQuestion(static_cast<std::int32_t>(key)) : nullptr;
+  nuvra_wave::CVolume* volume = VolumeOfRow(row);
+  ::CQuestion* source = SourceQuestionOfRow(row);
+  if (source && !volume) source = nullptr;
+  SRowLook look;
+  int campaignKind = kKindNoQuestion, sourceKind = kKindNoQuestion;
+  if (question && source) {
+    const bool differs =
+        entry && entry->questionDiffs.count({question->QuestionID, volume->VolumeID}) > 0;
+    look = QuestionRowLook(
+        {ERowKind::Matched, IsNewInWave(question->AppearanceVolumeID), false, false, differs});
+    campaignKind = GetQuestionImage(*question);
+    sourceKind = GetSourceQuestionImage(*source);
+  } else if (question) {
+    const bool deleted = IsDeletedInWave(question->DeletionWaveID);
+    look = QuestionRowLook(
+        {ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted});
+    campaignKind = GetQuestionImage(*question);
+    sourceKind = deleted ? kKindDeletedSide : kKindNoQuestion;
+  } else {
+    look = QuestionRowLook({ERowKind::SourceOnly});
+    if (source) sourceKind = GetSourceQuestionImage(*source);
+  }
+  PaintCampaignQuestion(row, look.campaignImage, campaignKind, look.campaignText, look.background,
+                        look.bold, question);
+  PaintSourceQuestion(row, look.sourceImage, sourceKind, look.sourceText, look.background,
+                      look.bold, source, source ? volume : nullptr);
+  m_questionGrid->SetItemData(row, 9, source && volume ? volume->VolumeID : -1);
+  m_questionOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
+                                       static_cast<std::uint32_t>(look.indicator));
+  FadeRow(true, row, before, flash);
+}
+
+void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
+                                                         std::int32_t keepCaption) {
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
+  if (!wave) return;
+  const Colour before = m_responseGrid->GetItemBkColour(row, 2);
+  const std::string caption = m_responseGrid->GetItemText(row, 4);
+  nuvra_wave::CModality* response = ResponseOfRow(row);
+  nuvra_wave::CVolume* volume = VolumeOfRow(m_questionGrid->GetFocusRow());
+  const CModalite* source = SourceResponseOfRow(row);
+  SRowLook look;
+  const nuvra_wave::CModality* master = nullptr;
+  if (response) {
+    for (const auto& v : wave->Volumes) {
+      const std::int32_t masterID = campaign->GetMergeMaster(response->ModalityID, v->VolumeID);
+      if (masterID > 0) master = campaign->FindModality(masterID);
+    }
+    const bool isNew = IsNewInWave(response->AppearanceVolumeID);
+    const bool deleted = IsDeletedInWave(response->DeletionWaveID);
+    const bool differs = source && entry && entry->modalityDiffs.count(response->ModalityID) > 0;
+    look = ResponseRowLook({source ? ERowKind::Matched : ERowKind::CampaignOnly, isNew, deleted,
+                            master != nullptr, differs});
+    if (!source) look.bold = false;
+  } else {
+    look = ResponseRowLook({ERowKind::SourceOnly});
+    look.bold = false;
+  }
+  PaintCampaignResponse(row, look.campaignImage, look.campaignText, look.background, look.bold,
+                        response, master);
+  PaintSourceResponse(row, look.sourceImage, look.sourceText, look.background, look.bold, source,
+                      source ? volume : nullptr);
+  m_responseGrid->SetItemData(row, 6, source && volume ? volume->VolumeID : -1);
+  m_responseOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
+                                       static_cast<std::uint32_t>(look.indicator));
+  if (response && response->ModalityID == keepCaption) m_responseGrid->SetItemText(row, 4, caption);
+  FadeRow(false, row, before, flash);
+}
+
+}  // namespace tide
