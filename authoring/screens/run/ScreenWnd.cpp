@@ -945,8 +945,7 @@ void CScreenWnd::ClearAnswersOf(wxWindow* window) {
   }
   // Cleared means no answer at all: never -1, which the engine keeps as
   // "don't know".
-  if (control->m_kind == kElemOtherCombo) m_answers.ReplaceSemiOpenAnswer(position, -3);
-  else m_answers.Clear(position, control->m_kind);
+  m_answers.Clear(position, control->m_kind);
   m_answers.MarkChanged(position);
   StorePosition(position, false);
 }
