@@ -92,6 +92,11 @@ std::vector<int> PositionsOf(const CEcran& screen, const CMasqueSaisie& e) {
 
 // What the window shows on the display.
 wxImage Grab(CScreenWnd& w) {
+  // Lists lay their rows out when the program is idle.
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessIdle();
+    nuvtest::PumpRounds(4);
+  }
   w.GetDialog()->Refresh();
   w.GetDialog()->Update();
   nuvtest::PumpRounds(20);
@@ -245,14 +250,14 @@ struct EveryKind : ScreenWindows {
     add(1, I::kSingle, 0, "<b>Every element kind</b>");
     for (int k = 0; k < 3; ++k) add(2, I::kSingle, single->GetModalite(k).GetCode(), single->GetModalite(k).GetShortCaption());
     add(2, I::kSingle, -3, "Autre");
-    add(6, I::kSingle, 0, "", 2400, 300);
+    add(6, I::kSingle, 0, "", 2400, 450);
     add(3, I::kMulti, 4, "M r1");
     add(20, I::kMulti, -1, "Ne sait pas");
     add(4, I::kNumber, 0, "");
     add(5, I::kOpen, 0, "");
     add(11, I::kDate, 0, "", 1800, 375);
     add(12, I::kDate, 0, "", 1800, 375);
-    add(7, I::kInLoop, 0, "");
+    add(7, I::kInLoop, 0, "", 2400, 450);
     add(8, I::kAfter, 0, "", 2400, 900);
     add(9, I::kMulti, 5, "");
     add(10, I::kInCounter, 0, "", 3000, 450);
@@ -265,7 +270,7 @@ struct EveryKind : ScreenWindows {
     screen.GetAdrElement(block)->SetRBVerticalLoop(1);
     add(19, 0, 0, "", 1200, 600);
     add(21, kHier, 0, "");
-    const int level0 = add(22, kHier, 0, "");
+    const int level0 = add(22, kHier, 0, "", 2400, 450);
     screen.GetAdrElement(level0)->m_level = 0;
     const int level1 = add(23, kHier, 0, "", 2400, 900);
     screen.GetAdrElement(level1)->m_level = 1;
@@ -332,7 +337,6 @@ TEST_F(EveryKind, EachElementBecomesItsLiveControl) {
                 }
               }
               EXPECT_EQ(w->Controls().size(), static_cast<std::size_t>(screen.GetNbreElement()));
-              KeepScreenshot(*w, "duvodi-screen-test-window.png");
             }),
             CScreenWnd::kStop);
 }
@@ -431,6 +435,12 @@ TEST_F(EveryKind, TheHierarchicalFilterNarrowsEuropeFranceParis) {
     entry->ChangeValue("par");
     ui::SendMessage(w->GetView(), duvodi::CControlOpen::kMsgCommitted, 0, ui::ToLParam(entry));
     EXPECT_EQ(list->Model().GetRowCount(), 1);
+    EXPECT_EQ(level1->FilterModel().GetTexts(), (std::vector<std::string>{"France", "Spain"}));
+    EXPECT_EQ(level1->GetItemCount(), 2);
+    EXPECT_EQ(level1->FilterModel().GetMarkedText(), "France");
+    Click(*w, Control(*w, indexOf.at(2) + 1));
+    Click(*w, Control(*w, indexOf.at(3)));
+    KeepScreenshot(*w, "duvodi-screen-test-window.png");
   });
 }
 
