@@ -579,4 +579,121 @@ TEST_F(RunWindow, StoredAnswersComeBackIntoTheControls) {
   EXPECT_EQ(shown.substr(0, 2), "42");
 }
 
+
+// ---- the window's layout: bands, scroll sizes, gaps, background, arrows ---
+
+struct Layout : ScreenWindows {
+  CEcran screen{nullptr};
+  void SetUp() override {
+    ScreenWindows::SetUp();
+    if (IsSkipped()) return;
+    screen.SetQuestionnaire(q.get());
+  }
+  int Add(std::int16_t kind, double x, double y, double w = 1500, double h = 300, int question = nuvtest::SurveyIds::kSingle) {
+    auto e = std::make_unique<CElement>(kind);
+    e->SetCodeQuestion(question);
+    e->SetLibelle("e");
+    e->m_rect = CRectDouble(x, y, w, h);
+    return screen.AddElement(std::move(e));
+  }
+  template <class F>
+  void Show(F&& check) {
+    CScreenTestWnd w(screen, q.get());
+    w.m_forcedRect = wxRect(0, 0, 800, 600);
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow&) {
+          check(w);
+          if (w.IsOpen()) w.DoAction(2);
+        },
+        CScreenWnd::kTemplate);
+    w.RunModal(nullptr);
+  }
+};
+
+TEST_F(Layout, ToolbarBandsAndTheView) {
+  Add(1, 150, 150);
+  struct Case {
+    std::int16_t position;
+    wxRect toolbar;
+    bool viewShown;
+  } cases[] = {{0, {0, 0, 800, 70}, true},   {1, {0, 530, 800, 70}, true}, {2, {0, 0, 70, 600}, true},
+               {3, {730, 0, 70, 600}, true}, {4, {0, 0, 800, 70}, true},   {5, {}, false}};
+  for (const Case& c : cases) {
+    screen.m_toolbarPosition = c.position;
+    Show([&](CScreenWnd& w) {
+      if (c.toolbar.IsEmpty()) {
+        EXPECT_EQ(w.GetToolbar(), nullptr) << c.position;
+      } else {
+        ASSERT_NE(w.GetToolbar(), nullptr) << c.position;
+        EXPECT_EQ(w.GetToolbar()->GetRect(), c.toolbar) << c.position;
+        const wxRect view = w.GetView()->GetRect();
+        EXPECT_FALSE(view.Intersects(c.toolbar)) << c.position;
+        EXPECT_EQ(view.GetWidth() * view.GetHeight() + c.toolbar.GetWidth() * c.toolbar.GetHeight(), 800 * 600)
+            << c.position;
+      }
+      EXPECT_EQ(w.GetView()->IsShown(), c.viewShown) << c.position;
+    });
+  }
+}
+
+TEST_F(Layout, ScrollSizesAndClosedGaps) {
+  Add(1, 150, 150, 1500, 300);
+  Show([&](CScreenWnd& w) {
+    EXPECT_EQ(w.GetScrollSize(), wxSize(280, 180)) << "controls within 200 x 100";
+  });
+  // An element 1000 twips below everything above it comes up to 300.
+  const int low = Add(1, 150, 1450, 1500, 300);
+  screen.m_shiftElementsUp = true;
+  Show([&](CScreenWnd& w) {
+    EXPECT_DOUBLE_EQ(w.GetScreen().GetAdrElement(0)->m_rect.m_y, 150) << "the first never moves";
+    EXPECT_DOUBLE_EQ(w.GetScreen().GetAdrElement(low)->m_rect.m_y, 750);
+    EXPECT_EQ(w.ControlWindow(low)->GetPosition().y, 750 / 15);
+  });
+}
+
+TEST_F(Layout, TheBackgroundPictureIsDrawnUnderTheControls) {
+  Add(1, 150, 150, 300, 300);
+  screen.m_backColour = 0xFF0000;  // blue
+  screen.m_backgroundPicture = 0;
+  screen.m_backgroundPlacement = 0;
+  screen.m_toolbarPosition = 1;
+  duvodi::CScreenWindowServices services;
+  services.picture = [](int) {
+    wxImage red(60, 40);
+    red.SetRGB(wxRect(0, 0, 60, 40), 255, 0, 0);
+    return wxBitmap(red);
+  };
+  duvodi::InstallScreenWindowServices(services);
+  Show([&](CScreenWnd& w) {
+    const wxImage shot = Grab(w);
+    const wxPoint origin = w.GetView()->GetClientAreaOrigin() + w.GetView()->GetPosition();
+    const wxSize client = w.GetView()->GetClientSize();
+    const wxPoint centre = origin + wxPoint(client.x / 2, client.y / 2);
+    auto rgb = [&](int x, int y) {
+      return (shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y);
+    };
+    EXPECT_EQ(rgb(centre.x, centre.y), 0xFF0000) << "the picture centred";
+    EXPECT_EQ(rgb(centre.x + 40, centre.y), 0x0000FF) << "the background colour around it";
+    EXPECT_EQ(rgb(origin.x + client.x - 20, origin.y + client.y - 20), 0x0000FF) << "the background colour around it";
+  });
+  duvodi::InstallScreenWindowServices({});
+}
+
+TEST_F(Layout, ArrowsMoveBetweenResponsesAndWrap) {
+  const int a = Add(2, 150, 150), b = Add(2, 150, 600), c = Add(2, 3000, 150);
+  Show([&](CScreenWnd& w) {
+    w.ControlWindow(a)->SetFocus();
+    nuvtest::PumpRounds(3);
+    if (wxWindow::FindFocus() != w.ControlWindow(a)) GTEST_SKIP() << "the display gives no focus";
+    Key(w, WXK_DOWN);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(b)) << "the nearest below";
+    Key(w, WXK_RIGHT);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(c)) << "the nearest to the right";
+    Key(w, WXK_DOWN);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(b)) << "none below: the next in order";
+    Key(w, WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(a)) << "Tab wraps to the first";
+  });
+}
+
 }  // namespace
