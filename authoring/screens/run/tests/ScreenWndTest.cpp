@@ -31,10 +31,13 @@
 #include "authoring/screens/run/ScreenTestWnd.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -444,6 +447,43 @@ TEST_F(EveryKind, TheHierarchicalFilterNarrowsEuropeFranceParis) {
   });
 }
 
+TEST_F(EveryKind, MediaPlaysOnRequestAndEscapeStopsItWithoutEndingTheScreen) {
+  std::vector<std::string> played;
+  bool playing = false;
+  duvodi::CScreenWindowServices services;
+  services.play = [&](wxWindow*, const std::string& path, bool) {
+    played.push_back(path);
+    playing = true;
+    return true;
+  };
+  services.isPlaying = [&] { return playing; };
+  services.stopPlaying = [&] { playing = false; };
+  duvodi::InstallScreenWindowServices(services);
+  auto sound = std::make_unique<CMediaResource>();
+  sound->SetPath("/tmp/son.wav");
+  sound->m_type = CMediaResource::kSound;
+  const int resource = q->AddResource(std::move(sound));
+  screen.GetAdrElement(indexOf.at(19))->SetResource(resource);
+  auto w = Window();
+  bool stayed = false;
+  EXPECT_EQ(Run(*w, [&] {
+              // The broadcast's play button asks for its element's media.
+              ui::SendMessage(w->GetView(), duvodi::CControlStatic::kMsgPlay, static_cast<ui::WPARAM>(indexOf.at(19)), 0);
+              Key(*w, WXK_ESCAPE);
+              stayed = w->IsOpen();
+              // A recording that asks to start is let start.
+              auto* recording = static_cast<duvodi::CControlRecording*>(Control(*w, indexOf.at(14)));
+              recording->RequestRecording();
+              EXPECT_TRUE(recording->IsRecording());
+              Key(*w, WXK_ESCAPE);
+            }),
+            CScreenWnd::kStop);
+  EXPECT_TRUE(stayed) << "Escape stopped the player only";
+  EXPECT_EQ(played, std::vector<std::string>{"/tmp/son.wav"});
+  EXPECT_FALSE(playing);
+  duvodi::InstallScreenWindowServices({});
+}
+
 TEST_F(EveryKind, KeysNavigate) {
   struct Case {
     int key;
@@ -555,6 +595,42 @@ TEST_F(RunWindow, EnterOnTheLastQuestionGoesToTheNextScreen) {
             }),
             CScreenWnd::kNext);
   EXPECT_EQ(nuvtest::Prompter().History().size(), 1u);
+}
+
+TEST_F(RunWindow, ASemiOpenTextTypedInTheNewResponseDialogIsTheAnswer) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kSingle, w);
+  const int p = w->GetFirstPosition();
+  std::int32_t chosen = 0;
+  EXPECT_EQ(Run(*w, [&] {
+              for (const auto& [index, c] : w->Controls())
+                if (c.m_kind == 2 && w->GetScreen().GetAdrElement(index)->GetCodeModalite() == -3) Click(*w, c.m_window);
+              auto* combo = ControlAt<duvodi::CControlCombo>(*w, 6, p);
+              ASSERT_NE(combo, nullptr);
+              EXPECT_TRUE(combo->IsShown());
+              EXPECT_EQ(w->Answers().Get(p), std::vector<std::int32_t>{-3});
+              // "Nouveau..." opens the new-response dialog.
+              nuvtest::Prompter().AnswerDialog(
+                  [](ui::CModalWindow& window) {
+                    auto& dialog = dynamic_cast<ui::CDialog&>(window);
+                    dialog.SetDlgItemText(1069, "Th\xC3\xA9 vert");
+                    dialog.SendCommand(IDOK);
+                  },
+                  172);
+              ASSERT_TRUE(combo->SelectByData(0));
+              ui::SendMessage(w->GetView(), duvodi::CControlCombo::kMsgSelected, 0, ui::ToLParam(combo));
+              ASSERT_EQ(w->Answers().Get(p).size(), 1u);
+              chosen = w->Answers().Get(p).front();
+              EXPECT_LT(chosen, -3);
+              EXPECT_EQ(combo->GetItemValue(combo->GetSelection()), chosen);
+              Key(*w, WXK_PAGEDOWN);
+            }),
+            CScreenWnd::kNext);
+  EXPECT_EQ(engine->GetReponse(p).GetCodes(), std::vector<std::int32_t>{chosen});
+  ObArray<CSemiOpen> added;
+  engine->GetQuestionSemiOpens(engine->GetReponse(p).GetQuestionIndex(), added);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->GetShortCaption(), "Th\xC3\xA9 vert");
 }
 
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
