@@ -772,4 +772,79 @@ TEST_F(Layout, ArrowsMoveBetweenResponsesAndWrap) {
   });
 }
 
+
+// ---- a hierarchical question in the run window -----------------------------
+
+struct HierarchicalRun : ScreenWindows {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    CQuestion* h = nuvtest::AddElement(*q, kHier, nuv::kElementQuestion, nuv::kTypeClosed, 1, "H");
+    h->m_levelSeparator = "/";
+    for (const char* caption : {"Europe/France/Paris", "Europe/France/Lyon", "Europe/Spain/Madrid"})
+      h->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), caption));
+    ScreenWindows::SetUp();
+  }
+};
+
+TEST_F(HierarchicalRun, EuropeThenFranceThenLyonIsTheAnswerTheEngineKeeps) {
+  q->PreparerSaisie();
+  CMasqueSaisie engine(q.get());
+  ASSERT_TRUE(engine.Creer(1));
+  engine.m_screenGroup = group;
+  std::unique_ptr<CEcran> generated;
+  int p = -1;
+  while (engine.AvancerEcran(generated, nullptr, nullptr, true) && generated) {
+    const std::vector<int> positions = PositionsOf(*generated, engine);
+    if (!positions.empty() && QuestionAt(engine, positions.front()).GetCodeQuestion() == kHier) {
+      p = positions.front();
+      break;
+    }
+    for (int slot : positions) AnswerEngine(engine, slot, 1);
+    engine.m_currentPosition = positions.back();
+    engine.Avancer();
+  }
+  ASSERT_GE(p, 0);
+  // The question shown through its filters: a level combo, a level list, a
+  // filter text and the list of the remaining responses.
+  CEcran screen(q.get());
+  double y = 150;
+  for (std::int16_t kind : {std::int16_t(21), std::int16_t(22), std::int16_t(23), std::int16_t(8)}) {
+    auto e = std::make_unique<CElement>(kind);
+    e->SetCodeQuestion(kHier);
+    e->m_interviewPosition = p;
+    e->m_rect = CRectDouble(150, y, 3000, kind == 21 || kind == 22 ? 450 : 1200);
+    e->m_level = kind == 22 ? 0 : kind == 23 ? 1 : -1;
+    y += e->m_rect.m_height + 150;
+    screen.AddElement(std::move(e));
+  }
+  engine.PreparerEcran(screen, true, false);
+  CNuvraEntryInfo info;
+  CScreenRunWnd w(screen, engine, info);
+  w.m_forcedRect = kWindowRect;
+  const std::int32_t lyon = q->GetQuestion(q->GetNbreQuestion() - 1).GetModalite(1).GetCode();
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow&) {
+        auto* level0 = static_cast<duvodi::CControlCombo*>(w.ControlWindow(1));
+        auto* level1 = static_cast<duvodi::CControlList*>(w.ControlWindow(2));
+        auto* target = static_cast<duvodi::CControlList*>(w.ControlWindow(3));
+        EXPECT_EQ(target->Model().GetRowCount(), 3);
+        level0->SetSelection(0);
+        ui::SendMessage(w.GetView(), duvodi::CControlCombo::kMsgSelected, 0, ui::ToLParam(level0));
+        level1->ToggleRow(0);  // France
+        ASSERT_EQ(target->Model().GetRowCount(), 2);
+        int row = -1;
+        for (int r = 0; r < target->Model().GetRowCount(); ++r)
+          if (target->Model().GetResponse(target->Model().ResponseOfRow(r)).m_code == lyon) row = r;
+        ASSERT_GE(row, 0);
+        target->ToggleRow(row);
+        EXPECT_EQ(engine.GetReponse(p).GetCodes(), std::vector<std::int32_t>{lyon}) << "stored at once";
+        Key(w, WXK_PAGEDOWN);
+        if (w.IsOpen()) w.DoAction(2);
+      },
+      CScreenWnd::kTemplate);
+  EXPECT_EQ(w.RunModal(nullptr), CScreenWnd::kNext);
+  EXPECT_EQ(engine.GetReponse(p).GetCodes(), std::vector<std::int32_t>{lyon});
+  EXPECT_GT(engine.m_currentPosition, p) << "the engine went on";
+}
+
 }  // namespace
