@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -631,6 +632,42 @@ TEST_F(RunWindow, ASemiOpenTextTypedInTheNewResponseDialogIsTheAnswer) {
   engine->GetQuestionSemiOpens(engine->GetReponse(p).GetQuestionIndex(), added);
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0]->GetShortCaption(), "Th\xC3\xA9 vert");
+}
+
+TEST_F(RunWindow, TheGeographicAndActionButtonsFillTheirQuestion) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kNumber, w);
+  const int p = w->GetFirstPosition();
+  for (std::int16_t kind : {std::int16_t(kElemGeoButton), std::int16_t(kElemActionButton)}) {
+    auto button = std::make_unique<CElement>(kind);
+    button->SetCodeQuestion(nuvtest::SurveyIds::kNumber);
+    button->m_interviewPosition = p;
+    button->SetLibelle(kind == kElemGeoButton ? "Programme" : "Action");
+    button->SetDynamicResource("7 * 6");
+    button->m_rect = CRectDouble(150, 1200 + 600 * (kind - kElemGeoButton), 1500, 400);
+    screen->AddElement(std::move(button));
+  }
+  w = std::make_unique<CScreenRunWnd>(*screen, *engine, info);
+  w->m_forcedRect = kWindowRect;
+  std::vector<int> asked;
+  w->m_runGeographic = [&](int position, long& value) {
+    asked.push_back(position);
+    value = 314;
+    return true;
+  };
+  std::string afterGeographic, afterAction;
+  Run(*w, [&] {
+    const SScreenControl* geo = w->FindControl(kElemGeoButton, p);
+    const SScreenControl* action = w->FindControl(kElemActionButton, p);
+    ASSERT_TRUE(geo && action);
+    ui::SendMessage(w->GetView(), duvodi::CControlButton::kMsgClicked, 0, ui::ToLParam(geo->m_window));
+    afterGeographic = ControlAt<duvodi::CControlOpen>(*w, 4, p)->GetText();
+    ui::SendMessage(w->GetView(), duvodi::CControlButton::kMsgClicked, 0, ui::ToLParam(action->m_window));
+    afterAction = ControlAt<duvodi::CControlOpen>(*w, 4, p)->GetText();
+  });
+  EXPECT_EQ(asked, std::vector<int>{p});
+  EXPECT_EQ(afterGeographic, "314");
+  EXPECT_EQ(afterAction.substr(0, 2), "42") << "the script's value, shown again from the engine";
 }
 
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
