@@ -13,6 +13,7 @@
 #include "authoring/screens/controls/ControlMedia.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/ControlStatic.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Modalite.h"
@@ -64,6 +65,10 @@ CScreenRunWnd::CScreenRunWnd(CEcran& screen, CMasqueSaisie& engine, CNuvraEntryI
         m_captionTemplates[i] = original.GetAdrElement(i)->GetLibelle();
     break;
   }
+  // A screen of no questionnaire screen keeps its own captions as templates.
+  for (int i = 0; i < screen.GetNbreElement(); ++i)
+    if (screen.GetAdrElement(i)->m_dynamicCaption && !m_captionTemplates.count(i))
+      m_captionTemplates[i] = screen.GetAdrElement(i)->GetLibelle();
 }
 
 CScreenRunWnd::~CScreenRunWnd() = default;
@@ -599,6 +604,8 @@ void CScreenRunWnd::RefreshDynamicCaptions() {
     const std::string caption = m_engine.TraduireLibelle(it->second, control.m_position);
     if (caption == e.GetLibelle()) continue;
     e.SetLibelle(caption);
+    if (auto* label = dynamic_cast<CControlStatic*>(control.m_window)) label->SetCaption(caption);
+    else if (auto* response = dynamic_cast<CControlResponse*>(control.m_window)) response->SetCaption(caption);
     changed = true;
   }
   if (changed && GetDialog()) GetDialog()->Refresh();

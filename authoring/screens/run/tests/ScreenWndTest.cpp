@@ -670,6 +670,27 @@ TEST_F(RunWindow, TheGeographicAndActionButtonsFillTheirQuestion) {
   EXPECT_EQ(afterAction.substr(0, 2), "42") << "the script's value, shown again from the engine";
 }
 
+TEST_F(RunWindow, ADynamicCaptionFollowsTheAnswerItNames) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kNumber, w);
+  const int p = w->GetFirstPosition();
+  auto label = std::make_unique<CElement>(kElemLabel);
+  label->SetLibelle("Vous avez dit ??N??");
+  label->m_dynamicCaption = true;
+  label->m_rect = CRectDouble(150, 1500, 3000, 300);
+  const int index = screen->AddElement(std::move(label));
+  w = std::make_unique<CScreenRunWnd>(*screen, *engine, info);
+  w->m_forcedRect = kWindowRect;
+  std::string shown;
+  Run(*w, [&] {
+    auto* entry = ControlAt<duvodi::CControlOpen>(*w, 4, p);
+    entry->ChangeValue("12");
+    ui::SendMessage(w->GetView(), duvodi::CControlOpen::kMsgCommitted, 0, ui::ToLParam(entry));
+    shown = static_cast<duvodi::CControlStatic*>(w->ControlWindow(index))->GetLook().m_caption;
+  });
+  EXPECT_EQ(shown.rfind("Vous avez dit 12", 0), 0u) << shown;
+}
+
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
   CEcran empty(q.get());
   auto label = std::make_unique<CElement>(kElemLabel);
