@@ -691,6 +691,37 @@ TEST_F(RunWindow, ADynamicCaptionFollowsTheAnswerItNames) {
   EXPECT_EQ(shown.rfind("Vous avez dit 12", 0), 0u) << shown;
 }
 
+TEST_F(RunWindow, AResponseBlockAnswersEachLoopItemAtOnce) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kInLoop, w);
+  const int p = w->GetFirstPosition();
+  CEcran blockScreen(q.get());
+  auto block = std::make_unique<CElement>(kElemResponseBlock);
+  block->SetCodeQuestion(nuvtest::SurveyIds::kInLoop);
+  block->m_interviewPosition = p;
+  block->SetRBVerticalLoop(1);
+  block->m_rect = CRectDouble(150, 150, 4500, 900);
+  blockScreen.AddElement(std::move(block));
+  CScreenRunWnd window(blockScreen, *engine, info);
+  window.m_forcedRect = kWindowRect;
+  std::map<int, std::int32_t> clicked;  // slot -> code
+  Run(window, [&] {
+    auto* b = ControlAt<duvodi::CControlResponseBlock>(window, kElemResponseBlock, p);
+    ASSERT_NE(b, nullptr);
+    // One response per row: the second response of each loop item.
+    std::map<int, int> seen;
+    for (int pane = 0; pane < b->ChildCount(); ++pane) {
+      const duvodi::SBlockPane& info = b->Pane(pane);
+      if (info.m_kind != kElemSingle || info.m_position < 0 || ++seen[info.m_position] != 2) continue;
+      ui::SendMessage(b, duvodi::CControlResponse::kMsgClicked, 0, ui::ToLParam(b->Child(pane)));
+      clicked[info.m_position] = info.m_code;
+    }
+  });
+  ASSERT_EQ(clicked.size(), 2u) << "two loop items, two rows";
+  for (const auto& [slot, code] : clicked)
+    EXPECT_EQ(engine->GetReponse(slot).GetCodes(), std::vector<std::int32_t>{code}) << "slot " << slot;
+}
+
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
   CEcran empty(q.get());
   auto label = std::make_unique<CElement>(kElemLabel);
