@@ -370,6 +370,7 @@ TEST_F(EveryKind, FocusOrderKeepsEachQuestionTogetherAndEntryCodesHaveTheDigitsO
     wxWindow* first = Control(*w, firstTwelve);
     first->SetFocus();
     nuvtest::PumpRounds(3);
+    if (wxWindow::FindFocus() != first) GTEST_SKIP() << "the display gives no focus";
     Key(*w, '0');
     for (int k = 0; k < 12; ++k)
       EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(Control(*w, firstTwelve + k))->IsTicked());
@@ -592,6 +593,10 @@ TEST_F(RunWindow, EnterOnTheLastQuestionGoesToTheNextScreen) {
               Click(*w, first);
               first->SetFocus();
               nuvtest::PumpRounds(3);
+              if (wxWindow::FindFocus() != first) {
+                w->DoAction(1);
+                GTEST_SKIP() << "the display gives no focus";
+              }
               Key(*w, WXK_RETURN);
             }),
             CScreenWnd::kNext);
