@@ -32,6 +32,9 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/Timers.h"
@@ -288,7 +291,7 @@ bool CScreenWnd::CreateScreenWindow(wxWindow* parent) {
       m_dialog->Move(m_targetRect.GetPosition());
     event.Skip();
   });
-  m_dialog->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ClearAnswersOf(m_menuTarget); }, kClearAnswers);
+  m_dialog->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ClearAnswersOf(m_menuTarget); }, ui::WxId(kClearAnswers));
 
   CreateControls();
   LoadAnswers();
@@ -915,7 +918,8 @@ void CScreenWnd::ShowContextMenu(wxWindow* control) {
   if (!ControlOf(control) || !m_dialog) return;
   m_menuTarget = control;
   wxMenu menu;
-  menu.Append(kClearAnswers, wxString::FromUTF8("&Effacer les réponses"));
+  if (!ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kScreenMenu, 0))
+    menu.Append(ui::WxId(kClearAnswers), wxString::FromUTF8("&Effacer les réponses"));
   m_dialog->PopupMenu(&menu);
 }
 

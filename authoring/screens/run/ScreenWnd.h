@@ -96,7 +96,7 @@ class CScreenWnd : public platform::ui::CModalWindow {
     kAction8 = 108,
     kSave = 109
   };
-  enum : int { kClearAnswers = 32835, kCloseTimer = 101 };
+  enum : int { kClearAnswers = 32835, kScreenMenu = 165, kCloseTimer = 101 };
 
   // The screen is not copied: it must outlive the window.
   CScreenWnd(CEcran& screen, CQuestionnaire* questionnaire);

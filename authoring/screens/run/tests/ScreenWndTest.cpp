@@ -38,6 +38,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
@@ -412,6 +413,27 @@ TEST_F(EveryKind, ResponsesTieTogetherByQuestionAndClearingLeavesNoAnswer) {
       EXPECT_TRUE(w->Answers().Get(p).empty()) << "kind " << w->GetScreen().GetAdrElement(target)->GetType();
     }
     EXPECT_FALSE(response(r1)->IsTicked());
+  });
+}
+
+// The window as its context menu leaves it, opened on a control.
+struct MenuOpenedOn : CScreenTestWnd {
+  using CScreenTestWnd::CScreenTestWnd;
+  using CScreenWnd::m_menuTarget;
+};
+
+TEST_F(EveryKind, TheContextMenusCommandClearsTheControlItWasOpenedOn) {
+  MenuOpenedOn w(screen, q.get());
+  w.m_forcedRect = wxRect(0, 0, 1200, 900);
+  Run(w, [&] {
+    const int r1 = indexOf.at(2);
+    Click(w, Control(w, r1));
+    ASSERT_FALSE(w.Answers().Get(nuvtest::SurveyIds::kSingle).empty());
+    w.m_menuTarget = Control(w, r1);
+    wxCommandEvent chosen(wxEVT_MENU, ui::WxId(CScreenWnd::kClearAnswers));
+    w.GetDialog()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(w.Answers().Get(nuvtest::SurveyIds::kSingle).empty());
+    EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(Control(w, r1))->IsTicked());
   });
 }
 
