@@ -11,7 +11,6 @@
 #pragma once
 
 #include <wx/bitmap.h>
-#include <wx/scrolwin.h>
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +42,7 @@ class CControlList;
 class CControlOpen;
 class CControlResponse;
 class CControlResponseBlock;
+class CScreenScrollWnd;
 class CScreenWnd;
 
 // What the screen windows read of the program that shows them.
@@ -67,18 +67,6 @@ struct SScreenControl {
   std::int16_t m_kind = 0;
   int m_position = -1;
   wxWindow* m_window = nullptr;
-};
-
-// The view that holds the controls: it draws the screen's background,
-// scrolls, and hands what the controls report to its screen window.
-class CScreenScrollWnd : public wxScrolledWindow {
- public:
-  enum : int { kId = 100 };
-  CScreenScrollWnd(wxWindow* parent, CScreenWnd& screen, const wxRect& rect);
-
- private:
-  void OnPaint(wxPaintEvent&);
-  CScreenWnd& m_screen;
 };
 
 class CScreenWnd : public platform::ui::CModalWindow {

@@ -29,6 +29,7 @@
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/run/ScreenRun.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
+#include "authoring/screens/run/ScreenScrollWnd.h"
 #include "authoring/screens/run/ScreenTestWnd.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Liste.h"
