@@ -1,15 +1,18 @@
 // Command 32809 from the menu: without screens it asks 63500 first; with
-// them the sample runs screen by screen in the designer's run windows.
+// them the sample runs screen by screen in the designer's run windows; the
+// interview their save button keeps is where the next test starts.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
 #include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/run/ScreenScrollWnd.h"
 #include "authoring/shell/app/tests/AppScope.h"
 #include "authoring/shell/document/SampleQuestionnaire.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -72,6 +75,35 @@ TEST(TestQuestionnaireCommand, AsksForScreensThenRunsThemInRunWindows) {
   EXPECT_EQ(windows, 3);
   EXPECT_EQ(app->GetScreenTestCounter(), 2);
   EXPECT_EQ(nuvtest::Prompter().History().size(), asked + 2) << "two windows, no question";
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+
+  // The save button keeps the interview with its answer; the next test
+  // starts from it, the answer shown again.
+  int firstPosition = -1;
+  auto answerAndSave = [&](ui::CModalWindow& window) {
+    auto& screen = static_cast<duvodi::CScreenRunWnd&>(window);
+    firstPosition = screen.GetFirstPosition();
+    for (const auto& [index, control] : screen.Controls())
+      if (control.m_kind == 2 || control.m_kind == 3) {
+        ui::SendMessage(screen.GetView(), 1038, 0, ui::ToLParam(control.m_window));
+        break;
+      }
+    nuvtest::Prompter().AnswerMessage(IDOK);
+    screen.DoAction(6);
+    screen.DoAction(2);
+  };
+  std::vector<std::int32_t> shownAgain;
+  auto look = [&](ui::CModalWindow& window) {
+    auto& screen = static_cast<duvodi::CScreenRunWnd&>(window);
+    shownAgain = screen.Answers().Get(firstPosition);
+    screen.DoAction(2);
+  };
+  nuvtest::Prompter().AnswerDialog(answerAndSave, duvodi::CScreenWnd::kTemplate);
+  Choose(*frame, 32809);
+  ASSERT_NE(app->GetKeptInterview(), nullptr);
+  nuvtest::Prompter().AnswerDialog(look, duvodi::CScreenWnd::kTemplate);
+  Choose(*frame, 32809);
+  EXPECT_EQ(shownAgain.size(), 1u) << "the kept answer is back on its screen";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   wxWindow* main = app->GetMainFrame();
   app->ExitInstance();
