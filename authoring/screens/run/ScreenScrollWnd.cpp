@@ -21,7 +21,7 @@ namespace ui = platform::ui;
 
 CScreenScrollWnd::CScreenScrollWnd(wxWindow* parent, CScreenWnd& screen, const wxRect& rect)
     : wxScrolledWindow(parent, kId, rect.GetPosition(), rect.GetSize(), wxBORDER_SIMPLE | wxVSCROLL | wxHSCROLL),
-      m_screen(screen) {
+      m_screen(&screen) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   SetScrollRate(10, 10);
   Bind(wxEVT_PAINT, &CScreenScrollWnd::OnPaint, this);
@@ -37,43 +37,52 @@ CScreenScrollWnd::CScreenScrollWnd(wxWindow* parent, CScreenWnd& screen, const w
   using ui::LRESULT;
   using ui::WPARAM;
   ui::BindMessage(*this, CControlStatic::kMsgPlay, [this](WPARAM w, LPARAM) {
-    m_screen.PlayElementMedia(static_cast<int>(w));
+    if (!m_screen) return LRESULT(0);
+    m_screen->PlayElementMedia(static_cast<int>(w));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlOpen::kMsgEnterOrTab, [this](WPARAM w, LPARAM) {
-    m_screen.OnEnterOrTab(w == 0);
+    if (!m_screen) return LRESULT(0);
+    m_screen->OnEnterOrTab(w == 0);
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlOpen::kMsgFocus, [this](WPARAM, LPARAM l) {
-    m_screen.EnsureVisible(ui::FromParam<wxWindow>(l));
+    if (!m_screen) return LRESULT(0);
+    m_screen->EnsureVisible(ui::FromParam<wxWindow>(l));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlCombo::kMsgSelected, [this](WPARAM w, LPARAM l) {
+    if (!m_screen) return LRESULT(0);
     if (auto* combo = dynamic_cast<CControlCombo*>(ui::FromParam<wxWindow>(l)))
-      m_screen.OnComboSelected(*combo, static_cast<std::int32_t>(w));
+      m_screen->OnComboSelected(*combo, static_cast<std::int32_t>(w));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlResponse::kMsgClicked, [this](WPARAM, LPARAM l) {
-    m_screen.OnResponseClicked(ui::FromParam<wxWindow>(l));
+    if (!m_screen) return LRESULT(0);
+    m_screen->OnResponseClicked(ui::FromParam<wxWindow>(l));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CResponseListModel::kMsgChosen, [this](WPARAM w, LPARAM l) {
+    if (!m_screen) return LRESULT(0);
     if (auto* list = dynamic_cast<CControlList*>(ui::FromParam<wxWindow>(l)))
-      m_screen.OnListSelected(*list, static_cast<std::int32_t>(w));
+      m_screen->OnListSelected(*list, static_cast<std::int32_t>(w));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CResponseListModel::kMsgAdded, [this](WPARAM w, LPARAM l) {
+    if (!m_screen) return LRESULT(0);
     if (auto* list = dynamic_cast<CControlList*>(ui::FromParam<wxWindow>(l)))
-      m_screen.OnListChecked(*list, static_cast<std::int32_t>(w));
+      m_screen->OnListChecked(*list, static_cast<std::int32_t>(w));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CResponseListModel::kMsgRemoved, [this](WPARAM w, LPARAM l) {
+    if (!m_screen) return LRESULT(0);
     if (auto* list = dynamic_cast<CControlList*>(ui::FromParam<wxWindow>(l)))
-      m_screen.OnListUnchecked(*list, static_cast<std::int32_t>(w));
+      m_screen->OnListUnchecked(*list, static_cast<std::int32_t>(w));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlResponse::kMsgContextMenu, [this](WPARAM, LPARAM l) {
-    m_screen.ShowContextMenu(ui::FromParam<wxWindow>(l));
+    if (!m_screen) return LRESULT(0);
+    m_screen->ShowContextMenu(ui::FromParam<wxWindow>(l));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlRecording::kMsgRequest, [](WPARAM, LPARAM l) {
@@ -82,18 +91,21 @@ CScreenScrollWnd::CScreenScrollWnd(wxWindow* parent, CScreenWnd& screen, const w
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlButton::kMsgClicked, [this](WPARAM, LPARAM l) {
-    m_screen.OnButtonClicked(ui::FromParam<wxWindow>(l));
+    if (!m_screen) return LRESULT(0);
+    m_screen->OnButtonClicked(ui::FromParam<wxWindow>(l));
     return LRESULT(0);
   });
   ui::BindMessage(*this, CControlOpen::kMsgCommitted, [this](WPARAM, LPARAM l) {
-    if (auto* entry = dynamic_cast<CControlOpen*>(ui::FromParam<wxWindow>(l))) m_screen.OnTextChanged(*entry);
+    if (!m_screen) return LRESULT(0);
+    if (auto* entry = dynamic_cast<CControlOpen*>(ui::FromParam<wxWindow>(l))) m_screen->OnTextChanged(*entry);
     return LRESULT(0);
   });
 }
 
 void CScreenScrollWnd::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  const CEcran& screen = m_screen.GetScreen();
+  if (!m_screen) return;
+  const CEcran& screen = m_screen->GetScreen();
   int virtualW = 0, virtualH = 0, x0 = 0, y0 = 0;
   GetVirtualSize(&virtualW, &virtualH);
   const wxSize client = GetClientSize();

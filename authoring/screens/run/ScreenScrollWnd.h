@@ -14,10 +14,12 @@ class CScreenScrollWnd : public wxScrolledWindow {
  public:
   enum : int { kId = 100 };
   CScreenScrollWnd(wxWindow* parent, CScreenWnd& screen, const wxRect& rect);
+  // The screen window is going: the view, destroyed later, tells it nothing more.
+  void Detach() { m_screen = nullptr; }
 
  private:
   void OnPaint(wxPaintEvent&);
-  CScreenWnd& m_screen;
+  CScreenWnd* m_screen;
 };
 
 }  // namespace duvodi

@@ -109,8 +109,9 @@ int CScreenWnd::RunModalLoop(const std::function<void()>& shown) {
   if (!m_dialog) return m_result;
   if (!m_running) return m_result;  // ended while it was built
   m_inLoop = true;
-  m_dialog->CallAfter([this, shown] {
-    if (shown && IsOpen()) shown();
+  const std::shared_ptr<CScreenWnd*> alive = m_self;
+  m_dialog->CallAfter([alive, shown] {
+    if (shown && *alive && (*alive)->IsOpen()) shown();
   });
   m_dialog->ShowModal();
   m_inLoop = false;
@@ -120,6 +121,11 @@ int CScreenWnd::RunModalLoop(const std::function<void()>& shown) {
 void CScreenWnd::Close() {
   if (!m_dialog) return;
   m_timers.reset();
+  // The dialog is destroyed when the program is next idle, which may be after
+  // this object: nothing of it reaches this object from now on.
+  *m_self = nullptr;
+  if (m_view) m_view->Detach();
+  m_dialog->Hide();
   // The controls go with their window.
   m_controls.clear();
   m_byWindow.clear();
@@ -148,7 +154,10 @@ bool CScreenWnd::CreateScreenWindow(wxWindow* parent) {
     if (id == kCloseTimer) {
       m_timers->KillTimer(kCloseTimer);
       // Destroyed after the handler returns.
-      m_dialog->CallAfter([this] { Close(); });
+      const std::shared_ptr<CScreenWnd*> alive = m_self;
+      m_dialog->CallAfter([alive] {
+        if (*alive) (*alive)->Close();
+      });
     }
   });
   const wxSize client = m_dialog->GetClientSize();
@@ -169,24 +178,31 @@ bool CScreenWnd::CreateScreenWindow(wxWindow* parent) {
   m_view = new CScreenScrollWnd(m_dialog, *this, m_viewRect.IsEmpty() ? wxRect(0, 0, 1, 1) : m_viewRect);
   if (m_viewRect.IsEmpty()) m_view->Hide();
 
-  m_dialog->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-    if (!HandleKey(event)) event.Skip();
+  m_self = std::make_shared<CScreenWnd*>(this);
+  const std::shared_ptr<CScreenWnd*> self = m_self;
+  m_dialog->Bind(wxEVT_CHAR_HOOK, [this, self](wxKeyEvent& event) {
+    if (!*self || !HandleKey(event)) event.Skip();
   });
-  m_dialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
-    if (!m_running) {
+  m_dialog->Bind(wxEVT_CLOSE_WINDOW, [this, self](wxCloseEvent& event) {
+    if (!*self || !m_running) {
       event.Skip();
       return;
     }
     if (ConfirmStop()) EndScreen(kStop);
     else if (event.CanVeto()) event.Veto();
   });
-  m_dialog->Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+  m_dialog->Bind(wxEVT_MOVE, [this, self](wxMoveEvent& event) {
     // While it runs the window keeps its place.
-    if (m_running && m_dialog && m_dialog->GetPosition() != m_targetRect.GetPosition())
+    if (*self && m_running && m_dialog && m_dialog->GetPosition() != m_targetRect.GetPosition())
       m_dialog->Move(m_targetRect.GetPosition());
     event.Skip();
   });
-  m_dialog->Bind(wxEVT_MENU, [this](wxCommandEvent&) { ClearAnswersOf(m_menuTarget); }, ui::WxId(kClearAnswers));
+  m_dialog->Bind(
+      wxEVT_MENU,
+      [this, self](wxCommandEvent&) {
+        if (*self) ClearAnswersOf(m_menuTarget);
+      },
+      ui::WxId(kClearAnswers));
 
   CreateControls();
   LoadAnswers();

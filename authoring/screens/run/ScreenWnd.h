@@ -219,6 +219,8 @@ class CScreenWnd : public platform::ui::CModalWindow {
   std::map<std::int32_t, SLevelTable> m_levelTables;
   SToolbarSettings m_toolbarSettings;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
+  // This object while its dialog may call it; null once closed.
+  std::shared_ptr<CScreenWnd*> m_self = std::make_shared<CScreenWnd*>(this);
 };
 
 }  // namespace duvodi
