@@ -9,6 +9,7 @@
 #include "authoring/testrun/browser/PlayMedia.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/PrivateMessages.h"
+#include "platform/ui/TextMeasurer.h"
 
 namespace duvodi {
 
@@ -105,6 +106,11 @@ void CControlResponse::SetTicked(bool ticked) {
 }
 
 void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const {
+  // Another context measures for itself.
+  DrawResponse(dc, size, ticked, false);
+}
+
+void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked, bool keepLayout) const {
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.SetBrush(wxBrush(FromRgb(m_look.m_backColour)));
   dc.DrawRectangle(0, 0, size.x, size.y);
@@ -131,14 +137,28 @@ void CControlResponse::DrawResponse(wxDC& dc, const wxSize& size, bool ticked) c
   }
   if (!text.empty()) {
     const CRectPixels rect = CaptionRect(g.m_captionX, size.x, size.y, m_playButton != nullptr);
-    CHTMLDrawer::DrawHTMLText(dc, text, m_look.m_font, m_look.m_textColour, rect,
-                              CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak | CHTMLDrawer::kVCenter);
+    constexpr int kFormat = CHTMLDrawer::kLeft | CHTMLDrawer::kWordBreak | CHTMLDrawer::kVCenter;
+    if (!keepLayout) {
+      CHTMLDrawer::DrawHTMLText(dc, text, m_look.m_font, m_look.m_textColour, rect, kFormat);
+      return;
+    }
+    if (!m_captionLaidOut || !(m_captionRect == rect)) {
+      m_captionLayout = CHTMLDrawer::Layout(platform::ui::CWxTextMeasurer(dc), text, m_look.m_font,
+                                            m_look.m_textColour, rect, kFormat);
+      m_captionRect = rect;
+      m_captionLaidOut = true;
+    }
+    CHTMLDrawer::DrawLayout(dc, m_captionLayout, rect);
   }
+}
+
+void CControlResponse::PaintResponse(wxDC& dc) const {
+  DrawResponse(dc, GetClientSize(), m_ticked || m_pressed, true);
 }
 
 void CControlResponse::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
-  DrawResponse(dc, GetClientSize(), m_ticked || m_pressed);
+  PaintResponse(dc);
   if (m_playButton) m_playButton->Refresh(false);
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "nuvcmn/Police.h"
+#include "nuvcmn/RectDouble.h"
+#include "nuvcmn/draw/HTMLDrawer.h"
 
 class wxDC;
 
@@ -46,11 +48,21 @@ class CControlResponse : public wxControl {
   bool IsTicked() const { return m_ticked; }
   void SetTicked(bool ticked);  // the owner's; repaints
   const SResponseLook& GetLook() const { return m_look; }
+  // A dynamic caption filled again; repaints.
+  void SetCaption(const std::string& caption) {
+    m_look.m_caption = caption;
+    m_captionLaidOut = false;
+    Refresh(false);
+  }
   wxWindow* GetPlayButton() const { return m_playButton; }
   // The whole control, ticked or not (the pressed look is drawn ticked).
   void DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const;
+  // What a paint draws. Paints come again and again (ticks, presses,
+  // scrolling): the caption is laid out once for its text and rectangle.
+  void PaintResponse(wxDC& dc) const;
 
  private:
+  void DrawResponse(wxDC& dc, const wxSize& size, bool ticked, bool keepLayout) const;
   void OnPaint(wxPaintEvent&);
   void OnLeftDown(wxMouseEvent&);
   void OnLeftUp(wxMouseEvent& event);
@@ -59,6 +71,9 @@ class CControlResponse : public wxControl {
   bool m_ticked = false;
   bool m_pressed = false;
   wxWindow* m_playButton = nullptr;
+  mutable CHTMLLayout m_captionLayout;
+  mutable CRectPixels m_captionRect;
+  mutable bool m_captionLaidOut = false;
 };
 
 }  // namespace duvodi

@@ -13,6 +13,9 @@
 #include "authoring/screens/controls/ScreenAnswers.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/strings/StringTable.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 
@@ -51,11 +54,12 @@ CControlResponseBlock::CControlResponseBlock(wxWindow* parent, int elementIndex,
   platform::ui::BindMessage(*this, CControlResponse::kMsgContextMenu, [this](platform::ui::WPARAM, platform::ui::LPARAM l) {
     m_menuTarget = PaneOf(platform::ui::FromParam<wxWindow>(l));
     wxMenu menu;
-    menu.Append(kClearAnswers, wxString::FromUTF8("&Effacer les réponses"));
+    if (!platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), 165, 0))
+      menu.Append(platform::ui::WxId(kClearAnswers), wxString::FromUTF8("&Effacer les réponses"));
     PopupMenu(&menu);
     return platform::ui::LRESULT(0);
   });
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ClearAnswersAt(m_menuTarget); }, kClearAnswers);
+  Bind(wxEVT_MENU, [this](wxCommandEvent&) { ClearAnswersAt(m_menuTarget); }, platform::ui::WxId(kClearAnswers));
   platform::ui::BindMessage(*this, CControlCombo::kMsgSelected, [this](platform::ui::WPARAM w, platform::ui::LPARAM l) {
     const int pane = PaneOf(platform::ui::FromParam<wxWindow>(l));
     if (pane < 0 || m_panes[static_cast<std::size_t>(pane)].m_kind != 7 || w == 0 || !m_screen.m_answers)

@@ -7,6 +7,7 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "authoring/screens/controls/ControlResponse.h"
@@ -103,6 +104,48 @@ TEST(ControlResponse, IndicatorsTickedUntickedAndReadOnly) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     sheet.SaveFile(std::string(dir) + "/duvodi-screen-responses.png", wxBITMAP_TYPE_PNG);
   }
+  frame->Destroy();
+  nuvtest::PumpRounds(3);
+}
+
+bool SameImage(const wxImage& a, const wxImage& b) {
+  return a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+int DarkPixels(const wxImage& image) {
+  int n = 0;
+  for (int x = 0; x < image.GetWidth(); ++x)
+    for (int y = 0; y < image.GetHeight(); ++y) n += Dark(image, x, y) ? 1 : 0;
+  return n;
+}
+
+// A paint keeps the caption's layout; a new caption or a new size lays it out
+// again: each paint draws what a fresh drawing of the control draws.
+TEST(ControlResponse, ThePaintedCaptionFollowsANewCaptionAndANewSize) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "responses");
+  SResponseLook look;
+  look.m_caption = "Oui";
+  auto* control = new CControlResponse(frame, 1002, wxRect(0, 0, 300, 40), look);
+  const auto painted = [&] {
+    wxBitmap bitmap(control->GetClientSize(), 24);
+    wxMemoryDC dc(bitmap);
+    control->PaintResponse(dc);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+  };
+  const wxImage first = painted();
+  EXPECT_TRUE(SameImage(first, Drawn(*control, false, control->GetClientSize())));
+  EXPECT_TRUE(SameImage(painted(), first)) << "painted again the same";
+  control->SetCaption("Oui, tout \xC3\xA0 fait d'accord avec cette id\xC3\xA9" "e");
+  const wxImage longer = painted();
+  EXPECT_TRUE(SameImage(longer, Drawn(*control, false, control->GetClientSize()))) << "the new caption";
+  EXPECT_GT(DarkPixels(longer), 3 * DarkPixels(first));
+  control->SetSize(wxSize(120, 40));
+  const wxImage narrow = painted();
+  EXPECT_TRUE(SameImage(narrow, Drawn(*control, false, control->GetClientSize()))) << "wrapped to the new width";
+  control->SetTicked(true);
+  EXPECT_TRUE(SameImage(painted(), Drawn(*control, true, control->GetClientSize()))) << "ticked";
   frame->Destroy();
   nuvtest::PumpRounds(3);
 }
