@@ -170,6 +170,7 @@ void CFastEntryEntryDlg::LoadInterviewAtPosition(bool advance) {
     m_engine = std::move(engine);
     m_list->DeleteAllItems();
     m_bottom->ResetPages();
+    TakeSnapshot();
     UpdateBar();
     return;
   }
@@ -184,6 +185,7 @@ void CFastEntryEntryDlg::LoadInterviewAtPosition(bool advance) {
       SelectResponseRow(kept);
     }
   }
+  TakeSnapshot();
   UpdateBar();
 }
 
@@ -205,6 +207,7 @@ bool CFastEntryEntryDlg::SaveInterview(bool completed) {
     m_fullList.push_back(id);
     m_position = static_cast<int>(m_currentList.size());
   }
+  TakeSnapshot();
   return true;
 }
 
@@ -239,11 +242,36 @@ bool CFastEntryEntryDlg::SetInterviewCompleted(bool completed) {
   return true;
 }
 
+void CFastEntryEntryDlg::TakeSnapshot() {
+  m_snapshot.clear();
+  if (!m_engine) return;
+  for (int i = 0; i < m_engine->GetNbreReponse(); ++i) {
+    const CReponse& r = m_engine->GetReponse(i);
+    m_snapshot.emplace_back(r.GetCodes(), r.GetReponse());
+  }
+}
+
+bool CFastEntryEntryDlg::IsChanged() const {
+  if (!m_engine) return false;
+  if (static_cast<int>(m_snapshot.size()) != m_engine->GetNbreReponse()) return true;
+  for (int i = 0; i < m_engine->GetNbreReponse(); ++i) {
+    const CReponse& r = m_engine->GetReponse(i);
+    const auto& was = m_snapshot[static_cast<std::size_t>(i)];
+    if (r.GetCodes() != was.first || r.GetReponse() != was.second) return true;
+  }
+  return false;
+}
+
+void CFastEntryEntryDlg::StartInterview() {
+  CFastEntryDlg::StartInterview();
+  TakeSnapshot();
+}
+
 bool CFastEntryEntryDlg::CanLeaveInterview() {
   if (!m_engine) return true;
   // The answer being typed goes into the engine first.
   if (!m_bottom->CanLeaveInterview()) return false;
-  if (!m_engine->IsModified()) return true;
+  if (!IsChanged()) return true;
   const int answer = AfxMessageBox(IDS_INTERVIEW_MODIFIED, MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDCANCEL) return false;
   return answer == IDNO || SaveInterview(false);
@@ -390,7 +418,9 @@ void CFastEntryEntryDlg::RunFilter(const CQuestion& question, const std::vector<
     ran = nuvraentry::RunFilter(*store, *m_questionnaire, question.GetCodeQuestion(), loopCodes, condition, m_currentList,
                                 matching, error, [&](std::size_t i) {
                                   gauge.SetPos(static_cast<int>(i));
-                                  return i % 20 != 0 || nuvratools::PumpMessages() != 0;
+                                  // The gauge repaints; the menu keeps other commands off the lists meanwhile.
+                                  if (i % 20 == 0) nuvratools::PumpMessages();
+                                  return true;
                                 });
   }
   m_filterRunning = false;

@@ -60,6 +60,9 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
 
   // Asks to save a changed interview (Yes saves it); false keeps it.
   bool CanLeaveInterview();
+  // Whether an answer differs from the interview as it was loaded or saved.
+  bool IsChanged() const;
+  void StartInterview() override;
   // The list's shortcut commands, as the menu runs them; `row` the row
   // right-clicked (-1 none).
   void RunListCommand(int id, long row);
@@ -86,7 +89,10 @@ class CFastEntryEntryDlg : public duvodi::CFastEntryDlg {
   void ShowMenu(long row, const wxPoint& at);
   void GoToNumber();
 
+  void TakeSnapshot();
+
   nuvratools::CToolsData* m_source = nullptr;
+  std::vector<std::pair<std::vector<std::int32_t>, std::string>> m_snapshot;
   wxWindow* m_page;
   std::vector<std::vector<std::int32_t>> m_filterStack;
   bool m_filterRunning = false;

@@ -87,7 +87,7 @@ TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   std::vector<std::unique_ptr<CMasqueSaisie>> written;
   for (unsigned seed = 1; seed <= 24; ++seed) {
     written.push_back(entrytest::AnsweredInterview(*q, seed));
-    ids.push_back(entrytest::WriteInterview(path, *q, *written.back(), 1, true));
+    ids.push_back(entrytest::WriteInterview(path, *q, *written.back(), 1, seed % 3 != 0));
   }
   ids.push_back(987654);  // not in the store: never matches
   const CQuestion* s = nullptr;
