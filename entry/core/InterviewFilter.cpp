@@ -8,7 +8,7 @@
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
-#include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/DBStructure.h"
 
 namespace nuvraentry {
 
@@ -171,19 +171,43 @@ bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, 
   // The list may change while the pass lets the windows run: it works on its own copy.
   const std::vector<std::int32_t> list = ids;
   CMasqueSaisie engine(&sub);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (store.ReadMasque(engine, list[i], true)) {
-      for (int slot = 0; slot < engine.GetNbreReponse(); ++slot) {
-        const CReponse& r = engine.GetReponse(slot);
-        if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= sub.GetNbreQuestion()) continue;
-        if (sub.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion() != questionId) continue;
-        if (LoopCodesOf(engine, slot) != loopCodes) continue;
-        if (condition.Matches(r)) {
-          matching.push_back(list[i]);
-          break;
-        }
-      }
+  auto matches = [&](const CMasqueSaisie& m) {
+    for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
+      const CReponse& r = m.GetReponse(slot);
+      if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= sub.GetNbreQuestion()) continue;
+      if (sub.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion() != questionId) continue;
+      if (LoopCodesOf(m, slot) == loopCodes && condition.Matches(r)) return true;
     }
+    return false;
+  };
+  // A questionnaire file is read in one pass over its tables, far faster
+  // than one read per interview.
+  if (auto* file = dynamic_cast<CDBStructure*>(&store)) {
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> where;
+    for (std::size_t i = 0; i < list.size(); ++i) where[list[i]].push_back(i);
+    std::vector<char> matched(list.size(), 0);
+    std::size_t seen = 0;
+    const bool read = file->ReadMasques(engine, [&](CMasqueSaisie& m) {
+      const auto it = where.find(m.GetInterviewId());
+      if (it == where.end()) return true;
+      const bool yes = matches(m);
+      for (std::size_t i : it->second) {
+        matched[i] = yes;
+        if (progress && !progress(seen++)) return false;
+      }
+      return true;
+    });
+    if (read) {
+      // Interviews the store does not hold (they never match) end the count.
+      while (progress && seen < list.size() && progress(seen)) ++seen;
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (matched[i]) matching.push_back(list[i]);
+      return true;
+    }
+    engine = CMasqueSaisie(&sub);
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (store.ReadMasque(engine, list[i], true) && matches(engine)) matching.push_back(list[i]);
     if (progress && !progress(i)) break;
   }
   return true;
