@@ -88,6 +88,7 @@ bool CFastEntryEntryDlg::OnInitDialog() {
   sizer->Add(m_completedBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
   m_bar->SetSizerAndFit(sizer);
   if (wxWindow* shared = m_bottom->FindWindow(duvodi::CFastEntryBottomPage::IDC_POSITION)) shared->Hide();
+  if (wxWindow* cancel = m_bottom->FindWindow(wxID_CANCEL)) cancel->SetLabel("Cancel");
   m_bottom->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     LayoutBar();
     e.Skip();

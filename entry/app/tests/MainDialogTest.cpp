@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -291,19 +292,68 @@ TEST_F(MainDialog, AFailedOpenKeepsThePreviousSurveyWhole) {
       EXPECT_EQ(d.GetSelectedTab(), 1);
     }
     EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
-    if (const char* dir = std::getenv("NUV_SCREENSHOT_DIR")) {
-      ASSERT_TRUE(d.SelectTab(0));
-      wxWindow* w = d.GetSafeHwnd();
-      w->Update();
-      nuvtest::PumpRounds();
-      wxClientDC dc(w);
-      const wxSize size = w->GetClientSize();
-      wxBitmap bitmap(size);
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-      memory.SelectObject(wxNullBitmap);
-      EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/nuvraentry-main-dialog.png", wxBITMAP_TYPE_PNG));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The README's picture: the sample survey with two agents and their
+// interviews (NUV_SCREENSHOT_DIR and NUV_SAMPLE_QES, the build's cafe.qes).
+TEST_F(MainDialog, Screenshot) {
+  const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
+  const char* sample = std::getenv("NUV_SAMPLE_QES");
+  if (!dir || !sample) GTEST_SKIP() << "only when asked for";
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  std::filesystem::copy_file(sample, path);
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(path));
+    q.PreparerSaisie();
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false));
+    ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
+    std::int32_t smith = 0, ray = 0;
+    ASSERT_TRUE(store.AddAgent(smith, "Smith", "Jane"));
+    ASSERT_TRUE(store.AddAgent(ray, "Martin", "Paul"));
+    for (int i = 0; i < 5; ++i) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(m.Creer(i + 1));
+      for (int guard = 0; guard < 400 && m.Avancer(); ++guard) m.StockerAutreReponse(m.m_currentPosition, false);
+      std::int32_t id = 0;
+      ASSERT_TRUE(store.WriteMasque(q, m, id, i + 1, i < 3 ? smith : ray, i != 1, true)) << store.GetLastError();
     }
+  }
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  auto shoot = [&](wxWindow* w, const std::string& name) {
+    w->Update();
+    nuvtest::PumpRounds(30);
+    wxClientDC dc(w);
+    const wxSize size = w->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG));
+  };
+  RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    shoot(d.GetSafeHwnd(), "nuvraentry-main-dialog.png");
+    ASSERT_TRUE(d.SelectTab(1));
+    shoot(d.GetSafeHwnd(), "nuvraentry-interviews-page.png");
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          shoot(u.Dialog().GetSafeHwnd(), "nuvraentry-fast-entry.png");
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
   });
 }
 
