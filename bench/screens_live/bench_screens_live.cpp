@@ -1,22 +1,28 @@
-// How long live screens take to open: a response block of --size rows by 10
-// questions, and a screen of 10 x --size responses (300 by default). Each is
-// built on a shown frame and pumped until painted; the milliseconds of each
-// run are printed, then the median. Needs a display (xvfb-run).
+// How long live screens take to open in the screen window: a response block
+// of --size rows (a loop's items, 30 by default) by 10 responses, and a
+// screen of 10 x --size responses (300 by default). Each screen is opened in
+// the screen test window, shown and painted, then closed; the milliseconds
+// of each run are printed, then the median. Needs a display (xvfb-run).
 #include <wx/app.h>
-#include <wx/frame.h>
+#include <wx/dialog.h>
 #include <wx/init.h>
-#include <wx/panel.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSize.h"
-#include "authoring/screens/controls/ControlResponse.h"
-#include "authoring/screens/controls/ControlResponseBlock.h"
-#include "authoring/screens/controls/ScreenAnswers.h"
+#include "authoring/screens/run/ScreenTestWnd.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
+#include "nuvcmn/Language.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/Prompter.h"
 
 namespace {
 
@@ -29,77 +35,57 @@ void Settle() {
   }
 }
 
-double OpenBlock(int rows) {
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "block", wxPoint(0, 0), wxSize(1280, 1024));
-  frame->Show();
-  Settle();
-  const auto start = Clock::now();
-  wxPanel* screen = new wxPanel(frame);
-  std::vector<duvodi::SBlockCell> cells;
-  std::vector<int> rowBounds = {0}, columnBounds = {0};
-  for (int c = 0; c < 10; ++c) {
-    duvodi::SBlockCell header;
-    header.m_pane.m_column = c + 1;
-    header.m_pane.m_kind = 1;
-    header.m_pane.m_hasControl = true;
-    header.m_text = "Q" + std::to_string(c + 1);
-    cells.push_back(header);
+// Ends each screen once it is up and painted.
+class CClosingPrompter : public platform::ui::CPrompter {
+ public:
+  int MessageBox(const std::string&, const std::string&, unsigned type) override {
+    return platform::ui::DefaultButton(type);
   }
-  for (int r = 0; r < rows; ++r) {
-    duvodi::SBlockCell caption;
-    caption.m_pane.m_row = r + 1;
-    caption.m_pane.m_kind = 1;
-    caption.m_pane.m_hasControl = true;
-    caption.m_text = "R\xC3\xA9ponse " + std::to_string(r + 1);
-    cells.push_back(caption);
-    for (int c = 0; c < 10; ++c) {
-      duvodi::SBlockCell cell;
-      cell.m_pane.m_row = r + 1;
-      cell.m_pane.m_column = c + 1;
-      cell.m_pane.m_kind = 2;
-      cell.m_pane.m_position = c;
-      cell.m_pane.m_code = r + 1;
-      cell.m_pane.m_hasControl = true;
-      cells.push_back(cell);
-    }
+  bool FileDialog(const platform::ui::FileDialogRequest&, std::vector<std::string>&) override { return false; }
+  bool FolderDialog(const platform::ui::FolderDialogRequest&, std::string&) override { return false; }
+  bool ColourDialog(std::uint32_t&) override { return false; }
+  int ModalDialog(platform::ui::CModalWindow& window) override {
+    return window.RunModalLoop([&window, this] {
+      auto& screen = static_cast<duvodi::CScreenWnd&>(window);
+      screen.GetDialog()->Update();
+      Settle();
+      m_shown = Clock::now();
+      window.End(102);
+    });
   }
-  for (int r = 0; r <= rows; ++r) rowBounds.push_back(rowBounds.back() + 24);
-  columnBounds.push_back(120);
-  for (int c = 0; c < 10; ++c) columnBounds.push_back(columnBounds.back() + 40);
-  duvodi::CScreenAnswers answers;
-  duvodi::SBlockScreen hooks;
-  hooks.m_answers = &answers;
-  new duvodi::CControlResponseBlock(screen, 0, wxPoint(10, 10), std::move(cells), rowBounds, columnBounds, hooks);
-  screen->SetSize(frame->GetClientSize());
-  screen->Update();
-  Settle();
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  frame->Destroy();
-  Settle();
-  return ms;
+  Clock::time_point m_shown;
+};
+
+CQuestion* AddQuestion(CQuestionnaire& q, int id, std::int16_t kind, std::int16_t type, int level,
+                       const std::string& shortcut, int responses) {
+  auto question = std::make_unique<CQuestion>(kind, type, shortcut);
+  question->SetCodeQuestion(id);
+  question->SetLevel(static_cast<std::int16_t>(level));
+  question->SetShortCaption(1036, shortcut);
+  for (int k = 0; k < responses; ++k)
+    question->AddModalite(std::make_unique<CModalite>(q.NewResponseId(), "R\xC3\xA9ponse " + std::to_string(k + 1)));
+  CQuestion* raw = question.get();
+  q.AddQuestion(std::move(question));
+  return raw;
 }
 
-double OpenResponses(int count) {
-  wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "responses", wxPoint(0, 0), wxSize(1280, 1024));
-  frame->Show();
-  Settle();
+std::unique_ptr<CQuestionnaire> MakeQuestionnaire(int rows, int responses) {
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  AddQuestion(*q, 1, nuv::kElementLoop, nuv::kLoopTable, 1, "L", rows);
+  AddQuestion(*q, 2, nuv::kElementQuestion, nuv::kTypeClosed, 2, "B", 10);
+  AddQuestion(*q, 3, nuv::kElementQuestion, nuv::kTypeClosed, 1, "R", responses);
+  return q;
+}
+
+double Open(CQuestionnaire& q, const CEcran& screen, CClosingPrompter& prompter) {
   const auto start = Clock::now();
-  wxPanel* screen = new wxPanel(frame);
-  const int perColumn = 50;
-  for (int i = 0; i < count; ++i) {
-    duvodi::SResponseLook look;
-    look.m_style = i % 2;
-    look.m_caption = "R\xC3\xA9ponse <b>" + std::to_string(i + 1) + "</b>";
-    look.m_entryCode = std::to_string(i + 1);
-    look.m_prefixWithCode = true;
-    const wxRect rect(10 + (i / perColumn) * 200, 10 + (i % perColumn) * 20, 190, 20);
-    new duvodi::CControlResponse(screen, 1000 + i, rect, look);
-  }
-  screen->SetSize(frame->GetClientSize());
-  screen->Update();
-  Settle();
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  frame->Destroy();
+  duvodi::CScreenTestWnd window(screen, &q);
+  window.m_forcedRect = wxRect(0, 0, 1280, 1024);
+  window.RunModal(nullptr);
+  const double ms = std::chrono::duration<double, std::milli>(prompter.m_shown - start).count();
+  window.Close();
   Settle();
   return ms;
 }
@@ -118,17 +104,42 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 2;
   }
+  auto* prompter = new CClosingPrompter;
+  platform::ui::SetPrompter(std::unique_ptr<platform::ui::CPrompter>(prompter));
   const int rows = static_cast<int>(std::min(size, 1000L));
-  std::vector<double> block, responses;
-  for (int run = 0; run < 5; ++run) {
-    block.push_back(OpenBlock(rows));
-    responses.push_back(OpenResponses(rows * 10));
+  auto q = MakeQuestionnaire(rows, rows * 10);
+
+  CEcran blockScreen(q.get());
+  auto block = std::make_unique<CElement>(kElemResponseBlock);
+  block->SetCodeQuestion(2);
+  block->m_rect = CRectDouble(150, 150, 11 * 80 * 15, 600);
+  block->SetRBVerticalLoop(1);
+  blockScreen.AddElement(std::move(block));
+
+  CEcran responseScreen(q.get());
+  const CQuestion& many = q->GetQuestion(2);
+  const int perColumn = 50;
+  for (int i = 0; i < many.GetNbreModalite(); ++i) {
+    auto e = std::make_unique<CElement>(i % 2 ? kElemMultiple : kElemSingle);
+    e->SetCodeQuestion(3);
+    e->SetCodeModalite(many.GetModalite(i).GetCode());
+    e->SetLibelle("R\xC3\xA9ponse <b>" + std::to_string(i + 1) + "</b>");
+    e->m_showEntryCode = true;
+    e->m_rect = CRectDouble(150 + (i / perColumn) * 3000, 150 + (i % perColumn) * 300, 2850, 300);
+    responseScreen.AddElement(std::move(e));
   }
-  for (std::size_t i = 0; i < block.size(); ++i)
-    std::printf("run %zu: block %d x 10 %.1f ms, %d responses %.1f ms\n", i + 1, rows, block[i], rows * 10,
-                responses[i]);
-  std::printf("median: block %d x 10 %.1f ms, %d responses %.1f ms\n", rows, Median(block), rows * 10,
-              Median(responses));
+
+  std::vector<double> blockTimes, responseTimes;
+  for (int run = 0; run < 5; ++run) {
+    blockTimes.push_back(Open(*q, blockScreen, *prompter));
+    responseTimes.push_back(Open(*q, responseScreen, *prompter));
+  }
+  for (std::size_t i = 0; i < blockTimes.size(); ++i)
+    std::printf("run %zu: block %d x 10 %.1f ms, %d responses %.1f ms\n", i + 1, rows, blockTimes[i], rows * 10,
+                responseTimes[i]);
+  std::printf("median: block %d x 10 %.1f ms, %d responses %.1f ms\n", rows, Median(blockTimes), rows * 10,
+              Median(responseTimes));
+  platform::ui::SetPrompter(nullptr);
   wxTheApp->OnExit();
   wxEntryCleanup();
   return 0;

@@ -135,6 +135,11 @@ CControlStopWatch::CControlStopWatch(wxWindow* parent, int elementIndex, const w
   m_counter->m_bandShown = false;
   m_counter->m_lit = MediaColour(textColour);
   m_counter->m_background = MediaColour(backColour);
+  // Unlit segments a shade off the background, whatever the two colours.
+  const wxColour lit = m_counter->m_lit, back = m_counter->m_background;
+  m_counter->m_unlit = wxColour((lit.Red() + 5 * back.Red()) / 6, (lit.Green() + 5 * back.Green()) / 6,
+                                (lit.Blue() + 5 * back.Blue()) / 6);
+  m_counter->m_ownUnlitColour = true;
   m_button = new wxBitmapButton(this, kButtonId, DrawMediaIcon(MediaIcon::kStopWatch), wxDefaultPosition,
                                 wxSize(30, 30), wxBORDER_NONE);
   m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartStop(); });

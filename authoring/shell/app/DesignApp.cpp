@@ -29,6 +29,9 @@
 #include "authoring/library/DBLibrary.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
+#include "authoring/screens/images/ImageDraw.h"
+#include "authoring/screens/run/DesignScreenRunWnd.h"
+#include "authoring/screens/run/ScreenRun.h"
 #include "authoring/screens/run/VorcallDuvodi.h"
 #include "nuvcmn/draw/HTMLDrawer.h"
 #include "platform/ui/TextMeasurer.h"
@@ -271,6 +274,13 @@ void CDesignApp::InitApplicationState() {
   };
   m_imageContainer = std::make_unique<CImageContainer>();
   InstallDuvodiVorcallServices();
+  CScreenWindowServices screens;
+  screens.isFullScreen = [] { return CIniFile().GetIsFullScreen(); };
+  screens.picture = [this](int resource) {
+    CImageCP* image = m_imageContainer ? m_imageContainer->GetImage(resource) : nullptr;
+    return image ? MakeBitmap(*image) : wxBitmap();
+  };
+  InstallScreenWindowServices(std::move(screens));
 }
 
 void CDesignApp::UseToolkitTranslations() {
@@ -525,6 +535,25 @@ void CDesignApp::OnTestInBrowser() {
   testrun::CHtmlRunDlg dialog(m_mainFrame, GetTestRunServices());
   dialog.ShowModal();
   if (dialog.GetQuestionToSelect() != -1) m_mainFrame->SelectQuestion(dialog.GetQuestionToSelect());
+}
+
+void CDesignApp::OnTestQuestionnaire() {
+  CQuestionnaire* edited = GetEditedQuestionnaire();
+  if (!edited) return;
+  AutoSave();
+  auto generateAll = [this, edited] {
+    if (edited->GetScreenGroupCount() == 0) AddScreenGroup();
+    if (edited->GetScreenGroupCount() > 0) GenerateScreens(edited->GetAdrScreenGroup(0));
+  };
+  if (m_imageContainer) m_imageContainer->SetQuestionnaire(edited);
+  wxWindow* parent = m_mainFrame;
+  CScreenRun::TestQuestionnaire(edited, &m_screenTestCounter, generateAll, [this, parent](CScreenRun& run) {
+    run.m_keptInterview = [this] { return GetKeptInterview(); };
+    run.m_runScreen = [parent](CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info) {
+      CDesignScreenRunWnd window(screen, engine, info);
+      return window.RunModal(parent);
+    };
+  });
 }
 
 void CDesignApp::OnFastTest() {

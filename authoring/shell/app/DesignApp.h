@@ -110,6 +110,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnFastTest();
   // Command 32811: the test-run window over the questionnaire being edited.
   void OnTestInBrowser() override;
+  // Command 32809: the questionnaire tested screen by screen in run windows.
+  void OnTestQuestionnaire() override;
+  int GetScreenTestCounter() const { return m_screenTestCounter; }
   // Command 33122: the address other devices can open.
   void OnShowZelphiUrls() override;
   CTestRunServices& GetTestRunServices();
@@ -314,6 +317,7 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   std::unique_ptr<wxTimer> m_autoSaveTimer;
   std::unique_ptr<CRecentFiles> m_recentFiles;
   std::unique_ptr<CImageContainer> m_imageContainer;
+  int m_screenTestCounter = 0;
   std::unique_ptr<CTestRunServices> m_testRun;
   std::unique_ptr<std::string> m_keptInterview;
   std::unique_ptr<wxDocManager> m_docManager;

@@ -19,6 +19,7 @@ class CFrameApplication {
   virtual void OnFileNew() = 0;
   // The test run (the application gives them; stand-ins need not).
   virtual void OnTestInBrowser() {}
+  virtual void OnTestQuestionnaire() {}
   virtual void OnShowZelphiUrls() {}
   virtual void OnTestServerRequest(long /*requestId*/, long /*interviewNumber*/) {}
   virtual void OnOpen() = 0;

@@ -64,6 +64,7 @@ constexpr unsigned kIdScreenMode = 32838;
 constexpr unsigned kIdGridSettings = 32778;
 constexpr unsigned kIdOpenScreen = 32943;
 constexpr unsigned kIdTestInBrowser = 32811;
+constexpr unsigned kIdTestQuestionnaire = 32809;
 constexpr unsigned kIdTestZelphi = 33120;
 constexpr unsigned kIdZelphiUrls = 33122;
 constexpr unsigned kIdViewToolbar = 32869;
@@ -403,6 +404,7 @@ void CMainFrame::BindCommands() {
     if (wxWindow* screens = m_leftPaneBar->GetPage(kTabScreens)) ui::SendCommand(*screens, kIdOpenScreen);
   });
   ui::BindCommand(*this, kIdTestInBrowser, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
+  ui::BindCommand(*this, kIdTestQuestionnaire, [] { if (CFrameApplication* app = App()) app->OnTestQuestionnaire(); });
   ui::BindCommand(*this, kIdTestZelphi, [] { if (CFrameApplication* app = App()) app->OnTestInBrowser(); });
   ui::BindCommand(*this, kIdZelphiUrls, [] { if (CFrameApplication* app = App()) app->OnShowZelphiUrls(); });
 }

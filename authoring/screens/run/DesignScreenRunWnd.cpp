@@ -1,8 +1,6 @@
-#include "authoring/shell/frame/DesignScreenRunWnd.h"
+#include "authoring/screens/run/DesignScreenRunWnd.h"
 
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-
+#include "authoring/fastentry/MasqueGotoDlg.h"
 #include "authoring/shell/frame/FrameApplication.h"
 #include "nuvcmn/ArchiveVersion.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -11,46 +9,42 @@
 namespace duvodi {
 
 namespace {
-constexpr unsigned kIdsDropKeptInterview = 63860;
-constexpr unsigned kIdsInterviewKept = 63859;
-
 CFrameApplication* App() { return GetFrameApplication(); }
 }  // namespace
 
-CDesignScreenRunWnd::CDesignScreenRunWnd(wxWindow* parent, CMasqueSaisie& engine)
-    : wxFrame(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(640, 480)), m_engine(engine) {
+CDesignScreenRunWnd::CDesignScreenRunWnd(CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info)
+    : CScreenRunWnd(screen, engine, info) {
   m_hasKeptInterview = [] { return App() && App()->GetKeptInterview(); };
   m_keepInterview = [](std::unique_ptr<std::string> interview) {
     if (CFrameApplication* app = App()) app->SetKeptInterview(std::move(interview));
   };
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  m_screen = new wxStaticText(this, wxID_ANY, wxString());
-  sizer->Add(m_screen, 1, wxEXPAND | wxALL, 8);
-  SetSizer(sizer);
+  m_chooseGotoPosition = [this](int& position) {
+    CMasqueGotoDlg dialog(&m_engine, true, GetDialog());
+    dialog.m_freeJump = true;
+    if (dialog.DoModal() != IDOK || dialog.m_position < 0) return false;
+    position = dialog.m_position;
+    return true;
+  };
 }
 
-void CDesignScreenRunWnd::SetScreenText(const wxString& text) { m_screen->SetLabel(text); }
-
-bool CDesignScreenRunWnd::DoAction(int action) {
-  switch (action) {
-    case kNewInterview: return OnNewInterview();
-    case kGoTo: return OnGoTo();
-    case kDebug: return OnDebug();
-    case kKeepInMemory: return OnKeepInMemory();
-    default: return false;
-  }
+bool CDesignScreenRunWnd::CreateScreenWindow(wxWindow* parent) {
+  if (!CScreenRunWnd::CreateScreenWindow(parent)) return false;
+  // The script debugger is not in the designer yet.
+  if (GetToolbar()) GetToolbar()->SetButtonEnabled(5, false);
+  return true;
 }
 
-bool CDesignScreenRunWnd::OnNewInterview() {
+bool CDesignScreenRunWnd::ConfirmNewInterview() {
   if (m_hasKeptInterview && m_hasKeptInterview() &&
       AfxMessageBox(kIdsDropKeptInterview, MB_YESNO | MB_ICONQUESTION) == IDYES && m_keepInterview)
     m_keepInterview(nullptr);
   return true;
 }
 
-bool CDesignScreenRunWnd::OnGoTo() {
+bool CDesignScreenRunWnd::ConfirmGoTo() {
   int position = 0;
   if (!m_chooseGotoPosition || !m_chooseGotoPosition(position)) return false;
+  if (position >= m_engine.GetNbreReponse()) return false;
   // Equal positions go back, never forward.
   if (m_engine.m_currentPosition < position)
     m_engine.Reposition(position);
@@ -59,21 +53,18 @@ bool CDesignScreenRunWnd::OnGoTo() {
   return true;
 }
 
-void CDesignScreenRunWnd::StoreWithoutChecks() {
-  const bool checks = m_checksEnabled;
-  m_checksEnabled = false;
-  if (m_storeAnswers) m_storeAnswers();
-  m_checksEnabled = checks;
-}
-
-bool CDesignScreenRunWnd::OnDebug() {
-  StoreWithoutChecks();
-  // The script debugger comes with the test-run dialogs.
+bool CDesignScreenRunWnd::ConfirmDebug() {
+  // The answers reach the engine unchecked, as the debugger would see them.
+  m_reporting = false;
+  StoreScreen(false, true);
+  m_reporting = true;
   return false;
 }
 
-bool CDesignScreenRunWnd::OnKeepInMemory() {
-  StoreWithoutChecks();
+bool CDesignScreenRunWnd::ConfirmAction7() {
+  m_reporting = false;
+  StoreScreen(false, false);
+  m_reporting = true;
   CMemoryArchiveStream stream;
   try {
     CArchiveVersion archive(&stream, CArchiveVersion::store);
