@@ -7,6 +7,7 @@
 
 #include "authoring/screens/run/VorcallDuvodi.h"
 #include "entry/app/NuvraEntryDlg.h"
+#include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/EntryServices.h"
 #include "entry/core/EntryStrings.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -26,6 +27,7 @@ class CNuvraEntryApp : public wxApp {
     // The shared screen code reads this program's settings and writes
     // through its text file.
     duvodi::InstallVorcallServices(nuvraentry::EntryVorcallServices(duvodi::DuvodiVorcallServices()));
+    nuvraentry::InstallEntryScreenServices();
     // One plain file argument is the survey; switches are accepted and ignored.
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i].utf8_string();

@@ -12,6 +12,7 @@
 
 #include "entry/app/EntryDialogs.h"
 #include "entry/app/FastEntryEntryDlg.h"
+#include "entry/app/ScreenEditRunWnd.h"
 #include "authoring/fastentry/FastEntryMessages.h"
 #include "entry/core/EntryStrings.h"
 #include "entry/core/IniFile.h"
@@ -390,6 +391,7 @@ bool CNuvraEntryDlg::OnInitDialog() {
   if (wxWindow* b = GetDlgItem(IDC_OPEN_FIELD)) b->SetToolTip("Select an nuvraField Survey");
   m_agents = std::make_unique<CAgentPage>(*this);
   m_interviews = std::make_unique<CInterviewPage>(*this);
+  m_interviews->m_screenWindows = MakeScreenWindows(GetSafeHwnd());
   m_agents->Create(m_tabs);
   m_interviews->Create(m_tabs);
   m_tabs->AddPage(m_agents->GetSafeHwnd(), "Agents", true);

@@ -304,7 +304,7 @@ namespace {
 TEST_F(MainDialog, Screenshot) {
   const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
   const char* sample = std::getenv("NUV_SAMPLE_QES");
-  if (!dir || !sample) GTEST_SKIP() << "only when asked for";
+  if (!dir || !sample) return;  // the picture is made only when asked for (a skip would mark the whole program skipped)
   nuvtest::CTempFolder folder;
   const std::string path = folder.File("cafe.qes");
   std::filesystem::copy_file(sample, path);
