@@ -46,6 +46,11 @@ class CControlResponse : public wxControl {
   bool IsTicked() const { return m_ticked; }
   void SetTicked(bool ticked);  // the owner's; repaints
   const SResponseLook& GetLook() const { return m_look; }
+  // A dynamic caption filled again; repaints.
+  void SetCaption(const std::string& caption) {
+    m_look.m_caption = caption;
+    Refresh(false);
+  }
   wxWindow* GetPlayButton() const { return m_playButton; }
   // The whole control, ticked or not (the pressed look is drawn ticked).
   void DrawResponse(wxDC& dc, const wxSize& size, bool ticked) const;

@@ -105,4 +105,9 @@ CControlButton::CControlButton(wxWindow* parent, int elementIndex, const wxRect&
   });
 }
 
+void CControlStatic::SetCaption(const std::string& caption) {
+  m_look.m_caption = caption;
+  Refresh();
+}
+
 }  // namespace duvodi

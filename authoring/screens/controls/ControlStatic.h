@@ -46,6 +46,9 @@ class CControlStatic : public wxControl {
 
   wxWindow* GetPlayButton() const { return m_playButton; }
   void DrawLabel(wxDC& dc, const wxSize& size) const;
+  const SElementLook& GetLook() const { return m_look; }
+  // A dynamic caption filled again; repaints.
+  void SetCaption(const std::string& caption);
 
  private:
   void OnPaint(wxPaintEvent&);

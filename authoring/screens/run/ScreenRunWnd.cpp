@@ -13,6 +13,7 @@
 #include "authoring/screens/controls/ControlMedia.h"
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/controls/ControlResponseBlock.h"
+#include "authoring/screens/controls/ControlStatic.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Element.h"
 #include "nuvcmn/Modalite.h"
@@ -64,6 +65,10 @@ CScreenRunWnd::CScreenRunWnd(CEcran& screen, CMasqueSaisie& engine, CNuvraEntryI
         m_captionTemplates[i] = original.GetAdrElement(i)->GetLibelle();
     break;
   }
+  // A screen of no questionnaire screen keeps its own captions as templates.
+  for (int i = 0; i < screen.GetNbreElement(); ++i)
+    if (screen.GetAdrElement(i)->m_dynamicCaption && !m_captionTemplates.count(i))
+      m_captionTemplates[i] = screen.GetAdrElement(i)->GetLibelle();
 }
 
 CScreenRunWnd::~CScreenRunWnd() = default;
@@ -76,6 +81,14 @@ int CScreenRunWnd::RunModal(wxWindow* parent) {
 // ---- loading ---------------------------------------------------------------
 
 void CScreenRunWnd::LoadAnswers() {
+  // A response block's rows answer positions of their own: they are the
+  // screen's too, loaded, stored and checked with the others.
+  for (const auto& [index, control] : m_controls)
+    if (auto* block = dynamic_cast<CControlResponseBlock*>(control.m_window))
+      for (int pane = 0; pane < block->ChildCount(); ++pane)
+        if (block->Pane(pane).m_position >= 0 && block->Pane(pane).m_position < m_engine.GetNbreReponse())
+          m_positions.Add(block->Pane(pane).m_position);
+  if (!m_positions.empty()) m_firstPosition = m_positions[0];
   for (int i = 0; i < m_positions.GetSize(); ++i) {
     const int p = m_positions[i];
     m_engine.IntegrerFiltre(p, true, 0, false);
@@ -123,10 +136,7 @@ void CScreenRunWnd::ShowClosedAnswer(int p) {
     return;
   }
   if (CControlResponseBlock* block = BlockCovering(p)) {
-    int typical = 2;
-    for (const auto& [index, control] : m_controls)
-      if (control.m_window == block) typical = ElementOf(control).GetRBControlType();
-    block->RestoreAnswers(p, codes, typical);
+    block->RestoreAnswers(p, codes, TypicalType(*block, p));
     return;
   }
   if (const SScreenControl* c = FindControl(kElemFastFinder, p)) {
@@ -500,15 +510,29 @@ void CScreenRunWnd::BeforeLeaving() {
 bool CScreenRunWnd::CollectAnswerCodes(int p, std::vector<std::int32_t>& codes, bool report) {
   if (CControlResponseBlock* block = BlockCovering(p)) {
     codes = m_answers.Get(p);
-    int typical = 2;
-    for (const auto& [index, control] : m_controls)
-      if (control.m_window == block) typical = ElementOf(control).GetRBControlType();
-    return block->CheckRanks(p, codes, report, QuestionOfSlot(m_engine, p), typical, &m_engine);
+    return block->CheckRanks(p, codes, report, QuestionOfSlot(m_engine, p), TypicalType(*block, p), &m_engine);
   }
   if (m_rankPositions.count(p)) return CollectRankAnswers(p, codes, report);
   if (m_finderPositions.count(p)) return CheckSearchAnswer(p, codes, report);
   codes = m_answers.Get(p);
   return true;
+}
+
+int CScreenRunWnd::TypicalType(const CControlResponseBlock& block, int p) const {
+  for (const auto& [index, control] : m_controls)
+    if (control.m_window == &block) {
+      const int type = ElementOf(control).GetRBControlType();
+      if (type == 2 || type == 7 || type == 9) return type;
+    }
+  // A block that names no control type answers through the panes it has.
+  int type = 2;
+  for (int pane = 0; pane < block.ChildCount(); ++pane) {
+    const SBlockPane& info = block.Pane(pane);
+    if (info.m_position != p) continue;
+    if (info.m_kind == kElemRank) return 9;
+    if (info.m_kind == kElemResponseCombo) type = 7;
+  }
+  return type;
 }
 
 bool CScreenRunWnd::CollectRankAnswers(int p, std::vector<std::int32_t>& codes, bool report) {
@@ -599,6 +623,8 @@ void CScreenRunWnd::RefreshDynamicCaptions() {
     const std::string caption = m_engine.TraduireLibelle(it->second, control.m_position);
     if (caption == e.GetLibelle()) continue;
     e.SetLibelle(caption);
+    if (auto* label = dynamic_cast<CControlStatic*>(control.m_window)) label->SetCaption(caption);
+    else if (auto* response = dynamic_cast<CControlResponse*>(control.m_window)) response->SetCaption(caption);
     changed = true;
   }
   if (changed && GetDialog()) GetDialog()->Refresh();

@@ -89,6 +89,8 @@ class CScreenRunWnd : public CScreenWnd, public CVorcallRun, public IScreenAnswe
   void RefreshSkipped();
   void RefreshDynamicCaptions();
   void ShowAnswerAgain(int position);
+  // The block's typical control type for a position: 2 responses, 7 combos, 9 ranks.
+  int TypicalType(const CControlResponseBlock& block, int position) const;
 
   CMasqueSaisie& m_engine;
   CListeTriee m_positions;

@@ -500,7 +500,8 @@ void CScreenWnd::CreateControls() {
       for (int i = 0; i < m_screen->GetNbreElement(); ++i)
         m_screen->GetAdrElement(i)->m_rect.m_y = layout[static_cast<std::size_t>(i)].m_top;
   }
-  m_view->SetVirtualSize(bounds.GetRight() + 1 + 80, bounds.GetBottom() + 1 + 80);
+  m_scrollSize = wxSize(bounds.GetRight() + 1 + 80, bounds.GetBottom() + 1 + 80);
+  m_view->SetVirtualSize(m_scrollSize);
   for (auto& [index, control] : m_controls) {
     if (control.m_kind == kElemResponseBlock) {
       control.m_window->Move(PixelRect(ElementOf(control)).GetPosition());

@@ -132,6 +132,8 @@ class CScreenWnd : public platform::ui::CModalWindow {
   CScreenScrollWnd* GetView() const { return m_view; }
   CToolbarWnd* GetToolbar() const { return m_toolbar; }
   int GetResult() const { return m_result; }
+  // The view's scroll sizes: the controls' bounds and 80 pixels.
+  wxSize GetScrollSize() const { return m_scrollSize; }
   bool IsRunning() const { return m_running; }
 
   // What the controls report (through the scroll view).
@@ -210,6 +212,7 @@ class CScreenWnd : public platform::ui::CModalWindow {
   CEcran* m_screen;
   CQuestionnaire* m_pQuestionnaire;
   wxRect m_toolbarRect, m_viewRect, m_targetRect;
+  wxSize m_scrollSize;
   std::string m_typedCode;
   CToolbarWnd* m_toolbar = nullptr;
   CScreenScrollWnd* m_view = nullptr;

@@ -122,7 +122,10 @@ CDesignApp::CDesignApp()
   argc = 0;
 }
 
-CDesignApp::~CDesignApp() = default;
+CDesignApp::~CDesignApp() {
+  // The screen windows' services point at this application's image cache.
+  InstallScreenWindowServices({});
+}
 
 void CDesignApp::InitInstanceCore(CDesignApp* app) {
   // The version information comes first: its language is the program's.

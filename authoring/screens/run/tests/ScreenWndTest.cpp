@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -31,10 +32,13 @@
 #include "authoring/screens/run/ScreenTestWnd.h"
 #include "nuvcmn/Ecran.h"
 #include "nuvcmn/Liste.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/Reponse.h"
 #include "platform/strings/StringTable.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrivateMessages.h"
 #include "platform/ui/testing/DialogUser.h"
@@ -366,6 +370,7 @@ TEST_F(EveryKind, FocusOrderKeepsEachQuestionTogetherAndEntryCodesHaveTheDigitsO
     wxWindow* first = Control(*w, firstTwelve);
     first->SetFocus();
     nuvtest::PumpRounds(3);
+    if (wxWindow::FindFocus() != first) GTEST_SKIP() << "the display gives no focus";
     Key(*w, '0');
     for (int k = 0; k < 12; ++k)
       EXPECT_FALSE(static_cast<duvodi::CControlResponse*>(Control(*w, firstTwelve + k))->IsTicked());
@@ -442,6 +447,43 @@ TEST_F(EveryKind, TheHierarchicalFilterNarrowsEuropeFranceParis) {
     Click(*w, Control(*w, indexOf.at(3)));
     KeepScreenshot(*w, "duvodi-screen-test-window.png");
   });
+}
+
+TEST_F(EveryKind, MediaPlaysOnRequestAndEscapeStopsItWithoutEndingTheScreen) {
+  std::vector<std::string> played;
+  bool playing = false;
+  duvodi::CScreenWindowServices services;
+  services.play = [&](wxWindow*, const std::string& path, bool) {
+    played.push_back(path);
+    playing = true;
+    return true;
+  };
+  services.isPlaying = [&] { return playing; };
+  services.stopPlaying = [&] { playing = false; };
+  duvodi::InstallScreenWindowServices(services);
+  auto sound = std::make_unique<CMediaResource>();
+  sound->SetPath("/tmp/son.wav");
+  sound->m_type = CMediaResource::kSound;
+  const int resource = q->AddResource(std::move(sound));
+  screen.GetAdrElement(indexOf.at(19))->SetResource(resource);
+  auto w = Window();
+  bool stayed = false;
+  EXPECT_EQ(Run(*w, [&] {
+              // The broadcast's play button asks for its element's media.
+              ui::SendMessage(w->GetView(), duvodi::CControlStatic::kMsgPlay, static_cast<ui::WPARAM>(indexOf.at(19)), 0);
+              Key(*w, WXK_ESCAPE);
+              stayed = w->IsOpen();
+              // A recording that asks to start is let start.
+              auto* recording = static_cast<duvodi::CControlRecording*>(Control(*w, indexOf.at(14)));
+              recording->RequestRecording();
+              EXPECT_TRUE(recording->IsRecording());
+              Key(*w, WXK_ESCAPE);
+            }),
+            CScreenWnd::kStop);
+  EXPECT_TRUE(stayed) << "Escape stopped the player only";
+  EXPECT_EQ(played, std::vector<std::string>{"/tmp/son.wav"});
+  EXPECT_FALSE(playing);
+  duvodi::InstallScreenWindowServices({});
 }
 
 TEST_F(EveryKind, KeysNavigate) {
@@ -551,10 +593,138 @@ TEST_F(RunWindow, EnterOnTheLastQuestionGoesToTheNextScreen) {
               Click(*w, first);
               first->SetFocus();
               nuvtest::PumpRounds(3);
+              if (wxWindow::FindFocus() != first) {
+                w->DoAction(1);
+                GTEST_SKIP() << "the display gives no focus";
+              }
               Key(*w, WXK_RETURN);
             }),
             CScreenWnd::kNext);
   EXPECT_EQ(nuvtest::Prompter().History().size(), 1u);
+}
+
+TEST_F(RunWindow, ASemiOpenTextTypedInTheNewResponseDialogIsTheAnswer) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kSingle, w);
+  const int p = w->GetFirstPosition();
+  std::int32_t chosen = 0;
+  EXPECT_EQ(Run(*w, [&] {
+              for (const auto& [index, c] : w->Controls())
+                if (c.m_kind == 2 && w->GetScreen().GetAdrElement(index)->GetCodeModalite() == -3) Click(*w, c.m_window);
+              auto* combo = ControlAt<duvodi::CControlCombo>(*w, 6, p);
+              ASSERT_NE(combo, nullptr);
+              EXPECT_TRUE(combo->IsShown());
+              EXPECT_EQ(w->Answers().Get(p), std::vector<std::int32_t>{-3});
+              // "Nouveau..." opens the new-response dialog.
+              nuvtest::Prompter().AnswerDialog(
+                  [](ui::CModalWindow& window) {
+                    auto& dialog = dynamic_cast<ui::CDialog&>(window);
+                    dialog.SetDlgItemText(1069, "Th\xC3\xA9 vert");
+                    dialog.SendCommand(IDOK);
+                  },
+                  172);
+              ASSERT_TRUE(combo->SelectByData(0));
+              ui::SendMessage(w->GetView(), duvodi::CControlCombo::kMsgSelected, 0, ui::ToLParam(combo));
+              ASSERT_EQ(w->Answers().Get(p).size(), 1u);
+              chosen = w->Answers().Get(p).front();
+              EXPECT_LT(chosen, -3);
+              EXPECT_EQ(combo->GetItemValue(combo->GetSelection()), chosen);
+              Key(*w, WXK_PAGEDOWN);
+            }),
+            CScreenWnd::kNext);
+  EXPECT_EQ(engine->GetReponse(p).GetCodes(), std::vector<std::int32_t>{chosen});
+  ObArray<CSemiOpen> added;
+  engine->GetQuestionSemiOpens(engine->GetReponse(p).GetQuestionIndex(), added);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->GetShortCaption(), "Th\xC3\xA9 vert");
+}
+
+TEST_F(RunWindow, TheGeographicAndActionButtonsFillTheirQuestion) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kNumber, w);
+  const int p = w->GetFirstPosition();
+  for (std::int16_t kind : {std::int16_t(kElemGeoButton), std::int16_t(kElemActionButton)}) {
+    auto button = std::make_unique<CElement>(kind);
+    button->SetCodeQuestion(nuvtest::SurveyIds::kNumber);
+    button->m_interviewPosition = p;
+    button->SetLibelle(kind == kElemGeoButton ? "Programme" : "Action");
+    button->SetDynamicResource("7 * 6");
+    button->m_rect = CRectDouble(150, 1200 + 600 * (kind - kElemGeoButton), 1500, 400);
+    screen->AddElement(std::move(button));
+  }
+  w = std::make_unique<CScreenRunWnd>(*screen, *engine, info);
+  w->m_forcedRect = kWindowRect;
+  std::vector<int> asked;
+  w->m_runGeographic = [&](int position, long& value) {
+    asked.push_back(position);
+    value = 314;
+    return true;
+  };
+  std::string afterGeographic, afterAction;
+  Run(*w, [&] {
+    const SScreenControl* geo = w->FindControl(kElemGeoButton, p);
+    const SScreenControl* action = w->FindControl(kElemActionButton, p);
+    ASSERT_TRUE(geo && action);
+    ui::SendMessage(w->GetView(), duvodi::CControlButton::kMsgClicked, 0, ui::ToLParam(geo->m_window));
+    afterGeographic = ControlAt<duvodi::CControlOpen>(*w, 4, p)->GetText();
+    ui::SendMessage(w->GetView(), duvodi::CControlButton::kMsgClicked, 0, ui::ToLParam(action->m_window));
+    afterAction = ControlAt<duvodi::CControlOpen>(*w, 4, p)->GetText();
+  });
+  EXPECT_EQ(asked, std::vector<int>{p});
+  EXPECT_EQ(afterGeographic, "314");
+  EXPECT_EQ(afterAction.substr(0, 2), "42") << "the script's value, shown again from the engine";
+}
+
+TEST_F(RunWindow, ADynamicCaptionFollowsTheAnswerItNames) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kNumber, w);
+  const int p = w->GetFirstPosition();
+  auto label = std::make_unique<CElement>(kElemLabel);
+  label->SetLibelle("Vous avez dit ??N??");
+  label->m_dynamicCaption = true;
+  label->m_rect = CRectDouble(150, 1500, 3000, 300);
+  const int index = screen->AddElement(std::move(label));
+  w = std::make_unique<CScreenRunWnd>(*screen, *engine, info);
+  w->m_forcedRect = kWindowRect;
+  std::string shown;
+  Run(*w, [&] {
+    auto* entry = ControlAt<duvodi::CControlOpen>(*w, 4, p);
+    entry->ChangeValue("12");
+    ui::SendMessage(w->GetView(), duvodi::CControlOpen::kMsgCommitted, 0, ui::ToLParam(entry));
+    shown = static_cast<duvodi::CControlStatic*>(w->ControlWindow(index))->GetLook().m_caption;
+  });
+  EXPECT_EQ(shown.rfind("Vous avez dit 12", 0), 0u) << shown;
+}
+
+TEST_F(RunWindow, AResponseBlockAnswersEachLoopItemAtOnce) {
+  std::unique_ptr<CScreenRunWnd> w;
+  Open(nuvtest::SurveyIds::kInLoop, w);
+  const int p = w->GetFirstPosition();
+  CEcran blockScreen(q.get());
+  auto block = std::make_unique<CElement>(kElemResponseBlock);
+  block->SetCodeQuestion(nuvtest::SurveyIds::kInLoop);
+  block->m_interviewPosition = p;
+  block->SetRBVerticalLoop(1);
+  block->m_rect = CRectDouble(150, 150, 4500, 900);
+  blockScreen.AddElement(std::move(block));
+  CScreenRunWnd window(blockScreen, *engine, info);
+  window.m_forcedRect = kWindowRect;
+  std::map<int, std::int32_t> clicked;  // slot -> code
+  Run(window, [&] {
+    auto* b = ControlAt<duvodi::CControlResponseBlock>(window, kElemResponseBlock, p);
+    ASSERT_NE(b, nullptr);
+    // One response per row: the second response of each loop item.
+    std::map<int, int> seen;
+    for (int pane = 0; pane < b->ChildCount(); ++pane) {
+      const duvodi::SBlockPane& info = b->Pane(pane);
+      if (info.m_kind != kElemSingle || info.m_position < 0 || ++seen[info.m_position] != 2) continue;
+      ui::SendMessage(b, duvodi::CControlResponse::kMsgClicked, 0, ui::ToLParam(b->Child(pane)));
+      clicked[info.m_position] = info.m_code;
+    }
+  });
+  ASSERT_EQ(clicked.size(), 2u) << "two loop items, two rows";
+  for (const auto& [slot, code] : clicked)
+    EXPECT_EQ(engine->GetReponse(slot).GetCodes(), std::vector<std::int32_t>{code}) << "slot " << slot;
 }
 
 TEST_F(RunWindow, AScreenWithoutPositionsCannotRunAndTheDriverEndsWithOneMessage) {
@@ -577,6 +747,198 @@ TEST_F(RunWindow, StoredAnswersComeBackIntoTheControls) {
   std::string shown;
   Run(*w, [&] { shown = ControlAt<duvodi::CControlOpen>(*w, 4, p)->GetText(); });
   EXPECT_EQ(shown.substr(0, 2), "42");
+}
+
+
+// ---- the window's layout: bands, scroll sizes, gaps, background, arrows ---
+
+struct Layout : ScreenWindows {
+  CEcran screen{nullptr};
+  void SetUp() override {
+    ScreenWindows::SetUp();
+    if (IsSkipped()) return;
+    screen.SetQuestionnaire(q.get());
+  }
+  int Add(std::int16_t kind, double x, double y, double w = 1500, double h = 300, int question = nuvtest::SurveyIds::kSingle) {
+    auto e = std::make_unique<CElement>(kind);
+    e->SetCodeQuestion(question);
+    e->SetLibelle("e");
+    e->m_rect = CRectDouble(x, y, w, h);
+    return screen.AddElement(std::move(e));
+  }
+  template <class F>
+  void Show(F&& check) {
+    CScreenTestWnd w(screen, q.get());
+    w.m_forcedRect = wxRect(0, 0, 800, 600);
+    nuvtest::Prompter().AnswerDialog(
+        [&](ui::CModalWindow&) {
+          check(w);
+          if (w.IsOpen()) w.DoAction(2);
+        },
+        CScreenWnd::kTemplate);
+    w.RunModal(nullptr);
+  }
+};
+
+TEST_F(Layout, ToolbarBandsAndTheView) {
+  Add(1, 150, 150);
+  struct Case {
+    std::int16_t position;
+    wxRect toolbar;
+    bool viewShown;
+  } cases[] = {{0, {0, 0, 800, 70}, true},   {1, {0, 530, 800, 70}, true}, {2, {0, 0, 70, 600}, true},
+               {3, {730, 0, 70, 600}, true}, {4, {0, 0, 800, 70}, true},   {5, {}, false}};
+  for (const Case& c : cases) {
+    screen.m_toolbarPosition = c.position;
+    Show([&](CScreenWnd& w) {
+      if (c.toolbar.IsEmpty()) {
+        EXPECT_EQ(w.GetToolbar(), nullptr) << c.position;
+      } else {
+        ASSERT_NE(w.GetToolbar(), nullptr) << c.position;
+        EXPECT_EQ(w.GetToolbar()->GetRect(), c.toolbar) << c.position;
+        const wxRect view = w.GetView()->GetRect();
+        EXPECT_FALSE(view.Intersects(c.toolbar)) << c.position;
+        EXPECT_EQ(view.GetWidth() * view.GetHeight() + c.toolbar.GetWidth() * c.toolbar.GetHeight(), 800 * 600)
+            << c.position;
+      }
+      EXPECT_EQ(w.GetView()->IsShown(), c.viewShown) << c.position;
+    });
+  }
+}
+
+TEST_F(Layout, ScrollSizesAndClosedGaps) {
+  Add(1, 150, 150, 1500, 300);
+  Show([&](CScreenWnd& w) {
+    EXPECT_EQ(w.GetScrollSize(), wxSize(280, 180)) << "controls within 200 x 100";
+  });
+  // An element 1000 twips below everything above it comes up to 300.
+  const int low = Add(1, 150, 1450, 1500, 300);
+  screen.m_shiftElementsUp = true;
+  Show([&](CScreenWnd& w) {
+    EXPECT_DOUBLE_EQ(w.GetScreen().GetAdrElement(0)->m_rect.m_y, 150) << "the first never moves";
+    EXPECT_DOUBLE_EQ(w.GetScreen().GetAdrElement(low)->m_rect.m_y, 750);
+    EXPECT_EQ(w.ControlWindow(low)->GetPosition().y, 750 / 15);
+  });
+}
+
+TEST_F(Layout, TheBackgroundPictureIsDrawnUnderTheControls) {
+  Add(1, 150, 150, 300, 300);
+  screen.m_backColour = 0xFF0000;  // blue
+  screen.m_backgroundPicture = 0;
+  screen.m_backgroundPlacement = 0;
+  screen.m_toolbarPosition = 1;
+  duvodi::CScreenWindowServices services;
+  services.picture = [](int) {
+    wxImage red(60, 40);
+    red.SetRGB(wxRect(0, 0, 60, 40), 255, 0, 0);
+    return wxBitmap(red);
+  };
+  duvodi::InstallScreenWindowServices(services);
+  Show([&](CScreenWnd& w) {
+    const wxImage shot = Grab(w);
+    const wxPoint origin = w.GetView()->GetClientAreaOrigin() + w.GetView()->GetPosition();
+    const wxSize client = w.GetView()->GetClientSize();
+    const wxPoint centre = origin + wxPoint(client.x / 2, client.y / 2);
+    auto rgb = [&](int x, int y) {
+      return (shot.GetRed(x, y) << 16) | (shot.GetGreen(x, y) << 8) | shot.GetBlue(x, y);
+    };
+    EXPECT_EQ(rgb(centre.x, centre.y), 0xFF0000) << "the picture centred";
+    EXPECT_EQ(rgb(centre.x + 40, centre.y), 0x0000FF) << "the background colour around it";
+    EXPECT_EQ(rgb(origin.x + client.x - 20, origin.y + client.y - 20), 0x0000FF) << "the background colour around it";
+  });
+  duvodi::InstallScreenWindowServices({});
+}
+
+TEST_F(Layout, ArrowsMoveBetweenResponsesAndWrap) {
+  const int a = Add(2, 150, 150), b = Add(2, 150, 600), c = Add(2, 3000, 150);
+  Show([&](CScreenWnd& w) {
+    w.ControlWindow(a)->SetFocus();
+    nuvtest::PumpRounds(3);
+    if (wxWindow::FindFocus() != w.ControlWindow(a)) GTEST_SKIP() << "the display gives no focus";
+    Key(w, WXK_DOWN);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(b)) << "the nearest below";
+    Key(w, WXK_RIGHT);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(c)) << "the nearest to the right";
+    Key(w, WXK_DOWN);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(b)) << "none below: the next in order";
+    Key(w, WXK_TAB);
+    EXPECT_EQ(wxWindow::FindFocus(), w.ControlWindow(a)) << "Tab wraps to the first";
+  });
+}
+
+
+// ---- a hierarchical question in the run window -----------------------------
+
+struct HierarchicalRun : ScreenWindows {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    CQuestion* h = nuvtest::AddElement(*q, kHier, nuv::kElementQuestion, nuv::kTypeClosed, 1, "H");
+    h->m_levelSeparator = "/";
+    for (const char* caption : {"Europe/France/Paris", "Europe/France/Lyon", "Europe/Spain/Madrid"})
+      h->AddModalite(std::make_unique<CModalite>(q->NewResponseId(), caption));
+    ScreenWindows::SetUp();
+  }
+};
+
+TEST_F(HierarchicalRun, EuropeThenFranceThenLyonIsTheAnswerTheEngineKeeps) {
+  q->PreparerSaisie();
+  CMasqueSaisie engine(q.get());
+  ASSERT_TRUE(engine.Creer(1));
+  engine.m_screenGroup = group;
+  std::unique_ptr<CEcran> generated;
+  int p = -1;
+  while (engine.AvancerEcran(generated, nullptr, nullptr, true) && generated) {
+    const std::vector<int> positions = PositionsOf(*generated, engine);
+    if (!positions.empty() && QuestionAt(engine, positions.front()).GetCodeQuestion() == kHier) {
+      p = positions.front();
+      break;
+    }
+    for (int slot : positions) AnswerEngine(engine, slot, 1);
+    engine.m_currentPosition = positions.back();
+    engine.Avancer();
+  }
+  ASSERT_GE(p, 0);
+  // The question shown through its filters: a level combo, a level list, a
+  // filter text and the list of the remaining responses.
+  CEcran screen(q.get());
+  double y = 150;
+  for (std::int16_t kind : {std::int16_t(21), std::int16_t(22), std::int16_t(23), std::int16_t(8)}) {
+    auto e = std::make_unique<CElement>(kind);
+    e->SetCodeQuestion(kHier);
+    e->m_interviewPosition = p;
+    e->m_rect = CRectDouble(150, y, 3000, kind == 21 || kind == 22 ? 450 : 1200);
+    e->m_level = kind == 22 ? 0 : kind == 23 ? 1 : -1;
+    y += e->m_rect.m_height + 150;
+    screen.AddElement(std::move(e));
+  }
+  engine.PreparerEcran(screen, true, false);
+  CNuvraEntryInfo info;
+  CScreenRunWnd w(screen, engine, info);
+  w.m_forcedRect = kWindowRect;
+  const std::int32_t lyon = q->GetQuestion(q->GetNbreQuestion() - 1).GetModalite(1).GetCode();
+  nuvtest::Prompter().AnswerDialog(
+      [&](ui::CModalWindow&) {
+        auto* level0 = static_cast<duvodi::CControlCombo*>(w.ControlWindow(1));
+        auto* level1 = static_cast<duvodi::CControlList*>(w.ControlWindow(2));
+        auto* target = static_cast<duvodi::CControlList*>(w.ControlWindow(3));
+        EXPECT_EQ(target->Model().GetRowCount(), 3);
+        level0->SetSelection(0);
+        ui::SendMessage(w.GetView(), duvodi::CControlCombo::kMsgSelected, 0, ui::ToLParam(level0));
+        level1->ToggleRow(0);  // France
+        ASSERT_EQ(target->Model().GetRowCount(), 2);
+        int row = -1;
+        for (int r = 0; r < target->Model().GetRowCount(); ++r)
+          if (target->Model().GetResponse(target->Model().ResponseOfRow(r)).m_code == lyon) row = r;
+        ASSERT_GE(row, 0);
+        target->ToggleRow(row);
+        EXPECT_EQ(engine.GetReponse(p).GetCodes(), std::vector<std::int32_t>{lyon}) << "stored at once";
+        Key(w, WXK_PAGEDOWN);
+        if (w.IsOpen()) w.DoAction(2);
+      },
+      CScreenWnd::kTemplate);
+  EXPECT_EQ(w.RunModal(nullptr), CScreenWnd::kNext);
+  EXPECT_EQ(engine.GetReponse(p).GetCodes(), std::vector<std::int32_t>{lyon});
+  EXPECT_GT(engine.m_currentPosition, p) << "the engine went on";
 }
 
 }  // namespace

@@ -73,4 +73,7 @@ TEST(TestQuestionnaireCommand, AsksForScreensThenRunsThemInRunWindows) {
   EXPECT_EQ(app->GetScreenTestCounter(), 2);
   EXPECT_EQ(nuvtest::Prompter().History().size(), asked + 2) << "two windows, no question";
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  wxWindow* main = app->GetMainFrame();
+  app->ExitInstance();
+  if (main) main->Destroy();
 }
