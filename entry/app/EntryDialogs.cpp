@@ -1,0 +1,280 @@
+#include "entry/app/EntryDialogs.h"
+
+#include <wx/listbox.h>
+#include <wx/spinbutt.h>
+
+#include "entry/core/EntryStrings.h"
+#include "entry/core/IniFile.h"
+#include "nuvcmn/Modalite.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/StaticTools.h"
+#include "platform/ui/MessageBox.h"
+
+namespace nuvraentry {
+
+using namespace platform::ui;
+
+// ---- CAgentDlg ---------------------------------------------------------------
+
+CAgentDlg::CAgentDlg(wxWindow* parent)
+    : CDialog({IDD, "New agent", 274, 86, false, false,
+               {{IDC_STATIC, CtrlKind::Static, "Name:", 7, 10, 60, 10},
+                {IDC_SURNAME, CtrlKind::Edit, "", 70, 8, 197, 13},
+                {IDC_STATIC, CtrlKind::Static, "First name:", 7, 30, 60, 10},
+                {IDC_FIRSTNAME, CtrlKind::Edit, "", 70, 28, 197, 13},
+                {IDOK, CtrlKind::Button, "OK", 160, 65, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 217, 65, 50, 14}}},
+              parent) {
+  CIniFile ini;
+  m_surname = ini.GetSurname();
+  m_firstName = ini.GetFirstname();
+}
+
+void CAgentDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, IDC_SURNAME, m_surname);
+  DDV_MaxChars(dx, m_surname, 50);
+  DDX_Text(dx, IDC_FIRSTNAME, m_firstName);
+  DDV_MaxChars(dx, m_firstName, 50);
+}
+
+void CAgentDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_surname.empty()) {
+    AfxMessageBox(IDS_ENTER_NAME, MB_OK | MB_ICONEXCLAMATION);
+    GotoDlgCtrl(IDC_SURNAME);
+    return;
+  }
+  CIniFile ini;
+  ini.SetSurname(m_surname);
+  ini.SetFirstname(m_firstName);
+  EndDialog(IDOK);
+}
+
+// ---- CEnterIntegerDlg ----------------------------------------------------------
+
+CEnterIntegerDlg::CEnterIntegerDlg(std::string caption, std::string label, int value, int minimum, int maximum,
+                                   wxWindow* parent)
+    : CDialog({IDD, "", 226, 71, false, false,
+               {{IDC_LABEL, CtrlKind::Static, "", 7, 10, 100, 10},
+                {IDC_VALUE, CtrlKind::Edit, "", 110, 8, 60, 13, kCtrlNumber},
+                {IDOK, CtrlKind::Button, "OK", 112, 50, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 169, 50, 50, 14}}},
+              parent),
+      m_value(value),
+      m_caption(std::move(caption)),
+      m_label(std::move(label)),
+      m_minimum(minimum),
+      m_maximum(maximum) {}
+
+bool CEnterIntegerDlg::OnInitDialog() {
+  const bool r = CDialog::OnInitDialog();
+  SetWindowText(m_caption);
+  return r;
+}
+
+void CEnterIntegerDlg::DoDataExchange(CDataExchange& dx) {
+  std::string label = m_label;
+  DDX_Text(dx, IDC_LABEL, label);
+  DDX_Text(dx, IDC_VALUE, m_value);
+  DDV_MinMaxInt(dx, m_value, m_minimum, m_maximum);
+}
+
+// ---- CSelectFieldTaskDlg ---------------------------------------------------------
+
+CSelectFieldTaskDlg::CSelectFieldTaskDlg(wxWindow* parent)
+    : CDialog({IDD, "nuvraField tasks", 300, 150, false, false,
+               {{IDC_STATIC, CtrlKind::Static, "Connection to the field database:", 7, 7, 286, 10},
+                {IDC_FIELDDB, CtrlKind::Edit, "", 7, 18, 286, 13},
+                {IDC_STATIC, CtrlKind::Static, "Questionnaire file:", 7, 36, 200, 10},
+                {IDC_QES, CtrlKind::Edit, "", 7, 47, 256, 13},
+                {IDC_BROWSE, CtrlKind::Button, "...", 268, 47, 25, 13},
+                {IDC_STATIC, CtrlKind::Static, "Connection to surveys database:", 7, 65, 200, 10},
+                {IDC_SURVEYDB, CtrlKind::Edit, "", 7, 76, 286, 13},
+                {IDC_STATIC, CtrlKind::Static, "Survey id:", 7, 96, 50, 10},
+                {IDC_SURVEYID, CtrlKind::Edit, "", 60, 94, 50, 13, kCtrlNumber},
+                {IDC_STORAGE, CtrlKind::DropList, "", 120, 94, 173, 60},
+                {IDOK, CtrlKind::Button, "OK", 186, 129, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 243, 129, 50, 14}}},
+              parent) {
+  CIniFile ini;
+  m_surveyConnection = ini.GetSurveyDB();
+  m_fieldConnection = ini.GetFieldDB();
+  MapCommand(IDC_BROWSE, [this] {
+    FileDialogRequest request;
+    request.open = true;
+    request.defaultExtension = "qes";
+    request.fileName = GetDlgItemText(IDC_QES);
+    request.filter = "Nuvra survey (*.qes)|*.qes|";
+    std::vector<std::string> paths;
+    if (Prompter().FileDialog(request, paths) && !paths.empty()) SetDlgItemText(IDC_QES, paths.front());
+  });
+}
+
+bool CSelectFieldTaskDlg::OnInitDialog() {
+  if (auto* box = Item<wxChoice>(IDC_STORAGE)) {
+    box->Append("Interviews are read from the QES file");
+    box->Append("Interviews are read from SQL Server (legacy format)");
+    box->Append("Interviews are read from SQL Server (new format)");
+  }
+  return CDialog::OnInitDialog();
+}
+
+void CSelectFieldTaskDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, IDC_FIELDDB, m_fieldConnection);
+  DDX_Text(dx, IDC_QES, m_qesPath);
+  DDX_Text(dx, IDC_SURVEYDB, m_surveyConnection);
+  DDX_Text(dx, IDC_SURVEYID, m_surveyId);
+  DDX_CBIndex(dx, IDC_STORAGE, m_storage);
+}
+
+void CSelectFieldTaskDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_qesPath.empty()) {
+    AfxMessageBox(IDS_SELECT_QES, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m_storage != kFromQes && m_surveyConnection.empty()) {
+    AfxMessageBox(IDS_SURVEY_CONNECTION, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CIniFile ini;
+  if (!m_surveyConnection.empty()) ini.SetSurveyDB(m_surveyConnection);
+  if (!m_fieldConnection.empty()) ini.SetFieldDB(m_fieldConnection);
+  EndDialog(IDOK);
+}
+
+// ---- Filters -----------------------------------------------------------------------
+
+namespace {
+
+CDialogTemplate ClosedTemplate() {
+  CDialogTemplate t{CFastEntryFilterClosedDlg::IDD, "Filter", 260, 130, false, false, {}};
+  t.controls = {{CFastEntryFilterClosedDlg::IDC_RESPONSES, CtrlKind::Custom, "", 7, 7, 140, 116},
+                {1048, CtrlKind::RadioButton, "At least one", 155, 7, 100, 12, kCtrlGroup},
+                {1049, CtrlKind::RadioButton, "None", 155, 21, 100, 12},
+                {1050, CtrlKind::RadioButton, "All", 155, 35, 100, 12},
+                {1051, CtrlKind::RadioButton, "At least one and no other", 155, 49, 100, 12},
+                {1052, CtrlKind::RadioButton, "All and no other", 155, 63, 100, 12},
+                {IDOK, CtrlKind::Button, "OK", 155, 91, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 155, 109, 50, 14}};
+  return t;
+}
+
+}  // namespace
+
+CFastEntryFilterClosedDlg::CFastEntryFilterClosedDlg(const CQuestion& question, std::uint32_t language, wxWindow* parent)
+    : CDialog(ClosedTemplate(), parent), m_question(question), m_language(language) {}
+
+wxWindow* CFastEntryFilterClosedDlg::CreateCustomControl(const CDialogControl& control, wxWindow* parent) {
+  if (control.id != IDC_RESPONSES) return CDialog::CreateCustomControl(control, parent);
+  m_list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_EXTENDED);
+  return m_list;
+}
+
+bool CFastEntryFilterClosedDlg::OnInitDialog() {
+  const bool r = CDialog::OnInitDialog();
+  SetWindowText(m_question.GetShortcut());
+  for (int i = 0; i < m_question.GetNbreModalite(); ++i) {
+    const CModalite& m = m_question.GetModalite(i);
+    m_list->Append(wxString::FromUTF8(m.GetShortCaption(m_language)));
+    m_values.push_back(m.GetCode());
+  }
+  if (m_question.m_allowDK) {
+    m_list->Append("No response");
+    m_values.push_back(-1);
+  }
+  return r;
+}
+
+void CFastEntryFilterClosedDlg::DoDataExchange(CDataExchange& dx) { DDX_Radio(dx, IDC_MODE, m_mode); }
+
+void CFastEntryFilterClosedDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  m_codes.clear();
+  for (unsigned i = 0; i < m_list->GetCount(); ++i)
+    if (m_list->IsSelected(static_cast<int>(i))) m_codes.push_back(m_values[i]);
+  EndDialog(IDOK);
+}
+
+CFastEntryFilterNumericDlg::CFastEntryFilterNumericDlg(const CQuestion& question, wxWindow* parent)
+    : CDialog({IDD, "Filter", 200, 170, false, false,
+               {{1038, CtrlKind::RadioButton, "x = {No response}", 7, 7, 120, 12, kCtrlGroup},
+                {1039, CtrlKind::RadioButton, "x = {Not asked}", 7, 20, 120, 12},
+                {1040, CtrlKind::RadioButton, "x = a", 7, 33, 120, 12},
+                {1041, CtrlKind::RadioButton, "x <> a", 7, 46, 120, 12},
+                {1042, CtrlKind::RadioButton, "x < a", 7, 59, 120, 12},
+                {1043, CtrlKind::RadioButton, "x <= a", 7, 72, 120, 12},
+                {1044, CtrlKind::RadioButton, "x > a", 7, 85, 120, 12},
+                {1045, CtrlKind::RadioButton, "x >= a", 7, 98, 120, 12},
+                {1046, CtrlKind::RadioButton, "a <= x <= b", 7, 111, 120, 12},
+                {1047, CtrlKind::RadioButton, "x < a or x > b", 7, 124, 120, 12},
+                {IDC_STATIC, CtrlKind::Static, "&a :", 130, 9, 15, 10},
+                {IDC_A, CtrlKind::Edit, "", 145, 7, 48, 13},
+                {IDC_STATIC, CtrlKind::Static, "&b :", 130, 27, 15, 10},
+                {IDC_B, CtrlKind::Edit, "", 145, 25, 48, 13},
+                {IDOK, CtrlKind::Button, "OK", 86, 149, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 143, 149, 50, 14}}},
+              parent),
+      m_question(question) {
+  for (int id = 1038; id <= 1047; ++id)
+    MapCommand(id, [this] {
+      UpdateData(true);
+      EnableEdits();
+    });
+}
+
+bool CFastEntryFilterNumericDlg::OnInitDialog() {
+  const bool r = CDialog::OnInitDialog();
+  SetWindowText(m_question.GetShortcut());
+  EnableEdits();
+  return r;
+}
+
+void CFastEntryFilterNumericDlg::EnableEdits() {
+  EnableItem(IDC_A, m_operator >= 2);
+  EnableItem(IDC_B, m_operator >= 8);
+}
+
+void CFastEntryFilterNumericDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_Radio(dx, IDC_OPERATOR, m_operator);
+  DDX_Text(dx, IDC_A, m_a);
+  DDX_Text(dx, IDC_B, m_b);
+}
+
+void CFastEntryFilterNumericDlg::OnOK() {
+  if (!UpdateData(true)) return;
+  auto need = [this](const std::string& text, int id, double& value) {
+    if (CStaticTools::EstDouble(text, value, false)) return true;
+    AfxMessageBox(IDS_ENTER_VALUE, MB_OK | MB_ICONEXCLAMATION);
+    GotoDlgCtrl(id);
+    return false;
+  };
+  if (m_operator >= 2 && !need(m_a, IDC_A, m_valueA)) return;
+  if (m_operator >= 8 && !need(m_b, IDC_B, m_valueB)) return;
+  EndDialog(IDOK);
+}
+
+CFastEntryFilterOpenDlg::CFastEntryFilterOpenDlg(const CQuestion& question, wxWindow* parent)
+    : CDialog({IDD, "Filter", 220, 70, false, false,
+               {{IDC_STATIC, CtrlKind::Static, "Text:", 7, 9, 30, 10},
+                {IDC_TEXT, CtrlKind::Edit, "", 40, 7, 173, 13},
+                {IDC_WHOLE, CtrlKind::CheckBox, "Whole field", 40, 26, 80, 12},
+                {IDC_CASE, CtrlKind::CheckBox, "Case sensitive", 125, 26, 88, 12},
+                {IDOK, CtrlKind::Button, "OK", 106, 49, 50, 14, kCtrlDefault},
+                {IDCANCEL, CtrlKind::Button, "Cancel", 163, 49, 50, 14}}},
+              parent),
+      m_question(question) {}
+
+bool CFastEntryFilterOpenDlg::OnInitDialog() {
+  const bool r = CDialog::OnInitDialog();
+  SetWindowText(m_question.GetShortcut());
+  return r;
+}
+
+void CFastEntryFilterOpenDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_Text(dx, IDC_TEXT, m_text);
+  DDX_Check(dx, IDC_WHOLE, m_wholeField);
+  DDX_Check(dx, IDC_CASE, m_caseSensitive);
+}
+
+}  // namespace nuvraentry

@@ -1,0 +1,106 @@
+#include "EntryGuiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include "SurveyFixture.h"
+#include "entry/app/NuvraEntryDlg.h"
+#include "entry/core/EntryStrings.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Types.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+namespace entrygui {
+
+void PrepareProfile() {
+  nuvraentry::RegisterEntryStrings();
+  CDBStructure::InstallQuestionnaireReader();
+  platform::profile::SetRegistryKey("Quorlen");
+  platform::profile::SetProfileName("NuvraEntry");
+  platform::profile::CProfileStore::Instance().DeleteKey(platform::profile::ProfileRoot());
+}
+
+CSurveyFile::CSurveyFile() {
+  using namespace nuv;
+  q = std::make_unique<CQuestionnaire>();
+  q->SetName("entry");
+  q->AddLanguage(std::make_unique<CLanguage>(2057, true));
+  q->SetCurrentLanguage(2057);
+  nuvtest::AddElement(*q, kS, kElementQuestion, kTypeClosed, 1, "S", 3);
+  CQuestion* n = nuvtest::AddElement(*q, kN, kElementQuestion, kTypeNumeric, 1, "N");
+  n->m_minimum = 0;
+  n->m_maximum = 100;
+  nuvtest::AddElement(*q, kO, kElementQuestion, kTypeOpen, 1, "O");
+  nuvtest::AddElement(*q, kE, kElementQuestion, kTypeClosed, 1, "E", 2);
+  path = m_dir.File("entry.qes");
+  CDBStructure store(path);
+  EXPECT_TRUE(store.CreateDatabase(q->GetFileVersion())) << store.GetLastError();
+  EXPECT_TRUE(store.DoSaveQuestionnaire(*q)) << store.GetLastError();
+  EXPECT_TRUE(store.VerifyResponseStructure(*q)) << store.GetLastError();
+  for (auto [surname, first] : {std::pair{"Smith", "Jane"}, std::pair{"Ray", "Bob"}}) {
+    std::int32_t id = 0;
+    EXPECT_TRUE(store.AddAgent(id, surname, first));
+    agents.push_back(id);
+  }
+  q->PreparerSaisie();
+}
+
+std::int32_t CSurveyFile::Code(int question, int k) const {
+  const CQuestion* c = nullptr;
+  q->FindQuestionById(question, c);
+  return c->GetModalite(k).GetCode();
+}
+
+std::int32_t CSurveyFile::Write(std::int32_t agent, const Stored& a) {
+  CMasqueSaisie m(q.get());
+  EXPECT_TRUE(m.Creer(1));
+  CMasqueSaisie::ErrorPtr e;
+  m.Avancer();
+  EXPECT_TRUE(m.StockerReponseModalite(Slot(m, kS), true, {Code(kS, a.s)}, e));
+  m.Avancer();
+  EXPECT_TRUE(m.StockerReponseNumerique(Slot(m, kN), a.n, true, e));
+  m.Avancer();
+  EXPECT_TRUE(m.StockerReponseOuverte(Slot(m, kO), a.o, true, e));
+  m.Avancer();
+  EXPECT_TRUE(m.StockerReponseModalite(Slot(m, kE), true, {Code(kE, a.e)}, e));
+  CDBStructure store(path);
+  EXPECT_TRUE(store.Open(false));
+  std::int32_t id = 0;
+  EXPECT_TRUE(store.WriteMasque(*q, m, id, 1, agent, a.completed, true)) << store.GetLastError();
+  return id;
+}
+
+std::unique_ptr<CMasqueSaisie> CSurveyFile::Read(std::int32_t id) const {
+  CDBStructure store(path);
+  auto m = std::make_unique<CMasqueSaisie>(q.get());
+  if (!store.Open(true) || !store.ReadMasque(*m, id, false)) return nullptr;
+  return m;
+}
+
+std::vector<std::int32_t> CSurveyFile::StoredIds(std::vector<std::uint8_t>* completed) const {
+  CDBStructure store(path);
+  std::vector<std::int32_t> ids, seeds, agentIds;
+  std::vector<std::uint8_t> flags;
+  EXPECT_TRUE(store.Open(true));
+  EXPECT_TRUE(store.GetInterviewIds(ids, seeds, agentIds, flags));
+  if (completed) *completed = flags;
+  return ids;
+}
+
+void RunMain(const std::string& path, const std::function<void(nuvtest::CDialogUser&, nuvraentry::CNuvraEntryDlg&)>& drive) {
+  nuvraentry::CNuvraEntryDlg dialog(path);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        drive(user, dialog);
+        if (dialog.IsOpen()) dialog.End(IDCANCEL);
+      },
+      nuvraentry::CNuvraEntryDlg::IDD);
+  dialog.DoModal();
+}
+
+}  // namespace entrygui

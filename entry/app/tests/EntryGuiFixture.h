@@ -1,0 +1,53 @@
+// What the window tests share: a small survey file keyed with the keyboard
+// (closed S, number N, open O, closed E), its agents and interviews, and
+// the main dialog run modally with a driver.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/TestSupport.h"
+
+namespace nuvraentry {
+class CNuvraEntryDlg;
+}
+
+namespace entrygui {
+
+enum : int { kS = 1, kN = 2, kO = 3, kE = 4 };
+
+struct Stored {
+  std::int32_t s = 1;  // response index (0-based) of S
+  std::string n = "5", o = "Tea";
+  std::int32_t e = 0;
+  bool completed = true;
+};
+
+class CSurveyFile {
+ public:
+  CSurveyFile();
+  std::unique_ptr<CQuestionnaire> q;
+  std::string path;
+  std::vector<std::int32_t> agents;  // Smith Jane, Ray Bob
+  std::int32_t Write(std::int32_t agent, const Stored& answers);
+  std::int32_t Code(int question, int k) const;
+  // A fresh store's interview, or none.
+  std::unique_ptr<CMasqueSaisie> Read(std::int32_t id) const;
+  int Slot(const CMasqueSaisie& m, int question) const { return m.TrouverCodeQuestion(question, 2, 0); }
+  std::vector<std::int32_t> StoredIds(std::vector<std::uint8_t>* completed = nullptr) const;
+
+ private:
+  nuvtest::CTempFolder m_dir;
+};
+
+void PrepareProfile();
+// Runs the main dialog over `path`; `drive` works it, then it is closed.
+void RunMain(const std::string& path, const std::function<void(nuvtest::CDialogUser&, nuvraentry::CNuvraEntryDlg&)>& drive);
+
+}  // namespace entrygui

@@ -1,0 +1,360 @@
+// NuvraEntry's main dialog under the test display: the program started
+// with a file and with the last survey, the agents page, keying new
+// interviews through the fast-entry form, seeds, and the failed opens.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/listctrl.h>
+#include <wx/utils.h>
+
+#include "EntryGuiFixture.h"
+#include "authoring/fastentry/FastEntryBottomPage.h"
+#include "entry/app/EntryDialogs.h"
+#include "entry/app/FastEntryEntryDlg.h"
+#include "entry/app/NuvraEntryDlg.h"
+#include "entry/core/IniFile.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/files/Files.h"
+#include "platform/profile/AppProfile.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+namespace {
+
+using namespace entrygui;
+using nuvraentry::CFastEntryEntryDlg;
+using nuvraentry::CNuvraEntryDlg;
+using nuvtest::CDialogUser;
+
+struct MainDialog : ::testing::Test {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    PrepareProfile();
+    file = std::make_unique<CSurveyFile>();
+  }
+  std::unique_ptr<CSurveyFile> file;
+};
+
+// The program itself starts and shows its dialog.
+bool ProgramShows(const std::vector<std::string>& arguments) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv{const_cast<char*>(NUVRAENTRY_PROGRAM)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(NUVRAENTRY_PROGRAM, argv.data());
+    _exit(127);
+  }
+  if (pid <= 0) return false;
+  bool shown = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!shown && std::chrono::steady_clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return false;
+    FILE* tree = popen("xwininfo -root -tree 2>/dev/null", "r");
+    char line[1024];
+    while (tree && fgets(line, sizeof line, tree))
+      if (std::string(line).find("\"Nuvra Entry\"") != std::string::npos) shown = true;
+    if (tree) pclose(tree);
+    if (!shown) wxMilliSleep(50);  // polling the X server, not a wait for time
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return shown;
+}
+
+TEST_F(MainDialog, TheProgramStartsWithAFileAndWithTheLastSurvey) {
+  EXPECT_TRUE(ProgramShows({file->path}));
+  nuvraentry::CIniFile().SetLastSurvey(file->path);
+  EXPECT_TRUE(ProgramShows({}));
+}
+
+TEST_F(MainDialog, StartUpOpensTheFileOrTheLastSurveyAndAnUnreadableOneSilently) {
+  file->Write(file->agents[0], {});
+  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_EQ(d.GetSurveyPath(), file->path);
+    EXPECT_EQ(d.Session().Agents().size(), 3u);
+  });
+  EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetSurveyPath(), file->path); });
+  // An unreadable last survey: no message, an empty program kept on its Agents tab.
+  nuvraentry::CIniFile().SetLastSurvey(file->path + ".missing");
+  RunMain("", [&](CDialogUser&, CNuvraEntryDlg& d) {
+    EXPECT_FALSE(d.Session().IsOpen());
+    EXPECT_EQ(d.GetSurveyPath(), "");
+    EXPECT_EQ(d.GetTabCount(), 2);
+    nuvtest::Prompter().AnswerMessage(IDOK, "You have to select an agent");
+    EXPECT_FALSE(d.SelectTab(1));
+    EXPECT_EQ(d.GetSelectedTab(), 0);
+  });
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  // With SendEmail a third tab without a page.
+  platform::profile::WriteProfileInt("Settings", "SendEmail", 1);
+  RunMain(file->path, [&](CDialogUser&, CNuvraEntryDlg& d) { EXPECT_EQ(d.GetTabCount(), 3); });
+}
+
+TEST_F(MainDialog, AgentsPageListsChoosesCreatesAndRenamesAgents) {
+  const std::int32_t a = file->Write(file->agents[0], {});
+  const std::int32_t b = file->Write(42, {});  // an agent without a record
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("RAY");
+  ini.SetFirstname("bob");
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    wxListCtrl* list = d.AgentPage().GetList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(0, 0), "Administrator");
+    EXPECT_EQ(list->GetItemText(0, 2), "2");
+    EXPECT_EQ(list->GetItemText(1, 1), "Jane");
+    EXPECT_EQ(list->GetItemText(3, 0), "Unknown");
+    EXPECT_EQ(d.Session().FindAgent(42)->m_interviews, std::vector<std::int32_t>{b});
+    EXPECT_EQ(d.Session().FindAgent(file->agents[0])->m_interviews, std::vector<std::int32_t>{a});
+    // The remembered agent (letter case aside) is current.
+    EXPECT_EQ(d.Session().GetCurrentAgent(), file->agents[1]);
+    EXPECT_EQ(d.InterviewPage().GetPositionText(), "0 / 0");
+    // A click chooses another.
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    nuvtest::PumpRounds();
+    EXPECT_EQ(d.Session().GetCurrentAgent(), file->agents[0]);
+    EXPECT_EQ(d.InterviewPage().GetPositionText(), "1 / 1");
+    auto answerAgent = [&](const std::string& surname, const std::string& first, const std::string& message) {
+      nuvtest::Prompter().AnswerDialog(
+          [=](platform::ui::CModalWindow& w) {
+            CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            u.Dialog().SetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME, "");
+            u.Dialog().SetDlgItemText(nuvraentry::CAgentDlg::IDC_FIRSTNAME, first);
+            nuvtest::Prompter().AnswerMessage(IDOK, "Please enter a name");
+            u.Click(IDOK);  // no surname yet: refused
+            EXPECT_TRUE(w.IsOpen());
+            u.Dialog().SetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME, surname.empty() ? "X" : surname);
+            if (!message.empty()) nuvtest::Prompter().AnswerMessage(IDOK, message);
+            u.Click(IDOK);
+          },
+          nuvraentry::CAgentDlg::IDD);
+    };
+    // The duplicate, letter case aside, is refused.
+    answerAgent("SMITH", "jane", "Agent already exists!");
+    user.Click(*d.AgentPage().GetDlgItem(nuvraentry::CAgentPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    // A new agent: listed last, chosen, remembered, in the store.
+    answerAgent("Doe", "John", "");
+    user.Click(*d.AgentPage().GetDlgItem(nuvraentry::CAgentPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    ASSERT_EQ(list->GetItemCount(), 5);
+    EXPECT_EQ(list->GetItemText(4, 0), "Doe");
+    const std::int32_t doe = d.AgentPage().AgentOfRow(4);
+    EXPECT_EQ(d.Session().GetCurrentAgent(), doe);
+    EXPECT_EQ(nuvraentry::CIniFile().GetSurname(), "Doe");
+    // Renaming by double-click: the store keeps the new names.
+    nuvtest::Prompter().AnswerDialog(
+        [](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          EXPECT_EQ(u.Dialog().GetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME), "Doe");
+          u.Dialog().SetDlgItemText(nuvraentry::CAgentDlg::IDC_SURNAME, "Dupont");
+          u.Click(IDOK);
+        },
+        nuvraentry::CAgentDlg::IDD);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    activated.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ(list->GetItemText(4, 0), "Dupont");
+    CDBStructure store(file->path);
+    ASSERT_TRUE(store.Open(true));
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> firsts, surnames;
+    ASSERT_TRUE(store.GetAgentList(ids, firsts, surnames));
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{file->agents[0], file->agents[1], doe}));
+    EXPECT_EQ(surnames, (std::vector<std::string>{"Smith", "Ray", "Dupont"}));
+  });
+}
+
+// Types one interview through the fast-entry form and answers Yes at its end.
+void KeyInterview(CDialogUser& user, CFastEntryEntryDlg& form, const std::string& s, const std::string& n,
+                  const std::string& o, const std::string& e) {
+  auto at = [&](int question) {
+    return nuvtest::PumpUntil([&] {
+      CMasqueSaisie* m = form.GetEngine();
+      return m && m->m_currentPosition == m->TrouverCodeQuestion(question, 2, 0);
+    });
+  };
+  ASSERT_TRUE(at(kS));
+  user.Type(s);
+  ASSERT_TRUE(at(kN));
+  user.Type(n);
+  user.Key(WXK_RETURN);
+  ASSERT_TRUE(at(kO));
+  user.Type(o);
+  user.Key(WXK_RETURN);
+  ASSERT_TRUE(at(kE));
+  nuvtest::Prompter().AnswerMessage(IDYES, "Question completed. Do you want to start a new one?");
+  user.Type(e);
+  ASSERT_TRUE(nuvtest::PumpUntil([] { return nuvtest::Prompter().Pending() == 0; }));
+}
+
+TEST_F(MainDialog, NewInterviewsAreKeyedThroughFastEntryWithSeedsNeverReused) {
+  platform::profile::WriteProfileInt("Settings", "Seed", 10);
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  std::vector<std::int32_t> written;
+  auto run = [&](int interviews) {
+    RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+      ASSERT_EQ(d.Session().GetCurrentAgent(), file->agents[0]);
+      ASSERT_TRUE(d.SelectTab(1));
+      const int before = d.InterviewPage().GetCount();
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& w) {
+            CDialogUser u(w);
+            ASSERT_TRUE(u.Ready());
+            auto& form = static_cast<CFastEntryEntryDlg&>(u.Dialog());
+            for (int i = 0; i < interviews; ++i) KeyInterview(u, form, "2", std::to_string(40 + i), "Tea " + std::to_string(i), "1");
+            written = form.GetFullList();
+            u.Key(WXK_ESCAPE);  // a new interview not begun: nothing to save
+            ASSERT_TRUE(u.WaitClosed());
+          },
+          CFastEntryEntryDlg::IDD);
+      user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_EQ(d.InterviewPage().GetCount(), before + interviews);
+      EXPECT_EQ(d.Session().FindAgent(-1)->GetInterviewCount(), before + interviews);
+      EXPECT_EQ(d.AgentPage().GetList()->GetItemText(0, 2), std::to_string(before + interviews));
+    });
+  };
+  run(2);
+  ASSERT_EQ(written.size(), 2u);
+  run(1);
+  ASSERT_EQ(written.size(), 3u);
+  // A fresh store reads each interview back as keyed, with its own seed.
+  std::vector<std::int32_t> seeds;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    auto m = file->Read(written[i]);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetAgentId(), file->agents[0]);
+    EXPECT_TRUE(m->IsCompleted());
+    EXPECT_EQ(m->GetReponse(file->Slot(*m, kS)).GetCodes(), std::vector<std::int32_t>{file->Code(kS, 1)});
+    EXPECT_EQ(m->GetReponse(file->Slot(*m, kN)).GetReponse(), std::to_string(40 + (i == 2 ? 0 : i)));
+    EXPECT_EQ(m->GetReponse(file->Slot(*m, kE)).GetCodes(), std::vector<std::int32_t>{file->Code(kE, 0)});
+    seeds.push_back(m->GetSeed());
+  }
+  // Every interview started took a seed (the new ones left open too), none twice.
+  EXPECT_EQ(seeds[0], 11);
+  EXPECT_GT(seeds[1], seeds[0]);
+  EXPECT_GT(seeds[2], seeds[1]);
+  EXPECT_GE(nuvraentry::CIniFile().GetSeed(), seeds[2] + 1);
+}
+
+TEST_F(MainDialog, TheAdministratorCannotKeyAndModifyWithoutAnInterviewBeeps) {
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Administrator");
+  ini.SetFirstname("");
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_EQ(d.Session().GetCurrentAgent(), -1);
+    ASSERT_TRUE(d.SelectTab(1));
+    nuvtest::Prompter().AnswerMessage(IDOK, "Cannot create a new interview with the Administrator");
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));  // 0 / 0: a beep
+    EXPECT_EQ(d.InterviewPage().GetEntryMode(), 0);  // no screens: fast entry
+    EXPECT_FALSE(d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)->IsEnabled());
+  });
+}
+
+TEST_F(MainDialog, AFailedOpenKeepsThePreviousSurveyWhole) {
+  const std::int32_t id = file->Write(file->agents[0], {});
+  const std::string garbage = file->path + ".bad.qes";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(garbage, "not a survey"));
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    for (const std::string& path : {garbage, file->path + ".missing"}) {
+      nuvtest::Prompter().AnswerFile({path});
+      nuvtest::Prompter().AnswerMessage(IDOK);
+      user.Click(*d.GetDlgItem(CNuvraEntryDlg::IDC_OPEN_FILE));
+      EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+      EXPECT_EQ(d.GetSurveyPath(), file->path);
+      EXPECT_EQ(d.GetDlgItemText(CNuvraEntryDlg::IDC_PATH), file->path);
+      EXPECT_EQ(d.Session().GetCurrentAgent(), file->agents[0]);
+      EXPECT_EQ(d.Session().GetInterviewIdAt(0), id);
+      EXPECT_EQ(d.InterviewPage().GetPositionText(), "1 / 1");
+      EXPECT_EQ(d.GetSelectedTab(), 1);
+    }
+    EXPECT_EQ(nuvraentry::CIniFile().GetLastSurvey(), file->path);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The README's picture: the sample survey with two agents and their
+// interviews (NUV_SCREENSHOT_DIR and NUV_SAMPLE_QES, the build's cafe.qes).
+TEST_F(MainDialog, Screenshot) {
+  const char* dir = std::getenv("NUV_SCREENSHOT_DIR");
+  const char* sample = std::getenv("NUV_SAMPLE_QES");
+  if (!dir || !sample) return;  // the picture is made only when asked for (a skip would mark the whole program skipped)
+  nuvtest::CTempFolder folder;
+  const std::string path = folder.File("cafe.qes");
+  std::filesystem::copy_file(sample, path);
+  {
+    CQuestionnaire q;
+    ASSERT_TRUE(q.Read(path));
+    q.PreparerSaisie();
+    CDBStructure store(path);
+    ASSERT_TRUE(store.Open(false));
+    ASSERT_TRUE(store.VerifyResponseStructure(q)) << store.GetLastError();
+    std::int32_t smith = 0, ray = 0;
+    ASSERT_TRUE(store.AddAgent(smith, "Smith", "Jane"));
+    ASSERT_TRUE(store.AddAgent(ray, "Martin", "Paul"));
+    for (int i = 0; i < 5; ++i) {
+      CMasqueSaisie m(&q);
+      ASSERT_TRUE(m.Creer(i + 1));
+      for (int guard = 0; guard < 400 && m.Avancer(); ++guard) m.StockerAutreReponse(m.m_currentPosition, false);
+      std::int32_t id = 0;
+      ASSERT_TRUE(store.WriteMasque(q, m, id, i + 1, i < 3 ? smith : ray, i != 1, true)) << store.GetLastError();
+    }
+  }
+  nuvraentry::CIniFile ini;
+  ini.SetSurname("Smith");
+  ini.SetFirstname("Jane");
+  auto shoot = [&](wxWindow* w, const std::string& name) {
+    w->Update();
+    nuvtest::PumpRounds(30);
+    wxClientDC dc(w);
+    const wxSize size = w->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(bitmap.SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG));
+  };
+  RunMain(path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    shoot(d.GetSafeHwnd(), "nuvraentry-main-dialog.png");
+    ASSERT_TRUE(d.SelectTab(1));
+    shoot(d.GetSafeHwnd(), "nuvraentry-interviews-page.png");
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& w) {
+          CDialogUser u(w);
+          ASSERT_TRUE(u.Ready());
+          shoot(u.Dialog().GetSafeHwnd(), "nuvraentry-fast-entry.png");
+          u.Key(WXK_ESCAPE);
+          ASSERT_TRUE(u.WaitClosed());
+        },
+        CFastEntryEntryDlg::IDD);
+    user.Click(*d.InterviewPage().GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+  });
+}
+
+}  // namespace

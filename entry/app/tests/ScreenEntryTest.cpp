@@ -1,0 +1,161 @@
+// Screen-based entry (12.105) on the real run window: the survey's
+// generated screens keyed through CScreenEditRunWnd from the interview
+// page, the go-to command through the go-to dialog, and the interview
+// written as keyed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EntryGuiFixture.h"
+#include "authoring/fastentry/FastEntryList.h"
+#include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/screens/controls/ControlEntry.h"
+#include "authoring/screens/controls/ControlResponse.h"
+#include "authoring/screens/generation/ScreenGeneration.h"
+#include "authoring/screens/run/ScreenRunWnd.h"
+#include "entry/app/NuvraEntryDlg.h"
+#include "entry/app/ScreenEditRunWnd.h"
+#include "entry/core/IniFile.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrivateMessages.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+namespace {
+
+using namespace entrygui;
+using duvodi::CScreenWnd;
+using nuvraentry::CNuvraEntryDlg;
+using nuvtest::CDialogUser;
+namespace ui = platform::ui;
+
+class FixedHeights : public duvodi::CTextHeightSource {
+ public:
+  int FindHeight(std::string_view, const CPolice&, const CRectPixels&) const override { return 16; }
+};
+
+struct ScreenEntry : ::testing::Test {
+  void SetUp() override {
+    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+    PrepareProfile();
+    nuvraentry::CIniFile ini;
+    ini.SetSurname("Smith");
+    ini.SetFirstname("Jane");
+    file = std::make_unique<CSurveyFile>();
+    FixedHeights heights;
+    const int group = file->q->AddScreenGroupFromSettings(CGenerationSettings());
+    duvodi::CScreenGeneration gen(file->q.get(), heights);
+    gen.GenerateGroup(*file->q->GetAdrScreenGroup(group));
+    ASSERT_GT(file->q->GetNbreEcran(), 0);
+    CDBStructure store(file->path);
+    ASSERT_TRUE(store.Open(false));
+    ASSERT_TRUE(store.SauverEcrans(*file->q)) << store.GetLastError();
+    nuvraentry::InstallEntryScreenServices();
+  }
+  // The answers of Stored{} given through the window's controls.
+  static void Answer(duvodi::CScreenRunWnd& w, const Stored& a) {
+    CMasqueSaisie& e = *w.GetEngine();
+    const CQuestionnaire& q = *e.GetQuestionnaire();
+    for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
+      const int slot = w.GetPositions()[i];
+      const CQuestion& question = q.GetQuestion(e.GetReponse(slot).GetQuestionIndex());
+      if (question.GetNbreModalite() > 0) {
+        const int k = question.GetCodeQuestion() == kS ? a.s : a.e;
+        for (const auto& [index, c] : w.Controls())
+          if (c.m_position == slot && (c.m_kind == 2 || c.m_kind == 3) &&
+              w.GetScreen().GetAdrElement(index)->GetCodeModalite() == question.GetModalite(k).GetCode())
+            ui::SendMessage(w.GetView(), duvodi::CControlResponse::kMsgClicked, 0, ui::ToLParam(c.m_window));
+      } else if (const auto* c = w.FindControl(question.GetCodeQuestion() == kN ? 4 : 5, slot)) {
+        auto* entry = dynamic_cast<duvodi::CControlOpen*>(c->m_window);
+        ASSERT_NE(entry, nullptr);
+        entry->SetFocus();
+        entry->ChangeValue(question.GetCodeQuestion() == kN ? a.n : a.o);
+      }
+    }
+  }
+  std::unique_ptr<CSurveyFile> file;
+};
+
+TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
+  const Stored keyed{2, "17", "Coffee", 1, true};
+  int windows = 0, gotos = 0;
+  std::vector<std::int32_t> before = file->StoredIds();
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    EXPECT_TRUE(page.GetDlgItem(nuvraentry::CInterviewPage::IDC_SCREENS)->IsEnabled());
+    EXPECT_EQ(page.GetEntryMode(), 1) << "a survey with screens is keyed through them";
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w, &windows, &gotos, &keyed](ui::CModalWindow&) {
+            ++windows;
+            if (gotos == 0) {
+              // The first screen: go to its first question, which shows it again.
+              ++gotos;
+              nuvtest::Prompter().AnswerDialog(
+                  [](ui::CModalWindow& dialog) {
+                    CDialogUser u(dialog);
+                    ASSERT_TRUE(u.Ready());
+                    auto& go = static_cast<duvodi::CMasqueGotoDlg&>(u.Dialog());
+                    auto* list = go.GetList();
+                    ASSERT_NE(list, nullptr);
+                    const long row = list->RowOfSlot(0) >= 0 ? list->RowOfSlot(0) : 0;
+                    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                    u.Click(*go.GetDlgItem(IDOK));
+                  },
+                  duvodi::CMasqueGotoDlg::IDD);
+              w.DoAction(4);
+              if (w.IsOpen()) w.DoAction(2);
+              return;
+            }
+            Answer(w, keyed);
+            w.DoAction(1);
+            if (w.IsOpen()) w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetCount(), 1);
+  });
+  EXPECT_EQ(gotos, 1);
+  EXPECT_EQ(windows, 1 + file->q->GetNbreEcran()) << "go-to showed the first screen again";
+  const std::vector<std::int32_t> after = file->StoredIds();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  auto m = file->Read(after.back());
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->IsCompleted());
+  EXPECT_EQ(m->GetAgentId(), file->agents[0]);
+  EXPECT_EQ(m->GetReponse(file->Slot(*m, kS)).GetCodes(), std::vector<std::int32_t>{file->Code(kS, keyed.s)});
+  EXPECT_EQ(m->GetReponse(file->Slot(*m, kN)).GetReponse(), keyed.n);
+  EXPECT_EQ(m->GetReponse(file->Slot(*m, kO)).GetReponse(), keyed.o);
+  EXPECT_EQ(m->GetReponse(file->Slot(*m, kE)).GetCodes(), std::vector<std::int32_t>{file->Code(kE, keyed.e)});
+}
+
+TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w](ui::CModalWindow&) {
+            Answer(w, Stored{});
+            w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    nuvtest::Prompter().AnswerMessage(IDNO, "save");
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+    EXPECT_EQ(page.GetCount(), 0);
+  });
+  EXPECT_TRUE(file->StoredIds().empty());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "entry/core/EntryStrings.h"
+
+#include "platform/strings/StringTable.h"
+
+extern const char* const kStrings_nuvraentry_en;
+
+namespace nuvraentry {
+
+void RegisterEntryStrings() {
+  platform::strings::RegisterTable(platform::strings::kLangEnglish, kStrings_nuvraentry_en);
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+}
+
+}  // namespace nuvraentry

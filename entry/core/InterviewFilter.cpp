@@ -1,0 +1,224 @@
+#include "entry/core/InterviewFilter.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "nuvcmn/Liste.h"
+#include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/store/DBStructure.h"
+
+namespace nuvraentry {
+
+CFilterCondition CFilterCondition::Closed(int mode, std::vector<std::int32_t> codes) {
+  CFilterCondition c;
+  c.kind = Kind::Closed;
+  c.mode = mode;
+  c.codes = std::move(codes);
+  return c;
+}
+
+CFilterCondition CFilterCondition::Numeric(int op, double a, double b) {
+  CFilterCondition c;
+  c.kind = Kind::Numeric;
+  c.op = op;
+  c.a = a;
+  c.b = b;
+  return c;
+}
+
+CFilterCondition CFilterCondition::Open(const std::string& text, bool wholeField, bool caseSensitive) {
+  CFilterCondition c;
+  c.kind = Kind::Open;
+  c.text = caseSensitive ? text : ToLowerUtf8(text);
+  c.wholeField = wholeField;
+  c.caseSensitive = caseSensitive;
+  return c;
+}
+
+namespace {
+
+char32_t Lower(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178)
+    return ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) ? (c % 2 ? c + 1 : c) : (c % 2 ? c : c + 1);
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+// Latin, Greek and Cyrillic capitals; other scripts and malformed bytes are
+// kept as they are.
+std::string ToLowerUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    bool ok = n > 0 && i + n <= text.size();
+    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; ok && k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(text[i + k]);
+      ok = (t & 0xC0) == 0x80;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (!ok) {
+      out += text[i++];
+      continue;
+    }
+    if (n == 1 || (n == 2 && c >= 0x80) || (n == 3 && c >= 0x800) || (n == 4 && c >= 0x10000)) Append(out, Lower(c));
+    else out.append(text, i, n);
+    i += n;
+  }
+  return out;
+}
+
+bool CFilterCondition::Matches(const CReponse& response) const {
+  switch (kind) {
+    case Kind::Closed: {
+      std::vector<std::int32_t> have = response.GetCodes();
+      if (have.empty()) have.push_back(-2);
+      auto in = [](const std::vector<std::int32_t>& set, std::int32_t v) {
+        return std::find(set.begin(), set.end(), v) != set.end();
+      };
+      const bool someChosen = std::any_of(have.begin(), have.end(), [&](std::int32_t v) { return in(codes, v); });
+      const bool allChosenHeld = std::all_of(codes.begin(), codes.end(), [&](std::int32_t v) { return in(have, v); });
+      const bool allHeldChosen = !codes.empty() && std::all_of(have.begin(), have.end(), [&](std::int32_t v) { return in(codes, v); });
+      switch (mode) {
+        case 0: return someChosen;
+        case 1: return !someChosen;
+        case 2: return allChosenHeld;
+        case 3: return allHeldChosen;
+        case 4: return allChosenHeld && allHeldChosen;
+        default: return false;
+      }
+    }
+    case Kind::Numeric: {
+      double x = kNotAskedValue;
+      if (!CStaticTools::EstDouble(response.GetReponse(), x, true)) x = kNotAskedValue;
+      if (x == kNotAskedValue) return op == 1;
+      if (x == kNoResponseValue) return op == 0;
+      switch (op) {
+        case 2: return x == a;
+        case 3: return x != a;
+        case 4: return x < a;
+        case 5: return x <= a;
+        case 6: return x > a;
+        case 7: return x >= a;
+        case 8: return a <= x && x <= b;
+        case 9: return x < a || x > b;
+        default: return false;
+      }
+    }
+    case Kind::Open: {
+      const std::string value = caseSensitive ? response.GetReponse() : ToLowerUtf8(response.GetReponse());
+      return wholeField ? value == text : value.find(text) != std::string::npos;
+    }
+  }
+  return false;
+}
+
+std::vector<std::int32_t> LoopCodesOf(const CMasqueSaisie& engine, int slot) {
+  std::vector<std::int32_t> codes;
+  CListe iterations;
+  if (slot < 0 || slot >= engine.GetNbreReponse() || !engine.EstReponseDansBoucles(slot, iterations)) return codes;
+  for (int i = iterations.GetSize() - 1; i >= 0; --i) codes.push_back(engine.GetReponse(iterations.GetAt(i)).GetReponseAModalite());
+  return codes;
+}
+
+bool RunFilter(CDBStructureVirtual& store, const CQuestionnaire& questionnaire, std::int32_t questionId,
+               const std::vector<std::int32_t>& loopCodes, const CFilterCondition& condition,
+               const std::vector<std::int32_t>& ids, std::vector<std::int32_t>& matching, std::string& error,
+               const std::function<bool(std::size_t)>& progress) {
+  matching.clear();
+  int index = -1;
+  if (!questionnaire.FindQuestionById(questionId, index)) {
+    error = "The question " + std::to_string(questionId) + " is not in the questionnaire";
+    return false;
+  }
+  CQuestionnaire sub;
+  std::vector<int> targetToSource;
+  if (!questionnaire.CreateWorkingSubQuestionnaire(std::vector<int>{index}, sub, targetToSource)) {
+    error = sub.GetLastError();
+    return false;
+  }
+  sub.PreparerSaisie();
+  // The list may change while the pass lets the windows run: it works on its own copy.
+  const std::vector<std::int32_t> list = ids;
+  CMasqueSaisie engine(&sub);
+  auto matches = [&](const CMasqueSaisie& m) {
+    for (int slot = 0; slot < m.GetNbreReponse(); ++slot) {
+      const CReponse& r = m.GetReponse(slot);
+      if (r.IsIteration() || r.GetQuestionIndex() < 0 || r.GetQuestionIndex() >= sub.GetNbreQuestion()) continue;
+      if (sub.GetQuestion(r.GetQuestionIndex()).GetCodeQuestion() != questionId) continue;
+      if (LoopCodesOf(m, slot) == loopCodes && condition.Matches(r)) return true;
+    }
+    return false;
+  };
+  // A questionnaire file is read in one pass over its tables, far faster
+  // than one read per interview.
+  if (auto* file = dynamic_cast<CDBStructure*>(&store)) {
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> where;
+    for (std::size_t i = 0; i < list.size(); ++i) where[list[i]].push_back(i);
+    std::vector<char> matched(list.size(), 0);
+    std::size_t seen = 0;
+    const bool read = file->ReadMasques(engine, [&](CMasqueSaisie& m) {
+      const auto it = where.find(m.GetInterviewId());
+      if (it == where.end()) return true;
+      const bool yes = matches(m);
+      for (std::size_t i : it->second) {
+        matched[i] = yes;
+        if (progress && !progress(seen++)) return false;
+      }
+      return true;
+    });
+    if (read) {
+      // Interviews the store does not hold (they never match) end the count.
+      while (progress && seen < list.size() && progress(seen)) ++seen;
+      for (std::size_t i = 0; i < list.size(); ++i)
+        if (matched[i]) matching.push_back(list[i]);
+      return true;
+    }
+    engine = CMasqueSaisie(&sub);
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (store.ReadMasque(engine, list[i], true) && matches(engine)) matching.push_back(list[i]);
+    if (progress && !progress(i)) break;
+  }
+  return true;
+}
+
+std::vector<std::int32_t> KeepMatching(const std::vector<std::int32_t>& current, const std::vector<std::int32_t>& matching) {
+  const std::unordered_set<std::int32_t> set(matching.begin(), matching.end());
+  std::vector<std::int32_t> kept;
+  for (std::int32_t id : current)
+    if (set.count(id)) kept.push_back(id);
+  return kept;
+}
+
+}  // namespace nuvraentry

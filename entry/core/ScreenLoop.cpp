@@ -1,0 +1,97 @@
+#include "entry/core/ScreenLoop.h"
+
+#include <algorithm>
+
+#include "authoring/screens/run/ScreenRun.h"
+#include "authoring/screens/run/VorcallRun.h"
+#include "entry/core/EntryStrings.h"
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "platform/ui/MessageBox.h"
+
+namespace nuvraentry {
+
+void FillEntryInfo(CNuvraEntryInfo& info, const CMasqueSaisie& engine) {
+  duvodi::CScreenRun::PrepareGeoInfo(info, engine);
+  info.m_lastGeographicData = std::max(0, info.m_lastGeographicData);
+}
+
+bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& host) {
+  std::unique_ptr<CEcran> first;
+  if (!engine.AvancerEcran(first, nullptr, nullptr, true) || !first || !host.createWindow) {
+    AfxMessageBox(IDS_CANNOT_CREATE, MB_OK);
+    return false;
+  }
+  CNuvraEntryInfo info;
+  FillEntryInfo(info, engine);
+  auto start = host.startGeographic ? host.startGeographic : [](CMasqueSaisie& e, CNuvraEntryInfo& i, int p) {
+    duvodi::CVorcallRun(&i, &e).StartIfNeeded(p);
+  };
+  auto finish = host.finishGeographic ? host.finishGeographic : [](CMasqueSaisie& e, CNuvraEntryInfo& i, int p) {
+    duvodi::CVorcallRun(&i, &e).Finish(p);
+  };
+  // A screen's window stays up until the next one has been shown and
+  // closed, so the main window never shows between two screens.
+  std::shared_ptr<CEcran> screen = std::move(first);
+  std::unique_ptr<IEntryScreenWindow> previous;
+  std::shared_ptr<CEcran> previousScreen;
+  bool result = false;
+  // Asks the engine for the screen after the one shown; false when none.
+  auto advance = [&] {
+    std::unique_ptr<CEcran> next;
+    const bool more = engine.AvancerEcran(next, nullptr, nullptr, true) && next;
+    if (more) screen = std::move(next);
+    return more;
+  };
+  for (bool going = true; going;) {
+    engine.PreparerEcran(*screen, false, false);
+    auto window = host.createWindow(*screen, engine, info);
+    const int code = window ? window->RunModal() : kEndFailed;
+    const std::shared_ptr<CEcran> shown = screen;
+    switch (code) {
+      case kEndPrevious:
+        // The engine's own way back from a screen: the answers are kept.
+        engine.ReculerEcran(shown->GetFirstPositionSaisie());
+        going = advance();
+        break;
+      case kEndNext:
+        going = advance();
+        if (!going) {
+          completed = true;
+          result = true;
+        } else if (info.m_hasGeographic && engine.m_currentPosition > info.m_lastGeographicData) {
+          start(engine, info, engine.m_currentPosition);
+        }
+        break;
+      case kEndStop:
+        going = false;
+        if (engine.IsModified()) {
+          const int answer = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNOCANCEL | MB_ICONQUESTION);
+          if (answer == IDYES) result = true;
+          else if (answer == IDCANCEL) going = advance();
+        }
+        break;
+      case kEndGoTo:
+        going = advance();
+        break;
+      case kEndFailed:
+      case 0:
+        // Shown again, a failing screen would fail again without end.
+        AfxMessageBox(IDS_SCREEN_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        going = false;
+        if (engine.IsModified()) result = AfxMessageBox(IDS_SAVE_INTERVIEW, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        break;
+      default:
+        // The window's other actions keep the screen.
+        break;
+    }
+    previous = std::move(window);
+    previousScreen = shown;
+  }
+  if (info.m_programStarted) finish(engine, info, engine.m_currentPosition);
+  if (host.enableParent) host.enableParent();
+  previous.reset();
+  return result;
+}
+
+}  // namespace nuvraentry

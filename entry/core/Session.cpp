@@ -1,0 +1,77 @@
+#include "entry/core/Session.h"
+
+#include <algorithm>
+
+#include "entry/core/IniFile.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/MessageBox.h"
+#include "tools/datastore/ToolsData.h"
+
+namespace nuvraentry {
+
+CEntrySession::CEntrySession() = default;
+
+bool CEntrySession::Replace(CEntrySurvey&& survey) {
+  m_survey = std::move(survey);
+  m_currentAgent = 0;
+  return true;
+}
+
+bool CEntrySession::OpenSurvey(const std::string& path, bool showReadError) {
+  CEntrySurvey survey;
+  COpenFailure failure;
+  if (!LoadSurveyFile(path, survey, failure, m_checkStructure)) {
+    if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  Replace(std::move(survey));
+  CIniFile().SetLastSurvey(path);
+  return true;
+}
+
+bool CEntrySession::OpenFieldSurvey(const std::string& path, std::int32_t surveyId, const std::string& surveyConnection,
+                                    const std::string& fieldConnection, bool newFormat, bool showReadError) {
+  CEntrySurvey survey;
+  COpenFailure failure;
+  std::string fieldError;
+  if (!LoadFieldSurvey(path, surveyId, surveyConnection, fieldConnection, newFormat, m_readFieldAgents, survey, failure,
+                       fieldError)) {
+    if (showReadError || failure.always) AfxMessageBox(failure.text, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  // The interviewers then show as "Unknown"; the open goes on.
+  if (!fieldError.empty()) AfxMessageBox(fieldError, MB_OK | MB_ICONEXCLAMATION);
+  return Replace(std::move(survey));
+}
+
+CAgent* CEntrySession::FindAgent(std::int32_t id) {
+  const auto it = m_survey.agents.find(id);
+  return it == m_survey.agents.end() ? nullptr : it->second.get();
+}
+
+void CEntrySession::AddInterviewToAgent(std::int32_t interviewId, std::int32_t agentId) {
+  if (CAgent* agent = FindAgent(agentId)) agent->AddInterview(interviewId, true);
+  if (CAgent* admin = FindAgent(kAdministrator)) admin->AddInterview(interviewId, true);
+}
+
+const std::vector<std::int32_t>* CEntrySession::GetCurrentAgentInterviews() {
+  CAgent* agent = FindAgent(m_currentAgent);
+  return agent ? &agent->m_interviews : nullptr;
+}
+
+std::int32_t CEntrySession::GetInterviewIdAt(int index) {
+  const auto* list = GetCurrentAgentInterviews();
+  if (!list || index < 0 || index >= static_cast<int>(list->size())) return -1;
+  return (*list)[static_cast<std::size_t>(index)];
+}
+
+void CEntrySession::LoadSeed() { m_seed = CIniFile().GetSeed(); }
+
+std::int32_t CEntrySession::NextSeed() {
+  // Another run may have handed out seeds since this one read the counter.
+  m_seed = std::max(m_seed, CIniFile().GetSeed()) + 1;
+  CIniFile().SetSeed(m_seed);
+  return m_seed;
+}
+
+}  // namespace nuvraentry
