@@ -15,6 +15,7 @@
 #include "authoring/screens/controls/ControlResponse.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/run/ScreenRunWnd.h"
+#include "authoring/screens/run/ScreenScrollWnd.h"
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
