@@ -16,6 +16,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/XMLTool.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -182,6 +183,7 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
             value.code = Num(code);
           }
           value.label = EscapeText(responses[r]->GetShortCaption(lang));
+          if (responses[r]->m_value != nuv::kNotSet) value.score = CXMLTool::DoubleToText(responses[r]->m_value);
           v.values.push_back(value);
         }
         if (question.m_semiOpen)
@@ -294,8 +296,11 @@ std::string CTripleSTools::MetadataXml(const std::vector<STripleSVariable>& vars
     if (v.subfields) s += "<spread subfields=\"" + Num(v.subfields) + "\" width=\"" + Num(v.width) + "\"/>\r\n";
     if (v.type == "single" || v.type == "multiple") {
       s += "<values>\r\n";
-      for (const STripleSValue& value : v.values)
-        s += "<value code=\"" + value.code + "\">" + XmlEscape(value.label) + "</value>\r\n";
+      for (const STripleSValue& value : v.values) {
+        s += "<value code=\"" + value.code + "\"";
+        if (!value.score.empty()) s += " score=\"" + value.score + "\"";
+        s += ">" + XmlEscape(value.label) + "</value>\r\n";
+      }
       s += "</values>\r\n";
     } else if (v.type == "quantity") {
       s += "<values>\r\n<range from=\"" + v.rangeFrom + "\" to=\"" + v.rangeTo + "\"/>\r\n";
