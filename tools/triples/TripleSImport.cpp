@@ -607,7 +607,11 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
         }
         r->SetEntryCode(value.code);
         double score = 0;
-        if (!value.score.empty() && CStaticTools::EstDouble(value.score, score, true)) r->SetValue(score);
+        if (!value.score.empty() && CStaticTools::EstDouble(value.score, score, true)) {
+          r->SetValue(score);
+          // A scored single question is a scale; a multiple keeps its scores without.
+          if (!multiple) e->m_scaled = true;
+        }
         b.ApplyDk(*r, label);
         codes.push_back(value.code);
         e->AddModalite(std::move(r));
