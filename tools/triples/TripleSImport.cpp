@@ -67,7 +67,7 @@ int MatchCode(const std::vector<std::string>& codes, const std::string& text) {
 }
 
 std::string Fmt(const char* pattern, long a, const std::string& b) {
-  char buf[64];
+  char buf[160];
   std::snprintf(buf, sizeof buf, pattern, a);
   return buf + b;
 }

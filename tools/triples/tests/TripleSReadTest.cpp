@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 
 #include "MapFixture.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -444,4 +445,65 @@ TEST(TripleSXml, GridAnnotationsFoldIntoLoopsReadThroughTheDetailedMap) {
   const SDataMapRun missing = tools.ImportXml(meta, PathOf("triples_grid2.qes"), how);
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(std::filesystem::exists(PathOf("triples_grid2.qes")));
+}
+
+// The store takes the first interview and refuses the others: each refusal
+// is asked about (Yes: no more boxes of the kind), counted and kept; a
+// silent run only counts; Cancel stops with the interviews written kept.
+TEST(TripleSData, InterviewsTheStoreRefusesAreReportedAndCounted) {
+  using namespace nuv;
+  auto refusing = [](const std::string& name) {
+    auto q = NewQuestionnaire();
+    CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 2);
+    SetEntryCodes(*s);
+    // One interview already there: the check of a survey with data keeps its tables (and the trigger).
+    CMasqueSaisie first(q.get());
+    first.Creer(1, 0, false);
+    Survey survey = WriteSurvey(name, std::move(q), {&first});
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(survey.path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON \"NUV Reponse1\" "
+                           "WHEN (SELECT COUNT(*) FROM \"NUV Reponse1\") >= 2 BEGIN SELECT RAISE(ABORT, 'plein'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return survey;
+  };
+  const std::string data = PathOf("refused.asc");
+  Put(data, "1\r\n2\r\n1\r\n");
+  const std::vector<std::int64_t> starts{1}, widths{1};
+  const std::vector<std::vector<std::string>> codes{{"1", "2"}};
+  struct Case {
+    bool silent;
+    IDataMapPrompter::Answer answer;
+    bool result;
+    int records, errors;
+    std::size_t asked;
+  };
+  const Case cases[] = {{false, IDataMapPrompter::kYes, true, 1, 2, 1},
+                        {true, IDataMapPrompter::kYes, true, 1, 2, 0},
+                        {false, IDataMapPrompter::kCancel, false, 1, 1, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    Survey s = refusing("triples_refuse" + std::to_string(n++) + ".qes");
+    RecordingPrompter p;
+    p.answer = c.answer;
+    CTripleSTools tools;
+    tools.SetPrompter(&p, c.silent);
+    {
+      CDBStructure store(s.path);
+      ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+      EXPECT_EQ(tools.ReadData(*s.q, store, data, starts, widths, codes, false, 0), c.result);
+    }
+    EXPECT_EQ(tools.GetDataRun().records, c.records);
+    EXPECT_EQ(tools.GetDataRun().errors, c.errors);
+    ASSERT_EQ(tools.GetMessages().size(), static_cast<std::size_t>(c.errors));
+    EXPECT_NE(tools.GetMessages()[0].find("L'interview de la ligne 2 n'a pu être enregistrée : "), std::string::npos)
+        << tools.GetMessages()[0];
+    EXPECT_NE(tools.GetMessages()[0].find("WriteMasque"), std::string::npos) << tools.GetMessages()[0];  // the store's reason
+    EXPECT_EQ(p.asked.size(), c.asked);
+    EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
+  }
 }
