@@ -21,6 +21,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
+#include "tools/shell/Progress.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/spss/SPSSTools.h"
@@ -355,7 +356,11 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
       hidden.push_back(i);
     }
   }
+  // The data writer moves the progress window; a silent run shows none.
+  IProgress* const previous = dataMap.GetProgress();
+  dataMap.SetProgress(how.silent ? nullptr : m_progress);
   m_run = dataMap.ExportFixedLength(source, DataPath(path), true, o, ids, how.silent);
+  dataMap.SetProgress(previous);
   for (int i : hidden) dataMap.GetColumn(i).exported = true;
   if (!m_run.ok) m_error = m_run.error;
   return m_run.ok;

@@ -3,6 +3,7 @@
 // fixed-length and card exports and imports read back equal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sqlite3.h>
 
@@ -551,5 +552,45 @@ TEST(DetailedDataMap, RefusedInterviewsAndValuesWithoutSlotsAreReportedAndCounte
       EXPECT_TRUE(!slot || c.duplicateId) << m;
     }
     EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
+  }
+}
+
+// The exports and imports move the progress window from the first record
+// to the last (interviews out, bytes in).
+TEST(DetailedDataMap, ExportsAndImportsMoveTheProgressWindow) {
+  Built b = WriteInterviews("detail_progress_src.qes", 12, 3, false);
+  CDataMapOption o = Options();
+  o.isId = false;
+  o.emptyColumn = 15;
+  o.isOpen = false;
+  SColBinaryType t;
+  t.type = CColBinaryType::kIbm360;
+  const CColBinaryType cards(t);
+  for (bool ccp : {false, true}) {
+    SCOPED_TRACE(ccp);
+    CDetailedDataMap map(b.s.q.get(), b.s.path);
+    map.Generate(ccp, o);
+    RecordingProgress out;
+    map.SetProgress(&out);
+    SDetailedRun run;
+    const std::string path = PathOf(ccp ? "detail_progress.ibm" : "detail_progress.txt");
+    ASSERT_TRUE(ccp ? map.ExportCards(*b.s.data, path, o, cards, run) : map.ExportFixedLength(*b.s.data, path, o, run));
+    EXPECT_EQ(out.texts, std::vector<std::string>{"Exportation des données"});
+    EXPECT_EQ(out.ranges, (std::vector<std::pair<int, int>>{{1, 12}}));
+    ASSERT_FALSE(out.positions.empty());
+    EXPECT_EQ(out.positions.back(), 12);
+    const int size = static_cast<int>(std::filesystem::file_size(path));
+    Survey into = EmptyCopy(ccp ? "detail_progress_c.qes" : "detail_progress_t.qes");
+    CDetailedDataMap reader(into.q.get(), into.path);
+    reader.Generate(ccp, o);
+    RecordingProgress in;
+    reader.SetProgress(&in);
+    SDetailedRun back;
+    ASSERT_TRUE(ccp ? reader.ImportCards(*into.data, path, o, cards, back) : reader.ImportFixedLength(*into.data, path, o, back));
+    EXPECT_EQ(back.records, 12);
+    EXPECT_EQ(in.texts, std::vector<std::string>{"Importation des données"});
+    EXPECT_EQ(in.ranges, (std::vector<std::pair<int, int>>{{1, size}}));
+    ASSERT_FALSE(in.positions.empty());
+    EXPECT_EQ(in.positions.back(), size);
   }
 }

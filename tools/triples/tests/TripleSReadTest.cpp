@@ -507,3 +507,51 @@ TEST(TripleSData, InterviewsTheStoreRefusesAreReportedAndCounted) {
     EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
   }
 }
+
+// The imports move the progress window (the keyword text while it is read,
+// then the data by its bytes, with the lines found); silent runs show none.
+TEST(TripleSData, ProgressWindowUnlessSilent) {
+  Put(PathOf("progress.sss"), kText);
+  std::string lines;
+  for (int i = 0; i < 150; ++i) lines += "1 101  12abc\r\n";
+  Put(PathOf("progress.asc"), lines);
+  Put(PathOf("progressx.xml"), LoopXml("", 2));
+  Put(PathOf("progressx.asc"), "1112\r\n\r\n2221\r\n");
+  struct Case {
+    bool xml;
+    std::string meta;
+    int lines;
+  };
+  const Case cases[] = {{false, "progress.sss", 150}, {true, "progressx.xml", 2}};
+  for (const Case& c : cases) {
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(c.meta + (silent ? " silent" : ""));
+      RecordingProgress progress;
+      RecordingPrompter p;
+      CTripleSTools tools;
+      tools.SetProgress(&progress);
+      STripleSImport how;
+      how.silent = silent;
+      const std::string target = PathOf("triples_progress.qes");
+      const SDataMapRun run = c.xml ? tools.ImportXml(PathOf(c.meta), target, how, &p)
+                                    : tools.ImportText(PathOf(c.meta), target, how, &p);
+      ASSERT_TRUE(run.ok) << run.error;
+      EXPECT_EQ(run.records, c.lines);
+      if (silent) {
+        EXPECT_TRUE(progress.Empty());
+        continue;
+      }
+      ASSERT_FALSE(progress.texts.empty());
+      if (!c.xml) {
+        EXPECT_EQ(progress.texts.front(), "Importation du questionnaire");
+      }
+      EXPECT_NE(std::find(progress.texts.begin(), progress.texts.end(),
+                          "Importation de données - 0 % - 0 interviews trouvées"),
+                progress.texts.end());
+      EXPECT_EQ(progress.texts.back(),
+                "Importation de données - 100 % - " + std::to_string(c.lines) + " interviews trouvées");
+      EXPECT_EQ(progress.ranges.back(), std::make_pair(0, 100));
+      EXPECT_EQ(progress.positions.back(), 100);
+    }
+  }
+}

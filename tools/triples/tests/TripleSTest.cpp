@@ -469,3 +469,30 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
     }
   }
 }
+
+// The data writer moves the progress window, once per interview; a silent
+// run (the batch) shows none; the map's own window is given back.
+TEST(TripleSExport, ProgressWindowUnlessSilent) {
+  SmallSurvey t = MakeSmall("triples_progress.qes");
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    RecordingProgress progress, own;
+    t.map->SetProgress(&own);
+    STripleSExport how = How(1);
+    how.silent = silent;
+    CTripleSTools tools;
+    tools.SetProgress(&progress);
+    ASSERT_TRUE(tools.Export(PathOf("progress.xml"), *t.s.data, *t.s.q, *t.map, t.s.ids, how)) << tools.GetLastError();
+    EXPECT_EQ(t.map->GetProgress(), &own);
+    EXPECT_TRUE(own.Empty());
+    t.map->SetProgress(nullptr);
+    if (silent) {
+      EXPECT_TRUE(progress.Empty());
+      continue;
+    }
+    EXPECT_EQ(progress.texts, std::vector<std::string>{"Exportation des données"});
+    EXPECT_EQ(progress.ranges, (std::vector<std::pair<int, int>>{{1, 3}}));
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_EQ(progress.positions.back(), 3);
+  }
+}
