@@ -21,9 +21,9 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
-#include "tools/shell/Progress.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/shell/Progress.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {

@@ -315,7 +315,10 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
     }
     ++number;
   }
-  if (progress && number > skipLines + 1) showProgress(number - 1);
+  if (progress && number > skipLines + 1) {
+    percent = static_cast<int>(std::min<std::int64_t>(100, (done * 100 + length / 2) / length));
+    showProgress(number - 1);
+  }
   return true;
 }
 
