@@ -467,6 +467,19 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
     if (f.format == 1 && std::system("command -v xmllint >/dev/null") == 0) {
       EXPECT_TRUE(XmlLintAccepts(path));
     }
+    if (f.format != 1) continue;
+    // Read back: the score comes home and makes S a scale again.
+    const std::string target = PathOf("triples_full_back.qes");
+    CTripleSTools back;
+    const SDataMapRun run = back.ImportXml(path, target, STripleSImport{});
+    ASSERT_TRUE(run.ok) << run.error;
+    CDBStructure::InstallQuestionnaireReader();
+    CQuestionnaire read;
+    read.Read(target, true, true, true, true, false, 1, 1036, true);
+    ASSERT_GE(read.GetNbreQuestion(), 1);
+    EXPECT_TRUE(read.GetQuestion(0).m_scaled);
+    EXPECT_EQ(read.GetQuestion(0).GetModalite(1).m_value, 2.5);
+    EXPECT_FALSE(read.GetQuestion(1).m_scaled);
   }
 }
 
