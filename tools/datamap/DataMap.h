@@ -84,6 +84,7 @@ class CDataMap {
 
   void SetPrompter(IDataMapPrompter* prompter) { m_prompter = prompter; }
   void SetProgress(IProgress* progress) { m_progress = progress; }
+  IProgress* GetProgress() const { return m_progress; }
   const std::string& GetLastError() const { return m_lastError; }
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
   const std::string& GetSurveyPath() const { return m_surveyPath; }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "nuvcmn/DayNumbers.h"
@@ -22,6 +23,7 @@
 #include "platform/jet/Recordset.h"
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
@@ -542,6 +544,13 @@ bool CDetailedDataMap::Verify(int& question) {
   return true;
 }
 
+void CDetailedDataMap::StartProgress(const std::string& text, int lower, int upper) {
+  if (!m_progress) return;
+  m_progress->SetText(text);
+  m_progress->SetRange(lower, upper);
+  m_progress->SetPos(lower);
+}
+
 bool CDetailedDataMap::ReportError(const std::string& message, SDetailedRun& run, std::int32_t questionId, int level) {
   ++run.errors;
   run.messages.push_back(message);
@@ -737,8 +746,10 @@ bool CDetailedDataMap::ExportFixedLength(const CToolsData& source, const std::st
   CMasqueSaisie m(m_questionnaire);
   m_sequence = 0;
   const CColBinaryType unused{SColBinaryType{}};
+  StartProgress("Exportation des données", 1, static_cast<int>(ids.size()));
   for (std::int32_t id : ids) {
     ++m_sequence;
+    if (m_progress) m_progress->SetPos(m_sequence);
     if (!store->ReadMasque(m, id, false)) {
       Message(store->GetLastError());
       out.Commit();
@@ -811,8 +822,10 @@ bool CDetailedDataMap::ExportCards(const CToolsData& source, const std::string& 
   m_sequence = 0;
   const int numberWidth = std::max(1, type.m_colEnd - type.m_colStart + 1);
   const int idWidth = std::max(1, type.m_idEnd - type.m_idStart + 1);
+  StartProgress("Exportation des données", 1, static_cast<int>(ids.size()));
   for (std::int32_t id : ids) {
     ++m_sequence;
+    if (m_progress) m_progress->SetPos(m_sequence);
     if (!store->ReadMasque(m, id, false)) {
       Message(store->GetLastError());
       return closeAll(false);
@@ -1104,7 +1117,11 @@ bool CDetailedDataMap::ImportFixedLength(const CToolsData& source, const std::st
   }
   const CColBinaryType unused{SColBinaryType{}};
   std::string line;
-  while (in.ReadLine(line)) {
+  std::int64_t done = 0, got = 0;
+  StartProgress("Importation des données", 1, static_cast<int>(std::min<std::int64_t>(in.Length(), 1 << 30)));
+  while (in.ReadLine(line, &got)) {
+    done += got;
+    if (m_progress) m_progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
     const std::u16string record = U16(line);
     if (!ImportRecord(&record, nullptr, *store, o, unused, run)) return false;
   }
@@ -1157,7 +1174,11 @@ bool CDetailedDataMap::ImportCards(const CToolsData& source, const std::string& 
       return false;
     }
     std::string line;
-    while (in.ReadLine(line)) {
+    std::int64_t done = 0, got = 0;
+    StartProgress("Importation des données", 1, static_cast<int>(std::min<std::int64_t>(in.Length(), 1 << 30)));
+    while (in.ReadLine(line, &got)) {
+      done += got;
+      if (m_progress) m_progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
       std::u16string chars = U16(line);
       chars.resize(80, u' ');
       std::vector<SCardCell> card(80);
@@ -1180,7 +1201,13 @@ bool CDetailedDataMap::ImportCards(const CToolsData& source, const std::string& 
     }
     std::vector<SCardCell> card(80);
     bool ok = true;
+    std::error_code ec;
+    const std::int64_t length = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+    StartProgress("Importation des données", 1, ec ? 0 : static_cast<int>(std::min<std::int64_t>(length, 1 << 30)));
+    std::int64_t done = 0;
     while (ok && std::fread(card.data(), 1, 160, f) == 160) {
+      done += 160;
+      if (m_progress) m_progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
       ok = place(card, type.ReadCardNumber(card.data()), type.m_isId ? type.ReadId(card.data()) : 0);
     }
     std::fclose(f);

@@ -26,6 +26,7 @@ class Database;
 namespace nuvratools {
 
 class CToolsData;
+class IProgress;
 
 // The table of the detailed map's rows in a survey file.
 bool PositionTableExists(platform::jet::Database& db);
@@ -61,6 +62,8 @@ class CDetailedDataMap {
   virtual ~CDetailedDataMap() = default;
 
   void SetPrompter(IDataMapPrompter* prompter) { m_prompter = prompter; }
+  // The exports and imports move it (none in silent runs).
+  void SetProgress(IProgress* progress) { m_progress = progress; }
   const std::string& GetLastError() const { return m_lastError; }
   CQuestionnaire* GetQuestionnaire() const { return m_questionnaire; }
 
@@ -133,6 +136,7 @@ class CDetailedDataMap {
   CDetailedDataMapCol* Entry(int question, std::int32_t code, bool create);
   const CDetailedDataMapCol* Find(int question, std::int32_t code) const;
   void Message(const std::string& text);
+  void StartProgress(const std::string& text, int lower, int upper);
   bool WriteField(std::u16string value, std::int32_t position, std::int32_t width, bool pad, int question,
                   std::vector<char16_t>* text, std::vector<SCardCell>* cards, const CColBinaryType& type,
                   SDetailedRun& run);
@@ -143,6 +147,7 @@ class CDetailedDataMap {
   std::string m_surveyPath;
   std::map<CDataKey, CDetailedDataMapCol> m_entries;
   IDataMapPrompter* m_prompter = nullptr;
+  IProgress* m_progress = nullptr;
   std::string m_lastError;
   std::int32_t m_sequence = 0;  // the interview being written or read
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/Prompter.h"
 #include "tools/datamap/DataMapDlg.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/GaugeDlg.h"
 #include "tools/shell/IniFile.h"
 
 namespace nuvratools {
@@ -443,17 +444,24 @@ bool RunDetailedMapCommand(unsigned id, CToolsData* survey, wxWindow* parent) {
   const CDataMapOption options = CDataMapOption::FromSettings();
   SDetailedRun run;
   std::string path;
+  // The progress window lives for the run alone, after the file is chosen.
+  auto withGauge = [&](auto&& work) {
+    CGaugeDlg gauge(parent);
+    map.SetProgress(&gauge);
+    work();
+    map.SetProgress(nullptr);
+  };
   if (id == 32808) {
-    if (AskPath(false, "txt", kAsciiFilter, path)) map.ExportFixedLength(data, path, options, run);
+    if (AskPath(false, "txt", kAsciiFilter, path)) withGauge([&] { map.ExportFixedLength(data, path, options, run); });
   } else if (id == 32800) {
-    if (AskPath(true, "txt", kAsciiFilter, path)) map.ImportFixedLength(data, path, options, run);
+    if (AskPath(true, "txt", kAsciiFilter, path)) withGauge([&] { map.ImportFixedLength(data, path, options, run); });
   } else {
     int at = -1;
     if (!map.Verify(at)) return true;
     if (!AskPath(true, "ibm", kCardFilter, path)) return true;
     CColBinaryTypeDlg dlg(CColBinaryType(), parent);
     if (dlg.DoModal() != IDOK) return true;
-    map.ImportCards(data, path, options, dlg.m_type, run);
+    withGauge([&] { map.ImportCards(data, path, options, dlg.m_type, run); });
   }
   return true;
 }

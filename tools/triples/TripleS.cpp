@@ -16,12 +16,14 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/Types.h"
+#include "nuvcmn/XMLTool.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/encoding/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/TextFile.h"
+#include "tools/shell/Progress.h"
 #include "tools/spss/SPSSTools.h"
 
 namespace nuvratools {
@@ -182,6 +184,7 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
             value.code = Num(code);
           }
           value.label = EscapeText(responses[r]->GetShortCaption(lang));
+          if (responses[r]->m_value != nuv::kNotSet) value.score = CXMLTool::DoubleToText(responses[r]->m_value);
           v.values.push_back(value);
         }
         if (question.m_semiOpen)
@@ -294,8 +297,11 @@ std::string CTripleSTools::MetadataXml(const std::vector<STripleSVariable>& vars
     if (v.subfields) s += "<spread subfields=\"" + Num(v.subfields) + "\" width=\"" + Num(v.width) + "\"/>\r\n";
     if (v.type == "single" || v.type == "multiple") {
       s += "<values>\r\n";
-      for (const STripleSValue& value : v.values)
-        s += "<value code=\"" + value.code + "\">" + XmlEscape(value.label) + "</value>\r\n";
+      for (const STripleSValue& value : v.values) {
+        s += "<value code=\"" + value.code + "\"";
+        if (!value.score.empty()) s += " score=\"" + value.score + "\"";
+        s += ">" + XmlEscape(value.label) + "</value>\r\n";
+      }
       s += "</values>\r\n";
     } else if (v.type == "quantity") {
       s += "<values>\r\n<range from=\"" + v.rangeFrom + "\" to=\"" + v.rangeTo + "\"/>\r\n";
@@ -350,7 +356,11 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
       hidden.push_back(i);
     }
   }
+  // The data writer moves the progress window; a silent run shows none.
+  IProgress* const previous = dataMap.GetProgress();
+  dataMap.SetProgress(how.silent ? nullptr : m_progress);
   m_run = dataMap.ExportFixedLength(source, DataPath(path), true, o, ids, how.silent);
+  dataMap.SetProgress(previous);
   for (int i : hidden) dataMap.GetColumn(i).exported = true;
   if (!m_run.ok) m_error = m_run.error;
   return m_run.ok;

@@ -17,6 +17,7 @@ class CQuestion;
 
 namespace nuvratools {
 class CDetailedDataMap;
+class IProgress;
 }
 
 namespace nuvratools {
@@ -125,6 +126,9 @@ class CTripleSTools {
   bool ReadData(CQuestionnaire& questionnaire, CDBStructureVirtual& store, const std::string& dataPath,
                 const std::vector<std::int64_t>& starts, const std::vector<std::int64_t>& widths,
                 const std::vector<std::vector<std::string>>& codes, bool commaSeparated, std::int64_t skipLines);
+  // The progress window the export, the imports and the data reader move;
+  // never in silent runs.
+  void SetProgress(IProgress* progress) { m_progress = progress; }
   void SetPrompter(IDataMapPrompter* prompter, bool silent) {
     m_prompter = prompter;
     m_silent = silent;
@@ -152,6 +156,7 @@ class CTripleSTools {
   std::string m_error;
   SDataMapRun m_run;
   IDataMapPrompter* m_prompter = nullptr;
+  IProgress* m_progress = nullptr;
   bool m_silent = true;
   bool m_showErrors = true;
   bool m_cancelled = false;

@@ -24,6 +24,7 @@
 #include "tools/datamap/TextFile.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 #include "tools/triples/TripleS.h"
 
 namespace nuvratools {
@@ -67,7 +68,7 @@ int MatchCode(const std::vector<std::string>& codes, const std::string& text) {
 }
 
 std::string Fmt(const char* pattern, long a, const std::string& b) {
-  char buf[64];
+  char buf[160];
   std::snprintf(buf, sizeof buf, pattern, a);
   return buf + b;
 }
@@ -178,13 +179,29 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
                                 ? question.GetModalite(static_cast<int>(k)).GetCode()
                                 : -1);
   }
-  std::string line;
-  for (std::int64_t k = 0; k < skipLines && in.ReadLine(line); ++k) {
+  // Progress by the bytes read; a length that cannot be read leaves it near 0.
+  IProgress* const progress = m_silent ? nullptr : m_progress;
+  const std::int64_t length = in.Length() > 0 ? in.Length() : 3000000000LL;
+  std::int64_t done = 0, got = 0;
+  int percent = 0;
+  auto showProgress = [&](std::int64_t lines) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Importation de données - %d %% - %lld interviews trouvées", percent,
+                  static_cast<long long>(lines));
+    progress->SetText(text);
+    progress->SetPos(percent);
+  };
+  if (progress) {
+    progress->SetRange(0, 100);
+    showProgress(0);
   }
+  std::string line;
+  for (std::int64_t k = 0; k < skipLines && in.ReadLine(line, &got); ++k) done += got;
   std::int64_t number = skipLines + 1;
   std::vector<std::string> fields;
   CMasqueSaisie m(&q);
-  while (in.ReadLine(line)) {
+  while (in.ReadLine(line, &got)) {
+    done += got;
     if (line.empty()) continue;
     m.Creer(0, 0, false);
     std::u32string chars;
@@ -288,7 +305,19 @@ bool CTripleSTools::ReadData(CQuestionnaire& q, CDBStructureVirtual& store, cons
       m_cancelled = true;
       return false;
     }
+    if (progress) {
+      const int now = static_cast<int>(std::min<std::int64_t>(100, (done * 100 + length / 2) / length));
+      // Redrawn when the bar moves, and now and then for the count.
+      if (now != percent || number % 64 == 0) {
+        percent = now;
+        showProgress(number);
+      }
+    }
     ++number;
+  }
+  if (progress && number > skipLines + 1) {
+    percent = static_cast<int>(std::min<std::int64_t>(100, (done * 100 + length / 2) / length));
+    showProgress(number - 1);
   }
   return true;
 }
@@ -347,6 +376,7 @@ SDataMapRun CTripleSTools::CreateAndRead(SBuild& b, const std::string& target, c
     CToolsData source(&q, temp, 0);
     if (how.inverted) source.UseInvertedDB(true);
     grids->SetPrompter(m_silent ? nullptr : m_prompter);
+    grids->SetProgress(m_silent ? nullptr : m_progress);
     SDetailedRun run;
     run.show = !m_silent;
     read = grids->ImportFixedLength(source, dataPath, CDataMapOption::FromSettings(), run);
@@ -607,7 +637,11 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
         }
         r->SetEntryCode(value.code);
         double score = 0;
-        if (!value.score.empty() && CStaticTools::EstDouble(value.score, score, true)) r->SetValue(score);
+        if (!value.score.empty() && CStaticTools::EstDouble(value.score, score, true)) {
+          r->SetValue(score);
+          // A scored single question is a scale; a multiple keeps its scores without.
+          if (!multiple) e->m_scaled = true;
+        }
         b.ApplyDk(*r, label);
         codes.push_back(value.code);
         e->AddModalite(std::move(r));
@@ -901,7 +935,16 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
     return failed(buf + text);
   };
   std::string raw, line, error;
-  if (!in.ReadLine(raw)) return failed("'" + metadataPath + "' : fichier vide");
+  std::int64_t done = 0, got = 0;
+  if (!in.ReadLine(raw, &got)) return failed("'" + metadataPath + "' : fichier vide");
+  done += got;
+  IProgress* const progress = how.silent ? nullptr : m_progress;
+  const std::int64_t length = in.Length() > 0 ? in.Length() : 3000000000LL;
+  if (progress) {
+    progress->SetRange(0, 100);
+    progress->SetText("Importation du questionnaire");
+    progress->SetPos(0);
+  }
   if (!NormalizeLine(raw, line, error)) return lineError(error);
   if (line != "SSS") return lineError("Pointeur Triple-S attendu");
 
@@ -996,8 +1039,11 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
     return true;
   };
 
-  while (in.ReadLine(raw)) {
+  while (in.ReadLine(raw, &got)) {
     ++number;
+    done += got;
+    if (progress && number % 20 == 0)
+      progress->SetPos(static_cast<int>(std::min<std::int64_t>(100, (done * 100 + length / 2) / length)));
     std::string_view rest = raw;
     if (state == 6) {
       bool closed = false;

@@ -183,7 +183,9 @@ TEST(DataMapValidate, OverlapsAndStartsAreRefused) {
     int index = 7;
     EXPECT_EQ(map->Validate(index), c.ok);
     EXPECT_EQ(index, c.index);
-    if (!c.ok) ASSERT_EQ(p.shown, std::vector<std::string>{c.message});
+    if (!c.ok) {
+      ASSERT_EQ(p.shown, std::vector<std::string>{c.message});
+    }
   }
   // Position owners: the first column covering each position.
   map->GetColumn(0).start = 1, map->GetColumn(1).start = 9, map->GetColumn(2).exported = false;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/gauge.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include "MapFixture.h"
@@ -208,4 +210,72 @@ TEST(DetailedDataMapDlg, ColumnBinaryLayoutGoesToTheSettings) {
   EXPECT_EQ(stored.colStart, 70);
   EXPECT_EQ(stored.colEnd, 80);
   EXPECT_EQ(CColBinaryType().m_colStart, 70);
+}
+
+// The detailed export and import commands show the progress window while
+// they run: at their summary it holds its text and a full bar.
+TEST(DetailedDataMapDlg, CommandsShowTheProgressWindow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  SetEntryCodes(*Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3));
+  q->PreparerSaisie();
+  std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+  std::vector<CMasqueSaisie*> raw;
+  for (int i = 0; i < 4; ++i) {
+    owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+    owned.back()->Creer(i + 1, 0, false);
+    CMasqueSaisie::ErrorPtr error;
+    std::vector<std::int32_t> codes;
+    q->GetQuestion(0).DonnerCodeModalites(codes);
+    owned.back()->StockerReponseModalite(owned.back()->TrouverCodeQuestion(1, 2, -1), false, {codes[i % 3]}, error);
+    raw.push_back(owned.back().get());
+  }
+  Survey s = WriteSurvey("detail_gauge.qes", std::move(q), raw);
+  {
+    CDetailedDataMap map(s.q.get(), s.path);
+    map.Generate(false, CDataMapOption::FromSettings());
+    ASSERT_TRUE(map.SaveColumnDefinition());
+  }
+  // What the progress window shows when the summary comes up.
+  auto gaugeShows = [](const std::string& text) {
+    for (wxWindow* top : wxTopLevelWindows) {
+      if (!top->IsShown()) continue;
+      bool labelled = false;
+      int bar = -1;
+      std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        if (auto* label = dynamic_cast<wxStaticText*>(w); label && label->GetLabel().ToStdString(wxConvUTF8) == text)
+          labelled = true;
+        if (auto* gauge = dynamic_cast<wxGauge*>(w)) bar = gauge->GetValue();
+        for (wxWindow* child : w->GetChildren()) walk(child);
+      };
+      walk(top);
+      if (labelled) return bar;
+    }
+    return -2;
+  };
+  const std::string path = PathOf("detail_gauge.txt");
+  struct Case {
+    unsigned command;
+    std::string text, summary;
+  };
+  const Case cases[] = {{32808, "Exportation des données", "Exportation terminée"},
+                        {32800, "Importation des données", "Importation terminée"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    int seen = -3;
+    nuvtest::Prompter().SetUnansweredHandler([&](const std::string& what) {
+      if (what.find(c.summary) != std::string::npos) seen = gaugeShows(c.text);
+      else ADD_FAILURE() << what;
+    });
+    nuvtest::Prompter().AnswerFile({path});
+    EXPECT_TRUE(RunDetailedMapCommand(c.command, s.data.get(), nullptr));
+    nuvtest::Prompter().SetUnansweredHandler([](const std::string& what) {
+      ADD_FAILURE() << "A dialog was raised that no test answered: " << what;
+    });
+    EXPECT_EQ(seen, 32767);
+  }
+  EXPECT_EQ(ReadAll(s.path, *s.q).size(), 8u);
+  // Once the run is over the window is gone.
+  EXPECT_EQ(gaugeShows("Importation des données"), -2);
 }

@@ -3,7 +3,9 @@
 // fixed-length and card exports and imports read back equal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
+#include <sqlite3.h>
 
 #include "MapFixture.h"
 #include "platform/encoding/TextEncoding.h"
@@ -471,4 +473,124 @@ TEST(DetailedDataMap, Listing) {
   ASSERT_TRUE(map.ExportMapListing(1, path, 1036));
   ASSERT_TRUE(platform::files::ReadFile(path, bytes));
   EXPECT_NE(platform::encoding::Utf16leToUtf8(bytes).find("'S'\t001.01.5\t1"), std::string::npos);
+}
+
+namespace detailtest {
+
+// A survey file that keeps its interview and refuses every further one.
+void RefuseFurtherInterviews(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE INSERT ON \"NUV Reponse1\" "
+                         "WHEN (SELECT COUNT(*) FROM \"NUV Reponse1\") >= 2 BEGIN SELECT RAISE(ABORT, 'plein'); END;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace detailtest
+
+// The fault paths of the detailed import: an interview the store refuses
+// and a value with no answer slot are each asked about, counted and kept,
+// never dropped in silence; Cancel stops with what was written kept.
+TEST(DetailedDataMap, RefusedInterviewsAndValuesWithoutSlotsAreReportedAndCounted) {
+  using namespace nuv;
+  // Three lines: S values 1, 2, 3 at offset 0; TQ of the loop's two items at 1 and 2.
+  const std::string path = PathOf("detail_faults.txt");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(path, platform::encoding::Utf8ToUtf16le("112\r\n221\r\n3  \r\n")));
+  CDataMapOption o = Options();
+  o.isId = false;
+  struct Case {
+    bool duplicateId;  // TQ shares its id with S: the engine has no slot of TQ in the loop
+    IDataMapPrompter::Answer answer;
+    bool result;
+    int records, errors;
+    std::size_t asked;
+  };
+  const Case cases[] = {
+      {false, IDataMapPrompter::kYes, true, 1, 2, 1},     // lines 2 and 3 refused, one box
+      {false, IDataMapPrompter::kCancel, false, 1, 1, 1},
+      {true, IDataMapPrompter::kYes, true, 1, 6, 2},      // 2 values without slot a line + 2 refusals
+      {true, IDataMapPrompter::kNo, true, 1, 6, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    auto q = NewQuestionnaire();
+    SetEntryCodes(*Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3));
+    CQuestion* t = Add(*q, 2, kElementLoop, kLoopTable, 1, "T", 2);
+    t->m_maxResponses = 2;
+    SetEntryCodes(*t);
+    SetEntryCodes(*Add(*q, c.duplicateId ? 1 : 3, kElementQuestion, kTypeClosed, 2, "TQ", 2));
+    q->PreparerSaisie();
+    CMasqueSaisie first(q.get());
+    first.Creer(1, 0, false);
+    Survey s = WriteSurvey("detail_faults" + std::to_string(n++) + ".qes", std::move(q), {&first});
+    RefuseFurtherInterviews(s.path);
+    CDetailedDataMap map(s.q.get(), s.path);
+    map.SetWidth(0, 0, 1);
+    map.SetExportFlag(0, 0, 1);
+    map.SetPosition(0, 0, 0, 0);
+    map.SetWidth(2, 0, 1);
+    map.SetExportFlag(2, 0, 1);
+    map.SetPosition(2, 0, 0, 1);
+    map.SetPosition(2, 0, 1, 2);
+    RecordingPrompter p;
+    p.answer = c.answer;
+    map.SetPrompter(&p);
+    SDetailedRun run;
+    EXPECT_EQ(map.ImportFixedLength(*s.data, path, o, run), c.result) << map.GetLastError();
+    EXPECT_EQ(run.records, c.records);
+    EXPECT_EQ(run.errors, c.errors);
+    ASSERT_EQ(run.messages.size(), static_cast<std::size_t>(c.errors));
+    EXPECT_EQ(p.asked.size(), c.asked);
+    for (const std::string& m : run.messages) {
+      const bool slot = m.find("n'a pas de réponse pour l'occurrence") != std::string::npos;
+      const bool refused = m.find("WriteMasque") != std::string::npos;
+      EXPECT_TRUE(slot != refused) << m;
+      EXPECT_TRUE(!slot || c.duplicateId) << m;
+    }
+    EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
+  }
+}
+
+// The exports and imports move the progress window from the first record
+// to the last (interviews out, bytes in).
+TEST(DetailedDataMap, ExportsAndImportsMoveTheProgressWindow) {
+  Built b = WriteInterviews("detail_progress_src.qes", 12, 3, false);
+  CDataMapOption o = Options();
+  o.isId = false;
+  o.emptyColumn = 15;
+  o.isOpen = false;
+  SColBinaryType t;
+  t.type = CColBinaryType::kIbm360;
+  const CColBinaryType cards(t);
+  for (bool ccp : {false, true}) {
+    SCOPED_TRACE(ccp);
+    CDetailedDataMap map(b.s.q.get(), b.s.path);
+    map.Generate(ccp, o);
+    RecordingProgress out;
+    map.SetProgress(&out);
+    SDetailedRun run;
+    const std::string path = PathOf(ccp ? "detail_progress.ibm" : "detail_progress.txt");
+    ASSERT_TRUE(ccp ? map.ExportCards(*b.s.data, path, o, cards, run) : map.ExportFixedLength(*b.s.data, path, o, run));
+    EXPECT_EQ(out.texts, std::vector<std::string>{"Exportation des données"});
+    EXPECT_EQ(out.ranges, (std::vector<std::pair<int, int>>{{1, 12}}));
+    ASSERT_FALSE(out.positions.empty());
+    EXPECT_EQ(out.positions.back(), 12);
+    const int size = static_cast<int>(std::filesystem::file_size(path));
+    Survey into = EmptyCopy(ccp ? "detail_progress_c.qes" : "detail_progress_t.qes");
+    CDetailedDataMap reader(into.q.get(), into.path);
+    reader.Generate(ccp, o);
+    RecordingProgress in;
+    reader.SetProgress(&in);
+    SDetailedRun back;
+    ASSERT_TRUE(ccp ? reader.ImportCards(*into.data, path, o, cards, back) : reader.ImportFixedLength(*into.data, path, o, back));
+    EXPECT_EQ(back.records, 12);
+    EXPECT_EQ(in.texts, std::vector<std::string>{"Importation des données"});
+    EXPECT_EQ(in.ranges, (std::vector<std::pair<int, int>>{{1, size}}));
+    ASSERT_FALSE(in.positions.empty());
+    EXPECT_EQ(in.positions.back(), size);
+  }
 }

@@ -231,8 +231,10 @@ TEST(FixedLengthImport, ClosedFieldsByTheirCodes) {
     EXPECT_EQ(rs.m_codes, c.s);
     EXPECT_EQ(rb.m_codes, c.b);
     EXPECT_EQ(rn.EstTypeReponseLisible() ? rn.m_text : "", c.n);
-    if (c.errors) EXPECT_NE(errors.messages[0].find("Ligne  1 : Réponse (99) non valide pour la question 'S'"),
-                            std::string::npos) << errors.messages[0];
+    if (c.errors) {
+      EXPECT_NE(errors.messages[0].find("Ligne  1 : Réponse (99) non valide pour la question 'S'"), std::string::npos)
+          << errors.messages[0];
+    }
   }
 }
 

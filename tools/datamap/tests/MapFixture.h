@@ -21,6 +21,7 @@
 #include "platform/ui/testing/TestSupport.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datastore/ToolsData.h"
+#include "tools/shell/Progress.h"
 
 namespace maptest {
 
@@ -117,6 +118,17 @@ struct RecordingPrompter : nuvratools::IDataMapPrompter {
     asked.push_back(m);
     return answer;
   }
+};
+
+// What a progress window would have shown.
+struct RecordingProgress : nuvratools::IProgress {
+  std::vector<std::string> texts;
+  std::vector<std::pair<int, int>> ranges;
+  std::vector<int> positions;
+  void SetText(const std::string& t) override { texts.push_back(t); }
+  void SetRange(int lower, int upper) override { ranges.emplace_back(lower, upper); }
+  void SetPos(int p) override { positions.push_back(p); }
+  bool Empty() const { return texts.empty() && ranges.empty() && positions.empty(); }
 };
 
 }  // namespace maptest

@@ -196,3 +196,45 @@ TEST(TripleSImport, AFailureKeepsTheOldSurveyAndACancelKeepsTheLinesRead) {
   ASSERT_TRUE(db.GetInterviewIds(ids));
   EXPECT_EQ(ids.size(), 1u);
 }
+
+// A score that is a number is kept on its response and makes a single
+// question a scale; a multiple keeps its scores but is no scale.
+TEST(TripleSImport, ScoresMakeASingleQuestionAScale) {
+  const std::string meta = PathOf("scores.xml");
+  WriteText(meta,
+            "<?xml version=\"1.0\"?>\n<sss version=\"2.0\"><survey><record ident=\"A\">"
+            "<variable ident=\"1\" type=\"single\"><name>S</name><label>s</label><position start=\"1\" finish=\"1\"/>"
+            "<values><value code=\"1\" score=\"-2.5\">a</value><value code=\"2\">b</value></values></variable>"
+            "<variable ident=\"2\" type=\"single\"><name>W</name><label>w</label><position start=\"2\" finish=\"2\"/>"
+            "<values><value code=\"1\" score=\"beaucoup\">a</value><value code=\"2\">b</value></values></variable>"
+            "<variable ident=\"3\" type=\"multiple\"><name>M</name><label>m</label><position start=\"3\" finish=\"4\"/>"
+            "<values><value code=\"1\" score=\"3\">a</value><value code=\"2\" score=\"4\">b</value></values></variable>"
+            "<variable ident=\"4\" type=\"single\"><name>U</name><label>u</label><position start=\"5\" finish=\"5\"/>"
+            "<values><value code=\"1\">a</value></values></variable>"
+            "</record></survey></sss>\n");
+  WriteText(PathOf("scores.asc"), "1210 1\r\n");
+  const std::string target = PathOf("triples_scores.qes");
+  CTripleSTools tools;
+  const SDataMapRun run = tools.ImportXml(meta, target, STripleSImport{});
+  ASSERT_TRUE(run.ok) << run.error;
+  auto read = ReadQes(target);
+  ASSERT_EQ(read->GetNbreQuestion(), 4);
+  struct Case {
+    int question;
+    bool scaled;
+    double first, second;
+  };
+  const Case cases[] = {{0, true, -2.5, nuv::kNotSet},
+                        {1, false, nuv::kNotSet, nuv::kNotSet},
+                        {2, false, 3, 4},
+                        {3, false, nuv::kNotSet, nuv::kNotSet}};
+  for (const Case& c : cases) {
+    const CQuestion& q = read->GetQuestion(c.question);
+    SCOPED_TRACE(q.GetShortcut());
+    EXPECT_EQ(q.m_scaled, c.scaled);
+    EXPECT_EQ(q.GetModalite(0).m_value, c.first);
+    if (q.GetNbreModalite() > 1) {
+      EXPECT_EQ(q.GetModalite(1).m_value, c.second);
+    }
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 
 #include "MapFixture.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -444,4 +445,113 @@ TEST(TripleSXml, GridAnnotationsFoldIntoLoopsReadThroughTheDetailedMap) {
   const SDataMapRun missing = tools.ImportXml(meta, PathOf("triples_grid2.qes"), how);
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(std::filesystem::exists(PathOf("triples_grid2.qes")));
+}
+
+// The store takes the first interview and refuses the others: each refusal
+// is asked about (Yes: no more boxes of the kind), counted and kept; a
+// silent run only counts; Cancel stops with the interviews written kept.
+TEST(TripleSData, InterviewsTheStoreRefusesAreReportedAndCounted) {
+  using namespace nuv;
+  auto refusing = [](const std::string& name) {
+    auto q = NewQuestionnaire();
+    CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 2);
+    SetEntryCodes(*s);
+    // One interview already there: the check of a survey with data keeps its tables (and the trigger).
+    CMasqueSaisie first(q.get());
+    first.Creer(1, 0, false);
+    Survey survey = WriteSurvey(name, std::move(q), {&first});
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(survey.path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON \"NUV Reponse1\" "
+                           "WHEN (SELECT COUNT(*) FROM \"NUV Reponse1\") >= 2 BEGIN SELECT RAISE(ABORT, 'plein'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    return survey;
+  };
+  const std::string data = PathOf("refused.asc");
+  Put(data, "1\r\n2\r\n1\r\n");
+  const std::vector<std::int64_t> starts{1}, widths{1};
+  const std::vector<std::vector<std::string>> codes{{"1", "2"}};
+  struct Case {
+    bool silent;
+    IDataMapPrompter::Answer answer;
+    bool result;
+    int records, errors;
+    std::size_t asked;
+  };
+  const Case cases[] = {{false, IDataMapPrompter::kYes, true, 1, 2, 1},
+                        {true, IDataMapPrompter::kYes, true, 1, 2, 0},
+                        {false, IDataMapPrompter::kCancel, false, 1, 1, 1}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    Survey s = refusing("triples_refuse" + std::to_string(n++) + ".qes");
+    RecordingPrompter p;
+    p.answer = c.answer;
+    CTripleSTools tools;
+    tools.SetPrompter(&p, c.silent);
+    {
+      CDBStructure store(s.path);
+      ASSERT_TRUE(store.Open(false)) << store.GetLastError();
+      EXPECT_EQ(tools.ReadData(*s.q, store, data, starts, widths, codes, false, 0), c.result);
+    }
+    EXPECT_EQ(tools.GetDataRun().records, c.records);
+    EXPECT_EQ(tools.GetDataRun().errors, c.errors);
+    ASSERT_EQ(tools.GetMessages().size(), static_cast<std::size_t>(c.errors));
+    EXPECT_NE(tools.GetMessages()[0].find("L'interview de la ligne 2 n'a pu être enregistrée : "), std::string::npos)
+        << tools.GetMessages()[0];
+    EXPECT_NE(tools.GetMessages()[0].find("WriteMasque"), std::string::npos) << tools.GetMessages()[0];  // the store's reason
+    EXPECT_EQ(p.asked.size(), c.asked);
+    EXPECT_EQ(ReadAll(s.path, *s.q).size(), 2u);
+  }
+}
+
+// The imports move the progress window (the keyword text while it is read,
+// then the data by its bytes, with the lines found); silent runs show none.
+TEST(TripleSData, ProgressWindowUnlessSilent) {
+  Put(PathOf("progress.sss"), kText);
+  std::string lines;
+  for (int i = 0; i < 150; ++i) lines += "1 101  12abc\r\n";
+  Put(PathOf("progress.asc"), lines);
+  Put(PathOf("progressx.xml"), LoopXml("", 2));
+  Put(PathOf("progressx.asc"), "1112\r\n\r\n2221\r\n");
+  struct Case {
+    bool xml;
+    std::string meta;
+    int lines;
+  };
+  const Case cases[] = {{false, "progress.sss", 150}, {true, "progressx.xml", 2}};
+  for (const Case& c : cases) {
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(c.meta + (silent ? " silent" : ""));
+      RecordingProgress progress;
+      RecordingPrompter p;
+      CTripleSTools tools;
+      tools.SetProgress(&progress);
+      STripleSImport how;
+      how.silent = silent;
+      const std::string target = PathOf("triples_progress.qes");
+      const SDataMapRun run = c.xml ? tools.ImportXml(PathOf(c.meta), target, how, &p)
+                                    : tools.ImportText(PathOf(c.meta), target, how, &p);
+      ASSERT_TRUE(run.ok) << run.error;
+      EXPECT_EQ(run.records, c.lines);
+      if (silent) {
+        EXPECT_TRUE(progress.Empty());
+        continue;
+      }
+      ASSERT_FALSE(progress.texts.empty());
+      if (!c.xml) {
+        EXPECT_EQ(progress.texts.front(), "Importation du questionnaire");
+      }
+      EXPECT_NE(std::find(progress.texts.begin(), progress.texts.end(),
+                          "Importation de données - 0 % - 0 interviews trouvées"),
+                progress.texts.end());
+      EXPECT_EQ(progress.texts.back(),
+                "Importation de données - 100 % - " + std::to_string(c.lines) + " interviews trouvées");
+      EXPECT_EQ(progress.ranges.back(), std::make_pair(0, 100));
+      EXPECT_EQ(progress.positions.back(), 100);
+    }
+  }
 }

@@ -69,6 +69,59 @@ SmallSurvey MakeSmall(const std::string& name) {
   return out;
 }
 
+// Every kind of variable: entry codes used (1, 5, empty) and not usable
+// (01 and 1: positions), other specify, no reply, a score, a multiple in
+// subfields and one binary, quantities with and without their no-reply
+// flag and bounds, open and date, and a closed question inside a loop whose
+// label names the loop.
+SmallSurvey MakeFull(const std::string& name) {
+  using namespace nuv;
+  auto q = NewQuestionnaire();
+  CQuestion* s = Add(*q, 1, kElementQuestion, kTypeClosed, 1, "S", 3);
+  s->m_allowDK = true, s->m_semiOpen = true;
+  s->SetLongCaption(1036, "Dit \"oui\"\nou\tnon");
+  const char* sCodes[] = {"1", "5", ""};
+  const char* sCaptions[] = {"Un", "Cinq \"5\"", "Trois & <3>"};
+  for (int i = 0; i < 3; ++i) {
+    s->GetAdrModalite(i)->SetShortCaption(1036, sCaptions[i]);
+    s->GetAdrModalite(i)->SetEntryCode(sCodes[i]);
+  }
+  s->GetAdrModalite(1)->m_value = 2.5;
+  CQuestion* p = Add(*q, 2, kElementQuestion, kTypeClosed, 1, "P", 2);
+  p->GetAdrModalite(0)->SetEntryCode("01");
+  p->GetAdrModalite(1)->SetEntryCode("1");
+  CQuestion* m = Add(*q, 3, kElementQuestion, kTypeClosed, 1, "M", 4);
+  m->m_multiple = true, m->m_maxResponses = 3;
+  for (int i = 0; i < 4; ++i) m->GetAdrModalite(i)->SetEntryCode("");
+  CQuestion* b = Add(*q, 4, kElementQuestion, kTypeClosed, 1, "B", 3);
+  b->m_multiple = true, b->m_maxResponses = 2;
+  SetEntryCodes(*b);
+  Add(*q, 5, kElementQuestion, kTypeNumeric, 1, "N")->m_allowDK = true;
+  CQuestion* age = Add(*q, 6, kElementQuestion, kTypeNumeric, 1, "AGE");
+  age->m_minimum = 18, age->m_maximum = 99;
+  Add(*q, 7, kElementQuestion, kTypeOpen, 1, "O");
+  Add(*q, 8, kElementQuestion, kTypeDate, 1, "D");
+  CQuestion* t = Add(*q, 9, kElementLoop, kLoopTable, 1, "T", 2);
+  t->m_maxResponses = 2;
+  t->GetAdrModalite(0)->SetShortCaption(1036, "Marque A");
+  t->GetAdrModalite(1)->SetShortCaption(1036, "Marque B");
+  SetEntryCodes(*t);
+  CQuestion* tq = Add(*q, 10, kElementQuestion, kTypeClosed, 2, "TQ", 2);
+  tq->SetLongCaption(1036, "Note de ??T??");
+  SetEntryCodes(*tq);
+  q->PreparerSaisie();
+  SmallSurvey out{WriteSurvey(name, std::move(q), {}), nullptr};
+  out.map = std::make_unique<CDataMap>(out.s.q.get(), out.s.path, 0);
+  out.map->LoadDefinition();
+  // start, length; a binary multiple, the spacing of the one in subfields left 0.
+  const std::int32_t places[][2] = {{1, 2}, {3, 1}, {4, 6}, {10, 3}, {13, 8}, {21, 3}, {24, 5}, {29, 10}, {39, 1}};
+  for (int i = 0; i < out.map->GetColumnCount(); ++i) {
+    CDataMapCol& c = out.map->GetColumn(i);
+    c.exported = true, c.start = places[i][0], c.length = places[i][1], c.binary = i == 3, c.spacing = 0;
+  }
+  return out;
+}
+
 STripleSExport How(int format) {
   STripleSExport h;
   h.format = format;
@@ -295,5 +348,164 @@ TEST(TripleSExport, AKilledExportLeavesTheOldMetadataWhole) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
       if (e.path().filename().string().rfind(".nuvtmp", 0) == 0) std::filesystem::remove(e.path(), ec);
+  }
+}
+
+// The survey of every kind, in both forms, against what the rules give by hand.
+TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
+  SmallSurvey t = MakeFull("triples_full.qes");
+  ASSERT_EQ(t.map->GetColumnCount(), 9);
+  const std::string dk = t.s.q->GetDKCaption(1036);
+  std::string dkAnsi;
+  ASSERT_TRUE(platform::encoding::Utf8ToAnsi(dk, dkAnsi));
+  std::string dkXml;
+  for (char c : dk) dkXml += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+  // Empty entry codes: the responses' own codes, as the data writer puts them.
+  std::vector<std::int32_t> mCodes;
+  t.s.q->GetQuestion(2).DonnerCodeModalites(mCodes);
+  ASSERT_EQ(mCodes.size(), 4u);
+  std::string mText, mXml;
+  for (int i = 0; i < 4; ++i) {
+    mText += "\t\t\t\t\t" + std::to_string(mCodes[i]) + " \"M" + std::to_string(i) + "\"\r\n";
+    mXml += "<value code=\"" + std::to_string(mCodes[i]) + "\">M" + std::to_string(i) + "</value>\r\n";
+  }
+  const std::string text =
+      "SSS\r\nVERSION 1.1\r\n\tDATE \"17/12/2026\"\r\n\tTIME \"14:05\"\r\n\tORIGIN \"NuvraTools v1.0\"\r\n"
+      "\tSURVEY\r\n\t\tRECORD A\r\n"
+      "\t\t\tVARIABLE 1\r\n\t\t\t\tNAME \"S\"\r\n\t\t\t\tLABEL \"Dit {\"}oui{\"}{0a}ou{09}non\"\r\n"
+      "\t\t\t\tTYPE SINGLE\r\n\t\t\t\tPOSITION 1 TO 2\r\n\t\t\t\tVALUES\r\n"
+      "\t\t\t\t\t1 \"Un\"\r\n\t\t\t\t\t5 \"Cinq {\"}5{\"}\"\r\n\t\t\t\t\t3 \"Trois & <3>\"\r\n"
+      "\t\t\t\t\t4 \"Autre (Sp\xE9\x63ifier)\"\r\n\t\t\t\t\t0 \"" + dkAnsi + "\"\r\n"
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      // 01 and 1 are the same number: positions.
+      "\t\t\tVARIABLE 2\r\n\t\t\t\tNAME \"P\"\r\n\t\t\t\tLABEL \"Libell\xE9 P\"\r\n\t\t\t\tTYPE SINGLE\r\n"
+      "\t\t\t\tPOSITION 3 TO 3\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t1 \"P0\"\r\n\t\t\t\t\t2 \"P1\"\r\n"
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 3\r\n\t\t\t\tNAME \"M\"\r\n\t\t\t\tLABEL \"Libell\xE9 M\"\r\n\t\t\t\tTYPE MULTIPLE\r\n"
+      "\t\t\t\tPOSITION 4 TO 9\r\n\t\t\t\tSPREAD 3 OF 2\r\n\t\t\t\tVALUES\r\n" + mText +
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 4\r\n\t\t\t\tNAME \"B\"\r\n\t\t\t\tLABEL \"Libell\xE9 B\"\r\n\t\t\t\tTYPE MULTIPLE\r\n"
+      "\t\t\t\tPOSITION 10 TO 12\r\n\t\t\t\tVALUES\r\n"
+      "\t\t\t\t\t1 \"B0\"\r\n\t\t\t\t\t2 \"B1\"\r\n\t\t\t\t\t3 \"B2\"\r\n"
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 5\r\n\t\t\t\tNAME \"N\"\r\n\t\t\t\tLABEL \"Libell\xE9 N\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
+      "\t\t\t\tPOSITION 13 TO 20\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-99999.99 TO 99999.99 WITH\r\n"
+      "\t\t\t\t\t-999999.99 \"" + dkAnsi + "\" SPECIAL\r\n\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      // Its own bounds replace the nines; the special value asks for two decimals.
+      "\t\t\tVARIABLE 6\r\n\t\t\t\tNAME \"AGE\"\r\n\t\t\t\tLABEL \"Libell\xE9 AGE\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
+      "\t\t\t\tPOSITION 21 TO 23\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t18.00 TO 99.00 WITH\r\n"
+      "\t\t\t\t\t-999999.99 \"" + dkAnsi + "\" SPECIAL\r\n\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 7\r\n\t\t\t\tNAME \"O\"\r\n\t\t\t\tLABEL \"Libell\xE9 O\"\r\n\t\t\t\tTYPE CHARACTER\r\n"
+      "\t\t\t\tPOSITION 24 TO 28\r\n\t\t\t\tSIZE 5\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 8\r\n\t\t\t\tNAME \"D\"\r\n\t\t\t\tLABEL \"Libell\xE9 D\"\r\n\t\t\t\tTYPE CHARACTER\r\n"
+      "\t\t\t\tPOSITION 29 TO 38\r\n\t\t\t\tSIZE 10\r\n\t\t\tEND VARIABLE\r\n"
+      // One variable per iteration: the loop's entry code in the name, its caption in the label.
+      "\t\t\tVARIABLE 9\r\n\t\t\t\tNAME \"TQ_1\"\r\n\t\t\t\tLABEL \"Note de Marque A\"\r\n\t\t\t\tTYPE SINGLE\r\n"
+      "\t\t\t\tPOSITION 39 TO 39\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t1 \"TQ0\"\r\n\t\t\t\t\t2 \"TQ1\"\r\n"
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\t\tVARIABLE 10\r\n\t\t\t\tNAME \"TQ_2\"\r\n\t\t\t\tLABEL \"Note de Marque B\"\r\n\t\t\t\tTYPE SINGLE\r\n"
+      "\t\t\t\tPOSITION 40 TO 40\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t1 \"TQ0\"\r\n\t\t\t\t\t2 \"TQ1\"\r\n"
+      "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
+      "\t\tEND RECORD\r\n\tEND SURVEY\r\nEND SSS\r\n";
+  const std::string xmlBody =
+      "<sss version=\"2.0\">\r\n<date>17/12/2026</date>\r\n<time>14:05</time>\r\n<origin>NuvraTools v1.0</origin>\r\n"
+      "<survey>\r\n<record ident=\"A\">\r\n"
+      "<variable ident=\"1\" type=\"single\">\r\n<name>S</name>\r\n"
+      "<label>Dit {&quot;}oui{&quot;}{0a}ou{09}non</label>\r\n<position start=\"1\" finish=\"2\"/>\r\n"
+      "<values>\r\n<value code=\"1\">Un</value>\r\n<value code=\"5\" score=\"2.5\">Cinq {&quot;}5{&quot;}</value>\r\n"
+      "<value code=\"3\">Trois &amp; &lt;3&gt;</value>\r\n<value code=\"4\">Autre (Sp\xC3\xA9\x63ifier)</value>\r\n"
+      "<value code=\"0\">" + dkXml + "</value>\r\n</values>\r\n</variable>\r\n"
+      "<variable ident=\"2\" type=\"single\">\r\n<name>P</name>\r\n<label>Libell\xC3\xA9 P</label>\r\n"
+      "<position start=\"3\" finish=\"3\"/>\r\n<values>\r\n<value code=\"1\">P0</value>\r\n"
+      "<value code=\"2\">P1</value>\r\n</values>\r\n</variable>\r\n"
+      "<variable ident=\"3\" type=\"multiple\">\r\n<name>M</name>\r\n<label>Libell\xC3\xA9 M</label>\r\n"
+      "<position start=\"4\" finish=\"9\"/>\r\n<spread subfields=\"3\" width=\"2\"/>\r\n<values>\r\n" + mXml +
+      "</values>\r\n</variable>\r\n"
+      "<variable ident=\"4\" type=\"multiple\">\r\n<name>B</name>\r\n<label>Libell\xC3\xA9 B</label>\r\n"
+      "<position start=\"10\" finish=\"12\"/>\r\n<values>\r\n<value code=\"1\">B0</value>\r\n"
+      "<value code=\"2\">B1</value>\r\n<value code=\"3\">B2</value>\r\n</values>\r\n</variable>\r\n"
+      // With its no-reply flag: .99 and the special value.
+      "<variable ident=\"5\" type=\"quantity\">\r\n<name>N</name>\r\n<label>Libell\xC3\xA9 N</label>\r\n"
+      "<position start=\"13\" finish=\"20\"/>\r\n<values>\r\n<range from=\"-99999.99\" to=\"99999.99\"/>\r\n"
+      "<value code=\"-999999.99\">" + dkXml + "</value>\r\n</values>\r\n</variable>\r\n"
+      // Without it: its own bounds with its own decimals, no special value.
+      "<variable ident=\"6\" type=\"quantity\">\r\n<name>AGE</name>\r\n<label>Libell\xC3\xA9 AGE</label>\r\n"
+      "<position start=\"21\" finish=\"23\"/>\r\n<values>\r\n<range from=\"18\" to=\"99\"/>\r\n"
+      "</values>\r\n</variable>\r\n"
+      "<variable ident=\"7\" type=\"character\">\r\n<name>O</name>\r\n<label>Libell\xC3\xA9 O</label>\r\n"
+      "<position start=\"24\" finish=\"28\"/>\r\n<size>5</size>\r\n</variable>\r\n"
+      "<variable ident=\"8\" type=\"character\">\r\n<name>D</name>\r\n<label>Libell\xC3\xA9 D</label>\r\n"
+      "<position start=\"29\" finish=\"38\"/>\r\n<size>10</size>\r\n</variable>\r\n"
+      "<variable ident=\"9\" type=\"single\">\r\n<name>TQ_1</name>\r\n<label>Note de Marque A</label>\r\n"
+      "<position start=\"39\" finish=\"39\"/>\r\n<values>\r\n<value code=\"1\">TQ0</value>\r\n"
+      "<value code=\"2\">TQ1</value>\r\n</values>\r\n</variable>\r\n"
+      "<variable ident=\"10\" type=\"single\">\r\n<name>TQ_2</name>\r\n<label>Note de Marque B</label>\r\n"
+      "<position start=\"40\" finish=\"40\"/>\r\n<values>\r\n<value code=\"1\">TQ0</value>\r\n"
+      "<value code=\"2\">TQ1</value>\r\n</values>\r\n</variable>\r\n"
+      "</record>\r\n</survey>\r\n</sss>\r\n";
+  struct Form {
+    int format;
+    bool unicode;
+    std::string file, expected;
+  };
+  const Form forms[] = {
+      {0, false, "full.sss", text},
+      {1, false, "full8.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + xmlBody},
+      {1, true, "full16.xml",
+       "\xFF\xFE" + platform::encoding::Utf8ToUtf16le("<?xml version=\"1.0\" encoding=\"UTF-16LE\" ?>\r\n" + xmlBody)},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.file);
+    STripleSExport how = How(f.format);
+    how.unicodeXml = f.unicode;
+    const std::string path = PathOf(f.file);
+    CTripleSTools tools;
+    ASSERT_TRUE(tools.Export(path, *t.s.data, *t.s.q, *t.map, t.s.ids, how)) << tools.GetLastError();
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(path, bytes));
+    EXPECT_EQ(bytes, f.expected);
+    if (f.format == 1 && std::system("command -v xmllint >/dev/null") == 0) {
+      EXPECT_TRUE(XmlLintAccepts(path));
+    }
+    if (f.format != 1) continue;
+    // Read back: the score comes home and makes S a scale again.
+    const std::string target = PathOf("triples_full_back.qes");
+    CTripleSTools back;
+    const SDataMapRun run = back.ImportXml(path, target, STripleSImport{});
+    ASSERT_TRUE(run.ok) << run.error;
+    CDBStructure::InstallQuestionnaireReader();
+    CQuestionnaire read;
+    read.Read(target, true, true, true, true, false, 1, 1036, true);
+    ASSERT_GE(read.GetNbreQuestion(), 1);
+    EXPECT_TRUE(read.GetQuestion(0).m_scaled);
+    EXPECT_EQ(read.GetQuestion(0).GetModalite(1).m_value, 2.5);
+    EXPECT_FALSE(read.GetQuestion(1).m_scaled);
+  }
+}
+
+// The data writer moves the progress window, once per interview; a silent
+// run (the batch) shows none; the map's own window is given back.
+TEST(TripleSExport, ProgressWindowUnlessSilent) {
+  SmallSurvey t = MakeSmall("triples_progress.qes");
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    RecordingProgress progress, own;
+    t.map->SetProgress(&own);
+    STripleSExport how = How(1);
+    how.silent = silent;
+    CTripleSTools tools;
+    tools.SetProgress(&progress);
+    ASSERT_TRUE(tools.Export(PathOf("progress.xml"), *t.s.data, *t.s.q, *t.map, t.s.ids, how)) << tools.GetLastError();
+    EXPECT_EQ(t.map->GetProgress(), &own);
+    EXPECT_TRUE(own.Empty());
+    t.map->SetProgress(nullptr);
+    if (silent) {
+      EXPECT_TRUE(progress.Empty());
+      continue;
+    }
+    EXPECT_EQ(progress.texts, std::vector<std::string>{"Exportation des données"});
+    EXPECT_EQ(progress.ranges, (std::vector<std::pair<int, int>>{{1, 3}}));
+    ASSERT_FALSE(progress.positions.empty());
+    EXPECT_EQ(progress.positions.back(), 3);
   }
 }
