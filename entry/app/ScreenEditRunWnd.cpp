@@ -1,6 +1,10 @@
 #include "entry/app/ScreenEditRunWnd.h"
 
+#include <memory>
+
 #include "authoring/fastentry/MasqueGotoDlg.h"
+#include "authoring/screens/images/ImageContainer.h"
+#include "authoring/screens/images/ImageDraw.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "platform/ui/MessageBox.h"
@@ -23,10 +27,25 @@ bool CScreenEditRunWnd::ConfirmGoTo() {
 
 namespace {
 
+// The screens' pictures come from a cache of the shown survey's resources.
+// Each screen gets its own: the survey may change between two screens, and a
+// new questionnaire could be given the old one's address.
+std::shared_ptr<duvodi::CImageContainer> ShowPicturesOf(CQuestionnaire* questionnaire) {
+  auto pictures = std::make_shared<duvodi::CImageContainer>();
+  pictures->SetQuestionnaire(questionnaire);
+  duvodi::CScreenWindowServices services = duvodi::ScreenWindowServices();
+  services.picture = [pictures](int resource) {
+    const duvodi::CImageCP* image = pictures->GetImage(resource);
+    return image ? duvodi::MakeBitmap(*image) : wxBitmap();
+  };
+  duvodi::InstallScreenWindowServices(std::move(services));
+  return pictures;
+}
+
 class CEntryScreenWindow : public IEntryScreenWindow {
  public:
   CEntryScreenWindow(CEcran& screen, CMasqueSaisie& engine, CNuvraEntryInfo& info, wxWindow* parent)
-      : m_window(screen, engine, info), m_parent(parent) {}
+      : m_pictures(ShowPicturesOf(engine.GetQuestionnaire())), m_window(screen, engine, info), m_parent(parent) {}
   ~CEntryScreenWindow() override { m_window.Close(); }
   int RunModal() override {
     const int code = m_window.RunModal(m_parent);
@@ -36,6 +55,7 @@ class CEntryScreenWindow : public IEntryScreenWindow {
   CScreenEditRunWnd& Window() { return m_window; }
 
  private:
+  std::shared_ptr<duvodi::CImageContainer> m_pictures;  // before the window, which draws them
   CScreenEditRunWnd m_window;
   wxWindow* m_parent;
 };

@@ -54,7 +54,7 @@
 #include "authoring/shell/document/CommandLine.h"
 #include "authoring/shell/frame/DocTemplates.h"
 #include "authoring/shell/frame/LeftPanes.h"
-#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/screens/images/ImageContainer.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/UtilArbre.h"

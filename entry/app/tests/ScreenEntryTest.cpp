@@ -3,6 +3,8 @@
 // page, the go-to command through the go-to dialog, and the interview
 // written as keyed.
 #include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +22,8 @@
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
 #include "nuvcmn/Ecran.h"
+#include "nuvcmn/MediaResource.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/ScreenGroup.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "platform/ui/MessageBox.h"
@@ -48,7 +52,7 @@ struct ScreenEntry : ::testing::Test {
     ini.SetFirstname("Jane");
     file = std::make_unique<CSurveyFile>();
     FixedHeights heights;
-    const int group = file->q->AddScreenGroupFromSettings(CGenerationSettings());
+    group = file->q->AddScreenGroupFromSettings(CGenerationSettings());
     duvodi::CScreenGeneration gen(file->q.get(), heights);
     gen.GenerateGroup(*file->q->GetAdrScreenGroup(group));
     ASSERT_GT(file->q->GetNbreEcran(), 0);
@@ -79,7 +83,43 @@ struct ScreenEntry : ::testing::Test {
     }
   }
   std::unique_ptr<CSurveyFile> file;
+  int group = -1;
 };
+
+// A picture resource of the questionnaire, held in memory as PNG bytes.
+int AddPicture(CQuestionnaire& q) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+  wxMemoryOutputStream out;
+  EXPECT_TRUE(wxImage(8, 6).SaveFile(out, wxBITMAP_TYPE_PNG));
+  std::string bytes(out.GetLength(), '\0');
+  out.CopyTo(bytes.data(), bytes.size());
+  auto resource = std::make_unique<CMediaResource>();
+  resource->m_type = 0;
+  resource->SetPath("logo.png");
+  resource->SetMemory(bytes);
+  return q.AddResource(std::move(resource));
+}
+
+TEST_F(ScreenEntry, AScreenShowsThePicturesOfItsOwnSurvey) {
+  const int picture = AddPicture(*file->q);
+  auto other = std::make_unique<CSurveyFile>();
+  auto windows = nuvraentry::MakeScreenWindows(nullptr, nullptr);
+  for (CQuestionnaire* q : {file->q.get(), other->q.get()}) {
+    q->PreparerSaisie();
+    CMasqueSaisie engine(q);
+    ASSERT_TRUE(engine.Creer(1));
+    std::unique_ptr<CEcran> screen = std::make_unique<CEcran>();
+    duvodi::CNuvraEntryInfo info;
+    auto window = windows(*screen, engine, info);
+    const wxBitmap shown = duvodi::ScreenWindowServices().picture(picture);
+    if (q == file->q.get()) {
+      ASSERT_TRUE(shown.IsOk());
+      EXPECT_EQ(shown.GetWidth(), 8);
+    } else {
+      EXPECT_FALSE(shown.IsOk()) << "another survey's screen never shows the first one's pictures";
+    }
+  }
+}
 
 TEST_F(ScreenEntry, NewInterviewsAreKeyedScreenByScreenAndGoToGoesBack) {
   const Stored keyed{2, "17", "Coffee", 1, true};

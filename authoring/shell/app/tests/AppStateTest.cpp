@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "authoring/settings/IniFile.h"
-#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/screens/images/ImageContainer.h"
 #include "authoring/shell/document/QuestionnaireDocument.h"
 #include "platform/ui/RecentFiles.h"
 #include "authoring/shell/app/tests/AppScope.h"

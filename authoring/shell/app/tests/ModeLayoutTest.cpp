@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "authoring/shell/frame/ChildFrameSDI.h"
-#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/screens/images/ImageContainer.h"
 #include "authoring/shell/tree/LeftView.h"
 #include "authoring/shell/frame/MainFrame.h"
 #include "authoring/shell/tree/MultiTree.h"

@@ -119,9 +119,10 @@ TEST(TestRunCommand, TheUrlCommandOffersTheMachinesOwnAddresses) {
   const std::string text = nuvtest::Prompter().History().back().text;
   duvodi::testrun::CLocalSurveyServer* server = app->GetTestRunServices().GetServer();
   ASSERT_NE(server, nullptr);
-  if (!hosts.empty())
+  if (!hosts.empty()) {
     EXPECT_EQ(text, duvodi::testrun::StartUrlsForHosts(hosts, server->GetWebPort(),
                                                        server->GetSurveyName()));
+  }
   EXPECT_EQ(text.find("127.0.0.1"), std::string::npos);
   wxWindow* main = app->GetMainFrame();
   app->ExitInstance();

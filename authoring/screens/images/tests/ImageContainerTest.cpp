@@ -7,7 +7,7 @@
 #include <string>
 
 #include "authoring/screens/images/ImageCP.h"
-#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/screens/images/ImageContainer.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"

@@ -1,4 +1,4 @@
-#include "authoring/shell/app/ImageContainer.h"
+#include "authoring/screens/images/ImageContainer.h"
 
 #include <string>
 
