@@ -6,18 +6,9 @@
 // Steps: fixed-length export, fixed-length import, delimited export,
 // delimited import into the survey, Triple-S XML export, Triple-S XML import
 // into a new survey.
-#include <sys/resource.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <functional>
-#include <random>
 
-#include "BenchSize.h"
-#include "InvertedFixture.h"
-#include "nuvcmn/store/DBStructure.h"
-#include "platform/files/Files.h"
+#include "ToolsBenchSurvey.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/Delimited.h"
 #include "tools/datastore/ToolsData.h"
@@ -25,84 +16,36 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace nuvratools;
-
-std::string g_self, g_folder, g_only;
-
-void Step(const char* what, long n, const std::function<bool()>& run) {
-  std::fflush(stdout);
-  if (g_only.empty()) {
-    const std::string cmd = "'" + g_self + "' --size=" + std::to_string(n) + " --folder='" + g_folder + "' --step='" + what + "'";
-    if (std::system(cmd.c_str()) != 0) std::printf("%s: FAILED\n", what);
-    return;
-  }
-  if (g_only != what) return;
-  const auto start = Clock::now();
-  const bool ok = run();
-  const double s = std::chrono::duration<double>(Clock::now() - start).count();
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  std::printf("%-22s %8ld interviews  %8.2f s  %8.1f us/interview  peak %5ld MB%s\n", what, n, s,
-              s * 1e6 / static_cast<double>(n), u.ru_maxrss / 1024, ok ? "" : "  FAILED");
-  std::fflush(stdout);
-  std::exit(ok ? 0 : 1);
-}
 
 bool MakeEmpty(const std::string& path, CQuestionnaire& q) {
   platform::files::RemoveFile(path);
   CDBStructure db(path);
-  return db.CreateDatabase(q.GetFileVersion()) && db.DoSaveQuestionnaire(q) && db.VerifyResponseStructure(q);
+  return toolsbench::CreateSurvey(db, q);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long n = nuvbench::TakeSize(argc, argv, 1000);
-  std::string folder;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--folder=", 9) == 0) folder = argv[i] + 9;
-    if (std::strncmp(argv[i], "--step=", 7) == 0) g_only = argv[i] + 7;
-  }
-  if (folder.empty()) folder = platform::files::CreateTempFolder("interchangebench");
-  g_self = platform::files::ProgramPath();
-  g_folder = folder;
+  const toolsbench::CBenchRun run(argc, argv, "interchangebench");
+  const long n = run.Size();
+  const std::string& folder = run.Folder();
   const std::string qes = folder + "/bench.qes";
-  if (g_only.empty()) {
-    auto q = invtest::MakeLoopSurvey(286);
-    const auto start = Clock::now();
+  if (run.Whole()) {
+    auto q = toolsbench::MakeSurvey();
+    const auto start = toolsbench::Clock::now();
     CDBStructure db(qes);
-    if (!db.CreateDatabase(q->GetFileVersion()) || !db.DoSaveQuestionnaire(*q) || !db.VerifyResponseStructure(*q) ||
-        !db.Open(false)) {
+    if (!toolsbench::CreateSurvey(db, *q) || !db.Open(false)) {
       std::fprintf(stderr, "setup: %s\n", db.GetLastError().c_str());
       return 1;
     }
-    std::mt19937 rng(29);
-    std::vector<std::unique_ptr<CMasqueSaisie>> pool;
-    for (int i = 0; i < 200; ++i) {
-      pool.push_back(std::make_unique<CMasqueSaisie>(q.get()));
-      invtest::FillRandom(*pool.back(), rng, i + 1);
-    }
-    for (long i = 0; i < n; ++i) {
-      CMasqueSaisie a(*pool[static_cast<std::size_t>(i % 200)]);
-      std::int32_t id = 0;
-      if (!db.WriteMasque(*q, a, id, 1, 1, true, false)) {
-        std::fprintf(stderr, "write: %s\n", db.GetLastError().c_str());
-        return 1;
-      }
-    }
-    std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
-                std::chrono::duration<double>(Clock::now() - start).count());
+    if (!toolsbench::WriteInterviews(db, *q, toolsbench::AnswerPool(*q, 29), n)) return 1;
+    std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n, toolsbench::SecondsSince(start));
   }
-  CDBStructure::InstallQuestionnaireReader();
-  auto q = std::make_unique<CQuestionnaire>();
-  if (!q->Read(qes)) {
-    std::fprintf(stderr, "cannot read %s\n", qes.c_str());
-    return 1;
-  }
+  auto q = toolsbench::ReadSurvey(qes);
+  if (!q) return 1;
   q->PreparerSaisie();
-  std::vector<std::int32_t> ids;
-  for (long i = 1; i <= n; ++i) ids.push_back(static_cast<std::int32_t>(i));
+  const std::vector<std::int32_t> ids = toolsbench::Ids(n);
   CDataMapOption o;
   o.isOpen = true;
   o.openSize = 30;
@@ -113,14 +56,14 @@ int main(int argc, char** argv) {
     if (r.errors) std::printf("  (%d errors, first: %s)\n", r.errors, r.error.c_str());
     return r.ok;
   };
-  Step("fixed-length export", n, [&] {
+  run.Step("fixed-length export", [&] {
     CToolsData source(q.get(), qes, 0);
     CDataMap map(q.get(), qes, 0);
     map.LoadDefinition();
     map.Generate(o);
     return report(map.ExportFixedLength(source, fixed, false, o, ids, true));
   });
-  Step("fixed-length import", n, [&] {
+  run.Step("fixed-length import", [&] {
     const std::string into = folder + "/fixed_into.qes";
     if (!MakeEmpty(into, *q)) return false;
     CToolsData source(q.get(), into, 0);
@@ -129,7 +72,7 @@ int main(int argc, char** argv) {
     map.Generate(o);
     return report(map.ImportFixedLength(source, fixed, o, true));
   });
-  Step("delimited export", n, [&] {
+  run.Step("delimited export", [&] {
     CToolsData source(q.get(), qes, 0);
     CDataMap map(q.get(), qes, 0);
     map.LoadDefinition();
@@ -147,7 +90,7 @@ int main(int argc, char** argv) {
     if (r != 0) std::printf("  (%d: %s)\n", r, why.c_str());
     return r == 0;
   });
-  Step("delimited import", n, [&] {
+  run.Step("delimited import", [&] {
     const std::string into = folder + "/delimited_into.qes";
     if (!MakeEmpty(into, *q)) return false;
     CToolsData source(q.get(), into, 0);
@@ -162,7 +105,7 @@ int main(int argc, char** argv) {
     return r.ok && r.interviews == n;
   });
   const std::string triples = folder + "/bench.xml";
-  Step("triple-s export", n, [&] {
+  run.Step("triple-s export", [&] {
     CToolsData source(q.get(), qes, 0);
     CDataMap map(q.get(), qes, 0);
     map.LoadDefinition();
@@ -174,7 +117,7 @@ int main(int argc, char** argv) {
     if (!ok) std::printf("  (%s)\n", tools.GetLastError().c_str());
     return ok && report(tools.GetDataRun());
   });
-  Step("triple-s import", n, [&] {
+  run.Step("triple-s import", [&] {
     CTripleSTools tools;
     const SDataMapRun r = tools.ImportXml(triples, folder + "/triples_into.qes", STripleSImport{});
     return report(r) && r.records == n;

@@ -13,6 +13,13 @@ bool IsValidUtf8(std::string_view bytes);
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
 
+// Decodes one code point at bytes[pos], strictly (no overlong forms, no
+// surrogates); false on a malformed sequence, in which case pos moves past
+// the first byte only.
+bool NextCodePoint(std::string_view bytes, std::size_t& pos, char32_t& cp);
+// Appends the UTF-8 form of `c`.
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-8 to UTF-16 little-endian bytes; malformed input becomes U+FFFD.
 std::string Utf8ToUtf16le(std::string_view utf8);
 // UTF-16 little-endian bytes to UTF-8; a lone surrogate becomes U+FFFD and a

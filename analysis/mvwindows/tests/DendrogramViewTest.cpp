@@ -12,6 +12,7 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/multivariate/MoteurClassification.h"
 #include "analysis/mvresults/Dendrogramme.h"
 #include "analysis/mvwindows/DendrogrammeView.h"
@@ -24,54 +25,17 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestSupport.h"
 
-extern const char* const kCommands_zizuzoz_fr;
-extern const char* const kCommands_zizuzoz_en;
-
 using namespace zizuzoz;
 
 namespace {
 
-class DendrogramWindow : public test::OutputTest {
+class DendrogramWindow : public test::AppWindowTest {
  protected:
   void SetUp() override {
-    test::OutputTest::SetUp();
-    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-    platform::strings::ClearCommandTables();
-    std::string error;
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
-    m_app = std::make_unique<CAnalyseApp>();
-    ASSERT_TRUE(m_app->InitInstance({}));
-    wxYield();
-    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
-      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({}));
   }
-  void TearDown() override {
-    if (m_app) m_app->ExitInstance();
-    m_app.reset();
-    wxYield();
-    test::OutputTest::TearDown();
-  }
-  void Shot(wxWindow& window, const std::string& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 3; ++i) {
-      wxTheApp->ProcessIdle();
-      nuvtest::PumpRounds(2);
-    }
-    wxClientDC dc(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap bitmap(size);
-    {
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-    bitmap.ConvertToImage().SaveFile(
-        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
-  }
-  std::unique_ptr<CAnalyseApp> m_app;
 };
 
 }  // namespace
@@ -103,12 +67,12 @@ TEST_F(DendrogramWindow, BothModesAndClosedWithItsClassification) {
   const CClassificationGroupe& root = *tree.Root();
   EXPECT_EQ(view->NodePoint(root).x, 8 + 20 * root.m_level);
   EXPECT_EQ(view->NodePoint(root).y, 10 + static_cast<int>(root.m_position * 10));
-  Shot(*view, "dendrogram-reduced.png");
+  Screenshot(*view, "dendrogram-reduced.png", 3);
 
   platform::ui::SendCommand(*view, CDendogrammeView::kDetailed);
   EXPECT_TRUE(view->IsDetailed());
   EXPECT_EQ(view->ScrollSize(), wxSize(55 * tree.GetLevelCount() + 50, 34 * (8 + 2)));
-  Shot(*view, "dendrogram-detailed.png");
+  Screenshot(*view, "dendrogram-detailed.png", 3);
   platform::ui::SendCommand(*view, CDendogrammeView::kReduced);
   EXPECT_EQ(view->LeafStep(), 10);
 

@@ -22,6 +22,7 @@
 
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/multivariate/MoteursFactoriels.h"
 #include "analysis/multivariate/tests/Oracle.h"
 #include "analysis/mvresults/SourceAnalyse.h"
@@ -36,9 +37,6 @@
 #include "platform/ui/testing/DialogUser.h"
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
-
-extern const char* const kCommands_zizuzoz_fr;
-extern const char* const kCommands_zizuzoz_en;
 
 using namespace zizuzoz;
 
@@ -65,48 +63,13 @@ class CPcaSource : public CSourceAnalyse {
   const SResultatsFactoriels& m_r;
 };
 
-class MappingWindow : public test::OutputTest {
+class MappingWindow : public test::AppWindowTest {
  protected:
   void SetUp() override {
-    test::OutputTest::SetUp();
-    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-    platform::strings::ClearCommandTables();
-    std::string error;
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
-    m_app = std::make_unique<CAnalyseApp>();
-    ASSERT_TRUE(m_app->InitInstance({}));
-    wxYield();
-    // The splash goes at its tick.
-    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
-      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({}));
   }
-  void TearDown() override {
-    if (m_app) m_app->ExitInstance();
-    m_app.reset();
-    wxYield();
-    test::OutputTest::TearDown();
-  }
-  void Screenshot(wxWindow& window, const std::string& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 3; ++i) {
-      wxTheApp->ProcessIdle();
-      nuvtest::PumpRounds(2);
-    }
-    wxClientDC dc(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap bitmap(size);
-    {
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-    bitmap.ConvertToImage().SaveFile(
-        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
-  }
-  std::unique_ptr<CAnalyseApp> m_app;
 };
 
 }  // namespace
@@ -215,7 +178,7 @@ TEST_F(MappingWindow, PcaMapZoomBrushingHoverAndWord) {
   EXPECT_EQ(map.m_presentation.m_columnPoints.m_symbolColour, 0x00FF00u);
   EXPECT_EQ(view->Colours(1), std::vector<std::uint32_t>(kColumns, 0x00FF00));
   EXPECT_EQ(view->Colours(0), map.ComputeColours(0));
-  Screenshot(*view, "pca-map-brushed.png");
+  Screenshot(*view, "pca-map-brushed.png", 3);
 
   // Hover: the pointer rests on interview 1; the 200 ms timer ticks.
   double px = 0, py = 0;

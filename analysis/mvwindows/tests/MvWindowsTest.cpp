@@ -20,6 +20,7 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/Distributions.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
@@ -53,9 +54,6 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
-extern const char* const kCommands_zizuzoz_fr;
-extern const char* const kCommands_zizuzoz_en;
-
 using namespace zizuzoz;
 
 namespace {
@@ -73,55 +71,16 @@ std::vector<int> ItemImages(wxTreeCtrl& tree, int& pictures) {
   return images;
 }
 
-class MvWindows : public test::OutputTest {
+class MvWindows : public test::AppWindowTest {
  protected:
   void SetUp() override {
-    test::OutputTest::SetUp();
-    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-    platform::strings::ClearCommandTables();
-    std::string error;
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     m_survey = m_dir.File("survey.qes");
     test::WriteMvSurvey(m_survey, 21, 120, 0.6, m_answers);
     if (HasFatalFailure()) return;
-    m_app = std::make_unique<CAnalyseApp>();
-    ASSERT_TRUE(m_app->InitInstance({m_survey}));
-    wxYield();
-    // The splash goes at its tick.
-    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
-      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+    ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
-  }
-  void TearDown() override {
-    if (m_app) m_app->ExitInstance();
-    m_app.reset();
-    wxYield();
-    test::OutputTest::TearDown();
-  }
-  CMainFrame& Frame() { return *m_app->GetMainFrame(); }
-  CQuestionAna* Question(std::int32_t code) {
-    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
-      CQuestionAna* q = m_app->GetQuestionAt(i);
-      if (q->GetCodeQuestion() == code && !q->m_loopFlag && m_app->GetQuestionLevelIndex(*q) == 0) return q;
-    }
-    return nullptr;
-  }
-  bool SelectInTree(const CQuestionAna* question) {
-    platform::ui::CMultiTree* tree = Frame().GetQuestionTree();
-    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
-    while (!pending.empty()) {
-      const wxTreeItemId at = pending.front();
-      pending.erase(pending.begin());
-      if (Frame().EntryOf(at.GetID()) == question) {
-        tree->SelectItemAlone(at);
-        return true;
-      }
-      wxTreeItemIdValue c;
-      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
-        pending.push_back(child);
-    }
-    return false;
   }
   template <class View>
   View* OpenView(int templateNumber) {
@@ -130,36 +89,9 @@ class MvWindows : public test::OutputTest {
         if (auto* view = dynamic_cast<View*>(v->GetFrame())) return view;
     return nullptr;
   }
-  static void Click(wxWindow& parent, int id) {
-    wxWindow* control = parent.FindWindow(id);
-    ASSERT_TRUE(control) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(click);
-  }
-  void Screenshot(wxWindow& window, const std::string& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 5; ++i) {
-      wxTheApp->ProcessIdle();
-      nuvtest::PumpRounds(2);
-    }
-    wxClientDC dc(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap bitmap(size);
-    {
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-    bitmap.ConvertToImage().SaveFile(
-        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
-  }
 
   std::string m_survey;
   std::vector<test::SMvAnswer> m_answers;
-  std::unique_ptr<CAnalyseApp> m_app;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "analysis/app/AnalyseApp.h"
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/compute/MoteurTraitement.h"
 #include "analysis/data/Bibliotheque.h"
 #include "analysis/mvresults/Requests.h"
@@ -63,24 +64,17 @@
 #include "platform/ui/testing/TestPrompter.h"
 #include "platform/ui/testing/TestSupport.h"
 
-extern const char* const kCommands_zizuzoz_fr;
-extern const char* const kCommands_zizuzoz_en;
-
 using namespace zizuzoz;
 
 namespace {
 
 constexpr int kInterviews = 90;
 
-class OuvWindows : public test::OutputTest {
+class OuvWindows : public test::AppWindowTest {
  protected:
   void SetUp() override {
-    test::OutputTest::SetUp();
-    if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
-    platform::strings::ClearCommandTables();
-    std::string error;
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangFrench).Parse(kCommands_zizuzoz_fr, &error));
-    ASSERT_TRUE(platform::strings::CommandTable(platform::strings::kLangEnglish).Parse(kCommands_zizuzoz_en, &error));
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The tool-word library.
     m_library = m_dir.File("library.mdb");
     platform::jet::Database db = platform::jet::Database::Create(m_library);
@@ -93,45 +87,11 @@ class OuvWindows : public test::OutputTest {
     m_survey = m_dir.File("survey.qes");
     test::WriteOuvSurvey(m_survey, 40, kInterviews, m_answers);
     if (HasFatalFailure()) return;
-    m_app = std::make_unique<CAnalyseApp>();
-    ASSERT_TRUE(m_app->InitInstance({m_survey}));
-    wxYield();
-    if (m_app->GetMainFrame()->Timers().IsRunning(CMainFrame::kSplashTimer))
-      m_app->GetMainFrame()->Timers().Fire(CMainFrame::kSplashTimer);
+    ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
     m_open = Question(nuvtest::SurveyIds::kOpen);
     m_single = Question(nuvtest::SurveyIds::kSingle);
     ASSERT_TRUE(m_open && m_single);
-  }
-  void TearDown() override {
-    if (m_app) m_app->ExitInstance();
-    m_app.reset();
-    wxYield();
-    test::OutputTest::TearDown();
-  }
-  CMainFrame& Frame() { return *m_app->GetMainFrame(); }
-  CQuestionAna* Question(std::int32_t code) {
-    for (int i = 0; i < m_app->GetQuestionCount(); ++i) {
-      CQuestionAna* q = m_app->GetQuestionAt(i);
-      if (q->GetCodeQuestion() == code && !q->m_loopFlag && m_app->GetQuestionLevelIndex(*q) == 0) return q;
-    }
-    return nullptr;
-  }
-  bool SelectInTree(const CQuestionAna* question) {
-    platform::ui::CMultiTree* tree = Frame().GetQuestionTree();
-    std::vector<wxTreeItemId> pending{tree->GetRootItem()};
-    while (!pending.empty()) {
-      const wxTreeItemId at = pending.front();
-      pending.erase(pending.begin());
-      if (Frame().EntryOf(at.GetID()) == question) {
-        tree->SelectItemAlone(at);
-        return true;
-      }
-      wxTreeItemIdValue c;
-      for (wxTreeItemId child = tree->GetFirstChild(at, c); child.IsOk(); child = tree->GetNextChild(at, c))
-        pending.push_back(child);
-    }
-    return false;
   }
   // The open-ended window a command opens on the open question.
   template <class View>
@@ -148,13 +108,6 @@ class OuvWindows : public test::OutputTest {
       if (wxView* v = d->GetFirstView())
         if (auto* view = dynamic_cast<View*>(v->GetFrame())) found = view;
     return found;
-  }
-  static void Click(wxWindow& parent, int id) {
-    wxWindow* control = parent.FindWindow(id);
-    ASSERT_TRUE(control) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(click);
   }
   static void Type(wxWindow& parent, int id, const std::string& text, bool enter = true) {
     auto* edit = dynamic_cast<wxTextCtrl*>(parent.FindWindow(id));
@@ -239,25 +192,6 @@ class OuvWindows : public test::OutputTest {
     }
     return texts;
   }
-  void Screenshot(wxWindow& window, const std::string& name) {
-    window.Refresh();
-    window.Update();
-    for (int i = 0; i < 5; ++i) {
-      wxTheApp->ProcessIdle();
-      nuvtest::PumpRounds(2);
-    }
-    wxClientDC dc(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap bitmap(size);
-    {
-      wxMemoryDC memory(bitmap);
-      memory.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-    bitmap.ConvertToImage().SaveFile(
-        wxString::FromUTF8((folder ? std::string(folder) + "/" : m_dir.Path()) + name), wxBITMAP_TYPE_PNG);
-  }
   // The table the engine computes again from a table's definition.
   std::unique_ptr<CTableau> Recompute(const CTableau& table) {
     CMoteurTraitement engine(*m_app);
@@ -279,7 +213,6 @@ class OuvWindows : public test::OutputTest {
 
   std::string m_survey, m_library;
   std::vector<test::SOuvAnswer> m_answers;
-  std::unique_ptr<CAnalyseApp> m_app;
   CQuestionAna* m_open = nullptr;
   CQuestionAna* m_single = nullptr;
 };

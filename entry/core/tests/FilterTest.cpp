@@ -78,6 +78,21 @@ TEST(Filter, OpenTexts) {
         << c.filter << " / " << c.text;
 }
 
+TEST(Filter, LowerCaseOfLatinGreekAndCyrillicKeepsEverythingElse) {
+  struct Case {
+    std::string text, lower;
+  } cases[] = {{"ABC xyz 09", "abc xyz 09"},
+               {"\xC3\x89T\xC3\x89 \xC3\x97", "\xC3\xA9t\xC3\xA9 \xC3\x97"},  // ÉTÉ ×
+               {"\xC5\x81\xC5\xBD\xC5\xB8", "\xC5\x82\xC5\xBE\xC3\xBF"},       // ŁŽŸ
+               {"\xC4\xB0", "\xC4\xB0"},                                           // İ kept
+               {"\xCE\xA9\xCE\xAB", "\xCF\x89\xCF\x8B"},                       // ΩΫ
+               {"\xD0\x81\xD0\xAF", "\xD1\x91\xD1\x8F"},                       // ЁЯ
+               {"\xE4\xB8\xAD" "A\xF0\x9F\x98\x80", "\xE4\xB8\xAD" "a\xF0\x9F\x98\x80"},
+               {"A\xC3", "a\xC3"},
+               {"\xC1\x81\xE0\x81\x81\xED\xA0\x80\xFFZ", "\xC1\x81\xE0\x81\x81\xED\xA0\x80\xFFz"}};
+  for (const Case& c : cases) EXPECT_EQ(nuvraentry::ToLowerUtf8(c.text), c.lower) << c.text;
+}
+
 TEST(Filter, StoredInterviewsMatchWhatTheyWereWrittenWith) {
   nuvtest::CTempFolder dir;
   auto q = entrytest::MakeQuestionnaire();

@@ -5,6 +5,7 @@
 #include "entry/core/Credentials.h"
 #include "entry/core/IniFile.h"
 #include "entry/core/Session.h"
+#include "platform/files/Files.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/profile/ProfileStore.h"
 
@@ -88,6 +89,9 @@ TEST_F(Settings, ConnectionPasswordsAreStoredSealedAndReadBackClear) {
     EXPECT_EQ(ini.GetFieldDB(), c.text);
     for (const char* secret : {"se;", "p;w=d", "'a b'"}) EXPECT_EQ(raw.find(secret), std::string::npos) << raw;
   }
+  const std::string keyPath = nuvraentry::CredentialKeyPath();
+  EXPECT_EQ(keyPath.substr(keyPath.rfind('/') + 1), "nuvraentry-credentials.key") << "where stored keys are";
+  EXPECT_TRUE(platform::files::FileExists(keyPath));
   // A clear password typed into the store by hand, or a damaged one, reads as empty.
   profile::WriteProfileString("Field", "FieldDB", "Server=s;PWD=clear;UID=u");
   EXPECT_EQ(ini.GetFieldDB(), "Server=s;PWD=;UID=u");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -115,5 +116,31 @@ TEST(StreamDecoder, RandomStreamsDecodeAsTheWholeStringConversions) {
     EXPECT_TRUE(Decoder(enc::Source::Windows1252, ansi, texte, fin)) << "seed " << g;
     EXPECT_EQ(texte, enc::AnsiToUtf8(ansi)) << "seed " << g;
     EXPECT_EQ(enc::Utf16leToUtf8(enc::Utf8ToUtf16le(enc::SanitiseUtf8(utf8))), enc::SanitiseUtf8(utf8)) << "seed " << g;
+  }
+}
+
+TEST(CodePoints, EveryScalarValueEncodesAndDecodesBack) {
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string expected, bytes;
+    AjouterUtf8Test(expected, c);
+    enc::AppendUtf8(bytes, c);
+    const auto code = static_cast<std::uint32_t>(c);
+    ASSERT_EQ(bytes, expected) << std::hex << code;
+    std::size_t pos = 0;
+    char32_t back = 0;
+    ASSERT_TRUE(enc::NextCodePoint(bytes, pos, back)) << std::hex << code;
+    ASSERT_EQ(static_cast<std::uint32_t>(back), code);
+    ASSERT_EQ(pos, bytes.size());
+  }
+}
+
+TEST(CodePoints, MalformedSequencesStepOverTheirFirstByte) {
+  for (const char* bad : {"\x80", "\xC0\x80", "\xC1\xBF", "\xC3", "\xC3x", "\xE0\x80\x80", "\xED\xA0\x80", "\xE2\x82",
+                          "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF"}) {
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    EXPECT_FALSE(enc::NextCodePoint(bad, pos, cp)) << bad;
+    EXPECT_EQ(pos, 1u) << bad;
   }
 }
