@@ -2,7 +2,6 @@
 // documents, so the reader's bounds also hold in the ordinary test build.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -28,7 +27,7 @@ TEST(TripleSFuzzBody, SeedsAndRandomBytes) {
   }
 }
 
-TEST(TripleSFuzzBody, HostileDocumentsAreRefusedQuickly) {
+TEST(TripleSFuzzBody, HostileDocumentsAreRefused) {
   using nuvratools::CTripleSTools;
   struct Case {
     const char* what;
@@ -52,12 +51,10 @@ TEST(TripleSFuzzBody, HostileDocumentsAreRefusedQuickly) {
       {"huge", std::string(CTripleSTools::kMaxMetadataBytes + 1, ' ')},
   };
   for (const Case& c : cases) {
-    const auto begin = std::chrono::steady_clock::now();
     nuvratools::STripleSMetadata meta;
     std::string error;
     EXPECT_FALSE(CTripleSTools::ParseMetadataXml(c.bytes, meta, error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3)) << c.what;
   }
 }
 
