@@ -1,4 +1,4 @@
-// Screen-based entry (12.105) on the real run window: the survey's
+// Screen-based entry on the real run window: the survey's
 // generated screens keyed through CScreenEditRunWnd from the interview
 // page, the go-to command through the go-to dialog, and the interview
 // written as keyed.
