@@ -97,6 +97,9 @@ struct SRefreshHint {
   std::int32_t mergedResponse = 0;
 };
 
+// Source items as (ID text, VolumeID).
+using SourceSet = std::set<std::pair<std::string, std::int32_t>>;
+
 class CRightReconciliationPage : public wxPanel {
  public:
   CRightReconciliationPage(wxWindow* parent, CWaveAppCore& core, int initialQuestionGridHeight);
@@ -318,7 +321,8 @@ class CRightReconciliationPage : public wxPanel {
   void RefreshResponseOrder(const nuvra_wave::CQuestion* question,
                             const nuvra_wave::CModality* response);
   void RecomputeQuestionDiffs(std::int32_t questionID);
-  void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
+  void PatchRows(const std::set<std::int32_t>& questionIDs, const SourceSet& recordSources,
+                 bool flash, std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
   void UnmapQuestionRow(int row);

@@ -4,6 +4,7 @@
 // instead of loading the wave again.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <set>
 
 #include "campaign/commands/MetaCmd.h"
@@ -86,6 +87,30 @@ std::int32_t QuestionOfRecord(const CCallBackInfo* r) {
   return 0;
 }
 
+// The source questions a record names, with their volumes: a matching ended
+// or made whose pair the display options hid leaves no row to find them by.
+SourceSet SourcesOfRecord(const CCallBackInfo* r, const nuvra_wave::CWave* wave) {
+  SourceSet out;
+  auto add = [&](const nuvra_wave::CVolume* volume, const ::CQuestion* source) {
+    if (!source || !wave) return;
+    for (const auto& v : wave->Volumes) {
+      const ::CQuestion* found = nullptr;
+      if ((!volume || v.get() == volume) && v->SourceQuestionnaire &&
+          static_cast<const CQuestionnaire&>(*v->SourceQuestionnaire)
+              .FindQuestionById(source->GetCodeQuestion(), found) &&
+          found == source)
+        out.emplace(std::to_string(source->GetCodeQuestion()), v->VolumeID);
+    }
+  };
+  if (auto* x = dynamic_cast<const CCallBackInfoBreakQuesMatching*>(r))
+    add(x->volume, x->sourceQuestion);
+  if (auto* x = dynamic_cast<const CCallBackInfoCreateQuesMatching*>(r))
+    add(x->volume, x->sourceQuestion);
+  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(r))
+    add(nullptr, x->sourceQuestion);
+  return out;
+}
+
 }  // namespace
 
 bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks,
@@ -151,7 +176,8 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
   const bool flash = phase == ERefreshPhase::Executed;
   // An undone merge keeps its merged caption until the next load.
   const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
-  PatchRows(questions, flash, keepCaption);
+  PatchRows(questions, SourcesOfRecord(record, m_core.GetCampaign()->FindWave(m_waveId)), flash,
+            keepCaption);
 }
 
 void CRightReconciliationPage::RefreshResponseOrder(const nuvra_wave::CQuestion* question,
@@ -297,22 +323,64 @@ void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& b
   for (std::size_t i = first; i < rows.size(); ++i) map(i);
 }
 
-void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs, bool flash,
+void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs,
+                                         const SourceSet& recordSources, bool flash,
                                          std::int32_t keepCaption) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
-  const auto& flags = m_core.Settings().viewOptions.flags;
-  const bool allShown = flags[2] && flags[3] && flags[4] && flags[5] && flags[11] && flags[12] &&
-                        flags[13] && flags[14];
-  // Rows hidden by the display options come and go with differences: only
-  // a load knows them.
-  if (!wave || wave->Volumes.empty() || !allShown) {
+  if (!wave || wave->Volumes.empty()) {
     ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
     return;
   }
-  for (std::int32_t id : questionIDs) RecomputeQuestionDiffs(id);
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  const bool listDiffs = flags[2] != 0, listSame = flags[3] != 0, listCampaignOnly = flags[4] != 0,
+             listSourceOnly = flags[5] != 0;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
+  auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache());
 
   std::vector<SPatchRow> rows = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9);
+  // The sources the touched questions show or hold, and every question that
+  // shows or holds one of them: a source passing from one question to
+  // another changes the rows of both, named by the command or not.
+  std::set<std::int32_t> touched = questionIDs;
+  SourceSet sources = recordSources;
+  std::map<std::int32_t, std::multimap<std::string, std::int32_t>> holders;
+  auto holdersAt = [&](std::int32_t volumeID) -> const std::multimap<std::string, std::int32_t>& {
+    auto found = holders.find(volumeID);
+    if (found == holders.end()) {
+      found = holders.emplace(volumeID, std::multimap<std::string, std::int32_t>()).first;
+      if (nuvra_wave::CVolume* v = campaign->FindVolume(volumeID))
+        v->GetQuestionIDsBySourceID(volumeID, found->second);
+    }
+    return found->second;
+  };
+  for (std::set<std::int32_t> added = touched; !added.empty();) {
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && added.count(static_cast<std::int32_t>(row.campaignKey)) &&
+          !row.sourceKey.empty())
+        sources.emplace(row.sourceKey, row.volume);
+    for (std::int32_t id : added)
+      for (const auto& volume : wave->Volumes)
+        if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+          sources.emplace(m->SourceID, volume->VolumeID);
+    std::set<std::int32_t> more;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && !touched.count(static_cast<std::int32_t>(row.campaignKey)) &&
+          sources.count({row.sourceKey, row.volume}))
+        more.insert(static_cast<std::int32_t>(row.campaignKey));
+    for (const auto& [source, volumeID] : sources) {
+      const auto& byID = holdersAt(volumeID);
+      for (auto [it, last] = byID.equal_range(source); it != last; ++it)
+        if (!touched.count(it->second)) more.insert(it->second);
+    }
+    for (std::int32_t id : more) {
+      touched.insert(id);
+      if (cache) cache->InvalidateItem(0, id);
+    }
+    added = std::move(more);
+  }
+  for (std::int32_t id : touched) RecomputeQuestionDiffs(id);
+
   // What the focus showed, to find it again.
   const int focusRow = m_questionGrid->GetFocusRow();
   const int focusColumn = std::max(m_questionGrid->GetFocusColumn(), 3);
@@ -325,46 +393,71 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   std::set<long> listed;
   // The listing rules of a load, for the touched questions only.
   const std::int32_t lastVolume = wave->Volumes.back()->VolumeID;
-  for (std::int32_t id : questionIDs) {
+  for (std::int32_t id : touched) {
     const nuvra_wave::CQuestion* question = campaign->FindQuestion(id);
     if (question && id != 1 &&
         !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
         !campaign->IsWaveBefore(question->DeletionWaveID, m_waveId))
       listed.insert(id);
   }
-  for (std::int32_t id : questionIDs) {
+  std::vector<SPatchRow> wanted;
+  for (std::int32_t id : touched) {
     CRowPatcher::PairSet& pairs = items[id];
     if (!listed.count(id)) continue;
     for (const auto& volume : wave->Volumes)
-      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID)) {
         pairs.emplace(m->SourceID, volume->VolumeID);
+        const bool differs =
+            entry && entry->questionDiffs.count({id, volume->VolumeID}) > 0;
+        if (differs ? listDiffs : listSame) wanted.push_back({id, m->SourceID, volume->VolumeID});
+      }
+    if (pairs.empty() && listCampaignOnly) wanted.push_back({id, {}, -1});
   }
+  for (const auto& [source, volumeID] : sources)
+    if (listSourceOnly && holdersAt(volumeID).count(source) == 0)
+      wanted.push_back({0, source, volumeID});
+  // Matchings ended and made, the split source beside its partner...
   std::vector<SRowStep> steps = patcher.SyncItems(items);
-  for (std::int32_t id : questionIDs) {
-    if (listed.count(id)) {
-      if (patcher.CountItemRows(id) == 0) {
-        rows.push_back({id, {}, -1});
-        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
-      }
-      continue;
+  // ...then only the rows the display options list, new ones at a load's place.
+  std::map<long, long> rank;
+  std::map<std::int32_t, long> volumeIndex;
+  std::map<std::pair<std::string, std::int32_t>, long> sourcePlace;
+  auto placeOf = [&](const SPatchRow& row) -> CRowPatcher::Place {
+    if (rank.empty()) {
+      std::multimap<std::int32_t, std::int32_t> order;
+      CollectListedQuestions(*wave->Volumes.back(), order);
+      for (const auto& [position, id] : order) rank.emplace(id, static_cast<long>(rank.size()));
+      for (const auto& volume : wave->Volumes)
+        volumeIndex.emplace(volume->VolumeID, static_cast<long>(volumeIndex.size()));
     }
-    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
-      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
-        rows.erase(rows.begin() + r);
-        steps.push_back({SRowStep::Delete, r});
-      }
-  }
-  // Every touched item must now show exactly its matchings; when a source
-  // is still shown beside an item the command did not name, load instead.
-  for (const auto& [id, pairs] : items) {
-    CRowPatcher::PairSet shown;
-    for (const SPatchRow& row : rows)
-      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
-    if (shown != pairs) {
-      ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
-      return;
+    const auto v = volumeIndex.find(row.volume);
+    const long atVolume = v == volumeIndex.end() ? LONG_MAX : v->second;
+    if (row.campaignKey > 0) {
+      const auto r = rank.find(row.campaignKey);
+      return {0, r == rank.end() ? LONG_MAX : r->second, atVolume};
     }
-  }
+    const auto key = std::make_pair(row.sourceKey, row.volume);
+    auto found = sourcePlace.find(key);
+    if (found == sourcePlace.end()) {
+      long position = LONG_MAX;
+      nuvra_wave::CVolume* volume = campaign->FindVolume(row.volume);
+      if (CQuestionnaire* questionnaire = volume ? volume->SourceQuestionnaire.get() : nullptr)
+        for (int i = 0; i < questionnaire->GetNbreQuestion(); ++i)
+          if (const ::CQuestion* q = questionnaire->GetAdrQuestion(i);
+              q && std::to_string(q->GetCodeQuestion()) == row.sourceKey) {
+            position = i;
+            break;
+          }
+      found = sourcePlace.emplace(key, position).first;
+    }
+    return {1, atVolume, found->second};
+  };
+  auto isTouched = [&](const SPatchRow& row) {
+    return row.campaignKey > 0 ? touched.count(static_cast<std::int32_t>(row.campaignKey)) > 0
+                               : sources.count({row.sourceKey, row.volume}) > 0;
+  };
+  const std::vector<SRowStep> listing = patcher.KeepListed(isTouched, wanted, placeOf);
+  steps.insert(steps.end(), listing.begin(), listing.end());
 
   m_questionGrid->BeginBatch();
   ApplyRowSteps(true, steps);
@@ -380,7 +473,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   }
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (rows[i].campaignKey > 0 &&
-        questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
+        touched.count(static_cast<std::int32_t>(rows[i].campaignKey)))
       repaint.insert(GridRow(i));
   for (int row : repaint) PaintQuestionRowFromModel(row, flash);
   m_questionGrid->EndBatch();
@@ -405,7 +498,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
       m_currentQuestion = QuestionOfRow(row);
       m_currentVolume = VolumeOfRow(row);
       m_currentSourceQuestion = m_currentVolume ? SourceQuestionOfRow(row) : nullptr;
-      if (m_currentQuestion && questionIDs.count(m_currentQuestion->QuestionID))
+      if (m_currentQuestion && touched.count(m_currentQuestion->QuestionID))
         PatchResponseRows(flash, keepCaption);
     } else {
       m_shownQuestionRow = -1;
@@ -443,45 +536,56 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
     if (!row.sourceKey.empty()) row.volume = volume->VolumeID;
   const std::vector<SPatchRow> before = rows;
   CRowPatcher patcher(rows, m_nextResponsePlaceholder);
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  const bool listDiffs = flags[11] != 0, listSame = flags[12] != 0,
+             listCampaignOnly = flags[13] != 0, listSourceOnly = flags[14] != 0,
+             listNew = flags[15] != 0;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   std::multimap<std::int32_t, std::int32_t> listing;
   CollectListedResponses(*m_currentQuestion, *wave->Volumes.back(), listing);
-  std::set<long> listed;
+  std::map<long, long> rank;
   std::map<long, CRowPatcher::PairSet> items;
+  std::vector<SPatchRow> wanted;
   for (const auto& [order, id] : listing) {
-    listed.insert(id);
+    rank.emplace(id, static_cast<long>(rank.size()));
     CRowPatcher::PairSet& pairs = items[id];
-    if (const auto* m = volume->FindModalityMatchingAt(id, volume->VolumeID))
+    const nuvra_wave::CModality* response = campaign->FindModality(id);
+    const bool regardless = listNew && response && IsNewInWave(response->AppearanceVolumeID);
+    if (const auto* m = volume->FindModalityMatchingAt(id, volume->VolumeID)) {
       pairs.emplace(m->ModalitySourceID, volume->VolumeID);
+      const bool differs = entry && entry->modalityDiffs.count(id) > 0;
+      if ((differs ? listDiffs : listSame) || regardless)
+        wanted.push_back({id, m->ModalitySourceID, volume->VolumeID});
+    } else if (listCampaignOnly || regardless) {
+      wanted.push_back({id, {}, -1});
+    }
+  }
+  std::map<std::string, long> sourcePlace;
+  if (listSourceOnly) {
+    std::map<std::string, std::int32_t> matched;
+    volume->GetModalityIDsBySourceID(volume->VolumeID, m_currentQuestion->QuestionID, matched,
+                                     true);
+    for (int i = 0; i < m_currentSourceQuestion->GetNbreModalite(); ++i) {
+      const std::string key = std::to_string(m_currentSourceQuestion->GetModalite(i).GetCode());
+      sourcePlace.emplace(key, i);
+      if (!matched.count(key)) wanted.push_back({0, key, volume->VolumeID});
+    }
   }
   // Items shown that are listed no more (a new response undone).
   for (const SPatchRow& row : rows)
-    if (row.campaignKey > 0 && !listed.count(row.campaignKey)) items[row.campaignKey];
+    if (row.campaignKey > 0 && !rank.count(row.campaignKey)) items[row.campaignKey];
   std::vector<SRowStep> steps = patcher.SyncItems(items);
-  for (const auto& [id, pairs] : items) {
-    if (listed.count(id)) {
-      if (patcher.CountItemRows(id) == 0) {
-        rows.push_back({id, {}, -1});
-        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
-      }
-      continue;
+  auto placeOf = [&](const SPatchRow& row) -> CRowPatcher::Place {
+    if (row.campaignKey > 0) {
+      const auto r = rank.find(row.campaignKey);
+      return {0, r == rank.end() ? LONG_MAX : r->second, 0};
     }
-    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
-      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
-        rows.erase(rows.begin() + r);
-        steps.push_back({SRowStep::Delete, r});
-      }
-  }
-  bool agrees = true;
-  for (const auto& [id, pairs] : items) {
-    CRowPatcher::PairSet shown;
-    for (const SPatchRow& row : rows)
-      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
-    agrees = agrees && shown == pairs && (!listed.count(id) || patcher.CountItemRows(id) == 1);
-  }
-  if (!agrees) {
-    ShowResponses(questionRow);
-    return;
-  }
+    const auto p = sourcePlace.find(row.sourceKey);
+    return {1, p == sourcePlace.end() ? LONG_MAX : p->second, 0};
+  };
+  const std::vector<SRowStep> listed =
+      patcher.KeepListed([](const SPatchRow&) { return true; }, wanted, placeOf);
+  steps.insert(steps.end(), listed.begin(), listed.end());
   m_responseGrid->BeginBatch();
   ApplyRowSteps(false, steps);
   RemapResponseRows(before, rows, steps);
