@@ -317,12 +317,16 @@ class CRightReconciliationPage : public wxPanel {
   enum class ERefreshPhase { Executed, Undone, Redone };
   bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true,
                SRefreshHint hint = {});
-  void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint);
+  void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint,
+                       SourceSet& held);
+  SourceSet SourcesHeldBy(const std::vector<std::int32_t>& questionIDs) const;
   void RefreshResponseOrder(const nuvra_wave::CQuestion* question,
                             const nuvra_wave::CModality* response);
   void RecomputeQuestionDiffs(std::int32_t questionID);
-  void PatchRows(const std::set<std::int32_t>& questionIDs, const SourceSet& recordSources,
-                 bool flash, std::int32_t keepCaption);
+  // `sources` (in and out): the sources to bring to their rows too, with
+  // every source the touched questions show or hold added.
+  void PatchRows(const std::set<std::int32_t>& questionIDs, SourceSet& sources, bool flash,
+                 std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
   void UnmapQuestionRow(int row);

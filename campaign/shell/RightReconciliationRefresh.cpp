@@ -87,30 +87,6 @@ std::int32_t QuestionOfRecord(const CCallBackInfo* r) {
   return 0;
 }
 
-// The source questions a record names, with their volumes: a matching ended
-// or made whose pair the display options hid leaves no row to find them by.
-SourceSet SourcesOfRecord(const CCallBackInfo* r, const nuvra_wave::CWave* wave) {
-  SourceSet out;
-  auto add = [&](const nuvra_wave::CVolume* volume, const ::CQuestion* source) {
-    if (!source || !wave) return;
-    for (const auto& v : wave->Volumes) {
-      const ::CQuestion* found = nullptr;
-      if ((!volume || v.get() == volume) && v->SourceQuestionnaire &&
-          static_cast<const CQuestionnaire&>(*v->SourceQuestionnaire)
-              .FindQuestionById(source->GetCodeQuestion(), found) &&
-          found == source)
-        out.emplace(std::to_string(source->GetCodeQuestion()), v->VolumeID);
-    }
-  };
-  if (auto* x = dynamic_cast<const CCallBackInfoBreakQuesMatching*>(r))
-    add(x->volume, x->sourceQuestion);
-  if (auto* x = dynamic_cast<const CCallBackInfoCreateQuesMatching*>(r))
-    add(x->volume, x->sourceQuestion);
-  if (auto* x = dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(r))
-    add(nullptr, x->sourceQuestion);
-  return out;
-}
-
 }  // namespace
 
 bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks,
@@ -119,9 +95,16 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   std::unique_ptr<CPostExecuteDelegatesBase> delegates;
   if (withCallbacks) {
     if (m_currentQuestion) hint.questions.push_back(m_currentQuestion->QuestionID);
-    auto phase = [this, hint](ERefreshPhase when) {
-      return [this, hint, when](CallBackInfoPtr info) {
-        OnCommandRecord(std::move(info), when, hint);
+    // The sources the command may take from their questions, kept from one
+    // phase to the next: a pair the display options hide leaves no row to
+    // find its source by once the matching is gone.
+    auto held = std::make_shared<SourceSet>(SourcesHeldBy(hint.questions));
+    if (m_currentSourceQuestion && m_currentVolume)
+      held->emplace(std::to_string(m_currentSourceQuestion->GetCodeQuestion()),
+                    m_currentVolume->VolumeID);
+    auto phase = [this, hint, held](ERefreshPhase when) {
+      return [this, hint, held, when](CallBackInfoPtr info) {
+        OnCommandRecord(std::move(info), when, hint, *held);
       };
     };
     delegates = std::make_unique<CPostExecuteDelegates>(
@@ -131,8 +114,20 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
 }
 
+SourceSet CRightReconciliationPage::SourcesHeldBy(const std::vector<std::int32_t>& questionIDs) const {
+  SourceSet out;
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  if (!wave) return out;
+  for (std::int32_t id : questionIDs)
+    for (const auto& volume : wave->Volumes)
+      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+        out.emplace(m->SourceID, volume->VolumeID);
+  return out;
+}
+
 void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase,
-                                               const SRefreshHint& hint) {
+                                               const SRefreshHint& hint, SourceSet& held) {
   ++m_refreshCount;
   const auto started = std::chrono::steady_clock::now();
   struct SClock {
@@ -176,8 +171,7 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
   const bool flash = phase == ERefreshPhase::Executed;
   // An undone merge keeps its merged caption until the next load.
   const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
-  PatchRows(questions, SourcesOfRecord(record, m_core.GetCampaign()->FindWave(m_waveId)), flash,
-            keepCaption);
+  PatchRows(questions, held, flash, keepCaption);
 }
 
 void CRightReconciliationPage::RefreshResponseOrder(const nuvra_wave::CQuestion* question,
@@ -324,7 +318,7 @@ void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& b
 }
 
 void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs,
-                                         const SourceSet& recordSources, bool flash,
+                                         SourceSet& sources, bool flash,
                                          std::int32_t keepCaption) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
@@ -343,7 +337,6 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   // shows or holds one of them: a source passing from one question to
   // another changes the rows of both, named by the command or not.
   std::set<std::int32_t> touched = questionIDs;
-  SourceSet sources = recordSources;
   std::map<std::int32_t, std::multimap<std::string, std::int32_t>> holders;
   auto holdersAt = [&](std::int32_t volumeID) -> const std::multimap<std::string, std::int32_t>& {
     auto found = holders.find(volumeID);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -1612,4 +1613,196 @@ TEST(ReconciliationPage, RematchingASourceResponseOffersToRemoveAResponseNewInTh
   EXPECT_TRUE(made->IsDeleted);
   EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
   recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+}
+
+namespace {
+
+// A row found again by what it shows: campaign text, source text and, in
+// the questions grid, the volume.
+struct SRowTexts {
+  std::string campaign, source, volume;
+};
+
+std::vector<SRowTexts> ShownRowsOf(CWaveGridCtrl& g, bool questions) {
+  std::vector<SRowTexts> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    rows.push_back({g.GetItemText(row, 4), g.GetItemText(row, questions ? 10 : 8),
+                    questions ? g.GetItemText(row, 13) : std::string()});
+  return rows;
+}
+
+int FindShown(CWaveGridCtrl& g, bool questions, const SRowTexts& shown) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 4) == shown.campaign &&
+        g.GetItemText(row, questions ? 10 : 8) == shown.source &&
+        (!questions || g.GetItemText(row, 13) == shown.volume))
+      return row;
+  return -1;
+}
+
+bool MenuOffers(SRecRig& rig, bool questions, int row, unsigned id) {
+  wxMenu menu;
+  if (!rig.Page().BuildCellMenu(questions, row, menu)) return false;
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+// Runs a gesture with every confirmation answered Yes; when it ran a
+// command, the rows after it, after its undo and after its redo are patched
+// without a load and agree with a fresh load; the last undo leaves the
+// campaign as it was.
+void CycleGesture(SRecRig& rig, const std::string& what, const std::function<void()>& gesture) {
+  SCOPED_TRACE(what);
+  const std::string before = rtest::Dump(rig.C());
+  const int undo = rig.core.GetUndoCount();
+  for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerMessage(IDYES);
+  int loads = rig.Page().GetLoadCount();
+  gesture();
+  nuvtest::PumpRounds(2);
+  nuvtest::Prompter().Reset();
+  if (rig.core.GetUndoCount() == undo) return;
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  // A gesture may run more than one group (a removal offered after a
+  // re-match): undone group by group until the campaign is as it was.
+  auto step = [&](bool undoing) {
+    loads = rig.Page().GetLoadCount();
+    ASSERT_TRUE(undoing ? rig.core.Undo() : rig.core.Redo());
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(rig.Page().GetLoadCount(), loads) << (undoing ? "undo" : "redo");
+    recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  };
+  int groups = 0;
+  while (rtest::Dump(rig.C()) != before && rig.core.GetUndoCount() > undo && groups < 4) {
+    step(true);
+    ++groups;
+  }
+  for (int i = 0; i < groups; ++i) step(false);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  for (int i = 0; i < groups; ++i) step(true);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+}
+
+// A drag that the target accepts; false when it refuses the drop.
+bool DropCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
+  g.GoToCell(fromRow, fromColumn);
+  nuvtest::PumpRounds(2);
+  if (!g.StartDrag(false)) return false;
+  const wxRect rect = g.CellToRect(toRow, toColumn);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
+  if (g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both) == platform::ui::DROPEFFECT_NONE) {
+    g.DropCore().Leave();
+    return false;
+  }
+  platform::ui::CDragData data(
+      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
+  g.DropCore().Drop(data, x, y, 0, both);
+  nuvtest::PumpRounds(3);
+  return true;
+}
+
+// Every command of the grids' cell menus and the re-match drags, on the
+// rows a listing option leaves.
+void CycleEveryGesture(SRecRig& rig) {
+  const auto questionRows = ShownRowsOf(rig.Q(), true);
+  for (const SRowTexts& shown : questionRows) {
+    const std::string name = shown.campaign + "/" + shown.source + "/" + shown.volume;
+    for (unsigned id : {tide::ID_BREAK_QUESTION_MATCHING, tide::ID_CREATE_CAMPAIGN_QUESTION,
+                        tide::ID_REMOVE_CAMPAIGN_QUESTION}) {
+      const int row = FindShown(rig.Q(), true, shown);
+      ASSERT_NE(row, -1) << name;
+      rig.Q().GoToCell(row, id == tide::ID_CREATE_CAMPAIGN_QUESTION ? 10 : 4);
+      nuvtest::PumpRounds(1);
+      if (!MenuOffers(rig, true, row, id)) continue;
+      CycleGesture(rig, name + " command " + std::to_string(id),
+                   [&] { rig.Page().RunCellCommand(id); });
+    }
+    // Its source dropped on the first row of another campaign question.
+    if (shown.source == "Not matched") continue;
+    for (const SRowTexts& target : questionRows) {
+      if (target.campaign == shown.campaign || target.campaign == "Not matched") continue;
+      bool dropped = false;
+      CycleGesture(rig, name + " dropped on " + target.campaign, [&] {
+        dropped = DropCell(rig.Q(), FindShown(rig.Q(), true, shown), 10,
+                           FindShown(rig.Q(), true, target), 4);
+      });
+      if (dropped) break;
+    }
+  }
+  for (const std::string question : {"AGE", "SEX"}) {
+    int questionRow = -1;
+    for (const SRowTexts& shown : questionRows)
+      if (shown.campaign == question && shown.source != "Not matched" && questionRow == -1)
+        questionRow = FindShown(rig.Q(), true, shown);
+    if (questionRow == -1) continue;
+    const SRowTexts questionShown = ShownRowsOf(rig.Q(), true)[questionRow - 2];
+    auto focusQuestion = [&] {
+      rig.Q().GoToCell(FindShown(rig.Q(), true, questionShown), 4);
+      nuvtest::PumpRounds(1);
+    };
+    focusQuestion();
+    const auto responseRows = ShownRowsOf(rig.R(), false);
+    for (const SRowTexts& shown : responseRows) {
+      const std::string name = question + ": " + shown.campaign + "/" + shown.source;
+      for (unsigned id : {tide::ID_BREAK_RESPONSE_MATCHING, tide::ID_CREATE_CAMPAIGN_RESPONSE,
+                          tide::ID_REMOVE_CAMPAIGN_RESPONSE}) {
+        focusQuestion();
+        const int row = FindShown(rig.R(), false, shown);
+        ASSERT_NE(row, -1) << name;
+        rig.R().GoToCell(row, id == tide::ID_CREATE_CAMPAIGN_RESPONSE ? 8 : 4);
+        nuvtest::PumpRounds(1);
+        if (!MenuOffers(rig, false, row, id)) continue;
+        CycleGesture(rig, name + " command " + std::to_string(id),
+                     [&] { rig.Page().RunCellCommand(id); });
+      }
+      if (shown.source == "Not matched") continue;
+      for (const SRowTexts& target : responseRows) {
+        if (target.campaign == shown.campaign || target.campaign == "Not matched") continue;
+        focusQuestion();
+        bool dropped = false;
+        CycleGesture(rig, name + " dropped on " + target.campaign, [&] {
+          dropped = DropCell(rig.R(), FindShown(rig.R(), false, shown), 8,
+                             FindShown(rig.R(), false, target), 4);
+        });
+        if (dropped) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Each listing option switched off in turn (the flags of the page's
+// question and response listings): commands, undos and redos still patch
+// the rows, dropping those the options hide and inserting those they list.
+TEST(ReconciliationPage, UnderEachListingOptionCommandsUndoAndRedoPatchTheRowsOfAFreshLoad) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct SCase {
+    const char* name;
+    std::vector<int> off;
+  };
+  const SCase cases[] = {
+      {"all listed", {}},
+      {"question pairs with differences hidden", {2}},
+      {"question pairs without differences hidden", {3}},
+      {"campaign questions without source hidden", {4}},
+      {"source questions without campaign question hidden", {5}},
+      {"response pairs with differences hidden", {11}},
+      {"response pairs without differences hidden", {12}},
+      {"campaign responses without source hidden", {13}},
+      {"source responses without campaign response hidden", {14}},
+      {"new responses not listed regardless", {13, 15}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SRecRig rig;
+    rig.BuildReconciledCampaign();
+    for (int flag : c.off) rig.core.Settings().viewOptions.flags[static_cast<std::size_t>(flag)] = 0;
+    rig.ShowReconciliation(2);
+    ASSERT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+    CycleEveryGesture(rig);
+  }
 }
