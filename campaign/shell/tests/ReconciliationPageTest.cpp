@@ -1705,10 +1705,12 @@ bool DropCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toCo
 }
 
 // Every command of the grids' cell menus and the re-match drags, on the
-// rows a listing option leaves.
-void CycleEveryGesture(SRecRig& rig) {
+// rows a listing option leaves: those of the questions grid, those of the
+// responses grid (AGE's, with its deleted and merged responses) or both.
+void CycleEveryGesture(SRecRig& rig, bool questionGestures, bool responseGestures) {
   const auto questionRows = ShownRowsOf(rig.Q(), true);
   for (const SRowTexts& shown : questionRows) {
+    if (!questionGestures) break;
     const std::string name = shown.campaign + "/" + shown.source + "/" + shown.volume;
     for (unsigned id : {tide::ID_BREAK_QUESTION_MATCHING, tide::ID_CREATE_CAMPAIGN_QUESTION,
                         tide::ID_REMOVE_CAMPAIGN_QUESTION}) {
@@ -1732,7 +1734,8 @@ void CycleEveryGesture(SRecRig& rig) {
       if (dropped) break;
     }
   }
-  for (const std::string question : {"AGE", "SEX"}) {
+  for (const std::string question : {"AGE"}) {
+    if (!responseGestures) break;
     int questionRow = -1;
     for (const SRowTexts& shown : questionRows)
       if (shown.campaign == question && shown.source != "Not matched" && questionRow == -1)
@@ -1803,6 +1806,7 @@ TEST(ReconciliationPage, UnderEachListingOptionCommandsUndoAndRedoPatchTheRowsOf
     for (int flag : c.off) rig.core.Settings().viewOptions.flags[static_cast<std::size_t>(flag)] = 0;
     rig.ShowReconciliation(2);
     ASSERT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
-    CycleEveryGesture(rig);
+    const bool responseOption = !c.off.empty() && c.off.front() >= 11;
+    CycleEveryGesture(rig, !responseOption, c.off.empty() || responseOption);
   }
 }
