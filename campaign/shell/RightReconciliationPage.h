@@ -355,6 +355,9 @@ class CRightReconciliationPage : public wxPanel {
   bool m_initialised = false;
   long m_lastQuestionId = 0, m_lastResponseId = 0;
   int m_refreshCount = 0, m_loadCount = 0;
+  // While a refresh fades: whether rows of deleted or merged items fade too
+  // (not for the response a duplicate drop removed).
+  bool m_fadeDeletedRows = true;
   double m_refreshMilliseconds = 0;
   nuvra_wave::CQuestion* m_currentQuestion = nullptr;
   ::CQuestion* m_currentSourceQuestion = nullptr;

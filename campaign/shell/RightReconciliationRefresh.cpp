@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <iterator>
 #include <set>
 
 #include "campaign/commands/MetaCmd.h"
@@ -168,7 +169,17 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
     RefreshResponseOrder(ordering->question, ordering->response);
     return;
   }
-  const bool flash = phase == ERefreshPhase::Executed;
+  // A new execution fades what it made or changed; a matching it only
+  // ended, or an item moved back to appear in this volume, takes its
+  // colours at once, as undo and redo do.
+  const bool breaksOnly = dynamic_cast<const CCallBackInfoBreakModMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoBreakQuesMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoDeepBreakModMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoMetaChangeQuesAppVolIDCmd*>(record) ||
+                          dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(record);
+  const bool flash = phase == ERefreshPhase::Executed && !breaksOnly;
+  m_fadeDeletedRows = !dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(record);
   // An undone merge keeps its merged caption until the next load.
   const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
   PatchRows(questions, held, flash, keepCaption);
@@ -240,6 +251,28 @@ std::vector<SPatchRow> ReadRows(const CWaveGridCtrl& grid, CampaignMapper& campa
 }
 
 int GridRow(std::size_t index) { return static_cast<int>(index) + CWaveGridCtrl::kFixedRows; }
+
+// The row a change leaves the focus on, as its own: the one pair it made,
+// else the item of the one pair it ended (index into `after`), else -1
+// and the focus goes back to what it showed.
+int RowOfChange(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& after) {
+  auto pairsOf = [](const std::vector<SPatchRow>& rows) {
+    std::set<SPatchRow> out;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && !row.sourceKey.empty()) out.insert(row);
+    return out;
+  };
+  const std::set<SPatchRow> was = pairsOf(before), is = pairsOf(after);
+  std::vector<SPatchRow> made, ended;
+  std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(made));
+  std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(ended));
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (made.size() == 1 ? after[i] == made.front()
+                         : made.empty() && ended.size() == 1 &&
+                               after[i].campaignKey == ended.front().campaignKey)
+      return static_cast<int>(i);
+  return -1;
+}
 
 }  // namespace
 
@@ -381,6 +414,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
     focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
+  const std::vector<SPatchRow> shownBefore = rows;
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
@@ -471,9 +505,12 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   for (int row : repaint) PaintQuestionRowFromModel(row, flash);
   m_questionGrid->EndBatch();
 
-  // The focus goes back to what it showed, else to its question, else stays in place.
-  int row = kInvalidRow;
-  for (std::size_t i = 0; i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows; ++i)
+  // The focus goes to the change's own row, else back to what it showed,
+  // else to its question, else stays in place.
+  const int changed = RowOfChange(shownBefore, rows);
+  int row = changed >= 0 ? GridRow(static_cast<std::size_t>(changed)) : kInvalidRow;
+  for (std::size_t i = 0;
+       i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows && row == kInvalidRow; ++i)
     if (rows[i].campaignKey == focused.campaignKey && rows[i].sourceKey == focused.sourceKey &&
         rows[i].volume == focused.volume)
       row = GridRow(i);
@@ -587,8 +624,9 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
     PaintResponseRowFromModel(row, flash, keepCaption);
   m_responseGrid->EndBatch();
 
-  int target = kInvalidRow;
-  for (std::size_t i = 0; i < rows.size(); ++i)
+  const int changed = RowOfChange(before, rows);
+  int target = changed >= 0 ? GridRow(static_cast<std::size_t>(changed)) : kInvalidRow;
+  for (std::size_t i = 0; i < rows.size() && target == kInvalidRow; ++i)
     if (rows[i].campaignKey == focusedKey &&
         (rows[i].sourceKey.empty() ? kInvalidSourceKey : rows[i].sourceKey) == focusedSource)
       target = GridRow(i);
@@ -656,7 +694,11 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
   m_questionGrid->SetItemData(row, 9, source && volume ? volume->VolumeID : -1);
   m_questionOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
                                        static_cast<std::uint32_t>(look.indicator));
-  FadeRow(true, row, before, flash);
+  // A pair joined or changed fades, as does an item deleted by the change;
+  // a row left without one of its sides takes its colours at once.
+  const bool fades =
+      question && (source || (m_fadeDeletedRows && IsDeletedInWave(question->DeletionWaveID)));
+  FadeRow(true, row, before, flash && fades);
 }
 
 void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
@@ -695,7 +737,10 @@ void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
   m_responseOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
                                        static_cast<std::uint32_t>(look.indicator));
   if (response && response->ModalityID == keepCaption) m_responseGrid->SetItemText(row, 4, caption);
-  FadeRow(false, row, before, flash);
+  const bool fades =
+      response && (source || (m_fadeDeletedRows &&
+                              (master || IsDeletedInWave(response->DeletionWaveID))));
+  FadeRow(false, row, before, flash && fades);
 }
 
 }  // namespace tide

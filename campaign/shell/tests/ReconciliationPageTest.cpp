@@ -1810,3 +1810,139 @@ TEST(ReconciliationPage, UnderEachListingOptionCommandsUndoAndRedoPatchTheRowsOf
     CycleEveryGesture(rig, !responseOption, c.off.empty() || responseOption);
   }
 }
+
+namespace {
+
+// The rows fading, each as (grid, campaign text, source text).
+std::set<std::tuple<int, std::string, std::string>> FadingRows(SRecRig& rig) {
+  std::set<std::tuple<int, std::string, std::string>> rows;
+  for (const auto& flash : rig.Page().Flashes().Flashes()) {
+    CWaveGridCtrl& g = flash.grid == 1 ? rig.Q() : rig.R();
+    rows.emplace(flash.grid, g.GetItemText(flash.row, 4),
+                 g.GetItemText(flash.row, flash.grid == 1 ? 10 : 8));
+  }
+  return rows;
+}
+
+int QuestionRowOf(CWaveGridCtrl& g, const std::string& campaign, const std::string& source,
+                  const std::string& volume) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 4) == campaign && g.GetItemText(row, 10) == source &&
+        g.GetItemText(row, 13) == volume)
+      return row;
+  return -1;
+}
+
+}  // namespace
+
+// A new execution fades the rows it joined or changed; the rows a matching
+// that ended leaves behind take their colours at once, and the focus goes
+// to the pair the change made, else to the item of the one it ended.
+TEST(ReconciliationPage, ANewExecutionFadesWhatItJoinedOrChangedAndFocusesTheRowItMade) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  auto yes = [] {
+    for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerMessage(IDYES);
+  };
+
+  // Break This Matching on AGE in V4 (yellow, it differs): no fade, the
+  // focus on AGE.
+  const int ageV4 = QuestionRowOf(rig.Q(), "AGE", "AGE", "V4");
+  ASSERT_NE(ageV4, -1);
+  EXPECT_TRUE(rig.Q().IsItemBold(ageV4, 4));
+  rig.Q().GoToCell(ageV4, 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_BREAK_QUESTION_MATCHING);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
+  // Its undo joins the pair again and focuses it, wherever the focus is.
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched"), 4);
+  nuvtest::PumpRounds(2);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"));
+
+  // AGE's source in V4 dropped on SOLO: the joined row fades, AGE's rows
+  // and the source left over do not; the focus is on the joined row after
+  // the execution and the redo, back on AGE's pair after the undo.
+  yes();
+  DragCell(rig.Q(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"), 10,
+           QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched"), 4);
+  nuvtest::Prompter().Reset();
+  const int joined = QuestionRowOf(rig.Q(), "SOLO", "AGE", "V4");
+  ASSERT_NE(joined, -1);
+  const auto fading = FadingRows(rig);
+  EXPECT_TRUE(fading.count({1, "SOLO", "AGE"}));
+  for (const auto& [grid, campaign, source] : fading)
+    EXPECT_TRUE(grid == 0 || campaign == "SOLO") << campaign << "/" << source;
+  EXPECT_EQ(rig.Q().GetFocusRow(), joined);
+  rig.Page().FinishFlashes();
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"));
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "SOLO", "AGE", "V4"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // A response's source dropped on another response: the focus on the pair made.
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8,
+           ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::Prompter().Reset();
+  EXPECT_EQ(rig.R().GetFocusRow(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.R().GetFocusRow(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // SEX-r2 recorded as differing, so its row is yellow.
+  nuvra_wave::CModality* r2 = rig.C().FindQuestionByShortcut("SEX")->Modalities[1];
+  auto showSex = [&] {
+    rig.Page().GetWaveDiffs()->modalityDiffs.emplace(
+        r2->ModalityID,
+        tide::PropertyDiff{9, std::make_shared<tide::CCaptionDiffInfo>(rig.C().CurrentLanguageID)});
+    rig.Q().GoToCell(QuestionRowOf(rig.Q(), "AGE", "AGE", "V2"), 4);
+    nuvtest::PumpRounds(2);
+    rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+    nuvtest::PumpRounds(2);
+    ASSERT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
+    ASSERT_TRUE(rig.R().IsItemBold(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4));
+  };
+
+  // Dropped on SEX-r1 as its duplicate: the removed response's row takes
+  // its colours at once.
+  showSex();
+  yes();
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3,
+           ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 4);
+  nuvtest::Prompter().Reset();
+  ASSERT_TRUE(r2->IsDeleted);
+  for (const auto& [grid, campaign, source] : FadingRows(rig))
+    EXPECT_FALSE(grid == 0 && campaign == "SEX-r2") << source;
+  rig.Page().FinishFlashes();
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // Removed as of the wave: its row fades from yellow.
+  showSex();
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  ChooseFromCellMenu(rig, false, tide::ID_REMOVE_CAMPAIGN_RESPONSE);
+  nuvtest::Prompter().Reset();
+  ASSERT_TRUE(r2->IsDeleted);
+  bool fades = false;
+  for (const auto& [grid, campaign, source] : FadingRows(rig))
+    fades = fades || (grid == 0 && campaign == "SEX-r2");
+  EXPECT_TRUE(fades);
+}
