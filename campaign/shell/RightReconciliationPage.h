@@ -175,7 +175,8 @@ class CRightReconciliationPage : public wxPanel {
   // Removals as of the shown wave; true when the command ran.
   bool RemoveCampaignResponse(nuvra_wave::CModality* response);
   bool RemoveCampaignQuestion(nuvra_wave::CQuestion* question, bool ask);
-  bool CollectSubQuestions(const nuvra_wave::CQuestion& question, std::set<std::int32_t>& out) const;
+  bool CollectSubQuestions(const nuvra_wave::CQuestion& question,
+                           std::set<std::int32_t>& out) const;
 
   // Layout.
   void LayOutPage(int questionGridHeight);

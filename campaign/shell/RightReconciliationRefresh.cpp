@@ -115,7 +115,8 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
 }
 
-SourceSet CRightReconciliationPage::SourcesHeldBy(const std::vector<std::int32_t>& questionIDs) const {
+SourceSet CRightReconciliationPage::SourcesHeldBy(
+    const std::vector<std::int32_t>& questionIDs) const {
   SourceSet out;
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
@@ -351,8 +352,7 @@ void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& b
 }
 
 void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs,
-                                         SourceSet& sources, bool flash,
-                                         std::int32_t keepCaption) {
+                                         SourceSet& sources, bool flash, std::int32_t keepCaption) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
   if (!wave || wave->Volumes.empty()) {
@@ -434,8 +434,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
     for (const auto& volume : wave->Volumes)
       if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID)) {
         pairs.emplace(m->SourceID, volume->VolumeID);
-        const bool differs =
-            entry && entry->questionDiffs.count({id, volume->VolumeID}) > 0;
+        const bool differs = entry && entry->questionDiffs.count({id, volume->VolumeID}) > 0;
         if (differs ? listDiffs : listSame) wanted.push_back({id, m->SourceID, volume->VolumeID});
       }
     if (pairs.empty() && listCampaignOnly) wanted.push_back({id, {}, -1});
@@ -499,8 +498,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
     m_questionGrid->SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
   }
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].campaignKey > 0 &&
-        touched.count(static_cast<std::int32_t>(rows[i].campaignKey)))
+    if (rows[i].campaignKey > 0 && touched.count(static_cast<std::int32_t>(rows[i].campaignKey)))
       repaint.insert(GridRow(i));
   for (int row : repaint) PaintQuestionRowFromModel(row, flash);
   m_questionGrid->EndBatch();
@@ -738,8 +736,8 @@ void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
                                        static_cast<std::uint32_t>(look.indicator));
   if (response && response->ModalityID == keepCaption) m_responseGrid->SetItemText(row, 4, caption);
   const bool fades =
-      response && (source || (m_fadeDeletedRows &&
-                              (master || IsDeletedInWave(response->DeletionWaveID))));
+      response &&
+      (source || (m_fadeDeletedRows && (master || IsDeletedInWave(response->DeletionWaveID))));
   FadeRow(false, row, before, flash && fades);
 }
 

@@ -99,7 +99,8 @@ std::vector<SRowStep> CRowPatcher::SyncItems(const std::map<long, PairSet>& item
   for (const auto& [key, pairs] : items) {
     std::vector<std::pair<std::string, std::int32_t>> shown;
     for (const SPatchRow& row : m_rows)
-      if (row.campaignKey == key && !row.sourceKey.empty()) shown.emplace_back(row.sourceKey, row.volume);
+      if (row.campaignKey == key && !row.sourceKey.empty())
+        shown.emplace_back(row.sourceKey, row.volume);
     for (const auto& [source, volume] : shown)
       if (!pairs.count({source, volume})) append(MatchingRemoved(key, source, volume));
   }

@@ -965,7 +965,6 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
-
 // A user's drag from the focus cell to a target cell of the same grid.
 void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
   g.GoToCell(fromRow, fromColumn);
@@ -977,7 +976,8 @@ void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toCo
   constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
   ASSERT_NE(g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both),
             platform::ui::DROPEFFECT_NONE);
-  platform::ui::CDragData data(std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
+  platform::ui::CDragData data(
+      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
   g.DropCore().Drop(data, x, y, 0, both);
   nuvtest::PumpRounds(3);
 }
@@ -1042,7 +1042,9 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   EXPECT_FALSE(rig.Q().StartDrag(false));  // the campaign side is no drag source
 
   // SEX left over in V3 dropped on SOLO, matched nowhere: the creation only.
-  nuvtest::Prompter().AnswerMessage(IDYES, "Add question matching between campaign question \"SOLO\" and source question \"SEX\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Add question matching between campaign question \"SOLO\" and source question \"SEX\"");
   DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
@@ -1077,7 +1079,9 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   rig.Q().GoToCell(sexV2, 10);
   nuvtest::PumpRounds(2);
   ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"AGE\" and source question \"AGE\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Break question matching between campaign question \"AGE\" and source question \"AGE\"");
   ClickCell(rig.Q(), RowOf(rig.Q(), "AGE", "V2"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
@@ -1092,8 +1096,10 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   // EXTRA, new in this wave, loses its only source to SOLO: its removal is offered.
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"EXTRA\"");
-  nuvtest::Prompter().AnswerMessage(IDNO, "remove the campaign question 'EXTRA' that the rematched");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break question matching between campaign question \"EXTRA\"");
+  nuvtest::Prompter().AnswerMessage(IDNO,
+                                    "remove the campaign question 'EXTRA' that the rematched");
   DragCell(rig.Q(), RowOf(rig.Q(), "EXTRA", "V4"), 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ExpectOneUndoableStep(rig, start, undoStart);
@@ -1127,7 +1133,9 @@ TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesI
     ASSERT_TRUE(rig.Page().BuildCellMenu(false, r2, menu));
     EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_REMATCH_SOURCE_RESPONSE))->IsEnabled());
   }
-  nuvtest::Prompter().AnswerMessage(IDYES, "Add response matching between campaign response \"SEX-r2\" and source response \"SEX-r1\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Add response matching between campaign response \"SEX-r2\" and source response \"SEX-r1\"");
   DragCell(rig.R(), r2, 8, r3, 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"), -1);
@@ -1152,14 +1160,14 @@ TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesI
   rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8);
   nuvtest::PumpRounds(2);
   ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break response matching between campaign response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break response matching between campaign response \"SEX-r2\"");
   ClickCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
   EXPECT_EQ(ShownResponseRows(rig.R()), afterRows);
   ExpectOneUndoableStep(rig, start, undoStart);
 }
-
 
 TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
@@ -1803,7 +1811,8 @@ TEST(ReconciliationPage, UnderEachListingOptionCommandsUndoAndRedoPatchTheRowsOf
     SCOPED_TRACE(c.name);
     SRecRig rig;
     rig.BuildReconciledCampaign();
-    for (int flag : c.off) rig.core.Settings().viewOptions.flags[static_cast<std::size_t>(flag)] = 0;
+    for (int flag : c.off)
+      rig.core.Settings().viewOptions.flags[static_cast<std::size_t>(flag)] = 0;
     rig.ShowReconciliation(2);
     ASSERT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
     const bool responseOption = !c.off.empty() && c.off.front() >= 11;

@@ -136,16 +136,19 @@ TEST(RowPatch, SeededCommandsUndoAndRedoAgreeWithAFreshLoad) {
       if (!RandomCommand(w, after, random)) continue;
       Patch(rows, next, w, m, after);  // execute
       long scratch = -1;
-      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch))) << "seed " << seed << " step " << step;
+      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch)))
+          << "seed " << seed << " step " << step;
       Patch(rows, next, w, after, m);  // undo
       ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, m, scratch))) << "seed " << seed << " undo " << step;
       Patch(rows, next, w, m, after);  // redo
-      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch))) << "seed " << seed << " redo " << step;
+      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch)))
+          << "seed " << seed << " redo " << step;
       m = after;
       history.push_back(m);
     }
     // The whole sequence undone to its start.
-    for (std::size_t i = history.size() - 1; i > 0; --i) Patch(rows, next, w, history[i], history[i - 1]);
+    for (std::size_t i = history.size() - 1; i > 0; --i)
+      Patch(rows, next, w, history[i], history[i - 1]);
     long scratch = -1;
     ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, history.front(), scratch))) << "seed " << seed;
   }
@@ -164,19 +167,47 @@ TEST(RowPatch, ASplitRowStaysBesideItsPartnerAndAJoinTakesTheItemsOwnRow) {
     std::vector<SRowStep> steps;
   };
   const std::vector<SCase> cases{
-      {"split the only matching", {{1, "s1", 1}, {-1, "s2", 1}}, true, 1, "s1", 1,
+      {"split the only matching",
+       {{1, "s1", 1}, {-1, "s2", 1}},
+       true,
+       1,
+       "s1",
+       1,
        {{1, "", -1}, {-5, "s1", 1}, {-1, "s2", 1}},
        {{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Rewrite, 0}}},
-      {"split one of two volumes", {{2, "a", 1}, {2, "b", 2}, {3, "", -1}}, true, 2, "a", 1,
+      {"split one of two volumes",
+       {{2, "a", 1}, {2, "b", 2}, {3, "", -1}},
+       true,
+       2,
+       "a",
+       1,
        {{-5, "a", 1}, {2, "b", 2}, {3, "", -1}},
        {{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}},
       {"pair not shown", {{1, "s1", 1}}, true, 1, "s1", 2, {{1, "s1", 1}}, {}},
-      {"join onto the item's own row", {{1, "", -1}, {-1, "s1", 1}}, false, 1, "s1", 1,
-       {{1, "s1", 1}}, {{SRowStep::Rewrite, 0}, {SRowStep::Delete, 1}}},
-      {"join where the item has no free row", {{1, "s1", 1}, {-1, "s9", 2}}, false, 1, "s9", 2,
-       {{1, "s1", 1}, {1, "s9", 2}}, {{SRowStep::Rewrite, 1}}},
-      {"source already matched", {{1, "s1", 1}, {2, "", -1}}, false, 2, "s1", 1,
-       {{1, "s1", 1}, {2, "", -1}}, {}},
+      {"join onto the item's own row",
+       {{1, "", -1}, {-1, "s1", 1}},
+       false,
+       1,
+       "s1",
+       1,
+       {{1, "s1", 1}},
+       {{SRowStep::Rewrite, 0}, {SRowStep::Delete, 1}}},
+      {"join where the item has no free row",
+       {{1, "s1", 1}, {-1, "s9", 2}},
+       false,
+       1,
+       "s9",
+       2,
+       {{1, "s1", 1}, {1, "s9", 2}},
+       {{SRowStep::Rewrite, 1}}},
+      {"source already matched",
+       {{1, "s1", 1}, {2, "", -1}},
+       false,
+       2,
+       "s1",
+       1,
+       {{1, "s1", 1}, {2, "", -1}},
+       {}},
   };
   for (const SCase& c : cases) {
     std::vector<SPatchRow> rows = c.rows;
@@ -187,10 +218,12 @@ TEST(RowPatch, ASplitRowStaysBesideItsPartnerAndAJoinTakesTheItemsOwnRow) {
     EXPECT_EQ(rows, c.expected) << c.name;
     EXPECT_EQ(steps, c.steps) << c.name;
   }
-  EXPECT_EQ(tide::RowsToRepaint({{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}),
-            (std::set<int>{0}));
-  EXPECT_EQ(tide::RowsToRepaint({{SRowStep::Rewrite, 3}, {SRowStep::Insert, 0}, {SRowStep::Delete, 4}}),
-            (std::set<int>{0}));
+  EXPECT_EQ(
+      tide::RowsToRepaint({{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}),
+      (std::set<int>{0}));
+  EXPECT_EQ(
+      tide::RowsToRepaint({{SRowStep::Rewrite, 3}, {SRowStep::Insert, 0}, {SRowStep::Delete, 4}}),
+      (std::set<int>{0}));
 }
 
 }  // namespace
@@ -201,16 +234,18 @@ namespace {
 // items without a source, sources left over.
 struct SListing {
   bool oddPairs, evenPairs, itemsAlone, sourcesAlone;
-  bool Shows(long key, std::int32_t volume) const { return (key + volume) % 2 ? oddPairs : evenPairs; }
+  bool Shows(long key, std::int32_t volume) const {
+    return (key + volume) % 2 ? oddPairs : evenPairs;
+  }
 };
 
 std::vector<SPatchRow> ListedRows(const SPatchWorld& w, const Matchings& m, const SListing& l) {
   long next = -1;
   std::vector<SPatchRow> rows;
   for (const SPatchRow& row : LoadRows(w, m, next)) {
-    if (row.campaignKey <= 0 ? l.sourcesAlone
-                             : row.sourceKey.empty() ? l.itemsAlone
-                                                     : l.Shows(row.campaignKey, row.volume))
+    if (row.campaignKey <= 0    ? l.sourcesAlone
+        : row.sourceKey.empty() ? l.itemsAlone
+                                : l.Shows(row.campaignKey, row.volume))
       rows.push_back(row);
   }
   return rows;
