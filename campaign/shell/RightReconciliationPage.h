@@ -359,6 +359,9 @@ class CRightReconciliationPage : public wxPanel {
   // While a refresh fades: whether rows of deleted or merged items fade too
   // (not for the response a duplicate drop removed).
   bool m_fadeDeletedRows = true;
+  // Whether the refresh under way is an undo: an item the change deleted or
+  // merged shows light grey until the next load, except after an undo.
+  bool m_refreshUndoes = false;
   double m_refreshMilliseconds = 0;
   nuvra_wave::CQuestion* m_currentQuestion = nullptr;
   ::CQuestion* m_currentSourceQuestion = nullptr;

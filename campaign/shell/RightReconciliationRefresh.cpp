@@ -45,6 +45,15 @@ constexpr int kKindNoQuestion = 26;
 constexpr int kKindDeletedSide = 25;
 constexpr int kQuestionsGrid = 1, kResponsesGrid = 0;
 constexpr int kFlashTickMilliseconds = 40;
+constexpr Colour kRemovedBackground = 0xC8C8C8;  // RGB(200, 200, 200)
+constexpr int kImageDeleted = 4, kImageMerged = 5;
+
+// A row whose item the change deleted or merged, keeping the light grey of
+// an earlier change until the next load.
+bool RemovedByChange(bool gone, int imageBefore, Colour backgroundBefore, bool undoing) {
+  const bool wasGone = imageBefore == kImageDeleted || imageBefore == kImageMerged;
+  return gone && !undoing && (!wasGone || backgroundBefore == kRemovedBackground);
+}
 
 bool ParseKey(const std::string& text, std::int32_t& id) {
   long value = 0;
@@ -181,6 +190,7 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
                           dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(record);
   const bool flash = phase == ERefreshPhase::Executed && !breaksOnly;
   m_fadeDeletedRows = !dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(record);
+  m_refreshUndoes = phase == ERefreshPhase::Undone;
   // An undone merge keeps its merged caption until the next load.
   const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
   PatchRows(questions, held, flash, keepCaption);
@@ -681,6 +691,8 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
         {ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted});
     campaignKind = GetQuestionImage(*question);
     sourceKind = deleted ? kKindDeletedSide : kKindNoQuestion;
+    if (RemovedByChange(deleted, m_questionGrid->GetItemImage(row, 1), before, m_refreshUndoes))
+      look.background = kRemovedBackground;
   } else {
     look = QuestionRowLook({ERowKind::SourceOnly});
     if (source) sourceKind = GetSourceQuestionImage(*source);
@@ -723,6 +735,9 @@ void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
     look = ResponseRowLook({source ? ERowKind::Matched : ERowKind::CampaignOnly, isNew, deleted,
                             master != nullptr, differs});
     if (!source) look.bold = false;
+    if (RemovedByChange(deleted || master, m_responseGrid->GetItemImage(row, 1), before,
+                        m_refreshUndoes))
+      look.background = kRemovedBackground;
   } else {
     look = ResponseRowLook({ERowKind::SourceOnly});
     look.bold = false;

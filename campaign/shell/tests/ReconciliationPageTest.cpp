@@ -1954,4 +1954,45 @@ TEST(ReconciliationPage, ANewExecutionFadesWhatItJoinedOrChangedAndFocusesTheRow
   for (const auto& [grid, campaign, source] : FadingRows(rig))
     fades = fades || (grid == 0 && campaign == "SEX-r2");
   EXPECT_TRUE(fades);
+
+  // The removed response stays light grey until the next load; its undo
+  // gives the default background back, its redo the grey again.
+  constexpr tide::Colour lightGrey = 0xC8C8C8;
+  rig.Page().FinishFlashes();
+  auto r2Background = [&] {
+    const int row = rig.Page().ResponseRows().GetRowOfKey(r2->ModalityID);
+    return row >= CWaveGridCtrl::kFixedRows ? rig.R().GetItemBkColour(row, 2) : 0u;
+  };
+  EXPECT_EQ(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_NE(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.Page().LoadWave(2));
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(r2Background(), tide::kDefaultColour);
+
+  // A campaign question removed as of the wave: the same.
+  const int solo = QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched");
+  rig.Q().GoToCell(solo, 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  ChooseFromCellMenu(rig, true, tide::ID_REMOVE_CAMPAIGN_QUESTION);
+  nuvtest::Prompter().Reset();
+  rig.Page().FinishFlashes();
+  auto soloBackground = [&] {
+    const int row = QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched");
+    return row >= CWaveGridCtrl::kFixedRows ? rig.Q().GetItemBkColour(row, 3) : 0u;
+  };
+  EXPECT_EQ(soloBackground(), lightGrey);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(soloBackground(), tide::kDefaultColour);
 }
