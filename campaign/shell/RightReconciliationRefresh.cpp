@@ -266,11 +266,15 @@ int GridRow(std::size_t index) { return static_cast<int>(index) + CWaveGridCtrl:
 // The row a change leaves the focus on, as its own: the one pair it made,
 // else the item of the one pair it ended (index into `after`), else -1
 // and the focus goes back to what it showed.
-int RowOfChange(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& after) {
-  auto pairsOf = [](const std::vector<SPatchRow>& rows) {
+// Only the rows of `items` (all items when null) can have changed.
+int RowOfChange(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& after,
+                const std::set<std::int32_t>* items = nullptr) {
+  auto pairsOf = [items](const std::vector<SPatchRow>& rows) {
     std::set<SPatchRow> out;
     for (const SPatchRow& row : rows)
-      if (row.campaignKey > 0 && !row.sourceKey.empty()) out.insert(row);
+      if (row.campaignKey > 0 && !row.sourceKey.empty() &&
+          (!items || items->count(static_cast<std::int32_t>(row.campaignKey))))
+        out.insert(row);
     return out;
   };
   const std::set<SPatchRow> was = pairsOf(before), is = pairsOf(after);
@@ -424,7 +428,11 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
     focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
-  const std::vector<SPatchRow> shownBefore = rows;
+  // The touched questions' pairs before the patch, to find the change's own row.
+  std::vector<SPatchRow> shownBefore;
+  for (const SPatchRow& row : rows)
+    if (row.campaignKey > 0 && touched.count(static_cast<std::int32_t>(row.campaignKey)))
+      shownBefore.push_back(row);
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
@@ -515,7 +523,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
 
   // The focus goes to the change's own row, else back to what it showed,
   // else to its question, else stays in place.
-  const int changed = RowOfChange(shownBefore, rows);
+  const int changed = RowOfChange(shownBefore, rows, &touched);
   int row = changed >= 0 ? GridRow(static_cast<std::size_t>(changed)) : kInvalidRow;
   for (std::size_t i = 0;
        i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows && row == kInvalidRow; ++i)
