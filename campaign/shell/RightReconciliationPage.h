@@ -97,6 +97,9 @@ struct SRefreshHint {
   std::int32_t mergedResponse = 0;
 };
 
+// Source items as (ID text, VolumeID).
+using SourceSet = std::set<std::pair<std::string, std::int32_t>>;
+
 class CRightReconciliationPage : public wxPanel {
  public:
   CRightReconciliationPage(wxWindow* parent, CWaveAppCore& core, int initialQuestionGridHeight);
@@ -172,7 +175,8 @@ class CRightReconciliationPage : public wxPanel {
   // Removals as of the shown wave; true when the command ran.
   bool RemoveCampaignResponse(nuvra_wave::CModality* response);
   bool RemoveCampaignQuestion(nuvra_wave::CQuestion* question, bool ask);
-  bool CollectSubQuestions(const nuvra_wave::CQuestion& question, std::set<std::int32_t>& out) const;
+  bool CollectSubQuestions(const nuvra_wave::CQuestion& question,
+                           std::set<std::int32_t>& out) const;
 
   // Layout.
   void LayOutPage(int questionGridHeight);
@@ -314,11 +318,16 @@ class CRightReconciliationPage : public wxPanel {
   enum class ERefreshPhase { Executed, Undone, Redone };
   bool Execute(std::unique_ptr<CCmdVirtual> command, bool withCallbacks = true,
                SRefreshHint hint = {});
-  void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint);
+  void OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase, const SRefreshHint& hint,
+                       SourceSet& held);
+  SourceSet SourcesHeldBy(const std::vector<std::int32_t>& questionIDs) const;
   void RefreshResponseOrder(const nuvra_wave::CQuestion* question,
                             const nuvra_wave::CModality* response);
   void RecomputeQuestionDiffs(std::int32_t questionID);
-  void PatchRows(const std::set<std::int32_t>& questionIDs, bool flash, std::int32_t keepCaption);
+  // `sources` (in and out): the sources to bring to their rows too, with
+  // every source the touched questions show or hold added.
+  void PatchRows(const std::set<std::int32_t>& questionIDs, SourceSet& sources, bool flash,
+                 std::int32_t keepCaption);
   void PatchResponseRows(bool flash, std::int32_t keepCaption);
   void ApplyRowSteps(bool questions, const std::vector<SRowStep>& steps);
   void UnmapQuestionRow(int row);
@@ -347,6 +356,12 @@ class CRightReconciliationPage : public wxPanel {
   bool m_initialised = false;
   long m_lastQuestionId = 0, m_lastResponseId = 0;
   int m_refreshCount = 0, m_loadCount = 0;
+  // While a refresh fades: whether rows of deleted or merged items fade too
+  // (not for the response a duplicate drop removed).
+  bool m_fadeDeletedRows = true;
+  // Whether the refresh under way is an undo: an item the change deleted or
+  // merged shows light grey until the next load, except after an undo.
+  bool m_refreshUndoes = false;
   double m_refreshMilliseconds = 0;
   nuvra_wave::CQuestion* m_currentQuestion = nullptr;
   ::CQuestion* m_currentSourceQuestion = nullptr;

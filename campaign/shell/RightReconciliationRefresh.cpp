@@ -4,6 +4,8 @@
 // instead of loading the wave again.
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <iterator>
 #include <set>
 
 #include "campaign/commands/MetaCmd.h"
@@ -43,6 +45,15 @@ constexpr int kKindNoQuestion = 26;
 constexpr int kKindDeletedSide = 25;
 constexpr int kQuestionsGrid = 1, kResponsesGrid = 0;
 constexpr int kFlashTickMilliseconds = 40;
+constexpr Colour kRemovedBackground = 0xC8C8C8;  // RGB(200, 200, 200)
+constexpr int kImageDeleted = 4, kImageMerged = 5;
+
+// A row whose item the change deleted or merged, keeping the light grey of
+// an earlier change until the next load.
+bool RemovedByChange(bool gone, int imageBefore, Colour backgroundBefore, bool undoing) {
+  const bool wasGone = imageBefore == kImageDeleted || imageBefore == kImageMerged;
+  return gone && !undoing && (!wasGone || backgroundBefore == kRemovedBackground);
+}
 
 bool ParseKey(const std::string& text, std::int32_t& id) {
   long value = 0;
@@ -94,9 +105,16 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   std::unique_ptr<CPostExecuteDelegatesBase> delegates;
   if (withCallbacks) {
     if (m_currentQuestion) hint.questions.push_back(m_currentQuestion->QuestionID);
-    auto phase = [this, hint](ERefreshPhase when) {
-      return [this, hint, when](CallBackInfoPtr info) {
-        OnCommandRecord(std::move(info), when, hint);
+    // The sources the command may take from their questions, kept from one
+    // phase to the next: a pair the display options hide leaves no row to
+    // find its source by once the matching is gone.
+    auto held = std::make_shared<SourceSet>(SourcesHeldBy(hint.questions));
+    if (m_currentSourceQuestion && m_currentVolume)
+      held->emplace(std::to_string(m_currentSourceQuestion->GetCodeQuestion()),
+                    m_currentVolume->VolumeID);
+    auto phase = [this, hint, held](ERefreshPhase when) {
+      return [this, hint, held, when](CallBackInfoPtr info) {
+        OnCommandRecord(std::move(info), when, hint, *held);
       };
     };
     delegates = std::make_unique<CPostExecuteDelegates>(
@@ -106,8 +124,21 @@ bool CRightReconciliationPage::Execute(std::unique_ptr<CCmdVirtual> command, boo
   return m_core.ExecuteCommand(command, delegates, nullptr, m_core.CaptureViewSelection());
 }
 
+SourceSet CRightReconciliationPage::SourcesHeldBy(
+    const std::vector<std::int32_t>& questionIDs) const {
+  SourceSet out;
+  nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
+  nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
+  if (!wave) return out;
+  for (std::int32_t id : questionIDs)
+    for (const auto& volume : wave->Volumes)
+      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+        out.emplace(m->SourceID, volume->VolumeID);
+  return out;
+}
+
 void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPhase phase,
-                                               const SRefreshHint& hint) {
+                                               const SRefreshHint& hint, SourceSet& held) {
   ++m_refreshCount;
   const auto started = std::chrono::steady_clock::now();
   struct SClock {
@@ -148,10 +179,21 @@ void CRightReconciliationPage::OnCommandRecord(CallBackInfoPtr info, ERefreshPha
     RefreshResponseOrder(ordering->question, ordering->response);
     return;
   }
-  const bool flash = phase == ERefreshPhase::Executed;
+  // A new execution fades what it made or changed; a matching it only
+  // ended, or an item moved back to appear in this volume, takes its
+  // colours at once, as undo and redo do.
+  const bool breaksOnly = dynamic_cast<const CCallBackInfoBreakModMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoBreakQuesMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoDeepBreakModMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoDeepBreakQuesMatching*>(record) ||
+                          dynamic_cast<const CCallBackInfoMetaChangeQuesAppVolIDCmd*>(record) ||
+                          dynamic_cast<const CCallBackInfoMetaChangeModAppVolIDCmd*>(record);
+  const bool flash = phase == ERefreshPhase::Executed && !breaksOnly;
+  m_fadeDeletedRows = !dynamic_cast<const CCallBackInfoRemoveDuplicateModality*>(record);
+  m_refreshUndoes = phase == ERefreshPhase::Undone;
   // An undone merge keeps its merged caption until the next load.
   const std::int32_t keepCaption = phase == ERefreshPhase::Undone ? hint.mergedResponse : 0;
-  PatchRows(questions, flash, keepCaption);
+  PatchRows(questions, held, flash, keepCaption);
 }
 
 void CRightReconciliationPage::RefreshResponseOrder(const nuvra_wave::CQuestion* question,
@@ -220,6 +262,32 @@ std::vector<SPatchRow> ReadRows(const CWaveGridCtrl& grid, CampaignMapper& campa
 }
 
 int GridRow(std::size_t index) { return static_cast<int>(index) + CWaveGridCtrl::kFixedRows; }
+
+// The row a change leaves the focus on, as its own: the one pair it made,
+// else the item of the one pair it ended (index into `after`), else -1
+// and the focus goes back to what it showed.
+// Only the rows of `items` (all items when null) can have changed.
+int RowOfChange(const std::vector<SPatchRow>& before, const std::vector<SPatchRow>& after,
+                const std::set<std::int32_t>* items = nullptr) {
+  auto pairsOf = [items](const std::vector<SPatchRow>& rows) {
+    std::set<SPatchRow> out;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && !row.sourceKey.empty() &&
+          (!items || items->count(static_cast<std::int32_t>(row.campaignKey))))
+        out.insert(row);
+    return out;
+  };
+  const std::set<SPatchRow> was = pairsOf(before), is = pairsOf(after);
+  std::vector<SPatchRow> made, ended;
+  std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(made));
+  std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(ended));
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (made.size() == 1 ? after[i] == made.front()
+                         : made.empty() && ended.size() == 1 &&
+                               after[i].campaignKey == ended.front().campaignKey)
+      return static_cast<int>(i);
+  return -1;
+}
 
 }  // namespace
 
@@ -297,22 +365,62 @@ void CRightReconciliationPage::RemapResponseRows(const std::vector<SPatchRow>& b
   for (std::size_t i = first; i < rows.size(); ++i) map(i);
 }
 
-void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs, bool flash,
-                                         std::int32_t keepCaption) {
+void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionIDs,
+                                         SourceSet& sources, bool flash, std::int32_t keepCaption) {
   nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   nuvra_wave::CWave* wave = campaign ? campaign->FindWave(m_waveId) : nullptr;
-  const auto& flags = m_core.Settings().viewOptions.flags;
-  const bool allShown = flags[2] && flags[3] && flags[4] && flags[5] && flags[11] && flags[12] &&
-                        flags[13] && flags[14];
-  // Rows hidden by the display options come and go with differences: only
-  // a load knows them.
-  if (!wave || wave->Volumes.empty() || !allShown) {
+  if (!wave || wave->Volumes.empty()) {
     ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
     return;
   }
-  for (std::int32_t id : questionIDs) RecomputeQuestionDiffs(id);
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  const bool listDiffs = flags[2] != 0, listSame = flags[3] != 0, listCampaignOnly = flags[4] != 0,
+             listSourceOnly = flags[5] != 0;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
+  auto* cache = dynamic_cast<CWaveDiffsCache*>(m_core.GetDiffsCache());
 
   std::vector<SPatchRow> rows = ReadRows(*m_questionGrid, m_questionRows, m_sourceQuestionRows, 9);
+  // The sources the touched questions show or hold, and every question that
+  // shows or holds one of them: a source passing from one question to
+  // another changes the rows of both, named by the command or not.
+  std::set<std::int32_t> touched = questionIDs;
+  std::map<std::int32_t, std::multimap<std::string, std::int32_t>> holders;
+  auto holdersAt = [&](std::int32_t volumeID) -> const std::multimap<std::string, std::int32_t>& {
+    auto found = holders.find(volumeID);
+    if (found == holders.end()) {
+      found = holders.emplace(volumeID, std::multimap<std::string, std::int32_t>()).first;
+      if (nuvra_wave::CVolume* v = campaign->FindVolume(volumeID))
+        v->GetQuestionIDsBySourceID(volumeID, found->second);
+    }
+    return found->second;
+  };
+  for (std::set<std::int32_t> added = touched; !added.empty();) {
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && added.count(static_cast<std::int32_t>(row.campaignKey)) &&
+          !row.sourceKey.empty())
+        sources.emplace(row.sourceKey, row.volume);
+    for (std::int32_t id : added)
+      for (const auto& volume : wave->Volumes)
+        if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+          sources.emplace(m->SourceID, volume->VolumeID);
+    std::set<std::int32_t> more;
+    for (const SPatchRow& row : rows)
+      if (row.campaignKey > 0 && !touched.count(static_cast<std::int32_t>(row.campaignKey)) &&
+          sources.count({row.sourceKey, row.volume}))
+        more.insert(static_cast<std::int32_t>(row.campaignKey));
+    for (const auto& [source, volumeID] : sources) {
+      const auto& byID = holdersAt(volumeID);
+      for (auto [it, last] = byID.equal_range(source); it != last; ++it)
+        if (!touched.count(it->second)) more.insert(it->second);
+    }
+    for (std::int32_t id : more) {
+      touched.insert(id);
+      if (cache) cache->InvalidateItem(0, id);
+    }
+    added = std::move(more);
+  }
+  for (std::int32_t id : touched) RecomputeQuestionDiffs(id);
+
   // What the focus showed, to find it again.
   const int focusRow = m_questionGrid->GetFocusRow();
   const int focusColumn = std::max(m_questionGrid->GetFocusColumn(), 3);
@@ -320,51 +428,80 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
   if (focusRow >= CWaveGridCtrl::kFixedRows && focusRow < m_questionGrid->GetRowCount())
     focused = rows[static_cast<std::size_t>(focusRow - CWaveGridCtrl::kFixedRows)];
 
+  // The touched questions' pairs before the patch, to find the change's own row.
+  std::vector<SPatchRow> shownBefore;
+  for (const SPatchRow& row : rows)
+    if (row.campaignKey > 0 && touched.count(static_cast<std::int32_t>(row.campaignKey)))
+      shownBefore.push_back(row);
   CRowPatcher patcher(rows, m_nextQuestionPlaceholder);
   std::map<long, CRowPatcher::PairSet> items;
   std::set<long> listed;
   // The listing rules of a load, for the touched questions only.
   const std::int32_t lastVolume = wave->Volumes.back()->VolumeID;
-  for (std::int32_t id : questionIDs) {
+  for (std::int32_t id : touched) {
     const nuvra_wave::CQuestion* question = campaign->FindQuestion(id);
     if (question && id != 1 &&
         !campaign->IsVolumeBefore(lastVolume, question->AppearanceVolumeID) &&
         !campaign->IsWaveBefore(question->DeletionWaveID, m_waveId))
       listed.insert(id);
   }
-  for (std::int32_t id : questionIDs) {
+  std::vector<SPatchRow> wanted;
+  for (std::int32_t id : touched) {
     CRowPatcher::PairSet& pairs = items[id];
     if (!listed.count(id)) continue;
     for (const auto& volume : wave->Volumes)
-      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID))
+      if (const auto* m = volume->FindQuestionMatchingAt(id, volume->VolumeID)) {
         pairs.emplace(m->SourceID, volume->VolumeID);
+        const bool differs = entry && entry->questionDiffs.count({id, volume->VolumeID}) > 0;
+        if (differs ? listDiffs : listSame) wanted.push_back({id, m->SourceID, volume->VolumeID});
+      }
+    if (pairs.empty() && listCampaignOnly) wanted.push_back({id, {}, -1});
   }
+  for (const auto& [source, volumeID] : sources)
+    if (listSourceOnly && holdersAt(volumeID).count(source) == 0)
+      wanted.push_back({0, source, volumeID});
+  // Matchings ended and made, the split source beside its partner...
   std::vector<SRowStep> steps = patcher.SyncItems(items);
-  for (std::int32_t id : questionIDs) {
-    if (listed.count(id)) {
-      if (patcher.CountItemRows(id) == 0) {
-        rows.push_back({id, {}, -1});
-        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
-      }
-      continue;
+  // ...then only the rows the display options list, new ones at a load's place.
+  std::map<long, long> rank;
+  std::map<std::int32_t, long> volumeIndex;
+  std::map<std::pair<std::string, std::int32_t>, long> sourcePlace;
+  auto placeOf = [&](const SPatchRow& row) -> CRowPatcher::Place {
+    if (rank.empty()) {
+      std::multimap<std::int32_t, std::int32_t> order;
+      CollectListedQuestions(*wave->Volumes.back(), order);
+      for (const auto& [position, id] : order) rank.emplace(id, static_cast<long>(rank.size()));
+      for (const auto& volume : wave->Volumes)
+        volumeIndex.emplace(volume->VolumeID, static_cast<long>(volumeIndex.size()));
     }
-    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
-      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
-        rows.erase(rows.begin() + r);
-        steps.push_back({SRowStep::Delete, r});
-      }
-  }
-  // Every touched item must now show exactly its matchings; when a source
-  // is still shown beside an item the command did not name, load instead.
-  for (const auto& [id, pairs] : items) {
-    CRowPatcher::PairSet shown;
-    for (const SPatchRow& row : rows)
-      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
-    if (shown != pairs) {
-      ReloadAndReselect(m_currentQuestion ? m_currentQuestion->QuestionID : 0);
-      return;
+    const auto v = volumeIndex.find(row.volume);
+    const long atVolume = v == volumeIndex.end() ? LONG_MAX : v->second;
+    if (row.campaignKey > 0) {
+      const auto r = rank.find(row.campaignKey);
+      return {0, r == rank.end() ? LONG_MAX : r->second, atVolume};
     }
-  }
+    const auto key = std::make_pair(row.sourceKey, row.volume);
+    auto found = sourcePlace.find(key);
+    if (found == sourcePlace.end()) {
+      long position = LONG_MAX;
+      nuvra_wave::CVolume* volume = campaign->FindVolume(row.volume);
+      if (CQuestionnaire* questionnaire = volume ? volume->SourceQuestionnaire.get() : nullptr)
+        for (int i = 0; i < questionnaire->GetNbreQuestion(); ++i)
+          if (const ::CQuestion* q = questionnaire->GetAdrQuestion(i);
+              q && std::to_string(q->GetCodeQuestion()) == row.sourceKey) {
+            position = i;
+            break;
+          }
+      found = sourcePlace.emplace(key, position).first;
+    }
+    return {1, atVolume, found->second};
+  };
+  auto isTouched = [&](const SPatchRow& row) {
+    return row.campaignKey > 0 ? touched.count(static_cast<std::int32_t>(row.campaignKey)) > 0
+                               : sources.count({row.sourceKey, row.volume}) > 0;
+  };
+  const std::vector<SRowStep> listing = patcher.KeepListed(isTouched, wanted, placeOf);
+  steps.insert(steps.end(), listing.begin(), listing.end());
 
   m_questionGrid->BeginBatch();
   ApplyRowSteps(true, steps);
@@ -379,15 +516,17 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
     m_questionGrid->SetItemData(row, 9, now.sourceKey.empty() ? -1 : now.volume);
   }
   for (std::size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].campaignKey > 0 &&
-        questionIDs.count(static_cast<std::int32_t>(rows[i].campaignKey)))
+    if (rows[i].campaignKey > 0 && touched.count(static_cast<std::int32_t>(rows[i].campaignKey)))
       repaint.insert(GridRow(i));
   for (int row : repaint) PaintQuestionRowFromModel(row, flash);
   m_questionGrid->EndBatch();
 
-  // The focus goes back to what it showed, else to its question, else stays in place.
-  int row = kInvalidRow;
-  for (std::size_t i = 0; i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows; ++i)
+  // The focus goes to the change's own row, else back to what it showed,
+  // else to its question, else stays in place.
+  const int changed = RowOfChange(shownBefore, rows, &touched);
+  int row = changed >= 0 ? GridRow(static_cast<std::size_t>(changed)) : kInvalidRow;
+  for (std::size_t i = 0;
+       i < rows.size() && focusRow >= CWaveGridCtrl::kFixedRows && row == kInvalidRow; ++i)
     if (rows[i].campaignKey == focused.campaignKey && rows[i].sourceKey == focused.sourceKey &&
         rows[i].volume == focused.volume)
       row = GridRow(i);
@@ -405,7 +544,7 @@ void CRightReconciliationPage::PatchRows(const std::set<std::int32_t>& questionI
       m_currentQuestion = QuestionOfRow(row);
       m_currentVolume = VolumeOfRow(row);
       m_currentSourceQuestion = m_currentVolume ? SourceQuestionOfRow(row) : nullptr;
-      if (m_currentQuestion && questionIDs.count(m_currentQuestion->QuestionID))
+      if (m_currentQuestion && touched.count(m_currentQuestion->QuestionID))
         PatchResponseRows(flash, keepCaption);
     } else {
       m_shownQuestionRow = -1;
@@ -443,45 +582,56 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
     if (!row.sourceKey.empty()) row.volume = volume->VolumeID;
   const std::vector<SPatchRow> before = rows;
   CRowPatcher patcher(rows, m_nextResponsePlaceholder);
+  const auto& flags = m_core.Settings().viewOptions.flags;
+  const bool listDiffs = flags[11] != 0, listSame = flags[12] != 0,
+             listCampaignOnly = flags[13] != 0, listSourceOnly = flags[14] != 0,
+             listNew = flags[15] != 0;
+  CampaignDiffsWaveEntry* entry = GetWaveDiffs();
   std::multimap<std::int32_t, std::int32_t> listing;
   CollectListedResponses(*m_currentQuestion, *wave->Volumes.back(), listing);
-  std::set<long> listed;
+  std::map<long, long> rank;
   std::map<long, CRowPatcher::PairSet> items;
+  std::vector<SPatchRow> wanted;
   for (const auto& [order, id] : listing) {
-    listed.insert(id);
+    rank.emplace(id, static_cast<long>(rank.size()));
     CRowPatcher::PairSet& pairs = items[id];
-    if (const auto* m = volume->FindModalityMatchingAt(id, volume->VolumeID))
+    const nuvra_wave::CModality* response = campaign->FindModality(id);
+    const bool regardless = listNew && response && IsNewInWave(response->AppearanceVolumeID);
+    if (const auto* m = volume->FindModalityMatchingAt(id, volume->VolumeID)) {
       pairs.emplace(m->ModalitySourceID, volume->VolumeID);
+      const bool differs = entry && entry->modalityDiffs.count(id) > 0;
+      if ((differs ? listDiffs : listSame) || regardless)
+        wanted.push_back({id, m->ModalitySourceID, volume->VolumeID});
+    } else if (listCampaignOnly || regardless) {
+      wanted.push_back({id, {}, -1});
+    }
+  }
+  std::map<std::string, long> sourcePlace;
+  if (listSourceOnly) {
+    std::map<std::string, std::int32_t> matched;
+    volume->GetModalityIDsBySourceID(volume->VolumeID, m_currentQuestion->QuestionID, matched,
+                                     true);
+    for (int i = 0; i < m_currentSourceQuestion->GetNbreModalite(); ++i) {
+      const std::string key = std::to_string(m_currentSourceQuestion->GetModalite(i).GetCode());
+      sourcePlace.emplace(key, i);
+      if (!matched.count(key)) wanted.push_back({0, key, volume->VolumeID});
+    }
   }
   // Items shown that are listed no more (a new response undone).
   for (const SPatchRow& row : rows)
-    if (row.campaignKey > 0 && !listed.count(row.campaignKey)) items[row.campaignKey];
+    if (row.campaignKey > 0 && !rank.count(row.campaignKey)) items[row.campaignKey];
   std::vector<SRowStep> steps = patcher.SyncItems(items);
-  for (const auto& [id, pairs] : items) {
-    if (listed.count(id)) {
-      if (patcher.CountItemRows(id) == 0) {
-        rows.push_back({id, {}, -1});
-        steps.push_back({SRowStep::Insert, static_cast<int>(rows.size()) - 1});
-      }
-      continue;
+  auto placeOf = [&](const SPatchRow& row) -> CRowPatcher::Place {
+    if (row.campaignKey > 0) {
+      const auto r = rank.find(row.campaignKey);
+      return {0, r == rank.end() ? LONG_MAX : r->second, 0};
     }
-    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
-      if (rows[static_cast<std::size_t>(r)].campaignKey == id) {
-        rows.erase(rows.begin() + r);
-        steps.push_back({SRowStep::Delete, r});
-      }
-  }
-  bool agrees = true;
-  for (const auto& [id, pairs] : items) {
-    CRowPatcher::PairSet shown;
-    for (const SPatchRow& row : rows)
-      if (row.campaignKey == id && !row.sourceKey.empty()) shown.emplace(row.sourceKey, row.volume);
-    agrees = agrees && shown == pairs && (!listed.count(id) || patcher.CountItemRows(id) == 1);
-  }
-  if (!agrees) {
-    ShowResponses(questionRow);
-    return;
-  }
+    const auto p = sourcePlace.find(row.sourceKey);
+    return {1, p == sourcePlace.end() ? LONG_MAX : p->second, 0};
+  };
+  const std::vector<SRowStep> listed =
+      patcher.KeepListed([](const SPatchRow&) { return true; }, wanted, placeOf);
+  steps.insert(steps.end(), listed.begin(), listed.end());
   m_responseGrid->BeginBatch();
   ApplyRowSteps(false, steps);
   RemapResponseRows(before, rows, steps);
@@ -490,8 +640,9 @@ void CRightReconciliationPage::PatchResponseRows(bool flash, std::int32_t keepCa
     PaintResponseRowFromModel(row, flash, keepCaption);
   m_responseGrid->EndBatch();
 
-  int target = kInvalidRow;
-  for (std::size_t i = 0; i < rows.size(); ++i)
+  const int changed = RowOfChange(before, rows);
+  int target = changed >= 0 ? GridRow(static_cast<std::size_t>(changed)) : kInvalidRow;
+  for (std::size_t i = 0; i < rows.size() && target == kInvalidRow; ++i)
     if (rows[i].campaignKey == focusedKey &&
         (rows[i].sourceKey.empty() ? kInvalidSourceKey : rows[i].sourceKey) == focusedSource)
       target = GridRow(i);
@@ -548,6 +699,8 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
         {ERowKind::CampaignOnly, IsNewInWave(question->AppearanceVolumeID), deleted});
     campaignKind = GetQuestionImage(*question);
     sourceKind = deleted ? kKindDeletedSide : kKindNoQuestion;
+    if (RemovedByChange(deleted, m_questionGrid->GetItemImage(row, 1), before, m_refreshUndoes))
+      look.background = kRemovedBackground;
   } else {
     look = QuestionRowLook({ERowKind::SourceOnly});
     if (source) sourceKind = GetSourceQuestionImage(*source);
@@ -559,7 +712,11 @@ void CRightReconciliationPage::PaintQuestionRowFromModel(int row, bool flash) {
   m_questionGrid->SetItemData(row, 9, source && volume ? volume->VolumeID : -1);
   m_questionOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
                                        static_cast<std::uint32_t>(look.indicator));
-  FadeRow(true, row, before, flash);
+  // A pair joined or changed fades, as does an item deleted by the change;
+  // a row left without one of its sides takes its colours at once.
+  const bool fades =
+      question && (source || (m_fadeDeletedRows && IsDeletedInWave(question->DeletionWaveID)));
+  FadeRow(true, row, before, flash && fades);
 }
 
 void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
@@ -586,6 +743,9 @@ void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
     look = ResponseRowLook({source ? ERowKind::Matched : ERowKind::CampaignOnly, isNew, deleted,
                             master != nullptr, differs});
     if (!source) look.bold = false;
+    if (RemovedByChange(deleted || master, m_responseGrid->GetItemImage(row, 1), before,
+                        m_refreshUndoes))
+      look.background = kRemovedBackground;
   } else {
     look = ResponseRowLook({ERowKind::SourceOnly});
     look.bold = false;
@@ -598,7 +758,10 @@ void CRightReconciliationPage::PaintResponseRowFromModel(int row, bool flash,
   m_responseOverview->SetIndicatorKind(row - CWaveGridCtrl::kFixedRows,
                                        static_cast<std::uint32_t>(look.indicator));
   if (response && response->ModalityID == keepCaption) m_responseGrid->SetItemText(row, 4, caption);
-  FadeRow(false, row, before, flash);
+  const bool fades =
+      response &&
+      (source || (m_fadeDeletedRows && (master || IsDeletedInWave(response->DeletionWaveID))));
+  FadeRow(false, row, before, flash && fades);
 }
 
 }  // namespace tide

@@ -1,5 +1,7 @@
 #include "campaign/views/RowPatch.h"
 
+#include <algorithm>
+
 namespace tide {
 
 std::set<int> RowsToRepaint(const std::vector<SRowStep>& steps) {
@@ -97,13 +99,52 @@ std::vector<SRowStep> CRowPatcher::SyncItems(const std::map<long, PairSet>& item
   for (const auto& [key, pairs] : items) {
     std::vector<std::pair<std::string, std::int32_t>> shown;
     for (const SPatchRow& row : m_rows)
-      if (row.campaignKey == key && !row.sourceKey.empty()) shown.emplace_back(row.sourceKey, row.volume);
+      if (row.campaignKey == key && !row.sourceKey.empty())
+        shown.emplace_back(row.sourceKey, row.volume);
     for (const auto& [source, volume] : shown)
       if (!pairs.count({source, volume})) append(MatchingRemoved(key, source, volume));
   }
   for (const auto& [key, pairs] : items)
     for (const auto& [source, volume] : pairs)
       if (FindPair(key, source, volume) < 0) append(MatchingCreated(key, source, volume));
+  return steps;
+}
+
+std::vector<SRowStep> CRowPatcher::KeepListed(
+    const std::function<bool(const SPatchRow&)>& touched, const std::vector<SPatchRow>& wanted,
+    const std::function<Place(const SPatchRow&)>& placeOf) {
+  auto plain = [](SPatchRow row) {
+    if (row.campaignKey <= 0) row.campaignKey = 0;
+    return row;
+  };
+  std::multiset<SPatchRow> missing;
+  for (const SPatchRow& row : wanted) missing.insert(plain(row));
+  std::vector<int> unwanted;
+  for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    if (!touched(m_rows[r])) continue;
+    const auto found = missing.find(plain(m_rows[r]));
+    if (found != missing.end())
+      missing.erase(found);
+    else
+      unwanted.push_back(static_cast<int>(r));
+  }
+  std::vector<SRowStep> steps;
+  for (auto r = unwanted.rbegin(); r != unwanted.rend(); ++r) {
+    m_rows.erase(m_rows.begin() + *r);
+    steps.push_back({SRowStep::Delete, *r});
+  }
+  std::vector<std::pair<Place, SPatchRow>> inserts;
+  for (const SPatchRow& row : missing) inserts.emplace_back(placeOf(row), row);
+  std::sort(inserts.begin(), inserts.end());
+  for (auto& [place, row] : inserts) {
+    int at = 0;
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+      if (placeOf(m_rows[r]) < place) at = static_cast<int>(r) + 1;
+    if (row.campaignKey <= 0) row.campaignKey = m_nextPlaceholder--;
+    m_rows.insert(m_rows.begin() + at, row);
+    steps.push_back({SRowStep::Insert, at});
+    steps.push_back({SRowStep::Rewrite, at});
+  }
   return steps;
 }
 

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,16 @@ class CRowPatcher {
   // name the items it touched.
   using PairSet = std::set<std::pair<std::string, std::int32_t>>;
   std::vector<SRowStep> SyncItems(const std::map<long, PairSet>& items);
+
+  // The rows `touched` selects become exactly `wanted`, as the display
+  // options list them: a row not wanted goes, a wanted one missing is
+  // inserted after the last row whose place comes before its own. A wanted
+  // row with a key of 0 or below stands for any source-only row of its
+  // source; one inserted takes a new placeholder key.
+  using Place = std::tuple<int, long, long>;
+  std::vector<SRowStep> KeepListed(const std::function<bool(const SPatchRow&)>& touched,
+                                   const std::vector<SPatchRow>& wanted,
+                                   const std::function<Place(const SPatchRow&)>& placeOf);
 
   int FindPair(long key, const std::string& source, std::int32_t volume) const;
   int FindSourceOnly(const std::string& source, std::int32_t volume) const;

@@ -165,6 +165,8 @@ struct SRecRig {
   }
 };
 
+inline constexpr tide::Colour kRemovedBackground = 0xC8C8C8;
+
 // One grid row whole, as a set compares it: the pair of keys, the volume,
 // and every cell's text, image, colours and weight.
 struct SGridRow {
@@ -191,12 +193,18 @@ inline std::vector<SGridRow> GridRows(tide::CRightReconciliationPage& page, bool
     r.source = questions ? page.SourceQuestionRows().GetKeyOfRow(row)
                          : page.SourceResponseRows().GetKeyOfRow(row);
     r.volume = g.GetItemData(row, questions ? 9 : 6);
+    // The light grey of an item a change deleted or merged lasts until the
+    // next load, which shows the grid's own colour.
+    const int image = g.GetItemImage(row, 1);
+    const bool removed = r.key > 0 && (image == 4 || image == 5);
     for (int column = 1; column < g.GetNumberCols(); ++column) {
       std::string text = g.GetItemText(row, column);
       if (!questions && column == 4 && r.key == keepCaptionOf && keepCaptionOf > 0) text = "(kept)";
+      tide::Colour background = g.GetItemBkColour(row, column);
+      if (removed && background == kRemovedBackground) background = tide::kDefaultColour;
       r.cells.push_back(text + "|" + std::to_string(g.GetItemImage(row, column)) + "|" +
                         std::to_string(g.GetItemFgColour(row, column)) + "|" +
-                        std::to_string(g.GetItemBkColour(row, column)) + "|" +
+                        std::to_string(background) + "|" +
                         std::to_string(g.IsItemBold(row, column)));
     }
     r.cells.push_back(std::to_string((questions ? page.QuestionOverview() : page.ResponseOverview())

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -964,7 +965,6 @@ TEST(ReconciliationPage, TheForwardedCommandsAreOffOnTheTreePageAndOnlyThoseWith
   EXPECT_EQ(rtest::Dump(rig.C()), before);
 }
 
-
 // A user's drag from the focus cell to a target cell of the same grid.
 void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
   g.GoToCell(fromRow, fromColumn);
@@ -976,7 +976,8 @@ void DragCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toCo
   constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
   ASSERT_NE(g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both),
             platform::ui::DROPEFFECT_NONE);
-  platform::ui::CDragData data(std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
+  platform::ui::CDragData data(
+      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
   g.DropCore().Drop(data, x, y, 0, both);
   nuvtest::PumpRounds(3);
 }
@@ -1041,7 +1042,9 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   EXPECT_FALSE(rig.Q().StartDrag(false));  // the campaign side is no drag source
 
   // SEX left over in V3 dropped on SOLO, matched nowhere: the creation only.
-  nuvtest::Prompter().AnswerMessage(IDYES, "Add question matching between campaign question \"SOLO\" and source question \"SEX\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Add question matching between campaign question \"SOLO\" and source question \"SEX\"");
   DragCell(rig.Q(), sexV3, 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetItemText(RowOf(rig.Q(), "SOLO", "V3"), 10), "SEX");
@@ -1076,7 +1079,9 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   rig.Q().GoToCell(sexV2, 10);
   nuvtest::PumpRounds(2);
   ChooseFromCellMenu(rig, true, tide::ID_REMATCH_SOURCE_QUESTION);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"AGE\" and source question \"AGE\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Break question matching between campaign question \"AGE\" and source question \"AGE\"");
   ClickCell(rig.Q(), RowOf(rig.Q(), "AGE", "V2"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(rig.Page().IsQuestionRematchArmed());
@@ -1091,8 +1096,10 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   // EXTRA, new in this wave, loses its only source to SOLO: its removal is offered.
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break question matching between campaign question \"EXTRA\"");
-  nuvtest::Prompter().AnswerMessage(IDNO, "remove the campaign question 'EXTRA' that the rematched");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break question matching between campaign question \"EXTRA\"");
+  nuvtest::Prompter().AnswerMessage(IDNO,
+                                    "remove the campaign question 'EXTRA' that the rematched");
   DragCell(rig.Q(), RowOf(rig.Q(), "EXTRA", "V4"), 10, RowOf(rig.Q(), "SOLO", "Not matched"), 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   ExpectOneUndoableStep(rig, start, undoStart);
@@ -1126,7 +1133,9 @@ TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesI
     ASSERT_TRUE(rig.Page().BuildCellMenu(false, r2, menu));
     EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_REMATCH_SOURCE_RESPONSE))->IsEnabled());
   }
-  nuvtest::Prompter().AnswerMessage(IDYES, "Add response matching between campaign response \"SEX-r2\" and source response \"SEX-r1\"");
+  nuvtest::Prompter().AnswerMessage(
+      IDYES,
+      "Add response matching between campaign response \"SEX-r2\" and source response \"SEX-r1\"");
   DragCell(rig.R(), r2, 8, r3, 4);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"), -1);
@@ -1151,14 +1160,14 @@ TEST(ReconciliationPage, ASourceResponseDraggedOntoAnotherCampaignResponseTakesI
   rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8);
   nuvtest::PumpRounds(2);
   ChooseFromCellMenu(rig, false, tide::ID_REMATCH_SOURCE_RESPONSE);
-  nuvtest::Prompter().AnswerMessage(IDYES, "Break response matching between campaign response \"SEX-r2\"");
+  nuvtest::Prompter().AnswerMessage(IDYES,
+                                    "Break response matching between campaign response \"SEX-r2\"");
   ClickCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_FALSE(rig.Page().IsResponseRematchArmed());
   EXPECT_EQ(ShownResponseRows(rig.R()), afterRows);
   ExpectOneUndoableStep(rig, start, undoStart);
 }
-
 
 TEST(ReconciliationPage, AnArmedMergeCompletedByAClickFoldsTheResponseInOneStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
@@ -1612,4 +1621,378 @@ TEST(ReconciliationPage, RematchingASourceResponseOffersToRemoveAResponseNewInTh
   EXPECT_TRUE(made->IsDeleted);
   EXPECT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
   recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+}
+
+namespace {
+
+// A row found again by what it shows: campaign text, source text and, in
+// the questions grid, the volume.
+struct SRowTexts {
+  std::string campaign, source, volume;
+};
+
+std::vector<SRowTexts> ShownRowsOf(CWaveGridCtrl& g, bool questions) {
+  std::vector<SRowTexts> rows;
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    rows.push_back({g.GetItemText(row, 4), g.GetItemText(row, questions ? 10 : 8),
+                    questions ? g.GetItemText(row, 13) : std::string()});
+  return rows;
+}
+
+int FindShown(CWaveGridCtrl& g, bool questions, const SRowTexts& shown) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 4) == shown.campaign &&
+        g.GetItemText(row, questions ? 10 : 8) == shown.source &&
+        (!questions || g.GetItemText(row, 13) == shown.volume))
+      return row;
+  return -1;
+}
+
+bool MenuOffers(SRecRig& rig, bool questions, int row, unsigned id) {
+  wxMenu menu;
+  if (!rig.Page().BuildCellMenu(questions, row, menu)) return false;
+  wxMenuItem* item = menu.FindItem(platform::ui::WxId(id));
+  return item && item->IsEnabled();
+}
+
+// Runs a gesture with every confirmation answered Yes; when it ran a
+// command, the rows after it, after its undo and after its redo are patched
+// without a load and agree with a fresh load; the last undo leaves the
+// campaign as it was.
+void CycleGesture(SRecRig& rig, const std::string& what, const std::function<void()>& gesture) {
+  SCOPED_TRACE(what);
+  const std::string before = rtest::Dump(rig.C());
+  const int undo = rig.core.GetUndoCount();
+  for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerMessage(IDYES);
+  int loads = rig.Page().GetLoadCount();
+  gesture();
+  nuvtest::PumpRounds(2);
+  nuvtest::Prompter().Reset();
+  if (rig.core.GetUndoCount() == undo) return;
+  const std::string after = rtest::Dump(rig.C());
+  EXPECT_EQ(rig.Page().GetLoadCount(), loads);
+  recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  // A gesture may run more than one group (a removal offered after a
+  // re-match): undone group by group until the campaign is as it was.
+  auto step = [&](bool undoing) {
+    loads = rig.Page().GetLoadCount();
+    ASSERT_TRUE(undoing ? rig.core.Undo() : rig.core.Redo());
+    nuvtest::PumpRounds(2);
+    EXPECT_EQ(rig.Page().GetLoadCount(), loads) << (undoing ? "undo" : "redo");
+    recrig::ExpectPatchedAgreesWithReloaded(rig.Page());
+  };
+  int groups = 0;
+  while (rtest::Dump(rig.C()) != before && rig.core.GetUndoCount() > undo && groups < 4) {
+    step(true);
+    ++groups;
+  }
+  for (int i = 0; i < groups; ++i) step(false);
+  EXPECT_EQ(rtest::Dump(rig.C()), after);
+  for (int i = 0; i < groups; ++i) step(true);
+  EXPECT_EQ(rtest::Dump(rig.C()), before);
+}
+
+// A drag that the target accepts; false when it refuses the drop.
+bool DropCell(CWaveGridCtrl& g, int fromRow, int fromColumn, int toRow, int toColumn) {
+  g.GoToCell(fromRow, fromColumn);
+  nuvtest::PumpRounds(2);
+  if (!g.StartDrag(false)) return false;
+  const wxRect rect = g.CellToRect(toRow, toColumn);
+  int x = 0, y = 0;
+  g.CalcScrolledPosition(rect.x + rect.width / 2, rect.y + rect.height / 2, &x, &y);
+  constexpr unsigned both = platform::ui::DROPEFFECT_COPY | platform::ui::DROPEFFECT_MOVE;
+  if (g.DropCore().Over({g.GetClipboardFormat()}, x, y, 0, both) == platform::ui::DROPEFFECT_NONE) {
+    g.DropCore().Leave();
+    return false;
+  }
+  platform::ui::CDragData data(
+      std::vector<platform::ui::CClipboardItem>{{g.GetClipboardFormat(), {0}}});
+  g.DropCore().Drop(data, x, y, 0, both);
+  nuvtest::PumpRounds(3);
+  return true;
+}
+
+// Every command of the grids' cell menus and the re-match drags, on the
+// rows a listing option leaves: those of the questions grid, those of the
+// responses grid (AGE's, with its deleted and merged responses) or both.
+void CycleEveryGesture(SRecRig& rig, bool questionGestures, bool responseGestures) {
+  const auto questionRows = ShownRowsOf(rig.Q(), true);
+  for (const SRowTexts& shown : questionRows) {
+    if (!questionGestures) break;
+    const std::string name = shown.campaign + "/" + shown.source + "/" + shown.volume;
+    for (unsigned id : {tide::ID_BREAK_QUESTION_MATCHING, tide::ID_CREATE_CAMPAIGN_QUESTION,
+                        tide::ID_REMOVE_CAMPAIGN_QUESTION}) {
+      const int row = FindShown(rig.Q(), true, shown);
+      ASSERT_NE(row, -1) << name;
+      rig.Q().GoToCell(row, id == tide::ID_CREATE_CAMPAIGN_QUESTION ? 10 : 4);
+      nuvtest::PumpRounds(1);
+      if (!MenuOffers(rig, true, row, id)) continue;
+      CycleGesture(rig, name + " command " + std::to_string(id),
+                   [&] { rig.Page().RunCellCommand(id); });
+    }
+    // Its source dropped on the first row of another campaign question.
+    if (shown.source == "Not matched") continue;
+    for (const SRowTexts& target : questionRows) {
+      if (target.campaign == shown.campaign || target.campaign == "Not matched") continue;
+      bool dropped = false;
+      CycleGesture(rig, name + " dropped on " + target.campaign, [&] {
+        dropped = DropCell(rig.Q(), FindShown(rig.Q(), true, shown), 10,
+                           FindShown(rig.Q(), true, target), 4);
+      });
+      if (dropped) break;
+    }
+  }
+  for (const std::string question : {"AGE"}) {
+    if (!responseGestures) break;
+    int questionRow = -1;
+    for (const SRowTexts& shown : questionRows)
+      if (shown.campaign == question && shown.source != "Not matched" && questionRow == -1)
+        questionRow = FindShown(rig.Q(), true, shown);
+    if (questionRow == -1) continue;
+    const SRowTexts questionShown = ShownRowsOf(rig.Q(), true)[questionRow - 2];
+    auto focusQuestion = [&] {
+      rig.Q().GoToCell(FindShown(rig.Q(), true, questionShown), 4);
+      nuvtest::PumpRounds(1);
+    };
+    focusQuestion();
+    const auto responseRows = ShownRowsOf(rig.R(), false);
+    for (const SRowTexts& shown : responseRows) {
+      const std::string name = question + ": " + shown.campaign + "/" + shown.source;
+      for (unsigned id : {tide::ID_BREAK_RESPONSE_MATCHING, tide::ID_CREATE_CAMPAIGN_RESPONSE,
+                          tide::ID_REMOVE_CAMPAIGN_RESPONSE}) {
+        focusQuestion();
+        const int row = FindShown(rig.R(), false, shown);
+        ASSERT_NE(row, -1) << name;
+        rig.R().GoToCell(row, id == tide::ID_CREATE_CAMPAIGN_RESPONSE ? 8 : 4);
+        nuvtest::PumpRounds(1);
+        if (!MenuOffers(rig, false, row, id)) continue;
+        CycleGesture(rig, name + " command " + std::to_string(id),
+                     [&] { rig.Page().RunCellCommand(id); });
+      }
+      if (shown.source == "Not matched") continue;
+      for (const SRowTexts& target : responseRows) {
+        if (target.campaign == shown.campaign || target.campaign == "Not matched") continue;
+        focusQuestion();
+        bool dropped = false;
+        CycleGesture(rig, name + " dropped on " + target.campaign, [&] {
+          dropped = DropCell(rig.R(), FindShown(rig.R(), false, shown), 8,
+                             FindShown(rig.R(), false, target), 4);
+        });
+        if (dropped) break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Each listing option switched off in turn (the flags of the page's
+// question and response listings): commands, undos and redos still patch
+// the rows, dropping those the options hide and inserting those they list.
+TEST(ReconciliationPage, UnderEachListingOptionCommandsUndoAndRedoPatchTheRowsOfAFreshLoad) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  struct SCase {
+    const char* name;
+    std::vector<int> off;
+  };
+  const SCase cases[] = {
+      {"all listed", {}},
+      {"question pairs with differences hidden", {2}},
+      {"question pairs without differences hidden", {3}},
+      {"campaign questions without source hidden", {4}},
+      {"source questions without campaign question hidden", {5}},
+      {"response pairs with differences hidden", {11}},
+      {"response pairs without differences hidden", {12}},
+      {"campaign responses without source hidden", {13}},
+      {"source responses without campaign response hidden", {14}},
+      {"new responses not listed regardless", {13, 15}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SRecRig rig;
+    rig.BuildReconciledCampaign();
+    for (int flag : c.off)
+      rig.core.Settings().viewOptions.flags[static_cast<std::size_t>(flag)] = 0;
+    rig.ShowReconciliation(2);
+    ASSERT_GT(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+    const bool responseOption = !c.off.empty() && c.off.front() >= 11;
+    CycleEveryGesture(rig, !responseOption, c.off.empty() || responseOption);
+  }
+}
+
+namespace {
+
+// The rows fading, each as (grid, campaign text, source text).
+std::set<std::tuple<int, std::string, std::string>> FadingRows(SRecRig& rig) {
+  std::set<std::tuple<int, std::string, std::string>> rows;
+  for (const auto& flash : rig.Page().Flashes().Flashes()) {
+    CWaveGridCtrl& g = flash.grid == 1 ? rig.Q() : rig.R();
+    rows.emplace(flash.grid, g.GetItemText(flash.row, 4),
+                 g.GetItemText(flash.row, flash.grid == 1 ? 10 : 8));
+  }
+  return rows;
+}
+
+int QuestionRowOf(CWaveGridCtrl& g, const std::string& campaign, const std::string& source,
+                  const std::string& volume) {
+  for (int row = CWaveGridCtrl::kFixedRows; row < g.GetRowCount(); ++row)
+    if (g.GetItemText(row, 4) == campaign && g.GetItemText(row, 10) == source &&
+        g.GetItemText(row, 13) == volume)
+      return row;
+  return -1;
+}
+
+}  // namespace
+
+// A new execution fades the rows it joined or changed; the rows a matching
+// that ended leaves behind take their colours at once, and the focus goes
+// to the pair the change made, else to the item of the one it ended.
+TEST(ReconciliationPage, ANewExecutionFadesWhatItJoinedOrChangedAndFocusesTheRowItMade) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  rig.ShowReconciliation(2);
+  auto yes = [] {
+    for (int i = 0; i < 4; ++i) nuvtest::Prompter().AnswerMessage(IDYES);
+  };
+
+  // Break This Matching on AGE in V4 (yellow, it differs): no fade, the
+  // focus on AGE.
+  const int ageV4 = QuestionRowOf(rig.Q(), "AGE", "AGE", "V4");
+  ASSERT_NE(ageV4, -1);
+  EXPECT_TRUE(rig.Q().IsItemBold(ageV4, 4));
+  rig.Q().GoToCell(ageV4, 4);
+  nuvtest::PumpRounds(2);
+  ChooseFromCellMenu(rig, true, tide::ID_BREAK_QUESTION_MATCHING);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
+  EXPECT_EQ(rig.Q().GetItemText(rig.Q().GetFocusRow(), 4), "AGE");
+  // Its undo joins the pair again and focuses it, wherever the focus is.
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched"), 4);
+  nuvtest::PumpRounds(2);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"));
+
+  // AGE's source in V4 dropped on SOLO: the joined row fades, AGE's rows
+  // and the source left over do not; the focus is on the joined row after
+  // the execution and the redo, back on AGE's pair after the undo.
+  yes();
+  DragCell(rig.Q(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"), 10,
+           QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched"), 4);
+  nuvtest::Prompter().Reset();
+  const int joined = QuestionRowOf(rig.Q(), "SOLO", "AGE", "V4");
+  ASSERT_NE(joined, -1);
+  const auto fading = FadingRows(rig);
+  EXPECT_TRUE(fading.count({1, "SOLO", "AGE"}));
+  for (const auto& [grid, campaign, source] : fading)
+    EXPECT_TRUE(grid == 0 || campaign == "SOLO") << campaign << "/" << source;
+  EXPECT_EQ(rig.Q().GetFocusRow(), joined);
+  rig.Page().FinishFlashes();
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "AGE", "AGE", "V4"));
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_TRUE(rig.Page().Flashes().IsEmpty());
+  EXPECT_EQ(rig.Q().GetFocusRow(), QuestionRowOf(rig.Q(), "SOLO", "AGE", "V4"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // A response's source dropped on another response: the focus on the pair made.
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 8,
+           ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::Prompter().Reset();
+  EXPECT_EQ(rig.R().GetFocusRow(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(rig.R().GetFocusRow(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r1"));
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // SEX-r2 recorded as differing, so its row is yellow.
+  nuvra_wave::CModality* r2 = rig.C().FindQuestionByShortcut("SEX")->Modalities[1];
+  auto showSex = [&] {
+    rig.Page().GetWaveDiffs()->modalityDiffs.emplace(
+        r2->ModalityID,
+        tide::PropertyDiff{9, std::make_shared<tide::CCaptionDiffInfo>(rig.C().CurrentLanguageID)});
+    rig.Q().GoToCell(QuestionRowOf(rig.Q(), "AGE", "AGE", "V2"), 4);
+    nuvtest::PumpRounds(2);
+    rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+    nuvtest::PumpRounds(2);
+    ASSERT_NE(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), -1);
+    ASSERT_TRUE(rig.R().IsItemBold(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4));
+  };
+
+  // Dropped on SEX-r1 as its duplicate: the removed response's row takes
+  // its colours at once.
+  showSex();
+  yes();
+  DragCell(rig.R(), ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 3,
+           ResponseRowOf(rig.R(), "SEX-r1", "SEX-r1"), 4);
+  nuvtest::Prompter().Reset();
+  ASSERT_TRUE(r2->IsDeleted);
+  for (const auto& [grid, campaign, source] : FadingRows(rig))
+    EXPECT_FALSE(grid == 0 && campaign == "SEX-r2") << source;
+  rig.Page().FinishFlashes();
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+
+  // Removed as of the wave: its row fades from yellow.
+  showSex();
+  rig.R().GoToCell(ResponseRowOf(rig.R(), "SEX-r2", "SEX-r2"), 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  ChooseFromCellMenu(rig, false, tide::ID_REMOVE_CAMPAIGN_RESPONSE);
+  nuvtest::Prompter().Reset();
+  ASSERT_TRUE(r2->IsDeleted);
+  bool fades = false;
+  for (const auto& [grid, campaign, source] : FadingRows(rig))
+    fades = fades || (grid == 0 && campaign == "SEX-r2");
+  EXPECT_TRUE(fades);
+
+  // The removed response stays light grey until the next load; its undo
+  // gives the default background back, its redo the grey again.
+  constexpr tide::Colour lightGrey = 0xC8C8C8;
+  rig.Page().FinishFlashes();
+  auto r2Background = [&] {
+    const int row = rig.Page().ResponseRows().GetRowOfKey(r2->ModalityID);
+    return row >= CWaveGridCtrl::kFixedRows ? rig.R().GetItemBkColour(row, 2) : 0u;
+  };
+  EXPECT_EQ(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_NE(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.core.Redo());
+  nuvtest::PumpRounds(3);
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(r2Background(), lightGrey);
+  ASSERT_TRUE(rig.Page().LoadWave(2));
+  rig.Q().GoToCell(QuestionRowOf(rig.Q(), "SEX", "SEX", "V2"), 4);
+  nuvtest::PumpRounds(2);
+  EXPECT_EQ(r2Background(), tide::kDefaultColour);
+
+  // A campaign question removed as of the wave: the same.
+  const int solo = QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched");
+  rig.Q().GoToCell(solo, 4);
+  nuvtest::PumpRounds(2);
+  yes();
+  ChooseFromCellMenu(rig, true, tide::ID_REMOVE_CAMPAIGN_QUESTION);
+  nuvtest::Prompter().Reset();
+  rig.Page().FinishFlashes();
+  auto soloBackground = [&] {
+    const int row = QuestionRowOf(rig.Q(), "SOLO", "Not matched", "Not matched");
+    return row >= CWaveGridCtrl::kFixedRows ? rig.Q().GetItemBkColour(row, 3) : 0u;
+  };
+  EXPECT_EQ(soloBackground(), lightGrey);
+  ASSERT_TRUE(rig.core.Undo());
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(soloBackground(), tide::kDefaultColour);
 }

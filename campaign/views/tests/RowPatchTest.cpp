@@ -136,16 +136,19 @@ TEST(RowPatch, SeededCommandsUndoAndRedoAgreeWithAFreshLoad) {
       if (!RandomCommand(w, after, random)) continue;
       Patch(rows, next, w, m, after);  // execute
       long scratch = -1;
-      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch))) << "seed " << seed << " step " << step;
+      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch)))
+          << "seed " << seed << " step " << step;
       Patch(rows, next, w, after, m);  // undo
       ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, m, scratch))) << "seed " << seed << " undo " << step;
       Patch(rows, next, w, m, after);  // redo
-      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch))) << "seed " << seed << " redo " << step;
+      ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, after, scratch)))
+          << "seed " << seed << " redo " << step;
       m = after;
       history.push_back(m);
     }
     // The whole sequence undone to its start.
-    for (std::size_t i = history.size() - 1; i > 0; --i) Patch(rows, next, w, history[i], history[i - 1]);
+    for (std::size_t i = history.size() - 1; i > 0; --i)
+      Patch(rows, next, w, history[i], history[i - 1]);
     long scratch = -1;
     ASSERT_EQ(AsSet(rows), AsSet(LoadRows(w, history.front(), scratch))) << "seed " << seed;
   }
@@ -164,19 +167,47 @@ TEST(RowPatch, ASplitRowStaysBesideItsPartnerAndAJoinTakesTheItemsOwnRow) {
     std::vector<SRowStep> steps;
   };
   const std::vector<SCase> cases{
-      {"split the only matching", {{1, "s1", 1}, {-1, "s2", 1}}, true, 1, "s1", 1,
+      {"split the only matching",
+       {{1, "s1", 1}, {-1, "s2", 1}},
+       true,
+       1,
+       "s1",
+       1,
        {{1, "", -1}, {-5, "s1", 1}, {-1, "s2", 1}},
        {{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Rewrite, 0}}},
-      {"split one of two volumes", {{2, "a", 1}, {2, "b", 2}, {3, "", -1}}, true, 2, "a", 1,
+      {"split one of two volumes",
+       {{2, "a", 1}, {2, "b", 2}, {3, "", -1}},
+       true,
+       2,
+       "a",
+       1,
        {{-5, "a", 1}, {2, "b", 2}, {3, "", -1}},
        {{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}},
       {"pair not shown", {{1, "s1", 1}}, true, 1, "s1", 2, {{1, "s1", 1}}, {}},
-      {"join onto the item's own row", {{1, "", -1}, {-1, "s1", 1}}, false, 1, "s1", 1,
-       {{1, "s1", 1}}, {{SRowStep::Rewrite, 0}, {SRowStep::Delete, 1}}},
-      {"join where the item has no free row", {{1, "s1", 1}, {-1, "s9", 2}}, false, 1, "s9", 2,
-       {{1, "s1", 1}, {1, "s9", 2}}, {{SRowStep::Rewrite, 1}}},
-      {"source already matched", {{1, "s1", 1}, {2, "", -1}}, false, 2, "s1", 1,
-       {{1, "s1", 1}, {2, "", -1}}, {}},
+      {"join onto the item's own row",
+       {{1, "", -1}, {-1, "s1", 1}},
+       false,
+       1,
+       "s1",
+       1,
+       {{1, "s1", 1}},
+       {{SRowStep::Rewrite, 0}, {SRowStep::Delete, 1}}},
+      {"join where the item has no free row",
+       {{1, "s1", 1}, {-1, "s9", 2}},
+       false,
+       1,
+       "s9",
+       2,
+       {{1, "s1", 1}, {1, "s9", 2}},
+       {{SRowStep::Rewrite, 1}}},
+      {"source already matched",
+       {{1, "s1", 1}, {2, "", -1}},
+       false,
+       2,
+       "s1",
+       1,
+       {{1, "s1", 1}, {2, "", -1}},
+       {}},
   };
   for (const SCase& c : cases) {
     std::vector<SPatchRow> rows = c.rows;
@@ -187,10 +218,95 @@ TEST(RowPatch, ASplitRowStaysBesideItsPartnerAndAJoinTakesTheItemsOwnRow) {
     EXPECT_EQ(rows, c.expected) << c.name;
     EXPECT_EQ(steps, c.steps) << c.name;
   }
-  EXPECT_EQ(tide::RowsToRepaint({{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}),
-            (std::set<int>{0}));
-  EXPECT_EQ(tide::RowsToRepaint({{SRowStep::Rewrite, 3}, {SRowStep::Insert, 0}, {SRowStep::Delete, 4}}),
-            (std::set<int>{0}));
+  EXPECT_EQ(
+      tide::RowsToRepaint({{SRowStep::Insert, 1}, {SRowStep::Rewrite, 1}, {SRowStep::Delete, 0}}),
+      (std::set<int>{0}));
+  EXPECT_EQ(
+      tide::RowsToRepaint({{SRowStep::Rewrite, 3}, {SRowStep::Insert, 0}, {SRowStep::Delete, 4}}),
+      (std::set<int>{0}));
 }
 
 }  // namespace
+
+namespace {
+
+// Listing options as the page's: pairs shown by a "differs" stand-in,
+// items without a source, sources left over.
+struct SListing {
+  bool oddPairs, evenPairs, itemsAlone, sourcesAlone;
+  bool Shows(long key, std::int32_t volume) const {
+    return (key + volume) % 2 ? oddPairs : evenPairs;
+  }
+};
+
+std::vector<SPatchRow> ListedRows(const SPatchWorld& w, const Matchings& m, const SListing& l) {
+  long next = -1;
+  std::vector<SPatchRow> rows;
+  for (const SPatchRow& row : LoadRows(w, m, next)) {
+    if (row.campaignKey <= 0    ? l.sourcesAlone
+        : row.sourceKey.empty() ? l.itemsAlone
+                                : l.Shows(row.campaignKey, row.volume))
+      rows.push_back(row);
+  }
+  return rows;
+}
+
+void PatchListed(std::vector<SPatchRow>& rows, long& next, const SPatchWorld& w,
+                 const Matchings& before, const Matchings& after, const SListing& l) {
+  const auto items = Touched(w, before, after);
+  std::set<std::pair<std::string, std::int32_t>> sources;
+  for (const auto& [key, pairs] : items) {
+    for (const auto& pair : PairsOf(before, key)) sources.insert(pair);
+    for (const auto& pair : pairs) sources.insert(pair);
+  }
+  std::vector<SPatchRow> wanted;
+  for (const auto& [key, pairs] : items) {
+    for (const auto& [source, volume] : pairs)
+      if (l.Shows(key, volume)) wanted.push_back({key, source, volume});
+    if (pairs.empty() && l.itemsAlone) wanted.push_back({key, {}, -1});
+  }
+  for (const auto& pair : sources)
+    if (!after.count(pair) && l.sourcesAlone) wanted.push_back({0, pair.first, pair.second});
+  CRowPatcher patcher(rows, next);
+  patcher.SyncItems(items);
+  patcher.KeepListed(
+      [&](const SPatchRow& row) {
+        return row.campaignKey > 0 ? items.count(row.campaignKey) > 0
+                                   : sources.count({row.sourceKey, row.volume}) > 0;
+      },
+      wanted,
+      [](const SPatchRow& row) -> CRowPatcher::Place {
+        if (row.campaignKey > 0) return {0, row.campaignKey, row.volume};
+        return {1, row.volume, std::atol(row.sourceKey.c_str() + 1)};
+      });
+}
+
+}  // namespace
+
+TEST(RowPatch, UnderEachListingOptionPatchedRowsAgreeWithAFreshListing) {
+  const SListing listings[] = {{true, true, true, true},  {false, true, true, true},
+                               {true, false, true, true}, {true, true, false, true},
+                               {true, true, true, false}, {false, true, false, false}};
+  for (const SListing& l : listings)
+    for (int seed = 1; seed <= 20; ++seed) {
+      std::mt19937 random(static_cast<unsigned>(seed));
+      const SPatchWorld w{static_cast<int>(1 + random() % 6), static_cast<int>(1 + random() % 3),
+                          static_cast<int>(1 + random() % 6)};
+      Matchings m;
+      for (int i = 0; i < 10; ++i) RandomCommand(w, m, random);
+      long next = -1;
+      std::vector<SPatchRow> rows = ListedRows(w, m, l);
+      for (int step = 0; step < 30; ++step) {
+        Matchings after = m;
+        if (!RandomCommand(w, after, random)) continue;
+        for (int phase = 0; phase < 3; ++phase) {
+          const Matchings& from = phase == 1 ? after : m;
+          const Matchings& to = phase == 1 ? m : after;
+          PatchListed(rows, next, w, from, to, l);
+          ASSERT_EQ(AsSet(rows), AsSet(ListedRows(w, to, l)))
+              << "seed " << seed << " step " << step << " phase " << phase;
+        }
+        m = after;
+      }
+    }
+}
