@@ -239,15 +239,17 @@ void COuvDictionnaireView::MarkToolWords() {
   UpdateButtons();
 }
 
-void COuvDictionnaireView::Find() {
-  const std::string text = m_findText->GetValue().utf8_string();
-  for (long i = 0; i < m_list->GetItemCount(); ++i)
-    if (m_list->GetItemText(i, 0).utf8_string() == text) {
-      m_list->SetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-      m_list->EnsureVisible(i);
+void SelectRowWithText(wxListCtrl& list, const std::string& text) {
+  for (long i = 0; i < list.GetItemCount(); ++i)
+    if (list.GetItemText(i, 0).utf8_string() == text) {
+      list.SetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      list.EnsureVisible(i);
       return;
     }
+}
+
+void COuvDictionnaireView::Find() {
+  SelectRowWithText(*m_list, m_findText->GetValue().utf8_string());
 }
 
 void COuvDictionnaireView::Read() {

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 
 #include <memory>
+#include <string>
 
 #include "analysis/ouvwindows/OuvDocument.h"
 
@@ -17,6 +18,10 @@ class wxStaticText;
 class wxTextCtrl;
 
 namespace zizuzoz {
+
+// The Find button of the dictionary and segment lists: selects and shows the
+// first row whose first column is exactly the text.
+void SelectRowWithText(wxListCtrl& list, const std::string& text);
 
 class COuvDictionnaireView : public wxPanel {
  public:

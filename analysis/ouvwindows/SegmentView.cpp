@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "analysis/mvresults/Requests.h"
+#include "analysis/ouvwindows/DictionnaireView.h"
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/tables/Tableau.h"
@@ -109,14 +110,7 @@ void COuvSegmentView::Sort() {
 }
 
 void COuvSegmentView::Find() {
-  const std::string text = m_findText->GetValue().utf8_string();
-  for (long i = 0; i < m_list->GetItemCount(); ++i)
-    if (m_list->GetItemText(i, 0).utf8_string() == text) {
-      m_list->SetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-      m_list->EnsureVisible(i);
-      return;
-    }
+  SelectRowWithText(*m_list, m_findText->GetValue().utf8_string());
 }
 
 void COuvSegmentView::Read() {
