@@ -305,6 +305,7 @@ bool MoveIndex(Map& map, const Key& from, const NewKey& to, int index) {
 
 void CQuestionnaire::OnQuestionKeyChanged(const CQuestion& question, std::string_view oldShortcut,
                                           std::int32_t oldId) {
+  m_namesRevision.Bump();
   if (!m_lookupsValid.load(std::memory_order_acquire)) return;
   // The question's index: among those holding its old shortcut.
   int index = -1;
@@ -359,6 +360,7 @@ int CQuestionnaire::AddQuestion(std::unique_ptr<CQuestion> question) {
   for (const auto& m : question->GetModalites())
     if (m->m_code > m_lastResponseId) m_lastResponseId = m->m_code;
   int index = GetNbreQuestion();
+  m_namesRevision.Bump();
   if (m_lookupsValid.load(std::memory_order_acquire)) {  // appending keeps the lookups valid
     m_byShortcut[question->GetShortcut()].push_back(index);
     m_byId[question->GetCodeQuestion()].push_back(index);

@@ -429,7 +429,14 @@ class CQuestionnaire : public CObjet {
   // After changing questions' keys behind the setters' back (swapping whole
   // questions): the lookups are rebuilt on next use. SetShortcut,
   // SetCodeQuestion and a question's assignment keep them up to date themselves.
-  void InvalidateLookups() { m_lookupsValid.store(false, std::memory_order_release); }
+  void InvalidateLookups() {
+    m_lookupsValid.store(false, std::memory_order_release);
+    m_namesRevision.Bump();
+  }
+  // Changes whenever a question is added, removed, renamed or given another
+  // id: what a script's names resolve to may then differ, so a script compiled
+  // before is compiled again.
+  std::uint64_t GetNamesRevision() const { return m_namesRevision.value.load(std::memory_order_acquire); }
 
   // Parts a newer writer put in the XML or archive that this library does not
   // know: kept as they were and written back.
@@ -472,6 +479,17 @@ class CQuestionnaire : public CObjet {
   std::vector<std::int32_t> m_recordedQuestionIds, m_recordedResponseIds;  // sorted, unique
   mutable std::atomic<bool> m_lookupsValid{false};
   mutable LookupLock m_lookupsLock;
+  struct NamesRevision {
+    NamesRevision() = default;
+    NamesRevision(const NamesRevision& o) : value(o.value.load()) {}
+    NamesRevision& operator=(const NamesRevision& o) {
+      value.store(o.value.load());
+      return *this;
+    }
+    void Bump() { value.fetch_add(1, std::memory_order_acq_rel); }
+    std::atomic<std::uint64_t> value{0};
+  };
+  NamesRevision m_namesRevision;
   mutable std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> m_byShortcut;
   mutable std::unordered_map<std::int32_t, std::vector<int>> m_byId;
 

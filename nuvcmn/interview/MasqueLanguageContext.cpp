@@ -1,5 +1,7 @@
 #include "nuvcmn/interview/MasqueLanguageContext.h"
 
+#include "nuvcmn/Questionnaire.h"
+
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/MasqueScriptHost.h"
 #include "nuvcmn/script/MasqueLanguage.h"
@@ -29,15 +31,17 @@ std::shared_ptr<const CPrecompiledScript> CMasqueLanguageContext::Compile(const 
   const std::string key = std::to_string(contextCode) + (readWrite ? "w" : "r") + text;
   CacheMap& cache = Cache();
   auto it = cache.find(key);
-  if (it == cache.end()) {
+  const std::uint64_t names = m_questionnaire ? m_questionnaire->GetNamesRevision() : 0;
+  if (it == cache.end() || it->second.names != names) {
     SEntry entry;
+    entry.names = names;
     if (m_questionnaire) {
       std::unique_ptr<CMasqueLanguage> lang = readWrite ? std::make_unique<CMasqueRWLanguage>(m_questionnaire, contextCode)
                                                         : std::make_unique<CMasqueLanguage>(m_questionnaire, contextCode);
       auto script = std::make_shared<CPrecompiledScript>();
       if (lang->Compile(text, 1, *script, false, entry.code, entry.start, entry.length)) entry.script = script;
     }
-    it = cache.emplace(key, entry).first;
+    it = cache.insert_or_assign(key, entry).first;
   }
   errorCode = it->second.code;
   errorStart = it->second.start;

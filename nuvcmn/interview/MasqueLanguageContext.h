@@ -42,6 +42,7 @@ class CMasqueLanguageContext {
   struct SEntry {
     std::shared_ptr<const CPrecompiledScript> script;
     int code = 0, start = 0, length = 0;
+    std::uint64_t names = 0;  // the questionnaire's names revision
   };
   using CacheMap = std::map<std::string, SEntry>;
   CacheMap& Cache() { return m_shared ? m_shared->m_cache : m_cache; }

@@ -749,6 +749,7 @@ class CMasqueSaisie {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile
     int code, start, length;
+    std::uint64_t names;  // the questionnaire's names revision
   };
   std::map<std::string, SCompiled> m_compiled;
   std::int32_t m_version = 0;

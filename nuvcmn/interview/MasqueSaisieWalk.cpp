@@ -409,9 +409,10 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   std::string key = std::to_string(f.GetCodeQuestionDepart()) + (readWrite ? "w" : "r") + text;
   int code = 0, start = 0, length = 0;
   auto it = m_compiled.find(key);
-  if (it == m_compiled.end() || it->second.questionnaire != m_questionnaire) {
+  const std::uint64_t names = m_questionnaire->GetNamesRevision();
+  if (it == m_compiled.end() || it->second.questionnaire != m_questionnaire || it->second.names != names) {
     auto script = std::make_shared<CPrecompiledScript>();
-    SCompiled entry{m_questionnaire, nullptr, 0, 0, 0};
+    SCompiled entry{m_questionnaire, nullptr, 0, 0, 0, names};
     if (lang->Compile(text, 1, *script, false, code, start, length)) entry.script = script;
     entry.code = code;
     entry.start = start;

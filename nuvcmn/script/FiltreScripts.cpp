@@ -26,6 +26,7 @@ struct CFiltre::SCompiledStacks {
   struct SEntry {
     const CQuestionnaire* questionnaire = nullptr;
     std::int32_t start = 0;
+    std::uint64_t names = 0;  // the questionnaire's names revision it was compiled under
     std::string text;
     bool ok = false;
     CPrecompiledScript script;
@@ -38,6 +39,8 @@ std::shared_ptr<const CPrecompiledScript> CFiltre::CompiledStack(int which, cons
   using SEntry = SCompiledStacks::SEntry;
   const std::size_t slot = static_cast<std::size_t>(which);
   const std::string& text = which == kCondition ? m_condition : which == kValueFalse ? m_valueIfFalse : m_valueIfTrue;
+  // A renamed, added or removed question may change what the text names.
+  const std::uint64_t names = questionnaire.GetNamesRevision();
   {
     // Const callers on several threads (the test server and the editor) share the cache.
     std::lock_guard<std::mutex> lock(m_stacks.m_mutex);
@@ -45,7 +48,8 @@ std::shared_ptr<const CPrecompiledScript> CFiltre::CompiledStack(int which, cons
     const std::shared_ptr<const SEntry>& e = m_stacks.m_stacks->entries[slot];
     // Fields are public and written directly too: the text itself tells whether
     // the kept script is still the routing's.
-    if (e && e->questionnaire == &questionnaire && e->start == m_codeQuestionDepart && e->text == text) {
+    if (e && e->questionnaire == &questionnaire && e->start == m_codeQuestionDepart && e->names == names &&
+        e->text == text) {
       if (ok) *ok = e->ok;
       return std::shared_ptr<const CPrecompiledScript>(e, &e->script);
     }
@@ -54,6 +58,7 @@ std::shared_ptr<const CPrecompiledScript> CFiltre::CompiledStack(int which, cons
   auto made = std::make_shared<SEntry>();
   made->questionnaire = &questionnaire;
   made->start = m_codeQuestionDepart;
+  made->names = names;
   made->text = text;
   int code = 0, at = 0, length = 0;
   if (which == kReadWrite) {

@@ -26,6 +26,8 @@
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/script/MasqueLanguage.h"
+#include "nuvcmn/script/QuestionRename.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/Clipboard.h"
@@ -65,7 +67,14 @@ std::string ShortcutOfId(const CQuestionnaire& q, std::int32_t id) {
 // The routing's condition and action in words, as the tree shows them.
 std::string RoutingText(const CQuestionnaire& q, const CFiltre& routing) {
   std::string text = platform::strings::LoadString(63598);
-  if (!routing.GetCondition().empty()) text += " " + routing.GetCondition();
+  if (!routing.GetCondition().empty()) {
+    // Conditions may be stored by question id: shown by shortcut.
+    std::string condition = routing.GetCondition();
+    const std::int16_t kind = routing.m_conditionKind;
+    if (kind == 11 || kind == 5 || kind == 9)
+      CMasqueLanguage(&q, routing.GetCodeQuestionDepart()).TranslateScript(condition, 0);
+    text += " " + condition;
+  }
   const std::string target = ShortcutOfId(q, routing.GetCodeQuestionArrivee());
   std::string action;
   switch (routing.GetTypeFiltre()) {
@@ -840,10 +849,16 @@ void CLeftView::OnShortcutChanged() {
     auto caption = question->m_longCaptions.find(language);
     const bool follows = caption == question->m_longCaptions.end() || caption->second.empty() ||
                          caption->second == question->GetShortcut();
-    question->SetShortcut(text);
+    // The routing scripts that name the question keep naming it.
+    RenameQuestion(*q, key, text);
     if (follows) question->m_longCaptions[language] = text;
     Push(std::move(record));
     m_tree->DecorateItem(caret);
+    // Routing items show scripts and targets by shortcut.
+    if (q->GetNbreFiltre() > 0)
+      for (wxTreeItemId item = GetNextTreeItem(*m_tree, m_tree->GetRootItem()); item.IsOk();
+           item = GetNextTreeItem(*m_tree, item))
+        if (GetKey(item) <= -2) m_tree->DecorateItem(item);
     if (follows) ShowInRightPane(key);
   } else if (key == kEndPlaceholder) {
     InsertNewQuestion(nuv::kElementQuestion, text, false);

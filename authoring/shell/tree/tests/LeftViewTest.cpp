@@ -143,6 +143,28 @@ TEST_F(LeftViewTest, ShortcutTypingRenamesTheCaptionOnlyWhenItFollowedTheShortcu
   EXPECT_EQ(Q().GetQuestion(1).GetShortcut(), "B");
 }
 
+TEST_F(LeftViewTest, TypingANewShortcutKeepsTheRoutingScriptsThatNameTheQuestion) {
+  AddQuestion("A", 1);
+  AddQuestion("B", 1);
+  auto routing = std::make_unique<CFiltre>();
+  routing->SetCodeQuestionDepart(Q().GetQuestion(0).GetCodeQuestion());
+  routing->SetCodeQuestionArrivee(Q().GetQuestion(1).GetCodeQuestion());
+  routing->SetTypeFiltre(CFiltre::kAllerA);
+  routing->m_conditionKind = 11;
+  routing->SetCondition("^A^.Answered And ^B^.Answered");
+  Q().AddFiltre(std::move(routing));
+  View();
+  SelectOnly(0);
+  for (const char* typed : {"", "B", "Ag", "Age"}) View().GetShortcutBox()->SetValue(typed);
+  EXPECT_EQ(Q().GetQuestion(0).GetShortcut(), "Age");
+  const std::string a = std::to_string(Q().GetQuestion(0).GetCodeQuestion());
+  const std::string b = std::to_string(Q().GetQuestion(1).GetCodeQuestion());
+  EXPECT_EQ(Q().GetFiltre(0).GetCondition(), "^#" + a + "^.Answered And ^#" + b + "^.Answered");
+  EXPECT_EQ(Outline(), (Lines{"Age:1", "R0", "B:1"}));
+  EXPECT_TRUE(Tree().GetItemText(Item(-2)).Contains("^Age^.Answered And ^B^.Answered"))
+      << Tree().GetItemText(Item(-2)).ToStdString(wxConvUTF8);
+}
+
 TEST_F(LeftViewTest, InsertGoesBeforeTheCaretByButtonAndAfterByEnter) {
   AddQuestion("A", 1);
   AddQuestion("B", 1);
