@@ -42,14 +42,19 @@ bool CMasqueSaisie::HasBlockingEntryError(const std::vector<ErrorPtr>& errors) {
 
 namespace {
 
-// Runs a store and puts the slot and the modified flag back as they were.
-template <typename Store>
-bool CheckOnly(std::vector<CReponse>& slots, std::uint8_t& modified, int slot, Store store) {
+// Runs a store and puts the slot, its typed answer and the modified flag
+// back as they were.
+template <typename Typed, typename Store>
+bool CheckOnly(std::vector<CReponse>& slots, std::vector<Typed>& typed, std::uint8_t& modified, int slot,
+               Store store) {
   const bool inRange = slot >= 0 && slot < static_cast<int>(slots.size());
   CReponse kept = inRange ? slots[static_cast<std::size_t>(slot)] : CReponse();
+  const bool hadTyped = inRange && static_cast<std::size_t>(slot) < typed.size();
+  Typed keptTyped = hadTyped ? typed[static_cast<std::size_t>(slot)] : Typed();
   const std::uint8_t wasModified = modified;
   bool ok = store();
   if (inRange) slots[static_cast<std::size_t>(slot)] = kept;
+  if (inRange && static_cast<std::size_t>(slot) < typed.size()) typed[static_cast<std::size_t>(slot)] = keptTyped;
   modified = wasModified;
   return ok;
 }
@@ -58,19 +63,19 @@ bool CheckOnly(std::vector<CReponse>& slots, std::uint8_t& modified, int slot, S
 
 bool CMasqueSaisie::EstReponseModaliteOk(int slot, const std::vector<std::int32_t>& codes, bool check,
                                          ErrorPtr& error) {
-  return CheckOnly(m_reponses, m_modified, slot, [&] { return StockerReponseModalite(slot, check, codes, error); });
+  return CheckOnly(m_reponses, m_typed, m_modified, slot, [&] { return StockerReponseModalite(slot, check, codes, error); });
 }
 
 bool CMasqueSaisie::EstReponseNumeriqueOk(int slot, std::string_view text, bool check, ErrorPtr& error) {
-  return CheckOnly(m_reponses, m_modified, slot, [&] { return StockerReponseNumerique(slot, text, check, error); });
+  return CheckOnly(m_reponses, m_typed, m_modified, slot, [&] { return StockerReponseNumerique(slot, text, check, error); });
 }
 
 bool CMasqueSaisie::EstReponseOuverteOk(int slot, std::string_view text, bool check, ErrorPtr& error) {
-  return CheckOnly(m_reponses, m_modified, slot, [&] { return StockerReponseOuverte(slot, text, check, error); });
+  return CheckOnly(m_reponses, m_typed, m_modified, slot, [&] { return StockerReponseOuverte(slot, text, check, error); });
 }
 
 bool CMasqueSaisie::EstReponseDateOk(int slot, std::string_view text, bool check, ErrorPtr& error) {
-  return CheckOnly(m_reponses, m_modified, slot, [&] { return StockerReponseDate(slot, text, check, error); });
+  return CheckOnly(m_reponses, m_typed, m_modified, slot, [&] { return StockerReponseDate(slot, text, check, error); });
 }
 
 bool CMasqueSaisie::EstReponseRangOk(int slot, const std::vector<std::string>& texts, std::vector<std::int32_t>& codes,

@@ -584,8 +584,9 @@ void CMasqueSaisie::ApplyRouting(const SPlan& plan, int routing, int position, i
       CTokenRunValue v;
       if (t >= 0 && !script.empty() && !m_readOnlyPass && RunRoutingScript(routing, script, position, false, v)) {
         CMasqueScriptHost host(*this, position);
-        if (type == CFiltre::kValeurEtCacher) m_reponses[static_cast<std::size_t>(t)].SetState(CReponse::kReadOnly);
-        host.StoreValue(t, v);
+        // A refused value neither stores nor hides.
+        if (host.StoreValue(t, v) && type == CFiltre::kValeurEtCacher)
+          m_reponses[static_cast<std::size_t>(t)].SetState(CReponse::kReadOnly);
       }
       break;
     }

@@ -1,6 +1,8 @@
 #include "nuvcmn/interview/MasqueScriptHost.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,32 +87,70 @@ CTokenRunValue CMasqueScriptHost::SlotValue(int slot, EForm form) const {
   }
 }
 
+namespace {
+
+// Codes of a script value: false when one is no whole number of 32 bits
+// (NaN, an infinity, 2.5), which no response has.
+bool CodesOf(const CTokenRunValue& v, std::vector<std::int32_t>& codes) {
+  for (double c : v.GetValue()) {
+    if (!std::isfinite(c) || c != std::trunc(c) || c < INT32_MIN || c > INT32_MAX) return false;
+    codes.push_back(static_cast<std::int32_t>(c));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CMasqueScriptHost::StoreValue(int slot, const CTokenRunValue& v) {
   CReponse* r = m_interview.GetAdrReponse(slot);
   if (!r) return false;
   const CQuestion& q = m_interview.GetQuestionnaire()->GetQuestion(r->GetQuestionIndex());
+  // A value the question could not take from the keyboard is refused as an
+  // entry would be: reported, and the slot keeps its answer.
+  CMasqueSaisie::ErrorPtr error;
+  auto refuse = [&](int kind) {
+    if (!error) error = m_interview.MakeEntryError(kind, slot);
+    if (IMasqueDebugWindow* debug = m_interview.GetDebugWindow())
+      debug->PostDebugMessage(IMasqueDebugWindow::kUnknownLanguageOrText, 2, error->m_message);
+    return false;
+  };
+  std::vector<std::int32_t> codes;
   if (q.EstBoucle() && !r->IsIteration()) {
     // A loop's value is the items it goes through: their iterations follow.
-    std::vector<std::int32_t> items;
-    for (double c : v.GetValue()) items.push_back(static_cast<std::int32_t>(std::lround(c)));
-    CMasqueSaisie::ErrorPtr error;
-    return m_interview.StockerBoucle(slot, items, error);
+    if (!CodesOf(v, codes)) return refuse(18);
+    if (!m_interview.StockerBoucle(slot, codes, error)) return refuse(18);
+    return true;
   }
+  std::string text;
   switch (q.GetTypeQuestion()) {
-    case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates: {
-      std::vector<std::int32_t> codes;
-      for (double c : v.GetValue()) codes.push_back(static_cast<std::int32_t>(std::lround(c)));
+    case nuv::kTypeClosed: case nuv::kTypeClosedNumbers: case nuv::kTypeClosedDates:
+      if (!CodesOf(v, codes)) return refuse(18);
+      if (!m_interview.EstReponseModaliteOk(slot, codes, true, error)) return refuse(18);
       r->SetReponseAModalite(codes);
       break;
-    }
     case nuv::kTypeDate:
-      r->SetReponse(v.IsValid() ? CMasqueSaisie::FormatDate(v.GetNumber()) : "");
+      if (v.IsValid()) {
+        if (!std::isfinite(v.GetNumber())) return refuse(9);
+        text = CMasqueSaisie::FormatDate(v.GetNumber());
+        if (!m_interview.EstReponseDateOk(slot, text, true, error)) return refuse(9);
+      }
+      r->SetReponse(text);
       break;
-    case nuv::kTypeNumeric: {
-      r->SetReponse(v.IsValid() ? nuvnum::Format(v.GetNumber(), 16) : "");
+    case nuv::kTypeNumeric:
+      if (v.GetType() == CTokenRunValue::kString) {
+        text = CStaticTools::Trim(v.GetString());
+        std::replace(text.begin(), text.end(), ',', '.');  // stored as the keyboard's "3,5" is
+      } else if (v.IsValid()) {
+        if (!std::isfinite(v.GetNumber())) return refuse(3);
+        text = nuvnum::Format(v.GetNumber(), 16);
+      }
+      if (!text.empty() && !m_interview.EstReponseNumeriqueOk(slot, text, true, error)) return refuse(3);
+      r->SetReponse(text);
       break;
-    }
-    default: r->SetReponse(v.GetValueAsString());
+    default:
+      text = v.GetValueAsString();
+      if (!m_interview.EstReponseOuverteOk(slot, text, true, error)) return refuse(11);
+      r->SetReponse(text);
   }
   if (r->GetState() != CReponse::kReadOnly) r->SetState(CReponse::kStored);
   m_interview.FlagInterviewModified();
