@@ -127,5 +127,12 @@ CTokenRunValue CTokenRunValue::Array(std::size_t size) {
   CTokenRunValue r;
   r.m_type = kArray;
   r.m_array.resize(size);
+  r.m_weight = size;
   return r;
+}
+
+void CTokenRunValue::SetElement(std::size_t i, CTokenRunValue value) {
+  CTokenRunValue& e = m_array[i];
+  m_weight = m_weight - e.m_weight + value.m_weight;
+  e = std::move(value);
 }

@@ -30,7 +30,11 @@ class CTokenRunValue {
   const std::string& GetString() const { return m_text; }
   const std::vector<double>& GetSet() const { return m_set; }
   std::vector<double>& GetSetRef() { return m_set; }
+  // Elements are changed through SetElement, which keeps the weight.
   std::vector<CTokenRunValue>& GetArray() { return m_array; }
+  void SetElement(std::size_t i, CTokenRunValue value);
+  // The array elements this value holds, nested arrays' included (0 for a plain value).
+  std::size_t GetWeight() const { return m_weight; }
   const std::vector<CTokenRunValue>& GetArray() const { return m_array; }
   int GetQuestion() const { return static_cast<int>(m_number); }
   // Number or list of numbers (a set, or a single number as a list of one).
@@ -51,4 +55,5 @@ class CTokenRunValue {
   std::string m_text;
   std::vector<double> m_set;
   std::vector<CTokenRunValue> m_array;
+  std::size_t m_weight = 0;
 };

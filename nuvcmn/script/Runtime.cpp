@@ -273,11 +273,34 @@ bool UsesSlot(const CToken& t) {
   }
 }
 
-std::size_t CellsOf(const T& value) { return value.GetType() == T::kArray ? value.GetArray().size() : 0; }
+// Array elements a value holds, nested ones included: what it takes of the run's memory cap.
+std::size_t CellsOf(const T& value) { return value.GetWeight(); }
+
+// The work of reading or copying a value, in steps: its array elements, twice
+// its codes (set operations sort them), a sixteenth of its bytes.
+long Work(const T& value) {
+  switch (value.GetType()) {
+    case T::kString: return static_cast<long>(value.GetString().size() / 16);
+    case T::kSet: return static_cast<long>(value.GetSet().size() * 2);
+    case T::kArray: return static_cast<long>(value.GetWeight());
+    default: return 0;
+  }
+}
 
 T& Slot(CPrecompiledScript::CGlobalValues& v, const CToken& t) {
   if (t.m_attr16 == 1) return v.m_locals[v.m_frames.back().localBase + static_cast<std::size_t>(t.m_attr32)];
   return v.m_variables[static_cast<std::size_t>(t.m_attr32)];
+}
+
+// A value of `added` cells replaces one of `removed`: false (201) past the run's memory cap.
+bool Account(CPrecompiledScript::CGlobalValues& v, std::size_t removed, std::size_t added, int& error) {
+  const std::size_t kept = v.m_cells - std::min(v.m_cells, removed);
+  if (added > nuvscript::kMaxRunCells || kept + added > nuvscript::kMaxRunCells) {
+    error = nuvscript::kErrAllocate;
+    return false;
+  }
+  v.m_cells = kept + added;
+  return true;
 }
 
 T Pop(CPrecompiledScript::CGlobalValues& v) {
@@ -348,6 +371,13 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
   }
   const CToken& t = script.m_tokens[static_cast<std::size_t>(index)];
   int next = index + 1;
+  // The limit counts work, not tokens: the values an operation reads, copies and makes.
+  auto charge = [&](long work) {
+    v.m_steps += work;
+    if (v.m_steps <= m_stepLimit) return true;
+    error = nuvscript::kErrRecursion;
+    return false;
+  };
   // A local operand outside the current frame (a jump that left a function) stops the run.
   if (UsesSlot(t) && !SlotExists(v, t)) {
     error = nuvscript::kErrAllocate;
@@ -358,13 +388,35 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
     case kTokNumber: v.m_stack.push_back(T::Number(t.m_value)); break;
     case kTokString: v.m_stack.push_back(T::String(t.m_text)); break;
     case kTokDate: v.m_stack.push_back(T::Date(t.m_value)); break;
-    case kTokSet: v.m_stack.push_back(T::Set(t.m_set)); break;
-    case kTokQuestion: v.m_stack.push_back(host.GetQuestionValue(t.m_question, t.m_loopItems, IScriptHost::kAnswer)); break;
+    case kTokSet:
+      if (!charge(static_cast<long>(t.m_set.size()))) return false;
+      v.m_stack.push_back(T::Set(t.m_set));
+      break;
+    case kTokQuestion:
+      v.m_stack.push_back(host.GetQuestionValue(t.m_question, t.m_loopItems, IScriptHost::kAnswer));
+      if (!charge(Work(v.m_stack.back()))) return false;
+      break;
     case kTokQuestionValue: v.m_stack.push_back(host.GetQuestionValue(t.m_question, t.m_loopItems, IScriptHost::kValue)); break;
     case kTokQuestionEntry: v.m_stack.push_back(host.GetQuestionValue(t.m_question, t.m_loopItems, IScriptHost::kEntryCode)); break;
     case kTokQuestionObject: v.m_stack.push_back(T::Object(t.m_question)); break;
-    case kTokVariable: v.m_stack.push_back(Slot(v, t)); break;
-    case kTokSetVariable: Slot(v, t) = Pop(v); break;
+    case kTokVariable: {
+      const T& value = Slot(v, t);
+      if (!charge(Work(value))) return false;
+      // A copy of an array lives beside it: both must fit the cap.
+      if (CellsOf(value) > 0 && v.m_cells + CellsOf(value) > nuvscript::kMaxRunCells) {
+        error = nuvscript::kErrAllocate;
+        return false;
+      }
+      v.m_stack.push_back(value);
+      break;
+    }
+    case kTokSetVariable: {
+      T value = Pop(v);
+      T& slot = Slot(v, t);
+      if (!Account(v, CellsOf(slot), CellsOf(value), error)) return false;
+      slot = std::move(value);
+      break;
+    }
     case kTokInitFor:
       if (t.m_value < 0) Slot(v, t) = T();
       else Slot(v, t) = Pop(v);
@@ -384,6 +436,7 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
     }
     case kTokComparison: {
       T b = Pop(v), a = Pop(v);
+      if (!charge(Work(a) + Work(b))) return false;
       int e = 0;
       bool r = Compare(static_cast<int>(t.m_value), a, b, e);
       if (e) { error = e; return false; }
@@ -397,8 +450,10 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
         break;
       }
       T b = Pop(v), a = Pop(v), r;
+      if (!charge(Work(a) + Work(b))) return false;
       int e = 0;
       if (!Arith(static_cast<int>(t.m_value), a, b, r, e)) { error = e; return false; }
+      if (!charge(Work(r))) return false;
       v.m_stack.push_back(std::move(r));
       break;
     }
@@ -423,9 +478,13 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
       std::vector<T> args(std::make_move_iterator(v.m_stack.end() - static_cast<long>(n)),
                           std::make_move_iterator(v.m_stack.end()));
       v.m_stack.resize(v.m_stack.size() - n);
+      long work = 0;
+      for (const T& a : args) work += Work(a);
+      if (!charge(work)) return false;
       T r;
       int e = 0;
       if (!RunBuiltin(t.m_attr32, args, host, r, e)) { error = e; return false; }
+      if (!charge(Work(r))) return false;
       v.m_stack.push_back(std::move(r));
       break;
     }
@@ -467,7 +526,9 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
             v.m_stack.push_back(T::Number(base.GetSet()[static_cast<std::size_t>(i - 1)]));
           } else if (base.GetType() == T::kArray) {
             if (i < 1 || i > static_cast<long>(base.GetArray().size())) { error = 121; return false; }
-            v.m_stack.push_back(base.GetArray()[static_cast<std::size_t>(i - 1)]);
+            const T& element = base.GetArray()[static_cast<std::size_t>(i - 1)];
+            if (!charge(Work(element))) return false;
+            v.m_stack.push_back(element);
           } else {
             error = 122;
             return false;
@@ -479,7 +540,10 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
           T& arr = Slot(v, t);
           long i = std::lround(idx.GetNumber());
           if (!idx.IsPlainNumber() || i < 1 || i > static_cast<long>(arr.GetArray().size())) { error = 121; return false; }
-          arr.GetArray()[static_cast<std::size_t>(i - 1)] = std::move(value);
+          const std::size_t at = static_cast<std::size_t>(i - 1);
+          // An array put in an element (itself, say) takes its elements of the cap.
+          if (!Account(v, CellsOf(arr.GetArray()[at]), CellsOf(value), error)) return false;
+          arr.SetElement(at, std::move(value));
           break;
         }
         case kOtAssignQuestion: host.SetQuestionValue(t.m_question, t.m_loopItems, Pop(v)); break;
@@ -501,6 +565,7 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
           T x = Pop(v);
           T& acc = Slot(v, t);
           const std::string& fn = t.m_text;
+          if (!charge(Work(acc) + Work(x))) return false;
           if (fn == "forset") {
             std::vector<double> s = acc.IsSet() ? acc.GetSet() : std::vector<double>();
             if (!MergeSets(s, AsSet(x))) { error = nuvscript::kErrAllocate; return false; }
@@ -530,13 +595,18 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
       }
       v.m_cells += count;
       v.m_locals.resize(base + count);
-      for (std::size_t i = argc; i-- > 0;) v.m_locals[base + i] = Pop(v);
+      for (std::size_t i = argc; i-- > 0;) {
+        T arg = Pop(v);
+        if (!Account(v, 0, CellsOf(arg), error)) return false;
+        v.m_locals[base + i] = std::move(arg);
+      }
       v.m_frames.push_back({next, base});
       next = t.m_target;
       break;
     }
     case kTokWrite: {
       T x = Pop(v);
+      if (!charge(Work(x))) return false;
       host.Write(x.GetValueAsString(), t.m_value != 0);
       break;
     }
@@ -579,9 +649,10 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
       const CToken& t = tokens[static_cast<std::size_t>(index)];
       const CToken* c = t.m_kind == kTokSet && index + 1 < n ? &tokens[static_cast<std::size_t>(index) + 1] : nullptr;
       const int code = c && c->m_kind == kTokComparison ? static_cast<int>(c->m_value) : -1;
-      if (code >= 0 && (code <= 1 || code >= 6) && !values.m_stack.empty() && values.m_steps + 2 <= m_stepLimit) {
-        values.m_steps += 2;
+      if (code >= 0 && (code <= 1 || code >= 6) && !values.m_stack.empty() &&
+          values.m_steps + 2 + Work(values.m_stack.back()) + static_cast<long>(t.m_set.size()) <= m_stepLimit) {
         CTokenRunValue& top = values.m_stack.back();
+        values.m_steps += 2 + Work(top) + static_cast<long>(t.m_set.size());
         top = CTokenRunValue::Boolean(CompareWithLiteral(code, top, t.m_set));
         index += 2;
         continue;

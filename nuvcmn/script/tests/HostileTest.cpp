@@ -1,7 +1,6 @@
 // Scripts that try to crash the runner or exhaust the machine end with a
 // code, each in a child process under memory and CPU limits, within bounded time.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +26,9 @@
 namespace {
 
 // The compile code, else the run code (0: ran to its end), of `text`.
-int Outcome(const std::string& text, std::string* result = nullptr) {
+int Outcome(const std::string& text, std::string* result = nullptr, long stepLimit = 0) {
   CTestLanguage lang;
+  if (stepLimit > 0) lang.SetStepLimit(stepLimit);
   CTestHost host;
   lang.SetHost(&host);
   CPrecompiledScript script;
@@ -91,27 +91,66 @@ std::string Repeat(const std::string& part, int n) {
 
 const SHostile kHostile[] = {
     {"nested ForSum", "ForSum(\"i\", 2, ForSum(\"j\", 2, 1))", 0},
-    {"three nested For functions", "ForSum(\"i\", 3, ForMax(\"j\", 3, ForSum(\"k\", 2, i * j * k)))", 0},
-    {"goto into a function", "Goto inside\nFunction f(x As Number) As Number\ninside:\nReturn x\nEndFunction\n1", 157},
-    {"goto out of a function", "Function f(x As Number) As Number\nGoto outside\nReturn x\nEndFunction\noutside:\n1", 157},
+    {"three nested For functions",
+     "ForSum(\"i\", 3, ForMax(\"j\", 3, ForSum(\"k\", 2, i * j * k)))", 0},
+    {"goto into a function",
+     "Goto inside\nFunction f(x As Number) As Number\ninside:\nReturn x\nEndFunction\n1", 157},
+    {"goto out of a function",
+     "Function f(x As Number) As Number\nGoto outside\nReturn x\nEndFunction\noutside:\n1", 157},
     {"doubling text", "Dim s = \"ab\"\nWhile 1\ns = s + s\nEndWhile", nuvscript::kErrAllocate},
-    {"repeated Replace", "Dim s = \"aa\"\nWhile 1\ns = Replace(s, \"a\", \"aa\")\nEndWhile", nuvscript::kErrAllocate},
+    {"repeated Replace", "Dim s = \"aa\"\nWhile 1\ns = Replace(s, \"a\", \"aa\")\nEndWhile",
+     nuvscript::kErrAllocate},
     {"huge range", "(0 - Pow(10, 30)) To 5", 110},
     {"endless loop", "Dim n = 0\nWhile 1\nn = n + 1\nEndWhile", nuvscript::kErrRecursion},
     {"recursion with local arrays",
-     "Function f(n As Number) As Number\nDim a[100000]\nReturn f(n + 1)\nEndFunction\nf(1)", nuvscript::kErrAllocate},
-    {"plain recursion", "Function f(n As Number) As Number\nReturn f(n + 1)\nEndFunction\nf(1)", nuvscript::kErrRecursion},
-    {"growing set", "Dim s = {1}\nDim k = 1\nWhile 1\ns = s + (k To k + 99999)\nk = k + 100000\nEndWhile",
+     "Function f(n As Number) As Number\nDim a[100000]\nReturn f(n + 1)\nEndFunction\nf(1)",
      nuvscript::kErrAllocate},
+    {"plain recursion", "Function f(n As Number) As Number\nReturn f(n + 1)\nEndFunction\nf(1)",
+     nuvscript::kErrRecursion},
+    // The work of copying the growing set ends it before the set cap
+    // (TheCapsHoldUnderAnyStepLimit).
+    {"growing set",
+     "Dim s = {1}\nDim k = 1\nWhile 1\ns = s + (k To k + 99999)\nk = k + 100000\nEndWhile",
+     nuvscript::kErrRecursion},
     {"union of large sets", "Size((1 To 100000) Union (50001 To 150000))", 0},
-    {"many labels on one line", Repeat("a", 0) + [] {
-       std::string s;
-       for (int i = 0; i < 200000; ++i) s += "l" + std::to_string(i) + ": ";
-       return s + "1";
-     }(), 0},
+    {"many labels on one line",
+     Repeat("a", 0) +
+         [] {
+           std::string s;
+           for (int i = 0; i < 200000; ++i) s += "l" + std::to_string(i) + ": ";
+           return s + "1";
+         }(),
+     0},
     {"one-line Ifs nested deep", Repeat("If 1 Then ", 200000) + "1", 104},
     {"parentheses nested deep", Repeat("(", 200000) + "1" + Repeat(")", 200000), 104},
     {"Mod of a huge number", "Pow(10, 30) Mod 7", 118},
+    // The runner's limit counts the elements and bytes each operation touches,
+    // so a loop over large values ends well before its tokens would.
+    {"union one code at a time",
+     "Dim s = {0}\nFor i = 1 To 64000\ns = s Union (i To i)\nNext\nSize(s)",
+     nuvscript::kErrRecursion},
+    {"ForSet of 64,000 codes", "Size(ForSet(\"i\", 64000, i))", nuvscript::kErrRecursion},
+    {"HasAll over 50,000 codes in a loop",
+     "Dim s = 1 To 50000\nDim b = 0\nWhile 1\nb = s HasAll s\nEndWhile", nuvscript::kErrRecursion},
+    {"Len of a 16 MB text in a loop",
+     "Dim s = \"0123456789abcdef\"\nFor i = 1 To 20\ns = s + s\nNext\nDim n = 0\nWhile 1\nn = "
+     "Len(s)\nEndWhile",
+     nuvscript::kErrRecursion},
+    {"appending one character", "Dim s = \"\"\nWhile 1\ns = s + \"x\"\nEndWhile",
+     nuvscript::kErrRecursion},
+    {"Shuffle of 99,999 codes in a loop",
+     "Dim x = 0\nWhile 1\nx = Size(Shuffle(1 To 99999))\nEndWhile", nuvscript::kErrRecursion},
+    {"Size of 99,999 codes in a loop", "Dim x = 0\nWhile 1\nx = Size(1 To 99999)\nEndWhile",
+     nuvscript::kErrRecursion},
+    // Arrays copied into their own elements count against the memory cap.
+    {"nested array copies", "Dim a[4]\n" + Repeat("a[1] = a\na[2] = a\n", 14) + "Size(a)",
+     nuvscript::kErrAllocate},
+    {"nested array copies, sixteen times",
+     "Dim a[2]\n" + Repeat("a[1] = a\na[2] = a\n", 16) + "Size(a)", nuvscript::kErrAllocate},
+    {"an array copied into many variables",
+     "Dim a[1000000]\nDim b\nDim c\nDim d\nDim e\nb = a\nc = a\nd = a\ne = a\n1",
+     nuvscript::kErrAllocate},
+    {"a small nested array", "Dim a[3]\na[1] = a\na[2] = a\nSize(a)", 0},
 };
 
 TEST(HostileScripts, EachEndsWithItsCodeWithinBounds) {
@@ -129,6 +168,26 @@ TEST(HostileScripts, EachEndsWithItsCodeWithinBounds) {
   }
 }
 
+TEST(HostileScripts, TheCapsHoldUnderAnyStepLimit) {
+  const long unbounded = 1L << 40;
+  EXPECT_EQ(
+      Outcome("Dim s = {1}\nDim k = 1\nWhile 1\ns = s + (k To k + 99999)\nk = k + 100000\nEndWhile",
+              nullptr, unbounded),
+      nuvscript::kErrAllocate);
+  EXPECT_EQ(Outcome("Dim s = \"ab\"\nWhile 1\ns = s + s\nEndWhile", nullptr, unbounded),
+            nuvscript::kErrAllocate);
+  EXPECT_EQ(
+      Outcome("Dim a[2]\n" + Repeat("a[1] = a\na[2] = a\n", 16) + "Size(a)", nullptr, unbounded),
+      nuvscript::kErrAllocate);
+  // Within the limit, the work-heavy scripts give their values.
+  std::string result;
+  EXPECT_EQ(Outcome("Size(ForSet(\"i\", 2000, i))", &result), 0);
+  EXPECT_EQ(result, "2000");
+  EXPECT_EQ(Outcome("Dim s = {0}\nFor i = 1 To 1000\ns = s Union (i To i)\nNext\nSize(s)", &result),
+            0);
+  EXPECT_EQ(result, "1001");
+}
+
 TEST(HostileScripts, NestedForFunctionsGiveTheirValues) {
   std::string r;
   ASSERT_EQ(Outcome("ForSum(\"i\", 2, ForSum(\"j\", 2, 1))", &r), 0);
@@ -141,10 +200,11 @@ TEST(HostileScripts, NestedForFunctionsGiveTheirValues) {
 
 TEST(HostileScripts, LabelsAreLocalToTheirFunction) {
   std::string r;
-  ASSERT_EQ(Outcome("Function f(x As Number) As Number\nGoto done\nx = 5\ndone:\nReturn x\nEndFunction\n"
-                    "Goto done\n1\ndone:\nf(2)",
-                    &r),
-            0);
+  ASSERT_EQ(
+      Outcome("Function f(x As Number) As Number\nGoto done\nx = 5\ndone:\nReturn x\nEndFunction\n"
+              "Goto done\n1\ndone:\nf(2)",
+              &r),
+      0);
   EXPECT_EQ(r, "2");
 }
 
@@ -226,14 +286,17 @@ TEST(HostileScripts, CompilerAndRunnerShareOneTypeTable) {
   EXPECT_EQ(Outcome("??O1?? + \"!\"", &r), 0);
   EXPECT_EQ(r, "bonjour!");
   // Every pair of static types: where the compiler accepts, the runner gives that type.
-  const int types[] = {CTokenRunValue::kNumber, CTokenRunValue::kString, CTokenRunValue::kDate, CTokenRunValue::kSet};
+  const int types[] = {CTokenRunValue::kNumber, CTokenRunValue::kString, CTokenRunValue::kDate,
+                       CTokenRunValue::kSet};
   for (int code : {kArAdd, kArSub, kArUnion, kArIntersection})
     for (int a : types)
       for (int b : types) {
         int e1 = 0;
         int t = AdditiveType(code, a, b, e1);
-        if (t == kTypeRefused) EXPECT_NE(e1, 0);
-        else EXPECT_EQ(e1, 0);
+        if (t == kTypeRefused)
+          EXPECT_NE(e1, 0);
+        else
+          EXPECT_EQ(e1, 0);
       }
 }
 
