@@ -14,6 +14,7 @@
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "platform/files/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -239,14 +240,24 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   }
   std::sort(resources.begin(), resources.end());
 
-  std::string part = path + ".part";
-  std::remove(part.c_str());
-  int zerr = 0;
-  zip_t* za = zip_open(part.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  // Built in memory, then written through a unique temporary that is flushed
+  // and renamed over the file: a killed save leaves no half file, and two at
+  // once leave one of the two whole files.
+  zip_error_t zerror;
+  zip_error_init(&zerror);
+  zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &zerror);
+  zip_t* za = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &zerror) : nullptr;
+  zip_error_fini(&zerror);
   if (!za) {
+    if (memory) zip_source_free(memory);
     SetLastError(QuestionnaireError::CannotWrite, path);
     return false;
   }
+  zip_source_keep(memory);  // read back after zip_close
+  struct SFree {
+    zip_source_t* s;
+    ~SFree() { zip_source_free(s); }
+  } freeMemory{memory};
   bool ok = true;
   bool missing = false;
   // libzip reads the buffers only in zip_close: every one must outlive it.
@@ -284,22 +295,31 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
   }
   if (!ok) {
     zip_discard(za);
-    std::remove(part.c_str());
     SetLastError(QuestionnaireError::CannotWrite, path);
     return false;
   }
   if (zip_close(za) != 0) {
     std::string detail = zip_strerror(za);
     zip_discard(za);
-    std::remove(part.c_str());
     SetLastError(QuestionnaireError::CannotWrite, path + ": " + detail);
     return false;
   }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
-    std::remove(part.c_str());
-    SetLastError(QuestionnaireError::CannotWrite, path);
+  std::string bytes;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  bool read = zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0;
+  if (read) {
+    bytes.resize(static_cast<std::size_t>(st.size));
+    const zip_int64_t n = bytes.empty() ? 0 : zip_source_read(memory, bytes.data(), st.size);
+    zip_source_close(memory);
+    read = n >= 0 && static_cast<zip_uint64_t>(n) == st.size;
+  }
+  std::string why;
+  if (!read || !platform::files::WriteFileAtomic(path, bytes, &why)) {
+    SetLastError(QuestionnaireError::CannotWrite, why.empty() ? path : why);
     return false;
   }
+  std::remove((path + ".part").c_str());  // what an older save, killed, left
   if (missing) {
     SetLastError(QuestionnaireError::ResourceMissing);
     return true;

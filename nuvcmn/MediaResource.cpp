@@ -8,6 +8,7 @@
 #include "nuvcmn/KvxObject.h"
 #include "nuvcmn/ModelSerialize.h"
 #include "nuvcmn/StaticTools.h"
+#include "platform/files/Files.h"
 
 NUV_IMPLEMENT_SERIAL(CMediaResource, CObjet, "CMediaResource", 1)
 
@@ -71,19 +72,7 @@ bool CMediaResource::SaveMemoryToDisk(const std::string& folder) {
   std::string path = folder;
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
-  std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(m_memory.data(), static_cast<std::streamsize>(m_memory.size()));
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      m_lastError = "cannot write " + path;
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  if (!platform::files::WriteFileAtomic(path, m_memory)) {
     m_lastError = "cannot write " + path;
     return false;
   }

@@ -6,6 +6,7 @@
 #include "nuvcmn/QuestionnaireParts.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/XmlText.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -503,41 +504,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
-// Writes beside `path` and renames, so a failed save leaves the old file.
-template <class Writer>
-bool WriteFileAtomically(const std::string& path, Writer&& write) {
-  std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    write(out);
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CQuestionnaire::SaveXMLFile(const std::string& path, bool withAll, bool withScreens) {
   std::string doc = GetQuestionsAsXMLText(withAll, withScreens);
-  bool ok = WriteFileAtomically(path, [&](std::ofstream& out) {
-    out.write("\xFF\xFE", 2);
-    auto put = [&](const std::string& piece) { out.write(piece.data(), static_cast<std::streamsize>(piece.size())); };
-    ForEachUtf16Piece(kUnicodeDeclaration, put);
-    ForEachUtf16Piece(doc, put);
-  });
-  if (!ok) {
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + 2 * (kUnicodeDeclaration.size() + doc.size()));
+  auto put = [&](const std::string& piece) { bytes += piece; };
+  ForEachUtf16Piece(kUnicodeDeclaration, put);
+  ForEachUtf16Piece(doc, put);
+  doc = std::string();
+  // A unique temporary, flushed, renamed over the file: two saves at once
+  // leave one of the two whole files.
+  std::string why;
+  if (!platform::files::WriteFileAtomic(path, bytes, &why)) {
     SetLastError(QuestionnaireError::CannotWrite, path);
     return false;
   }
+  std::remove((path + ".part").c_str());  // what an older save, killed, left
   ClearLastError();
   return true;
 }

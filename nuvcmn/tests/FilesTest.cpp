@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,8 +23,9 @@ namespace {
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nuvcmn_files_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("nuvcmn_files_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -49,7 +54,8 @@ TEST_F(Files, XmlRoundTripIsExactAndStable) {
   ASSERT_TRUE(back.FromXML(m)) << back.GetLastError();
   EXPECT_EQ(back.GetLastErrorCode(), 0);
   EXPECT_TRUE(back == q);
-  EXPECT_EQ(back.GetQuestion(4).GetLongCaption(1036), "Pourquoi ?\r\nDites <tout> & \"plus\" 'encore'\t!");
+  EXPECT_EQ(back.GetQuestion(4).GetLongCaption(1036),
+            "Pourquoi ?\r\nDites <tout> & \"plus\" 'encore'\t!");
   EXPECT_EQ(back.GetQuestion(4).GetUserData(), "  spaces kept  ");
   EXPECT_EQ(back.GetQuestion(1).GetModalite(0).GetQuestion(), back.GetAdrQuestion(1));
   EXPECT_EQ(Xml(back), doc);
@@ -96,7 +102,8 @@ TEST_F(Files, UnknownXmlPartsAreKept) {
   std::string doc = Xml(q);
   std::size_t end = doc.rfind("</Questionnaire>");
   ASSERT_NE(end, std::string::npos);
-  doc.insert(end, "<Quotas><Quota Code=\"4\"><Condition>Q1 = 2 &amp; x</Condition></Quota></Quotas>\n");
+  doc.insert(end,
+             "<Quotas><Quota Code=\"4\"><Condition>Q1 = 2 &amp; x</Condition></Quota></Quotas>\n");
   CMarkup m;
   ASSERT_TRUE(m.SetDoc(doc));
   CQuestionnaire back;
@@ -191,7 +198,10 @@ TEST_F(Files, TruncatedExchangeFilesNeverCrash) {
     CQuestionnaire t;
     bool ok = t.ReadFromExchangeFormat(P("t.qex"), P("tout"));
     if (ok) {
-      if (t.GetLastErrorCode() == 9) ++damaged; else ++whole;
+      if (t.GetLastErrorCode() == 9)
+        ++damaged;
+      else
+        ++whole;
       EXPECT_TRUE(t.GetLastErrorCode() == 9 || t.GetLastErrorCode() == 0) << len;
       if (t.GetLastErrorCode() == 9) {
         EXPECT_NE(t.GetLastError().find("endommagé"), std::string::npos);
@@ -264,7 +274,9 @@ TEST_F(Files, DamagedFilesGiveTheirCodes) {
   EXPECT_EQ(q.GetLastErrorCode(), 5);
   // Unreadable values are skipped with code 10, and the read succeeds.
   CMarkup m;
-  ASSERT_TRUE(m.SetDoc("<Questionnaire><Questions><Question Code=\"x\" Shortcut=\"A\" Level=\"0\"/></Questions></Questionnaire>"));
+  ASSERT_TRUE(
+      m.SetDoc("<Questionnaire><Questions><Question Code=\"x\" Shortcut=\"A\" "
+               "Level=\"0\"/></Questions></Questionnaire>"));
   ASSERT_TRUE(q.FromXML(m));
   EXPECT_EQ(q.GetLastErrorCode(), 10);
   EXPECT_EQ(q.GetQuestion(0).GetShortcut(), "A");
@@ -308,7 +320,8 @@ TEST_F(Files, TruncatedXmlFilesGiveTheirCodes) {
     Spit(P("t.xml"), std::string_view(bytes).substr(0, len));
     CQuestionnaire t = MakeFixture();
     EXPECT_FALSE(t.ReadXMLFile(P("t.xml"))) << len;
-    EXPECT_TRUE(t.GetLastErrorCode() == 2 || t.GetLastErrorCode() == 3) << len << " " << t.GetLastErrorCode();
+    EXPECT_TRUE(t.GetLastErrorCode() == 2 || t.GetLastErrorCode() == 3)
+        << len << " " << t.GetLastErrorCode();
     EXPECT_FALSE(t.GetLastError().empty());
     EXPECT_EQ(t.GetNbreQuestion(), 8);  // left as it was
   }
@@ -316,10 +329,12 @@ TEST_F(Files, TruncatedXmlFilesGiveTheirCodes) {
 
 TEST(XmlFileForm, LongTextsSurviveThePieces) {
   std::string doc = "<a>";
-  for (int i = 0; i < 40000; ++i) doc += (i % 3 == 0) ? "é" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "x";
+  for (int i = 0; i < 40000; ++i)
+    doc += (i % 3 == 0) ? "é" : (i % 3 == 1) ? "\xF0\x9F\x98\x80" : "x";
   doc += "</a>";
   std::string bytes = CQuestionnaire::EncodeXMLFile(doc);
-  std::u16string units = CStaticTools::ToUTF16("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
+  std::u16string units =
+      CStaticTools::ToUTF16("<?xml version=\"1.0\" encoding=\"Unicode\" ?>\r\n" + doc);
   ASSERT_EQ(bytes.size(), 2 + units.size() * 2);
   std::string back;
   ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(bytes, back));
@@ -329,7 +344,8 @@ TEST(XmlFileForm, LongTextsSurviveThePieces) {
 TEST(ArchiveForm, UnknownBlocksAreKept) {
   CQuestionnaire q = MakeFixture();
   std::string bytes = Archive(q);
-  // The stream ends with the empty name (0xFF 0xFFFE 0x00): put a block of a newer writer before it.
+  // The stream ends with the empty name (0xFF 0xFFFE 0x00): put a block of a newer writer before
+  // it.
   ASSERT_GE(bytes.size(), 4u);
   ASSERT_EQ(bytes.substr(bytes.size() - 4), std::string("\xFF\xFE\xFF\x00", 4));
   CMemoryArchiveStream extra;
@@ -339,7 +355,8 @@ TEST(ArchiveForm, UnknownBlocksAreKept) {
     ar << static_cast<std::uint32_t>(3);
     ar.Write("abc", 3);
   }
-  std::string modified = bytes.substr(0, bytes.size() - 4) + extra.GetBytes() + bytes.substr(bytes.size() - 4);
+  std::string modified =
+      bytes.substr(0, bytes.size() - 4) + extra.GetBytes() + bytes.substr(bytes.size() - 4);
   CQuestionnaire back;
   Unarchive(modified, back);
   ASSERT_EQ(back.m_unknownArchiveParts.size(), 1u);
@@ -378,13 +395,111 @@ TEST_F(Files, ExchangeFilesOfOtherDeflateLevelsOpen) {
       zip_source_t* s = zip_source_buffer(out, data.data(), data.size(), 0);
       zip_int64_t idx = zip_file_add(out, name.c_str(), s, ZIP_FL_ENC_UTF_8);
       ASSERT_GE(idx, 0);
-      zip_set_file_compression(out, static_cast<zip_uint64_t>(idx), name == "format" ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                               level);
+      zip_set_file_compression(out, static_cast<zip_uint64_t>(idx),
+                               name == "format" ? ZIP_CM_STORE : ZIP_CM_DEFLATE, level);
     }
     ASSERT_EQ(zip_close(out), 0);
     CQuestionnaire back;
     ASSERT_TRUE(back.ReadFromExchangeFormat(path, P("out"))) << level;
     EXPECT_EQ(back.GetLastErrorCode(), 0) << level << " " << back.GetLastError();
     EXPECT_TRUE(back == q) << level;
+  }
+}
+
+// Two processes saving one file at once, and a save killed half way: the file
+// is always one whole save, and no temporary outlives the next save.
+namespace {
+
+// The files beside `keep` whose names hold its name, other than itself.
+std::vector<std::string> Leftovers(const fs::path& dir, const std::string& keep) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n != keep && n.find(keep) != std::string::npos) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool SaveAs(CQuestionnaire& q, const std::string& path) {
+  return path.ends_with(".qex") ? q.SaveToExchangeFormat(path, "") : q.SaveXMLFile(path);
+}
+
+bool ReadAs(CQuestionnaire& q, const std::string& path) {
+  return path.ends_with(".qex") ? q.ReadFromExchangeFormat(path, "") : q.ReadXMLFile(path);
+}
+
+}  // namespace
+
+TEST_F(Files, TwoProcessesSavingOneFileLeaveOneWholeSave) {
+  // Two saves of about the same size, so their writes overlap.
+  CQuestionnaire small = MakeLargeQuestionnaire(1500, 6);
+  CQuestionnaire large = MakeLargeQuestionnaire(1501, 6);
+  for (const char* name : {"race.xml", "race.qex"}) {
+    const std::string path = P(name);
+    for (int race = 0; race < 40; ++race) {
+      pid_t children[2];
+      for (int k = 0; k < 2; ++k) {
+        children[k] = fork();
+        if (children[k] == 0) _exit(SaveAs(k == 0 ? small : large, path) ? 0 : 1);
+      }
+      for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " race " << race;
+      }
+      CQuestionnaire back;
+      ASSERT_TRUE(ReadAs(back, path)) << name << " race " << race << ": " << back.GetLastError();
+      EXPECT_TRUE(back.GetNbreQuestion() == small.GetNbreQuestion() ||
+                  back.GetNbreQuestion() == large.GetNbreQuestion())
+          << name << " race " << race;
+      EXPECT_EQ(Leftovers(dir, name), std::vector<std::string>{}) << name << " race " << race;
+    }
+  }
+}
+
+TEST_F(Files, ASaveKilledHalfWayLeavesTheOldFileAndTheNextSaveCleansUp) {
+  CQuestionnaire small = MakeFixture();
+  CQuestionnaire large = MakeLargeQuestionnaire(3000, 8);
+  for (const char* name : {"killed.xml", "killed.qex"}) {
+    const std::string path = P(name);
+    ASSERT_TRUE(SaveAs(small, path));
+    const std::string before = Slurp(path);
+    Spit(path + ".part", "what an older save left");
+    bool sawTemporary = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      pid_t child = fork();
+      if (child == 0) {
+        for (;;) SaveAs(large, path + ".other");  // keeps saving until killed
+      }
+      // Killed while it saves the file beside: what it leaves is that file's.
+      usleep(20000 + 15000 * attempt);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      for (const std::string& left : Leftovers(dir, name))
+        sawTemporary = sawTemporary || left.ends_with(".tmp");
+      EXPECT_EQ(Slurp(path), before) << name;
+      SaveAs(small,
+             path + ".other");  // the next save of that file removes what the killed one left
+      std::vector<std::string> left = Leftovers(dir, name);
+      std::erase(left, std::string(name) + ".other");
+      std::erase(left, std::string(name) + ".part");
+      EXPECT_EQ(left, std::vector<std::string>{}) << name << " attempt " << attempt;
+    }
+    if (!sawTemporary) std::printf("%s: no save was caught half way\n", name);
+    // A temporary of a process that is gone goes; one of a live process stays.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = "." + std::string(name) + "." + std::to_string(gone) + ".abc123.tmp";
+    const std::string live = "." + std::string(name) + ".1.abc123.tmp";
+    Spit(P(dead), "half");
+    Spit(P(live), "half");
+    ASSERT_TRUE(SaveAs(small, path));
+    EXPECT_FALSE(fs::exists(P(dead))) << name;
+    EXPECT_TRUE(fs::exists(P(live))) << name;
+    EXPECT_FALSE(fs::exists(path + ".part")) << name;
+    fs::remove(P(live));
+    fs::remove(path + ".other");
   }
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,10 +109,43 @@ std::int64_t FileSize(const std::string& path) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+namespace {
+
+// Temporaries of `target` are ".name.<pid>.<random>.tmp" beside it: those of
+// a process that is gone (a killed save) are removed by the next save; those
+// of a live one, maybe saving the same file now, are left to it.
+void RemoveDeadTemporaries(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::string prefix = "." + name + ".";
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (entry.size() <= prefix.size() + 4 || entry.compare(0, prefix.size(), prefix) != 0 ||
+        entry.compare(entry.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::size_t dot = entry.find('.', prefix.size());
+    if (dot == std::string::npos || dot == prefix.size()) continue;
+    long pid = 0;
+    bool digits = true;
+    for (std::size_t i = prefix.size(); i < dot && digits; ++i) {
+      digits = entry[i] >= '0' && entry[i] <= '9' && pid < 100000000;
+      pid = pid * 10 + (entry[i] - '0');
+    }
+    if (!digits || pid <= 0 || static_cast<pid_t>(pid) == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& target, std::string_view content, std::string* error) {
   std::string folder = FolderOf(target);
   std::string name = target.substr(folder.size());
-  std::string temp = CreateTempFile("." + name + ".", ".tmp", folder.empty() ? "./" : folder);
+  RemoveDeadTemporaries(folder, name);
+  // Unique per process and call: two processes saving the same file never share one.
+  std::string temp = CreateTempFile("." + name + "." + std::to_string(::getpid()) + ".", ".tmp",
+                                    folder.empty() ? "./" : folder);
   if (temp.empty()) {
     SetError(error, ErrnoText("Cannot create a temporary file beside", target));
     return false;

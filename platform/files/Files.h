@@ -30,6 +30,8 @@ std::int64_t FileSize(const std::string& path);
 
 // Writes `content` to a temporary file beside `target`, flushes it to disk
 // and renames it over `target`, so a failure leaves the old file whole.
+// The temporary's name is unique (".name.<pid>.<random>.tmp"); those a killed
+// process left beside `target` are removed first.
 // On failure returns false and puts the reason in `error` (when given).
 bool WriteFileAtomic(const std::string& target, std::string_view content,
                      std::string* error = nullptr);
