@@ -361,7 +361,8 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
     return false;
   }
   std::string doc;
-  if (!DecodeXMLFileTaking(std::move(xmlEntry->data), doc)) {
+  std::size_t bad = std::string::npos;
+  if (!DecodeXMLFileTaking(std::move(xmlEntry->data), doc, &bad)) {
     SetLastError(QuestionnaireError::BadExchange);
     return false;
   }
@@ -379,7 +380,9 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
     SetLastError(QuestionnaireError::BadExchange, q.GetLastError());
     return false;
   }
-  bool warnings = q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Warnings);
+  if (bad != std::string::npos) q.AddReadWarning(BadByteWarning(bad));
+  const bool warnings = q.GetLastErrorCode() == static_cast<std::int16_t>(QuestionnaireError::Warnings);
+  const std::string warningText = q.GetLastError();
   // The resources.
   for (const auto& e : entries) {
     if (resFolder.empty()) break;
@@ -391,7 +394,8 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
   if (damaged) {
     SetLastError(QuestionnaireError::Damaged);
   } else if (warnings) {
-    SetLastError(QuestionnaireError::Warnings);
+    m_lastErrorCode = static_cast<std::int16_t>(QuestionnaireError::Warnings);
+    m_lastError = warningText;
   } else {
     ClearLastError();
   }

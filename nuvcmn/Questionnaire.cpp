@@ -188,6 +188,22 @@ std::string CQuestionnaire::MakeNewName(std::int64_t seconds) {
 
 void CQuestionnaire::SetMessageLanguage(std::uint32_t language) { g_messageLanguage = language; }
 
+bool CQuestionnaire::MessagesInFrench() { return French(); }
+
+void CQuestionnaire::AddReadWarning(std::string_view detail) {
+  if (m_lastErrorCode == static_cast<std::int16_t>(QuestionnaireError::Warnings)) {
+    m_lastError += "; ";
+    m_lastError += detail;
+  } else if (m_lastErrorCode == 0) {
+    SetLastError(QuestionnaireError::Warnings, detail);
+  }
+}
+
+std::string CQuestionnaire::BadByteWarning(std::size_t offset) {
+  return (French() ? "octet UTF-8 invalide à la position " : "invalid UTF-8 byte at offset ") + std::to_string(offset) +
+         (French() ? ", lu en Windows-1252" : ", read as Windows-1252");
+}
+
 std::string CQuestionnaire::GetErrorText(QuestionnaireError code) {
   bool fr = French();
   switch (code) {

@@ -136,6 +136,14 @@ class CQuestionnaire : public CObjet {
   static std::string GetErrorText(QuestionnaireError code);
   // The language of the library's messages: 1036 French (the default), other English.
   static void SetMessageLanguage(std::uint32_t language);
+  // Whether messages are given in French (else English).
+  static bool MessagesInFrench();
+  // Picks the text of the message language.
+  static const char* InMessageLanguage(const char* french, const char* english) {
+    return MessagesInFrench() ? french : english;
+  }
+  // Adds `detail` to the warnings (code 10) of the last read.
+  void AddReadWarning(std::string_view detail);
 
   // ---- Questions: access and lookup ---------------------------------------
   int GetNbreQuestion() const { return static_cast<int>(m_questions.size()); }
@@ -377,9 +385,14 @@ class CQuestionnaire : public CObjet {
   bool ReadXMLFile(const std::string& path);
   static std::string EncodeXMLFile(std::string_view doc);
   // False when the bytes cannot be a document (the text would be too short).
-  static bool DecodeXMLFile(std::string_view bytes, std::string& doc);
+  // A UTF-8 text with a few bad bytes stays UTF-8, each bad byte read as
+  // Windows-1252; `badByte` (when given) gets the first one's offset in
+  // `bytes`, else npos.
+  static bool DecodeXMLFile(std::string_view bytes, std::string& doc, std::size_t* badByte = nullptr);
   // The same, taking the bytes: a UTF-8 text becomes the document without a copy.
-  static bool DecodeXMLFileTaking(std::string&& bytes, std::string& doc);
+  static bool DecodeXMLFileTaking(std::string&& bytes, std::string& doc, std::size_t* badByte = nullptr);
+  // The warning for a bad byte DecodeXMLFile found, in the message language.
+  static std::string BadByteWarning(std::size_t offset);
 
   // The .qex exchange file: a zip of "questionnaire.xml" and, under
   // "resources/", the files of the resource folder. `folder` names the

@@ -460,8 +460,9 @@ std::string CQuestionnaire::EncodeXMLFile(std::string_view doc) {
   return out;
 }
 
-bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc) {
+bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc, std::size_t* badByte) {
   doc.clear();
+  if (badByte) *badByte = std::string_view::npos;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     std::size_t units = (bytes.size() - 2) / 2;
     const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
@@ -473,21 +474,30 @@ bool CQuestionnaire::DecodeXMLFile(std::string_view bytes, std::string& doc) {
     return true;
   }
   if (bytes.find('\0') != std::string_view::npos) return false;
-  std::string_view text = bytes.substr(bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
-  if (CStaticTools::IsValidUTF8(text)) doc.assign(text);
-  else doc = CStaticTools::FromAnsi(bytes);
+  const std::size_t bom = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  std::string_view text = bytes.substr(bom);
+  std::size_t bad = 0;
+  if (CStaticTools::IsValidUTF8(text)) {
+    doc.assign(text);
+  } else if (CStaticTools::ReadDamagedUTF8(text, doc, bad)) {
+    // A UTF-8 file with a bad byte: read as UTF-8 still, the byte reported.
+    if (badByte) *badByte = bom + bad;
+  } else {
+    doc = CStaticTools::FromAnsi(bytes);
+  }
   return true;
 }
 
-bool CQuestionnaire::DecodeXMLFileTaking(std::string&& bytes, std::string& doc) {
+bool CQuestionnaire::DecodeXMLFileTaking(std::string&& bytes, std::string& doc, std::size_t* badByte) {
   bool utf16 = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
   bool bom = bytes.size() >= 3 && std::string_view(bytes).substr(0, 3) == "\xEF\xBB\xBF";
   // UTF-8 without a BOM, the .qex's form, is the document itself.
   if (!utf16 && !bom && bytes.find('\0') == std::string::npos && CStaticTools::IsValidUTF8(bytes)) {
     doc = std::move(bytes);
+    if (badByte) *badByte = std::string_view::npos;
     return true;
   }
-  return DecodeXMLFile(bytes, doc);
+  return DecodeXMLFile(bytes, doc, badByte);
 }
 
 namespace {
@@ -532,7 +542,8 @@ bool CQuestionnaire::ReadXMLFile(const std::string& path) {
     SetLastError(QuestionnaireError::CannotOpen, path);
     return false;
   }
-  if (!DecodeXMLFile(bytes, doc)) {
+  std::size_t bad = std::string::npos;
+  if (!DecodeXMLFile(bytes, doc, &bad)) {
     SetLastError(QuestionnaireError::NotQuestionnaire, path);
     return false;
   }
@@ -541,7 +552,9 @@ bool CQuestionnaire::ReadXMLFile(const std::string& path) {
     SetLastError(QuestionnaireError::BadXML, xml.GetError());
     return false;
   }
-  return FromXML(xml);
+  if (!FromXML(xml)) return false;
+  if (bad != std::string::npos) AddReadWarning(BadByteWarning(bad));
+  return true;
 }
 
 // ---- The archive -------------------------------------------------------------------------------

@@ -596,6 +596,37 @@ std::string CStaticTools::FromUTF8(std::string_view bytes) {
   return out;
 }
 
+bool CStaticTools::ReadDamagedUTF8(std::string_view bytes, std::string& out, std::size_t& firstBad) {
+  std::size_t sequences = 0, bad = 0, first = std::string_view::npos;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    if (DecodeUtf8(bytes, i) < 0) {
+      if (first == std::string_view::npos) first = at;
+      ++bad;
+    } else {
+      ++sequences;
+    }
+  }
+  if (sequences == 0 || bad > sequences) return false;
+  out.clear();
+  out.reserve(bytes.size() + 2 * bad);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t at = i;
+    if (DecodeUtf8(bytes, i) < 0) {
+      out += FromAnsi(bytes.substr(at, 1));
+      i = at + 1;
+    } else {
+      out.append(bytes.substr(at, i - at));
+    }
+  }
+  firstBad = first;
+  return true;
+}
+
 bool CStaticTools::IsValidUTF8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     // Runs of ASCII, eight bytes at a time (documents are mostly ASCII).

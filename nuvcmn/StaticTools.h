@@ -88,6 +88,12 @@ class CStaticTools {
   // Bytes claimed to be UTF-8 (a BOM is dropped) to valid UTF-8: invalid
   // sequences become U+FFFD.
   static std::string FromUTF8(std::string_view bytes);
+  // A text that is not valid UTF-8 read as UTF-8 all the same when most of
+  // its bytes above 0x7F form UTF-8 sequences (a UTF-8 file with a few bad
+  // bytes): each bad byte is read as Windows-1252, `firstBad` is the first
+  // one's offset, and the result is true. False (nothing written) when the
+  // text reads better as Windows-1252.
+  static bool ReadDamagedUTF8(std::string_view bytes, std::string& out, std::size_t& firstBad);
   static bool IsValidUTF8(std::string_view bytes);
   // UTF-8 to UTF-16 (invalid sequences become U+FFFD).
   static std::u16string ToUTF16(std::string_view text);

@@ -503,3 +503,43 @@ TEST_F(Files, ASaveKilledHalfWayLeavesTheOldFileAndTheNextSaveCleansUp) {
     fs::remove(path + ".other");
   }
 }
+
+// A UTF-8 file with one bad byte stays UTF-8: the accents are kept, the byte
+// is read as Windows-1252 and the read names its offset; a Windows-1252 file
+// still reads as one.
+TEST_F(Files, AUtf8FileWithOneBadByteKeepsItsAccentsAndNamesTheByte) {
+  CQuestionnaire q = MakeFixture();
+  q.GetAdrQuestion(0)->SetLongCaption(1036, "Êtes-vous déjà allé à Noël ? \xC2\xA9 \xE2\x82\xAC");
+  const std::string doc = q.GetQuestionsAsXMLText();
+  const std::size_t at = doc.find("Noël") + 5;  // the space after Noël
+  ASSERT_NE(at, std::string::npos);
+  for (std::uint32_t language : {1036u, 1033u}) {
+    CQuestionnaire::SetMessageLanguage(language);
+    std::string bytes = doc;
+    bytes[at] = '\x92';  // a Windows-1252 apostrophe typed into the UTF-8 text
+    Spit(P("bad.xml"), bytes);
+    CQuestionnaire back;
+    ASSERT_TRUE(back.ReadXMLFile(P("bad.xml"))) << back.GetLastError();
+    EXPECT_EQ(back.GetQuestion(0).GetLongCaption(1036),
+              "Êtes-vous déjà allé à Noël\xE2\x80\x99? \xC2\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(back.GetLastErrorCode(), 10);
+    const std::string where = std::to_string(at);
+    EXPECT_NE(
+        back.GetLastError().find(language == 1036 ? "octet UTF-8 invalide à la position " + where
+                                                  : "invalid UTF-8 byte at offset " + where),
+        std::string::npos)
+        << back.GetLastError();
+    std::string decoded;
+    std::size_t bad = 0;
+    ASSERT_TRUE(CQuestionnaire::DecodeXMLFile("\xEF\xBB\xBF" + bytes, decoded, &bad));
+    EXPECT_EQ(bad, at + 3);
+  }
+  CQuestionnaire::SetMessageLanguage(1036);
+  // Windows-1252 throughout: read as such, without a warning.
+  std::string latin = "<a>d\xE9j\xE0 all\xE9 \x80</a>";
+  std::string decoded;
+  std::size_t bad = 0;
+  ASSERT_TRUE(CQuestionnaire::DecodeXMLFile(latin, decoded, &bad));
+  EXPECT_EQ(decoded, "<a>déjà allé €</a>");
+  EXPECT_EQ(bad, std::string::npos);
+}
