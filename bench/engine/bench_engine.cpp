@@ -1,6 +1,7 @@
 // Walks random interviews through a generated 500-question questionnaire:
 //   bench_engine [plain|loops|script|screens] [interviews]   interviews walked per second
 //   bench_engine compile [lines]                             compile time of a long script
+//   bench_engine plan [questions]                            plan of a flat questionnaire (16,000)
 // "loops" adds loops and an active quota, "script" writes every condition as
 // a script, "screens" walks pages of four questions (AvancerEcran, StockerEcran).
 #include <algorithm>
@@ -299,6 +300,28 @@ int Walk(const char* variant, int interviews) {
   return 0;
 }
 
+// The plan of a flat questionnaire of `questions` questions (no chapter, no
+// loop), with a routing on every tenth: built from scratch each time.
+int BuildFlatPlan(int questions) {
+  CQuestionnaire q;
+  q.AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q.SetCurrentLanguage(1036);
+  for (int i = 0; i < questions; ++i) {
+    auto e = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeNumeric, "Q" + std::to_string(i + 1));
+    e->SetCodeQuestion(i + 1);
+    e->SetLevel(1);
+    q.AddQuestion(std::move(e));
+    if (i % 10 == 0 && i + 2 < questions) AddRouting(q, i + 1, CFiltre::kNePasPoser, i + 2, 17);
+  }
+  CMasqueSaisie m(&q);
+  const auto begin = std::chrono::steady_clock::now();
+  const bool ok = m.Creer(1);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("plan: %d flat questions, plan and slots in %.1f ms (%s)\n", questions, seconds * 1000,
+              ok ? "made" : "refused");
+  return ok ? 0 : 1;
+}
+
 int CompileLongScript(int lines) {
   CQuestionnaire q;
   q.AddLanguage(std::make_unique<CLanguage>(1036, true));
@@ -332,9 +355,11 @@ int main(int argc, char** argv) {
     const char* variant = argv[1];
     const int size = argc > 2 ? std::max(1, std::atoi(argv[2])) : static_cast<int>(sized);
     if (std::strcmp(variant, "compile") == 0) return CompileLongScript(size > 0 ? size : 10000);
+    if (std::strcmp(variant, "plan") == 0) return BuildFlatPlan(size > 0 ? size : 16000);
     if (std::strcmp(variant, "plain") != 0 && std::strcmp(variant, "loops") != 0 && std::strcmp(variant, "script") != 0 &&
         std::strcmp(variant, "screens") != 0) {
-      std::fprintf(stderr, "usage: bench_engine [plain|loops|script|screens] [interviews] | compile [lines]\n");
+      std::fprintf(stderr,
+                   "usage: bench_engine [plain|loops|script|screens] [interviews] | compile [lines] | plan [questions]\n");
       return 2;
     }
     return Walk(variant, size > 0 ? size : 10000);
@@ -346,6 +371,9 @@ int main(int argc, char** argv) {
       state.SetItemsProcessed(state.iterations() * interviews);
     })->Iterations(1)->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("plan_16000_flat_questions", [](benchmark::State& state) {
+    for (auto _ : state) BuildFlatPlan(16000);
+  })->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("compile_10000_lines", [](benchmark::State& state) {
     for (auto _ : state) CompileLongScript(10000);
   })->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 
 #include "nuvcmn/Liste.h"
 #include "nuvcmn/interview/Reponse.h"
+#include "nuvcmn/script/RunValue.h"
 
 class CTokenRunValue;
 class CPrecompiledScript;
@@ -752,6 +753,19 @@ class CMasqueSaisie {
     std::uint64_t names;  // the questionnaire's names revision
   };
   std::map<std::string, SCompiled> m_compiled;
+  // Each routing's condition script as this engine last took it from the
+  // routing, so a walk step runs it without the routing's lock; kept while
+  // the questionnaire, its names, the start question and the text stay.
+  struct SKeptCondition {
+    const CQuestionnaire* questionnaire = nullptr;
+    std::uint64_t names = 0;
+    std::int32_t start = 0;
+    std::string text;
+    std::shared_ptr<const CPrecompiledScript> script;
+  };
+  std::vector<SKeptCondition> m_keptConditions;
+  SKeptCondition& KeptCondition(int routing, const CFiltre& f);
+  CTokenRunValue m_answerScratch;  // the answer a condition compares, its room kept
   std::int32_t m_version = 0;
   bool m_incomplete = false;
   std::vector<SRoutingMessage> m_routingMessages;

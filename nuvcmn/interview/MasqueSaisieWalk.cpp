@@ -368,6 +368,24 @@ std::vector<std::int32_t> CMasqueSaisie::GetIgnoredResponses(int slot) const {
   return out;
 }
 
+CMasqueSaisie::SKeptCondition& CMasqueSaisie::KeptCondition(int routing, const CFiltre& f) {
+  // The engine's own copy: no lock, no count taken.
+  if (static_cast<std::size_t>(routing) >= m_keptConditions.size())
+    m_keptConditions.resize(std::max(static_cast<std::size_t>(routing) + 1,
+                                     static_cast<std::size_t>(m_questionnaire->GetNbreFiltre())));
+  SKeptCondition& c = m_keptConditions[static_cast<std::size_t>(routing)];
+  const std::uint64_t names = m_questionnaire->GetNamesRevision();
+  if (c.questionnaire != m_questionnaire || c.names != names || c.start != f.GetCodeQuestionDepart() ||
+      c.text != f.GetCondition() || !c.script) [[unlikely]] {
+    c.script = f.GetConditionSafeCompiledStack(*m_questionnaire);
+    c.questionnaire = m_questionnaire;
+    c.names = names;
+    c.start = f.GetCodeQuestionDepart();
+    c.text = f.GetCondition();
+  }
+  return c;
+}
+
 bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int position, bool readWrite,
                                      CTokenRunValue& result) {
   const CFiltre& f = RoutingAt(*m_questionnaire, routing);
@@ -376,6 +394,22 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   // Within a pass given a language context, scripts run through it (compiled
   // once for the run, written text gathered there).
   if (m_passContext) return m_passContext->Run(text, f.GetCodeQuestionDepart(), readWrite, position, result);
+  // The routing keeps its own scripts compiled; one that does not compile is
+  // compiled here once more for the error's place.
+  // Held for the run: another thread may make the routing recompile meanwhile.
+  std::shared_ptr<const CPrecompiledScript> kept;
+  if (!readWrite && &text == &f.GetCondition() && routing >= 0) {
+    kept = KeptCondition(routing, f).script;
+  } else if (readWrite) {
+    if (&text == &f.GetValueIfTrue()) kept = f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetCondition()) {
+    kept = f.GetConditionSafeCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetValueIfTrue()) {
+    kept = f.GetValueTrueSafeCompiledStack(*m_questionnaire);
+  } else if (&text == &f.GetValueIfFalse()) {
+    kept = f.GetValueFalseSafeCompiledStack(*m_questionnaire);
+  }
+  CMasqueScriptHost host(*this, position);
   // The context question is the plan's, found once.
   std::optional<CMasqueRWLanguage> rw;
   std::optional<CMasqueLanguage> ro;
@@ -385,21 +419,7 @@ bool CMasqueSaisie::RunRoutingScript(int routing, const std::string& text, int p
   lang->SetContextIndex(routing >= 0 && static_cast<std::size_t>(routing) < parsed.size()
                             ? parsed[static_cast<std::size_t>(routing)].startIndex
                             : -1);
-  CMasqueScriptHost host(*this, position);
   lang->SetHost(&host);
-  // The routing keeps its own scripts compiled; one that does not compile is
-  // compiled here once more for the error's place.
-  // Held for the run: another thread may make the routing recompile meanwhile.
-  std::shared_ptr<const CPrecompiledScript> kept;
-  if (readWrite) {
-    if (&text == &f.GetValueIfTrue()) kept = f.GetRWNuvraScriptCompiledStack(*m_questionnaire);
-  } else if (&text == &f.GetCondition()) {
-    kept = f.GetConditionSafeCompiledStack(*m_questionnaire);
-  } else if (&text == &f.GetValueIfTrue()) {
-    kept = f.GetValueTrueSafeCompiledStack(*m_questionnaire);
-  } else if (&text == &f.GetValueIfFalse()) {
-    kept = f.GetValueFalseSafeCompiledStack(*m_questionnaire);
-  }
   if (kept && !kept->IsEmpty()) {
     int code = 0, start = 0, length = 0;
     bool ok = lang->Run(*kept, result, code, start, length);
@@ -458,6 +478,17 @@ inline bool CMasqueSaisie::RoutingConditionHolds(const SPlan& plan, const CFiltr
   if (kind == 10) return true;
   if (kind == 26) return !answered;
   if (kind == 11) {
+    // An answer compared with a literal, the commonest script, runs straight
+    // on the interview (not for the debugger, nor in a pass given a context).
+    if (routing >= 0 && !m_passContext &&
+        !(m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))) {
+      const SKeptCondition& c = KeptCondition(routing, f);
+      if (c.script && !c.script->IsEmpty()) {
+        CMasqueScriptHost host(*this, position);
+        const int holds = CNuvraLanguage::AnswerComparison(*c.script, host, m_answerScratch);
+        if (holds >= 0) return holds == 1;
+      }
+    }
     CTokenRunValue v;
     return RunRoutingScript(routing, f.GetCondition(), position, false, v) && v.IsTrue();
   }
@@ -706,11 +737,19 @@ const CMasqueSaisie::SPlan& CMasqueSaisie::BuildPlan() {
       plan->singleSlot[static_cast<std::size_t>(qi)] = single[static_cast<std::size_t>(qi)];
   for (SPlanRouting& p : plan->parsed)
     if (p.targetIndex >= 0) p.targetSlot = plan->singleSlot[static_cast<std::size_t>(p.targetIndex)];
+  // Each question's enclosing loops, innermost first, in one pass: the
+  // elements above a question in the tree are a stack of lower levels.
   plan->loops.resize(static_cast<std::size_t>(questions));
-  for (int qi = 0; qi < questions; ++qi) {
-    CListe loops;
-    if (m_questionnaire->IsQuestionInLoop(qi, loops))
-      for (int l : loops) plan->loops[static_cast<std::size_t>(qi)].push_back(l);
+  {
+    std::vector<int> above;  // the open ancestors, outermost first
+    for (int qi = 0; qi < questions; ++qi) {
+      const std::int16_t level = QuestionAt(*m_questionnaire, qi).GetLevel();
+      while (!above.empty() && QuestionAt(*m_questionnaire, above.back()).GetLevel() >= level) above.pop_back();
+      std::vector<int>& loops = plan->loops[static_cast<std::size_t>(qi)];
+      for (auto it = above.rbegin(); it != above.rend(); ++it)
+        if (QuestionAt(*m_questionnaire, *it).EstBoucle()) loops.push_back(*it);
+      above.push_back(qi);
+    }
   }
   MarkSlotsToFill();  // the layout carries which slots an outside source fills
   plan->slots.swap(m_reponses);

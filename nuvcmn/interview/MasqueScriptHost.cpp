@@ -161,6 +161,25 @@ CTokenRunValue CMasqueScriptHost::GetQuestionValue(int questionIndex, const Loop
   return SlotValue(SlotOf(questionIndex, items), form);
 }
 
+void CMasqueScriptHost::GetQuestionValueInto(int questionIndex, const LoopItems& items, EForm form,
+                                             CTokenRunValue& out) {
+  // A closed answer, the commonest, refills the set `out` already holds.
+  const int slot = SlotOf(questionIndex, items);
+  if (form == kAnswer && out.IsSet() && slot >= 0 && slot < m_interview.GetNbreReponse()) {
+    const CReponse& r = m_interview.GetReponse(slot);
+    const CQuestion& q = m_interview.GetQuestionnaire()->GetQuestion(r.GetQuestionIndex());
+    const std::int16_t type = q.GetTypeQuestion();
+    if (!q.EstBoucle() &&
+        (type == nuv::kTypeClosed || type == nuv::kTypeClosedNumbers || type == nuv::kTypeClosedDates)) {
+      std::vector<double>& codes = out.GetSetRef();
+      codes.clear();
+      if (r.EstTypeReponseLisible()) codes.assign(r.GetCodes().begin(), r.GetCodes().end());
+      return;
+    }
+  }
+  out = SlotValue(slot, form);
+}
+
 bool CMasqueScriptHost::SetQuestionValue(int questionIndex, const LoopItems& items, const CTokenRunValue& value) {
   return StoreValue(SlotOf(questionIndex, items), value);
 }

@@ -11,6 +11,7 @@ class CMasqueScriptHost : public IScriptHost {
   CMasqueScriptHost(CMasqueSaisie& interview, int position) : m_interview(interview), m_position(position) {}
 
   CTokenRunValue GetQuestionValue(int questionIndex, const LoopItems& items, EForm form) override;
+  void GetQuestionValueInto(int questionIndex, const LoopItems& items, EForm form, CTokenRunValue& out) override;
   bool SetQuestionValue(int questionIndex, const LoopItems& items, const CTokenRunValue& value) override;
   bool GetQuestionProperty(int questionIndex, std::string_view property, CTokenRunValue& out) override;
   CTokenRunValue GetField(std::string_view name) override;

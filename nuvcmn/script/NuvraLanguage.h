@@ -90,6 +90,14 @@ class CNuvraLanguage {
   static bool IsRegisteredKeyword(std::string_view name);
 
   void SetHost(IScriptHost* host) { m_host = host; }
+  // The commonest routing condition, one answer or value compared with a
+  // literal (`??Q?? Has {1 ; 3}`, `$$N$$ < 20`), run straight on `host`: true
+  // with its result; false (nothing run) for any other script, which `Run` runs.
+  // `scratch` holds the answer; given back between runs, it keeps its room.
+  static bool RunAnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& result,
+                                  CTokenRunValue& scratch);
+  // The same, its truth: 1 or 0, -1 when the script is not of that form.
+  static int AnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& scratch);
   IScriptHost& Host();
   // Longest run of tokens before a script is stopped as endless.
   void SetStepLimit(long steps) { m_stepLimit = steps; }

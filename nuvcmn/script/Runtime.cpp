@@ -110,24 +110,57 @@ class CSetView {
 };
 
 bool CompareSets(int code, const CSetView& x, const CSetView& y) {
-  auto Contains = [](const CSetView& set, double v) { return set.Has(v); };
-  auto inter = std::count_if(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
-  bool xInY = std::all_of(x.begin(), x.end(), [&](double v) { return Contains(y, v); });
-  bool yInX = std::all_of(y.begin(), y.end(), [&](double v) { return Contains(x, v); });
+  // Only what the comparison needs is looked at.
+  auto any = [&] { return std::any_of(x.begin(), x.end(), [&](double v) { return y.Has(v); }); };
+  auto xInY = [&] { return std::all_of(x.begin(), x.end(), [&](double v) { return y.Has(v); }); };
+  auto yInX = [&] { return std::all_of(y.begin(), y.end(), [&](double v) { return x.Has(v); }); };
   switch (code) {
-    case 6: return inter > 0;
-    case 7: return inter == 0;
-    case 8: return yInX;
-    case 9: return yInX && xInY;
-    case 10: return inter > 0 && xInY;
-    case 11: return !x.empty() && xInY;
-    default: return xInY;
+    case 6: return any();
+    case 7: return !any();
+    case 8: return yInX();
+    case 9: return yInX() && xInY();
+    case 10: return any() && xInY();
+    case 11: return !x.empty() && xInY();
+    default: return xInY();
   }
 }
 
 // A value compared with a set literal, which is never copied: what Compare
 // gives with the literal as its right operand, for the codes that cannot fail.
+// Two small sets (a routing's answer and its literal), searched in place.
+bool CompareSmallSets(int code, const double* x, std::size_t nx, const double* y, std::size_t ny) {
+  auto in = [](const double* set, std::size_t n, double v) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (set[i] == v) return true;  // NaN equals nothing
+    return false;
+  };
+  std::size_t xInYCount = 0;
+  for (std::size_t i = 0; i < nx; ++i) xInYCount += in(y, ny, x[i]) ? 1 : 0;
+  const bool any = xInYCount > 0, xInY = xInYCount == nx;
+  auto yInX = [&] {
+    for (std::size_t i = 0; i < ny; ++i)
+      if (!in(x, nx, y[i])) return false;
+    return true;
+  };
+  switch (code) {
+    case 0: case 1: {
+      const bool eq = nx == ny && xInY;
+      return code == 0 ? eq : !eq;
+    }
+    case 6: return any;
+    case 7: return !any;
+    case 8: return yInX();
+    case 9: return yInX() && xInY;
+    case 10: return any && xInY;
+    case 11: return nx > 0 && xInY;
+    default: return xInY;
+  }
+}
+
 bool CompareWithLiteral(int code, const T& a, const std::vector<double>& set) {
+  constexpr std::size_t kSmall = 16;
+  if (a.IsSet() && a.GetSet().size() <= kSmall && set.size() <= kSmall)
+    return CompareSmallSets(code, a.GetSet().data(), a.GetSet().size(), set.data(), set.size());
   const CSetView x(a), y(set.data(), set.size());
   if (code >= 6) return CompareSets(code, x, y);
   const bool eq = x.size() == y.size() && std::all_of(x.begin(), x.end(), [&](double v) { return y.Has(v); });
@@ -623,9 +656,11 @@ bool CNuvraLanguage::RunToken(const CPrecompiledScript& script, CPrecompiledScri
 
 bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& result, int& errorCode, int& errorStart,
                          int& errorLength) {
-  CPrecompiledScript::CGlobalValues values;
   errorCode = 0;
   errorStart = errorLength = 0;
+  CTokenRunValue scratch;
+  if (RunAnswerComparison(script, Host(), result, scratch)) return true;
+  CPrecompiledScript::CGlobalValues values;
   // The values are new: only the script's checks and its variables are needed.
   if (!AllocationProblem(script).empty()) {
     errorCode = nuvscript::kErrAllocate;
@@ -674,6 +709,40 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
   result = values.m_hasResult ? std::move(values.m_result) : CTokenRunValue();
   values.m_stack.clear();
   if (values.m_stack.capacity() <= 64) spare.swap(values.m_stack);
+  return true;
+}
+
+// Run without setting up a run's values; anything else (or an error) takes the general way.
+int CNuvraLanguage::AnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& scratch) {
+  const std::vector<CToken>& t = script.m_tokens;
+  if (t.size() != 4 || t[2].m_kind != kTokComparison || t[3].m_kind != kTokOther ||
+      static_cast<int>(t[3].m_value) != kOtStoreResult)
+    return -1;
+  const CToken& answer = t[0];
+  const CToken& literal = t[1];
+  IScriptHost::EForm form;
+  switch (answer.m_kind) {
+    case kTokQuestion: form = IScriptHost::kAnswer; break;
+    case kTokQuestionValue: form = IScriptHost::kValue; break;
+    case kTokQuestionEntry: form = IScriptHost::kEntryCode; break;
+    default: return -1;
+  }
+  const int code = static_cast<int>(t[2].m_value);
+  const bool set = literal.m_kind == kTokSet && (code <= 1 || code >= 6);
+  if (!set && literal.m_kind != kTokNumber) return -1;
+  host.GetQuestionValueInto(answer.m_question, answer.m_loopItems, form, scratch);
+  if (set) return CompareWithLiteral(code, scratch, literal.m_set) ? 1 : 0;
+  int error = 0;
+  const bool holds = Compare(code, scratch, T::Number(literal.m_value), error);
+  if (error) return -1;  // the general run reports it where it stands
+  return holds ? 1 : 0;
+}
+
+bool CNuvraLanguage::RunAnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& result,
+                                         CTokenRunValue& scratch) {
+  const int holds = AnswerComparison(script, host, scratch);
+  if (holds < 0) return false;
+  result = T::Boolean(holds == 1);
   return true;
 }
 

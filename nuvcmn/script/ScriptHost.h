@@ -18,6 +18,10 @@ class IScriptHost {
 
   virtual ~IScriptHost() = default;
   virtual CTokenRunValue GetQuestionValue(int questionIndex, const LoopItems& items, EForm form);
+  // The same value put in `out`, whose room a host may reuse (a set's codes).
+  virtual void GetQuestionValueInto(int questionIndex, const LoopItems& items, EForm form, CTokenRunValue& out) {
+    out = GetQuestionValue(questionIndex, items, form);
+  }
   virtual bool SetQuestionValue(int questionIndex, const LoopItems& items, const CTokenRunValue& value);
   virtual bool GetQuestionProperty(int questionIndex, std::string_view property, CTokenRunValue& out);
   // Header values read by the field keywords (AgentName, Seed, ...).
