@@ -762,6 +762,11 @@ class CMasqueSaisie {
     std::int32_t start = 0;
     std::string text;
     std::shared_ptr<const CPrecompiledScript> script;
+    // `??Q?? <comparison> {literal}` outside loops: Q's index, the comparison
+    // and the literal's codes (in `script`); -1 for any other script.
+    int direct = -1;
+    int compare = 0;
+    const std::vector<double>* literal = nullptr;
   };
   std::vector<SKeptCondition> m_keptConditions;
   SKeptCondition& KeptCondition(int routing, const CFiltre& f);

@@ -382,6 +382,16 @@ CMasqueSaisie::SKeptCondition& CMasqueSaisie::KeptCondition(int routing, const C
     c.names = names;
     c.start = f.GetCodeQuestionDepart();
     c.text = f.GetCondition();
+    c.direct = -1;
+    const std::vector<CToken>& t = c.script->m_tokens;
+    if (t.size() == 4 && t[0].m_kind == kTokQuestion && t[0].m_loopItems.empty() && t[1].m_kind == kTokSet &&
+        t[2].m_kind == kTokComparison && (t[2].m_value <= 1 || t[2].m_value >= 6) && t[3].m_kind == kTokOther &&
+        static_cast<int>(t[3].m_value) == kOtStoreResult && t[0].m_question >= 0 &&
+        t[0].m_question < m_questionnaire->GetNbreQuestion()) {
+      c.direct = t[0].m_question;
+      c.compare = static_cast<int>(t[2].m_value);
+      c.literal = &t[1].m_set;
+    }
   }
   return c;
 }
@@ -483,6 +493,20 @@ inline bool CMasqueSaisie::RoutingConditionHolds(const SPlan& plan, const CFiltr
     if (routing >= 0 && !m_passContext &&
         !(m_debugWindow && (f.m_debugCondition || f.m_debugValueIfTrue || f.m_debugValueIfFalse))) {
       const SKeptCondition& c = KeptCondition(routing, f);
+      // A closed answer outside loops is compared where it is kept.
+      if (c.direct >= 0 && static_cast<std::size_t>(c.direct) < plan.singleSlot.size() &&
+          plan.slots.size() == m_reponses.size()) {
+        const int slot = plan.singleSlot[static_cast<std::size_t>(c.direct)];
+        const CQuestion& dq = QuestionAt(*m_questionnaire, c.direct);
+        const std::int16_t type = dq.GetTypeQuestion();
+        if (slot >= 0 && !dq.EstBoucle() &&
+            (type == nuv::kTypeClosed || type == nuv::kTypeClosedNumbers || type == nuv::kTypeClosedDates)) {
+          static const std::vector<std::int32_t> none;
+          const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+          const std::vector<std::int32_t>& codes = r.EstTypeReponseLisible() ? r.GetCodes() : none;
+          return CNuvraLanguage::CompareCodesWithLiteral(c.compare, codes.data(), codes.size(), *c.literal);
+        }
+      }
       if (c.script && !c.script->IsEmpty()) {
         CMasqueScriptHost host(*this, position);
         const int holds = CNuvraLanguage::AnswerComparison(*c.script, host, m_answerScratch);

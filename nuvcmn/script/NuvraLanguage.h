@@ -98,6 +98,10 @@ class CNuvraLanguage {
                                   CTokenRunValue& scratch);
   // The same, its truth: 1 or 0, -1 when the script is not of that form.
   static int AnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& scratch);
+  // What a comparison of `codes` (an answer, in entry order) with a set
+  // literal gives, for the set comparisons (code 0, 1, 6 and above).
+  static bool CompareCodesWithLiteral(int code, const std::int32_t* codes, std::size_t count,
+                                      const std::vector<double>& set);
   IScriptHost& Host();
   // Longest run of tokens before a script is stopped as endless.
   void SetStepLimit(long steps) { m_stepLimit = steps; }

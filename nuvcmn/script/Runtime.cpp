@@ -128,10 +128,11 @@ bool CompareSets(int code, const CSetView& x, const CSetView& y) {
 // A value compared with a set literal, which is never copied: what Compare
 // gives with the literal as its right operand, for the codes that cannot fail.
 // Two small sets (a routing's answer and its literal), searched in place.
-bool CompareSmallSets(int code, const double* x, std::size_t nx, const double* y, std::size_t ny) {
-  auto in = [](const double* set, std::size_t n, double v) {
+template <typename X>
+bool CompareSmallSets(int code, const X* x, std::size_t nx, const double* y, std::size_t ny) {
+  auto in = [](const auto* set, std::size_t n, double v) {
     for (std::size_t i = 0; i < n; ++i)
-      if (set[i] == v) return true;  // NaN equals nothing
+      if (static_cast<double>(set[i]) == v) return true;  // NaN equals nothing
     return false;
   };
   std::size_t xInYCount = 0;
@@ -713,6 +714,13 @@ bool CNuvraLanguage::Run(const CPrecompiledScript& script, CTokenRunValue& resul
 }
 
 // Run without setting up a run's values; anything else (or an error) takes the general way.
+bool CNuvraLanguage::CompareCodesWithLiteral(int code, const std::int32_t* codes, std::size_t count,
+                                             const std::vector<double>& set) {
+  constexpr std::size_t kSmall = 16;
+  if (count <= kSmall && set.size() <= kSmall) return CompareSmallSets(code, codes, count, set.data(), set.size());
+  return CompareWithLiteral(code, T::Set(std::vector<double>(codes, codes + count)), set);
+}
+
 int CNuvraLanguage::AnswerComparison(const CPrecompiledScript& script, IScriptHost& host, CTokenRunValue& scratch) {
   const std::vector<CToken>& t = script.m_tokens;
   if (t.size() != 4 || t[2].m_kind != kTokComparison || t[3].m_kind != kTokOther ||
