@@ -88,7 +88,8 @@ int CEcran::AddElement(std::unique_ptr<CElement> element) {
     std::int32_t highest = 0;
     for (const auto& e : m_elements) highest = std::max(highest, e->m_codeElement);
     if (highest == std::numeric_limits<std::int32_t>::max()) {
-      if (m_questionnaire) m_questionnaire->SetLastError(QuestionnaireError::NoIdLeft, "screen element");
+      if (m_questionnaire) m_questionnaire->SetLastError(
+          QuestionnaireError::NoIdLeft, CQuestionnaire::InMessageLanguage("élément d'écran", "screen element"));
       return -1;
     }
     element->m_codeElement = highest + 1;

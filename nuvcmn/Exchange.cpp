@@ -370,7 +370,7 @@ bool CQuestionnaire::ReadFromExchangeMemory(std::string_view data, const std::st
   if (!xml.TakeDocLenient(std::move(doc))) {
     damaged = true;
     if (!xml.IsWellFormed()) {
-      SetLastError(QuestionnaireError::BadExchange, xml.GetError());
+      SetLastError(QuestionnaireError::BadExchange, xml.GetErrorText(MessagesInFrench()));
       return false;
     }
   }

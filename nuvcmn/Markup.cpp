@@ -126,6 +126,8 @@ CMarkup& CMarkup::operator=(const CMarkup& other) {
   if (this != &other) {
     m_impl->doc.reset(other.m_impl->doc);
     m_error = other.m_error;
+    m_errorStatus = other.m_errorStatus;
+    m_errorOffset = other.m_errorOffset;
     ResetPos();
   }
   return *this;
@@ -145,16 +147,41 @@ bool CMarkup::SetDoc(std::string_view doc) {
 
 namespace {
 
-bool ParseResult(const pugi::xml_parse_result& r, const pugi::xml_document& doc, std::string& error) {
+bool ParseResult(const pugi::xml_parse_result& r, const pugi::xml_document& doc, std::string& error, int& status,
+                 long long& offset) {
+  status = 0;
+  offset = 0;
   if (!r) {
     error = std::string(r.description()) + " (offset " + std::to_string(r.offset) + ")";
+    status = static_cast<int>(r.status);
+    offset = static_cast<long long>(r.offset);
     return false;
   }
   if (!doc.document_element()) {
     error = "no root element";
+    status = -1;
     return false;
   }
   return true;
+}
+
+const char* FrenchParseError(int status) {
+  switch (status) {
+    case -1: return "aucun élément racine";
+    case pugi::status_out_of_memory: return "mémoire insuffisante";
+    case pugi::status_unrecognized_tag: return "balise non reconnue";
+    case pugi::status_bad_pi: return "instruction de traitement mal formée";
+    case pugi::status_bad_comment: return "commentaire mal formé";
+    case pugi::status_bad_cdata: return "section CDATA mal formée";
+    case pugi::status_bad_doctype: return "déclaration de type de document mal formée";
+    case pugi::status_bad_pcdata: return "texte mal formé";
+    case pugi::status_bad_start_element: return "balise ouvrante mal formée";
+    case pugi::status_bad_attribute: return "attribut mal formé";
+    case pugi::status_bad_end_element: return "balise fermante mal formée";
+    case pugi::status_end_element_mismatch: return "balise fermante ne correspondant pas à la balise ouvrante";
+    case pugi::status_no_document_element: return "aucun élément dans le document";
+    default: return "document mal formé";
+  }
 }
 
 }  // namespace
@@ -168,7 +195,14 @@ bool CMarkup::TakeDocLenient(std::string&& doc) {
   pugi::xml_parse_result r = m_impl->doc.load_buffer_inplace(text.data() + skip, text.size() - skip, kParseOptions,
                                                              pugi::encoding_utf8);
   ResetPos();
-  return ParseResult(r, m_impl->doc, m_error);
+  return ParseResult(r, m_impl->doc, m_error, m_errorStatus, m_errorOffset);
+}
+
+std::string CMarkup::GetErrorText(bool french) const {
+  if (!french || m_error.empty()) return m_error;
+  std::string text = FrenchParseError(m_errorStatus);
+  if (m_errorStatus > 0) text += " (position " + std::to_string(m_errorOffset) + ")";
+  return text;
 }
 
 bool CMarkup::SetDocLenient(std::string_view doc) {
@@ -178,15 +212,7 @@ bool CMarkup::SetDocLenient(std::string_view doc) {
   m_error.clear();
   pugi::xml_parse_result r = m_impl->doc.load_buffer(doc.data(), doc.size(), kParseOptions, pugi::encoding_utf8);
   ResetPos();
-  if (!r) {
-    m_error = std::string(r.description()) + " (offset " + std::to_string(r.offset) + ")";
-    return false;
-  }
-  if (!m_impl->doc.document_element()) {
-    m_error = "no root element";
-    return false;
-  }
-  return true;
+  return ParseResult(r, m_impl->doc, m_error, m_errorStatus, m_errorOffset);
 }
 
 std::string CMarkup::GetDoc(std::string_view prefix) const {

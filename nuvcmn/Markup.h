@@ -38,6 +38,8 @@ class CMarkup {
   // `prefix` (say, a declaration) starts the text, saving a copy of a large one.
   std::string GetDoc(std::string_view prefix = {}) const;
   const std::string& GetError() const { return m_error; }
+  // Why the last text was refused, in French or in English (what GetError says).
+  std::string GetErrorText(bool french) const;
   bool IsWellFormed() const;  // true when the document has a root element
 
   // Navigation. An empty name matches any element.
@@ -93,4 +95,6 @@ class CMarkup {
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   std::string m_error;
+  int m_errorStatus = 0;  // the parser's status; -1 no root element
+  long long m_errorOffset = 0;
 };

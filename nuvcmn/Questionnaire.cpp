@@ -1,5 +1,7 @@
 #include "nuvcmn/Questionnaire.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -132,8 +134,32 @@ std::string CQuestionnaire::RaiseIdCounters() {
   };
   std::string text;
   std::string questions = sharedOf(questionIds), responses = sharedOf(responseIds);
-  if (!questions.empty()) text = "question ids shared: " + questions;
-  if (!responses.empty()) text += (text.empty() ? "" : "; ") + std::string("response ids shared: ") + responses;
+  if (!questions.empty()) text = InMessageLanguage("identifiants de question partagés : ", "question ids shared: ") + questions;
+  if (!responses.empty())
+    text += (text.empty() ? "" : "; ") +
+            std::string(InMessageLanguage("identifiants de réponse partagés : ", "response ids shared: ")) + responses;
+  // A shortcut two questions have names neither in a script or a caption.
+  std::unordered_map<std::string_view, int> first;
+  first.reserve(m_questions.size());
+  std::string shortcuts;
+  int listed = 0;
+  for (std::size_t i = 0; i < m_questions.size() && listed <= 10; ++i) {
+    const std::string& name = m_questions[i]->GetShortcut();
+    if (name.empty()) continue;
+    auto [it, added] = first.emplace(name, static_cast<int>(i));
+    if (added || it->second < 0) continue;  // new, or already listed
+    if (++listed > 10) {
+      shortcuts += ", ...";
+      break;
+    }
+    shortcuts += (shortcuts.empty() ? "" : ", ") + name + " (" + std::to_string(it->second + 1) + ", " +
+                 std::to_string(i + 1) + ")";
+    it->second = -1;
+  }
+  if (!shortcuts.empty())
+    text += (text.empty() ? "" : "; ") +
+            std::string(InMessageLanguage("abréviations partagées (questions) : ", "shortcuts shared (questions): ")) +
+            shortcuts;
   return text;
 }
 
@@ -252,7 +278,7 @@ std::int32_t CQuestionnaire::NewQuestionId() {
 
 std::int32_t CQuestionnaire::NewResponseId() {
   if (m_lastResponseId == std::numeric_limits<std::int32_t>::max()) {
-    SetLastError(QuestionnaireError::NoIdLeft, "response");
+    SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("réponse", "response"));
     return 0;
   }
   return ++m_lastResponseId;
@@ -528,7 +554,9 @@ bool CQuestionnaire::CreateWorkingSubQuestionnaire(const std::vector<int>& posit
   sub.m_lastQuestionId = std::max(sub.m_lastQuestionId, m_lastQuestionId);
   sub.m_lastResponseId = std::max(sub.m_lastResponseId, m_lastResponseId);
   target = std::move(sub);
-  if (!ok) target.SetLastError(QuestionnaireError::Warnings, "invalid question positions were skipped");
+  if (!ok) target.SetLastError(QuestionnaireError::Warnings,
+                               InMessageLanguage("des positions de question invalides ont été ignorées",
+                                                 "invalid question positions were skipped"));
   return ok;
 }
 

@@ -93,7 +93,7 @@ int CQuestionnaire::AddFiltre(std::unique_ptr<CFiltre> routing) {
     std::int32_t highest = 0;
     for (const auto& f : m_filtres) highest = std::max(highest, f->GetCodeFiltre());
     if (highest == std::numeric_limits<std::int32_t>::max()) {
-      SetLastError(QuestionnaireError::NoIdLeft, "routing");
+      SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("consigne", "routing"));
       return -1;
     }
     routing->SetCodeFiltre(highest + 1);
@@ -140,7 +140,7 @@ int CQuestionnaire::AddEcran(std::unique_ptr<CEcran> screen) {
     std::int32_t highest = 0;
     for (const auto& e : m_ecrans) highest = std::max(highest, e->GetCodeEcran());
     if (highest == std::numeric_limits<std::int32_t>::max()) {
-      SetLastError(QuestionnaireError::NoIdLeft, "screen");
+      SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("écran", "screen"));
       return -1;
     }
     screen->SetCodeEcran(highest + 1);

@@ -309,11 +309,12 @@ std::string CQuestionnaire::GetQuestionsAsXMLText(bool withAll, bool withScreens
 bool CQuestionnaire::FromXML(CMarkup& xml) {
   xml.ResetPos();
   if (!xml.FindElem()) {
-    SetLastError(QuestionnaireError::BadXML, xml.GetError());
+    SetLastError(QuestionnaireError::BadXML, xml.GetErrorText(MessagesInFrench()));
     return false;
   }
   if (xml.GetTagName() != "Questionnaire") {
-    SetLastError(QuestionnaireError::NotQuestionnaire, "root element <" + xml.GetTagName() + ">");
+    SetLastError(QuestionnaireError::NotQuestionnaire,
+                 InMessageLanguage("élément racine <", "root element <") + xml.GetTagName() + ">");
     return false;
   }
   CQuestionnaire q;
@@ -345,11 +346,13 @@ bool CQuestionnaire::FromXML(CMarkup& xml) {
   if (!shared.empty()) ++warnings;
   *this = std::move(q);
   if (GetFileVersion() > kNewestFileVersion) {
-    SetLastError(QuestionnaireError::Warnings, "written by a newer file version");
+    SetLastError(QuestionnaireError::Warnings,
+                 InMessageLanguage("écrit par une version plus récente du format", "written by a newer file version"));
   } else if (warnings > 0) {
-    std::string text = std::to_string(warnings) + " value(s) skipped";
+    std::string text = std::to_string(warnings) + InMessageLanguage(" valeur(s) ignorée(s)", " value(s) skipped");
     std::vector<std::string>& damaged = DamagedTexts();
-    for (std::size_t i = 0; i < damaged.size(); ++i) text += (i == 0 ? "; damaged text: " : ", ") + damaged[i];
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+      text += (i == 0 ? InMessageLanguage(" ; texte endommagé : ", "; damaged text: ") : ", ") + damaged[i];
     damaged.clear();
     if (!shared.empty()) text += "; " + shared;
     SetLastError(QuestionnaireError::Warnings, text);
@@ -549,7 +552,7 @@ bool CQuestionnaire::ReadXMLFile(const std::string& path) {
   }
   CMarkup xml;
   if (!xml.SetDoc(doc)) {
-    SetLastError(QuestionnaireError::BadXML, xml.GetError());
+    SetLastError(QuestionnaireError::BadXML, xml.GetErrorText(MessagesInFrench()));
     return false;
   }
   if (!FromXML(xml)) return false;

@@ -37,32 +37,40 @@ std::vector<std::int32_t> Gone(const std::vector<std::int32_t>& recorded, const 
 }  // namespace
 
 bool CQuestionnaire::CheckTree(std::string& error) const {
+  const bool fr = MessagesInFrench();
   std::set<std::int32_t> ids;
   for (std::size_t i = 0; i < m_questions.size(); ++i) {
     const CQuestion& q = *m_questions[i];
     int index = static_cast<int>(i);
     std::int16_t level = q.GetLevel();
     if (level < 1) {
-      error = Named(index, q) + ": level " + std::to_string(level) + " is below 1";
+      error = Named(index, q) + (fr ? " : niveau " : ": level ") + std::to_string(level) +
+              (fr ? " inférieur à 1" : " is below 1");
       return false;
     }
     if (i == 0 && level != 1) {
-      error = Named(index, q) + ": the first question is at level " + std::to_string(level);
+      error = Named(index, q) + (fr ? " : la première question est au niveau " : ": the first question is at level ") +
+              std::to_string(level);
       return false;
     }
     if (i > 0) {
       const CQuestion& before = *m_questions[i - 1];
       if (level > before.GetLevel() + 1) {
-        error = Named(index, q) + ": level " + std::to_string(level) + " under level " + std::to_string(before.GetLevel());
+        error = Named(index, q) + (fr ? " : niveau " : ": level ") + std::to_string(level) +
+                (fr ? " sous le niveau " : " under level ") + std::to_string(before.GetLevel());
         return false;
       }
       if (level == before.GetLevel() + 1 && !before.EstChapitre() && !before.EstBoucle()) {
-        error = Named(index, q) + ": only chapters and loops hold questions, not " + Named(index - 1, before);
+        error = Named(index, q) +
+                (fr ? " : seuls les chapitres et les boucles contiennent des questions, pas "
+                    : ": only chapters and loops hold questions, not ") +
+                Named(index - 1, before);
         return false;
       }
     }
     if (!ids.insert(q.GetCodeQuestion()).second) {
-      error = Named(index, q) + ": id " + std::to_string(q.GetCodeQuestion()) + " is used by an earlier question";
+      error = Named(index, q) + (fr ? " : l'identifiant " : ": id ") + std::to_string(q.GetCodeQuestion()) +
+              (fr ? " est déjà celui d'une question précédente" : " is used by an earlier question");
       return false;
     }
   }
@@ -114,11 +122,13 @@ bool CQuestionnaire::VerifyDataEntryStructure(const std::string& path, bool with
     for (int r = 0; r < there->GetNbreModalite(); ++r) codes.insert(there->GetModalite(r).GetCode());
     for (int r = 0; r < q->GetNbreModalite(); ++r)
       if (!codes.count(q->GetModalite(r).GetCode()))
-        note(q->GetShortcut() + " response " + std::to_string(q->GetModalite(r).GetCode()));
+        note(q->GetShortcut() + InMessageLanguage(" réponse ", " response ") +
+             std::to_string(q->GetModalite(r).GetCode()));
   }
   if (count > 0) {
     if (count > 20) missing += ", ...";
-    SetLastError(QuestionnaireError::Warnings, "missing from " + path + ": " + missing);
+    SetLastError(QuestionnaireError::Warnings,
+                 InMessageLanguage("absent de ", "missing from ") + path + InMessageLanguage(" : ", ": ") + missing);
     return false;
   }
   ClearLastError();
@@ -134,7 +144,9 @@ int CQuestionnaire::ImportQuestions(const CMarkup& xml, int mode) {
   }
   std::string error;
   if (source.GetNbreQuestion() == 0 || !source.CheckTree(error)) {
-    SetLastError(QuestionnaireError::BadXML, error.empty() ? "the document holds no question" : error);
+    SetLastError(QuestionnaireError::BadXML,
+                 error.empty() ? InMessageLanguage("le document ne contient aucune question", "the document holds no question")
+                               : error);
     return -1;
   }
   // New ids first (old -> new), so that links inside the import follow them.
@@ -159,7 +171,7 @@ int CQuestionnaire::ImportQuestions(const CMarkup& xml, int mode) {
       if (code <= 0 || responseIds.count(code)) continue;
       bool keepCode = mode == 0 && !usedResponses.count(code);
       if (!keepCode && nextResponse == kHighestId) {
-        SetLastError(QuestionnaireError::NoIdLeft, "response");
+        SetLastError(QuestionnaireError::NoIdLeft, InMessageLanguage("réponse", "response"));
         return -1;
       }
       responseIds[code] = keepCode ? code : ++nextResponse;

@@ -54,7 +54,8 @@ bool CQuestionnaire::ReadFromQesFormat(const std::string& path, bool f1, bool f2
   }
   *this = std::move(q);
   if (GetFileVersion() > kNewestFileVersion)
-    SetLastError(QuestionnaireError::Warnings, "written by a newer file version");
+    SetLastError(QuestionnaireError::Warnings,
+                 InMessageLanguage("écrit par une version plus récente du format", "written by a newer file version"));
   else
     ClearLastError();
   return true;

@@ -35,7 +35,8 @@ std::string SetAttribute(std::string doc, const std::string& name, const char* v
 std::int32_t HighestResponseId(const CQuestionnaire& q) {
   std::int32_t h = 0;
   for (int i = 0; i < q.GetNbreQuestion(); ++i)
-    for (int k = 0; k < q.GetQuestion(i).GetNbreModalite(); ++k) h = std::max(h, q.GetQuestion(i).GetModalite(k).m_code);
+    for (int k = 0; k < q.GetQuestion(i).GetNbreModalite(); ++k)
+      h = std::max(h, q.GetQuestion(i).GetModalite(k).m_code);
   return h;
 }
 
@@ -51,12 +52,15 @@ TEST(IdCounters, RiseToTheHighestIdsAfterEveryRead) {
     const char* question;
     const char* response;
     int code;
-  } cases[] = {{nullptr, nullptr, 0}, {"1", "1", 0}, {"0", "0", 0}, {"x", "-5", 10}, {"99", "999", 0}};
+  } cases[] = {
+      {nullptr, nullptr, 0}, {"1", "1", 0}, {"0", "0", 0}, {"x", "-5", 10}, {"99", "999", 0}};
   for (const auto& c : cases) {
-    std::string doc = SetAttribute(SetAttribute(Xml(source), "LastQuestionId", c.question), "LastResponseId", c.response);
+    std::string doc = SetAttribute(SetAttribute(Xml(source), "LastQuestionId", c.question),
+                                   "LastResponseId", c.response);
     CQuestionnaire q;
     ASSERT_TRUE(FromXml(doc, q));
-    EXPECT_EQ(q.GetLastErrorCode(), c.code) << (c.question ? c.question : "absent") << q.GetLastError();
+    EXPECT_EQ(q.GetLastErrorCode(), c.code)
+        << (c.question ? c.question : "absent") << q.GetLastError();
     std::int32_t newQuestion = q.NewQuestionId(), newResponse = q.NewResponseId();
     EXPECT_GT(newQuestion, topQuestion);
     EXPECT_GT(newResponse, topResponse);
@@ -92,7 +96,8 @@ TEST(IdCounters, SharedIdsAreReportedAsCode10) {
   CQuestionnaire back;
   ASSERT_TRUE(FromXml(Xml(q), back));
   EXPECT_EQ(back.GetLastErrorCode(), 10);
-  EXPECT_NE(back.GetLastError().find("question ids shared: " + std::to_string(q.GetQuestion(1).GetCodeQuestion())),
+  EXPECT_NE(back.GetLastError().find("identifiants de question partagés : " +
+                                     std::to_string(q.GetQuestion(1).GetCodeQuestion())),
             std::string::npos)
       << back.GetLastError();
 
@@ -103,7 +108,72 @@ TEST(IdCounters, SharedIdsAreReportedAsCode10) {
   CQuestionnaire back2;
   ASSERT_TRUE(FromXml(Xml(r), back2));
   EXPECT_EQ(back2.GetLastErrorCode(), 10);
-  EXPECT_NE(back2.GetLastError().find("response ids shared"), std::string::npos) << back2.GetLastError();
+  EXPECT_NE(back2.GetLastError().find("identifiants de réponse partagés"), std::string::npos)
+      << back2.GetLastError();
+}
+
+TEST(IdCounters, ASharedShortcutIsReportedAsCode10NamingTheQuestions) {
+  CQuestionnaire q = MakeFixture();
+  const std::string name = q.GetQuestion(1).GetShortcut();
+  q.GetAdrQuestion(3)->SetShortcut(name);
+  for (const auto& [language, says] :
+       {std::pair<std::uint32_t, std::string>{1036, "abréviations partagées (questions) : "},
+        {1033, "shortcuts shared (questions): "}}) {
+    CQuestionnaire::SetMessageLanguage(language);
+    CQuestionnaire back;
+    ASSERT_TRUE(FromXml(Xml(q), back));
+    EXPECT_EQ(back.GetLastErrorCode(), 10);
+    EXPECT_NE(back.GetLastError().find(says + name + " (2, 4)"), std::string::npos)
+        << back.GetLastError();
+    // The archive form says the same.
+    CQuestionnaire copy = q;
+    CQuestionnaire fromArchive;
+    CMemoryArchiveStream stream(Archive(copy));
+    CArchiveVersion ar(&stream, CArchiveVersion::load);
+    ar.m_version = CQuestionnaire::kNewestFileVersion;
+    fromArchive.Serialize(ar, ".\\");
+    EXPECT_EQ(fromArchive.GetLastErrorCode(), 10);
+    EXPECT_NE(fromArchive.GetLastError().find(says + name), std::string::npos)
+        << fromArchive.GetLastError();
+  }
+  CQuestionnaire::SetMessageLanguage(1036);
+}
+
+// Each message is in the message language throughout: its headline and its details.
+TEST(Messages, AReadsMessageIsInOneLanguage) {
+  CQuestionnaire q = MakeFixture();
+  q.GetAdrQuestion(3)->SetCodeQuestion(q.GetQuestion(1).GetCodeQuestion());
+  const std::string doc = Xml(q);
+  struct SCase {
+    std::uint32_t language;
+    std::vector<std::string> says, never;
+  } cases[] = {
+      {1036,
+       {"Le questionnaire a été lu", "valeur(s) ignorée(s)", "identifiants de question partagés"},
+       {"skipped", "shared"}},
+      {1033,
+       {"The questionnaire was read", "value(s) skipped", "question ids shared"},
+       {"ignoré", "partagés", "lu ;"}},
+  };
+  for (const SCase& c : cases) {
+    CQuestionnaire::SetMessageLanguage(c.language);
+    CQuestionnaire back;
+    ASSERT_TRUE(FromXml(doc, back));
+    for (const std::string& s : c.says)
+      EXPECT_NE(back.GetLastError().find(s), std::string::npos) << back.GetLastError();
+    for (const std::string& s : c.never)
+      EXPECT_EQ(back.GetLastError().find(s), std::string::npos) << back.GetLastError();
+    // A document that is not well-formed says why in the same language.
+    CMarkup xml;
+    EXPECT_FALSE(xml.SetDoc("<a><b></a>"));
+    const std::string why = xml.GetErrorText(c.language == 1036);
+    EXPECT_EQ(why.find(c.language == 1036 ? "mismatch" : "correspondant"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find(c.language == 1036 ? "balise fermante ne correspondant pas" : "mismatch"),
+              std::string::npos)
+        << why;
+  }
+  CQuestionnaire::SetMessageLanguage(1036);
 }
 
 TEST(BadIndexes, AssertInDebugAndGiveAnEmptyObjectInRelease) {
@@ -162,9 +232,15 @@ TEST(Lookups, FollowSeededEditsLikeALinearScan) {
       int n = q.GetNbreQuestion();
       int i = below(n);
       switch (below(7)) {
-        case 0: q.GetAdrQuestion(i)->SetShortcut(names[below(8)]); break;
-        case 1: q.GetAdrQuestion(i)->SetCodeQuestion(below(40)); break;
-        case 2: q.GetAdrQuestion(i)->SetShortcut(q.GetQuestion(i).GetShortcut()); break;
+        case 0:
+          q.GetAdrQuestion(i)->SetShortcut(names[below(8)]);
+          break;
+        case 1:
+          q.GetAdrQuestion(i)->SetCodeQuestion(below(40));
+          break;
+        case 2:
+          q.GetAdrQuestion(i)->SetShortcut(q.GetQuestion(i).GetShortcut());
+          break;
         case 3: {
           CQuestion copy = q.GetQuestion(below(n));  // assigning a copy back (undo)
           *q.GetAdrQuestion(i) = copy;
@@ -174,7 +250,8 @@ TEST(Lookups, FollowSeededEditsLikeALinearScan) {
           if (n > 5) q.RemoveQuestion(i);
           break;
         case 5: {
-          auto extra = std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, names[below(8)]);
+          auto extra =
+              std::make_unique<CQuestion>(nuv::kElementQuestion, nuv::kTypeOpen, names[below(8)]);
           extra->SetCodeQuestion(below(40));
           q.InsertQuestion(below(n + 1), std::move(extra));
           break;
@@ -188,14 +265,20 @@ TEST(Lookups, FollowSeededEditsLikeALinearScan) {
       }
       for (const char* s : names) {
         int expected = OracleByShortcut(q, s), found = -7;
-        EXPECT_EQ(q.FindQuestionByShortcut(s, found), expected >= 0) << "seed " << seed << " step " << step;
-        if (expected >= 0) { ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " " << s; }
+        EXPECT_EQ(q.FindQuestionByShortcut(s, found), expected >= 0)
+            << "seed " << seed << " step " << step;
+        if (expected >= 0) {
+          ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " " << s;
+        }
       }
       EXPECT_EQ(q.FindQuestionByShortcut("Detached"), -1) << "seed " << seed;
       for (std::int32_t id = 0; id < 40; id += 3) {
         int expected = OracleById(q, id), found = -7;
-        EXPECT_EQ(q.FindQuestionById(id, found), expected >= 0) << "seed " << seed << " step " << step;
-        if (expected >= 0) { ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " id " << id; }
+        EXPECT_EQ(q.FindQuestionById(id, found), expected >= 0)
+            << "seed " << seed << " step " << step;
+        if (expected >= 0) {
+          ASSERT_EQ(found, expected) << "seed " << seed << " step " << step << " id " << id;
+        }
       }
     }
   }
@@ -212,7 +295,8 @@ TEST(Lookups, UniqueShortcutsFitTheirLimit) {
         std::string want = wanted[random() % 8];
         std::string s = want;
         q.MakeShortcutUnique(s, -1, limit);
-        std::string cut = CStaticTools::Left(want.empty() ? std::string("Q") : want, static_cast<std::size_t>(limit));
+        std::string cut = CStaticTools::Left(want.empty() ? std::string("Q") : want,
+                                             static_cast<std::size_t>(limit));
         if (s.empty()) {
           // Every name within the limit is taken: only possible for tiny limits.
           EXPECT_LE(limit, 1);
@@ -220,7 +304,9 @@ TEST(Lookups, UniqueShortcutsFitTheirLimit) {
         }
         EXPECT_LE(CStaticTools::CharCount(s), static_cast<std::size_t>(limit)) << limit << " " << s;
         EXPECT_EQ(OracleByShortcut(q, s), -1) << limit << " " << s;
-        if (OracleByShortcut(q, cut) < 0) { EXPECT_EQ(s, cut); }
+        if (OracleByShortcut(q, cut) < 0) {
+          EXPECT_EQ(s, cut);
+        }
         std::string set;
         CQuestionnaire::MakeShortcutUnique(want, set, used, limit);
         EXPECT_LE(CStaticTools::CharCount(set), static_cast<std::size_t>(limit));

@@ -92,9 +92,9 @@ TEST_F(QesRead, DataEntryStructureOfARealQesFile) {
   EXPECT_FALSE(q.VerifyDataEntryStructure(path, false));
   EXPECT_EQ(q.GetLastErrorCode(), 10);
   EXPECT_NE(q.GetLastError().find("NEWQ"), std::string::npos) << q.GetLastError();
-  EXPECT_EQ(q.GetLastError().find("Q1 response"), std::string::npos) << q.GetLastError();
+  EXPECT_EQ(q.GetLastError().find("Q1 réponse"), std::string::npos) << q.GetLastError();
   EXPECT_FALSE(q.VerifyDataEntryStructure(path, true));
-  EXPECT_NE(q.GetLastError().find("Q1 response"), std::string::npos) << q.GetLastError();
+  EXPECT_NE(q.GetLastError().find("Q1 réponse"), std::string::npos) << q.GetLastError();
   EXPECT_TRUE(q == before) << "the questionnaire is unchanged";
   EXPECT_EQ(FileBytes(path), bytes) << "the file is unchanged";
 }

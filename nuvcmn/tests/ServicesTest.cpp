@@ -113,9 +113,9 @@ TEST(DataEntryStructure, HoldsEveryQuestionOrNamesWhatIsMissing) {
   EXPECT_FALSE(q.VerifyDataEntryStructure(folder.File("entry.xml"), false));
   EXPECT_EQ(q.GetLastErrorCode(), 10);
   EXPECT_NE(q.GetLastError().find("NEW"), std::string::npos);
-  EXPECT_EQ(q.GetLastError().find("Q1 response"), std::string::npos);
+  EXPECT_EQ(q.GetLastError().find("Q1 réponse"), std::string::npos);
   EXPECT_FALSE(q.VerifyDataEntryStructure(folder.File("entry.xml"), true));
-  EXPECT_NE(q.GetLastError().find("Q1 response"), std::string::npos) << q.GetLastError();
+  EXPECT_NE(q.GetLastError().find("Q1 réponse"), std::string::npos) << q.GetLastError();
   EXPECT_TRUE(q == before) << "nothing changes";
   EXPECT_FALSE(q.VerifyDataEntryStructure(folder.File("absent.xml"), false));
   EXPECT_EQ(q.GetLastErrorCode(), 1);
