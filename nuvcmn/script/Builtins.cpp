@@ -269,13 +269,32 @@ std::string FormatNumber(double v, const std::string& fmt) {
 }
 
 // The number a text starts with ("12.5 kg" 12.5, "" 0), read with a point in any locale.
+// The number a text starts with. A decimal comma, as answers are typed in
+// French ("3,5"), reads as the point when the digits before it are a plain
+// whole number and a digit follows it; otherwise the number ends at the comma.
 double LeadingNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   if (i < text.size() && text[i] == '+') ++i;
   double v = 0;
-  auto r = std::from_chars(text.data() + i, text.data() + text.size(), v);
-  return r.ec == std::errc() ? v : 0.0;
+  const char* begin = text.data() + i;
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(begin, end, v);
+  if (r.ec != std::errc()) return 0.0;
+  const char* p = r.ptr;
+  if (p + 1 < end && *p == ',' && std::isdigit(static_cast<unsigned char>(p[1]))) {
+    bool whole = true;
+    for (const char* c = begin; c < p && whole; ++c) whole = std::isdigit(static_cast<unsigned char>(*c)) || (c == begin && *c == '-');
+    if (whole) {
+      std::string decimal(begin, p);
+      decimal += '.';
+      const char* q = p + 1;
+      while (q < end && std::isdigit(static_cast<unsigned char>(*q))) decimal += *q++;
+      double d = 0;
+      if (std::from_chars(decimal.data(), decimal.data() + decimal.size(), d).ec == std::errc()) return d;
+    }
+  }
+  return v;
 }
 
 std::string FormatDate(double day, const std::string& fmt) {
