@@ -319,7 +319,9 @@ bool CQuestionnaire::SaveToExchangeFormat(const std::string& path, const std::st
     SetLastError(QuestionnaireError::CannotWrite, why.empty() ? path : why);
     return false;
   }
-  std::remove((path + ".part").c_str());  // what an older save, killed, left
+  // What a killed save left: its temporary, or an older save's fixed name.
+  platform::files::RemoveDeadTemporaries(path);
+  std::remove((path + ".part").c_str());
   if (missing) {
     SetLastError(QuestionnaireError::ResourceMissing);
     return true;

@@ -534,7 +534,9 @@ bool CQuestionnaire::SaveXMLFile(const std::string& path, bool withAll, bool wit
     SetLastError(QuestionnaireError::CannotWrite, path);
     return false;
   }
-  std::remove((path + ".part").c_str());  // what an older save, killed, left
+  // What a killed save left: its temporary, or an older save's fixed name.
+  platform::files::RemoveDeadTemporaries(path);
+  std::remove((path + ".part").c_str());
   ClearLastError();
   return true;
 }

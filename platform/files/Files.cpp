@@ -109,13 +109,10 @@ std::int64_t FileSize(const std::string& path) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-namespace {
-
-// Temporaries of `target` are ".name.<pid>.<random>.tmp" beside it: those of
-// a process that is gone (a killed save) are removed by the next save; those
-// of a live one, maybe saving the same file now, are left to it.
-void RemoveDeadTemporaries(const std::string& folder, const std::string& name) {
+void RemoveDeadTemporaries(const std::string& target) {
   namespace fs = std::filesystem;
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(folder.size());
   const std::string prefix = "." + name + ".";
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
@@ -137,12 +134,9 @@ void RemoveDeadTemporaries(const std::string& folder, const std::string& name) {
   }
 }
 
-}  // namespace
-
 bool WriteFileAtomic(const std::string& target, std::string_view content, std::string* error) {
   std::string folder = FolderOf(target);
   std::string name = target.substr(folder.size());
-  RemoveDeadTemporaries(folder, name);
   // Unique per process and call: two processes saving the same file never share one.
   std::string temp = CreateTempFile("." + name + "." + std::to_string(::getpid()) + ".", ".tmp",
                                     folder.empty() ? "./" : folder);

@@ -30,11 +30,13 @@ std::int64_t FileSize(const std::string& path);
 
 // Writes `content` to a temporary file beside `target`, flushes it to disk
 // and renames it over `target`, so a failure leaves the old file whole.
-// The temporary's name is unique (".name.<pid>.<random>.tmp"); those a killed
-// process left beside `target` are removed first.
+// The temporary's name is unique (".name.<pid>.<random>.tmp").
 // On failure returns false and puts the reason in `error` (when given).
 bool WriteFileAtomic(const std::string& target, std::string_view content,
                      std::string* error = nullptr);
+// Removes the temporaries WriteFileAtomic left beside `target` in processes
+// that are gone (a killed save); those of live processes stay.
+void RemoveDeadTemporaries(const std::string& target);
 // Renames `source` over `target` in one step (same file system).
 bool ReplaceFile(const std::string& source, const std::string& target,
                  std::string* error = nullptr);
