@@ -3,13 +3,19 @@
 #include "fuzz/FuzzCheck.h"
 #include "nuvcmn/Markup.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/StaticTools.h"
 
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string doc;
-  if (!CQuestionnaire::DecodeXMLFile({reinterpret_cast<const char*>(data), size}, doc)) return 0;
+  std::size_t bad = std::string::npos;
+  if (!CQuestionnaire::DecodeXMLFile({reinterpret_cast<const char*>(data), size}, doc, &bad)) return 0;
+  // Bytes other than UTF-16 always decode to UTF-8; a bad byte named is one of them.
+  const bool utf16 = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+  if (!utf16) NUV_FUZZ_CHECK(CStaticTools::IsValidUTF8(doc));
+  NUV_FUZZ_CHECK(bad == std::string::npos || (!utf16 && bad < size));
   CMarkup xml;
   if (!xml.SetDoc(doc)) return 0;
   CQuestionnaire q;
