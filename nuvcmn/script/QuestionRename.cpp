@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
@@ -63,11 +65,28 @@ int StoreRoutingScriptsById(CQuestionnaire& questionnaire) {
   return changed;
 }
 
+int StoreButtonScriptsById(CQuestionnaire& questionnaire) {
+  int changed = 0;
+  for (int s = 0; s < questionnaire.GetNbreEcran(); ++s) {
+    CEcran* screen = questionnaire.GetAdrEcran(s);
+    for (int e = 0; screen && e < screen->GetNbreElement(); ++e) {
+      CElement* element = screen->GetAdrElement(e);
+      if (!element || element->GetType() != kElemActionButton) continue;
+      std::string text = element->m_dynamicResource;
+      if (!StoreById(questionnaire, element->GetCodeQuestion(), false, text)) continue;
+      element->SetDynamicResource(text);
+      ++changed;
+    }
+  }
+  return changed;
+}
+
 bool RenameQuestion(CQuestionnaire& questionnaire, int index, std::string_view shortcut) {
   CQuestion* question = questionnaire.GetAdrQuestion(index);
   if (!question) return false;
   if (question->GetShortcut() == shortcut) return true;
   StoreRoutingScriptsById(questionnaire);
+  StoreButtonScriptsById(questionnaire);
   question->SetShortcut(shortcut);
   return true;
 }

@@ -12,7 +12,11 @@ class CQuestionnaire;
 // questionnaire lacks) stays as it is. Gives the number of texts changed.
 int StoreRoutingScriptsById(CQuestionnaire& questionnaire);
 
+// The same for the scripts of action buttons on the screens (the value a
+// click stores, run in the context of the button's question).
+int StoreButtonScriptsById(CQuestionnaire& questionnaire);
+
 // Gives question `index` the shortcut `shortcut` after storing the routing
-// scripts by id, so each keeps naming the same question under its new name,
+// and button scripts by id, so each keeps naming the same question under its new name,
 // in this session and once saved and read again. False for a bad index.
 bool RenameQuestion(CQuestionnaire& questionnaire, int index, std::string_view shortcut);

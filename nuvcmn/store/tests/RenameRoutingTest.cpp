@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/Ecran.h"
+#include "nuvcmn/Element.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/DebugWindow.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
+#include "nuvcmn/script/MasqueLanguage.h"
 #include "nuvcmn/script/QuestionRename.h"
 #include "platform/ui/testing/TestSupport.h"
 
@@ -146,6 +149,26 @@ TEST(RenameRouting, ACompiledScriptDoesNotHideARenameThatBreaksIt) {
   // Renamed back, the scripts work again.
   q->GetAdrQuestion(IndexOf(*q, SurveyIds::kSingle))->SetShortcut("S");
   EXPECT_EQ(Walk(*q), before);
+}
+
+TEST(RenameRouting, AnActionButtonsScriptKeepsNamingTheRenamedQuestion) {
+  std::unique_ptr<CQuestionnaire> q = MakeRouted();
+  auto screen = std::make_unique<CEcran>(q.get());
+  auto button = std::make_unique<CElement>(kElemActionButton);
+  button->SetCodeQuestion(SurveyIds::kNumber);
+  button->SetDynamicResource("$$N$$ + Size(??S??)");
+  screen->AddElement(std::move(button));
+  auto label = std::make_unique<CElement>(kElemLabel);
+  label->SetDynamicResource("S");  // not a script: left alone
+  screen->AddElement(std::move(label));
+  const int at = q->AddEcran(std::move(screen));
+  ASSERT_TRUE(RenameQuestion(*q, IndexOf(*q, SurveyIds::kSingle), "Sexe"));
+  const CEcran& kept = *q->GetAdrEcran(at);
+  std::string shown = kept.GetAdrElement(0)->m_dynamicResource;
+  EXPECT_EQ(shown.find("S?"), std::string::npos) << shown;
+  CMasqueLanguage(q.get(), SurveyIds::kNumber).TranslateScript(shown, 0);
+  EXPECT_EQ(shown, "$$N$$ + Size(??Sexe??)");
+  EXPECT_EQ(kept.GetAdrElement(1)->m_dynamicResource, "S");
 }
 
 TEST(RenameRouting, ScriptsThatDoNotTranslateStayAsTheyAre) {
