@@ -188,6 +188,7 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
       p.keys.push_back(ir.m_iterationCode);
       p.order = ir.m_iterationOrder;
       p.iterations.push_back(*it);
+      p.tableLoop.push_back(q.GetQuestion(ir.m_questionIndex).GetTypeQuestion() == nuv::kLoopTable);
     }
     int t = question.m_responseTable;
     auto tit = layout->tables.find(t);
@@ -402,10 +403,20 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
   if (tl.keyCount == 1) it = take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
-    bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
-                                         [&](int s) { return Answered(m.GetReponse(s)); });
+    // A table loop the walk went through has no chosen items: its
+    // iterations hold what was answered in them.
+    bool inChosenIteration = true, onlyAnswered = false;
+    for (std::size_t k = 0; k < p.iterations.size() && inChosenIteration; ++k) {
+      const CReponse& iteration = m.GetReponse(p.iterations[k]);
+      if (Answered(iteration)) continue;
+      const bool walkedTable = p.tableLoop[k] && iteration.GetParent() >= 0 &&
+                               m.GetReponse(iteration.GetParent()).m_codes.empty();
+      if (walkedTable)
+        onlyAnswered = true;
+      else
+        inChosenIteration = false;
+    }
     if (!inChosenIteration) continue;
-    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -416,6 +427,8 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
           break;
         }
       }
+    if (onlyAnswered && !Answered(*r)) continue;
+    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     PutSlot(p, *r, it->second.first);
   }
   std::erase_if(rows, [](const auto& entry) { return entry.second.second == unused; });
