@@ -594,6 +594,28 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
   return WriteInterview(q, m, id, seed, agent, completed, touchedTables, false);
 }
 
+bool CDBStructure::CanTakeInterviews(CQuestionnaire& q, int* question) {
+  if (question) *question = -1;
+  if (!RequireOpen(false)) return false;
+  try {
+    if (!m_db.TableExists(ResponseTableName(1)))
+      return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
+    const CInterviewLayout& layout = Layout(q);
+    const auto missing = [&](int index) {
+      if (question) *question = index;
+      return Fail("La question " + QuestionName(q, index) +
+                  " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+                  "réponses.");
+    };
+    if (!layout.missing.empty()) return missing(layout.missing.front().question);
+    for (const CSlotPlacement& p : layout.slots)
+      if (std::find(p.cols.begin(), p.cols.end(), -1) != p.cols.end()) return missing(p.question);
+    return true;
+  } catch (const std::exception& e) {
+    return Report("CanTakeInterviews", e);
+  }
+}
+
 bool CDBStructure::WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& m, std::int32_t id) {
   if (id <= 0) return Fail("L'interview " + std::to_string(id) + " n'existe pas.");
   try {
