@@ -41,7 +41,10 @@ std::map<std::string, int> PythonCounts(const std::string& path) {
       "    print('all', k, n)\n"
       "for k, n in c.execute('SELECT [2;1], COUNT(*) FROM [NUV Reponse1] WHERE Completed <> 0 "
       "GROUP BY 1'):\n"
-      "    print('complete', k, n)\n";
+      "    print('complete', k, n)\n"
+      "for k, n in c.execute('SELECT [34;1], COUNT(*) FROM [NUV Reponse4] WHERE [34;1] > 0 GROUP "
+      "BY 1'):\n"
+      "    print('favourite', k, n)\n";
   nuvtest::CTempFolder folder;
   const std::string file = folder.File("count.py");
   if (FILE* f = std::fopen(file.c_str(), "w")) {
@@ -134,6 +137,28 @@ TEST_F(SampleSurvey, OpensWithItsInterviewsAndTheFlatCountOfSexShowsTheQuotasSha
     EXPECT_EQ(completedMen + completedWomen, m_fieldwork.completes);
     EXPECT_NEAR(completedMen / static_cast<double>(m_fieldwork.completes), 0.5, 0.05);
   }
+
+  // PREFEREE takes its responses from BUES through its link alone: the
+  // study offers the seven brands, and counts each as the file holds it.
+  CQuestionAna* favourite = m_app->FindQuestionByName("PREFEREE");
+  ASSERT_NE(favourite, nullptr);
+  std::vector<std::int16_t> all;
+  for (int k = 0; k < favourite->GetNbreModalite(); ++k)
+    all.push_back(static_cast<std::int16_t>(k));
+  ASSERT_TRUE(loader.CountResponses(*favourite, counts, base, total, all.data(), 0, -1, -1, error))
+      << error;
+  int brands = 0;
+  for (int k = 0; k < favourite->GetNbreModalite() && k < static_cast<int>(counts.size()); ++k) {
+    const std::int32_t code = favourite->ResponseAt(k).GetCode();
+    if (code <= 0) continue;
+    ++brands;
+    if (!python.empty()) {
+      const auto it = python.find("favourite " + std::to_string(code));
+      EXPECT_EQ(counts[static_cast<std::size_t>(k)], it == python.end() ? 0 : it->second)
+          << "brand " << code;
+    }
+  }
+  EXPECT_EQ(brands, 7);
 }
 
 }  // namespace
