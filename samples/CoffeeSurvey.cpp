@@ -302,9 +302,9 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   drunk.m_rotationType = 1;  // brands shown in a shuffled order
   // Its iterations are chosen beforehand (a value routing copies BUES), so
   // it is a preliminary loop: a table loop goes through every item.
-  CQuestion& brandLoop = b.Loop("BOUCLEMARQUE",
-                                {"Pour chacune des marques que vous buvez", "For each brand you drink"},
-                                {}, nuv::kLoopPreliminary);
+  CQuestion& brandLoop = b.Loop(
+      "BOUCLEMARQUE", {"Pour chacune des marques que vous buvez", "For each brand you drink"}, {},
+      nuv::kLoopPreliminary);
   brandLoop.m_linkSource = drunk.GetCodeQuestion();
   brandLoop.m_linkType = 2;  // the brands chosen at BUES
   b.Single("SATIS",
@@ -419,9 +419,9 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
               {"Soluble", "Instant"}},
              4);
   b.Single("PROMO",
-               {"Les promotions influencent-elles vos achats de café ?",
-                "Do special offers influence your coffee purchases?"},
-               {{"Beaucoup", "A lot"}, {"Un peu", "A little"}, {"Pas du tout", "Not at all"}});
+           {"Les promotions influencent-elles vos achats de café ?",
+            "Do special offers influence your coffee purchases?"},
+           {{"Beaucoup", "A lot"}, {"Un peu", "A little"}, {"Pas du tout", "Not at all"}});
 
   // Image statements, in a shuffled order for each respondent.
   CQuestion& image = b.Chapter("IMAGE", {"Ce que vous pensez du café", "What you think of coffee"});
@@ -485,8 +485,7 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   Message(r.Add(age, CFiltre::kMessage, 0, kBelow, "18@0", "Moins de 18 ans : fin de l’entretien"),
           {"Merci, cette étude s’adresse aux personnes de 18 ans et plus.",
            "Thank you, this survey is for people aged 18 and over."});
-  r.Add(age, CFiltre::kAllerAIncomplet, thanks.GetCodeQuestion(), kBelow, "18@0",
-        "Moins de 18 ans")
+  r.Add(age, CFiltre::kAllerAIncomplet, thanks.GetCodeQuestion(), kBelow, "18@0", "Moins de 18 ans")
       .SetValueIfTrue(std::to_string(kExitNotInTarget));
   // Never drinks coffee: no cups, and on to the equipment.
   r.Add(often, CFiltre::kValeurEtCacher, cups.GetCodeQuestion(), kAnyOf, Code(often, 3),

@@ -599,7 +599,8 @@ bool CDBStructure::CanTakeInterviews(CQuestionnaire& q, int* question) {
   if (!RequireOpen(false)) return false;
   try {
     if (!m_db.TableExists(ResponseTableName(1)))
-      return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
+      return Fail(
+          "La structure des réponses n'existe pas : lancez la vérification de la structure.");
     const CInterviewLayout& layout = Layout(q);
     const auto missing = [&](int index) {
       if (question) *question = index;

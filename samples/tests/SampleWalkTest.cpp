@@ -18,7 +18,6 @@
 
 namespace {
 
-
 int Seeds() {
   const char* env = std::getenv("NUV_SEEDS");
   return env ? std::max(1, std::atoi(env)) : 1000;

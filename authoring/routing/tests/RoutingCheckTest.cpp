@@ -131,7 +131,9 @@ TEST(RoutingCheck, NumericBounds) {
     std::string message;
     int index = -1;
     EXPECT_EQ(check.VerifyRoutings(*q, message, index), *c.message == 0) << c.kind << " " << c.text;
-    if (*c.message) EXPECT_EQ(message, std::string("Filtre n°1 après N : ") + c.message) << c.kind << " " << c.text;
+    if (*c.message)
+      EXPECT_EQ(message, std::string("Filtre n°1 après N : ") + c.message)
+          << c.kind << " " << c.text;
   }
 }
 
@@ -306,12 +308,16 @@ TEST(RoutingCheck, TheSampleSurveyPassesAndItsFaultsAreNamed) {
   ASSERT_NE(under18, nullptr);
   under18->SetValueIfTrue("");
   EXPECT_FALSE(check.VerifyRoutings(*q, message, index));
-  EXPECT_EQ(message, "Filtre « Moins de 18 ans » après AGE : Vous devez sélectionner un code de sortie d'interview");
+  EXPECT_EQ(message,
+            "Filtre « Moins de 18 ans » après AGE : Vous devez sélectionner un code de sortie "
+            "d'interview");
   EXPECT_EQ(q->GetAdrFiltre(index), under18);
   under18->SetValueIfTrue("13");
   q->GetAdrQuestion(q->FindQuestionByShortcut("BOUCLEMARQUE"))->SetTypeQuestion(nuv::kLoopTable);
   EXPECT_FALSE(check.VerifyRoutings(*q, message, index));
-  EXPECT_EQ(message, "Filtre « Marques bues » après BUES : Vous ne pouvez spécifier une valeur à cette question");
+  EXPECT_EQ(
+      message,
+      "Filtre « Marques bues » après BUES : Vous ne pouvez spécifier une valeur à cette question");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "authoring/testrun/engine/RoutingCheck.h"
 
 #include "authoring/routing/RoutingModel.h"
-
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/PropertyList.h"
