@@ -28,9 +28,9 @@ using nuvraentry::CNuvraEntryDlg;
 using nuvtest::CDialogUser;
 
 // What the interviewer keys, by question: entry codes, numbers, texts and
-// dates (typed in the form's date format, see Typed). The test display's
-// key simulator types no accented letters: the texts are plain. A non-drinker: no habits, day,
-// brands, purchases nor recommendation are asked.
+// dates (typed in the form's date format, see Typed). A non-drinker: no
+// habits, day, brands, purchases nor recommendation are asked. The test
+// display's key simulator types no accented letters: the texts are plain.
 const std::map<std::string, std::string> kKeyed = {{"SEXE", "2"},
                                                    {"AGE", "41"},
                                                    {"REGION", "3"},
