@@ -129,7 +129,16 @@ bool CSourceQuestionnaire::ReadQuestionnaire(ObArray<CLanguage>& languages, ObAr
       i += 1 + questionnaire.DonnerNbreSousQuestion(i);
       continue;
     }
-    auto q = std::make_unique<CQuestionAna>(m_etude, e);
+    std::unique_ptr<CQuestionAna> q;
+    if (e.m_linkType != 0) {
+      // A linked question's answers are also its source's responses (the
+      // favourite among the brands drunk): they are its lines too.
+      CQuestion linked(e);
+      e.DonnerModalites(linked.GetAdrModalities(), true);
+      q = std::make_unique<CQuestionAna>(m_etude, linked);
+    } else {
+      q = std::make_unique<CQuestionAna>(m_etude, e);
+    }
     if (q->IsClosed()) AddSpecialResponses(*q);
     elements.push_back(std::move(q));
     ++i;
