@@ -26,6 +26,10 @@ constexpr const char* kCommentStyle = "Commentaire";
 constexpr const char* kEntryBoxStyle = "EntryBox";
 constexpr const char* kChapterStyle = "Chapitre";
 constexpr const char* kRoutingStyle = "Filtre";
+// The Wingdings check boxes (bytes 71 and 6D), each after its Unicode
+// character (U+2751, U+274D), which readers without Wingdings draw instead.
+constexpr const char* kSquare = "\\u10065\\'71";
+constexpr const char* kCircle = "\\u10061\\'6D";
 
 std::string G(double value) {
   char buf[32];
@@ -125,7 +129,7 @@ class CExporter {
     return m_options.m_autoNumbering ? number + " " + caption : caption;
   }
   std::string BoxPrefix(bool circle) const {
-    return "{\\f" + std::to_string(m_wingdings) + " \\tab" + (circle ? "\\'6D" : "\\'71") +
+    return "{\\f" + std::to_string(m_wingdings) + " \\tab" + (circle ? kCircle : kSquare) +
            "\\tab}";
   }
 
@@ -464,7 +468,7 @@ class CExporter {
       for (const auto& c : columns) {
         const CDataMapCol* col = nullptr;
         if (c.kind == SColumn::kBox)
-          cells.push_back("{\\f" + std::to_string(m_wingdings) + "\\'71}");
+          cells.push_back("{\\f" + std::to_string(m_wingdings) + kSquare + "}");
         else if (c.kind == SColumn::kBlank)
           cells.emplace_back();
         else if (m_map && m_map->FindColumn(*c.question, col))
@@ -536,7 +540,7 @@ bool ExportToRTF(const std::string& path, const CQuestionnaire& questionnaire,
                                      ? questionnaire.GetCurrentLanguage()
                                      : questionnaire.GetDefaultLanguage();
   if (!writer.OpenDocument(static_cast<int>(language))) {
-    if (error) *error = "Ne peut pas créer le fichier '" + path + "'";
+    if (error) error->clear();  // the writer has shown why
     return false;
   }
   std::unique_ptr<CDataMap> map;

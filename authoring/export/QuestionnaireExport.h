@@ -19,8 +19,9 @@ class CRTFExportOptions;
 
 // `versions`: the ids chosen (empty = all); `questionnairePath`: the file
 // the questionnaire came from (a .qes gives the data map). False when the
-// document could not be written, with the reason in `error`; the previous
-// file at `path` is then left as it was.
+// document could not be written, with the reason in `error` (empty when the
+// message has been shown already); the previous file at `path` is then left
+// as it was.
 bool ExportToRTF(const std::string& path, const CQuestionnaire& questionnaire,
                  const CRTFExportOptions& options, const CDWordArray& versions,
                  const std::string& questionnairePath, std::string* error = nullptr);

@@ -167,7 +167,10 @@ void CRTFExport::WriteHeader(const CQuestionnaire& questionnaire,
 
   WriteLine("{\\fonttbl");
   for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-    WriteLine("{\\f" + std::to_string(i) + "\\froman\\fcharset0\\fprq2 " + Escape(m_fonts[i]) +
+    // The check-box font is a symbol font: with character set 0 a reader
+    // without Wingdings shows the letters "q" and "m" in place of the boxes.
+    const char* charset = m_fonts[i] == "Wingdings" ? "\\fcharset2" : "\\fcharset0";
+    WriteLine("{\\f" + std::to_string(i) + "\\froman" + charset + "\\fprq2 " + Escape(m_fonts[i]) +
               ";}");
   }
   WriteLine("}");

@@ -8,6 +8,9 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -192,6 +195,55 @@ std::string FolderOf(const std::string& path) {
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
+}
+
+namespace {
+
+std::mutex g_openerLock;
+AssociatedProgramOpener g_opener;
+
+extern "C" char** environ;
+
+// xdg-open in a child that is not waited for: a grandchild runs it so that
+// the program never leaves a zombie behind.
+bool OpenWithDesktop(const std::string& path, std::string* error) {
+  const pid_t child = ::fork();
+  if (child < 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  if (child == 0) {
+    ::setsid();
+    pid_t grandchild = 0;
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
+    const int rc = ::posix_spawnp(&grandchild, "xdg-open", nullptr, nullptr, argv, environ);
+    ::_exit(rc == 0 ? 0 : 127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (error) *error = "xdg-open cannot be started";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenWithAssociatedProgram(const std::string& path, std::string* error) {
+  AssociatedProgramOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(g_openerLock);
+    opener = g_opener;
+  }
+  return opener ? opener(path, error) : OpenWithDesktop(path, error);
+}
+
+AssociatedProgramOpener SetAssociatedProgramOpener(AssociatedProgramOpener opener) {
+  std::lock_guard<std::mutex> lock(g_openerLock);
+  std::swap(opener, g_opener);
+  return opener;
 }
 
 }  // namespace platform::files

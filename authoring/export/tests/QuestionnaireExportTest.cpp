@@ -91,11 +91,11 @@ TEST(QuestionnaireExport, ClosedNumericAndOpenBodies) {
   o.m_responseAutoNumbering = 1;
   const std::string doc = Export(q, o);
   EXPECT_EQ(Count(doc, "(3 r\\'E9ponses maximum)\r\n\\par\r\n"), 1) << doc;
-  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\'71\\tab}\r\n1 Caf\\'E9\r\n\\par\r\n"), 1);
-  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\'71\\tab}\r\n3 "),
+  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\u10065\\'71\\tab}\r\n1 Caf\\'E9\r\n\\par\r\n"), 1);
+  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\u10065\\'71\\tab}\r\n3 "),
             1);  // other-specify numbered after all responses
   EXPECT_EQ(Count(doc, "\\tab{\\chbrdr\\brdrsh\\brdrs\\brdrw10 \\tab \\tab \\tab}"), 1);
-  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\'6D\\tab}\r\n1 Oui\r\n"),
+  EXPECT_EQ(Count(doc, "{\\f2 \\tab\\u10061\\'6D\\tab}\r\n1 Oui\r\n"),
             1);  // single response, radio buttons
   EXPECT_EQ(Count(doc, "Inverser l'ordre des r\\'E9ponses\r\n"), 1);
   EXPECT_EQ(Count(doc, "(doit \\'EAtre inf\\'E9rieur \\'E0 10)\r\n"), 1);
@@ -122,7 +122,7 @@ TEST(QuestionnaireExport, LoopTablesUpToTheColumnLimit) {
     if (extra + 1 <= 20) {
       EXPECT_EQ(Count(doc, "\\trowd"), 3) << extra;  // the label row and two loop rows
       EXPECT_EQ(Count(doc, "Alpha\\cell"), 1);
-      EXPECT_EQ(Count(doc, "{\\f2\\'71}\\cell"), 2 * extra);
+      EXPECT_EQ(Count(doc, "{\\f2\\u10065\\'71}\\cell"), 2 * extra);
       EXPECT_EQ(Count(doc, "\r\nBrands\r\n"), 1);  // two visible sub-questions: the loop's caption
     } else {
       EXPECT_EQ(Count(doc, "\\trowd"), 0) << extra;
@@ -243,7 +243,8 @@ TEST(QuestionnaireExport, AFailedWriteLeavesThePreviousFile) {
   nuvtest::Prompter().AnswerMessage(IDOK, "Ne peut pas créer le fichier");
   std::string error;
   EXPECT_FALSE(ExportToRTF(dir.File("missing/q.rtf"), q, DefaultOptions(), {}, {}, &error));
-  EXPECT_NE(error.find("Ne peut pas créer le fichier"), std::string::npos);
+  EXPECT_EQ(error, "");  // shown once, by the writer
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(RTFExport, HeadTablesAndHeadingStylesFromTheDeepestLevel) {
     EXPECT_NE(doc.find(std::string(" ") + c.lastHeading + ";}"), std::string::npos) << doc;
     EXPECT_EQ(doc.find("Titre " + std::to_string(std::max(c.deepest, 1) + 1)), std::string::npos);
     EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1036\r\n{\\fonttbl\r\n", 0), 0u);
-    EXPECT_NE(doc.find("\\froman\\fcharset0\\fprq2 Wingdings;}"), std::string::npos);
+    EXPECT_NE(doc.find("\\froman\\fcharset2\\fprq2 Wingdings;}"), std::string::npos);
     EXPECT_NE(doc.find("{\\colortbl;\r\n\\red0\\green0\\blue0;\r\n}"), std::string::npos);
     EXPECT_NE(
         doc.find("{\\f0\\fs20 \\snext0 Normal;}\r\n{\\*\\cs10 \\additive Default Paragraph Font;}"),
