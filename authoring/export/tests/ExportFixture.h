@@ -1,8 +1,10 @@
 // Small questionnaires and helpers of the export tests.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "authoring/settings/RTFExportOptions.h"
 #include "nuvcmn/Filtre.h"
@@ -55,6 +57,31 @@ inline duvodi::CRTFExportOptions DefaultOptions() {
     s.m_font.SetSize(10);
   }
   return o;
+}
+
+// `count` questions in chapters of ten, closed ones with four responses,
+// `routings` go-to routings between them.
+inline std::unique_ptr<CQuestionnaire> MakeLargeQuestionnaire(int count, int routings) {
+  auto q = std::make_unique<CQuestionnaire>();
+  std::vector<CQuestion*> questions;
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 == 0)
+      Add(*q, nuv::kElementChapter, 0, "CH" + std::to_string(i), "Chapitre " + std::to_string(i));
+    const bool closed = i % 2 == 0;
+    CQuestion* x = Add(
+        *q, nuv::kElementQuestion, closed ? 1 : 4, "Q" + std::to_string(i),
+        "Question n\xC2\xB0 " + std::to_string(i) + " : \xC3\xAAtes-vous <b>s\xC3\xBBr</b> ?", 2);
+    if (closed) AddResponses(*q, *x, {"Oui", "Non", "Peut-\xC3\xAAtre", "Ne sait pas"});
+    questions.push_back(x);
+  }
+  for (int r = 0; r < routings && count > 1; ++r) {
+    const CQuestion& start = *questions[static_cast<std::size_t>((r * 7) % (count - 1))];
+    const CQuestion& target =
+        *questions[static_cast<std::size_t>(std::min(count - 1, (r * 7) % (count - 1) + 1))];
+    AddRouting(*q, start, 0, target.GetCodeQuestion(), start.EstFermee() ? 0 : 10,
+               start.EstFermee() ? std::to_string(start.GetModalite(0).GetCode()) : std::string());
+  }
+  return q;
 }
 
 inline std::string Read(const std::string& path) {
