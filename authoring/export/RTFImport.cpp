@@ -514,13 +514,16 @@ bool CRTFImport::ImportFile(const std::string& path) {
 void CRTFImport::ImportText(std::string_view bytes) {
   m_error.clear();
   m_current = nullptr;
+  m_shortcuts.clear();
+  for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i)
+    m_shortcuts.insert(m_questionnaire.GetQuestion(i).GetShortcut());
   CRTFParser parser(*this, bytes);
   parser.Run();
 }
 
 CQuestion* CRTFImport::NewQuestion(const std::string& text, bool open) {
   std::string shortcut = Replace(CStaticTools::Left(text, 50), "\r\n", " ");
-  m_questionnaire.MakeShortcutUnique(shortcut);
+  CQuestionnaire::MakeShortcutUnique(shortcut, m_shortcuts);
   auto question = std::make_unique<CQuestion>(nuv::kElementQuestion,
                                               open ? std::int16_t{4} : nuv::kTypeUnknown, shortcut);
   question->SetCodeQuestion(m_questionnaire.NewQuestionId());

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class CRTFImport {
   std::map<std::string, std::int16_t> m_styleKinds;
   CQuestionnaire& m_questionnaire;
   CQuestion* m_current = nullptr;
+  // The shortcuts taken: the questionnaire's lookups are rebuilt after each
+  // added question, so asking it for each new one would be quadratic.
+  std::set<std::string> m_shortcuts;
 };
 
 }  // namespace duvodi
