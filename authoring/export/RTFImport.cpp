@@ -223,6 +223,8 @@ void CRTFParser::AppendByte(unsigned char b) {
 
 void CRTFParser::SwitchKind(int kind) {
   SGroup& g = Top();
+  // The font table's names are no paragraph.
+  if (g.fontTable) g.text.clear();
   m_owner.FlushParagraph(g.kind, g.text);
   g.kind = kind;
   g.switched = true;
@@ -474,10 +476,7 @@ void CRTFParser::Run() {
       g.text.clear();
       continue;
     }
-    if (g.fontTable) {
-      if (!g.ignore) g.text += c;
-      continue;
-    }
+
     AppendByte(static_cast<unsigned char>(c));
   }
   if (m_stack.size() > 1) {
@@ -485,7 +484,7 @@ void CRTFParser::Run() {
     return;
   }
   SGroup& top = Top();
-  if (top.switched) m_owner.FlushParagraph(top.kind, top.text);
+  if (top.switched && !top.fontTable && !top.styleSheet) m_owner.FlushParagraph(top.kind, top.text);
 }
 
 CRTFImport::CRTFImport(CQuestionnaire& questionnaire) : m_questionnaire(questionnaire) {}

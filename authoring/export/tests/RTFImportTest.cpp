@@ -150,6 +150,8 @@ TEST(RTFImport, BrokenAndHostileDocumentsEndWithAClearError) {
       {Doc("\\pard\\s1 Kept\\par\\pard\\bin-5 abc"), "Longueur \\bin invalide - ligne 2",
        "O:Kept |"},
       {"", "", ""},
+      // A font table that never closes holds bytes of no text.
+      {"{\\rtf1{\\stylesheet{\\s1 Question;}}\\fonttbl\xff;\\pard\\s1 x\xff\\par\\pard}", "", ""},
       {std::string("\0\xff\xfe{\\\\\\'", 9), "Il manque une accolade - ligne 1", ""},
   };
   for (const auto& c : cases) {
