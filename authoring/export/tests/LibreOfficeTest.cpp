@@ -1,7 +1,7 @@
-// LibreOffice as the outside reader and writer. A document written in a word
-// processor: the fixture, converted to RTF by
-// LibreOffice, gives its "Question" and "Réponse" paragraphs as questions
-// and responses, whatever characters they hold.
+// LibreOffice as the outside reader and writer: a styled document it
+// converts to RTF gives its "Question" and "Réponse" paragraphs as questions
+// and responses, whatever characters they hold; the printed questionnaire
+// reads back as the questionnaire says.
 #include <gtest/gtest.h>
 
 #include "authoring/export/QuestionnaireExport.h"
