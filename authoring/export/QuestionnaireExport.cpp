@@ -11,6 +11,7 @@
 #include "authoring/export/RoutingDescription.h"
 #include "authoring/settings/RTFExportOptions.h"
 #include "nuvcmn/Filtre.h"
+#include "nuvcmn/HTMLText.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
@@ -35,6 +36,16 @@ std::string G(double value) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+// A caption in a table cell: its HTML runs' text (references decoded),
+// escaped, line breaks as cell paragraphs.
+std::string CellText(const std::string& caption) {
+  std::vector<CHTMLRun> runs;
+  ParseHTMLText(caption, CHTMLFont(), runs);
+  std::string text;
+  for (const auto& run : runs) text += run.m_lineBreak ? std::string("\r\n") : run.m_text;
+  return CRTFExport::Escape(text);
 }
 
 bool PassesVersions(const CDWordArray& selected, const CDWordArray& own) {
@@ -461,10 +472,10 @@ class CExporter {
     std::vector<std::string> cells;
     cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
     cells.emplace_back();
-    for (const auto& c : columns) cells.push_back(CRTFExport::Escape(c.label));
+    for (const auto& c : columns) cells.push_back(CellText(c.label));
     const int base = walk.PositionIndex();
     for (std::size_t r = 0; r < responses.size(); ++r) {
-      cells.push_back(CRTFExport::Escape(responses[r]->GetShortCaption()));
+      cells.push_back(CellText(responses[r]->GetShortCaption()));
       for (const auto& c : columns) {
         const CDataMapCol* col = nullptr;
         if (c.kind == SColumn::kBox)

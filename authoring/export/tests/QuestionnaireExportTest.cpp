@@ -114,14 +114,15 @@ TEST(QuestionnaireExport, LoopTablesUpToTheColumnLimit) {
        {19, 20}) {  // columns: the sub-question's responses, then one blank column
     CQuestionnaire q;
     CQuestion* loop = Add(q, 2, 1, "L", "Brands");
-    AddResponses(q, *loop, {"Alpha", "Beta"});
+    AddResponses(q, *loop, {"<b>Alpha</b> &amp; co", "Beta"});
     CQuestion* sub = Add(q, 1, 1, "S", "Which ones", 2);
     for (int k = 0; k < extra; ++k) AddResponses(q, *sub, {("r" + std::to_string(k)).c_str()});
     Add(q, 1, 4, "N", "Note", 2);
     const std::string doc = Export(q, DefaultOptions());
     if (extra + 1 <= 20) {
       EXPECT_EQ(Count(doc, "\\trowd"), 3) << extra;  // the label row and two loop rows
-      EXPECT_EQ(Count(doc, "Alpha\\cell"), 1);
+      EXPECT_EQ(Count(doc, "\r\nAlpha & co\\cell"),
+                1);  // cells hold the caption's text, not its HTML
       EXPECT_EQ(Count(doc, "{\\f2\\u10065\\'71}\\cell"), 2 * extra);
       EXPECT_EQ(Count(doc, "\r\nBrands\r\n"), 1);  // two visible sub-questions: the loop's caption
     } else {
