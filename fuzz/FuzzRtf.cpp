@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NUV_FUZZ_CHECK(error.empty() || error.rfind("Il manque une accolade - ligne ", 0) == 0 ||
                  error.rfind("Accolade inattendue : ligne ", 0) == 0 ||
                  error.rfind("Groupes imbriqués trop profondément - ligne ", 0) == 0 ||
-                 error.rfind("Longueur \\bin invalide - ligne ", 0) == 0);
+                 error.rfind("Longueur \\bin invalide - ligne ", 0) == 0 ||
+                 error == "Ce fichier n'est pas un document RTF");
   std::set<std::string> shortcuts;
   for (int i = 0; i < q.GetNbreQuestion(); ++i) {
     const CQuestion& question = q.GetQuestion(i);

@@ -516,6 +516,15 @@ void CRTFImport::ImportText(std::string_view bytes) {
   m_shortcuts.clear();
   for (int i = 0; i < m_questionnaire.GetNbreQuestion(); ++i)
     m_shortcuts.insert(m_questionnaire.GetQuestion(i).GetShortcut());
+  // A document opens with "{\rtf" (blanks and a UTF-8 mark may come first).
+  std::size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  while (start < bytes.size() && (bytes[start] == ' ' || bytes[start] == '\r' ||
+                                  bytes[start] == '\n' || bytes[start] == '\t'))
+    ++start;
+  if (bytes.compare(start, 5, "{\\rtf") != 0) {
+    m_error = "Ce fichier n'est pas un document RTF";
+    return;
+  }
   CRTFParser parser(*this, bytes);
   parser.Run();
 }

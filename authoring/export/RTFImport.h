@@ -33,7 +33,8 @@ class CRTFImport {
   // False only when the file cannot be read ("Ne peut pas ouvrir le fichier
   // '%s'" shown). A parse error leaves its message in GetError.
   bool ImportFile(const std::string& path);
-  // The same on the document's bytes.
+  // The same on the document's bytes; bytes that do not open with "{\rtf"
+  // are no document (an error, nothing read).
   void ImportText(std::string_view bytes);
   const std::string& GetError() const { return m_error; }
 

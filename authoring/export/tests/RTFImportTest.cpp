@@ -144,15 +144,17 @@ TEST(RTFImport, BrokenAndHostileDocumentsEndWithAClearError) {
       {Doc("\\pard\\s1 Kept\\par\r\n\\pard\\s1 {Lost\\par\r\n"), "Il manque une accolade - ligne 1",
        "O:Kept |"},
       {"{\\rtf1 x}}", "Accolade inattendue : ligne 1", ""},
-      {std::string(100000, '{'), "Groupes imbriqués trop profondément - ligne 1", ""},
+      {"{\\rtf1" + std::string(100000, '{'), "Groupes imbriqués trop profondément - ligne 1", ""},
       {Doc("\\pard\\s1 Kept\\par\\pard\\bin999999 abc"), "Longueur \\bin invalide - ligne 2",
        "O:Kept |"},
       {Doc("\\pard\\s1 Kept\\par\\pard\\bin-5 abc"), "Longueur \\bin invalide - ligne 2",
        "O:Kept |"},
-      {"", "", ""},
+      {"", "Ce fichier n'est pas un document RTF", ""},
+      {"Question\r\nRéponse\r\n", "Ce fichier n'est pas un document RTF", ""},
       // A font table that never closes holds bytes of no text.
       {"{\\rtf1{\\stylesheet{\\s1 Question;}}\\fonttbl\xff;\\pard\\s1 x\xff\\par\\pard}", "", ""},
-      {std::string("\0\xff\xfe{\\\\\\'", 9), "Il manque une accolade - ligne 1", ""},
+      {std::string("\0\xff\xfe{\\\\\\'", 9), "Ce fichier n'est pas un document RTF", ""},
+      {std::string("{\\rtf\0\xff\xfe{\\\\\\'", 14), "Il manque une accolade - ligne 1", ""},
   };
   for (const auto& c : cases) {
     std::string error;

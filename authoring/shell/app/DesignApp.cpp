@@ -1450,6 +1450,11 @@ void CDesignApp::OnImportRtf() {
   }
   CRTFImport import(*imported);
   if (!import.ImportFile(paths.front())) return;  // the message is shown; the open questionnaire stays
+  if (imported->GetNbreQuestion() == 0 && !import.GetError().empty()) {
+    // Nothing read: no document, not even an empty one, replaces the open one.
+    AfxMessageBox(import.GetError(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   if (!SaveAllModified()) return;
   {
     wxBusyCursor wait;

@@ -281,6 +281,16 @@ TEST_F(WordExportCommand, ABrokenImportShowsItsLineAndKeepsWhatWasRead) {
   EXPECT_EQ(back.GetQuestion(0).GetLongCaption(), "Bien lu ? ");
   EXPECT_EQ(back.GetQuestion(0).GetNbreModalite(), 2);
   EXPECT_TRUE(app->GetDocument().Flags().m_questionnaire);
+
+  // A file that is no RTF document: its message, and the open questionnaire stays.
+  const std::string text = folder.File("notes.rtf");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(text, "Question ?\nOui\nNon\n"));
+  nuvtest::Prompter().AnswerFile({text});
+  nuvtest::Prompter().AnswerMessage(IDOK, "Ce fichier n'est pas un document RTF");
+  ChooseFromMenu(*frame, 33040);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_EQ(app->GetMainQuestionnaire(), &back);
+  EXPECT_EQ(back.GetNbreQuestion(), 1);
 }
 
 }  // namespace
