@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -204,28 +205,25 @@ AssociatedProgramOpener g_opener;
 
 extern "C" char** environ;
 
-// xdg-open in a child that is not waited for: a grandchild runs it so that
-// the program never leaves a zombie behind.
+// xdg-open in its own session, reaped by a thread of its own, so the
+// program neither waits for it nor leaves a zombie behind.
 bool OpenWithDesktop(const std::string& path, std::string* error) {
-  const pid_t child = ::fork();
-  if (child < 0) {
-    if (error) *error = std::strerror(errno);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    if (error) *error = std::strerror(rc);
     return false;
   }
-  if (child == 0) {
-    ::setsid();
-    pid_t grandchild = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
-    const int rc = ::posix_spawnp(&grandchild, "xdg-open", nullptr, nullptr, argv, environ);
-    ::_exit(rc == 0 ? 0 : 127);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    if (error) *error = "xdg-open cannot be started";
-    return false;
-  }
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 
