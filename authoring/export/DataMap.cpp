@@ -25,6 +25,8 @@ std::int32_t CodeCount(const CQuestion& q) {
   if (!q.EstAModalite()) return 0;
   std::vector<std::int32_t> codes;
   q.DonnerCodeModalites(codes);
+  // A loop without responses of its own repeats over its source's.
+  if (codes.empty() && q.EstBoucle()) q.DonnerCodeModalites(codes, true);
   auto count = static_cast<std::int32_t>(codes.size());
   if (q.EstQuestion()) count += (q.EstSemiOuverte() ? 1 : 0) + (q.m_allowDK ? 1 : 0);
   return count;
@@ -59,6 +61,7 @@ int CDataMap::GetRepeatCount(const CQuestion& loop) {
   } else {
     std::vector<std::int32_t> codes;
     loop.DonnerCodeModalites(codes);
+    if (codes.empty()) loop.DonnerCodeModalites(codes, true);
     count = static_cast<int>(codes.size());
   }
   count = std::max(count, 1);

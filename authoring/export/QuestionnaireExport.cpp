@@ -170,19 +170,31 @@ class CExporter {
     }
   }
 
-  std::vector<const CModalite*> Responses(const CQuestion& e) const {
+  // The element's responses; without any of its own, those of the question
+  // it is linked to (a loop over the brands chosen earlier).
+  const ObArray<CModalite>& AllResponses(const CQuestion& e) {
+    // An element with responses of its own shows those: its link only
+    // narrows them while interviewing.
+    if (e.GetNbreModalite() > 0 || e.GetNbreModaliteIncludingLinkedQuestions() == 0)
+      return e.GetModalites();
+    auto [it, added] = m_linkedResponses.try_emplace(&e);
+    if (added) e.DonnerModalites(it->second, true);
+    return it->second;
+  }
+  std::vector<const CModalite*> Responses(const CQuestion& e) {
     std::vector<const CModalite*> out;
-    for (const auto& r : e.GetModalites())
+    for (const auto& r : AllResponses(e))
       if (PassesVersions(m_versions, r->GetVersions())) out.push_back(r.get());
     return out;
   }
-  int PositionOf(const CQuestion& e, const CModalite* r) const {
-    for (int k = 0; k < e.GetNbreModalite(); ++k)
-      if (&e.GetModalite(k) == r) return k + 1;
+  int PositionOf(const CQuestion& e, const CModalite* r) {
+    const ObArray<CModalite>& all = AllResponses(e);
+    for (std::size_t k = 0; k < all.size(); ++k)
+      if (all[k].get() == r) return static_cast<int>(k) + 1;
     return 0;
   }
   std::string ResponseText(const CQuestion& e, const CModalite* r,
-                           const std::vector<std::string>* entryCodes) const {
+                           const std::vector<std::string>* entryCodes) {
     const int position = PositionOf(e, r);
     if (entryCodes && position > 0 && position <= static_cast<int>(entryCodes->size()))
       return (*entryCodes)[static_cast<std::size_t>(position - 1)] + " " + r->GetShortCaption();
@@ -310,7 +322,7 @@ class CExporter {
     if (m_w.HasStyle(kResponseStyle)) {
       Style(kResponseStyle);
       std::vector<std::string> codes;
-      if (m_options.m_responseEntryCodes) e.GetStandardEntryCodes(codes);
+      if (m_options.m_responseEntryCodes) e.GetStandardEntryCodes(codes, {}, {}, true);
       const std::string prefix = BoxPrefix(!e.m_multiple && m_options.m_radioButton);
       for (const CModalite* r : Responses(e)) {
         m_w.WriteLine(prefix);
@@ -321,7 +333,7 @@ class CExporter {
         m_w.WriteLine(prefix);
         const std::string other = m_q.GetOtherSpecifyCaption(m_q.GetCurrentLanguage());
         m_w.WriteText(m_options.m_responseAutoNumbering
-                          ? std::to_string(e.GetNbreModalite() + 1) + " " + other
+                          ? std::to_string(AllResponses(e).size() + 1) + " " + other
                           : other);
         m_w.WriteLine("\\tab{\\chbrdr\\brdrsh\\brdrs\\brdrw10 \\tab \\tab \\tab}");
         m_w.WriteParagraphEnd();
@@ -357,7 +369,8 @@ class CExporter {
           m_w.WriteParagraphEnd();
           NormalPar();
           ExportElements(i + 1, i + n,
-                         walk.Inside(i, "Dernière réponse sélectionnée", k, e.GetNbreModalite()),
+                         walk.Inside(i, "Dernière réponse sélectionnée", k,
+                                     static_cast<int>(AllResponses(e).size())),
                          number);
         }
         break;
@@ -433,7 +446,7 @@ class CExporter {
           const std::string other = m_q.GetOtherSpecifyCaption(m_q.GetCurrentLanguage());
           columns.push_back({SColumn::kBlank,
                              m_options.m_responseAutoNumbering
-                                 ? std::to_string(sub.GetNbreModalite() + 1) + " " + other
+                                 ? std::to_string(AllResponses(sub).size() + 1) + " " + other
                                  : other,
                              &sub});
         }
@@ -501,6 +514,7 @@ class CExporter {
   const CDWordArray& m_versions;
   const CDataMap* m_map;
   std::unordered_map<std::int32_t, std::vector<int>> m_routingsByStart;
+  std::unordered_map<const CQuestion*, ObArray<CModalite>> m_linkedResponses;
   int m_wingdings = 0;
 };
 

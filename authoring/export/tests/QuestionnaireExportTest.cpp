@@ -132,6 +132,23 @@ TEST(QuestionnaireExport, LoopTablesUpToTheColumnLimit) {
   }
 }
 
+TEST(QuestionnaireExport, ALinkedLoopTakesItsRowsFromItsSource) {
+  CQuestionnaire q;
+  CQuestion* brands = Add(q, 1, 1, "B", "Brands known");
+  brands->m_multiple = true;
+  AddResponses(q, *brands, {"Alpha", "Beta"});
+  CQuestion* loop = Add(q, 2, 1, "L", "For each brand");
+  loop->m_linkType = 1;
+  loop->m_linkSource = brands->GetCodeQuestion();
+  Add(q, 1, 1, "S", "Liked", 2);
+  AddResponses(q, *q.GetAdrQuestion(2), {"yes", "no"});
+  Add(q, 1, 4, "W", "Why", 2);
+  const std::string doc = Export(q, DefaultOptions());
+  EXPECT_EQ(Count(doc, "\\trowd"), 3) << doc;
+  EXPECT_EQ(Count(doc, "\r\nAlpha\\cell"), 1);
+  EXPECT_EQ(Count(doc, "\r\nBeta\\cell"), 1);
+}
+
 TEST(QuestionnaireExport, RoutingsAsSentencesOrDescriptionsAndEscaped) {
   CQuestionnaire q;
   CQuestion* start = Add(q, 1, 1, "Q1", "Start");
