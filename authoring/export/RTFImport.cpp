@@ -234,14 +234,13 @@ void CRTFParser::Act(std::string_view letters, const std::string& word, bool has
                      long number) {
   SGroup& g = Top();
   const std::string lower = CStaticTools::ToLower(std::string(letters));
-  if (g.firstWord && !g.afterStar) {
-    g.firstWord = false;
-    if (g.styleSheet && (lower == "s" || lower == "cs")) g.key = word;
-  } else if (g.firstWord && g.afterStar) {
+  // A style of the style sheet is keyed by its group's first control word
+  // (after a \*, as character styles are written: \*\csN).
+  if (g.firstWord) {
     g.firstWord = false;
     if (g.styleSheet && (lower == "s" || lower == "cs")) {
       g.key = word;
-      g.ignore = false;  // \*\csN: a character style of the style sheet
+      if (g.afterStar) g.ignore = false;
     }
   }
   if (lower == "bin") return;  // read by the caller
