@@ -315,11 +315,11 @@ bool CRTFParser::ControlWord() {
   while (m_pos < m_in.size() && IsLetter(m_in[m_pos]) && m_pos - start < 32) ++m_pos;
   const std::string_view letters = m_in.substr(start, m_pos - start);
   const std::size_t numberStart = m_pos;
-  if (m_pos < m_in.size() && m_in[m_pos] == '-') ++m_pos;
+  if (m_pos + 1 < m_in.size() && m_in[m_pos] == '-' && IsDigit(m_in[m_pos + 1])) ++m_pos;
   while (m_pos < m_in.size() && IsDigit(m_in[m_pos]) && m_pos - numberStart < 11) ++m_pos;
   const std::string_view digits = m_in.substr(numberStart, m_pos - numberStart);
   long number = -1;
-  const bool hasNumber = !digits.empty() && digits != "-";
+  const bool hasNumber = !digits.empty();
   if (hasNumber) number = std::strtol(std::string(digits).c_str(), nullptr, 10);
   const std::string word(m_in.substr(start, m_pos - start));
   if (m_pos < m_in.size() && m_in[m_pos] == ' ') ++m_pos;

@@ -81,6 +81,7 @@ TEST(RTFImport, ParagraphsBecomeQuestionsAndResponses) {
       {"\\pard\\s1 Q\\par\\pard other text\\par\\pard\\s2 a\\par\\pard\\s2 b\\par", "C:Q |-a|-b|"},
       {"\\pard\\s1 {\\b bold} and {\\i it}\\par", "O:bold and it |"},
       {"\\pard\\s1 a\\tab b\\~c\\rquote d\\par", "O:a   b c'd |"},
+      {"\\pard\\s1 x\\b-y\\-z\\_w\\par", "O:x-yz-w |"},
       {"\\pard\\s1 \\{x\\} \\\\y\\par", "O:{x} \\y |"},
       {"\\pard\\s1 Visible{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}}{\\*\\bkmkstart "
        "x}{\\pict\\pngblip 89504e47}\\par",
