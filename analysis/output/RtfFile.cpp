@@ -9,10 +9,13 @@
 #include "analysis/tables/Presentations.h"
 #include "analysis/tables/Tableau.h"
 #include "platform/files/Files.h"
+#include "platform/strings/RtfEscape.h"
 #include "platform/strings/StringTable.h"
 #include "platform/ui/MessageBox.h"
 
 namespace zizuzoz {
+
+using platform::strings::EscapeRtf;
 
 namespace {
 
@@ -24,57 +27,7 @@ std::string Format(const char* pattern, long long value) {
   return buf;
 }
 
-// One code point from UTF-8 at `i`; a broken sequence gives U+FFFD and
-// moves one byte on.
-std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b >= 0xF8 ? -1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  std::uint32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
-void AppendUnicode(std::string& out, std::uint32_t unit) {
-  // RTF takes a signed 16-bit number.
-  out += Format("\\u%lld?", static_cast<long long>(static_cast<std::int16_t>(unit)));
-}
-
 }  // namespace
-
-std::string EscapeRtf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const char ch = text[i];
-    if (static_cast<unsigned char>(ch) < 0x80) {
-      if (ch == '\\' || ch == '{' || ch == '}') out += '\\';
-      out += ch;
-      ++i;
-      continue;
-    }
-    std::uint32_t cp = NextCodePoint(text, i);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      AppendUnicode(out, 0xD800 + (cp >> 10));
-      AppendUnicode(out, 0xDC00 + (cp & 0x3FF));
-    } else {
-      AppendUnicode(out, cp);
-    }
-  }
-  return out;
-}
 
 CRtfFile::CRtfFile(std::string path) : m_path(std::move(path)) {}
 

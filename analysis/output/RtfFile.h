@@ -22,9 +22,6 @@ class CPoliceAna;
 class CTableau;
 struct CCellule;
 
-// RTF text for a UTF-8 text: \, { and } escaped, beyond ASCII as \uN?.
-std::string EscapeRtf(std::string_view text);
-
 class CRtfFile {
  public:
   explicit CRtfFile(std::string path);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nuvcmn/HTMLText.h"
 #include "nuvcmn/Police.h"
 #include "nuvcmn/RectDouble.h"
 
@@ -18,21 +19,6 @@ class wxFont;
 namespace platform::ui {
 class CTextMeasurer;
 }
-
-struct CHTMLFont {
-  std::string m_face = "Arial";
-  double m_size = 10.0;  // points
-  bool m_bold = false, m_italic = false, m_underline = false;
-  std::uint32_t m_colour = 0;  // COLORREF order (0x00BBGGRR)
-  bool operator==(const CHTMLFont&) const = default;
-};
-
-// A piece of text in one font, or a line break.
-struct CHTMLRun {
-  std::string m_text;
-  CHTMLFont m_font;
-  bool m_lineBreak = false;
-};
 
 // A laid-out piece: its place inside the rectangle (top-left of the text).
 struct CHTMLPiece {

@@ -9,6 +9,10 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -220,6 +224,52 @@ std::string FolderOf(const std::string& path) {
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
+}
+
+namespace {
+
+std::mutex g_openerLock;
+AssociatedProgramOpener g_opener;
+
+extern "C" char** environ;
+
+// xdg-open in its own session, reaped by a thread of its own, so the
+// program neither waits for it nor leaves a zombie behind.
+bool OpenWithDesktop(const std::string& path, std::string* error) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    if (error) *error = std::strerror(rc);
+    return false;
+  }
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+bool OpenWithAssociatedProgram(const std::string& path, std::string* error) {
+  AssociatedProgramOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(g_openerLock);
+    opener = g_opener;
+  }
+  return opener ? opener(path, error) : OpenWithDesktop(path, error);
+}
+
+AssociatedProgramOpener SetAssociatedProgramOpener(AssociatedProgramOpener opener) {
+  std::lock_guard<std::mutex> lock(g_openerLock);
+  std::swap(opener, g_opener);
+  return opener;
 }
 
 }  // namespace platform::files

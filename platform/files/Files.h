@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,14 @@ bool CreateFolders(const std::string& path);
 std::string FolderOf(const std::string& path);
 // Appends the separator when missing.
 std::string WithSeparator(std::string folder);
+
+// Opens the file with the program the desktop associates with its type
+// (the shell's "open" verb: xdg-open, started without a shell and not
+// waited for). False with the reason when it cannot be started.
+bool OpenWithAssociatedProgram(const std::string& path, std::string* error = nullptr);
+// Tests replace the opener; an empty function restores the desktop's.
+// Returns the opener in place before.
+using AssociatedProgramOpener = std::function<bool(const std::string& path, std::string* error)>;
+AssociatedProgramOpener SetAssociatedProgramOpener(AssociatedProgramOpener opener);
 
 }  // namespace platform::files

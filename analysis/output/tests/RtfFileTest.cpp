@@ -151,7 +151,6 @@ TEST_F(RtfFileTest, TextsAreEscapedMarkersAreNot) {
   EXPECT_TRUE(Has(doc, "\\par \\{\\\\rtf x\\}\r\n")) << doc;
   EXPECT_TRUE(Has(doc, "1 \\\\ 2 \\{3\\} \\u-10179?\\u-8704?\r\n")) << doc;
   EXPECT_TRUE(Has(doc, "\r\n{\\b\r\n\\trowd")) << doc;
-  EXPECT_EQ(EscapeRtf("\xff\xc3"), "\\u-3?\\u-3?");  // broken UTF-8 stays text
 }
 
 TEST_F(RtfFileTest, ContinuationHeadingsOnlyWithAStyle) {

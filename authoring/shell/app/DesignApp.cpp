@@ -26,6 +26,8 @@
 #include <strings.h>
 #include <utility>
 
+#include "authoring/export/QuestionnaireExport.h"
+#include "authoring/export/RTFImport.h"
 #include "authoring/library/DBLibrary.h"
 #include "authoring/screens/generation/ScreenGeneration.h"
 #include "authoring/screens/generation/dialog/VerifyDlg.h"
@@ -93,6 +95,9 @@ constexpr unsigned kIdVersions = 32944;
 constexpr unsigned kIdNumbering = 33058;
 constexpr unsigned kIdFastTest = 32847;
 constexpr unsigned kIdLanguages = 32842;
+constexpr unsigned kIdImportRtf = 33040;
+constexpr unsigned kIdExportWord = 32848;
+constexpr const char* kRtfFilter = "Fichiers RTF (*.rtf)|*.rtf|";
 constexpr unsigned kOldFileForLanguages = 63596;
 
 // The user's runtime folder (XDG), where the instance locks live.
@@ -378,6 +383,10 @@ void CDesignApp::BindCommands() {
   BindUpdate(*this, kIdLanguages, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, kIdNumbering, [this] { OnNumbering(); });
   BindUpdate(*this, kIdNumbering, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr && GetMode() == 0); });
+  BindCommand(*this, kIdExportWord, [this] { OnExportToWord(); });
+  BindUpdate(*this, kIdExportWord, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
+  BindCommand(*this, kIdImportRtf, [this] { OnImportRtf(); });
+  BindUpdate(*this, kIdImportRtf, [this](CCmdUI& ui) { ui.Enable(m_document != nullptr); });
   BindCommand(*this, kIdFastTest, [this] { OnFastTest(); });
   BindUpdate(*this, kIdFastTest, [this](CCmdUI& ui) { ui.Enable(GetMainQuestionnaire() != nullptr); });
   BindCommand(*this, ID_HELP_INDEX, [this] { ShowHelp(); });
@@ -1374,6 +1383,93 @@ void CDesignApp::OnUndo() {
 void CDesignApp::OnRedo() {
   if (m_document->UndoList().Redo() && GetMode() == 0)
     if (CLeftView* tree = GetLeftView(false)) tree->RefreshSelection();
+}
+
+void CDesignApp::OnExportToWord() {
+  if (!m_document || !GetMainQuestionnaire()) return;
+  // The export prints the working copy, rebuilt from the tree. Its tree must
+  // hold; routings need only be placed (an unknown target prints as such),
+  // so the stricter checks of a test run do not stop a print.
+  if (GetMode() == 0) m_document->RefreshWorkingCopy();
+  const CQuestionnaire* copy = GetWorkingCopy();
+  if (!copy) return;
+  std::string message;
+  if (!copy->CheckTree(message)) {
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CDWordArray versions;
+  if (copy->GetVersionCount() > 0) {
+    CVersionListDlg dialog(*copy, m_mainFrame);
+    dialog.m_checkMode = true;
+    if (dialog.DoModal() != IDOK) return;
+    versions = dialog.GetCheckedIds();
+  }
+  platform::ui::FileDialogRequest request;
+  request.open = false;
+  request.defaultExtension = "rtf";
+  request.filter = kRtfFilter;
+  request.fileName = m_document->GetFileName().empty() ? std::string() : m_document->GetFileName() + ".rtf";
+  request.overwritePrompt = true;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  const std::string& path = paths.front();
+  CDesignOptions options(m_language);
+  std::string error;
+  bool exported = false;
+  {
+    wxBusyCursor wait;
+    exported = ExportToRTF(path, *copy, options, versions, m_document->GetFilePath(), &error);
+  }
+  // A document that was not written is not opened: the old file, if any, is not what was asked for.
+  if (!exported) {
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!platform::files::OpenWithAssociatedProgram(path, &error))
+    AfxMessageBox("Impossible d'ouvrir le fichier " + path + (error.empty() ? "" : " : " + error),
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDesignApp::OnImportRtf() {
+  if (!m_document) return;
+  platform::ui::FileDialogRequest request;
+  request.open = true;
+  request.defaultExtension = "rtf";
+  request.filter = kRtfFilter;
+  std::vector<std::string> paths;
+  if (!platform::ui::Prompter().FileDialog(request, paths) || paths.empty()) return;
+  auto imported = std::make_unique<CQuestionnaire>();
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  imported->SetName(CQuestionnaire::MakeNewName(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+  imported->SetNewestFileVersion();
+  const CDesignOptions options(m_language);
+  if (options.m_language > 0) {
+    imported->AddLanguage(std::make_unique<CLanguage>(static_cast<std::uint32_t>(options.m_language), true));
+    imported->SetCurrentLanguage(static_cast<std::uint32_t>(options.m_language));
+  }
+  CRTFImport import(*imported);
+  if (!import.ImportFile(paths.front())) return;  // the message is shown; the open questionnaire stays
+  if (imported->GetNbreQuestion() == 0 && !import.GetError().empty()) {
+    // Nothing read: no document, not even an empty one, replaces the open one.
+    AfxMessageBox(import.GetError(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (!SaveAllModified()) return;
+  {
+    wxBusyCursor wait;
+    CloseAllDocuments();
+    StopTestServer();
+    m_keptInterview.reset();
+    auto ask = std::exchange(m_document->m_saveAllModified, nullptr);
+    m_document->NewQuestionnaire(std::move(imported));
+    m_document->m_saveAllModified = std::move(ask);
+    ResetImageContainer(m_document->GetMainQuestionnaire());
+    ShowQuestionnaireMode(-1, {});
+    UpdateTitle();
+  }
+  // What was read before a broken part stays in the new questionnaire.
+  if (!import.GetError().empty()) AfxMessageBox(import.GetError(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace duvodi

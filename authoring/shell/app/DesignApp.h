@@ -246,6 +246,9 @@ class CDesignApp : public wxApp, public CFrameApplication, public CUndoWindows {
   void OnAppAbout();
   // "Scénarios...": the main questionnaire's versions in the version list.
   void OnVersions();
+  // Fichier > Exporter vers Word... and Fichier > Importer fichier RTF...
+  void OnExportToWord();
+  void OnImportRtf();
   void OnNumbering();
   void OnLanguages();
   // A help request from the framework: command 1 a context (data), 11 the finder.

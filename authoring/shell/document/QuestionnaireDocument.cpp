@@ -277,6 +277,15 @@ void CQuestionnaireDocument::NewQuestionnaire() {
   AfterOpen();
 }
 
+void CQuestionnaireDocument::NewQuestionnaire(std::unique_ptr<CQuestionnaire> filled) {
+  CloseQuestionnaire();
+  m_format = kFormatQes;
+  m_main = std::move(filled);
+  AfterOpen();
+  m_flags.m_questionnaire = true;
+  m_flags.m_changedSinceAutoSave = true;
+}
+
 void CQuestionnaireDocument::AfterOpen() {
   CIniFile ini;
   m_main->AddRevision(std::make_unique<CRevision>(m_main->GetRevisionCount() + 1, ini.GetAuthor(), CRevision::Now()));

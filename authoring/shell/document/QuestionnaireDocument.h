@@ -49,6 +49,8 @@ class CQuestionnaireDocument : public CScreenActionHost {
   void SetCurrentLanguage(std::uint32_t language);
   // An empty, untitled questionnaire (the New command).
   void NewQuestionnaire();
+  // An untitled questionnaire made elsewhere (an import), modified.
+  void NewQuestionnaire(std::unique_ptr<CQuestionnaire> filled);
   // Writes the working copy in the format of the file path.
   bool SaveQuestionnaire();
   // Save As: adopts the path; the next save writes every part into it.

@@ -11,6 +11,7 @@
 #include <wx/tglbtn.h>
 #include <wx/wrapsizer.h>
 
+#include "authoring/export/RoutingDescription.h"
 #include "authoring/settings/IniFile.h"
 #include "authoring/shell/tree/MultiTree.h"
 #include "authoring/shell/tree/QuestionClipboard.h"
@@ -57,41 +58,6 @@ std::string Format1(unsigned id, const std::string& value) {
   std::string text = platform::strings::LoadString(id);
   if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   return text;
-}
-
-std::string ShortcutOfId(const CQuestionnaire& q, std::int32_t id) {
-  const CQuestion* question = nullptr;
-  return q.FindQuestionById(id, question) ? question->GetShortcut() : std::string();
-}
-
-// The routing's condition and action in words, as the tree shows them.
-std::string RoutingText(const CQuestionnaire& q, const CFiltre& routing) {
-  std::string text = platform::strings::LoadString(63598);
-  if (!routing.GetCondition().empty()) {
-    // Conditions may be stored by question id: shown by shortcut.
-    std::string condition = routing.GetCondition();
-    const std::int16_t kind = routing.m_conditionKind;
-    if (kind == 11 || kind == 5 || kind == 9)
-      CMasqueLanguage(&q, routing.GetCodeQuestionDepart()).TranslateScript(condition, 0);
-    text += " " + condition;
-  }
-  const std::string target = ShortcutOfId(q, routing.GetCodeQuestionArrivee());
-  std::string action;
-  switch (routing.GetTypeFiltre()) {
-    case CFiltre::kAllerA:
-      action = Format1(63673, target);
-      break;
-    case CFiltre::kNePasPoser:
-      action = Format1(63674, target);
-      break;
-    case CFiltre::kNePoserQueSi:
-      action = Format1(63987, target);
-      break;
-    default:
-      action = routing.GetDescription();
-      break;
-  }
-  return action.empty() ? text : text + " " + action;
 }
 
 // The pane's own button icons (180 to 185), drawn here so that they show
@@ -432,8 +398,11 @@ void CLeftView::Decorate(const wxTreeItemId& item) {
     m_tree->SetItemImage(item, image);
     m_tree->SetItemImage(item, image, wxTreeItemIcon_Selected);
     int start = -1;
-    if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start))
-      m_tree->SetItemText(item, wxString::FromUTF8(RoutingText(*q, routing)));
+    if (q->FindQuestionById(routing.GetCodeQuestionDepart(), start)) {
+      const CQuestion& question = q->GetQuestion(start);
+      m_tree->SetItemText(item, wxString::FromUTF8(FormatRoutingCondition(*q, question, routing) +
+                                                   FormatRoutingAction(*q, question, routing)));
+    }
   }
 }
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform::files;
 
 TEST(Files, AtomicWriteReplacesWholeFileAndKeepsPermissions) {
@@ -57,4 +60,15 @@ TEST(Files, ProgramFolderHoldsTheRunningProgram) {
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(FileExists(ProgramPath()));
   EXPECT_EQ(FolderOf(ProgramPath()), folder);
+}
+
+TEST(Files, TheAssociatedProgramOpenerCanBeReplaced) {
+  std::vector<std::string> opened;
+  auto previous = platform::files::SetAssociatedProgramOpener([&](const std::string& path, std::string*) {
+    opened.push_back(path);
+    return true;
+  });
+  EXPECT_TRUE(platform::files::OpenWithAssociatedProgram("/tmp/x.rtf"));
+  EXPECT_EQ(opened, std::vector<std::string>{"/tmp/x.rtf"});
+  platform::files::SetAssociatedProgramOpener(std::move(previous));
 }

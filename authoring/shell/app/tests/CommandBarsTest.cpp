@@ -142,7 +142,8 @@ bool Never(Focus, bool) { return false; }
 
 const Rule kMenuRules[] = {
     {ui::ID_FILE_NEW, Always}, {ui::ID_FILE_OPEN, Always}, {ui::ID_FILE_SAVE, Always},  // a main questionnaire exists
-    {32841, Always}, {ui::ID_APP_EXIT, Always}, {ui::ID_EDIT_UNDO, Never}, {ui::ID_EDIT_REDO, Never},
+    {32841, Always}, {32848, Always}, {33040, Always}, {ui::ID_APP_EXIT, Always}, {ui::ID_EDIT_UNDO, Never},
+    {ui::ID_EDIT_REDO, Never},
     {ui::ID_EDIT_CUT, InTreePane}, {ui::ID_EDIT_COPY, InTreePane}, {ui::ID_EDIT_PASTE, PasteInTreePane},
     {32869, Always}, {32943, Always}, {32944, Always}, {33058, Always}, {32842, Always}, {32811, Always}, {32809, Always}, {32847, Always}, {33120, Always}, {33122, Always}, {57667, Always},
     {ui::ID_APP_ABOUT, Always},

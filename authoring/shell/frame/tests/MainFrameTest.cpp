@@ -123,7 +123,7 @@ TEST(MainFrame, UpdateRulesFollowTheQuestionnaireAndTheUndoList) {
   EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_UNDO).m_enabled);
   EXPECT_FALSE(ui::QueryUpdate(*f.frame, ui::ID_EDIT_REDO).m_enabled);
   // Commands no one handles yet are disabled.
-  EXPECT_FALSE(ui::QueryUpdate(*f.frame, 33040).m_enabled);
+  EXPECT_FALSE(ui::QueryUpdate(*f.frame, 33090).m_enabled);
 }
 
 TEST(MainFrame, ToolbarCommandShowsAndHidesTheStandardBar) {

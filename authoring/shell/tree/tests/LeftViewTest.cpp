@@ -359,8 +359,8 @@ TEST_F(LeftViewTest, RoutingsShowUnderTheirStartQuestion) {
   Q().AddFiltre(std::move(routing));
   EXPECT_EQ(Outline(), (Lines{"A:1", "R0", "B:1"}));
   wxTreeItemId r = Item(-2);
-  EXPECT_TRUE(Tree().GetItemText(r).StartsWith("Si"));
-  EXPECT_TRUE(Tree().GetItemText(r).Contains("'B'"));
+  // The condition sentence, then the action sentence.
+  EXPECT_EQ(Tree().GetItemText(r).utf8_string(), "Si Toujours, aller à 'B'");
   EXPECT_EQ(Tree().GetItemImage(r), 26);
   EXPECT_EQ(Ordered(), (Lines{"A:1", "B:1"}));
 }
