@@ -474,7 +474,8 @@ bool CCampaign::SaveArchive(const std::string& path) {
       ar.Close();
     }
     // Written beside the target and renamed over it: a failure keeps the
-    // previous archive whole.
+    // previous archive whole. What a killed save left there goes first.
+    platform::files::RemoveDeadTemporaries(path);
     ok = platform::files::WriteFileAtomic(path, stream.GetBytes(), &m_lastArchiveError);
   } catch (const std::exception& e) {
     m_lastArchiveError = e.what();

@@ -511,12 +511,12 @@ TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
   Choose(action, action.FindString(wxString::FromUTF8("Spécifier une valeur")));
   editor->ApplyTargetQuestion(q->GetQuestion(target).GetShortcut());
   // The scripts come from the script editor, which is not built: set here.
-  q->GetAdrFiltre(r)->SetValueIfTrue("3 + 4");
-  q->GetAdrFiltre(r)->SetValueIfFalse("1");
+  q->GetAdrFiltre(r)->SetValueIfTrue("30 + 4");
+  q->GetAdrFiltre(r)->SetValueIfFalse("20");
   list->SelectRouting(r, true);
   ASSERT_NE(editor->GetActionPage(), nullptr);
-  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "3 + 4");
-  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "1");
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 100)->GetValue(), "30 + 4");
+  EXPECT_EQ(Child<wxTextCtrl>(*editor->GetActionPage(), 101)->GetValue(), "20");
   EXPECT_FALSE(Child<wxButton>(*editor->GetActionPage(), 1151)->IsEnabled());
   std::string message;
   int index = -1;
@@ -530,7 +530,7 @@ TEST_F(RoutingModeTest, ASetValueRoutingShowsItsScriptsAndTheWalkSetsTheValue) {
   CMasqueSaisie::ErrorPtr err;
   ASSERT_TRUE(m.StockerReponseModalite(s, true, {codes.at(0)->GetCode()}, err));
   m.IntegrerFiltre(s, false, 1, false, nullptr, nullptr);
-  EXPECT_EQ(m.GetReponse(t).GetReponse(), "7");
+  EXPECT_EQ(m.GetReponse(t).GetReponse(), "34");
 }
 
 TEST_F(RoutingModeTest, TheScenarioPageRecordsOnlyAnotherChoice) {

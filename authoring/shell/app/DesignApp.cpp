@@ -1387,15 +1387,17 @@ void CDesignApp::OnRedo() {
 
 void CDesignApp::OnExportToWord() {
   if (!m_document || !GetMainQuestionnaire()) return;
-  // The export prints the working copy, rebuilt from the tree. Its tree must
-  // hold; routings need only be placed (an unknown target prints as such),
-  // so the stricter checks of a test run do not stop a print.
+  // The export prints the working copy, rebuilt from the tree; its tree and
+  // its routings must hold, as for a test run, so what is printed is what
+  // the interviews will walk.
   if (GetMode() == 0) m_document->RefreshWorkingCopy();
-  const CQuestionnaire* copy = GetWorkingCopy();
+  CQuestionnaire* copy = GetWorkingCopy();
   if (!copy) return;
   std::string message;
-  if (!copy->CheckTree(message)) {
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  int routing = -1;
+  if (!copy->CheckTree(message) || !VerifyTestRoutings(message) ||
+      (!RoutingList(*this) && !testrun::CheckRoutingsForTest(*copy, message, routing))) {
+    if (!message.empty()) AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   CDWordArray versions;

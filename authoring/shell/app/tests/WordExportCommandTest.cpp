@@ -109,7 +109,11 @@ SExpected Expect(const CQuestionnaire& q, const CDWordArray& versions) {
     e.texts.push_back(Visible(x.GetLongCaption()));
     if (x.EstFermee()) {
       auto& responses = e.closed[Visible(x.GetLongCaption())];
-      for (const auto& r : x.GetModalites())
+      // A question linked to an earlier one, without responses of its own,
+      // prints its source's.
+      const CQuestion* source = &x;
+      if (x.GetModalites().empty() && x.m_linkSource != 0) q.FindQuestionById(x.m_linkSource, source);
+      for (const auto& r : source->GetModalites())
         if (Passes(versions, r->GetVersions())) {
           responses.push_back(Visible(r->GetShortCaption()));
           e.texts.push_back(responses.back());
