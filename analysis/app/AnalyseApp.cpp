@@ -6,7 +6,11 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/mvresults/Requests.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
@@ -129,6 +133,52 @@ void CAnalyseApp::CreateDocTemplates() {
     COuvToolWordsDlg dialog(parent, GetLibraryPath());
     return dialog.DoModal();
   });
+  RegisterDialogs();
+}
+
+void CAnalyseApp::RegisterDialogs() {
+  SetModalFactory(CSelectQuestionDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& choice = *static_cast<SQuestionChoice*>(record);
+    CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);
+    dialog.m_allowNone = choice.allowNone;
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) choice.question = dialog.GetQuestion();
+    return answer;
+  });
+  auto services = [this] {
+    SDialogServices s;
+    s.runModal = [this](int dialog, wxWindow* parent, void* record) { return RunModal(dialog, parent, record); };
+    s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
+    return s;
+  };
+  // A definition dialog opens on the request's questions, or on the definition it edits.
+  auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) request.definition = take();
+    return answer;
+  };
+  SetModalFactory(CCountDlg::IDD, [this, services, definition](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && !r.row) return IDCANCEL;
+    auto dialog = r.definition ? std::make_unique<CCountDlg>(*this, *r.definition, services(), parent)
+                               : std::make_unique<CCountDlg>(*this, *r.row, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
+  SetModalFactory(CCrossedTabDlg::IDD, [this, services, definition](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    const int kind = r.definition ? r.definition->m_tableKind : r.kind;
+    auto dialog = r.definition ? std::make_unique<CCrossedTabDlg>(*this, kind, *r.definition, services(), parent)
+                               : std::make_unique<CCrossedTabDlg>(*this, kind, *r.row, *r.column, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
+  SetModalFactory(CMeanTabDlg::IDD, [this, services, definition](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    auto dialog = r.definition ? std::make_unique<CMeanTabDlg>(*this, *r.definition, services(), parent)
+                               : std::make_unique<CMeanTabDlg>(*this, *r.row, *r.column, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
 }
 
 SOuvServices CAnalyseApp::OpenEndedServices() {
@@ -174,6 +224,7 @@ void CAnalyseApp::ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other)
 SViewServices CAnalyseApp::Services() {
   SViewServices services;
   services.runModal = [this](int dialog, wxWindow* parent, void* record) { return RunModal(dialog, parent, record); };
+  services.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
   services.showTableau = [this](std::unique_ptr<CTableau> table) { ShowTableau(std::move(table)); };
   services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
   return services;
@@ -425,12 +476,25 @@ bool CAnalyseApp::DeleteStoredRecode(std::int32_t id) {
 }
 
 void CAnalyseApp::SetModalFactory(int dialogId, ModalFactory factory) {
-  m_factories[dialogId] = std::move(factory);
+  if (factory)
+    m_factories[dialogId] = std::move(factory);
+  else
+    m_factories.erase(dialogId);
+}
+
+bool CAnalyseApp::HasModalFactory(int dialogId) const {
+  auto it = m_factories.find(dialogId);
+  return it != m_factories.end() && it->second;
 }
 
 int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
   auto it = m_factories.find(dialogId);
-  if (it == m_factories.end() || !it->second) return IDCANCEL;
+  if (it == m_factories.end() || !it->second) {
+    std::string text = platform::strings::LoadString(63900);
+    if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(dialogId));
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return IDCANCEL;
+  }
   return it->second(parent, record);
 }
 

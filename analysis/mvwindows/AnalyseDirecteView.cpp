@@ -45,6 +45,8 @@ CAnalyseDirecteView::CAnalyseDirecteView(wxWindow* parent, const CTableau& table
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(true); }, kLines);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(false); }, kColumns);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kLines, kSelectionDialog}, {kColumns, kSelectionDialog}, {kRecalculate, kAxisDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

@@ -52,6 +52,9 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, m_run.m_kind == 4 ? kNumericProfiles : kClosedProfiles},
+                      {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}, {kRecalculate, kAxisDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });
@@ -130,7 +133,7 @@ void CAnalyseFactorielleView::Recalculate() {
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), kResultTable, kResultTable, new CEntry(index++));
   for (const auto& map : m_run.Maps())
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), kResultMap, kResultMap, new CEntry(index++));
-  FindWindow(kGenerate)->Enable();
+  FindWindow(kGenerate)->Enable();  FindWindow(kGenerate)->Enable(DialogBuilt(m_services, kGenerateDialog));
 }
 
 void CAnalyseFactorielleView::OpenResult(int index) {

@@ -62,6 +62,9 @@ CClassificationView::CClassificationView(wxWindow* parent, CEtude& study, int ki
     m_run.m_useTypology = options.useTypology;
   }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, m_run.m_kind == 2 ? kClosedProfiles : kNumericProfiles},
+                      {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}, {kRecalculate, kGroupCountDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

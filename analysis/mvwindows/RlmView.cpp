@@ -68,6 +68,9 @@ CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServ
     m_run.m_mode = options.mode;
   }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kTarget, kQuestionDialog}, {kExplicative, kNumericProfiles}, {kInterviews, kInterviewDialog},
+                      {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResult*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

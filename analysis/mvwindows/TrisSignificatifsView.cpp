@@ -65,6 +65,9 @@ CTrisSignificatifsView::CTrisSignificatifsView(wxWindow* parent, CEtude& study, 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProfile(true); }, kLineProfile);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProfile(false); }, kColumnProfile);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSubPopulation, kSubPopulationDialog}, {kWeighting, kWeightingDialog},
+                      {kLineProfile, kProfileDialog}, {kColumnProfile, kProfileDialog}});
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
     if (e.GetIndex() >= 0 && e.GetIndex() < static_cast<long>(m_order.size()))
       OpenResult(m_order[static_cast<std::size_t>(e.GetIndex())]);

@@ -50,6 +50,7 @@ CTstIndependanceView::CTstIndependanceView(wxWindow* parent, CEtude& study, CQue
   auto* columnsButton = new wxButton(this, kColumns, "&Columns", wxPoint(560, 34));
   linesButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(true); });
   columnsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(false); });
+  GreyUnbuiltButtons(*this, m_services, {{kLines, kResponseDialog}, {kColumns, kResponseDialog}});
   m_verdictArea = new wxStaticText(this, kVerdictArea, "", wxPoint(10, 75), wxSize(200, 20));
   m_verdictArea->Hide();
 

@@ -65,6 +65,8 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, kProfileDialog}, {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

@@ -78,6 +78,7 @@ COuvCorrespondanceView::COuvCorrespondanceView(wxWindow* parent, std::unique_ptr
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseQuestion(); }, kChoose);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(true); }, kAdd);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(false); }, kRemove);
+  GreyUnbuiltButtons(*this, m_services, {{kChoose, kQuestionDialog}, {kRecalculate, kAxisDialog}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   m_candidates->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
     m_candidateSort = e.GetColumn();
@@ -283,6 +284,7 @@ COuvTypologieView::COuvTypologieView(wxWindow* parent, std::unique_ptr<COuvDicti
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services, {{kForms, kFormDialog}, {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

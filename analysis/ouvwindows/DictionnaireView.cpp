@@ -55,6 +55,7 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Read(); }, kRead);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Find(); }, kFind);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSubPopulation(); }, kSubPopulation);
+  GreyUnbuiltButtons(*this, m_services, {{kSubPopulation, kSubPopulationDialog}});
   Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Find(); }, kFindText);
   Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
     if (ReadControls()) Fill();

@@ -46,6 +46,7 @@ COuvResultTreeView::COuvResultTreeView(wxWindow* parent, std::unique_ptr<COuvDic
   SetResultImages(*m_tree, 3);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseQuestion(); }, kChoose);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services, {{kChoose, kQuestionDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

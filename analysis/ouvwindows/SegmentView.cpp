@@ -47,6 +47,7 @@ COuvSegmentView::COuvSegmentView(wxWindow* parent, std::unique_ptr<COuvDictionna
   new wxButton(this, kFind, "&Find", wxPoint(x, 142), wxSize(110, -1));
   m_findText = new wxTextCtrl(this, kFindText, "", wxPoint(x + 120, 142), wxSize(140, -1), wxTE_PROCESS_ENTER);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSubPopulation(); }, kSubPopulation);
+  GreyUnbuiltButtons(*this, m_services, {{kSubPopulation, kSubPopulationDialog}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenConcordance(); }, kConcordance);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Read(); }, kRead);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Find(); }, kFind);

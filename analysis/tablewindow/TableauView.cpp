@@ -217,10 +217,10 @@ void CTableauView::BindCommands() {
     BindCommand(*this, id, [this, id] {
       if (m_documentCommand) m_documentCommand(*this, id);
     });
-  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(bool(m_documentCommand)); });
+  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(Available(kPresentation)); });
   BindUpdate(*this, kBackToDefinition, [this](CCmdUI& ui) {
     const CTraitement* d = m_table->GetDefinition();
-    ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
+    ui.Enable(d && DefinitionDialogOfKind(d->m_tableKind) != 0 && Available(kBackToDefinition));
   });
   // The direct analysis takes tables of 3 lines and 3 columns at least; the
   // portfolio and charts come later.

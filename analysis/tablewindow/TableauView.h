@@ -36,6 +36,9 @@ class CTableauView : public wxScrolledWindow {
   // the definition, the factorial analyses); true when handled.
   using DocumentCommand = std::function<bool(CTableauView& view, unsigned id)>;
   void SetDocumentCommand(DocumentCommand handler) { m_documentCommand = std::move(handler); }
+  // Whether the dialog a document command opens exists; the command is greyed otherwise.
+  using CommandAvailable = std::function<bool(CTableauView& view, unsigned id)>;
+  void SetCommandAvailable(CommandAvailable available) { m_commandAvailable = std::move(available); }
 
   CTableauView(wxWindow* parent, std::unique_ptr<CTableau> table);
   ~CTableauView() override;
@@ -66,6 +69,8 @@ class CTableauView : public wxScrolledWindow {
   bool m_fixed = false;
   int m_lastWidth = 0;
   DocumentCommand m_documentCommand;
+  CommandAvailable m_commandAvailable;
+  bool Available(unsigned id) { return m_documentCommand && (!m_commandAvailable || m_commandAvailable(*this, id)); }
 };
 
 }  // namespace zizuzoz

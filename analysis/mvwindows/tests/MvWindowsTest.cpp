@@ -102,7 +102,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   ASSERT_TRUE(s && b);
   ASSERT_TRUE(SelectInTree(s));
   m_app->SetModalFactory(166, [b](wxWindow*, void* record) {
-    static_cast<SDefinitionRequest*>(record)->column = b;
+    static_cast<SQuestionChoice*>(record)->question = b;
     return IDOK;
   });
   platform::ui::SendCommand(Frame(), kIndependenceCommand);
@@ -421,9 +421,10 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
     return IDOK;
   });
   Click(*view, CAnalyseFactorielleView::kRecalculate);
-  // Seven tables and the one map of axes 1 and 2.
+  // Seven tables and the one map of axes 1 and 2; Generate waits for its dialog.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
-  EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  EXPECT_EQ(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled(),
+            m_app->HasModalFactory(CAnalyseFactorielleView::kGenerateDialog));
   int pictures = 0;
   EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3}));
   EXPECT_EQ(pictures, 4);

@@ -1,0 +1,69 @@
+#include "analysis/dialogs/DialogRules.h"
+
+#include <cmath>
+
+#include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
+
+namespace zizuzoz {
+
+bool SelectableInMode(int mode, const CQuestionAna& q) {
+  switch (mode) {
+    case kSelectClosed:
+      return q.IsClosed();
+    case kSelectAll:
+      return true;
+    case kSelectNumeric:
+      return q.EstNumerique();
+    case kSelectClosedSingle:
+      return q.IsClosed() && !q.m_multiple;
+    case kSelectClosedSingleOrNumeric:
+      return (q.IsClosed() && !q.m_multiple) || q.EstNumerique();
+    case kSelectQuestion:
+      return q.m_typeElement != 0;
+    case kSelectOpen:
+      return q.EstOuverte();
+    default:
+      return false;
+  }
+}
+
+std::vector<int> TreeParents(const std::vector<int>& indents) {
+  std::vector<int> parents(indents.size(), -1);
+  std::vector<int> lastAt;  // lastAt[d]: the last entry of indent d (-1 none)
+  for (std::size_t i = 0; i < indents.size(); ++i) {
+    const int d = indents[i] < 1 ? 1 : indents[i];
+    if (d > 1 && static_cast<int>(lastAt.size()) > d - 1 &&
+        lastAt[static_cast<std::size_t>(d - 1)] >= 0)
+      parents[i] = lastAt[static_cast<std::size_t>(d - 1)];
+    // The entry closes every deeper branch.
+    if (static_cast<int>(lastAt.size()) <= d) lastAt.resize(static_cast<std::size_t>(d) + 1, -1);
+    lastAt[static_cast<std::size_t>(d)] = static_cast<int>(i);
+    for (std::size_t deeper = static_cast<std::size_t>(d) + 1; deeper < lastAt.size(); ++deeper)
+      lastAt[deeper] = -1;
+  }
+  return parents;
+}
+
+bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question) {
+  const int level = study.GetQuestionLevelIndex(question);
+  return level == 0 || level == study.m_currentLevel;
+}
+
+double ZToPercent(double z) { return 100.0 * std::erfc(z / std::sqrt(2.0)); }
+
+double PercentToZ(double percent) {
+  // Bisection on the decreasing two-sided tail.
+  double low = 0, high = 40;
+  const double p = percent;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (low + high) / 2;
+    if (ZToPercent(mid) > p)
+      low = mid;
+    else
+      high = mid;
+  }
+  return (low + high) / 2;
+}
+
+}  // namespace zizuzoz

@@ -1,0 +1,41 @@
+// The rules of the definition and selection dialogs, without windows: which
+// questions a selection mode offers, where a question goes in the selection
+// tree, whether a question can be used at the study's current level, and the
+// significance levels shown as percentages.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zizuzoz {
+
+class CEtude;
+class CQuestionAna;
+
+// The modes of the question selection dialog (166).
+enum ESelectMode : int {
+  kSelectClosed = 0,
+  kSelectAll = 1,
+  kSelectNumeric = 2,
+  kSelectClosedSingle = 3,
+  kSelectClosedSingleOrNumeric = 4,
+  kSelectQuestion = 5,
+  kSelectOpen = 6,
+};
+
+bool SelectableInMode(int mode, const CQuestionAna& question);
+
+// The parent of each entry of a tree built from indents (1 for the top): the
+// index of the last entry inserted at indent d - 1, or -1 for the root (an
+// indent that jumps, or below 1, goes to the root).
+std::vector<int> TreeParents(const std::vector<int>& indents);
+
+// A question is usable at the study's current level when it belongs to that
+// level or to the interviews' (level 0), which every level repeats.
+bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question);
+
+// z values and their two-sided percentages (1.96 <-> 5).
+double ZToPercent(double z);
+double PercentToZ(double percent);
+
+}  // namespace zizuzoz
