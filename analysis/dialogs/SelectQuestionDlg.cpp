@@ -96,6 +96,21 @@ bool CSelectQuestionDlg::OnInitDialog() {
     m_tree->EnsureVisible(chosen);
   }
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { SendCommand(IDOK); });
+  // One item at a time: the arrows move the one selected item.
+  m_tree->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+    const int key = e.GetKeyCode();
+    if (m_multiSelect || e.HasAnyModifiers() || (key != WXK_UP && key != WXK_DOWN)) {
+      e.Skip();
+      return;
+    }
+    const wxTreeItemId at = m_tree->GetFirstSelectedItem();
+    if (!at.IsOk()) return;
+    const wxTreeItemId next =
+        key == WXK_DOWN ? m_tree->GetNextVisible(at) : m_tree->GetPrevVisible(at);
+    if (!next.IsOk() || next == m_tree->GetRootItem()) return;
+    m_tree->SelectItemAlone(next);
+    m_tree->EnsureVisible(next);
+  });
   SetInitialFocus(m_tree);
   return false;
 }

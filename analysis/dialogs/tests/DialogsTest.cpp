@@ -3,10 +3,11 @@
 // answered with keys and clicks, and the tables they give against the
 // seeded answers.
 #include <gtest/gtest.h>
-
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "analysis/app/AnalysisCommands.h"
@@ -15,10 +16,12 @@
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
@@ -44,8 +47,10 @@ class Dialogs : public test::AppWindowTest {
   // Focuses a row of a list as a click would, the row alone highlighted.
   static void FocusRow(wxListCtrl& list, int row) {
     list.SetFocus();
-    for (long r = 0; r < list.GetItemCount(); ++r) list.SetItemState(r, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    for (long r = 0; r < list.GetItemCount(); ++r)
+      list.SetItemState(r, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     nuvtest::PumpRounds(3);
   }
   CTableau* LastTable() {
@@ -83,9 +88,10 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
       CCountDlg::IDD);
   EXPECT_TRUE(SendCommand(Frame(), 32771));
   EXPECT_EQ(ticked, 0);
-  EXPECT_EQ(calculations, (std::vector<std::string>{"Counts", "Percentage", "Cumulative percentage",
-                                                    "Mention rate", "Answering frequency", "Asked frequency",
-                                                    "Interval (-)", "Interval (+)"}));
+  EXPECT_EQ(calculations,
+            (std::vector<std::string>{"Counts", "Percentage", "Cumulative percentage",
+                                      "Mention rate", "Answering frequency", "Asked frequency",
+                                      "Interval (-)", "Interval (+)"}));
   CTableau* table = LastTable();
   ASSERT_TRUE(table);
   // The seeded answers counted by response.
@@ -98,13 +104,181 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
   for (int r = 0; r < 3; ++r) {
     cumulative += counts[static_cast<std::size_t>(r)];
     EXPECT_DOUBLE_EQ(table->GetValue(r, 0), counts[static_cast<std::size_t>(r)]) << r;
-    EXPECT_NEAR(table->GetValue(r, 1), 100 * counts[static_cast<std::size_t>(r)] / answered, 1e-9) << r;
+    EXPECT_NEAR(table->GetValue(r, 1), 100 * counts[static_cast<std::size_t>(r)] / answered, 1e-9)
+        << r;
     EXPECT_NEAR(table->GetValue(r, 2), 100 * cumulative / answered, 1e-9) << r;
   }
   // The choice is remembered for the next count.
   std::vector<std::unique_ptr<CCalcul>> remembered;
   m_app->GetCountCalculations(remembered);
   EXPECT_EQ(remembered[2]->m_selected, 1);
+}
+
+// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
+void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted, int& steps) {
+  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
+  platform::ui::CMultiTree& tree = *dialog.Tree();
+  tree.SetFocus();
+  nuvtest::PumpRounds(3);
+  auto caret = [&]() -> const CQuestionAna* {
+    const wxTreeItemId item = tree.GetFirstSelectedItem();
+    if (!item.IsOk()) return nullptr;
+    for (int i = 0; i < GetAnalyseApp()->GetQuestionCount(); ++i)
+      if (tree.GetItemText(item).utf8_string() ==
+          GetAnalyseApp()->GetQuestionAt(i)->GetDisplayCaption())
+        return GetAnalyseApp()->GetQuestionAt(i);
+    return nullptr;
+  };
+  for (steps = 0; caret() != wanted && steps < 60; ++steps) user.Key(WXK_DOWN);
+  user.Key(WXK_RETURN);
+  EXPECT_TRUE(user.WaitClosed());
+}
+
+// Each row of a text export as Python's csv module reads it (tab-delimited).
+std::vector<std::vector<std::string>> ReadWithPython(const std::string& path,
+                                                     const std::string& folder) {
+  const std::string script = folder + "/read.py", out = folder + "/rows.txt";
+  FILE* f = std::fopen(script.c_str(), "w");
+  std::fprintf(f,
+               "import csv, sys\n"
+               "with open(sys.argv[1], newline='', encoding='utf-8') as src, open(sys.argv[2], "
+               "'w') as dst:\n"
+               "    for row in csv.reader(src, delimiter='\\t'):\n"
+               "        dst.write('\\x1f'.join(row) + '\\n')\n");
+  std::fclose(f);
+  const std::string command = "python3 '" + script + "' '" + path + "' '" + out + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<std::vector<std::string>> rows;
+  std::string text;
+  EXPECT_TRUE(platform::files::ReadFile(out, text));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t sep; (sep = line.find('\x1f', from)) != std::string::npos; from = sep + 1)
+      fields.push_back(line.substr(from, sep - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(std::move(fields));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return rows;
+}
+
+TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(Enabled(32789));
+  int steps = -1;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(user.Dialog().GetWindowText(), "Selection of a question");
+        ChooseByKeys(user, b, steps);
+      },
+      CSelectQuestionDlg::IDD);
+  std::string title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        title = dialog.TitlePane()->GetDlgItemText(CTitlePane::IDC_TITLE);
+        // Counts alone: "Percentage across" unticked with Space.
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        ASSERT_EQ(list.ItemAt(1).m_selected, 1);
+        FocusRow(list, 1);
+        user.Key(WXK_SPACE);
+        EXPECT_EQ(list.ItemAt(1).m_selected, 0);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(title, s->GetDisplayCaption() + " x " + b->GetDisplayCaption());
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  Screenshot(*Frame().TableWindows().back(), "zizuzoz-cross-table.png");
+  std::map<std::pair<int, int>, double> counts;
+  for (const auto& a : m_answers)
+    if (a.single >= 0 && a.b >= 0) counts[{a.single, a.b}] += 1;
+  ASSERT_GE(table->m_rows, 3);
+  ASSERT_GE(table->m_columns, 4);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_DOUBLE_EQ(table->GetValue(r, c), counts[std::make_pair(r, c)]) << r << " " << c;
+  // The text export: one record per grid row, read back by Python.
+  const std::string path = m_dir.File("cross.txt");
+  nuvtest::Prompter().AnswerFile({path});
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kTextExport));
+  const CTableLayout& layout = Frame().TableWindows().back()->GetLayout();
+  // Each grid row: its cells' texts, a cell spanning k columns followed by k - 1 empty fields.
+  std::vector<std::vector<std::string>> grid;
+  for (std::size_t i = 0; i < layout.cells.size();) {
+    const int count = CountCellsInRow(layout.cells, i);
+    std::vector<std::string> fields;
+    for (int k = 0; k < count; ++k) {
+      const CCellule& cell = *layout.cells[i + static_cast<std::size_t>(k)];
+      fields.push_back(cell.m_text);
+      for (int extra = 1; extra < cell.m_columnSpan; ++extra) fields.emplace_back();
+    }
+    grid.push_back(std::move(fields));
+    i += static_cast<std::size_t>(count);
+  }
+  const auto rows = ReadWithPython(path, m_dir.Path());
+  // The title and an empty line first, the empty lines of the export's settings after.
+  ASSERT_GE(rows.size(), grid.size() + 2);
+  EXPECT_EQ(rows[0], std::vector<std::string>{table->m_title});
+  for (std::size_t r = 0; r < grid.size(); ++r) EXPECT_EQ(rows[r + 2], grid[r]) << r;
+  for (std::size_t r = grid.size() + 2; r < rows.size(); ++r)
+    EXPECT_EQ(rows[r], std::vector<std::string>{""}) << r;
+}
+
+TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  ASSERT_TRUE(s && n);
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(Enabled(32797));
+  int steps = -1;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, n, steps);
+      },
+      CSelectQuestionDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CMeanTabDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Mean Tab");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CMeanTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32797));
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  // Average and standard deviation of N by response of S.
+  std::vector<std::vector<double>> values(3);
+  for (const auto& a : m_answers)
+    if (a.single >= 0 && a.number > -888888)
+      values[static_cast<std::size_t>(a.single)].push_back(a.number);
+  ASSERT_GE(table->m_rows, 3);
+  for (int r = 0; r < 3; ++r) {
+    const auto& v = values[static_cast<std::size_t>(r)];
+    double mean = 0;
+    for (double x : v) mean += x;
+    mean /= static_cast<double>(v.size());
+    EXPECT_NEAR(table->GetValue(r, 0), mean, 1e-9) << r;
+  }
 }
 
 }  // namespace
