@@ -3,11 +3,13 @@
 // answered with keys and clicks, and the tables they give against the
 // seeded answers.
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "analysis/app/AnalysisCommands.h"
@@ -22,6 +24,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
@@ -278,6 +281,130 @@ TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
     for (double x : v) mean += x;
     mean /= static_cast<double>(v.size());
     EXPECT_NEAR(table->GetValue(r, 0), mean, 1e-9) << r;
+  }
+}
+
+// Every item of menus 128, 129 and 164 is enabled exactly when what it opens
+// exists (with a question of the kind it needs selected).
+TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
+  const std::map<unsigned, bool> built = {
+      {57601, true},  {32813, false}, {32860, false}, {32882, false}, {57665, true},
+      {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
+      {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
+      {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
+      {32918, false}, {32802, false}, {32836, false}, {32837, false}, {32888, false},
+      {32889, false}, {32911, false}, {32822, false}, {32803, false}, {32903, true},
+      {32884, true},  {32893, true},  {32863, true},  {32864, true},  {32847, true},
+      {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
+      {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
+      {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
+      {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, false},
+      {32920, true},  {32921, false}, {32842, true},  {57667, true},  {57664, true},
+      {32912, false}, {32894, false},  // nothing to close yet
+  };
+  auto rule = [](unsigned id) {
+    if (const SAnalysisCommand* c = FindAnalysisCommand(id)) return c->rule;
+    if (const SStudyCommand* c = FindStudyCommand(id)) return c->rule;
+    return ESelectionRule::kNone;
+  };
+  std::vector<unsigned> items;
+  std::function<void(const std::vector<platform::strings::CMenuEntry>&)> walk =
+      [&](const std::vector<platform::strings::CMenuEntry>& entries) {
+        for (const auto& e : entries)
+          if (e.type == platform::strings::CMenuEntry::Type::Popup)
+            walk(e.entries);
+          else if (e.type == platform::strings::CMenuEntry::Type::Item)
+            items.push_back(e.id);
+      };
+  for (unsigned menu : {129u, 277u}) walk(*platform::strings::CommandTable().Menu(menu));
+  int checked = 0;
+  for (unsigned id : items) {
+    if (id == 32811) continue;  // Delete: a derived entry's, no dialog
+    const auto expected = built.find(id);
+    ASSERT_NE(expected, built.end()) << id;
+    // A question the command accepts, when the survey has one.
+    CQuestionAna* fit = nullptr;
+    for (int i = 0; i < m_app->GetQuestionCount() && !fit; ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (SelectionAllows(rule(id), q, m_app->FindParentQuestion(q)) &&
+          m_app->GetQuestionLevelIndex(*q) == 0)
+        fit = q;
+    }
+    if (!fit) continue;
+    ASSERT_TRUE(SelectInTree(fit));
+    EXPECT_EQ(Enabled(id), expected->second) << id;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+  // A table window's menu.
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(SelectInTree(s));
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  CTableauView& view = *Frame().TableWindows().back();
+  const std::pair<unsigned, bool> tableItems[] = {
+      {32788, false}, {32787, true}, {32786, false}, {32817, false}, {32800, true},
+      {32801, true},  {32885, true}, {32878, true},  {32879, true},
+  };
+  for (const auto& [id, enabled] : tableItems)
+    EXPECT_EQ(platform::ui::QueryUpdate(view, id).m_enabled, enabled) << id;
+  EXPECT_TRUE(Enabled(32894));
+  // Without a study: menu 128.
+  m_app->CloseStudy();
+  for (const auto& [id, enabled] :
+       {std::pair{57601u, true}, std::pair{32813u, false}, std::pair{57665u, true},
+        std::pair{32916u, true}, std::pair{32914u, true}, std::pair{32894u, false},
+        std::pair{57667u, true}, std::pair{57664u, true}})
+    EXPECT_EQ(Enabled(id), enabled) << id;
+}
+
+// Each analysis window's buttons: enabled exactly when the dialog they open exists.
+TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  const struct {
+    unsigned command;
+    std::vector<std::pair<int, bool>> buttons;
+  } windows[] = {
+      {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
+      {32893,
+       {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
+                                                                                     // cross-tabs
+      {32847, {{1006, false}, {1118, false}, {1136, false}, {1084, true}}},          // typology
+      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, false}, {1159, false}}},  // PCA
+      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, false}}},  // classification
+      {32886,
+       {{1006, true}, {1173, false}, {1118, false}, {1136, false}, {1084, true}}},  // regression
+  };
+  for (const auto& w : windows) {
+    if (w.command == 32884)
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            int steps = 0;
+            ChooseByKeys(user, b, steps);
+          },
+          CSelectQuestionDlg::IDD);
+    const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+    EXPECT_TRUE(SendCommand(Frame(), w.command));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1) << w.command;
+    wxWindow* page = Frame().GetNotebook()->GetCurrentPage();
+    for (const auto& [button, enabled] : w.buttons) {
+      wxWindow* control = page->FindWindow(button);
+      ASSERT_TRUE(control) << w.command << " " << button;
+      EXPECT_EQ(control->IsEnabled(), enabled) << w.command << " " << button;
+    }
   }
 }
 
