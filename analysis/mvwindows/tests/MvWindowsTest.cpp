@@ -125,7 +125,19 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   for (const auto& a : m_answers)
     if (a.single >= 0 && a.b >= 0) o[static_cast<std::size_t>(a.b + C * a.single)] += 1;
   const SIndependenceTest& t = view->Test();
-  EXPECT_EQ(t.degrees, (L - 2) * (C - 2));
+  // Degrees over the lines and columns answered at all (an empty "Non réponse" counts for nothing).
+  int answeredLines = 0, answeredColumns = 0;
+  for (int l = 0; l < L - 1; ++l) {
+    double m = 0;
+    for (int c = 0; c < C - 1; ++c) m += o[static_cast<std::size_t>(c + C * l)];
+    answeredLines += m > 0;
+  }
+  for (int c = 0; c < C - 1; ++c) {
+    double m = 0;
+    for (int l = 0; l < L - 1; ++l) m += o[static_cast<std::size_t>(c + C * l)];
+    answeredColumns += m > 0;
+  }
+  EXPECT_EQ(t.degrees, (answeredLines - 1) * (answeredColumns - 1));
   EXPECT_TRUE(t.hasVerdict);
   for (int l = 0; l < 3; ++l)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(t.tables[kTestCounts][static_cast<std::size_t>(c + C * l)], o[static_cast<std::size_t>(c + C * l)]);
@@ -154,7 +166,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   });
   Click(*view, CTstIndependanceView::kLines);
   EXPECT_EQ(view->LineCount(), L - 1);
-  EXPECT_EQ(view->Test().degrees, (L - 3) * (C - 2));
+  EXPECT_EQ(view->Test().degrees, (answeredLines - 2) * (answeredColumns - 1));
   EXPECT_EQ(view->TableView().Table().m_rows, L - 1);
 }
 
