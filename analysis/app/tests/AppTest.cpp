@@ -168,6 +168,7 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
   const std::string other = m_dir.File("not-a-survey.qes");
   ASSERT_TRUE(platform::files::WriteFileAtomic(other, "text"));
   nuvtest::Prompter().AnswerFile({other});
+  nuvtest::Prompter().AnswerMessage(IDOK, "not-a-survey.qes");  // the file named, refused
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
   EXPECT_FALSE(m_app->IsStudyOpen());
   nuvtest::Prompter().AnswerFile({m_survey});
