@@ -551,13 +551,11 @@ void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
 
 int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
   if (!definition) return 0;
-  const bool toPortfolio = definition->m_mergeOptions.m_toPortfolio != 0;
   CMoteurTraitement engine(*this);
   engine.Run(std::move(definition));
   int shown = 0;
+  // Results meant for the portfolio show in windows too until the portfolio exists.
   for (auto& table : engine.TakeResults()) {
-    // The portfolio comes later; until then its results are dropped.
-    if (toPortfolio) continue;
     ShowTableau(std::move(table));
     ++shown;
   }

@@ -22,6 +22,7 @@
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
@@ -115,6 +116,32 @@ TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
   std::vector<std::unique_ptr<CCalcul>> remembered;
   m_app->GetCountCalculations(remembered);
   EXPECT_EQ(remembered[2]->m_selected, 1);
+  // "Back to definition" reopens the dialog on the table's definition; OK makes a new table.
+  bool reloaded = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        reloaded = dialog.CalculationPane()->CheckList()->ItemAt(2).m_selected == 1;
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  CTableauView* first = Frame().TableWindows().back();
+  EXPECT_TRUE(platform::ui::QueryUpdate(*first, CTableauView::kBackToDefinition).m_enabled);
+  EXPECT_TRUE(SendCommand(*first, CTableauView::kBackToDefinition));
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(reloaded);
+  ASSERT_EQ(Frame().TableWindows().size(), 1u);
+  EXPECT_NE(Frame().TableWindows().back(), first);
+  table = LastTable();
+  // A result meant for the portfolio shows in a window until the portfolio exists.
+  auto toPortfolio = std::make_unique<CTraitement>(*table->GetDefinition());
+  toPortfolio->SetToPortfolio(1);
+  const std::size_t windows = Frame().TableWindows().size();
+  EXPECT_EQ(m_app->RunTraitement(std::move(toPortfolio)), 1);
+  EXPECT_EQ(Frame().TableWindows().size(), windows + 1);
 }
 
 // Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
