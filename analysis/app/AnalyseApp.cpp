@@ -15,6 +15,7 @@
 #include "analysis/data/AnalysisTables.h"
 #include "analysis/data/DBSources.h"
 #include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
 #include "analysis/mvresults/Requests.h"
@@ -142,6 +143,22 @@ void CAnalyseApp::RegisterDialogs() {
     dialog.m_allowNone = choice.allowNone;
     const int answer = dialog.DoModal();
     if (answer == IDOK) choice.question = dialog.GetQuestion();
+    return answer;
+  });
+  SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SAxisCountRequest*>(record);
+    static const std::vector<double> none;
+    CSelectAxisCountDlg dialog(r.diagonal ? *r.diagonal : none, r.order, r.maximum, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.count = dialog.GetAxisCount();
+    return answer;
+  });
+  SetModalFactory(CSelectGroupCountDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SGroupCountRequest*>(record);
+    static const std::vector<double> none;
+    CSelectGroupCountDlg dialog(r.shares ? *r.shares : none, r.elements, r.startShare, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) std::tie(r.classes, r.groups) = dialog.GetGroupCounts();
     return answer;
   });
   auto services = [this] {

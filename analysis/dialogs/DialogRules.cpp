@@ -50,6 +50,52 @@ bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question) {
   return level == 0 || level == study.m_currentLevel;
 }
 
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
+                                                       int order, int count) {
+  // A square matrix is known by its size: its own dimension, whatever axis count the caller offers.
+  (void)order;
+  const auto side =
+      static_cast<int>(std::lround(std::sqrt(static_cast<double>(eigenvalues.size()))));
+  const bool matrix = side > 1 && static_cast<std::size_t>(side) * static_cast<std::size_t>(side) ==
+                                      eigenvalues.size();
+  order = side;
+  auto value = [&](int i) {
+    const std::size_t at = matrix
+                               ? static_cast<std::size_t>(i) * static_cast<std::size_t>(order + 1)
+                               : static_cast<std::size_t>(i);
+    return at < eigenvalues.size() ? eigenvalues[at] : 0.0;
+  };
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum += value(i);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < count; ++i) points.emplace_back(i + 1, sum != 0 ? value(i) / sum * 100 : 0);
+  return points;
+}
+
+std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,
+                                                        int elements, double finalLevel,
+                                                        int dendrogramGroups) {
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < dendrogramGroups - 1; ++i) {
+    const int at = elements - 3 - i;
+    double y = finalLevel;
+    if (at >= 0)
+      y = static_cast<std::size_t>(at) < levels.size() ? levels[static_cast<std::size_t>(at)] : 0.0;
+    else if (at < -1)
+      break;
+    points.emplace_back(i + 2, y);
+  }
+  return points;
+}
+
+std::pair<int, int> DefaultGroupCounts(int elements) {
+  return {elements - 1 < 5 ? elements - 1 : 5, elements < 30 ? elements : 30};
+}
+
+int AdjustedDendrogramGroups(int groups, int dendrogramGroups) {
+  return groups >= dendrogramGroups ? groups + 1 : dendrogramGroups;
+}
+
 double ZToPercent(double z) { return 100.0 * std::erfc(z / std::sqrt(2.0)); }
 
 double PercentToZ(double percent) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zizuzoz {
@@ -33,6 +34,22 @@ std::vector<int> TreeParents(const std::vector<int>& indents);
 // A question is usable at the study's current level when it belongs to that
 // level or to the interviews' (level 0), which every level repeats.
 bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question);
+
+// The bars of the axis-count chart: x = i + 1, y = the share in percent of
+// eigenvalue i among the `count` first. `eigenvalues` is the diagonalised
+// matrix of `order` (element i x (order + 1)) or the eigenvalues themselves.
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
+                                                       int order, int count);
+// The bars of the group-count chart: x = i + 2, y = the aggregation level at
+// which the tree has x groups (the final level for the last).
+std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,
+                                                        int elements, double finalLevel,
+                                                        int dendrogramGroups);
+// The defaults of the group-count dialog: 5 groups (n - 1 below that) and 30
+// groups in the dendrogram (n below that).
+std::pair<int, int> DefaultGroupCounts(int elements);
+// On OK: a dendrogram of no more groups than the classes gets one more.
+int AdjustedDendrogramGroups(int groups, int dendrogramGroups);
 
 // z values and their two-sided percentages (1.96 <-> 5).
 double ZToPercent(double z);

@@ -33,6 +33,11 @@ enum : unsigned {
   kStrCancel = 63884,
   kStrSubPopulationLabel = 63885,
   kStrWeightingLabel = 63886,
+  kStrAxisCountCaption = 63887,
+  kStrAxisCountLabel = 63888,
+  kStrGroupCountCaption = 63889,
+  kStrGroupCountLabel = 63890,
+  kStrDendrogramGroupsLabel = 63891,
 };
 
 std::string DlgStr(unsigned id);

@@ -29,5 +29,29 @@ TEST(DialogRules, SignificanceAsTwoSidedPercent) {
   }
 }
 
+TEST(DialogRules, AxisAndGroupCharts) {
+  // A diagonalised 3 x 3 matrix: the eigenvalues 6, 3, 1 on its diagonal.
+  const std::vector<double> matrix = {6, 0, 0, 0, 3, 0, 0, 0, 1};
+  const std::vector<std::pair<double, double>> shares = {{1, 60}, {2, 30}, {3, 10}};
+  EXPECT_EQ(AxisSharePoints(matrix, 3, 3), shares);
+  EXPECT_EQ(AxisSharePoints({6, 3, 1}, 3, 3), shares);
+  const auto two = AxisSharePoints(matrix, 3, 2);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_NEAR(two[0].second, 200.0 / 3, 1e-12);
+  EXPECT_NEAR(two[1].second, 100.0 / 3, 1e-12);
+  // Ten elements: 5 groups, 10 in the dendrogram; the last point is the final level.
+  EXPECT_EQ(DefaultGroupCounts(10), (std::pair{5, 10}));
+  EXPECT_EQ(DefaultGroupCounts(4), (std::pair{3, 4}));
+  EXPECT_EQ(DefaultGroupCounts(100), (std::pair{5, 30}));
+  std::vector<double> levels(9);
+  for (int i = 0; i < 9; ++i) levels[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
+  const auto points = GroupLevelPoints(levels, 10, 100, 10);
+  ASSERT_EQ(points.size(), 9u);
+  EXPECT_EQ(points.front(), (std::pair<double, double>{2, levels[7]}));
+  EXPECT_EQ(points.back(), (std::pair<double, double>{10, 100}));
+  EXPECT_EQ(AdjustedDendrogramGroups(8, 6), 9);
+  EXPECT_EQ(AdjustedDendrogramGroups(5, 30), 30);
+}
+
 }  // namespace
 }  // namespace zizuzoz

@@ -15,9 +15,12 @@
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/tests/AppWindowFixture.h"
 #include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/study/Ligne.h"
@@ -267,6 +270,74 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
   for (std::size_t r = 0; r < grid.size(); ++r) EXPECT_EQ(rows[r + 2], grid[r]) << r;
   for (std::size_t r = grid.size() + 2; r < rows.size(); ++r)
     EXPECT_EQ(rows[r], std::vector<std::string>{""}) << r;
+
+  // The cross table to the correspondence analysis: the number of axes from its chart.
+  std::vector<std::pair<double, double>> bars;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectAxisCountDlg&>(user.Dialog());
+        bars = dialog.Chart()->Points();
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-axis-count.png");
+        // One axis is refused, two are taken.
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "1");
+        nuvtest::Prompter().AnswerMessage(IDOK, "");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* direct = dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->FindWindow(CAnalyseDirecteView::kRecalculate)->IsEnabled());
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(bars.empty());
+  double total = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].first, static_cast<double>(i + 1));
+    total += bars[i].second;
+  }
+  EXPECT_NEAR(total, 100, 1e-9);
+  EXPECT_GT(direct->Tree().GetCount(), 0u);
+}
+
+// The number of groups: defaults from the element count, the dendrogram
+// count raised above the classes on OK, the chart from the levels.
+TEST_F(Dialogs, GroupCountDialog) {
+  std::vector<double> levels(9);
+  for (int i = 0; i < 9; ++i) levels[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
+  std::pair<int, int> defaults;
+  std::size_t bars = 0;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectGroupCountDlg&>(user.Dialog());
+        defaults = {std::stoi(dialog.GetDlgItemText(CSelectGroupCountDlg::IDC_GROUPS)),
+                    std::stoi(dialog.GetDlgItemText(CSelectGroupCountDlg::IDC_DENDROGRAM))};
+        bars = dialog.Chart()->Points().size();
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-group-count.png");
+        dialog.SetDlgItemText(CSelectGroupCountDlg::IDC_GROUPS, "8");
+        dialog.SetDlgItemText(CSelectGroupCountDlg::IDC_DENDROGRAM, "6");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectGroupCountDlg::IDD);
+  SGroupCountRequest request;
+  request.shares = &levels;
+  request.elements = 10;
+  request.startShare = 100;
+  EXPECT_EQ(m_app->RunModal(CSelectGroupCountDlg::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(defaults, (std::pair{5, 10}));
+  EXPECT_EQ(bars, 9u);
+  EXPECT_EQ(std::pair(request.classes, request.groups), (std::pair{8, 9}));
 }
 
 TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
@@ -407,8 +478,8 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
        {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
                                                                                      // cross-tabs
       {32847, {{1006, false}, {1118, false}, {1136, false}, {1084, true}}},          // typology
-      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, false}, {1159, false}}},  // PCA
-      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, false}}},  // classification
+      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
+      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, true}}},  // classification
       {32886,
        {{1006, true}, {1173, false}, {1118, false}, {1136, false}, {1084, true}}},  // regression
   };
