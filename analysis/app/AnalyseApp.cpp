@@ -18,6 +18,7 @@
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
@@ -137,6 +138,10 @@ void CAnalyseApp::CreateDocTemplates() {
 }
 
 void CAnalyseApp::RegisterDialogs() {
+  SetModalFactory(CSignificanceThresholdsDlg::IDD, [this](wxWindow* parent, void*) {
+    CSignificanceThresholdsDlg dialog(*this, parent);
+    return dialog.DoModal();
+  });
   SetModalFactory(CSelectQuestionDlg::IDD, [this](wxWindow* parent, void* record) {
     auto& choice = *static_cast<SQuestionChoice*>(record);
     CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/compute/Distributions.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/QuestionAna.h"
 
@@ -96,20 +97,16 @@ int AdjustedDendrogramGroups(int groups, int dendrogramGroups) {
   return groups >= dendrogramGroups ? groups + 1 : dendrogramGroups;
 }
 
-double ZToPercent(double z) { return 100.0 * std::erfc(z / std::sqrt(2.0)); }
+double ZToPercent(double z) {
+  // 2 x R(100 - 100 Phi(z)), R rounding to hundredths.
+  const double x = 100 - 100 * NormalProbability(z);
+  return 2 * std::trunc(100 * x + 0.5) / 100;
+}
 
-double PercentToZ(double percent) {
-  // Bisection on the decreasing two-sided tail.
-  double low = 0, high = 40;
-  const double p = percent;
-  for (int i = 0; i < 200; ++i) {
-    const double mid = (low + high) / 2;
-    if (ZToPercent(mid) > p)
-      low = mid;
-    else
-      high = mid;
-  }
-  return (low + high) / 2;
+double PercentToZ(double percent) { return InverseNormalProbability((100 - percent * 0.5) * 0.01); }
+
+bool ThresholdsDecrease(double high, double medium, double low) {
+  return high >= medium && high >= low && medium >= low;
 }
 
 }  // namespace zizuzoz

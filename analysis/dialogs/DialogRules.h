@@ -51,8 +51,11 @@ std::pair<int, int> DefaultGroupCounts(int elements);
 // On OK: a dendrogram of no more groups than the classes gets one more.
 int AdjustedDendrogramGroups(int groups, int dendrogramGroups);
 
-// z values and their two-sided percentages (1.96 <-> 5).
+// z values and the two-sided significance levels in percent the thresholds
+// dialog shows (1.645, 1.96, 2.576 <-> 10, 5, 1).
 double ZToPercent(double z);
 double PercentToZ(double percent);
+// The high, medium and low levels (percent) must not increase.
+bool ThresholdsDecrease(double high, double medium, double low);
 
 }  // namespace zizuzoz

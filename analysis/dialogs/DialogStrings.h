@@ -38,6 +38,17 @@ enum : unsigned {
   kStrGroupCountCaption = 63889,
   kStrGroupCountLabel = 63890,
   kStrDendrogramGroupsLabel = 63891,
+  kStrThresholdsCaption = 63892,
+  kStrThresholdType = 63893,
+  kStrHighThreshold = 63894,
+  kStrMediumThreshold = 63895,
+  kStrLowThreshold = 63896,
+  kStrConfidenceGroup = 63897,
+  kStrIntervalLabel = 63898,
+  kStrThresholdsDecrease = 63899,
+  kStrCompareCells = 63860,
+  kStrCompareColumns = 63861,
+  kStrCompareLines = 63862,
 };
 
 std::string DlgStr(unsigned id);

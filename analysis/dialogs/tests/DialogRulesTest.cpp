@@ -24,9 +24,15 @@ TEST(DialogRules, TreeParentsByIndent) {
 TEST(DialogRules, SignificanceAsTwoSidedPercent) {
   const std::pair<double, double> levels[] = {{1.645, 10}, {1.96, 5}, {2.576, 1}};
   for (const auto& [z, percent] : levels) {
-    EXPECT_NEAR(ZToPercent(z), percent, 0.01) << z;
+    EXPECT_DOUBLE_EQ(ZToPercent(z), percent) << z;
     EXPECT_NEAR(PercentToZ(percent), z, 0.001) << percent;
   }
+  EXPECT_NEAR(PercentToZ(0), 6.25, 1e-4);
+  EXPECT_EQ(PercentToZ(100), 0.0);
+  EXPECT_FALSE(ThresholdsDecrease(5, 10, 1));
+  EXPECT_TRUE(ThresholdsDecrease(10, 10, 10));
+  EXPECT_TRUE(ThresholdsDecrease(10, 5, 1));
+  EXPECT_FALSE(ThresholdsDecrease(10, 1, 5));
 }
 
 TEST(DialogRules, AxisAndGroupCharts) {

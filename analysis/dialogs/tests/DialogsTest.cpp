@@ -18,12 +18,14 @@
 #include "analysis/dialogs/CountDlgs.h"
 #include "analysis/dialogs/DefinitionDlgs.h"
 #include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/ThresholdsDlg.h"
 #include "analysis/mvresults/Requests.h"
 #include "analysis/mvresults/tests/MvSurvey.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
 #include "analysis/study/Ligne.h"
+#include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
 #include "analysis/tables/Traitement.h"
 #include "analysis/tablewindow/TableauView.h"
@@ -308,6 +310,38 @@ TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
   EXPECT_GT(direct->Tree().GetCount(), 0u);
 }
 
+// Options > Seuils de significativité: the levels shown in percent, a rising
+// order refused, OK storing z values in the study and the settings.
+TEST_F(Dialogs, SignificanceThresholdsFromTheOptionsMenu) {
+  EXPECT_TRUE(Enabled(32913));
+  std::vector<std::string> shown;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = user.Dialog();
+        for (int id :
+             {CSignificanceThresholdsDlg::IDC_HIGH, CSignificanceThresholdsDlg::IDC_MEDIUM,
+              CSignificanceThresholdsDlg::IDC_LOW, CSignificanceThresholdsDlg::IDC_INTERVAL})
+          shown.push_back(d.GetDlgItemText(id));
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_HIGH, "5");
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_MEDIUM, "10");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Thresholds must decrease");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_HIGH, "20");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSignificanceThresholdsDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32913));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "5", "1", "5"}));
+  EXPECT_NEAR(m_app->m_threshold1, 1.2816, 1e-3);
+  EXPECT_NEAR(m_app->m_threshold2, 1.6449, 1e-3);
+  EXPECT_NEAR(m_app->m_threshold3, 2.5758, 1e-3);
+  EXPECT_NEAR(GetSignificanceThreshold1(), m_app->m_threshold1, 1e-4);
+}
+
 // The number of groups: defaults from the element count, the dendrogram
 // count raised above the classes on OK, the chart from the levels.
 TEST_F(Dialogs, GroupCountDialog) {
@@ -396,7 +430,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
       {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
-      {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, false},
+      {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, true},
       {32920, true},  {32921, false}, {32842, true},  {57667, true},  {57664, true},
       {32912, false}, {32894, false},  // nothing to close yet
   };
