@@ -69,8 +69,9 @@ class CBuilder {
     return q;
   }
   // A loop at the chapter's level; its questions go one level down until EndLoop.
-  CQuestion& Loop(const char* shortcut, Texts caption, std::initializer_list<Texts> items) {
-    CQuestion& l = Add(nuv::kElementLoop, nuv::kLoopTable, shortcut, caption);
+  CQuestion& Loop(const char* shortcut, Texts caption, std::initializer_list<Texts> items,
+                  std::int16_t type = nuv::kLoopTable) {
+    CQuestion& l = Add(nuv::kElementLoop, type, shortcut, caption);
     for (const Texts& r : items) Response(l, r);
     l.m_maxResponses = static_cast<std::int16_t>(items.size());
     ++m_level;
@@ -146,6 +147,8 @@ void Message(CFiltre& f, Texts text) {
 }
 
 constexpr std::int16_t kAlways = 10, kScript = 11, kAnyOf = 12, kBelow = 17;
+// The interview exit code "Pas dans la cible" of the routings that end an interview.
+constexpr int kExitNotInTarget = 13;
 
 }  // namespace
 
@@ -297,8 +300,11 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
                                  "Which brands do you drink at least once a month?"},
                                 kBrands, 7);
   drunk.m_rotationType = 1;  // brands shown in a shuffled order
-  CQuestion& brandLoop = b.Loop(
-      "BOUCLEMARQUE", {"Pour chacune des marques que vous buvez", "For each brand you drink"}, {});
+  // Its iterations are chosen beforehand (a value routing copies BUES), so
+  // it is a preliminary loop: a table loop goes through every item.
+  CQuestion& brandLoop = b.Loop("BOUCLEMARQUE",
+                                {"Pour chacune des marques que vous buvez", "For each brand you drink"},
+                                {}, nuv::kLoopPreliminary);
   brandLoop.m_linkSource = drunk.GetCodeQuestion();
   brandLoop.m_linkType = 2;  // the brands chosen at BUES
   b.Single("SATIS",
@@ -319,11 +325,10 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   b.EndLoop();
   CQuestion& favourite = b.Single(
       "PREFEREE", {"Quelle est votre marque préférée ?", "Which is your favourite brand?"}, {});
+  // Its responses are those of BUES the respondent chose, through the link
+  // alone: a linked question's own responses are always offered.
   favourite.m_linkSource = drunk.GetCodeQuestion();
   favourite.m_linkType = 2;
-  for (int k = 0; k < drunk.GetNbreModalite(); ++k)
-    b.Response(favourite, {drunk.GetModalite(k).GetShortCaption(kFrench).c_str(),
-                           drunk.GetModalite(k).GetShortCaption(kEnglish).c_str()});
   CQuestion& ranking = b.Multiple("CLASSEMENT",
                                   {"Classez ces critères du plus au moins important pour vous.",
                                    "Rank these criteria from most to least important to you."},
@@ -372,7 +377,7 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
             0, 300, 0);
 
   // Buying coffee.
-  b.Chapter("ACHATS", {"Vos achats", "Your purchases"});
+  CQuestion& purchases = b.Chapter("ACHATS", {"Vos achats", "Your purchases"});
   CQuestion& shop =
       b.Multiple("MAGASIN", {"Où achetez-vous votre café ?", "Where do you buy your coffee?"},
                  {{"Hypermarché, supermarché", "Hypermarket, supermarket"},
@@ -413,8 +418,7 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
               {"En capsules", "Capsules"},
               {"Soluble", "Instant"}},
              4);
-  CQuestion& promo =
-      b.Single("PROMO",
+  b.Single("PROMO",
                {"Les promotions influencent-elles vos achats de café ?",
                 "Do special offers influence your coffee purchases?"},
                {{"Beaucoup", "A lot"}, {"Un peu", "A little"}, {"Pas du tout", "Not at all"}});
@@ -482,12 +486,18 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
           {"Merci, cette étude s’adresse aux personnes de 18 ans et plus.",
            "Thank you, this survey is for people aged 18 and over."});
   r.Add(age, CFiltre::kAllerAIncomplet, thanks.GetCodeQuestion(), kBelow, "18@0",
-        "Moins de 18 ans");
+        "Moins de 18 ans")
+      .SetValueIfTrue(std::to_string(kExitNotInTarget));
   // Never drinks coffee: no cups, and on to the equipment.
   r.Add(often, CFiltre::kValeurEtCacher, cups.GetCodeQuestion(), kAnyOf, Code(often, 3),
         "Jamais : zéro tasse")
       .SetValueIfTrue("0");
   r.Add(often, CFiltre::kAllerA, machine.GetCodeQuestion(), kAnyOf, Code(often, 3), "Non-buveurs");
+  // They buy no coffee and have no favourite brand.
+  r.Add(often, CFiltre::kNePasPoser, purchases.GetCodeQuestion(), kAnyOf, Code(often, 3),
+        "Non-buveurs : pas d’achats");
+  r.Add(often, CFiltre::kNePasPoser, recommend.GetCodeQuestion(), kAnyOf, Code(often, 3),
+        "Non-buveurs : pas de marque à recommander");
   // The brand loop goes through the brands drunk only.
   r.Add(drunk, CFiltre::kSpecifierValeur, brandLoop.GetCodeQuestion(), kAlways, "", "Marques bues")
       .SetValueIfTrue("??BUES??");
@@ -508,8 +518,9 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   Message(r.Add(household, CFiltre::kMessage, 0, kScript, "$$FOYER$$ > 8", "Foyer nombreux"),
           {"Vérifiez le nombre de personnes du foyer.",
            "Check the number of people in the household."});
-  // The short version leaves out the image statements.
-  r.Add(promo, CFiltre::kAllerA, recommend.GetCodeQuestion(), kAlways, "",
+  // The short version leaves out the image statements, whatever the path
+  // (a routing after PROMO would not run for those who skip the purchases).
+  r.Add(sex, CFiltre::kNePasPoser, image.GetCodeQuestion(), kAlways, "",
         "Version courte : sans l’image")
       .SetVersions({static_cast<std::uint32_t>(kVersionShort)});
   return survey;

@@ -1,10 +1,13 @@
 // Writes the sample survey in each form named on the command line, chosen by
 // extension: duvodi_make_sample cafe.qex cafe.xml cafe.qes
+// "--interviews N" before .qes names also writes N seeded interviews into them.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "nuvcmn/Questionnaire.h"
 #include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
 
 namespace {
 
@@ -17,11 +20,23 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <target.qex|.xml|.qes>...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--interviews N] <target.qex|.xml|.qes>...\n", argv[0]);
     return 2;
   }
+  int interviews = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string target = argv[i];
+    if (target == "--interviews") {
+      char* end = nullptr;
+      const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+      if (n < 0 || n > 100000 || !end || *end) {
+        std::fprintf(stderr, "--interviews needs a count from 0 to 100000\n");
+        return 2;
+      }
+      interviews = static_cast<int>(n);
+      ++i;
+      continue;
+    }
     auto survey = nuvsample::MakeCoffeeSurvey();
     bool ok = false;
     if (EndsWith(target, ".qex")) {
@@ -31,6 +46,13 @@ int main(int argc, char** argv) {
       ok = survey->SaveXMLFile(target);
     } else if (EndsWith(target, ".qes")) {
       ok = survey->SaveToQesFormat(target);
+      if (ok && interviews > 0) {
+        nuvsample::SFieldwork fieldwork;
+        if (!nuvsample::RunFieldwork(target, interviews, fieldwork)) {
+          std::fprintf(stderr, "%s\n", fieldwork.error.c_str());
+          return 1;
+        }
+      }
     } else {
       std::fprintf(stderr, "%s: not a .qex, .xml or .qes name\n", target.c_str());
       return 2;

@@ -376,11 +376,21 @@ bool VerifyRunScript(const std::string& script, std::string& error, const CQuest
   return false;
 }
 
+std::string RoutingName(const CQuestionnaire& q, const CFiltre& f) {
+  std::string name = f.GetDescription().empty() ? "Filtre n°" + std::to_string(f.GetCodeFiltre())
+                                                : "Filtre « " + f.GetDescription() + " »";
+  const std::int32_t start = f.GetCodeQuestionDepart();
+  return name + " après " + (start == -1 ? std::string("{Début}") : ShortcutOrUnknown(q, start));
+}
+
 bool CRoutingCheck::VerifyRoutings(const CQuestionnaire& q, std::string& message, int& index) {
   for (int i = 0; i < q.GetNbreFiltre(); ++i) {
     const CFiltre& f = q.GetFiltre(i);
     if (f.IsDeleted()) continue;
     if (!VerifyRouting(q, f, message)) {
+      // The user may have many routings: the message says which one. An empty
+      // message (a backward jump refused) stays empty.
+      if (!message.empty()) message = RoutingName(q, f) + " : " + message;
       index = i;
       return false;
     }

@@ -65,7 +65,12 @@ bool VerifyScriptText(const std::string& script, bool mustBeNumber, bool setAllo
                       const CQuestionnaire& q, std::int32_t startCode);
 bool VerifyRunScript(const std::string& script, std::string& error, const CQuestionnaire& q, std::int32_t startCode);
 
-// The check with its memory of accepted backward jumps.
+// How the check's messages name a routing: "Filtre « <description> » après
+// <start shortcut>" ("Filtre n°<code>" without a description).
+std::string RoutingName(const CQuestionnaire& q, const CFiltre& f);
+
+// The check with its memory of accepted backward jumps; VerifyRoutings's
+// message names the failing routing, VerifyRouting's is the reason alone.
 class CRoutingCheck {
  public:
   // Asked "... Souhaitez-vous continuer ?" for a backward jump; true = Yes.

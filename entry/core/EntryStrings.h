@@ -22,6 +22,8 @@ enum : unsigned {
   IDS_SURVEY_CONNECTION = 61016,
   IDS_NO_HELP = 61017,
   IDS_FIELD_AGENTS = 61018,
+  IDS_NO_RESPONSE_TABLES = 61019,
+  IDS_NO_ANSWER_FIELDS = 61020,
 };
 
 // Registers the English table and makes it the one LoadString reads.

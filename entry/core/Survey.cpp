@@ -1,10 +1,15 @@
 #include "entry/core/Survey.h"
 
+#include <initializer_list>
+#include <string>
+
+#include "entry/core/EntryStrings.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureSingle.h"
 #include "platform/odbc/Odbc.h"
+#include "platform/strings/StringTable.h"
 #include "tools/datastore/ToolsData.h"
 
 namespace nuvraentry {
@@ -23,6 +28,18 @@ namespace {
 constexpr std::uint32_t kEnglishUK = 2057;
 // The model's status codes from 9 on are warnings: the questionnaire was read.
 constexpr std::int16_t kFirstWarning = 9;
+
+// The text with each "%s" replaced by the next value, in order.
+std::string Fill(std::string text, std::initializer_list<std::string> values) {
+  std::size_t at = 0;
+  for (const std::string& v : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    at += v.size();
+  }
+  return text;
+}
 
 bool Fail(COpenFailure& failure, std::string text, bool always) {
   failure.text = std::move(text);
@@ -74,6 +91,14 @@ bool LoadSurveyFile(const std::string& path, CEntrySurvey& out, COpenFailure& fa
   if (!store.Open(true) || !store.GetInterviewIds(ids, seeds, agents, completed) ||
       !store.GetAgentList(agentIds, firstNames, surnames))
     return Fail(failure, store.GetLastError(), true);
+  // Said now rather than when the first interview keyed is saved.
+  int lacking = -1;
+  if (!store.CanTakeInterviews(q, &lacking))
+    return Fail(failure,
+                lacking < 0 ? Fill(platform::strings::LoadString(IDS_NO_RESPONSE_TABLES), {path})
+                            : Fill(platform::strings::LoadString(IDS_NO_ANSWER_FIELDS),
+                                   {q.GetQuestion(lacking).GetShortcut(), path}),
+                true);
   BuildRegistry(s.agents, agentIds, firstNames, surnames, ids, agents);
   out = std::move(s);
   return true;

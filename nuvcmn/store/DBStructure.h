@@ -96,6 +96,12 @@ class CDBStructure : public CDBStructureVirtual {
   // only added (or re-typed), in one transaction; the whole placement when
   // the file has no response table yet.
   bool CompleteResponseStructure(CQuestionnaire& q);
+  // Whether the file can take interviews of `q` as it stands: its response
+  // tables exist and hold a field for every answer of every saved element
+  // (each code of a closed question or item loop). Reads only; false with
+  // the last error naming the first element without its fields, whose
+  // question index goes to `question` (-1 when there is no response table).
+  bool CanTakeInterviews(CQuestionnaire& q, int* question = nullptr);
   bool GetInterviewIds(std::vector<std::int32_t>& ids, std::vector<std::int32_t>& seeds,
                        std::vector<std::int32_t>& agents,
                        std::vector<std::uint8_t>& completed) override;

@@ -188,6 +188,7 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
       p.keys.push_back(ir.m_iterationCode);
       p.order = ir.m_iterationOrder;
       p.iterations.push_back(*it);
+      p.tableLoop.push_back(q.GetQuestion(ir.m_questionIndex).GetTypeQuestion() == nuv::kLoopTable);
     }
     int t = question.m_responseTable;
     auto tit = layout->tables.find(t);
@@ -402,10 +403,20 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
   if (tl.keyCount == 1) it = take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
-    bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(),
-                                         [&](int s) { return Answered(m.GetReponse(s)); });
+    // A table loop the walk went through has no chosen items: its
+    // iterations hold what was answered in them.
+    bool inChosenIteration = true, onlyAnswered = false;
+    for (std::size_t k = 0; k < p.iterations.size() && inChosenIteration; ++k) {
+      const CReponse& iteration = m.GetReponse(p.iterations[k]);
+      if (Answered(iteration)) continue;
+      const bool walkedTable = p.tableLoop[k] && iteration.GetParent() >= 0 &&
+                               m.GetReponse(iteration.GetParent()).m_codes.empty();
+      if (walkedTable)
+        onlyAnswered = true;
+      else
+        inChosenIteration = false;
+    }
     if (!inChosenIteration) continue;
-    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -416,6 +427,8 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
           break;
         }
       }
+    if (onlyAnswered && !Answered(*r)) continue;
+    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     PutSlot(p, *r, it->second.first);
   }
   std::erase_if(rows, [](const auto& entry) { return entry.second.second == unused; });
@@ -579,6 +592,28 @@ bool CDBStructure::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t
                                const std::vector<CObjet*>&,
                                const CResponseTableList* touchedTables) {
   return WriteInterview(q, m, id, seed, agent, completed, touchedTables, false);
+}
+
+bool CDBStructure::CanTakeInterviews(CQuestionnaire& q, int* question) {
+  if (question) *question = -1;
+  if (!RequireOpen(false)) return false;
+  try {
+    if (!m_db.TableExists(ResponseTableName(1)))
+      return Fail("La structure des réponses n'existe pas : lancez la vérification de la structure.");
+    const CInterviewLayout& layout = Layout(q);
+    const auto missing = [&](int index) {
+      if (question) *question = index;
+      return Fail("La question " + QuestionName(q, index) +
+                  " n'a pas de champ pour sa réponse : lancez la vérification de la structure des "
+                  "réponses.");
+    };
+    if (!layout.missing.empty()) return missing(layout.missing.front().question);
+    for (const CSlotPlacement& p : layout.slots)
+      if (std::find(p.cols.begin(), p.cols.end(), -1) != p.cols.end()) return missing(p.question);
+    return true;
+  } catch (const std::exception& e) {
+    return Report("CanTakeInterviews", e);
+  }
 }
 
 bool CDBStructure::WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& m, std::int32_t id) {

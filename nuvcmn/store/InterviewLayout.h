@@ -22,6 +22,9 @@ struct CSlotPlacement {
   std::vector<std::int32_t> keys;  // iteration codes, outermost first
   std::int16_t order = 0;          // 1-based position of the innermost iteration
   std::vector<int> iterations;     // enclosing iteration slots of saved loops
+  // Per enclosing iteration: its loop is a table loop, which goes through
+  // every item without an answer of its own.
+  std::vector<std::uint8_t> tableLoop;
   int maxCount = 0;                // counter loops: the iterations the interview has
   // Inside unsaved loops one field serves every iteration: the placements of
   // one question and keys form a group; `group` is its first placement.

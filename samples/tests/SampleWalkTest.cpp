@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,10 +14,10 @@
 #include "nuvcmn/interview/Quota.h"
 #include "platform/random/RandomSequence.h"
 #include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
 
 namespace {
 
-using Err = CMasqueSaisie::ErrorPtr;
 
 int Seeds() {
   const char* env = std::getenv("NUV_SEEDS");
@@ -42,74 +40,10 @@ class CErrorLog : public IMasqueDebugWindow {
   std::vector<std::string> m_errors;
 };
 
-std::string Number(double v, int decimals) {
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
+using nuvsample::Respondent;
 
-// The respondent of a seed. The C run-time sequence's first draws follow
-// the seed closely, so neighbouring seeds are spread apart first.
-CRandomSequence Respondent(int seed) {
-  return CRandomSequence(static_cast<std::uint32_t>(seed) * 2654435761u);
-}
-
-// The answer a respondent of this seed gives at the slot (the suite's own
-// sequence, so a seed replays the same interview everywhere); false with the
-// engine's reason when it is refused.
 bool Answer(CMasqueSaisie& e, int slot, CRandomSequence& rng, std::string& why) {
-  const CQuestion& q = e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
-  auto pick = [&](int n) { return rng.NextBelow(n); };
-  Err err;
-  bool ok = true;
-  switch (q.GetTypeQuestion()) {
-    case nuv::kTypeClosed: {
-      std::vector<std::int32_t> codes;
-      for (int k = 0; k < q.GetNbreModalite(); ++k) codes.push_back(q.GetModalite(k).GetCode());
-      // A linked question offers only what its source brought.
-      const std::vector<std::uint8_t> excluded = e.IntegrerLiaison(slot, codes);
-      std::vector<std::int32_t> offered;
-      for (std::size_t k = 0; k < codes.size(); ++k)
-        if (!excluded[k]) offered.push_back(codes[k]);
-      std::vector<std::int32_t> chosen;
-      if (q.m_allowDK && (offered.empty() || pick(15) == 0)) {
-        chosen = {nuv::kCodeNoAnswer};
-      } else if (offered.empty()) {
-        why = "nothing to choose";
-        return false;
-      } else {
-        rng.Shuffle(offered);
-        const int most =
-            q.m_multiple ? std::min<int>(q.m_maxResponses, static_cast<int>(offered.size())) : 1;
-        chosen.assign(offered.begin(), offered.begin() + 1 + pick(most));
-        if (q.m_semiOpen && pick(8) == 0) chosen.back() = nuv::kCodeOtherSpecify;
-      }
-      ok = e.StockerReponseModalite(slot, true, chosen, err);
-      break;
-    }
-    case nuv::kTypeNumeric: {
-      const int decimals = q.m_length;
-      const double scale = std::pow(10.0, decimals);
-      const double steps = std::floor((q.m_maximum - q.m_minimum) * scale);
-      const double v = q.m_minimum + rng.NextBelow(static_cast<int>(steps) + 1) / scale;
-      ok = e.StockerReponseNumerique(slot, Number(v, decimals), true, err);
-      break;
-    }
-    case nuv::kTypeOpen:
-      ok = e.StockerReponseOuverte(
-          slot, "Réponse libre n°" + std::to_string(pick(1000)) + " : « très bon »", true, err);
-      break;
-    case nuv::kTypeDate:
-      ok = e.StockerReponseDate(
-          slot, "2025-" + Number(1 + pick(12), 0) + "-" + Number(1 + pick(28), 0), true, err);
-      break;
-    default:
-      why = "unexpected question type";
-      return false;
-  }
-  if (!ok) why = err ? err->m_message : "refused";
-  return ok;
+  return nuvsample::AnswerAtSlot(e, slot, rng, why);
 }
 
 TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
@@ -130,7 +64,7 @@ TEST(SampleWalk, EverySeededInterviewEndsWithoutARoutingError) {
     CMasqueSaisie e(survey.get());
     e.SetDebugWindow(&log);
     e.SetQuota(&quota);
-    e.SetVersion(seed % 2 ? nuvsample::kVersionFull : nuvsample::kVersionShort);
+    e.SetVersion(nuvsample::VersionOfSeed(seed));
     ASSERT_TRUE(e.Creer(seed)) << "seed " << seed << ": " << e.GetLastError();
     const int bound = 2 * e.GetNbreReponse() + 10;
     int steps = 0, last = -1, drunk = 0, rated = 0;

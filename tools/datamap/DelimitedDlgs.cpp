@@ -216,7 +216,9 @@ void CExportDelimitedAsciiDlg::OnOK() {
   sub.PreparerSaisie();
   CDataMap map(&sub, m_data.GetSurveyPath(), m_data.GetExchangeFile());
   map.LoadDefinition();
-  const int cells = PrepareDelimitedMap(map, full, chosen, m_semiOpen != 0);
+  // The loops around the questions go too: a loop that chooses its
+  // iterations has its column, without which the file does not read back.
+  const int cells = PrepareDelimitedMap(map, full, positions, m_semiOpen != 0);
   SDelimitedExportSettings s;
   s.target = m_target;
   s.questionSeparator = ExpandTabToken(m_questionSeparator);

@@ -6,6 +6,7 @@
 
 #include "authoring/routing/RoutingModel.h"
 #include "authoring/routing/tests/RoutingTestQuestionnaire.h"
+#include "samples/CoffeeSurvey.h"
 
 namespace duvodi::routing {
 namespace {
@@ -97,7 +98,9 @@ TEST(RoutingCheck, TableOfRoutingsGivesResultMessageAndIndex) {
     int index = -1;
     EXPECT_EQ(check.VerifyRoutings(*q, message, index), c.ok) << c.name;
     if (!c.ok) {
-      EXPECT_EQ(message, c.message) << c.name;
+      // The message names the routing by its code and start question.
+      const std::string start = f.GetCodeQuestionDepart() == 2 ? "S" : "{Inconnu}";
+      EXPECT_EQ(message, "Filtre n°1 après " + start + " : " + c.message) << c.name;
       EXPECT_EQ(index, at) << c.name;
     }
   }
@@ -128,7 +131,7 @@ TEST(RoutingCheck, NumericBounds) {
     std::string message;
     int index = -1;
     EXPECT_EQ(check.VerifyRoutings(*q, message, index), *c.message == 0) << c.kind << " " << c.text;
-    EXPECT_EQ(message, std::string(c.message)) << c.kind << " " << c.text;
+    if (*c.message) EXPECT_EQ(message, std::string("Filtre n°1 après N : ") + c.message) << c.kind << " " << c.text;
   }
 }
 
@@ -284,6 +287,31 @@ TEST(RoutingList, SortAndMoves) {
   SortRoutingRows(*q, rows, kColAction);
   EXPECT_EQ(q->GetFiltre(rows[0]).GetTypeFiltre(), 0);
   EXPECT_EQ(q->GetFiltre(rows[3]).GetTypeFiltre(), 2);
+}
+
+// The sample passes; its under-18 rule without its exit code, or its brand
+// loop made a table loop, fails naming the routing.
+TEST(RoutingCheck, TheSampleSurveyPassesAndItsFaultsAreNamed) {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  CRoutingCheck check;
+  std::string message;
+  int index = -1;
+  EXPECT_TRUE(check.VerifyRoutings(*q, message, index)) << message;
+  const auto routingOf = [&](const char* description) {
+    for (int i = 0; i < q->GetNbreFiltre(); ++i)
+      if (q->GetFiltre(i).GetDescription() == description) return q->GetAdrFiltre(i);
+    return static_cast<CFiltre*>(nullptr);
+  };
+  CFiltre* under18 = routingOf("Moins de 18 ans");
+  ASSERT_NE(under18, nullptr);
+  under18->SetValueIfTrue("");
+  EXPECT_FALSE(check.VerifyRoutings(*q, message, index));
+  EXPECT_EQ(message, "Filtre « Moins de 18 ans » après AGE : Vous devez sélectionner un code de sortie d'interview");
+  EXPECT_EQ(q->GetAdrFiltre(index), under18);
+  under18->SetValueIfTrue("13");
+  q->GetAdrQuestion(q->FindQuestionByShortcut("BOUCLEMARQUE"))->SetTypeQuestion(nuv::kLoopTable);
+  EXPECT_FALSE(check.VerifyRoutings(*q, message, index));
+  EXPECT_EQ(message, "Filtre « Marques bues » après BUES : Vous ne pouvez spécifier une valeur à cette question");
 }
 
 }  // namespace

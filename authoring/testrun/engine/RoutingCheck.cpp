@@ -1,5 +1,7 @@
 #include "authoring/testrun/engine/RoutingCheck.h"
 
+#include "authoring/routing/RoutingModel.h"
+
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Language.h"
 #include "nuvcmn/PropertyList.h"
@@ -95,7 +97,8 @@ bool CheckRoutingsForTest(CQuestionnaire& questionnaire, std::string& message, i
     if (!f || f->IsDeleted()) continue;
     std::string fault = Fault(questionnaire, *f);
     if (!fault.empty()) {
-      message = std::move(fault);
+      // Named as the routing list's check names it.
+      message = routing::RoutingName(questionnaire, *f) + " : " + fault;
       index = i;
       return false;
     }

@@ -405,3 +405,30 @@ TEST(StoredDates, FormattedAsTheInterviewFormatsThem) {
     ASSERT_EQ(got, CMasqueSaisie::FormatDate(d)) << "day number " << d;
   }
 }
+
+namespace {
+
+// A table loop the walk goes through has no item answer of its own (the
+// walk chooses none): its iterations' answers are written all the same, in
+// a row per iteration answered, and read back in place.
+TEST_F(InterviewStore, AWalkedTableLoopKeepsItsIterationsAnswers) {
+  q->PreparerSaisie();
+  CMasqueSaisie m(q.get());
+  ASSERT_TRUE(m.Creer(3));
+  const std::int32_t first = Item(SurveyIds::kLoop, 0), second = Item(SurveyIds::kLoop, 1);
+  Codes(m, SurveyIds::kInLoop, {Item(SurveyIds::kInLoop, 1)}, {first});
+  Codes(m, SurveyIds::kInLoop, {Item(SurveyIds::kInLoop, 0)}, {second});
+  ASSERT_TRUE(m.GetReponse(Slot(m, SurveyIds::kLoop)).GetCodes().empty());
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 3, 1, true, false)) << store->GetLastError();
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+  for (std::int32_t item : {first, second}) {
+    const CReponse& r = back.GetReponse(Slot(back, SurveyIds::kInLoop, {item}));
+    EXPECT_TRUE(r.EstTypeReponseLisible()) << "item " << item;
+    EXPECT_EQ(r.GetCodes(), m.GetReponse(Slot(m, SurveyIds::kInLoop, {item})).GetCodes())
+        << "item " << item;
+  }
+}
+
+}  // namespace

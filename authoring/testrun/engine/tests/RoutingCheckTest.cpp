@@ -62,6 +62,7 @@ TEST(RoutingCheck, EachFaultIsNamedForTheFirstFaultyRouting) {
     EXPECT_FALSE(sound) << c.what;
     EXPECT_EQ(index, 1) << c.what;
     EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+    EXPECT_EQ(message.rfind("Filtre n°", 0), 0u) << c.what << ": the routing is not named in " << message;
   }
 }
 
