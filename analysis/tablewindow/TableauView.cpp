@@ -1,5 +1,7 @@
 #include "analysis/tablewindow/TableauView.h"
 
+#include <cmath>
+
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/print.h>
@@ -24,8 +26,10 @@ namespace zizuzoz {
 
 namespace {
 
+// The font in the pixel size the layout measured it in (CWxTextMeasurer),
+// so that the painted lines break where the row heights expect them to.
 wxFont MakeFont(const CPoliceAna& f) {
-  wxFontInfo info(f.m_size);
+  wxFontInfo info(wxSize(0, static_cast<int>(std::lround(f.m_size * 96.0 / 72.0))));
   info.FaceName(wxString::FromUTF8(f.m_face)).Bold(f.m_bold != 0).Italic(f.m_italic != 0)
       .Underlined(f.m_underline != 0);
   return wxFont(info);
