@@ -49,6 +49,19 @@ int CTablesReponses::CountResponseTables() const {
   return n;
 }
 
+bool CTablesReponses::ReadAnswersMark(double& mark) const {
+  if (!m_db.TableExists("Propriete")) return false;
+  try {
+    Recordset rs =
+        m_db.OpenRecordset("SELECT DateModifSaisie FROM Propriete WHERE Cle = 1", platform::jet::dbOpenSnapshot);
+    if (rs.IsEOF() || rs.GetField(0).IsNull()) return false;
+    mark = rs.GetField(0).ToDouble(0);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyMap& keys) {
   // A survey without interviews has no response table yet: no keys.
   keys.clear();
