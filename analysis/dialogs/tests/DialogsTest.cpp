@@ -4,13 +4,19 @@
 // seeded answers.
 #include <gtest/gtest.h>
 #include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/tests/AppWindowFixture.h"
@@ -31,6 +37,7 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/files/Files.h"
 #include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
@@ -541,3 +548,59 @@ TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// The labels of a window's buttons, texts and checks and its tabs' titles.
+void CollectLabels(wxWindow& window, std::vector<std::string>& labels) {
+  if (dynamic_cast<wxButton*>(&window) || dynamic_cast<wxStaticText*>(&window) ||
+      dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window))
+    labels.push_back(window.GetLabel().utf8_string());
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    for (std::size_t p = 0; p < book->GetPageCount(); ++p)
+      labels.push_back(book->GetPageText(p).utf8_string());
+  for (wxWindow* child : window.GetChildren()) CollectLabels(*child, labels);
+}
+
+}  // namespace
+
+// One language at a time: the French program's analysis windows show their
+// controls' texts from the French table, none of the English ones.
+TEST_F(Dialogs, AnalysisWindowsInFrenchShowNoEnglishText) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  std::set<std::string> english, french;
+  for (unsigned id = 63700; id < 63760; ++id) {
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+    const std::string en = platform::strings::LoadString(id);
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
+    const std::string fr = platform::strings::LoadString(id);
+    if (!en.empty() && en != fr) english.insert(en);
+    if (!fr.empty()) french.insert(fr);
+  }
+  ASSERT_GT(english.size(), 30u);
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  int fromTable = 0;
+  for (unsigned command : {32884u, 32893u, 32847u, 32863u, 32848u, 32886u}) {
+    if (command == 32884)
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            int steps = 0;
+            ChooseByKeys(user, b, steps);
+          },
+          CSelectQuestionDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), command));
+    nuvtest::PumpRounds();
+    std::vector<std::string> labels;
+    CollectLabels(*Frame().GetNotebook()->GetCurrentPage(), labels);
+    for (const std::string& label : labels) {
+      EXPECT_FALSE(english.count(label)) << command << ": \"" << label << "\"";
+      fromTable += french.count(label) ? 1 : 0;
+    }
+  }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  EXPECT_GT(fromTable, 20);
+}
