@@ -35,6 +35,8 @@
 #include "analysis/ouvwindows/OuvDocuments.h"
 #include "analysis/ouvwindows/OuvStudy.h"
 #include "analysis/shell/AboutDlg.h"
+#include "analysis/shell/OptionsGenerales.h"
+#include "analysis/shell/WxModal.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
@@ -138,6 +140,16 @@ void CAnalyseApp::CreateDocTemplates() {
 }
 
 void CAnalyseApp::RegisterDialogs() {
+  // The general options (291): the total type in and out of the request.
+  SetModalFactory(291, [](wxWindow* parent, void* record) {
+    auto& choice = *static_cast<SChoiceRequest*>(record);
+    COptionsGenerales dialog(parent);
+    dialog.TransferDataToWindow();
+    CWxModalWindow window(dialog, 291);
+    const int answer = platform::ui::Prompter().ModalDialog(window);
+    if (answer == IDOK) choice.id = dialog.m_totalType;
+    return answer;
+  });
   SetModalFactory(CSignificanceThresholdsDlg::IDD, [this](wxWindow* parent, void*) {
     CSignificanceThresholdsDlg dialog(*this, parent);
     return dialog.DoModal();

@@ -7,6 +7,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -30,6 +31,8 @@
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/output/TableauGrid.h"
 #include "analysis/shell/ListeModalites.h"
+#include "analysis/shell/OptionsGenerales.h"
+#include "analysis/shell/WxModal.h"
 #include "analysis/study/Ligne.h"
 #include "analysis/study/Settings.h"
 #include "analysis/tables/Tableau.h"
@@ -438,7 +441,7 @@ TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
       {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
       {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
       {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, true},
-      {32920, true},  {32921, false}, {32842, true},  {57667, true},  {57664, true},
+      {32920, true},  {32921, true},  {32842, true},  {57667, true},  {57664, true},
       {32912, false}, {32894, false},  // nothing to close yet
   };
   auto rule = [](unsigned id) {
@@ -603,4 +606,28 @@ TEST_F(Dialogs, AnalysisWindowsInFrenchShowNoEnglishText) {
   }
   platform::strings::SetLanguage(platform::strings::kLangEnglish);
   EXPECT_GT(fromTable, 20);
+}
+
+// Options > Options générales (291): the total type chosen in the dialog
+// reaches the settings the tables use.
+TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
+  ASSERT_TRUE(Enabled(32921));
+  const int before = GetTotalType();
+  const int wanted = before == 1 ? 0 : 1;
+  std::string title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        auto& dialog = static_cast<CWxModalWindow&>(window).Dialog();
+        title = window.Title();
+        auto* total = static_cast<wxChoice*>(dialog.FindWindow(COptionsGenerales::kIdTotalType));
+        ASSERT_TRUE(total);
+        total->SetSelection(wanted);
+        window.End(IDOK);
+      },
+      291);
+  EXPECT_TRUE(SendCommand(Frame(), 32921));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(GetTotalType(), wanted);
+  SetTotalType(before);
 }
