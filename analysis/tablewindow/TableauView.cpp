@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "analysis/output/ExcelExport.h"
+#include "analysis/tablewindow/GaugeDlg.h"
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/output/TexteExport.h"
@@ -284,7 +285,19 @@ bool CTableauView::ExportExcel() {
   if (!AskSavePath("xlsx", "Excel (*.xlsx)|*.xlsx|", path)) return false;
   wxBusyCursor wait;
   std::string error;
-  if (WriteExcelExport(path, *m_table, error)) return true;
+  bool written = false;
+  {
+    // The progress window the user cannot close, destroyed with the work.
+    CGaugeDlg* gauge = new CGaugeDlg(wxGetTopLevelParent(this));
+    gauge->SetText(platform::strings::LoadString(63752));
+    written = WriteExcelExport(path, *m_table, error, [&](std::size_t done, std::size_t total) {
+      gauge->SetRange(0, static_cast<double>(total));
+      gauge->SetPos(static_cast<double>(done));
+      if (m_onExportProgress) m_onExportProgress(*gauge);
+    });
+    gauge->Destroy();
+  }
+  if (written) return true;
   AfxMessageBox(error);
   return false;
 }

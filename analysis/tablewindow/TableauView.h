@@ -16,6 +16,7 @@ class wxPrintout;
 
 namespace zizuzoz {
 
+class CGaugeDlg;
 class CTableau;
 
 class CTableauView : public wxScrolledWindow {
@@ -52,6 +53,8 @@ class CTableauView : public wxScrolledWindow {
   bool ExportWord();
   bool ExportText();
   bool ExportExcel();
+  // Told at each step of the Excel export with its progress window (tests).
+  std::function<void(CGaugeDlg&)> m_onExportProgress;
   void SetFixed(bool fixed);
   // Draws the given layout's cells that meet the band [top, bottom), moved up by `shift`.
   void DrawCells(wxDC& dc, const CTableLayout& layout, int top, int bottom, int shift) const;
