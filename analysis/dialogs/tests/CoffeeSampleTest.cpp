@@ -25,6 +25,7 @@
 #include "analysis/tables/Tableau.h"
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/testing/TestPrompter.h"
@@ -46,6 +47,8 @@ class CoffeeSample : public test::AppWindowTest {
     nuvsample::SFieldwork fieldwork;
     ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork))
         << fieldwork.error;
+    // The French program, as the analyst runs it on a French survey.
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
     ASSERT_TRUE(StartApp({m_survey}));
     ASSERT_TRUE(m_app->IsStudyOpen());
     ASSERT_EQ(m_app->GetInterviewCount(), nuvsample::kSampleInterviews);
@@ -72,6 +75,10 @@ class CoffeeSample : public test::AppWindowTest {
       if (q.ResponseAt(k).GetCode() > 0)
         codes[q.ResponseAt(k).GetCaption()] = q.ResponseAt(k).GetCode();
     return codes;
+  }
+  void TearDown() override {
+    test::AppWindowTest::TearDown();
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
   }
   CTableau* LastTable() {
     auto windows = Frame().TableWindows();
