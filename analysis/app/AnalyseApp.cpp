@@ -6,9 +6,20 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "analysis/app/AnalysisCommands.h"
 #include "analysis/app/MainFrame.h"
 #include "analysis/app/QuestionView.h"
 #include "analysis/app/TableauDoc.h"
+#include "analysis/compute/LecteurDonnees.h"
+#include "analysis/compute/MoteurTraitement.h"
+#include "analysis/data/AnalysisTables.h"
+#include "analysis/data/DBSources.h"
+#include "analysis/data/ObjetsEtude.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/mvresults/Requests.h"
 #include "analysis/mvwindows/AnalyseDirecteView.h"
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
 #include "analysis/mvwindows/ClassificationView.h"
@@ -19,18 +30,15 @@
 #include "analysis/mvwindows/TrisSignificatifsView.h"
 #include "analysis/mvwindows/TstIndependanceView.h"
 #include "analysis/mvwindows/TypologieView.h"
-#include "analysis/compute/LecteurDonnees.h"
-#include "analysis/compute/MoteurTraitement.h"
 #include "analysis/ouvwindows/AnalysisViews.h"
 #include "analysis/ouvwindows/OuvDialogs.h"
 #include "analysis/ouvwindows/OuvDocuments.h"
 #include "analysis/ouvwindows/OuvStudy.h"
-#include "analysis/data/AnalysisTables.h"
-#include "analysis/data/DBSources.h"
-#include "analysis/data/ObjetsEtude.h"
 #include "analysis/shell/AboutDlg.h"
-#include "analysis/study/QuestionCalculee.h"
+#include "analysis/shell/OptionsGenerales.h"
+#include "analysis/shell/WxModal.h"
 #include "analysis/study/QuestionAna.h"
+#include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/study/SourceQuestionnaire.h"
 #include "analysis/study/SourceReponses.h"
@@ -39,8 +47,8 @@
 #include "analysis/tablewindow/TableauView.h"
 #include "platform/profile/AppProfile.h"
 #include "platform/strings/StringTable.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/DocTemplates.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/MultiTree.h"
 #include "platform/ui/Prompter.h"
 
@@ -53,9 +61,7 @@ constexpr std::int32_t kCalculatedChapterCode = -100000;
 
 CAnalyseApp* GetAnalyseApp() { return g_app; }
 
-CAnalyseApp::CAnalyseApp() {
-  g_app = this;
-}
+CAnalyseApp::CAnalyseApp() { g_app = this; }
 
 CAnalyseApp::~CAnalyseApp() {
   if (m_docManager) m_docManager->CloseDocuments(true);
@@ -92,8 +98,9 @@ void CAnalyseApp::CreateDocTemplates() {
   };
   for (int i = 0; i < kTemplateCount; ++i) {
     const int resource = i == 3 ? 165 : 129;
-    auto* t = new platform::ui::CMultiDocTemplate(m_docManager.get(), resource, resource, kTemplates[i][2],
-                                                  kTemplates[i][0], "CChildFrame", kTemplates[i][1]);
+    auto* t = new platform::ui::CMultiDocTemplate(m_docManager.get(), resource, resource,
+                                                  kTemplates[i][2], kTemplates[i][0], "CChildFrame",
+                                                  kTemplates[i][1]);
     m_templates.push_back(t);
   }
   m_templates[kTableTemplate - 1]->SetFactories(
@@ -129,14 +136,101 @@ void CAnalyseApp::CreateDocTemplates() {
     COuvToolWordsDlg dialog(parent, GetLibraryPath());
     return dialog.DoModal();
   });
+  RegisterDialogs();
+}
+
+void CAnalyseApp::RegisterDialogs() {
+  // The general options (291): the total type in and out of the request.
+  SetModalFactory(291, [](wxWindow* parent, void* record) {
+    auto& choice = *static_cast<SChoiceRequest*>(record);
+    COptionsGenerales dialog(parent);
+    dialog.TransferDataToWindow();
+    CWxModalWindow window(dialog, 291);
+    const int answer = platform::ui::Prompter().ModalDialog(window);
+    if (answer == IDOK) choice.id = dialog.m_totalType;
+    return answer;
+  });
+  SetModalFactory(CSignificanceThresholdsDlg::IDD, [this](wxWindow* parent, void*) {
+    CSignificanceThresholdsDlg dialog(*this, parent);
+    return dialog.DoModal();
+  });
+  SetModalFactory(CSelectQuestionDlg::IDD, [this](wxWindow* parent, void* record) {
+    auto& choice = *static_cast<SQuestionChoice*>(record);
+    CSelectQuestionDlg dialog(*this, choice.mode, choice.question, parent);
+    dialog.m_allowNone = choice.allowNone;
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) choice.question = dialog.GetQuestion();
+    return answer;
+  });
+  SetModalFactory(CSelectAxisCountDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SAxisCountRequest*>(record);
+    static const std::vector<double> none;
+    CSelectAxisCountDlg dialog(r.diagonal ? *r.diagonal : none, r.order, r.maximum, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) r.count = dialog.GetAxisCount();
+    return answer;
+  });
+  SetModalFactory(CSelectGroupCountDlg::IDD, [](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SGroupCountRequest*>(record);
+    static const std::vector<double> none;
+    CSelectGroupCountDlg dialog(r.shares ? *r.shares : none, r.elements, r.startShare, parent);
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) std::tie(r.classes, r.groups) = dialog.GetGroupCounts();
+    return answer;
+  });
+  auto services = [this] {
+    SDialogServices s;
+    s.runModal = [this](int dialog, wxWindow* parent, void* record) {
+      return RunModal(dialog, parent, record);
+    };
+    s.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
+    return s;
+  };
+  // A definition dialog opens on the request's questions, or on the definition it edits.
+  auto definition = [](platform::ui::CDialog& dialog, SDefinitionRequest& request, auto take) {
+    const int answer = dialog.DoModal();
+    if (answer == IDOK) request.definition = take();
+    return answer;
+  };
+  SetModalFactory(CCountDlg::IDD, [this, services, definition](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && !r.row) return IDCANCEL;
+    auto dialog = r.definition
+                      ? std::make_unique<CCountDlg>(*this, *r.definition, services(), parent)
+                      : std::make_unique<CCountDlg>(*this, *r.row, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
+  SetModalFactory(CCrossedTabDlg::IDD, [this, services, definition](wxWindow* parent,
+                                                                    void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    const int kind = r.definition ? r.definition->m_tableKind : r.kind;
+    auto dialog =
+        r.definition
+            ? std::make_unique<CCrossedTabDlg>(*this, kind, *r.definition, services(), parent)
+            : std::make_unique<CCrossedTabDlg>(*this, kind, *r.row, *r.column, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
+  SetModalFactory(CMeanTabDlg::IDD, [this, services, definition](wxWindow* parent, void* record) {
+    auto& r = *static_cast<SDefinitionRequest*>(record);
+    if (!r.definition && (!r.row || !r.column)) return IDCANCEL;
+    auto dialog = r.definition
+                      ? std::make_unique<CMeanTabDlg>(*this, *r.definition, services(), parent)
+                      : std::make_unique<CMeanTabDlg>(*this, *r.row, *r.column, services(), parent);
+    return definition(*dialog, r, [&] { return dialog->GetTraitement(); });
+  });
 }
 
 SOuvServices CAnalyseApp::OpenEndedServices() {
   SOuvServices services;
   static_cast<SViewServices&>(services) = Services();
   services.showMapping = [this](CMapping* map) { ShowMapping(map); };
-  services.openConcordance = [this](const COuvConcordanceParam& request) { OpenConcordance(request); };
-  services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); };
+  services.openConcordance = [this](const COuvConcordanceParam& request) {
+    OpenConcordance(request);
+  };
+  services.addQuestion = [this](std::unique_ptr<CQuestionAna> q) {
+    AddCalculatedQuestion(std::move(q));
+  };
   // The members of a sub-population as the table engine's loader gives them.
   services.subPopulation = [this](std::int32_t code, std::vector<double>& values) {
     if (m_subPopulationMembers) return m_subPopulationMembers(code, values);
@@ -145,7 +239,8 @@ SOuvServices CAnalyseApp::OpenEndedServices() {
     std::string error;
     if (!loader.GetWeights(0, code, -1, weights, error) || !weights) return false;
     for (std::size_t i = 0; i < values.size(); ++i)
-      if (static_cast<std::int32_t>(i) >= weights->GetSize() || !(weights->GetAt(static_cast<std::int32_t>(i)) > 0))
+      if (static_cast<std::int32_t>(i) >= weights->GetSize() ||
+          !(weights->GetAt(static_cast<std::int32_t>(i)) > 0))
         values[i] = 0;
     loader.ReleaseWeights(0, code, -1, weights);
     return true;
@@ -164,16 +259,22 @@ wxWindow* CAnalyseApp::OpenConcordance(const COuvConcordanceParam& request) {
   return t ? OpenConcordanceWindow(*t, request) : nullptr;
 }
 
-void CAnalyseApp::ShowAllAnswers(CQuestionAna& open) { ShowTableau(BuildAllAnswersTableau(*this, open)); }
+void CAnalyseApp::ShowAllAnswers(CQuestionAna& open) {
+  ShowTableau(BuildAllAnswersTableau(*this, open));
+}
 
 void CAnalyseApp::ShowAnswersByQuestion(CQuestionAna& open, CQuestionAna& other) {
   // Nothing is shown when either question cannot be read.
-  if (std::unique_ptr<CTableau> table = BuildAnswersByQuestionTableau(*this, open, other)) ShowTableau(std::move(table));
+  if (std::unique_ptr<CTableau> table = BuildAnswersByQuestionTableau(*this, open, other))
+    ShowTableau(std::move(table));
 }
 
 SViewServices CAnalyseApp::Services() {
   SViewServices services;
-  services.runModal = [this](int dialog, wxWindow* parent, void* record) { return RunModal(dialog, parent, record); };
+  services.runModal = [this](int dialog, wxWindow* parent, void* record) {
+    return RunModal(dialog, parent, record);
+  };
+  services.hasDialog = [this](int dialog) { return HasModalFactory(dialog); };
   services.showTableau = [this](std::unique_ptr<CTableau> table) { ShowTableau(std::move(table)); };
   services.closeResultWindowsOf = [this](const void* owner) { CloseResultWindowsOf(owner); };
   return services;
@@ -181,15 +282,20 @@ SViewServices CAnalyseApp::Services() {
 
 void CAnalyseApp::CreateAnalysisTemplates() {
   m_templates[kDirectTemplate - 1]->SetFactories(
-      [this] { return new CAnalyseDirecteDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [this] {
+        return new CAnalyseDirecteDoc([this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
       [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         auto& doc = static_cast<CAnalyseDirecteDoc&>(document);
-        return new CAnalyseDirecteView(&parent, *doc.GetTable(), doc.GetKind(), &document, Services(),
-                                       [this](CMapping* map) { ShowMapping(map); });
+        return new CAnalyseDirecteView(&parent, *doc.GetTable(), doc.GetKind(), &document,
+                                       Services(), [this](CMapping* map) { ShowMapping(map); });
       });
   m_templates[kClassificationTemplate - 1]->SetFactories(
-      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [this] {
+        return new CAnalyseFactorielleDoc(
+            [this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
       [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
@@ -197,13 +303,20 @@ void CAnalyseApp::CreateAnalysisTemplates() {
                                        [this](CDendogramme* tree) { ShowDendrogramme(tree); });
       });
   m_templates[kRegressionTemplate - 1]->SetFactories(
-      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [this] {
+        return new CAnalyseFactorielleDoc(
+            [this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
       [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         return new CRlmView(&parent, *this, &document, Services());
       });
   m_templates[kFactorialTemplate - 1]->SetFactories(
-      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
+      [this] {
+        return new CAnalyseFactorielleDoc(
+            [this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
+      [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
         return new CAnalyseFactorielleView(
@@ -212,21 +325,28 @@ void CAnalyseApp::CreateAnalysisTemplates() {
             [this](CMapping* map) { ShowMapping(map); });
       });
   m_templates[kTypologyTemplate - 1]->SetFactories(
-      [this] { return new CAnalyseFactorielleDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); }, [] { return new platform::ui::CFrameView; },
+      [this] {
+        return new CAnalyseFactorielleDoc(
+            [this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
+      [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         const int kind = static_cast<CAnalyseFactorielleDoc&>(document).GetKind();
-        return new CTypologieView(&parent, *this, kind, &document, Services(),
-                                  [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); });
+        return new CTypologieView(
+            &parent, *this, kind, &document, Services(),
+            [this](std::unique_ptr<CQuestionAna> q) { AddCalculatedQuestion(std::move(q)); });
       });
   m_templates[kDendrogramTemplate - 1]->SetFactories(
       [] { return new CDendogrammeDoc; }, [] { return new platform::ui::CFrameView; },
       [](wxWindow& parent, wxDocument& document) -> wxWindow* {
-        return new CDendogrammeView(&parent, *static_cast<CDendogrammeDoc&>(document).GetDendrogramme());
+        return new CDendogrammeView(&parent,
+                                    *static_cast<CDendogrammeDoc&>(document).GetDendrogramme());
       });
   m_templates[kMapTemplate - 1]->SetFactories(
       [] { return new CMappingDoc; }, [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
-        return new CMappingView(&parent, *static_cast<CMappingDoc&>(document).GetMapping(), Services());
+        return new CMappingView(&parent, *static_cast<CMappingDoc&>(document).GetMapping(),
+                                Services());
       });
   m_templates[kIndependenceTemplate - 1]->SetFactories(
       [] { return new CTstIndependanceDoc; }, [] { return new platform::ui::CFrameView; },
@@ -235,7 +355,10 @@ void CAnalyseApp::CreateAnalysisTemplates() {
         return new CTstIndependanceView(&parent, *this, *pair.lines, *pair.columns, Services());
       });
   m_templates[kCrossTabsTemplate - 1]->SetFactories(
-      [this] { return new CTrisSignificatifsDoc([this](const void* owner) { CloseResultWindowsOf(owner); }); },
+      [this] {
+        return new CTrisSignificatifsDoc(
+            [this](const void* owner) { CloseResultWindowsOf(owner); });
+      },
       [] { return new platform::ui::CFrameView; },
       [this](wxWindow& parent, wxDocument& document) -> wxWindow* {
         return new CTrisSignificatifsView(&parent, *this, &document, Services());
@@ -355,7 +478,8 @@ bool CAnalyseApp::InitInstance(const std::vector<std::string>& arguments) {
   m_versionInfo.Read();
   CreateDocTemplates();
   RegisterOpenEndedTables();
-  if (m_helpFolder.empty()) m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
+  if (m_helpFolder.empty())
+    m_helpFolder = wxPathOnly(wxStandardPaths::Get().GetExecutablePath()).utf8_string();
   m_frame = new CMainFrame(*this);
   m_frame->Maximize(true);
   m_frame->Show();
@@ -383,7 +507,14 @@ void CAnalyseApp::OnFileOpen() {
 }
 
 bool CAnalyseApp::OpenDocumentFile(const std::string& path) {
-  if (!stx::CheckSurveyDatabase(path)) return false;
+  std::string reason;
+  if (!stx::CheckSurveyDatabase(path, &reason)) {
+    // The file is named, with the reason; nothing of it is changed.
+    std::string text = platform::strings::LoadString(63143);
+    if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
+    AfxMessageBox(text + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
   if (!SaveAll()) return false;
   CloseStudy();
   m_databasePath = path;
@@ -425,12 +556,26 @@ bool CAnalyseApp::DeleteStoredRecode(std::int32_t id) {
 }
 
 void CAnalyseApp::SetModalFactory(int dialogId, ModalFactory factory) {
-  m_factories[dialogId] = std::move(factory);
+  if (factory)
+    m_factories[dialogId] = std::move(factory);
+  else
+    m_factories.erase(dialogId);
+}
+
+bool CAnalyseApp::HasModalFactory(int dialogId) const {
+  auto it = m_factories.find(dialogId);
+  return it != m_factories.end() && it->second;
 }
 
 int CAnalyseApp::RunModal(int dialogId, wxWindow* parent, void* record) {
   auto it = m_factories.find(dialogId);
-  if (it == m_factories.end() || !it->second) return IDCANCEL;
+  if (it == m_factories.end() || !it->second) {
+    std::string text = platform::strings::LoadString(63900);
+    if (const auto at = text.find("%d"); at != std::string::npos)
+      text.replace(at, 2, std::to_string(dialogId));
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return IDCANCEL;
+  }
   return it->second(parent, record);
 }
 
@@ -440,13 +585,11 @@ void CAnalyseApp::ShowTableau(std::unique_ptr<CTableau> table) {
 
 int CAnalyseApp::RunTraitement(std::unique_ptr<CTraitement> definition) {
   if (!definition) return 0;
-  const bool toPortfolio = definition->m_mergeOptions.m_toPortfolio != 0;
   CMoteurTraitement engine(*this);
   engine.Run(std::move(definition));
   int shown = 0;
+  // Results meant for the portfolio show in windows too until the portfolio exists.
   for (auto& table : engine.TakeResults()) {
-    // The portfolio comes later; until then its results are dropped.
-    if (toPortfolio) continue;
     ShowTableau(std::move(table));
     ++shown;
   }
@@ -489,7 +632,8 @@ void SetEntryCaption(CQuestionAna& entry, const CEtude& study, const std::string
 }
 
 std::string DerivedCaption(const CQuestionAna& prefixSource, const CRecodage& recode) {
-  if (prefixSource.GetValueCount() > 0) return prefixSource.GetDisplayCaption() + " " + recode.m_label;
+  if (prefixSource.GetValueCount() > 0)
+    return prefixSource.GetDisplayCaption() + " " + recode.m_label;
   return recode.m_label;
 }
 }  // namespace
@@ -497,8 +641,8 @@ std::string DerivedCaption(const CQuestionAna& prefixSource, const CRecodage& re
 void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
   for (std::size_t i = 0; i < m_questions.size(); ++i) {
     CQuestionAna& source = *m_questions[i];
-    if (source.GetCodeQuestion() != recode.m_questionCode || source.m_regroupingCode != recode.m_sourceId ||
-        !recode.AppliesTo(source))
+    if (source.GetCodeQuestion() != recode.m_questionCode ||
+        source.m_regroupingCode != recode.m_sourceId || !recode.AppliesTo(source))
       continue;
     auto derived = std::make_unique<CQuestionAna>(source);
     const int maximum = source.m_maxResponses * recode.GetAnswerFactor(source);
@@ -510,7 +654,8 @@ void CAnalyseApp::InsertRecodedQuestions(CRecodage& recode, bool updateTree) {
     derived->SetRecodage(&recode);
     derived->SetQuestionCalculee(nullptr);
     recode.PrepareDerived(*derived, 0);
-    m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(derived));
+    m_questions.insert(m_questions.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                       std::move(derived));
     ++i;  // the walk goes on behind the new entry
   }
   if (updateTree && m_frame) m_frame->RefreshQuestionTree();
@@ -520,7 +665,8 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
   if (!source) return;
   const std::int32_t factor = recode.GetAnswerFactor(*source);
   for (auto& entry : m_questions) {
-    if (entry->GetCodeQuestion() != recode.m_questionCode || entry->m_regroupingCode != recode.m_id) continue;
+    if (entry->GetCodeQuestion() != recode.m_questionCode || entry->m_regroupingCode != recode.m_id)
+      continue;
     const int maximum = factor * source->m_maxResponses;
     entry->m_maxResponses = static_cast<std::int16_t>(maximum);
     entry->m_multiple = maximum != 1;
@@ -536,7 +682,8 @@ void CAnalyseApp::UpdateRecodedQuestions(CRecodage& recode, CQuestionAna* source
 void CAnalyseApp::RemoveRecodedQuestions(CRecodage& recode) {
   for (std::size_t i = m_questions.size(); i-- > 0;) {
     CQuestionAna& entry = *m_questions[i];
-    if (entry.GetCodeQuestion() != recode.m_questionCode || entry.m_regroupingCode != recode.m_id) continue;
+    if (entry.GetCodeQuestion() != recode.m_questionCode || entry.m_regroupingCode != recode.m_id)
+      continue;
     InvalidateQuestionData(&entry);
     m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -575,7 +722,8 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
   // Recodes of the entry follow it, deeper; removing one takes its entries out.
   while (at + 1 < m_questions.size() && m_questions[at + 1]->m_level > entry->m_level) {
     const CQuestionAna* follower = m_questions[at + 1].get();
-    if (CRecodage* recode = FindStoredRecode(follower->m_regroupingCode)) RemoveRecodedQuestions(*recode);
+    if (CRecodage* recode = FindStoredRecode(follower->m_regroupingCode))
+      RemoveRecodedQuestions(*recode);
     for (std::size_t i = 0; i < m_questions.size(); ++i)
       if (m_questions[i].get() == entry) at = i;
     // A follower no recode accounts for goes with the entry.
@@ -586,7 +734,8 @@ void CAnalyseApp::DeleteCalculatedQuestion(CQuestionAna* entry) {
   }
   std::unique_ptr<CQuestionAna> gone = std::move(m_questions[at]);
   m_questions.erase(m_questions.begin() + static_cast<std::ptrdiff_t>(at));
-  if (CQuestionCalculee* definition = gone->GetQuestionCalculee(); definition && definition->m_code != 0) {
+  if (CQuestionCalculee* definition = gone->GetQuestionCalculee();
+      definition && definition->m_code != 0) {
     std::string error;
     try {
       auto db = platform::jet::Database::Open(m_databasePath, false);
@@ -611,7 +760,8 @@ void CAnalyseApp::RecalculateVariables() {
       copy.BuildResponses(*entry, *this);
     } catch (const std::exception&) {
       std::string text = platform::strings::LoadString(63446);
-      if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, entry->GetDisplayCaption());
+      if (const auto at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, entry->GetDisplayCaption());
       ShowMessage(text);
     }
   }

@@ -3,7 +3,7 @@
 // survey named on the command line), opens surveys, implements the study's
 // operations that need windows, and opens the result windows. Dialogs that
 // later parts of the program bring are reached through a table of modal
-// factories by dialog id; an empty entry answers Cancel.
+// factories by dialog id; the commands of a dialog without one are greyed.
 #pragma once
 
 #include <functional>
@@ -107,7 +107,9 @@ class CAnalyseApp : public CEtude {
   void SetSubPopulationMembers(SubPopulationMembers members) { m_subPopulationMembers = std::move(members); }
 
   void SetModalFactory(int dialogId, ModalFactory factory);
-  // IDCANCEL when no factory is there.
+  bool HasModalFactory(int dialogId) const;
+  // A dialog without factory is a command left enabled by mistake: it is
+  // reported (which fails a test) and answers IDCANCEL.
   int RunModal(int dialogId, wxWindow* parent, void* record);
 
   // Study operations.
@@ -147,6 +149,8 @@ class CAnalyseApp : public CEtude {
   SOuvServices OpenEndedServices();
   void CreateDocTemplates();
   void CreateAnalysisTemplates();
+  // The factories of the dialogs built.
+  void RegisterDialogs();
   SViewServices Services();
   std::unique_ptr<wxDocManager> m_docManager;
   std::vector<platform::ui::CMultiDocTemplate*> m_templates;  // the manager's

@@ -179,8 +179,9 @@ void CMainFrame::BindCommands() {
   for (const SStudyCommand& command : StudyCommands()) {
     const unsigned id = command.id;
     BindCommand(*this, id, [this, id] { OnStudyCommand(id); });
-    BindUpdate(*this, id, [this, rule = command.rule](platform::ui::CCmdUI& ui) {
-      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(rule, GetSelectedQuestion(), GetSelectedParent()));
+    BindUpdate(*this, id, [this, &command](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(command.rule, GetSelectedQuestion(), GetSelectedParent()) &&
+                IsBuilt(command));
     });
   }
   BindCommand(*this, kSelectLanguage, [this] {
@@ -199,14 +200,18 @@ void CMainFrame::BindCommands() {
   BindUpdate(*this, kInvert, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
   BindCommand(*this, kExportSubPopulation, [this] { OnExportSubPopulation(); });
   BindCommand(*this, kExportQuestionSet, [this] { OnExportQuestionSet(); });
-  for (unsigned id : {kExportSubPopulation, kExportQuestionSet})
-    BindUpdate(*this, id, [this](platform::ui::CCmdUI& ui) { ui.Enable(m_app.IsStudyOpen()); });
+  // The exports go through their dialogs (171, 250).
+  for (const auto& [id, dialog] : {std::pair{kExportSubPopulation, 171}, std::pair{kExportQuestionSet, 250}})
+    BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && m_app.HasModalFactory(d));
+    });
   BindUpdate(*this, kCloseAll, [this](platform::ui::CCmdUI& ui) { ui.Enable(!TableWindows().empty()); });
   for (const SAnalysisCommand& command : AnalysisCommands()) {
     const unsigned id = command.id;
     BindCommand(*this, id, [this, id] { OnAnalysisCommand(id); });
-    BindUpdate(*this, id, [this, rule = command.rule](platform::ui::CCmdUI& ui) {
-      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(rule, GetSelectedQuestion(), GetSelectedParent()));
+    BindUpdate(*this, id, [this, &command](platform::ui::CCmdUI& ui) {
+      ui.Enable(m_app.IsStudyOpen() && SelectionAllows(command.rule, GetSelectedQuestion(), GetSelectedParent()) &&
+                IsBuilt(command));
     });
   }
   BindUpdate(*this, kOpenPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
@@ -231,6 +236,33 @@ void CMainFrame::BindCommands() {
       }
       ui.Enable(enabled);
     });
+  }
+}
+
+bool CMainFrame::IsBuilt(const SAnalysisCommand& command) const {
+  if (command.columnMode >= 0 && !m_app.HasModalFactory(166)) return false;
+  return m_app.HasModalFactory(command.dialog);
+}
+
+bool CMainFrame::IsBuilt(const SStudyCommand& command) const {
+  const unsigned id = command.id;
+  switch (command.action) {
+    case EStudyAction::kWindow:
+      return id == kCrossTabsCommand || id == kTypologyCommand || id == kNumericTypologyCommand || id == kPcaCommand ||
+             id == kDisjunctiveCommand || id == kRegressionCommand || id == kClassificationCommand ||
+             id == kNumericClassificationCommand || id == kAllAnswersCommand || OpenEndedTemplateOf(id) != 0 ||
+             m_app.HasModalFactory(static_cast<int>(id));
+    case EStudyAction::kColumnWindow:
+      return m_app.HasModalFactory(166) && (id == kIndependenceCommand || id == kAnswersByQuestionCommand ||
+                                            m_app.HasModalFactory(static_cast<int>(id)));
+    case EStudyAction::kModify: {
+      const CQuestionAna* entry = GetSelectedQuestion();
+      const int dialog = entry ? ModifyDialogOf(*entry) : 0;
+      return dialog != 0 && m_app.HasModalFactory(dialog);
+    }
+    case EStudyAction::kRecalculate: return true;
+    case EStudyAction::kInterviewNames: return m_app.HasModalFactory(166);
+    default: return m_app.HasModalFactory(command.dialog);
   }
 }
 
@@ -370,7 +402,12 @@ void CMainFrame::OnAnalysisCommand(unsigned id) {
   request.columnMode = command->columnMode;
   request.kind = command->kind;
   request.row = command->rule == ESelectionRule::kNone ? nullptr : question;
-  if (command->columnMode >= 0 && (m_app.RunModal(166, this, &request) != IDOK || !request.column)) return;
+  if (command->columnMode >= 0) {
+    SQuestionChoice column;
+    column.mode = command->columnMode;
+    if (m_app.RunModal(166, this, &column) != IDOK || !column.question) return;
+    request.column = column.question;
+  }
   // A cancelled definition leaves the remembered choices as they were.
   if (m_app.RunModal(command->dialog, this, &request) != IDOK || !request.definition) return;
   CTraitement& d = *request.definition;
@@ -418,14 +455,12 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     case EStudyAction::kColumnWindow: {
-      SDefinitionRequest choice;
-      choice.dialog = command->dialog;
-      choice.columnMode = command->columnMode;
-      choice.row = question;
-      if (m_app.RunModal(166, this, &choice) != IDOK || !choice.column) return;
-      request.column = choice.column;
-      if (id == kIndependenceCommand) m_app.ShowIndependenceTest(question, choice.column);
-      else if (id == kAnswersByQuestionCommand) m_app.ShowAnswersByQuestion(*question, *choice.column);
+      SQuestionChoice choice;
+      choice.mode = command->columnMode;
+      if (m_app.RunModal(166, this, &choice) != IDOK || !choice.question) return;
+      request.column = choice.question;
+      if (id == kIndependenceCommand) m_app.ShowIndependenceTest(question, choice.question);
+      else if (id == kAnswersByQuestionCommand) m_app.ShowAnswersByQuestion(*question, *choice.question);
       else m_app.RunModal(static_cast<int>(id), this, &request);
       break;
     }
@@ -457,12 +492,12 @@ void CMainFrame::OnStudyCommand(unsigned id) {
       break;
     }
     case EStudyAction::kInterviewNames: {
-      SDefinitionRequest choice;
-      choice.dialog = command->dialog;
-      choice.columnMode = command->columnMode;
-      choice.column = m_app.m_interviewNameQuestion;
+      SQuestionChoice choice;
+      choice.mode = command->columnMode;
+      choice.question = m_app.m_interviewNameQuestion;
+      choice.allowNone = true;
       if (m_app.RunModal(166, this, &choice) != IDOK) return;
-      m_app.m_interviewNameQuestion = choice.column;
+      m_app.m_interviewNameQuestion = choice.question;
       m_app.RefreshInterviewNames();
       break;
     }
@@ -494,6 +529,14 @@ std::unique_ptr<wxMenu> CMainFrame::BuildTreeMenu() const {
 }
 
 void CMainFrame::SetUpTableWindow(CTableauView& view) {
+  view.SetCommandAvailable([this](CTableauView& v, unsigned id) {
+    if (id == CTableauView::kPresentation) return m_app.HasModalFactory(157);
+    if (id == CTableauView::kBackToDefinition) {
+      const CTraitement* definition = v.Table().GetDefinition();
+      return definition && m_app.HasModalFactory(DefinitionDialogOfKind(definition->m_tableKind));
+    }
+    return true;
+  });
   view.SetDocumentCommand([this](CTableauView& v, unsigned id) {
     if (id == CTableauView::kPresentation) {
       CPresentationTableau presentation = v.Table().m_presentation;

@@ -30,6 +30,8 @@ class CTableau;
 class CTableauView;
 class CQuestionView;
 class CUtilArbre;
+struct SAnalysisCommand;
+struct SStudyCommand;
 
 class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
  public:
@@ -97,6 +99,9 @@ class CMainFrame : public wxFrame, public platform::ui::CFrameHost {
  private:
   void BindCommands();
   void UpdateMenus();
+  // Whether a command's dialogs and windows exist (its item is greyed otherwise).
+  bool IsBuilt(const SAnalysisCommand& command) const;
+  bool IsBuilt(const SStudyCommand& command) const;
   void OnAnalysisCommand(unsigned id);
   void OnStudyCommand(unsigned id);
   void SetUpTableWindow(CTableauView& view);

@@ -17,14 +17,18 @@ constexpr int kStudentSeriesLimit = 10000000;
 // 1.4e-11 off and could give a probability above 1.
 constexpr double kTwoOverPi = 0.63661977236758134;
 
-// The upper tail of the normal distribution by the same polynomial as
-// NormalProbability, without its cut at 4.9, for the chi-square of odd
-// degrees: the cut alone would put those results up to 1e-6 off.
-double NormalUpperTail(double a) {
+// The polynomial upper tail of the normal distribution NormalProbability uses.
+double PolynomialUpperTail(double a) {
   double t = 1 / (1 + 0.2316419 * a);
   double phi = std::exp(-a * a / 2) / std::sqrt(kTwoPi);
-  return phi * t * (0.31938153 + t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
+  return phi * t *
+         (0.31938153 +
+          t * (-0.356563782 + t * (1.781477937 + t * (-1.821255978 + t * 1.330274429))));
 }
+
+// The exact upper tail, for the chi-square of odd degrees: the polynomial
+// would put the independence test's probabilities up to 1e-7 off.
+double NormalUpperTail(double a) { return 0.5 * std::erfc(a / std::sqrt(2.0)); }
 
 double Clamp01(double p) { return p < 0 ? 0 : (p > 1 ? 1 : p); }
 
@@ -40,14 +44,15 @@ void SortValuesAscending(std::vector<double>& v) {
   // Any ascending sort gives plain reals the same order; this one stays
   // n log n on input that is already sorted. NaN, which compares neither
   // way, goes last so the order stays well defined.
-  std::sort(v.begin(), v.end(), [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
+  std::sort(v.begin(), v.end(),
+            [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
 }
 
 double NormalProbability(double z) {
   if (std::isnan(z)) return z;
   bool negative = z < 0;
   double a = std::fabs(z);
-  double q = a < 4.9 ? NormalUpperTail(a) : 0;
+  double q = a < 4.9 ? PolynomialUpperTail(a) : 0;
   return negative ? q : 1 - q;
 }
 
@@ -113,7 +118,8 @@ double ChiSquareProbability(double x, int df) {
       double logX = std::log(x);
       double base = std::log(2.0) - half - 0.5 * std::log(kTwoPi) + 0.5 * logX;
       for (int k = 1; k <= m; ++k) {
-        double logOddFactorial = std::lgamma(2.0 * k + 1) - k * std::log(2.0) - std::lgamma(k + 1.0);
+        double logOddFactorial =
+            std::lgamma(2.0 * k + 1) - k * std::log(2.0) - std::lgamma(k + 1.0);
         double term = std::exp(base + (k - 1) * logX - logOddFactorial);
         tail += term;
         if (k > half && term < tail * 1e-17) break;

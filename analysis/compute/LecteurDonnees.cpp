@@ -8,9 +8,9 @@
 #include "analysis/study/Caches.h"
 #include "analysis/study/Etude.h"
 #include "analysis/study/EtudeBase.h"
-#include "analysis/study/SourceReponses.h"
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/Niveau.h"
+#include "analysis/study/SourceReponses.h"
 #include "analysis/study/Vecteur.h"
 #include "analysis/variables/Recodages.h"
 
@@ -19,7 +19,8 @@ namespace zizuzoz {
 namespace {
 
 // A cell's response position when it names a shown response, else -1.
-inline std::int32_t ShownResponse(std::int16_t cell, std::int32_t responseCount, const std::int16_t* map) {
+inline std::int32_t ShownResponse(std::int16_t cell, std::int32_t responseCount,
+                                  const std::int16_t* map) {
   if (cell < 0 || cell >= responseCount) return -1;
   return map[cell] >= 0 ? cell : -1;
 }
@@ -40,9 +41,10 @@ SParametresCalcul SParametresCalcul::FromStudy(const CEtudeBase& study) {
   return p;
 }
 
-void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double* weights, std::int32_t n,
-                                   const std::int16_t* lineMap, const std::uint8_t* filter,
-                                   std::vector<double>& counts, double& base, double& total) {
+void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double* weights,
+                                   std::int32_t n, const std::int16_t* lineMap,
+                                   const std::uint8_t* filter, std::vector<double>& counts,
+                                   double& base, double& total) {
   counts.assign(static_cast<std::size_t>(2) * static_cast<std::size_t>(std::max(n, 0)), 0.0);
   base = 0;
   total = 0;
@@ -65,9 +67,11 @@ void CLecteurDonnees::CountAnswers(const CMatriceReponses& answers, const double
   }
 }
 
-void CLecteurDonnees::ComputeCountFigures(std::vector<CountRecord>& records, const std::vector<double>& counts,
-                                          double e, double d, std::int32_t lineCount, std::int32_t n,
-                                          const std::int16_t* map, std::int32_t t, std::int32_t k) const {
+void CLecteurDonnees::ComputeCountFigures(std::vector<CountRecord>& records,
+                                          const std::vector<double>& counts, double e, double d,
+                                          std::int32_t lineCount, std::int32_t n,
+                                          const std::int16_t* map, std::int32_t t,
+                                          std::int32_t k) const {
   CountRecord zero{};
   records.assign(static_cast<std::size_t>(std::max(lineCount, 0)), zero);
   auto valid = [&](std::int32_t line) { return line >= 0 && line < lineCount; };
@@ -124,8 +128,9 @@ void CLecteurDonnees::ComputeCountFigures(std::vector<CountRecord>& records, con
 }
 
 void CLecteurDonnees::CrossAnswers(const CMatriceReponses& lines, const CMatriceReponses& columns,
-                                   const double* weights, std::int32_t nA, const std::int16_t* mapA, std::int32_t nB,
-                                   const std::int16_t* mapB, std::vector<double>& cells,
+                                   const double* weights, std::int32_t nA, const std::int16_t* mapA,
+                                   std::int32_t nB, const std::int16_t* mapB,
+                                   std::vector<double>& cells,
                                    std::vector<std::uint8_t>* respondents) {
   const std::size_t stride = static_cast<std::size_t>(nB) + 1;
   cells.assign((static_cast<std::size_t>(nA) + 1) * stride, 0.0);
@@ -170,14 +175,16 @@ std::int32_t CLecteurDonnees::SignificanceLevel(double s) const {
   return 0;
 }
 
-void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures, const std::vector<double>& cells,
-                                        std::int32_t L, std::int32_t nA, const std::int16_t* mapA,
-                                        std::int32_t tl, std::int32_t C, std::int32_t nB, const std::int16_t* mapB,
+void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures,
+                                        const std::vector<double>& cells, std::int32_t L,
+                                        std::int32_t nA, const std::int16_t* mapA, std::int32_t tl,
+                                        std::int32_t C, std::int32_t nB, const std::int16_t* mapB,
                                         std::int32_t tc, bool onShown) const {
   const std::size_t LC = static_cast<std::size_t>(L) * static_cast<std::size_t>(C);
   figures.assign(kCrossFigures * LC, 0.0);
   auto at = [&](std::int32_t f, std::int32_t l, std::int32_t c) -> double& {
-    return figures[static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * (l + static_cast<std::size_t>(L) * f)];
+    return figures[static_cast<std::size_t>(c) +
+                   static_cast<std::size_t>(C) * (l + static_cast<std::size_t>(L) * f)];
   };
   const std::size_t stride = static_cast<std::size_t>(nB) + 1;
   auto cell = [&](std::int32_t a, std::int32_t b) { return cells[b + stride * a]; };
@@ -186,7 +193,8 @@ void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures, const std:
   const bool hasTl = tl >= 0 && tl < L, hasTc = tc >= 0 && tc < C;
 
   double shownSum = 0;
-  std::vector<double> shownLine(static_cast<std::size_t>(nA), 0.0), shownColumn(static_cast<std::size_t>(nB), 0.0);
+  std::vector<double> shownLine(static_cast<std::size_t>(nA), 0.0),
+      shownColumn(static_cast<std::size_t>(nB), 0.0);
   for (std::int32_t a = 0; a < nA; ++a) {
     if (lineOf(a) < 0) continue;
     for (std::int32_t b = 0; b < nB; ++b) {
@@ -230,7 +238,8 @@ void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures, const std:
     }
   if (hasTl && hasTc) {
     at(kCrossCount, tl, tc) = grand;
-    at(kCrossPercentAcross, tl, tc) = at(kCrossPercentDown, tl, tc) = at(kCrossPercentTotal, tl, tc) = 100;
+    at(kCrossPercentAcross, tl, tc) = at(kCrossPercentDown, tl, tc) =
+        at(kCrossPercentTotal, tl, tc) = 100;
     at(kCrossAffinity, tl, tc) = affinityTotal;
     at(kCrossStatistic, tl, tc) = kDontKnowValue;
   }
@@ -298,11 +307,27 @@ void CLecteurDonnees::ComputeCrossCells(std::vector<double>& figures, const std:
     for (std::int32_t l = 0; l < L; ++l) settleTotal(l, tc);
 }
 
-void ComputeChiSquare(const std::vector<double>& figures, std::int32_t L, std::int32_t C, std::int32_t tl,
-                      std::int32_t tc, double& chiSquare, std::int32_t& degrees, double& probability) {
-  degrees = (C - 1 - (tc != -1 ? 1 : 0)) * (L - 1 - (tl != -1 ? 1 : 0));
+void ComputeChiSquare(const std::vector<double>& figures, std::int32_t L, std::int32_t C,
+                      std::int32_t tl, std::int32_t tc, double& chiSquare, std::int32_t& degrees,
+                      double& probability) {
   chiSquare = 0;
   const std::size_t LC = static_cast<std::size_t>(L) * static_cast<std::size_t>(C);
+  // Lines and columns whose margin is 0 carry no freedom.
+  std::vector<double> lineMargin(static_cast<std::size_t>(std::max(L, 0)), 0.0),
+      columnMargin(static_cast<std::size_t>(std::max(C, 0)), 0.0);
+  for (std::int32_t l = 0; l < L; ++l)
+    for (std::int32_t c = 0; c < C; ++c) {
+      if (l == tl || c == tc) continue;
+      const double n = figures[static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * l];
+      lineMargin[static_cast<std::size_t>(l)] += n;
+      columnMargin[static_cast<std::size_t>(c)] += n;
+    }
+  const auto nonZero = [](const std::vector<double>& margins) {
+    return static_cast<std::int32_t>(
+        std::count_if(margins.begin(), margins.end(), [](double m) { return m != 0; }));
+  };
+  const std::int32_t lines = nonZero(lineMargin), columns = nonZero(columnMargin);
+  degrees = lines > 1 && columns > 1 ? (lines - 1) * (columns - 1) : 0;
   for (std::int32_t l = 0; l < L; ++l) {
     if (l == tl) continue;
     for (std::int32_t c = 0; c < C; ++c) {
@@ -315,9 +340,11 @@ void ComputeChiSquare(const std::vector<double>& figures, std::int32_t L, std::i
   probability = ChiSquareUpperTail(chiSquare, degrees);
 }
 
-void CLecteurDonnees::CollectValueWeights(const double* values, const double* weights, std::int32_t rows,
-                                          const std::uint8_t* filter, std::vector<double>& keptValues,
-                                          std::vector<double>& keptWeights, double& dontKnow, double& total) {
+void CLecteurDonnees::CollectValueWeights(const double* values, const double* weights,
+                                          std::int32_t rows, const std::uint8_t* filter,
+                                          std::vector<double>& keptValues,
+                                          std::vector<double>& keptWeights, double& dontKnow,
+                                          double& total) {
   keptValues.clear();
   keptWeights.clear();
   dontKnow = 0;
@@ -339,7 +366,8 @@ void CLecteurDonnees::CollectValueWeights(const double* values, const double* we
 void CLecteurDonnees::SortValueWeights(std::vector<double>& values, std::vector<double>& weights) {
   std::vector<std::size_t> order(values.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
   std::vector<double> v(values.size()), w(weights.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     v[i] = values[order[i]];
@@ -349,8 +377,9 @@ void CLecteurDonnees::SortValueWeights(std::vector<double>& values, std::vector<
   weights.swap(w);
 }
 
-void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x, const std::vector<double>& w,
-                                               double dontKnow, NumericRecord& r) const {
+void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x,
+                                               const std::vector<double>& w, double dontKnow,
+                                               NumericRecord& r) const {
   r.fill(kDontKnowValue);
   const std::size_t k = x.size();
   double W = 0, sum = 0, squares = 0;
@@ -387,7 +416,8 @@ void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x, con
   const double giniDenominator = m * static_cast<double>(k) * (static_cast<double>(k) - 1);
   if (giniDenominator != 0) {
     double g = 0;
-    for (std::size_t i = 0; i < k; ++i) g += x[i] * (2.0 * static_cast<double>(i) - static_cast<double>(k) + 1);
+    for (std::size_t i = 0; i < k; ++i)
+      g += x[i] * (2.0 * static_cast<double>(i) - static_cast<double>(k) + 1);
     r[kNumGini] = g / giniDenominator;
   }
   if (W > 0) {
@@ -396,9 +426,10 @@ void CLecteurDonnees::ComputeNumericStatistics(const std::vector<double>& x, con
   }
 }
 
-void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double* values, const double* weights,
-                                  std::int32_t n, const std::int16_t* map, std::vector<MeanRecord>& records,
-                                  double& total, std::vector<std::uint8_t>* respondents) const {
+void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double* values,
+                                  const double* weights, std::int32_t n, const std::int16_t* map,
+                                  std::vector<MeanRecord>& records, double& total,
+                                  std::vector<std::uint8_t>* respondents) const {
   MeanRecord start{};
   start[kMeanMinimum] = 1e50;
   start[kMeanMaximum] = -1e50;
@@ -439,7 +470,8 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
   for (MeanRecord& r : records) {
     const double W = r[kMeanWeight];
     if (W == 0) {
-      for (int f : {kMeanMean, kMeanDeviation, kMeanMinimum, kMeanMaximum, kMeanLow, kMeanHigh, kMeanVariance})
+      for (int f : {kMeanMean, kMeanDeviation, kMeanMinimum, kMeanMaximum, kMeanLow, kMeanHigh,
+                    kMeanVariance})
         r[f] = kDontKnowValue;
       continue;
     }
@@ -477,12 +509,14 @@ void CLecteurDonnees::MeanAnswers(const CMatriceReponses& answers, const double*
 CLecteurDonnees::CLecteurDonnees(CEtude& study)
     : m_parameters(SParametresCalcul::FromStudy(study)), m_study(&study) {}
 
-bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+bool CLecteurDonnees::ComputeWeights(std::int32_t, std::int32_t, CVecteurPoids&,
+                                     std::string& error) {
   error = "No weighting can be computed here";
   return false;
 }
 
-bool CLecteurDonnees::ApplySubPopulation(std::int32_t, std::int32_t, CVecteurPoids&, std::string& error) {
+bool CLecteurDonnees::ApplySubPopulation(std::int32_t, std::int32_t, CVecteurPoids&,
+                                         std::string& error) {
   error = "No sub-population can be applied here";
   return false;
 }
@@ -496,8 +530,8 @@ bool CLecteurDonnees::LoadLevel(std::int32_t level, std::string& error) {
   return niveau.IsLoaded() || niveau.Load(*m_study, level, error);
 }
 
-bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids*& out,
-                                 std::string& error) {
+bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_t w,
+                                 CVecteurPoids*& out, std::string& error) {
   out = nullptr;
   CCacheNiveau* cache = m_study ? m_study->m_weightCache.get() : nullptr;
   if (cache && cache->Lookup(level, s, w, out)) return true;
@@ -535,7 +569,8 @@ bool CLecteurDonnees::GetWeights(std::int32_t level, std::int32_t s, std::int32_
   return true;
 }
 
-void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::int32_t w, CVecteurPoids* weights) {
+void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::int32_t w,
+                                     CVecteurPoids* weights) {
   if (!weights) return;
   if (m_study && m_study->m_weightCache)
     m_study->m_weightCache->Release(level, s, w, weights);
@@ -543,8 +578,8 @@ void CLecteurDonnees::ReleaseWeights(std::int32_t level, std::int32_t s, std::in
     delete weights;
 }
 
-bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level, CMatriceReponses& answers,
-                                 std::string& error) {
+bool CLecteurDonnees::ReadClosed(const CQuestionAna& question, std::int32_t level,
+                                 CMatriceReponses& answers, std::string& error) {
   if (!m_study) {
     error = "No study to read from";
     return false;
@@ -599,13 +634,16 @@ class CHeldWeights {
   CVecteurPoids* m_weights = nullptr;
 };
 
-std::int32_t ResponseCount(const CQuestionAna& q) { return static_cast<std::int32_t>(q.GetModalites().size()); }
+std::int32_t ResponseCount(const CQuestionAna& q) {
+  return static_cast<std::int32_t>(q.GetModalites().size());
+}
 
 }  // namespace
 
-bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts, double& base,
-                                     double& total, const std::int16_t* map, std::int32_t level, std::int32_t s,
-                                     std::int32_t w, std::string& error, const std::uint8_t* filter) {
+bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<double>& counts,
+                                     double& base, double& total, const std::int16_t* map,
+                                     std::int32_t level, std::int32_t s, std::int32_t w,
+                                     std::string& error, const std::uint8_t* filter) {
   CMatriceReponses answers(1);
   if (!ReadClosed(question, level, answers, error)) return false;
   CHeldWeights weights(*this, level, s, w);
@@ -615,9 +653,11 @@ bool CLecteurDonnees::CountResponses(const CQuestionAna& question, std::vector<d
   return true;
 }
 
-bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns, std::vector<double>& cells,
-                                  double& grandTotal, const std::int16_t* mapA, const std::int16_t* mapB,
-                                  std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna& columns,
+                                  std::vector<double>& cells, double& grandTotal,
+                                  const std::int16_t* mapA, const std::int16_t* mapB,
+                                  std::int32_t level, std::int32_t s, std::int32_t w,
+                                  std::string& error,
                                   std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
   CMatriceReponses a(1), b(1);
   if (!ReadClosed(lines, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
@@ -631,7 +671,8 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
   std::vector<std::uint8_t>* flags = nullptr;
   if (respondents) {
     flags = &(*respondents)[level];
-    if (static_cast<std::int32_t>(flags->size()) < a.GetRowCount()) flags->resize(static_cast<std::size_t>(a.GetRowCount()), 0);
+    if (static_cast<std::int32_t>(flags->size()) < a.GetRowCount())
+      flags->resize(static_cast<std::size_t>(a.GetRowCount()), 0);
   }
   const std::int32_t nA = ResponseCount(lines), nB = ResponseCount(columns);
   CrossAnswers(a, b, v.data(), nA, mapA, nB, mapB, cells, flags);
@@ -639,9 +680,9 @@ bool CLecteurDonnees::CrossCounts(const CQuestionAna& lines, const CQuestionAna&
   return true;
 }
 
-bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32_t level, std::int32_t s,
-                                        std::int32_t w, NumericRecord& record, double& totalWeight,
-                                        std::string& error) {
+bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32_t level,
+                                        std::int32_t s, std::int32_t w, NumericRecord& record,
+                                        double& totalWeight, std::string& error) {
   if (!m_study) {
     error = "No study to read from";
     return false;
@@ -657,15 +698,17 @@ bool CLecteurDonnees::NumericStatistics(const CQuestionAna& question, std::int32
   std::vector<double> v = weights.For(values.GetSize());
   std::vector<double> kept, keptWeights;
   double dontKnow = 0;
-  CollectValueWeights(values.Data(), v.data(), values.GetSize(), nullptr, kept, keptWeights, dontKnow, totalWeight);
+  CollectValueWeights(values.Data(), v.data(), values.GetSize(), nullptr, kept, keptWeights,
+                      dontKnow, totalWeight);
   SortValueWeights(kept, keptWeights);
   ComputeNumericStatistics(kept, keptWeights, dontKnow, record);
   return true;
 }
 
 bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& numeric,
-                                std::vector<MeanRecord>& records, double& total, const std::int16_t* map,
-                                std::int32_t level, std::int32_t s, std::int32_t w, std::string& error,
+                                std::vector<MeanRecord>& records, double& total,
+                                const std::int16_t* map, std::int32_t level, std::int32_t s,
+                                std::int32_t w, std::string& error,
                                 std::map<std::int32_t, std::vector<std::uint8_t>>* respondents) {
   CMatriceReponses answers(1);
   if (!ReadClosed(closed, level, answers, error)) return false;
@@ -688,8 +731,9 @@ bool CLecteurDonnees::MeanTable(const CQuestionAna& closed, const CQuestionAna& 
 }
 
 bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<double>& cells,
-                                      std::int32_t& positions, const std::int16_t* map, double& base,
-                                      std::int32_t level, std::int32_t s, std::int32_t w, std::string& error) {
+                                      std::int32_t& positions, const std::int16_t* map,
+                                      double& base, std::int32_t level, std::int32_t s,
+                                      std::int32_t w, std::string& error) {
   CMatriceReponses answers(1);
   if (!ReadClosed(question, level, answers, error)) return false;
   CHeldWeights weights(*this, level, s, w);
@@ -713,12 +757,14 @@ bool CLecteurDonnees::CountByPosition(const CQuestionAna& question, std::vector<
 }
 
 void CLecteurDonnees::RegroupAnswers(const CMatriceReponses& answers, const CQuestionAna& question,
-                                     const CRecodageModalite& recode, std::int32_t depth, CMatriceReponses& groups) {
+                                     const CRecodageModalite& recode, std::int32_t depth,
+                                     CMatriceReponses& groups) {
   const auto& responses = question.GetModalites();
   const std::int32_t G = recode.CountItemsAtDepth(depth);
   std::vector<std::vector<std::int16_t>> byPosition(responses.size());
   for (std::size_t p = 0; p < responses.size(); ++p)
-    recode.GetGroupIndexes(responses[p]->GetCode(), static_cast<std::int16_t>(depth), byPosition[p]);
+    recode.GetGroupIndexes(responses[p]->GetCode(), static_cast<std::int16_t>(depth),
+                           byPosition[p]);
   groups.Reset(static_cast<std::int16_t>(std::clamp<std::int32_t>(G, 1, 32767)));
   std::vector<std::uint8_t> named(static_cast<std::size_t>(std::max(G, 0)));
   for (std::int32_t r = 0; r < answers.GetRowCount(); ++r) {
@@ -739,8 +785,9 @@ void CLecteurDonnees::RegroupAnswers(const CMatriceReponses& answers, const CQue
 }
 
 bool CLecteurDonnees::CountRegrouped(const CQuestionAna& question, const CRecodageModalite& recode,
-                                     std::int32_t depth, std::vector<double>& counts, double& base, double& total,
-                                     std::int32_t level, std::int32_t s, std::int32_t w, std::string& error) {
+                                     std::int32_t depth, std::vector<double>& counts, double& base,
+                                     double& total, std::int32_t level, std::int32_t s,
+                                     std::int32_t w, std::string& error) {
   CMatriceReponses answers(1), groups(1);
   if (!ReadClosed(question, level, answers, error)) return false;
   CHeldWeights weights(*this, level, s, w);
@@ -756,11 +803,13 @@ bool CLecteurDonnees::CountRegrouped(const CQuestionAna& question, const CRecoda
 }
 
 bool CLecteurDonnees::CrossRegrouped(const CQuestionAna& regrouped, const CQuestionAna& columns,
-                                     const CRecodageModalite& recode, std::int32_t depth, std::vector<double>& cells,
-                                     double& base, const std::int16_t* mapB, std::int32_t level, std::int32_t s,
+                                     const CRecodageModalite& recode, std::int32_t depth,
+                                     std::vector<double>& cells, double& base,
+                                     const std::int16_t* mapB, std::int32_t level, std::int32_t s,
                                      std::int32_t w, std::string& error) {
   CMatriceReponses a(1), b(1), groups(1);
-  if (!ReadClosed(regrouped, level, a, error) || !ReadClosed(columns, level, b, error)) return false;
+  if (!ReadClosed(regrouped, level, a, error) || !ReadClosed(columns, level, b, error))
+    return false;
   if (a.GetRowCount() != b.GetRowCount()) {
     error = "The two questions do not have the same records at this level";
     return false;
@@ -777,8 +826,9 @@ bool CLecteurDonnees::CrossRegrouped(const CQuestionAna& regrouped, const CQuest
   return true;
 }
 
-void CLecteurDonnees::ComputeGroupFigures(std::vector<CountRecord>& records, const std::vector<double>& counts,
-                                          double answering, double asked, double& carried) const {
+void CLecteurDonnees::ComputeGroupFigures(std::vector<CountRecord>& records,
+                                          const std::vector<double>& counts, double answering,
+                                          double asked, double& carried) const {
   records.assign(counts.size(), CountRecord{});
   const double total = std::max(std::accumulate(counts.begin(), counts.end(), 0.0), carried);
   double running = 0;
@@ -790,8 +840,10 @@ void CLecteurDonnees::ComputeGroupFigures(std::vector<CountRecord>& records, con
     r[kCountPercentResponses] = total > 0 ? n / total * 100 : 0;
     r[kCountPercentTotal] = asked > 0 ? n / asked * 100 : 0;
     if (answering > 0) {
-      r[kCountLow] = ConfidenceLowerBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
-      r[kCountHigh] = ConfidenceUpperBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
+      r[kCountLow] =
+          ConfidenceLowerBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
+      r[kCountHigh] =
+          ConfidenceUpperBound(r[kCountPercentBase], answering, m_parameters.confidenceZ);
     }
     r[kCount100] = 100;
     if (total != 0) running += n / total * 100;
@@ -801,19 +853,25 @@ void CLecteurDonnees::ComputeGroupFigures(std::vector<CountRecord>& records, con
 }
 
 void CLecteurDonnees::ComputeRegroupedCrossFigures(std::vector<std::vector<double>>& figures,
-                                                   const std::vector<double>& cells, double base, std::int32_t G,
-                                                   std::int32_t nB, const std::vector<std::int32_t>& positions,
-                                                   std::int32_t totalColumn, std::vector<double>& columnTotals) const {
+                                                   const std::vector<double>& cells, double base,
+                                                   std::int32_t G, std::int32_t nB,
+                                                   const std::vector<std::int32_t>& positions,
+                                                   std::int32_t totalColumn,
+                                                   std::vector<double>& columnTotals) const {
   const auto C = static_cast<std::int32_t>(positions.size());
   const std::size_t width = static_cast<std::size_t>(nB) + 1;
-  auto in = [&](std::int32_t g, std::int32_t b) { return cells[static_cast<std::size_t>(b) + width * g]; };
+  auto in = [&](std::int32_t g, std::int32_t b) {
+    return cells[static_cast<std::size_t>(b) + width * g];
+  };
   if (columnTotals.empty())
     for (std::int32_t b = 0; b <= nB; ++b) columnTotals.push_back(in(G, b));
   figures.assign(kCrossFigures, std::vector<double>(static_cast<std::size_t>(G + 1) * C, 0.0));
   auto at = [&](int f, std::int32_t g, std::int32_t c) -> double& {
-    return figures[static_cast<std::size_t>(f)][static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * g];
+    return figures[static_cast<std::size_t>(f)]
+                  [static_cast<std::size_t>(c) + static_cast<std::size_t>(C) * g];
   };
-  std::vector<double> rowCounted(static_cast<std::size_t>(G), 0.0), columnCounted(static_cast<std::size_t>(C), 0.0);
+  std::vector<double> rowCounted(static_cast<std::size_t>(G), 0.0),
+      columnCounted(static_cast<std::size_t>(C), 0.0);
   double counted = 0;
   for (std::int32_t g = 0; g < G; ++g)
     for (std::int32_t c = 0; c < C; ++c) {
@@ -846,7 +904,8 @@ void CLecteurDonnees::ComputeRegroupedCrossFigures(std::vector<std::vector<doubl
       if (rowTotal > 0) at(kCrossPercentAcross, g, c) = n / rowTotal * 100;
       if (columnTotal > 0) at(kCrossPercentDown, g, c) = n / columnTotal * 100;
       if (base != 0) at(kCrossPercentTotal, g, c) = n / base * 100;
-      const double E = columnCounted[static_cast<std::size_t>(c)] * rowCounted[static_cast<std::size_t>(g)] / counted;
+      const double E = columnCounted[static_cast<std::size_t>(c)] *
+                       rowCounted[static_cast<std::size_t>(g)] / counted;
       at(kCrossExpected, g, c) = E;
       bool tested = false;
       double t = 0;
@@ -871,13 +930,13 @@ void CLecteurDonnees::ComputeRegroupedCrossFigures(std::vector<std::vector<doubl
       }
       if (tested) {
         at(kCrossStatistic, g, c) = t;
-        if (E >= m_parameters.minSignificantCount) at(kCrossSignificance, g, c) = SignificanceLevel(t);
+        if (E >= m_parameters.minSignificantCount)
+          at(kCrossSignificance, g, c) = SignificanceLevel(t);
       }
       const double share = N > 0 ? rowTotal / N * 100 : 0;
       if (share > 0) at(kCrossAffinity, g, c) = at(kCrossPercentDown, g, c) / share * 100;
     }
   }
 }
-
 
 }  // namespace zizuzoz

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <exception>
+#include <fstream>
+#include <string_view>
 
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
@@ -19,10 +21,18 @@ namespace {
 
 constexpr const char* kNumericProfiles = "STX ListeNumerique";
 
-void Counter(TableDef& t, const char* name) { t.AddField(name, FieldType::Long, 4, platform::jet::dbAutoIncrField); }
-void Text(TableDef& t, const char* name, int size) { t.AddField(name, FieldType::Text, size).allowZeroLength = true; }
-void Memo(TableDef& t, const char* name) { t.AddField(name, FieldType::Memo).allowZeroLength = true; }
-void Primary(TableDef& t, const char* field) { t.indexes.push_back(IndexDef("PrimaryKey", {{field}}, true)); }
+void Counter(TableDef& t, const char* name) {
+  t.AddField(name, FieldType::Long, 4, platform::jet::dbAutoIncrField);
+}
+void Text(TableDef& t, const char* name, int size) {
+  t.AddField(name, FieldType::Text, size).allowZeroLength = true;
+}
+void Memo(TableDef& t, const char* name) {
+  t.AddField(name, FieldType::Memo).allowZeroLength = true;
+}
+void Primary(TableDef& t, const char* field) {
+  t.indexes.push_back(IndexDef("PrimaryKey", {{field}}, true));
+}
 void Plain(TableDef& t, const char* name, std::vector<platform::jet::IndexField> fields) {
   t.indexes.push_back(IndexDef(name, std::move(fields)));
 }
@@ -166,26 +176,54 @@ bool CreateStyleTable(Database& db, std::string& error) {
   return Ensure(db, t, error);
 }
 
-bool CheckSurveyDatabase(const std::string& path) {
+bool CheckSurveyDatabase(const std::string& path, std::string* reason) {
+  auto refuse = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // Only an existing database file is opened: nothing is created, nothing written before it is
+  // known.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("the file cannot be read");
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() != sizeof header ||
+      std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16))
+    return refuse("the file is not a database");
+  in.close();
   try {
+    bool hasLevelLink = false;
+    {
+      Database db = Database::Open(path, true);
+      for (const char* table : {"Questionnaire", "Modalite", "Propriete"})
+        if (!db.TableExists(table))
+          return refuse(std::string("the database has no table ") + table);
+      bool hasCode = false, hasIndent = false;
+      for (const auto& f : db.GetTableDef("Questionnaire").fields) {
+        hasLevelLink = hasLevelLink || f.name == "IsLevelLink";
+        hasCode = hasCode || f.name == "CodeQuestion";
+        hasIndent = hasIndent || f.name == "Indent";
+      }
+      if (!hasCode || !hasIndent) return refuse("the table Questionnaire is not a survey's");
+    }
+    if (hasLevelLink) return true;
     Database db = Database::Open(path);
-    if (!db.TableExists("Questionnaire")) return false;
-    const TableDef def = db.GetTableDef("Questionnaire");
-    for (const auto& f : def.fields)
-      if (f.name == "IsLevelLink") return true;
     if (db.IsReadOnly()) return true;
     db.AddField("Questionnaire", platform::jet::FieldDef("IsLevelLink", FieldType::Boolean, 2));
     return true;
+  } catch (const std::exception& e) {
+    return refuse(e.what());
   } catch (...) {
-    return false;
+    return refuse("the database cannot be opened");
   }
 }
 
 std::vector<std::string> RecodeColumns(std::int32_t fileVersion) {
-  std::vector<std::string> columns = {"CodeRecodage", "CodeQuestion", "CodeRecodageQuestion", "Type",
-                                      "Libelle", "Regroupement", "EstCumule", "CodeNiveauDepart",
-                                      "CodeNiveauArrivee", "Unite", "EstMoins", "EstPlus", "EstEntier",
-                                      "SousType"};
+  std::vector<std::string> columns = {"CodeRecodage", "CodeQuestion",     "CodeRecodageQuestion",
+                                      "Type",         "Libelle",          "Regroupement",
+                                      "EstCumule",    "CodeNiveauDepart", "CodeNiveauArrivee",
+                                      "Unite",        "EstMoins",         "EstPlus",
+                                      "EstEntier",    "SousType"};
   if (fileVersion > 402) columns.push_back("DateType");
   return columns;
 }
@@ -232,7 +270,8 @@ bool SaveNumericProfile(Database& db, NumericProfile& profile, std::string& erro
   return false;
 }
 
-bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile, std::string& error) {
+bool ReadNumericProfile(Database& db, std::int32_t code, NumericProfile& profile,
+                        std::string& error) {
   try {
     platform::jet::Recordset rs = db.OpenRecordset(kNumericProfiles);
     rs.SetIndex("PrimaryKey");

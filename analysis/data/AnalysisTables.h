@@ -23,10 +23,12 @@ bool CreateRecodeTable(platform::jet::Database& db, std::string& error);
 bool CreateWeightingTable(platform::jet::Database& db, std::string& error);
 bool CreateStyleTable(platform::jet::Database& db, std::string& error);
 
-// True when the file opens as a database holding "Questionnaire"; adds the
-// Boolean "IsLevelLink" when missing. A file that opens read-only (made on
-// Windows) is accepted as it is: the missing field reads as false.
-bool CheckSurveyDatabase(const std::string& path);
+// True when the file is a survey database: an existing database file holding
+// the survey's tables ("Questionnaire" with its codes and indents,
+// "Modalite", "Propriete"). Only then is the Boolean "IsLevelLink" added
+// when missing; a file that opens read-only (made on Windows) is accepted as
+// it is: the missing field reads as false. `reason` says why a file is not.
+bool CheckSurveyDatabase(const std::string& path, std::string* reason = nullptr);
 
 // The columns the recode recordset binds: 14, and "DateType" from version 403.
 std::vector<std::string> RecodeColumns(std::int32_t fileVersion);

@@ -43,8 +43,9 @@ CDBQuestionnaire::CDBQuestionnaire(CEtude* study, std::string path, std::vector<
     : CSourceQuestionnaire(study), m_path(std::move(path)), m_recodes(recodes) {}
 
 bool CDBQuestionnaire::Open() {
-  if (!stx::CheckSurveyDatabase(m_path)) {
-    m_errorText = "The file " + m_path + " is not a survey database";
+  std::string reason;
+  if (!stx::CheckSurveyDatabase(m_path, &reason)) {
+    m_errorText = "The file " + m_path + " is not a survey database: " + reason;
     return false;
   }
   return OpenDatabase(m_path, /*readOnly*/ true, m_db, m_errorText);

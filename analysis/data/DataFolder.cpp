@@ -82,6 +82,22 @@ bool WriteStamp(const std::string& folder, std::int32_t count, std::string& erro
   return platform::files::WriteFileAtomic(StampPath(folder), data, &error);
 }
 
+std::string AnswersMarkPath(const std::string& folder) { return folder + "/Nuvra.mod"; }
+
+bool WriteAnswersMark(const std::string& folder, double mark, std::string& error) {
+  std::string data(sizeof mark, '\0');
+  std::memcpy(data.data(), &mark, sizeof mark);
+  return platform::files::WriteFileAtomic(AnswersMarkPath(folder), data, &error);
+}
+
+bool SameAnswersMark(const std::string& folder, double mark) {
+  std::string data;
+  if (!platform::files::ReadFile(AnswersMarkPath(folder), data) || data.size() != sizeof mark) return false;
+  double kept = 0;
+  std::memcpy(&kept, data.data(), sizeof kept);
+  return kept == mark;
+}
+
 std::string GetDataFileName(const std::string& folder, const CQuestionAna& question) {
   return NameForKeys(folder, question, question.GetValues());
 }

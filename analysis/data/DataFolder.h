@@ -30,6 +30,12 @@ bool CheckStamp(const std::string& folder, bool checkInversion, std::int32_t& co
 // Writes the count over the first four bytes; whatever the tools program keeps
 // after it (its storage mode) stays as it was.
 bool WriteStamp(const std::string& folder, std::int32_t count, std::string& error);
+// Beside the stamp (whose bytes stay as they are): the survey's
+// DateModifSaisie the folder was made from (CTablesReponses::ReadAnswersMark).
+std::string AnswersMarkPath(const std::string& folder);
+bool WriteAnswersMark(const std::string& folder, double mark, std::string& error);
+// False when the folder has no mark or it differs from `mark`.
+bool SameAnswersMark(const std::string& folder, double mark);
 
 // File names: prefix "Pro" (profile question), "Mod" (closed), "Num" (free
 // numeric) or none, the question code, ";key" per key value, ".maxAnswers".

@@ -3,6 +3,7 @@
 #include "analysis/data/DataFolder.h"
 
 #include <cmath>
+#include <cstdio>
 #include "analysis/study/MatriceReponses.h"
 #include "analysis/study/QuestionAna.h"
 #include "analysis/study/Vecteur.h"
@@ -33,6 +34,8 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
     ++item;
     return true;
   };
+  double mark = 0;
+  const bool haveMark = tables.ReadAnswersMark(mark);
   for (std::size_t l = 0; l < plan.levels.size(); ++l) {
     const LevelInfo& level = plan.levels[l];
     if (!tables.BuildKeyMap(level.table, level.depth, l == 0 && plan.completedOnly, keys[l])) {
@@ -69,6 +72,12 @@ bool InvertDatabase(CTablesReponses& tables, const std::string& folder, const In
         return false;
     }
     if (!step()) return false;
+  }
+  // The mark read before the answers: a write during the run leaves the folder behind it.
+  if (!haveMark) {
+    std::remove(datafolder::AnswersMarkPath(folder).c_str());
+  } else if (!datafolder::WriteAnswersMark(folder, mark, error)) {
+    return false;
   }
   return datafolder::WriteStamp(folder, static_cast<std::int32_t>(keys[0].size()), error);
 }
@@ -181,7 +190,10 @@ CLecteurReponses::CLecteurReponses(CTablesReponses& tables, std::string folder, 
   if (!plan.levels.empty() && tables.BuildKeyMap(plan.levels[0].table, 0, plan.completedOnly, interviews))
     m_interviews = static_cast<std::int32_t>(interviews.size());
   std::int32_t count = m_interviews;
-  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count);
+  // The folder serves only the answers it was made from (their DateModifSaisie).
+  double mark = 0;
+  m_useFolder = datafolder::CheckStamp(m_folder, checkInversion, count) && tables.ReadAnswersMark(mark) &&
+                datafolder::SameAnswersMark(m_folder, mark);
 }
 
 bool CLecteurReponses::BuildKeyMap(int level, KeyMap& keys) {

@@ -10,6 +10,7 @@
 #include "analysis/study/QuestionCalculee.h"
 #include "analysis/study/Recodage.h"
 #include "analysis/variables/Recodages.h"
+#include "platform/strings/StringTable.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Error.h"
 #include "platform/jet/Recordset.h"
@@ -119,7 +120,8 @@ bool SaveWeighting(platform::jet::Database& db, CRedressement& weighting, std::s
 bool GetWeightingList(platform::jet::Database& db, ObArray<CRedressement>& list, std::string& error) {
   auto none = std::make_unique<CRedressement>();
   none->m_code = -1;
-  none->m_name = "No Weighting";
+  // The program's own text (string 63112), English where no table is registered.
+  if (!platform::strings::LoadString(63112, none->m_name)) none->m_name = "No Weighting";
   list.push_back(std::move(none));
   try {
     if (!db.TableExists("STX Redressement")) return true;
@@ -179,7 +181,7 @@ bool SaveSubPopulation(platform::jet::Database& db, CChampEtude& s, std::string&
 bool ReadSubPopulationList(platform::jet::Database& db, ObArray<CChampEtude>& list, std::string& error) {
   auto all = std::make_unique<CChampEtude>();
   all->m_code = -1;
-  all->m_name = "All interviews";
+  if (!platform::strings::LoadString(63111, all->m_name)) all->m_name = "All interviews";
   list.push_back(std::move(all));
   try {
     if (!db.TableExists("STX ChampEtude")) return true;

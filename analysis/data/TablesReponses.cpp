@@ -25,9 +25,11 @@ Recordset OpenByKey(platform::jet::Database& db, int table) {
 
 // The row of the current record, or -1 when the record is not the question's
 // (another iteration than its key values) or not in the level.
-std::int32_t RowOf(const Recordset& rs, const CQuestionAna& question, int depth, const KeyMap& keys) {
+std::int32_t RowOf(const Recordset& rs, const CQuestionAna& question, int depth,
+                   const KeyMap& keys) {
   CCleReponse key;
-  for (int i = 1; i <= depth + 1; ++i) key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
+  for (int i = 1; i <= depth + 1; ++i)
+    key.Add(rs.GetField(CTablesReponses::KeyFieldName(i)).ToLong(0));
   for (int i = 0; i < question.GetValueCount() && i + 1 < key.GetSize(); ++i)
     if (key.GetAt(i + 1) != question.GetValueAt(i)) return -1;
   auto it = keys.find(key);
@@ -47,7 +49,23 @@ int CTablesReponses::CountResponseTables() const {
   return n;
 }
 
+bool CTablesReponses::ReadAnswersMark(double& mark) const {
+  if (!m_db.TableExists("Propriete")) return false;
+  try {
+    Recordset rs =
+        m_db.OpenRecordset("SELECT DateModifSaisie FROM Propriete WHERE Cle = 1", platform::jet::dbOpenSnapshot);
+    if (rs.IsEOF() || rs.GetField(0).IsNull()) return false;
+    mark = rs.GetField(0).ToDouble(0);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool CTablesReponses::BuildKeyMap(int table, int depth, bool completedOnly, KeyMap& keys) {
+  // A survey without interviews has no response table yet: no keys.
+  keys.clear();
+  if (!m_db.TableExists(ResponseTableName(1))) return true;
   try {
     Recordset rs = OpenByKey(m_db, table);
     const bool skipIncomplete = completedOnly && table == 1 && rs.FieldIndex("Completed") >= 0;
@@ -70,7 +88,8 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   for (int i = 0; i < question.GetNbreModalite(); ++i) {
     const CModaliteAna& r = question.ResponseAt(i);
     positions.emplace(r.GetCode(), static_cast<std::int16_t>(i));
-    for (std::int32_t code : r.m_semiOpenCodes) positions.emplace(code, static_cast<std::int16_t>(i));
+    for (std::int32_t code : r.m_semiOpenCodes)
+      positions.emplace(code, static_cast<std::int16_t>(i));
   }
   const int notAsked = question.FindNotAskedResponse();
   const int width = std::max<int>(1, question.GetNbMaxReponse());
@@ -85,11 +104,13 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   question.GetTablePerResponse(tables, perPosition);
   std::map<int, std::vector<int>> byTable;
   for (int p = 1; p <= width; ++p) {
-    const int t = perPosition && static_cast<int>(tables.size()) >= p ? tables[static_cast<std::size_t>(p - 1)]
-                                                                      : question.m_responseTable;
+    const int t = perPosition && static_cast<int>(tables.size()) >= p
+                      ? tables[static_cast<std::size_t>(p - 1)]
+                      : question.m_responseTable;
     byTable[t].push_back(p);
   }
   std::vector<std::int32_t> stored(keys.size(), 0);
+  if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
     for (const auto& [table, list] : byTable) {
       Recordset rs = OpenByKey(m_db, table);
@@ -119,9 +140,11 @@ bool CTablesReponses::ReadClosed(const CQuestionAna& question, int depth, const 
   return true;
 }
 
-bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys, CVecteur& answers) {
+bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const KeyMap& keys,
+                                  CVecteur& answers) {
   answers.SetSize(static_cast<std::int32_t>(keys.size()));
   answers.Fill(kMissingValue);
+  if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
     Recordset rs = OpenByKey(m_db, question.m_responseTable);
     const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
@@ -140,6 +163,7 @@ bool CTablesReponses::ReadNumeric(const CQuestionAna& question, int depth, const
 bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const KeyMap& keys,
                                std::vector<std::string>& answers) {
   answers.assign(keys.size(), std::string());
+  if (keys.empty()) return true;  // no interview yet: nothing to read
   try {
     Recordset rs = OpenByKey(m_db, question.m_responseTable);
     const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 1));
@@ -155,10 +179,13 @@ bool CTablesReponses::ReadOpen(const CQuestionAna& question, int depth, const Ke
   }
 }
 
-bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews, std::vector<platform::jet::Value>& values) {
-  static const std::map<int, const char*> kFields = {{0, "CodeEnqueteur"}, {1, "DebutInterview"}, {2, "FinInterview"},
-                                                    {4, "Cle1"},          {6, "LanguageId"},     {7, "Completed"}};
+bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews,
+                                      std::vector<platform::jet::Value>& values) {
+  static const std::map<int, const char*> kFields = {{0, "CodeEnqueteur"}, {1, "DebutInterview"},
+                                                     {2, "FinInterview"},  {4, "Cle1"},
+                                                     {6, "LanguageId"},    {7, "Completed"}};
   values.assign(interviews.size(), platform::jet::Value());
+  if (interviews.empty()) return true;  // no interview yet: nothing to read
   try {
     Recordset rs = OpenByKey(m_db, 1);
     auto named = kFields.find(selector);
@@ -174,7 +201,8 @@ bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews, st
       key.Add(rs.GetField(KeyFieldName(1)).ToLong(0));
       auto it = interviews.find(key);
       if (it == interviews.end()) continue;
-      values[static_cast<std::size_t>(it->second)] = f >= 0 ? rs.GetField(f) : platform::jet::Value::Long(place);
+      values[static_cast<std::size_t>(it->second)] =
+          f >= 0 ? rs.GetField(f) : platform::jet::Value::Long(place);
     }
     return true;
   } catch (const std::exception& e) {
@@ -182,9 +210,11 @@ bool CTablesReponses::ReadSystemField(int selector, const KeyMap& interviews, st
   }
 }
 
-bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews, CVecteur& values) {
+bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const KeyMap& interviews,
+                                         CVecteur& values) {
   values.SetSize(static_cast<std::int32_t>(interviews.size()));
   values.Fill(0);
+  if (interviews.empty()) return true;  // no interview yet: nothing to read
   try {
     Recordset rs = OpenByKey(m_db, question.m_responseTable);
     const int f = rs.FieldIndex(FieldName(question.GetCodeQuestion(), 0));
@@ -203,7 +233,8 @@ bool CTablesReponses::AddFieldZeroValues(const CQuestionAna& question, const Key
 // ---- Writing --------------------------------------------------------------
 
 template <class Set>
-bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where, Set&& set) {
+bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys, const char* where,
+                                Set&& set) {
   if (question.m_responseTable <= 0) {
     m_errorText = "The question " + question.GetShortcut() + " has no response table";
     return false;
@@ -236,8 +267,9 @@ bool CTablesReponses::WriteRows(const CQuestionAna& question, const KeyMap& keys
   return true;
 }
 
-bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMatriceReponses& answers,
-                                        const KeyMap& keys, int dontKnow, int noAnswer) {
+bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question,
+                                        const CMatriceReponses& answers, const KeyMap& keys,
+                                        int dontKnow, int noAnswer) {
   const std::int32_t code = question.GetCodeQuestion();
   return WriteRows(question, keys, "WriteClosedMatrix", [&](Recordset& rs, std::int32_t row) {
     for (int c = 0; c < answers.GetColumnCount(); ++c) {
@@ -254,8 +286,8 @@ bool CTablesReponses::WriteClosedMatrix(const CQuestionAna& question, const CMat
   });
 }
 
-bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question, std::span<const std::int16_t> block,
-                                       const KeyMap& keys) {
+bool CTablesReponses::WriteClosedBlock(const CQuestionAna& question,
+                                       std::span<const std::int16_t> block, const KeyMap& keys) {
   const std::size_t width = static_cast<std::size_t>(std::max<int>(1, question.GetNbMaxReponse()));
   if (block.size() / width < keys.size()) {
     m_errorText = "The answers of " + question.GetShortcut() + " are shorter than the interviews";
@@ -292,7 +324,8 @@ bool CTablesReponses::WriteNumericBlock(const CQuestionAna& question, std::span<
   });
 }
 
-bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVecteur& answers, const KeyMap& keys) {
+bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVecteur& answers,
+                                         const KeyMap& keys) {
   const std::string field = FieldName(question.GetCodeQuestion(), 1);
   return WriteRows(question, keys, "WriteNumericVector", [&](Recordset& rs, std::int32_t row) {
     const double x = row < answers.GetSize() ? answers.GetAt(row) : kMissingValue;
@@ -303,8 +336,8 @@ bool CTablesReponses::WriteNumericVector(const CQuestionAna& question, const CVe
   });
 }
 
-bool CTablesReponses::WriteOpenTexts(const CQuestionAna& question, const std::vector<std::string>& answers,
-                                     const KeyMap& keys) {
+bool CTablesReponses::WriteOpenTexts(const CQuestionAna& question,
+                                     const std::vector<std::string>& answers, const KeyMap& keys) {
   const std::string field = FieldName(question.GetCodeQuestion(), 1);
   return WriteRows(question, keys, "WriteOpenTexts", [&](Recordset& rs, std::int32_t row) {
     const std::size_t r = static_cast<std::size_t>(row);
@@ -369,7 +402,8 @@ bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int
       table = n + 1;
     }
   }
-  const platform::jet::FieldType type = kind == 5 ? platform::jet::FieldType::Double : platform::jet::FieldType::Long;
+  const platform::jet::FieldType type =
+      kind == 5 ? platform::jet::FieldType::Double : platform::jet::FieldType::Long;
   try {
     const platform::jet::TableDef def = m_db.GetTableDef(ResponseTableName(table));
     for (int i = 1; i <= count; ++i) {
@@ -377,7 +411,8 @@ bool CTablesReponses::CreateResponseFields(std::int32_t question, int count, int
       const platform::jet::FieldDef* existing = def.FindField(name);
       if (existing && existing->type == type) continue;
       if (existing) m_db.DeleteField(ResponseTableName(table), name);
-      m_db.AddField(ResponseTableName(table), platform::jet::FieldDef(name, type, kind == 5 ? 8 : 4));
+      m_db.AddField(ResponseTableName(table),
+                    platform::jet::FieldDef(name, type, kind == 5 ? 8 : 4));
     }
   } catch (const std::exception& e) {
     return Fail(e, "CreateResponseFields");

@@ -36,6 +36,9 @@ class CTablesReponses {
   }
   // Consecutive response tables from 1.
   int CountResponseTables() const;
+  // Propriete's DateModifSaisie, which every answer writer moves later in its
+  // transaction; false when the survey has none.
+  bool ReadAnswersMark(double& mark) const;
 
   // The records of `table` with `depth` + 1 keys; with `completedOnly` the
   // interview table's records whose "Completed" is 0 are left out.

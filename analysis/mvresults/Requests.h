@@ -54,12 +54,12 @@ struct SGenerateRequest {
   std::int32_t output = 0, axis = 1;
 };
 
-// Dialog 166 opened by an analysis window (the main window's own record is
-// its definition request): the mode (2 numeric questions, 4 for a map) and
+// Dialog 166, opened by the main window and the analysis windows: the mode (2 numeric questions, 4 for a map) and
 // the question, preselected and chosen.
 struct SQuestionChoice {
   std::int32_t mode = 0;
   CQuestionAna* question = nullptr;
+  bool allowNone = false;  // "None" offered: OK with a null question
 };
 
 // Dialog 232 "Selection of the number of groups": the class count kc

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -29,15 +30,15 @@ CAnalyseDirecteView::CAnalyseDirecteView(wxWindow* parent, const CTableau& table
       m_showMap(std::move(showMap)),
       m_run(table, kind) {
   SetName("CAnalyseDirecteView");
-  new wxStaticText(this, wxID_ANY, "Lines :", wxPoint(10, 16));
+  new wxStaticText(this, wxID_ANY, WindowText(63709), wxPoint(10, 16));
   new wxStaticText(this, kActiveLines, "0", wxPoint(80, 16), wxSize(40, -1));
   new wxStaticText(this, kIllustrativeLines, "0", wxPoint(130, 16), wxSize(40, -1));
   new wxButton(this, kLines, "...", wxPoint(180, 10), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "Columns :", wxPoint(240, 16));
+  new wxStaticText(this, wxID_ANY, WindowText(63728), wxPoint(240, 16));
   new wxStaticText(this, kActiveColumns, "0", wxPoint(320, 16), wxSize(40, -1));
   new wxStaticText(this, kIllustrativeColumns, "0", wxPoint(370, 16), wxSize(40, -1));
   new wxButton(this, kColumns, "...", wxPoint(420, 10), wxSize(44, -1));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(480, 10));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(480, 10));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -45,6 +46,8 @@ CAnalyseDirecteView::CAnalyseDirecteView(wxWindow* parent, const CTableau& table
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(true); }, kLines);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Select(false); }, kColumns);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kLines, kSelectionDialog}, {kColumns, kSelectionDialog}, {kRecalculate, kAxisDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/AnalyseFactorielleView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -37,11 +38,11 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
       m_showMap(std::move(showMap)),
       m_run(study, kind) {
   SetName("CAnalyseFactorielleView");
-  new wxButton(this, kSelection, "&Selection...", wxPoint(10, 10));
-  new wxButton(this, kInterviews, "&Interviews...", wxPoint(130, 10));
-  new wxButton(this, kOptions, "&Options...", wxPoint(250, 10));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(370, 10));
-  auto* generate = new wxButton(this, kGenerate, "&Generate...", wxPoint(490, 10));
+  new wxButton(this, kSelection, WindowText(63704), wxPoint(10, 10));
+  new wxButton(this, kInterviews, WindowText(63702), wxPoint(130, 10));
+  new wxButton(this, kOptions, WindowText(63701), wxPoint(250, 10));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(370, 10));
+  auto* generate = new wxButton(this, kGenerate, WindowText(63711), wxPoint(490, 10));
   generate->Disable();
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
@@ -52,6 +53,9 @@ CAnalyseFactorielleView::CAnalyseFactorielleView(wxWindow* parent, CEtude& study
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, m_run.m_kind == 4 ? kNumericProfiles : kClosedProfiles},
+                      {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}, {kRecalculate, kAxisDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });
@@ -130,7 +134,7 @@ void CAnalyseFactorielleView::Recalculate() {
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(t->m_title), kResultTable, kResultTable, new CEntry(index++));
   for (const auto& map : m_run.Maps())
     m_tree->AppendItem(m_tree->GetRootItem(), wxString::FromUTF8(map->m_title), kResultMap, kResultMap, new CEntry(index++));
-  FindWindow(kGenerate)->Enable();
+  FindWindow(kGenerate)->Enable();  FindWindow(kGenerate)->Enable(DialogBuilt(m_services, kGenerateDialog));
 }
 
 void CAnalyseFactorielleView::OpenResult(int index) {

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/ClassificationView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/treectrl.h>
@@ -29,10 +30,10 @@ CClassificationView::CClassificationView(wxWindow* parent, CEtude& study, int ki
       m_showTree(std::move(showTree)),
       m_run(study, kind) {
   SetName("CClassificationView");
-  new wxButton(this, kSelection, "&Selection...", wxPoint(10, 10));
-  new wxButton(this, kInterviews, "&Interviews...", wxPoint(130, 10));
-  new wxButton(this, kOptions, "&Options...", wxPoint(250, 10));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(370, 10));
+  new wxButton(this, kSelection, WindowText(63704), wxPoint(10, 10));
+  new wxButton(this, kInterviews, WindowText(63702), wxPoint(130, 10));
+  new wxButton(this, kOptions, WindowText(63701), wxPoint(250, 10));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(370, 10));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 50), wxSize(560, 340),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -62,6 +63,9 @@ CClassificationView::CClassificationView(wxWindow* parent, CEtude& study, int ki
     m_run.m_useTypology = options.useTypology;
   }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, m_run.m_kind == 2 ? kClosedProfiles : kNumericProfiles},
+                      {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}, {kRecalculate, kGroupCountDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CEntry*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

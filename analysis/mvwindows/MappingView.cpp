@@ -224,6 +224,12 @@ void CMappingView::BindCommands() {
   BindCommand(*this, kPrint, [this] { Print(); });
   BindCommand(*this, kPrintPreview, [this] { PrintPreview(); });
   for (unsigned id : {kPrint, kPrintPreview}) BindUpdate(*this, id, [](platform::ui::CCmdUI& ui) { ui.Enable(); });
+  // Brushing, sizing and the presentation open their dialogs, greyed until those exist.
+  const std::pair<unsigned, int> dialogs[] = {{kBrushLines, kBrushingDialog},   {kBrushColumns, kBrushingDialog},
+                                              {kSizeLines, kSizingDialog},      {kSizeColumns, kSizingDialog},
+                                              {kPresentation, static_cast<int>(kPresentation)}};
+  for (const auto& [id, dialog] : dialogs)
+    BindUpdate(*this, id, [this, d = dialog](platform::ui::CCmdUI& ui) { ui.Enable(DialogBuilt(m_services, d)); });
   // Nothing takes a map to the portfolio yet.
   BindUpdate(*this, kSendToPortfolio, [](platform::ui::CCmdUI& ui) { ui.Enable(false); });
 }

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/RlmView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -26,15 +27,15 @@ class CResult : public wxTreeItemData {
 CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServices services)
     : wxPanel(parent, wxID_ANY), m_study(study), m_owner(owner), m_services(std::move(services)), m_run(study) {
   SetName("CRlmView");
-  new wxStaticText(this, wxID_ANY, "Target question :", wxPoint(10, 14));
+  new wxStaticText(this, wxID_ANY, WindowText(63718), wxPoint(10, 14));
   auto* caption = new wxStaticText(this, kTargetCaption, "", wxPoint(140, 14), wxSize(240, -1));
   new wxButton(this, kTarget, "...", wxPoint(390, 8), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "Explicative questions :", wxPoint(10, 48));
+  new wxStaticText(this, wxID_ANY, WindowText(63725), wxPoint(10, 48));
   auto* count = new wxStaticText(this, kExplicativeCount, "0", wxPoint(180, 48), wxSize(40, -1));
   new wxButton(this, kExplicative, "...", wxPoint(230, 42), wxSize(44, -1));
-  new wxButton(this, kInterviews, "&Interviews...", wxPoint(290, 42));
-  new wxButton(this, kOptions, "&Options...", wxPoint(410, 42));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(520, 42));
+  new wxButton(this, kInterviews, WindowText(63702), wxPoint(290, 42));
+  new wxButton(this, kOptions, WindowText(63701), wxPoint(410, 42));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(520, 42));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 86), wxSize(600, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -68,6 +69,9 @@ CRlmView::CRlmView(wxWindow* parent, CEtude& study, const void* owner, SViewServ
     m_run.m_mode = options.mode;
   }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kTarget, kQuestionDialog}, {kExplicative, kNumericProfiles}, {kInterviews, kInterviewDialog},
+                      {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResult*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/TrisSignificatifsView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -31,31 +32,31 @@ CTrisSignificatifsView::CTrisSignificatifsView(wxWindow* parent, CEtude& study, 
   SetName("CTrisSignificatifsView");
   m_run.m_level = m_study.m_currentLevel;
   m_run.m_subPopulation = m_study.m_subPopulation;
-  m_run.m_subPopulationName = m_study.m_subPopulation < 0 ? "All interviews" : m_study.m_subPopulationName;
+  m_run.m_subPopulationName = m_study.m_subPopulation < 0 ? platform::strings::LoadString(63111) : m_study.m_subPopulationName;
   m_run.m_weighting = m_study.m_weighting;
-  m_run.m_weightingName = m_study.m_weighting < 0 ? "No weigting" : m_study.m_weightingName;
+  m_run.m_weightingName = m_study.m_weighting < 0 ? platform::strings::LoadString(63112) : m_study.m_weightingName;
 
-  new wxStaticText(this, wxID_ANY, "&Sub-population:", wxPoint(10, 12));
+  new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(10, 12));
   m_subPopulationText = new wxStaticText(this, kSubPopulationText, wxString::FromUTF8(m_run.m_subPopulationName),
                                          wxPoint(120, 12), wxSize(220, -1));
   new wxButton(this, kSubPopulation, "...", wxPoint(345, 6), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "&Weigting:", wxPoint(10, 42));
+  new wxStaticText(this, wxID_ANY, WindowText(63730), wxPoint(10, 42));
   m_weightingText = new wxStaticText(this, kWeightingText, wxString::FromUTF8(m_run.m_weightingName),
                                      wxPoint(120, 42), wxSize(220, -1));
   new wxButton(this, kWeighting, "...", wxPoint(345, 36), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "Lines :", wxPoint(400, 12));
+  new wxStaticText(this, wxID_ANY, WindowText(63709), wxPoint(400, 12));
   m_lineCount = new wxStaticText(this, kLineCount, "0", wxPoint(470, 12), wxSize(40, -1));
   new wxButton(this, kLineProfile, "...", wxPoint(520, 6), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "Columns", wxPoint(400, 42));
+  new wxStaticText(this, wxID_ANY, WindowText(63727), wxPoint(400, 42));
   m_columnCount = new wxStaticText(this, kColumnCount, "0", wxPoint(470, 42), wxSize(40, -1));
   new wxButton(this, kColumnProfile, "...", wxPoint(520, 36), wxSize(44, -1));
-  new wxStaticText(this, wxID_ANY, "Threshold:", wxPoint(10, 76));
+  new wxStaticText(this, wxID_ANY, WindowText(63717), wxPoint(10, 76));
   m_threshold = new wxTextCtrl(this, kThreshold, "10", wxPoint(120, 72), wxSize(60, -1));
   auto* spin = new wxSpinButton(this, kSpin, wxPoint(182, 72), wxSize(-1, m_threshold->GetSize().y));
   spin->SetRange(0, 100);
   spin->SetValue(10);
   spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_threshold->ChangeValue(wxString::Format("%d", e.GetPosition())); });
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(400, 70));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(400, 70));
   m_list = new wxListCtrl(this, kList, wxPoint(10, 110), wxSize(560, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
   m_list->InsertColumn(0, Str(kStrCrossTabColumn), wxLIST_FORMAT_LEFT, 300);
   m_list->InsertColumn(1, Str(kStrProbabilityColumn), wxLIST_FORMAT_LEFT, 70);
@@ -65,6 +66,9 @@ CTrisSignificatifsView::CTrisSignificatifsView(wxWindow* parent, CEtude& study, 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProfile(true); }, kLineProfile);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnProfile(false); }, kColumnProfile);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSubPopulation, kSubPopulationDialog}, {kWeighting, kWeightingDialog},
+                      {kLineProfile, kProfileDialog}, {kColumnProfile, kProfileDialog}});
   m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
     if (e.GetIndex() >= 0 && e.GetIndex() < static_cast<long>(m_order.size()))
       OpenResult(m_order[static_cast<std::size_t>(e.GetIndex())]);

@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -41,28 +42,28 @@ CTstIndependanceView::CTstIndependanceView(wxWindow* parent, CEtude& study, CQue
       m_services(std::move(services)) {
   SetName("CTstIndependanceView");
   SetBackgroundColour(*wxWHITE);
-  new wxStaticText(this, wxID_ANY, "Hypothesis : We assume that questions are independant", wxPoint(10, 10));
-  new wxStaticText(this, wxID_ANY, "Khi 2 value :", wxPoint(10, 40));
+  new wxStaticText(this, wxID_ANY, WindowText(63724), wxPoint(10, 10));
+  new wxStaticText(this, wxID_ANY, WindowText(63722), wxPoint(10, 40));
   m_chiSquare = new wxTextCtrl(this, kChiSquare, "", wxPoint(100, 36), wxSize(120, -1), wxTE_READONLY);
-  new wxStaticText(this, wxID_ANY, "Degrees of freedom:", wxPoint(240, 40));
+  new wxStaticText(this, wxID_ANY, WindowText(63726), wxPoint(240, 40));
   m_degrees = new wxTextCtrl(this, kDegrees, "", wxPoint(380, 36), wxSize(60, -1), wxTE_READONLY);
-  auto* linesButton = new wxButton(this, kLines, "&Lines", wxPoint(460, 34));
-  auto* columnsButton = new wxButton(this, kColumns, "&Columns", wxPoint(560, 34));
+  auto* linesButton = new wxButton(this, kLines, WindowText(63732), wxPoint(460, 34));
+  auto* columnsButton = new wxButton(this, kColumns, WindowText(63736), wxPoint(560, 34));
   linesButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(true); });
   columnsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(false); });
+  GreyUnbuiltButtons(*this, m_services, {{kLines, kResponseDialog}, {kColumns, kResponseDialog}});
   m_verdictArea = new wxStaticText(this, kVerdictArea, "", wxPoint(10, 75), wxSize(200, 20));
   m_verdictArea->Hide();
 
   m_tabs = new wxNotebook(this, kTabs, wxPoint(10, 100), wxSize(600, 300));
-  for (const char* title : {"Count", "Percentage across", "Percentage down", "Khi 2 contribution",
-                            "Counts when independant"}) {
+  for (unsigned title : {63740u, 63741u, 63742u, 63743u, 63744u}) {
     auto* page = new wxPanel(m_tabs);
     // The one table window moves to the page shown and fills it.
     page->Bind(wxEVT_SIZE, [this, page](wxSizeEvent& e) {
       if (m_tableView && m_tableView->GetParent() == page) m_tableView->SetSize(page->GetClientSize());
       e.Skip();
     });
-    m_tabs->AddPage(page, title);
+    m_tabs->AddPage(page, WindowText(title));
   }
   m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CTstIndependanceView::OnTabChanged, this);
 

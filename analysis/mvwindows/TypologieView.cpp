@@ -1,4 +1,5 @@
 #include "analysis/mvwindows/TypologieView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/spinbutt.h>
@@ -40,22 +41,22 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
       m_addQuestion(std::move(addQuestion)),
       m_run(study, kind) {
   SetName("CTypologieView");
-  new wxButton(this, kSelection, "&Selection...", wxPoint(10, 10));
+  new wxButton(this, kSelection, WindowText(63704), wxPoint(10, 10));
   new wxStaticText(this, kActiveCount, "0", wxPoint(130, 16), wxSize(40, -1));
   new wxStaticText(this, kIllustrativeCount, "0", wxPoint(180, 16), wxSize(40, -1));
-  new wxButton(this, kInterviews, "&Interviews...", wxPoint(10, 46));
+  new wxButton(this, kInterviews, WindowText(63702), wxPoint(10, 46));
   new wxStaticText(this, kActiveInterviews, wxString::Format("%d", study.GetInterviewCount()), wxPoint(130, 52),
                    wxSize(40, -1));
   new wxStaticText(this, kIllustrativeInterviews, "0", wxPoint(180, 52), wxSize(40, -1));
-  new wxStaticText(this, wxID_ANY, "Number of groups:", wxPoint(240, 16));
+  new wxStaticText(this, wxID_ANY, WindowText(63707), wxPoint(240, 16));
   m_groups = new wxTextCtrl(this, kGroups, "5", wxPoint(370, 10), wxSize(50, -1));
   auto* spin = new wxSpinButton(this, kSpin, wxPoint(422, 10), wxSize(-1, m_groups->GetSize().y));
   spin->SetRange(2, 30);
   spin->SetValue(5);
   spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_groups->ChangeValue(wxString::Format("%d", e.GetPosition())); });
-  new wxButton(this, kOptions, "&Options...", wxPoint(240, 46));
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(360, 46));
-  new wxButton(this, kGenerate, "&Generate..", wxPoint(480, 46));
+  new wxButton(this, kOptions, WindowText(63701), wxPoint(240, 46));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(360, 46));
+  new wxButton(this, kGenerate, WindowText(63733), wxPoint(480, 46));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 90), wxSize(560, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -65,6 +66,8 @@ CTypologieView::CTypologieView(wxWindow* parent, CEtude& study, int kind, const 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnInterviews(); }, kInterviews);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services,
+                     {{kSelection, kProfileDialog}, {kInterviews, kInterviewDialog}, {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

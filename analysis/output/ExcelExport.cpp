@@ -62,6 +62,11 @@ bool SyncFile(const std::string& path) {
 }  // namespace
 
 bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error) {
+  return WriteExcelExport(path, table, error, {});
+}
+
+bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
+                      const std::function<void(std::size_t, std::size_t)>& progress) {
   const std::string temp = platform::files::CreateTempFile(".xlsx-", ".tmp", platform::files::FolderOf(path));
   if (temp.empty()) {
     error = "Cannot create a file beside " + path;
@@ -107,7 +112,9 @@ bool WriteExcelExport(const std::string& path, const CTableau& table, std::strin
   };
   std::vector<double> widths;
   lxw_error status = LXW_NO_ERROR;
+  std::size_t written = 0;
   for (const auto& cell : cells) {
+    if (progress && written++ % 64 == 0) progress(written - 1, cells.size());
     // Inner edges come from the neighbours' bottom and right sides.
     lxw_format* f = formatOf(*cell, cell->m_row == 0 ? cell->m_top : 0, cell->m_column == 0 ? cell->m_left : 0);
     const auto row = static_cast<lxw_row_t>(cell->m_row);

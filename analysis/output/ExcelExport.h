@@ -4,6 +4,7 @@
 // temporary file beside the target and renamed over it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zizuzoz {
@@ -14,5 +15,8 @@ class CTableau;
 std::string CellReference(int row, int column);
 // False with the reason when the workbook cannot be written; an old file stays.
 bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error);
+// The same, `progress` told (cells written, cells) as the cells go into the sheet.
+bool WriteExcelExport(const std::string& path, const CTableau& table, std::string& error,
+                      const std::function<void(std::size_t, std::size_t)>& progress);
 
 }  // namespace zizuzoz

@@ -13,9 +13,18 @@ CTexteMarkers ReadTexteMarkers() {
           GetNombreLigneApresTableau()};
 }
 
+namespace {
+// A cell is one field of its line: its own line breaks and tabs become spaces.
+std::string OneField(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return text;
+}
+}  // namespace
+
 std::string BuildTexteExport(const CTableau& table, const Cells& cells,
                              const CTexteMarkers& markers) {
-  std::string out = table.m_title + "\n";
+  std::string out = OneField(table.m_title) + "\n";
   if (table.m_presentation.m_titleAbove) out += GetTitleBlock(table);
   out += "\n";
   out += markers.before;
@@ -23,7 +32,7 @@ std::string BuildTexteExport(const CTableau& table, const Cells& cells,
     const int count = CountCellsInRow(cells, i);
     for (int k = 0; k < count; ++k) {
       const CCellule& cell = *cells[i + static_cast<std::size_t>(k)];
-      out += cell.m_text;
+      out += OneField(cell.m_text);
       const int tabs = cell.m_columnSpan - (k == count - 1 ? 1 : 0);
       out.append(static_cast<std::size_t>(std::max(0, tabs)), '\t');
     }

@@ -1,4 +1,5 @@
 #include "analysis/ouvwindows/AnalysisViews.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -57,7 +58,7 @@ COuvCorrespondanceView::COuvCorrespondanceView(wxWindow* parent, std::unique_ptr
     : wxPanel(parent, wxID_ANY), m_doc(std::move(doc)), m_services(std::move(services)) {
   SetName("COuvCorrespondanceView");
   m_doc->m_title = "Correspondence analysis";
-  new wxStaticText(this, wxID_ANY, "Question to explain", wxPoint(10, 14));
+  new wxStaticText(this, wxID_ANY, WindowText(63705), wxPoint(10, 14));
   new wxStaticText(this, kQuestionCaption, "", wxPoint(150, 14), wxSize(300, -1));
   new wxButton(this, kChoose, "...", wxPoint(460, 8), wxSize(44, -1));
   m_candidates = new wxListCtrl(this, kCandidates, wxPoint(10, 44), wxSize(220, 200), wxLC_REPORT);
@@ -69,7 +70,7 @@ COuvCorrespondanceView::COuvCorrespondanceView(wxWindow* parent, std::unique_ptr
   }
   new wxButton(this, kAdd, ">", wxPoint(240, 100), wxSize(40, -1));
   new wxButton(this, kRemove, "<", wxPoint(240, 140), wxSize(40, -1));
-  auto* run = new wxButton(this, kRecalculate, "&Recalculate", wxPoint(10, 254));
+  auto* run = new wxButton(this, kRecalculate, WindowText(63700), wxPoint(10, 254));
   run->SetDefault();
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 290), wxSize(500, 160),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
@@ -78,6 +79,7 @@ COuvCorrespondanceView::COuvCorrespondanceView(wxWindow* parent, std::unique_ptr
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseQuestion(); }, kChoose);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(true); }, kAdd);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Move(false); }, kRemove);
+  GreyUnbuiltButtons(*this, m_services, {{kChoose, kQuestionDialog}, {kRecalculate, kAxisDialog}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   m_candidates->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) {
     m_candidateSort = e.GetColumn();
@@ -170,7 +172,7 @@ void COuvCorrespondanceView::Recalculate() {
     return;
   }
   if (m_chosen->GetItemCount() < 3) {
-    AfxMessageBox("You have to select at least 3 forms...", MB_OK);
+    AfxMessageBox(platform::strings::LoadString(63746), MB_OK);
     return;
   }
   wxBusyCursor wait;
@@ -260,21 +262,21 @@ COuvTypologieView::COuvTypologieView(wxWindow* parent, std::unique_ptr<COuvDicti
     : wxPanel(parent, wxID_ANY), m_doc(std::move(doc)), m_services(std::move(services)) {
   SetName("COuvTypologieView");
   m_doc->m_title = Str(63316);
-  new wxStaticText(this, wxID_ANY, "Active", wxPoint(130, 4));
-  new wxStaticText(this, wxID_ANY, "Illustrative", wxPoint(180, 4));
-  new wxStaticText(this, wxID_ANY, "Questions :", wxPoint(10, 24));
+  new wxStaticText(this, wxID_ANY, WindowText(63729), wxPoint(130, 4));
+  new wxStaticText(this, wxID_ANY, WindowText(63723), wxPoint(180, 4));
+  new wxStaticText(this, wxID_ANY, WindowText(63720), wxPoint(10, 24));
   new wxStaticText(this, kActiveCount, "0", wxPoint(130, 24), wxSize(40, -1));
   new wxStaticText(this, kIllustrativeCount, "0", wxPoint(180, 24), wxSize(40, -1));
-  new wxButton(this, kForms, "&Forms...", wxPoint(240, 18));
-  new wxStaticText(this, wxID_ANY, "Number of groups:", wxPoint(10, 60));
+  new wxButton(this, kForms, WindowText(63734), wxPoint(240, 18));
+  new wxStaticText(this, wxID_ANY, WindowText(63707), wxPoint(10, 60));
   m_groupsEdit = new wxTextCtrl(this, kGroups, "5", wxPoint(140, 56), wxSize(50, -1));
   auto* spin = new wxSpinButton(this, kSpin, wxPoint(192, 56), wxSize(-1, m_groupsEdit->GetSize().y));
   spin->SetRange(2, 30);
   spin->SetValue(5);
   spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { m_groupsEdit->ChangeValue(wxString::Format("%d", e.GetPosition())); });
-  new wxButton(this, kRecalculate, "&Recalculate", wxPoint(240, 56));
-  new wxButton(this, kOptions, "&Options...", wxPoint(360, 56));
-  new wxButton(this, kGenerate, "&Generate...", wxPoint(480, 56));
+  new wxButton(this, kRecalculate, WindowText(63700), wxPoint(240, 56));
+  new wxButton(this, kOptions, WindowText(63701), wxPoint(360, 56));
+  new wxButton(this, kGenerate, WindowText(63711), wxPoint(480, 56));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 100), wxSize(560, 300),
                           wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->AddRoot("");
@@ -283,6 +285,7 @@ COuvTypologieView::COuvTypologieView(wxWindow* parent, std::unique_ptr<COuvDicti
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseOptions(); }, kOptions);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Generate(); }, kGenerate);
+  GreyUnbuiltButtons(*this, m_services, {{kForms, kFormDialog}, {kOptions, kOptionsDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });

@@ -1,4 +1,5 @@
 #include "analysis/ouvwindows/DictionnaireView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -31,21 +32,21 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
   m_list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
   SetFormImages(*m_list);
   const int x = 270;
-  m_toolCheck = new wxCheckBox(this, kShowToolWords, "View tool words", wxPoint(x, 10));
-  new wxStaticText(this, wxID_ANY, "Minimum frequency:", wxPoint(x, 42));
+  m_toolCheck = new wxCheckBox(this, kShowToolWords, WindowText(63714), wxPoint(x, 10));
+  new wxStaticText(this, wxID_ANY, WindowText(63708), wxPoint(x, 42));
   new wxTextCtrl(this, kMinimum, "1", wxPoint(x + 140, 38), wxSize(60, -1), wxTE_PROCESS_ENTER);
-  new wxStaticText(this, wxID_ANY, "&Sub-population:", wxPoint(x, 74));
+  new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(x, 74));
   m_subName = new wxStaticText(this, kSubPopulationName, platform::strings::LoadString(63111), wxPoint(x + 110, 74),
                                wxSize(120, -1));
   new wxButton(this, kSubPopulation, "...", wxPoint(x + 235, 68), wxSize(44, -1));
-  new wxButton(this, kAssociate, "&Associate", wxPoint(x, 106), wxSize(110, -1));
-  new wxButton(this, kDissociate, "&Dissociate", wxPoint(x + 120, 106), wxSize(110, -1));
-  new wxButton(this, kToolWords, "&Tool words", wxPoint(x, 140), wxSize(110, -1));
-  new wxButton(this, kConcordance, "&Concordance", wxPoint(x + 120, 140), wxSize(110, -1));
-  new wxButton(this, kRead, "&Read", wxPoint(x, 174), wxSize(110, -1));
-  new wxButton(this, kFind, "&Find", wxPoint(x, 208), wxSize(110, -1));
+  new wxButton(this, kAssociate, WindowText(63737), wxPoint(x, 106), wxSize(110, -1));
+  new wxButton(this, kDissociate, WindowText(63735), wxPoint(x + 120, 106), wxSize(110, -1));
+  new wxButton(this, kToolWords, WindowText(63731), wxPoint(x, 140), wxSize(110, -1));
+  new wxButton(this, kConcordance, WindowText(63713), wxPoint(x + 120, 140), wxSize(110, -1));
+  new wxButton(this, kRead, WindowText(63710), wxPoint(x, 174), wxSize(110, -1));
+  new wxButton(this, kFind, WindowText(63712), wxPoint(x, 208), wxSize(110, -1));
   m_findText = new wxTextCtrl(this, kFindText, "", wxPoint(x + 120, 208), wxSize(140, -1), wxTE_PROCESS_ENTER);
-  new wxStaticText(this, wxID_ANY, "Number:", wxPoint(x, 246));
+  new wxStaticText(this, wxID_ANY, WindowText(63706), wxPoint(x, 246));
   m_countText = new wxStaticText(this, kCount, "0", wxPoint(x + 70, 246), wxSize(60, -1));
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Associate(); }, kAssociate);
@@ -55,6 +56,7 @@ COuvDictionnaireView::COuvDictionnaireView(wxWindow* parent, std::unique_ptr<COu
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Read(); }, kRead);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Find(); }, kFind);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSubPopulation(); }, kSubPopulation);
+  GreyUnbuiltButtons(*this, m_services, {{kSubPopulation, kSubPopulationDialog}});
   Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Find(); }, kFindText);
   Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
     if (ReadControls()) Fill();
@@ -271,7 +273,7 @@ void COuvDictionnaireView::ChooseSubPopulation() {
   if (!m_services.runModal || m_services.runModal(kSubPopulationDialog, this, &request) != IDOK) return;
   std::vector<double> values(static_cast<std::size_t>(m_doc->GetCorpus().GetAnswerCount()), 1.0);
   if (!m_services.subPopulation || !m_services.subPopulation(request.id, values)) {
-    AfxMessageBox("The sub-population cannot be applied", MB_OK);
+    AfxMessageBox(platform::strings::LoadString(63745), MB_OK);
     return;
   }
   m_subPopulation = request.id;

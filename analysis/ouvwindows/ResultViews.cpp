@@ -1,4 +1,5 @@
 #include "analysis/ouvwindows/ResultViews.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -37,7 +38,7 @@ COuvResultTreeView::COuvResultTreeView(wxWindow* parent, std::unique_ptr<COuvDic
                                        SOuvServices services, const char* name)
     : wxPanel(parent, wxID_ANY), m_doc(std::move(doc)), m_services(std::move(services)) {
   SetName(name);
-  new wxStaticText(this, wxID_ANY, "Question to explain", wxPoint(10, 14));
+  new wxStaticText(this, wxID_ANY, WindowText(63705), wxPoint(10, 14));
   new wxStaticText(this, kQuestionCaption, "", wxPoint(150, 14), wxSize(300, -1));
   new wxButton(this, kChoose, "...", wxPoint(460, 8), wxSize(44, -1));
   m_tree = new wxTreeCtrl(this, kTree, wxPoint(10, 150), wxSize(560, 250),
@@ -46,6 +47,7 @@ COuvResultTreeView::COuvResultTreeView(wxWindow* parent, std::unique_ptr<COuvDic
   SetResultImages(*m_tree, 3);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseQuestion(); }, kChoose);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Recalculate(); }, kRecalculate);
+  GreyUnbuiltButtons(*this, m_services, {{kChoose, kQuestionDialog}});
   m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) {
     if (auto* data = dynamic_cast<CResultData*>(m_tree->GetItemData(e.GetItem()))) OpenResult(data->index);
   });
@@ -60,8 +62,8 @@ COuvResultTreeView::COuvResultTreeView(wxWindow* parent, std::unique_ptr<COuvDic
 COuvResultTreeView::~COuvResultTreeView() = default;
 
 void COuvResultTreeView::AddRadios(int y) {
-  m_raw = new wxRadioButton(this, kRaw, "Use &raw corpus ", wxPoint(10, y), wxDefaultSize, wxRB_GROUP);
-  m_lemmatised = new wxRadioButton(this, kLemmatised, "Use &lemmatised corpus", wxPoint(200, y));
+  m_raw = new wxRadioButton(this, kRaw, WindowText(63715), wxPoint(10, y), wxDefaultSize, wxRB_GROUP);
+  m_lemmatised = new wxRadioButton(this, kLemmatised, WindowText(63716), wxPoint(200, y));
   m_raw->SetValue(true);
 }
 
@@ -144,7 +146,7 @@ COuvFormeSpecifiqueView::COuvFormeSpecifiqueView(wxWindow* parent, std::unique_p
     m_lemmatised->Disable();
     m_doc->GetCorpus().OpenSegments();
   }
-  auto* run = new wxButton(this, kRecalculate, "&Recalculate", wxPoint(420, 104));
+  auto* run = new wxButton(this, kRecalculate, WindowText(63700), wxPoint(420, 104));
   run->SetDefault();
 }
 
@@ -196,11 +198,11 @@ COuvCaracteristiqueView::COuvCaracteristiqueView(wxWindow* parent, std::unique_p
     : COuvResultTreeView(parent, std::move(doc), std::move(services), "COuvCaracteristiqueView") {
   m_doc->m_title = "Characteristical responses";
   AddCountControls(this, 42, "Number of  responses:", kCount, kCountSpin, "5");
-  m_long = new wxRadioButton(this, kLong, "Longs responses", wxPoint(10, 76), wxDefaultSize, wxRB_GROUP);
-  new wxRadioButton(this, kShort, "Short responses", wxPoint(200, 76));
+  m_long = new wxRadioButton(this, kLong, WindowText(63721), wxPoint(10, 76), wxDefaultSize, wxRB_GROUP);
+  new wxRadioButton(this, kShort, WindowText(63719), wxPoint(200, 76));
   m_long->SetValue(true);
   AddRadios(108);
-  auto* run = new wxButton(this, kRecalculate, "&Recalculate", wxPoint(420, 104));
+  auto* run = new wxButton(this, kRecalculate, WindowText(63700), wxPoint(420, 104));
   run->SetDefault();
 }
 

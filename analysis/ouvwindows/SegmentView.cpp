@@ -1,4 +1,5 @@
 #include "analysis/ouvwindows/SegmentView.h"
+#include "analysis/study/WindowTexts.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -34,19 +35,20 @@ COuvSegmentView::COuvSegmentView(wxWindow* parent, std::unique_ptr<COuvDictionna
   m_list->InsertColumn(1, "Count", wxLIST_FORMAT_RIGHT, 50);
   m_list->InsertColumn(2, "Size", wxLIST_FORMAT_RIGHT, 50);
   const int x = 300;
-  new wxStaticText(this, wxID_ANY, "Number:", wxPoint(x, 12));
+  new wxStaticText(this, wxID_ANY, WindowText(63706), wxPoint(x, 12));
   m_countText = new wxStaticText(this, kCount, "0", wxPoint(x + 70, 12), wxSize(60, -1));
-  new wxStaticText(this, wxID_ANY, "Minimum frequency:", wxPoint(x, 44));
+  new wxStaticText(this, wxID_ANY, WindowText(63708), wxPoint(x, 44));
   new wxTextCtrl(this, kMinimum, "2", wxPoint(x + 140, 40), wxSize(60, -1), wxTE_PROCESS_ENTER);
-  new wxStaticText(this, wxID_ANY, "&Sub-population:", wxPoint(x, 76));
+  new wxStaticText(this, wxID_ANY, WindowText(63703), wxPoint(x, 76));
   m_subName = new wxStaticText(this, kSubPopulationName, platform::strings::LoadString(63111), wxPoint(x + 110, 76),
                                wxSize(120, -1));
   new wxButton(this, kSubPopulation, "...", wxPoint(x + 235, 70), wxSize(44, -1));
-  new wxButton(this, kConcordance, "&Concordance", wxPoint(x, 108), wxSize(110, -1));
-  new wxButton(this, kRead, "&Read", wxPoint(x + 120, 108), wxSize(110, -1));
-  new wxButton(this, kFind, "&Find", wxPoint(x, 142), wxSize(110, -1));
+  new wxButton(this, kConcordance, WindowText(63713), wxPoint(x, 108), wxSize(110, -1));
+  new wxButton(this, kRead, WindowText(63710), wxPoint(x + 120, 108), wxSize(110, -1));
+  new wxButton(this, kFind, WindowText(63712), wxPoint(x, 142), wxSize(110, -1));
   m_findText = new wxTextCtrl(this, kFindText, "", wxPoint(x + 120, 142), wxSize(140, -1), wxTE_PROCESS_ENTER);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseSubPopulation(); }, kSubPopulation);
+  GreyUnbuiltButtons(*this, m_services, {{kSubPopulation, kSubPopulationDialog}});
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenConcordance(); }, kConcordance);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Read(); }, kRead);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Find(); }, kFind);
@@ -126,7 +128,7 @@ void COuvSegmentView::ChooseSubPopulation() {
   if (!m_services.runModal || m_services.runModal(kSubPopulationDialog, this, &request) != IDOK) return;
   std::vector<double> values(static_cast<std::size_t>(m_doc->GetCorpus().GetAnswerCount()), 1.0);
   if (!m_services.subPopulation || !m_services.subPopulation(request.id, values)) {
-    AfxMessageBox("The sub-population cannot be applied", MB_OK);
+    AfxMessageBox(platform::strings::LoadString(63745), MB_OK);
     return;
   }
   m_subPopulation = request.id;

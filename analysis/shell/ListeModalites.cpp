@@ -76,6 +76,12 @@ void CListeModalites::MoveItem(int from, int to) {
   Refresh();
 }
 
+void CListeModalites::SetRows(std::vector<int> rows) {
+  if (rows.size() != m_rows.size()) return;
+  m_rows = std::move(rows);
+  Refresh();
+}
+
 void CListeModalites::SetUnderlineOfSelected(bool on) {
   for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
        row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {

@@ -29,6 +29,9 @@ class CListeModalites : public wxListCtrl {
   void SetUnderlineOfSelected(bool on);
   // The response index a row shows.
   int GetResponseIndex(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
+  // The response index of every row, top to bottom; a new order of them.
+  const std::vector<int>& Rows() const { return m_rows; }
+  void SetRows(std::vector<int> rows);
   // The window that shows the rows and gets their clicks.
   wxWindow* RowsWindow() const;
   // What a click at `x` pixels into `row` does (the mouse handler calls it).

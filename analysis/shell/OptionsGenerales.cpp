@@ -1,5 +1,7 @@
 #include "analysis/shell/OptionsGenerales.h"
 
+#include "platform/strings/StringTable.h"
+
 #include "analysis/study/Settings.h"
 
 #include <wx/button.h>
@@ -10,17 +12,27 @@
 
 namespace zizuzoz {
 
+namespace {
+
+// The program's text, the English where no table is registered.
+wxString Text(unsigned id, const char* english) {
+  std::string text;
+  return wxString::FromUTF8(platform::strings::LoadString(id, text) ? text : english);
+}
+
+}  // namespace
+
 COptionsGenerales::COptionsGenerales(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Options") {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   m_completedBox = new wxCheckBox(this, kIdCompletedOnly,
-                                  "Only use completed interviews (re-open the file to be taken in account)");
+                                  Text(63747, "Only use completed interviews (re-open the file to be taken in account)"));
   sizer->Add(m_completedBox, 0, wxALL, 8);
   auto* total = new wxBoxSizer(wxHORIZONTAL);
-  total->Add(new wxStaticText(this, wxID_ANY, "Total line on flat counts:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+  total->Add(new wxStaticText(this, wxID_ANY, Text(63748, "Total line on flat counts:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   m_totalChoice = new wxChoice(this, kIdTotalType);
   total->Add(m_totalChoice, 1);
   sizer->Add(total, 0, wxALL | wxEXPAND, 8);
-  m_inversionBox = new wxCheckBox(this, kIdCheckInversion, "Check inverted files when opening a survey");
+  m_inversionBox = new wxCheckBox(this, kIdCheckInversion, Text(63749, "Check inverted files when opening a survey"));
   sizer->Add(m_inversionBox, 0, wxALL, 8);
   sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
   SetSizerAndFit(sizer);
@@ -32,8 +44,8 @@ bool COptionsGenerales::TransferDataToWindow() {
   m_completedOnly = GetUseCompletedOnly();
   m_totalType = GetTotalType();
   if (m_totalChoice->IsEmpty()) {
-    m_totalChoice->Append("Show the number of responses");
-    m_totalChoice->Append("Show the number of interviews");
+    m_totalChoice->Append(Text(63750, "Show the number of responses"));
+    m_totalChoice->Append(Text(63751, "Show the number of interviews"));
   }
   m_completedBox->SetValue(m_completedOnly != 0);
   m_totalChoice->SetSelection(m_totalType);

@@ -1,11 +1,14 @@
 #include "analysis/tablewindow/TableauView.h"
 
+#include <cmath>
+
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/utils.h>
 
 #include "analysis/output/ExcelExport.h"
+#include "analysis/tablewindow/GaugeDlg.h"
 #include "analysis/output/RtfFile.h"
 #include "analysis/output/TableCommands.h"
 #include "analysis/output/TexteExport.h"
@@ -24,8 +27,10 @@ namespace zizuzoz {
 
 namespace {
 
+// The font in the pixel size the layout measured it in (CWxTextMeasurer),
+// so that the painted lines break where the row heights expect them to.
 wxFont MakeFont(const CPoliceAna& f) {
-  wxFontInfo info(f.m_size);
+  wxFontInfo info(wxSize(0, static_cast<int>(std::lround(f.m_size * 96.0 / 72.0))));
   info.FaceName(wxString::FromUTF8(f.m_face)).Bold(f.m_bold != 0).Italic(f.m_italic != 0)
       .Underlined(f.m_underline != 0);
   return wxFont(info);
@@ -217,10 +222,10 @@ void CTableauView::BindCommands() {
     BindCommand(*this, id, [this, id] {
       if (m_documentCommand) m_documentCommand(*this, id);
     });
-  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(bool(m_documentCommand)); });
+  BindUpdate(*this, kPresentation, [this](CCmdUI& ui) { ui.Enable(Available(kPresentation)); });
   BindUpdate(*this, kBackToDefinition, [this](CCmdUI& ui) {
     const CTraitement* d = m_table->GetDefinition();
-    ui.Enable(m_documentCommand && d && DefinitionDialogOfKind(d->m_tableKind) != 0);
+    ui.Enable(d && DefinitionDialogOfKind(d->m_tableKind) != 0 && Available(kBackToDefinition));
   });
   // The direct analysis takes tables of 3 lines and 3 columns at least; the
   // portfolio and charts come later.
@@ -280,7 +285,19 @@ bool CTableauView::ExportExcel() {
   if (!AskSavePath("xlsx", "Excel (*.xlsx)|*.xlsx|", path)) return false;
   wxBusyCursor wait;
   std::string error;
-  if (WriteExcelExport(path, *m_table, error)) return true;
+  bool written = false;
+  {
+    // The progress window the user cannot close, destroyed with the work.
+    CGaugeDlg* gauge = new CGaugeDlg(wxGetTopLevelParent(this));
+    gauge->SetText(platform::strings::LoadString(63752));
+    written = WriteExcelExport(path, *m_table, error, [&](std::size_t done, std::size_t total) {
+      gauge->SetRange(0, static_cast<double>(total));
+      gauge->SetPos(static_cast<double>(done));
+      if (m_onExportProgress) m_onExportProgress(*gauge);
+    });
+    gauge->Destroy();
+  }
+  if (written) return true;
   AfxMessageBox(error);
   return false;
 }

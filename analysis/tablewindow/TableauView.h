@@ -16,6 +16,7 @@ class wxPrintout;
 
 namespace zizuzoz {
 
+class CGaugeDlg;
 class CTableau;
 
 class CTableauView : public wxScrolledWindow {
@@ -36,6 +37,9 @@ class CTableauView : public wxScrolledWindow {
   // the definition, the factorial analyses); true when handled.
   using DocumentCommand = std::function<bool(CTableauView& view, unsigned id)>;
   void SetDocumentCommand(DocumentCommand handler) { m_documentCommand = std::move(handler); }
+  // Whether the dialog a document command opens exists; the command is greyed otherwise.
+  using CommandAvailable = std::function<bool(CTableauView& view, unsigned id)>;
+  void SetCommandAvailable(CommandAvailable available) { m_commandAvailable = std::move(available); }
 
   CTableauView(wxWindow* parent, std::unique_ptr<CTableau> table);
   ~CTableauView() override;
@@ -49,6 +53,8 @@ class CTableauView : public wxScrolledWindow {
   bool ExportWord();
   bool ExportText();
   bool ExportExcel();
+  // Told at each step of the Excel export with its progress window (tests).
+  std::function<void(CGaugeDlg&)> m_onExportProgress;
   void SetFixed(bool fixed);
   // Draws the given layout's cells that meet the band [top, bottom), moved up by `shift`.
   void DrawCells(wxDC& dc, const CTableLayout& layout, int top, int bottom, int shift) const;
@@ -66,6 +72,8 @@ class CTableauView : public wxScrolledWindow {
   bool m_fixed = false;
   int m_lastWidth = 0;
   DocumentCommand m_documentCommand;
+  CommandAvailable m_commandAvailable;
+  bool Available(unsigned id) { return m_documentCommand && (!m_commandAvailable || m_commandAvailable(*this, id)); }
 };
 
 }  // namespace zizuzoz

@@ -629,6 +629,26 @@ bool CDBStructure::WriteSubQuestionnaire(CQuestionnaire& sub, CMasqueSaisie& m, 
   return WriteInterview(sub, m, same, m.GetSeed(), m.GetAgentId(), m.IsCompleted(), nullptr, true);
 }
 
+namespace {
+
+// The answers changed: Propriete's DateModifSaisie moves to a later time than
+// it held, inside the writer's transaction (a data folder made from other
+// answers then differs from it).
+void MarkAnswersChanged(platform::jet::Database& db) {
+  if (!db.TableExists(kPropriete)) return;
+  Recordset p = db.OpenRecordset(kPropriete, platform::jet::dbOpenTable);
+  p.SetIndex(kPrimaryKey);
+  if (!p.SeekKeys("=", 1)) return;
+  const double previous = p.GetField("DateModifSaisie").ToDouble(0);
+  double now = platform::jet::Now().days;
+  if (now <= previous) now = previous + 1.0 / 86400000.0;  // a millisecond later
+  p.Edit();
+  p.SetField("DateModifSaisie", Value::Date(OleDate{now}));
+  p.Update();
+}
+
+}  // namespace
+
 bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int32_t& id,
                                   std::int32_t seed, std::int32_t agent, bool completed,
                                   const CResponseTableList* touchedTables, bool part) {
@@ -648,6 +668,7 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       refused = GetLastError();
       return;
     }
+    MarkAnswersChanged(m_db);
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
     if (auto first = layout.tables.find(1); fresh && first != layout.tables.end() &&

@@ -157,7 +157,8 @@ TEST_F(AppTest, SurveyOnTheCommandLineShowsItsTree) {
   for (int i = 0; i < m_app->GetQuestionCount(); ++i)
     if (m_app->GetQuestionAt(i)->m_typeElement == 1) ++questions;
   EXPECT_GT(questions, 0);
-  EXPECT_TRUE(Enabled(CMainFrame::kExportSubPopulation));
+  // The export waits for the sub-population dialog.
+  EXPECT_FALSE(Enabled(CMainFrame::kExportSubPopulation));
   frame.Timers().Fire(CMainFrame::kSplashTimer);
   Screenshot(frame, "zizuzoz-main-window.png");
 }
@@ -167,6 +168,7 @@ TEST_F(AppTest, FileOpenThroughTheDialogAndANonSurvey) {
   const std::string other = m_dir.File("not-a-survey.qes");
   ASSERT_TRUE(platform::files::WriteFileAtomic(other, "text"));
   nuvtest::Prompter().AnswerFile({other});
+  nuvtest::Prompter().AnswerMessage(IDOK, "not-a-survey.qes");  // the file named, refused
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kFileOpen));
   EXPECT_FALSE(m_app->IsStudyOpen());
   nuvtest::Prompter().AnswerFile({m_survey});
@@ -209,9 +211,10 @@ TEST_F(AppTest, ExportsNeverTargetTheOpenSurvey) {
   nuvtest::Prompter().AnswerFile({elsewhere});
   EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
   EXPECT_EQ(exports, 1);
-  // Without a factory the question list answers Cancel: no save dialog.
+  // Without the question list's dialog the export is greyed.
+  EXPECT_TRUE(Enabled(CMainFrame::kExportQuestionSet));
   m_app->SetModalFactory(250, nullptr);
-  EXPECT_TRUE(SendCommand(frame, CMainFrame::kExportQuestionSet));
+  EXPECT_FALSE(Enabled(CMainFrame::kExportQuestionSet));
 }
 
 TEST_F(AppTest, TableWindowsAndTheirOwners) {
@@ -358,10 +361,12 @@ class AnalysisCommandsTest : public AppTest {
   void RecordDialogs(int answer) {
     for (int id : {143, 190, 179, 275, 215, 181, 183, 214, 166, 167, 228, 186, 187, 241, 260, 287})
       m_app->SetModalFactory(id, [this, id, answer](wxWindow*, void* record) {
-        auto& request = *static_cast<SDefinitionRequest*>(record);
         m_dialogs.push_back(id);
-        m_kinds.push_back(request.kind);
-        if (id == 166) request.column = request.row;
+        if (id == 166) {
+          static_cast<SQuestionChoice*>(record)->question = m_app->GetMainFrame()->GetSelectedQuestion();
+          return answer;
+        }
+        m_kinds.push_back(static_cast<SDefinitionRequest*>(record)->kind);
         return answer;
       });
   }
@@ -404,9 +409,8 @@ TEST_F(AnalysisCommandsTest, EnablingRulesDialogsAndLevelQuestions) {
     EXPECT_EQ(m_dialogs, c.dialogs) << c.command << " on " << c.selection;
   }
   // The column question chosen, the crossed dialog opens for its kind.
-  m_app->SetModalFactory(166, [](wxWindow*, void* record) {
-    auto& request = *static_cast<SDefinitionRequest*>(record);
-    request.column = request.row;
+  m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
+    static_cast<SQuestionChoice*>(record)->question = m_app->GetMainFrame()->GetSelectedQuestion();
     return IDOK;
   });
   ASSERT_TRUE(Select(kinds[kSingle]));
@@ -670,9 +674,10 @@ class StudyCommandsTest : public AnalysisCommandsTest {
       m_app->SetModalFactory(id, [this, id, answer](wxWindow*, void* record) {
         m_dialogs.push_back(id);
         if (id == 166) {
-          auto& request = *static_cast<SDefinitionRequest*>(record);
-          m_modes.push_back(request.columnMode);
-          if (answer == IDOK) request.column = request.row ? request.row : m_app->GetQuestionAt(1);
+          auto& choice = *static_cast<SQuestionChoice*>(record);
+          m_modes.push_back(choice.mode);
+          CQuestionAna* selected = m_app->GetMainFrame()->GetSelectedQuestion();
+          if (answer == IDOK) choice.question = selected && selected->m_typeElement != 0 ? selected : m_app->GetQuestionAt(1);
         }
         if (id >= 32000) m_windowQuestions.push_back(static_cast<SQuestionRequest*>(record)->question);
         return answer;

@@ -36,7 +36,9 @@ TEST(Distributions, InverseNormalEdgeValues) {
 }
 
 TEST(Distributions, ChiSquareEdgeValues) {
-  EXPECT_NEAR(ChiSquareProbability(3.84, 1), 2 * NormalProbability(std::sqrt(3.84)) - 1, 1e-15);
+  // One degree: P(|Z| <= sqrt(x)), exactly (the thresholds' polynomial is 1e-7 off).
+  EXPECT_NEAR(ChiSquareProbability(3.84, 1), std::erf(std::sqrt(3.84 / 2)), 1e-15);
+  EXPECT_NEAR(ChiSquareProbability(3.84, 1), 2 * NormalProbability(std::sqrt(3.84)) - 1, 1e-6);
   EXPECT_NEAR(ChiSquareProbability(3.84, 1), 0.94996, 1e-5);
   EXPECT_NEAR(ChiSquareProbability(3.84, 2), 1 - std::exp(-1.92), 1e-15);
   for (int df : {0, -2, -10}) EXPECT_EQ(ChiSquareProbability(3.84, df), 1.0) << df;

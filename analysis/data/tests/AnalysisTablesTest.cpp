@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/files/Files.h"
+
 #include <random>
 
 #include "analysis/data/AnalysisTables.h"
@@ -137,13 +139,31 @@ TEST_F(AnalysisTablesTest, WeightingTargetsReadBackExactlyAndOlderTextsStillRead
 
 TEST_F(AnalysisTablesTest, SurveyDatabaseCheckAddsIsLevelLinkOnce) {
   const std::string path = m_temp.File("q.qes");
-  {
-    Database db = Database::Create(path);
+  auto makeTables = [](const std::string& file, bool survey) {
+    Database db = Database::Create(file);
     platform::jet::TableDef t;
     t.name = "Questionnaire";
     t.AddField("CodeQuestion", platform::jet::FieldType::Long);
+    if (survey) t.AddField("Indent", platform::jet::FieldType::Integer);
     db.CreateTable(t);
-  }
+    if (!survey) return;
+    for (const char* name : {"Modalite", "Propriete"}) {
+      platform::jet::TableDef other;
+      other.name = name;
+      other.AddField("Cle", platform::jet::FieldType::Long);
+      db.CreateTable(other);
+    }
+  };
+  makeTables(path, true);
+  // Another database with a "Questionnaire" of its own is no survey: refused, its bytes untouched.
+  const std::string lookalike = m_temp.File("lookalike.qes");
+  makeTables(lookalike, false);
+  std::string before, after, reason;
+  ASSERT_TRUE(platform::files::ReadFile(lookalike, before));
+  EXPECT_FALSE(CheckSurveyDatabase(lookalike, &reason));
+  EXPECT_NE(reason.find("Modalite"), std::string::npos) << reason;
+  ASSERT_TRUE(platform::files::ReadFile(lookalike, after));
+  EXPECT_EQ(after, before);
   ASSERT_TRUE(CheckSurveyDatabase(path));
   ASSERT_TRUE(CheckSurveyDatabase(path));
   Database db = Database::Open(path, true);

@@ -28,7 +28,8 @@ class ExportSetTest : public zizuzoz::test::SmallStudyTest {
     SmallStudyTest::SetUp();
     m_path = m_dir.File("s.qes");
     m_q = nuvtest::MakeWideSurvey(4);  // closed, multiple, numeric, open
-    auto store = nuvtest::MakeSurveyFile(m_path, *m_q);
+    m_store = nuvtest::MakeSurveyFile(m_path, *m_q);
+    auto& store = m_store;
     std::mt19937 rng(5);
     for (int i = 0; i < 10; ++i) {
       CMasqueSaisie m(m_q.get());
@@ -63,6 +64,7 @@ class ExportSetTest : public zizuzoz::test::SmallStudyTest {
   nuvtest::CTempFolder m_dir;
   std::string m_path;
   std::unique_ptr<CQuestionnaire> m_q;
+  std::unique_ptr<CDBStructure> m_store;
   std::vector<std::unique_ptr<CQuestionAna>> m_ana;
   platform::jet::Database m_db;
   std::unique_ptr<CTablesReponses> m_reader;
@@ -248,4 +250,61 @@ TEST_F(ExportSetTest, StaleShortOrMissingStampSendsTheReadersToTheTables) {
   // A stopped run writes no stamp.
   ASSERT_FALSE(InvertDatabase(*m_reader, folder, plan, error, [](std::size_t i) { return i < 2; }));
   EXPECT_FALSE(platform::files::FileExists(datafolder::StampPath(folder)));
+}
+
+// 25.105: the folder serves only the answers it was made from. An answer
+// changed through the store after the run (the interview count unchanged)
+// moves the survey's DateModifSaisie, so the next reader goes to the tables
+// and sees it; a folder without its mark is not used either.
+TEST_F(ExportSetTest, AnswersChangedThroughTheStoreAfterTheRunSendTheReadersToTheTables) {
+  const std::string folder = datafolder::GetDataFolder(m_path);
+  const InvertPlan plan = PlanOf(m_ana);
+  std::string error;
+  ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
+  std::string stamp;
+  ASSERT_TRUE(platform::files::ReadFile(datafolder::StampPath(folder), stamp));
+  double before = 0;
+  ASSERT_TRUE(m_reader->ReadAnswersMark(before));
+  {
+    CLecteurReponses reader(*m_reader, folder, plan, true);
+    EXPECT_TRUE(reader.UsesDataFolder());
+  }
+  // The first interview's closed answer set to a response it does not hold.
+  CMatriceReponses old;
+  ASSERT_TRUE(m_reader->ReadClosed(*m_ana[0], 0, m_what.keys, old));
+  const CQuestion& q1 = m_q->GetQuestion(0);
+  const std::int32_t row = m_what.keys.begin()->second;
+  int changed = -1;
+  for (int k = 0; k < 4 && changed < 0; ++k)
+    if (old.GetAt(row, 0) != k) changed = k;
+  CMasqueSaisie m(m_q.get());
+  m.Creer(0);
+  CMasqueSaisie::ErrorPtr e;
+  ASSERT_TRUE(m.StockerReponseModalite(m.FindResponse(q1.GetCodeQuestion(), {}), false,
+                                       {q1.GetModalite(changed).GetCode()}, e));
+  std::int32_t id = m_what.keys.begin()->first.GetAt(0);
+  ASSERT_TRUE(m_store->WriteMasque(*m_q, m, id, 1, 0, true, true, {}, nullptr))
+      << m_store->GetLastError();
+  KeyMap keys;
+  ASSERT_TRUE(m_reader->BuildKeyMap(1, 0, false, keys));
+  ASSERT_EQ(keys.size(), m_what.keys.size());  // the same count
+  double after = 0;
+  ASSERT_TRUE(m_reader->ReadAnswersMark(after));
+  EXPECT_GT(after, before);
+  {
+    CLecteurReponses reader(*m_reader, folder, plan, true);
+    EXPECT_FALSE(reader.UsesDataFolder());
+    CMatriceReponses got;
+    ASSERT_TRUE(reader.ReadClosed(*m_ana[0], 0, got));
+    EXPECT_EQ(got.GetAt(row, 0), changed);
+  }
+  // The stamp's bytes are as the run wrote them.
+  std::string now;
+  ASSERT_TRUE(platform::files::ReadFile(datafolder::StampPath(folder), now));
+  EXPECT_EQ(now, stamp);
+  // A new run serves the new answers; without its mark the folder is not used.
+  ASSERT_TRUE(InvertDatabase(*m_reader, folder, plan, error)) << error;
+  EXPECT_TRUE(CLecteurReponses(*m_reader, folder, plan, true).UsesDataFolder());
+  ASSERT_TRUE(platform::files::RemoveFile(datafolder::AnswersMarkPath(folder)));
+  EXPECT_FALSE(CLecteurReponses(*m_reader, folder, plan, true).UsesDataFolder());
 }

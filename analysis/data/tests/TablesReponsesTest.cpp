@@ -121,12 +121,18 @@ TEST_F(TablesReponsesTest, SeededInterviewsReadBackFromTheStoreWithAndWithoutThe
   }
 }
 
-TEST_F(TablesReponsesTest, MissingTablesGiveAClearError) {
+// No response table at all: a survey before its first interview, no keys.
+// A loop's table missing beside the interviews' is a damaged file: an error.
+TEST_F(TablesReponsesTest, NoTablesNoInterviewsAMissingLoopTableAClearError) {
   platform::jet::Database db = platform::jet::Database::Create(m_dir.File("empty.qes"));
   CTablesReponses reader(db);
   EXPECT_EQ(reader.CountResponseTables(), 0);
   KeyMap keys;
-  EXPECT_FALSE(reader.BuildKeyMap(1, 0, false, keys));
+  keys.emplace(CCleReponse(), 0);
+  EXPECT_TRUE(reader.BuildKeyMap(1, 0, false, keys)) << reader.GetErrorText();
+  EXPECT_TRUE(keys.empty());
+  ASSERT_TRUE(reader.CreateResponseTable(1, 1)) << reader.GetErrorText();
+  EXPECT_FALSE(reader.BuildKeyMap(2, 1, false, keys));
   EXPECT_NE(reader.GetErrorText().find("BuildKeyMap"), std::string::npos) << reader.GetErrorText();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <random>
 
 #include "analysis/compute/LecteurDonnees.h"
 #include "analysis/multivariate/tests/Oracle.h"
@@ -157,6 +158,53 @@ TEST_F(IndependenceTestFigures, VerdictCases) {
   // Without Total line and column nothing is left out of the degrees.
   const SIndependenceTest t = Compute(MakeCross(3, 3, {4, 5, 6, 7, 8, 9, 1, 2, 3}), false);
   EXPECT_EQ(t.degrees, 4);
+}
+
+// Seeded crosses with empty lines and columns: the degrees count only the
+// answered ones, and chi-square, degrees and P equal R's on the table
+// without them.
+TEST_F(IndependenceTestFigures, EmptyLinesAndColumnsAgainstR) {
+  const std::string r = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(r, "Rscript");
+  std::mt19937 rng(124);
+  for (int round = 0; round < 6; ++round) {
+    const std::int32_t R = 3 + static_cast<std::int32_t>(rng() % 4), K = 3 + static_cast<std::int32_t>(rng() % 4);
+    std::vector<double> counts(static_cast<std::size_t>(R * K));
+    for (double& c : counts) c = static_cast<double>(1 + rng() % 20);
+    // One empty line, and one or two empty columns.
+    const std::int32_t emptyLine = static_cast<std::int32_t>(rng() % static_cast<unsigned>(R));
+    std::vector<bool> emptyColumn(static_cast<std::size_t>(K), false);
+    emptyColumn[rng() % static_cast<unsigned>(K)] = true;
+    if (round % 2) emptyColumn[rng() % static_cast<unsigned>(K)] = true;
+    for (std::int32_t a = 0; a < R; ++a)
+      for (std::int32_t b = 0; b < K; ++b)
+        if (a == emptyLine || emptyColumn[static_cast<std::size_t>(b)]) counts[static_cast<std::size_t>(b + K * a)] = 0;
+    std::string input;
+    std::int32_t keptColumns = 0;
+    for (bool e : emptyColumn) keptColumns += e ? 0 : 1;
+    for (std::int32_t a = 0; a < R; ++a)
+      for (std::int32_t b = 0; b < K; ++b)
+        if (a != emptyLine && !emptyColumn[static_cast<std::size_t>(b)])
+          input += nuvtest::ExactText(counts[static_cast<std::size_t>(b + K * a)]) + "\n";
+    for (bool totals : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << (totals ? " with" : " without") << " totals");
+      const SIndependenceTest t = Compute(MakeCross(R, K, counts), totals);
+      std::vector<double> out;
+      std::string error;
+      ASSERT_TRUE(nuvtest::RunOracle(r,
+                                     "x <- scan(commandArgs(TRUE)[1], quiet = TRUE)\n"
+                                     "m <- matrix(x, ncol = " + std::to_string(keptColumns) + ", byrow = TRUE)\n"
+                                     "t <- chisq.test(m, correct = FALSE)\n"
+                                     "cat(format(c(t$statistic, t$parameter, t$p.value), digits = 17), sep = '\\n')\n",
+                                     input, out, error))
+          << error;
+      ASSERT_EQ(out.size(), 3u);
+      EXPECT_NEAR(t.chiSquare, out[0], 1e-9);
+      EXPECT_EQ(t.degrees, static_cast<int>(out[1]));
+      EXPECT_EQ(t.degrees, (R - 2) * (keptColumns - 1));
+      EXPECT_NEAR(1 - t.distribution, out[2], 1e-9);
+    }
+  }
 }
 
 class IndependenceOnSurvey : public test::StudyTest {};

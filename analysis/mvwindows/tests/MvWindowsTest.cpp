@@ -102,7 +102,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   ASSERT_TRUE(s && b);
   ASSERT_TRUE(SelectInTree(s));
   m_app->SetModalFactory(166, [b](wxWindow*, void* record) {
-    static_cast<SDefinitionRequest*>(record)->column = b;
+    static_cast<SQuestionChoice*>(record)->question = b;
     return IDOK;
   });
   platform::ui::SendCommand(Frame(), kIndependenceCommand);
@@ -125,7 +125,19 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   for (const auto& a : m_answers)
     if (a.single >= 0 && a.b >= 0) o[static_cast<std::size_t>(a.b + C * a.single)] += 1;
   const SIndependenceTest& t = view->Test();
-  EXPECT_EQ(t.degrees, (L - 2) * (C - 2));
+  // Degrees over the lines and columns answered at all (an empty "Non réponse" counts for nothing).
+  int answeredLines = 0, answeredColumns = 0;
+  for (int l = 0; l < L - 1; ++l) {
+    double m = 0;
+    for (int c = 0; c < C - 1; ++c) m += o[static_cast<std::size_t>(c + C * l)];
+    answeredLines += m > 0;
+  }
+  for (int c = 0; c < C - 1; ++c) {
+    double m = 0;
+    for (int l = 0; l < L - 1; ++l) m += o[static_cast<std::size_t>(c + C * l)];
+    answeredColumns += m > 0;
+  }
+  EXPECT_EQ(t.degrees, (answeredLines - 1) * (answeredColumns - 1));
   EXPECT_TRUE(t.hasVerdict);
   for (int l = 0; l < 3; ++l)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(t.tables[kTestCounts][static_cast<std::size_t>(c + C * l)], o[static_cast<std::size_t>(c + C * l)]);
@@ -154,7 +166,7 @@ TEST_F(MvWindows, IndependenceTestFromTheTestMenu) {
   });
   Click(*view, CTstIndependanceView::kLines);
   EXPECT_EQ(view->LineCount(), L - 1);
-  EXPECT_EQ(view->Test().degrees, (L - 3) * (C - 2));
+  EXPECT_EQ(view->Test().degrees, (answeredLines - 2) * (answeredColumns - 1));
   EXPECT_EQ(view->TableView().Table().m_rows, L - 1);
 }
 
@@ -421,9 +433,10 @@ TEST_F(MvWindows, DisjunctiveAnalysisFromTheMenuItsMapsAndAnAxisVariable) {
     return IDOK;
   });
   Click(*view, CAnalyseFactorielleView::kRecalculate);
-  // Seven tables and the one map of axes 1 and 2.
+  // Seven tables and the one map of axes 1 and 2; Generate waits for its dialog.
   ASSERT_EQ(view->Tree().GetCount(), 8u);
-  EXPECT_TRUE(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled());
+  EXPECT_EQ(view->FindWindow(CAnalyseFactorielleView::kGenerate)->IsEnabled(),
+            m_app->HasModalFactory(CAnalyseFactorielleView::kGenerateDialog));
   int pictures = 0;
   EXPECT_EQ(ItemImages(view->Tree(), pictures), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 3}));
   EXPECT_EQ(pictures, 4);

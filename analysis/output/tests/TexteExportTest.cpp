@@ -36,6 +36,23 @@ TEST_F(TexteExportTest, MergedCornerAndMarkers) {
   EXPECT_TRUE(BuildTexteExport(*t, cells, after).ends_with("2\n>>"));
 }
 
+// A caption's line break or tab stays inside its field: one line per grid row.
+TEST_F(TexteExportTest, BreaksAndTabsInsideACellBecomeSpaces) {
+  auto t = MakeOutputTable(1, 1, 2, 2);
+  CLigne broken("two\nlines\tand a tab");
+  t->SetLineHeader(0, 1, &broken);
+  t->m_title = "Title\nbroken";
+  Cells cells;
+  Fonts fonts;
+  BuildCellList(*t, cells, fonts);
+  const std::string text = BuildTexteExport(*t, cells, {"", "", false, 0});
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Title broken");
+  EXPECT_NE(text.find("two lines and a tab"), std::string::npos);
+  int rows = 0;
+  for (std::size_t i = 0; i < cells.size(); i += static_cast<std::size_t>(CountCellsInRow(cells, i))) ++rows;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows + 2);  // the title, the empty line, the rows
+}
+
 // Python's csv module reads the export back as the grid we wrote.
 TEST_F(TexteExportTest, PythonReadsTheTabs) {
   auto t = MakeOutputTable(1, 1, 5, 4);

@@ -640,7 +640,7 @@ TEST_F(OuvWindows, PortfolioDefinitionsRecomputeThroughTheEngine) {
   nuvtest::PumpRounds();
   EXPECT_EQ(Frame().TableWindows().size(), before + 1);
   m_app->SetModalFactory(166, [this](wxWindow*, void* record) {
-    static_cast<SDefinitionRequest*>(record)->column = m_single;
+    static_cast<SQuestionChoice*>(record)->question = m_single;
     return IDOK;
   });
   platform::ui::SendCommand(Frame(), kAnswersByQuestionCommand);

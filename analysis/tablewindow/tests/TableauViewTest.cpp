@@ -8,6 +8,7 @@
 
 #include "analysis/output/tests/TableFixture.h"
 #include "analysis/tablewindow/TableauView.h"
+#include "analysis/tablewindow/GaugeDlg.h"
 #include "analysis/tables/Presentations.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Commands.h"
@@ -105,9 +106,44 @@ TEST_F(TableauViewTest, ExportsThroughTheSaveDialog) {
   const std::string workbook = m_dir.File("t.xlsx");
   EXPECT_TRUE(platform::ui::QueryUpdate(*m_view, CTableauView::kExcelExport).m_enabled);
   nuvtest::Prompter().AnswerFile({workbook});
+  // The progress window is up while the cells are written, its bar rising;
+  // the user cannot close it; it is gone once the export ends.
+  int steps = 0, lastPosition = -1;
+  bool stayed = true;
+  wxWindow* shown = nullptr;
+  m_view->m_onExportProgress = [&](CGaugeDlg& gauge) {
+    ++steps;
+    shown = &gauge;
+    stayed = stayed && gauge.IsShown() && !gauge.Close() && gauge.IsShown();
+    EXPECT_GE(gauge.GetBarPosition(), lastPosition);
+    lastPosition = gauge.GetBarPosition();
+  };
   EXPECT_TRUE(platform::ui::SendCommand(*m_view, CTableauView::kExcelExport));
+  m_view->m_onExportProgress = nullptr;
+  EXPECT_GT(steps, 0);
+  EXPECT_TRUE(stayed);
+  for (int i = 0; i < 5; ++i) wxYield();
+  for (wxWindow* top : wxTopLevelWindows) EXPECT_NE(top, shown);
   ASSERT_TRUE(platform::files::ReadFile(workbook, content));
   EXPECT_TRUE(content.starts_with("PK"));
+}
+
+// CGaugeDlg: the bar between the bounds, nothing when they are equal.
+TEST_F(TableauViewTest, GaugeBarBetweenItsBounds) {
+  auto* gauge = new CGaugeDlg(m_view);
+  EXPECT_EQ(gauge->GetId(), CGaugeDlg::IDD);
+  EXPECT_TRUE(gauge->FindWindow(CGaugeDlg::IDC_TEXT) && gauge->FindWindow(CGaugeDlg::IDC_GAUGE));
+  gauge->SetRange(10, 10);
+  gauge->SetPos(5);
+  EXPECT_EQ(gauge->GetBarPosition(), 0);
+  gauge->SetRange(10, 20);
+  gauge->SetPos(15);
+  EXPECT_EQ(gauge->GetBarPosition(), CGaugeDlg::kRange / 2);
+  gauge->SetPos(20);
+  EXPECT_EQ(gauge->GetBarPosition(), CGaugeDlg::kRange);
+  EXPECT_FALSE(gauge->Close());
+  EXPECT_TRUE(gauge->IsShown());
+  gauge->Destroy();
 }
 
 TEST_F(TableauViewTest, PreviewPaginates) {

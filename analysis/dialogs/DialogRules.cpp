@@ -1,0 +1,112 @@
+#include "analysis/dialogs/DialogRules.h"
+
+#include <cmath>
+
+#include "analysis/compute/Distributions.h"
+#include "analysis/study/Etude.h"
+#include "analysis/study/QuestionAna.h"
+
+namespace zizuzoz {
+
+bool SelectableInMode(int mode, const CQuestionAna& q) {
+  switch (mode) {
+    case kSelectClosed:
+      return q.IsClosed();
+    case kSelectAll:
+      return true;
+    case kSelectNumeric:
+      return q.EstNumerique();
+    case kSelectClosedSingle:
+      return q.IsClosed() && !q.m_multiple;
+    case kSelectClosedSingleOrNumeric:
+      return (q.IsClosed() && !q.m_multiple) || q.EstNumerique();
+    case kSelectQuestion:
+      return q.m_typeElement != 0;
+    case kSelectOpen:
+      return q.EstOuverte();
+    default:
+      return false;
+  }
+}
+
+std::vector<int> TreeParents(const std::vector<int>& indents) {
+  std::vector<int> parents(indents.size(), -1);
+  std::vector<int> lastAt;  // lastAt[d]: the last entry of indent d (-1 none)
+  for (std::size_t i = 0; i < indents.size(); ++i) {
+    const int d = indents[i] < 1 ? 1 : indents[i];
+    if (d > 1 && static_cast<int>(lastAt.size()) > d - 1 &&
+        lastAt[static_cast<std::size_t>(d - 1)] >= 0)
+      parents[i] = lastAt[static_cast<std::size_t>(d - 1)];
+    // The entry closes every deeper branch.
+    if (static_cast<int>(lastAt.size()) <= d) lastAt.resize(static_cast<std::size_t>(d) + 1, -1);
+    lastAt[static_cast<std::size_t>(d)] = static_cast<int>(i);
+    for (std::size_t deeper = static_cast<std::size_t>(d) + 1; deeper < lastAt.size(); ++deeper)
+      lastAt[deeper] = -1;
+  }
+  return parents;
+}
+
+bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question) {
+  const int level = study.GetQuestionLevelIndex(question);
+  return level == 0 || level == study.m_currentLevel;
+}
+
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
+                                                       int order, int count) {
+  // A square matrix is known by its size: its own dimension, whatever axis count the caller offers.
+  (void)order;
+  const auto side =
+      static_cast<int>(std::lround(std::sqrt(static_cast<double>(eigenvalues.size()))));
+  const bool matrix = side > 1 && static_cast<std::size_t>(side) * static_cast<std::size_t>(side) ==
+                                      eigenvalues.size();
+  order = side;
+  auto value = [&](int i) {
+    const std::size_t at = matrix
+                               ? static_cast<std::size_t>(i) * static_cast<std::size_t>(order + 1)
+                               : static_cast<std::size_t>(i);
+    return at < eigenvalues.size() ? eigenvalues[at] : 0.0;
+  };
+  double sum = 0;
+  for (int i = 0; i < count; ++i) sum += value(i);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < count; ++i) points.emplace_back(i + 1, sum != 0 ? value(i) / sum * 100 : 0);
+  return points;
+}
+
+std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,
+                                                        int elements, double finalLevel,
+                                                        int dendrogramGroups) {
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < dendrogramGroups - 1; ++i) {
+    const int at = elements - 3 - i;
+    double y = finalLevel;
+    if (at >= 0)
+      y = static_cast<std::size_t>(at) < levels.size() ? levels[static_cast<std::size_t>(at)] : 0.0;
+    else if (at < -1)
+      break;
+    points.emplace_back(i + 2, y);
+  }
+  return points;
+}
+
+std::pair<int, int> DefaultGroupCounts(int elements) {
+  return {elements - 1 < 5 ? elements - 1 : 5, elements < 30 ? elements : 30};
+}
+
+int AdjustedDendrogramGroups(int groups, int dendrogramGroups) {
+  return groups >= dendrogramGroups ? groups + 1 : dendrogramGroups;
+}
+
+double ZToPercent(double z) {
+  // 2 x R(100 - 100 Phi(z)), R rounding to hundredths.
+  const double x = 100 - 100 * NormalProbability(z);
+  return 2 * std::trunc(100 * x + 0.5) / 100;
+}
+
+double PercentToZ(double percent) { return InverseNormalProbability((100 - percent * 0.5) * 0.01); }
+
+bool ThresholdsDecrease(double high, double medium, double low) {
+  return high >= medium && high >= low && medium >= low;
+}
+
+}  // namespace zizuzoz

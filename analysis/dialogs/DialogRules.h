@@ -1,0 +1,61 @@
+// The rules of the definition and selection dialogs, without windows: which
+// questions a selection mode offers, where a question goes in the selection
+// tree, whether a question can be used at the study's current level, and the
+// significance levels shown as percentages.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zizuzoz {
+
+class CEtude;
+class CQuestionAna;
+
+// The modes of the question selection dialog (166).
+enum ESelectMode : int {
+  kSelectClosed = 0,
+  kSelectAll = 1,
+  kSelectNumeric = 2,
+  kSelectClosedSingle = 3,
+  kSelectClosedSingleOrNumeric = 4,
+  kSelectQuestion = 5,
+  kSelectOpen = 6,
+};
+
+bool SelectableInMode(int mode, const CQuestionAna& question);
+
+// The parent of each entry of a tree built from indents (1 for the top): the
+// index of the last entry inserted at indent d - 1, or -1 for the root (an
+// indent that jumps, or below 1, goes to the root).
+std::vector<int> TreeParents(const std::vector<int>& indents);
+
+// A question is usable at the study's current level when it belongs to that
+// level or to the interviews' (level 0), which every level repeats.
+bool UsableAtCurrentLevel(const CEtude& study, const CQuestionAna& question);
+
+// The bars of the axis-count chart: x = i + 1, y = the share in percent of
+// eigenvalue i among the `count` first. `eigenvalues` is the diagonalised
+// matrix of `order` (element i x (order + 1)) or the eigenvalues themselves.
+std::vector<std::pair<double, double>> AxisSharePoints(const std::vector<double>& eigenvalues,
+                                                       int order, int count);
+// The bars of the group-count chart: x = i + 2, y = the aggregation level at
+// which the tree has x groups (the final level for the last).
+std::vector<std::pair<double, double>> GroupLevelPoints(const std::vector<double>& levels,
+                                                        int elements, double finalLevel,
+                                                        int dendrogramGroups);
+// The defaults of the group-count dialog: 5 groups (n - 1 below that) and 30
+// groups in the dendrogram (n below that).
+std::pair<int, int> DefaultGroupCounts(int elements);
+// On OK: a dendrogram of no more groups than the classes gets one more.
+int AdjustedDendrogramGroups(int groups, int dendrogramGroups);
+
+// z values and the two-sided significance levels in percent the thresholds
+// dialog shows (1.645, 1.96, 2.576 <-> 10, 5, 1).
+double ZToPercent(double z);
+double PercentToZ(double percent);
+// The high, medium and low levels (percent) must not increase.
+bool ThresholdsDecrease(double high, double medium, double low);
+
+}  // namespace zizuzoz

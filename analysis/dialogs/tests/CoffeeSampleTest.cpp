@@ -1,0 +1,348 @@
+// The definition dialogs on the coffee sample as the build writes it (500
+// seeded interviews, samples/SampleFieldwork.h): the real Zizuzoz started on
+// the survey, FREQ selected, Tableaux > Tri à plat with a calculation ticked
+// by Space, Tri croisé with DIPLOME chosen by keys, Statistiques croisées of
+// TASSES; every cell against what Python's sqlite3 reads in the response
+// tables, the cross's text export read back by Python's csv, and the
+// independence test of FREQ x DIPLOME against R's chisq.test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/multivariate/tests/Oracle.h"
+#include "analysis/mvwindows/TstIndependanceView.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/ModaliteAna.h"
+#include "analysis/study/QuestionAna.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/files/Files.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/TestPrompter.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+
+using namespace zizuzoz;
+using platform::ui::SendCommand;
+
+namespace {
+
+class CoffeeSample : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("cafe.qes");
+    ASSERT_TRUE(nuvsample::MakeCoffeeSurvey()->SaveToQesFormat(m_survey));
+    nuvsample::SFieldwork fieldwork;
+    ASSERT_TRUE(nuvsample::RunFieldwork(m_survey, nuvsample::kSampleInterviews, fieldwork))
+        << fieldwork.error;
+    // The French program, as the analyst runs it on a French survey.
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+    ASSERT_EQ(m_app->GetInterviewCount(), nuvsample::kSampleInterviews);
+  }
+  // Python's sqlite3 running `query` (with {path} the survey) and printing
+  // its rows' numbers; fails the test where Python is required.
+  std::vector<double> Python(const std::string& query) {
+    const std::string script =
+        "import sqlite3, sys\n"
+        "path = open(sys.argv[1]).read().strip()\n"
+        "for row in sqlite3.connect(path).execute('''" +
+        query +
+        "'''):\n"
+        "    print(*row)\n";
+    std::vector<double> out;
+    std::string error;
+    EXPECT_TRUE(nuvtest::RunOracle("python3", script, m_survey, out, error)) << error;
+    return out;
+  }
+  // The response code of each caption of `q` (its real responses).
+  static std::map<std::string, std::int32_t> CodesByCaption(const CQuestionAna& q) {
+    std::map<std::string, std::int32_t> codes;
+    for (int k = 0; k < q.GetNbreModalite(); ++k)
+      if (q.ResponseAt(k).GetCode() > 0)
+        codes[q.ResponseAt(k).GetCaption()] = q.ResponseAt(k).GetCode();
+    return codes;
+  }
+  void TearDown() override {
+    test::AppWindowTest::TearDown();
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  }
+  CTableau* LastTable() {
+    auto windows = Frame().TableWindows();
+    return windows.empty() ? nullptr : &windows.back()->Table();
+  }
+  static std::string Field(const CQuestionAna& q) {
+    return "[" + std::to_string(q.GetCodeQuestion()) + ";1]";
+  }
+  std::string m_survey;
+};
+
+// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
+void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted) {
+  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
+  platform::ui::CMultiTree& tree = *dialog.Tree();
+  tree.SetFocus();
+  nuvtest::PumpRounds(3);
+  auto caret = [&]() -> std::string {
+    const wxTreeItemId item = tree.GetFirstSelectedItem();
+    return item.IsOk() ? tree.GetItemText(item).utf8_string() : std::string();
+  };
+  int steps = 0;
+  for (; caret() != wanted->GetDisplayCaption() && steps < 200; ++steps) user.Key(WXK_DOWN);
+  EXPECT_EQ(caret(), wanted->GetDisplayCaption());
+  EXPECT_GT(steps, 0);
+  user.Key(WXK_RETURN);
+  EXPECT_TRUE(user.WaitClosed());
+}
+
+// Each row of a tab-delimited export as Python's csv module reads it, its fields joined by \x1f.
+std::vector<std::string> CsvRows(const std::string& path) {
+  std::vector<double> unused;
+  const std::string out = path + ".rows";
+  const std::string script =
+      "import csv, sys\n"
+      "src = open(sys.argv[1]).read().split('\\n')\n"
+      "with open(src[0], newline='', encoding='utf-8') as f, open(src[1], 'w') as dst:\n"
+      "    for row in csv.reader(f, delimiter='\\t'):\n"
+      "        dst.write('\\x1f'.join(row) + '\\n')\n";
+  std::string error;
+  EXPECT_TRUE(nuvtest::RunOracle("python3", script, path + "\n" + out, unused, error)) << error;
+  std::string text;
+  EXPECT_TRUE(platform::files::ReadFile(out, text));
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    rows.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return rows;
+}
+
+TEST_F(CoffeeSample, FlatCountCrossTabAndCrossStatisticsFromTheMenu) {
+  CQuestionAna* freq = m_app->FindQuestionByName("FREQ");
+  CQuestionAna* diploma = m_app->FindQuestionByName("DIPLOME");
+  CQuestionAna* cups = m_app->FindQuestionByName("TASSES");
+  ASSERT_TRUE(freq && diploma && cups);
+  ASSERT_TRUE(SelectInTree(freq));
+  const auto freqCodes = CodesByCaption(*freq), diplomaCodes = CodesByCaption(*diploma);
+
+  // Tableaux > Tri à plat: "Cumulative percentage" ticked with Space.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        ASSERT_EQ(list.ItemAt(2).m_selected, 0);
+        list.SetFocus();
+        for (long r = 0; r < list.GetItemCount(); ++r)
+          list.SetItemState(r, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list.SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        nuvtest::PumpRounds(3);
+        user.Key(WXK_SPACE);
+        EXPECT_EQ(list.ItemAt(2).m_selected, 1);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-coffee-count-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32771).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  std::map<std::int32_t, double> flat;
+  const std::vector<double> flatRows =
+      Python("SELECT " + Field(*freq) + ", COUNT(*) FROM [NUV Reponse1] WHERE " + Field(*freq) +
+             " > 0 GROUP BY 1");
+  double answered = 0;
+  for (std::size_t i = 0; i + 1 < flatRows.size(); i += 2) {
+    flat[static_cast<std::int32_t>(flatRows[i])] = flatRows[i + 1];
+    answered += flatRows[i + 1];
+  }
+  ASSERT_EQ(flat.size(), freqCodes.size());
+  int matched = 0;
+  double cumulative = 0;
+  for (int r = 0; r < table->m_rows; ++r) {
+    const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    const double n = flat[freqCodes.at(line->m_caption)];
+    cumulative += n;
+    EXPECT_DOUBLE_EQ(table->GetValue(r, 0), n) << line->m_caption;
+    EXPECT_NEAR(table->GetValue(r, 1), 100 * n / answered, 1e-9) << line->m_caption;
+    EXPECT_NEAR(table->GetValue(r, 2), 100 * cumulative / answered, 1e-9) << line->m_caption;
+    ++matched;
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size()));
+
+  // Tableaux > Tri croisé: DIPLOME chosen by keys in dialog 166, counts alone.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, diploma);
+      },
+      CSelectQuestionDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        for (int r = 1; r < list.RowCount(); ++r)
+          if (list.ItemAt(r).m_selected) list.ToggleRow(r);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedTabDlg::IDD);
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32789).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  table = LastTable();
+  ASSERT_TRUE(table);
+  std::map<std::pair<std::int32_t, std::int32_t>, double> cross;
+  const std::vector<double> crossRows = Python(
+      "SELECT " + Field(*freq) + ", " + Field(*diploma) + ", COUNT(*) FROM [NUV Reponse1] WHERE " +
+      Field(*freq) + " > 0 AND " + Field(*diploma) + " > 0 GROUP BY 1, 2");
+  for (std::size_t i = 0; i + 2 < crossRows.size(); i += 3)
+    cross[{static_cast<std::int32_t>(crossRows[i]), static_cast<std::int32_t>(crossRows[i + 1])}] =
+        crossRows[i + 2];
+  ASSERT_FALSE(cross.empty());
+  matched = 0;
+  for (int r = 0; r < table->m_rows; ++r) {
+    const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    for (int c = 0; c < table->m_columns; ++c) {
+      const CLigne* column = table->GetColumnHeader(table->m_columnHeaderLevels - 1, c);
+      if (!column || !diplomaCodes.count(column->m_caption)) continue;
+      const auto key =
+          std::make_pair(freqCodes.at(line->m_caption), diplomaCodes.at(column->m_caption));
+      EXPECT_DOUBLE_EQ(table->GetValue(r, c), cross.count(key) ? cross.at(key) : 0.0)
+          << line->m_caption << " x " << column->m_caption;
+      ++matched;
+    }
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size() * diplomaCodes.size()));
+  Screenshot(*Frame().TableWindows().back(), "zizuzoz-coffee-cross-table.png");
+
+  // Its text export: one record per grid row, as many as the grid has rows.
+  const std::string exported = m_dir.File("cross.txt");
+  nuvtest::Prompter().AnswerFile({exported});
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kTextExport));
+  const std::vector<std::string> records = CsvRows(exported);
+  const CTableLayout& layout = Frame().TableWindows().back()->GetLayout();
+  int gridRows = 0;
+  for (std::size_t i = 0; i < layout.cells.size(); ++gridRows)
+    i += static_cast<std::size_t>(CountCellsInRow(layout.cells, i));
+  ASSERT_GE(records.size(), static_cast<std::size_t>(gridRows) + 2);
+  EXPECT_EQ(records[0], table->m_title);
+  for (int g = 0; g < gridRows; ++g) {
+    const CLigne* line =
+        g >= table->m_columnHeaderLevels
+            ? table->GetLineHeader(table->m_lineHeaderLevels - 1, g - table->m_columnHeaderLevels)
+            : nullptr;
+    if (line && !line->m_caption.empty())
+      EXPECT_EQ(records[static_cast<std::size_t>(g) + 2].rfind(line->m_caption, 0), 0u) << g;
+  }
+
+  // Tableaux > Statistiques croisées: the mean of TASSES by FREQ.
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, cups);
+      },
+      CSelectQuestionDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CMeanTabDlg::IDD);
+  ASSERT_TRUE(SelectInTree(freq));
+  ASSERT_TRUE(platform::ui::QueryUpdate(Frame(), 32797).m_enabled);
+  EXPECT_TRUE(SendCommand(Frame(), 32797));
+  table = LastTable();
+  ASSERT_TRUE(table);
+  std::map<std::int32_t, double> means;
+  const std::string value = "[" + std::to_string(cups->GetCodeQuestion()) + ";1]",
+                    status = "[" + std::to_string(cups->GetCodeQuestion()) + ";0]";
+  const std::vector<double> meanRows =
+      Python("SELECT " + Field(*freq) + ", AVG(" + value + ") FROM [NUV Reponse1] WHERE " +
+             Field(*freq) + " > 0 AND " + status + " = 0 AND " + value + " IS NOT NULL GROUP BY 1");
+  for (std::size_t i = 0; i + 1 < meanRows.size(); i += 2)
+    means[static_cast<std::int32_t>(meanRows[i])] = meanRows[i + 1];
+  matched = 0;
+  for (int r = 0; r < table->m_rows; ++r) {
+    const CLigne* line = table->GetLineHeader(table->m_lineHeaderLevels - 1, r);
+    if (!line || !freqCodes.count(line->m_caption)) continue;
+    EXPECT_NEAR(table->GetValue(r, 0), means[freqCodes.at(line->m_caption)], 1e-9)
+        << line->m_caption;
+    ++matched;
+  }
+  EXPECT_EQ(matched, static_cast<int>(freqCodes.size()));
+
+  // The independence test of FREQ x DIPLOME over the responses its window
+  // shows (DIPLOME's "No answer" among them): R's chisq.test on the same
+  // counts read by Python, its empty lines and columns left out.
+  auto* test = dynamic_cast<CTstIndependanceView*>(m_app->ShowIndependenceTest(freq, diploma));
+  ASSERT_TRUE(test);
+  const std::string r = nuvtest::FindRscript();
+  NUV_REQUIRE_ORACLE(r, "Rscript");
+  std::map<std::pair<std::int32_t, std::int32_t>, double> shown;
+  std::set<std::int32_t> shownColumns;
+  const std::vector<double> shownRows = Python(
+      "SELECT " + Field(*freq) + ", " + Field(*diploma) + ", COUNT(*) FROM [NUV Reponse1] WHERE " +
+      Field(*freq) + " > 0 AND " + Field(*diploma) + " <> -2 GROUP BY 1, 2");
+  for (std::size_t i = 0; i + 2 < shownRows.size(); i += 3) {
+    const auto b = static_cast<std::int32_t>(shownRows[i + 1]);
+    shown[{static_cast<std::int32_t>(shownRows[i]), b}] = shownRows[i + 2];
+    shownColumns.insert(b);
+  }
+  std::string input;
+  int lines = 0;
+  for (const auto& [captionA, a] : freqCodes) {
+    ++lines;
+    for (std::int32_t b : shownColumns) {
+      const auto key = std::make_pair(a, b);
+      input += nuvtest::ExactText(shown.count(key) ? shown.at(key) : 0.0) + "\n";
+    }
+  }
+  std::vector<double> out;
+  std::string error;
+  ASSERT_TRUE(nuvtest::RunOracle(
+      r,
+      "x <- scan(commandArgs(TRUE)[1], quiet = TRUE)\n"
+      "m <- matrix(x, nrow = " +
+          std::to_string(lines) +
+          ", byrow = TRUE)\n"
+          "m <- m[rowSums(m) > 0, colSums(m) > 0, drop = FALSE]\n"
+          "t <- suppressWarnings(chisq.test(m, correct = FALSE))\n"
+          "cat(format(c(t$statistic, t$parameter, t$p.value), digits = 17), sep = '\\n')\n",
+      input, out, error))
+      << error;
+  ASSERT_EQ(out.size(), 3u);
+  std::printf(
+      "FREQ x DIPLOME: chi-square %.6f, df %d, P(X <= chi-square) %.4f (R: %.6f, %g, %.4f)\n",
+      test->Test().chiSquare, test->Test().degrees, test->Test().distribution, out[0], out[1],
+      1 - out[2]);
+  EXPECT_NEAR(test->Test().chiSquare, out[0], 1e-9 * std::max(1.0, out[0]));
+  EXPECT_EQ(test->Test().degrees, static_cast<int>(out[1]));
+  EXPECT_NEAR(test->Test().distribution, 1 - out[2], 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,633 @@
+// The definition and selection dialogs as the analyst meets them: the real
+// Zizuzoz on a seeded survey, its table commands from the menu, the dialogs
+// answered with keys and clicks, and the tables they give against the
+// seeded answers.
+#include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "analysis/app/AnalysisCommands.h"
+#include "analysis/app/tests/AppWindowFixture.h"
+#include "analysis/dialogs/CalculationCheckList.h"
+#include "analysis/dialogs/CountDlgs.h"
+#include "analysis/dialogs/DefinitionDlgs.h"
+#include "analysis/dialogs/SelectQuestionDlg.h"
+#include "analysis/dialogs/ThresholdsDlg.h"
+#include "analysis/mvresults/Requests.h"
+#include "analysis/mvresults/tests/MvSurvey.h"
+#include "analysis/mvwindows/AnalyseDirecteView.h"
+#include "analysis/output/TableauGrid.h"
+#include "analysis/shell/ListeModalites.h"
+#include "analysis/shell/OptionsGenerales.h"
+#include "analysis/shell/WxModal.h"
+#include "analysis/study/Ligne.h"
+#include "analysis/study/Settings.h"
+#include "analysis/tables/Tableau.h"
+#include "analysis/tables/Traitement.h"
+#include "analysis/tablewindow/TableauView.h"
+#include "platform/files/Files.h"
+#include "platform/strings/CommandTable.h"
+#include "platform/strings/StringTable.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MultiTree.h"
+#include "platform/ui/testing/TestPrompter.h"
+
+using namespace zizuzoz;
+using platform::ui::SendCommand;
+
+namespace {
+
+class Dialogs : public test::AppWindowTest {
+ protected:
+  void SetUp() override {
+    test::AppWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_survey = m_dir.File("survey.qes");
+    test::WriteMvSurvey(m_survey, 67, 90, 0.5, m_answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StartApp({m_survey}));
+    ASSERT_TRUE(m_app->IsStudyOpen());
+  }
+  bool Enabled(unsigned id) { return platform::ui::QueryUpdate(Frame(), id).m_enabled; }
+  // Focuses a row of a list as a click would, the row alone highlighted.
+  static void FocusRow(wxListCtrl& list, int row) {
+    list.SetFocus();
+    for (long r = 0; r < list.GetItemCount(); ++r)
+      list.SetItemState(r, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list.SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    nuvtest::PumpRounds(3);
+  }
+  CTableau* LastTable() {
+    auto windows = Frame().TableWindows();
+    return windows.empty() ? nullptr : &windows.back()->Table();
+  }
+  std::string m_survey;
+  std::vector<test::SMvAnswer> m_answers;
+};
+
+TEST_F(Dialogs, FlatCountFromTheMenuWithACalculationTickedBySpace) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(Enabled(32771));
+  std::vector<std::string> calculations;
+  int ticked = -1;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Count");
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        for (int r = 0; r < list.RowCount(); ++r) calculations.push_back(list.ItemAt(r).m_caption);
+        // "Cumulative percentage" is off by default: Space ticks it.
+        ticked = list.ItemAt(2).m_selected;
+        FocusRow(list, 2);
+        user.Key(WXK_SPACE);
+        EXPECT_EQ(list.ItemAt(2).m_selected, 1);
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-count-dialog.png");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  EXPECT_EQ(ticked, 0);
+  EXPECT_EQ(calculations,
+            (std::vector<std::string>{"Counts", "Percentage", "Cumulative percentage",
+                                      "Mention rate", "Answering frequency", "Asked frequency",
+                                      "Interval (-)", "Interval (+)"}));
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  // The seeded answers counted by response.
+  std::vector<double> counts(3, 0);
+  for (const auto& a : m_answers)
+    if (a.single >= 0) counts[static_cast<std::size_t>(a.single)] += 1;
+  ASSERT_GE(table->m_rows, 3);
+  ASSERT_GE(table->m_columns, 3);
+  double answered = counts[0] + counts[1] + counts[2], cumulative = 0;
+  for (int r = 0; r < 3; ++r) {
+    cumulative += counts[static_cast<std::size_t>(r)];
+    EXPECT_DOUBLE_EQ(table->GetValue(r, 0), counts[static_cast<std::size_t>(r)]) << r;
+    EXPECT_NEAR(table->GetValue(r, 1), 100 * counts[static_cast<std::size_t>(r)] / answered, 1e-9)
+        << r;
+    EXPECT_NEAR(table->GetValue(r, 2), 100 * cumulative / answered, 1e-9) << r;
+  }
+  // The choice is remembered for the next count.
+  std::vector<std::unique_ptr<CCalcul>> remembered;
+  m_app->GetCountCalculations(remembered);
+  EXPECT_EQ(remembered[2]->m_selected, 1);
+  // "Back to definition" reopens the dialog on the table's definition; OK makes a new table.
+  bool reloaded = false;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCountDlg&>(user.Dialog());
+        reloaded = dialog.CalculationPane()->CheckList()->ItemAt(2).m_selected == 1;
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  CTableauView* first = Frame().TableWindows().back();
+  EXPECT_TRUE(platform::ui::QueryUpdate(*first, CTableauView::kBackToDefinition).m_enabled);
+  EXPECT_TRUE(SendCommand(*first, CTableauView::kBackToDefinition));
+  nuvtest::PumpRounds();
+  EXPECT_TRUE(reloaded);
+  ASSERT_EQ(Frame().TableWindows().size(), 1u);
+  EXPECT_NE(Frame().TableWindows().back(), first);
+  table = LastTable();
+  // A result meant for the portfolio shows in a window until the portfolio exists.
+  auto toPortfolio = std::make_unique<CTraitement>(*table->GetDefinition());
+  toPortfolio->SetToPortfolio(1);
+  const std::size_t windows = Frame().TableWindows().size();
+  EXPECT_EQ(m_app->RunTraitement(std::move(toPortfolio)), 1);
+  EXPECT_EQ(Frame().TableWindows().size(), windows + 1);
+}
+
+// Dialog 166 driven by keys: Down until the wanted question is the caret, then Enter.
+void ChooseByKeys(nuvtest::CDialogUser& user, const CQuestionAna* wanted, int& steps) {
+  auto& dialog = static_cast<CSelectQuestionDlg&>(user.Dialog());
+  platform::ui::CMultiTree& tree = *dialog.Tree();
+  tree.SetFocus();
+  nuvtest::PumpRounds(3);
+  auto caret = [&]() -> const CQuestionAna* {
+    const wxTreeItemId item = tree.GetFirstSelectedItem();
+    if (!item.IsOk()) return nullptr;
+    for (int i = 0; i < GetAnalyseApp()->GetQuestionCount(); ++i)
+      if (tree.GetItemText(item).utf8_string() ==
+          GetAnalyseApp()->GetQuestionAt(i)->GetDisplayCaption())
+        return GetAnalyseApp()->GetQuestionAt(i);
+    return nullptr;
+  };
+  for (steps = 0; caret() != wanted && steps < 60; ++steps) user.Key(WXK_DOWN);
+  user.Key(WXK_RETURN);
+  EXPECT_TRUE(user.WaitClosed());
+}
+
+// Each row of a text export as Python's csv module reads it (tab-delimited).
+std::vector<std::vector<std::string>> ReadWithPython(const std::string& path,
+                                                     const std::string& folder) {
+  const std::string script = folder + "/read.py", out = folder + "/rows.txt";
+  FILE* f = std::fopen(script.c_str(), "w");
+  std::fprintf(f,
+               "import csv, sys\n"
+               "with open(sys.argv[1], newline='', encoding='utf-8') as src, open(sys.argv[2], "
+               "'w') as dst:\n"
+               "    for row in csv.reader(src, delimiter='\\t'):\n"
+               "        dst.write('\\x1f'.join(row) + '\\n')\n");
+  std::fclose(f);
+  const std::string command = "python3 '" + script + "' '" + path + "' '" + out + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<std::vector<std::string>> rows;
+  std::string text;
+  EXPECT_TRUE(platform::files::ReadFile(out, text));
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t sep; (sep = line.find('\x1f', from)) != std::string::npos; from = sep + 1)
+      fields.push_back(line.substr(from, sep - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(std::move(fields));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return rows;
+}
+
+TEST_F(Dialogs, CrossTabWithTheColumnQuestionChosenByKeysThenItsTextExport) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b);
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(Enabled(32789));
+  int steps = -1;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        EXPECT_EQ(user.Dialog().GetWindowText(), "Selection of a question");
+        ChooseByKeys(user, b, steps);
+      },
+      CSelectQuestionDlg::IDD);
+  std::string title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CCrossedTabDlg&>(user.Dialog());
+        title = dialog.TitlePane()->GetDlgItemText(CTitlePane::IDC_TITLE);
+        // Counts alone: "Percentage across" unticked with Space.
+        CCalculationCheckList& list = *dialog.CalculationPane()->CheckList();
+        ASSERT_EQ(list.ItemAt(1).m_selected, 1);
+        FocusRow(list, 1);
+        user.Key(WXK_SPACE);
+        EXPECT_EQ(list.ItemAt(1).m_selected, 0);
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCrossedTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32789));
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(title, s->GetDisplayCaption() + " x " + b->GetDisplayCaption());
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  Screenshot(*Frame().TableWindows().back(), "zizuzoz-cross-table.png");
+  std::map<std::pair<int, int>, double> counts;
+  for (const auto& a : m_answers)
+    if (a.single >= 0 && a.b >= 0) counts[{a.single, a.b}] += 1;
+  ASSERT_GE(table->m_rows, 3);
+  ASSERT_GE(table->m_columns, 4);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_DOUBLE_EQ(table->GetValue(r, c), counts[std::make_pair(r, c)]) << r << " " << c;
+  // The text export: one record per grid row, read back by Python.
+  const std::string path = m_dir.File("cross.txt");
+  nuvtest::Prompter().AnswerFile({path});
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kTextExport));
+  const CTableLayout& layout = Frame().TableWindows().back()->GetLayout();
+  // Each grid row: its cells' texts, a cell spanning k columns followed by k - 1 empty fields.
+  std::vector<std::vector<std::string>> grid;
+  for (std::size_t i = 0; i < layout.cells.size();) {
+    const int count = CountCellsInRow(layout.cells, i);
+    std::vector<std::string> fields;
+    for (int k = 0; k < count; ++k) {
+      const CCellule& cell = *layout.cells[i + static_cast<std::size_t>(k)];
+      fields.push_back(cell.m_text);
+      for (int extra = 1; extra < cell.m_columnSpan; ++extra) fields.emplace_back();
+    }
+    grid.push_back(std::move(fields));
+    i += static_cast<std::size_t>(count);
+  }
+  const auto rows = ReadWithPython(path, m_dir.Path());
+  // The title and an empty line first, the empty lines of the export's settings after.
+  ASSERT_GE(rows.size(), grid.size() + 2);
+  EXPECT_EQ(rows[0], std::vector<std::string>{table->m_title});
+  for (std::size_t r = 0; r < grid.size(); ++r) EXPECT_EQ(rows[r + 2], grid[r]) << r;
+  for (std::size_t r = grid.size() + 2; r < rows.size(); ++r)
+    EXPECT_EQ(rows[r], std::vector<std::string>{""}) << r;
+
+  // The cross table to the correspondence analysis: the number of axes from its chart.
+  std::vector<std::pair<double, double>> bars;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectAxisCountDlg&>(user.Dialog());
+        bars = dialog.Chart()->Points();
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-axis-count.png");
+        // One axis is refused, two are taken.
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "1");
+        nuvtest::Prompter().AnswerMessage(IDOK, "");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        dialog.SetDlgItemText(CSelectAxisCountDlg::IDC_COUNT, "2");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectAxisCountDlg::IDD);
+  const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+  EXPECT_TRUE(SendCommand(*Frame().TableWindows().back(), CTableauView::kSendToAfc));
+  nuvtest::PumpRounds();
+  ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1);
+  auto* direct = dynamic_cast<CAnalyseDirecteView*>(Frame().GetNotebook()->GetCurrentPage());
+  ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->FindWindow(CAnalyseDirecteView::kRecalculate)->IsEnabled());
+  Click(*direct, CAnalyseDirecteView::kRecalculate);
+  ASSERT_FALSE(bars.empty());
+  double total = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].first, static_cast<double>(i + 1));
+    total += bars[i].second;
+  }
+  EXPECT_NEAR(total, 100, 1e-9);
+  EXPECT_GT(direct->Tree().GetCount(), 0u);
+}
+
+// Options > Seuils de significativité: the levels shown in percent, a rising
+// order refused, OK storing z values in the study and the settings.
+TEST_F(Dialogs, SignificanceThresholdsFromTheOptionsMenu) {
+  EXPECT_TRUE(Enabled(32913));
+  std::vector<std::string> shown;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& d = user.Dialog();
+        for (int id :
+             {CSignificanceThresholdsDlg::IDC_HIGH, CSignificanceThresholdsDlg::IDC_MEDIUM,
+              CSignificanceThresholdsDlg::IDC_LOW, CSignificanceThresholdsDlg::IDC_INTERVAL})
+          shown.push_back(d.GetDlgItemText(id));
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_HIGH, "5");
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_MEDIUM, "10");
+        nuvtest::Prompter().AnswerMessage(IDOK, "Thresholds must decrease");
+        user.Click(IDOK);
+        EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+        d.SetDlgItemText(CSignificanceThresholdsDlg::IDC_HIGH, "20");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSignificanceThresholdsDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32913));
+  EXPECT_EQ(shown, (std::vector<std::string>{"10", "5", "1", "5"}));
+  EXPECT_NEAR(m_app->m_threshold1, 1.2816, 1e-3);
+  EXPECT_NEAR(m_app->m_threshold2, 1.6449, 1e-3);
+  EXPECT_NEAR(m_app->m_threshold3, 2.5758, 1e-3);
+  EXPECT_NEAR(GetSignificanceThreshold1(), m_app->m_threshold1, 1e-4);
+}
+
+// The number of groups: defaults from the element count, the dendrogram
+// count raised above the classes on OK, the chart from the levels.
+TEST_F(Dialogs, GroupCountDialog) {
+  std::vector<double> levels(9);
+  for (int i = 0; i < 9; ++i) levels[static_cast<std::size_t>(i)] = 10.0 * (i + 1);
+  std::pair<int, int> defaults;
+  std::size_t bars = 0;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CSelectGroupCountDlg&>(user.Dialog());
+        defaults = {std::stoi(dialog.GetDlgItemText(CSelectGroupCountDlg::IDC_GROUPS)),
+                    std::stoi(dialog.GetDlgItemText(CSelectGroupCountDlg::IDC_DENDROGRAM))};
+        bars = dialog.Chart()->Points().size();
+        Screenshot(*dialog.GetSafeHwnd(), "zizuzoz-group-count.png");
+        dialog.SetDlgItemText(CSelectGroupCountDlg::IDC_GROUPS, "8");
+        dialog.SetDlgItemText(CSelectGroupCountDlg::IDC_DENDROGRAM, "6");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CSelectGroupCountDlg::IDD);
+  SGroupCountRequest request;
+  request.shares = &levels;
+  request.elements = 10;
+  request.startShare = 100;
+  EXPECT_EQ(m_app->RunModal(CSelectGroupCountDlg::IDD, &Frame(), &request), IDOK);
+  EXPECT_EQ(defaults, (std::pair{5, 10}));
+  EXPECT_EQ(bars, 9u);
+  EXPECT_EQ(std::pair(request.classes, request.groups), (std::pair{8, 9}));
+}
+
+TEST_F(Dialogs, CrossStatisticsOfANumericQuestion) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* n = Question(nuvtest::SurveyIds::kNumber);
+  ASSERT_TRUE(s && n);
+  ASSERT_TRUE(SelectInTree(s));
+  EXPECT_TRUE(Enabled(32797));
+  int steps = -1;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        ChooseByKeys(user, n, steps);
+      },
+      CSelectQuestionDlg::IDD);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        auto& dialog = static_cast<CMeanTabDlg&>(user.Dialog());
+        EXPECT_EQ(dialog.GetWindowText(), "Mean Tab");
+        user.Click(IDOK);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CMeanTabDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32797));
+  CTableau* table = LastTable();
+  ASSERT_TRUE(table);
+  // Average and standard deviation of N by response of S.
+  std::vector<std::vector<double>> values(3);
+  for (const auto& a : m_answers)
+    if (a.single >= 0 && a.number > -888888)
+      values[static_cast<std::size_t>(a.single)].push_back(a.number);
+  ASSERT_GE(table->m_rows, 3);
+  for (int r = 0; r < 3; ++r) {
+    const auto& v = values[static_cast<std::size_t>(r)];
+    double mean = 0;
+    for (double x : v) mean += x;
+    mean /= static_cast<double>(v.size());
+    EXPECT_NEAR(table->GetValue(r, 0), mean, 1e-9) << r;
+  }
+}
+
+// Every item of menus 128, 129 and 164 is enabled exactly when what it opens
+// exists (with a question of the kind it needs selected).
+TEST_F(Dialogs, MenuItemsEnabledExactlyWhenTheirDialogExists) {
+  const std::map<unsigned, bool> built = {
+      {57601, true},  {32813, false}, {32860, false}, {32882, false}, {57665, true},
+      {32771, true},  {32804, false}, {32793, false}, {32892, false}, {32846, false},
+      {32795, false}, {32796, false}, {32844, false}, {32789, true},  {32859, false},
+      {32797, true},  {32917, true},  {32798, false}, {32874, false}, {32890, false},
+      {32918, false}, {32802, false}, {32836, false}, {32837, false}, {32888, false},
+      {32889, false}, {32911, false}, {32822, false}, {32803, false}, {32903, true},
+      {32884, true},  {32893, true},  {32863, true},  {32864, true},  {32847, true},
+      {32861, true},  {32848, true},  {32862, true},  {32886, true},  {32856, true},
+      {32857, true},  {32814, true},  {32816, true},  {32818, true},  {32880, true},
+      {32820, true},  {32826, true},  {32881, true},  {32858, true},  {32916, true},
+      {32914, true},  {32887, false}, {32791, false}, {32792, false}, {32913, true},
+      {32920, true},  {32921, true},  {32842, true},  {57667, true},  {57664, true},
+      {32912, false}, {32894, false},  // nothing to close yet
+  };
+  auto rule = [](unsigned id) {
+    if (const SAnalysisCommand* c = FindAnalysisCommand(id)) return c->rule;
+    if (const SStudyCommand* c = FindStudyCommand(id)) return c->rule;
+    return ESelectionRule::kNone;
+  };
+  std::vector<unsigned> items;
+  std::function<void(const std::vector<platform::strings::CMenuEntry>&)> walk =
+      [&](const std::vector<platform::strings::CMenuEntry>& entries) {
+        for (const auto& e : entries)
+          if (e.type == platform::strings::CMenuEntry::Type::Popup)
+            walk(e.entries);
+          else if (e.type == platform::strings::CMenuEntry::Type::Item)
+            items.push_back(e.id);
+      };
+  for (unsigned menu : {129u, 277u}) walk(*platform::strings::CommandTable().Menu(menu));
+  int checked = 0;
+  for (unsigned id : items) {
+    if (id == 32811) continue;  // Delete: a derived entry's, no dialog
+    const auto expected = built.find(id);
+    ASSERT_NE(expected, built.end()) << id;
+    // A question the command accepts, when the survey has one.
+    CQuestionAna* fit = nullptr;
+    for (int i = 0; i < m_app->GetQuestionCount() && !fit; ++i) {
+      CQuestionAna* q = m_app->GetQuestionAt(i);
+      if (SelectionAllows(rule(id), q, m_app->FindParentQuestion(q)) &&
+          m_app->GetQuestionLevelIndex(*q) == 0)
+        fit = q;
+    }
+    if (!fit) continue;
+    ASSERT_TRUE(SelectInTree(fit));
+    EXPECT_EQ(Enabled(id), expected->second) << id;
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+  // A table window's menu.
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  ASSERT_TRUE(SelectInTree(s));
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Key(WXK_RETURN);
+        EXPECT_TRUE(user.WaitClosed());
+      },
+      CCountDlg::IDD);
+  EXPECT_TRUE(SendCommand(Frame(), 32771));
+  ASSERT_FALSE(Frame().TableWindows().empty());
+  CTableauView& view = *Frame().TableWindows().back();
+  const std::pair<unsigned, bool> tableItems[] = {
+      {32788, false}, {32787, true}, {32786, false}, {32817, false}, {32800, true},
+      {32801, true},  {32885, true}, {32878, true},  {32879, true},
+  };
+  for (const auto& [id, enabled] : tableItems)
+    EXPECT_EQ(platform::ui::QueryUpdate(view, id).m_enabled, enabled) << id;
+  EXPECT_TRUE(Enabled(32894));
+  // Without a study: menu 128.
+  m_app->CloseStudy();
+  for (const auto& [id, enabled] :
+       {std::pair{57601u, true}, std::pair{32813u, false}, std::pair{57665u, true},
+        std::pair{32916u, true}, std::pair{32914u, true}, std::pair{32894u, false},
+        std::pair{57667u, true}, std::pair{57664u, true}})
+    EXPECT_EQ(Enabled(id), enabled) << id;
+}
+
+// Each analysis window's buttons: enabled exactly when the dialog they open exists.
+TEST_F(Dialogs, AnalysisWindowButtonsEnabledExactlyWhenTheirDialogExists) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  const struct {
+    unsigned command;
+    std::vector<std::pair<int, bool>> buttons;
+  } windows[] = {
+      {32884, {{1151, false}, {1152, false}}},  // independence: Lines, Columns
+      {32893,
+       {{1055, false}, {1056, false}, {1184, false}, {1185, false}, {1084, true}}},  // significant
+                                                                                     // cross-tabs
+      {32847, {{1006, false}, {1118, false}, {1136, false}, {1084, true}}},          // typology
+      {32863, {{1006, false}, {1118, false}, {1136, false}, {1084, true}, {1159, false}}},  // PCA
+      {32848, {{1006, false}, {1118, false}, {1136, false}, {1120, true}}},  // classification
+      {32886,
+       {{1006, true}, {1173, false}, {1118, false}, {1136, false}, {1084, true}}},  // regression
+  };
+  for (const auto& w : windows) {
+    if (w.command == 32884)
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            int steps = 0;
+            ChooseByKeys(user, b, steps);
+          },
+          CSelectQuestionDlg::IDD);
+    const std::size_t pages = Frame().GetNotebook()->GetPageCount();
+    EXPECT_TRUE(SendCommand(Frame(), w.command));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(Frame().GetNotebook()->GetPageCount(), pages + 1) << w.command;
+    wxWindow* page = Frame().GetNotebook()->GetCurrentPage();
+    for (const auto& [button, enabled] : w.buttons) {
+      wxWindow* control = page->FindWindow(button);
+      ASSERT_TRUE(control) << w.command << " " << button;
+      EXPECT_EQ(control->IsEnabled(), enabled) << w.command << " " << button;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The labels of a window's buttons, texts and checks and its tabs' titles.
+void CollectLabels(wxWindow& window, std::vector<std::string>& labels) {
+  if (dynamic_cast<wxButton*>(&window) || dynamic_cast<wxStaticText*>(&window) ||
+      dynamic_cast<wxCheckBox*>(&window) || dynamic_cast<wxRadioButton*>(&window))
+    labels.push_back(window.GetLabel().utf8_string());
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window))
+    for (std::size_t p = 0; p < book->GetPageCount(); ++p)
+      labels.push_back(book->GetPageText(p).utf8_string());
+  for (wxWindow* child : window.GetChildren()) CollectLabels(*child, labels);
+}
+
+}  // namespace
+
+// One language at a time: the French program's analysis windows show their
+// controls' texts from the French table, none of the English ones.
+TEST_F(Dialogs, AnalysisWindowsInFrenchShowNoEnglishText) {
+  CQuestionAna* s = Question(nuvtest::SurveyIds::kSingle);
+  CQuestionAna* b = Question(test::kQuestionB);
+  ASSERT_TRUE(s && b && SelectInTree(s));
+  std::set<std::string> english, french;
+  for (unsigned id = 63700; id < 63760; ++id) {
+    platform::strings::SetLanguage(platform::strings::kLangEnglish);
+    const std::string en = platform::strings::LoadString(id);
+    platform::strings::SetLanguage(platform::strings::kLangFrench);
+    const std::string fr = platform::strings::LoadString(id);
+    if (!en.empty() && en != fr) english.insert(en);
+    if (!fr.empty()) french.insert(fr);
+  }
+  ASSERT_GT(english.size(), 30u);
+  platform::strings::SetLanguage(platform::strings::kLangFrench);
+  int fromTable = 0;
+  for (unsigned command : {32884u, 32893u, 32847u, 32863u, 32848u, 32886u}) {
+    if (command == 32884)
+      nuvtest::Prompter().AnswerDialog(
+          [&](platform::ui::CModalWindow& window) {
+            nuvtest::CDialogUser user(window);
+            ASSERT_TRUE(user.Ready());
+            int steps = 0;
+            ChooseByKeys(user, b, steps);
+          },
+          CSelectQuestionDlg::IDD);
+    EXPECT_TRUE(SendCommand(Frame(), command));
+    nuvtest::PumpRounds();
+    std::vector<std::string> labels;
+    CollectLabels(*Frame().GetNotebook()->GetCurrentPage(), labels);
+    for (const std::string& label : labels) {
+      EXPECT_FALSE(english.count(label)) << command << ": \"" << label << "\"";
+      fromTable += french.count(label) ? 1 : 0;
+    }
+  }
+  platform::strings::SetLanguage(platform::strings::kLangEnglish);
+  EXPECT_GT(fromTable, 20);
+}
+
+// Options > Options générales (291): the total type chosen in the dialog
+// reaches the settings the tables use.
+TEST_F(Dialogs, GeneralOptionsFromTheOptionsMenu) {
+  ASSERT_TRUE(Enabled(32921));
+  const int before = GetTotalType();
+  const int wanted = before == 1 ? 0 : 1;
+  std::string title;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        auto& dialog = static_cast<CWxModalWindow&>(window).Dialog();
+        title = window.Title();
+        auto* total = static_cast<wxChoice*>(dialog.FindWindow(COptionsGenerales::kIdTotalType));
+        ASSERT_TRUE(total);
+        total->SetSelection(wanted);
+        window.End(IDOK);
+      },
+      291);
+  EXPECT_TRUE(SendCommand(Frame(), 32921));
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(GetTotalType(), wanted);
+  SetTotalType(before);
+}
