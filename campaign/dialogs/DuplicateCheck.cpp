@@ -131,7 +131,9 @@ SDuplicateResults FindDuplicates(const CCampaign& campaign, const SDuplicateProg
                    ResponsesPair(base, c, language, matched) &&
                    !ShareAny(matched.OfQuestion(base), matched.OfQuestion(c));
           },
-          [&](const std::vector<CQuestion*>& group) { results.questions.emplace(shortcut, group); });
+          [&](const std::vector<CQuestion*>& group) {
+            results.questions.emplace(shortcut, group);
+          });
     if (progress.advance) progress.advance(static_cast<int>(pending.size()) + 1);
     it = end;
   }
@@ -161,7 +163,8 @@ SDuplicateResults FindDuplicates(const CCampaign& campaign, const SDuplicateProg
   return results;
 }
 
-std::unique_ptr<CCmdVirtual> MakeConsolidation(CCampaign& campaign, const SDuplicateResults& results,
+std::unique_ptr<CCmdVirtual> MakeConsolidation(CCampaign& campaign,
+                                               const SDuplicateResults& results,
                                                const std::vector<int>& questionRows,
                                                const std::vector<int>& responseRows) {
   if (campaign.Waves.empty()) return nullptr;

@@ -22,8 +22,7 @@ class CCmdVirtual;
 
 // Shortcut (case-sensitive, ascending) -> a group of at least two questions,
 // the survivors of the search followed by their base.
-using DuplicateQuestionGroups =
-    std::multimap<std::string, std::vector<nuvra_wave::CQuestion*>>;
+using DuplicateQuestionGroups = std::multimap<std::string, std::vector<nuvra_wave::CQuestion*>>;
 // Questions by QuestionID, so the response list reads the same every time.
 struct SQuestionIdOrder {
   bool operator()(const nuvra_wave::CQuestion* a, const nuvra_wave::CQuestion* b) const;

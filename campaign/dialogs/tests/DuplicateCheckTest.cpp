@@ -18,8 +18,6 @@
 
 namespace {
 
-
-
 // Two waves of one root volume each (volume 2 inherits from 1), English.
 struct SDupCampaign {
   nuvra_wave::CCampaign c;
@@ -35,8 +33,8 @@ struct SDupCampaign {
 
   // Responses: (id, caption); an empty caption is left out of the language.
   nuvra_wave::CQuestion* Q(std::int32_t id, const std::string& shortcut,
-               const std::vector<std::pair<std::int32_t, std::string>>& responses,
-               std::int32_t element = 1, std::int32_t deletionWave = 999999999) {
+                           const std::vector<std::pair<std::int32_t, std::string>>& responses,
+                           std::int32_t element = 1, std::int32_t deletionWave = 999999999) {
     auto question = tide::NewCampaignQuestion(c, nullptr, shortcut, -1);
     question->QuestionID = id;
     question->ElementType = element;
@@ -176,10 +174,15 @@ TEST(DuplicateCheck, GroupsExactlyTheDuplicates) {
        },
        "", ""},
       {"responses without a caption share the empty one",
-       [](SDupCampaign& d) { d.Q(10, "A", {{100, ""}, {101, ""}, {102, "x"}}); }, "",
-       "A:101,100;"},
+       [](SDupCampaign& d) {
+         d.Q(10, "A", {{100, ""}, {101, ""}, {102, "x"}});
+       },
+       "", "A:101,100;"},
       {"response captions differing in case stay apart within a question",
-       [](SDupCampaign& d) { d.Q(10, "A", {{100, "Yes"}, {101, "yes"}}); }, "", ""},
+       [](SDupCampaign& d) {
+         d.Q(10, "A", {{100, "Yes"}, {101, "yes"}});
+       },
+       "", ""},
       {"responses matched in one wave are not duplicates",
        [](SDupCampaign& d) {
          d.Q(10, "A", {{100, "yes"}, {101, "yes"}});
