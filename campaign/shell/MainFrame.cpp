@@ -10,12 +10,13 @@
 
 #include <filesystem>
 
+#include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
-#include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -293,6 +294,18 @@ void CMainFrame::ShowTitle() {
   SetTitle(wxString::FromUTF8(m_title.Title() + " - " + LoadString(IDS_APP_TITLE)));
 }
 
+void CMainFrame::OnCheckForDuplicates() {
+  if (m_core.IsBusy()) return;
+  m_core.EnterModalState();
+  CCheckForDuplicatesDlg dialog(this, m_core.GetCampaign(),
+                                [this](std::unique_ptr<CCmdVirtual> command) {
+                                  std::unique_ptr<CPostExecuteDelegatesBase> delegates;
+                                  return m_core.ExecuteCommand(command, delegates);
+                                });
+  dialog.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::BindCommands() {
   auto showError = [](bool ok, const std::string& error) {
     if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
@@ -322,13 +335,17 @@ void CMainFrame::BindCommands() {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
+                  [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
   ui::BindUpdate(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseResponseCountCommand);
   });
+  ui::BindCommand(*this, ID_CHECK_FOR_DUPLICATES, [this] { OnCheckForDuplicates(); });
+  ui::BindUpdate(*this, ID_CHECK_FOR_DUPLICATES,
+                 [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.IsBusy()); });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });
@@ -341,9 +358,8 @@ void CMainFrame::BindCommands() {
                  [this](ui::CCmdUI& cmd) { cmd.Enable(m_core.CanImproveMetadataSpeed()); });
   ui::BindCommand(*this, ID_USE_GLOBAL_OPTIONS, [this] { m_core.OnUseGlobalOptions(); });
   ui::BindCommand(*this, ID_USE_LOCAL_OPTIONS, [this] { m_core.OnUseLocalOptions(); });
-  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS, [this](ui::CCmdUI& cmd) {
-    cmd.SetRadio(m_core.IsUsingGlobalOptions());
-  });
+  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS,
+                 [this](ui::CCmdUI& cmd) { cmd.SetRadio(m_core.IsUsingGlobalOptions()); });
   ui::BindUpdate(*this, ID_USE_LOCAL_OPTIONS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanUseLocalOptions());
     cmd.SetRadio(!m_core.IsUsingGlobalOptions());

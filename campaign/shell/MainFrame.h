@@ -56,6 +56,7 @@ inline constexpr unsigned ID_TIDE_WIKI = 32864;
 inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
 inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
 inline constexpr unsigned ID_FIND_OPEN_NUMERIC_EQUIVALENTS = 32884;
+inline constexpr unsigned ID_CHECK_FOR_DUPLICATES = 32880;
 
 class CMainFrame : public wxFrame {
  public:
@@ -91,6 +92,8 @@ class CMainFrame : public wxFrame {
   void CreateBars();
   void CreatePanes();
   void BindCommands();
+  // Edit > Check for Duplicates, with the modal flag set while it runs.
+  void OnCheckForDuplicates();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
