@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
@@ -306,6 +307,13 @@ void CMainFrame::OnCheckForDuplicates() {
   m_core.LeaveModalState();
 }
 
+void CMainFrame::OnAppAbout() {
+  m_core.EnterModalState();
+  CAboutDlg dialog(this);
+  dialog.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::BindCommands() {
   auto showError = [](bool ok, const std::string& error) {
     if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
@@ -346,6 +354,18 @@ void CMainFrame::BindCommands() {
   ui::BindCommand(*this, ID_CHECK_FOR_DUPLICATES, [this] { OnCheckForDuplicates(); });
   ui::BindUpdate(*this, ID_CHECK_FOR_DUPLICATES,
                  [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.IsBusy()); });
+  for (int which : {1, 2}) {
+    const unsigned id = which == 1 ? ID_USER_APP1 : ID_USER_APP2;
+    ui::BindCommand(*this, id, [this, which] { m_core.OnUserApp(which); });
+    ui::BindUpdate(*this, id, [this, which](ui::CCmdUI& cmd) {
+      std::string title;
+      bool enabled = false;
+      m_core.GetUserAppState(which, title, enabled);
+      cmd.SetText(title);
+      cmd.Enable(enabled);
+    });
+  }
+  ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });

@@ -199,6 +199,11 @@ class CWaveAppCore {
   void OnPackageCampaign();
   // Help > Open Tutorial Folder, Help Topics, Tide Wiki.
   void OnOpenTutorialFolder();
+  // Tools > Application1 and Application2 (which 1 or 2): the menu text
+  // (the title, empty when none) and whether it can start (a title and a
+  // path); the command starts the program with the campaign's path.
+  void GetUserAppState(int which, std::string& title, bool& enabled) const;
+  void OnUserApp(int which);
   void OnHelpTopics();
   void OnWiki();
 

@@ -3,15 +3,13 @@
 // Close, and Edit > Undo giving the campaign back.
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/tests/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -88,29 +86,6 @@ std::vector<std::string> Rows(const platform::ui::CCheckListCtrl& list) {
   return rows;
 }
 
-// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the dialog.
-void KeepPicture(wxWindow& window, const std::string& name) {
-  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  window.Refresh();
-  window.Update();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < until) {
-    nuvtest::PumpRounds(1);
-    wxMilliSleep(10);
-  }
-  const wxRect rect(window.GetScreenPosition(), window.GetSize());
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
-                                 wxBITMAP_TYPE_PNG);
-}
-
 TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SDuplicatesRig rig;
@@ -136,7 +111,7 @@ TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
         questions = Rows(*dialog.QuestionList());
         responses = Rows(*dialog.ResponseList());
         consolidateAtFirst = dialog.GetDlgItem(Dlg::IDC_CONSOLIDATE)->IsEnabled();
-        KeepPicture(*dialog.GetSafeHwnd(), "tide-duplicates-dialog");
+        dtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-duplicates-dialog");
 
         // The user clears C's box with the mouse.
         platform::ui::CCheckListCtrl& list = *dialog.ResponseList();
