@@ -187,6 +187,31 @@ TEST_F(MatchingMethodDlgTest, OkFollowsTheBoxesAndADraggedRowKeepsItsState) {
   EXPECT_EQ(run.methods, (nuvra_wave::IdArray{3, 2})) << "in the rows' new order";
 }
 
+TEST_F(MatchingMethodDlgTest, TheHeaderBoxTicksOrClearsEveryRow) {
+  bool okAllTicked = false, okAllCleared = true;
+  const SRun run = RunDialog(MatchingKind::Responses, {1}, [&](nuvtest::CDialogUser& user, Dlg& d) {
+    CCheckListCtrl& list = *d.List();
+    // The header's box sits above the first row's.
+    const wxRect first = list.GetCheckRect(0);
+    const wxPoint header =
+        list.ClientToScreen(wxPoint(first.x + first.width / 2, first.y - first.height / 2 - 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(header);
+    nuvtest::PumpRounds(3);
+    mouse.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return list.IsHeaderChecked(); }));
+    okAllTicked = d.GetDlgItem(IDOK)->IsEnabled();
+    wxMilliSleep(700);  // not a double click
+    mouse.MouseClick();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !list.AnyEnabledChecked(); }));
+    okAllCleared = d.GetDlgItem(IDOK)->IsEnabled();
+    ASSERT_TRUE(user.Click(IDCANCEL));
+  });
+  EXPECT_TRUE(okAllTicked);
+  EXPECT_FALSE(okAllCleared);
+  EXPECT_EQ(run.result, IDCANCEL);
+}
+
 TEST_F(MatchingMethodDlgTest, CancelAndEscapeLeaveTheListAsItWas) {
   for (int key : {0, int(WXK_ESCAPE)}) {
     const SRun run =
