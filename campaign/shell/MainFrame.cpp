@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
@@ -238,6 +239,8 @@ void CMainFrame::WireCore() {
       [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
         std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+        // An execution is shown once the worker is done; undo and redo now.
+        if (!m_core.IsBusy() && m_leftView) m_leftView->RefreshAllViews();
         return 0;
       });
   ui::BindMessage(*this, WM_WORKER_COMMAND_DONE, [this](ui::WPARAM, ui::LPARAM) -> ui::LRESULT {
@@ -306,6 +309,39 @@ void CMainFrame::OnCheckForDuplicates() {
   m_core.LeaveModalState();
 }
 
+void CMainFrame::OnMergeWaves() {
+  if (m_core.IsBusy()) return;
+  std::string program;
+  if (!FindSiblingProgramPath(program, kAnalysisProgram, m_core.Settings().userApps))
+    AfxMessageBox(IDS_MERGE_NOT_INSTALLED, MB_ICONWARNING);
+  SMergeWavesServices services;
+  services.core = &m_core;
+  services.runWorker = [this](std::unique_ptr<CCmdVirtual> command,
+                              std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                              std::function<void(bool, const std::string&)> finished) {
+    return RunWorkerCommand(std::move(command), std::move(delegates),
+                            [this, finished](bool ran, const std::string& error) {
+                              m_leftView->RefreshAllViews();
+                              finished(ran, error);
+                            });
+  };
+  const ui::WindowHandle self = ui::HandleOf(*this);
+  services.makeDelegates = [self]() -> std::unique_ptr<CPostExecuteDelegatesBase> {
+    auto post = [self](unsigned message) {
+      return [self, message](CallBackInfoPtr info) {
+        ui::PostMessage(self, message, ui::ToWParam(info.release()), 0);
+      };
+    };
+    return std::make_unique<CPostExecuteDelegates>(post(WM_MERGEWAVES_EXECUTED),
+                                                   post(WM_MERGEWAVES_UNDONE),
+                                                   post(WM_MERGEWAVES_REDONE));
+  };
+  m_core.EnterModalState();
+  CMergeWavesSheet sheet(this, std::move(services));
+  sheet.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::BindCommands() {
   auto showError = [](bool ok, const std::string& error) {
     if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
@@ -346,6 +382,13 @@ void CMainFrame::BindCommands() {
   ui::BindCommand(*this, ID_CHECK_FOR_DUPLICATES, [this] { OnCheckForDuplicates(); });
   ui::BindUpdate(*this, ID_CHECK_FOR_DUPLICATES,
                  [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.IsBusy()); });
+  ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
+  ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
+    bool hasWave = false;
+    m_core.ReadCampaign(
+        [&hasWave](const nuvra_wave::CCampaign& campaign) { hasWave = !campaign.Waves.empty(); });
+    cmd.Enable(hasWave);
+  });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });

@@ -57,6 +57,7 @@ inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
 inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
 inline constexpr unsigned ID_FIND_OPEN_NUMERIC_EQUIVALENTS = 32884;
 inline constexpr unsigned ID_CHECK_FOR_DUPLICATES = 32880;
+inline constexpr unsigned ID_MERGE_WAVES = 32907;
 
 class CMainFrame : public wxFrame {
  public:
@@ -94,6 +95,9 @@ class CMainFrame : public wxFrame {
   void BindCommands();
   // Edit > Check for Duplicates, with the modal flag set while it runs.
   void OnCheckForDuplicates();
+  // Edit > Merge Waves...: warns when the analysis program is not found,
+  // then runs the wizard in any case.
+  void OnMergeWaves();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
