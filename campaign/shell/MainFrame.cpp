@@ -332,9 +332,8 @@ void CMainFrame::OnMergeWaves() {
         ui::PostMessage(self, message, ui::ToWParam(info.release()), 0);
       };
     };
-    return std::make_unique<CPostExecuteDelegates>(post(WM_MERGEWAVES_EXECUTED),
-                                                   post(WM_MERGEWAVES_UNDONE),
-                                                   post(WM_MERGEWAVES_REDONE));
+    return std::make_unique<CPostExecuteDelegates>(
+        post(WM_MERGEWAVES_EXECUTED), post(WM_MERGEWAVES_UNDONE), post(WM_MERGEWAVES_REDONE));
   };
   m_core.EnterModalState();
   CMergeWavesSheet sheet(this, std::move(services));
