@@ -386,7 +386,11 @@ void CMergeWavesFinalPage::RunCommand() {
       m_services.runWorker(std::move(command), std::move(delegates),
                            [this](bool ran, const std::string& error) {
                              SetProgress(100);
-                             if (!ran) return Fail(WithText(IDS_MERGE_COMMAND_FAILED, error));
+                             if (!ran) {
+                               // The command undid itself: its source goes too.
+                               RemoveOutputIfNew();
+                               return Fail(WithText(IDS_MERGE_COMMAND_FAILED, error));
+                             }
                              SetStatus(IDS_MERGE_SUCCEEDED);
                              Finish({});
                            });

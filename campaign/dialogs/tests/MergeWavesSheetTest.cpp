@@ -2,7 +2,7 @@
 // built by commands and saved, a stub analysis program set as a user
 // application, the wizard driven with the mouse, then Undo, a save and a
 // reopen; and the runs that must leave the campaign as it was (the program
-// failing, missing, or cancelled while it works).
+// failing, missing, cancelled while it works, or writing an unreadable file).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -70,6 +70,7 @@ std::string WriteStub(const std::string& folder, const std::string& source) {
          "cp \"$1\" \"$dir/seen.vad\"\n"
          "case \"$(cat \"$dir/stub.mode\" 2>/dev/null)\" in\n"
          "  fail) exit 3 ;;\n"
+         "  garbage) echo 'not a questionnaire' > \"$output\"; exit 0 ;;\n"
          "  sleep) echo 'partial' > \"$output\"; echo $$ > \"$dir/stub.pid\"; sleep 60 & wait; "
          "exit 0 ;;\n"
          "esac\n"
@@ -320,7 +321,7 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_EQ(rtest::Dump(*rig.core.GetCampaign()), reopenedBefore);
 }
 
-TEST(MergeWaves, AFailingMissingOrCancelledProgramLeavesTheCampaignAsItWas) {
+TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsItWas) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   struct {
     const char* mode;
@@ -329,6 +330,8 @@ TEST(MergeWaves, AFailingMissingOrCancelledProgramLeavesTheCampaignAsItWas) {
   } cases[] = {
       {"fail", "The merge did not succeed.", "NuvraAnalyse returned an error."},
       {"missing", "The merge did not succeed.", "Unable to find the path to the NuvraAnalyse"},
+      {"garbage", "The merge did not succeed.",
+       "The merge failed with the following error description:"},
       {"sleep", "Merge cancelled. The campaign has not been modified.", ""},
   };
   for (const auto& c : cases) {
