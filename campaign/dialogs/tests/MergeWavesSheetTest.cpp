@@ -128,7 +128,7 @@ struct SMergeRig {
   nuvtest::CTempFolder folder;
   std::string campaignPath, stub, output;
 
-  SMergeRig() {
+  explicit SMergeRig(bool save = true) {
     CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
     frame = new tide::CMainFrame(core, recent);
     EXPECT_TRUE(core.NewCampaign());
@@ -162,7 +162,9 @@ struct SMergeRig {
     }
     campaignPath = folder.File("coffee.vad");
     std::string error;
-    EXPECT_TRUE(core.SaveCampaignTo(campaignPath, error)) << error;
+    if (save) {
+      EXPECT_TRUE(core.SaveCampaignTo(campaignPath, error)) << error;
+    }
     stub = WriteStub(folder.Path(), source);
     tide::SUserDefinedApps& apps = core.Settings().userApps;
     apps.app1Title = "Zizuzoz";
@@ -232,8 +234,11 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &options; }));
     wxWindow* backup = options.GetDlgItem(CMergeWavesOptionsPage::IDC_BACKUP);
     run.backupEnabled = backup->IsEnabled();
-    ASSERT_TRUE(user.Click(*backup));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return static_cast<wxCheckBox*>(backup)->GetValue(); }));
+    // An unsaved campaign has no file to back up.
+    if (run.backupEnabled) {
+      ASSERT_TRUE(user.Click(*backup));
+      ASSERT_TRUE(nuvtest::PumpUntil([&] { return static_cast<wxCheckBox*>(backup)->GetValue(); }));
+    }
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == 2; }));
     run.nextLabel = sheet.GetDlgItem(ui::ID_WIZNEXT)->GetLabel().utf8_string();
@@ -333,10 +338,12 @@ TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsIt
       {"garbage", "The merge did not succeed.",
        "The merge failed with the following error description:"},
       {"sleep", "Merge cancelled. The campaign has not been modified.", ""},
+      {"unsaved", "The merge did not succeed.", "Unable to duplicate the current campaign file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    SMergeRig rig;
+    const bool unsaved = std::string(c.mode) == "unsaved";
+    SMergeRig rig(!unsaved);
     const std::string before = rtest::Dump(*rig.core.GetCampaign());
     const bool missing = std::string(c.mode) == "missing";
     if (missing) {
@@ -356,6 +363,7 @@ TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsIt
     EXPECT_TRUE(ui::SendCommand(*rig.frame, tide::ID_MERGE_WAVES));
     nuvtest::PumpRounds();
     EXPECT_TRUE(run.closed);
+    EXPECT_EQ(run.backupEnabled, !unsaved);
     EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.error.find(c.error), 0u) << run.error;
@@ -363,7 +371,9 @@ TEST(MergeWaves, AFailingMissingCancelledOrUnreadableExportLeavesTheCampaignAsIt
     EXPECT_NE(ui::QueryUpdate(*rig.frame, kUndo).m_text, "Undo merge waves\tCtrl+Z");
     EXPECT_EQ(CopiesLeft(rig.folder.Path()), 0);
     EXPECT_FALSE(fs::exists(rig.output)) << "a failed or cancelled run's output goes";
-    if (stubGroup > 0) EXPECT_TRUE(GroupGone(stubGroup)) << "the stub and its sleep are stopped";
+    if (stubGroup > 0) {
+      EXPECT_TRUE(GroupGone(stubGroup)) << "the stub and its sleep are stopped";
+    }
   }
 }
 
