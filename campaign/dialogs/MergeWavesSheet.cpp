@@ -104,6 +104,11 @@ ui::CDialogTemplate FinalTemplate() {
             ui::kCtrlMultiLine | ui::kCtrlReadOnly | ui::kCtrlHidden}}};
 }
 
+// A wizard shows its active page's caption as its title.
+void ShowCaption(ui::CPropertyPage& page) {
+  if (ui::CPropertySheet* sheet = page.GetSheet()) sheet->SetTitle(page.GetCaption());
+}
+
 void SetNextText(ui::CPropertySheet* sheet, unsigned id) {
   if (!sheet) return;
   if (wxWindow* next = sheet->GetDlgItem(ui::ID_WIZNEXT))
@@ -163,6 +168,7 @@ void CMergeWavesSelectionPage::UpdateRows() {
 
 bool CMergeWavesSelectionPage::OnSetActive() {
   CPropertyPage::OnSetActive();
+  ShowCaption(*this);
   std::vector<bool> ticked;
   for (long row = 0; m_list && row < m_list->GetRowCount(); ++row)
     ticked.push_back(m_list->IsChecked(row));
@@ -204,6 +210,7 @@ bool CMergeWavesOptionsPage::OnInitDialog() {
 
 bool CMergeWavesOptionsPage::OnSetActive() {
   CPropertyPage::OnSetActive();
+  ShowCaption(*this);
   GetSheet()->SetWizardButtons(ui::PSWIZB_BACK | ui::PSWIZB_NEXT);
   SetNextText(GetSheet(), IDS_MERGE_NEXT);
   return true;
@@ -216,6 +223,7 @@ CMergeWavesConfirmationPage::CMergeWavesConfirmationPage()
 
 bool CMergeWavesConfirmationPage::OnSetActive() {
   CPropertyPage::OnSetActive();
+  ShowCaption(*this);
   GetSheet()->SetWizardButtons(ui::PSWIZB_BACK | ui::PSWIZB_NEXT);
   SetNextText(GetSheet(), IDS_MERGE_BUTTON);
   return true;
@@ -256,6 +264,7 @@ bool CMergeWavesFinalPage::OnInitDialog() {
 
 bool CMergeWavesFinalPage::OnSetActive() {
   CPropertyPage::OnSetActive();
+  ShowCaption(*this);
   ui::CPropertySheet* sheet = GetSheet();
   sheet->SetWizardButtons(ui::PSWIZB_DISABLEDFINISH);
   sheet->EnableItem(IDCANCEL, true);

@@ -205,7 +205,8 @@ void ClickBox(ui::CCheckListCtrl& list, long row) {
 struct SRun {
   std::vector<std::string> rows;
   bool nextWithOne = true, nextWithTwo = false, backupEnabled = false;
-  std::string nextLabel, status, error, title;
+  std::string nextLabel, status, error;
+  std::vector<std::string> titles;
   int progress = 0;
   bool closed = false;
 };
@@ -221,6 +222,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     auto& sheet = static_cast<CMergeWavesSheet&>(user.Dialog());
     ASSERT_TRUE(user.Ready());
     ui::CCheckListCtrl& list = *sheet.Selection().List();
+    run.titles.push_back(sheet.GetWindowText());
     for (long row = 0; row < list.GetRowCount(); ++row)
       run.rows.push_back(list.GetItemText(row, 1).utf8_string() + "|" +
                          list.GetItemText(row, 2).utf8_string() +
@@ -234,6 +236,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &options; }));
     wxWindow* backup = options.GetDlgItem(CMergeWavesOptionsPage::IDC_BACKUP);
     run.backupEnabled = backup->IsEnabled();
+    run.titles.push_back(sheet.GetWindowText());
     // An unsaved campaign has no file to back up.
     if (run.backupEnabled) {
       ASSERT_TRUE(user.Click(*backup));
@@ -242,6 +245,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == 2; }));
     run.nextLabel = sheet.GetDlgItem(ui::ID_WIZNEXT)->GetLabel().utf8_string();
+    run.titles.push_back(sheet.GetWindowText());
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     CMergeWavesFinalPage& final = sheet.Final();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return final.HasStarted(); }));
@@ -250,7 +254,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     run.status = final.GetDlgItemText(CMergeWavesFinalPage::IDC_STATUS);
     run.error = final.ErrorText();
     run.progress = final.Item<wxGauge>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
-    run.title = sheet.GetWindowText();
+    run.titles.push_back(sheet.GetWindowText());
     if (!picture.empty()) KeepPicture(*sheet.GetSafeHwnd(), picture);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
     run.closed = user.WaitClosed();
@@ -296,6 +300,9 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_EQ(run.status, "The merge has completed successfully!") << run.error;
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.progress, 100);
+  EXPECT_EQ(run.titles,
+            (std::vector<std::string>{"Merge Waves - Wave Selection", "Merge Waves - Options",
+                                      "Merge Waves - Confirmation", "Merge Waves"}));
   EXPECT_EQ(rig.Waves(), "January(2) Wave Merged from 2;3(2) ");
   ASSERT_EQ(rig.core.GetCampaign()->Waves.back()->Volumes.size(), 1u);
   EXPECT_EQ(rig.core.GetCampaign()->Waves.back()->Volumes[0]->Name, "Volume Merged from 2;3");
