@@ -261,6 +261,28 @@ void DriveWizard(SMergeRig& rig, SRun& run,
   });
 }
 
+TEST(MergeWaves, TheMenuItemWantsAWaveAndNoWorker) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  ui::CRecentFiles recent{10, "Recent File List"};
+  auto* frame = new tide::CMainFrame(core, recent);
+  ASSERT_TRUE(core.NewCampaign());
+  EXPECT_FALSE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled) << "no wave";
+  std::unique_ptr<tide::CCmdVirtual> add =
+      std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), "one");
+  std::unique_ptr<tide::CPostExecuteDelegatesBase> delegates;
+  ASSERT_TRUE(core.ExecuteCommand(add, delegates));
+  EXPECT_TRUE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled);
+  ASSERT_TRUE(core.StartWorkerCommand(
+      std::make_unique<tidecore::CAddWaveCmd>(core.GetCampaign(), "long", 300), nullptr, {}));
+  EXPECT_FALSE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled) << "a worker holds it";
+  ASSERT_TRUE(core.FinishWorkerCommand());
+  EXPECT_TRUE(ui::QueryUpdate(*frame, tide::ID_MERGE_WAVES).m_enabled);
+  frame->Destroy();
+  nuvtest::PumpRounds();
+}
+
 TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SMergeRig rig;
