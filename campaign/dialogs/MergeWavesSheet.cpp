@@ -293,6 +293,7 @@ void CMergeWavesFinalPage::SetProgress(int position) {
   if (!m_gauge) return;
   m_gauge->SetValue(position);
   m_gauge->Refresh();
+  m_gauge->Update();
 }
 
 void CMergeWavesFinalPage::StartMerge() {
