@@ -319,7 +319,8 @@ void CMergeWavesFinalPage::StartMerge() {
         if (ec) why = ec.message();
       }
     }
-    if (backup.empty() || !fs::exists(backup) || fs::file_size(backup) == 0)
+    std::error_code sizeError;
+    if (backup.empty() || fs::file_size(backup, sizeError) == 0 || sizeError)
       return Fail(WithText(IDS_MERGE_BACKUP_FAILED, why));
   }
 
