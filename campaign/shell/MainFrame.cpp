@@ -12,6 +12,7 @@
 
 #include "campaign/dialogs/AboutDlg.h"
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/MergeWavesSheet.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
@@ -239,6 +240,8 @@ void CMainFrame::WireCore() {
       [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
         std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+        // An execution is shown once the worker is done; undo and redo now.
+        if (!m_core.IsBusy() && m_leftView) m_leftView->RefreshAllViews();
         return 0;
       });
   ui::BindMessage(*this, WM_WORKER_COMMAND_DONE, [this](ui::WPARAM, ui::LPARAM) -> ui::LRESULT {
@@ -314,6 +317,38 @@ void CMainFrame::OnAppAbout() {
   m_core.LeaveModalState();
 }
 
+void CMainFrame::OnMergeWaves() {
+  if (m_core.IsBusy()) return;
+  std::string program;
+  if (!FindSiblingProgramPath(program, kAnalysisProgram, m_core.Settings().userApps))
+    AfxMessageBox(IDS_MERGE_NOT_INSTALLED, MB_ICONWARNING);
+  SMergeWavesServices services;
+  services.core = &m_core;
+  services.runWorker = [this](std::unique_ptr<CCmdVirtual> command,
+                              std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                              std::function<void(bool, const std::string&)> finished) {
+    return RunWorkerCommand(std::move(command), std::move(delegates),
+                            [this, finished](bool ran, const std::string& error) {
+                              m_leftView->RefreshAllViews();
+                              finished(ran, error);
+                            });
+  };
+  const ui::WindowHandle self = ui::HandleOf(*this);
+  services.makeDelegates = [self]() -> std::unique_ptr<CPostExecuteDelegatesBase> {
+    auto post = [self](unsigned message) {
+      return [self, message](CallBackInfoPtr info) {
+        ui::PostMessage(self, message, ui::ToWParam(info.release()), 0);
+      };
+    };
+    return std::make_unique<CPostExecuteDelegates>(
+        post(WM_MERGEWAVES_EXECUTED), post(WM_MERGEWAVES_UNDONE), post(WM_MERGEWAVES_REDONE));
+  };
+  m_core.EnterModalState();
+  CMergeWavesSheet sheet(this, std::move(services));
+  sheet.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::BindCommands() {
   auto showError = [](bool ok, const std::string& error) {
     if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
@@ -366,6 +401,13 @@ void CMainFrame::BindCommands() {
     });
   }
   ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
+  ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
+    bool hasWave = false;
+    m_core.ReadCampaign(
+        [&hasWave](const nuvra_wave::CCampaign& campaign) { hasWave = !campaign.Waves.empty(); });
+    cmd.Enable(hasWave);
+  });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
   ui::BindCommand(*this, ID_TIDE_WIKI, [this] { m_core.OnWiki(); });

@@ -60,6 +60,7 @@ inline constexpr unsigned ID_CHECK_FOR_DUPLICATES = 32880;
 inline constexpr unsigned ID_USER_APP1 = 32902;
 inline constexpr unsigned ID_USER_APP2 = 32903;
 inline constexpr unsigned ID_APP_ABOUT = 57664;
+inline constexpr unsigned ID_MERGE_WAVES = 32907;
 
 class CMainFrame : public wxFrame {
  public:
@@ -99,6 +100,9 @@ class CMainFrame : public wxFrame {
   void OnCheckForDuplicates();
   // Help > About Tide, with the modal flag set while it runs.
   void OnAppAbout();
+  // Edit > Merge Waves...: warns when the analysis program is not found,
+  // then runs the wizard in any case.
+  void OnMergeWaves();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();
