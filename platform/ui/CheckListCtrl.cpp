@@ -211,10 +211,18 @@ void CCheckListCtrl::OnLeftUp(wxMouseEvent& event) {
   if (inner->HasCapture()) inner->ReleaseMouse();
   const long from = m_dragFrom;
   m_dragFrom = -1;
-  int flags = 0;
-  long to = HitTest(event.GetPosition(), flags);
-  if (to == wxNOT_FOUND) to = event.GetPosition().y < 0 ? 0 : GetItemCount() - 1;
-  if (to != from && to >= 0) {
+  // A release outside the rows leaves the order alone. Under capture the
+  // release arrives in the same coordinates as the row rectangles.
+  long to = wxNOT_FOUND;
+  for (long row = GetTopItem(); row >= 0 && row < GetItemCount(); ++row) {
+    wxRect rect;
+    if (!GetSubItemRect(row, 0, rect) || rect.y > event.GetPosition().y) break;
+    if (event.GetPosition().y <= rect.GetBottom()) {
+      to = row;
+      break;
+    }
+  }
+  if (to != wxNOT_FOUND && to != from) {
     MoveRow(from, to);
     Notify(EVT_CHECKLIST_REORDERED, static_cast<int>(to), from);
   }

@@ -116,6 +116,24 @@ TEST_F(CheckListTest, TooltipFollowsTheCell) {
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return inner->GetToolTipText().empty(); }, 3000));
 }
 
+TEST_F(CheckListTest, ARowDroppedOutsideTheRowsStaysWhereItWas) {
+  m_list->AllowDragReorder(true);
+  m_user.MouseMove(CellOf(0, 1));
+  nuvtest::PumpRounds(3);
+  m_user.MouseDown();
+  nuvtest::PumpRounds(3);
+  const wxPoint below = CellOf(3, 1) + wxPoint(0, 80);  // empty space under the last row
+  for (int step = 1; step <= 8; ++step) {
+    const wxPoint from = CellOf(0, 1);
+    m_user.MouseMove(from + (below - from) * step / 8);
+    nuvtest::PumpRounds(2);
+  }
+  m_user.MouseUp();
+  nuvtest::PumpRounds(10);
+  EXPECT_TRUE(m_moves.empty());
+  EXPECT_EQ(m_list->GetItemText(0, 1), "item 0");
+}
+
 TEST_F(CheckListTest, DraggingMovesTheRowWithItsState) {
   m_list->AllowDragReorder(true);
   m_list->SetChecked(0, true);
@@ -131,6 +149,7 @@ TEST_F(CheckListTest, DraggingMovesTheRowWithItsState) {
   }
   m_user.MouseUp();
   ASSERT_TRUE(nuvtest::PumpUntil([&] { return !m_moves.empty(); }, 3000));
+  EXPECT_EQ(m_moves.size(), 1u);
   EXPECT_EQ(m_moves.front(), std::make_pair(0, 3));
   EXPECT_EQ(m_list->GetItemText(3, 1), "item 0");
   EXPECT_TRUE(m_list->IsChecked(3));
