@@ -33,9 +33,10 @@ std::string LoadReportResourceText(unsigned id) {
 }
 
 std::string BuildReportPage(const std::string& title, const std::string& body,
-                            bool validationReport) {
+                            bool validationReport, const std::string& documentTitle) {
   std::string page =
-      "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title></title>\r\n"
+      "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>" + XmlEscape(documentTitle) +
+      "</title>\r\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n<script>\r\n";
   page += LoadReportResourceText(292);
   page += LoadReportResourceText(293);

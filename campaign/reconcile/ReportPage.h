@@ -12,9 +12,9 @@ namespace tide {
 std::string LoadReportResourceText(unsigned id);
 
 // The page around `body`; the title is escaped here. The validation report
-// adds the style of its volume headings.
+// adds the style of its volume headings. `documentTitle` is the head's title.
 std::string BuildReportPage(const std::string& title, const std::string& body,
-                            bool validationReport = false);
+                            bool validationReport = false, const std::string& documentTitle = {});
 
 // One cell (escaped text and a comment naming it) and one section: the
 // heading, then the table of class dataTable in a full-width division.

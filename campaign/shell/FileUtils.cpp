@@ -14,6 +14,7 @@
 #include "campaign/shell/TideSettings.h"
 #include "campaign/shell/TideStrings.h"
 #include "platform/files/Files.h"
+#include "platform/process/Process.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/strings/StringTable.h"
 
@@ -44,70 +45,6 @@ std::string FormatInt(std::string text, long value) {
 std::string WithoutExtension(const std::string& path) {
   const fs::path p(path);
   return (p.parent_path() / p.stem()).string();
-}
-
-// The program's full path: as given when it holds a "/", else found on PATH.
-std::string ResolveProgram(const std::string& program) {
-  if (program.find('/') != std::string::npos) return program;
-  const char* pathVar = std::getenv("PATH");
-  std::string paths = pathVar ? pathVar : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= paths.size()) {
-    std::size_t end = paths.find(':', start);
-    if (end == std::string::npos) end = paths.size();
-    const std::string candidate = paths.substr(start, end - start) + "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// Starts the program with its argument vector, detached: a grandchild in a
-// session of its own that init reaps, so nothing is left waiting. The exec's
-// failure comes back through a close-on-exec pipe.
-bool Spawn(const std::vector<std::string>& args) {
-  if (args.empty()) return false;
-  const std::string program = ResolveProgram(args[0]);
-  if (program.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv[0] = const_cast<char*>(program.c_str());
-  argv.push_back(nullptr);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    return false;
-  }
-  if (child == 0) {
-    ::close(report[0]);
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      ::setsid();
-      ::execv(argv[0], argv.data());
-      const int err = errno;
-      (void)!::write(report[1], &err, sizeof err);
-      ::_exit(127);
-    }
-    ::_exit(grandchild > 0 ? 0 : 1);
-  }
-  ::close(report[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  int err = 0;
-  const ssize_t got = ::read(report[0], &err, sizeof err);
-  ::close(report[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  if (got == static_cast<ssize_t>(sizeof err)) {
-    errno = err;
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -342,7 +279,7 @@ bool WriteReportFile(const std::string& path, const std::string& text) {
 }
 
 bool OpenInBrowser(std::string& error, const std::string& path) {
-  if (Spawn({"xdg-open", path})) return true;
+  if (platform::process::SpawnDetached({"xdg-open", path})) return true;
   error = FormatInt(Format(IDS_BROWSER_ERROR, path), errno);
   return false;
 }
@@ -393,7 +330,7 @@ bool FindSiblingProgramPath(std::string& path, int kind, const SUserDefinedApps&
 bool LaunchProgram(const std::string& program, const std::string& argument) {
   std::vector<std::string> args{program};
   if (!argument.empty()) args.push_back(argument);
-  return Spawn(args);
+  return platform::process::SpawnDetached(args);
 }
 
 }  // namespace tide

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "campaign/dialogs/SummaryReport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -217,7 +218,7 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
                                     static_cast<std::size_t>(record->kind)))
     return false;
-  // Only Show Reconciliation is built so far; the other commands wait for theirs.
+  // Only the two Show commands are built so far; the others wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(false);
   if (record->kind == 1) {
@@ -226,17 +227,22 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
     bool show = wave && !wave->Volumes.empty();
     if (wave)
       for (const auto& volume : wave->Volumes) show = show && volume->Status != 0;
-    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_SHOW_RECONCILIATION)))
-      entry->Enable(show);
+    for (unsigned id : {ID_SHOW_RECONCILIATION, ID_SHOW_RECONCILIATION_SUMMARY})
+      if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(show);
   }
   return true;
 }
 
 void CLeftView::RunCommand(unsigned id) {
-  if (id != ID_SHOW_RECONCILIATION || !m_right) return;
+  if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY) return;
   const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!record || record->kind != 1 || !campaign || !campaign->FindWave(record->id)) return;
+  if (id == ID_SHOW_RECONCILIATION_SUMMARY) {
+    ShowReconciliationSummary(m_core, record->id, this);
+    return;
+  }
+  if (!m_right) return;
   wxBusyCursor wait;
   m_right->ShowReconciliationPage(record->id);
 }

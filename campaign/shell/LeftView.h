@@ -24,6 +24,7 @@ class CRightView;
 class CWaveAppCore;
 
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
+inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;
 
 class CLeftView : public CPaneView {

@@ -10,12 +10,15 @@
 
 #include <filesystem>
 
+#include "campaign/dialogs/AboutDlg.h"
+#include "campaign/dialogs/CheckForDuplicatesDlg.h"
+#include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/reconcile/RuleCommands.h"
 #include "campaign/shell/FileUtils.h"
 #include "campaign/shell/LeftView.h"
 #include "campaign/shell/MaximiseDlg.h"
-#include "campaign/shell/ReportDlg.h"
 #include "campaign/shell/RightView.h"
 #include "campaign/shell/TideStrings.h"
 #include "campaign/shell/ViewLayout.h"
@@ -237,6 +240,8 @@ void CMainFrame::WireCore() {
       [this](unsigned message, ui::WPARAM wParam, ui::LPARAM) -> ui::LRESULT {
         std::unique_ptr<CCallBackInfo> record(ui::FromParam<CCallBackInfo>(wParam));
         if (m_onMergeWaves) m_onMergeWaves(record.get(), message == WM_MERGEWAVES_UNDONE);
+        // An execution is shown once the worker is done; undo and redo now.
+        if (!m_core.IsBusy() && m_leftView) m_leftView->RefreshAllViews();
         return 0;
       });
   ui::BindMessage(*this, WM_WORKER_COMMAND_DONE, [this](ui::WPARAM, ui::LPARAM) -> ui::LRESULT {
@@ -293,6 +298,57 @@ void CMainFrame::ShowTitle() {
   SetTitle(wxString::FromUTF8(m_title.Title() + " - " + LoadString(IDS_APP_TITLE)));
 }
 
+void CMainFrame::OnCheckForDuplicates() {
+  if (m_core.IsBusy()) return;
+  m_core.EnterModalState();
+  CCheckForDuplicatesDlg dialog(this, m_core.GetCampaign(),
+                                [this](std::unique_ptr<CCmdVirtual> command) {
+                                  std::unique_ptr<CPostExecuteDelegatesBase> delegates;
+                                  return m_core.ExecuteCommand(command, delegates);
+                                });
+  dialog.DoModal();
+  m_core.LeaveModalState();
+}
+
+void CMainFrame::OnAppAbout() {
+  m_core.EnterModalState();
+  CAboutDlg dialog(this);
+  dialog.DoModal();
+  m_core.LeaveModalState();
+}
+
+void CMainFrame::OnMergeWaves() {
+  if (m_core.IsBusy()) return;
+  std::string program;
+  if (!FindSiblingProgramPath(program, kAnalysisProgram, m_core.Settings().userApps))
+    AfxMessageBox(IDS_MERGE_NOT_INSTALLED, MB_ICONWARNING);
+  SMergeWavesServices services;
+  services.core = &m_core;
+  services.runWorker = [this](std::unique_ptr<CCmdVirtual> command,
+                              std::unique_ptr<CPostExecuteDelegatesBase> delegates,
+                              std::function<void(bool, const std::string&)> finished) {
+    return RunWorkerCommand(std::move(command), std::move(delegates),
+                            [this, finished](bool ran, const std::string& error) {
+                              m_leftView->RefreshAllViews();
+                              finished(ran, error);
+                            });
+  };
+  const ui::WindowHandle self = ui::HandleOf(*this);
+  services.makeDelegates = [self]() -> std::unique_ptr<CPostExecuteDelegatesBase> {
+    auto post = [self](unsigned message) {
+      return [self, message](CallBackInfoPtr info) {
+        ui::PostMessage(self, message, ui::ToWParam(info.release()), 0);
+      };
+    };
+    return std::make_unique<CPostExecuteDelegates>(
+        post(WM_MERGEWAVES_EXECUTED), post(WM_MERGEWAVES_UNDONE), post(WM_MERGEWAVES_REDONE));
+  };
+  m_core.EnterModalState();
+  CMergeWavesSheet sheet(this, std::move(services));
+  sheet.DoModal();
+  m_core.LeaveModalState();
+}
+
 void CMainFrame::BindCommands() {
   auto showError = [](bool ok, const std::string& error) {
     if (!ok && !error.empty()) AfxMessageBox(error, MB_ICONWARNING);
@@ -322,12 +378,35 @@ void CMainFrame::BindCommands() {
     cmd.Enable(!m_core.IsBusy() && m_core.Hooks().chooseLanguages != nullptr);
   });
   ui::BindCommand(*this, ID_MAXIMISE_DECIMALS, [this] { m_core.OnMaximiseNumericDecimals(); });
-  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this] { m_core.OnMaximiseResponseCounts(); });
+  ui::BindCommand(*this, ID_MAXIMISE_RESPONSE_COUNTS,
+                  [this] { m_core.OnMaximiseResponseCounts(); });
   ui::BindUpdate(*this, ID_MAXIMISE_DECIMALS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseDecimalsCommand);
   });
   ui::BindUpdate(*this, ID_MAXIMISE_RESPONSE_COUNTS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanMaximise() && m_core.Hooks().makeMaximiseResponseCountCommand);
+  });
+  ui::BindCommand(*this, ID_CHECK_FOR_DUPLICATES, [this] { OnCheckForDuplicates(); });
+  ui::BindUpdate(*this, ID_CHECK_FOR_DUPLICATES,
+                 [this](ui::CCmdUI& cmd) { cmd.Enable(!m_core.IsBusy()); });
+  for (int which : {1, 2}) {
+    const unsigned id = which == 1 ? ID_USER_APP1 : ID_USER_APP2;
+    ui::BindCommand(*this, id, [this, which] { m_core.OnUserApp(which); });
+    ui::BindUpdate(*this, id, [this, which](ui::CCmdUI& cmd) {
+      std::string title;
+      bool enabled = false;
+      m_core.GetUserAppState(which, title, enabled);
+      cmd.SetText(title);
+      cmd.Enable(enabled);
+    });
+  }
+  ui::BindCommand(*this, ID_APP_ABOUT, [this] { OnAppAbout(); });
+  ui::BindCommand(*this, ID_MERGE_WAVES, [this] { OnMergeWaves(); });
+  ui::BindUpdate(*this, ID_MERGE_WAVES, [this](ui::CCmdUI& cmd) {
+    bool hasWave = false;
+    m_core.ReadCampaign(
+        [&hasWave](const nuvra_wave::CCampaign& campaign) { hasWave = !campaign.Waves.empty(); });
+    cmd.Enable(hasWave);
   });
   ui::BindCommand(*this, ID_OPEN_TUTORIAL_FOLDER, [this] { m_core.OnOpenTutorialFolder(); });
   ui::BindCommand(*this, ID_HELP_TOPICS, [this] { m_core.OnHelpTopics(); });
@@ -341,9 +420,8 @@ void CMainFrame::BindCommands() {
                  [this](ui::CCmdUI& cmd) { cmd.Enable(m_core.CanImproveMetadataSpeed()); });
   ui::BindCommand(*this, ID_USE_GLOBAL_OPTIONS, [this] { m_core.OnUseGlobalOptions(); });
   ui::BindCommand(*this, ID_USE_LOCAL_OPTIONS, [this] { m_core.OnUseLocalOptions(); });
-  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS, [this](ui::CCmdUI& cmd) {
-    cmd.SetRadio(m_core.IsUsingGlobalOptions());
-  });
+  ui::BindUpdate(*this, ID_USE_GLOBAL_OPTIONS,
+                 [this](ui::CCmdUI& cmd) { cmd.SetRadio(m_core.IsUsingGlobalOptions()); });
   ui::BindUpdate(*this, ID_USE_LOCAL_OPTIONS, [this](ui::CCmdUI& cmd) {
     cmd.Enable(m_core.CanUseLocalOptions());
     cmd.SetRadio(!m_core.IsUsingGlobalOptions());

@@ -56,6 +56,11 @@ inline constexpr unsigned ID_TIDE_WIKI = 32864;
 inline constexpr unsigned ID_REAPPLY_MATCHES = 32853;
 inline constexpr unsigned ID_VALIDATE_MATCHES = 32872;
 inline constexpr unsigned ID_FIND_OPEN_NUMERIC_EQUIVALENTS = 32884;
+inline constexpr unsigned ID_CHECK_FOR_DUPLICATES = 32880;
+inline constexpr unsigned ID_USER_APP1 = 32902;
+inline constexpr unsigned ID_USER_APP2 = 32903;
+inline constexpr unsigned ID_APP_ABOUT = 57664;
+inline constexpr unsigned ID_MERGE_WAVES = 32907;
 
 class CMainFrame : public wxFrame {
  public:
@@ -91,6 +96,13 @@ class CMainFrame : public wxFrame {
   void CreateBars();
   void CreatePanes();
   void BindCommands();
+  // Edit > Check for Duplicates, with the modal flag set while it runs.
+  void OnCheckForDuplicates();
+  // Help > About Tide, with the modal flag set while it runs.
+  void OnAppAbout();
+  // Edit > Merge Waves...: warns when the analysis program is not found,
+  // then runs the wizard in any case.
+  void OnMergeWaves();
   void WireCore();
   void OnShow(wxShowEvent& event);
   void FirstLayout();

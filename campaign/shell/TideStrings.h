@@ -30,6 +30,7 @@ inline constexpr unsigned IDS_CAMPAIGN_NAME_LENGTH = 63715;
 inline constexpr unsigned IDS_NO_TUTORIAL_FOLDER = 63275;
 inline constexpr unsigned IDS_HELP_ADDRESS = 63356;
 inline constexpr unsigned IDS_WIKI_ADDRESS = 63357;
+inline constexpr unsigned IDS_USER_APP_START_FAILED = 63566;
 inline constexpr unsigned IDS_CHANGE_LANGUAGE_DESCRIPTION = 63335;
 inline constexpr unsigned IDS_QUESTIONS_UPDATED_COUNTS = 63554;
 inline constexpr unsigned IDS_QUESTIONS_UPDATED_DECIMALS = 63709;

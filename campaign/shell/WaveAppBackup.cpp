@@ -209,6 +209,26 @@ void CWaveAppCore::OnPackageCampaign() {
     m_hooks.openFolder(package);
 }
 
+void CWaveAppCore::GetUserAppState(int which, std::string& title, bool& enabled) const {
+  const SUserDefinedApps& apps = m_settings.userApps;
+  title = which == 1 ? apps.GetApp1Title() : apps.GetApp2Title();
+  const std::string path = which == 1 ? apps.GetApp1Path() : apps.GetApp2Path();
+  enabled = !title.empty() && !path.empty();
+}
+
+void CWaveAppCore::OnUserApp(int which) {
+  std::string title;
+  bool enabled = false;
+  GetUserAppState(which, title, enabled);
+  if (!enabled) return;
+  const SUserDefinedApps& apps = m_settings.userApps;
+  const std::string path = which == 1 ? apps.GetApp1Path() : apps.GetApp2Path();
+  if (LaunchProgram(path, m_campaignPath)) return;
+  const int code = errno;
+  AfxMessageBox(FormatD(FormatS(LoadString(IDS_USER_APP_START_FAILED), {title, title}), {code}),
+                MB_ICONWARNING);
+}
+
 void CWaveAppCore::OnOpenTutorialFolder() {
   std::string folder;
   const bool found = nuvra_wave::GetCommonAppDataFolder(folder);

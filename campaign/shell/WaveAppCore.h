@@ -177,6 +177,9 @@ class CWaveAppCore {
   bool SaveCampaignAs(std::string& error);
   bool SaveCampaignTo(const std::string& path, std::string& error);
   bool DuplicateCampaignFile(const std::string& target, bool overwrite, std::string& error);
+  // Writes the campaign as it stands in memory (unsaved changes included) to
+  // a new database file; the open campaign keeps its file and state.
+  bool WriteCampaignCopy(const std::string& target, std::string& error);
   // Volumes whose metadata or case-data file is copied into the data folder
   // at the next save to a database.
   void AddSourceWorkingCopy(std::int32_t volumeID) { m_changedMetaData.insert(volumeID); }
@@ -199,6 +202,11 @@ class CWaveAppCore {
   void OnPackageCampaign();
   // Help > Open Tutorial Folder, Help Topics, Tide Wiki.
   void OnOpenTutorialFolder();
+  // Tools > Application1 and Application2 (which 1 or 2): the menu text
+  // (the title, empty when none) and whether it can start (a title and a
+  // path); the command starts the program with the campaign's path.
+  void GetUserAppState(int which, std::string& title, bool& enabled) const;
+  void OnUserApp(int which);
   void OnHelpTopics();
   void OnWiki();
 

@@ -197,6 +197,28 @@ bool CWaveAppCore::SaveToDatabaseAs(const std::string& path, std::string& error)
   return true;
 }
 
+bool CWaveAppCore::WriteCampaignCopy(const std::string& target, std::string& error) {
+  error.clear();
+  if (!m_campaign || m_busy) {
+    error = LoadString(IDS_NOT_YET_SAVED);
+    return false;
+  }
+  CDBAccessDAO database;
+  database.SetDatabasePath(target);
+  std::error_code ec;
+  fs::remove(target, ec);
+  if (!database.CreateDatabase() || !database.Close() || !database.Open() ||
+      !database.SaveAll(*m_campaign)) {
+    error = database.GetLastErrorText();
+    database.Close();
+    fs::remove(target, ec);
+    fs::remove(target + "-journal", ec);
+    return false;
+  }
+  database.Close();
+  return true;
+}
+
 bool CWaveAppCore::DuplicateCampaignFile(const std::string& target, bool overwrite,
                                          std::string& error) {
   if (m_campaignPath.empty()) {

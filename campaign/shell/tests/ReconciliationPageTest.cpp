@@ -6,6 +6,7 @@
 // commands, the splitter and the layout, the page's matching commands with
 // undo and redo.
 #include <gtest/gtest.h>
+
 #include <wx/app.h>
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <tuple>
 
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/commands/MetaCmd.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Matching.h"
@@ -243,6 +245,7 @@ TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) 
   wxMenu menu;
   ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION))->IsEnabled());
+  EXPECT_FALSE(menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY))->IsEnabled());
   EXPECT_FALSE(menu.FindItem(platform::ui::WxId(32795))->IsEnabled());  // comes with its command
   // An unreconciled volume keeps it orange; reconciled, it turns black.
   nuvra_wave::CVolume& volume = rtest::AddVolume(rig.C(), 5, 7, 7, {1}, {1});
@@ -326,6 +329,43 @@ TEST(ReconciliationPage, AnUnreadableSourceIsAMessageThroughThePrompter) {
   rig.ShowReconciliation(1);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
   EXPECT_EQ(rig.Q().GetRowCount(), CWaveGridCtrl::kFixedRows);
+}
+
+// Show Reconciliation Summary from the wave's menu: a report window over the
+// tree with the wave's counts and one heading per volume; an unreadable
+// source is a message and no window.
+TEST(ReconciliationPage, TheWavesSummaryOpensInAReportWindow) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRecRig rig;
+  rig.BuildReconciledCampaign();
+  const wxTreeItemId item = rig.WaveItem(2);
+  ASSERT_TRUE(item.IsOk());
+  rig.Tree().Tree().SelectItem(item);
+  wxMenu menu;
+  ASSERT_TRUE(rig.Tree().BuildContextMenu(item, menu));
+  wxMenuItem* entry = menu.FindItem(platform::ui::WxId(tide::ID_SHOW_RECONCILIATION_SUMMARY));
+  ASSERT_TRUE(entry && entry->IsEnabled());
+  EXPECT_EQ(entry->GetItemLabelText(), "Show Reconciliation Summary");
+  rig.Tree().RunCommand(tide::ID_SHOW_RECONCILIATION_SUMMARY);
+  nuvtest::PumpRounds(3);
+
+  wxWindow* report = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (window->GetLabel() == "Reconciliation Summary for Wave \"Spring\"") report = window;
+  ASSERT_NE(report, nullptr) << "the report window is open";
+  EXPECT_NE(report->FindWindow(platform::ui::CDialog::WxIdOf(tide::CReportDlg::IDC_BROWSER)), nullptr);
+  report->Close();
+  nuvtest::PumpRounds(3);
+
+  // A source gone since: its message, and no window.
+  rig.C().FindVolume(3)->SourceQuestionnaire.reset();
+  rig.C().FindVolume(3)->MetaData.SourceString = rig.profile.Folder().File("gone.qes");
+  nuvtest::Prompter().AnswerMessage(IDOK, "could not be found or is not a valid source file");
+  rig.Tree().RunCommand(tide::ID_SHOW_RECONCILIATION_SUMMARY);
+  nuvtest::PumpRounds(3);
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  for (wxWindow* window : wxTopLevelWindows)
+    EXPECT_NE(window->GetLabel(), "Reconciliation Summary for Wave \"Spring\"") << "no second window";
 }
 
 TEST(ReconciliationPage, BreakingAMatchingIsOneUndoableStepWithTheRowsOfAFreshLoad) {

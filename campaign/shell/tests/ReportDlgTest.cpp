@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "campaign/shell/FileUtils.h"
-#include "campaign/shell/ReportDlg.h"
+#include "campaign/dialogs/ReportDlg.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "platform/files/Files.h"
 #include "platform/ui/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "campaign/shell/ReportDlg.h"
+#include "campaign/dialogs/ReportDlg.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,0 +1,149 @@
+// The merge-waves wizard (Edit > Merge Waves...): the waves to merge, the
+// merged wave's name and the backup, a confirmation, and the run. The run
+// writes a copy of the campaign as it stands in memory, has the outside
+// analysis program export the chosen waves' interviews from it, then runs
+// the one "merge waves" command on the application's worker.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "campaign/dialogs/MergeWaves.h"
+#include "platform/process/Process.h"
+#include "platform/ui/PropertySheet.h"
+
+class wxGauge;
+class wxTimer;
+
+namespace platform::ui {
+class CCheckListCtrl;
+}
+
+namespace tide {
+
+class CWaveAppCore;
+class CPostExecuteDelegatesBase;
+
+// What the wizard's run needs of the application.
+struct SMergeWavesServices {
+  CWaveAppCore* core = nullptr;
+  // Runs the command on the worker; `finished` comes on the UI thread.
+  std::function<bool(std::unique_ptr<CCmdVirtual>, std::unique_ptr<CPostExecuteDelegatesBase>,
+                     std::function<void(bool ran, const std::string& error)>)>
+      runWorker;
+  // The main frame's notifications of the command's execution, undo, redo.
+  std::function<std::unique_ptr<CPostExecuteDelegatesBase>()> makeDelegates;
+};
+
+class CMergeWavesSelectionPage : public platform::ui::CPropertyPage {
+ public:
+  enum { IDD = 163, IDC_WAVES = 1166 };
+  explicit CMergeWavesSelectionPage(CWaveAppCore& core);
+  std::vector<std::int32_t> GetSelectedWaveIDs() const;
+  platform::ui::CCheckListCtrl* List() const { return m_list; }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnSetActive() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
+ private:
+  void UpdateRows();
+  CWaveAppCore& m_core;
+  std::vector<SMergeWaveRow> m_rows;
+  platform::ui::CCheckListCtrl* m_list = nullptr;
+};
+
+class CMergeWavesOptionsPage : public platform::ui::CPropertyPage {
+ public:
+  enum { IDD = 166, IDC_NAME = 1267, IDC_BACKUP = 1268, IDC_KEEP_CHAPTERS = 1090 };
+  explicit CMergeWavesOptionsPage(CWaveAppCore& core);
+  const std::string& GetWaveName() const { return m_waveName; }
+  bool GetBackup() const { return m_backup != 0; }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnSetActive() override;
+  void DoDataExchange(platform::ui::CDataExchange& dx) override;
+
+ private:
+  CWaveAppCore& m_core;
+  std::string m_waveName;
+  int m_backup = 0;
+  int m_keepChapters = 0;
+};
+
+class CMergeWavesConfirmationPage : public platform::ui::CPropertyPage {
+ public:
+  enum { IDD = 164 };
+  CMergeWavesConfirmationPage();
+
+ protected:
+  bool OnSetActive() override;
+};
+
+class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
+ public:
+  enum { IDD = 169, IDC_PROGRESS = 1180, IDC_STATUS = 1270, IDC_FAILED = 1271, IDC_DETAILS = 1272 };
+  CMergeWavesFinalPage(SMergeWavesServices services, CMergeWavesSelectionPage& selection,
+                       CMergeWavesOptionsPage& options);
+  ~CMergeWavesFinalPage() override;
+
+  void StartMerge();
+  // Stops the analysis program while it runs; later the merge goes on.
+  void RequestCancel();
+  bool IsRunning() const { return m_running; }
+  bool HasStarted() const { return m_started; }
+  // The analysis program's id while it runs (its process group), else -1.
+  int ProgramPid() const;
+  const std::string& ErrorText() const { return m_error; }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnSetActive() override;
+  bool OnQueryCancel() override;
+  wxWindow* CreateCustomControl(const platform::ui::CDialogControl& control,
+                                wxWindow* parent) override;
+
+ private:
+  void SetStatus(unsigned id);
+  void SetProgress(int position);
+  void Fail(const std::string& error);
+  void Finish(const std::string& error);
+  void OnPoll();
+  void RemoveCopy();
+  void RemoveOutputIfNew();
+  void RunCommand();
+
+  SMergeWavesServices m_services;
+  CMergeWavesSelectionPage& m_selection;
+  CMergeWavesOptionsPage& m_options;
+  wxGauge* m_gauge = nullptr;
+  std::unique_ptr<wxTimer> m_timer;
+  platform::process::CChildProcess m_process;
+  std::vector<std::int32_t> m_waveIds;
+  std::string m_waveName, m_copy, m_output, m_error;
+  bool m_outputExisted = false;
+  long long m_outputStamp = 0;
+  bool m_started = false, m_running = false, m_cancel = false, m_exporting = false;
+};
+
+class CMergeWavesSheet : public platform::ui::CPropertySheet {
+ public:
+  CMergeWavesSheet(wxWindow* parent, SMergeWavesServices services);
+  CMergeWavesSelectionPage& Selection() { return m_selection; }
+  CMergeWavesOptionsPage& Options() { return m_optionsPage; }
+  CMergeWavesFinalPage& Final() { return m_final; }
+
+ private:
+  CMergeWavesSelectionPage m_selection;
+  CMergeWavesOptionsPage m_optionsPage;
+  CMergeWavesConfirmationPage m_confirmation;
+  CMergeWavesFinalPage m_final;
+};
+
+}  // namespace tide
