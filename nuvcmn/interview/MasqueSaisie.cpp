@@ -75,6 +75,9 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_walkError.reset();
   ForgetTyped();
   m_typedKnown = true;
+  m_shown.clear();
+  m_shownRank = kNothingShown;
+  m_startKnown = false;
   m_screenOut = -1;
   m_screenOutPosition = -1;
   m_addedSemiOpens.clear();

@@ -222,6 +222,13 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
       if (moving && !blocking && a.position == m_currentPosition && !Avancer()) return true;
       continue;
     }
+    // An answer beyond where the walk stands is kept and shown, not yet
+    // taken: the walk takes it when it reaches its slot.
+    if (GetWalkRank(a.position) > GetWalkRank(m_currentPosition) &&
+        r.GetState() == CReponse::kNotReached) {
+      if (m_shownRank == kNothingShown) m_shownRank = GetWalkRank(m_currentPosition);
+      m_shown.emplace_back(a.position, r);
+    }
     ErrorPtr error;
     bool ok = StoreScreenAnswer(a, check, error);
     const bool empty = a.codes.empty() && CStaticTools::Trim(a.text).empty();

@@ -217,6 +217,9 @@ bool CMasqueSaisie::CheckLayout(const std::vector<CReponse>& slots, int position
 void CMasqueSaisie::ResetWalkState() {
   ForgetTyped();
   m_typedKnown = false;
+  m_shown.clear();
+  m_shownRank = kNothingShown;
+  m_startKnown = false;
   m_comeBacks = 0;
   m_walkError.reset();
   m_walkStarted = false;
