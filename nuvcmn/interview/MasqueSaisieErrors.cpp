@@ -260,7 +260,8 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
     }
   }
   if (blocking) {
-    m_currentPosition = first;
+    // Back on the page, its answers shown as typed.
+    Reculer(first);
     return false;
   }
   // Slots filled from an outside source within the screen, and the one right
@@ -282,7 +283,7 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
         !m_reponses[static_cast<std::size_t>(m_currentPosition)].EstTypeReponseLisible()) {
       // A question of the screen the page did not answer.
       errors.push_back(MakeEntryError(2, m_currentPosition));
-      m_currentPosition = first;
+      Reculer(first);
       return false;
     }
     if (!Avancer()) break;
