@@ -77,6 +77,7 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_typedKnown = true;
   m_shown.clear();
   m_shownRank = kNothingShown;
+  m_showLater = false;
   m_startKnown = false;
   m_screenOut = -1;
   m_screenOutPosition = -1;

@@ -761,6 +761,8 @@ class CMasqueSaisie {
   bool m_startKnown = false;
   std::vector<std::pair<int, CReponse>> m_shown;
   int m_shownRank = kNothingShown;
+  bool m_showLater = false;  // answers are kept beyond the walk: each step shows them again
+  void ShowLater();
   void ShowKeptAnswer(int slot);
   void HideShown();
   void SettleShown();

@@ -228,6 +228,7 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
         r.GetState() == CReponse::kNotReached) {
       if (m_shownRank == kNothingShown) m_shownRank = GetWalkRank(m_currentPosition);
       m_shown.emplace_back(a.position, r);
+      m_showLater = true;
     }
     ErrorPtr error;
     bool ok = StoreScreenAnswer(a, check, error);

@@ -219,6 +219,7 @@ void CMasqueSaisie::ResetWalkState() {
   m_typedKnown = false;
   m_shown.clear();
   m_shownRank = kNothingShown;
+  m_showLater = false;
   m_startKnown = false;
   m_comeBacks = 0;
   m_walkError.reset();

@@ -134,9 +134,20 @@ bool CMasqueSaisie::Avancer(CListe* visited) {
   // the quota check run, and the walk goes on.
   for (;;) {
     if (!AvancerStep(visited)) return false;
-    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) return true;
+    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) break;
     m_reponses[static_cast<std::size_t>(m_currentPosition)].SetState(kSkippedQuota);
   }
+  if (m_showLater && !m_replaying) [[unlikely]]
+    ShowLater();
+  return true;
+}
+
+// The answers kept beyond where the walk now stands, shown to be seen again.
+void CMasqueSaisie::ShowLater() {
+  const int rank = GetWalkRank(m_currentPosition);
+  for (int k = rank + 1; k < GetNbreReponse(); ++k) ShowKeptAnswer(GetSlotAtRank(k));
+  if (m_shown.empty()) m_showLater = false;
+  else m_shownRank = rank;
 }
 
 inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
@@ -280,7 +291,10 @@ void CMasqueSaisie::AdoptAnswers() {
     fresh.m_duration = r.m_duration;
     m_shown.emplace_back(static_cast<int>(s), std::move(fresh));
   }
-  if (!m_shown.empty()) m_shownRank = -1;
+  if (!m_shown.empty()) {
+    m_shownRank = -1;
+    m_showLater = true;
+  }
 }
 
 void CMasqueSaisie::SettleShown() {
@@ -375,9 +389,7 @@ void CMasqueSaisie::Reculer(int position) {
   // earlier slots stay); the later answers are shown, to be seen again,
   // until the walk moves on and takes them where it reaches them.
   ReculerUpTo(position);
-  const int rank = GetWalkRank(position);
-  for (int k = rank + 1; k < GetNbreReponse(); ++k) ShowKeptAnswer(GetSlotAtRank(k));
-  if (!m_shown.empty()) m_shownRank = rank;
+  ShowLater();
 }
 
 void CMasqueSaisie::ReculerUpTo(int position) {
@@ -413,6 +425,8 @@ void CMasqueSaisie::ReculerUpTo(int position) {
       typed[static_cast<std::size_t>(s)] = m_typed[static_cast<std::size_t>(s)];
   }
   ResetAfter(position, true);
+  for (std::size_t s = 0; s < m_typed.size() && !m_showLater; ++s)
+    m_showLater = m_typed[s].known && GetWalkRank(static_cast<int>(s)) > rank;
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.m_prefill) {
