@@ -91,7 +91,7 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
   if (result) {
     // Written as a fresh walk with the answers given leaves it: after a look
     // back, the later answers the walk still reaches are taken again.
-    if (!completed) engine.AvancerReponsesGardees();
+    engine.AvancerReponsesGardees();
     // An interview a routing ended as incomplete (a screen-out) is not complete.
     if (engine.IsIncomplete()) completed = false;
   }
