@@ -762,13 +762,17 @@ class CMasqueSaisie {
   std::vector<std::pair<int, CReponse>> m_shown;
   int m_shownRank = kNothingShown;
   bool m_showLater = false;  // answers are kept beyond the walk: each step shows them again
-  void ShowLater();
-  void ShowKeptAnswer(int slot);
-  void HideShown();
-  void SettleShown();
-  void AdoptAnswers();
-  void RestoreKeptAnswer(int slot);
-  void KeepShownValue(int slot);
+  bool m_slotsTouched = false;  // slots written from outside (GetAdrReponse) since Creer
+  [[gnu::noinline, gnu::cold]] void ShowLater();
+  // Off the walk's hot path: they run only around back moves.
+  [[gnu::noinline, gnu::cold]] void ShowKeptAnswer(int slot);
+  [[gnu::noinline, gnu::cold]] void HideShown();
+  [[gnu::noinline, gnu::cold]] void SettleShown();
+  [[gnu::noinline, gnu::cold]] void AdoptAnswers();
+  [[gnu::noinline, gnu::cold]] void RestoreKeptAnswer(int slot);
+  [[gnu::noinline, gnu::cold]] void KeepShownValue(int slot);
+  inline void PassSlotsBetween(const SPlan& plan, int fromRank, int toRank, bool jumped, CListe* visited);
+  [[gnu::noinline, gnu::cold]] int LandPastSkipped(const SPlan& plan, int rank, bool jumped, CListe* visited);
   struct SCompiled {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile

@@ -220,6 +220,7 @@ void CMasqueSaisie::ResetWalkState() {
   m_shown.clear();
   m_shownRank = kNothingShown;
   m_showLater = false;
+  m_slotsTouched = true;
   m_startKnown = false;
   m_comeBacks = 0;
   m_walkError.reset();

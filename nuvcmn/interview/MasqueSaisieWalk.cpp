@@ -186,29 +186,22 @@ inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
   } else {
     next = StepAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
   }
-  int slot = -1;
-  for (int passFrom = fromRank + 1;;) {
-    int last = next < 0 ? GetNbreReponse() : next;
-    for (int k = passFrom; k < last; ++k) {
-      int s = GetSlotAtRank(k);
-      CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-      if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
-      // Routings marked to run even when their question is not asked run as the walk passes it.
-      if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
-      if (visited) visited->Add(s);
-    }
-    if (next < 0) {
+  int last = next < 0 ? GetNbreReponse() : next;
+  PassSlotsBetween(plan, fromRank + 1, last, jump != -1, visited);
+  if (next < 0) {
+    m_currentPosition = GetNbreReponse();
+    return false;
+  }
+  int slot = GetSlotAtRank(next);
+  // A routing of a slot passed may have skipped the one the walk was going
+  // to, or given it a value it does not ask: the walk goes on past it.
+  if (const CReponse& landing = m_reponses[static_cast<std::size_t>(slot)];
+      landing.EstTypeReponseSautee() || landing.GetState() == CReponse::kReadOnly) [[unlikely]] {
+    slot = LandPastSkipped(plan, next, jump != -1, visited);
+    if (slot < 0) {
       m_currentPosition = GetNbreReponse();
       return false;
     }
-    slot = GetSlotAtRank(next);
-    // A routing of a slot passed may have skipped the one the walk was going
-    // to, or given it a value it does not ask.
-    const CReponse& landing = m_reponses[static_cast<std::size_t>(slot)];
-    if (!landing.EstTypeReponseSautee() && landing.GetState() != CReponse::kReadOnly) [[likely]]
-      break;
-    passFrom = next;
-    next = StepAskableRank(next + 1);
   }
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
@@ -220,6 +213,29 @@ inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
     RestoreKeptAnswer(slot);
   if (visited) visited->Add(slot);
   return true;
+}
+
+// The slots the walk passes between two it asks: not asked when a jump
+// passes them, and their routings marked to run even when not asked run.
+inline void CMasqueSaisie::PassSlotsBetween(const SPlan& plan, int fromRank, int toRank, bool jumped, CListe* visited) {
+  for (int k = fromRank; k < toRank; ++k) {
+    int s = GetSlotAtRank(k);
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (jumped && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
+    if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
+    if (visited) visited->Add(s);
+  }
+}
+
+int CMasqueSaisie::LandPastSkipped(const SPlan& plan, int rank, bool jumped, CListe* visited) {
+  for (;;) {
+    const int next = StepAskableRank(rank + 1);
+    PassSlotsBetween(plan, rank, next < 0 ? GetNbreReponse() : next, jumped, visited);
+    if (next < 0) return -1;
+    const CReponse& landing = m_reponses[static_cast<std::size_t>(GetSlotAtRank(next))];
+    if (!landing.EstTypeReponseSautee() && landing.GetState() != CReponse::kReadOnly) return GetSlotAtRank(next);
+    rank = next;
+  }
 }
 
 void CMasqueSaisie::KeepShownValue(int slot) {
@@ -271,6 +287,10 @@ void CMasqueSaisie::HideShown() {
 // walk moves, so the walk takes each where it reaches it and none where it
 // does not.
 void CMasqueSaisie::AdoptAnswers() {
+  // Only slots written from outside hold answers before the walk: a new
+  // interview's first step scans nothing.
+  if (!m_slotsTouched) return;
+  m_slotsTouched = false;
   const SPlan& plan = WalkPlan();
   const bool layout = plan.slots.size() == m_reponses.size();
   if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
