@@ -99,7 +99,12 @@ bool StoreScreen(CMasqueSaisie& engine, IScreenAnswerSource& source, const CList
   // The engine stores the page as a fresh walk reaches it, keeping the
   // answers of the later pages, and walks on past it as its routings say.
   std::vector<CMasqueSaisie::ErrorPtr> errors;
+  // The run windows leave a question empty when the respondent does: their
+  // checks are the questions' own, not the web run's mandatory switch.
+  const bool mandatory = engine.m_enforceMandatory;
+  engine.m_enforceMandatory = false;
   const bool stored = engine.StockerEcran(answers, check, errors);
+  engine.m_enforceMandatory = mandatory;
   if (!check) {
     // Backward, stop and debug: the answers are kept, the screen stays.
     if (engine.GetWalkRank(engine.m_currentPosition) > engine.GetWalkRank(first)) engine.Reculer(first);
