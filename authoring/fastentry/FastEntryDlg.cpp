@@ -92,7 +92,11 @@ bool CFastEntryDlg::OnInitDialog() {
   });
   ui::BindMessage(*window, fastentry::kGotoBookmark, [this](WPARAM, LPARAM) -> LRESULT {
     if (m_engine && s_bookmark != -1 && s_bookmark < m_engine->GetNbreReponse()) {
-      m_engine->m_currentPosition = s_bookmark;
+      // Back to a bookmark the walk passed is a back move; ahead, the walk takes the kept answers.
+      if (m_engine->GetWalkRank(s_bookmark) < m_engine->GetWalkRank(m_engine->m_currentPosition))
+        m_engine->Reculer(s_bookmark);
+      else
+        m_engine->m_currentPosition = s_bookmark;
       SelectProgrammatic(s_bookmark);
       ui::PostMessage(GetSafeHwnd(), fastentry::kFocusInput);
     }
@@ -192,7 +196,8 @@ void CFastEntryDlg::MoveNext(int depth) {
       return;
     }
     if (m_browseMode) {
-      if (!SaveInterview(true)) {
+      // An interview a routing ended as incomplete (a screen-out) is stored so.
+      if (!SaveInterview(!m_engine->IsIncomplete())) {
         m_engine->m_currentPosition = from;
         m_list->Refresh();
         return;
@@ -294,8 +299,11 @@ void CFastEntryDlg::OnItemSelected(long row) {
     SelectProgrammatic(current);
     return;
   }
+  // A row the walk passed is gone back to as a fresh walk would stand there,
+  // the later answers kept; a later row shown is reached over the kept answers.
+  if (m_engine->GetWalkRank(target) < m_engine->GetWalkRank(current)) m_engine->Reculer(target);
+  else m_engine->m_currentPosition = target;
   m_bottom->ShowResponse(target);
-  m_engine->m_currentPosition = target;
 }
 
 void CFastEntryDlg::OnTimer() {

@@ -198,8 +198,12 @@ bool CFastEntryEntryDlg::SaveInterview(bool completed) {
   std::int32_t id = 0;
   if (isNew) m_engine->SetEndTime(Now());
   else id = m_currentList[static_cast<std::size_t>(m_position - 1)];
-  if (!store->WriteMasque(*m_questionnaire, *m_engine, id, m_engine->GetSeed(), m_engine->GetAgentId(),
-                          m_engine->IsCompleted() || completed, false)) {
+  // Written as a fresh walk with the answers given leaves it: the kept later
+  // answers the walk still reaches are taken, those it skips are not.
+  CMasqueSaisie written(*m_engine);
+  written.AvancerReponsesGardees();
+  const bool done = (m_engine->IsCompleted() || completed) && !written.IsIncomplete();
+  if (!store->WriteMasque(*m_questionnaire, written, id, m_engine->GetSeed(), m_engine->GetAgentId(), done, false)) {
     AfxMessageBox(store->GetLastError(), MB_OK);
     return false;
   }
@@ -265,6 +269,7 @@ bool CFastEntryEntryDlg::IsChanged() const {
 
 void CFastEntryEntryDlg::StartInterview() {
   CFastEntryDlg::StartInterview();
+  if (m_engine) m_engine->SetStartTime(Now());
   TakeSnapshot();
 }
 

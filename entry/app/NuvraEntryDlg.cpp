@@ -309,6 +309,7 @@ void CInterviewPage::OnNew() {
     return;
   }
   engine.SetAgentId(session.GetCurrentAgent());
+  engine.SetStartTime(Now());
   engine.EvaluateScreenGroup(0, nullptr);
   bool completed = false;
   if (!RunScreens(engine, completed)) return;

@@ -88,6 +88,13 @@ bool RunScreens(CMasqueSaisie& engine, bool& completed, const CScreenLoopHost& h
     previous = std::move(window);
     previousScreen = shown;
   }
+  if (result) {
+    // Written as a fresh walk with the answers given leaves it: after a look
+    // back, the later answers the walk still reaches are taken again.
+    engine.AvancerReponsesGardees();
+    // An interview a routing ended as incomplete (a screen-out) is not complete.
+    if (engine.IsIncomplete()) completed = false;
+  }
   if (info.m_programStarted) finish(engine, info, engine.m_currentPosition);
   if (host.enableParent) host.enableParent();
   previous.reset();

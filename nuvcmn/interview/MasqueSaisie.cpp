@@ -75,6 +75,11 @@ bool CMasqueSaisie::Creer(std::int32_t seed, int, bool) {
   m_walkError.reset();
   ForgetTyped();
   m_typedKnown = true;
+  m_shown.clear();
+  m_shownRank = kNothingShown;
+  m_showLater = false;
+  m_slotsTouched = false;
+  m_startKnown = false;
   m_screenOut = -1;
   m_screenOutPosition = -1;
   m_addedSemiOpens.clear();
@@ -126,6 +131,7 @@ void CMasqueSaisie::AddSlots(int first, int last, int parent) {
 
 CReponse* CMasqueSaisie::GetAdrReponse(int i) {
   if (i < 0 || i >= GetNbreReponse()) return nullptr;
+  m_slotsTouched = true;  // a reader filling an interview before its walk
   return &m_reponses[static_cast<std::size_t>(i)];
 }
 
@@ -245,6 +251,7 @@ void CMasqueSaisie::Store(int slot, bool check) {
   t.state = r.m_state;
   t.known = true;
   m_modified = 1;
+  if (!m_walkStarted) m_slotsTouched = true;  // keyed ahead of the walk: kept until it gets there
 }
 
 namespace {

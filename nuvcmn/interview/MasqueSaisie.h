@@ -286,10 +286,16 @@ class CMasqueSaisie {
   // Applies the routings of the current slot, then moves to the next slot to
   // ask; false at the end of the questionnaire. `visited` gets the slots passed.
   bool Avancer(CListe* visited = nullptr);
-  // Goes back to `position`, keeping the later answers for display.
+  // Goes back to `position`, showing the later answers until the walk moves.
   void Reculer(int position);
   // Goes back to `position`; later slots become as a fresh walk leaves them.
+  // Either way the later answers are kept: a slot the walk reaches again
+  // takes its kept answer, one it no longer reaches is not asked.
   void ReculerUpTo(int position);
+  // Walks on over the kept answers, as a fresh walk given them would, up
+  // to the first slot to ask without one (or the end): what is written
+  // when an interview stops after going back. False at the end.
+  bool AvancerReponsesGardees();
   void ReculerUpToExactly(int position) { ReculerUpTo(position); }
   // Walks forward until `position` (or the end); true when it is reached.
   bool Reposition(int position);
@@ -746,6 +752,28 @@ class CMasqueSaisie {
     for (STyped& t : m_typed) t.known = false;
   }
   bool m_typedKnown = false;
+  // Kept answers shown beyond the walk (Reculer, a page asked, an interview
+  // read in before its walk): each slot with its state before, and the
+  // walk rank they are shown from; the walk hides them before it moves.
+  static constexpr int kNothingShown = -3;
+  // The version and language the walk started with, which a replay starts from again.
+  std::int32_t m_startVersion = 0;
+  std::uint32_t m_startLanguage = 0;
+  bool m_startKnown = false;
+  std::vector<std::pair<int, CReponse>> m_shown;
+  int m_shownRank = kNothingShown;
+  bool m_showLater = false;  // answers are kept beyond the walk: each step shows them again
+  bool m_slotsTouched = false;  // slots written from outside (GetAdrReponse) since Creer
+  [[gnu::noinline, gnu::cold]] void ShowLater();
+  // Off the walk's hot path: they run only around back moves.
+  [[gnu::noinline, gnu::cold]] void ShowKeptAnswer(int slot);
+  [[gnu::noinline, gnu::cold]] void HideShown();
+  [[gnu::noinline, gnu::cold]] void SettleShown();
+  [[gnu::noinline, gnu::cold]] void AdoptAnswers();
+  [[gnu::noinline, gnu::cold]] void RestoreKeptAnswer(int slot);
+  [[gnu::noinline, gnu::cold]] void KeepShownValue(int slot);
+  inline void PassSlotsBetween(const SPlan& plan, int fromRank, int toRank, bool jumped, CListe* visited);
+  [[gnu::noinline, gnu::cold]] int LandPastSkipped(const SPlan& plan, int rank, bool jumped, CListe* visited);
   struct SCompiled {
     const CQuestionnaire* questionnaire;
     std::shared_ptr<const CPrecompiledScript> script;  // null: does not compile

@@ -227,6 +227,14 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
       if (moving && !blocking && a.position == m_currentPosition && !Avancer()) return true;
       continue;
     }
+    // An answer beyond where the walk stands is kept and shown, not yet
+    // taken: the walk takes it when it reaches its slot.
+    if (GetWalkRank(a.position) > GetWalkRank(m_currentPosition) &&
+        r.GetState() == CReponse::kNotReached) {
+      if (m_shownRank == kNothingShown) m_shownRank = GetWalkRank(m_currentPosition);
+      m_shown.emplace_back(a.position, r);
+      m_showLater = true;
+    }
     ErrorPtr error;
     bool ok = StoreScreenAnswer(a, check, error);
     const bool empty = a.codes.empty() && CStaticTools::Trim(a.text).empty();
@@ -258,7 +266,8 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
     }
   }
   if (blocking) {
-    m_currentPosition = first;
+    // Back on the page, its answers shown as typed.
+    Reculer(first);
     return false;
   }
   // Slots filled from an outside source within the screen, and the one right
@@ -280,7 +289,7 @@ bool CMasqueSaisie::StockerEcran(const std::vector<SScreenAnswer>& answers, bool
         !m_reponses[static_cast<std::size_t>(m_currentPosition)].EstTypeReponseLisible()) {
       // A question of the screen the page did not answer.
       errors.push_back(MakeEntryError(2, m_currentPosition));
-      m_currentPosition = first;
+      Reculer(first);
       return false;
     }
     if (!Avancer()) break;

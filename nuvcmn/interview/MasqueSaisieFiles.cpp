@@ -217,6 +217,11 @@ bool CMasqueSaisie::CheckLayout(const std::vector<CReponse>& slots, int position
 void CMasqueSaisie::ResetWalkState() {
   ForgetTyped();
   m_typedKnown = false;
+  m_shown.clear();
+  m_shownRank = kNothingShown;
+  m_showLater = false;
+  m_slotsTouched = true;
+  m_startKnown = false;
   m_comeBacks = 0;
   m_walkError.reset();
   m_walkStarted = false;

@@ -284,6 +284,8 @@ bool CMasqueSaisie::AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImp
     if (m_currentPosition <= 0) {
       if (!Avancer(nullptr, impact)) return false;
     } else {
+      // Answers read in before the walk are kept and shown from the start.
+      if (m_shownRank == kNothingShown) AdoptAnswers();
       m_walkStarted = true;
     }
   }
@@ -306,8 +308,21 @@ bool CMasqueSaisie::AvancerEcran(std::unique_ptr<CEcran>& screen, CMasqueAjaxImp
     // held, which of its other questions show (a page hides them at once);
     // their messages belong to the store of the screen, not to its display.
     const std::size_t messages = m_routingMessages.size(), actions = m_routingActions.size();
+    // The page's later questions show the answers kept for them.
+    const int here = GetWalkRank(m_currentPosition);
     for (int p : positions)
-      if (!m_reponses[static_cast<std::size_t>(p)].EstTypeReponseSautee()) IntegrerFiltre(p, true, 1, false, nullptr, impact);
+      if (GetWalkRank(p) > here) {
+        const std::size_t before = m_shown.size();
+        ShowKeptAnswer(p);
+        if (m_shown.size() > before && m_shownRank == kNothingShown) m_shownRank = here;
+      }
+    // Only questions the respondent answered decide: a routing runs on the
+    // answer given, as the walk runs it, never on an empty or a routing's value.
+    for (int p : positions)
+      if (m_reponses[static_cast<std::size_t>(p)].EstTypeReponseLisible() &&
+          static_cast<std::size_t>(p) < m_typed.size() &&
+          m_typed[static_cast<std::size_t>(p)].known)
+        IntegrerFiltre(p, true, 1, false, nullptr, impact);
     m_routingMessages.resize(std::min(messages, m_routingMessages.size()));
     m_routingActions.resize(std::min(actions, m_routingActions.size()));
     if (NextAskable(m_currentPosition) != m_currentPosition) continue;
@@ -330,6 +345,8 @@ bool CMasqueSaisie::ReculerEcran(int first) {
     if (r.IsIteration() || r.GetQuestionIndex() < 0) continue;
     if (!m_questionnaire->GetQuestion(r.GetQuestionIndex()).EstQuestion()) continue;
     if (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored) continue;
+    // A value a routing wrote on a slot the walk never asked is no page to go back to.
+    if (!r.m_visited) continue;
     int index = GetScreenForPosition(s);
     if (index < 0) continue;
     CListeTriee all, positions;
@@ -338,7 +355,9 @@ bool CMasqueSaisie::ReculerEcran(int first) {
     int target = s;
     for (int p : positions) {
       std::int16_t state = m_reponses[static_cast<std::size_t>(p)].GetState();
-      if (GetWalkRank(p) < GetWalkRank(target) && (state == CReponse::kAnswered || state == CReponse::kStored))
+      if (GetWalkRank(p) < GetWalkRank(target) &&
+          (state == CReponse::kAnswered || state == CReponse::kStored) &&
+          m_reponses[static_cast<std::size_t>(p)].m_visited)
         target = p;
     }
     Reculer(target);

@@ -126,13 +126,28 @@ bool CMasqueSaisie::IsPrefilledQuotaSlot(int slot) const {
 }
 
 bool CMasqueSaisie::Avancer(CListe* visited) {
+  // Answers shown beyond the walk, or read in before it started, are put
+  // back among the kept ones first: the walk reads only what it reached.
+  if ((m_shownRank != kNothingShown || !m_walkStarted) && !m_replaying) [[unlikely]]
+    SettleShown();
   // A pre-filled quota question is passed as if answered: its routings and
   // the quota check run, and the walk goes on.
   for (;;) {
     if (!AvancerStep(visited)) return false;
-    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) return true;
+    if (!m_quota || !IsPrefilledQuotaSlot(m_currentPosition)) break;
     m_reponses[static_cast<std::size_t>(m_currentPosition)].SetState(kSkippedQuota);
   }
+  if (m_showLater && !m_replaying) [[unlikely]]
+    ShowLater();
+  return true;
+}
+
+// The answers kept beyond where the walk now stands, shown to be seen again.
+void CMasqueSaisie::ShowLater() {
+  const int rank = GetWalkRank(m_currentPosition);
+  for (int k = rank + 1; k < GetNbreReponse(); ++k) ShowKeptAnswer(GetSlotAtRank(k));
+  if (m_shown.empty()) m_showLater = false;
+  else m_shownRank = rank;
 }
 
 inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
@@ -141,6 +156,11 @@ inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
   SPassHold hold(*this);
   const SPlan& plan = WalkPlan();
   int from = m_walkStarted ? m_currentPosition : -1;
+  // Going on from a slot with the value shown there (a routing's) makes it the answer given.
+  if (from >= 0 && from < GetNbreReponse() && !m_replaying &&
+      (static_cast<std::size_t>(from) >= m_typed.size() ||
+       !m_typed[static_cast<std::size_t>(from)].known)) [[unlikely]]
+    KeepShownValue(from);
   int jump = RunPass(plan, from, 1);
   m_walkStarted = true;
   if (m_quota && CheckQuota(from)) jump = kEndOfInterview;
@@ -167,25 +187,163 @@ inline bool CMasqueSaisie::AvancerStep(CListe* visited) {
     next = StepAskableRank(jump >= 0 ? GetWalkRank(jump) : fromRank + 1);
   }
   int last = next < 0 ? GetNbreReponse() : next;
-  for (int k = fromRank + 1; k < last; ++k) {
-    int s = GetSlotAtRank(k);
-    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (jump != -1 && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
-    // Routings marked to run even when their question is not asked run as the walk passes it.
-    if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
-    if (visited) visited->Add(s);
-  }
+  PassSlotsBetween(plan, fromRank + 1, last, jump != -1, visited);
   if (next < 0) {
     m_currentPosition = GetNbreReponse();
     return false;
   }
   int slot = GetSlotAtRank(next);
+  // A routing of a slot passed may have skipped the one the walk was going
+  // to, or given it a value it does not ask: the walk goes on past it.
+  if (const CReponse& landing = m_reponses[static_cast<std::size_t>(slot)];
+      landing.EstTypeReponseSautee() || landing.GetState() == CReponse::kReadOnly) [[unlikely]] {
+    slot = LandPastSkipped(plan, next, jump != -1, visited);
+    if (slot < 0) {
+      m_currentPosition = GetNbreReponse();
+      return false;
+    }
+  }
   m_currentPosition = slot;
   m_reponses[static_cast<std::size_t>(slot)].m_visited = 1;
   // The "before" routings of the question about to be asked.
   if (HasRoutings(plan, slot, 0, false)) RunPass(plan, slot, 0);
+  // Reached again after a back move: the answer given there comes back.
+  if (static_cast<std::size_t>(slot) < m_typed.size() &&
+      m_typed[static_cast<std::size_t>(slot)].known && !m_replaying) [[unlikely]]
+    RestoreKeptAnswer(slot);
   if (visited) visited->Add(slot);
   return true;
+}
+
+// The slots the walk passes between two it asks: not asked when a jump
+// passes them, and their routings marked to run even when not asked run.
+inline void CMasqueSaisie::PassSlotsBetween(const SPlan& plan, int fromRank, int toRank, bool jumped, CListe* visited) {
+  for (int k = fromRank; k < toRank; ++k) {
+    int s = GetSlotAtRank(k);
+    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
+    if (jumped && r.GetState() == CReponse::kNotReached) r.SetState(CReponse::kNotAsked);
+    if (r.EstTypeReponseSautee() && HasRoutings(plan, s, 1, true)) RunPass(plan, s, 1);
+    if (visited) visited->Add(s);
+  }
+}
+
+int CMasqueSaisie::LandPastSkipped(const SPlan& plan, int rank, bool jumped, CListe* visited) {
+  for (;;) {
+    const int next = StepAskableRank(rank + 1);
+    PassSlotsBetween(plan, rank, next < 0 ? GetNbreReponse() : next, jumped, visited);
+    if (next < 0) return -1;
+    const CReponse& landing = m_reponses[static_cast<std::size_t>(GetSlotAtRank(next))];
+    if (!landing.EstTypeReponseSautee() && landing.GetState() != CReponse::kReadOnly) return GetSlotAtRank(next);
+    rank = next;
+  }
+}
+
+void CMasqueSaisie::KeepShownValue(int slot) {
+  const CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  if (r.m_prefill || r.IsIteration() ||
+      (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored))
+    return;
+  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  m_typed[static_cast<std::size_t>(slot)] = STyped{r.m_codes, r.m_text, r.GetState(), true};
+}
+
+void CMasqueSaisie::RestoreKeptAnswer(int slot) {
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  const std::int16_t state = r.GetState();
+  // A value a routing wrote there gives way to the answer typed, as on a replay.
+  if (r.m_prefill || (state != CReponse::kNotReached && state != CReponse::kAnswered &&
+                      state != CReponse::kStored))
+    return;
+  const STyped& t = m_typed[static_cast<std::size_t>(slot)];
+  r.m_codes = t.codes;
+  r.m_text = t.text;
+  r.SetState(t.state);
+}
+
+void CMasqueSaisie::ShowKeptAnswer(int slot) {
+  if (slot < 0 || static_cast<std::size_t>(slot) >= m_typed.size() ||
+      !m_typed[static_cast<std::size_t>(slot)].known)
+    return;
+  CReponse& r = m_reponses[static_cast<std::size_t>(slot)];
+  if (r.m_prefill || r.GetState() != CReponse::kNotReached) return;
+  m_shown.emplace_back(slot, r);
+  const STyped& t = m_typed[static_cast<std::size_t>(slot)];
+  r.m_codes = t.codes;
+  r.m_text = t.text;
+  r.m_visited = 1;
+  r.SetState(t.state);
+}
+
+void CMasqueSaisie::HideShown() {
+  for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it)
+    if (it->first < GetNbreReponse())
+      m_reponses[static_cast<std::size_t>(it->first)].AssignFrom(it->second);
+  m_shown.clear();
+  m_shownRank = kNothingShown;
+}
+
+// An interview whose slots were filled before its walk started (read from
+// a store, keyed in ahead): those answers become kept ones, shown until the
+// walk moves, so the walk takes each where it reaches it and none where it
+// does not.
+void CMasqueSaisie::AdoptAnswers() {
+  // Only slots written from outside hold answers before the walk: a new
+  // interview's first step scans nothing.
+  if (!m_slotsTouched) return;
+  m_slotsTouched = false;
+  const SPlan& plan = WalkPlan();
+  const bool layout = plan.slots.size() == m_reponses.size();
+  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  for (std::size_t s = 0; s < m_reponses.size(); ++s) {
+    const CReponse& r = m_reponses[s];
+    if (r.m_prefill || r.IsIteration() || r.GetQuestionIndex() < 0) continue;
+    if (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored) continue;
+    if (!QuestionAt(*m_questionnaire, r.GetQuestionIndex()).EstQuestion()) continue;
+    STyped& t = m_typed[s];
+    if (!t.known) t = STyped{r.m_codes, r.m_text, r.GetState(), true};
+    CReponse fresh = layout ? plan.slots[s] : r;
+    if (!layout) {
+      fresh.m_codes.clear();
+      fresh.m_text.clear();
+      fresh.m_visited = 0;
+      fresh.SetState(CReponse::kNotReached);
+    }
+    fresh.m_duration = r.m_duration;
+    m_shown.emplace_back(static_cast<int>(s), std::move(fresh));
+  }
+  if (!m_shown.empty()) {
+    m_shownRank = -1;
+    m_showLater = true;
+  }
+}
+
+void CMasqueSaisie::SettleShown() {
+  if (!m_walkStarted) {
+    m_startVersion = m_version;
+    m_startLanguage = m_language;
+    m_startKnown = true;
+  }
+  if (!m_walkStarted && m_shownRank == kNothingShown) AdoptAnswers();
+  if (m_shownRank == kNothingShown) return;
+  const int target = m_currentPosition, rank = m_shownRank;
+  HideShown();
+  // The caller moved the position meanwhile: the walk goes there as a
+  // fresh walk with the kept answers would.
+  if (m_walkStarted && target >= 0 && target < GetNbreReponse() && GetWalkRank(target) != rank)
+    ReculerUpTo(target);
+}
+
+bool CMasqueSaisie::AvancerReponsesGardees() {
+  if (!m_questionnaire || m_reponses.empty()) return false;
+  if (!m_walkStarted || m_shownRank != kNothingShown) {
+    const bool started = m_walkStarted;
+    SettleShown();
+    if (!started && !Avancer()) return false;
+  }
+  while (m_currentPosition >= 0 && m_currentPosition < GetNbreReponse() &&
+         m_reponses[static_cast<std::size_t>(m_currentPosition)].EstTypeReponseLisible())
+    if (!Avancer()) return false;
+  return m_currentPosition >= 0 && m_currentPosition < GetNbreReponse();
 }
 
 bool CMasqueSaisie::GetQuotaCategory(CQuotaCategory& category, bool partial) const {
@@ -247,27 +405,11 @@ void CMasqueSaisie::ResetAfter(int position, bool clearAnswers) {
 
 void CMasqueSaisie::Reculer(int position) {
   if (position < 0 || position >= GetNbreReponse()) return;
-  // The state before `position` is that of a fresh walk (routing effects of
-  // earlier slots stay), and later answers are kept to be shown again.
-  std::vector<CReponse> later = m_reponses;
-  const std::vector<STyped> typed = m_typed;
-  const int rank = GetWalkRank(position);
+  // The state up to `position` is that of a fresh walk (routing effects of
+  // earlier slots stay); the later answers are shown, to be seen again,
+  // until the walk moves on and takes them where it reaches them.
   ReculerUpTo(position);
-  for (int k = rank + 1; k < GetNbreReponse(); ++k) {
-    int s = GetSlotAtRank(k);
-    const CReponse& old = later[static_cast<std::size_t>(s)];
-    CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if ((old.GetState() == CReponse::kAnswered || old.GetState() == CReponse::kStored) &&
-        r.GetState() == CReponse::kNotReached) {
-      r.m_codes = old.m_codes;
-      r.m_text = old.m_text;
-      r.m_duration = old.m_duration;
-      r.m_visited = old.m_visited;
-      r.SetState(old.GetState());
-      if (static_cast<std::size_t>(s) < typed.size() && typed[static_cast<std::size_t>(s)].known)
-        m_typed[static_cast<std::size_t>(s)] = typed[static_cast<std::size_t>(s)];
-    }
-  }
+  ShowLater();
 }
 
 void CMasqueSaisie::ReculerUpTo(int position) {
@@ -276,19 +418,35 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   // reaches gets the answer the respondent typed there, so routings act as in
   // a fresh walk with those answers (a value routing replayed before a slot
   // does not win over what was typed there, nor one from a later slot stay).
+  // Shown answers go back among the kept ones; answers filled in before
+  // any walk become kept ones.
+  if (m_shownRank != kNothingShown)
+    HideShown();
+  else if (!m_walkStarted && !m_replaying) {
+    AdoptAnswers();
+    HideShown();
+  }
   const int rank = GetWalkRank(position);
+  if (m_typed.size() < m_reponses.size()) m_typed.resize(m_reponses.size());
+  if (!m_typedKnown) {
+    // Read from a file: the slots' answers are the ones typed.
+    for (std::size_t s = 0; s < m_reponses.size(); ++s) {
+      const CReponse& r = m_reponses[s];
+      if (m_typed[s].known || r.m_prefill || r.IsIteration() || r.GetQuestionIndex() < 0) continue;
+      if (r.GetState() != CReponse::kAnswered && r.GetState() != CReponse::kStored) continue;
+      m_typed[s] = STyped{r.m_codes, r.m_text, r.GetState(), true};
+    }
+    m_typedKnown = true;
+  }
   std::vector<std::optional<STyped>> typed(m_reponses.size());
   for (int k = 0; k <= rank; ++k) {
     const int s = GetSlotAtRank(k);
-    const CReponse& r = m_reponses[static_cast<std::size_t>(s)];
-    if (static_cast<std::size_t>(s) < m_typed.size() && m_typed[static_cast<std::size_t>(s)].known)
+    if (m_typed[static_cast<std::size_t>(s)].known)
       typed[static_cast<std::size_t>(s)] = m_typed[static_cast<std::size_t>(s)];
-    else if (!m_typedKnown && (r.GetState() == CReponse::kAnswered || r.GetState() == CReponse::kStored))
-      typed[static_cast<std::size_t>(s)] = STyped{r.m_codes, r.m_text, r.GetState()};
   }
   ResetAfter(position, true);
-  for (std::size_t s = 0; s < m_typed.size(); ++s)
-    if (GetWalkRank(static_cast<int>(s)) > rank) m_typed[s].known = false;
+  for (std::size_t s = 0; s < m_typed.size() && !m_showLater; ++s)
+    m_showLater = m_typed[s].known && GetWalkRank(static_cast<int>(s)) > rank;
   for (int k = 0; k <= rank; ++k) {
     CReponse& r = m_reponses[static_cast<std::size_t>(GetSlotAtRank(k))];
     if (r.m_prefill) {
@@ -321,6 +479,10 @@ void CMasqueSaisie::ReculerUpTo(int position) {
   m_incomplete = false;
   m_screenOut = -1;
   m_screenOutPosition = -1;
+  if (m_startKnown) {
+    m_version = m_startVersion;
+    m_language = m_startLanguage;
+  }
   RebuildWalkOrder();
   m_walkStarted = false;
   m_currentPosition = -1;

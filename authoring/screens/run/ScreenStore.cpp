@@ -33,10 +33,6 @@ std::string NotInListText(const std::string& text) {
   return format;
 }
 
-void SetState(CMasqueSaisie& engine, int position, std::int16_t state) {
-  if (CReponse* r = engine.GetAdrReponse(position)) r->SetState(state);
-}
-
 }  // namespace
 
 bool StoreScreenPosition(CMasqueSaisie& engine, IScreenAnswerSource& source, int position, bool report) {
@@ -71,97 +67,63 @@ bool StoreScreenPosition(CMasqueSaisie& engine, IScreenAnswerSource& source, int
 bool StoreScreen(CMasqueSaisie& engine, IScreenAnswerSource& source, const CListeTriee& positions,
                  bool check, bool report) {
   if (positions.empty()) return true;
-  const int first = positions[0];
-  const int last = positions[positions.GetSize() - 1];
-  engine.ReculerUpTo(first);
-  for (int i = 0; i < positions.GetSize(); ++i)
-    if (engine.GetReponse(positions[i]).GetState() == CReponse::kAnswered)
-      SetState(engine, positions[i], CReponse::kStored);
-
-  CListe visited;
-  bool checking = check;
-  bool wentBack = false;
+  // What the controls hold, as the engine's page answers.
+  std::vector<CMasqueSaisie::SScreenAnswer> answers;
   for (int i = 0; i < positions.GetSize(); ++i) {
     const int p = positions[i];
-    // Once a routing went back, the engine stays where it put it.
-    if (!wentBack) engine.AvancerUpTo(p, &visited);
     const CQuestion* question = QuestionOf(engine, p);
-    CMasqueSaisie::ErrorPtr error;
-    bool accepted = true;
-    if (question && question->EstAModalite()) {
-      std::vector<std::int32_t> codes;
-      if (!source.CollectAnswerCodes(p, codes, report)) return false;
-      accepted = engine.EstReponseModaliteOk(p, codes, checking, error);
-    } else if (question && question->EstNumeriqueLibre()) {
-      std::string text;
-      if (!source.GetNumericText(p, text, report)) return false;
-      accepted = engine.EstReponseNumeriqueOk(p, text, checking, error);
-    } else if (question && question->EstOuverte()) {
-      std::string text;
-      if (!source.GetOpenText(p, text, report)) return false;
-      if (!text.empty() && !source.IsInLookupList(p, text)) {
-        if (report) AfxMessageBox(NotInListText(text), MB_OK | MB_ICONEXCLAMATION);
-        if (checking) return false;
+    if (!question) continue;
+    CMasqueSaisie::SScreenAnswer a;
+    a.position = p;
+    if (question->EstAModalite()) {
+      if (!source.CollectAnswerCodes(p, a.codes, report)) return false;
+    } else if (question->EstNumeriqueLibre()) {
+      if (!source.GetNumericText(p, a.text, report)) return false;
+    } else if (question->EstOuverte()) {
+      if (!source.GetOpenText(p, a.text, report)) return false;
+      if (!a.text.empty() && !source.IsInLookupList(p, a.text)) {
+        if (report) AfxMessageBox(NotInListText(a.text), MB_OK | MB_ICONEXCLAMATION);
+        if (check) return false;
       }
-      accepted = engine.EstReponseOuverteOk(p, text, checking, error);
-    } else if (question && question->EstDate()) {
-      accepted = engine.EstReponseDateOk(p, source.ReadDateTimeText(p), checking, error);
-    }
-    if (accepted) {
-      StoreScreenPosition(engine, source, p, false);
+    } else if (question->EstDate()) {
+      a.text = source.ReadDateTimeText(p);
     } else {
-      Show(error, report);
-      if (checking) return false;
-    }
-    const CReponse& response = engine.GetReponse(p);
-    if (response.EstTypeReponseModifiable() && !response.EstTypeReponseSautee()) {
-      if (!checking) {
-        SetState(engine, p, CReponse::kStored);
-        continue;
-      }
-      SetState(engine, p, CReponse::kAnswered);
-    }
-    if (!checking) continue;
-    // The engine hands back where a routing jumps instead of moving there.
-    const int jump = engine.IntegrerFiltre(p, true, 2, false);
-    if (!visited.EstElement(p)) visited.Add(p);
-    if (jump >= 0 && jump < first) engine.Reculer(jump);
-    if (engine.m_currentPosition < first) {
-      // A routing sent the interview before this screen: the rest is kept
-      // unchecked and the engine stays where the routing put it.
-      wentBack = true;
-      checking = false;
       continue;
     }
-    CMasqueSaisie::ErrorPtr validity;
-    if (!engine.IsValidityFilterOK(p, validity)) {
-      if (!report) return false;
-      if (!validity || validity->IsBlocking()) {
-        Show(validity, true);
-        return false;
-      }
-      return AfxMessageBox(validity->m_message, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    }
-    engine.m_currentPosition = p + 1;
+    answers.push_back(std::move(a));
   }
-  if (checking) {
-    bool found = false;
-    for (int p = first + 1; p < last && !found; ++p) {
-      if (engine.GetReponse(p).EstTypeReponseARemplir()) engine.DoODBCImport(p);
-      const std::int16_t state = engine.GetReponse(p).GetState();
-      if (state == CReponse::kNotReached || state == CReponse::kStored) {
-        engine.m_currentPosition = p;
-        found = true;
+  if (answers.empty()) return true;
+  int first = answers.front().position;
+  for (const auto& a : answers)
+    if (engine.GetWalkRank(a.position) < engine.GetWalkRank(first)) first = a.position;
+  // The engine stores the page as a fresh walk reaches it, keeping the
+  // answers of the later pages, and walks on past it as its routings say.
+  std::vector<CMasqueSaisie::ErrorPtr> errors;
+  // The run windows leave a question empty when the respondent does: their
+  // checks are the questions' own, not the web run's mandatory switch.
+  const bool mandatory = engine.m_enforceMandatory;
+  engine.m_enforceMandatory = false;
+  const bool stored = engine.StockerEcran(answers, check, errors);
+  engine.m_enforceMandatory = mandatory;
+  if (!check) {
+    // Backward, stop and debug: the answers are kept, the screen stays.
+    if (engine.GetWalkRank(engine.m_currentPosition) > engine.GetWalkRank(first)) engine.Reculer(first);
+    return true;
+  }
+  if (!stored) {
+    for (const auto& error : errors)
+      if (error && error->IsBlocking()) {
+        Show(error, report);
+        break;
       }
-    }
-    if (!found) {
-      if (last + 1 < engine.GetNbreReponse() && engine.GetReponse(last + 1).EstTypeReponseARemplir())
-        engine.DoODBCImport(last + 1);
-      engine.m_currentPosition = last;
-      engine.Avancer(&visited);
-    }
-  } else if (!wentBack) {
-    engine.m_currentPosition = first;
+    return false;
+  }
+  // A check message that does not block: "Yes" goes on, as the walk already did.
+  for (const auto& error : errors) {
+    if (!error) continue;
+    if (report && AfxMessageBox(error->m_message, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+    engine.Reculer(first);
+    return false;
   }
   return true;
 }

@@ -8,6 +8,8 @@
 #include <wx/listbox.h>
 
 #include "EntryGuiFixture.h"
+#include "SurveyFixture.h"
+#include "nuvcmn/Filtre.h"
 #include "authoring/fastentry/FastEntryBottomPage.h"
 #include "authoring/fastentry/FastEntryList.h"
 #include "authoring/fastentry/FastEntryMessages.h"
@@ -141,6 +143,25 @@ TEST_F(StoredEntry, BrowsingChangingCompletingAndDeletingInterviews) {
     EXPECT_EQ(N(form), "40");
   });
   EXPECT_EQ(full, (std::vector<std::int32_t>{ids[0], ids[2], ids[3]}));
+}
+
+// A stored interview walked again to a go-to-incomplete routing (a
+// screen-out) is written as not completed.
+TEST_F(StoredEntry, AnInterviewEndedByAScreenOutIsStoredIncomplete) {
+  nuvtest::AddRouting(*file->q, kS, CFiltre::kAllerAIncomplet, -1);
+  file->q->PreparerSaisie();
+  Run(1, [&](CDialogUser&, CFastEntryEntryDlg& form) {
+    ASSERT_EQ(form.GetEngine()->m_currentPosition, file->Slot(*form.GetEngine(), kS));
+    nuvtest::Prompter().AnswerMessage(IDYES, "completed");
+    ui::SendMessage(form.GetSafeHwnd(), duvodi::fastentry::kNext, 0, 0);
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  std::vector<std::uint8_t> flags;
+  file->StoredIds(&flags);
+  ASSERT_FALSE(flags.empty());
+  EXPECT_EQ(flags[0], 0) << "the screen-out is not a completed interview";
+  EXPECT_EQ(file->Read(ids[0])->GetReponse(file->Slot(*file->Read(ids[0]), kS)).GetCodes(),
+            std::vector<std::int32_t>{file->Code(kS, 0)});
 }
 
 TEST_F(StoredEntry, FiltersStackAndComeOffOneAtATimeOrAllAtOnce) {

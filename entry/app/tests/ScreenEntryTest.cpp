@@ -21,7 +21,9 @@
 #include "entry/app/NuvraEntryDlg.h"
 #include "entry/app/ScreenEditRunWnd.h"
 #include "entry/core/IniFile.h"
+#include "SurveyFixture.h"
 #include "nuvcmn/Ecran.h"
+#include "nuvcmn/Filtre.h"
 #include "nuvcmn/MediaResource.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/ScreenGroup.h"
@@ -197,6 +199,107 @@ TEST_F(ScreenEntry, StoppingAsksWhetherToSaveAndNoKeepsNothing) {
     EXPECT_EQ(page.GetCount(), 0);
   });
   EXPECT_TRUE(file->StoredIds().empty());
+}
+
+// A stored interview changed through its screens: forward, back, the first
+// answer changed so that a routing now skips O, then Stop and Save. The
+// stored interview is what a fresh walk with the same answers gives: the
+// later answers kept, the skipped one gone.
+TEST_F(ScreenEntry, AStoredInterviewChangedThroughItsScreensIsStoredAsAFreshWalkOfItsAnswers) {
+  nuvtest::AddRouting(*file->q, kS, CFiltre::kNePasPoser, kO, 12).SetModalites(std::to_string(file->Code(kS, 0)) + ";");
+  {
+    CDBStructure store(file->path);
+    ASSERT_TRUE(store.Open(false));
+    ASSERT_TRUE(store.DoSaveFilters(*file->q)) << store.GetLastError();
+  }
+  file->q->PreparerSaisie();
+  const Stored before{1, "17", "Coffee", 1, true};
+  const std::int32_t id = file->Write(file->agents[0], before);
+  std::vector<std::string> steps;
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    ASSERT_EQ(page.GetCount(), 1);
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w, &steps, this](ui::CModalWindow&) {
+            CMasqueSaisie& e = *w.GetEngine();
+            const bool onS = w.GetPositions().EstElement(file->Slot(e, kS));
+            std::string shown;
+            for (int i = 0; i < w.GetPositions().GetSize(); ++i) {
+              const CReponse& r = e.GetReponse(w.GetPositions()[i]);
+              shown += " " + r.GetReponse() + (r.GetCodes().empty() ? "" : std::to_string(r.GetCodes()[0]));
+            }
+            steps.push_back((onS ? "S:" : "later:") + shown);
+            switch (steps.size()) {
+              case 1: w.DoAction(1); break;  // the stored first answer, unchanged
+              case 2: w.DoAction(0); break;  // back
+              case 3:
+                // The first answer corrected: S's first response now skips O.
+                Answer(w, Stored{0, "17", "Coffee", 1, true});
+                w.DoAction(1);
+                break;
+              default: w.DoAction(2); break;  // Stop
+            }
+            if (w.IsOpen()) w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    nuvtest::Prompter().AnswerMessage(IDYES, "save");
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_MODIFY));
+    EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+  });
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(steps[0].rfind("S:", 0), 0u);
+  EXPECT_EQ(steps[2].rfind("S:", 0), 0u) << "back showed the first screen again";
+  EXPECT_EQ(steps[1], steps[3]) << "the next screen shows its kept answer again";
+
+  auto stored = file->Read(id);
+  ASSERT_NE(stored, nullptr);
+  CMasqueSaisie fresh(file->q.get());
+  ASSERT_TRUE(fresh.Creer(1));
+  CMasqueSaisie::ErrorPtr error;
+  while (fresh.Avancer()) {
+    const int slot = fresh.m_currentPosition;
+    const int question = file->q->GetQuestion(fresh.GetReponse(slot).GetQuestionIndex()).GetCodeQuestion();
+    if (question == kS) fresh.StockerReponseModalite(slot, true, {file->Code(kS, 0)}, error);
+    if (question == kN) fresh.StockerReponseNumerique(slot, before.n, true, error);
+    if (question == kO) fresh.StockerReponseOuverte(slot, before.o, true, error);
+    if (question == kE) fresh.StockerReponseModalite(slot, true, {file->Code(kE, before.e)}, error);
+  }
+  EXPECT_TRUE(fresh.GetReponse(file->Slot(fresh, kO)).GetReponse().empty()) << "the routing skips O";
+  for (int slot = 0; slot < fresh.GetNbreReponse(); ++slot) {
+    EXPECT_EQ(stored->GetReponse(slot).GetCodes(), fresh.GetReponse(slot).GetCodes()) << "slot " << slot;
+    EXPECT_EQ(stored->GetReponse(slot).GetReponse(), fresh.GetReponse(slot).GetReponse()) << "slot " << slot;
+  }
+  EXPECT_EQ(stored->GetReponse(file->Slot(*stored, kN)).GetReponse(), "17");
+  EXPECT_EQ(stored->GetReponse(file->Slot(*stored, kE)).GetCodes(), std::vector<std::int32_t>{file->Code(kE, 1)});
+}
+
+// A new interview keyed through the screens has its start time.
+TEST_F(ScreenEntry, ANewInterviewIsStoredWithItsStartTime) {
+  RunMain(file->path, [&](CDialogUser& user, CNuvraEntryDlg& d) {
+    ASSERT_TRUE(d.SelectTab(1));
+    auto& page = d.InterviewPage();
+    page.m_screenWindows = nuvraentry::MakeScreenWindows(d.GetSafeHwnd(), [&](nuvraentry::CScreenEditRunWnd& w) {
+      w.m_forcedRect = wxRect(0, 0, 800, 600);
+      nuvtest::Prompter().AnswerDialog(
+          [&w](ui::CModalWindow&) {
+            Answer(w, Stored{});
+            w.DoAction(1);
+            if (w.IsOpen()) w.DoAction(2);
+          },
+          CScreenWnd::kTemplate);
+    });
+    user.Click(*page.GetDlgItem(nuvraentry::CInterviewPage::IDC_NEW));
+  });
+  const std::vector<std::int32_t> ids = file->StoredIds();
+  ASSERT_EQ(ids.size(), 1u);
+  auto m = file->Read(ids.back());
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetStartTime().m_status, CInterviewTime::valid) << "DebutInterview is written";
+  EXPECT_GT(m->GetStartTime().m_date, 40000.0);
 }
 
 }  // namespace

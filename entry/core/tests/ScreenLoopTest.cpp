@@ -214,6 +214,19 @@ TEST_F(ScreenLoop, TheGeographicProgramStartsOncePastItsDataAndFinishesAtTheEnd)
   EXPECT_EQ(info.m_lastGeographicData, 0);
 }
 
+// A go-to-incomplete routing (a screen-out) ends the interview: it is
+// written, but not as completed.
+TEST_F(ScreenLoop, AScreenOutEndsTheInterviewIncomplete) {
+  nuvtest::AddRouting(*q, nuvtest::SurveyIds::kSingle, CFiltre::kAllerAIncomplet, -1);
+  q->PreparerSaisie();
+  ASSERT_TRUE(engine->Creer(5));
+  bool completed = true;
+  EXPECT_TRUE(RunScreens(*engine, completed, host));
+  EXPECT_FALSE(completed);
+  EXPECT_TRUE(engine->IsIncomplete());
+  EXPECT_EQ(script.shown, 1) << "the walk ends at the first screen";
+}
+
 TEST_F(ScreenLoop, NoFirstScreenSaysSoAndShowsNothing) {
   auto empty = std::make_unique<CQuestionnaire>();
   CMasqueSaisie m(empty.get());

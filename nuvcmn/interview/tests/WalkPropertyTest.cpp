@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
 #include "nuvcmn/ArchiveVersion.h"
+#include "nuvcmn/Ecran.h"
 #include "nuvcmn/Filtre.h"
 #include "nuvcmn/Question.h"
+#include "nuvcmn/ScreenGroup.h"
+#include "nuvcmn/Version.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 
@@ -19,6 +23,12 @@ namespace {
 int Seeds() {
   const char* env = std::getenv("NUV_SEEDS");
   return env ? std::max(1, std::atoi(env)) : 300;
+}
+
+// NUV_FIRST_SEED starts the long walks at one seed, to look at it alone.
+int FirstSeed() {
+  const char* env = std::getenv("NUV_FIRST_SEED");
+  return env ? std::max(1, std::atoi(env)) : 1;
 }
 
 // Chapters of closed and numeric questions (some rotated), a loop of two
@@ -189,6 +199,383 @@ TEST(WalkProperty, GoingBackGivesAFreshWalksStateWithTheTypedAnswers) {
       }
     }
   }
+}
+
+// Richer questionnaires: rotated chapters and responses, a table loop
+// holding a counter loop, two versions, routings of every walk kind with
+// closed, numeric and script conditions, some run before the question or
+// even when it is skipped, and one screen per chapter and per loop body.
+std::unique_ptr<CQuestionnaire> MakeRichSurvey(std::mt19937& rng) {
+  using namespace nuv;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  q->AddVersion(std::make_unique<CVersion>(3, "V3"));
+  q->AddVersion(std::make_unique<CVersion>(4, "V4"));
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int id = 1;
+  std::vector<int> questions, numbers, closed;
+  std::vector<std::vector<int>> pages;
+  auto question = [&](int level, bool numeric) {
+    CQuestion* e =
+        nuvtest::AddElement(*q, id, kElementQuestion, numeric ? kTypeNumeric : kTypeClosed, level,
+                            "Q" + std::to_string(id), numeric ? 0 : 3);
+    if (numeric) {
+      e->m_minimum = 0;
+      e->m_maximum = 1000;
+      e->m_length = 4;
+      numbers.push_back(id);
+    } else {
+      e->m_rotationType = pick(3) == 0 ? 1 + pick(4) : 0;
+      closed.push_back(id);
+    }
+    questions.push_back(id);
+    pages.back().push_back(id);
+    return id++;
+  };
+  const int chapters = 2 + pick(3);
+  for (int c = 0; c < chapters; ++c) {
+    CQuestion* ch =
+        nuvtest::AddElement(*q, id++, kElementChapter, kTypeUnknown, 1, "C" + std::to_string(c));
+    ch->m_rotationType = pick(2);
+    pages.emplace_back();
+    const int count = 2 + pick(4);
+    for (int k = 0; k < count; ++k) question(2, pick(3) == 0);
+  }
+  if (pick(3)) {
+    nuvtest::AddElement(*q, id++, kElementLoop, kLoopTable, 1, "L", 2)->m_rotationType = pick(2);
+    pages.emplace_back();
+    question(2, false);
+    CQuestion* k = nuvtest::AddElement(*q, id++, kElementLoop, kLoopCounter, 2, "K");
+    k->m_maxResponses = static_cast<std::int16_t>(1 + pick(2));
+    pages.emplace_back();
+    question(3, true);
+  }
+  pages.emplace_back();
+  question(1, false);
+  auto any = [&](const std::vector<int>& v) {
+    return v[static_cast<std::size_t>(pick(static_cast<int>(v.size())))];
+  };
+  const int routings = 3 + pick(10);
+  for (int r = 0; r < routings; ++r) {
+    const int from = any(questions), to = any(questions);
+    const bool numeric = std::find(numbers.begin(), numbers.end(), from) != numbers.end();
+    CFiltre* f = nullptr;
+    switch (pick(13)) {
+      case 0:
+      case 1:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kAllerA, to);
+        break;
+      case 2:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kNePasPoser, to);
+        break;
+      case 3:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kNePoserQueSi, to);
+        break;
+      case 4:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kRendreInvisible, to);
+        break;
+      case 5:
+        if (numbers.empty()) break;
+        f = &nuvtest::AddRouting(
+            *q, from, pick(2) ? CFiltre::kSpecifierValeur : CFiltre::kValeurEtCacher, any(numbers));
+        f->SetValueIfTrue(pick(2) ? "5" : "Random(900)");
+        break;
+      case 6:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kScriptNuvra, 0);
+        f->SetValueIfTrue("Write \"W\" + Str(Random(9))");
+        break;
+      case 7:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kMessage, 0);
+        f->SetMessage("m");
+        break;
+      case 8:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kIgnorerReponses, any(closed));
+        f->SetIgnoredReponses("1");
+        break;
+      case 9:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kAllerAIncomplet, to);
+        break;
+      case 10:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kScenarioCourant, 0);
+        f->m_versionId = 3 + pick(2);
+        break;
+      case 11:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kAllerASansSauver, to);
+        break;
+      default:
+        f = &nuvtest::AddRouting(*q, from, CFiltre::kChangerOrdreReponses, any(closed));
+        f->SetValueIfTrue("3;1;2");
+        break;
+    }
+    if (!f) continue;
+    // Conditions on the start question's answer, or scripts reading it and drawing.
+    switch (pick(4)) {
+      case 0:
+        break;
+      case 1:
+        if (numeric) {
+          f->m_conditionKind = static_cast<std::int16_t>(17 + pick(9));
+          f->SetModalites(std::to_string(100 + pick(800)) + "@" + std::to_string(500 + pick(500)));
+        } else {
+          f->m_conditionKind = static_cast<std::int16_t>(12 + pick(5));
+          f->SetModalites(std::to_string(1 + pick(3)) + ";");
+        }
+        break;
+      case 2:
+        f->m_conditionKind = 11;
+        f->SetCondition("Random(3) <> 1");
+        break;
+      default:
+        f->m_conditionKind = 11;
+        f->SetCondition("??Q" + std::to_string(any(questions)) + "?? = ??Q" + std::to_string(from) +
+                        "??");
+        break;
+    }
+    f->m_avant = pick(5) == 0;
+    f->m_evenWhenSkipped = pick(6) == 0;
+    if (pick(6) == 0) f->SetVersions({static_cast<std::uint32_t>(3 + pick(2))});
+  }
+  auto g = std::make_unique<CScreenGroup>();
+  g->SetName("Desktop");
+  q->AddScreenGroup(std::move(g));
+  for (const std::vector<int>& page : pages) {
+    if (page.empty()) continue;
+    auto screen = std::make_unique<CEcran>(q.get());
+    screen->SetGroup(0);
+    for (int qid : page) {
+      auto e = std::make_unique<CElement>(
+          std::find(numbers.begin(), numbers.end(), qid) != numbers.end() ? kElemNumeric
+                                                                          : kElemResponseList);
+      e->SetCodeQuestion(qid);
+      e->m_rect = CRectDouble(100, 0, 2000, 250);
+      screen->AddElement(std::move(e));
+    }
+    int index = q->AddEcran(std::move(screen));
+    q->GetAdrScreenGroup(0)->AddScreen(index);
+  }
+  return q;
+}
+
+// What the respondent answered last at each slot.
+struct STypedAnswer {
+  std::vector<std::int32_t> codes;
+  std::string text;
+};
+using FinalAnswers = std::map<int, STypedAnswer>;
+
+void Store(CMasqueSaisie& e, int slot, const STypedAnswer& a) {
+  Err err;
+  const CQuestion& question =
+      e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
+  if (question.GetNbreModalite() > 0)
+    e.StockerReponseModalite(slot, false, a.codes, err);
+  else
+    e.StockerReponseNumerique(slot, a.text, false, err);
+}
+
+STypedAnswer Draw(CMasqueSaisie& e, int slot, std::mt19937& rng) {
+  const CQuestion& question =
+      e.GetQuestionnaire()->GetQuestion(e.GetReponse(slot).GetQuestionIndex());
+  STypedAnswer a;
+  if (question.GetNbreModalite() > 0)
+    a.codes = {question
+                   .GetModalite(
+                       static_cast<int>(rng() % static_cast<unsigned>(question.GetNbreModalite())))
+                   .GetCode()};
+  else
+    a.text = std::to_string(100 + rng() % 800);
+  return a;
+}
+
+// A fresh interview walked to its end with the final answers.
+std::string FreshWalk(CMasqueSaisie& fresh, int seed, const FinalAnswers& answers, int bound,
+                      int& unknown) {
+  fresh.Creer(seed);
+  std::mt19937 rng(1);
+  for (int steps = 0; steps < bound && fresh.Avancer(); ++steps) {
+    const int s = fresh.m_currentPosition;
+    auto it = answers.find(s);
+    if (it == answers.end()) ++unknown;
+    Store(fresh, s, it != answers.end() ? it->second : Draw(fresh, s, rng));
+  }
+  return Bytes(fresh) + "|" + fresh.GetWrittenText();
+}
+
+// The routings, to look at a failing seed (NUV_TRACE).
+std::string Routings(const CQuestionnaire& q) {
+  std::string out;
+  if (!std::getenv("NUV_TRACE")) return out;
+  for (int i = 0; i < q.GetNbreFiltre(); ++i) {
+    const CFiltre& f = q.GetFiltre(i);
+    out += "\n  " + std::to_string(f.GetCodeQuestionDepart()) + " type " +
+           std::to_string(f.GetTypeFiltre()) + " -> " + std::to_string(f.GetCodeQuestionArrivee()) +
+           " kind " + std::to_string(f.m_conditionKind) + " '" + f.GetCondition() +
+           f.GetModalites() + "' avant " + std::to_string(f.m_avant) + " skipped " +
+           std::to_string(f.m_evenWhenSkipped) + " versions " +
+           std::to_string(f.GetVersions().size());
+  }
+  return out;
+}
+
+// Where two interviews part: the first slot that differs, or the walk state.
+std::string Difference(const CMasqueSaisie& a, const CMasqueSaisie& b) {
+  for (int s = 0; s < a.GetNbreReponse() && s < b.GetNbreReponse(); ++s)
+    if (a.GetReponse(s) != b.GetReponse(s))
+      return "slot " + std::to_string(s) + ": " + Show(a.GetReponse(s)) + " / fresh " +
+             Show(b.GetReponse(s));
+  if (a.GetWrittenText() != b.GetWrittenText())
+    return "written '" + a.GetWrittenText() + "' / fresh '" + b.GetWrittenText() + "'";
+  return "walk state (messages " + std::to_string(a.GetRoutingMessages().size()) + " / " +
+         std::to_string(b.GetRoutingMessages().size()) + ", version " +
+         std::to_string(a.GetVersion()) + " / " + std::to_string(b.GetVersion()) + ", position " +
+         std::to_string(a.m_currentPosition) + " / " + std::to_string(b.m_currentPosition) + ")";
+}
+
+// Any mix of back moves and changed answers, walked on to the end, leaves
+// the interview a fresh walk with the same final answers leaves, byte for byte.
+TEST(WalkProperty, BackMovesAndChangedAnswersEndAsAFreshWalk) {
+  const int walks = Seeds() * 4;
+  int differ = 0;
+  for (int seed = FirstSeed(); seed <= walks; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(seed) * 7919u);
+    auto q = MakeRichSurvey(rng);
+    CMasqueSaisie e(q.get());
+    ASSERT_TRUE(e.Creer(seed));
+    const int bound = 12 * e.GetNbreReponse() + 40;
+    FinalAnswers answers;
+    std::vector<int> asked;
+    int backMoves = 0, steps = 0;
+    std::string moves;
+    while (steps++ < bound && e.Avancer()) {
+      const int s = e.m_currentPosition;
+      asked.push_back(s);
+      const int move = backMoves < 6 ? static_cast<int>(rng() % 100) : 99;
+      if (move < 24 && asked.size() > 1) {
+        ++backMoves;
+        const int to = asked[rng() % (asked.size() - 1)];
+        if (e.GetWalkRank(to) < e.GetWalkRank(s) && e.GetReponse(to).EstTypeReponseLisible() &&
+            e.GetReponse(to).m_visited) {
+          if (move < 8)
+            e.Reculer(to), moves += " Reculer(" + std::to_string(to) + ")";
+          else if (move < 16)
+            e.ReculerUpTo(to), moves += " ReculerUpTo(" + std::to_string(to) + ")";
+          else if (e.MoveBackForEntry(s))
+            moves += " MoveBackForEntry(" + std::to_string(s) + ")";
+        }
+      }
+      const int at = e.m_currentPosition;
+      const CReponse& r = e.GetReponse(at);
+      // Change the answer, type the one shown again, or go on with it.
+      const int how = static_cast<int>(rng() % 3);
+      if (how == 0 || !r.EstTypeReponseLisible()) {
+        Store(e, at, Draw(e, at, rng));
+      } else if (how == 1) {
+        Store(e, at, STypedAnswer{r.GetCodes(), r.GetReponse()});
+      }
+      answers[at] = STypedAnswer{e.GetReponse(at).GetCodes(), e.GetReponse(at).GetReponse()};
+      if (std::getenv("NUV_TRACE"))
+        moves +=
+            " " + std::to_string(at) +
+            (how == 0   ? "="
+             : how == 1 ? ":"
+                        : "~") +
+            e.GetReponse(at).GetReponse() +
+            (e.GetReponse(at).GetCodes().empty() ? ""
+                                                 : std::to_string(e.GetReponse(at).GetCodes()[0]));
+    }
+    ASSERT_LT(steps, bound) << "seed " << seed << ": the walk does not end";
+    int unknown = 0;
+    CMasqueSaisie fresh(q.get());
+    const std::string expected = FreshWalk(fresh, seed, answers, bound, unknown);
+    const std::string got = Bytes(e) + "|" + e.GetWrittenText();
+    EXPECT_EQ(unknown, 0) << "seed " << seed
+                          << ": the fresh walk asks a slot the walk never answered";
+    if (got != expected) {
+      ++differ;
+      ADD_FAILURE() << "seed " << seed << ": " << Difference(e, fresh) << " after" << moves
+                    << Routings(*q);
+
+      if (differ > 5) break;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+// Page by page: storing pages, going back one or more pages (answers kept)
+// and submitting them changed or not ends as a fresh walk with the final answers.
+TEST(WalkProperty, GoingBackPagesAndChangingThemEndsAsAFreshWalk) {
+  const int walks = Seeds() * 2;
+  int differ = 0, kept = 0;
+  for (int seed = FirstSeed(); seed <= walks; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(seed) * 104729u);
+    auto q = MakeRichSurvey(rng);
+    CMasqueSaisie e(q.get());
+    ASSERT_TRUE(e.Creer(seed));
+    const int bound = 8 * e.GetNbreReponse() + 40;
+    FinalAnswers answers;
+    std::unique_ptr<CEcran> screen;
+    int backMoves = 0, steps = 0;
+    std::string moves;
+    while (steps++ < bound && e.AvancerEcran(screen) && screen) {
+      const int move = backMoves < 5 ? static_cast<int>(rng() % 100) : 99;
+      if (move < 25) {
+        ++backMoves;
+        const int pagesBack = 1 + static_cast<int>(rng() % 2);
+        for (int k = 0; k < pagesBack; ++k) {
+          if (!e.ReculerEcran(e.m_currentPosition)) break;
+          moves += " back";
+        }
+        continue;
+      }
+      CListeTriee positions;
+      screen->FindEntryPositions(positions, &e);
+      std::vector<CMasqueSaisie::SScreenAnswer> page;
+      for (int p : positions) {
+        const CReponse& r = e.GetReponse(p);
+        if (r.EstTypeReponseSautee() || r.GetState() == CReponse::kReadOnly) continue;
+        STypedAnswer a{r.GetCodes(), r.GetReponse()};
+        if (r.EstTypeReponseLisible()) ++kept;
+        // A page shown again with its answers: most are submitted as shown.
+        if (!r.EstTypeReponseLisible() || rng() % 4 == 0) a = Draw(e, p, rng);
+        CMasqueSaisie::SScreenAnswer sa;
+        sa.position = p;
+        sa.codes = a.codes;
+        sa.text = a.text;
+        page.push_back(sa);
+      }
+      std::vector<Err> errors;
+      e.StockerEcran(page, false, errors);
+      moves += " page";
+      if (std::getenv("NUV_TRACE") && e.m_currentPosition < e.GetNbreReponse()) {
+        moves += "[at " + std::to_string(screen->GetFirstPositionSaisie()) + ": ";
+        for (const auto& sa : page) moves += std::to_string(sa.position) + " ";
+        moves += "-> " + std::to_string(e.m_currentPosition) + " screen " +
+                 std::to_string(e.GetScreenForPosition(e.m_currentPosition)) + " next " +
+                 std::to_string(e.NextAskableAfter(e.m_currentPosition)) + " q " +
+                 std::to_string(e.GetReponse(e.m_currentPosition).GetQuestionIndex()) + "]";
+      }
+      // What was typed, not what a routing of the page wrote over it.
+      for (const auto& sa : page) {
+        const std::int16_t state = e.GetReponse(sa.position).GetState();
+        if (state != CReponse::kNotReached && !e.GetReponse(sa.position).EstTypeReponseSautee())
+          answers[sa.position] = STypedAnswer{sa.codes, sa.text};
+      }
+    }
+    ASSERT_LT(steps, bound) << "seed " << seed << ": the walk does not end";
+    int unknown = 0;
+    CMasqueSaisie fresh(q.get());
+    const std::string expected = FreshWalk(fresh, seed, answers, bound, unknown);
+    const std::string got = Bytes(e) + "|" + e.GetWrittenText();
+    if (got != expected) {
+      ++differ;
+      ADD_FAILURE() << "seed " << seed << ": " << Difference(e, fresh) << " (" << unknown
+                    << " unanswered) after" << moves << Routings(*q);
+      if (differ > 5) break;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(kept, 0) << "pages shown again show their answers";
 }
 
 TEST(WalkProperty, EveryWalkEnds) {

@@ -151,10 +151,14 @@ TEST_F(WalkTest, ReculerUpToAndRepositionMatchAFreshWalk) {
   for (int s = 0; s < m.GetNbreReponse(); ++s) EXPECT_EQ(m.GetReponse(s), fresh.GetReponse(s)) << s;
   EXPECT_EQ(m.m_currentPosition, fresh.m_currentPosition);
 
-  // Forward again by go-to: the routing from M still skips D.
+  // Forward again by go-to: the routing from M still skips D, and O takes
+  // the answer kept for it.
   ASSERT_TRUE(m.Reposition(Slot(SurveyIds::kAfter)));
   EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kDate)).GetState(), CReponse::kSkipped);
+  EXPECT_EQ(m.GetReponse(Slot(SurveyIds::kOpen)).GetReponse(), "texte");
   EXPECT_FALSE(m.Reposition(Slot(SurveyIds::kDate)));
+  EXPECT_TRUE(m.MoveBackForEntry(m.m_currentPosition));
+  EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kOpen));
   EXPECT_TRUE(m.MoveBackForEntry(m.m_currentPosition));
   EXPECT_EQ(m.m_currentPosition, Slot(SurveyIds::kNumber));
   EXPECT_TRUE(m.MoveBackForEntry(m.m_currentPosition));

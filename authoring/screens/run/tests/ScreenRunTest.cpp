@@ -2,6 +2,8 @@
 // scripted run windows that answer through the engine's own calls.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -114,6 +116,49 @@ TEST_F(ScreenRunTest, ScriptedAnswersToTheEndEqualTheEnginesOwnWalkAfterEveryScr
     EXPECT_EQ(number, 1);
     EXPECT_TRUE(nuvtest::Prompter().History().empty());
   }
+}
+
+// Going back two screens and on again: the screens after show the answers
+// given there, as the web run's pages do.
+TEST_F(ScreenRunTest, GoingBackTwoScreensKeepsTheAnswersOfTheScreensAfter) {
+  q->PreparerSaisie();
+  CScreenRun run(q.get(), group, -1);
+  std::vector<std::vector<int>> seen;
+  std::map<int, std::string> given;
+  auto text = [](const CMasqueSaisie& e, int slot) {
+    const CReponse& r = e.GetReponse(slot);
+    return r.GetReponse() + (r.GetCodes().empty() ? "" : std::to_string(r.GetCodes().front()));
+  };
+  int backs = 0, checked = 0;
+  run.m_runScreen = [&](CEcran& screen, CMasqueSaisie& e, CNuvraEntryInfo&) {
+    const std::vector<int> positions = PositionsOf(screen, e);
+    seen.push_back(positions);
+    if (seen.size() == 4 && backs == 0) {
+      ++backs;
+      return int(CScreenRun::kPrevious);
+    }
+    if (backs == 1) {
+      ++backs;
+      return int(CScreenRun::kPrevious);
+    }
+    for (int p : positions) {
+      if (given.count(p)) {
+        EXPECT_EQ(text(e, p), given[p]) << "slot " << p << " keeps its answer";
+        ++checked;
+      } else {
+        Answer(e, p);
+        given[p] = text(e, p);
+      }
+    }
+    LeaveForward(e, positions);
+    return seen.size() > 200 ? int(CScreenRun::kStop) : int(CScreenRun::kNext);
+  };
+  int number = 1;
+  ASSERT_TRUE(run.Run(&number));
+  ASSERT_GE(seen.size(), 7u);
+  EXPECT_EQ(seen[4], seen[2]) << "back one screen";
+  EXPECT_EQ(seen[5], seen[1]) << "back two screens";
+  EXPECT_GE(checked, static_cast<int>(seen[1].size() + seen[2].size()));
 }
 
 TEST_F(ScreenRunTest, WindowsThatCannotBeBuiltEndTheRunWithOneMessage) {

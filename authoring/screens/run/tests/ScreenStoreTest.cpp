@@ -146,8 +146,64 @@ TEST_F(ScreenStoreTest, ARoutingBackBeforeTheScreenIsFollowed) {
   ASSERT_TRUE(m->AvancerUpTo(n));
   EXPECT_TRUE(duvodi::StoreScreen(*m, source, later, true, true));
   EXPECT_LT(m->m_currentPosition, n) << "the engine stays where the routing put it";
-  EXPECT_EQ(m->GetReponse(o).GetReponse(), "bonjour") << "the rest is stored unchecked";
-  EXPECT_EQ(m->GetReponse(o).GetState(), CReponse::kStored);
+  EXPECT_EQ(m->GetReponse(o).GetReponse(), "bonjour") << "the rest is kept";
+}
+
+// A check message that does not block asks whether to go on: "Yes" leaves
+// the screen as the walk does, "No" stays on it with its answers.
+TEST_F(ScreenStoreTest, ANonBlockingCheckMessageAnsweredYesMovesOn) {
+  CFiltre& check = nuvtest::AddRouting(*q, I::kNumber, CFiltre::kMessage, 0, 10);
+  check.SetMessage("Vraiment ?");
+  check.m_blockingMessage = false;
+  for (const int answer : {IDYES, IDNO}) {
+    nuvtest::Prompter().Reset();
+    screen.RemoveAll();
+    Start();
+    nuvtest::Prompter().AnswerMessage(answer);
+    EXPECT_EQ(duvodi::StoreScreen(*m, source, screen, true, true), answer == IDYES);
+    ASSERT_EQ(nuvtest::Prompter().History().size(), 1u);
+    EXPECT_EQ(nuvtest::Prompter().History().front().text, "Vraiment ?");
+    if (answer == IDYES) {
+      EXPECT_GT(m->GetWalkRank(m->m_currentPosition), m->GetWalkRank(d));
+    } else {
+      EXPECT_EQ(m->m_currentPosition, s);
+    }
+    ExpectStored();
+  }
+}
+
+// Going back a screen and leaving it again: unchanged, the later screen's
+// answers are all kept; changed so that a routing skips one, only that one goes.
+TEST_F(ScreenStoreTest, GoingBackAScreenKeepsTheLaterScreensAnswers) {
+  nuvtest::AddRouting(*q, I::kSingle, CFiltre::kNePasPoser, I::kOpen, 12).SetModalites(std::to_string(Code(I::kSingle, 0)) + ";");
+  for (const bool change : {false, true}) {
+    nuvtest::Prompter().Reset();
+    screen.RemoveAll();
+    Start();
+    CListeTriee firstScreen, secondScreen;
+    for (int p : {s, mu, n}) firstScreen.Add(p);
+    for (int p : {o, d}) secondScreen.Add(p);
+    ASSERT_TRUE(duvodi::StoreScreen(*m, source, firstScreen, true, true));
+    ASSERT_EQ(m->m_currentPosition, o);
+    ASSERT_TRUE(duvodi::StoreScreen(*m, source, secondScreen, true, true));
+    const std::string date = m->GetReponse(d).GetReponse();
+    // Back to the first screen, its answers and the later ones shown.
+    m->Reculer(s);
+    EXPECT_EQ(m->GetReponse(o).GetReponse(), "bonjour");
+    if (change) source.m_codes[s] = {Code(I::kSingle, 0)};
+    ASSERT_TRUE(duvodi::StoreScreen(*m, source, firstScreen, true, true));
+    const int next = change ? d : o;
+    EXPECT_EQ(m->m_currentPosition, next) << change;
+    // Walking on: each later answer comes back where the walk reaches it.
+    ASSERT_TRUE(m->AvancerUpTo(m->TrouverCodeQuestion(I::kInLoop, 1, 0)));
+    EXPECT_EQ(m->GetReponse(d).GetReponse(), date) << change;
+    if (change) {
+      EXPECT_EQ(m->GetReponse(o).GetState(), CReponse::kSkipped);
+      EXPECT_TRUE(m->GetReponse(o).GetReponse().empty());
+    } else {
+      EXPECT_EQ(m->GetReponse(o).GetReponse(), "bonjour");
+    }
+  }
 }
 
 }  // namespace
