@@ -1825,6 +1825,41 @@ std::vector<std::string> Database::Repair(const std::string& path) {
   return lost;
 }
 
+std::string Database::CheckIntegrity(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    Throw(err::CannotOpenDatabase, path);
+  }
+  RegisterFunctions(db);
+  sqlite3_busy_timeout(db, 10000);
+  std::string finding = "the check could not run";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) finding = Text(s, 0);
+    else finding = sqlite3_errmsg(db);
+  } else {
+    finding = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  return finding == "ok" ? std::string() : finding;
+}
+
+std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
+  std::vector<std::string> lost;
+  if (!CheckIntegrity(path).empty()) lost = Repair(path);
+  CompactInPlace(path);
+  std::string finding = CheckIntegrity(path);
+  if (!finding.empty())
+    throw JetError(err::CannotOpenDatabase, "The database '" + path + "' is still damaged after its repair: " + finding + ".");
+  return lost;
+}
+
 // ---------------------------------------------------------------------------
 // Workspace
 

@@ -123,6 +123,14 @@ class Database {
   // (empty when nothing was lost). When nothing can be read it fails with
   // the engine's text and leaves the file as it was.
   static std::vector<std::string> Repair(const std::string& path);
+  // SQLite's integrity check of one of our files: "" when whole, else the
+  // engine's first finding. Fails like Open on a file it cannot read.
+  static std::string CheckIntegrity(const std::string& path);
+  // Compaction that repairs: the check runs first and a damaged file is
+  // repaired (returning the tables that lost rows, as Repair), then
+  // compacted, then checked again; a file still damaged fails with 3049
+  // naming the finding, never passing for repaired.
+  static std::vector<std::string> RepairAndCompact(const std::string& path);
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst
