@@ -1261,6 +1261,14 @@ void Database::BeginTrans() {
   ++d.transLevel;
 }
 
+void Database::BeginReadTrans() {
+  if (m && m->odbc && !m->closed) return OdbcFacade::BeginTrans(*m);
+  DbImpl& d = Need(m);
+  if (d.transLevel > 0) return BeginTrans();
+  d.Run("BEGIN");
+  ++d.transLevel;
+}
+
 void Database::CommitTrans() {
   if (m && m->odbc && !m->closed) return OdbcFacade::CommitTrans(*m);
   DbImpl& d = Need(m);

@@ -60,6 +60,11 @@ class Database {
   int CreationOptions() const;      // as given at creation (0, 32, 64)
 
   // Transactions (nested up to 5 levels, as Jet allows).
+  // A transaction for reads only: deferred, so it takes no write lock; its
+  // reads see one state of the file (SQLite's shared lock, or the log's
+  // snapshot, from the first read to the end). End it with Rollback or
+  // CommitTrans; a write inside it may fail with the file locked.
+  void BeginReadTrans();
   void BeginTrans();
   void CommitTrans();
   void Rollback();
