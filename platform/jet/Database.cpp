@@ -300,6 +300,20 @@ void DbImpl::Fail(int rc, std::string_view context) {
     auto colon = rest.find(':');
     throw JetError(std::atoi(rest.c_str()), colon == std::string::npos ? rest : rest.substr(colon + 1));
   }
+  // A function the translator passed on with the wrong number of arguments,
+  // or one SQLite lacks: Jet's errors, not SQLite's text.
+  if (msg.rfind("wrong number of arguments to function ", 0) == 0) {
+    std::string f = msg.substr(38);
+    if (auto paren = f.find('('); paren != std::string::npos) f.resize(paren);
+    if (f.rfind("jet_", 0) == 0) f = f.substr(4);
+    throw JetError(3075,
+                   "Wrong number of arguments used with function in query expression '" + f + "'.");
+  }
+  if (msg.rfind("no such function: ", 0) == 0) {
+    std::string f = msg.substr(18);
+    if (f.rfind("jet_", 0) == 0) f = f.substr(4);
+    throw JetError(3085, JetText(3085, f));
+  }
   // Our constraints and triggers carry "jet:<number>:<argument>".
   auto p = msg.find("jet:");
   if (p != std::string::npos) {
