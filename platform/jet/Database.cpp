@@ -291,6 +291,21 @@ static std::string After(const std::string& msg, std::string_view prefix) {
   return msg.substr(p + prefix.size());
 }
 
+// Why a read-only open of a file this user cannot write fails after a crash.
+std::string UnfinishedChangeText(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path + "-wal", ec))
+    return "Cannot open '" + path + "' read-only: the changes a program wrote into '" + path +
+           "-wal' (a program that stopped while writing, or one writing it now) can be read only "
+           "by a writable "
+           "open, and the file or its folder cannot be written. Open it once where it can be "
+           "written, or keep "
+           "the -wal file with it when copying it.";
+  return "Cannot open '" + path +
+         "' read-only: a program that stopped while writing left an unfinished change "
+         "that only a writable open can undo, and the file or its folder cannot be written.";
+}
+
 void DbImpl::Fail(int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : "";
   int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -338,7 +353,15 @@ void DbImpl::Fail(int rc, std::string_view context) {
         Throw(err::IndexNull);
       }
       Throw(err::DataTypeMismatch);
-    case SQLITE_READONLY: Throw(err::ReadOnly);
+    case SQLITE_READONLY:
+      // A file this user cannot write whose journal or log a writer left
+      // (killed, or still writing): only a writable open can undo or merge
+      // it. Jet's 3027 would say the file is read-only, which is not news.
+      if (ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_ROLLBACK ||
+          ext == SQLITE_READONLY_CANTINIT || ext == SQLITE_READONLY_CANTLOCK ||
+          ext == SQLITE_READONLY_DIRECTORY)
+        throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
+      Throw(err::ReadOnly);
     case SQLITE_BUSY: case SQLITE_LOCKED: throw JetError(3218, JetText(3218));
     case SQLITE_NOTADB: Throw(err::UnrecognizedFormat, path);
     case SQLITE_CANTOPEN: Throw(err::CannotOpenDatabase, path);
@@ -1086,10 +1109,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     d->Shutdown();
     if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY ||
                            HotJournal(path) || fs::exists(path + "-wal")))
-      throw JetError(err::CannotOpenDatabase,
-                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
-                     "unfinished change that only a writable open can undo, and the file or its folder "
-                     "cannot be written.");
+      throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
     Throw(err::UnrecognizedFormat, path);
   }
   bool ours = false;
@@ -1104,11 +1124,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     int ext = sqlite3_extended_errcode(d->db);
     d->Shutdown();
     if (ext == SQLITE_BUSY) throw JetError(3218, JetText(3218));
-    if (sqliteReadOnly)
-      throw JetError(err::CannotOpenDatabase,
-                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
-                     "unfinished change that only a writable open can undo, and the file or its folder "
-                     "cannot be written.");
+    if (sqliteReadOnly) throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
     Throw(err::CannotOpenDatabase, path);
   }
   if (!ours) {
