@@ -26,7 +26,7 @@ class CDBStructureWebInterview : public CDBStructureAdo {
                            std::vector<std::int32_t>& agents, std::vector<std::uint8_t>& completed,
                            std::vector<CInterviewTime>& starts,
                            std::vector<CInterviewTime>& ends) override;
-  bool VerifyResponseStructure(CQuestionnaire& q) override { return true; }
+  bool VerifyResponseStructure(CQuestionnaire&) override { return true; }
   bool WriteMasque(CQuestionnaire& q, CMasqueSaisie& interview, std::int32_t& id, std::int32_t seed,
                    std::int32_t agent, bool completed, bool flag,
                    const std::vector<CObjet*>& objects,
