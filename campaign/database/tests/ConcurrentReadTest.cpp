@@ -38,7 +38,7 @@ std::string Signature(const CCampaign& c) {
   std::string s = c.Name + "|" + (c.QuestionClasses.empty() ? "" : c.QuestionClasses[0]->Caption) +
                   "|" + (c.Versions.empty() ? "" : c.Versions[0]->ShortCaption) + "|" +
                   (c.Waves.empty() ? "" : c.Waves[0]->Name) + "|";
-  const CQuestion* q = c.FindQuestion(2);
+  const nuvra_wave::CQuestion* q = c.FindQuestion(2);
   s += (q ? q->Shortcut : "") + "|" + std::to_string(c.FindModality(51) != nullptr);
   return s;
 }
