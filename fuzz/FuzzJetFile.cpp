@@ -23,6 +23,12 @@ std::string TempFile(const char* ext) {
 }
 }  // namespace
 
+// libmdb leaks a few bytes of its own on some damaged files (glib strings,
+// a printf buffer), in frames without symbols; those are not this layer's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\nleak:libmdb.so\nleak:__vasprintf_internal\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace platform::jet;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
