@@ -2,8 +2,13 @@
 // 300-question questionnaire with a loop.
 //   qesstore_bench [interviews] [batch|commit|byid]
 // batch (default 100,000): batches of 1,000 interviews per transaction, then
-// every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one transaction per
-// interview. The interviews are filled before the clock starts.
+// every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
+// transaction per interview. The interviews are filled before the clock starts. After the batch
+// write, plain SQLite inserts the same rows into a file of the same schema (its CHECK constraints,
+// indexes and collation) in one transaction, for the ratio of the two.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,12 +19,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "BenchSize.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "platform/jet/Internal.h"
 
 namespace {
 
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
     filled.push_back(std::make_unique<CMasqueSaisie>(q.get()));
     Fill(*filled.back(), *q, k);
   }
+  double writeSeconds = 0;
   {
     CDBStructure store(path);
     if (!store.Open(false)) Die(store.GetLastError());
@@ -165,6 +170,7 @@ int main(int argc, char** argv) {
       std::printf("commits: %d interviews, %.3f s, %.0f interviews/s\n", n, write, n / write);
     } else {
       std::printf("write: %d interviews, %.3f s, %.4f ms each\n", n, write, write * 1000 / n);
+      writeSeconds = write;
       if (anonAt10k > 0)
         std::printf("anonymous memory: %.1f MB at 10,000, %.1f MB at %d\n", anonAt10k,
                     AnonymousMb(), n);
@@ -193,6 +199,53 @@ int main(int argc, char** argv) {
     double read = Seconds(start);
     std::printf("read: %zu interviews, %.3f s, %.4f ms each (%lld answers)\n", ids.size(), read,
                 read * 1000 / static_cast<double>(ids.size()), static_cast<long long>(answered));
+  }
+  if (!commit) {
+    // Plain SQLite: the same schema, the same rows, one transaction.
+    const std::string plain = path + ".plain";
+    std::filesystem::remove(plain);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(plain.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+      Die("cannot make " + plain);
+    platform::jet::RegisterFunctions(db);
+    auto exec = [&](const std::string& sql) {
+      char* msg = nullptr;
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK)
+        Die(sql + ": " + (msg ? msg : "?"));
+    };
+    exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; ATTACH " +
+         platform::jet::SqlQuote(path) + " AS src");
+    std::vector<std::string> tables, later;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND "
+                       "name NOT LIKE 'sqlite_%'",
+                       -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+      if (type == "table") {
+        exec(sql);
+        tables.push_back(name);
+      } else {
+        later.push_back(sql);  // indexes and triggers, made before the rows go in
+      }
+    }
+    sqlite3_finalize(s);
+    for (auto& sql : later) exec(sql);
+    auto start = std::chrono::steady_clock::now();
+    exec("BEGIN");
+    for (auto& t : tables)
+      exec("INSERT INTO main." + platform::jet::QuoteId(t) + " SELECT * FROM src." +
+           platform::jet::QuoteId(t));
+    exec("COMMIT");
+    double plainSeconds = Seconds(start);
+    sqlite3_close(db);
+    std::filesystem::remove(plain);
+    std::printf("plain SQLite insert of the same rows: %.3f s; store / plain: %.2f\n", plainSeconds,
+                writeSeconds / plainSeconds);
   }
   std::printf("file size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(path)) / 1e6);
   std::filesystem::remove(path);

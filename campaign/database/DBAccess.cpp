@@ -8,19 +8,25 @@ namespace tide {
 CDBAccess::~CDBAccess() = default;
 
 bool CDBAccess::ReadAll(nuvra_wave::CCampaign& campaign) {
-  return ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
-         ReadQuestionClasses(campaign) && ReadWaves(campaign) && ReadVolumes(campaign) &&
-         ReadQuestions(campaign) && ReadQuestionCaptions(campaign) &&
-         ReadQuestionMatchings(campaign) && ReadModalities(campaign) &&
-         ReadModalityMatchings(campaign) && ReadModalityCaptions(campaign) &&
-         ReadModalityMergings(campaign);
+  if (!BeginRead()) return false;
+  const bool ok = ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
+                  ReadQuestionClasses(campaign) && ReadWaves(campaign) && ReadVolumes(campaign) &&
+                  ReadQuestions(campaign) && ReadQuestionCaptions(campaign) &&
+                  ReadQuestionMatchings(campaign) && ReadModalities(campaign) &&
+                  ReadModalityMatchings(campaign) && ReadModalityCaptions(campaign) &&
+                  ReadModalityMergings(campaign);
+  EndRead();
+  return ok;
 }
 
 bool CDBAccess::ReadQuestionsOnly(nuvra_wave::CCampaign& campaign) {
-  return ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
-         ReadQuestionClasses(campaign) && ReadQuestions(campaign) &&
-         ReadQuestionCaptions(campaign) && ReadModalities(campaign) &&
-         ReadModalityCaptions(campaign);
+  if (!BeginRead()) return false;
+  const bool ok = ReadCampaign(campaign) && ReadLanguages(campaign) && ReadVersions(campaign) &&
+                  ReadQuestionClasses(campaign) && ReadQuestions(campaign) &&
+                  ReadQuestionCaptions(campaign) && ReadModalities(campaign) &&
+                  ReadModalityCaptions(campaign);
+  EndRead();
+  return ok;
 }
 
 bool CDBAccess::IsSourceInfoPropertyText(const std::string& text) const {

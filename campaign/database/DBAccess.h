@@ -67,6 +67,12 @@ class CDBAccess {
   static bool ReadIdList(const std::string& text, nuvra_wave::IdArray& list);
 
  protected:
+  // Around ReadAll and ReadQuestionsOnly: the 13 reads run in one read
+  // transaction, so a read beside another program's save sees one save's
+  // state, never the tables of two.
+  virtual bool BeginRead() { return true; }
+  virtual void EndRead() {}
+
   std::string m_databasePath;
 };
 

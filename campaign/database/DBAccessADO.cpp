@@ -263,4 +263,32 @@ bool CDBAccessADO::ReadModalityMergings(CCampaign& campaign) {
   });
 }
 
+// A read transaction: from the first read to the last no save of another
+// program commits in between (it waits for the reads, as they wait for its
+// commit), and no write lock is taken.
+bool CDBAccessADO::BeginRead() {
+  if (!IsOpen() && !Open()) return false;
+  try {
+    if (m_connection->TransactionLevel() == 0) {
+      m_connection->BeginReadTrans();
+      m_reading = true;
+    }
+    return true;
+  } catch (const platform::jet::JetError& e) {
+    SetLastErrorText(e.Truncated(254));
+    return false;
+  }
+}
+
+void CDBAccessADO::EndRead() {
+  if (!m_reading) return;
+  m_reading = false;
+  try {
+    if (m_connection && m_connection->IsOpen() && m_connection->TransactionLevel() > 0)
+      m_connection->Rollback();
+  } catch (const platform::jet::JetError&) {
+    // Nothing was written: a failed end leaves nothing to undo.
+  }
+}
+
 }  // namespace tide

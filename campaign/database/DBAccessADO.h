@@ -20,6 +20,12 @@ class CDBAccessADO : public CDBAccess {
 
   bool Open() override;
   bool Close() override;
+
+ protected:
+  bool BeginRead() override;
+  void EndRead() override;
+
+ public:
   // Refused: this back end writes nothing (the error text is left as is).
   bool CreateDatabase() override { return false; }
   bool ClearCampaignTables() override { return false; }
@@ -52,6 +58,7 @@ class CDBAccessADO : public CDBAccess {
 
  private:
   std::unique_ptr<platform::jet::Database> m_connection;
+  bool m_reading = false;  // BeginRead began the transaction EndRead ends
   bool m_isOpen = false;
   std::string m_lastError;
   std::string m_sourceBasePath;

@@ -354,4 +354,32 @@ bool CDBAccessDAO::ReadModalityMergings(CCampaign& campaign) {
   });
 }
 
+// A read transaction: from the first read to the last no save of another
+// program commits in between (it waits for the reads, as they wait for its
+// commit), and no write lock is taken.
+bool CDBAccessDAO::BeginRead() {
+  if (!IsOpen() && !Open()) return false;
+  try {
+    if (m_database->TransactionLevel() == 0) {
+      m_database->BeginReadTrans();
+      m_reading = true;
+    }
+    return true;
+  } catch (const platform::jet::JetError& e) {
+    SetLastErrorText(e.Truncated(254));
+    return false;
+  }
+}
+
+void CDBAccessDAO::EndRead() {
+  if (!m_reading) return;
+  m_reading = false;
+  try {
+    if (m_database && m_database->IsOpen() && m_database->TransactionLevel() > 0)
+      m_database->Rollback();
+  } catch (const platform::jet::JetError&) {
+    // Nothing was written: a failed end leaves nothing to undo.
+  }
+}
+
 }  // namespace tide

@@ -28,6 +28,12 @@ class CDBAccessDAO : public CDBAccess {
 
   bool Open() override;
   bool Close() override;
+
+ protected:
+  bool BeginRead() override;
+  void EndRead() override;
+
+ public:
   bool CreateDatabase() override;
   bool ClearCampaignTables() override;
   bool SaveAll(const nuvra_wave::CCampaign& campaign) override;
@@ -105,6 +111,7 @@ class CDBAccessDAO : public CDBAccess {
   bool RunUpgradeStep(const char* threshold, const std::function<bool(std::string&)>& step);
 
   std::unique_ptr<platform::jet::Database> m_database;
+  bool m_reading = false;  // BeginRead began the transaction EndRead ends
   bool m_readOnly = false;
   std::string m_lastError;
 };

@@ -530,26 +530,23 @@ bool CDBStructureAdo::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::int3
     }
   }
   platform::odbc::Error err;
-  if (!m_db->BeginTrans(err)) return Fail(err.Text());
   auto rollback = [&] {
     platform::odbc::Error ignored;
     m_db->Rollback(ignored);
     return false;
   };
+  // A new interview's number comes from the server's counter in the same
+  // transaction, so two agents saving at once get two numbers; only an
+  // interview saved again has rows to replace.
   std::int32_t number = id;
-  if (number <= 0) {
-    platform::odbc::Result r;
-    if (!m_db->Query("SELECT MAX([Cle1]) FROM " + QuoteName(GetTableName(m_surveyId, 1)), {}, r,
-                     err)) {
-      Fail(err.Text());
-      return rollback();
-    }
-    number = (r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)) + 1;
-  }
+  const bool fresh = number <= 0;
+  if (!nuv::store::server::BeginInterviewWrite(*m_db, fresh, GetTableName(m_surveyId, 1), "Cle1",
+                                               number, m_lastError))
+    return false;
   for (std::size_t i = 0; i < plan.tables.size(); ++i) {
     const auto& t = plan.tables[i];
     const std::string name = QuoteName(GetTableName(m_surveyId, static_cast<int>(i + 1)));
-    if (!Run("DELETE FROM " + name + " WHERE [Cle1] = ?", {number})) return rollback();
+    if (!fresh && !Run("DELETE FROM " + name + " WHERE [Cle1] = ?", {number})) return rollback();
     if (m_insertsGeneration != m_planGeneration) {
       m_inserts.clear();
       m_insertsGeneration = m_planGeneration;

@@ -185,25 +185,24 @@ bool CDBStructureSingle::WriteMasque(CQuestionnaire& q, CMasqueSaisie& m, std::i
                                      const std::vector<CObjet*>&, const CResponseTableList*) {
   if (!RequireOpen(true)) return false;
   platform::odbc::Error e;
-  if (!m_db->BeginTrans(e)) return Fail(e.Text());
   auto rollback = [&] {
     platform::odbc::Error ignored;
     m_db->Rollback(ignored);
     return false;
   };
   const std::string interviews = QuoteName(GetInterviewTableName(m_surveyId));
+  // A new interview's number comes from the server's counter in the same
+  // transaction, so two agents saving at once get two numbers; only an
+  // interview saved again has rows to replace.
   std::int32_t number = id;
-  if (number <= 0) {
-    platform::odbc::Result r;
-    if (!m_db->Query("SELECT MAX([InterviewID]) FROM " + interviews, {}, r, e)) {
-      Fail(e.Text());
-      return rollback();
-    }
-    number = (r.rows.empty() ? 0 : r.rows[0][0].ToLong(0)) + 1;
-  }
-  if (!Run("DELETE FROM " + interviews + " WHERE [InterviewID] = ?", {number}) ||
-      !Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
-           {number}))
+  const bool fresh = number <= 0;
+  if (!nuv::store::server::BeginInterviewWrite(*m_db, fresh, GetInterviewTableName(m_surveyId),
+                                               "InterviewID", number, m_lastError))
+    return false;
+  if (!fresh &&
+      (!Run("DELETE FROM " + interviews + " WHERE [InterviewID] = ?", {number}) ||
+       !Run("DELETE FROM " + QuoteName(GetDataTableName(m_surveyId)) + " WHERE [InterviewID] = ?",
+            {number})))
     return rollback();
   const Value language =
       m.GetLanguage() ? Value::Long(static_cast<std::int32_t>(m.GetLanguage())) : Value();

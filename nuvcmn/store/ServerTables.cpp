@@ -1,10 +1,12 @@
 #include "nuvcmn/store/ServerTables.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -127,6 +129,92 @@ bool EnsureAgentTable(platform::odbc::Connection& db, std::int32_t surveyId, std
                  " ([CodeEnqueteur] INTEGER NOT NULL PRIMARY KEY, [Nom] " + Text(db, 50) +
                  " NOT NULL, [Prenom] " + Text(db, 50) + " NOT NULL)",
              {}, error);
+}
+
+namespace {
+const char* const kCounterTable = "NuvInterviewCounter";
+}
+
+bool EnsureInterviewCounter(platform::odbc::Connection& db, std::string& error) {
+  bool exists = false;
+  if (!Exists(db, kCounterTable, exists, error)) return false;
+  if (exists) return true;
+  if (Run(db,
+          std::string("CREATE TABLE ") + QuoteName(kCounterTable) + " ([TableName] " +
+              Text(db, 128) + " NOT NULL PRIMARY KEY, [LastId] INTEGER NOT NULL)",
+          {}, error))
+    return true;
+  // Another program made it meanwhile.
+  std::string again;
+  return Exists(db, kCounterTable, exists, again) && exists;
+}
+
+bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& table,
+                         const std::string& keyColumn, std::int32_t& number, bool& busy,
+                         std::string& error) {
+  busy = false;
+  const std::string counter = QuoteName(kCounterTable);
+  platform::odbc::Error e;
+  long affected = 0;
+  if (!db.Run("UPDATE " + counter + " SET [LastId] = [LastId] + 1 WHERE [TableName] = ?",
+              {Value::Text(table)}, e, &affected)) {
+    error = e.Text();
+    busy = true;  // the first write of the transaction: nothing to undo but the wait
+    return false;
+  }
+  platform::odbc::Result r;
+  if (!db.Query("SELECT MAX(" + QuoteName(keyColumn) + ") FROM " + QuoteName(table), {}, r, e)) {
+    error = e.Text();
+    return false;
+  }
+  const std::int32_t highest = r.rows.empty() ? 0 : r.rows[0][0].ToLong(0);
+  if (affected <= 0) {
+    // The table's first number from the counter: a second writer doing the
+    // same meets the key and retries.
+    if (!db.Run("INSERT INTO " + counter + " ([TableName],[LastId]) VALUES (?,?)",
+                {Value::Text(table), Value::Long(highest + 1)}, e)) {
+      error = e.Text();
+      busy = true;
+      return false;
+    }
+    number = highest + 1;
+    return true;
+  }
+  if (!db.Query("SELECT [LastId] FROM " + counter + " WHERE [TableName] = ?", {Value::Text(table)},
+                r, e) ||
+      r.rows.empty()) {
+    error = e.Text();
+    return false;
+  }
+  number = r.rows[0][0].ToLong(0);
+  if (number <= highest) {
+    number = highest + 1;
+    if (!db.Run("UPDATE " + counter + " SET [LastId] = ? WHERE [TableName] = ?",
+                {Value::Long(number), Value::Text(table)}, e)) {
+      error = e.Text();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BeginInterviewWrite(platform::odbc::Connection& db, bool fresh, const std::string& table,
+                         const std::string& keyColumn, std::int32_t& number, std::string& error) {
+  if (fresh && !EnsureInterviewCounter(db, error)) return false;
+  platform::odbc::Error e;
+  for (int attempt = 0;; ++attempt) {
+    if (!db.BeginTrans(e)) {
+      error = e.Text();
+      return false;
+    }
+    if (!fresh) return true;
+    bool busy = false;
+    if (TakeInterviewNumber(db, table, keyColumn, number, busy, error)) return true;
+    platform::odbc::Error ignored;
+    db.Rollback(ignored);
+    if (!busy || attempt >= 1500) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + attempt % 30));
+  }
 }
 
 bool GetAgentList(platform::odbc::Connection& db, std::int32_t surveyId,

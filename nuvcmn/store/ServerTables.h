@@ -49,6 +49,23 @@ bool AddAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_
 bool CreateAgent(platform::odbc::Connection& db, std::int32_t surveyId, std::int32_t id,
                  std::string_view surname, std::string_view firstName, std::string& error);
 
+// A new interview's number from the server, inside the caller's open
+// transaction: one counter row per interview table (`NuvInterviewCounter`,
+// made at first use) is updated before it is read, so the server's row lock
+// makes a second writer wait for the first one's commit; a table written
+// beside the counter (by an older program) moves it past its highest key.
+// `busy` is set when the first update found the counter locked beyond the
+// driver's wait (nothing written yet: the caller may roll back and retry).
+bool TakeInterviewNumber(platform::odbc::Connection& db, const std::string& table,
+                         const std::string& keyColumn, std::int32_t& number, bool& busy,
+                         std::string& error);
+bool EnsureInterviewCounter(platform::odbc::Connection& db, std::string& error);
+// Begins a save's transaction; for a new interview (fresh) takes its number,
+// rolling back and trying again while another agent's save holds the
+// counter (up to about 30 s). False: no transaction is open.
+bool BeginInterviewWrite(platform::odbc::Connection& db, bool fresh, const std::string& table,
+                         const std::string& keyColumn, std::int32_t& number, std::string& error);
+
 // The table with its placeholder row (code 10), so typed texts start at 11.
 bool EnsureSemiOpenTable(platform::odbc::Connection& db, std::int32_t surveyId, std::string& error);
 // Replaces every question's semi-open texts by the stored ones.

@@ -291,6 +291,21 @@ static std::string After(const std::string& msg, std::string_view prefix) {
   return msg.substr(p + prefix.size());
 }
 
+// Why a read-only open of a file this user cannot write fails after a crash.
+std::string UnfinishedChangeText(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path + "-wal", ec))
+    return "Cannot open '" + path + "' read-only: the changes a program wrote into '" + path +
+           "-wal' (a program that stopped while writing, or one writing it now) can be read only "
+           "by a writable "
+           "open, and the file or its folder cannot be written. Open it once where it can be "
+           "written, or keep "
+           "the -wal file with it when copying it.";
+  return "Cannot open '" + path +
+         "' read-only: a program that stopped while writing left an unfinished change "
+         "that only a writable open can undo, and the file or its folder cannot be written.";
+}
+
 void DbImpl::Fail(int rc, std::string_view context) {
   std::string msg = db ? sqlite3_errmsg(db) : "";
   int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -299,6 +314,20 @@ void DbImpl::Fail(int rc, std::string_view context) {
     std::string rest = msg.substr(q + 7);
     auto colon = rest.find(':');
     throw JetError(std::atoi(rest.c_str()), colon == std::string::npos ? rest : rest.substr(colon + 1));
+  }
+  // A function the translator passed on with the wrong number of arguments,
+  // or one SQLite lacks: Jet's errors, not SQLite's text.
+  if (msg.rfind("wrong number of arguments to function ", 0) == 0) {
+    std::string f = msg.substr(38);
+    if (auto paren = f.find('('); paren != std::string::npos) f.resize(paren);
+    if (f.rfind("jet_", 0) == 0) f = f.substr(4);
+    throw JetError(3075,
+                   "Wrong number of arguments used with function in query expression '" + f + "'.");
+  }
+  if (msg.rfind("no such function: ", 0) == 0) {
+    std::string f = msg.substr(18);
+    if (f.rfind("jet_", 0) == 0) f = f.substr(4);
+    throw JetError(3085, JetText(3085, f));
   }
   // Our constraints and triggers carry "jet:<number>:<argument>".
   auto p = msg.find("jet:");
@@ -324,7 +353,15 @@ void DbImpl::Fail(int rc, std::string_view context) {
         Throw(err::IndexNull);
       }
       Throw(err::DataTypeMismatch);
-    case SQLITE_READONLY: Throw(err::ReadOnly);
+    case SQLITE_READONLY:
+      // A file this user cannot write whose journal or log a writer left
+      // (killed, or still writing): only a writable open can undo or merge
+      // it. Jet's 3027 would say the file is read-only, which is not news.
+      if (ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_ROLLBACK ||
+          ext == SQLITE_READONLY_CANTINIT || ext == SQLITE_READONLY_CANTLOCK ||
+          ext == SQLITE_READONLY_DIRECTORY)
+        throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
+      Throw(err::ReadOnly);
     case SQLITE_BUSY: case SQLITE_LOCKED: throw JetError(3218, JetText(3218));
     case SQLITE_NOTADB: Throw(err::UnrecognizedFormat, path);
     case SQLITE_CANTOPEN: Throw(err::CannotOpenDatabase, path);
@@ -1072,10 +1109,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     d->Shutdown();
     if (sqliteReadOnly && (ext == SQLITE_READONLY_ROLLBACK || ext == SQLITE_READONLY_RECOVERY ||
                            HotJournal(path) || fs::exists(path + "-wal")))
-      throw JetError(err::CannotOpenDatabase,
-                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
-                     "unfinished change that only a writable open can undo, and the file or its folder "
-                     "cannot be written.");
+      throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
     Throw(err::UnrecognizedFormat, path);
   }
   bool ours = false;
@@ -1090,11 +1124,7 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
     int ext = sqlite3_extended_errcode(d->db);
     d->Shutdown();
     if (ext == SQLITE_BUSY) throw JetError(3218, JetText(3218));
-    if (sqliteReadOnly)
-      throw JetError(err::CannotOpenDatabase,
-                     "Cannot open '" + path + "' read-only: a program that stopped while writing left an "
-                     "unfinished change that only a writable open can undo, and the file or its folder "
-                     "cannot be written.");
+    if (sqliteReadOnly) throw JetError(err::CannotOpenDatabase, UnfinishedChangeText(path));
     Throw(err::CannotOpenDatabase, path);
   }
   if (!ours) {
@@ -1258,6 +1288,14 @@ void Database::BeginTrans() {
   // wait for each other instead of failing on a lock upgrade.
   const char* begin = d.readOnly || d.outside ? "BEGIN" : "BEGIN IMMEDIATE";
   d.Run(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
+  ++d.transLevel;
+}
+
+void Database::BeginReadTrans() {
+  if (m && m->odbc && !m->closed) return OdbcFacade::BeginTrans(*m);
+  DbImpl& d = Need(m);
+  if (d.transLevel > 0) return BeginTrans();
+  d.Run("BEGIN");
   ++d.transLevel;
 }
 
@@ -1822,6 +1860,41 @@ std::vector<std::string> Database::Repair(const std::string& path) {
     fs::remove(tmp, ec);
     Throw(err::InvalidPath, path);
   }
+  return lost;
+}
+
+std::string Database::CheckIntegrity(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Throw(err::FileNotFound, path);
+  if (IsJetFile(path)) return {};  // outside files are read whole or refused at open
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    Throw(err::CannotOpenDatabase, path);
+  }
+  RegisterFunctions(db);
+  sqlite3_busy_timeout(db, 10000);
+  std::string finding = "the check could not run";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) finding = Text(s, 0);
+    else finding = sqlite3_errmsg(db);
+  } else {
+    finding = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  return finding == "ok" ? std::string() : finding;
+}
+
+std::vector<std::string> Database::RepairAndCompact(const std::string& path) {
+  std::vector<std::string> lost;
+  if (!CheckIntegrity(path).empty()) lost = Repair(path);
+  CompactInPlace(path);
+  std::string finding = CheckIntegrity(path);
+  if (!finding.empty())
+    throw JetError(err::CannotOpenDatabase, "The database '" + path + "' is still damaged after its repair: " + finding + ".");
   return lost;
 }
 

@@ -60,6 +60,11 @@ class Database {
   int CreationOptions() const;      // as given at creation (0, 32, 64)
 
   // Transactions (nested up to 5 levels, as Jet allows).
+  // A transaction for reads only: deferred, so it takes no write lock; its
+  // reads see one state of the file (SQLite's shared lock, or the log's
+  // snapshot, from the first read to the end). End it with Rollback or
+  // CommitTrans; a write inside it may fail with the file locked.
+  void BeginReadTrans();
   void BeginTrans();
   void CommitTrans();
   void Rollback();
@@ -123,6 +128,14 @@ class Database {
   // (empty when nothing was lost). When nothing can be read it fails with
   // the engine's text and leaves the file as it was.
   static std::vector<std::string> Repair(const std::string& path);
+  // SQLite's integrity check of one of our files: "" when whole, else the
+  // engine's first finding. Fails like Open on a file it cannot read.
+  static std::string CheckIntegrity(const std::string& path);
+  // Compaction that repairs: the check runs first and a damaged file is
+  // repaired (returning the tables that lost rows, as Repair), then
+  // compacted, then checked again; a file still damaged fails with 3049
+  // naming the finding, never passing for repaired.
+  static std::vector<std::string> RepairAndCompact(const std::string& path);
   // Copies a database file, open or not, into dst (which must not exist):
   // our format through SQLite (a consistent state, and no descriptor of the
   // file opened beside SQLite's), an outside Jet file byte for byte. dst

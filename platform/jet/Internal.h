@@ -23,6 +23,11 @@ std::string FoldName(std::string_view name);  // case-folded key for maps
 unsigned FoldCodePoint(unsigned c);
 unsigned NextCodePoint(std::string_view s, std::size_t& i);
 void AppendUtf8(std::string& out, unsigned c);
+// Text compared in the JETTEXT collation's order (-1, 0, 1).
+int CompareJetText(std::string_view a, std::string_view b);
+// The subtype a function's result carries when it is a date (an OLE date as
+// a real), so a computed column reads back as a Date.
+inline constexpr unsigned kDateSubtype = 'D';
 
 struct TableInfo {
   TableDef def;
@@ -105,6 +110,8 @@ struct StmtGuard {
 };
 
 void RegisterFunctions(sqlite3* db);
+// Round, DateAdd, DateDiff, Chr, Asc, String, Switch, StrComp (JetFunctions.cpp).
+void RegisterJetMoreFunctions(sqlite3* db);
 void BindValue(sqlite3_stmt* s, int idx, const Value& v);
 Value ColumnValue(sqlite3_stmt* s, int col, FieldType type);
 // The same into an existing value, reusing its storage; true when the value

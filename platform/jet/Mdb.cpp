@@ -2,16 +2,18 @@
 // fields, indexes and rows are copied into the in-memory database behind a
 // read-only Database, so the same recordsets and SQL serve them.
 #include <fcntl.h>
-#include <mutex>
-#include <unistd.h>
-#include "platform/jet/Internal.h"
-
 #include <mdbtools.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <mutex>
+
+#include "platform/jet/Internal.h"
 
 namespace platform::jet {
 
@@ -57,7 +59,161 @@ static double CNumber(std::string text) {
   return ParseNumberText(text, d) ? d : 0;
 }
 
-static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char* buf, int len) {
+// A table that cannot be read whole fails the open: a part of it would pass
+// for all of it.
+[[noreturn]] static void Damaged(const std::string& path, const std::string& table,
+                                 const char* what) {
+  throw JetError(err::CannotOpenDatabase, "Cannot open database '" + path + "': table '" + table +
+                                              "' " + what + ". The file is damaged or incomplete.");
+}
+
+// libmdb stops reading column definitions that run off their pages, leaving
+// fewer than the table's count claims.
+static bool ReadColumns(MdbTableDef* t) {
+  if (t->num_cols == 0 || t->num_cols > 255) return false;
+  mdb_read_columns(t);
+  return t->columns && t->columns->len == t->num_cols;
+}
+
+// What a damaged file can make libmdb claim is capped by the file itself:
+// a long value cannot hold more bytes than the file, nor its chain more
+// links than the file has pages (a chain through a page past the end reads
+// the last page again and again).
+struct FileBounds {
+  std::size_t bytes = 0, pages = 0;
+};
+
+static FileBounds BoundsOf(MdbHandle* mdb, const std::string& path) {
+  FileBounds b;
+  std::error_code ec;
+  b.bytes = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
+  if (ec) b.bytes = 0;
+  std::size_t page = mdb->fmt && mdb->fmt->pg_size ? mdb->fmt->pg_size : 4096;
+  b.pages = b.bytes / page + 1;
+  return b;
+}
+
+// A long value's bytes (OLE, or the property list of a catalogue row); the
+// column's bound buffer holds its header after a fetch. False when its chain
+// goes past what the file can hold.
+static bool ReadLongValue(MdbHandle* mdb, MdbColumn* col, const FileBounds& bounds,
+                          std::vector<std::uint8_t>& out) {
+  out.clear();
+  char header[MDB_MEMO_OVERHEAD];
+  std::memcpy(header, col->bind_ptr, MDB_MEMO_OVERHEAD);
+  std::size_t len = mdb_ole_read(mdb, col, header, mdb->bind_size);
+  auto* data = static_cast<const std::uint8_t*>(col->bind_ptr);
+  out.insert(out.end(), data, data + std::min<std::size_t>(len, mdb->bind_size));
+  for (std::size_t links = 0; (len = mdb_ole_read_next(mdb, col, header)) != 0; ++links) {
+    if (links > bounds.pages || out.size() + len > bounds.bytes) return false;
+    out.insert(out.end(), data, data + std::min<std::size_t>(len, mdb->bind_size));
+  }
+  return true;
+}
+
+static std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+// The property list of a catalogue row ("KKD" or "MR2", then blocks of
+// names and of properties). libmdb walks the blocks by their stored lengths
+// without checking them, so a damaged list can make it loop for ever: each
+// length is checked against the list before libmdb reads it.
+static bool ValidPropertyList(const std::vector<std::uint8_t>& b) {
+  if (b.empty()) return true;
+  if (b.size() < 4 || b[3] != 0 ||
+      !((b[0] == 'K' && b[1] == 'K' && b[2] == 'D') || (b[0] == 'M' && b[1] == 'R' && b[2] == '2')))
+    return false;
+  std::size_t names = 0;
+  bool haveNames = false;
+  for (std::size_t pos = 4; pos < b.size();) {
+    if (pos + 6 > b.size()) return false;
+    std::size_t len = Le(b, pos, 4);
+    unsigned type = Le(b, pos + 4, 2);
+    if (len < 6 || len > b.size() - pos) return false;
+    std::size_t end = pos + len;
+    if (type == 0x80) {
+      names = 0;
+      for (std::size_t at = pos + 6; at < end; ++names) {
+        if (at + 2 > end) return false;
+        at += 2 + Le(b, at, 2);
+        if (at > end) return false;
+      }
+      haveNames = true;
+    } else if (type == 0x00 || type == 0x01 || type == 0x02) {
+      if (!haveNames) return false;
+      std::size_t at = pos + 6;
+      if (at + 6 > end) return false;
+      std::size_t nameLen = Le(b, at + 4, 2);
+      at += 6 + nameLen;
+      if (at > end) return false;
+      while (at < end) {
+        if (at + 8 > end) return false;
+        std::size_t entry = Le(b, at, 2), element = Le(b, at + 4, 2), size = Le(b, at + 6, 2);
+        if (entry < 8 || at + entry > end || 8 + size > entry || element >= names) return false;
+        at += entry;
+      }
+    }
+    pos = end;
+  }
+  return true;
+}
+
+// MSysObjects is read once on our own terms before libmdb reads it as the
+// catalogue: every row it claims must come, with a property list libmdb can
+// walk, or the file is refused before libmdb could lose itself in it.
+static void CheckCatalogue(MdbHandle* mdb, const std::string& path, const FileBounds& bounds) {
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  std::snprintf(entry.object_name, sizeof entry.object_name, "%s", "MSysObjects");
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  MdbTableDef* t = mdb_read_table(&entry);
+  if (!t) Damaged(path, "MSysObjects", "cannot be read");
+  TableCloser closer{t};
+  if (t->num_cols == 0 || t->num_cols > 255 || t->num_rows > bounds.bytes / 8)
+    Damaged(path, "MSysObjects", "has a damaged definition");
+  if (!ReadColumns(t)) Damaged(path, "MSysObjects", "has a damaged definition");
+  std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(mdb->bind_size + 1));
+  std::vector<int> lens(t->num_cols, 0);
+  MdbColumn* props = nullptr;
+  std::size_t propsAt = 0;
+  std::vector<std::size_t> needed;  // every object has these
+  for (unsigned i = 0; i < t->num_cols; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+    mdb_bind_column(t, static_cast<int>(i) + 1, bufs[i].data(), &lens[i]);
+    if (SameName(col->name, "LvProp")) {
+      props = col;
+      propsAt = i;
+    }
+    if (SameName(col->name, "Id") || SameName(col->name, "Name") || SameName(col->name, "Type"))
+      needed.push_back(i);
+  }
+  if (needed.size() != 3) Damaged(path, "MSysObjects", "has a damaged definition");
+  mdb_rewind_table(t);
+  std::vector<std::uint8_t> list;
+  unsigned long fetched = 0;
+  while (fetched <= t->num_rows && mdb_fetch_row(t)) {
+    ++fetched;
+    // A row whose name or type reads as Null would drop its object silently.
+    for (std::size_t i : needed)
+      if (lens[i] <= 0)
+        Damaged(path, "MSysObjects", "holds an object without a name, a number or a type");
+    if (!props || lens[propsAt] <= 0) continue;
+    if (!ReadLongValue(mdb, props, bounds, list) || !ValidPropertyList(list))
+      Damaged(path, "MSysObjects", "holds a damaged property list");
+  }
+  if (fetched != t->num_rows)
+    Damaged(path, "MSysObjects",
+            ("gave " + std::to_string(fetched) + " of its " + std::to_string(t->num_rows) + " rows")
+                .c_str());
+}
+
+// A long value whose chain is damaged clears `whole`.
+static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char* buf, int len,
+                     const FileBounds& bounds, bool& whole) {
   if (len <= 0 && type != FieldType::Boolean && type != FieldType::LongBinary) return Value();
   std::string text(buf, static_cast<std::size_t>(len > 0 ? len : 0));
   switch (type) {
@@ -76,11 +232,8 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
     }
     case FieldType::LongBinary: {
       if (len <= 0) return Value();
-      std::size_t size = 0;
-      void* p = mdb_ole_read_full(mdb, col, &size);
-      if (!p) return Value();
-      std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(p), static_cast<std::uint8_t*>(p) + size);
-      g_free(p);
+      std::vector<std::uint8_t> bytes;
+      if (!ReadLongValue(mdb, col, bounds, bytes)) whole = false;
       return Value::Bytes(std::move(bytes));
     }
     case FieldType::Binary:
@@ -89,18 +242,11 @@ static Value Convert(MdbHandle* mdb, MdbColumn* col, FieldType type, const char*
   }
 }
 
-// A table that cannot be read whole fails the open: a part of it would pass
-// for all of it.
-[[noreturn]] static void Damaged(const std::string& path, const std::string& table, const char* what) {
-  throw JetError(err::CannotOpenDatabase, "Cannot open database '" + path + "': table '" + table + "' " + what +
-                                              ". The file is damaged or incomplete.");
-}
-
 static void DefineTable(DbImpl& d, MdbHandle* mdb, MdbCatalogEntry* entry) {
   MdbTableDef* t = mdb_read_table(entry);
   if (!t) Damaged(d.path, entry->object_name, "cannot be read");
   TableCloser closer{t};
-  mdb_read_columns(t);
+  if (!ReadColumns(t)) Damaged(d.path, entry->object_name, "has a damaged definition");
   mdb_read_indices(t);
   TableDef def;
   def.name = entry->object_name;
@@ -167,7 +313,7 @@ static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool sy
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name.c_str()), MDB_TABLE);
   if (!t) Damaged(d.path, name, "cannot be read");
   TableCloser closer{t};
-  mdb_read_columns(t);
+  if (!ReadColumns(t)) Damaged(d.path, name, "has a damaged definition");
   auto info = d.Table(name);
   const TableDef& def = info->def;
   std::vector<MdbColumn*> cols;
@@ -179,13 +325,16 @@ static void ReadRows(DbImpl& d, MdbHandle* mdb, const std::string& name, bool sy
   mdb_rewind_table(t);
   sqlite3_stmt* s = d.Prepare(info->insertSql);
   std::vector<Value> vals(cols.size());
+  FileBounds bounds = BoundsOf(mdb, d.path);
   unsigned long fetched = 0;
   while (mdb_fetch_row(t)) {
     StmtGuard g{s};
+    bool whole = true;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-      vals[i] = Convert(mdb, cols[i], def.fields[i].type, bufs[i].data(), lens[i]);
+      vals[i] = Convert(mdb, cols[i], def.fields[i].type, bufs[i].data(), lens[i], bounds, whole);
       BindValue(s, static_cast<int>(i) + 1, vals[i]);
     }
+    if (!whole) Damaged(d.path, def.name, "holds a long value that cannot be read whole");
     int rc = sqlite3_step(s);
     if (rc != SQLITE_DONE && !system) {
       try {
@@ -210,7 +359,7 @@ static std::vector<std::map<std::string, std::string>> ReadTextRows(MdbHandle* m
   MdbTableDef* t = mdb_read_table_by_name(mdb, const_cast<gchar*>(name), MDB_TABLE);
   if (!t) return out;
   TableCloser closer{t};
-  mdb_read_columns(t);
+  if (!ReadColumns(t)) Damaged(path, name, "has a damaged definition");
   std::vector<std::vector<char>> bufs(t->num_cols, std::vector<char>(mdb->bind_size + 1));
   std::vector<int> lens(t->num_cols, 0);
   std::vector<std::string> names;
@@ -428,6 +577,7 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
   mdb_set_shortdate_fmt(mdb, "%Y-%m-%d %H:%M:%S");
   mdb_set_boolean_fmt_numbers(mdb);
   mdb_set_bind_size(mdb, 65536);
+  CheckCatalogue(mdb, path, BoundsOf(mdb, path));
   if (!mdb_read_catalog(mdb, MDB_ANY)) Throw(err::UnrecognizedFormat, path);
   char locale[64];
   std::snprintf(locale, sizeof locale, ";LANGID=0x%04X;CP=%u;COUNTRY=0", mdb->f->lang_id, mdb->f->code_page);
@@ -443,6 +593,12 @@ static void LoadOutsideJetQuiet(DbImpl& d, const std::string& path) {
       }
       if (entry->object_type != MDB_TABLE) continue;
       bool system = mdb_is_system_table(entry);
+      // The engine's own tables, complex-field tables and temporary ones are
+      // the only system tables: a user table marked so has damaged flags.
+      std::string name = entry->object_name;
+      if (system && name.rfind("MSys", 0) != 0 && name.rfind("f_", 0) != 0 &&
+          name.rfind("~", 0) != 0)
+        Damaged(path, name, "is marked as a system table");
       if (system) {
         d.systemTables.push_back(entry->object_name);
         continue;  // listed; their rows are the engine's own

@@ -475,7 +475,10 @@ struct RsImpl {
       }
       // A computed column is as wide as its values; a table field keeps its
       // type and its range check.
-      r.vals[i] = defs[i] ? ColumnValue(s, i + firstCol, types[i]) : ColumnValue(s, i + firstCol, FieldType::Text);
+      // A computed date (a function's result marked as one) reads as a Date.
+      r.vals[i] = defs[i] || types[i] == FieldType::Date
+                      ? ColumnValue(s, i + firstCol, types[i])
+                      : ColumnValue(s, i + firstCol, FieldType::Text);
       if (!defs[i] && types[i] == FieldType::Long && r.vals[i].Type() == VarType::R8) types[i] = FieldType::Double;
     }
   }

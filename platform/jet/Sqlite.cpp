@@ -71,21 +71,38 @@ static int JetCollate(void*, int n1, const void* v1, int n2, const void* v2) {
   return tie;
 }
 
+int CompareJetText(std::string_view a, std::string_view b) {
+  return JetCollate(nullptr, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
+                    b.data());
+}
+
 static void FnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
   switch (sqlite3_value_type(argv[0])) {
     case SQLITE_NULL: sqlite3_result_null(ctx); return;
-    case SQLITE_INTEGER: case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+      sqlite3_result_subtype(ctx, kDateSubtype);
+      return;
     default: break;
   }
   const char* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   OleDate d;
-  if (t && ParseLocalDate(t, d)) sqlite3_result_double(ctx, d.days);
-  else sqlite3_result_null(ctx);
+  if (t && ParseLocalDate(t, d)) {
+    sqlite3_result_double(ctx, d.days);
+    sqlite3_result_subtype(ctx, kDateSubtype);
+  } else {
+    sqlite3_result_null(ctx);
+  }
 }
 
-static void FnNow(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_double(ctx, Now().days); }
+static void FnNow(sqlite3_context* ctx, int, sqlite3_value**) {
+  sqlite3_result_double(ctx, Now().days);
+  sqlite3_result_subtype(ctx, kDateSubtype);
+}
 static void FnToday(sqlite3_context* ctx, int, sqlite3_value**) {
   sqlite3_result_double(ctx, std::floor(Now().days));
+  sqlite3_result_subtype(ctx, kDateSubtype);
 }
 
 static void FnCCur(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -386,6 +403,7 @@ void FnDateSerial(sqlite3_context* ctx, int, sqlite3_value** a) {
   yy += mm >= 0 ? mm / 12 : -((11 - mm) / 12);
   mm = ((mm % 12) + 12) % 12;
   sqlite3_result_double(ctx, MakeDate(yy, mm + 1, 1).days + (d - 1));
+  sqlite3_result_subtype(ctx, kDateSubtype);
 }
 
 void FnVal(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -513,6 +531,9 @@ std::string FormatNumberWith(double v, std::string f) {
 }
 
 bool IsDateFormat(const std::string& f) {
+  for (const char* number :
+       {"Fixed", "Standard", "Percent", "General Number", "Currency", "Scientific"})
+    if (SameName(f, number)) return false;
   static const char* const named[] = {"General Date", "Long Date", "Medium Date", "Short Date",
                                       "Long Time", "Medium Time", "Short Time"};
   for (auto n : named)
@@ -591,6 +612,7 @@ void RegisterJetFunctions(sqlite3* db) {
       {"jet_format", 1, FnFormat}, {"jet_format", 2, FnFormat},
   };
   for (const auto& f : table) sqlite3_create_function(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr);
+  RegisterJetMoreFunctions(db);
   sqlite3_create_function(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, FnPickStep<false>, FnPickFinal);
   sqlite3_create_function(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, FnPickStep<true>, FnPickFinal);
 }
@@ -723,6 +745,7 @@ bool ColumnInto(sqlite3_stmt* s, int col, FieldType type, Value& out) {
 }
 
 FieldType TypeOfColumn(sqlite3_stmt* s, int col) {
+  if (sqlite3_value_subtype(sqlite3_column_value(s, col)) == kDateSubtype) return FieldType::Date;
   switch (sqlite3_column_type(s, col)) {
     case SQLITE_INTEGER: {
       auto i = sqlite3_column_int64(s, col);

@@ -445,14 +445,59 @@ bool Connection::Open(std::string_view connection, bool readOnly, Error& error) 
     m->dbc = SQL_NULL_HDBC;
     return false;
   }
+  if (readOnly && !GuardReadOnly(error)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// Drivers take SQL_MODE_READ_ONLY as a hint at most, and the text check
+// cannot know every dialect: a read-only connection also runs with the
+// server's own read-only mode where it has one, or else (SQL Server) inside
+// a transaction that is never committed (rolled back at each end and at
+// close), so a statement that got past the check changes nothing that stays.
+bool Connection::GuardReadOnly(Error& error) {
+  SQLCHAR name[128] = {0};
+  SQLSMALLINT len = 0;
+  std::string dbms;
+  if (SQL_SUCCEEDED(SQLGetInfo(m->dbc, SQL_DBMS_NAME, name, sizeof name, &len)))
+    dbms = reinterpret_cast<const char*>(name);
+  for (auto& ch : dbms) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const char* mode = nullptr;
+  if (dbms.find("sqlite") != std::string::npos)
+    mode = "PRAGMA query_only=1";
+  else if (dbms.find("postgres") != std::string::npos)
+    mode = "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+  else if (dbms.find("mysql") != std::string::npos || dbms.find("mariadb") != std::string::npos)
+    mode = "SET SESSION TRANSACTION READ ONLY";
+  if (mode) {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    bool ok = SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m->dbc, &stmt)) &&
+              SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(mode)),
+                                          SQL_NTS));
+    if (!ok) Fail(SQL_HANDLE_STMT, stmt, m->secrets, error);
+    if (stmt != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    if (!ok) return false;
+    m_serverReadOnly = true;
+    // The server refuses writes itself; an open transaction would only hold
+    // its read lock (SQLite's) against other programs' writes.
+    return true;
+  }
+  if (!SQL_SUCCEEDED(SQLSetConnectAttr(m->dbc, SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
+    return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
+  m_neverCommit = true;
   return true;
 }
 
 bool Connection::IsOpen() const { return m->dbc != SQL_NULL_HDBC; }
 
 void Connection::Close() {
-  if (m_inTrans && IsOpen()) SQLEndTran(SQL_HANDLE_DBC, m->dbc, SQL_ROLLBACK);
+  if ((m_inTrans || m_neverCommit) && IsOpen()) SQLEndTran(SQL_HANDLE_DBC, m->dbc, SQL_ROLLBACK);
   m_inTrans = false;
+  m_neverCommit = false;
+  m_serverReadOnly = false;
   m->Free();
 }
 
@@ -560,6 +605,66 @@ bool BindParams(SQLHSTMT stmt, const std::vector<Value>& params, std::vector<Bou
   return true;
 }
 
+// Words that write or begin another statement, outside quotes.
+bool IsWriteWord(const std::string& w) {
+  static const char* const words[] = {"into",
+                                      "insert",
+                                      "update",
+                                      "delete",
+                                      "merge",
+                                      "drop",
+                                      "create",
+                                      "alter",
+                                      "exec",
+                                      "execute",
+                                      "truncate",
+                                      "grant",
+                                      "revoke",
+                                      "deny",
+                                      "declare",
+                                      "set",
+                                      "begin",
+                                      "commit",
+                                      "rollback",
+                                      "save",
+                                      "use",
+                                      "backup",
+                                      "restore",
+                                      "dbcc",
+                                      "bulk",
+                                      "waitfor",
+                                      "shutdown",
+                                      "kill",
+                                      "reconfigure",
+                                      "checkpoint",
+                                      "pragma",
+                                      "attach",
+                                      "detach",
+                                      "vacuum",
+                                      "reindex",
+                                      "replace",
+                                      "openrowset",
+                                      "opendatasource",
+                                      "xp_cmdshell",
+                                      "sp_executesql",
+                                      "load_extension",
+                                      "copy",
+                                      "call",
+                                      "do",
+                                      "lock",
+                                      "handler",
+                                      "load",
+                                      "rename",
+                                      "comment",
+                                      "analyze",
+                                      "prepare",
+                                      "deallocate",
+                                      "go"};
+  for (const char* k : words)
+    if (w == k) return true;
+  return false;
+}
+
 // Drivers may take SQL_MODE_READ_ONLY as a hint only (SQLite's and
 // FreeTDS do): a read-only connection runs one SELECT and nothing else.
 bool IsOneSelect(std::string_view sql) {
@@ -587,10 +692,19 @@ bool IsOneSelect(std::string_view sql) {
       ++i;
     } else {
       if (ended) return false;  // a second statement
-      if (first.empty()) {
-        while (i < n && std::isalpha(static_cast<unsigned char>(sql[i])))
-          first += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
-        if (first.empty()) return false;
+      if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#') {
+        bool startsWord =
+            i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_' ||
+                        sql[i - 1] == '@' || sql[i - 1] == '#' || sql[i - 1] == '.');
+        std::string word;
+        while (i < n && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                         sql[i] == '@' || sql[i] == '#' || sql[i] == '$'))
+          word += static_cast<char>(std::tolower(static_cast<unsigned char>(sql[i++])));
+        if (first.empty()) first = word;
+        // SELECT ... INTO makes a table, and a batch needs no ";" (T-SQL):
+        // a word that begins another statement ends the check.
+        else if (startsWord && IsWriteWord(word))
+          return false;
       } else {
         ++i;
       }
@@ -775,6 +889,10 @@ bool Connection::BeginTrans(Error& error) {
     return false;
   }
   if (m_inTrans) return true;
+  if (m_neverCommit) {  // already inside the guard's transaction
+    m_inTrans = true;
+    return true;
+  }
   if (!SQL_SUCCEEDED(SQLSetConnectAttr(m->dbc, SQL_ATTR_AUTOCOMMIT,
                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
     return Fail(SQL_HANDLE_DBC, m->dbc, m->secrets, error);
@@ -782,18 +900,27 @@ bool Connection::BeginTrans(Error& error) {
   return true;
 }
 
-static bool EndTrans(Connection::Impl& m, SQLSMALLINT how, bool& inTrans, Error& error) {
+// A read-only connection's transactions end rolled back, and it stays in
+// manual commit (the guard).
+static bool EndTrans(Connection::Impl& m, SQLSMALLINT how, bool& inTrans, bool neverCommit,
+                     Error& error) {
   if (!inTrans) return true;
-  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m.dbc, how);
+  SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m.dbc, neverCommit ? SQL_ROLLBACK : how);
   bool ok = SQL_SUCCEEDED(rc);
   if (!ok) Fail(SQL_HANDLE_DBC, m.dbc, m.secrets, error);
-  SQLSetConnectAttr(m.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  if (!neverCommit)
+    SQLSetConnectAttr(m.dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
   inTrans = false;
   return ok;
 }
 
-bool Connection::CommitTrans(Error& error) { return EndTrans(*m, SQL_COMMIT, m_inTrans, error); }
-bool Connection::Rollback(Error& error) { return EndTrans(*m, SQL_ROLLBACK, m_inTrans, error); }
+bool Connection::CommitTrans(Error& error) {
+  return EndTrans(*m, SQL_COMMIT, m_inTrans, m_neverCommit, error);
+}
+bool Connection::Rollback(Error& error) {
+  return EndTrans(*m, SQL_ROLLBACK, m_inTrans, m_neverCommit, error);
+}
 
 bool Connection::TableNames(std::vector<std::string>& names, Error& error) {
   names.clear();

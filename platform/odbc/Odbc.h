@@ -88,10 +88,14 @@ class Connection {
   // A text without "=" names a DSN; any other passes to the driver manager
   // as it is, without prompting. readOnly asks the driver for a read-only
   // connection and runs nothing but one SELECT a statement (drivers may take
-  // the ODBC read-only mode as a hint only).
+  // the ODBC read-only mode as a hint only); it also turns on the server's
+  // read-only mode where it has one (SQLite, PostgreSQL, MySQL), or else runs
+  // in a transaction that is never committed.
   bool Open(std::string_view connection, bool readOnly, Error& error);
   bool IsOpen() const;
   bool IsReadOnly() const { return m_readOnly; }
+  // Read-only by the server itself, beside the text check.
+  bool IsServerReadOnly() const { return m_serverReadOnly; }
   void Close();
   // The connection text with every password replaced by "***": the only
   // form that is shown or logged.
@@ -123,10 +127,14 @@ class Connection {
   Impl* Raw() const { return m.get(); }  // for the layer's own benchmark
 
  private:
+  bool GuardReadOnly(Error& error);
+
   std::unique_ptr<Impl> m;
   std::string m_shown;
   bool m_readOnly = false;
   bool m_inTrans = false;
+  bool m_neverCommit = false;     // read-only: manual commit, every end rolled back
+  bool m_serverReadOnly = false;  // read-only: the server's own read-only mode is on
 };
 
 // A statement prepared once and run many times with new values (writes in

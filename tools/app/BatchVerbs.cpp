@@ -92,7 +92,15 @@ bool Compact(CBatchContext& c, std::string& error) {
     return false;
   }
   try {
-    platform::jet::Database::CompactInPlace(c.survey);
+    // A damaged survey is repaired first; what it lost is an error of the
+    // run, as is a file the check still fails.
+    std::vector<std::string> lost = platform::jet::Database::RepairAndCompact(c.survey);
+    if (!lost.empty()) {
+      std::string names;
+      for (auto& t : lost) names += (names.empty() ? "" : ", ") + t;
+      error = "the survey was damaged and has been repaired; rows were lost in: " + names;
+      return false;
+    }
   } catch (const platform::jet::JetError& e) {
     error = "the survey cannot be compacted: " + e.Description();
     return false;

@@ -232,15 +232,18 @@ bool CToolsDocument::DeleteIncompleteInterviews(int& deleted, int& left, std::st
   return ok;
 }
 
-bool CToolsDocument::Compact(std::string& error) {
+bool CToolsDocument::Compact(std::string& error, std::vector<std::string>* lost) {
   if (!IsOpen()) return false;
   if (GetSourceType() != CToolsData::questionnaireFile || !platform::files::FileExists(m_path)) {
     error = ToolsText(61860);
     return false;
   }
   try {
+    // The check runs first: damage is repaired before the compaction, and a
+    // file the check still fails is reported, never passed for repaired.
     // Written beside the survey, which is replaced only by a whole copy.
-    platform::jet::Database::CompactInPlace(m_path);
+    std::vector<std::string> tables = platform::jet::Database::RepairAndCompact(m_path);
+    if (lost) *lost = std::move(tables);
   } catch (const platform::jet::JetError& e) {
     error = ToolsText(61901, {e.Description()});
     return false;

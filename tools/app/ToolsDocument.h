@@ -76,7 +76,8 @@ class CToolsDocument {
   // The incomplete interviews removed; `deleted` and `left` for the summary.
   bool DeleteIncompleteInterviews(int& deleted, int& left, std::string& error);
   // The survey file compacted beside itself and replaced only when whole.
-  bool Compact(std::string& error);
+  // Repairs a damaged file (lost: the tables that lost rows), compacts it.
+  bool Compact(std::string& error, std::vector<std::string>* lost = nullptr);
   // The questions as XML in UTF-16 with its byte-order mark; a file that
   // cannot be written is reported.
   bool ExportQuestionnaireXml(const std::string& path, std::string& error) const;

@@ -329,10 +329,14 @@ void CMainFrame::BindCommands() {
     CChildFrame* child = ActiveChild();
     if (!child) return;
     std::string error;
-    if (child->Document().Compact(error))
-      AfxMessageBox(ToolsText(61506), MB_OK);
-    else if (!error.empty())
-      AfxMessageBox(error, MB_OK);
+    std::vector<std::string> lost;
+    if (!child->Document().Compact(error, &lost)) {
+      if (!error.empty()) AfxMessageBox(error, MB_OK);
+      return;
+    }
+    std::string names;
+    for (auto& t : lost) names += (names.empty() ? "" : ", ") + t;
+    AfxMessageBox(lost.empty() ? ToolsText(61506) : ToolsText(61903, {names}), MB_OK);
   });
   BindCommand(*this, kExportXml, [this] {
     CChildFrame* child = ActiveChild();

@@ -4,7 +4,10 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/DBStructureAdo.h"
+#include "nuvcmn/store/DBStructureSingle.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/DBStructureWebInterview.h"
 
 namespace nuvratools {
 
@@ -58,11 +61,18 @@ std::unique_ptr<CDBStructureVirtual> CToolsData::CreateStructure(std::string* wh
       return std::make_unique<CDBStructure>(m_surveyPath);
     case inverted:
       return std::make_unique<CDBStructureInverted>(m_surveyPath, m_storageMode);
-    case database:
-    case single:
+    case database: {
+      auto store = std::make_unique<CDBStructureAdo>(m_connection);
+      store->SetSurveyId(m_surveyId);
+      return store;
+    }
+    case single: {
+      auto store = std::make_unique<CDBStructureSingle>(m_connection, m_surveyId);
+      store->SetEncryptionKeys(m_firstKey, m_secondKey);
+      return store;
+    }
     case webInterview:
-      if (why) *why = "this build has no store for database, single-survey or web-interview sources";
-      return nullptr;
+      return std::make_unique<CDBStructureWebInterview>(m_surveyPath, m_connection, m_webTable);
     default:
       if (why) *why = "unknown source type " + std::to_string(m_sourceType);
       return nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <thread>
 
 #include "OdbcTestSupport.h"
 #include "nuvcmn/Encryption.h"
@@ -707,4 +709,60 @@ TEST_F(SingleSurveyStore, TheFieldSurveyTablesAnswerTheToolsStatements) {
   EXPECT_EQ(changed, 2);
   EXPECT_THROW(db->ExecuteConnection("set IDENTITY_INSERT [" + t1 + "] ON"),
                platform::jet::JetError);
+}
+
+// Two agents saving new interviews at once, each on its own connection: every
+// interview keeps its own number and rows (the number is taken from the
+// server's counter in the save's transaction, never MAX + 1 with a DELETE of
+// whatever sat under it), in both server stores; an interview written by an
+// older program beside the counter moves it on.
+TEST_F(SingleSurveyStore, TwoWritersSavingAtOnceKeepBothInterviews) {
+  for (int kind = 0; kind < 2; ++kind) {
+    auto open = [&]() -> std::unique_ptr<CDBStructureVirtual> {
+      if (kind == 0) return Store();
+      auto s = std::make_unique<CDBStructureAdo>(connection);
+      s->SetSurveyId(survey + 30);
+      EXPECT_TRUE(s->Open(false)) << s->GetLastError();
+      return s;
+    };
+    {
+      auto first = open();
+      ASSERT_TRUE(first->VerifyResponseStructure(*q)) << first->GetLastError();
+    }
+    constexpr int kEach = 25;
+    std::vector<std::vector<std::int32_t>> given(2);
+    std::vector<std::string> failures(2);
+    auto writer = [&](int w) {
+      auto store = open();
+      for (int i = 0; i < kEach; ++i) {
+        CMasqueSaisie m = Full("agent " + std::to_string(w));
+        std::int32_t id = 0;
+        if (!store->WriteMasque(*q, m, id, 1000 * (w + 1) + i, w + 1, true, false)) {
+          failures[static_cast<std::size_t>(w)] = store->GetLastError();
+          return;
+        }
+        given[static_cast<std::size_t>(w)].push_back(id);
+      }
+    };
+    std::thread a(writer, 0), b(writer, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures[0], "") << "kind " << kind;
+    ASSERT_EQ(failures[1], "") << "kind " << kind;
+    auto store = open();
+    std::vector<std::int32_t> ids, seeds, agents;
+    std::vector<std::uint8_t> done;
+    ASSERT_TRUE(store->GetInterviewIds(ids, seeds, agents, done));
+    EXPECT_EQ(ids.size(), 2u * kEach) << "kind " << kind;
+    std::set<std::int32_t> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << "kind " << kind;
+    for (int w = 0; w < 2; ++w)
+      for (int i = 0; i < kEach; ++i) {
+        CMasqueSaisie back(q.get());
+        const std::int32_t id = given[static_cast<std::size_t>(w)][static_cast<std::size_t>(i)];
+        ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+        EXPECT_EQ(back.GetSeed(), 1000 * (w + 1) + i) << "kind " << kind << " interview " << id;
+        EXPECT_EQ(back.GetAgentId(), w + 1) << "kind " << kind << " interview " << id;
+      }
+  }
 }

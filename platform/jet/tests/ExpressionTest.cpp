@@ -95,6 +95,68 @@ TEST_P(JetSqlCases, OperatorsAndFunctionsGiveJetsResults) {
   EXPECT_EQ(One("Year(Birth)", "Id = 4"), "<Null>");
 }
 
+// Rounding, named formats, the functions that give dates and the rest of
+// the text and date functions queries use; a function Jet lacks, or one
+// called with the wrong number of arguments, gives Jet's error.
+TEST_P(JetSqlCases, RoundDatesTextAndChoiceFunctionsGiveJetsResults) {
+  struct {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      {"Round(2.5)", "2"},
+      {"Round(3.5)", "4"},
+      {"Round(-2.5)", "-2"},
+      {"Round(0.125, 2)", "0.12"},
+      {"Round(0.375, 2)", "0.38"},
+      {"Round(1.2345, 3)", "1.234"},
+      {"Round(Score, 0)", "2"},
+      {"Format(0.125, 'Percent')", "12.50%"},
+      {"Format(Score, 'Percent')", "150.00%"},
+      {"Format(1234.5, 'Standard')", "1,234.50"},
+      {"Format(DateSerial(2024, 2, 30), 'yyyy-mm-dd')", "2024-03-01"},
+      {"Year(CDate('2024-05-06')) & '/' & Month(CDate('2024-05-06'))", "2024/5"},
+      {"Chr(65) & Chr(233)", "Aé"},
+      {"Chr(128)", "€"},
+      {"Asc('A')", "65"},
+      {"Asc('é')", "233"},
+      {"Asc('€uro')", "128"},
+      {"String(3, '*')", "***"},
+      {"String(2, 'ab')", "aa"},
+      {"String(2, 66)", "BB"},
+      {"Format(DateAdd('m', 1, #2024-01-31#), 'yyyy-mm-dd')", "2024-02-29"},
+      {"Format(DateAdd('yyyy', -1, #2024-02-29#), 'yyyy-mm-dd')", "2023-02-28"},
+      {"Format(DateAdd('d', 10, Birth), 'yyyy-mm-dd')", "1981-01-12"},
+      {"Format(DateAdd('h', 36, #2024-01-01#), 'yyyy-mm-dd hh:nn')", "2024-01-02 12:00"},
+      {"Format(DateAdd('q', 1, #2024-11-30#), 'yyyy-mm-dd')", "2025-02-28"},
+      {"Format(DateAdd('ww', 2, #2024-01-01#), 'yyyy-mm-dd')", "2024-01-15"},
+      {"DateDiff('d', #2024-01-01#, #2024-03-01#)", "60"},
+      {"DateDiff('m', #2024-01-31#, #2024-02-01#)", "1"},
+      {"DateDiff('yyyy', #2023-12-31#, #2024-01-01#)", "1"},
+      {"DateDiff('h', #2024-01-01 23:00:00#, #2024-01-02 01:00:00#)", "2"},
+      {"DateDiff('n', #2024-01-01 10:00:00#, #2024-01-01 09:30:00#)", "-30"},
+      {"DateDiff('ww', #2024-01-06#, #2024-01-07#)", "1"},
+      {"DateDiff('w', #2024-01-01#, #2024-01-15#)", "2"},
+      {"DateDiff('q', #2024-03-31#, #2024-04-01#)", "1"},
+      {"Switch(Score > 2, 'high', Score > 1, 'mid', True, 'low')", "mid"},
+      {"Switch(Score > 10, 'high')", "<Null>"},
+      {"StrComp('abc', 'ABC')", "0"},
+      {"StrComp('abc', 'ABC', 0)", "1"},
+      {"StrComp('a', 'b', 1)", "-1"},
+      {"StrComp(Null, 'b')", "<Null>"},
+  };
+  for (auto& c : cases) EXPECT_EQ(One(c.expr), c.want) << c.expr << " under " << GetParam();
+  // Dates come back as dates, as Jet's own.
+  for (const char* expr :
+       {"DateSerial(2024, 1, 2)", "CDate('2024-01-02')", "DateAdd('d', 1, #2024-01-01#)"}) {
+    Recordset rs = db.OpenRecordset(std::string("SELECT ") + expr + " FROM People WHERE Id = 1");
+    EXPECT_EQ(rs.GetField(0).Type(), VarType::Date) << expr;
+  }
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT NoSuchFunction(Name) FROM People"), 3085);
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT Mid(Name) FROM People"), 3075);
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT DateAdd('x', 1, Birth) FROM People WHERE Id = 1"), 5);
+  EXPECT_JET_ERROR(db.OpenRecordset("SELECT Switch(True) FROM People WHERE Id = 1"), 5);
+}
+
 TEST_P(JetSqlCases, LikeReadsJetsPatterns) {
   struct { const char* where; long rows; } cases[] = {
       {"Name LIKE '[N-P]*'", 3},     {"Name LIKE 'é*'", 1},        {"Name LIKE 'n?dia'", 1},

@@ -1,15 +1,17 @@
 // Real Jet files made by other programs, read through mdbtools.
-#include "platform/jet/Database.h"
-#include "platform/jet/tests/JetFixtures.h"
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/jet/Database.h"
+#include "platform/jet/tests/JetFixtures.h"
 
 using namespace platform::jet;
 using namespace jettest;
@@ -287,4 +289,149 @@ TEST(JetOutside, RowsAreReadOnFirstUseAndADamagedTableIsNamedWhenUsed) {
   EXPECT_GT(named, 0);
   EXPECT_THROW(db.ConvertTo(dir.File("copy.qes")), JetError);
   EXPECT_FALSE(std::filesystem::exists(dir.File("copy.qes")));
+}
+
+namespace {
+
+// The pages of an outside file's catalogue: MSysObjects' definition (page 2)
+// and its data pages (type 1 pages whose owner is page 2).
+struct CatalogueRegion {
+  std::size_t pageSize = 0;
+  std::vector<std::size_t> pages;
+  std::size_t End() const { return pages.empty() ? 0 : (pages.back() + 1) * pageSize; }
+};
+
+CatalogueRegion FindCatalogue(const std::string& bytes) {
+  CatalogueRegion r;
+  r.pageSize = bytes.size() > 0x14 && bytes[0x14] == 0 ? 2048 : 4096;
+  r.pages.push_back(2);
+  for (std::size_t p = 3; (p + 1) * r.pageSize <= bytes.size(); ++p) {
+    const auto* page = reinterpret_cast<const unsigned char*>(bytes.data() + p * r.pageSize);
+    std::uint32_t owner =
+        page[4] | (page[5] << 8) | (page[6] << 16) | (std::uint32_t(page[7]) << 24);
+    if (page[0] == 1 && page[1] == 1 && owner == 2) r.pages.push_back(p);
+  }
+  return r;
+}
+
+// One damaged copy: cut at `cut` bytes, or one byte changed by `mask`.
+struct DamagedCopy {
+  std::string what;
+  std::size_t cut = 0, at = 0;
+  char mask = 0;
+  std::string Apply(const std::string& bytes) const {
+    if (cut) return bytes.substr(0, cut);
+    std::string copy = bytes;
+    copy[at] ^= mask;
+    return copy;
+  }
+};
+
+// Every cut at a 4 KB boundary up to the end of the catalogue, a flipped
+// byte in each 4 KB block of that region, and flips spread over each page of
+// the catalogue itself (NUV_JET_SCAN_WHOLE=1: over the whole file;
+// NUV_JET_SCAN_SEED: other flips).
+std::vector<DamagedCopy> CatalogueDamage(const std::string& bytes) {
+  CatalogueRegion region = FindCatalogue(bytes);
+  std::vector<DamagedCopy> out;
+  std::size_t end =
+      std::getenv("NUV_JET_SCAN_WHOLE") ? bytes.size() : std::min(bytes.size(), region.End());
+  for (std::size_t cut = 4096; cut <= end; cut += 4096)
+    out.push_back({"cut at " + std::to_string(cut), cut});
+  const char* seed = std::getenv("NUV_JET_SCAN_SEED");
+  std::mt19937 rng(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 66u);
+  for (std::size_t block = 0; block < end; block += 4096) {
+    std::size_t at = block + rng() % std::min<std::size_t>(4096, end - block);
+    out.push_back({"flip at " + std::to_string(at), 0, at, static_cast<char>(1u << (rng() % 8))});
+  }
+  for (std::size_t page : region.pages) {
+    for (std::size_t k = 0; k < 24; ++k) {
+      std::size_t at =
+          page * region.pageSize + (k < 8 ? k * 4 + rng() % 4 : rng() % region.pageSize);
+      out.push_back({"catalogue page " + std::to_string(page) + " flip at " + std::to_string(at), 0,
+                     at, static_cast<char>(0xff)});
+    }
+  }
+  return out;
+}
+
+// The row counts of the tables, in order: a byte flipped inside a table's
+// name gives the table under the changed name (as Jet would show it), still
+// with all its rows.
+std::vector<long> Counts(const std::map<std::string, long>& tables) {
+  std::vector<long> out;
+  for (auto& [t, n] : tables) out.push_back(n);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Opens the file in a child (1 GB of address space, 20 s) and reads every
+// table whole: 0 every row of every table as in the intact file, 2 a clear
+// error naming the file, 3 a part passed for the whole.
+pid_t StartCheck(const std::string& path, const std::map<std::string, long>& expected) {
+  pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+#if !defined(__SANITIZE_ADDRESS__)
+  rlimit mem{1u << 30, 1u << 30};
+  ::setrlimit(RLIMIT_AS, &mem);
+#endif
+  ::alarm(20);
+  try {
+    Database db = Database::Open(path);
+    ::_exit(Counts(RowCounts(db)) == Counts(expected) ? Whole : Subset);
+  } catch (const JetError& e) {
+    bool named = e.Description().find(path) != std::string::npos;
+    ::_exit(named ? ClearError : 4);
+  } catch (...) {
+    ::_exit(5);
+  }
+}
+
+}  // namespace
+
+// Damage over the catalogue of each outside fixture: every copy gives all
+// its tables whole or a clear error naming it, under 1 GB and a time cap.
+TEST(JetOutside, DamagedCataloguesGiveAllTheirDataOrAClearError) {
+  nuvtest::CTempFolder dir;
+  for (const char* name : {"DateTestDatabase.mdb", "ASampleDatabase.accdb", "nwind.mdb"}) {
+    NEED_FIXTURE(path, name);
+    std::map<std::string, long> expected;
+    {
+      Database db = Database::Open(path);
+      expected = RowCounts(db);
+    }
+    std::string bytes = ReadAll(path);
+    std::vector<DamagedCopy> copies = CatalogueDamage(bytes);
+    std::map<int, int> outcomes;
+    // Four children at a time.
+    std::map<pid_t, std::pair<std::string, std::string>> running;  // pid -> what, file
+    std::size_t next = 0;
+    while (next < copies.size() || !running.empty()) {
+      while (next < copies.size() && running.size() < 4) {
+        std::string file =
+            dir.File("damaged" + std::to_string(next % 8) + "-" + std::to_string(next) +
+                     std::filesystem::path(name).extension().string());
+        WriteAll(file, copies[next].Apply(bytes));
+        running[StartCheck(file, expected)] = {copies[next].what, file};
+        ++next;
+      }
+      int status = 0;
+      pid_t done = ::wait(&status);
+      ASSERT_GT(done, 0);
+      auto it = running.find(done);
+      ASSERT_NE(it, running.end());
+      int outcome = WIFSIGNALED(status) ? 100 + WTERMSIG(status) : WEXITSTATUS(status);
+      ++outcomes[outcome];
+      EXPECT_TRUE(outcome == Whole || outcome == ClearError)
+          << name << ", " << it->second.first << ": outcome " << outcome;
+      std::filesystem::remove(it->second.second);
+      running.erase(it);
+    }
+    std::string summary;
+    for (auto& [o, n] : outcomes) summary += " " + std::to_string(o) + ":" + std::to_string(n);
+    std::printf("%s: %zu damaged copies,%s\n", name, copies.size(), summary.c_str());
+  }
 }

@@ -133,6 +133,27 @@ int RoleCrashWriter(const std::string& file, bool wal = false) {
   }
 }
 
+// One transaction larger than the page cache (16 MB), so its pages reach the
+// file before the commit (the journal is hot when it is killed); tells fd 3
+// 't' and waits until stdin closes.
+int RoleSpill(const std::string& file) {
+  try {
+    Database db = Database::Open(file);
+    std::string pad(250, 'p');
+    db.BeginTrans();
+    for (int i = 0; i < 90000; ++i)
+      db.Execute("INSERT INTO T (Who, Pad) VALUES (?, ?)", dbFailOnError, {i, pad});
+    if (::write(3, "t", 1) != 1) return kFailed;
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    db.CommitTrans();
+    return kWrote;
+  } catch (...) {
+    return kFailed;
+  }
+}
+
 }  // namespace
 
 TEST(JetHelper, Role) {
@@ -143,6 +164,8 @@ TEST(JetHelper, Role) {
   else if (role == "write") rc = RoleWrite(file);
   else if (role == "crash") rc = RoleCrashWriter(file);
   else if (role == "crashwal") rc = RoleCrashWriter(file, true);
+  else if (role == "spill")
+    rc = RoleSpill(file);
   std::fflush(nullptr);
   ::_exit(rc);
 }
@@ -375,4 +398,137 @@ TEST(JetWriteAheadLog, AKilledWritersCommitsSurviveInTheLog) {
   EXPECT_FALSE(fs::exists(path + "-shm"));
   EXPECT_EQ(HeaderJournalMode(path), 1);
   EXPECT_EQ(rows(Database::Open(path, true)), seen);
+}
+
+namespace {
+
+// Kills a writer of `role` once it reported `marks` events (inside its first
+// transaction when hold is set); its journal or log stays beside the file.
+void KillWriter(const std::string& role, const std::string& path, bool hold, int marks) {
+  int out[2], in[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  if (hold) ::setenv("NUV_JET_HOLD", "1", 1);
+  pid_t pid = Spawn(role, path, out[1], in[0]);
+  ::unsetenv("NUV_JET_HOLD");
+  ::close(out[1]);
+  ::close(in[0]);
+  ASSERT_GT(pid, 0);
+  for (int seen = 0; seen < marks;) {
+    char c;
+    if (::read(out[0], &c, 1) != 1) break;
+    ++seen;
+  }
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(Wait(pid), 100 + SIGKILL);
+  ::close(out[0]);
+  ::close(in[1]);
+}
+
+enum ReadOnlyOutcome { kReadAll = 0, kClearText = 2, kOther = 3 };
+
+// Opens read-only as the user running it (and, for a file with no crash
+// left in it, writable too): all the rows, or the text that says why not.
+int OpenUnwritable(const std::string& path, long rows, std::string& why) {
+  try {
+    Database db = Database::Open(path, true);
+    long got = db.OpenRecordset("SELECT Count(*) FROM T").GetField(0).AsLong();
+    if (got != rows) {
+      why = std::to_string(got) + " rows of " + std::to_string(rows);
+      return kOther;
+    }
+    return kReadAll;
+  } catch (const JetError& e) {
+    why = std::to_string(e.Number()) + " " + e.Description();
+    bool clear = e.Number() != err::ReadOnly && e.Description().find(path) != std::string::npos &&
+                 e.Description().find("cannot be written") != std::string::npos;
+    return clear ? kClearText : kOther;
+  }
+}
+
+}  // namespace
+
+// A file the user cannot write (another user's, a read-only share), after a
+// writer was killed: a read-only open reads the last commit or says that the
+// crashed change needs a writable open, never Jet's 3027. Run as a user
+// without rights on the files: as root the test drops to "nobody".
+TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
+  nuvtest::CTempFolder dir;
+  // A folder others may read but not write, as a share or another's home.
+  const std::string folder = dir.File("share");
+  fs::create_directory(folder);
+  const std::string journal = folder + "/journal.qes", wal = folder + "/wal.qes",
+                    clean = folder + "/clean.qes";
+  for (auto& p : {journal, wal, clean}) MakeTable(p);
+  {
+    Database db = Database::Open(clean);
+    db.Execute("INSERT INTO T (Who, Pad) VALUES (1, 'x')", dbFailOnError);
+  }
+  KillWriter("spill", journal, true, 1);
+  ASSERT_TRUE(fs::exists(journal + "-journal"));
+  bool logged = false;
+  {
+    Database probe = Database::Open(wal);
+    logged = probe.UseWriteAheadLog();
+  }
+  if (logged) KillWriter("crashwal", wal, false, 6);
+  long walRows = -1;
+  if (logged) {
+    // What a writable open would read: the commits in the log (read from a
+    // copy, so the log stays beside the file).
+    std::string copy = dir.File("walcopy.qes");
+    Database::CopyFile(wal, copy);
+    walRows =
+        Database::Open(copy, true).OpenRecordset("SELECT Count(*) FROM T").GetField(0).AsLong();
+  }
+  const bool root = ::geteuid() == 0;
+  fs::permissions(dir.Path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  for (auto& entry : fs::directory_iterator(folder))
+    fs::permissions(entry.path(),
+                    root ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read
+                         : fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (!root)
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(240);
+    if (::access(journal.c_str(), W_OK) == 0 || ::access(folder.c_str(), W_OK) == 0) ::_exit(241);
+    std::string text, why;
+    int journalOutcome = OpenUnwritable(journal, 0, why);
+    text += "journal: " + why + "\n";
+    int cleanOutcome = OpenUnwritable(clean, 1, why);
+    text += "clean: " + why + "\n";
+    int walOutcome = logged ? OpenUnwritable(wal, walRows, why) : kReadAll;
+    text += "wal: " + why + "\n";
+    if (::write(report[1], text.data(), text.size()) < 0) ::_exit(242);
+    ::_exit(journalOutcome * 100 + cleanOutcome * 10 + walOutcome);
+  }
+  ::close(report[1]);
+  std::string text;
+  char buf[1024];
+  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int rc = WEXITSTATUS(status);
+  ASSERT_LT(rc, 240) << "the check could not run as a user without rights on the files (" << rc
+                     << ")";
+  // The journal's change cannot be rolled back without writing: the text.
+  EXPECT_EQ(rc / 100, kClearText) << text;
+  // A file without a crash in it reads as it is.
+  EXPECT_EQ(rc / 10 % 10, kReadAll) << text;
+  // The log's commits are read, or the text says why not.
+  EXPECT_TRUE(rc % 10 == kReadAll || rc % 10 == kClearText) << text;
+  // Give the folder back, so it can be removed.
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }

@@ -328,12 +328,29 @@ TEST(OdbcConnection, ReadOnlyConnectionsRefuseWrites) {
   EXPECT_TRUE(c.IsReadOnly());
   for (const char* sql :
        {"INSERT INTO t VALUES (?)", "  /* x */ delete from t", "SELECT 1; DELETE FROM t",
-        "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)"}) {
+        "WITH a AS (SELECT 1) DELETE FROM t", "SELECT 1;; INSERT INTO t VALUES (2)",
+        "SELECT a INTO copy FROM t WHERE a = ?", "SELECT 1 DELETE FROM t WHERE a = ?",
+        "SELECT 1\nUPDATE t SET a = ?", "select 1 exec sp_who", "SELECT (1) DROP TABLE t",
+        "SELECT 1 /* x */ INSERT INTO t VALUES (?)"}) {
     EXPECT_FALSE(c.Run(sql, {1}, e)) << sql;
     EXPECT_EQ(e.number, err::ReadOnly) << sql;
   }
   Result r;
-  ASSERT_TRUE(c.Query("SELECT ';' AS x, 'DELETE' AS y", {}, r, e)) << e.Text();
-  ASSERT_TRUE(c.Query("SELECT count(*) FROM t", {}, r, e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT ';' AS x, 'DELETE' AS y, [into] FROM (SELECT 1 AS [into])", {}, r, e))
+      << e.Text();
+  ASSERT_TRUE(c.Query("SELECT count(*) AS updated_rows FROM t WHERE a IS NOT NULL", {}, r, e))
+      << e.Text();
   EXPECT_EQ(r.rows[0][0].ToLong(-1), 0);
+  // Beside the text check, the server's own read-only mode; it holds no
+  // lock against another connection's writes.
+  EXPECT_TRUE(c.IsServerReadOnly());
+  ASSERT_TRUE(c.BeginTrans(e)) << e.Text();
+  ASSERT_TRUE(c.CommitTrans(e)) << e.Text();
+  ASSERT_TRUE(c.Query("SELECT count(*) FROM t", {}, r, e)) << e.Text();
+  Connection w;
+  ASSERT_TRUE(w.Open(odbctest::DriverText(file), false, e)) << e.Text();
+  EXPECT_FALSE(w.IsServerReadOnly());
+  MustRun(w, "INSERT INTO t VALUES (1)");
+  ASSERT_TRUE(c.Query("SELECT count(*) FROM t", {}, r, e)) << e.Text();
+  EXPECT_EQ(r.rows[0][0].ToLong(-1), 1);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sqlite3.h>
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -188,6 +189,95 @@ TEST(ToolsDocument, CompactionKilledAtEachStepLeavesTheSurveyWhole) {
   std::string bytes;
   EXPECT_TRUE(platform::files::ReadFile(broken, bytes));
   EXPECT_EQ(bytes, "garbage");
+}
+
+namespace {
+// Flips 20 bytes of the root page of the named b-tree, fromEnd bytes before
+// its end: the cells' contents, where the keys and rows are.
+void DamageBtree(const std::string& path, const std::string& name, long fromEnd = 24) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master WHERE name = ?",
+                               -1, &s, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW) << name;
+  const long root = sqlite3_column_int64(s, 0), page = sqlite3_column_int64(s, 1);
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (long at = root * page - fromEnd; at < root * page - fromEnd + 20; ++at) {
+    f.seekg(at);
+    char c = 0;
+    f.get(c);
+    f.seekp(at);
+    f.put(static_cast<char>(c ^ 0x5a));
+  }
+}
+
+// The first index or table (by name) of a table holding at least 10 rows.
+std::string FirstIndexOf(const std::string& path, const char* kind) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  std::string sql = std::string("SELECT name, tbl_name FROM sqlite_master WHERE type = '") + kind +
+                    "' AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '__jet%' AND tbl_name NOT LIKE '__jet%' AND rootpage > 0 "
+                    "ORDER BY name";
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+  std::string name;
+  while (name.empty() && sqlite3_step(s) == SQLITE_ROW) {
+    std::string table = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    sqlite3_stmt* c = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT count(*) FROM \"" + table + "\"").c_str(), -1, &c, nullptr);
+    if (sqlite3_step(c) == SQLITE_ROW && sqlite3_column_int(c, 0) >= 10)
+      name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(c);
+  }
+  sqlite3_finalize(s);
+  sqlite3_close_v2(db);
+  return name;
+}
+}  // namespace
+
+// "Compact and repair" repairs what the check finds: a damaged index is
+// rebuilt and the file passes the check; a damaged table is repaired with
+// the tables that lost rows named; a success is never reported on a file
+// the check still fails.
+TEST(ToolsDocument, CompactionRepairsWhatTheCheckFindsAndNamesWhatWasLost) {
+  nuvtest::CTempFolder dir;
+  const std::string path = MakeDocSurvey(dir.File("r.qes"), 20);
+  std::string index;
+  {
+    // The interview index of the store, the first by name otherwise.
+    index = FirstIndexOf(path, "index");
+    ASSERT_FALSE(index.empty());
+  }
+  DamageBtree(path, index);
+  ASSERT_FALSE(platform::jet::Database::CheckIntegrity(path).empty()) << index;
+  {
+    CToolsDocument doc;
+    std::string error;
+    std::vector<std::string> lost{"x"};
+    ASSERT_TRUE(doc.Open(path, error)) << error;
+    ASSERT_TRUE(doc.Compact(error, &lost)) << error;
+    EXPECT_TRUE(lost.empty());
+  }
+  EXPECT_EQ(platform::jet::Database::CheckIntegrity(path), "");
+  EXPECT_EQ(InterviewCount(path), 20);
+
+  const std::string table = FirstIndexOf(path, "table");
+  ASSERT_FALSE(table.empty());
+  DamageBtree(path, table, 1024);
+  ASSERT_FALSE(platform::jet::Database::CheckIntegrity(path).empty()) << table;
+  CToolsDocument doc;
+  std::string error;
+  std::vector<std::string> lost;
+  ASSERT_TRUE(doc.Open(path, error)) << error;
+  ASSERT_TRUE(doc.Compact(error, &lost)) << error;
+  EXPECT_EQ(platform::jet::Database::CheckIntegrity(path), "");
+  EXPECT_EQ(lost, std::vector<std::string>{table});
+  EXPECT_GT(InterviewCount(path), 0);
 }
 
 TEST(ToolsDocument, QuestionnaireXmlAndItsFailure) {
