@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/interview/Reponse.h"
 #include "platform/jet/Schema.h"
 #include "platform/jet/Statement.h"
 #include "platform/jet/Value.h"
@@ -71,4 +72,9 @@ struct CInterviewLayout {
   std::vector<int> loopSlots;  // slots of loops (for the iterations' state)
   std::vector<CMissingSlot> missing;
   std::map<int, std::vector<int>> groups;  // first placement -> every placement of its group
+  // While an interview is written: per slot, 1 for an iteration of a loop
+  // walked without a choice that holds an answer, and such a loop's slot as
+  // the items it went through (WalkedLoops.h).
+  mutable std::vector<std::uint8_t> walked;
+  mutable std::map<int, CReponse> walkedLoops;
 };

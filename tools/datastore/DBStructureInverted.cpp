@@ -9,6 +9,7 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/store/WalkedLoops.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {
@@ -320,6 +321,7 @@ bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const
   };
   std::vector<SGroup> groups;
   std::vector<std::vector<std::int32_t>> rows;
+  std::vector<std::int32_t> walked;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
     if (r.m_isIteration || r.m_questionIndex != loopIndex) continue;
@@ -327,9 +329,10 @@ bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const
     m.GetLoopKeys(s, g.keys);
     std::int32_t prow = 0;
     if (p.loopId != 0 && !parent.ids.FindRecord(MakeId(v, g.keys), prow)) continue;
-    if (r.EstTypeReponseLisible())
-      for (std::int32_t c : r.m_codes)
-        if (c != nuv::kCodeEmpty && std::find(g.codes.begin(), g.codes.end(), c) == g.codes.end()) g.codes.push_back(c);
+    // A loop walked without a choice (a table loop) keeps the iterations holding answers.
+    nuv::qes::WalkedLoopItems(m, s, walked);
+    for (std::int32_t c : walked)
+      if (c != nuv::kCodeEmpty && std::find(g.codes.begin(), g.codes.end(), c) == g.codes.end()) g.codes.push_back(c);
     for (std::int32_t c : g.codes) {
       std::vector<std::int32_t> row{v};
       row.insert(row.end(), g.keys.begin(), g.keys.end());

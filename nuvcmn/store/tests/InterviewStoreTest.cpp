@@ -405,3 +405,55 @@ TEST(StoredDates, FormattedAsTheInterviewFormatsThem) {
     ASSERT_EQ(got, CMasqueSaisie::FormatDate(d)) << "day number " << d;
   }
 }
+
+// A loop left without a choice is walked over every item, nothing stored in
+// its own slot: the iterations holding answers are kept, rows and items.
+TEST_F(InterviewStore, ALoopWalkedWithoutAChoiceKeepsItsIterations) {
+  const std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
+  CMasqueSaisie m(q.get());
+  m.Creer(0);
+  // The walk's own way: every iteration asked in turn, the loop's slot untouched.
+  int asked = 0;
+  for (int steps = 0; steps < 200 && m.Avancer(); ++steps) {
+    const int s = m.m_currentPosition;
+    const CQuestion& question = q->GetQuestion(m.GetReponse(s).GetQuestionIndex());
+    Err e;
+    if (question.GetCodeQuestion() == SurveyIds::kInLoop) {
+      std::vector<std::int32_t> keys;
+      m.GetLoopKeys(s, keys);
+      ASSERT_TRUE(m.StockerReponseModalite(s, true, {Item(SurveyIds::kInLoop, keys[0] == i1 ? 0 : 1)}, e));
+      ++asked;
+    } else if (question.EstFermee()) {
+      ASSERT_TRUE(m.StockerReponseModalite(s, true, {question.GetModalite(0).GetCode()}, e));
+    } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+      ASSERT_TRUE(m.StockerReponseNumerique(s, "7", true, e));
+    } else if (question.GetTypeQuestion() == nuv::kTypeDate) {
+      ASSERT_TRUE(m.StockerReponseDate(s, "2024-05-06", true, e));
+    } else {
+      ASSERT_TRUE(m.StockerReponseOuverte(s, "texte", true, e));
+    }
+  }
+  ASSERT_EQ(asked, 2);
+  ASSERT_FALSE(m.GetReponse(Slot(m, SurveyIds::kLoop)).EstTypeReponseLisible());
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true)) << store->GetLastError();
+
+  platform::jet::Database& db = store->GetDatabase();
+  const int inner = q->GetQuestion(q->FindQuestionByShortcut("LQ")).m_responseTable;
+  Recordset rows = db.OpenRecordset(ResponseTableName(inner));
+  EXPECT_EQ(rows.RecordCount(), 2);
+  const int outer = q->GetQuestion(q->FindQuestionByShortcut("L")).m_responseTable;
+  Recordset t = db.OpenRecordset(ResponseTableName(outer));
+  t.MoveFirst();
+  EXPECT_EQ(t.GetLong(FieldName(SurveyIds::kLoop, 1), 0), i1);
+  EXPECT_EQ(t.GetLong(FieldName(SurveyIds::kLoop, 2), 0), i2);
+
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+  for (std::int32_t item : {i1, i2})
+    EXPECT_EQ(back.GetReponse(Slot(back, SurveyIds::kInLoop, {item})).GetCodes(),
+              m.GetReponse(Slot(m, SurveyIds::kInLoop, {item})).GetCodes());
+  // Written again as read, the same rows.
+  ASSERT_TRUE(store->WriteMasque(*q, back, id, 1, 1, true, true)) << store->GetLastError();
+  EXPECT_EQ(db.OpenRecordset(ResponseTableName(inner)).RecordCount(), 2);
+}

@@ -179,3 +179,40 @@ TEST(InvertedStoreCases, AOneCellPerRecordLoopVectorIsReadAndAnUnknownIterationS
   EXPECT_FALSE(store.FlushPendingInterviews());
   EXPECT_NE(store.GetLastError().find("Cannot insert records in a level with an inverted file"), std::string::npos);
 }
+
+// A table loop is walked over every item without a choice in its slot: the
+// iterations holding answers get their rows and their answers read back.
+TEST(InvertedStoreCases, ATableLoopWalkedWithoutAChoiceKeepsItsIterations) {
+  Folder f;
+  auto q = MakeCasesSurvey();
+  CQuestion* loop;
+  ASSERT_TRUE(q->FindQuestionById(7, loop));
+  loop->m_typeQuestion = nuv::kLoopTable;
+  {
+    CDBStructureInverted store(f.survey, 2);
+    store.Open(false);
+    CMasqueSaisie m(q.get());
+    m.Creer(1, 0, false);
+    for (std::int32_t item : {1, 3}) {
+      CReponse& r = *m.GetAdrReponse(m.FindResponse(8, {item}));
+      r.m_codes = {item == 1 ? 40 : 50};
+      r.m_state = CReponse::kAnswered;
+    }
+    std::int32_t id = 0;
+    store.WriteMasque(*q, m, id, 0, 0, true, true);
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+  }
+  std::string error;
+  CVectorLevelID level;
+  ASSERT_TRUE(level.Read(f.data + "lvl7.dat", error)) << error;
+  ASSERT_EQ(level.GetRows(), 2);
+  EXPECT_EQ(level.GetAt(0, 1), 1);
+  EXPECT_EQ(level.GetAt(1, 1), 3);
+  CDBStructureInverted store(f.survey, 2);
+  store.Open(false);
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, 1, false)) << store.GetLastError();
+  EXPECT_EQ(back.GetReponse(back.FindResponse(8, {1})).GetCodes(), std::vector<std::int32_t>{40});
+  EXPECT_EQ(back.GetReponse(back.FindResponse(8, {3})).GetCodes(), std::vector<std::int32_t>{50});
+  EXPECT_FALSE(back.GetReponse(back.FindResponse(8, {2})).EstTypeReponseLisible());
+}
