@@ -197,22 +197,28 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
       } else if (question.EstNumeriqueLibre()) {
         v.type = "quantity";
         const int w = c.length;
-        const int n = w > 4 ? 1 + std::min(w - 4, 12) : 1;
-        double high = std::pow(10.0, n) - 1;
-        if (form == 0 || question.m_allowDK) high += 0.99;
-        double low = -high;
-        if (question.m_minimum != nuv::kNotSet) low = question.m_minimum;
-        if (question.m_maximum != nuv::kNotSet) high = question.m_maximum;
         int decimals = question.m_length;
         double special = nuv::kNotSet;
         const bool withSpecial = form == 0 || question.m_allowDK;
         if (withSpecial) {
           double parsed = 0;
-          if (CStaticTools::EstDouble(question.m_nrEntry, parsed, true) && !question.m_nrEntry.empty())
+          if (CStaticTools::EstDouble(question.m_nrEntry, parsed, true) &&
+              !question.m_nrEntry.empty())
             special = parsed;
           else
             decimals = std::max(decimals, 2);
         }
+        // Without bounds, the widest numbers the field's width holds with
+        // those decimals (a minus sign takes a column of its own).
+        decimals = std::clamp(decimals, 0, 15);
+        const int fraction = decimals > 0 ? decimals + 1 : 0;
+        const double step = std::pow(10.0, -decimals);
+        const int positive = std::clamp(w - fraction, 1, 15),
+                  negative = std::clamp(w - fraction - 1, 0, 15);
+        double high = std::pow(10.0, positive) - step;
+        double low = negative > 0 ? -(std::pow(10.0, negative) - step) : 0;
+        if (question.m_minimum != nuv::kNotSet) low = question.m_minimum;
+        if (question.m_maximum != nuv::kNotSet) high = question.m_maximum;
         v.rangeFrom = Fixed(low, decimals);
         v.rangeTo = Fixed(high, decimals);
         if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true, {}, {}});

@@ -108,15 +108,16 @@ TEST(FixedLengthExport, CellsAsHandWritten) {
             "07"       // the sequence number
             "07"       // S: its seventh code
             "010503"   // M: three of four
-            "3.142"    // N: 4 significant digits in 5
+            "     "    // N: 3.14159 does not fit 5 and is never cut: an error, left blank
             "a  b"     // O: line breaks as spaces
             "15/03/2023 12:00"
             "101"      // L: items 1 and 3
-            "-1.    12");  // LN, occurrences 0 and 2 (1 not chosen)
-  ASSERT_EQ(errors.count, 2);
-  EXPECT_EQ(p.asked.size(), 2u);
+            "       12");  // LN, occurrences 0 and 2 (1 not chosen); -1.5 does not fit 3
+  ASSERT_EQ(errors.count, 3);
+  ASSERT_EQ(p.asked.size(), 3u);
   EXPECT_NE(p.asked[0].find("prend  4 réponses alors qu'il n'y a de l'espace que pour 3"), std::string::npos);
-  EXPECT_NE(p.asked[1].find("'-1.5' (longueur:4) alors que l'espace alloué est 3"), std::string::npos);
+  EXPECT_NE(p.asked[1].find("'3.14159' (longueur:7) alors que l'espace alloué est 5"), std::string::npos);
+  EXPECT_NE(p.asked[2].find("'-1.5' (longueur:4) alors que l'espace alloué est 3"), std::string::npos);
 
   // No answer for the no-reply question writes its no-reply code; in
   // binary 13 positions: zeros, or spaces when not asked.
@@ -167,9 +168,12 @@ TEST(FixedLengthExport, NumberTextInBothDecimalModes) {
     bool point;
     const char* text;
   } cases[] = {
-      {3.14159, false, 0, 5, true, "3.142"}, {12, false, 0, 5, true, "12"},       {3.14159, true, 0, 5, true, " 3.14"},
-      {3.14159, true, 3, 7, true, "  3.142"}, {-2.5, false, 1, 4, true, "-2.5"}, {1e20, false, 0, 4, true, "1e+20"},
-      {3.5, false, 0, 4, false, "3,5"},     {3.5, true, 2, 6, false, "  3,50"},
+      // Never an exponent, never cut: too wide is the caller's error to report.
+      {3.14159, false, 0, 5, true, "3.14159"}, {12, false, 0, 5, true, "12"},   {3.14159, true, 0, 5, true, "3.14"},
+      {3.14159, true, 3, 7, true, "3.142"},    {-2.5, false, 1, 4, true, "-2.5"}, {1e20, false, 0, 4, true, "100000000000000000000"},
+      {17.2, false, 1, 2, true, "17.2"},       {8.8, false, 1, 10, true, "8.8"},  {3.14159, false, 2, 4, true, "3.14"},
+      {2.50001, false, 2, 3, true, "2.5"},     {-0.0001, false, 2, 3, true, "0"},  {1234567.5, false, 1, 10, true, "1234567.5"},
+      {3.5, false, 0, 4, false, "3,5"},        {3.5, true, 2, 6, false, "3,50"},
   };
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
