@@ -167,6 +167,10 @@ class CDataMap {
   // decimals; the other form rounds to `decimals` only when the full form is
   // wider than `width`. The caller checks the width.
   static std::string NumberText(double value, bool fixedDecimals, int decimals, int width, bool pointDecimals);
+  // Whether the id column holds the sequence numbers 1..count, and the
+  // message when it does not (the export stops before writing).
+  static bool IdColumnHolds(const CDataMapOption& o, std::int64_t count);
+  static std::string IdColumnTooNarrow(const CDataMapOption& o, std::int64_t count);
   // The columns a numeric question needs for every value its bounds allow,
   // with its decimals and sign (0 when it has no bounds).
   static std::int32_t NumericWidthNeeded(const CQuestion& q);

@@ -337,6 +337,16 @@ std::string CDataMap::NumberText(double value, bool fixed, int decimals, int wid
   return buf;
 }
 
+bool CDataMap::IdColumnHolds(const CDataMapOption& o, std::int64_t count) {
+  return static_cast<std::int64_t>(std::to_string(std::max<std::int64_t>(count, 1)).size()) <= o.idSize;
+}
+
+std::string CDataMap::IdColumnTooNarrow(const CDataMapOption& o, std::int64_t count) {
+  return Fmt("Les interviews sont numérotées jusqu'à %lld : la colonne des identifiants n'a que %d position(s), "
+             "il en faut %d (options du colonnage)",
+             static_cast<long long>(count), o.idSize, static_cast<int>(std::to_string(count).size()));
+}
+
 bool CDataMap::BuildRecord(const CMasqueSaisie& interview, int number, const CDataMapOption& o, bool fixedDecimals,
                            std::string& out, SDataMapErrors& errors) {
   const std::int64_t length = std::min<std::int64_t>(GetRecordLength(), 1 << 26);
@@ -345,12 +355,15 @@ bool CDataMap::BuildRecord(const CMasqueSaisie& interview, int number, const CDa
   if (o.isId) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%0*d", o.idSize, number);
-    if (static_cast<int>(std::string(buf).size()) > o.idSize &&
-        !ReportError(Fmt("A l'interview %d : la longuer allouée pour les identifiants est seulement de %d", number,
-                         o.idSize),
-                     errors, 0, 1))
-      return false;
-    w.Put(1, Utf8ToChars(buf));
+    // A number wider than its column is never written over the next one.
+    if (static_cast<int>(std::string(buf).size()) > o.idSize) {
+      if (!ReportError(Fmt("A l'interview %d : la longuer allouée pour les identifiants est seulement de %d", number,
+                           o.idSize),
+                       errors, 0, 1))
+        return false;
+    } else {
+      w.Put(1, Utf8ToChars(buf));
+    }
   }
   std::vector<int> index, sizes;
   if (!w.Walk(0, interview.GetNbreReponse(), index, sizes)) return false;
@@ -365,6 +378,13 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(true)) {
     run.error = store ? store->GetLastError() : why;
+    Message(run.error, !silent);
+    return run;
+  }
+  // Stopped before writing: a sequence number wider than the id column
+  // would run over the first question.
+  if (o.isId && !IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {
+    run.error = IdColumnTooNarrow(o, static_cast<std::int64_t>(ids.size()));
     Message(run.error, !silent);
     return run;
   }

@@ -298,6 +298,7 @@ std::string CTripleSTools::MetadataXml(const std::vector<STripleSVariable>& vars
   for (const STripleSVariable& v : vars) {
     s += "<variable ident=\"" + v.ident + "\"";
     if (!v.type.empty()) s += " type=\"" + v.type + "\"";
+    if (!v.use.empty()) s += " use=\"" + v.use + "\"";
     s += ">\r\n<name>" + XmlEscape(v.name) + "</name>\r\n<label>" + XmlEscape(v.label) + "</label>\r\n";
     if (!v.type.empty()) s += "<position start=\"" + Num(v.start) + "\" finish=\"" + Num(v.finish) + "\"/>\r\n";
     if (v.subfields) s += "<spread subfields=\"" + Num(v.subfields) + "\" width=\"" + Num(v.width) + "\"/>\r\n";
@@ -332,7 +333,29 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
     return false;
   }
   CDataMapOption o = CDataMapOption::FromSettings();
-  const auto vars = BuildVariables(questionnaire, dataMap, o, how, how.format);
+  auto vars = BuildVariables(questionnaire, dataMap, o, how, how.format);
+  // The data's records start with their sequence number: declared, so a
+  // reader knows what the first columns hold (XML marks it the case number),
+  // unless the map gives those columns to a question.
+  const bool idKept = std::none_of(vars.begin(), vars.end(), [&](const STripleSVariable& v) {
+    return !v.type.empty() && v.start <= o.idSize;
+  });
+  if (o.isId && o.idSize > 0 && idKept) {
+    STripleSVariable id;
+    id.type = "quantity";
+    id.use = "serial";
+    id.name = "NUVRAID";
+    for (int n = 2; std::any_of(vars.begin(), vars.end(), [&](const STripleSVariable& v) { return v.name == id.name; });
+         ++n)
+      id.name = "NUVRAID" + Num(n);
+    id.label = "Identifiant";
+    id.start = 1;
+    id.finish = o.idSize;
+    id.rangeFrom = "1";
+    id.rangeTo = Num(std::max<std::int64_t>(1, static_cast<std::int64_t>(ids.size())));
+    vars.insert(vars.begin(), std::move(id));
+    for (std::size_t i = 0; i < vars.size(); ++i) vars[i].ident = Num(static_cast<std::int64_t>(i) + 1);
+  }
   {
     CTextFileWriter w;
     const auto encoding = how.format == 0 ? CTextFileWriter::kAnsi
@@ -609,6 +632,7 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
         STripleSVariable v;
         if (const std::string* a = node.Attr("ident")) v.ident = *a;
         if (const std::string* a = node.Attr("type")) v.type = *a;
+        if (const std::string* a = node.Attr("use")) v.use = *a;
         if (const std::string* a = node.Attr("confirmit:loopid")) v.loopId = *a;
         if (const std::string* a = node.Attr("confirmit:loopiterationid")) v.loopIterationId = *a;
         if (const std::string* a = node.Attr("confirmit:formname")) v.formName = *a;

@@ -144,12 +144,13 @@ TEST(FixedLengthExport, CellsAsHandWritten) {
   EXPECT_EQ(r.substr(2, 13), std::string(13, ' '));
   EXPECT_EQ(r.size(), 64u);
 
-  // A date in a column of 10 is reported and cut; an id wider than its field is written whole.
+  // A date in a column of 10 is reported and cut; an id wider than its
+  // field is reported and never written over the next column.
   Place(map, 4, 20, 10);
   o.isId = true, o.idSize = 1;
   p.asked.clear();
   r = Record(map, a, o, errors, 12);
-  EXPECT_EQ(r.substr(0, 2), "12");
+  EXPECT_EQ(r.substr(0, 2), "  ");
   EXPECT_EQ(r.substr(19, 10), "15/03/2023");
   ASSERT_GE(p.asked.size(), 2u);
   EXPECT_NE(p.asked[0].find("la longuer allouée pour les identifiants est seulement de 1"), std::string::npos);
@@ -446,4 +447,36 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(file, bytes));
   EXPECT_NE(bytes, "OLD\r\n");
+}
+
+// Sequence numbers wider than the id column would run over the first
+// question: the export stops before writing, and a record never spills.
+TEST(FixedLengthRuns, AnIdColumnTooNarrowStopsBeforeWriting) {
+  Survey s = RandomSurvey("fixed_ids.qes", 12, 11);
+  CDataMapOption o;
+  o.isId = true, o.idSize = 1;
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  map.Generate(o);
+  const std::string file = PathOf("ids.txt");
+  platform::files::RemoveFile(file);
+  SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("11"), std::string::npos) << run.error;
+  EXPECT_FALSE(platform::files::FileExists(file));
+  // Wide enough: every record starts with its number.
+  o.idSize = 2;
+  map.Generate(o);
+  run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 11);
+  // One record asked with a number too wide: reported, the first question kept.
+  Answers a(*s.q);
+  SDataMapErrors errors;
+  std::string record;
+  o.idSize = 1;
+  map.Generate(o);
+  ASSERT_TRUE(map.BuildRecord(a.m, 10, o, false, record, errors));
+  EXPECT_EQ(errors.count, 1);
+  EXPECT_EQ(record.substr(0, 1), " ");
 }

@@ -267,7 +267,19 @@ TEST(TripleSRoundTrip, SeededSurveysGiveVariablesThatFitTheirData) {
     STripleSMetadata meta;
     std::string error;
     ASSERT_TRUE(CTripleSTools::ParseMetadataXml(bytes, meta, error)) << error;
-    const auto built = CTripleSTools::BuildVariables(*s.q, map, CDataMapOption::FromSettings(), how, 1);
+    const CDataMapOption options = CDataMapOption::FromSettings();
+    const auto built = CTripleSTools::BuildVariables(*s.q, map, options, how, 1);
+    // The records' sequence number comes first, declared as the case number.
+    if (options.isId) {
+      ASSERT_FALSE(meta.variables.empty());
+      const STripleSVariable id = meta.variables.front();
+      EXPECT_EQ(id.use, "serial");
+      EXPECT_EQ(id.type, "quantity");
+      EXPECT_EQ(id.start, 1);
+      EXPECT_EQ(id.finish, options.idSize);
+      EXPECT_EQ(id.rangeTo, std::to_string(s.ids.size()));
+      meta.variables.erase(meta.variables.begin());
+    }
     ASSERT_EQ(meta.variables.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i) {
       EXPECT_EQ(meta.variables[i].name, built[i].name);
