@@ -18,6 +18,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/NumberText.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
@@ -250,12 +251,15 @@ struct SExportWalker {
           if (s.unicode) t = DecodeReferences(t);
           if (!Cell(cell, Quote(t))) return false;
         } else if (q.EstNumeriqueLibre()) {
+          // The fewest characters that read back with the question's
+          // decimals (8.8, never 8.800000000000001), in the user's marker
+          // unless points are asked.
           double v = 0;
           std::string out = text;
-          if (!s.alwaysPoint && CStaticTools::EstDouble(text, v, true)) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.16g", v);
-            out = buf;
+          if (CStaticTools::EstDouble(text, v, true)) {
+            out = nuv::qes::ShortestNumber(v, q.m_length);
+            const char dec = LocaleDecimal();
+            if (!s.alwaysPoint && dec != '.') std::replace(out.begin(), out.end(), '.', dec);
           }
           if (!Cell(cell, Quote(out))) return false;
         }
@@ -512,6 +516,17 @@ struct SImporter {
     std::vector<std::int32_t> codes;
     q.DonnerCodeModalites(codes, true);
     std::int32_t code = nuv::kCodeEmpty;
+    // Other (specify) is written after the responses: by its caption, or as
+    // the position after the last response.
+    if (q.m_semiOpen && (LowerAscii(piece) == LowerAscii(kOtherSpecify) ||
+                         (s.closedRule != 1 && piece == std::to_string(codes.size() + 1)))) {
+      bool isResponse = false;
+      if (s.closedRule >= 2) {
+        if (entryTables.find(questionIndex) == entryTables.end()) BuildEntryCodeTable(q, entryTables[questionIndex]);
+        isResponse = entryTables[questionIndex].count(piece) != 0;
+      }
+      if (!isResponse) return cache[piece] = nuv::kCodeOtherSpecify;
+    }
     switch (s.closedRule) {
       case 0: {
         long n = 0;
@@ -604,7 +619,12 @@ struct SImporter {
       if (q.EstQuestion()) {
         if (!exported || field.empty()) continue;
         if (q.EstAModalite()) {
-          const std::vector<std::int32_t> codes = Codes(qi, q, field);
+          std::vector<std::int32_t> codes = Codes(qi, q, field);
+          // Other (specify) with its text in the field after the codes.
+          const std::string& typed = c->length == 2 ? FieldAt(fields, c->start + k * c->length + 1) : FieldAt(fields, -1);
+          if (!typed.empty())
+            for (std::int32_t& code : codes)
+              if (code == nuv::kCodeOtherSpecify) code = m.AddSemiOpen(qi, typed);
           Refused(m.StockerReponseModalite(sl, true, codes, error), error, m);
         } else if (q.EstDate()) {
           std::string f = field;
@@ -615,13 +635,13 @@ struct SImporter {
         } else if (q.EstNumeriqueLibre()) {
           std::string f = field;
           double v = 0;
-          if (s.alwaysPoint && CStaticTools::EstDouble(f, v, true)) {
-            f = CStaticTools::FormatDoubleAsEnglish("%.16g", v);
-          } else if (!s.alwaysPoint) {
+          if (!s.alwaysPoint) {
             // Written in the user's locale: its marker back to a point.
             const char dec = LocaleDecimal();
             if (dec != '.') std::replace(f.begin(), f.end(), dec, '.');
           }
+          // A binary fraction's last bit (8.800000000000001) is not a decimal.
+          if (CStaticTools::EstDouble(f, v, true)) f = nuv::qes::ShortestNumber(v, q.m_length);
           Refused(m.StockerReponseNumerique(sl, f, true, error), error, m);
         }
         continue;
@@ -692,20 +712,32 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   }
   CDataMap map(qn, source.GetSurveyPath(), source.GetExchangeFile());
   map.LoadDefinition();
-  int expected = 0;
-  for (int i = 0; i < map.GetColumnCount(); ++i) {
-    CDataMapCol& c = map.GetColumn(i);
-    c.exported = true;
-    c.start = expected;
-    c.length = 1;
-    expected += c.occurrences;
-  }
+  // The export may follow each semi-open question with its typed texts: a
+  // file with exactly those fields more is read so.
+  auto layOut = [&](bool withTexts) {
+    int count = 0;
+    for (int i = 0; i < map.GetColumnCount(); ++i) {
+      CDataMapCol& c = map.GetColumn(i);
+      c.exported = true;
+      c.start = count;
+      c.length = withTexts && c.question->EstQuestion() && c.question->EstAModalite() && c.question->m_semiOpen ? 2 : 1;
+      count += c.occurrences * c.length;
+    }
+    return count;
+  };
+  const int withTexts = layOut(true);
+  int expected = layOut(false);
   std::string line;
   std::int64_t bytes = 0, done = 0;
   if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) {
     report.Write("Le fichier est vide*");
     report.Commit();
     return fail("Le fichier est vide*");
+  }
+  if (s.captionsOnFirstLine && withTexts != expected) {
+    std::vector<std::string> header;
+    SplitDelimitedLine(line, qsep, header);
+    if (static_cast<int>(header.size()) == withTexts) expected = layOut(true);
   }
   SImporter importer{*qn, map, s, msep, report, result.errors, {}, {}, 0};
   bool showRefusals = true;
@@ -1005,7 +1037,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
             std::string f = field;
             double v = 0;
             if (!CStaticTools::EstDouble(f, v, true) && CStaticTools::EstDouble(f, v, false))
-              f = CStaticTools::FormatDoubleAsEnglish("%.16g", v);
+              f = nuv::qes::ShortestNumber(v, q.m_length);
             ok = interview.StockerReponseNumerique(slot, f, true, error);
             break;
           }

@@ -10,6 +10,7 @@
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/store/WalkedLoops.h"
+#include "nuvcmn/store/NumberText.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {
@@ -715,7 +716,7 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
         if (v == kNumericNoAnswer) break;
         if (v == kNumericNotANumber) r.SetReponse("");
         else if (p.kind == Kind::date) r.SetReponse(CMasqueSaisie::FormatDate(v));
-        else r.SetReponse(CStaticTools::FormatDoubleAsEnglish("%.16g", v));
+        else r.SetReponse(nuv::qes::ShortestNumber(v, m_questionnaire->GetQuestion(slot.m_questionIndex).m_length));
         r.SetState(CReponse::kStored);
         break;
       }

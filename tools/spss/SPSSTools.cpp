@@ -16,6 +16,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/NumberText.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -1054,7 +1055,8 @@ bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& survey
         }
         case nuv::kTypeNumeric: {
           if (spssGetValueNumeric(handle, var, &v) != SPSS_OK || IsNoValue(v, missing)) break;
-          if (!interview.StockerReponseNumerique(slot, G16(v), false, error) && !refused()) return false;
+          const std::string text = nuv::qes::ShortestNumber(v, q.m_length);
+          if (!interview.StockerReponseNumerique(slot, text, false, error) && !refused()) return false;
           break;
         }
         default: break;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <set>
 
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/NumberText.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
@@ -456,4 +458,24 @@ TEST_F(InterviewStore, ALoopWalkedWithoutAChoiceKeepsItsIterations) {
   // Written again as read, the same rows.
   ASSERT_TRUE(store->WriteMasque(*q, back, id, 1, 1, true, true)) << store->GetLastError();
   EXPECT_EQ(db.OpenRecordset(ResponseTableName(inner)).RecordCount(), 2);
+}
+
+TEST(AnswerNumbers, TheFewestCharactersThatReadBack) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {8.8, 1, "8.8"},
+      {std::nextafter(8.8, 9.0), 1, "8.8"},  // 8.800000000000002: a last-bit difference
+      {std::nextafter(8.8, 9.0), 0, "8.800000000000002"},  // no decimals set: kept as it is
+      {8.85, 1, "8.85"},                   // a real second decimal stays
+      {1e20, 0, "100000000000000000000"},  // never an exponent form
+      {-0.0, 2, "0"},
+      {-12.5, 2, "-12.5"},
+      {0.1 + 0.2, 2, "0.3"},
+      {123456789.25, 2, "123456789.25"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nuv::qes::ShortestNumber(c.value, c.decimals), c.text) << c.value;
+  EXPECT_EQ(nuv::qes::ShortestNumber(std::nan(""), 2), "");
 }

@@ -308,6 +308,87 @@ TEST(DelimitedRoundTrip, IntoTheExistingSurveyInEveryClosedMode) {
     }
 }
 
+// Other (specify) answers come back as other (specify), with their typed
+// text, and numbers in their fewest characters (8.8, never
+// 8.800000000000001, which the question's decimals would refuse).
+TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
+  auto questionnaire = [] {
+    auto q = DelimitedQuestionnaire(true);
+    for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+      q->GetAdrQuestion(i)->m_allowDK = false;
+      if (q->GetQuestion(i).EstNumeriqueLibre()) q->GetAdrQuestion(i)->m_length = 2;
+    }
+    return q;
+  };
+  const int n = questionnaire()->FindQuestionByShortcut("N");
+  const int single = questionnaire()->FindQuestionByShortcut("S");
+  for (const std::int16_t mode : {0, 1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    auto q = questionnaire();
+    q->PreparerSaisie();
+    std::mt19937 rng(11);
+    std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+    std::vector<CMasqueSaisie*> raw;
+    for (int i = 0; i < 20; ++i) {
+      owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+      invtest::FillRandom(*owned.back(), rng, i + 1);
+      raw.push_back(owned.back().get());
+    }
+    // A value as a sum gives it, and an other (specify) with its text.
+    CReponse& number = *owned[0]->GetAdrReponse(owned[0]->TrouverCodeQuestion(q->GetQuestion(n).GetCodeQuestion(), 2, -1));
+    number.m_text = CStaticTools::FormatDoubleAsEnglish("%.17g", 4.4 + 4.4000000000000004);
+    number.m_state = CReponse::kStored;
+    CReponse& other = *owned[1]->GetAdrReponse(owned[1]->TrouverCodeQuestion(q->GetQuestion(single).GetCodeQuestion(), 2, -1));
+    other.m_codes = {owned[1]->AddSemiOpen(single, "une marque à moi")};
+    other.m_state = CReponse::kStored;
+    Survey s = WriteSurvey("delim_so_src.qes", std::move(q), raw);
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    const int cells = PrepareAll(map, *s.q, true);
+    const std::string file = PathOf("so.txt");
+    SDelimitedExportSettings o = Settings(s, file);
+    o.closedMode = mode;
+    o.multipleSeparator = ",";
+    o.semiOpen = true;
+    o.alwaysPoint = true;
+    std::string why;
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+    std::string text;
+    ASSERT_TRUE(platform::files::ReadFile(file, text));
+    EXPECT_EQ(text.find("8.800000000000001"), std::string::npos);
+    Survey t = WriteSurvey("delim_so_dst.qes", questionnaire());
+    SDelimitedImportSettings in;
+    in.source = file;
+    in.closedRule = mode;
+    in.multipleSeparator = ",";
+    in.alwaysPoint = true;
+    in.silent = true;
+    const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*t.data, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::string report;
+    platform::files::ReadFile(r.reportPath, report);
+    EXPECT_EQ(r.errors, 0) << report;
+    auto before = ReadAll(s.path, *s.q);
+    auto after = ReadAll(t.path, *t.q);
+    ASSERT_EQ(before.size(), after.size());
+    // The typed text comes back under the copy's own number.
+    auto typed = [](const CMasqueSaisie& m, int question) {
+      const CReponse& r = m.GetReponse(m.TrouverCodeQuestion(m.GetQuestionnaire()->GetQuestion(question).GetCodeQuestion(), 2, -1));
+      const CQuestion& q = m.GetQuestionnaire()->GetQuestion(question);
+      for (const auto& so : q.GetSemiOpens())
+        if (!r.m_codes.empty() && so->GetId() == -r.m_codes[0]) return so->GetShortCaption(1036);
+      return std::string();
+    };
+    EXPECT_EQ(typed(*after[1], single), "une marque à moi");
+    std::string n0 = after[0]->GetReponse(after[0]->TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
+    EXPECT_EQ(n0, "8.8");
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i == 1) continue;  // its text's number is the copy's
+      ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
+    }
+  }
+}
+
 TEST(DelimitedRoundTrip, IntoANewSurveyEveryFieldComesBack) {
   for (unsigned seed = 1; seed <= DelimitedSeeds(); ++seed)
     for (int variant = 0; variant < 3; ++variant) {
