@@ -229,6 +229,12 @@ bool ExportSav(CBatchContext& c, std::string& error) {
                                         : tools.GetMessages().back();
     return false;
   }
+  // Answers cut to the size asked, or values refused: written, but not a success.
+  if (tools.GetCaseErrorCount() > 0) {
+    error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +
+            tools.GetMessages().front();
+    return false;
+  }
   return true;
 }
 
@@ -318,6 +324,7 @@ SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
   o.useEntryCodes = true;
   o.nonResponseCoding = p.exportdkasnormal ? 0 : 1;
   o.defaultOpenWidth = p.opensize;
+  o.openWidthIsLimit = p.opensizeGiven;
   o.prefixLoopItems = false;
   // `prefixloopitems` (or `preventreindexing`) also keeps the underscores.
   o.keepUnderscores = p.keepunderscores || p.loopPrefix;

@@ -402,6 +402,55 @@ void CSPSSTools::AppendLoopItemCodes(std::string& name, const Occurrence& combin
   }
 }
 
+void CSPSSTools::OpenLayout(int questionIndex, const CQuestion& q, const SSavExportOptions& o, int& width,
+                            int& count) const {
+  width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
+          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
+                                    : kMaxStringWidth;
+  count = GetOpenVariableCount(q);
+  if (o.openWidthIsLimit) return;
+  // Widened to the longest answer (in bytes, as the file counts), in pieces
+  // of at most the widest string variable.
+  auto it = m_longestOpen.find(questionIndex);
+  const std::size_t longest = it == m_longestOpen.end() ? 0 : it->second;
+  const std::size_t room = static_cast<std::size_t>(width) * static_cast<std::size_t>(count);
+  if (longest <= room) return;
+  count = static_cast<int>((longest + kMaxStringWidth - 1) / kMaxStringWidth);
+  width = static_cast<int>(std::min<std::size_t>(longest, kMaxStringWidth));
+}
+
+bool CSPSSTools::MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& questionnaire,
+                                    const std::set<std::string>& shortcuts, const std::vector<std::int32_t>& ids,
+                                    const SSavExportOptions& o) {
+  m_longestOpen.clear();
+  if (o.openWidthIsLimit) return true;
+  std::vector<int> open;
+  for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
+    const CQuestion& q = questionnaire.GetQuestion(i);
+    if (q.EstQuestion() && q.EstOuverte() && !q.EstAModalite() && shortcuts.count(q.GetShortcut())) open.push_back(i);
+  }
+  if (open.empty() || ids.empty()) return true;
+  std::string why;
+  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
+  if (!store || !store->Open(true)) {
+    Message(store ? store->GetLastError() : why, !o.silent);
+    return false;
+  }
+  CMasqueSaisie interview(&questionnaire);
+  for (std::int32_t id : ids) {
+    // An unreadable interview is the case phase's to report.
+    if (!store->ReadMasque(interview, id, false)) continue;
+    for (int s = 0; s < interview.GetNbreReponse(); ++s) {
+      const CReponse& r = interview.GetReponse(s);
+      if (r.m_isIteration || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible()) continue;
+      if (!std::binary_search(open.begin(), open.end(), r.GetQuestionIndex())) continue;
+      std::size_t& longest = m_longestOpen[r.GetQuestionIndex()];
+      longest = std::max(longest, r.GetReponse().size());
+    }
+  }
+  return true;
+}
+
 int CSPSSTools::GetOpenVariableCount(const CQuestion& question) {
   const int length = question.m_length;
   return length <= 0 ? 1 : length / kMaxStringWidth + 1;
@@ -418,6 +467,11 @@ bool CSPSSTools::ExportSav(const std::string& path, const CToolsData& source, CQ
     return false;
   }
   spssSetCompression(handle, 1);
+  m_caseErrors = 0;
+  if (!MeasureOpenAnswers(source, questionnaire, shortcuts, ids, options)) {
+    spssAbandonWrite(handle);
+    return false;
+  }
   std::vector<std::string> names;
   std::map<int, int> firsts;
   bool ok = WriteSavDictionary(handle, questionnaire, shortcuts, names, firsts, options) &&
@@ -523,10 +577,8 @@ bool CSPSSTools::WriteSavDictionary(int handle, CQuestionnaire& questionnaire, c
         const int decimals = IsCounterLoop(q) ? 0 : std::clamp<int>(q.m_length, 0, 9);
         if (spssSetVarPrintFormat(handle, var, SPSS_FMT_F, decimals, 10) != SPSS_OK) return failVar(var);
       } else if (q.EstOuverte()) {
-        const int width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
-                          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
-                                                    : kMaxStringWidth;
-        const int count = GetOpenVariableCount(q);
+        int width = 0, count = 0;
+        OpenLayout(i, q, o, width, count);
         for (int v = 1; v <= count; ++v) {
           std::string c = stem;
           if (count > 1 && o.preventReindexing) c += "_" + std::to_string(v);
@@ -604,6 +656,7 @@ bool CSPSSTools::ReportCaseError(const std::string& message, bool& showErrors,
                                  std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount, std::int32_t key,
                                  std::int32_t level) {
   ++errorCount;
+  ++m_caseErrors;
   m_messages.push_back(message);
   if (!showErrors || m_silent) return true;
   auto it = errorMap.find(key);
@@ -772,10 +825,8 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
       } else if (q.EstOuverte()) {
         if (!answer.EstTypeReponseLisible()) continue;
         const std::string& text = answer.GetReponse();
-        const int count = GetOpenVariableCount(q);
-        const int width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
-                          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
-                                                    : kMaxStringWidth;
+        int width = 0, count = 0;
+        OpenLayout(qi, q, o, width, count);
         std::size_t from = 0;
         for (int piece = 0; piece < count; ++piece) {
           const std::string part = PieceUtf8(text, from, static_cast<std::size_t>(width));

@@ -40,7 +40,11 @@ class ISpssPrompter {
 struct SSavExportOptions {
   bool useEntryCodes = false;
   std::int16_t nonResponseCoding = 0;  // 0 normal, 1 value 0, 2 not asked
+  // An open question's string width: its length, or this one, widened to
+  // its longest answer in the selection unless `openWidthIsLimit` (then a
+  // longer answer is cut, counted and reported).
   int defaultOpenWidth = 1024;
+  bool openWidthIsLimit = false;
   bool prefixLoopItems = false;
   bool keepUnderscores = false;
   bool preventReindexing = false;
@@ -72,6 +76,8 @@ class CSPSSTools {
   void SetSilent(bool silent) { m_silent = silent; }
   void SetProgress(IProgress* progress) { m_progress = progress; }
   const std::vector<std::string>& GetMessages() const { return m_messages; }
+  // The errors the last export counted over its cases (answers cut included).
+  int GetCaseErrorCount() const { return m_caseErrors; }
   void SetReportPath(std::string path) { m_reportPath = std::move(path); }
 
   // ---- Export ----
@@ -123,6 +129,13 @@ class CSPSSTools {
   std::vector<std::string> m_messages;
   std::string m_reportPath;
   std::int32_t m_responseCounter = 0;
+  int m_caseErrors = 0;
+  // The export's open questions: bytes of their longest answer in the selection.
+  std::map<int, std::size_t> m_longestOpen;
+  void OpenLayout(int questionIndex, const CQuestion& q, const SSavExportOptions& o, int& width, int& count) const;
+  bool MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& questionnaire,
+                          const std::set<std::string>& shortcuts, const std::vector<std::int32_t>& ids,
+                          const SSavExportOptions& o);
   std::vector<std::vector<double>> m_missing;  // per imported question
 };
 
