@@ -200,13 +200,6 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   }
   std::vector<std::int32_t> ids;
   if (!SelectInterviews(c, p.completes, p.incompletes, ids, error)) return false;
-  // A file of no case is no export.
-  if (ids.empty()) {
-    error = !p.completes && !p.incompletes
-                ? "no interview is selected: give the switch completes, incompletes or both"
-                : "the selection holds no interview: nothing is written to " + p.datafile;
-    return false;
-  }
   CQuestionnaire& q = *c.opened->Questionnaire();
   std::vector<std::int32_t> indexes;
   std::set<std::string> shortcuts;
@@ -217,6 +210,13 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   if (chosen && indexes.empty()) {
     error = "the question list names no exportable question: " +
             (p.questions.empty() ? p.regex : p.questions);
+    return false;
+  }
+  // A file of no case is no export.
+  if (ids.empty()) {
+    error = !p.completes && !p.incompletes
+                ? "no interview is selected: give the switch completes, incompletes or both"
+                : "the selection holds no interview: nothing is written to " + p.datafile;
     return false;
   }
   CQuestionnaire sub;

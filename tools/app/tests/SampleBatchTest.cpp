@@ -124,6 +124,11 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << run.messages;
   EXPECT_FALSE(std::filesystem::exists(empty));
+  for (const char* verb : {"exportfixedlength", "exportdelimited", "exporttriples"}) {
+    run = RunProgram(dir.Path(), {s.path, verb, "generate", "datafile:" + dir.File("empty.txt")});
+    EXPECT_NE(run.status, 0) << verb;
+    EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << verb << ": " << run.messages;
+  }
   // An answer longer than the size the switch gives: written, counted, non-zero.
   {
     CDBStructure db(s.path);
