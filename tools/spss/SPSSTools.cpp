@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -17,6 +20,7 @@
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "nuvcmn/store/NumberText.h"
+#include "platform/files/Files.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -1020,8 +1024,67 @@ bool ReadString(int handle, double var, std::string& out) {
 
 }  // namespace
 
+bool CSPSSTools::BuildBeside(const std::string& target, bool inverted,
+                             const std::function<bool(const std::string&)>& build) {
+  const std::string temp =
+      platform::files::FolderOf(target) + "/.nuvsav-" + std::to_string(::getpid()) + ".qes";
+  const std::string tempFolder = CInvertedDB::FolderOf(temp);
+  std::error_code ec;
+  auto discard = [&] {
+    platform::files::RemoveFile(temp);
+    std::filesystem::remove_all(tempFolder, ec);
+  };
+  discard();
+  if (!build(temp)) {
+    discard();
+    return false;
+  }
+  auto failed = [&](const std::string& what, const std::error_code& why) {
+    discard();
+    Message("'" + what + "' : " + why.message(), true);
+    return false;
+  };
+  if (!inverted) {
+    std::filesystem::rename(temp, target, ec);
+    return ec ? failed(target, ec) : true;
+  }
+  // The old store folder is set aside until the new one is in.
+  const std::string finalFolder = CInvertedDB::FolderOf(target);
+  const std::string aside = finalFolder + ".old-" + std::to_string(::getpid());
+  std::filesystem::remove_all(aside, ec);
+  const bool hadOld = std::filesystem::exists(finalFolder);
+  if (hadOld) std::filesystem::rename(finalFolder, aside, ec);
+  if (!ec) std::filesystem::rename(tempFolder, finalFolder, ec);
+  if (ec) {
+    const std::error_code why = ec;
+    if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
+    return failed(finalFolder, why);
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    const std::error_code why = ec;
+    std::filesystem::remove_all(finalFolder, ec);
+    if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
+    return failed(target, why);
+  }
+  std::filesystem::remove_all(aside, ec);
+  return true;
+}
+
 bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& surveyPath, bool noScale,
                            std::uint32_t language) {
+  return BuildBeside(surveyPath, false,
+                     [&](const std::string& path) { return ImportSavInto(savPath, path, noScale, language); });
+}
+
+bool CSPSSTools::ImportSavInverted(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                                   std::uint32_t language) {
+  return BuildBeside(surveyPath, true,
+                     [&](const std::string& path) { return ImportSavInvertedInto(savPath, path, noScale, language); });
+}
+
+bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                               std::uint32_t language) {
   int handle = 0;
   if (!OpenForImport(savPath, handle)) return false;
   struct Closer {
@@ -1133,8 +1196,8 @@ bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& survey
   return true;
 }
 
-bool CSPSSTools::ImportSavInverted(const std::string& savPath, const std::string& surveyPath, bool noScale,
-                                   std::uint32_t language) {
+bool CSPSSTools::ImportSavInvertedInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                                       std::uint32_t language) {
   int handle = 0;
   if (!OpenForImport(savPath, handle)) return false;
   struct Closer {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -122,6 +123,12 @@ class CSPSSTools {
 
  private:
   bool OpenForImport(const std::string& savPath, int& handle);
+  // The imports build their survey (and its inverted folder) at a name of
+  // their own beside the target and move it over the target once complete.
+  bool BuildBeside(const std::string& target, bool inverted, const std::function<bool(const std::string&)>& build);
+  bool ImportSavInto(const std::string& savPath, const std::string& surveyPath, bool noScale, std::uint32_t language);
+  bool ImportSavInvertedInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                             std::uint32_t language);
   void Message(const std::string& text, bool show);
   ISpssPrompter* m_prompter = nullptr;
   bool m_silent = false;

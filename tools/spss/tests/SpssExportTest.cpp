@@ -6,7 +6,13 @@
 // through both entry points; a survey exported then imported comes back equal.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,6 +29,7 @@
 #include "platform/files/Files.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -721,4 +728,66 @@ TEST(SpssExport, LongOpenAnswersAreNeverCutSilently) {
   EXPECT_EQ(limited.GetCaseErrorCount(), 1);
   ASSERT_FALSE(limited.GetMessages().empty());
   EXPECT_NE(limited.GetMessages().back().find("NOTE"), std::string::npos) << limited.GetMessages().back();
+}
+
+// Both imports killed at moments through their run: the target never holds
+// a half survey (absent, or whole), and a rerun is not refused.
+TEST(SpssImport, AKilledImportLeavesNoHalfSurvey) {
+  Survey s = WriteSurvey("killsrc", 4242, 400);
+  CToolsData data(s.q.get(), s.path, 0);
+  const std::string sav = Dir() + "/kill.sav";
+  {
+    CSPSSTools tools;
+    SSavExportOptions o;
+    o.language = 1036;
+    o.silent = true;
+    ASSERT_TRUE(tools.ExportSav(sav, data, *s.q, AllShortcuts(*s.q), s.ids, o));
+  }
+  auto whole = [&](const std::string& target, bool inverted) {
+    CQuestionnaire q;
+    if (!q.Read(target)) return false;
+    CToolsData source(&q, target, 0);
+    if (inverted && !source.SetSourceType(CToolsData::inverted)) return false;
+    auto store = source.CreateStructure();
+    std::vector<std::int32_t> ids;
+    return store && store->Open(true) && store->GetInterviewIds(ids) && ids.size() == s.ids.size();
+  };
+  for (bool inverted : {false, true}) {
+    const std::string target = Dir() + (inverted ? "/killed_inv.qes" : "/killed.qes");
+    // Kills spread over the time a whole run takes here.
+    const std::string timing = Dir() + "/timing.qes";
+    const auto start = std::chrono::steady_clock::now();
+    {
+      CSPSSTools tools;
+      tools.SetSilent(true);
+      ASSERT_TRUE(inverted ? tools.ImportSavInverted(sav, timing, true, 1036) : tools.ImportSav(sav, timing, true, 1036));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int tenth = 0; tenth <= 10; ++tenth) {
+      const long delay = static_cast<long>(took.count()) * tenth / 10;
+      SCOPED_TRACE(std::to_string(delay) + " us, inverted " + std::to_string(inverted));
+      const pid_t pid = fork();
+      if (pid == 0) {
+        CSPSSTools tools;
+        tools.SetSilent(true);
+        const bool ok = inverted ? tools.ImportSavInverted(sav, target, true, 1036) : tools.ImportSav(sav, target, true, 1036);
+        _exit(ok ? 0 : 3);
+      }
+      ASSERT_GT(pid, 0);
+      usleep(static_cast<useconds_t>(delay));
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (platform::files::FileExists(target)) {
+        EXPECT_TRUE(whole(target, inverted));
+        platform::files::RemoveFile(target);
+        std::error_code ec;
+        std::filesystem::remove_all(CInvertedDB::FolderOf(target), ec);
+      }
+    }
+    CSPSSTools tools;
+    tools.SetSilent(true);
+    ASSERT_TRUE(inverted ? tools.ImportSavInverted(sav, target, true, 1036) : tools.ImportSav(sav, target, true, 1036));
+    EXPECT_TRUE(whole(target, inverted));
+  }
 }
