@@ -489,6 +489,46 @@ void SplitDelimitedLine(const std::string& line, const std::string& separators, 
   fields.push_back(std::move(current));
 }
 
+std::size_t CountDelimitedFields(const std::string& line, const std::string& separators) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      if (close != std::string::npos) i = close;
+      continue;
+    }
+    if (separators.find(line[i]) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+bool LooksLikeDelimitedText(const std::string& path, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = "Impossible d'ouvrir le fichier '" + path + "'";
+    return false;
+  }
+  std::string head(1 << 16, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  // UTF-16 with its signature holds zero bytes by nature.
+  if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xFE)
+    return true;
+  std::size_t control = 0;
+  for (unsigned char c : head) {
+    if (c == 0) {
+      why = "Le fichier '" + path + "' n'est pas un fichier texte délimité (il contient des octets nuls).";
+      return false;
+    }
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++control;
+  }
+  if (control * 100 > head.size()) {
+    why = "Le fichier '" + path + "' n'est pas un fichier texte délimité (caractères de contrôle).";
+    return false;
+  }
+  return true;
+}
+
 // ---- Import into an existing survey ----
 
 namespace {
@@ -686,12 +726,15 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   SDelimitedImportResult result;
   const std::string qsep = ExpandTabToken(s.questionSeparator);
   const std::string msep = ExpandTabToken(s.multipleSeparator);
-  auto fail = [&](const std::string& why) {
-    result.message = why;
-    if (!s.silent && prompter) prompter->Show(why);
+  std::string why;
+  auto fail = [&](const std::string& reason) {
+    result.message = reason;
+    if (!s.silent && prompter) prompter->Show(reason);
     return result;
   };
   if (qsep.empty()) return fail("Vous devez sélectionner un séparateur de questions");
+  // A binary file is refused before anything is written.
+  if (!LooksLikeDelimitedText(s.source, why)) return fail(why);
   CTextFileReader in;
   if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
   result.reportPath = s.source + ".txt";
@@ -699,7 +742,6 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
     return fail("Impossible d'ouvrir le fichier '" + result.reportPath + "'");
   CQuestionnaire* qn = source.GetQuestionnaire();
-  std::string why;
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(false) ||
       (source.GetSourceType() == CToolsData::questionnaireFile && !store->VerifyResponseStructure(*qn))) {
@@ -747,14 +789,17 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   while (in.ReadLine(line, &bytes)) {
     done += bytes;
     if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
-    SplitDelimitedLine(line, qsep, fields);
     importer.line++;
-    if (static_cast<int>(fields.size()) != expected) {
+    // Counted before it is split: a line of a million fields is reported,
+    // never held as a million strings.
+    const std::size_t count = CountDelimitedFields(line, qsep);
+    if (count != static_cast<std::size_t>(expected)) {
       importer.Report(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", importer.line,
-                          expected, static_cast<int>(fields.size())) +
+                          expected, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))) +
                       "\n");
-      if (!s.importLinesWithErrors) continue;
+      if (!s.importLinesWithErrors || count > 2 * static_cast<std::size_t>(expected) + 16) continue;
     }
+    SplitDelimitedLine(line, qsep, fields);
     interview.Creer(number, 0, false);
     std::vector<int> index, sizes;
     importer.Walk(interview, 0, interview.GetNbreReponse(), index, sizes, fields);
@@ -816,6 +861,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
   };
   if (s.target.empty()) return fail("Selectionner un fichier cible au format Nuvra (*.qes)");
   if (qsep.empty()) return fail("Vous devez sélectionner un séparateur de questions");
+  std::string notText;
+  if (!LooksLikeDelimitedText(s.source, notText)) return fail(notText);
   const std::uint32_t lang = s.language;
   CQuestionnaire qn;
   qn.AddLanguage(std::make_unique<CLanguage>(lang, true));
@@ -858,8 +905,15 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     std::vector<std::string> fields;
     int lineNumber = 0;
     std::int64_t bytes = 0, done = 0;
+    // Each field of the first line becomes a question: a line of more is no survey.
+    constexpr std::size_t kMostFields = 20000;
+    auto tooMany = [&](std::size_t count) {
+      return fail(Fmt("Ligne %d : %d champs, un questionnaire en a au plus %d", lineNumber + 1,
+                      static_cast<int>(std::min<std::size_t>(count, INT32_MAX)), static_cast<int>(kMostFields)));
+    };
     if (s.captionsOnFirstLine) {
       if (!in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+      if (const std::size_t count = CountDelimitedFields(line, qsep); count > kMostFields) return tooMany(count);
       SplitDelimitedLine(line, qsep, fields);
       createQuestions(fields);
       lineNumber = 1;
@@ -869,6 +923,15 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     while (in.ReadLine(line, &bytes)) {
       done += bytes;
       if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+      const std::size_t count = CountDelimitedFields(line, qsep);
+      if (qn.GetNbreQuestion() == 0 && count > kMostFields) return tooMany(count);
+      if (count > 2 * static_cast<std::size_t>(qn.GetNbreQuestion()) + 16 && qn.GetNbreQuestion() > 0) {
+        ++lineNumber;
+        if (showErrors && !s.silent && prompter)
+          prompter->Show(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", lineNumber,
+                             qn.GetNbreQuestion(), static_cast<int>(std::min<std::size_t>(count, INT32_MAX))));
+        continue;
+      }
       SplitDelimitedLine(line, qsep, fields);
       ++lineNumber;
       if (qn.GetNbreQuestion() == 0) createQuestions(std::vector<std::string>(fields.size()));
@@ -1012,15 +1075,16 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     bool showErrors = true;
     CMasqueSaisie interview(&qn);
     while (in.ReadLine(line, &bytes)) {
-      SplitDelimitedLine(line, qsep, fields);
       ++lineNumber;
-      if (static_cast<int>(fields.size()) != qn.GetNbreQuestion()) {
+      const std::size_t count = CountDelimitedFields(line, qsep);
+      if (count != static_cast<std::size_t>(qn.GetNbreQuestion())) {
         report.Write(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", lineNumber,
-                         qn.GetNbreQuestion(), static_cast<int>(fields.size())) +
+                         qn.GetNbreQuestion(), static_cast<int>(std::min<std::size_t>(count, INT32_MAX))) +
                      "\n");
         ++result.errors;
-        if (!s.importLinesWithErrors) continue;
+        if (!s.importLinesWithErrors || count > 2 * static_cast<std::size_t>(qn.GetNbreQuestion()) + 16) continue;
       }
+      SplitDelimitedLine(line, qsep, fields);
       interview.Creer(number, 0, false);
       for (int p = 0; p < qn.GetNbreQuestion(); ++p) {
         const std::string& field = p < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(p)] : "";

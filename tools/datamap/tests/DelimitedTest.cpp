@@ -3,6 +3,7 @@
 // imports, a comma-separated export read by Python's csv module, and the
 // imports' edge cases (reports, counts, a new survey moved into place).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <clocale>
 #include <cstdio>
@@ -691,4 +692,80 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
     read(q);
     EXPECT_EQ(q.GetNbreQuestion(), 3);
   }
+}
+
+// A file that is no delimited text is refused before anything is added, and
+// one 60 MB line is read in bounded memory (counted, never split into its
+// millions of fields).
+TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) {
+  Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
+  auto count = [&] {
+    CDBStructure db(t.path);
+    std::vector<std::int32_t> ids;
+    return db.Open(true) && db.GetInterviewIds(ids) ? static_cast<int>(ids.size()) : -1;
+  };
+  std::mt19937 rng(5);
+  std::string random(200000, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  const std::string binary = PathOf("random.bin");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(binary, "S\tM\r\n" + random));
+  SDelimitedImportSettings in;
+  in.source = binary;
+  in.silent = true;
+  SDelimitedImportResult r = ImportDelimitedIntoSurvey(*t.data, in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("n'est pas un fichier texte"), std::string::npos) << r.message;
+  EXPECT_EQ(count(), 0);
+  in.target = PathOf("delim_hostile_new.qes");
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("n'est pas un fichier texte"), std::string::npos) << r.message;
+  EXPECT_FALSE(platform::files::FileExists(in.target));
+
+  // Header, then one line of 60 MB: 30 million fields.
+  const std::string huge = PathOf("huge.txt");
+  {
+    std::FILE* f = std::fopen(huge.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("S\tM\r\n", f);
+    const std::string block(1 << 20, '\t');
+    std::string chunk;
+    for (std::size_t i = 0; i < block.size(); i += 2) chunk += "a\t";
+    for (int k = 0; k < 60; ++k) std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fputs("\r\n", f);
+    std::fclose(f);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  in.source = huge;
+  in.target.clear();
+  r = ImportDelimitedIntoSurvey(*t.data, in);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(r.interviews, 0);
+  EXPECT_GE(r.errors, 0);
+  EXPECT_EQ(count(), 0);
+  // The line itself and its reading buffer, not 30 million strings.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
+  // Into a new survey: the line is reported; as the first line, it is no survey.
+  in.target = PathOf("delim_huge_new.qes");
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.interviews, 0);
+  EXPECT_EQ(r.errors, 1);
+  in.captionsOnFirstLine = false;
+  {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(huge, bytes));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(huge, bytes.substr(5)));
+  }
+  platform::files::RemoveFile(in.target);
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("champs"), std::string::npos) << r.message;
+  EXPECT_FALSE(platform::files::FileExists(in.target));
+  rusage last{};
+  getrusage(RUSAGE_SELF, &last);
+  EXPECT_LT(last.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
+  platform::files::RemoveFile(huge);
 }
