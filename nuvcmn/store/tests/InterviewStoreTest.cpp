@@ -12,6 +12,7 @@
 #include "nuvcmn/store/StoreInternal.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/OtherClients.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace nuv::qes;
@@ -410,6 +411,18 @@ TEST(StoredDates, FormattedAsTheInterviewFormatsThem) {
 
 // A loop left without a choice is walked over every item, nothing stored in
 // its own slot: the iterations holding answers are kept, rows and items.
+// The survey file in any SQLite client: every text column of every table
+// filtered, sorted and updated by Python's sqlite3 and the sqlite3 shell.
+TEST_F(InterviewStore, TheSurveyFileWorksInAnySqliteClient) {
+  CMasqueSaisie m(q.get());
+  m.Creer(0);
+  Text(m, SurveyIds::kOpen, "Écho d'un avis");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true)) << store->GetLastError();
+  store.reset();
+  EXPECT_EQ(jettest::CheckedByOtherClients(dir.File("s.qes")), "");
+}
+
 TEST_F(InterviewStore, ALoopWalkedWithoutAChoiceKeepsItsIterations) {
   const std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
   CMasqueSaisie m(q.get());
