@@ -619,6 +619,19 @@ bool CSPSSTools::GetSavVariableHandles(const std::vector<std::string>& names, in
   return true;
 }
 
+struct CSPSSTools::SCasePlan {
+  struct SQuestion {
+    int qi = 0, first = 0, n = 0;
+    std::vector<Occurrence> occurrences;
+    std::vector<std::int32_t> list;  // a closed question's response codes
+    std::vector<double> values;      // and the values written for them
+    int openWidth = 0, openCount = 0;
+  };
+  std::vector<SQuestion> questions;             // in the dictionary's order
+  std::vector<int> planOf;                      // question index -> its entry, or -1
+  mutable std::vector<std::vector<int>> slots;  // a case's answer slots per entry
+};
+
 bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionnaire& questionnaire,
                                const std::vector<std::string>& names, const std::map<int, int>& firsts,
                                const std::vector<std::int32_t>& ids, const SSavExportOptions& o) {
@@ -638,6 +651,32 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
   std::map<std::int32_t, std::int32_t> errorMap;
   int errorCount = 0;
   bool allRead = true;
+  SCasePlan plan;
+  {
+    const CMasqueSaisie engine(&questionnaire);
+    plan.planOf.assign(static_cast<std::size_t>(std::max(0, questionnaire.GetNbreQuestion())), -1);
+    for (const auto& [qi, first] : firsts) {
+      const CQuestion& q = questionnaire.GetQuestion(qi);
+      SCasePlan::SQuestion e;
+      e.qi = qi;
+      e.first = first;
+      e.n = VariablesPerOccurrence(q, o.nonResponseCoding);
+      CListe loops;
+      if (questionnaire.IsQuestionInLoop(qi, loops) && !loops.empty())
+        ExpandLoopOccurrences(e.occurrences, loops, questionnaire,
+                              static_cast<int>(loops.size()) - 1, {}, o.language);
+      else
+        e.occurrences.emplace_back();
+      if (q.EstAModalite()) {
+        e.list = ResponseCodeList(q, o.nonResponseCoding);
+        e.values = ClosedResponses(q, engine, o).values;
+      }
+      if (q.EstOuverte()) OpenLayout(qi, q, o, e.openWidth, e.openCount);
+      if (qi >= 0 && qi < static_cast<int>(plan.planOf.size()))
+        plan.planOf[static_cast<std::size_t>(qi)] = static_cast<int>(plan.questions.size());
+      plan.questions.push_back(std::move(e));
+    }
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie interview(&questionnaire);
     if (!store->ReadMasque(interview, ids[i], false)) {
@@ -647,8 +686,8 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
       if (!ReportCaseError(text, showErrors, errorMap, errorCount, 0, 1)) return false;
       continue;
     }
-    if (!WriteSavCase(firsts, questionnaire, interview, handle, handles, static_cast<int>(i), showErrors, errorMap,
-                      errorCount, o))
+    if (!WriteSavCase(plan, questionnaire, interview, handle, handles, static_cast<int>(i),
+                      showErrors, errorMap, errorCount, o))
       return false;
     if (m_progress) m_progress->SetPos(static_cast<int>(i + 1));
     if (i % 10 == 0) PumpMessages();
@@ -738,28 +777,29 @@ double DateValue(const CQuestion& q, double ole) {
 
 }  // namespace
 
-bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& questionnaire,
-                              const CMasqueSaisie& interview, int handle, const std::vector<double>& handles,
-                              int position, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
-                              int& errorCount, const SSavExportOptions& o) {
+bool CSPSSTools::WriteSavCase(const SCasePlan& plan, CQuestionnaire& questionnaire,
+                              const CMasqueSaisie& interview, int handle,
+                              const std::vector<double>& handles, int position, bool& showErrors,
+                              std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount,
+                              const SSavExportOptions& o) {
   const std::string number = std::to_string(position + 1);
-  for (const auto& [qi, first] : firsts) {
+  // The case's answer slots by question, in one pass.
+  plan.slots.resize(plan.questions.size());
+  for (auto& s : plan.slots) s.clear();
+  for (int r = 0; r < interview.GetNbreReponse(); ++r) {
+    const CReponse& answer = interview.GetReponse(r);
+    const int qi = answer.GetQuestionIndex();
+    if (answer.m_isIteration || qi < 0 || qi >= static_cast<int>(plan.planOf.size())) continue;
+    const int e = plan.planOf[static_cast<std::size_t>(qi)];
+    if (e >= 0) plan.slots[static_cast<std::size_t>(e)].push_back(r);
+  }
+  for (std::size_t e = 0; e < plan.questions.size(); ++e) {
+    const SCasePlan::SQuestion& entry = plan.questions[e];
+    const int qi = entry.qi, first = entry.first, n = entry.n;
     const CQuestion& q = questionnaire.GetQuestion(qi);
-    const int n = VariablesPerOccurrence(q, o.nonResponseCoding);
-    CListe loops;
-    std::vector<Occurrence> occurrences;
-    if (questionnaire.IsQuestionInLoop(qi, loops) && !loops.empty())
-      ExpandLoopOccurrences(occurrences, loops, questionnaire, static_cast<int>(loops.size()) - 1, {}, o.language);
-    else
-      occurrences.emplace_back();
+    const std::vector<Occurrence>& occurrences = entry.occurrences;
     std::vector<bool> written(occurrences.size(), false);
-    // The codes and values of a closed question, once per case.
-    std::vector<std::int32_t> list;
-    SResponseList values;
-    if (q.EstAModalite()) {
-      list = ResponseCodeList(q, o.nonResponseCoding);
-      values = ClosedResponses(q, interview, o);
-    }
+    const std::vector<std::int32_t>& list = entry.list;
     auto handleAt = [&](int v) { return v >= 0 && v < static_cast<int>(handles.size()) ? handles[v] : 0.0; };
     auto report = [&](int rc, const std::string& text) {
       if (rc == SPSS_OK) return true;
@@ -768,16 +808,19 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
                                           : text,
                              showErrors, errorMap, errorCount, q.GetCodeQuestion(), 1);
     };
-    for (int r = 0; r < interview.GetNbreReponse(); ++r) {
+    for (const int r : plan.slots[e]) {
       const CReponse& answer = interview.GetReponse(r);
-      if (answer.m_isIteration || answer.GetQuestionIndex() != qi) continue;
       const int k = FindOccurrence(interview, r, occurrences);
       if (k < 0 || written[static_cast<std::size_t>(k)]) continue;
       written[static_cast<std::size_t>(k)] = true;
       const int v = first + k * n;
       if (q.EstAModalite()) {
         std::string otherText;
-        auto valueAt = [&](int p) { return p < static_cast<int>(values.values.size()) ? values.values[p] : p + 1.0; };
+        auto valueAt = [&](int p) {
+          return p < static_cast<int>(entry.values.size())
+                     ? entry.values[static_cast<std::size_t>(p)]
+                     : p + 1.0;
+        };
         if (!q.EstMultiple() && !q.EstBoucle()) {
           if (answer.EstTypeReponseLisible()) {
             std::vector<std::int32_t> visited;
@@ -829,8 +872,7 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
       } else if (q.EstOuverte()) {
         if (!answer.EstTypeReponseLisible()) continue;
         const std::string& text = answer.GetReponse();
-        int width = 0, count = 0;
-        OpenLayout(qi, q, o, width, count);
+        const int width = entry.openWidth, count = entry.openCount;
         std::size_t from = 0;
         for (int piece = 0; piece < count; ++piece) {
           const std::string part = PieceUtf8(text, from, static_cast<std::size_t>(width));

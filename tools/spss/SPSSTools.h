@@ -92,9 +92,13 @@ class CSPSSTools {
                      const std::vector<std::int32_t>& ids, const SSavExportOptions& o);
   bool GetSavVariableHandles(const std::vector<std::string>& names, int handle, std::vector<double>& handles,
                              bool silent);
-  bool WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& questionnaire, const CMasqueSaisie& interview,
-                    int handle, const std::vector<double>& handles, int position, bool& showErrors,
-                    std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount, const SSavExportOptions& o);
+  // What every case of an export shares (variables, occurrences, response
+  // lists and values), built once per export.
+  struct SCasePlan;
+  bool WriteSavCase(const SCasePlan& plan, CQuestionnaire& questionnaire,
+                    const CMasqueSaisie& interview, int handle, const std::vector<double>& handles,
+                    int position, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
+                    int& errorCount, const SSavExportOptions& o);
   bool ReportCaseError(const std::string& message, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
                        int& errorCount, std::int32_t key, std::int32_t level);
 
