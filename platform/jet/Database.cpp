@@ -1201,7 +1201,14 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   if (InWriteAheadLog(d->db)) d->Exec("PRAGMA synchronous=FULL");
   if (readOnly && !sqliteReadOnly) d->Exec("PRAGMA query_only=1");
   if (!readOnly) {
-    UpgradeForOtherClients(*d);
+    // A file another program is writing meanwhile is upgraded by a later
+    // open; until then it works here as before.
+    sqlite3_busy_timeout(d->db, 0);
+    try {
+      UpgradeForOtherClients(*d);
+    } catch (const JetError&) {
+    }
+    sqlite3_busy_timeout(d->db, 10000);
     CreateDateTriggersForAll(*d);
   }
   return d;
