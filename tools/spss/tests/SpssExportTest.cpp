@@ -721,6 +721,23 @@ TEST(SpssExport, LongOpenAnswersAreNeverCutSilently) {
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_TRUE(cases[2][0] == longText);
   }
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    // R's haven reads the whole answer too (its characters, and its bytes).
+    const std::string out = Dir() + "/long_haven.txt";
+    const std::string cmd = "Rscript -e 'd <- haven::read_sav(\"" + sav +
+                            "\"); x <- d[[1]][2]; "
+                            "writeLines(c(nchar(x), nchar(x, type=\"bytes\"), x), \"" +
+                            out + "\")' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    std::string characters, bytes, text;
+    std::getline(in, characters);
+    std::getline(in, bytes);
+    std::getline(in, text);
+    EXPECT_EQ(characters, std::to_string(CStaticTools::CharCount(longText)));
+    EXPECT_EQ(bytes, std::to_string(longText.size()));
+    EXPECT_TRUE(text == longText);
+  }
   // The width as a limit: written, the cut counted and named.
   o.openWidthIsLimit = true;
   CSPSSTools limited;
