@@ -3,12 +3,18 @@
 // inverted store (not timed), then each timed step in a fresh process of its
 // own (the program runs itself), so its peak memory is its own:
 //   spss_bench --size=N [--folder=F]
-// Steps: export from the .qes, export from the inverted store, ImportSav,
-// ImportSavInverted, selection of "S = <code> Or N > 0" by SQL and per interview.
+// Steps: export from the .qes, export from the inverted store, PSPP making
+// the same compressed labelled .sav from a CSV of its data (when pspp is
+// installed), ImportSav, ImportSavInverted, selection of "S = <code> Or
+// N > 0" by SQL and per interview.
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "ToolsBenchSurvey.h"
+#include "platform/spssio/SpssIo.h"
 #include "tools/dataops/MergeSurvey.h"
 #include "tools/datastore/DBStructureInverted.h"
 #include "tools/datastore/ToolsData.h"
@@ -74,6 +80,46 @@ int main(int argc, char** argv) {
     source.SetSourceType(CToolsData::inverted);
     return CSPSSTools().ExportSav(folder + "/bench_inv.sav", source, *q, All(*q), ids, o);
   });
+  // PSPP side by side: the export's data as CSV (not timed), then PSPP reads
+  // it, takes the export's dictionary (labels, value labels, missing values)
+  // and writes a compressed .sav.
+  const bool pspp =
+      std::system("command -v pspp >/dev/null 2>&1 && command -v pspp-convert >/dev/null 2>&1") ==
+      0;
+  const std::string csv = folder + "/bench.csv", sps = folder + "/bench.sps";
+  if (pspp && run.Whole()) {
+    if (std::system(("pspp-convert '" + sav + "' '" + csv + "'").c_str()) != 0) return 1;
+    int h = 0, count = 0;
+    if (spssio::spssOpenRead(sav, &h) != 0 || spssio::spssGetNumberofVariables(h, &count) != 0)
+      return 1;
+    std::ofstream out(sps);
+    out << "GET DATA /TYPE=TXT /FILE='" << csv
+        << "' /ARRANGEMENT=DELIMITED /DELCASE=LINE /FIRSTCASE=2 /DELIMITERS=\",\" /QUALIFIER='\"' "
+           "/VARIABLES=";
+    for (int v = 0; v < count; ++v) {
+      std::string name;
+      int type = 0;
+      spssio::spssGetVarInfo(h, v, name, &type);
+      int format = 0, decimals = 0, width = 0;
+      spssio::spssGetVarPrintFormat(h, name, &format, &decimals, &width);
+      const char* numeric = format == spssio::SPSS_FMT_DATE        ? " DATE11"
+                            : format == spssio::SPSS_FMT_TIME      ? " TIME11"
+                            : format == spssio::SPSS_FMT_DATE_TIME ? " DATETIME20"
+                                                                   : " F12.2";
+      out << "\n  " << name << (type == 0 ? std::string(numeric) : " A" + std::to_string(type));
+    }
+    out << ".\nAPPLY DICTIONARY FROM '" << sav << "'.\nSAVE OUTFILE='" << folder
+        << "/pspp.sav' /COMPRESSED.\n";
+    spssio::spssCloseRead(h);
+  }
+  if (pspp)
+    run.Step("PSPP CSV to .sav", [&] {
+      const bool ok = std::system(("pspp '" + sps + "' >/dev/null").c_str()) == 0;
+      rusage u{};
+      getrusage(RUSAGE_CHILDREN, &u);
+      std::printf("  (pspp's own peak %ld MB)\n", u.ru_maxrss / 1024);
+      return ok;
+    });
   run.Step("ImportSav", [&] { return CSPSSTools().ImportSav(sav, folder + "/back.qes", false, 1036); });
   run.Step("ImportSavInverted", [&] { return CSPSSTools().ImportSavInverted(sav, folder + "/back_inv.qes", false, 1036); });
   std::vector<std::int32_t> codes;

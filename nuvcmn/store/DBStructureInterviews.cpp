@@ -16,6 +16,7 @@
 #include "nuvcmn/store/InterviewLayout.h"
 #include "nuvcmn/store/ResponsePlanner.h"
 #include "nuvcmn/store/StoreInternal.h"
+#include "nuvcmn/store/WalkedLoops.h"
 
 using namespace nuv::qes;
 using namespace nuv::qes::detail;
@@ -188,7 +189,6 @@ std::unique_ptr<CInterviewLayout> CDBStructure::BuildLayout(CQuestionnaire& q) {
       p.keys.push_back(ir.m_iterationCode);
       p.order = ir.m_iterationOrder;
       p.iterations.push_back(*it);
-      p.tableLoop.push_back(q.GetQuestion(ir.m_questionIndex).GetTypeQuestion() == nuv::kLoopTable);
     }
     int t = question.m_responseTable;
     auto tit = layout->tables.find(t);
@@ -403,20 +403,12 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
   if (tl.keyCount == 1) it = take({}, 0);
   for (int pi : tl.placements) {
     const CSlotPlacement& p = layout.slots[static_cast<std::size_t>(pi)];
-    // A table loop the walk went through has no chosen items: its
-    // iterations hold what was answered in them.
-    bool inChosenIteration = true, onlyAnswered = false;
-    for (std::size_t k = 0; k < p.iterations.size() && inChosenIteration; ++k) {
-      const CReponse& iteration = m.GetReponse(p.iterations[k]);
-      if (Answered(iteration)) continue;
-      const bool walkedTable = p.tableLoop[k] && iteration.GetParent() >= 0 &&
-                               m.GetReponse(iteration.GetParent()).m_codes.empty();
-      if (walkedTable)
-        onlyAnswered = true;
-      else
-        inChosenIteration = false;
-    }
+    bool inChosenIteration = std::all_of(p.iterations.begin(), p.iterations.end(), [&](int s) {
+      return Answered(m.GetReponse(s)) ||
+             (static_cast<std::size_t>(s) < layout.walked.size() && layout.walked[static_cast<std::size_t>(s)]);
+    });
     if (!inChosenIteration) continue;
+    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
     const CReponse* r = &m.GetReponse(p.slot);
     // A group (inside an unsaved loop) writes its first answered member.
     if (auto g = layout.groups.find(pi); g != layout.groups.end())
@@ -427,8 +419,8 @@ const Rows& BuildRows(const CInterviewLayout& layout, const CTableLayout& tl,
           break;
         }
       }
-    if (onlyAnswered && !Answered(*r)) continue;
-    if (it == rows.end() || it->first != p.keys) it = take(p.keys, p.order);
+    if (p.kind == CSlotPlacement::loopItems)
+      if (auto w = layout.walkedLoops.find(p.slot); w != layout.walkedLoops.end()) r = &w->second;
     PutSlot(p, *r, it->second.first);
   }
   std::erase_if(rows, [](const auto& entry) { return entry.second.second == unused; });
@@ -522,6 +514,23 @@ bool InsertFirstRow(Database& db, const CTableLayout& tl, const CInterviewLayout
   st.Step();
   Statement::NoteCounter(db, name, id);
   return true;
+}
+
+// A loop walked without a choice keeps the iterations that hold an answer:
+// its rows, and its fields as the items it went through.
+void NoteWalkedLoops(const CInterviewLayout& layout, const CMasqueSaisie& m) {
+  nuv::qes::MarkWalkedIterations(m, layout.loopSlots, layout.walked);
+  layout.walkedLoops.clear();
+  std::vector<std::int32_t> items;
+  for (int s : layout.loopSlots) {
+    if (!nuv::qes::IsWalkedLoop(m, s)) continue;
+    nuv::qes::WalkedLoopItems(m, s, items);
+    if (items.empty()) continue;
+    CReponse& r = layout.walkedLoops[s];
+    r.AssignFrom(m.GetReponse(s));
+    r.m_codes = items;
+    r.SetState(CReponse::kStored);
+  }
 }
 
 bool Touched(const CResponseTableList* touched, int number) {
@@ -669,6 +678,7 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       return;
     }
     MarkAnswersChanged(m_db);
+    NoteWalkedLoops(layout, m);
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));
     if (auto first = layout.tables.find(1); fresh && first != layout.tables.end() &&

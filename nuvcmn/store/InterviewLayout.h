@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/interview/Reponse.h"
 #include "platform/jet/Schema.h"
 #include "platform/jet/Statement.h"
 #include "platform/jet/Value.h"
@@ -22,9 +23,6 @@ struct CSlotPlacement {
   std::vector<std::int32_t> keys;  // iteration codes, outermost first
   std::int16_t order = 0;          // 1-based position of the innermost iteration
   std::vector<int> iterations;     // enclosing iteration slots of saved loops
-  // Per enclosing iteration: its loop is a table loop, which goes through
-  // every item without an answer of its own.
-  std::vector<std::uint8_t> tableLoop;
   int maxCount = 0;                // counter loops: the iterations the interview has
   // Inside unsaved loops one field serves every iteration: the placements of
   // one question and keys form a group; `group` is its first placement.
@@ -74,4 +72,9 @@ struct CInterviewLayout {
   std::vector<int> loopSlots;  // slots of loops (for the iterations' state)
   std::vector<CMissingSlot> missing;
   std::map<int, std::vector<int>> groups;  // first placement -> every placement of its group
+  // While an interview is written: per slot, 1 for an iteration of a loop
+  // walked without a choice that holds an answer, and such a loop's slot as
+  // the items it went through (WalkedLoops.h).
+  mutable std::vector<std::uint8_t> walked;
+  mutable std::map<int, CReponse> walkedLoops;
 };

@@ -443,7 +443,9 @@ static std::string DefaultSql(const FieldDef& f, bool* isNow = nullptr) {
   if (SameName(d, "False") || SameName(d, "No")) return "0";
   if (SameName(d, "Now()") || SameName(d, "Date()")) {
     if (isNow) *isNow = true;
-    return SameName(d, "Now()") ? "(jet_now())" : "(jet_today())";
+    // SQLite's own date functions, so that another client's insert gets it too.
+    return SameName(d, "Now()") ? "(julianday(datetime('now','localtime'))-2415018.5)"
+                                : "(julianday(date('now','localtime'))-2415018.5)";
   }
   double number = 0;
   if (ParseNumberText(d, number)) return NumberText(number, 17);
@@ -697,7 +699,7 @@ static std::string ColumnDdl(const TableDef& def, const FieldDef& f) {
     s += Constraint(err::TooSmallField, f.name, "length(" + q + ")<=" + std::to_string(f.EffectiveSize()));
   if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength)
     s += Constraint(err::ZeroLength, f.name, q + "<>''");
-  if (f.type == FieldType::Text || f.type == FieldType::Memo) s += " COLLATE JETTEXT";
+  if (f.type == FieldType::Text || f.type == FieldType::Memo) s += " COLLATE NOCASE";
   return s;
 }
 
@@ -784,30 +786,118 @@ static void CreateRelationTriggers(DbImpl& d, const RelationDef& r) {
            ") WHERE EXISTS(SELECT 1 FROM " + F + " WHERE " + childOfOld + "); END");
 }
 
-// The per-table trigger that gives text written into Date columns its date
-// value and Booleans Jet's -1/0, whatever wrote them (SQL or recordset).
-static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
+// The triggers that give text written into Date columns its date value and
+// Booleans Jet's -1/0, whatever wrote them (SQL or recordset). Dates are
+// read as the suite reads them, by a function only the suite's connections
+// have: those triggers are TEMP, made by each writable connection, since a
+// trigger in the file calling it would fail every other client's insert or
+// update. The Boolean one is in SQLite's own terms and lives in the file.
+static void CreateDateTriggers(DbImpl& d, const TableDef& def) {
   std::string when, checks, sets;
   for (const auto& f : def.fields) {
+    if (f.type != FieldType::Date) continue;
     std::string q = "NEW." + QuoteId(f.name), c = QuoteId(f.name);
-    if (f.type == FieldType::Date) {
-      when += std::string(when.empty() ? "" : " OR ") + "typeof(" + q + ")='text'";
-      checks += "SELECT RAISE(ABORT," + SqlQuote("jet:3421:" + f.name) + ") WHERE typeof(" + q +
-                ")='text' AND jet_cdate(" + q + ") IS NULL;";
-      sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN typeof(" + c + ")='text' THEN jet_cdate(" +
-              c + ") ELSE " + c + " END";
-    } else if (f.type == FieldType::Boolean) {
-      when += std::string(when.empty() ? "" : " OR ") + q + " NOT IN (0,-1)";
-      sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN " + c + "<>0 THEN -1 ELSE " + c + " END";
-    }
+    when += std::string(when.empty() ? "" : " OR ") + "typeof(" + q + ")='text'";
+    checks += "SELECT RAISE(ABORT," + SqlQuote("jet:3421:" + f.name) + ") WHERE typeof(" + q +
+              ")='text' AND jet_cdate(" + q + ") IS NULL;";
+    sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN typeof(" + c +
+            ")='text' THEN jet_cdate(" + c + ") ELSE " + c + " END";
   }
-  std::string base = "norm." + def.name;
+  std::string base = "normdate." + def.name, table = "main." + QuoteId(def.name);
+  // A trigger's own statements name their table unqualified (main, here).
+  d.Exec("DROP TRIGGER IF EXISTS temp." + QuoteId(base + ".i"));
+  d.Exec("DROP TRIGGER IF EXISTS temp." + QuoteId(base + ".u"));
+  if (when.empty() || d.readOnly) return;
+  std::string body = " BEGIN " + checks + "UPDATE " + QuoteId(def.name) + " SET " + sets +
+                     " WHERE rowid=NEW.rowid; END";
+  d.Exec("CREATE TEMP TRIGGER " + QuoteId(base + ".i") + " AFTER INSERT ON " + table + " WHEN " +
+         when + body);
+  d.Exec("CREATE TEMP TRIGGER " + QuoteId(base + ".u") + " AFTER UPDATE ON " + table + " WHEN " +
+         when + body);
+}
+
+static void CreateNormalizeTriggers(DbImpl& d, const TableDef& def) {
+  std::string when, sets;
+  for (const auto& f : def.fields) {
+    if (f.type != FieldType::Boolean) continue;
+    std::string q = "NEW." + QuoteId(f.name), c = QuoteId(f.name);
+    when += std::string(when.empty() ? "" : " OR ") + q + " NOT IN (0,-1)";
+    sets += std::string(sets.empty() ? "" : ",") + c + "=CASE WHEN " + c + "<>0 THEN -1 ELSE " + c +
+            " END";
+  }
+  std::string base = "norm." + def.name, table = QuoteId(def.name);
   d.Exec("DROP TRIGGER IF EXISTS " + QuoteId(base + ".i"));
   d.Exec("DROP TRIGGER IF EXISTS " + QuoteId(base + ".u"));
-  if (when.empty()) return;
-  std::string body = " BEGIN " + checks + "UPDATE " + QuoteId(def.name) + " SET " + sets + " WHERE rowid=NEW.rowid; END";
-  d.Exec("CREATE TRIGGER " + QuoteId(base + ".i") + " AFTER INSERT ON " + QuoteId(def.name) + " WHEN " + when + body);
-  d.Exec("CREATE TRIGGER " + QuoteId(base + ".u") + " AFTER UPDATE ON " + QuoteId(def.name) + " WHEN " + when + body);
+  if (!when.empty()) {
+    std::string body = " BEGIN UPDATE " + table + " SET " + sets + " WHERE rowid=NEW.rowid; END";
+    d.Exec("CREATE TRIGGER " + QuoteId(base + ".i") + " AFTER INSERT ON " + table + " WHEN " +
+           when + body);
+    d.Exec("CREATE TRIGGER " + QuoteId(base + ".u") + " AFTER UPDATE ON " + table + " WHEN " +
+           when + body);
+  }
+  CreateDateTriggers(d, def);
+}
+
+// Files written before text columns were NOCASE and the date triggers TEMP
+// named a collation and functions only the suite has, so no other SQLite
+// client could sort, filter or update them. A writable open rewrites those
+// names in the schema (the indexes keep their order: NOCASE compares here
+// as JETTEXT did), orders the catalogue's indexes by it and moves the date
+// triggers out of the file.
+static void UpgradeForOtherClients(DbImpl& d) {
+  auto count = [&](const char* sql) {
+    sqlite3_stmt* s = d.Prepare(sql);
+    StmtGuard g{s};
+    return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+  };
+  if (count("SELECT count(*) FROM sqlite_master WHERE instr(sql,'JETTEXT') OR "
+            "instr(sql,'jet_cdate(') OR "
+            "instr(sql,'(jet_now())') OR instr(sql,'(jet_today())')") == 0)
+    return;
+  d.Exec("BEGIN IMMEDIATE");
+  try {
+    std::int64_t version = count("PRAGMA schema_version");
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    d.Exec("PRAGMA writable_schema=ON");
+    d.Exec(
+        "UPDATE sqlite_master SET sql=replace(replace(replace(sql,' COLLATE JETTEXT',' COLLATE "
+        "NOCASE'),"
+        "'(jet_now())','(julianday(datetime(''now'',''localtime''))-2415018.5)'),"
+        "'(jet_today())','(julianday(date(''now'',''localtime''))-2415018.5)') WHERE type='table'");
+    d.Exec("PRAGMA schema_version=" + std::to_string(version + 1));
+    d.Exec("PRAGMA writable_schema=OFF");
+    d.Exec("REINDEX __jet_table; REINDEX __jet_field; REINDEX __jet_index; REINDEX __jet_relation");
+    std::vector<std::string> tables;
+    {
+      sqlite3_stmt* s = d.Prepare(
+          "SELECT DISTINCT tbl_name FROM sqlite_master WHERE type='trigger' AND "
+          "instr(sql,'jet_cdate(')");
+      StmtGuard g{s};
+      while (sqlite3_step(s) == SQLITE_ROW) tables.push_back(Text(s, 0));
+    }
+    d.InvalidateSchema();
+    for (const auto& t : tables)
+      if (auto info = d.FindTable(t)) CreateNormalizeTriggers(d, info->def);
+    d.Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d.InvalidateSchema();
+    throw;
+  }
+  d.InvalidateSchema();
+}
+
+// This connection's date triggers, for every table with a Date column.
+static void CreateDateTriggersForAll(DbImpl& d) {
+  std::vector<std::string> tables;
+  {
+    sqlite3_stmt* s = d.Prepare("SELECT DISTINCT tbl FROM __jet_field WHERE type=" +
+                                std::to_string(static_cast<int>(FieldType::Date)));
+    StmtGuard g{s};
+    while (sqlite3_step(s) == SQLITE_ROW) tables.push_back(Text(s, 0));
+  }
+  for (const auto& t : tables)
+    if (auto info = d.FindTable(t)) CreateDateTriggers(d, info->def);
 }
 
 static void SaveCatalogue(DbImpl& d, const TableDef& def) {
@@ -1140,6 +1230,17 @@ static std::shared_ptr<DbImpl> OpenOwnOnce(const std::string& path, bool readOnl
   // stopped) commits durably here too.
   if (InWriteAheadLog(d->db)) d->Exec("PRAGMA synchronous=FULL");
   if (readOnly && !sqliteReadOnly) d->Exec("PRAGMA query_only=1");
+  if (!readOnly) {
+    // A file another program is writing meanwhile is upgraded by a later
+    // open; until then it works here as before.
+    sqlite3_busy_timeout(d->db, 0);
+    try {
+      UpgradeForOtherClients(*d);
+    } catch (const JetError&) {
+    }
+    sqlite3_busy_timeout(d->db, 10000);
+    CreateDateTriggersForAll(*d);
+  }
   return d;
 }
 

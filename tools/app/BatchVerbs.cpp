@@ -220,6 +220,13 @@ bool ExportSav(CBatchContext& c, std::string& error) {
             (p.questions.empty() ? p.regex : p.questions);
     return false;
   }
+  // A file of no case is no export.
+  if (ids.empty()) {
+    error = !p.completes && !p.incompletes
+                ? "no interview is selected: give the switch completes, incompletes or both"
+                : "the selection holds no interview: nothing is written to " + p.datafile;
+    return false;
+  }
   CQuestionnaire sub;
   std::vector<int> subToSource;
   if (!q.CreateWorkingSubQuestionnaire(std::vector<int>(indexes.begin(), indexes.end()), sub,
@@ -235,6 +242,12 @@ bool ExportSav(CBatchContext& c, std::string& error) {
   if (!tools.ExportSav(p.datafile, data, sub, shortcuts, ids, o)) {
     error = tools.GetMessages().empty() ? "the SPSS file cannot be written: " + p.datafile
                                         : tools.GetMessages().back();
+    return false;
+  }
+  // Answers cut to the size asked, or values refused: written, but not a success.
+  if (tools.GetCaseErrorCount() > 0) {
+    error = std::to_string(tools.GetCaseErrorCount()) + " error(s) in " + p.datafile + ", the first: " +
+            tools.GetMessages().front();
     return false;
   }
   return true;
@@ -326,6 +339,7 @@ SSavExportOptions SavOptionsOf(const CBatchParameters& p) {
   o.useEntryCodes = true;
   o.nonResponseCoding = p.exportdkasnormal ? 0 : 1;
   o.defaultOpenWidth = p.opensize;
+  o.openWidthIsLimit = p.opensizeGiven;
   o.prefixLoopItems = false;
   // `prefixloopitems` (or `preventreindexing`) also keeps the underscores.
   o.keepUnderscores = p.keepunderscores || p.loopPrefix;

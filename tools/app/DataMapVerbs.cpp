@@ -36,6 +36,13 @@ bool SelectBatchInterviews(CBatchContext& c, const CToolsData& data, std::vector
     c.exitCode = kSelectionFailed;
     return false;
   }
+  // The exports' selection: a file of no interview is no export.
+  if (ids.empty()) {
+    error = !p.completes && !p.incompletes
+                ? "no interview is selected: give the switch completes, incompletes or both"
+                : "the selection holds no interview: nothing is written to " + p.datafile;
+    return false;
+  }
   return true;
 }
 

@@ -26,8 +26,6 @@ namespace {
 
 namespace jet = platform::jet;
 
-std::string G16(double v) { return CStaticTools::FormatDoubleAsEnglish("%.16g", v); }
-
 // Loop size: a counter loop's maximum, else its number of codes (1 without).
 std::int32_t LoopSize(const CQuestion& loop) {
   if (loop.GetTypeQuestion() == nuv::kLoopCounter) return loop.GetNbMaxReponse();
@@ -163,6 +161,21 @@ void CDataMap::GetPositionOwners(std::int64_t& length, std::vector<int>& owners)
   }
 }
 
+std::int32_t CDataMap::NumericWidthNeeded(const CQuestion& q) {
+  if (!q.EstNumeriqueLibre() || q.m_minimum == nuv::kNotSet || q.m_maximum == nuv::kNotSet)
+    return 0;
+  const int decimals = std::clamp<int>(q.m_length, 0, 15);
+  auto width = [&](double v) {
+    // The bound's own digits (a bound may carry more decimals than the
+    // question) and the bound written with the question's decimals.
+    const std::size_t full = NumberText(v, false, decimals, 0, true).size();
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return std::max(full, std::string(buf).size());
+  };
+  return static_cast<std::int32_t>(std::max(width(q.m_minimum), width(q.m_maximum)));
+}
+
 bool CDataMap::Validate(int& index, bool silent) {
   index = -1;
   const std::int64_t length = GetRecordLength();
@@ -188,6 +201,17 @@ bool CDataMap::Validate(int& index, bool silent) {
         return false;
       }
       owner = i + 1;
+    }
+    // A numeric column too narrow for the values its question allows.
+    if (c.question && !c.binary && c.question->EstNumeriqueLibre() && !c.question->EstAModalite()) {
+      const std::int32_t needed = NumericWidthNeeded(*c.question);
+      if (needed > c.length) {
+        index = i;
+        Message("La question '" + c.question->GetShortcut() + "' a " + std::to_string(c.length) +
+                    " position(s) alors que ses valeurs en demandent " + std::to_string(needed),
+                !silent);
+        return false;
+      }
     }
   }
   return true;
@@ -456,15 +480,18 @@ void CDataMap::AllocateColumn(int index, std::int32_t& next, const CDataMapOptio
       c.exported = false;
       return;
     }
+    // Bounded: as wide as its widest value with its decimals and sign (the
+    // bounds' own digits alone gave 17.2 two columns); else the default width.
     std::int32_t length = o.numericSize;
-    const bool bounded = q.m_minimum != nuv::kNotSet && q.m_maximum != nuv::kNotSet;
-    const std::int32_t bounds =
-        static_cast<std::int32_t>(std::max(G16(q.m_minimum).size(), G16(q.m_maximum).size()));
-    if (!q.GetNREntry().empty() && bounded) {
-      length = bounds + (q.m_length > 0 ? q.m_length + 1 : 0);
-      length = std::max<std::int32_t>(length, static_cast<std::int32_t>(q.GetNREntry().size()));
-    } else if (q.GetNREntry().empty() && !q.m_allowDK && bounded) {
-      length = bounds;
+    const std::int32_t needed = NumericWidthNeeded(q);
+    if (needed > 0) {
+      length = needed;
+      if (!q.GetNREntry().empty())
+        length = std::max<std::int32_t>(length, static_cast<std::int32_t>(q.GetNREntry().size()));
+      else if (q.m_allowDK)
+        length = std::max<std::int32_t>(
+            length,
+            std::max<std::int32_t>(o.numericSize, static_cast<std::int32_t>(o.numericDK.size())));
     }
     place(length, false);
   } else if (q.EstOuverte()) {

@@ -162,7 +162,18 @@ class CDataMap {
   bool ReadRecord(const std::string& line, CMasqueSaisie& interview, const CDataMapOption& options,
                   SDataMapErrors& errors, int number);
   // The number text of a cell (Algorithm C), before padding or cutting.
+  // A number in the fewest characters that read back to it (never an
+  // exponent form, never cut): the fixed form pads to at least two
+  // decimals; the other form rounds to `decimals` only when the full form is
+  // wider than `width`. The caller checks the width.
   static std::string NumberText(double value, bool fixedDecimals, int decimals, int width, bool pointDecimals);
+  // Whether the id column holds the sequence numbers 1..count, and the
+  // message when it does not (the export stops before writing).
+  static bool IdColumnHolds(const CDataMapOption& o, std::int64_t count);
+  static std::string IdColumnTooNarrow(const CDataMapOption& o, std::int64_t count);
+  // The columns a numeric question needs for every value its bounds allow,
+  // with its decimals and sign (0 when it has no bounds).
+  static std::int32_t NumericWidthNeeded(const CQuestion& q);
 
   bool ReportError(const std::string& message, SDataMapErrors& errors, std::int32_t questionId, int severity);
 

@@ -18,6 +18,7 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/NumberText.h"
 #include "platform/files/Files.h"
 #include "tools/datamap/DataMap.h"
 #include "tools/datamap/TextFile.h"
@@ -250,12 +251,15 @@ struct SExportWalker {
           if (s.unicode) t = DecodeReferences(t);
           if (!Cell(cell, Quote(t))) return false;
         } else if (q.EstNumeriqueLibre()) {
+          // The fewest characters that read back with the question's
+          // decimals (8.8, never 8.800000000000001), in the user's marker
+          // unless points are asked.
           double v = 0;
           std::string out = text;
-          if (!s.alwaysPoint && CStaticTools::EstDouble(text, v, true)) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.16g", v);
-            out = buf;
+          if (CStaticTools::EstDouble(text, v, true)) {
+            out = nuv::qes::ShortestNumber(v, q.m_length);
+            const char dec = LocaleDecimal();
+            if (!s.alwaysPoint && dec != '.') std::replace(out.begin(), out.end(), '.', dec);
           }
           if (!Cell(cell, Quote(out))) return false;
         }
@@ -485,6 +489,46 @@ void SplitDelimitedLine(const std::string& line, const std::string& separators, 
   fields.push_back(std::move(current));
 }
 
+std::size_t CountDelimitedFields(const std::string& line, const std::string& separators) {
+  std::size_t n = 1;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      if (close != std::string::npos) i = close;
+      continue;
+    }
+    if (separators.find(line[i]) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+bool LooksLikeDelimitedText(const std::string& path, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = "Impossible d'ouvrir le fichier '" + path + "'";
+    return false;
+  }
+  std::string head(1 << 16, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  // UTF-16 with its signature holds zero bytes by nature.
+  if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xFE)
+    return true;
+  std::size_t control = 0;
+  for (unsigned char c : head) {
+    if (c == 0) {
+      why = "Le fichier '" + path + "' n'est pas un fichier texte délimité (il contient des octets nuls).";
+      return false;
+    }
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F) ++control;
+  }
+  if (control * 100 > head.size()) {
+    why = "Le fichier '" + path + "' n'est pas un fichier texte délimité (caractères de contrôle).";
+    return false;
+  }
+  return true;
+}
+
 // ---- Import into an existing survey ----
 
 namespace {
@@ -512,6 +556,17 @@ struct SImporter {
     std::vector<std::int32_t> codes;
     q.DonnerCodeModalites(codes, true);
     std::int32_t code = nuv::kCodeEmpty;
+    // Other (specify) is written after the responses: by its caption, or as
+    // the position after the last response.
+    if (q.m_semiOpen && (LowerAscii(piece) == LowerAscii(kOtherSpecify) ||
+                         (s.closedRule != 1 && piece == std::to_string(codes.size() + 1)))) {
+      bool isResponse = false;
+      if (s.closedRule >= 2) {
+        if (entryTables.find(questionIndex) == entryTables.end()) BuildEntryCodeTable(q, entryTables[questionIndex]);
+        isResponse = entryTables[questionIndex].count(piece) != 0;
+      }
+      if (!isResponse) return cache[piece] = nuv::kCodeOtherSpecify;
+    }
     switch (s.closedRule) {
       case 0: {
         long n = 0;
@@ -604,7 +659,12 @@ struct SImporter {
       if (q.EstQuestion()) {
         if (!exported || field.empty()) continue;
         if (q.EstAModalite()) {
-          const std::vector<std::int32_t> codes = Codes(qi, q, field);
+          std::vector<std::int32_t> codes = Codes(qi, q, field);
+          // Other (specify) with its text in the field after the codes.
+          const std::string& typed = c->length == 2 ? FieldAt(fields, c->start + k * c->length + 1) : FieldAt(fields, -1);
+          if (!typed.empty())
+            for (std::int32_t& code : codes)
+              if (code == nuv::kCodeOtherSpecify) code = m.AddSemiOpen(qi, typed);
           Refused(m.StockerReponseModalite(sl, true, codes, error), error, m);
         } else if (q.EstDate()) {
           std::string f = field;
@@ -615,13 +675,13 @@ struct SImporter {
         } else if (q.EstNumeriqueLibre()) {
           std::string f = field;
           double v = 0;
-          if (s.alwaysPoint && CStaticTools::EstDouble(f, v, true)) {
-            f = CStaticTools::FormatDoubleAsEnglish("%.16g", v);
-          } else if (!s.alwaysPoint) {
+          if (!s.alwaysPoint) {
             // Written in the user's locale: its marker back to a point.
             const char dec = LocaleDecimal();
             if (dec != '.') std::replace(f.begin(), f.end(), dec, '.');
           }
+          // A binary fraction's last bit (8.800000000000001) is not a decimal.
+          if (CStaticTools::EstDouble(f, v, true)) f = nuv::qes::ShortestNumber(v, q.m_length);
           Refused(m.StockerReponseNumerique(sl, f, true, error), error, m);
         }
         continue;
@@ -666,12 +726,15 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   SDelimitedImportResult result;
   const std::string qsep = ExpandTabToken(s.questionSeparator);
   const std::string msep = ExpandTabToken(s.multipleSeparator);
-  auto fail = [&](const std::string& why) {
-    result.message = why;
-    if (!s.silent && prompter) prompter->Show(why);
+  std::string why;
+  auto fail = [&](const std::string& reason) {
+    result.message = reason;
+    if (!s.silent && prompter) prompter->Show(reason);
     return result;
   };
   if (qsep.empty()) return fail("Vous devez sélectionner un séparateur de questions");
+  // A binary file is refused before anything is written.
+  if (!LooksLikeDelimitedText(s.source, why)) return fail(why);
   CTextFileReader in;
   if (!in.Open(s.source)) return fail("Impossible d'ouvrir le fichier '" + s.source + "'");
   result.reportPath = s.source + ".txt";
@@ -679,7 +742,6 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   if (!report.Open(result.reportPath, CTextFileWriter::kUtf8))
     return fail("Impossible d'ouvrir le fichier '" + result.reportPath + "'");
   CQuestionnaire* qn = source.GetQuestionnaire();
-  std::string why;
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(false) ||
       (source.GetSourceType() == CToolsData::questionnaireFile && !store->VerifyResponseStructure(*qn))) {
@@ -692,20 +754,32 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   }
   CDataMap map(qn, source.GetSurveyPath(), source.GetExchangeFile());
   map.LoadDefinition();
-  int expected = 0;
-  for (int i = 0; i < map.GetColumnCount(); ++i) {
-    CDataMapCol& c = map.GetColumn(i);
-    c.exported = true;
-    c.start = expected;
-    c.length = 1;
-    expected += c.occurrences;
-  }
+  // The export may follow each semi-open question with its typed texts: a
+  // file with exactly those fields more is read so.
+  auto layOut = [&](bool withTexts) {
+    int count = 0;
+    for (int i = 0; i < map.GetColumnCount(); ++i) {
+      CDataMapCol& c = map.GetColumn(i);
+      c.exported = true;
+      c.start = count;
+      c.length = withTexts && c.question->EstQuestion() && c.question->EstAModalite() && c.question->m_semiOpen ? 2 : 1;
+      count += c.occurrences * c.length;
+    }
+    return count;
+  };
+  const int withTexts = layOut(true);
+  int expected = layOut(false);
   std::string line;
   std::int64_t bytes = 0, done = 0;
   if (s.captionsOnFirstLine && !in.ReadLine(line, &bytes)) {
     report.Write("Le fichier est vide*");
     report.Commit();
     return fail("Le fichier est vide*");
+  }
+  if (s.captionsOnFirstLine && withTexts != expected) {
+    std::vector<std::string> header;
+    SplitDelimitedLine(line, qsep, header);
+    if (static_cast<int>(header.size()) == withTexts) expected = layOut(true);
   }
   SImporter importer{*qn, map, s, msep, report, result.errors, {}, {}, 0};
   bool showRefusals = true;
@@ -715,14 +789,17 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
   while (in.ReadLine(line, &bytes)) {
     done += bytes;
     if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
-    SplitDelimitedLine(line, qsep, fields);
     importer.line++;
-    if (static_cast<int>(fields.size()) != expected) {
+    // Counted before it is split: a line of a million fields is reported,
+    // never held as a million strings.
+    const std::size_t count = CountDelimitedFields(line, qsep);
+    if (count != static_cast<std::size_t>(expected)) {
       importer.Report(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", importer.line,
-                          expected, static_cast<int>(fields.size())) +
+                          expected, static_cast<int>(std::min<std::size_t>(count, INT32_MAX))) +
                       "\n");
-      if (!s.importLinesWithErrors) continue;
+      if (!s.importLinesWithErrors || count > 2 * static_cast<std::size_t>(expected) + 16) continue;
     }
+    SplitDelimitedLine(line, qsep, fields);
     interview.Creer(number, 0, false);
     std::vector<int> index, sizes;
     importer.Walk(interview, 0, interview.GetNbreReponse(), index, sizes, fields);
@@ -784,6 +861,8 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
   };
   if (s.target.empty()) return fail("Selectionner un fichier cible au format Nuvra (*.qes)");
   if (qsep.empty()) return fail("Vous devez sélectionner un séparateur de questions");
+  std::string notText;
+  if (!LooksLikeDelimitedText(s.source, notText)) return fail(notText);
   const std::uint32_t lang = s.language;
   CQuestionnaire qn;
   qn.AddLanguage(std::make_unique<CLanguage>(lang, true));
@@ -826,8 +905,15 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     std::vector<std::string> fields;
     int lineNumber = 0;
     std::int64_t bytes = 0, done = 0;
+    // Each field of the first line becomes a question: a line of more is no survey.
+    constexpr std::size_t kMostFields = 20000;
+    auto tooMany = [&](std::size_t count) {
+      return fail(Fmt("Ligne %d : %d champs, un questionnaire en a au plus %d", lineNumber + 1,
+                      static_cast<int>(std::min<std::size_t>(count, INT32_MAX)), static_cast<int>(kMostFields)));
+    };
     if (s.captionsOnFirstLine) {
       if (!in.ReadLine(line, &bytes)) return fail("Le fichier est vide*");
+      if (const std::size_t count = CountDelimitedFields(line, qsep); count > kMostFields) return tooMany(count);
       SplitDelimitedLine(line, qsep, fields);
       createQuestions(fields);
       lineNumber = 1;
@@ -837,6 +923,15 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     while (in.ReadLine(line, &bytes)) {
       done += bytes;
       if (progress) progress->SetPos(static_cast<int>(std::min<std::int64_t>(done, 1 << 30)));
+      const std::size_t count = CountDelimitedFields(line, qsep);
+      if (qn.GetNbreQuestion() == 0 && count > kMostFields) return tooMany(count);
+      if (count > 2 * static_cast<std::size_t>(qn.GetNbreQuestion()) + 16 && qn.GetNbreQuestion() > 0) {
+        ++lineNumber;
+        if (showErrors && !s.silent && prompter)
+          prompter->Show(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", lineNumber,
+                             qn.GetNbreQuestion(), static_cast<int>(std::min<std::size_t>(count, INT32_MAX))));
+        continue;
+      }
       SplitDelimitedLine(line, qsep, fields);
       ++lineNumber;
       if (qn.GetNbreQuestion() == 0) createQuestions(std::vector<std::string>(fields.size()));
@@ -980,15 +1075,16 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
     bool showErrors = true;
     CMasqueSaisie interview(&qn);
     while (in.ReadLine(line, &bytes)) {
-      SplitDelimitedLine(line, qsep, fields);
       ++lineNumber;
-      if (static_cast<int>(fields.size()) != qn.GetNbreQuestion()) {
+      const std::size_t count = CountDelimitedFields(line, qsep);
+      if (count != static_cast<std::size_t>(qn.GetNbreQuestion())) {
         report.Write(Fmt("Ligne %d : nombre de champs incorrecte  : Attendu(s) %d, Trouvé(s) %d", lineNumber,
-                         qn.GetNbreQuestion(), static_cast<int>(fields.size())) +
+                         qn.GetNbreQuestion(), static_cast<int>(std::min<std::size_t>(count, INT32_MAX))) +
                      "\n");
         ++result.errors;
-        if (!s.importLinesWithErrors) continue;
+        if (!s.importLinesWithErrors || count > 2 * static_cast<std::size_t>(qn.GetNbreQuestion()) + 16) continue;
       }
+      SplitDelimitedLine(line, qsep, fields);
       interview.Creer(number, 0, false);
       for (int p = 0; p < qn.GetNbreQuestion(); ++p) {
         const std::string& field = p < static_cast<int>(fields.size()) ? fields[static_cast<std::size_t>(p)] : "";
@@ -1005,7 +1101,7 @@ SDelimitedImportResult ImportDelimitedIntoNewSurvey(const SDelimitedImportSettin
             std::string f = field;
             double v = 0;
             if (!CStaticTools::EstDouble(f, v, true) && CStaticTools::EstDouble(f, v, false))
-              f = CStaticTools::FormatDoubleAsEnglish("%.16g", v);
+              f = nuv::qes::ShortestNumber(v, q.m_length);
             ok = interview.StockerReponseNumerique(slot, f, true, error);
             break;
           }

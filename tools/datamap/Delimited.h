@@ -58,6 +58,11 @@ std::int16_t ExportDelimitedAscii(const CToolsData& source, CDataMap& map, CQues
 // Splits at any one of `separators`' characters; double quotes group a
 // run (separators included) and are dropped.
 void SplitDelimitedLine(const std::string& line, const std::string& separators, std::vector<std::string>& fields);
+// The number of fields SplitDelimitedLine would give, without making them.
+std::size_t CountDelimitedFields(const std::string& line, const std::string& separators);
+// False with the reason for a file that is not text (zero bytes, control
+// characters) in its first 64 KiB; UTF-16 with its signature is text.
+bool LooksLikeDelimitedText(const std::string& path, std::string& why);
 
 struct SDelimitedImportSettings {
   std::string source;

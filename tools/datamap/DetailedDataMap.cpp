@@ -737,6 +737,11 @@ bool CDetailedDataMap::ExportFixedLength(const CToolsData& source, const std::st
     Message(store ? store->GetLastError() : why);
     return false;
   }
+  // Numbers wider than their column would run over the first question.
+  if (o.isId && !CDataMap::IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {
+    Message(CDataMap::IdColumnTooNarrow(o, static_cast<std::int64_t>(ids.size())));
+    return false;
+  }
   CTextFileWriter out;
   if (!out.Open(path, CTextFileWriter::kUtf16NoBom)) {
     Message(out.GetLastError());
@@ -765,7 +770,8 @@ bool CDetailedDataMap::ExportFixedLength(const CToolsData& source, const std::st
         out.Commit();
         return false;
       }
-      for (std::size_t k = 0; k < number.size() && k < line.size(); ++k) line[k] = number[k];
+      const std::size_t room = static_cast<std::size_t>(std::max(o.idSize, 0));
+      for (std::size_t k = 0; number.size() <= room && k < number.size() && k < line.size(); ++k) line[k] = number[k];
     }
     if (!FillRecord(m, o, &line, nullptr, unused, run)) {
       out.Commit();

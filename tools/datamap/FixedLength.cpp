@@ -1,5 +1,6 @@
 // The fixed-length export and import over the column data map.
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -111,8 +112,9 @@ struct SRecordWriter {
     std::string text = CDataMap::NumberText(value, fixed, decimals, w, o.numericInEnglish);
     std::u32string chars = Utf8ToChars(text);
     if (static_cast<std::int64_t>(chars.size()) > w) {
+      // A cut number reads as another number: the column stays blank.
       if (!TooLong(c, text, chars.size(), w)) return false;
-      chars.resize(static_cast<std::size_t>(std::max(w, 0)));
+      chars.assign(static_cast<std::size_t>(std::max(w, 0)), U' ');
     } else if (static_cast<int>(chars.size()) < w) {
       const std::u32string pad(static_cast<std::size_t>(w) - chars.size(), U' ');
       chars = o.numericRightJustify ? pad + chars : chars + pad;
@@ -292,18 +294,57 @@ struct SRecordWriter {
 }  // namespace
 
 std::string CDataMap::NumberText(double value, bool fixed, int decimals, int width, bool point) {
-  char pattern[32];
+  if (!std::isfinite(value)) return {};
+  char buf[800];
+  int digits = 0;
   if (fixed) {
-    const int q = decimals >= 2 ? decimals : 2;
-    std::snprintf(pattern, sizeof pattern, "%%#%d.%df", width, q);
+    digits = std::clamp(decimals, 2, 15);
   } else {
-    const int s = std::max(1, value != std::floor(value) ? width - 1 : width);
-    std::snprintf(pattern, sizeof pattern, "%%.%dg", s);
+    // The shortest fixed form that reads back to the value; rounded to the
+    // question's decimals (when it has some) only when that is wider than
+    // the column.
+    char shortest[800];
+    auto [end, ec] =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::fixed);
+    const std::string_view t(shortest,
+                             ec == std::errc() ? static_cast<std::size_t>(end - shortest) : 0);
+    const std::size_t dot = t.find('.');
+    digits = dot == std::string_view::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+    if (width > 0 && static_cast<int>(t.size()) > width && decimals > 0 && digits > decimals) {
+      digits = std::min(decimals, 15);
+      auto [rend, rec] =
+          std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
+      // Trailing zeros of the rounded form say nothing.
+      std::string r(buf, rec == std::errc() ? rend : buf);
+      if (r.find('.') != std::string::npos) {
+        while (!r.empty() && r.back() == '0') r.pop_back();
+        if (!r.empty() && r.back() == '.') r.pop_back();
+      }
+      digits = r.find('.') == std::string::npos ? 0 : static_cast<int>(r.size() - r.find('.') - 1);
+    }
+    digits = std::min(digits, 340);
   }
-  if (point) return CStaticTools::FormatDoubleAsEnglish(pattern, value);
-  char buf[400];
-  std::snprintf(buf, sizeof buf, pattern, value);
+  if (point) {
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
+    std::string out(buf, ec == std::errc() ? end : buf);
+    if (out == "-0" ||
+        (out.rfind("-0.", 0) == 0 && out.find_first_not_of("0.", 1) == std::string::npos))
+      out.erase(0, 1);
+    return out;
+  }
+  // The program's own decimal marker.
+  std::snprintf(buf, sizeof buf, "%.*f", digits, value);
   return buf;
+}
+
+bool CDataMap::IdColumnHolds(const CDataMapOption& o, std::int64_t count) {
+  return static_cast<std::int64_t>(std::to_string(std::max<std::int64_t>(count, 1)).size()) <= o.idSize;
+}
+
+std::string CDataMap::IdColumnTooNarrow(const CDataMapOption& o, std::int64_t count) {
+  return Fmt("Les interviews sont numérotées jusqu'à %lld : la colonne des identifiants n'a que %d position(s), "
+             "il en faut %d (options du colonnage)",
+             static_cast<long long>(count), o.idSize, static_cast<int>(std::to_string(count).size()));
 }
 
 bool CDataMap::BuildRecord(const CMasqueSaisie& interview, int number, const CDataMapOption& o, bool fixedDecimals,
@@ -314,12 +355,15 @@ bool CDataMap::BuildRecord(const CMasqueSaisie& interview, int number, const CDa
   if (o.isId) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%0*d", o.idSize, number);
-    if (static_cast<int>(std::string(buf).size()) > o.idSize &&
-        !ReportError(Fmt("A l'interview %d : la longuer allouée pour les identifiants est seulement de %d", number,
-                         o.idSize),
-                     errors, 0, 1))
-      return false;
-    w.Put(1, Utf8ToChars(buf));
+    // A number wider than its column is never written over the next one.
+    if (static_cast<int>(std::string(buf).size()) > o.idSize) {
+      if (!ReportError(Fmt("A l'interview %d : la longuer allouée pour les identifiants est seulement de %d", number,
+                           o.idSize),
+                       errors, 0, 1))
+        return false;
+    } else {
+      w.Put(1, Utf8ToChars(buf));
+    }
   }
   std::vector<int> index, sizes;
   if (!w.Walk(0, interview.GetNbreReponse(), index, sizes)) return false;
@@ -334,6 +378,13 @@ SDataMapRun CDataMap::ExportFixedLength(const CToolsData& source, const std::str
   std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
   if (!store || !store->Open(true)) {
     run.error = store ? store->GetLastError() : why;
+    Message(run.error, !silent);
+    return run;
+  }
+  // Stopped before writing: a sequence number wider than the id column
+  // would run over the first question.
+  if (o.isId && !IdColumnHolds(o, static_cast<std::int64_t>(ids.size()))) {
+    run.error = IdColumnTooNarrow(o, static_cast<std::int64_t>(ids.size()));
     Message(run.error, !silent);
     return run;
   }

@@ -9,6 +9,8 @@
 
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
+#include "nuvcmn/store/WalkedLoops.h"
+#include "nuvcmn/store/NumberText.h"
 #include "platform/files/Files.h"
 
 namespace nuvratools {
@@ -37,11 +39,13 @@ std::uint32_t AvailablePhysicalMemory() {
                                                             : static_cast<std::uint32_t>(bytes);
 }
 
-// A system value file; a missing or unreadable one counts as empty.
+// A system value file; a missing one counts as empty. False with `error`
+// when the file is there and does not read.
 template <class V>
-void ReadSystemFile(const std::string& path, V& v) {
-  std::string error;
-  if (!v.Read(path, error)) v = V();
+bool ReadSystemFile(const std::string& path, V& v, std::string& error) {
+  if (v.Read(path, error)) return true;
+  v = V();
+  return !platform::files::FileExists(path);
 }
 
 }  // namespace
@@ -124,6 +128,20 @@ void CDBStructureInverted::ResetMemory() {
   m_systemNumeric.clear();
   m_systemText.clear();
   m_opened = false;
+  m_damaged.clear();
+}
+
+void CDBStructureInverted::NoteRead(bool ok, const std::string& path, const std::string& why) {
+  // A file not there yet is an empty vector; one there that does not read is damage.
+  if (ok || !m_damaged.empty() || !platform::files::FileExists(path)) return;
+  m_damaged = "Le fichier " + path + " est illisible (" + (why.empty() ? "contenu invalide" : why) +
+              ") : le stockage inversé ne peut être utilisé.";
+}
+
+bool CDBStructureInverted::Damaged() {
+  if (m_damaged.empty()) return false;
+  Fail(m_damaged);
+  return true;
 }
 
 CDBStructureInverted::SLevel& CDBStructureInverted::Level(std::int32_t loopId) {
@@ -135,7 +153,9 @@ CDBStructureInverted::SLevel& CDBStructureInverted::Level(std::int32_t loopId) {
     for (const SPlan& p : m_plan)
       if (p.id == loopId && (p.kind == Kind::loopClosed || p.kind == Kind::loopNumeric)) width = p.depth + 2;
   }
-  if (!ReadLevelIdVector(loopId, width, level->ids) || level->ids.GetWidth() != width) level->ids.Reset(width);
+  const bool read = ReadLevelIdVector(loopId, width, level->ids);
+  NoteRead(read, m_lastReadPath, CInvertedDB::m_lastError);
+  if (!read || level->ids.GetWidth() != width) level->ids.Reset(width);
   SLevel& out = *level;
   m_levels.emplace(loopId, std::move(level));
   return out;
@@ -145,9 +165,14 @@ void CDBStructureInverted::LoadSystemValues() {
   m_systemLong.clear();
   m_systemNumeric.clear();
   m_systemText.clear();
-  for (int n : kSystemLong) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemLong[n]);
-  for (int n : kSystemNumeric) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemNumeric[n]);
-  for (int n : kSystemText) ReadSystemFile(GetSystemVectorPath(static_cast<std::int16_t>(n)), m_systemText[n]);
+  std::string why;
+  auto read = [&](int n, auto& v) {
+    const std::string path = GetSystemVectorPath(static_cast<std::int16_t>(n));
+    NoteRead(ReadSystemFile(path, v, why), path, why);
+  };
+  for (int n : kSystemLong) read(n, m_systemLong[n]);
+  for (int n : kSystemNumeric) read(n, m_systemNumeric[n]);
+  for (int n : kSystemText) read(n, m_systemText[n]);
 }
 
 bool CDBStructureInverted::Open(bool) {
@@ -161,11 +186,12 @@ bool CDBStructureInverted::Open(bool) {
     completed.Fill(1);
   }
   m_opened = true;
-  return true;
+  return !Damaged();
 }
 
 bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
   if (!m_opened) Open(false);
+  if (Damaged()) return false;
   if (m_questionnaire == &q && m_questionCount == q.GetNbreQuestion()) return true;
   m_questionnaire = &q;
   m_questionCount = q.GetNbreQuestion();
@@ -219,10 +245,15 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
       c->levelId = p.loopId;
       switch (p.kind) {
         case Kind::closed:
-          if (!ReadResponseVector(question, c->resp)) c->resp.Reset(std::max<std::int32_t>(1, question.GetNbMaxReponse()));
+          if (!ReadResponseVector(question, c->resp)) {
+            NoteRead(false, m_lastReadPath, CInvertedDB::m_lastError);
+            c->resp.Reset(std::max<std::int32_t>(1, question.GetNbMaxReponse()));
+          }
           break;
-        case Kind::loopClosed:
-          if (ReadLoopResponseVector(question, c->resp) && c->resp.GetWidth() == 1) {
+        case Kind::loopClosed: {
+          const bool read = ReadLoopResponseVector(question, c->resp);
+          NoteRead(read, m_lastReadPath, CInvertedDB::m_lastError);
+          if (read && c->resp.GetWidth() == 1) {
             c->oneCell = true;
             c->levelId = p.id;
           } else if (c->resp.GetRows() == 0) {
@@ -230,16 +261,26 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
             c->resp.Reset(std::max<std::int32_t>({2, question.GetNbMaxReponse(), question.GetNbreModalite()}));
           }
           break;
+        }
         case Kind::loopNumeric:
           c->levelId = p.id;
-          if (!ReadNumericVector(question, c->num)) c->num = CVectorNumeric();
+          if (!ReadNumericVector(question, c->num)) {
+            NoteRead(false, m_lastReadPath, CInvertedDB::m_lastError);
+            c->num = CVectorNumeric();
+          }
           break;
         case Kind::numeric:
         case Kind::date:
-          if (!ReadNumericVector(question, c->num)) c->num = CVectorNumeric();
+          if (!ReadNumericVector(question, c->num)) {
+            NoteRead(false, m_lastReadPath, CInvertedDB::m_lastError);
+            c->num = CVectorNumeric();
+          }
           break;
         case Kind::open:
-          if (!ReadOpenVector(question, c->open)) c->open = CVectorOpen();
+          if (!ReadOpenVector(question, c->open)) {
+            NoteRead(false, m_lastReadPath, CInvertedDB::m_lastError);
+            c->open = CVectorOpen();
+          }
           break;
         case Kind::none:
           break;
@@ -251,6 +292,7 @@ bool CDBStructureInverted::EnsureLoaded(CQuestionnaire& q) {
     }
     p.column = it->second.get();
   }
+  if (Damaged()) return false;
   CInvertedDB::m_lastError.clear();
   return true;
 }
@@ -320,6 +362,7 @@ bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const
   };
   std::vector<SGroup> groups;
   std::vector<std::vector<std::int32_t>> rows;
+  std::vector<std::int32_t> walked;
   for (int s = 0; s < m.GetNbreReponse(); ++s) {
     const CReponse& r = m.GetReponse(s);
     if (r.m_isIteration || r.m_questionIndex != loopIndex) continue;
@@ -327,9 +370,10 @@ bool CDBStructureInverted::MergeLoop(const CQuestionnaire&, int loopIndex, const
     m.GetLoopKeys(s, g.keys);
     std::int32_t prow = 0;
     if (p.loopId != 0 && !parent.ids.FindRecord(MakeId(v, g.keys), prow)) continue;
-    if (r.EstTypeReponseLisible())
-      for (std::int32_t c : r.m_codes)
-        if (c != nuv::kCodeEmpty && std::find(g.codes.begin(), g.codes.end(), c) == g.codes.end()) g.codes.push_back(c);
+    // A loop walked without a choice (a table loop) keeps the iterations holding answers.
+    nuv::qes::WalkedLoopItems(m, s, walked);
+    for (std::int32_t c : walked)
+      if (c != nuv::kCodeEmpty && std::find(g.codes.begin(), g.codes.end(), c) == g.codes.end()) g.codes.push_back(c);
     for (std::int32_t c : g.codes) {
       std::vector<std::int32_t> row{v};
       row.insert(row.end(), g.keys.begin(), g.keys.end());
@@ -450,7 +494,8 @@ bool CDBStructureInverted::Integrate() {
   if (m_new.empty() && m_updated.empty()) return true;
   CQuestionnaire* q = (!m_new.empty() ? m_new.front() : m_updated.front())->GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
-  EnsureLoaded(*q);
+  // Damaged files stop the merge: the batch stays buffered, nothing is written.
+  if (!EnsureLoaded(*q)) return false;
   SLevel& ids = Level(0);
   const std::int32_t oldRows = ids.ids.GetRows();
   std::int32_t nextId = oldRows == 0 ? 1 : ids.ids.GetAt(oldRows - 1, 0) + 1;
@@ -621,6 +666,7 @@ bool CDBStructureInverted::WriteFiles() {
 }
 
 bool CDBStructureInverted::FlushPendingInterviews() {
+  if (Damaged()) return false;
   if (!Integrate()) return false;
   if (!m_unwritten) return true;
   CreateFolder();
@@ -634,7 +680,7 @@ void CDBStructureInverted::TransferQuestions(const CQuestionnaire&, const CQuest
 bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
   CQuestionnaire* q = m.GetQuestionnaire();
   if (!q) return Fail("interview without a questionnaire");
-  EnsureLoaded(*q);
+  if (!EnsureLoaded(*q)) return false;
   SLevel& ids = Level(0);
   std::int32_t row = 0;
   if (!ids.ids.FindFirstById(id, row)) return Fail("interview " + std::to_string(id) + " is not in the store");
@@ -712,7 +758,7 @@ bool CDBStructureInverted::ReadMasque(CMasqueSaisie& m, std::int32_t id, bool) {
         if (v == kNumericNoAnswer) break;
         if (v == kNumericNotANumber) r.SetReponse("");
         else if (p.kind == Kind::date) r.SetReponse(CMasqueSaisie::FormatDate(v));
-        else r.SetReponse(CStaticTools::FormatDoubleAsEnglish("%.16g", v));
+        else r.SetReponse(nuv::qes::ShortestNumber(v, m_questionnaire->GetQuestion(slot.m_questionIndex).m_length));
         r.SetState(CReponse::kStored);
         break;
       }
@@ -736,6 +782,7 @@ bool CDBStructureInverted::GetInterviewIds(std::vector<std::int32_t>& ids, std::
   agents.clear();
   completed.clear();
   if (!m_opened) Open(false);
+  if (Damaged()) return false;
   const CVectorLevelID& v = Level(0).ids;
   const CVectorLong& done = m_systemLong[7];
   for (std::int32_t r = 0; r < v.GetRows(); ++r) {
@@ -753,7 +800,7 @@ bool CDBStructureInverted::GetInterviewDetails(std::vector<std::int32_t>& ids, s
                                                std::vector<std::uint8_t>& completed,
                                                std::vector<CInterviewTime>& starts,
                                                std::vector<CInterviewTime>& ends) {
-  GetInterviewIds(ids, seeds, agents, completed);
+  if (!GetInterviewIds(ids, seeds, agents, completed)) return false;
   starts.clear();
   ends.clear();
   auto time = [](const CVectorNumeric& v, std::size_t r) {

@@ -89,6 +89,11 @@ class CDBStructureInverted : public CDBStructureVirtual, public CInvertedDB {
   std::int32_t m_writeLimit = 10;
   std::int32_t m_readLimit = 10;
   bool m_opened = false;
+  // The first vector file there that did not read: the store stops there,
+  // and nothing is written over it.
+  std::string m_damaged;
+  void NoteRead(bool ok, const std::string& path, const std::string& why);
+  bool Damaged();
   bool m_unwritten = false;
   CQuestionnaire* m_questionnaire = nullptr;
   int m_questionCount = -1;

@@ -149,23 +149,28 @@ std::int32_t CInvertedDB::ResponseLimit(const CQuestion& q) {
 }
 
 bool CInvertedDB::ReadLevelIdVector(std::int32_t questionId, std::int32_t width, CVectorLevelID& v) {
-  return v.Read(GetLevelIdVectorPath(questionId, width), m_lastError);
+  m_lastReadPath = GetLevelIdVectorPath(questionId, width);
+  return v.Read(m_lastReadPath, m_lastError);
 }
 
 bool CInvertedDB::ReadResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code) {
-  return v.Read(GetResponseVectorPath(q, q.GetNbMaxReponse(), code), m_lastError, ResponseLimit(q));
+  m_lastReadPath = GetResponseVectorPath(q, q.GetNbMaxReponse(), code);
+  return v.Read(m_lastReadPath, m_lastError, ResponseLimit(q));
 }
 
 bool CInvertedDB::ReadLoopResponseVector(const CQuestion& q, CVectorResponse& v, std::int32_t code) {
-  return v.Read(GetResponseVectorPath(q, 1, code), m_lastError, ResponseLimit(q));
+  m_lastReadPath = GetResponseVectorPath(q, 1, code);
+  return v.Read(m_lastReadPath, m_lastError, ResponseLimit(q));
 }
 
 bool CInvertedDB::ReadNumericVector(const CQuestion& q, CVectorNumeric& v, std::int32_t code) {
-  return v.Read(GetNumericVectorPath(q, OneCode(code)), m_lastError);
+  m_lastReadPath = GetNumericVectorPath(q, OneCode(code));
+  return v.Read(m_lastReadPath, m_lastError);
 }
 
 bool CInvertedDB::ReadOpenVector(const CQuestion& q, CVectorOpen& v, std::int32_t code) {
-  return v.Read(GetOpenVectorPath(q, OneCode(code)), m_lastError);
+  m_lastReadPath = GetOpenVectorPath(q, OneCode(code));
+  return v.Read(m_lastReadPath, m_lastError);
 }
 
 bool CInvertedDB::WriteLevelIdVector(std::int32_t questionId, std::int32_t width, const CVectorLevelID& v) {

@@ -71,6 +71,7 @@ class CInvertedDB {
  protected:
   std::string m_folder;
   std::string m_lastError;
+  std::string m_lastReadPath;  // the file the last Read*Vector read
   std::int32_t m_mode;
 };
 

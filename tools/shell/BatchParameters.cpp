@@ -199,7 +199,7 @@ const std::vector<std::pair<const char*, Converter>>& Converters() {
       {"closedtype",
        [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.closedtype); }},
       {"opensize",
-       [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.opensize); }},
+       [](std::string_view v, CBatchParameters& p) { return p.opensizeGiven = true, ReadWhole(v, p.opensize); }},
       {"maxresponse",
        [](std::string_view v, CBatchParameters& p) { return ReadWhole(v, p.maxresponse); }},
       {"maxdiscrete",

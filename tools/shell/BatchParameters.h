@@ -95,6 +95,7 @@ struct CBatchParameters {
   std::int16_t mergetype = 0;
   std::int32_t closedtype = 3;
   std::int16_t opensize = 1024;
+  bool opensizeGiven = false;  // the switch was given: its size binds
   int maxresponse = 20, maxdiscrete = 10;
   std::int16_t questionCaption = 1, questionCaptionLoop = 1, questionCaptionResponse = 1;
   SBatchDate after, before;

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
@@ -16,6 +19,8 @@
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
+#include "nuvcmn/store/NumberText.h"
+#include "platform/files/Files.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
@@ -401,6 +406,55 @@ void CSPSSTools::AppendLoopItemCodes(std::string& name, const Occurrence& combin
   }
 }
 
+void CSPSSTools::OpenLayout(int questionIndex, const CQuestion& q, const SSavExportOptions& o, int& width,
+                            int& count) const {
+  width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
+          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
+                                    : kMaxStringWidth;
+  count = GetOpenVariableCount(q);
+  if (o.openWidthIsLimit) return;
+  // Widened to the longest answer (in bytes, as the file counts), in pieces
+  // of at most the widest string variable.
+  auto it = m_longestOpen.find(questionIndex);
+  const std::size_t longest = it == m_longestOpen.end() ? 0 : it->second;
+  const std::size_t room = static_cast<std::size_t>(width) * static_cast<std::size_t>(count);
+  if (longest <= room) return;
+  count = static_cast<int>((longest + kMaxStringWidth - 1) / kMaxStringWidth);
+  width = static_cast<int>(std::min<std::size_t>(longest, kMaxStringWidth));
+}
+
+bool CSPSSTools::MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& questionnaire,
+                                    const std::set<std::string>& shortcuts, const std::vector<std::int32_t>& ids,
+                                    const SSavExportOptions& o) {
+  m_longestOpen.clear();
+  if (o.openWidthIsLimit) return true;
+  std::vector<int> open;
+  for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
+    const CQuestion& q = questionnaire.GetQuestion(i);
+    if (q.EstQuestion() && q.EstOuverte() && !q.EstAModalite() && shortcuts.count(q.GetShortcut())) open.push_back(i);
+  }
+  if (open.empty() || ids.empty()) return true;
+  std::string why;
+  std::unique_ptr<CDBStructureVirtual> store = source.CreateStructure(&why);
+  if (!store || !store->Open(true)) {
+    Message(store ? store->GetLastError() : why, !o.silent);
+    return false;
+  }
+  CMasqueSaisie interview(&questionnaire);
+  for (std::int32_t id : ids) {
+    // An unreadable interview is the case phase's to report.
+    if (!store->ReadMasque(interview, id, false)) continue;
+    for (int s = 0; s < interview.GetNbreReponse(); ++s) {
+      const CReponse& r = interview.GetReponse(s);
+      if (r.m_isIteration || r.GetQuestionIndex() < 0 || !r.EstTypeReponseLisible()) continue;
+      if (!std::binary_search(open.begin(), open.end(), r.GetQuestionIndex())) continue;
+      std::size_t& longest = m_longestOpen[r.GetQuestionIndex()];
+      longest = std::max(longest, r.GetReponse().size());
+    }
+  }
+  return true;
+}
+
 int CSPSSTools::GetOpenVariableCount(const CQuestion& question) {
   const int length = question.m_length;
   return length <= 0 ? 1 : length / kMaxStringWidth + 1;
@@ -417,6 +471,11 @@ bool CSPSSTools::ExportSav(const std::string& path, const CToolsData& source, CQ
     return false;
   }
   spssSetCompression(handle, 1);
+  m_caseErrors = 0;
+  if (!MeasureOpenAnswers(source, questionnaire, shortcuts, ids, options)) {
+    spssAbandonWrite(handle);
+    return false;
+  }
   std::vector<std::string> names;
   std::map<int, int> firsts;
   bool ok = WriteSavDictionary(handle, questionnaire, shortcuts, names, firsts, options) &&
@@ -522,10 +581,8 @@ bool CSPSSTools::WriteSavDictionary(int handle, CQuestionnaire& questionnaire, c
         const int decimals = IsCounterLoop(q) ? 0 : std::clamp<int>(q.m_length, 0, 9);
         if (spssSetVarPrintFormat(handle, var, SPSS_FMT_F, decimals, 10) != SPSS_OK) return failVar(var);
       } else if (q.EstOuverte()) {
-        const int width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
-                          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
-                                                    : kMaxStringWidth;
-        const int count = GetOpenVariableCount(q);
+        int width = 0, count = 0;
+        OpenLayout(i, q, o, width, count);
         for (int v = 1; v <= count; ++v) {
           std::string c = stem;
           if (count > 1 && o.preventReindexing) c += "_" + std::to_string(v);
@@ -562,6 +619,19 @@ bool CSPSSTools::GetSavVariableHandles(const std::vector<std::string>& names, in
   return true;
 }
 
+struct CSPSSTools::SCasePlan {
+  struct SQuestion {
+    int qi = 0, first = 0, n = 0;
+    std::vector<Occurrence> occurrences;
+    std::vector<std::int32_t> list;  // a closed question's response codes
+    std::vector<double> values;      // and the values written for them
+    int openWidth = 0, openCount = 0;
+  };
+  std::vector<SQuestion> questions;             // in the dictionary's order
+  std::vector<int> planOf;                      // question index -> its entry, or -1
+  mutable std::vector<std::vector<int>> slots;  // a case's answer slots per entry
+};
+
 bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionnaire& questionnaire,
                                const std::vector<std::string>& names, const std::map<int, int>& firsts,
                                const std::vector<std::int32_t>& ids, const SSavExportOptions& o) {
@@ -581,6 +651,32 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
   std::map<std::int32_t, std::int32_t> errorMap;
   int errorCount = 0;
   bool allRead = true;
+  SCasePlan plan;
+  {
+    const CMasqueSaisie engine(&questionnaire);
+    plan.planOf.assign(static_cast<std::size_t>(std::max(0, questionnaire.GetNbreQuestion())), -1);
+    for (const auto& [qi, first] : firsts) {
+      const CQuestion& q = questionnaire.GetQuestion(qi);
+      SCasePlan::SQuestion e;
+      e.qi = qi;
+      e.first = first;
+      e.n = VariablesPerOccurrence(q, o.nonResponseCoding);
+      CListe loops;
+      if (questionnaire.IsQuestionInLoop(qi, loops) && !loops.empty())
+        ExpandLoopOccurrences(e.occurrences, loops, questionnaire,
+                              static_cast<int>(loops.size()) - 1, {}, o.language);
+      else
+        e.occurrences.emplace_back();
+      if (q.EstAModalite()) {
+        e.list = ResponseCodeList(q, o.nonResponseCoding);
+        e.values = ClosedResponses(q, engine, o).values;
+      }
+      if (q.EstOuverte()) OpenLayout(qi, q, o, e.openWidth, e.openCount);
+      if (qi >= 0 && qi < static_cast<int>(plan.planOf.size()))
+        plan.planOf[static_cast<std::size_t>(qi)] = static_cast<int>(plan.questions.size());
+      plan.questions.push_back(std::move(e));
+    }
+  }
   for (std::size_t i = 0; i < ids.size(); ++i) {
     CMasqueSaisie interview(&questionnaire);
     if (!store->ReadMasque(interview, ids[i], false)) {
@@ -590,8 +686,8 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
       if (!ReportCaseError(text, showErrors, errorMap, errorCount, 0, 1)) return false;
       continue;
     }
-    if (!WriteSavCase(firsts, questionnaire, interview, handle, handles, static_cast<int>(i), showErrors, errorMap,
-                      errorCount, o))
+    if (!WriteSavCase(plan, questionnaire, interview, handle, handles, static_cast<int>(i),
+                      showErrors, errorMap, errorCount, o))
       return false;
     if (m_progress) m_progress->SetPos(static_cast<int>(i + 1));
     if (i % 10 == 0) PumpMessages();
@@ -603,6 +699,7 @@ bool CSPSSTools::ReportCaseError(const std::string& message, bool& showErrors,
                                  std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount, std::int32_t key,
                                  std::int32_t level) {
   ++errorCount;
+  ++m_caseErrors;
   m_messages.push_back(message);
   if (!showErrors || m_silent) return true;
   auto it = errorMap.find(key);
@@ -680,28 +777,29 @@ double DateValue(const CQuestion& q, double ole) {
 
 }  // namespace
 
-bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& questionnaire,
-                              const CMasqueSaisie& interview, int handle, const std::vector<double>& handles,
-                              int position, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
-                              int& errorCount, const SSavExportOptions& o) {
+bool CSPSSTools::WriteSavCase(const SCasePlan& plan, CQuestionnaire& questionnaire,
+                              const CMasqueSaisie& interview, int handle,
+                              const std::vector<double>& handles, int position, bool& showErrors,
+                              std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount,
+                              const SSavExportOptions& o) {
   const std::string number = std::to_string(position + 1);
-  for (const auto& [qi, first] : firsts) {
+  // The case's answer slots by question, in one pass.
+  plan.slots.resize(plan.questions.size());
+  for (auto& s : plan.slots) s.clear();
+  for (int r = 0; r < interview.GetNbreReponse(); ++r) {
+    const CReponse& answer = interview.GetReponse(r);
+    const int qi = answer.GetQuestionIndex();
+    if (answer.m_isIteration || qi < 0 || qi >= static_cast<int>(plan.planOf.size())) continue;
+    const int e = plan.planOf[static_cast<std::size_t>(qi)];
+    if (e >= 0) plan.slots[static_cast<std::size_t>(e)].push_back(r);
+  }
+  for (std::size_t e = 0; e < plan.questions.size(); ++e) {
+    const SCasePlan::SQuestion& entry = plan.questions[e];
+    const int qi = entry.qi, first = entry.first, n = entry.n;
     const CQuestion& q = questionnaire.GetQuestion(qi);
-    const int n = VariablesPerOccurrence(q, o.nonResponseCoding);
-    CListe loops;
-    std::vector<Occurrence> occurrences;
-    if (questionnaire.IsQuestionInLoop(qi, loops) && !loops.empty())
-      ExpandLoopOccurrences(occurrences, loops, questionnaire, static_cast<int>(loops.size()) - 1, {}, o.language);
-    else
-      occurrences.emplace_back();
+    const std::vector<Occurrence>& occurrences = entry.occurrences;
     std::vector<bool> written(occurrences.size(), false);
-    // The codes and values of a closed question, once per case.
-    std::vector<std::int32_t> list;
-    SResponseList values;
-    if (q.EstAModalite()) {
-      list = ResponseCodeList(q, o.nonResponseCoding);
-      values = ClosedResponses(q, interview, o);
-    }
+    const std::vector<std::int32_t>& list = entry.list;
     auto handleAt = [&](int v) { return v >= 0 && v < static_cast<int>(handles.size()) ? handles[v] : 0.0; };
     auto report = [&](int rc, const std::string& text) {
       if (rc == SPSS_OK) return true;
@@ -710,16 +808,19 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
                                           : text,
                              showErrors, errorMap, errorCount, q.GetCodeQuestion(), 1);
     };
-    for (int r = 0; r < interview.GetNbreReponse(); ++r) {
+    for (const int r : plan.slots[e]) {
       const CReponse& answer = interview.GetReponse(r);
-      if (answer.m_isIteration || answer.GetQuestionIndex() != qi) continue;
       const int k = FindOccurrence(interview, r, occurrences);
       if (k < 0 || written[static_cast<std::size_t>(k)]) continue;
       written[static_cast<std::size_t>(k)] = true;
       const int v = first + k * n;
       if (q.EstAModalite()) {
         std::string otherText;
-        auto valueAt = [&](int p) { return p < static_cast<int>(values.values.size()) ? values.values[p] : p + 1.0; };
+        auto valueAt = [&](int p) {
+          return p < static_cast<int>(entry.values.size())
+                     ? entry.values[static_cast<std::size_t>(p)]
+                     : p + 1.0;
+        };
         if (!q.EstMultiple() && !q.EstBoucle()) {
           if (answer.EstTypeReponseLisible()) {
             std::vector<std::int32_t> visited;
@@ -771,10 +872,7 @@ bool CSPSSTools::WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& 
       } else if (q.EstOuverte()) {
         if (!answer.EstTypeReponseLisible()) continue;
         const std::string& text = answer.GetReponse();
-        const int count = GetOpenVariableCount(q);
-        const int width = q.m_length != 0 ? std::min<int>(q.m_length, kMaxStringWidth)
-                          : o.defaultOpenWidth != 0 ? std::min(o.defaultOpenWidth, kMaxStringWidth)
-                                                    : kMaxStringWidth;
+        const int width = entry.openWidth, count = entry.openCount;
         std::size_t from = 0;
         for (int piece = 0; piece < count; ++piece) {
           const std::string part = PieceUtf8(text, from, static_cast<std::size_t>(width));
@@ -968,8 +1066,67 @@ bool ReadString(int handle, double var, std::string& out) {
 
 }  // namespace
 
+bool CSPSSTools::BuildBeside(const std::string& target, bool inverted,
+                             const std::function<bool(const std::string&)>& build) {
+  const std::string temp =
+      platform::files::FolderOf(target) + "/.nuvsav-" + std::to_string(::getpid()) + ".qes";
+  const std::string tempFolder = CInvertedDB::FolderOf(temp);
+  std::error_code ec;
+  auto discard = [&] {
+    platform::files::RemoveFile(temp);
+    std::filesystem::remove_all(tempFolder, ec);
+  };
+  discard();
+  if (!build(temp)) {
+    discard();
+    return false;
+  }
+  auto failed = [&](const std::string& what, const std::error_code& why) {
+    discard();
+    Message("'" + what + "' : " + why.message(), true);
+    return false;
+  };
+  if (!inverted) {
+    std::filesystem::rename(temp, target, ec);
+    return ec ? failed(target, ec) : true;
+  }
+  // The old store folder is set aside until the new one is in.
+  const std::string finalFolder = CInvertedDB::FolderOf(target);
+  const std::string aside = finalFolder + ".old-" + std::to_string(::getpid());
+  std::filesystem::remove_all(aside, ec);
+  const bool hadOld = std::filesystem::exists(finalFolder);
+  if (hadOld) std::filesystem::rename(finalFolder, aside, ec);
+  if (!ec) std::filesystem::rename(tempFolder, finalFolder, ec);
+  if (ec) {
+    const std::error_code why = ec;
+    if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
+    return failed(finalFolder, why);
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    const std::error_code why = ec;
+    std::filesystem::remove_all(finalFolder, ec);
+    if (hadOld) std::filesystem::rename(aside, finalFolder, ec);
+    return failed(target, why);
+  }
+  std::filesystem::remove_all(aside, ec);
+  return true;
+}
+
 bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& surveyPath, bool noScale,
                            std::uint32_t language) {
+  return BuildBeside(surveyPath, false,
+                     [&](const std::string& path) { return ImportSavInto(savPath, path, noScale, language); });
+}
+
+bool CSPSSTools::ImportSavInverted(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                                   std::uint32_t language) {
+  return BuildBeside(surveyPath, true,
+                     [&](const std::string& path) { return ImportSavInvertedInto(savPath, path, noScale, language); });
+}
+
+bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                               std::uint32_t language) {
   int handle = 0;
   if (!OpenForImport(savPath, handle)) return false;
   struct Closer {
@@ -1054,7 +1211,8 @@ bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& survey
         }
         case nuv::kTypeNumeric: {
           if (spssGetValueNumeric(handle, var, &v) != SPSS_OK || IsNoValue(v, missing)) break;
-          if (!interview.StockerReponseNumerique(slot, G16(v), false, error) && !refused()) return false;
+          const std::string text = nuv::qes::ShortestNumber(v, q.m_length);
+          if (!interview.StockerReponseNumerique(slot, text, false, error) && !refused()) return false;
           break;
         }
         default: break;
@@ -1080,8 +1238,8 @@ bool CSPSSTools::ImportSav(const std::string& savPath, const std::string& survey
   return true;
 }
 
-bool CSPSSTools::ImportSavInverted(const std::string& savPath, const std::string& surveyPath, bool noScale,
-                                   std::uint32_t language) {
+bool CSPSSTools::ImportSavInvertedInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                                       std::uint32_t language) {
   int handle = 0;
   if (!OpenForImport(savPath, handle)) return false;
   struct Closer {

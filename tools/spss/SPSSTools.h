@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,7 +41,11 @@ class ISpssPrompter {
 struct SSavExportOptions {
   bool useEntryCodes = false;
   std::int16_t nonResponseCoding = 0;  // 0 normal, 1 value 0, 2 not asked
+  // An open question's string width: its length, or this one, widened to
+  // its longest answer in the selection unless `openWidthIsLimit` (then a
+  // longer answer is cut, counted and reported).
   int defaultOpenWidth = 1024;
+  bool openWidthIsLimit = false;
   bool prefixLoopItems = false;
   bool keepUnderscores = false;
   bool preventReindexing = false;
@@ -72,6 +77,8 @@ class CSPSSTools {
   void SetSilent(bool silent) { m_silent = silent; }
   void SetProgress(IProgress* progress) { m_progress = progress; }
   const std::vector<std::string>& GetMessages() const { return m_messages; }
+  // The errors the last export counted over its cases (answers cut included).
+  int GetCaseErrorCount() const { return m_caseErrors; }
   void SetReportPath(std::string path) { m_reportPath = std::move(path); }
 
   // ---- Export ----
@@ -85,9 +92,13 @@ class CSPSSTools {
                      const std::vector<std::int32_t>& ids, const SSavExportOptions& o);
   bool GetSavVariableHandles(const std::vector<std::string>& names, int handle, std::vector<double>& handles,
                              bool silent);
-  bool WriteSavCase(const std::map<int, int>& firsts, CQuestionnaire& questionnaire, const CMasqueSaisie& interview,
-                    int handle, const std::vector<double>& handles, int position, bool& showErrors,
-                    std::map<std::int32_t, std::int32_t>& errorMap, int& errorCount, const SSavExportOptions& o);
+  // What every case of an export shares (variables, occurrences, response
+  // lists and values), built once per export.
+  struct SCasePlan;
+  bool WriteSavCase(const SCasePlan& plan, CQuestionnaire& questionnaire,
+                    const CMasqueSaisie& interview, int handle, const std::vector<double>& handles,
+                    int position, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
+                    int& errorCount, const SSavExportOptions& o);
   bool ReportCaseError(const std::string& message, bool& showErrors, std::map<std::int32_t, std::int32_t>& errorMap,
                        int& errorCount, std::int32_t key, std::int32_t level);
 
@@ -116,6 +127,12 @@ class CSPSSTools {
 
  private:
   bool OpenForImport(const std::string& savPath, int& handle);
+  // The imports build their survey (and its inverted folder) at a name of
+  // their own beside the target and move it over the target once complete.
+  bool BuildBeside(const std::string& target, bool inverted, const std::function<bool(const std::string&)>& build);
+  bool ImportSavInto(const std::string& savPath, const std::string& surveyPath, bool noScale, std::uint32_t language);
+  bool ImportSavInvertedInto(const std::string& savPath, const std::string& surveyPath, bool noScale,
+                             std::uint32_t language);
   void Message(const std::string& text, bool show);
   ISpssPrompter* m_prompter = nullptr;
   bool m_silent = false;
@@ -123,6 +140,13 @@ class CSPSSTools {
   std::vector<std::string> m_messages;
   std::string m_reportPath;
   std::int32_t m_responseCounter = 0;
+  int m_caseErrors = 0;
+  // The export's open questions: bytes of their longest answer in the selection.
+  std::map<int, std::size_t> m_longestOpen;
+  void OpenLayout(int questionIndex, const CQuestion& q, const SSavExportOptions& o, int& width, int& count) const;
+  bool MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& questionnaire,
+                          const std::set<std::string>& shortcuts, const std::vector<std::int32_t>& ids,
+                          const SSavExportOptions& o);
   std::vector<std::vector<double>> m_missing;  // per imported question
 };
 

@@ -197,22 +197,28 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
       } else if (question.EstNumeriqueLibre()) {
         v.type = "quantity";
         const int w = c.length;
-        const int n = w > 4 ? 1 + std::min(w - 4, 12) : 1;
-        double high = std::pow(10.0, n) - 1;
-        if (form == 0 || question.m_allowDK) high += 0.99;
-        double low = -high;
-        if (question.m_minimum != nuv::kNotSet) low = question.m_minimum;
-        if (question.m_maximum != nuv::kNotSet) high = question.m_maximum;
         int decimals = question.m_length;
         double special = nuv::kNotSet;
         const bool withSpecial = form == 0 || question.m_allowDK;
         if (withSpecial) {
           double parsed = 0;
-          if (CStaticTools::EstDouble(question.m_nrEntry, parsed, true) && !question.m_nrEntry.empty())
+          if (CStaticTools::EstDouble(question.m_nrEntry, parsed, true) &&
+              !question.m_nrEntry.empty())
             special = parsed;
           else
             decimals = std::max(decimals, 2);
         }
+        // Without bounds, the widest numbers the field's width holds with
+        // those decimals (a minus sign takes a column of its own).
+        decimals = std::clamp(decimals, 0, 15);
+        const int fraction = decimals > 0 ? decimals + 1 : 0;
+        const double step = std::pow(10.0, -decimals);
+        const int positive = std::clamp(w - fraction, 1, 15),
+                  negative = std::clamp(w - fraction - 1, 0, 15);
+        double high = std::pow(10.0, positive) - step;
+        double low = negative > 0 ? -(std::pow(10.0, negative) - step) : 0;
+        if (question.m_minimum != nuv::kNotSet) low = question.m_minimum;
+        if (question.m_maximum != nuv::kNotSet) high = question.m_maximum;
         v.rangeFrom = Fixed(low, decimals);
         v.rangeTo = Fixed(high, decimals);
         if (withSpecial) v.values.push_back({Fixed(special, decimals), q.GetDKCaption(lang), true, {}, {}});
@@ -292,6 +298,7 @@ std::string CTripleSTools::MetadataXml(const std::vector<STripleSVariable>& vars
   for (const STripleSVariable& v : vars) {
     s += "<variable ident=\"" + v.ident + "\"";
     if (!v.type.empty()) s += " type=\"" + v.type + "\"";
+    if (!v.use.empty()) s += " use=\"" + v.use + "\"";
     s += ">\r\n<name>" + XmlEscape(v.name) + "</name>\r\n<label>" + XmlEscape(v.label) + "</label>\r\n";
     if (!v.type.empty()) s += "<position start=\"" + Num(v.start) + "\" finish=\"" + Num(v.finish) + "\"/>\r\n";
     if (v.subfields) s += "<spread subfields=\"" + Num(v.subfields) + "\" width=\"" + Num(v.width) + "\"/>\r\n";
@@ -326,7 +333,29 @@ bool CTripleSTools::Export(const std::string& path, const CToolsData& source, CQ
     return false;
   }
   CDataMapOption o = CDataMapOption::FromSettings();
-  const auto vars = BuildVariables(questionnaire, dataMap, o, how, how.format);
+  auto vars = BuildVariables(questionnaire, dataMap, o, how, how.format);
+  // The data's records start with their sequence number: declared, so a
+  // reader knows what the first columns hold (XML marks it the case number),
+  // unless the map gives those columns to a question.
+  const bool idKept = std::none_of(vars.begin(), vars.end(), [&](const STripleSVariable& v) {
+    return !v.type.empty() && v.start <= o.idSize;
+  });
+  if (o.isId && o.idSize > 0 && idKept) {
+    STripleSVariable id;
+    id.type = "quantity";
+    id.use = "serial";
+    id.name = "NUVRAID";
+    for (int n = 2; std::any_of(vars.begin(), vars.end(), [&](const STripleSVariable& v) { return v.name == id.name; });
+         ++n)
+      id.name = "NUVRAID" + Num(n);
+    id.label = "Identifiant";
+    id.start = 1;
+    id.finish = o.idSize;
+    id.rangeFrom = "1";
+    id.rangeTo = Num(std::max<std::int64_t>(1, static_cast<std::int64_t>(ids.size())));
+    vars.insert(vars.begin(), std::move(id));
+    for (std::size_t i = 0; i < vars.size(); ++i) vars[i].ident = Num(static_cast<std::int64_t>(i) + 1);
+  }
   {
     CTextFileWriter w;
     const auto encoding = how.format == 0 ? CTextFileWriter::kAnsi
@@ -603,6 +632,7 @@ bool CTripleSTools::ParseMetadataXml(std::string_view bytes, STripleSMetadata& o
         STripleSVariable v;
         if (const std::string* a = node.Attr("ident")) v.ident = *a;
         if (const std::string* a = node.Attr("type")) v.type = *a;
+        if (const std::string* a = node.Attr("use")) v.use = *a;
         if (const std::string* a = node.Attr("confirmit:loopid")) v.loopId = *a;
         if (const std::string* a = node.Attr("confirmit:loopiterationid")) v.loopIterationId = *a;
         if (const std::string* a = node.Attr("confirmit:formname")) v.formName = *a;

@@ -37,6 +37,7 @@ struct STripleSValue {
 
 struct STripleSVariable {
   std::string ident, type;  // type: single, multiple, quantity, character, or empty
+  std::string use;          // "serial": the record's case number, not a question
   std::string name, label;
   std::int64_t start = 0, finish = 0;
   std::int64_t subfields = 0, width = 0;  // spread; 0 when absent

@@ -593,6 +593,7 @@ SDataMapRun CTripleSTools::ImportXml(const std::string& metadataPath, const std:
   bool grids = false;
   CDetailedDataMap detailed(&q, target);
   for (const STripleSVariable& v : meta.variables) {
+    if (Lower(v.use) == "serial") continue;  // the case number, not a question
     const std::string type = Lower(v.type);
     std::int16_t kind = nuv::kTypeUnknown;
     bool multiple = false, logical = false;
@@ -972,7 +973,12 @@ SDataMapRun CTripleSTools::ImportText(const std::string& metadataPath, const std
   double size = -1;
 
   auto finishVariable = [&](std::string& why) -> bool {
-    if (!typed && !posStart) {  // the export's variables without data
+    // Our export's case number (the keyword text has no mark for it): the
+    // first variable, a quantity at column 1 named NUVRAID, labelled so.
+    const bool caseNumber = q.GetNbreQuestion() == 0 && typed && e->EstNumeriqueLibre() && posStart == 1 &&
+                            e->GetShortcut().rfind("NUVRAID", 0) == 0 &&
+                            e->GetLongCaption(language) == "Identifiant";
+    if ((!typed && !posStart) || caseNumber) {  // the export's variables without data
       e.reset();
       codes.clear();
       return true;

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <set>
 
 #include "nuvcmn/interview/tests/SurveyFixture.h"
 #include "nuvcmn/store/DBStructure.h"
+#include "nuvcmn/store/NumberText.h"
 #include "nuvcmn/store/QesSchema.h"
 #include "nuvcmn/store/StoreInternal.h"
 #include "nuvcmn/store/tests/StoreFixture.h"
 #include "platform/jet/Database.h"
+#include "platform/jet/tests/OtherClients.h"
 #include "platform/ui/testing/TestSupport.h"
 
 using namespace nuv::qes;
@@ -432,3 +435,87 @@ TEST_F(InterviewStore, AWalkedTableLoopKeepsItsIterationsAnswers) {
 }
 
 }  // namespace
+
+// A loop left without a choice is walked over every item, nothing stored in
+// its own slot: the iterations holding answers are kept, rows and items.
+// The survey file in any SQLite client: every text column of every table
+// filtered, sorted and updated by Python's sqlite3 and the sqlite3 shell.
+TEST_F(InterviewStore, TheSurveyFileWorksInAnySqliteClient) {
+  CMasqueSaisie m(q.get());
+  m.Creer(0);
+  Text(m, SurveyIds::kOpen, "Écho d'un avis");
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true)) << store->GetLastError();
+  store.reset();
+  EXPECT_EQ(jettest::CheckedByOtherClients(dir.File("s.qes")), "");
+}
+
+TEST_F(InterviewStore, ALoopWalkedWithoutAChoiceKeepsItsIterations) {
+  const std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
+  CMasqueSaisie m(q.get());
+  m.Creer(0);
+  // The walk's own way: every iteration asked in turn, the loop's slot untouched.
+  int asked = 0;
+  for (int steps = 0; steps < 200 && m.Avancer(); ++steps) {
+    const int s = m.m_currentPosition;
+    const CQuestion& question = q->GetQuestion(m.GetReponse(s).GetQuestionIndex());
+    Err e;
+    if (question.GetCodeQuestion() == SurveyIds::kInLoop) {
+      std::vector<std::int32_t> keys;
+      m.GetLoopKeys(s, keys);
+      ASSERT_TRUE(m.StockerReponseModalite(s, true, {Item(SurveyIds::kInLoop, keys[0] == i1 ? 0 : 1)}, e));
+      ++asked;
+    } else if (question.EstFermee()) {
+      ASSERT_TRUE(m.StockerReponseModalite(s, true, {question.GetModalite(0).GetCode()}, e));
+    } else if (question.GetTypeQuestion() == nuv::kTypeNumeric) {
+      ASSERT_TRUE(m.StockerReponseNumerique(s, "7", true, e));
+    } else if (question.GetTypeQuestion() == nuv::kTypeDate) {
+      ASSERT_TRUE(m.StockerReponseDate(s, "2024-05-06", true, e));
+    } else {
+      ASSERT_TRUE(m.StockerReponseOuverte(s, "texte", true, e));
+    }
+  }
+  ASSERT_EQ(asked, 2);
+  ASSERT_FALSE(m.GetReponse(Slot(m, SurveyIds::kLoop)).EstTypeReponseLisible());
+  std::int32_t id = 0;
+  ASSERT_TRUE(store->WriteMasque(*q, m, id, 1, 1, true, true)) << store->GetLastError();
+
+  platform::jet::Database& db = store->GetDatabase();
+  const int inner = q->GetQuestion(q->FindQuestionByShortcut("LQ")).m_responseTable;
+  Recordset rows = db.OpenRecordset(ResponseTableName(inner));
+  EXPECT_EQ(rows.RecordCount(), 2);
+  const int outer = q->GetQuestion(q->FindQuestionByShortcut("L")).m_responseTable;
+  Recordset t = db.OpenRecordset(ResponseTableName(outer));
+  t.MoveFirst();
+  EXPECT_EQ(t.GetLong(FieldName(SurveyIds::kLoop, 1), 0), i1);
+  EXPECT_EQ(t.GetLong(FieldName(SurveyIds::kLoop, 2), 0), i2);
+
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store->ReadMasque(back, id, false)) << store->GetLastError();
+  for (std::int32_t item : {i1, i2})
+    EXPECT_EQ(back.GetReponse(Slot(back, SurveyIds::kInLoop, {item})).GetCodes(),
+              m.GetReponse(Slot(m, SurveyIds::kInLoop, {item})).GetCodes());
+  // Written again as read, the same rows.
+  ASSERT_TRUE(store->WriteMasque(*q, back, id, 1, 1, true, true)) << store->GetLastError();
+  EXPECT_EQ(db.OpenRecordset(ResponseTableName(inner)).RecordCount(), 2);
+}
+
+TEST(AnswerNumbers, TheFewestCharactersThatReadBack) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {8.8, 1, "8.8"},
+      {std::nextafter(8.8, 9.0), 1, "8.8"},  // 8.800000000000002: a last-bit difference
+      {std::nextafter(8.8, 9.0), 0, "8.800000000000002"},  // no decimals set: kept as it is
+      {8.85, 1, "8.85"},                   // a real second decimal stays
+      {1e20, 0, "100000000000000000000"},  // never an exponent form
+      {-0.0, 2, "0"},
+      {-12.5, 2, "-12.5"},
+      {0.1 + 0.2, 2, "0.3"},
+      {123456789.25, 2, "123456789.25"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nuv::qes::ShortestNumber(c.value, c.decimals), c.text) << c.value;
+  EXPECT_EQ(nuv::qes::ShortestNumber(std::nan(""), 2), "");
+}

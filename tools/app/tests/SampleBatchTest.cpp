@@ -118,6 +118,39 @@ TEST(SampleBatch, ExportSavWritesTheChosenQuestions) {
   auto run = RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + sav, "completes", "incompletes"});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_GT(std::filesystem::exists(sav) ? std::filesystem::file_size(sav) : 0u, 0u);
+  // Neither kind of interview chosen: said, non-zero, no file.
+  const std::string empty = dir.File("empty.sav");
+  run = RunProgram(dir.Path(), {s.path, "exportsav", "datafile:" + empty});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << run.messages;
+  EXPECT_FALSE(std::filesystem::exists(empty));
+  for (const char* verb : {"exportfixedlength", "exportdelimited", "exporttriples"}) {
+    run = RunProgram(dir.Path(), {s.path, verb, "generate", "datafile:" + dir.File("empty.txt")});
+    EXPECT_NE(run.status, 0) << verb;
+    EXPECT_NE(run.messages.find("no interview is selected"), std::string::npos) << verb << ": " << run.messages;
+  }
+  // An answer longer than the size the switch gives: written, counted, non-zero.
+  {
+    CDBStructure db(s.path);
+    ASSERT_TRUE(db.Open(false));
+    const int open = s.q->FindQuestionByShortcut("POURQUOI");
+    if (open >= 0) {
+      CMasqueSaisie m(s.q.get());
+      m.Creer(99, 0, false);
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(s.q->GetQuestion(open).GetCodeQuestion(), 2, -1));
+      r.m_text = std::string(300, 'x');
+      r.m_state = CReponse::kStored;
+      std::int32_t id = 0;
+      ASSERT_TRUE(db.WriteMasque(*s.q, m, id, 99, 1, true, false)) << db.GetLastError();
+      const std::string cut = dir.File("cut.sav");
+      run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "opensize:100", "datafile:" + cut});
+      EXPECT_NE(run.status, 0);
+      EXPECT_NE(run.messages.find("error(s)"), std::string::npos) << run.messages;
+      // Without the switch the variable takes the longest answer.
+      run = RunProgram(dir.Path(), {s.path, "exportsav", "completes", "datafile:" + cut});
+      EXPECT_EQ(run.status, 0) << run.messages;
+    }
+  }
   // Nothing to write to: the verb ends before it selects anything.
   const std::string none = dir.File("none.sav");
   run = RunProgram(dir.Path(), {s.path, "exportsav", "questions:NOSUCHQUESTION", "datafile:" + none});

@@ -55,6 +55,10 @@ TEST(DataMapGenerate, WidthsFollowTheQuestionAndTheOptions) {
       {"write id on, width 4: starts at 5", numeric(0, 1500, 0, "", false), [](CDataMapOption&) {}, 5, 4, true, false},
       {"write id off: starts at 1", numeric(0, 1500, 0, "", false), noId, 1, 4, true, false},
       {"decimals and a no-reply entry", numeric(0, 1500, 2, "99", false), noId, 1, 7, true, false},
+      // Every value the bounds allow fits, with its decimals and its sign.
+      {"decimals without a no-reply entry", numeric(0, 20, 1, "", false), noId, 1, 4, true, false},
+      {"a negative minimum", numeric(-5, 5, 1, "", false), noId, 1, 4, true, false},
+      {"bounds with more decimals than the question", numeric(0, 9.75, 0, "", false), noId, 1, 4, true, false},
       {"no-reply flag without entry: numeric width", numeric(0, 1500, 0, "", true), noId, 1, 10, true, false},
       {"no bounds: numeric width", numeric(kNotSet, kNotSet, 0, "", false),
        [](CDataMapOption& o) { o.isId = false, o.numericSize = 6; }, 1, 6, true, false},
@@ -186,6 +190,22 @@ TEST(DataMapValidate, OverlapsAndStartsAreRefused) {
     if (!c.ok) {
       ASSERT_EQ(p.shown, std::vector<std::string>{c.message});
     }
+  }
+  // A numeric column narrower than its question's values ("Vérifier").
+  {
+    auto* a = const_cast<CQuestion*>(map->GetColumn(0).question);
+    a->m_minimum = 0, a->m_maximum = 20, a->m_length = 1;
+    map->GetColumn(0).start = 1, map->GetColumn(0).length = 2;
+    map->GetColumn(1).start = 5, map->GetColumn(2).start = 9;
+    RecordingPrompter p;
+    map->SetPrompter(&p);
+    int index = 7;
+    EXPECT_FALSE(map->Validate(index));
+    EXPECT_EQ(index, 0);
+    ASSERT_EQ(p.shown.size(), 1u);
+    EXPECT_NE(p.shown[0].find("'A'"), std::string::npos) << p.shown[0];
+    map->GetColumn(0).length = 4;
+    a->m_minimum = a->m_maximum = nuv::kNotSet, a->m_length = 0;
   }
   // Position owners: the first column covering each position.
   map->GetColumn(0).start = 1, map->GetColumn(1).start = 9, map->GetColumn(2).exported = false;

@@ -3,6 +3,7 @@
 // imports, a comma-separated export read by Python's csv module, and the
 // imports' edge cases (reports, counts, a new survey moved into place).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <clocale>
 #include <cstdio>
@@ -308,6 +309,87 @@ TEST(DelimitedRoundTrip, IntoTheExistingSurveyInEveryClosedMode) {
     }
 }
 
+// Other (specify) answers come back as other (specify), with their typed
+// text, and numbers in their fewest characters (8.8, never
+// 8.800000000000001, which the question's decimals would refuse).
+TEST(DelimitedRoundTrip, OtherSpecifyAndDecimalsComeBack) {
+  auto questionnaire = [] {
+    auto q = DelimitedQuestionnaire(true);
+    for (int i = 0; i < q->GetNbreQuestion(); ++i) {
+      q->GetAdrQuestion(i)->m_allowDK = false;
+      if (q->GetQuestion(i).EstNumeriqueLibre()) q->GetAdrQuestion(i)->m_length = 2;
+    }
+    return q;
+  };
+  const int n = questionnaire()->FindQuestionByShortcut("N");
+  const int single = questionnaire()->FindQuestionByShortcut("S");
+  for (const std::int16_t mode : {0, 1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    auto q = questionnaire();
+    q->PreparerSaisie();
+    std::mt19937 rng(11);
+    std::vector<std::unique_ptr<CMasqueSaisie>> owned;
+    std::vector<CMasqueSaisie*> raw;
+    for (int i = 0; i < 20; ++i) {
+      owned.push_back(std::make_unique<CMasqueSaisie>(q.get()));
+      invtest::FillRandom(*owned.back(), rng, i + 1);
+      raw.push_back(owned.back().get());
+    }
+    // A value as a sum gives it, and an other (specify) with its text.
+    CReponse& number = *owned[0]->GetAdrReponse(owned[0]->TrouverCodeQuestion(q->GetQuestion(n).GetCodeQuestion(), 2, -1));
+    number.m_text = CStaticTools::FormatDoubleAsEnglish("%.17g", 4.4 + 4.4000000000000004);
+    number.m_state = CReponse::kStored;
+    CReponse& other = *owned[1]->GetAdrReponse(owned[1]->TrouverCodeQuestion(q->GetQuestion(single).GetCodeQuestion(), 2, -1));
+    other.m_codes = {owned[1]->AddSemiOpen(single, "une marque à moi")};
+    other.m_state = CReponse::kStored;
+    Survey s = WriteSurvey("delim_so_src.qes", std::move(q), raw);
+    CDataMap map(s.q.get(), s.path, 0);
+    map.LoadDefinition();
+    const int cells = PrepareAll(map, *s.q, true);
+    const std::string file = PathOf("so.txt");
+    SDelimitedExportSettings o = Settings(s, file);
+    o.closedMode = mode;
+    o.multipleSeparator = ",";
+    o.semiOpen = true;
+    o.alwaysPoint = true;
+    std::string why;
+    ASSERT_EQ(ExportDelimitedAscii(*s.data, map, *s.q, cells, o, &why), 0) << why;
+    std::string text;
+    ASSERT_TRUE(platform::files::ReadFile(file, text));
+    EXPECT_EQ(text.find("8.800000000000001"), std::string::npos);
+    Survey t = WriteSurvey("delim_so_dst.qes", questionnaire());
+    SDelimitedImportSettings in;
+    in.source = file;
+    in.closedRule = mode;
+    in.multipleSeparator = ",";
+    in.alwaysPoint = true;
+    in.silent = true;
+    const SDelimitedImportResult r = ImportDelimitedIntoSurvey(*t.data, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::string report;
+    platform::files::ReadFile(r.reportPath, report);
+    EXPECT_EQ(r.errors, 0) << report;
+    auto before = ReadAll(s.path, *s.q);
+    auto after = ReadAll(t.path, *t.q);
+    ASSERT_EQ(before.size(), after.size());
+    // The typed text comes back under the copy's own number.
+    auto typed = [](const CMasqueSaisie& m, int question) {
+      const CReponse& r = m.GetReponse(m.TrouverCodeQuestion(m.GetQuestionnaire()->GetQuestion(question).GetCodeQuestion(), 2, -1));
+      const CQuestion& q = m.GetQuestionnaire()->GetQuestion(question);
+      for (const auto& so : q.GetSemiOpens())
+        if (!r.m_codes.empty() && so->GetId() == -r.m_codes[0]) return so->GetShortCaption(1036);
+      return std::string();
+    };
+    EXPECT_EQ(typed(*after[1], single), "une marque à moi");
+    std::string n0 = after[0]->GetReponse(after[0]->TrouverCodeQuestion(t.q->GetQuestion(n).GetCodeQuestion(), 2, -1)).m_text;
+    EXPECT_EQ(n0, "8.8");
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i == 1) continue;  // its text's number is the copy's
+      ASSERT_EQ(Essence(*after[i]), Essence(*before[i])) << i;
+    }
+  }
+}
+
 TEST(DelimitedRoundTrip, IntoANewSurveyEveryFieldComesBack) {
   for (unsigned seed = 1; seed <= DelimitedSeeds(); ++seed)
     for (int variant = 0; variant < 3; ++variant) {
@@ -610,4 +692,80 @@ TEST(DelimitedImportNew, TypesFromTheValuesAndReports) {
     read(q);
     EXPECT_EQ(q.GetNbreQuestion(), 3);
   }
+}
+
+// A file that is no delimited text is refused before anything is added, and
+// one 60 MB line is read in bounded memory (counted, never split into its
+// millions of fields).
+TEST(DelimitedImportExisting, BinaryFilesAndHugeLinesAreRefusedInBoundedMemory) {
+  Survey t = WriteSurvey("delim_hostile.qes", DelimitedQuestionnaire());
+  auto count = [&] {
+    CDBStructure db(t.path);
+    std::vector<std::int32_t> ids;
+    return db.Open(true) && db.GetInterviewIds(ids) ? static_cast<int>(ids.size()) : -1;
+  };
+  std::mt19937 rng(5);
+  std::string random(200000, '\0');
+  for (char& c : random) c = static_cast<char>(rng());
+  const std::string binary = PathOf("random.bin");
+  ASSERT_TRUE(platform::files::WriteFileAtomic(binary, "S\tM\r\n" + random));
+  SDelimitedImportSettings in;
+  in.source = binary;
+  in.silent = true;
+  SDelimitedImportResult r = ImportDelimitedIntoSurvey(*t.data, in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("n'est pas un fichier texte"), std::string::npos) << r.message;
+  EXPECT_EQ(count(), 0);
+  in.target = PathOf("delim_hostile_new.qes");
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("n'est pas un fichier texte"), std::string::npos) << r.message;
+  EXPECT_FALSE(platform::files::FileExists(in.target));
+
+  // Header, then one line of 60 MB: 30 million fields.
+  const std::string huge = PathOf("huge.txt");
+  {
+    std::FILE* f = std::fopen(huge.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("S\tM\r\n", f);
+    const std::string block(1 << 20, '\t');
+    std::string chunk;
+    for (std::size_t i = 0; i < block.size(); i += 2) chunk += "a\t";
+    for (int k = 0; k < 60; ++k) std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::fputs("\r\n", f);
+    std::fclose(f);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  in.source = huge;
+  in.target.clear();
+  r = ImportDelimitedIntoSurvey(*t.data, in);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(r.interviews, 0);
+  EXPECT_GE(r.errors, 0);
+  EXPECT_EQ(count(), 0);
+  // The line itself and its reading buffer, not 30 million strings.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
+  // Into a new survey: the line is reported; as the first line, it is no survey.
+  in.target = PathOf("delim_huge_new.qes");
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.interviews, 0);
+  EXPECT_EQ(r.errors, 1);
+  in.captionsOnFirstLine = false;
+  {
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(huge, bytes));
+    ASSERT_TRUE(platform::files::WriteFileAtomic(huge, bytes.substr(5)));
+  }
+  platform::files::RemoveFile(in.target);
+  r = ImportDelimitedIntoNewSurvey(in);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("champs"), std::string::npos) << r.message;
+  EXPECT_FALSE(platform::files::FileExists(in.target));
+  rusage last{};
+  getrusage(RUSAGE_SELF, &last);
+  EXPECT_LT(last.ru_maxrss - before.ru_maxrss, 400L * 1024) << "KiB";
+  platform::files::RemoveFile(huge);
 }

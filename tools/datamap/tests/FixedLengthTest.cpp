@@ -108,15 +108,16 @@ TEST(FixedLengthExport, CellsAsHandWritten) {
             "07"       // the sequence number
             "07"       // S: its seventh code
             "010503"   // M: three of four
-            "3.142"    // N: 4 significant digits in 5
+            "     "    // N: 3.14159 does not fit 5 and is never cut: an error, left blank
             "a  b"     // O: line breaks as spaces
             "15/03/2023 12:00"
             "101"      // L: items 1 and 3
-            "-1.    12");  // LN, occurrences 0 and 2 (1 not chosen)
-  ASSERT_EQ(errors.count, 2);
-  EXPECT_EQ(p.asked.size(), 2u);
+            "       12");  // LN, occurrences 0 and 2 (1 not chosen); -1.5 does not fit 3
+  ASSERT_EQ(errors.count, 3);
+  ASSERT_EQ(p.asked.size(), 3u);
   EXPECT_NE(p.asked[0].find("prend  4 réponses alors qu'il n'y a de l'espace que pour 3"), std::string::npos);
-  EXPECT_NE(p.asked[1].find("'-1.5' (longueur:4) alors que l'espace alloué est 3"), std::string::npos);
+  EXPECT_NE(p.asked[1].find("'3.14159' (longueur:7) alors que l'espace alloué est 5"), std::string::npos);
+  EXPECT_NE(p.asked[2].find("'-1.5' (longueur:4) alors que l'espace alloué est 3"), std::string::npos);
 
   // No answer for the no-reply question writes its no-reply code; in
   // binary 13 positions: zeros, or spaces when not asked.
@@ -143,12 +144,13 @@ TEST(FixedLengthExport, CellsAsHandWritten) {
   EXPECT_EQ(r.substr(2, 13), std::string(13, ' '));
   EXPECT_EQ(r.size(), 64u);
 
-  // A date in a column of 10 is reported and cut; an id wider than its field is written whole.
+  // A date in a column of 10 is reported and cut; an id wider than its
+  // field is reported and never written over the next column.
   Place(map, 4, 20, 10);
   o.isId = true, o.idSize = 1;
   p.asked.clear();
   r = Record(map, a, o, errors, 12);
-  EXPECT_EQ(r.substr(0, 2), "12");
+  EXPECT_EQ(r.substr(0, 2), "  ");
   EXPECT_EQ(r.substr(19, 10), "15/03/2023");
   ASSERT_GE(p.asked.size(), 2u);
   EXPECT_NE(p.asked[0].find("la longuer allouée pour les identifiants est seulement de 1"), std::string::npos);
@@ -167,9 +169,12 @@ TEST(FixedLengthExport, NumberTextInBothDecimalModes) {
     bool point;
     const char* text;
   } cases[] = {
-      {3.14159, false, 0, 5, true, "3.142"}, {12, false, 0, 5, true, "12"},       {3.14159, true, 0, 5, true, " 3.14"},
-      {3.14159, true, 3, 7, true, "  3.142"}, {-2.5, false, 1, 4, true, "-2.5"}, {1e20, false, 0, 4, true, "1e+20"},
-      {3.5, false, 0, 4, false, "3,5"},     {3.5, true, 2, 6, false, "  3,50"},
+      // Never an exponent, never cut: too wide is the caller's error to report.
+      {3.14159, false, 0, 5, true, "3.14159"}, {12, false, 0, 5, true, "12"},   {3.14159, true, 0, 5, true, "3.14"},
+      {3.14159, true, 3, 7, true, "3.142"},    {-2.5, false, 1, 4, true, "-2.5"}, {1e20, false, 0, 4, true, "100000000000000000000"},
+      {17.2, false, 1, 2, true, "17.2"},       {8.8, false, 1, 10, true, "8.8"},  {3.14159, false, 2, 4, true, "3.14"},
+      {2.50001, false, 2, 3, true, "2.5"},     {-0.0001, false, 2, 3, true, "0"},  {1234567.5, false, 1, 10, true, "1234567.5"},
+      {3.5, false, 0, 4, false, "3,5"},        {3.5, true, 2, 6, false, "3,50"},
   };
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
@@ -442,4 +447,36 @@ TEST(FixedLengthRuns, AKilledExportLeavesTheOldFileWhole) {
   std::string bytes;
   ASSERT_TRUE(platform::files::ReadFile(file, bytes));
   EXPECT_NE(bytes, "OLD\r\n");
+}
+
+// Sequence numbers wider than the id column would run over the first
+// question: the export stops before writing, and a record never spills.
+TEST(FixedLengthRuns, AnIdColumnTooNarrowStopsBeforeWriting) {
+  Survey s = RandomSurvey("fixed_ids.qes", 12, 11);
+  CDataMapOption o;
+  o.isId = true, o.idSize = 1;
+  CDataMap map(s.q.get(), s.path, 0);
+  map.LoadDefinition();
+  map.Generate(o);
+  const std::string file = PathOf("ids.txt");
+  platform::files::RemoveFile(file);
+  SDataMapRun run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("11"), std::string::npos) << run.error;
+  EXPECT_FALSE(platform::files::FileExists(file));
+  // Wide enough: every record starts with its number.
+  o.idSize = 2;
+  map.Generate(o);
+  run = map.ExportFixedLength(*s.data, file, false, o, s.ids, true);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.records, 11);
+  // One record asked with a number too wide: reported, the first question kept.
+  Answers a(*s.q);
+  SDataMapErrors errors;
+  std::string record;
+  o.idSize = 1;
+  map.Generate(o);
+  ASSERT_TRUE(map.BuildRecord(a.m, 10, o, false, record, errors));
+  EXPECT_EQ(errors.count, 1);
+  EXPECT_EQ(record.substr(0, 1), " ");
 }

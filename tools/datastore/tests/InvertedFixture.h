@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nuvcmn/store/NumberText.h"
 #include "nuvcmn/Questionnaire.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
@@ -129,7 +130,7 @@ inline void FillRandom(CMasqueSaisie& m, std::mt19937& rng, std::int32_t seed) {
     } else if (question.EstDate()) {
       r.m_text = CMasqueSaisie::FormatDate(40000.0 + static_cast<double>(rng() % 5000) + static_cast<double>(rng() % 86400) / 86400.0);
     } else if (question.EstNumeriqueLibre()) {
-      r.m_text = coin(10) ? "" : CStaticTools::FormatDoubleAsEnglish("%.16g", static_cast<double>(static_cast<int>(rng() % 200000) - 100000) / 100.0);
+      r.m_text = coin(10) ? "" : nuv::qes::ShortestNumber(static_cast<double>(static_cast<int>(rng() % 200000) - 100000) / 100.0);
     } else if (question.EstOuverte()) {
       static const char* words[] = {"café", "thé", "noir", "au lait", "日本", "x;y"};
       r.m_text = std::string(words[rng() % 6]) + " " + std::to_string(rng() % 100);

@@ -3,6 +3,8 @@
 // vector of the one-cell-per-record form that another program wrote.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "nuvcmn/Questionnaire.h"
 #include "platform/files/Files.h"
 #include "tools/datastore/DBStructureInverted.h"
@@ -178,4 +180,102 @@ TEST(InvertedStoreCases, AOneCellPerRecordLoopVectorIsReadAndAnUnknownIterationS
   store.WriteMasque(*q, n, id, 0, 0, true, true);
   EXPECT_FALSE(store.FlushPendingInterviews());
   EXPECT_NE(store.GetLastError().find("Cannot insert records in a level with an inverted file"), std::string::npos);
+}
+
+// A table loop is walked over every item without a choice in its slot: the
+// iterations holding answers get their rows and their answers read back.
+TEST(InvertedStoreCases, ATableLoopWalkedWithoutAChoiceKeepsItsIterations) {
+  Folder f;
+  auto q = MakeCasesSurvey();
+  CQuestion* loop;
+  ASSERT_TRUE(q->FindQuestionById(7, loop));
+  loop->m_typeQuestion = nuv::kLoopTable;
+  {
+    CDBStructureInverted store(f.survey, 2);
+    store.Open(false);
+    CMasqueSaisie m(q.get());
+    m.Creer(1, 0, false);
+    for (std::int32_t item : {1, 3}) {
+      CReponse& r = *m.GetAdrReponse(m.FindResponse(8, {item}));
+      r.m_codes = {item == 1 ? 40 : 50};
+      r.m_state = CReponse::kAnswered;
+    }
+    std::int32_t id = 0;
+    store.WriteMasque(*q, m, id, 0, 0, true, true);
+    ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+  }
+  std::string error;
+  CVectorLevelID level;
+  ASSERT_TRUE(level.Read(f.data + "lvl7.dat", error)) << error;
+  ASSERT_EQ(level.GetRows(), 2);
+  EXPECT_EQ(level.GetAt(0, 1), 1);
+  EXPECT_EQ(level.GetAt(1, 1), 3);
+  CDBStructureInverted store(f.survey, 2);
+  store.Open(false);
+  CMasqueSaisie back(q.get());
+  ASSERT_TRUE(store.ReadMasque(back, 1, false)) << store.GetLastError();
+  EXPECT_EQ(back.GetReponse(back.FindResponse(8, {1})).GetCodes(), std::vector<std::int32_t>{40});
+  EXPECT_EQ(back.GetReponse(back.FindResponse(8, {3})).GetCodes(), std::vector<std::int32_t>{50});
+  EXPECT_FALSE(back.GetReponse(back.FindResponse(8, {2})).EstTypeReponseLisible());
+}
+
+// A vector file that is there but does not read (cut short, bytes flipped
+// in its compressed stream, a count of 2^31 rows) stops the store with a
+// message naming the file; it is never read as "no answers", and no flush
+// writes over it.
+TEST(InvertedStoreCases, ADamagedVectorStopsTheStoreAndIsNeverRewritten) {
+  auto q = MakeCasesSurvey();
+  struct Damage {
+    const char* what;
+    const char* file;
+    std::function<void(std::string&)> apply;
+  } damages[] = {
+      {"answers cut short", "mod5.dat", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"answers with flipped bytes", "mod5.dat", [](std::string& b) { for (std::size_t i = b.size() / 2; i < b.size(); ++i) b[i] = static_cast<char>(~b[i]); }},
+      {"a count of 2^31 rows", "num6.dat", [](std::string& b) { b = std::string("\xff\xff\xff\x7f", 4) + b.substr(std::min<std::size_t>(4, b.size())); }},
+      {"interview ids cut short", "lvl0.dat", [](std::string& b) { b.resize(b.size() > 9 ? 9 : 1); }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    Folder f;
+    {
+      CDBStructureInverted store(f.survey, 2);
+      store.Open(false);
+      for (int i = 0; i < 3; ++i) {
+        CMasqueSaisie m(q.get());
+        m.Creer(i + 1, 0, false);
+        Answer(m, 5, {10, 30});
+        Answer(m, 6, {}, "12.5");
+        std::int32_t id = 0;
+        store.WriteMasque(*q, m, id, 0, 0, true, true);
+      }
+      ASSERT_TRUE(store.FlushPendingInterviews()) << store.GetLastError();
+    }
+    const std::string path = f.data + d.file;
+    std::string bytes;
+    ASSERT_TRUE(platform::files::ReadFile(path, bytes)) << path;
+    d.apply(bytes);
+    ASSERT_TRUE(platform::files::WriteFileAtomic(path, bytes));
+    {
+      CDBStructureInverted store(f.survey, 2);
+      const bool opened = store.Open(false);
+      CMasqueSaisie m(q.get());
+      const bool read = opened && store.ReadMasque(m, 1, false);
+      EXPECT_FALSE(read);
+      EXPECT_NE(store.GetLastError().find(path), std::string::npos) << store.GetLastError();
+      // A new interview is refused, and nothing is written over the file.
+      CMasqueSaisie more(q.get());
+      more.Creer(9, 0, false);
+      Answer(more, 5, {20});
+      std::int32_t id = 0;
+      store.WriteMasque(*q, more, id, 0, 0, true, true);
+      EXPECT_FALSE(store.FlushPendingInterviews());
+      std::vector<std::int32_t> ids, seeds, agents;
+      std::vector<std::uint8_t> completed;
+      EXPECT_FALSE(store.GetInterviewIds(ids, seeds, agents, completed));
+    }
+    std::string after;
+    ASSERT_TRUE(platform::files::ReadFile(path, after));
+    EXPECT_TRUE(after == bytes);
+  }
 }

@@ -6,7 +6,13 @@
 // through both entry points; a survey exported then imported comes back equal.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,6 +29,7 @@
 #include "platform/files/Files.h"
 #include "platform/spssio/SpssIo.h"
 #include "tools/datastore/DBStructureInverted.h"
+#include "tools/datastore/InvertedDB.h"
 #include "tools/datastore/ToolsData.h"
 #include "tools/spss/SPSSTools.h"
 
@@ -297,6 +304,7 @@ TEST(SpssExport, EveryKindReadBackByPsppEqualsTheInterviewsFromBothStores) {
     SSavExportOptions o;
     o.language = 1036;
     o.silent = true;
+    o.openWidthIsLimit = true;  // the widths as given: the longest answer is cut and reported
     ASSERT_TRUE(tools.ExportSav(sav, *src.data, *s.q, AllShortcuts(*s.q), s.ids, o))
         << src.name << ": " << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
     // The 70,000-character answer is reported (61554) and fills both variables.
@@ -623,6 +631,7 @@ TEST(SpssExport, PreventReindexingAndTheThreeNonResponseCodings) {
     o.silent = true;
     o.preventReindexing = true;
     o.keepUnderscores = true;
+    o.openWidthIsLimit = true;  // the two BIG variables of its length
     o.nonResponseCoding = static_cast<std::int16_t>(coding);
     ASSERT_TRUE(tools.ExportSav(sav, data, *s.q, AllShortcuts(*s.q), s.ids, o));
     const auto rows = PsppCases(sav);
@@ -647,5 +656,155 @@ TEST(SpssExport, PreventReindexingAndTheThreeNonResponseCodings) {
     if (coding == 1) {
       EXPECT_EQ(values.back(), 0);
     }
+  }
+}
+
+// An open answer longer than the default width: the string variable is as
+// wide as the longest answer, so it comes back whole; with the width given
+// as a limit, the cut answer is counted and reported.
+TEST(SpssExport, LongOpenAnswersAreNeverCutSilently) {
+  using namespace nuv;
+  using invtest::Add;
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  Add(*q, 1, kElementQuestion, kTypeOpen, 1, "NOTE");
+  Add(*q, 2, kElementQuestion, kTypeOpen, 1, "SHORT")->m_length = 10;
+  const std::string qes = Dir() + "/long.qes";
+  platform::files::RemoveFile(qes);
+  CDBStructure db(qes);
+  ASSERT_TRUE(db.CreateDatabase(q->GetFileVersion()) && db.DoSaveQuestionnaire(*q) && db.VerifyResponseStructure(*q));
+  ASSERT_TRUE(db.Open(false));
+  std::string longText;
+  while (CStaticTools::CharCount(longText) < 5000) longText += "Très bon café, ";
+  longText += "fin";  // a .sav pads strings with spaces: none at the end
+  std::vector<std::int32_t> ids;
+  for (const std::string& text : {std::string("court"), longText}) {
+    CMasqueSaisie m(q.get());
+    m.Creer(1, 0, false);
+    for (int question : {0, 1}) {
+      CReponse& r = *m.GetAdrReponse(m.TrouverCodeQuestion(q->GetQuestion(question).GetCodeQuestion(), 2, -1));
+      r.m_text = question == 0 ? text : "dix chars!";
+      r.m_state = CReponse::kStored;
+    }
+    std::int32_t id = 0;
+    ASSERT_TRUE(db.WriteMasque(*q, m, id, 1, 1, true, false)) << db.GetLastError();
+    ids.push_back(id);
+  }
+  CToolsData data(q.get(), qes, 0);
+  const std::string sav = Dir() + "/long.sav";
+  SSavExportOptions o;
+  o.language = 1036;
+  o.silent = true;
+  ASSERT_EQ(o.defaultOpenWidth, 1024);
+  CSPSSTools out;
+  ASSERT_TRUE(out.ExportSav(sav, data, *q, AllShortcuts(*q), ids, o));
+  EXPECT_EQ(out.GetCaseErrorCount(), 0);
+  CSPSSTools in;
+  const std::string back = Dir() + "/long_back.qes";
+  platform::files::RemoveFile(back);
+  ASSERT_TRUE(in.ImportSav(sav, back, true, 1036));
+  CQuestionnaire imported;
+  ASSERT_TRUE(imported.Read(back));
+  CDBStructure stored(back);
+  ASSERT_TRUE(stored.Open(true));
+  std::vector<std::int32_t> backIds;
+  ASSERT_TRUE(stored.GetInterviewIds(backIds));
+  ASSERT_EQ(backIds.size(), 2u);
+  CMasqueSaisie m(&imported);
+  ASSERT_TRUE(stored.ReadMasque(m, backIds[1], false));
+  const std::string& read = m.GetReponse(m.TrouverCodeQuestion(imported.GetQuestion(0).GetCodeQuestion(), 2, -1)).GetReponse();
+  EXPECT_EQ(read.size(), longText.size());
+  EXPECT_TRUE(read == longText);
+  if (HavePspp()) {
+    const auto cases = PsppCases(sav);
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_TRUE(cases[2][0] == longText);
+  }
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    // R's haven reads the whole answer too (its characters, and its bytes).
+    const std::string out = Dir() + "/long_haven.txt";
+    const std::string cmd = "Rscript -e 'd <- haven::read_sav(\"" + sav +
+                            "\"); x <- d[[1]][2]; "
+                            "writeLines(c(nchar(x), nchar(x, type=\"bytes\"), x), \"" +
+                            out + "\")' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    std::string characters, bytes, text;
+    std::getline(in, characters);
+    std::getline(in, bytes);
+    std::getline(in, text);
+    EXPECT_EQ(characters, std::to_string(CStaticTools::CharCount(longText)));
+    EXPECT_EQ(bytes, std::to_string(longText.size()));
+    EXPECT_TRUE(text == longText);
+  }
+  // The width as a limit: written, the cut counted and named.
+  o.openWidthIsLimit = true;
+  CSPSSTools limited;
+  ASSERT_TRUE(limited.ExportSav(Dir() + "/long_cut.sav", data, *q, AllShortcuts(*q), ids, o));
+  EXPECT_EQ(limited.GetCaseErrorCount(), 1);
+  ASSERT_FALSE(limited.GetMessages().empty());
+  EXPECT_NE(limited.GetMessages().back().find("NOTE"), std::string::npos) << limited.GetMessages().back();
+}
+
+// Both imports killed at moments through their run: the target never holds
+// a half survey (absent, or whole), and a rerun is not refused.
+TEST(SpssImport, AKilledImportLeavesNoHalfSurvey) {
+  Survey s = WriteSurvey("killsrc", 4242, 400);
+  CToolsData data(s.q.get(), s.path, 0);
+  const std::string sav = Dir() + "/kill.sav";
+  {
+    CSPSSTools tools;
+    SSavExportOptions o;
+    o.language = 1036;
+    o.silent = true;
+    ASSERT_TRUE(tools.ExportSav(sav, data, *s.q, AllShortcuts(*s.q), s.ids, o));
+  }
+  auto whole = [&](const std::string& target, bool inverted) {
+    CQuestionnaire q;
+    if (!q.Read(target)) return false;
+    CToolsData source(&q, target, 0);
+    if (inverted && !source.SetSourceType(CToolsData::inverted)) return false;
+    auto store = source.CreateStructure();
+    std::vector<std::int32_t> ids;
+    return store && store->Open(true) && store->GetInterviewIds(ids) && ids.size() == s.ids.size();
+  };
+  for (bool inverted : {false, true}) {
+    const std::string target = Dir() + (inverted ? "/killed_inv.qes" : "/killed.qes");
+    // Kills spread over the time a whole run takes here.
+    const std::string timing = Dir() + "/timing.qes";
+    const auto start = std::chrono::steady_clock::now();
+    {
+      CSPSSTools tools;
+      tools.SetSilent(true);
+      ASSERT_TRUE(inverted ? tools.ImportSavInverted(sav, timing, true, 1036) : tools.ImportSav(sav, timing, true, 1036));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    for (int tenth = 0; tenth <= 10; ++tenth) {
+      const long delay = static_cast<long>(took.count()) * tenth / 10;
+      SCOPED_TRACE(std::to_string(delay) + " us, inverted " + std::to_string(inverted));
+      const pid_t pid = fork();
+      if (pid == 0) {
+        CSPSSTools tools;
+        tools.SetSilent(true);
+        const bool ok = inverted ? tools.ImportSavInverted(sav, target, true, 1036) : tools.ImportSav(sav, target, true, 1036);
+        _exit(ok ? 0 : 3);
+      }
+      ASSERT_GT(pid, 0);
+      usleep(static_cast<useconds_t>(delay));
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (platform::files::FileExists(target)) {
+        EXPECT_TRUE(whole(target, inverted));
+        platform::files::RemoveFile(target);
+        std::error_code ec;
+        std::filesystem::remove_all(CInvertedDB::FolderOf(target), ec);
+      }
+    }
+    CSPSSTools tools;
+    tools.SetSilent(true);
+    ASSERT_TRUE(inverted ? tools.ImportSavInverted(sav, target, true, 1036) : tools.ImportSav(sav, target, true, 1036));
+    EXPECT_TRUE(whole(target, inverted));
   }
 }

@@ -160,7 +160,7 @@ TEST(TripleSExport, TextMetadataAsHandWritten) {
       "\t\t\t\t\t4 \"m1\"\r\n\t\t\t\t\t5 \"m2\"\r\n\t\t\t\t\t6 \"m3\"\r\n\t\t\t\t\t7 \"m4\"\r\n"
       "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       "\t\t\tVARIABLE 3\r\n\t\t\t\tNAME \"N\"\r\n\t\t\t\tLABEL \"Libell\xE9 N\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
-      "\t\t\t\tPOSITION 8 TO 15\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-99999.99 TO 99999.99 WITH\r\n"
+      "\t\t\t\tPOSITION 8 TO 15\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-9999.99 TO 99999.99 WITH\r\n"
       "\t\t\t\t\t-999999.99 \"" + dk + "\" SPECIAL\r\n\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       "\t\t\tVARIABLE 4\r\n\t\t\t\tNAME \"O\"\r\n\t\t\t\tLABEL \"Libell\xE9 O\"\r\n\t\t\t\tTYPE CHARACTER\r\n"
       "\t\t\t\tPOSITION 16 TO 20\r\n\t\t\t\tSIZE 5\r\n\t\t\tEND VARIABLE\r\n"
@@ -199,9 +199,10 @@ TEST(TripleSExport, XmlInBothEncodingsReadsBackAndPassesXmllint) {
     EXPECT_EQ(s.values[3].code, "0");
     EXPECT_EQ(meta.variables[1].subfields, 3);
     EXPECT_EQ(meta.variables[1].width, 2);
-    // Without its no-reply flag the quantity has no special value and no .99.
-    EXPECT_EQ(meta.variables[2].rangeFrom, "-99999");
-    EXPECT_EQ(meta.variables[2].rangeTo, "99999");
+    // Without its no-reply flag the quantity has no special value and no
+    // decimals: the widest whole numbers its 8 columns hold, sign included.
+    EXPECT_EQ(meta.variables[2].rangeFrom, "-9999999");
+    EXPECT_EQ(meta.variables[2].rangeTo, "99999999");
     EXPECT_TRUE(meta.variables[2].values.empty());
     EXPECT_EQ(meta.variables[3].size, 5);
   }
@@ -266,7 +267,19 @@ TEST(TripleSRoundTrip, SeededSurveysGiveVariablesThatFitTheirData) {
     STripleSMetadata meta;
     std::string error;
     ASSERT_TRUE(CTripleSTools::ParseMetadataXml(bytes, meta, error)) << error;
-    const auto built = CTripleSTools::BuildVariables(*s.q, map, CDataMapOption::FromSettings(), how, 1);
+    const CDataMapOption options = CDataMapOption::FromSettings();
+    const auto built = CTripleSTools::BuildVariables(*s.q, map, options, how, 1);
+    // The records' sequence number comes first, declared as the case number.
+    if (options.isId) {
+      ASSERT_FALSE(meta.variables.empty());
+      const STripleSVariable id = meta.variables.front();
+      EXPECT_EQ(id.use, "serial");
+      EXPECT_EQ(id.type, "quantity");
+      EXPECT_EQ(id.start, 1);
+      EXPECT_EQ(id.finish, options.idSize);
+      EXPECT_EQ(id.rangeTo, std::to_string(s.ids.size()));
+      meta.variables.erase(meta.variables.begin());
+    }
     ASSERT_EQ(meta.variables.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i) {
       EXPECT_EQ(meta.variables[i].name, built[i].name);
@@ -389,7 +402,7 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
       "\t\t\t\t\t1 \"B0\"\r\n\t\t\t\t\t2 \"B1\"\r\n\t\t\t\t\t3 \"B2\"\r\n"
       "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       "\t\t\tVARIABLE 5\r\n\t\t\t\tNAME \"N\"\r\n\t\t\t\tLABEL \"Libell\xE9 N\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
-      "\t\t\t\tPOSITION 13 TO 20\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-99999.99 TO 99999.99 WITH\r\n"
+      "\t\t\t\tPOSITION 13 TO 20\r\n\t\t\t\tVALUES\r\n\t\t\t\t\t-9999.99 TO 99999.99 WITH\r\n"
       "\t\t\t\t\t-999999.99 \"" + dkAnsi + "\" SPECIAL\r\n\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       // Its own bounds replace the nines; the special value asks for two decimals.
       "\t\t\tVARIABLE 6\r\n\t\t\t\tNAME \"AGE\"\r\n\t\t\t\tLABEL \"Libell\xE9 AGE\"\r\n\t\t\t\tTYPE QUANTITY\r\n"
@@ -426,7 +439,7 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
       "<value code=\"2\">B1</value>\r\n<value code=\"3\">B2</value>\r\n</values>\r\n</variable>\r\n"
       // With its no-reply flag: .99 and the special value.
       "<variable ident=\"5\" type=\"quantity\">\r\n<name>N</name>\r\n<label>Libell\xC3\xA9 N</label>\r\n"
-      "<position start=\"13\" finish=\"20\"/>\r\n<values>\r\n<range from=\"-99999.99\" to=\"99999.99\"/>\r\n"
+      "<position start=\"13\" finish=\"20\"/>\r\n<values>\r\n<range from=\"-9999.99\" to=\"99999.99\"/>\r\n"
       "<value code=\"-999999.99\">" + dkXml + "</value>\r\n</values>\r\n</variable>\r\n"
       // Without it: its own bounds with its own decimals, no special value.
       "<variable ident=\"6\" type=\"quantity\">\r\n<name>AGE</name>\r\n<label>Libell\xC3\xA9 AGE</label>\r\n"
