@@ -436,8 +436,6 @@ TEST_F(InterviewStore, AWalkedTableLoopKeepsItsIterationsAnswers) {
 
 }  // namespace
 
-// A loop left without a choice is walked over every item, nothing stored in
-// its own slot: the iterations holding answers are kept, rows and items.
 // The survey file in any SQLite client: every text column of every table
 // filtered, sorted and updated by Python's sqlite3 and the sqlite3 shell.
 TEST_F(InterviewStore, TheSurveyFileWorksInAnySqliteClient) {
@@ -450,6 +448,8 @@ TEST_F(InterviewStore, TheSurveyFileWorksInAnySqliteClient) {
   EXPECT_EQ(jettest::CheckedByOtherClients(dir.File("s.qes")), "");
 }
 
+// A loop left without a choice is walked over every item, nothing stored in
+// its own slot: the iterations holding answers are kept, rows and items.
 TEST_F(InterviewStore, ALoopWalkedWithoutAChoiceKeepsItsIterations) {
   const std::int32_t i1 = Item(SurveyIds::kLoop, 0), i2 = Item(SurveyIds::kLoop, 1);
   CMasqueSaisie m(q.get());
