@@ -234,8 +234,9 @@ TEST_F(RtfFileTest, LibreOfficeReadsTheTextsBack) {
     dup2(nul, 1);
     dup2(nul, 2);
     const std::string profile = "-env:UserInstallation=file://" + m_dir.Path() + "lo";
-    execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", "txt:Text",
-           "--outdir", m_dir.Path().c_str(), path.c_str(), static_cast<char*>(nullptr));
+    // LibreOffice writes the text in the locale's character set: UTF-8 whatever the caller's.
+    execlp("env", "env", "LC_ALL=C.UTF-8", "soffice", profile.c_str(), "--headless", "--convert-to",
+           "txt:Text", "--outdir", m_dir.Path().c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

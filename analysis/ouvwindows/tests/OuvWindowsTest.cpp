@@ -173,11 +173,13 @@ class OuvWindows : public test::AppWindowTest {
       dup2(nul, 1);
       dup2(nul, 2);
       const std::string profile = "-env:UserInstallation=file://" + m_dir.Path() + "lo";
-      std::vector<const char*> args{"soffice", profile.c_str(), "--headless", "--convert-to", "txt:Text", "--outdir",
-                                    out.c_str()};
+      // LibreOffice writes the text in the locale's character set: UTF-8 whatever the caller's.
+      std::vector<const char*> args{"env",           "LC_ALL=C.UTF-8", "soffice",
+                                    profile.c_str(), "--headless",     "--convert-to",
+                                    "txt:Text",      "--outdir",       out.c_str()};
       for (const std::string& p : paths) args.push_back(p.c_str());
       args.push_back(nullptr);
-      execvp("soffice", const_cast<char* const*>(args.data()));
+      execvp("env", const_cast<char* const*>(args.data()));
       _exit(127);
     }
     int status = 0;

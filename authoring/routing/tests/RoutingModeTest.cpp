@@ -209,7 +209,7 @@ TEST_F(RoutingModeTest, TheEditorsFieldsAreStepsAndKeystrokesInOneFieldMerge) {
   EXPECT_EQ(UndoSize(), undo + 3);
   // The start question "{Début}" shows no condition page; S1 the closed page.
   wxComboBox& start = *Child<wxComboBox>(*editor, CRightBottomRoutingView::IDC_START);
-  ChooseCombo(start, "{Début}");
+  ChooseCombo(start, wxString::FromUTF8("{Début}"));
   EXPECT_EQ(q->GetFiltre(r).GetCodeQuestionDepart(), -1);
   EXPECT_EQ(editor->GetConditionPage(), nullptr);
   int closed = -1;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  nuvtest::UseUtf8Locale();
   testing::InitGoogleTest(&argc, argv);
 
   // Tests never touch the user's own profile.

@@ -12,4 +12,11 @@ inline constexpr int kSkippedExitCode = 77;
 // kSkippedExitCode. Call after testing::InitGoogleTest.
 int RunAllTests(bool hasDisplay);
 
+// Puts the test program, and the programs its tests start (PSPP, LibreOffice,
+// R, helper processes), under a UTF-8 locale whatever the caller's shell has:
+// the tests' texts are UTF-8, and in the C locale wxWidgets cannot convert
+// them and outside programs write every accented letter as "?". Tests of
+// locale behaviour set their own. Call first in main.
+void UseUtf8Locale();
+
 }  // namespace nuvtest

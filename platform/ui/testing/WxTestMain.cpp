@@ -20,6 +20,7 @@ class CTestApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  nuvtest::UseUtf8Locale();
   testing::InitGoogleTest(&argc, argv);
 
   // Tests never touch the user's own profile.

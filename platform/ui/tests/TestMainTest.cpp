@@ -20,12 +20,14 @@ struct SelfRun {
   std::string output;
 };
 
-SelfRun RunSelf(const std::string& test) {
+// Runs one disabled test of this program again, its command after `prefix`
+// (e.g. "env LC_ALL=C").
+SelfRun RunSelf(const std::string& test, const std::string& prefix = "") {
   std::array<char, 4096> exe{};
   ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
   SelfRun r;
   if (n <= 0) return r;
-  std::string command = "'" + std::string(exe.data(), n) +
+  std::string command = prefix + " '" + std::string(exe.data(), n) +
                         "' --gtest_also_run_disabled_tests --gtest_filter=TestMainSelf." + test + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return r;
@@ -51,6 +53,15 @@ TEST(TestMainSelf, DISABLED_UsesItsAnswer) {
 
 TEST(TestMainSelf, DISABLED_Skips) { GTEST_SKIP() << "no fixture here"; }
 
+TEST(TestMainSelf, DISABLED_StartsProgramsUnderUtf8) {
+  FILE* pipe = ::popen("locale charmap 2>&1", "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[256] = {};
+  const size_t got = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+  ::pclose(pipe);
+  EXPECT_EQ(std::string(buffer, got), "UTF-8\n");
+}
+
 TEST(TestMain, AnAnswerLeftUnusedFailsTheTestAndNamesIt) {
   SelfRun r = RunSelf("DISABLED_LeavesAnAnswer");
   EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -66,4 +77,13 @@ TEST(TestMain, ExitCodesTellPassedFromSkipped) {
   EXPECT_EQ(skipped.exitCode, nuvtest::kSkippedExitCode) << skipped.output;
   EXPECT_NE(skipped.output.find("[  SKIPPED ] TestMainSelf.DISABLED_Skips: no fixture here"), std::string::npos)
       << skipped.output;
+}
+
+// Whatever the caller's locale, the programs a test starts (PSPP, LibreOffice)
+// see UTF-8, or they write accented letters as "?".
+TEST(TestMain, TheProgramsATestStartsGetUtf8WhateverTheCallersLocale) {
+  for (const char* caller : {"env -i PATH=/usr/bin:/bin", "env LC_ALL=C", "env LC_ALL=fr_FR.UTF-8 LANGUAGE=fr"}) {
+    SelfRun r = RunSelf("DISABLED_StartsProgramsUnderUtf8", caller);
+    EXPECT_EQ(r.exitCode, 0) << caller << "\n" << r.output;
+  }
 }

@@ -39,6 +39,12 @@ namespace {
 
 bool HavePspp() { return std::system("command -v pspp >/dev/null 2>&1 && command -v pspp-convert >/dev/null 2>&1") == 0; }
 
+// PSPP reads and writes texts in the locale's character set: in the C locale
+// every accented letter becomes "?", so it always runs under UTF-8.
+int RunPspp(const std::string& command) {
+  return std::system(("LC_ALL=C.UTF-8 " + command).c_str());
+}
+
 std::string Dir() {
   static std::string d = platform::files::CreateTempFolder("spssexport");
   return d;
@@ -74,7 +80,7 @@ std::vector<std::vector<std::string>> PsppCases(const std::string& sav) {
   const std::string csv = sav + ".csv";
   std::remove(csv.c_str());
   const std::string cmd = "pspp-convert '" + sav + "' '" + csv + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return {};
+  if (RunPspp(cmd) != 0) return {};
   std::string text;
   platform::files::ReadFile(csv, text);
   return ReadCsv(text);
@@ -84,7 +90,7 @@ std::string PsppDictionary(const std::string& sav) {
   const std::string sps = sav + ".sps", out = sav + ".txt";
   platform::files::WriteFileAtomic(sps, "GET FILE='" + sav + "'.\nDISPLAY DICTIONARY.\n");
   const std::string cmd = "pspp -O format=txt -o '" + out + "' '" + sps + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return "<pspp failed>";
+  if (RunPspp(cmd) != 0) return "<pspp failed>";
   std::string text;
   platform::files::ReadFile(out, text);
   return text;
@@ -394,7 +400,7 @@ TEST(SpssImport, PsppFilesThroughBothEntryPoints) {
       "STRING long (A2000).\nCOMPUTE long = CONCAT(RTRIM(note), RTRIM(note)).\n"
       "SAVE OUTFILE='" + sav + "'.\n";
   ASSERT_TRUE(platform::files::WriteFileAtomic(sps, syntax));
-  ASSERT_EQ(std::system(("pspp '" + sps + "' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(RunPspp("pspp '" + sps + "' >/dev/null 2>&1"), 0);
   for (bool inverted : {false, true}) {
     const std::string qes = Dir() + (inverted ? "/imported_inv.qes" : "/imported.qes");
     CSPSSTools tools;
@@ -721,8 +727,10 @@ TEST(SpssExport, LongOpenAnswersAreNeverCutSilently) {
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_TRUE(cases[2][0] == longText);
   }
-  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+  {
     // R's haven reads the whole answer too (its characters, and its bytes).
+    ASSERT_EQ(std::system("Rscript -e 'library(haven)' >/dev/null 2>&1"), 0)
+        << "R's haven is missing (scripts/install-deps installs it)";
     const std::string out = Dir() + "/long_haven.txt";
     const std::string cmd = "Rscript -e 'd <- haven::read_sav(\"" + sav +
                             "\"); x <- d[[1]][2]; "
