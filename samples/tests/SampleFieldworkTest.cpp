@@ -91,6 +91,10 @@ TEST_F(SampleFieldwork, EveryStoredInterviewIsAFreshWalkOfItsSeed) {
       const CReponse& a = m.GetReponse(s);
       const CReponse& b = fresh.GetReponse(s);
       if (b.IsIteration()) continue;  // iterations follow their loop's answer
+      // A table loop chooses nothing; the store keeps the items it went through.
+      if (const CQuestion& loop = q.GetQuestion(b.GetQuestionIndex());
+          loop.EstBoucle() && loop.GetTypeQuestion() == nuv::kLoopTable)
+        continue;
       EXPECT_EQ(a.EstTypeReponseLisible(), b.EstTypeReponseLisible())
           << "seed " << seed << " " << Shortcut(m, s);
       if (!a.EstTypeReponseLisible() || !b.EstTypeReponseLisible()) continue;

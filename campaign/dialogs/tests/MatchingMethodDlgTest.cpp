@@ -47,13 +47,8 @@ void ClickBox(CCheckListCtrl& list, long row) {
 // Drags a row to below the last one (onto the last when the list has no room).
 void DragToEnd(CCheckListCtrl& list, long row) {
   wxUIActionSimulator mouse;
-  const long last = list.GetRowCount() - 1;
-  wxRect lastRect;
-  list.GetSubItemRect(last, 1, lastRect);
-  wxPoint target = CellOf(list, last, 1);
-  if (lastRect.GetBottom() + 6 < list.GetClientSize().y)
-    target =
-        list.ClientToScreen(wxPoint(lastRect.x + lastRect.width / 2, lastRect.GetBottom() + 4));
+  // Dropped on the last row: a drop under the rows moves nothing.
+  const wxPoint target = CellOf(list, list.GetRowCount() - 1, 1);
   const wxPoint from = CellOf(list, row, 1);
   mouse.MouseMove(from);
   nuvtest::PumpRounds(3);
