@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -23,6 +21,7 @@
 #include <thread>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
+#include "campaign/dialogs/tests/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -96,28 +95,6 @@ int CopiesLeft(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (std::regex_match(entry.path().filename().string(), copy)) ++count;
   return count;
-}
-
-void KeepPicture(wxWindow& window, const std::string& name) {
-  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  window.Refresh();
-  window.Update();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < until) {
-    nuvtest::PumpRounds(1);
-    wxMilliSleep(10);
-  }
-  const wxRect rect(window.GetScreenPosition(), window.GetSize());
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
-                                 wxBITMAP_TYPE_PNG);
 }
 
 struct SMergeRig {
@@ -255,7 +232,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     run.error = final.ErrorText();
     run.progress = final.Item<wxGauge>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
     run.titles.push_back(sheet.GetWindowText());
-    if (!picture.empty()) KeepPicture(*sheet.GetSafeHwnd(), picture);
+    if (!picture.empty()) dtest::KeepPicture(*sheet.GetSafeHwnd(), picture);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
     run.closed = user.WaitClosed();
   });
