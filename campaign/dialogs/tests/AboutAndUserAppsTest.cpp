@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "campaign/dialogs/AboutDlg.h"
-#include "campaign/dialogs/tests/KeepPicture.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/shell/MainFrame.h"
 #include "campaign/shell/WaveAppCore.h"
 #include "campaign/shell/tests/CoreTestUtil.h"
@@ -86,7 +86,7 @@ TEST(AboutTide, ShowsTheVersionAndOpensItsLinksInTheBrowser) {
         ASSERT_TRUE(user.Ready());
         caption = window.Title();
         modal = rig.core.IsModal();
-        dtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "tide-about-box");
+        nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "tide-about-box");
         version = user.Dialog().GetDlgItemText(tide::CAboutDlg::IDC_VERSION);
         auto* link = user.Dialog().Item<wxHyperlinkCtrl>(tide::CAboutDlg::IDC_WIKI);
         ASSERT_NE(link, nullptr);

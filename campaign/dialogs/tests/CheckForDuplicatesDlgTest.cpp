@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "campaign/dialogs/CheckForDuplicatesDlg.h"
-#include "campaign/dialogs/tests/KeepPicture.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Modality.h"
 #include "campaign/model/Question.h"
@@ -111,7 +111,7 @@ TEST(CheckForDuplicates, ConsolidatesTheTickedGroupsAsOneUndoStep) {
         questions = Rows(*dialog.QuestionList());
         responses = Rows(*dialog.ResponseList());
         consolidateAtFirst = dialog.GetDlgItem(Dlg::IDC_CONSOLIDATE)->IsEnabled();
-        dtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-duplicates-dialog");
+        nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-duplicates-dialog");
 
         // The user clears C's box with the mouse.
         platform::ui::CCheckListCtrl& list = *dialog.ResponseList();

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "campaign/dialogs/MatchingMethodDlg.h"
-#include "campaign/dialogs/tests/KeepPicture.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/shell/TideStrings.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/MessageBox.h"
@@ -138,7 +138,7 @@ TEST_F(MatchingMethodDlgTest, OpensOnTheStoredListAndReturnsTheTickedRows) {
     const SRun run =
         RunDialog(test.kind, test.stored, [&](nuvtest::CDialogUser& user, Dlg& dialog) {
           if (test.stored == nuvra_wave::IdArray{2, 0})
-            dtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-matching-methods-dialog");
+            nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-matching-methods-dialog");
           EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsEnabled());
           EXPECT_EQ(dialog.List()->GetCellToolTip(0, 0), "Enable/disable this matching method");
           user.Key(WXK_RETURN);

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
-#include "campaign/dialogs/tests/KeepPicture.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -232,7 +232,7 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     run.error = final.ErrorText();
     run.progress = final.Item<wxGauge>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
     run.titles.push_back(sheet.GetWindowText());
-    if (!picture.empty()) dtest::KeepPicture(*sheet.GetSafeHwnd(), picture);
+    if (!picture.empty()) nuvtest::KeepPicture(*sheet.GetSafeHwnd(), picture);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
     run.closed = user.WaitClosed();
   });

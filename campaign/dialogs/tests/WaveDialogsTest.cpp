@@ -12,7 +12,7 @@
 #include "campaign/commands/CommandHistory.h"
 #include "campaign/dialogs/NewWaveDlg.h"
 #include "campaign/dialogs/ReReconciliationOptionsDlg.h"
-#include "campaign/dialogs/tests/KeepPicture.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -87,7 +87,7 @@ TEST_F(WaveDialogsTest, TheNameMustHoldOneToFiftyCharacters) {
           user.Key(WXK_TAB);
           user.Type("about it");
           if (test.name.size() == 50)
-            dtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-new-wave-dialog");
+            nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-new-wave-dialog");
           user.Key(WXK_RETURN);  // a new line in the description
           ASSERT_TRUE(user.Click(CNewWaveDlg::IDC_OK));
           if (!test.accepted) {
@@ -285,7 +285,7 @@ TEST_F(WaveDialogsTest, RedoReconciliationAsksWhetherChaptersStay) {
             ASSERT_TRUE(nuvtest::PumpUntil([&] { return box->GetValue(); }));
           }
           if (test.tickKeep && test.button == IDOK)
-            dtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-redo-reconciliation-dialog");
+            nuvtest::KeepPicture(*dialog.GetSafeHwnd(), "tide-redo-reconciliation-dialog");
           ASSERT_TRUE(user.Click(test.button));
           EXPECT_TRUE(user.WaitClosed());
         },

@@ -40,35 +40,12 @@
 #include "platform/ui/Commands.h"
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 
 namespace recrig {
 
 using tide::CWaveGridCtrl;
-
-// NUV_SCREENSHOT_DIR=<folder> keeps a picture of the window.
-inline void KeepRecPicture(wxWindow& window, const std::string& name) {
-  const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
-  if (!folder || !*folder) return;
-  // Only for a picture: GTK draws on its frame clock, so the loop runs for a
-  // moment of real time before the screen is read.
-  window.Refresh();
-  window.Update();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  while (std::chrono::steady_clock::now() < until) {
-    nuvtest::PumpRounds(1);
-    wxMilliSleep(10);
-  }
-  const wxRect rect(window.GetScreenPosition(), window.GetSize());
-  wxBitmap shot(rect.width, rect.height, 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  shot.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
-                                 wxBITMAP_TYPE_PNG);
-}
 
 struct SRecRig {
   tidecore::CTideProfile profile;

@@ -60,7 +60,6 @@ namespace {
 
 using tide::CWaveGridCtrl;
 
-using recrig::KeepRecPicture;
 using recrig::RowOf;
 using recrig::SRecRig;
 
@@ -223,7 +222,7 @@ TEST(ReconciliationPage, TheTreeShowsTheCampaignAndShowReconciliationFillsTheRow
   EXPECT_EQ(rig.Page().GetCurrentQuestionID(), -1);
   // Back on AGE for the picture.
   rig.Q().GoToCell(RowOf(rig.Q(), "AGE", "V4"), 4);
-  KeepRecPicture(*rig.frame, "tide-reconciliation-page");
+  nuvtest::KeepPicture(*rig.frame, "tide-reconciliation-page");
 }
 
 TEST(ReconciliationPage, TheTreeFollowsTheCampaignsWavesAndTheirReconciliation) {
@@ -1093,7 +1092,7 @@ TEST(ReconciliationPage, ASourceQuestionDraggedOrArmedAndClickedIsRematchedInOne
   if (!std::getenv("NUV_SCREENSHOT_DIR")) {
     EXPECT_FALSE(rig.Page().Flashes().IsEmpty());
   }
-  KeepRecPicture(*rig.frame, "tide-reconciliation-rematch");
+  nuvtest::KeepPicture(*rig.frame, "tide-reconciliation-rematch");
   ExpectOneUndoableStep(rig, start, undoStart);
   ASSERT_TRUE(rig.core.Undo());
   nuvtest::PumpRounds(3);

@@ -61,7 +61,7 @@ TEST(QuestionTreePage, TheCampaignNestedByIndentAndItsButtons) {
   const std::string start = TreeText(page);
   EXPECT_NE(start.find("AGE@1 SEX@2"), std::string::npos) << start;
   EXPECT_NE(start.find("SOLO@1"), std::string::npos) << start;
-  recrig::KeepRecPicture(*rig.frame, "tide-question-tree-page");
+  nuvtest::KeepPicture(*rig.frame, "tide-question-tree-page");
 
   struct SState {
     std::initializer_list<const char*> selection;

@@ -13,11 +13,13 @@
 
 #include "platform/ui/testing/DialogUser.h"
 
-namespace dtest {
+namespace nuvtest {
 
 inline void KeepPicture(wxWindow& window, const std::string& name) {
   const char* folder = std::getenv("NUV_SCREENSHOT_DIR");
   if (!folder || !*folder) return;
+  // GTK draws on its frame clock: the loop runs for a moment of real time
+  // before the screen is read.
   window.Refresh();
   window.Update();
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
@@ -37,4 +39,4 @@ inline void KeepPicture(wxWindow& window, const std::string& name) {
                                  wxBITMAP_TYPE_PNG);
 }
 
-}  // namespace dtest
+}  // namespace nuvtest
