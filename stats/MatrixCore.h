@@ -22,8 +22,8 @@ inline constexpr double kEqualDiagonalAngle = 0.78539382;
 // active rows for every column, and the total of the active block. `rowSums`
 // holds nA + nS values, `columnSums` pA + pS.
 template <class E, class T>
-void Margins(const E* table, std::int64_t nA, std::int64_t nS, std::int64_t pA, std::int64_t pS, T* rowSums,
-             T* columnSums, T& total) {
+void Margins(const E* table, std::int64_t nA, std::int64_t nS, std::int64_t pA, std::int64_t pS,
+             T* rowSums, T* columnSums, T& total) {
   const std::int64_t stride = pA + pS;
   for (std::int64_t j = 0; j < stride; ++j) columnSums[j] = 0;
   total = 0;
@@ -44,8 +44,8 @@ void Margins(const E* table, std::int64_t nA, std::int64_t nS, std::int64_t pA, 
 // rounds below 0 is 0, and a column whose values are all equal has a
 // deviation of exactly 0 whatever the rounding of its mean.
 template <class T>
-void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride, std::int64_t columns, T* means,
-                        T* deviations) {
+void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride,
+                        std::int64_t columns, T* means, T* deviations) {
   std::vector<T> squares(static_cast<std::size_t>(columns), T(0));
   std::vector<char> varies(static_cast<std::size_t>(columns), 0);
   for (std::int64_t j = 0; j < columns; ++j) means[j] = deviations[j] = 0;
@@ -68,7 +68,8 @@ void MeansAndDeviations(const T* table, std::int64_t rows, std::int64_t stride, 
 // Centres and scales every row (active and supplementary) in place with the
 // active rows' means and deviations; a column of deviation 0 becomes 0.
 template <class T>
-void Standardise(T* table, std::int64_t nA, std::int64_t nS, std::int64_t columns, T* means, T* deviations) {
+void Standardise(T* table, std::int64_t nA, std::int64_t nS, std::int64_t columns, T* means,
+                 T* deviations) {
   MeansAndDeviations(table, nA, columns, columns, means, deviations);
   for (std::int64_t i = 0; i < nA + nS; ++i) {
     T* row = table + i * columns;
@@ -146,7 +147,8 @@ class CRowMaxima {
 // rotates, then the loop ends. False when `maxRotations` (0: no bound)
 // rotations did not reach the stop.
 template <class T>
-bool Diagonalise(const T* matrix, T* values, T* vectors, std::int64_t d, T stop, std::int64_t maxRotations) {
+bool Diagonalise(const T* matrix, T* values, T* vectors, std::int64_t d, T stop,
+                 std::int64_t maxRotations) {
   const std::int64_t dd = d * d;
   for (std::int64_t i = 0; i < dd; ++i) {
     values[i] = matrix[i];
@@ -167,7 +169,8 @@ bool Diagonalise(const T* matrix, T* values, T* vectors, std::int64_t d, T stop,
     // A not-a-number is never larger than anything: nothing to rotate.
     if (m < 0) break;
     const T aq = A[q * d + q], ap = A[p * d + p];
-    const T theta = aq != ap ? T(0.5) * std::atan(T(-2) * A[p * d + q] / (aq - ap)) : T(kEqualDiagonalAngle);
+    const T theta =
+        aq != ap ? T(0.5) * std::atan(T(-2) * A[p * d + q] / (aq - ap)) : T(kEqualDiagonalAngle);
     const T c = std::cos(theta), s = std::sin(theta);
     for (std::int64_t k = 0; k < d; ++k) {
       const T rp = A[p * d + k], rq = A[q * d + k];
@@ -246,7 +249,8 @@ bool Invert(T* matrix, T* inverse, std::int64_t d, T tolerance) {
     }
   }
   for (std::int64_t i = 0; i < d; ++i)
-    for (std::int64_t j = 0; j < d; ++j) inverse[i * d + j] = b[static_cast<std::size_t>(perm[i] * d + j)];
+    for (std::int64_t j = 0; j < d; ++j)
+      inverse[i * d + j] = b[static_cast<std::size_t>(perm[i] * d + j)];
   return true;
 }
 

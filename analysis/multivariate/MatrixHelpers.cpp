@@ -20,7 +20,8 @@ bool DiagonaliseJacobi(const std::vector<double>& matrix, std::vector<double>& d
   const std::size_t nn = static_cast<std::size_t>(n) * n;
   diagonal.assign(nn, 0.0);
   vectors.assign(nn, 0.0);
-  return stx::core::Diagonalise(matrix.data(), diagonal.data(), vectors.data(), n, kJacobiThreshold, maxSteps);
+  return stx::core::Diagonalise(matrix.data(), diagonal.data(), vectors.data(), n, kJacobiThreshold,
+                                maxSteps);
 }
 
 std::vector<SValeurPropre> BuildEigenvalueTable(const std::vector<double>& diagonal, std::int32_t n,
@@ -45,9 +46,9 @@ void ComputeMeansAndDeviations(std::vector<double>& means, std::vector<double>& 
   stx::core::MeansAndDeviations(matrix, rows, columns, columns, means.data(), deviations.data());
 }
 
-void ComputeTableMargins(std::vector<double>& rowTotals, std::vector<double>& columnTotals, double& total,
-                         const std::uint8_t* table, std::int32_t nA, std::int32_t nI, std::int32_t pA,
-                         std::int32_t pI) {
+void ComputeTableMargins(std::vector<double>& rowTotals, std::vector<double>& columnTotals,
+                         double& total, const std::uint8_t* table, std::int32_t nA, std::int32_t nI,
+                         std::int32_t pA, std::int32_t pI) {
   rowTotals.assign(static_cast<std::size_t>(nA + nI), 0.0);
   columnTotals.assign(static_cast<std::size_t>(pA + pI), 0.0);
   stx::core::Margins(table, nA, nI, pA, pI, rowTotals.data(), columnTotals.data(), total);
