@@ -1,6 +1,7 @@
 #include "stats/Afc.h"
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "stats/MatrixCore.h"
@@ -37,11 +38,15 @@ bool Prepare(STable<E>& t, const E* x, std::int64_t nA, std::int64_t nS, std::in
   if (nA < 1 || nS < 0 || pA < 1 || pS < 0) return false;
   t.x = x;
   t.nA = nA, t.nS = nS, t.pA = pA, t.pS = pS;
-  for (std::int64_t i = 0; i < t.Rows(); ++i)
-    for (std::int64_t j = 0; j < t.Columns(); ++j) {
-      const double v = t.At(i, j);
-      if (!std::isfinite(v) || (i < nA && j < pA && v < 0)) return false;
-    }
+  const std::int64_t columns = t.Columns();
+  if constexpr (std::is_floating_point_v<E>) {
+    if (!detail::AllFinite(x, t.Rows() * columns)) return false;
+  }
+  for (std::int64_t i = 0; i < nA; ++i) {
+    bool negative = false;
+    for (std::int64_t j = 0; j < pA; ++j) negative |= x[i * columns + j] < 0;
+    if (negative) return false;
+  }
   t.r.assign(static_cast<std::size_t>(t.Rows()), 0.0);
   t.c.assign(static_cast<std::size_t>(t.Columns()), 0.0);
   core::Margins(x, nA, nS, pA, pS, t.r.data(), t.c.data(), t.total);
@@ -89,13 +94,17 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
   s.qg.assign(static_cast<std::size_t>(columns * k), 0.0);
   s.cf.assign(static_cast<std::size_t>(t.nA * k), 0.0);
   s.cg.assign(static_cast<std::size_t>(t.pA * k), 0.0);
+  // Column frequencies and their inverses once (0 for an empty column).
+  std::vector<double> f(static_cast<std::size_t>(t.pA), 0.0), inverseF(f.size(), 0.0);
+  for (std::int64_t j = 0; j < t.pA; ++j)
+    if (t.c[j] > 0) f[j] = t.c[j] / t.total, inverseF[j] = 1 / f[j];
   for (std::int64_t i = 0; i < rows; ++i) {
     if (!(t.r[i] > 0)) continue;
     double d2 = 0;
+    const double inverseR = 1 / t.r[i];
     for (std::int64_t j = 0; j < t.pA; ++j) {
-      if (!(t.c[j] > 0)) continue;
-      const double f = t.c[j] / t.total, dev = t.At(i, j) / t.r[i] - f;
-      d2 += dev * dev / f;
+      const double dev = t.At(i, j) * inverseR - f[j];
+      d2 += dev * dev * inverseF[j];
     }
     for (std::int64_t a = 0; a < k; ++a) {
       const double fa = s.f[i * k + a];
@@ -104,14 +113,15 @@ void QualitiesAndContributions(const STable<E>& t, std::int64_t k,
         s.cf[i * k + a] = fa * fa / (lambda[a] * t.total) * t.r[i] * 100;
     }
   }
-  std::vector<double> d2(static_cast<std::size_t>(columns), 0.0);
+  std::vector<double> d2(static_cast<std::size_t>(columns), 0.0), inverseC(d2.size(), 0.0);
+  for (std::int64_t j = 0; j < columns; ++j)
+    if (t.c[j] > 0) inverseC[j] = 1 / t.c[j];
   for (std::int64_t i = 0; i < t.nA; ++i) {
     if (!(t.r[i] > 0)) continue;
-    const double w = t.r[i] / t.total;
+    const double w = t.r[i] / t.total, inverseW = 1 / w;
     for (std::int64_t j = 0; j < columns; ++j) {
-      if (!(t.c[j] > 0)) continue;
-      const double dev = t.At(i, j) / t.c[j] - w;
-      d2[j] += dev * dev / w;
+      const double dev = t.At(i, j) * inverseC[j] - w;
+      d2[j] += dev * dev * inverseW;
     }
   }
   for (std::int64_t j = 0; j < columns; ++j) {

@@ -1,5 +1,6 @@
 // Stx32's analyses on generated data (see CMakeLists.txt for the sizes).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BenchSize.h"
@@ -47,20 +47,23 @@ std::vector<double> NumericTable(std::int64_t rows, std::int64_t columns, unsign
   for (std::int64_t i = 0; i < rows; ++i) {
     const double f1 = normal(random), f2 = normal(random), f3 = normal(random);
     for (std::int64_t j = 0; j < columns; ++j)
-      t[i * columns + j] = (j % 5 + 1) * f1 + (j % 3) * f2 + (j % 7 == 0 ? f3 : 0) + normal(random) + j;
+      t[i * columns + j] =
+          (j % 5 + 1) * f1 + (j % 3) * f2 + (j % 7 == 0 ? f3 : 0) + normal(random) + j;
   }
   return t;
 }
 
 // A complete disjunctive table: `questions` questions of `responses` each.
-std::vector<std::int16_t> DisjunctiveTable(std::int64_t rows, int questions, int responses, unsigned seed) {
+std::vector<std::int16_t> DisjunctiveTable(std::int64_t rows, int questions, int responses,
+                                           unsigned seed) {
   std::mt19937 random(seed);
   const std::int64_t columns = std::int64_t(questions) * responses;
   std::vector<std::int16_t> t(static_cast<std::size_t>(rows * columns), 0);
   for (std::int64_t i = 0; i < rows; ++i) {
     const unsigned kind = random() % static_cast<unsigned>(responses);
     for (int q = 0; q < questions; ++q) {
-      const unsigned answer = (random() % 3 == 0 ? kind : random()) % static_cast<unsigned>(responses);
+      const unsigned answer =
+          (random() % 3 == 0 ? kind : random()) % static_cast<unsigned>(responses);
       t[i * columns + q * responses + answer] = 1;
     }
   }
@@ -74,7 +77,8 @@ void BM_Acp(benchmark::State& state) {
   for (auto _ : state) {
     HGLOBAL t = Block(data), r = 0, u = 0, e = 0, m = 0, f = 0, q = 0, c = 0, g = 0;
     benchmark::DoNotOptimize(stx::ACPTrouverValeurPropre(p, 0, n, 0, t, &r, &u, &e, &m));
-    benchmark::DoNotOptimize(stx::ACPCalculerCoordonnees(p, 0, n, 0, 5, t, 0, u, e, &f, &q, &c, &g));
+    benchmark::DoNotOptimize(
+        stx::ACPCalculerCoordonnees(p, 0, n, 0, 5, t, 0, u, e, &f, &q, &c, &g));
     FreeAll({t, r, u, e, m, f, q, c, g});
   }
   state.counters["rows"] = n;
@@ -95,13 +99,15 @@ void BM_AcpFactoMineR(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string input = std::string(folder) + "/data.bin", script = std::string(folder) + "/pca.R",
+  const std::string input = std::string(folder) + "/data.bin",
+                    script = std::string(folder) + "/pca.R",
                     output = std::string(folder) + "/time.txt";
-  std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                               static_cast<std::streamsize>(data.size() * sizeof(double)));
+  std::ofstream(input, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()),
+             static_cast<std::streamsize>(data.size() * sizeof(double)));
   std::ofstream(script) << "suppressMessages(library(FactoMineR))\n"
-                        << "x <- matrix(readBin('" << input << "', 'double', " << data.size() << "), ncol = " << p
-                        << ", byrow = TRUE)\n"
+                        << "x <- matrix(readBin('" << input << "', 'double', " << data.size()
+                        << "), ncol = " << p << ", byrow = TRUE)\n"
                         << "t <- system.time(PCA(x, ncp = 5, graph = FALSE))[['elapsed']]\n"
                         << "cat(t, file = '" << output << "')\n";
   for (auto _ : state) {
@@ -113,7 +119,8 @@ void BM_AcpFactoMineR(benchmark::State& state) {
     std::ifstream(output) >> seconds;
     state.SetIterationTime(seconds);
   }
-  std::remove(input.c_str()), std::remove(script.c_str()), std::remove(output.c_str()), rmdir(folder);
+  std::remove(input.c_str()), std::remove(script.c_str()), std::remove(output.c_str()),
+      rmdir(folder);
   state.counters["rows"] = n;
 }
 
@@ -124,7 +131,8 @@ void BM_Afcd(benchmark::State& state) {
   for (auto _ : state) {
     HGLOBAL s = 0, phi = 0, e = 0, f = 0, g = 0, qf = 0, qg = 0, cf = 0, cg = 0;
     benchmark::DoNotOptimize(stx::AFCDTrouverValeurPropre(n, 0, 300, 0, t, &s, &phi, &e));
-    benchmark::DoNotOptimize(stx::AFCDCalculerCoordonnees(n, 0, 300, 0, 5, t, phi, e, &f, &g, &qf, &qg, &cf, &cg));
+    benchmark::DoNotOptimize(
+        stx::AFCDCalculerCoordonnees(n, 0, 300, 0, 5, t, phi, e, &f, &g, &qf, &qg, &cf, &cg));
     FreeAll({s, phi, e, f, g, qf, qg, cf, cg});
   }
   GlobalFree(t);
@@ -181,7 +189,8 @@ void BM_Croisement(benchmark::State& state) {
   std::mt19937 random(6);
   const std::int16_t RA = 12, mA = 3, RB = 8, mB = 1;
   std::vector<double> weights(n);
-  std::vector<std::int16_t> a(static_cast<std::size_t>(n) * mA), b(static_cast<std::size_t>(n) * mB);
+  std::vector<std::int16_t> a(static_cast<std::size_t>(n) * mA),
+      b(static_cast<std::size_t>(n) * mB);
   for (auto& w : weights) w = 0.5 + static_cast<double>(random() % 100) / 100;
   for (auto& c : a) c = random() % 3 == 0 ? -2 : static_cast<std::int16_t>(random() % RA);
   for (auto& c : b) c = static_cast<std::int16_t>(random() % RB);
