@@ -7,6 +7,7 @@
 #include "stats/MatrixCore.h"
 #include "stats/detail/Blocks.h"
 #include "stats/detail/Eigen.h"
+#include "stats/detail/MovingCentres.h"
 
 namespace stx {
 
@@ -16,9 +17,6 @@ using detail::kTrue;
 namespace {
 
 constexpr double kManquant = -999999.99;
-constexpr double kCriterionStop = 1e-8;
-// Moving centres converge in tens of passes; a run past this never settles.
-constexpr std::int64_t kPassBound = 10000;
 
 // The first k active rows (of `width` leading values) that differ from every
 // row already chosen; false when there are fewer.
@@ -141,7 +139,6 @@ std::int16_t TYPFaireGroupe(HGLOBAL table, std::int32_t nA, std::int32_t nS, std
   std::vector<double> count(static_cast<std::size_t>(k));
   double previous = 0;
   for (std::int64_t pass = 1;; ++pass) {
-    if (pass > kPassBound) return kFalse;
     std::fill(count.begin(), count.end(), 0.0);
     for (std::int64_t i = 0; i < nA; ++i) {
       double d = 0;
@@ -162,10 +159,10 @@ std::int16_t TYPFaireGroupe(HGLOBAL table, std::int32_t nA, std::int32_t nS, std
       }
       criterion += count[g] * spread;
     }
-    if (!std::isfinite(criterion)) return kFalse;
-    const bool settled = std::fabs(criterion - previous) <= kCriterionStop;
+    const detail::EPass next = detail::AfterPass(pass, criterion, previous, false);
+    if (next == detail::EPass::kUnsettled) return kFalse;
     previous = criterion;
-    if (settled) break;
+    if (next == detail::EPass::kSettled) break;
   }
   // The average profile and the total dispersion around it.
   std::vector<double> average(static_cast<std::size_t>(pA), 0.0);
@@ -260,7 +257,6 @@ std::int16_t TYPNFaireGroupe(std::int32_t nA, std::int32_t nS, std::int16_t pA, 
   };
   double previous = 0;
   for (std::int64_t pass = 1;; ++pass) {
-    if (pass > kPassBound) return kFalse;
     std::fill(count.begin(), count.end(), 0.0);
     for (std::int64_t i = 0; i < nA; ++i) {
       double d = 0;
@@ -278,11 +274,10 @@ std::int16_t TYPNFaireGroupe(std::int32_t nA, std::int32_t nS, std::int16_t pA, 
       const double d = distance(centre.data() + g * stride, origin.data());
       criterion += count[g] * d * d;
     }
-    if (!std::isfinite(criterion)) return kFalse;
-    const bool settled = std::fabs(criterion - previous) <= kCriterionStop ||
-                         (pass >= 1002 && !(criterion > previous));
+    const detail::EPass next = detail::AfterPass(pass, criterion, previous, true);
+    if (next == detail::EPass::kUnsettled) return kFalse;
     previous = criterion;
-    if (settled) break;
+    if (next == detail::EPass::kSettled) break;
   }
   double dispersion = 0;
   for (std::int64_t i = 0; i < nA; ++i)

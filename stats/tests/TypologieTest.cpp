@@ -8,6 +8,7 @@
 
 #include "platform/memory/GlobalMemory.h"
 #include "stats/Typologie.h"
+#include "stats/detail/MovingCentres.h"
 #include "stats/tests/StatsTestData.h"
 
 namespace stx {
@@ -233,6 +234,32 @@ TEST(Typologie, NumericMatchesRsKmeansOnStandardisedData) {
   ours.insert(ours.end(), g.begin(), g.end());
   ours.insert(ours.end(), c.begin(), c.end());
   ExpectNear(ours, expected, "numeric typology");
+}
+
+TEST(Typologie, WhenTheMovingCentresStop) {
+  using detail::AfterPass;
+  using detail::EPass;
+  struct SCase {
+    const char* name;
+    std::int64_t pass;
+    double criterion, previous;
+    bool numeric;
+    EPass expected;
+  };
+  const SCase cases[] = {
+      {"settled within 1e-8", 7, 5 + 1e-9, 5, false, EPass::kSettled},
+      {"still moving", 7, 5.1, 5, false, EPass::kGoOn},
+      {"the first pass against 0", 1, 1e-9, 0, true, EPass::kSettled},
+      {"numeric, pass 1001, falling", 1001, 4, 5, true, EPass::kGoOn},
+      {"numeric, pass 1002, falling", 1002, 4, 5, true, EPass::kSettled},
+      {"numeric, pass 1002, equal but far", 1500, 5, 5, true, EPass::kSettled},
+      {"numeric, pass 1002, growing", 1002, 6, 5, true, EPass::kGoOn},
+      {"counts never stop on a fall", 1002, 4, 5, false, EPass::kGoOn},
+      {"past the bound", detail::kPassBound, 6, 5, true, EPass::kUnsettled},
+      {"not a number", 3, std::nan(""), 5, false, EPass::kUnsettled},
+  };
+  for (const SCase& c : cases)
+    EXPECT_EQ(AfterPass(c.pass, c.criterion, c.previous, c.numeric), c.expected) << c.name;
 }
 
 }  // namespace
