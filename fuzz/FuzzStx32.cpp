@@ -116,19 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4: {
       std::int16_t r = TYPFaireGroupe(x, nA, nS, pA, pS, k, &a, &b);
       if (r) {
-        HGLOBAL spec =
+        HGLOBAL specificity =
             TYPCalculerSpecificite(static_cast<std::int16_t>(k - 1), x, nA, 0, pA, pS, 0, a);
-        NUV_FUZZ_CHECK(k - 1 < 0 || spec != 0);
-        if (spec) GlobalFree(spec);
+        NUV_FUZZ_CHECK(k - 1 < 0 || specificity != 0);
+        if (specificity) GlobalFree(specificity);
       }
       Outputs(r, {&a, &b});
       break;
     }
     case 5: {
       HGLOBAL assigned = Block(reals);
-      HGLOBAL spec =
+      HGLOBAL specificity =
           TYPCalculerSpecificite(static_cast<std::int16_t>(k), x, nA, 0, pA, pS, 0, assigned);
-      if (spec) GlobalFree(spec);
+      if (specificity) GlobalFree(specificity);
       GlobalFree(assigned);
       break;
     }

@@ -60,8 +60,8 @@ TEST(Typologie, CountEdgeCases) {
   // one none gives (P = 0), and a group without members.
   HGLOBAL x = Block(std::vector<std::int16_t>{1, 0, 1, 1, 0, 0, 1, 0, 1}),
           assigned = Block(std::vector<double>{1, 0, 2, 0, 1, 0});
-  HGLOBAL spec = TYPCalculerSpecificite(0, x, 3, 0, 2, 1, 0, assigned);
-  std::vector<double> s = Take(spec);
+  HGLOBAL specificity = TYPCalculerSpecificite(0, x, 3, 0, 2, 1, 0, assigned);
+  std::vector<double> s = Take(specificity);
   EXPECT_EQ(s[0], 0);
   EXPECT_EQ(s[1], 2);
   EXPECT_EQ(s[2], 100);
