@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -21,7 +20,6 @@
 #include <thread>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
-#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
@@ -38,6 +36,7 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
 
@@ -230,7 +229,8 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !final.IsRunning(); }, 60000));
     run.status = final.GetDlgItemText(CMergeWavesFinalPage::IDC_STATUS);
     run.error = final.ErrorText();
-    run.progress = final.Item<wxGauge>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
+    run.progress =
+        final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
     run.titles.push_back(sheet.GetWindowText());
     if (!picture.empty()) nuvtest::KeepPicture(*sheet.GetSafeHwnd(), picture);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
