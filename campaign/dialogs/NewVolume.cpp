@@ -127,9 +127,13 @@ SNewVolumeValues MakeNewVolumeValues(const SNewVolumeResults& r) {
   v.interviewSource.SurveyID = r.interviewSurveyId;
   v.interviewSource.IsUseLegacySQLFormat = r.legacySql;
   v.interviewSource.SourceString = r.interviewSource;
-  v.interviewMergeMethod = r.alignByQuestion;
-  v.mainVolumeLinkQuestionId = r.mainLinkQuestion;
-  v.thisVolumeLinkQuestionId = r.thisLinkQuestion;
+  if (r.waveHeldVolume && r.alignByQuestion) {
+    v.interviewMergeMethod = 2;
+    v.mainVolumeLinkQuestionId = r.mainLinkQuestion;
+    v.thisVolumeLinkQuestionId = r.thisLinkQuestion;
+  } else {
+    v.interviewMergeMethod = 1;
+  }
   v.caseSensitive = r.caseSensitive;
   v.ancestorValues = r.parentValues;
   v.noNewQuestions = r.noNewQuestions;

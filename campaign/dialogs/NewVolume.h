@@ -72,12 +72,15 @@ struct SNewVolumeResults {
   nuvra_wave::IdArray questionMethods, responseMethods;
   int caseSensitive = 0, parentValues = 0, noNewQuestions = 0, selective = 0;
   std::set<std::int32_t> selectedSourceIds;
-  // Alignment page.
+  // Alignment page (read only when the wave held a volume).
+  bool waveHeldVolume = false;
   int alignByQuestion = 0;
   std::int32_t mainLinkQuestion = 0;
   std::string thisLinkQuestion;
 };
 
+// Aligning by a common question is merge method 2 with the two link
+// questions; otherwise method 1 (interview order) without them.
 SNewVolumeValues MakeNewVolumeValues(const SNewVolumeResults& results);
 
 }  // namespace tide

@@ -134,6 +134,7 @@ TEST(NewVolumeRules, ResultsBecomeTheCommandsValues) {
   r.noNewQuestions = 1;
   r.selective = 1;
   r.selectedSourceIds = {4, 9};
+  r.waveHeldVolume = true;
   r.alignByQuestion = 1;
   r.mainLinkQuestion = -12;
   r.thisLinkQuestion = "5";
@@ -151,7 +152,7 @@ TEST(NewVolumeRules, ResultsBecomeTheCommandsValues) {
   EXPECT_EQ(v.interviewSource.SurveyID, 42);
   EXPECT_EQ(v.interviewSource.IsUseLegacySQLFormat, 0);
   EXPECT_EQ(v.interviewSource.SourceString, "Server=s");
-  EXPECT_EQ(v.interviewMergeMethod, 1);
+  EXPECT_EQ(v.interviewMergeMethod, 2);
   EXPECT_EQ(v.mainVolumeLinkQuestionId, -12);
   EXPECT_EQ(v.thisVolumeLinkQuestionId, "5");
   EXPECT_EQ(v.caseSensitive, 1);
@@ -163,6 +164,12 @@ TEST(NewVolumeRules, ResultsBecomeTheCommandsValues) {
   r.interviews = InterviewSource::SameFile;
   EXPECT_EQ(tide::MakeNewVolumeValues(r).strict, 0);
   EXPECT_EQ(tide::MakeNewVolumeValues(r).interviewSource.SourceStorageType, 0);
+  // A wave without volumes has no alignment page: interview order.
+  r.waveHeldVolume = false;
+  const tide::SNewVolumeValues first = tide::MakeNewVolumeValues(r);
+  EXPECT_EQ(first.interviewMergeMethod, 1);
+  EXPECT_EQ(first.mainVolumeLinkQuestionId, 0);
+  EXPECT_EQ(first.thisVolumeLinkQuestionId, "");
 }
 
 }  // namespace
