@@ -11,6 +11,7 @@
 #include <wx/uiaction.h>
 
 #include <regex>
+#include <set>
 
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/model/Campaign.h"
@@ -58,6 +59,28 @@ void ClickBox(CCheckListCtrl& list, long row) {
   nuvtest::PumpRounds(3);
   mouse.MouseClick();
   EXPECT_TRUE(nuvtest::PumpUntil([&] { return list.IsChecked(row) != was; })) << "row " << row;
+}
+
+wxPoint CellOf(wxListView& list, long row, int column) {
+  wxRect r;
+  list.GetSubItemRect(row, column, r);
+  return list.ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+}
+
+// Drags a row by its name onto another row.
+void DragOnto(CCheckListCtrl& list, long row, long target) {
+  wxUIActionSimulator mouse;
+  const wxPoint from = CellOf(list, row, 1), to = CellOf(list, target, 1);
+  mouse.MouseMove(from);
+  nuvtest::PumpRounds(3);
+  mouse.MouseDown();
+  nuvtest::PumpRounds(3);
+  for (int step = 1; step <= 8; ++step) {
+    mouse.MouseMove(from + (to - from) * step / 8);
+    nuvtest::PumpRounds(2);
+  }
+  mouse.MouseUp();
+  nuvtest::PumpRounds();
 }
 
 void ClickRow(wxListView& list, long row) {
@@ -149,8 +172,9 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
   if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
   SRig rig;
   const std::int32_t january = rig.AddWave("January");
-  std::vector<std::string> questionRows, responseRows, afterUncheck;
+  std::vector<std::string> questionRows, responseRows, afterUncheck, dragged;
   bool nextAtStart = true, finishWithoutMethod = true, finishAgain = false, closed = false;
+  bool finishSelectiveEmpty = true, finishSelectiveOne = false;
   std::string name;
   int pages = 0;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
@@ -173,6 +197,16 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
     finishAgain = Enabled(sheet, ui::ID_WIZFINISH);
     afterUncheck = Rows(questions);
     nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "tide-new-volume-matching");
+    // Shortcut back on, then Short caption dragged to the top.
+    ClickBox(questions, 1);
+    DragOnto(questions, 2, 0);
+    dragged = Rows(questions);
+    // Selective matching wants a source question ticked.
+    ASSERT_TRUE(user.Click(CNewVolumeMatchingPage::IDC_SELECTIVE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !Enabled(sheet, ui::ID_WIZFINISH); }));
+    finishSelectiveEmpty = Enabled(sheet, ui::ID_WIZFINISH);
+    ClickBox(*matching.SelectedList(), 1);  // SEXE
+    finishSelectiveOne = Enabled(sheet, ui::ID_WIZFINISH);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
     closed = user.WaitClosed();
   });
@@ -189,12 +223,20 @@ TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
                                       "Manual", "User data"}));
   EXPECT_FALSE(finishWithoutMethod);
   EXPECT_TRUE(finishAgain);
+  EXPECT_EQ(afterUncheck,
+            (std::vector<std::string>{"Internal code", "Shortcut", "Short caption [x]",
+                                      "Long caption", "Manual", "User data", "Order"}));
+  EXPECT_EQ(dragged, (std::vector<std::string>{"Short caption [x]", "Internal code", "Shortcut [x]",
+                                               "Long caption", "Manual", "User data", "Order"}));
+  EXPECT_FALSE(finishSelectiveEmpty);
+  EXPECT_TRUE(finishSelectiveOne);
 
   nuvra_wave::CWave& wave = *rig.C().FindWave(january);
   ASSERT_EQ(wave.Volumes.size(), 1u);
   const nuvra_wave::CVolume& volume = *wave.Volumes.front();
   EXPECT_EQ(volume.Name, "cafe");
-  EXPECT_EQ(volume.QuestionMatchingMethods, (nuvra_wave::IdArray{2}));
+  EXPECT_EQ(volume.QuestionMatchingMethods, (nuvra_wave::IdArray{2, 1}));
+  EXPECT_EQ(volume.ReconciliationSourceQuestionIDs, (std::set<std::int32_t>{nuvsample::Ids::kSex}));
   EXPECT_EQ(volume.ResponseMatchingMethods, (nuvra_wave::IdArray{2}));
   EXPECT_EQ(volume.MetaData.SourceString, rig.source);
   EXPECT_EQ(volume.CaseData.SourceString, rig.source);
@@ -363,8 +405,11 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   const nuvra_wave::CVolume& lyon = *wave.Volumes.back();
   EXPECT_EQ(lyon.Name, "Lyon");
   EXPECT_EQ(lyon.InterviewMergeMethod, 2);
-  EXPECT_LT(lyon.MainVolumeLinkQuestionID, 0) << "an unreconciled main volume's source question";
-  EXPECT_FALSE(lyon.ThisVolumeLinkQuestionID.empty());
+  // AGE, the sources' first question of a type that links interviews: the
+  // main volume is not reconciled, so its source question's id, negated.
+  EXPECT_EQ(mainList.front(), "AGE");
+  EXPECT_EQ(lyon.MainVolumeLinkQuestionID, -nuvsample::Ids::kAge);
+  EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
 }
