@@ -10,6 +10,7 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -291,16 +292,25 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     ASSERT_TRUE(survey->SaveToQesFormat(twice)) << survey->GetLastError();
   }
 
+  const std::string garbage = rig.folder.File("garbage.qes");
+  std::ofstream(garbage) << "not a questionnaire\n";
   std::vector<std::string> ancestors, questionRows;
   bool nextBeforeRow = true, nextWithRow = false, refusedStays = false, closed = false;
+  bool readAgain = false;
   int reads = 0;
   std::string longNameWarning;
   nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
     nuvtest::CDialogUser user(window);
     auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
     ASSERT_TRUE(user.Ready());
+    // A file that is no questionnaire: the read error; No keeps the page.
+    ChooseSource(user, sheet, garbage, std::string(51, 'n'));
+    nuvtest::Prompter().AnswerMessage(IDNO, "Unable to open the source file.\n\nError:\n");
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(sheet.GetActiveIndex(), 0);
     // Duplicated shortcuts: the warning names q1; No keeps the page.
-    ChooseSource(user, sheet, twice, std::string(51, 'n'));
+    ChooseSource(user, sheet, twice);
     nuvtest::Prompter().AnswerMessage(IDNO, "These duplicate shortcuts include:\n\u2022 'q1'");
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     nuvtest::PumpRounds();
@@ -321,6 +331,13 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
     ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
     tide::CNewVolumeInheritsFromPage& inheritance = *sheet.Inheritance();
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    // Back and Next read the source again, into a new questionnaire.
+    const CQuestionnaire* firstRead = sheet.SourceQuestionnaire();
+    ASSERT_TRUE(user.Click(ui::ID_WIZBACK));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == 0; }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    readAgain = sheet.SourceQuestionnaire() != nullptr && sheet.SourceQuestionnaire() != firstRead;
     reads = sheet.SourceReads();
     wxListView& list = *inheritance.List();
     for (long row = 0; row < list.GetItemCount(); ++row)
@@ -341,7 +358,9 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   ASSERT_TRUE(rig.AddVolumeFromMenu(february));
   EXPECT_TRUE(closed);
   EXPECT_TRUE(refusedStays);
-  EXPECT_EQ(reads, 3) << "the refused source, the chosen one under a long name, then again";
+  EXPECT_EQ(reads, 5) << "the unreadable and the refused sources, the chosen one under a long "
+                         "name, again, and after Back";
+  EXPECT_TRUE(readAgain);
   ASSERT_EQ(ancestors.size(), 1u);
   // The same file as the reconciled ancestor's: every shortcut alike.
   EXPECT_TRUE(std::regex_match(
