@@ -182,6 +182,9 @@ bool ReadSourceBehindProgress(CQuestionnaire& questionnaire, const std::string& 
                               int sourceType, std::uint16_t language, wxWindow* parent) {
   CProgressDlg* progress =
       ShowProgressDialog("Loading the Source File", "Reading the variables...", 100, parent);
+  // Modal for the read: nothing else takes input until it ends (a second
+  // Next would replace the questionnaire under the worker).
+  wxWindowDisabler modal(progress ? progress->GetSafeHwnd() : nullptr);
   std::atomic<bool> done{false};
   bool ok = false;
   std::thread worker([&] {
