@@ -21,10 +21,13 @@ namespace {
 using Texts = std::pair<const char*, const char*>;  // French, English
 
 // The brands known and drunk: one list, so the loop over brands drunk matches.
-const std::initializer_list<Texts> kBrands = {
-    {"Carte Noire", "Carte Noire"}, {"Lavazza", "Lavazza"},  {"Nespresso", "Nespresso"},
-    {"L’Or", "L’Or"},               {"Malongo", "Malongo"},  {"Grand’Mère", "Grand’Mère"},
-    {"Marque de distributeur", "Store brand"}};
+const std::initializer_list<Texts> kBrands = {{"Carte Noire", "Carte Noire"},
+                                              {"Lavazza", "Lavazza"},
+                                              {"Nespresso", "Nespresso"},
+                                              {"L’Or", "L’Or"},
+                                              {"Malongo", "Malongo"},
+                                              {"Grand’Mère", "Grand’Mère"},
+                                              {"Marque de distributeur", "Store brand"}};
 
 // Builds the tree in order; every element gets the next id.
 class CBuilder {
@@ -522,6 +525,41 @@ std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey() {
   r.Add(sex, CFiltre::kNePasPoser, image.GetCodeQuestion(), kAlways, "",
         "Version courte : sans l’image")
       .SetVersions({static_cast<std::uint32_t>(kVersionShort)});
+  return survey;
+}
+
+std::unique_ptr<CQuestionnaire> MakeCoffeeWave(int wave) {
+  if (wave < 1 || wave > kCampaignWaves) return nullptr;
+  auto survey = MakeCoffeeSurvey();
+  const auto position = [&survey](const char* shortcut) {
+    for (int i = 0; i < survey->GetNbreQuestion(); ++i)
+      if (survey->GetQuestion(i).GetShortcut() == shortcut) return i;
+    return -1;
+  };
+  const auto drop = [&](const char* shortcut) {
+    if (const int i = position(shortcut); i >= 0) survey->RemoveQuestion(i);
+  };
+  const auto rename = [&](const char* from, const char* to) {
+    if (const int i = position(from); i >= 0) survey->GetAdrQuestion(i)->SetShortcut(to);
+  };
+  if (wave == 1) {
+    drop("CAPSULES");
+    return survey;
+  }
+  drop("MOULIN");
+  rename("SUCRE", "SUCRAGE");
+  if (const int i = position("PROMO"); i >= 0) {
+    CQuestion& promo = *survey->GetAdrQuestion(i);
+    std::vector<std::string> codes;
+    for (int r = 0; r < promo.GetNbreModalite(); ++r)
+      codes.push_back(promo.GetAdrModalite(r)->GetEntryCode());
+    for (int r = 0; r < promo.GetNbreModalite(); ++r)
+      promo.GetAdrModalite(r)->SetEntryCode(codes[codes.size() - 1 - static_cast<std::size_t>(r)]);
+  }
+  if (wave == 3) {
+    drop("DECA");
+    rename("LAIT", "CREME");
+  }
   return survey;
 }
 

@@ -26,6 +26,14 @@ struct Ids {
 
 std::unique_ptr<CQuestionnaire> MakeCoffeeSurvey();
 
+// The survey as three waves of a tracking campaign, each the survey changed
+// between fieldworks, every question keeping its id: wave 1 has no CAPSULES
+// (added from wave 2); wave 2 drops MOULIN, renames SUCRE to SUCRAGE and
+// recodes PROMO (its entry codes reversed); wave 3 keeps those changes, also
+// drops DECA and renames LAIT to CREME. Waves outside 1 to 3 give null.
+inline constexpr int kCampaignWaves = 3;
+std::unique_ptr<CQuestionnaire> MakeCoffeeWave(int wave);
+
 // The fieldwork quota: sex, then three age bands (18-34, 35-54, 55-99)
 // inside each, `perCell` completes at most per band. Returns the bands'
 // cell ids, men's first.

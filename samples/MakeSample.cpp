@@ -1,6 +1,7 @@
 // Writes the sample survey in each form named on the command line, chosen by
 // extension: duvodi_make_sample cafe.qex cafe.xml cafe.qes
-// "--interviews N" before .qes names also writes N seeded interviews into them.
+// "--interviews N" before .qes names also writes N seeded interviews into them;
+// "--wave W" before names writes the campaign's wave W (1 to 3) instead.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,12 +21,24 @@ bool EndsWith(const std::string& s, const char* tail) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s [--interviews N] <target.qex|.xml|.qes>...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--wave W] [--interviews N] <target.qex|.xml|.qes>...\n",
+                 argv[0]);
     return 2;
   }
-  int interviews = 0;
+  int interviews = 0, wave = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string target = argv[i];
+    if (target == "--wave") {
+      char* end = nullptr;
+      const long w = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+      if (w < 1 || w > nuvsample::kCampaignWaves || !end || *end) {
+        std::fprintf(stderr, "--wave needs a wave from 1 to %d\n", nuvsample::kCampaignWaves);
+        return 2;
+      }
+      wave = static_cast<int>(w);
+      ++i;
+      continue;
+    }
     if (target == "--interviews") {
       char* end = nullptr;
       const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
@@ -37,7 +50,7 @@ int main(int argc, char** argv) {
       ++i;
       continue;
     }
-    auto survey = nuvsample::MakeCoffeeSurvey();
+    auto survey = wave ? nuvsample::MakeCoffeeWave(wave) : nuvsample::MakeCoffeeSurvey();
     bool ok = false;
     if (EndsWith(target, ".qex")) {
       // No resources: an empty folder name would pack a stale folder beside the target.

@@ -2,10 +2,12 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/gauge.h>
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -116,6 +118,24 @@ void SetNextText(ui::CPropertySheet* sheet, unsigned id) {
 }
 
 }  // namespace
+
+// ---- the progress bar ------------------------------------------------
+
+CMergeProgressBar::CMergeProgressBar(wxWindow* parent, wxWindowID id)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    wxRendererNative::Get().DrawGauge(this, dc, GetClientRect(), m_value, 100);
+  });
+}
+
+void CMergeProgressBar::SetValue(int value) {
+  m_value = std::clamp(value, 0, 100);
+  Refresh();
+}
 
 // ---- wave selection ----------------------------------------------------
 
@@ -252,11 +272,11 @@ CMergeWavesFinalPage::~CMergeWavesFinalPage() {
 wxWindow* CMergeWavesFinalPage::CreateCustomControl(const ui::CDialogControl& control,
                                                     wxWindow* parent) {
   if (control.id != IDC_PROGRESS) return CPropertyPage::CreateCustomControl(control, parent);
-  return new wxGauge(parent, WxIdOf(control.id), 100);
+  return new CMergeProgressBar(parent, WxIdOf(control.id));
 }
 
 bool CMergeWavesFinalPage::OnInitDialog() {
-  m_gauge = Item<wxGauge>(IDC_PROGRESS);
+  m_gauge = Item<CMergeProgressBar>(IDC_PROGRESS);
   CPropertyPage::OnInitDialog();
   SetProgress(1);
   return true;
@@ -292,7 +312,6 @@ void CMergeWavesFinalPage::SetStatus(unsigned id) { SetDlgItemText(IDC_STATUS, L
 void CMergeWavesFinalPage::SetProgress(int position) {
   if (!m_gauge) return;
   m_gauge->SetValue(position);
-  m_gauge->Refresh();
   m_gauge->Update();
 }
 

@@ -5,6 +5,8 @@
 // the one "merge waves" command on the application's worker.
 #pragma once
 
+#include <wx/window.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +17,6 @@
 #include "platform/process/Process.h"
 #include "platform/ui/PropertySheet.h"
 
-class wxGauge;
 class wxTimer;
 
 namespace platform::ui {
@@ -26,6 +27,19 @@ namespace tide {
 
 class CWaveAppCore;
 class CPostExecuteDelegatesBase;
+
+// The run's progress, 0 to 100. GTK's own progress bar, on this page, keeps
+// drawing the filled part it laid out earlier when only its value changes;
+// this bar paints its value with the theme's renderer at each repaint.
+class CMergeProgressBar : public wxWindow {
+ public:
+  CMergeProgressBar(wxWindow* parent, wxWindowID id);
+  void SetValue(int value);
+  int GetValue() const { return m_value; }
+
+ private:
+  int m_value = 0;
+};
 
 // What the wizard's run needs of the application.
 struct SMergeWavesServices {
@@ -122,7 +136,7 @@ class CMergeWavesFinalPage : public platform::ui::CPropertyPage {
   SMergeWavesServices m_services;
   CMergeWavesSelectionPage& m_selection;
   CMergeWavesOptionsPage& m_options;
-  wxGauge* m_gauge = nullptr;
+  CMergeProgressBar* m_gauge = nullptr;
   std::unique_ptr<wxTimer> m_timer;
   platform::process::CChildProcess m_process;
   std::vector<std::int32_t> m_waveIds;

@@ -3,10 +3,12 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <map>
 
+#include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/dialogs/SummaryReport.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
@@ -218,7 +220,8 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       !platform::ui::BuildPopupMenu(menu, platform::strings::CommandTable(), kTreeContextMenu,
                                     static_cast<std::size_t>(record->kind)))
     return false;
-  // Only the two Show commands are built so far; the others wait for theirs.
+  // Add New Volume and the two Show commands are built so far; the others
+  // wait for theirs.
   for (wxMenuItem* item : menu.GetMenuItems())
     if (!item->IsSeparator()) item->Enable(false);
   if (record->kind == 1) {
@@ -229,15 +232,27 @@ bool CLeftView::BuildContextMenu(const wxTreeItemId& item, wxMenu& menu) const {
       for (const auto& volume : wave->Volumes) show = show && volume->Status != 0;
     for (unsigned id : {ID_SHOW_RECONCILIATION, ID_SHOW_RECONCILIATION_SUMMARY})
       if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(id))) entry->Enable(show);
+    if (wxMenuItem* entry = menu.FindItem(platform::ui::WxId(ID_ADD_NEW_VOLUME)))
+      entry->Enable(wave && !m_core.IsBusy());
   }
   return true;
 }
 
 void CLeftView::RunCommand(unsigned id) {
-  if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY) return;
+  if (id != ID_SHOW_RECONCILIATION && id != ID_SHOW_RECONCILIATION_SUMMARY &&
+      id != ID_ADD_NEW_VOLUME)
+    return;
   const STreeItemRecord* record = RecordOf(m_tree->GetSelection());
   const nuvra_wave::CCampaign* campaign = m_core.GetCampaign();
   if (!record || record->kind != 1 || !campaign || !campaign->FindWave(record->id)) return;
+  if (id == ID_ADD_NEW_VOLUME) {
+    // Done, undone or redone, the group shows itself once it is whole.
+    RunAddNewVolume(m_core, record->id, wxGetTopLevelParent(this), [this](std::int32_t volumeID) {
+      RefreshAllViews();
+      if (volumeID >= 0) SelectVolume(volumeID, true);
+    });
+    return;
+  }
   if (id == ID_SHOW_RECONCILIATION_SUMMARY) {
     ShowReconciliationSummary(m_core, record->id, this);
     return;

@@ -23,6 +23,7 @@ namespace tide {
 class CRightView;
 class CWaveAppCore;
 
+inline constexpr unsigned ID_ADD_NEW_VOLUME = 32786;
 inline constexpr unsigned ID_SHOW_RECONCILIATION = 32794;
 inline constexpr unsigned ID_SHOW_RECONCILIATION_SUMMARY = 32819;
 inline constexpr unsigned kTreeContextMenu = 182;

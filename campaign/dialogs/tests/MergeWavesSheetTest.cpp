@@ -1,4 +1,4 @@
-// Edit > Merge Waves... as a user meets it: three waves of the sample survey
+// Edit > Merge Waves... as a user meets it: the sample's three differing waves
 // built by commands and saved, a stub analysis program set as a user
 // application, the wizard driven with the mouse, then Undo, a save and a
 // reopen; and the runs that must leave the campaign as it was (the program
@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -17,12 +16,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "campaign/dialogs/MergeWavesSheet.h"
-#include "platform/ui/testing/KeepPicture.h"
 #include "campaign/model/Campaign.h"
+#include "campaign/model/Question.h"
 #include "campaign/model/Volume.h"
 #include "campaign/model/Wave.h"
 #include "campaign/reconcile/ReconcileCommands.h"
@@ -38,8 +39,10 @@
 #include "platform/ui/RecentFiles.h"
 #include "platform/ui/TestPrompter.h"
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 #include "platform/ui/testing/TestSupport.h"
 #include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
 
 namespace {
 
@@ -97,6 +100,33 @@ int CopiesLeft(const std::string& folder) {
   return count;
 }
 
+// What the analysis program exports of waves 2 and 3: every question either
+// asked (all but MOULIN, which wave 1 alone asked), each under the id of the
+// campaign question it stands for, as the merge's literal matching reads it.
+std::string WriteExport(const nuvra_wave::CCampaign& campaign, const std::string& path) {
+  std::map<std::string, std::int32_t> campaignIdOf;  // source id -> campaign id
+  for (int w = 1; w <= 2; ++w) {
+    const nuvra_wave::CVolume& volume = *campaign.Waves[static_cast<std::size_t>(w)]->Volumes[0];
+    std::multimap<std::int32_t, std::string> sources;
+    volume.GetQuestionSourceIDs(volume.VolumeID, sources);
+    for (const auto& [questionID, sourceID] : sources) campaignIdOf.emplace(sourceID, questionID);
+  }
+  auto form = nuvsample::MakeCoffeeSurvey();
+  for (int i = 0; i < form->GetNbreQuestion(); ++i)
+    if (form->GetQuestion(i).GetShortcut() == "MOULIN") form->RemoveQuestion(i);
+  // Out of the way first, so that no two questions share an id meanwhile.
+  for (int i = 0; i < form->GetNbreQuestion(); ++i)
+    form->GetAdrQuestion(i)->SetCodeQuestion(form->GetQuestion(i).GetCodeQuestion() + 100000);
+  for (int i = 0; i < form->GetNbreQuestion(); ++i) {
+    CQuestion& question = *form->GetAdrQuestion(i);
+    auto it = campaignIdOf.find(std::to_string(question.GetCodeQuestion() - 100000));
+    EXPECT_NE(it, campaignIdOf.end()) << question.GetShortcut();
+    if (it != campaignIdOf.end()) question.SetCodeQuestion(it->second);
+  }
+  EXPECT_TRUE(form->SaveToQesFormat(path)) << form->GetLastError();
+  return path;
+}
+
 struct SMergeRig {
   tidecore::CTideProfile profile;
   tide::CWaveAppCore core;
@@ -109,12 +139,20 @@ struct SMergeRig {
     CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
     frame = new tide::CMainFrame(core, recent);
     EXPECT_TRUE(core.NewCampaign());
-    const std::string source = folder.File("cafe.qes");
-    auto survey = nuvsample::MakeCoffeeSurvey();
-    EXPECT_TRUE(survey->SaveToQesFormat(source)) << survey->GetLastError();
+    // The sample's three waves, each with its fieldwork.
+    std::vector<std::string> sources;
+    for (int w = 1; w <= nuvsample::kCampaignWaves; ++w) {
+      sources.push_back(folder.File("cafe-wave" + std::to_string(w) + ".qes"));
+      auto form = nuvsample::MakeCoffeeWave(w);
+      EXPECT_TRUE(form->SaveToQesFormat(sources.back())) << form->GetLastError();
+      nuvsample::SFieldwork fieldwork;
+      EXPECT_TRUE(nuvsample::RunFieldwork(sources.back(), 20, fieldwork)) << fieldwork.error;
+    }
     nuvra_wave::CCampaign& c = *core.GetCampaign();
     std::int32_t ancestor = -1;
+    int w = 0;
     for (const char* name : {"January", "February", "March"}) {
+      const std::string& source = sources[static_cast<std::size_t>(w++)];
       auto newWave = std::make_unique<tide::CCmdNewWave>(
           &c, -1, name, std::string(name) + " wave", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{},
           nuvra_wave::SOleDate{});
@@ -142,7 +180,8 @@ struct SMergeRig {
     if (save) {
       EXPECT_TRUE(core.SaveCampaignTo(campaignPath, error)) << error;
     }
-    stub = WriteStub(folder.Path(), source);
+    const std::string exported = WriteExport(c, folder.File("export.qes"));
+    stub = WriteStub(folder.Path(), exported);
     tide::SUserDefinedApps& apps = core.Settings().userApps;
     apps.app1Title = "Zizuzoz";
     apps.app1Path = stub;
@@ -230,7 +269,8 @@ void DriveWizard(SMergeRig& rig, SRun& run,
     ASSERT_TRUE(nuvtest::PumpUntil([&] { return !final.IsRunning(); }, 60000));
     run.status = final.GetDlgItemText(CMergeWavesFinalPage::IDC_STATUS);
     run.error = final.ErrorText();
-    run.progress = final.Item<wxGauge>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
+    run.progress =
+        final.Item<tide::CMergeProgressBar>(CMergeWavesFinalPage::IDC_PROGRESS)->GetValue();
     run.titles.push_back(sheet.GetWindowText());
     if (!picture.empty()) nuvtest::KeepPicture(*sheet.GetSafeHwnd(), picture);
     ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
@@ -267,6 +307,25 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   rig.core.GetCampaign()->Waves[0]->Description = "changed after the save";
   const std::string before = rtest::Dump(*rig.core.GetCampaign());
   ASSERT_EQ(rig.Waves(), "January(2) February(2) March(2) ");
+  // The oracle: the merged wave covers what the second and third covered.
+  const auto matched = [](const nuvra_wave::CVolume& volume) {
+    std::set<std::int32_t> ids;
+    volume.GetMatchedQuestionIDsAt(volume.VolumeID, ids);
+    return ids;
+  };
+  const nuvra_wave::CCampaign& campaign = *rig.core.GetCampaign();
+  std::set<std::int32_t> covered[3];
+  for (int w = 0; w < 3; ++w) covered[w] = matched(*campaign.Waves[w]->Volumes[0]);
+  std::set<std::int32_t> expectedMerged = covered[1];
+  expectedMerged.insert(covered[2].begin(), covered[2].end());
+  // The waves differ as the sample's waves do.
+  const auto in = [&](int w, const char* shortcut) {
+    const nuvra_wave::CQuestion* question = campaign.FindQuestionByShortcut(shortcut);
+    return question && covered[w].count(question->QuestionID) > 0;
+  };
+  EXPECT_TRUE(in(0, "MOULIN") && !in(1, "MOULIN") && !in(2, "MOULIN"));
+  EXPECT_TRUE(!in(0, "CAPSULES") && in(1, "CAPSULES") && in(2, "CAPSULES"));
+  EXPECT_TRUE(in(0, "DECA") && in(1, "DECA") && !in(2, "DECA"));
   // What a save and a reopen make of the campaign before the merge (a load
   // numbers response orders afresh and names languages in its own words).
   std::string reopenedBefore, error;
@@ -305,6 +364,8 @@ TEST(MergeWaves, MergesTheSecondAndThirdWavesAsOneUndoStep) {
   EXPECT_EQ(rig.Waves(), "January(2) Wave Merged from 2;3(2) ");
   ASSERT_EQ(rig.core.GetCampaign()->Waves.back()->Volumes.size(), 1u);
   EXPECT_EQ(rig.core.GetCampaign()->Waves.back()->Volumes[0]->Name, "Volume Merged from 2;3");
+  EXPECT_EQ(matched(*rig.core.GetCampaign()->Waves.back()->Volumes[0]), expectedMerged);
+  EXPECT_EQ(matched(*rig.core.GetCampaign()->Waves.front()->Volumes[0]), covered[0]);
   EXPECT_TRUE(fs::exists(rig.folder.File("Tide Backups/Backup00000001.vad")));
   EXPECT_TRUE(fs::exists(rig.output));
   EXPECT_EQ(CopiesLeft(rig.folder.Path()), 0);

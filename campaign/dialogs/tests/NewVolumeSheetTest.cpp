@@ -1,0 +1,436 @@
+// The new-volume wizard as a user meets it: the campaign tree's wave menu,
+// the sample survey chosen through the file dialog, the pages driven with
+// real clicks, Finish adding the volume as one undoable step; then a second
+// wave inheriting from the first, a second volume aligned to the wave's main
+// volume, and the source page's refusals (a long name, duplicated shortcuts).
+#include <gtest/gtest.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/uiaction.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "campaign/dialogs/NewVolumeSheet.h"
+#include "campaign/model/Campaign.h"
+#include "campaign/model/Volume.h"
+#include "campaign/model/Wave.h"
+#include "campaign/reconcile/ReconcileCommands.h"
+#include "campaign/reconcile/tests/ReconcileTestSupport.h"
+#include "campaign/shell/LeftView.h"
+#include "campaign/shell/MainFrame.h"
+#include "campaign/shell/TideSettings.h"
+#include "campaign/shell/WaveAppCore.h"
+#include "campaign/shell/tests/CoreTestUtil.h"
+#include "nuvcmn/Question.h"
+#include "nuvcmn/Questionnaire.h"
+#include "platform/ui/CheckListCtrl.h"
+#include "platform/ui/Commands.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RecentFiles.h"
+#include "platform/ui/TestPrompter.h"
+#include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
+#include "platform/ui/testing/TestSupport.h"
+#include "samples/CoffeeSurvey.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using platform::ui::CCheckListCtrl;
+using tide::CNewVolumeMatchingPage;
+using tide::CNewVolumeSheet;
+using tide::CNewVolumeSourcePage;
+
+std::vector<std::string> Rows(const CCheckListCtrl& list) {
+  std::vector<std::string> rows;
+  for (long row = 0; row < list.GetRowCount(); ++row)
+    rows.push_back(list.GetItemText(row, 1).utf8_string() + (list.IsChecked(row) ? " [x]" : ""));
+  return rows;
+}
+
+void ClickBox(CCheckListCtrl& list, long row) {
+  const bool was = list.IsChecked(row);
+  const wxRect box = list.GetCheckRect(row);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return list.IsChecked(row) != was; })) << "row " << row;
+}
+
+wxPoint CellOf(wxListView& list, long row, int column) {
+  wxRect r;
+  list.GetSubItemRect(row, column, r);
+  return list.ClientToScreen(r.GetPosition() + wxPoint(r.width / 2, r.height / 2));
+}
+
+// Drags a row by its name onto another row.
+void DragOnto(CCheckListCtrl& list, long row, long target) {
+  wxUIActionSimulator mouse;
+  const wxPoint from = CellOf(list, row, 1), to = CellOf(list, target, 1);
+  mouse.MouseMove(from);
+  nuvtest::PumpRounds(3);
+  mouse.MouseDown();
+  nuvtest::PumpRounds(3);
+  for (int step = 1; step <= 8; ++step) {
+    mouse.MouseMove(from + (to - from) * step / 8);
+    nuvtest::PumpRounds(2);
+  }
+  mouse.MouseUp();
+  nuvtest::PumpRounds();
+}
+
+void ClickRow(wxListView& list, long row) {
+  wxRect r;
+  list.GetItemRect(row, r);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(r.GetPosition() + wxPoint(r.width * 3 / 4, r.height / 2)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  nuvtest::PumpUntil([&] { return list.IsSelected(row); });
+}
+
+void ClickFirst(wxListBox& list) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(list.ClientToScreen(wxPoint(list.GetClientSize().x / 2, 10)));
+  nuvtest::PumpRounds(3);
+  mouse.MouseClick();
+  EXPECT_TRUE(nuvtest::PumpUntil([&] { return list.GetSelection() == 0; }));
+}
+
+bool Enabled(CNewVolumeSheet& sheet, int id) {
+  wxWindow* button = sheet.GetDlgItem(id);
+  return button && button->IsShown() && button->IsEnabled();
+}
+
+struct SRig {
+  tidecore::CTideProfile profile;
+  tide::CWaveAppCore core;
+  ui::CRecentFiles recent{10, "Recent File List"};
+  tide::CMainFrame* frame = nullptr;
+  nuvtest::CTempFolder folder;
+  std::string source;
+
+  SRig() {
+    CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+    frame = new tide::CMainFrame(core, recent);
+    EXPECT_TRUE(core.NewCampaign());
+    source = folder.File("cafe.qes");
+    auto survey = nuvsample::MakeCoffeeSurvey();
+    EXPECT_TRUE(survey->SaveToQesFormat(source)) << survey->GetLastError();
+    frame->Show();
+    nuvtest::PumpRounds();
+  }
+  ~SRig() {
+    frame->Destroy();
+    nuvtest::PumpRounds();
+  }
+  nuvra_wave::CCampaign& C() { return *core.GetCampaign(); }
+  std::int32_t AddWave(const char* name) {
+    std::unique_ptr<tide::CCmdVirtual> command = std::make_unique<tide::CCmdNewWave>(
+        &C(), -1, name, "", nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{}, nuvra_wave::SOleDate{});
+    auto* raw = static_cast<tide::CCmdNewWave*>(command.get());
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> none;
+    EXPECT_TRUE(core.ExecuteCommand(command, none));
+    frame->GetCampaignTree()->RebuildTree();
+    return raw->GetNewWave()->WaveID;
+  }
+  // The wave's context menu as the tree builds it; then its Add New Volume.
+  bool AddVolumeFromMenu(std::int32_t waveID) {
+    tide::CLeftView& tree = *frame->GetCampaignTree();
+    tree.SelectWave(waveID, true);
+    wxMenu menu;
+    if (!tree.BuildContextMenu(tree.Tree().GetSelection(), menu)) return false;
+    wxMenuItem* item = menu.FindItem(ui::WxId(tide::ID_ADD_NEW_VOLUME));
+    if (!item || !item->IsEnabled() || item->GetItemLabelText() != "Add New Volume...")
+      return false;
+    tree.RunCommand(tide::ID_ADD_NEW_VOLUME);
+    nuvtest::PumpRounds();
+    return true;
+  }
+};
+
+// The source page: Browse fills path and name; Next reads the file.
+void ChooseSource(nuvtest::CDialogUser& user, CNewVolumeSheet& sheet, const std::string& path,
+                  const std::string& name = {}) {
+  CNewVolumeSourcePage& page = sheet.Source();
+  if (!name.empty()) {
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_NAME));
+    user.Type(name);
+  }
+  nuvtest::Prompter().AnswerFile({path});
+  ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_QUESTION_BROWSE));
+  ASSERT_TRUE(nuvtest::PumpUntil(
+      [&] { return page.GetDlgItemText(CNewVolumeSourcePage::IDC_QUESTION_PATH) == path; }));
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+}
+
+TEST(NewVolumeWizard, TheFirstVolumeOfACampaignFromTheWaveMenu) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::int32_t january = rig.AddWave("January");
+  std::vector<std::string> questionRows, responseRows, afterUncheck, dragged;
+  bool nextAtStart = true, finishWithoutMethod = true, finishAgain = false, closed = false;
+  bool finishSelectiveEmpty = true, finishSelectiveOne = false;
+  std::string name;
+  int pages = 0;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    pages = sheet.GetPageCount();
+    nextAtStart = Enabled(sheet, ui::ID_WIZNEXT);
+    ChooseSource(user, sheet, rig.source);
+    name = sheet.Source().GetDlgItemText(CNewVolumeSourcePage::IDC_NAME);
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    CNewVolumeMatchingPage& matching = sheet.Matching();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
+    CCheckListCtrl& questions = *matching.QuestionList();
+    questionRows = Rows(questions);
+    responseRows = Rows(*matching.ResponseList());
+    ClickBox(questions, 1);  // Shortcut off: no question method left
+    finishWithoutMethod = Enabled(sheet, ui::ID_WIZFINISH);
+    ClickBox(questions, 2);  // Short caption on
+    finishAgain = Enabled(sheet, ui::ID_WIZFINISH);
+    afterUncheck = Rows(questions);
+    nuvtest::KeepPicture(*sheet.GetSafeHwnd(), "tide-new-volume-matching");
+    // Shortcut back on, then Short caption dragged to the top.
+    ClickBox(questions, 1);
+    DragOnto(questions, 2, 0);
+    dragged = Rows(questions);
+    // Selective matching wants a source question ticked.
+    ASSERT_TRUE(user.Click(CNewVolumeMatchingPage::IDC_SELECTIVE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !Enabled(sheet, ui::ID_WIZFINISH); }));
+    finishSelectiveEmpty = Enabled(sheet, ui::ID_WIZFINISH);
+    ClickBox(*matching.SelectedList(), 1);  // SEXE
+    finishSelectiveOne = Enabled(sheet, ui::ID_WIZFINISH);
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(january));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(pages, 2) << "source and matching pages only";
+  EXPECT_FALSE(nextAtStart);
+  EXPECT_EQ(name, "cafe");
+  EXPECT_EQ(questionRows,
+            (std::vector<std::string>{"Internal code", "Shortcut [x]", "Short caption",
+                                      "Long caption", "Manual", "User data", "Order"}));
+  EXPECT_EQ(responseRows,
+            (std::vector<std::string>{"Internal code", "Entry code", "Short caption [x]", "Order",
+                                      "Manual", "User data"}));
+  EXPECT_FALSE(finishWithoutMethod);
+  EXPECT_TRUE(finishAgain);
+  EXPECT_EQ(afterUncheck,
+            (std::vector<std::string>{"Internal code", "Shortcut", "Short caption [x]",
+                                      "Long caption", "Manual", "User data", "Order"}));
+  EXPECT_EQ(dragged, (std::vector<std::string>{"Short caption [x]", "Internal code", "Shortcut [x]",
+                                               "Long caption", "Manual", "User data", "Order"}));
+  EXPECT_FALSE(finishSelectiveEmpty);
+  EXPECT_TRUE(finishSelectiveOne);
+
+  nuvra_wave::CWave& wave = *rig.C().FindWave(january);
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  const nuvra_wave::CVolume& volume = *wave.Volumes.front();
+  EXPECT_EQ(volume.Name, "cafe");
+  EXPECT_EQ(volume.QuestionMatchingMethods, (nuvra_wave::IdArray{2, 1}));
+  EXPECT_EQ(volume.ReconciliationSourceQuestionIDs, (std::set<std::int32_t>{nuvsample::Ids::kSex}));
+  EXPECT_EQ(volume.ResponseMatchingMethods, (nuvra_wave::IdArray{2}));
+  EXPECT_EQ(volume.MetaData.SourceString, rig.source);
+  EXPECT_EQ(volume.CaseData.SourceString, rig.source);
+  EXPECT_EQ(volume.InterviewMergeMethod, 1);
+  EXPECT_NE(rig.C().FindQuestion(1), nullptr) << "the Wave question came with the first volume";
+  EXPECT_EQ(rig.frame->GetCampaignTree()->GetSelectedVolumeID(), volume.VolumeID);
+
+  // One step back and forth.
+  EXPECT_TRUE(rig.core.Undo());
+  EXPECT_TRUE(wave.Volumes.empty());
+  EXPECT_EQ(rig.C().FindQuestion(1), nullptr);
+  EXPECT_TRUE(rig.core.Redo());
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  EXPECT_EQ(wave.Volumes.front()->Name, "cafe");
+}
+
+TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  SRig rig;
+  const std::int32_t january = rig.AddWave("January");
+  // The first volume: stored methods 2, 1 for the later ones to start from.
+  {
+    tide::SNewVolumeValues values;
+    values.name = "Paris";
+    values.questionMethods = {2, 1};
+    values.responseMethods = {2};
+    values.questionSource.SourceString = rig.source;
+    values.interviewSource.SourceString = rig.source;
+    std::unique_ptr<tide::CCmdVirtual> command =
+        std::make_unique<tide::CCmdNewVolume>(&rig.C(), rig.C().FindWave(january), values);
+    auto* raw = static_cast<tide::CCmdNewVolume*>(command.get());
+    std::unique_ptr<tide::CPostExecuteDelegatesBase> none;
+    ASSERT_TRUE(rig.core.ExecuteCommand(command, none));
+    nuvra_wave::CVolume* volume = raw->GetNewVolume();
+    std::unique_ptr<tide::CCmdVirtual> analysis =
+        std::make_unique<tide::CCmdAddVolAnalyseMatching>(&rig.C(), volume, 1033);
+    ASSERT_TRUE(rig.core.ExecuteCommand(analysis, none));
+    std::unique_ptr<tide::CCmdVirtual> reconcile = std::make_unique<tide::CCmdReconcileWave>(
+        rtest::Context(rig.C()), rig.C().FindWave(january), false, false, nullptr, nullptr, false,
+        false);
+    ASSERT_TRUE(rig.core.ExecuteCommand(reconcile, none));
+  }
+  const std::int32_t paris = rig.C().FindWave(january)->Volumes.front()->VolumeID;
+  const std::int32_t february = rig.AddWave("February");
+
+  // A source whose shortcuts repeat, differing in case only.
+  const std::string twice = rig.folder.File("twice.qes");
+  {
+    auto survey = nuvsample::MakeCoffeeSurvey();
+    survey->GetAdrQuestion(0)->SetShortcut("Q1");
+    survey->GetAdrQuestion(1)->SetShortcut("q1");
+    ASSERT_TRUE(survey->SaveToQesFormat(twice)) << survey->GetLastError();
+  }
+
+  const std::string garbage = rig.folder.File("garbage.qes");
+  std::ofstream(garbage) << "not a questionnaire\n";
+  std::vector<std::string> ancestors, questionRows;
+  bool nextBeforeRow = true, nextWithRow = false, refusedStays = false, closed = false;
+  bool readAgain = false;
+  int reads = 0;
+  std::string longNameWarning;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    // A file that is no questionnaire: the read error; No keeps the page.
+    ChooseSource(user, sheet, garbage, std::string(51, 'n'));
+    nuvtest::Prompter().AnswerMessage(IDNO, "Unable to open the source file.\n\nError:\n");
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(sheet.GetActiveIndex(), 0);
+    // Duplicated shortcuts: the warning names q1; No keeps the page.
+    ChooseSource(user, sheet, twice);
+    nuvtest::Prompter().AnswerMessage(IDNO, "These duplicate shortcuts include:\n\u2022 'q1'");
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    nuvtest::PumpRounds();
+    refusedStays = sheet.GetActiveIndex() == 0 && sheet.SourceQuestionnaire() == nullptr;
+    // The right file, but 51 characters of name: refused on leaving.
+    ChooseSource(user, sheet, rig.source);
+    nuvtest::Prompter().AnswerMessage(IDOK, "The current length is 51 characters.");
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    nuvtest::PumpRounds();
+    ASSERT_EQ(sheet.GetActiveIndex(), 0);
+    // Fifty characters pass.
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_NAME));
+    user.Key(WXK_END);
+    user.Key(WXK_BACK);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] {
+      return sheet.Source().GetDlgItemText(CNewVolumeSourcePage::IDC_NAME).size() == 50;
+    }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeInheritsFromPage& inheritance = *sheet.Inheritance();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    // Back and Next read the source again, into a new questionnaire.
+    const CQuestionnaire* firstRead = sheet.SourceQuestionnaire();
+    ASSERT_TRUE(user.Click(ui::ID_WIZBACK));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActiveIndex() == 0; }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    readAgain = sheet.SourceQuestionnaire() != nullptr && sheet.SourceQuestionnaire() != firstRead;
+    reads = sheet.SourceReads();
+    wxListView& list = *inheritance.List();
+    for (long row = 0; row < list.GetItemCount(); ++row)
+      ancestors.push_back(list.GetItemText(row, 0).utf8_string() + "|" +
+                          list.GetItemText(row, 1).utf8_string() + "|" +
+                          list.GetItemText(row, 2).utf8_string());
+    nextBeforeRow = Enabled(sheet, ui::ID_WIZNEXT);
+    ClickRow(list, 0);
+    nextWithRow = Enabled(sheet, ui::ID_WIZNEXT);
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    CNewVolumeMatchingPage& matching = sheet.Matching();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &matching; }));
+    questionRows = Rows(*matching.QuestionList());
+    ASSERT_TRUE(user.Click(CNewVolumeMatchingPage::IDC_PARENT_VALUES));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(february));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(refusedStays);
+  EXPECT_EQ(reads, 5) << "the unreadable and the refused sources, the chosen one under a long "
+                         "name, again, and after Back";
+  EXPECT_TRUE(readAgain);
+  ASSERT_EQ(ancestors.size(), 1u);
+  // The same file as the reconciled ancestor's: every shortcut alike.
+  EXPECT_TRUE(std::regex_match(
+      ancestors[0], std::regex(R"(January - Paris\|\d+\.\d\d%\|100\.00% \(excellent\))")))
+      << ancestors[0];
+  EXPECT_FALSE(nextBeforeRow) << "inherits is chosen, no row yet";
+  EXPECT_TRUE(nextWithRow);
+  EXPECT_EQ(questionRows,
+            (std::vector<std::string>{"Short caption [x]", "Shortcut [x]", "Internal code",
+                                      "Long caption", "Manual", "User data", "Order"}));
+  nuvra_wave::CWave& wave = *rig.C().FindWave(february);
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  const nuvra_wave::CVolume& added = *wave.Volumes.front();
+  EXPECT_EQ(added.Name, std::string(50, 'n'));
+  EXPECT_EQ(added.InheritsFromVolumeID, paris);
+  EXPECT_EQ(added.MatchUsingAncestorValues, 1);
+  EXPECT_EQ(added.QuestionMatchingMethods, (nuvra_wave::IdArray{2, 1}));
+
+  // The inheriting volume's ancestor is no longer offered.
+  bool disabledRowRefused = false;
+  std::vector<std::string> mainList;
+  int alignmentPages = 0;
+  std::string mainData;
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    ASSERT_TRUE(user.Ready());
+    alignmentPages = sheet.GetPageCount();
+    ChooseSource(user, sheet, rig.source, "Lyon");
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeInheritsFromPage& inheritance = *sheet.Inheritance();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &inheritance; }));
+    ClickRow(*inheritance.List(), 0);
+    nuvtest::PumpRounds();
+    disabledRowRefused = !Enabled(sheet, ui::ID_WIZNEXT);
+    ASSERT_TRUE(user.Click(tide::CNewVolumeInheritsFromPage::IDC_NONE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    tide::CNewVolumeAlignmentPage& alignment = *sheet.Alignment();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &alignment; }));
+    auto* main = alignment.Item<wxListBox>(tide::CNewVolumeAlignmentPage::IDC_MAIN_LIST);
+    for (unsigned i = 0; i < main->GetCount(); ++i)
+      mainList.push_back(main->GetString(i).utf8_string());
+    ASSERT_TRUE(user.Click(tide::CNewVolumeAlignmentPage::IDC_BY_QUESTION));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return !Enabled(sheet, ui::ID_WIZFINISH); }));
+    ASSERT_FALSE(mainList.empty());
+    auto* own = alignment.Item<wxListBox>(tide::CNewVolumeAlignmentPage::IDC_THIS_LIST);
+    ClickFirst(*main);
+    EXPECT_FALSE(Enabled(sheet, ui::ID_WIZFINISH)) << "one list chosen";
+    ClickFirst(*own);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZFINISH); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(february));
+  EXPECT_EQ(alignmentPages, 4);
+  EXPECT_TRUE(disabledRowRefused);
+  ASSERT_EQ(wave.Volumes.size(), 2u);
+  const nuvra_wave::CVolume& lyon = *wave.Volumes.back();
+  EXPECT_EQ(lyon.Name, "Lyon");
+  EXPECT_EQ(lyon.InterviewMergeMethod, 2);
+  // AGE, the sources' first question of a type that links interviews: the
+  // main volume is not reconciled, so its source question's id, negated.
+  EXPECT_EQ(mainList.front(), "AGE");
+  EXPECT_EQ(lyon.MainVolumeLinkQuestionID, -nuvsample::Ids::kAge);
+  EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
+  EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
+              lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+}  // namespace
