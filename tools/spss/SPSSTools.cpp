@@ -180,8 +180,17 @@ bool GetExportCodes(const CQuestion& question, std::vector<std::string>& codes, 
                     const std::string& noReplyText, bool useEntryCodes, int& width) {
   codes.clear();
   if (useEntryCodes) {
-    const std::string replacement = !noReplyText.empty() ? noReplyText : noReplyAsZero ? "0" : "";
-    return question.GetExportEntryCodes(codes, width, replacement, "", true);
+    // One code per closed code, in the same order: other (specify) and no
+    // answer after the greatest numeric entry code, so none is left without
+    // a code or takes another's place.
+    std::vector<std::string> entries;
+    question.GetStandardEntryCodes(entries, {}, {}, true);
+    long last = static_cast<long>(entries.size());
+    for (const std::string& t : entries)
+      if (long v = 0; CStaticTools::EstLong(t, v)) last = std::max(last, v);
+    const std::string other = question.EstQuestion() && question.m_semiOpen ? std::to_string(++last) : "";
+    const std::string noReply = !noReplyText.empty() ? noReplyText : noReplyAsZero ? "0" : std::to_string(last + 1);
+    return question.GetExportEntryCodes(codes, width, question.EstQuestion() ? noReply : "", other, true);
   }
   std::vector<std::int32_t> list;
   question.DonnerCodeModalites(list, true);

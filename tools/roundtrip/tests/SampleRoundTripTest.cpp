@@ -1,0 +1,324 @@
+// The bundled sample survey's interviews, walked by the engine, through
+// every interchange file NuvraTools writes: each file read by an outside
+// reader, then imported back, compared answer by answer with the walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MapFixture.h"
+#include "nuvcmn/StaticTools.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructure.h"
+#include "samples/CoffeeSurvey.h"
+#include "samples/SampleFieldwork.h"
+#include "tools/datamap/Delimited.h"
+#include "tools/spss/SPSSTools.h"
+#include "tools/triples/TripleS.h"
+
+using namespace nuvratools;
+
+namespace {
+
+constexpr int kInterviews = 120;
+constexpr std::int32_t kFirstId = 100001;
+
+// Every seventh seed's closing comment is 5,000 characters long (accents
+// and the files' separators among them; no double quote, which a delimited
+// value holding a separator writes as an apostrophe).
+std::string LongText(int seed) {
+  const std::string digits = std::to_string(seed);
+  std::vector<std::string> unit = {"r", "é", "p", "o", "n", "s", "e", " ", ";", " ",  "«", "c",
+                                   "a", "f", "é", "»", " ", "(", "x", ")", ",", "\t", " "};
+  for (std::size_t k = 0; k < digits.size(); ++k)
+    unit.insert(unit.begin() + 8 + k, std::string(1, digits[k]));
+  std::string t;
+  for (std::size_t n = 0; n < 4999; ++n) t += unit[n % unit.size()];
+  return t + ".";  // a fixed column's padding would take a last blank
+}
+
+// The closing comment takes 5,000 characters (the sample's own 200 are too
+// few for the long answers).
+constexpr const char* kLongQuestion = "COMMENTAIRE";
+
+std::unique_ptr<CQuestionnaire> SampleQuestionnaire() {
+  auto q = nuvsample::MakeCoffeeSurvey();
+  q->GetAdrQuestion(q->FindQuestionByShortcut(kLongQuestion))->m_length = 5000;
+  return q;
+}
+
+void Lengthen(CMasqueSaisie& m, int seed) {
+  if (seed % 7 != 0) return;
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  const int slot = m.TrouverCodeQuestion(
+      q.GetQuestion(q.FindQuestionByShortcut(kLongQuestion)).GetCodeQuestion(), 2, -1);
+  if (slot < 0 || !m.GetReponse(slot).EstTypeReponseAvecInformation()) return;
+  m.GetAdrReponse(slot)->m_text = LongText(seed);
+}
+
+// A fresh walk of a seed's respondent, as the fieldwork walks it.
+void FreshWalk(CMasqueSaisie& e, int seed) {
+  CRandomSequence rng = nuvsample::Respondent(seed);
+  e.SetVersion(nuvsample::VersionOfSeed(seed));
+  ASSERT_TRUE(e.Creer(seed));
+  for (int steps = 0; steps < 1000 && e.Avancer(); ++steps) {
+    std::string why;
+    ASSERT_TRUE(nuvsample::AnswerAtSlot(e, e.m_currentPosition, rng, why)) << why;
+  }
+  Lengthen(e, seed);
+}
+
+// The answers of an interview keyed by question shortcut and loop items:
+// response captions (an other-specify answer by its typed text), numbers by
+// value, dates to the minute, texts whole. Loops themselves are left out:
+// their iterations show in the keys of the answers inside them.
+std::map<std::string, std::string> Answers(const CMasqueSaisie& m) {
+  const CQuestionnaire& q = *m.GetQuestionnaire();
+  std::map<std::string, std::string> out;
+  for (int s = 0; s < m.GetNbreReponse(); ++s) {
+    const CReponse& r = m.GetReponse(s);
+    // Every slot with an answer: a walk leaves a table loop's own slot empty.
+    if (r.m_isIteration || r.m_questionIndex < 0 || !r.EstTypeReponseAvecInformation()) continue;
+    const CQuestion& question = q.GetQuestion(r.m_questionIndex);
+    if (question.EstBoucle()) continue;
+    std::vector<std::int32_t> keys;
+    m.GetLoopKeys(s, keys);
+    std::string key = question.GetShortcut();
+    for (std::int32_t k : keys) key += "/" + std::to_string(k);
+    std::string value;
+    if (question.EstAModalite()) {
+      std::vector<std::string> chosen;
+      for (std::int32_t c : r.m_codes) {
+        const CModalite* response = nullptr;
+        std::string caption = c == nuv::kCodeNoAnswer       ? "non-réponse"
+                              : c == nuv::kCodeOtherSpecify ? "autre"
+                                                            : "#" + std::to_string(c);
+        if (question.FindModaliteById(c, response) && response)
+          caption = response->GetShortCaption(1036);
+        for (const auto& so : question.GetSemiOpens())
+          if (so->GetId() == -c) caption = "autre: " + so->GetShortCaption(1036);
+        chosen.push_back(caption);
+      }
+      if (!question.m_ranked) std::sort(chosen.begin(), chosen.end());
+      for (const std::string& c : chosen) value += c + "|";
+    } else if (double v = 0;
+               question.EstNumeriqueLibre() && CStaticTools::EstDouble(r.m_text, v, true)) {
+      value = CStaticTools::FormatDoubleAsEnglish("%.10g", v);
+    } else if (question.EstDate()) {
+      value = r.m_text.substr(0, 16);
+    } else {
+      value = r.m_text;
+    }
+    out[key] = value;
+  }
+  return out;
+}
+
+std::string Diff(const std::map<std::string, std::string>& got,
+                 const std::map<std::string, std::string>& want) {
+  std::string out;
+  int shown = 0;
+  for (const auto& [k, v] : want) {
+    auto it = got.find(k);
+    if (it == got.end()) {
+      if (shown++ < 8) out += "  missing " + k + " = " + v.substr(0, 80) + "\n";
+    } else if (it->second != v) {
+      if (shown++ < 8)
+        out += "  " + k + ": " + it->second.substr(0, 80) + " instead of " + v.substr(0, 80) + "\n";
+    }
+  }
+  for (const auto& [k, v] : got)
+    if (!want.count(k) && shown++ < 8) out += "  extra " + k + " = " + v.substr(0, 80) + "\n";
+  return out;
+}
+
+std::unique_ptr<CQuestionnaire> ReadQes(const std::string& path) {
+  CDBStructure::InstallQuestionnaireReader();
+  auto q = std::make_unique<CQuestionnaire>();
+  EXPECT_TRUE(q->Read(path)) << path << ": " << q->GetLastError();
+  q->PreparerSaisie();
+  return q;
+}
+
+class SampleRoundTrip : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_source = maptest::PathOf("sample.qes");
+    platform::files::RemoveFile(s_source);
+    ASSERT_TRUE(SampleQuestionnaire()->SaveToQesFormat(s_source));
+    nuvsample::SFieldwork work;
+    ASSERT_TRUE(nuvsample::RunFieldwork(s_source, kInterviews, work, kFirstId)) << work.error;
+    s_q = ReadQes(s_source).release();
+    CDBStructure db(s_source);
+    ASSERT_TRUE(db.Open(false)) << db.GetLastError();
+    std::vector<std::int32_t> seeds, agents;
+    std::vector<std::uint8_t> completed;
+    ASSERT_TRUE(db.GetInterviewIds(s_ids, seeds, agents, completed));
+    ASSERT_EQ(s_ids.size(), static_cast<std::size_t>(kInterviews));
+    for (std::size_t i = 0; i < s_ids.size(); ++i) {
+      const int seed = seeds[i];
+      CMasqueSaisie m(s_q);
+      ASSERT_TRUE(db.ReadMasque(m, s_ids[i], false)) << db.GetLastError();
+      if (seed % 7 == 0) {
+        Lengthen(m, seed);
+        std::int32_t id = s_ids[i];
+        ASSERT_TRUE(db.WriteMasque(*s_q, m, id, seed, agents[i], completed[i] != 0, false))
+            << db.GetLastError();
+      }
+      CMasqueSaisie fresh(s_q);
+      FreshWalk(fresh, seed);
+      s_walked.push_back(Answers(fresh));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete s_q;
+    s_q = nullptr;
+  }
+
+  // An empty copy of the sample: its questionnaire and response tables.
+  static std::string EmptyCopy(const std::string& name) {
+    const std::string path = maptest::PathOf(name);
+    platform::files::RemoveFile(path);
+    EXPECT_TRUE(SampleQuestionnaire()->SaveToQesFormat(path));
+    auto read = ReadQes(path);
+    CDBStructure db(path);
+    EXPECT_TRUE(db.Open(false) && db.VerifyResponseStructure(*read)) << db.GetLastError();
+    return path;
+  }
+
+  // The interviews of a survey, in id order, compared with the walks.
+  // A file without the texts of other (specify) answers gives them back as
+  // other (specify) alone.
+  static void ExpectTheWalks(const std::string& path, const char* what, bool otherTexts = true) {
+    auto q = ReadQes(path);
+    auto got = maptest::ReadAll(path, *q);
+    ASSERT_EQ(got.size(), s_walked.size()) << what;
+    int answers = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const auto a = Answers(*got[i]);
+      auto want = s_walked[i];
+      if (!otherTexts)
+        for (auto& [key, value] : want)
+          for (std::size_t at; (at = value.find("autre: ")) != std::string::npos;)
+            value.replace(at, value.find('|', at) - at, "autre");
+      const std::string diff = Diff(a, want);
+      EXPECT_TRUE(diff.empty()) << what << " interview " << i << " (id " << s_ids[i] << "):\n"
+                                << diff;
+      answers += static_cast<int>(a.size());
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(answers, kInterviews * 20) << what;
+  }
+
+  static std::string s_source;
+  static CQuestionnaire* s_q;
+  static std::vector<std::int32_t> s_ids;
+  static std::vector<std::map<std::string, std::string>> s_walked;
+};
+std::string SampleRoundTrip::s_source;
+CQuestionnaire* SampleRoundTrip::s_q = nullptr;
+std::vector<std::int32_t> SampleRoundTrip::s_ids;
+std::vector<std::map<std::string, std::string>> SampleRoundTrip::s_walked;
+
+}  // namespace
+
+// The store holds what the walks gave, table loops, other texts and long
+// answers included: the reference every file is compared with.
+TEST_F(SampleRoundTrip, TheStoreHoldsTheWalks) {
+  ExpectTheWalks(s_source, "store");
+  EXPECT_EQ(s_ids.front(), kFirstId);
+  int longAnswers = 0, others = 0, tableLoops = 0;
+  for (const auto& walk : s_walked)
+    for (const auto& [key, value] : walk) {
+      longAnswers += value.size() > 5000 && value.rfind("r", 0) == 0;
+      others += value.find("autre: ") != std::string::npos;
+      tableLoops += key.rfind("TASMOM/", 0) == 0;
+    }
+  EXPECT_GT(longAnswers, 5);
+  EXPECT_GT(others, 10);
+  EXPECT_GT(tableLoops, 100);
+}
+
+// Fixed-width and delimited files into an empty copy of the sample: the
+// same questionnaire, so every answer comes back under its own key.
+TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
+  struct Case {
+    const char* name;
+    bool delimited, unicode;
+    const char* separator;
+  } cases[] = {
+      {"fixed-width UTF-16", false, true, ""},
+      {"fixed-width Windows-1252", false, false, ""},
+      {"delimited tab UTF-16", true, true, "\t"},
+      {"delimited comma UTF-8", true, false, ","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file =
+        maptest::PathOf(std::string("sample-") + (c.delimited ? "delim" : "fixed") + ".txt");
+    CToolsData data(s_q, s_source, 0);
+    CDataMapOption o;
+    o.unicode = c.unicode, o.isOpen = true, o.openSize = 5000, o.numericInEnglish = true;
+    o.idSize = 6;
+    if (!c.delimited) {
+      CDataMap map(s_q, s_source, 0);
+      map.LoadDefinition();
+      map.Generate(o);
+      int bad = 0;
+      ASSERT_TRUE(map.Validate(bad, true));
+      const SDataMapRun out = map.ExportFixedLength(data, file, false, o, s_ids, true);
+      ASSERT_TRUE(out.ok) << out.error;
+      EXPECT_EQ(out.errors, 0) << out.error;
+      EXPECT_EQ(out.records, kInterviews);
+      const std::string copy = EmptyCopy("fixed-copy.qes");
+      auto q = ReadQes(copy);
+      CToolsData into(q.get(), copy, 0);
+      CDataMap back(q.get(), copy, 0);
+      back.LoadDefinition();
+      back.Generate(o);
+      const SDataMapRun in = back.ImportFixedLength(into, file, o, true);
+      ASSERT_TRUE(in.ok) << in.error;
+      EXPECT_EQ(in.errors, 0) << in.error;
+      EXPECT_EQ(in.records, kInterviews);
+      // The columns hold no text for other (specify).
+      ExpectTheWalks(copy, c.name, false);
+      continue;
+    }
+    CDataMap map(s_q, s_source, 0);
+    map.LoadDefinition();
+    std::vector<int> all;
+    for (int i = 0; i < s_q->GetNbreQuestion(); ++i) all.push_back(i);
+    const int cells = PrepareDelimitedMap(map, *s_q, all, true);
+    SDelimitedExportSettings out;
+    out.target = file;
+    out.ids = s_ids;
+    out.language = 1036;
+    out.silent = true;
+    out.unicode = c.unicode;
+    out.questionSeparator = c.separator;
+    out.multipleSeparator = c.separator[0] == ',' ? ";" : ",";
+    out.semiOpen = true;
+    out.alwaysPoint = true;
+    std::string why;
+    ASSERT_EQ(ExportDelimitedAscii(data, map, *s_q, cells, out, &why), 0) << why;
+    const std::string copy = EmptyCopy("delim-copy.qes");
+    auto q = ReadQes(copy);
+    CToolsData into(q.get(), copy, 0);
+    SDelimitedImportSettings in;
+    in.source = file;
+    in.questionSeparator = c.separator[0] == '\t' ? "{TAB}" : c.separator;
+    in.multipleSeparator = out.multipleSeparator;
+    in.alwaysPoint = true;
+    in.silent = true;
+    const SDelimitedImportResult r = ImportDelimitedIntoSurvey(into, in);
+    ASSERT_TRUE(r.ok) << r.message;
+    std::string report;
+    platform::files::ReadFile(r.reportPath, report);
+    EXPECT_EQ(r.errors, 0) << report.substr(0, 2000);
+    EXPECT_EQ(r.interviews, kInterviews);
+    ExpectTheWalks(copy, c.name);
+  }
+}
