@@ -144,7 +144,8 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
       std::string label = question.GetLongCaption(lang);
       if (how.shortCaptions && !question.GetShortCaption(lang).empty()) label = question.GetShortCaption(lang);
       v.label = EscapeText(ExpandLoopCaptions(label, q, c, k, lang));
-      const std::int16_t maxResponses = question.GetNbMaxReponse();
+      // A loop over chosen items holds all of them, as its column does.
+      const std::int32_t maxResponses = MaxAnswersOf(question);
       if (question.EstAModalite()) {
         v.type = maxResponses > 1 || c.binary ? "multiple" : "single";
         if (v.type == "multiple" && !c.binary && maxResponses > 0) {

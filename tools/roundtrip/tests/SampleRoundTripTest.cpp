@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MapFixture.h"
+#include "nuvcmn/Modalite.h"
 #include "nuvcmn/StaticTools.h"
 #include "nuvcmn/interview/MasqueSaisie.h"
 #include "nuvcmn/store/DBStructure.h"
@@ -91,13 +92,15 @@ std::map<std::string, std::string> Answers(const CMasqueSaisie& m) {
     std::string value;
     if (question.EstAModalite()) {
       std::vector<std::string> chosen;
+      // A linked question's responses are its source's.
+      ObArray<CModalite> responses;
+      question.DonnerModalites(responses, true);
       for (std::int32_t c : r.m_codes) {
-        const CModalite* response = nullptr;
         std::string caption = c == nuv::kCodeNoAnswer       ? "non-réponse"
                               : c == nuv::kCodeOtherSpecify ? "autre"
                                                             : "#" + std::to_string(c);
-        if (question.FindModaliteById(c, response) && response)
-          caption = response->GetShortCaption(1036);
+        for (const auto& response : responses)
+          if (response->GetCode() == c) caption = response->GetShortCaption(1036);
         for (const auto& so : question.GetSemiOpens())
           if (so->GetId() == -c) caption = "autre: " + so->GetShortCaption(1036);
         chosen.push_back(caption);
@@ -141,6 +144,99 @@ std::unique_ptr<CQuestionnaire> ReadQes(const std::string& path) {
   EXPECT_TRUE(q->Read(path)) << path << ": " << q->GetLastError();
   q->PreparerSaisie();
   return q;
+}
+
+// A survey a file builds anew has one question per variable: each of its
+// names stands for a question of the sample and the loop items of one
+// occurrence.
+struct SFlatName {
+  std::string key;  // as Answers() keys the sample's answers
+  const CQuestion* question = nullptr;
+};
+
+// The sample's answers as a flat survey gives them: dates read back from
+// their text, other (specify) and no answer by their captions, a ranking as
+// the set it ranks (the file's multiple keeps no order).
+std::map<std::string, std::string> Unflatten(const std::map<std::string, std::string>& flat,
+                                             const std::map<std::string, SFlatName>& names,
+                                             const CQuestionnaire& sample) {
+  std::map<std::string, std::string> out;
+  for (const auto& [name, value] : flat) {
+    auto it = names.find(name);
+    if (it == names.end()) {
+      out["?" + name] = value;
+      continue;
+    }
+    const CQuestion& q = *it->second.question;
+    if (q.EstBoucle()) continue;
+    std::string v = value;
+    if (q.EstDate()) {
+      double ole = 0;
+      if (CMasqueSaisie::ParseDate(value, 1036, ole))
+        v = CMasqueSaisie::FormatDate(ole).substr(0, 16);
+    } else if (q.EstAModalite()) {
+      std::vector<std::string> parts;
+      for (std::size_t at = 0, bar; (bar = v.find('|', at)) != std::string::npos; at = bar + 1) {
+        std::string part = v.substr(at, bar - at);
+        if (part == sample.GetOtherSpecifyCaption(1036) || part == "Autre (Spécifier)")
+          part = "autre";
+        if (part == sample.GetDKCaption(1036)) part = "non-réponse";
+        parts.push_back(part);
+      }
+      std::sort(parts.begin(), parts.end());
+      v.clear();
+      for (const std::string& part : parts) v += part + "|";
+    }
+    out[it->second.key] = v;
+  }
+  return out;
+}
+
+// Other (specify) without its text, and rankings as sets, as Unflatten gives them.
+std::map<std::string, std::string> AsFlatFilesKeepThem(std::map<std::string, std::string> answers,
+                                                       const CQuestionnaire& sample) {
+  for (auto& [key, value] : answers) {
+    for (std::size_t at; (at = value.find("autre: ")) != std::string::npos;)
+      value.replace(at, value.find('|', at) - at, "autre");
+    const std::string shortcut = key.substr(0, key.find('/'));
+    if (!sample.GetQuestion(sample.FindQuestionByShortcut(shortcut)).m_ranked) continue;
+    std::vector<std::string> parts;
+    for (std::size_t at = 0, bar; (bar = value.find('|', at)) != std::string::npos; at = bar + 1)
+      parts.push_back(value.substr(at, bar - at));
+    std::sort(parts.begin(), parts.end());
+    value.clear();
+    for (const std::string& part : parts) value += part + "|";
+  }
+  return answers;
+}
+
+bool HavePython() { return std::system("command -v python3 >/dev/null 2>&1") == 0; }
+
+// What a reader script printed: per record (from 1), variable name -> value.
+std::map<int, std::map<std::string, std::string>> ReadScriptOutput(const std::string& path) {
+  std::string text;
+  platform::files::ReadFile(path, text);
+  std::map<int, std::map<std::string, std::string>> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    std::string value;
+    for (std::size_t i = b + 1; i < line.size(); ++i) {
+      if (line[i] != '\\' || i + 1 == line.size()) {
+        value += line[i];
+        continue;
+      }
+      const char c = line[++i];
+      value += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    out[std::atoi(line.substr(0, a).c_str())][line.substr(a + 1, b - a - 1)] = value;
+  }
+  return out;
 }
 
 class SampleRoundTrip : public ::testing::Test {
@@ -211,6 +307,22 @@ class SampleRoundTrip : public ::testing::Test {
       if (HasFailure()) return;
     }
     EXPECT_GT(answers, kInterviews * 20) << what;
+  }
+
+  // The interviews of a survey a file built anew, compared with the walks
+  // through the names its variables have.
+  static void ExpectTheWalksFlat(const std::string& path,
+                                 const std::map<std::string, SFlatName>& names, const char* what) {
+    auto q = ReadQes(path);
+    auto got = maptest::ReadAll(path, *q);
+    ASSERT_EQ(got.size(), s_walked.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      const auto a = Unflatten(Answers(*got[i]), names, *s_q);
+      const std::string diff = Diff(a, AsFlatFilesKeepThem(s_walked[i], *s_q));
+      EXPECT_TRUE(diff.empty()) << what << " interview " << i << " (id " << s_ids[i] << "):\n"
+                                << diff;
+      if (HasFailure()) return;
+    }
   }
 
   static std::string s_source;
@@ -320,5 +432,71 @@ TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
     EXPECT_EQ(r.errors, 0) << report.substr(0, 2000);
     EXPECT_EQ(r.interviews, kInterviews);
     ExpectTheWalks(copy, c.name);
+  }
+}
+
+// Triple-S, XML and keyword text: the data's positions checked from the
+// XML by Python, then each imported into a new survey.
+TEST_F(SampleRoundTrip, TripleSFilesComeBackAsNewSurveys) {
+  CToolsData data(s_q, s_source, 0);
+  CDataMapOption o;
+  o.unicode = false, o.isOpen = true, o.openSize = 5000, o.numericInEnglish = true, o.idSize = 6;
+  CDataMap map(s_q, s_source, 0);
+  map.LoadDefinition();
+  map.Generate(o);
+  // The new survey's names: each variable's, from the column and occurrence it was made of.
+  std::map<std::string, SFlatName> names;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    if (!c.exported || !c.question) continue;
+    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
+      std::vector<std::int32_t> codes;
+      map.OccurrenceCodes(c, k, codes);
+      std::string key = c.question->GetShortcut();
+      for (std::int32_t code : codes) key += "/" + std::to_string(code);
+      const std::string name = CTripleSTools::MakeValidName(
+          c.question->GetShortcut() +
+          (c.loops.empty() ? std::string() : map.GetOccurrenceSuffix(c, k, false)));
+      names[name] = {key, c.question};
+    }
+  }
+  for (int format : {1, 0}) {
+    const char* what = format ? "Triple-S XML" : "Triple-S text";
+    SCOPED_TRACE(what);
+    const std::string meta = maptest::PathOf(format ? "sample.xml" : "sample.sss");
+    STripleSExport how;
+    how.format = format;
+    how.language = 1036;
+    CTripleSTools tools;
+    ASSERT_TRUE(tools.Export(meta, data, *s_q, map, s_ids, how)) << tools.GetLastError();
+    EXPECT_EQ(tools.GetDataRun().errors, 0) << tools.GetDataRun().error;
+    EXPECT_EQ(tools.GetDataRun().records, kInterviews);
+    if (format == 1 && HavePython()) {
+      // Python reads the data by the XML's positions and labels alone.
+      const std::string answers = maptest::PathOf("sss-python.txt");
+      const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+                              "/tools/roundtrip/tests/read_triples.py' '" + meta + "' '" +
+                              CTripleSTools::DataPath(meta) + "' cp1252 > '" + answers + "'";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+      const auto records = ReadScriptOutput(answers);
+      ASSERT_EQ(records.size(), s_walked.size());
+      for (std::size_t i = 0; i < s_walked.size(); ++i) {
+        auto flat = records.at(static_cast<int>(i) + 1);
+        // The records' case numbers, declared as the serial variable.
+        EXPECT_EQ(flat["NUVRAID"], "#" + std::to_string(i + 1)) << i;
+        flat.erase("NUVRAID");
+        const std::string diff =
+            Diff(Unflatten(flat, names, *s_q), AsFlatFilesKeepThem(s_walked[i], *s_q));
+        ASSERT_TRUE(diff.empty()) << "Python's read of the Triple-S data, record " << i + 1 << ":\n"
+                                  << diff;
+      }
+    }
+    const std::string back = maptest::PathOf(format ? "sss-xml-back.qes" : "sss-text-back.qes");
+    const SDataMapRun run = format ? tools.ImportXml(meta, back, STripleSImport{})
+                                   : tools.ImportText(meta, back, STripleSImport{});
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(run.errors, 0) << run.error;
+    EXPECT_EQ(run.records, kInterviews);
+    ExpectTheWalksFlat(back, names, what);
   }
 }
