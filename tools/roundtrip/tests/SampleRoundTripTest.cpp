@@ -17,6 +17,7 @@
 #include "samples/CoffeeSurvey.h"
 #include "samples/SampleFieldwork.h"
 #include "tools/datamap/Delimited.h"
+#include "tools/datamap/TextFile.h"
 #include "tools/spss/SPSSTools.h"
 #include "tools/triples/TripleS.h"
 
@@ -239,6 +240,122 @@ std::map<int, std::map<std::string, std::string>> ReadScriptOutput(const std::st
   return out;
 }
 
+// The .sav's variables in order, each tied to the sample's question, its
+// loop items and its part: the value, a response of a multiple (0/1), a
+// rank, the other (specify) text, or a loop's own item (left out).
+struct SSavVariable {
+  enum Kind { kValue, kResponse, kRank, kOtherText, kLoopItem } kind = kValue;
+  const CQuestion* question = nullptr;
+  std::string key;
+  std::int32_t code = 0;  // kResponse: the closed code
+};
+
+std::vector<SSavVariable> SavPlan(const CQuestionnaire& q, const CDataMap& map) {
+  std::vector<SSavVariable> plan;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    if (!c.question) continue;
+    const CQuestion& question = *c.question;
+    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
+      std::vector<std::int32_t> codes;
+      map.OccurrenceCodes(c, k, codes);
+      std::string key = question.GetShortcut();
+      for (std::int32_t code : codes) key += "/" + std::to_string(code);
+      auto add = [&](SSavVariable::Kind kind, std::int32_t code = 0) {
+        plan.push_back({kind, &question, key, code});
+      };
+      if (question.EstBoucle()) {
+        if (question.GetTypeQuestion() == nuv::kLoopCounter) {
+          add(SSavVariable::kLoopItem);
+        } else {
+          for (std::int32_t code : ClosedCodeList(question)) add(SSavVariable::kLoopItem, code);
+        }
+      } else if (question.EstAModalite() && question.m_multiple && !question.m_ranked) {
+        for (std::int32_t code : ClosedCodeList(question)) add(SSavVariable::kResponse, code);
+      } else if (question.EstAModalite() && question.m_ranked) {
+        for (int r = 0; r < std::max<int>(1, question.GetNbMaxReponse()); ++r)
+          add(SSavVariable::kRank);
+      } else {
+        add(SSavVariable::kValue);
+      }
+      if (question.EstAModalite() && question.m_semiOpen) add(SSavVariable::kOtherText);
+    }
+  }
+  (void)q;
+  return plan;
+}
+
+// The sample's answers from one case's values by variable name (closed
+// values by their labels, as Answers() words them without the "|").
+std::map<std::string, std::string> FromSav(const std::map<std::string, std::string>& values,
+                                           const std::vector<std::string>& names,
+                                           const std::vector<SSavVariable>& plan,
+                                           const CQuestionnaire& sample) {
+  struct SBuilt {
+    const CQuestion* question = nullptr;
+    std::vector<std::string> parts;
+    bool other = false;
+    std::string otherText, value;
+  };
+  std::map<std::string, SBuilt> built;
+  const std::string otherCaption = sample.GetOtherSpecifyCaption(1036),
+                    dk = sample.GetDKCaption(1036);
+  auto caption = [&](const CQuestion& q, std::int32_t code) {
+    if (code == nuv::kCodeOtherSpecify) return otherCaption;
+    if (code == nuv::kCodeNoAnswer) return dk;
+    ObArray<CModalite> responses;
+    q.DonnerModalites(responses, true);
+    for (const auto& r : responses)
+      if (r->GetCode() == code) return r->GetShortCaption(1036);
+    return std::string("?");
+  };
+  for (std::size_t i = 0; i < plan.size() && i < names.size(); ++i) {
+    const SSavVariable& v = plan[i];
+    auto it = values.find(names[i]);
+    if (v.kind == SSavVariable::kLoopItem || it == values.end()) continue;
+    std::string text = it->second;
+    if (!text.empty() && text.back() == '|') text.pop_back();
+    SBuilt& b = built[v.key];
+    b.question = v.question;
+    switch (v.kind) {
+      case SSavVariable::kResponse:
+        if (text == "Oui" || text == "1") b.parts.push_back(caption(*v.question, v.code));
+        break;
+      case SSavVariable::kOtherText:
+        b.otherText = text;
+        break;
+      case SSavVariable::kRank:
+      case SSavVariable::kValue:
+        if (v.question->EstAModalite())
+          b.parts.push_back(text);
+        else
+          b.value = text;
+        break;
+      default:
+        break;
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (auto& [key, b] : built) {
+    if (!b.question->EstAModalite()) {
+      if (!b.value.empty()) out[key] = b.value;
+      continue;
+    }
+    std::vector<std::string> parts;
+    for (const std::string& part : b.parts)
+      parts.push_back(part == otherCaption
+                          ? (b.otherText.empty() ? "autre" : "autre: " + b.otherText)
+                      : part == dk ? "non-réponse"
+                                   : part);
+    if (parts.empty()) continue;
+    if (!b.question->m_ranked) std::sort(parts.begin(), parts.end());
+    std::string v;
+    for (const std::string& part : parts) v += part + "|";
+    out[key] = v;
+  }
+  return out;
+}
+
 class SampleRoundTrip : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -416,6 +533,31 @@ TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
     out.alwaysPoint = true;
     std::string why;
     ASSERT_EQ(ExportDelimitedAscii(data, map, *s_q, cells, out, &why), 0) << why;
+    if (c.separator[0] == ',' && HavePython()) {
+      // Python's csv splits every line into the fields the import reads.
+      const std::string fields = maptest::PathOf("delim-python.txt");
+      const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+                              "/tools/roundtrip/tests/read_csv.py' '" + file + "' '" + fields + "'";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+      const auto rows = ReadScriptOutput(fields);
+      CTextFileReader reader;
+      ASSERT_TRUE(reader.Open(file));
+      std::string line;
+      std::size_t n = 0;
+      for (; reader.ReadLine(line); ++n) {
+        std::vector<std::string> ours;
+        SplitDelimitedLine(line, ",", ours);
+        ASSERT_EQ(ours.size(), static_cast<std::size_t>(cells)) << "line " << n;
+        const auto theirs = rows.count(static_cast<int>(n)) ? rows.at(static_cast<int>(n))
+                                                            : std::map<std::string, std::string>{};
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+          auto it = theirs.find(std::to_string(k));
+          ASSERT_EQ(it == theirs.end() ? std::string() : it->second, ours[k])
+              << "line " << n << " field " << k;
+        }
+      }
+      EXPECT_EQ(n, static_cast<std::size_t>(kInterviews) + 1);
+    }
     const std::string copy = EmptyCopy("delim-copy.qes");
     auto q = ReadQes(copy);
     CToolsData into(q.get(), copy, 0);
@@ -498,5 +640,90 @@ TEST_F(SampleRoundTrip, TripleSFilesComeBackAsNewSurveys) {
     EXPECT_EQ(run.errors, 0) << run.error;
     EXPECT_EQ(run.records, kInterviews);
     ExpectTheWalksFlat(back, names, what);
+  }
+}
+
+// The .sav, read by R's haven and by PSPP (through Python's csv), then
+// imported back through both imports: every answer the walks gave.
+TEST_F(SampleRoundTrip, SpssFileReadByHavenAndPsppAndImportedBack) {
+  CToolsData data(s_q, s_source, 0);
+  CDataMap map(s_q, s_source, 0);
+  map.LoadDefinition();
+  const std::vector<SSavVariable> plan = SavPlan(*s_q, map);
+  const std::string sav = maptest::PathOf("sample.sav");
+  CSPSSTools tools;
+  SSavExportOptions o;
+  o.language = 1036;
+  o.silent = true;
+  std::set<std::string> all;
+  for (int i = 0; i < s_q->GetNbreQuestion(); ++i) all.insert(s_q->GetQuestion(i).GetShortcut());
+  ASSERT_TRUE(tools.ExportSav(sav, data, *s_q, all, s_ids, o))
+      << (tools.GetMessages().empty() ? "" : tools.GetMessages().back());
+  EXPECT_EQ(tools.GetCaseErrorCount(), 0);
+  // The variables' names, in order, as the first import reads them.
+  const std::string back = maptest::PathOf("sav-back.qes");
+  ASSERT_TRUE(CSPSSTools().ImportSav(sav, back, true, 1036));
+  std::vector<std::string> names;
+  {
+    auto q = ReadQes(back);
+    for (int i = 0; i < q->GetNbreQuestion(); ++i) names.push_back(q->GetQuestion(i).GetShortcut());
+  }
+  ASSERT_EQ(names.size(), plan.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    ASSERT_EQ(names[i].rfind(plan[i].question->GetShortcut(), 0), 0u) << names[i] << " at " << i;
+  auto compare = [&](const std::map<int, std::map<std::string, std::string>>& cases,
+                     const char* what) {
+    ASSERT_EQ(cases.size(), s_walked.size()) << what;
+    for (std::size_t i = 0; i < s_walked.size(); ++i) {
+      const auto got = FromSav(cases.at(static_cast<int>(i) + 1), names, plan, *s_q);
+      const std::string diff = Diff(got, s_walked[i]);
+      ASSERT_TRUE(diff.empty()) << what << ", case " << i + 1 << ":\n" << diff;
+    }
+  };
+  const std::string dir = std::string(NUV_SOURCE_DIR) + "/tools/roundtrip/tests/";
+  if (std::system("Rscript -e 'library(haven)' >/dev/null 2>&1") == 0) {
+    const std::string out = maptest::PathOf("sav-haven.txt");
+    ASSERT_EQ(
+        std::system(("Rscript '" + dir + "read_sav.R' '" + sav + "' '" + out + "' >/dev/null 2>&1")
+                        .c_str()),
+        0);
+    compare(ReadScriptOutput(out), "R haven");
+  } else {
+    ADD_FAILURE() << "R's haven is missing (scripts/install-deps installs it)";
+  }
+  if (std::system("command -v pspp-convert >/dev/null 2>&1") == 0 && HavePython()) {
+    const std::string csv = maptest::PathOf("sav-pspp.csv"), out = maptest::PathOf("sav-pspp.txt");
+    const std::string log = maptest::PathOf("sav-pspp.log");
+    if (std::system(
+            ("LC_ALL=C.UTF-8 pspp-convert --labels '" + sav + "' '" + csv + "' >'" + log + "' 2>&1")
+                .c_str()) != 0) {
+      std::string why;
+      platform::files::ReadFile(log, why);
+      FAIL() << "pspp-convert: " << why;
+    }
+    ASSERT_EQ(
+        std::system(("python3 '" + dir + "read_pspp_csv.py' '" + csv + "' '" + out + "'").c_str()),
+        0);
+    compare(ReadScriptOutput(out), "PSPP");
+  }
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "ImportSavInverted" : "ImportSav");
+    const std::string path = maptest::PathOf(inverted ? "sav-back-inv.qes" : "sav-back.qes");
+    if (inverted) ASSERT_TRUE(CSPSSTools().ImportSavInverted(sav, path, true, 1036));
+    auto q = ReadQes(path);
+    CToolsData source(q.get(), path, 0);
+    if (inverted) ASSERT_TRUE(source.SetSourceType(CToolsData::inverted));
+    auto store = source.CreateStructure();
+    ASSERT_TRUE(store && store->Open(true));
+    std::vector<std::int32_t> ids;
+    ASSERT_TRUE(store->GetInterviewIds(ids));
+    ASSERT_EQ(ids.size(), s_walked.size());
+    std::map<int, std::map<std::string, std::string>> cases;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      CMasqueSaisie m(q.get());
+      ASSERT_TRUE(store->ReadMasque(m, ids[i], false));
+      cases[static_cast<int>(i) + 1] = Answers(m);
+    }
+    compare(cases, inverted ? "ImportSavInverted" : "ImportSav");
   }
 }
