@@ -1161,9 +1161,31 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
   std::map<std::int32_t, std::int32_t> errorMap;
   int errorCount = 0;
   std::set<int> grown;
+  // The survey is built beside its target, so nothing reads it meanwhile:
+  // cases are committed a thousand at a time, not synced one by one.
+  platform::jet::Database& file = db.GetDatabase();
+  struct SBatch {
+    platform::jet::Database& file;
+    bool open = false;
+    void Begin() {
+      file.BeginTrans();
+      open = true;
+    }
+    void Commit() {
+      if (open) file.CommitTrans();
+      open = false;
+    }
+    ~SBatch() {
+      if (open) file.Rollback();
+    }
+  } batch{file};
   for (long c = 0; c < cases; ++c) {
     if (m_progress) m_progress->SetPos(static_cast<int>(c + 1));
     if (c % 10 == 0) PumpMessages();
+    if (c % 1000 == 0) {
+      batch.Commit();
+      batch.Begin();
+    }
     if (spssSeekNextCase(handle, c) != SPSS_OK || spssReadCaseRecord(handle) != SPSS_OK) continue;
     CMasqueSaisie interview(&questionnaire);
     interview.Creer(static_cast<std::int32_t>(c), 0, false);
@@ -1237,6 +1259,7 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
       }
     }
   }
+  batch.Commit();
   if (!grown.empty()) {
     for (int i : grown) questionnaire.GetAdrQuestion(i)->SortModalites(language);
     if (!db.DoSaveQuestionnaire(questionnaire)) {
