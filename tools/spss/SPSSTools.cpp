@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -1179,6 +1180,10 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
       if (open) file.Rollback();
     }
   } batch{file};
+  CMasqueSaisie interview(&questionnaire);
+  std::vector<int> slots;
+  std::vector<std::unordered_map<double, std::int32_t>> codeOfValue(
+      static_cast<std::size_t>(questionnaire.GetNbreQuestion()));
   for (long c = 0; c < cases; ++c) {
     if (m_progress) m_progress->SetPos(static_cast<int>(c + 1));
     if (c % 10 == 0) PumpMessages();
@@ -1187,11 +1192,17 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
       batch.Begin();
     }
     if (spssSeekNextCase(handle, c) != SPSS_OK || spssReadCaseRecord(handle) != SPSS_OK) continue;
-    CMasqueSaisie interview(&questionnaire);
+    // One interview laid out once, each question's slot and response values
+    // looked up once: the questionnaire only grows by responses.
     interview.Creer(static_cast<std::int32_t>(c), 0, false);
+    if (slots.empty()) {
+      for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i)
+        slots.push_back(
+            interview.TrouverCodeQuestion(questionnaire.GetQuestion(i).GetCodeQuestion(), 2, -1));
+    }
     for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
       CQuestion& q = *questionnaire.GetAdrQuestion(i);
-      const int slot = interview.TrouverCodeQuestion(q.GetCodeQuestion(), 2, -1);
+      const int slot = slots[static_cast<std::size_t>(i)];
       if (slot < 0) continue;
       const double var = handles[static_cast<std::size_t>(i)];
       const std::vector<double>& missing = m_missing[static_cast<std::size_t>(i)];
@@ -1207,9 +1218,12 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
           std::vector<std::int32_t> codes;
           if (spssGetValueNumeric(handle, var, &v) == SPSS_OK && v != spssSysmisVal() &&
               std::find(missing.begin(), missing.end(), v) == missing.end()) {
+            auto& values = codeOfValue[static_cast<std::size_t>(i)];
+            if (values.empty())
+              for (int k = q.GetNbreModalite(); k-- > 0;)
+                values[q.GetModalite(k).GetValue()] = q.GetModalite(k).GetCode();
             std::int32_t code = 0;
-            for (int k = 0; k < q.GetNbreModalite() && code == 0; ++k)
-              if (q.GetModalite(k).GetValue() == v) code = q.GetModalite(k).GetCode();
+            if (auto found = values.find(v); found != values.end()) code = found->second;
             if (code == 0) {
               code = ++m_responseCounter;
               auto response = std::make_unique<CModalite>(code, G16(v));
@@ -1218,6 +1232,7 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
               q.AddModalite(std::move(response));
               questionnaire.m_lastResponseId = std::max(questionnaire.m_lastResponseId, m_responseCounter);
               grown.insert(i);
+              values[v] = code;
             }
             codes.push_back(code);
           }
