@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
@@ -1096,6 +1098,13 @@ bool CSPSSTools::BuildBeside(const std::string& target, bool inverted,
     Message("'" + what + "' : " + why.message(), true);
     return false;
   };
+  // ImportSav writes without syncing: the survey reaches the disk before it
+  // takes the target's name.
+  if (const int fd = ::open(temp.c_str(), O_RDONLY); fd >= 0) {
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return failed(temp, std::error_code(errno, std::generic_category()));
+  }
   if (!inverted) {
     std::filesystem::rename(temp, target, ec);
     return ec ? failed(target, ec) : true;
@@ -1165,6 +1174,9 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
   // The survey is built beside its target, so nothing reads it meanwhile:
   // cases are committed a thousand at a time, not synced one by one.
   platform::jet::Database& file = db.GetDatabase();
+  // Nothing opens it before it is moved into place, and a failed build is
+  // thrown away: each page is written once, synced once at the end.
+  file.UseUnsharedBuild();
   struct SBatch {
     platform::jet::Database& file;
     bool open = false;
