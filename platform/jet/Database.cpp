@@ -1456,6 +1456,8 @@ bool Database::UseUnsharedBuild() {
   return true;
 }
 
+void Database::ReadThroughCache() { Need(m).Exec("PRAGMA mmap_size=0"); }
+
 std::vector<std::string> Database::TableNames(bool includeSystem) const {
   if (m && m->odbc && !m->closed) return OdbcFacade::TableNames(*m);
   DbImpl& d = Need(m);

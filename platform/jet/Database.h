@@ -82,6 +82,10 @@ class Database {
   // no sync, so each page is written once. False (nothing changed) inside a
   // transaction or on a read-only or outside file.
   bool UseUnsharedBuild();
+  // Reads through the page cache alone, the file not mapped into memory: a
+  // scan of the whole file then keeps the process's memory to the cache's
+  // size whatever the file's.
+  void ReadThroughCache();
 
   // Schema. Names are matched without case, as Jet does.
   std::vector<std::string> TableNames(bool includeSystem = false) const;

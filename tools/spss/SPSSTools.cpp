@@ -452,6 +452,8 @@ bool CSPSSTools::MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& qu
     Message(store ? store->GetLastError() : why, !o.silent);
     return false;
   }
+  // Every interview is read once: memory stays the cache's, not the file's.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
   CMasqueSaisie interview(&questionnaire);
   for (std::int32_t id : ids) {
     // An unreadable interview is the case phase's to report.
@@ -653,6 +655,8 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
     Message(store ? store->GetLastError() : why, !o.silent);
     return false;
   }
+  // Every interview is read once: memory stays the cache's, not the file's.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
   std::vector<double> handles;
   if (!GetSavVariableHandles(names, handle, handles, o.silent)) return false;
   if (m_progress) {
