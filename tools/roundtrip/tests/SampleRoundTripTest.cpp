@@ -356,6 +356,26 @@ std::map<std::string, std::string> FromSav(const std::map<std::string, std::stri
   return out;
 }
 
+// The names a Triple-S export gives the map's columns and occurrences.
+std::map<std::string, SFlatName> FlatNames(const CDataMap& map) {
+  std::map<std::string, SFlatName> names;
+  for (int i = 0; i < map.GetColumnCount(); ++i) {
+    const CDataMapCol& c = map.GetColumn(i);
+    if (!c.exported || !c.question) continue;
+    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
+      std::vector<std::int32_t> codes;
+      map.OccurrenceCodes(c, k, codes);
+      std::string key = c.question->GetShortcut();
+      for (std::int32_t code : codes) key += "/" + std::to_string(code);
+      const std::string name = CTripleSTools::MakeValidName(
+          c.question->GetShortcut() +
+          (c.loops.empty() ? std::string() : map.GetOccurrenceSuffix(c, k, false)));
+      names[name] = {key, c.question};
+    }
+  }
+  return names;
+}
+
 class SampleRoundTrip : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -502,6 +522,33 @@ TEST_F(SampleRoundTrip, FixedWidthAndDelimitedFilesComeBackIntoAnEmptyCopy) {
       ASSERT_TRUE(out.ok) << out.error;
       EXPECT_EQ(out.errors, 0) << out.error;
       EXPECT_EQ(out.records, kInterviews);
+      if (HavePython()) {
+        // Python reads the file by the positions and labels the map's
+        // Triple-S XML declares, and finds the walks' answers.
+        STripleSExport how;
+        how.language = 1036;
+        const std::string meta = maptest::PathOf("fixed-map.xml"),
+                          answers = maptest::PathOf("fixed-python.txt");
+        ASSERT_TRUE(platform::files::WriteFileAtomic(
+            meta,
+            CTripleSTools::MetadataXml(CTripleSTools::BuildVariables(*s_q, map, o, how, 1), how)));
+        const std::string cmd = std::string("python3 '") + NUV_SOURCE_DIR +
+                                "/tools/roundtrip/tests/read_triples.py' '" + meta + "' '" + file +
+                                "' " + (c.unicode ? "utf-16" : "cp1252") + " > '" + answers + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        const auto records = ReadScriptOutput(answers);
+        ASSERT_EQ(records.size(), s_walked.size());
+        const auto names = FlatNames(map);
+        for (std::size_t i = 0; i < s_walked.size(); ++i) {
+          auto flat = records.at(static_cast<int>(i) + 1);
+          flat.erase("NUVRAID");
+          const std::string diff =
+              Diff(Unflatten(flat, names, *s_q), AsFlatFilesKeepThem(s_walked[i], *s_q));
+          ASSERT_TRUE(diff.empty())
+              << "Python's read of the fixed-width file, record " << i + 1 << ":\n"
+              << diff;
+        }
+      }
       const std::string copy = EmptyCopy("fixed-copy.qes");
       auto q = ReadQes(copy);
       CToolsData into(q.get(), copy, 0);
@@ -587,21 +634,7 @@ TEST_F(SampleRoundTrip, TripleSFilesComeBackAsNewSurveys) {
   map.LoadDefinition();
   map.Generate(o);
   // The new survey's names: each variable's, from the column and occurrence it was made of.
-  std::map<std::string, SFlatName> names;
-  for (int i = 0; i < map.GetColumnCount(); ++i) {
-    const CDataMapCol& c = map.GetColumn(i);
-    if (!c.exported || !c.question) continue;
-    for (int k = 0; k < std::max(1, c.occurrences); ++k) {
-      std::vector<std::int32_t> codes;
-      map.OccurrenceCodes(c, k, codes);
-      std::string key = c.question->GetShortcut();
-      for (std::int32_t code : codes) key += "/" + std::to_string(code);
-      const std::string name = CTripleSTools::MakeValidName(
-          c.question->GetShortcut() +
-          (c.loops.empty() ? std::string() : map.GetOccurrenceSuffix(c, k, false)));
-      names[name] = {key, c.question};
-    }
-  }
+  const std::map<std::string, SFlatName> names = FlatNames(map);
   for (int format : {1, 0}) {
     const char* what = format ? "Triple-S XML" : "Triple-S text";
     SCOPED_TRACE(what);
