@@ -1,8 +1,8 @@
 // What the tools' interchange benchmarks share (dimensions, interchange,
 // spss): their command line (--size=N [--folder=F]), the 300-question
-// questionnaire with nested loops and a pool of 200 answered interviews to
-// write N times, and each timed step run alone in a fresh process of the
-// program (it runs itself with --step=S), so its peak memory is its own.
+// questionnaires (with nested loops; of closed questions only) and a pool of 200 answered
+// interviews to write N times, and each timed step run alone in a fresh process of the program (it
+// runs itself with --step=S), so its peak memory is its own.
 #pragma once
 
 #include <sys/resource.h>
@@ -54,8 +54,8 @@ class CBenchRun {
   void Step(const char* what, const std::function<bool()>& run) const {
     std::fflush(stdout);
     if (Whole()) {
-      const std::string cmd =
-          "'" + m_self + "' --size=" + std::to_string(m_n) + " --folder='" + m_folder + "' --step='" + what + "'";
+      const std::string cmd = "'" + m_self + "' --size=" + std::to_string(m_n) + " --folder='" +
+                              m_folder + "' --step='" + what + "'";
       if (std::system(cmd.c_str()) != 0) std::printf("%s: FAILED\n", what);
       return;
     }
@@ -65,8 +65,8 @@ class CBenchRun {
     const double s = SecondsSince(start);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    std::printf("%-22s %8ld interviews  %8.2f s  %8.1f us/interview  peak %5ld MB%s\n", what, m_n, s,
-                s * 1e6 / static_cast<double>(m_n), u.ru_maxrss / 1024, ok ? "" : "  FAILED");
+    std::printf("%-22s %8ld interviews  %8.2f s  %8.1f us/interview  peak %5ld MB%s\n", what, m_n,
+                s, s * 1e6 / static_cast<double>(m_n), u.ru_maxrss / 1024, ok ? "" : "  FAILED");
     std::fflush(stdout);
     std::exit(ok ? 0 : 1);
   }
@@ -80,9 +80,29 @@ class CBenchRun {
 // two questions and a counter loop of two questions, another counter loop.
 inline std::unique_ptr<CQuestionnaire> MakeSurvey() { return invtest::MakeLoopSurvey(286); }
 
+// The questionnaire of the SPSS benchmark: 300 closed questions, "S" first,
+// of five responses each with a no-answer; every tenth a multiple of up to
+// three answers.
+inline std::unique_ptr<CQuestionnaire> MakeClosedSurvey(int count = 300) {
+  auto q = std::make_unique<CQuestionnaire>();
+  q->AddLanguage(std::make_unique<CLanguage>(1036, true));
+  q->SetCurrentLanguage(1036);
+  for (int id = 1; id <= count; ++id) {
+    CQuestion* c = invtest::Add(*q, id, nuv::kElementQuestion, nuv::kTypeClosed, 1,
+                                id == 1 ? std::string("S") : "Q" + std::to_string(id), 5);
+    c->m_allowDK = true;
+    if (id % 10 == 0) {
+      c->m_multiple = true;
+      c->m_maxResponses = 3;
+    }
+  }
+  return q;
+}
+
 // An empty survey file of `q`.
 inline bool CreateSurvey(CDBStructure& db, CQuestionnaire& q) {
-  return db.CreateDatabase(q.GetFileVersion()) && db.DoSaveQuestionnaire(q) && db.VerifyResponseStructure(q);
+  return db.CreateDatabase(q.GetFileVersion()) && db.DoSaveQuestionnaire(q) &&
+         db.VerifyResponseStructure(q);
 }
 
 // 200 interviews answered from `seed`; the benchmarks write them in turn.
@@ -97,8 +117,8 @@ inline std::vector<std::unique_ptr<CMasqueSaisie>> AnswerPool(CQuestionnaire& q,
 }
 
 // Writes interview i of `n` from pool[i % 200] into `db` (open).
-inline bool WriteInterviews(CDBStructure& db, CQuestionnaire& q, const std::vector<std::unique_ptr<CMasqueSaisie>>& pool,
-                            long n) {
+inline bool WriteInterviews(CDBStructure& db, CQuestionnaire& q,
+                            const std::vector<std::unique_ptr<CMasqueSaisie>>& pool, long n) {
   for (long i = 0; i < n; ++i) {
     CMasqueSaisie a(*pool[static_cast<std::size_t>(i % 200)]);
     std::int32_t id = 0;

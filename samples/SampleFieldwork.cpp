@@ -181,7 +181,7 @@ bool AnswerAtSlot(CMasqueSaisie& e, int slot, CRandomSequence& rng, std::string&
   return ok;
 }
 
-bool RunFieldwork(const std::string& path, int count, SFieldwork& result) {
+bool RunFieldwork(const std::string& path, int count, SFieldwork& result, std::int32_t firstId) {
   result = {};
   auto fail = [&](std::string text) {
     result.error = path + ": " + text;
@@ -264,7 +264,7 @@ bool RunFieldwork(const std::string& path, int count, SFieldwork& result) {
     e.SetEndTime(start + steps * (20.0 + rng.NextBelow(41)) / 86400.0);
     const std::int32_t agent = agents[n % 3];
     e.SetAgentId(agent);
-    std::int32_t id = 0;
+    std::int32_t id = firstId > 0 ? firstId + n : 0;
     if (!db.WriteMasque(q, e, id, seed, agent, complete, false)) {
       file.Rollback();
       return fail("seed " + std::to_string(seed) + ": " + db.GetLastError());

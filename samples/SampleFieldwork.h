@@ -49,8 +49,10 @@ struct SFieldwork {
 // structure is made first; the file gets three interviewers and, for each
 // semi-open question, the other-specify texts respondents give. Seeds run
 // from 1; a seed whose contact the quota screens out writes nothing.
-// Completes are marked complete, the others incomplete. False with
-// `result.error` set when the store or a walk fails.
-bool RunFieldwork(const std::string& path, int count, SFieldwork& result);
+// Completes are marked complete, the others incomplete. With `firstId`
+// the interviews are numbered from it (as a survey long in the field
+// has them), else the store numbers them. False with `result.error` set
+// when the store or a walk fails.
+bool RunFieldwork(const std::string& path, int count, SFieldwork& result, std::int32_t firstId = 0);
 
 }  // namespace nuvsample

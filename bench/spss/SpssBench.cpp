@@ -1,12 +1,12 @@
-// The SPSS interchange and the selection at size: N interviews of a
-// 300-question questionnaire with nested loops, written to a .qes and to an
+// The SPSS interchange and the selection at size: N interviews of 300
+// closed questions (a tenth of them multiples), written to a .qes and to an
 // inverted store (not timed), then each timed step in a fresh process of its
 // own (the program runs itself), so its peak memory is its own:
 //   spss_bench --size=N [--folder=F]
 // Steps: export from the .qes, export from the inverted store, PSPP making
 // the same compressed labelled .sav from a CSV of its data (when pspp is
 // installed), ImportSav, ImportSavInverted, selection of "S = <code> Or
-// N > 0" by SQL and per interview.
+// Q2 = <code>" by SQL and per interview.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
   const toolsbench::CBenchRun run(argc, argv, "spssbench");
   const long n = run.Size();
   const std::string& folder = run.Folder();
-  auto q = toolsbench::MakeSurvey();
+  auto q = toolsbench::MakeClosedSurvey();
   const std::string qes = folder + "/bench.qes", inv = folder + "/bench_inv.qes";
   if (run.Whole()) {
     const auto start = toolsbench::Clock::now();
     CDBStructure db(qes), invQes(inv);
-    if (!toolsbench::CreateSurvey(db, *q) || !db.Open(false) || !invQes.CreateDatabase(q->GetFileVersion()) ||
-        !invQes.DoSaveQuestionnaire(*q)) {
+    if (!toolsbench::CreateSurvey(db, *q) || !db.Open(false) ||
+        !invQes.CreateDatabase(q->GetFileVersion()) || !invQes.DoSaveQuestionnaire(*q)) {
       std::fprintf(stderr, "setup: %s\n", db.GetLastError().c_str());
       return 1;
     }
@@ -52,13 +52,15 @@ int main(int argc, char** argv) {
     for (long i = 0; i < n; ++i) {
       CMasqueSaisie a(*pool[static_cast<std::size_t>(i % 200)]), b(a);
       std::int32_t id = 0, id2 = 0;
-      if (!db.WriteMasque(*q, a, id, 1, 1, true, false) || !store.WriteMasque(*q, b, id2, 1, 1, true, false)) {
+      if (!db.WriteMasque(*q, a, id, 1, 1, true, false) ||
+          !store.WriteMasque(*q, b, id2, 1, 1, true, false)) {
         std::fprintf(stderr, "write: %s\n", db.GetLastError().c_str());
         return 1;
       }
     }
     if (!store.FlushPendingInterviews()) return 1;
-    std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n, toolsbench::SecondsSince(start));
+    std::printf("setup (not timed)      %8ld interviews  %8.2f s\n", n,
+                toolsbench::SecondsSince(start));
   }
   q = toolsbench::ReadSurvey(qes);
   if (!q) return 1;
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     CSPSSTools tools;
     const bool ok = tools.ExportSav(sav, source, *q, All(*q), ids, o);
     if (!tools.GetMessages().empty())
-      std::printf("  (%zu messages, first: %s)\n", tools.GetMessages().size(), tools.GetMessages()[0].c_str());
+      std::printf("  (%zu messages, first: %s)\n", tools.GetMessages().size(),
+                  tools.GetMessages()[0].c_str());
     return ok;
   });
   run.Step("export from inverted", [&] {
@@ -120,11 +123,16 @@ int main(int argc, char** argv) {
       std::printf("  (pspp's own peak %ld MB)\n", u.ru_maxrss / 1024);
       return ok;
     });
-  run.Step("ImportSav", [&] { return CSPSSTools().ImportSav(sav, folder + "/back.qes", false, 1036); });
-  run.Step("ImportSavInverted", [&] { return CSPSSTools().ImportSavInverted(sav, folder + "/back_inv.qes", false, 1036); });
-  std::vector<std::int32_t> codes;
+  run.Step("ImportSav",
+           [&] { return CSPSSTools().ImportSav(sav, folder + "/back.qes", false, 1036); });
+  run.Step("ImportSavInverted", [&] {
+    return CSPSSTools().ImportSavInverted(sav, folder + "/back_inv.qes", false, 1036);
+  });
+  std::vector<std::int32_t> codes, second;
   q->GetQuestion(0).DonnerCodeModalites(codes, true);
-  const std::string filter = "S = " + std::to_string(codes[1]) + " Or N > 0";
+  q->GetQuestion(1).DonnerCodeModalites(second, true);
+  const std::string filter =
+      "S = " + std::to_string(codes[1]) + " Or Q2 = " + std::to_string(second[0]);
   // The same filter with a term the SQL does not take runs interview by interview.
   for (bool sql : {true, false})
     run.Step(sql ? "selection by SQL" : "selection per interview", [&] {
@@ -132,8 +140,9 @@ int main(int argc, char** argv) {
       CMergeSurvey engine;
       std::vector<std::int32_t> out;
       std::int32_t left = 0;
-      const bool ok = engine.SelectInterviewsByCriteria(source, true, true, false, {}, false, {},
-                                                        sql ? filter : "(" + filter + ") And 1 = 1", out, left);
+      const bool ok =
+          engine.SelectInterviewsByCriteria(source, true, true, false, {}, false, {},
+                                            sql ? filter : "(" + filter + ") And 1 = 1", out, left);
       std::printf("  (%zu selected%s%s)\n", out.size(), engine.UsedSql() ? ", by SQL" : "",
                   ok ? "" : (": " + engine.GetLastError()).c_str());
       return ok && engine.UsedSql() == sql;

@@ -1443,6 +1443,21 @@ bool Database::UseWriteAheadLog() {
   return true;
 }
 
+bool Database::UseUnsharedBuild() {
+  DbImpl& d = Need(m);
+  if (d.readOnly || d.outside || d.transLevel > 0) return false;
+  sqlite3_stmt* s = nullptr;
+  const bool ok = sqlite3_prepare_v2(d.db, "PRAGMA journal_mode=MEMORY", -1, &s, nullptr) == SQLITE_OK &&
+                  sqlite3_step(s) == SQLITE_ROW &&
+                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "memory";
+  sqlite3_finalize(s);
+  if (!ok) return false;
+  d.Exec("PRAGMA synchronous=OFF");
+  return true;
+}
+
+void Database::ReadThroughCache() { Need(m).Exec("PRAGMA mmap_size=0"); }
+
 std::vector<std::string> Database::TableNames(bool includeSystem) const {
   if (m && m->odbc && !m->closed) return OdbcFacade::TableNames(*m);
   DbImpl& d = Need(m);

@@ -77,6 +77,15 @@ class Database {
   // connection closes. False (nothing changed) on a network file system, a
   // read-only or outside file, or inside a transaction.
   bool UseWriteAheadLog();
+  // For a file being built that nothing else opens before it is complete
+  // (a failed build is thrown away): the rollback journal kept in memory and
+  // no sync, so each page is written once. False (nothing changed) inside a
+  // transaction or on a read-only or outside file.
+  bool UseUnsharedBuild();
+  // Reads through the page cache alone, the file not mapped into memory: a
+  // scan of the whole file then keeps the process's memory to the cache's
+  // size whatever the file's.
+  void ReadThroughCache();
 
   // Schema. Names are matched without case, as Jet does.
   std::vector<std::string> TableNames(bool includeSystem = false) const;

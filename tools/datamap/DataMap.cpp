@@ -52,6 +52,16 @@ std::vector<std::int32_t> ClosedCodeList(const CQuestion& question) {
   return codes;
 }
 
+std::int32_t MaxAnswersOf(const CQuestion& question) {
+  const std::int32_t most = std::max<std::int32_t>(1, question.GetNbMaxReponse());
+  if (!question.EstBoucle() ||
+      (question.GetTypeQuestion() != nuv::kLoopIteration && question.GetTypeQuestion() != nuv::kLoopPreliminary))
+    return most;
+  std::vector<std::int32_t> codes;
+  question.DonnerCodeModalites(codes, true);
+  return std::max<std::int32_t>(most, static_cast<std::int32_t>(codes.size()));
+}
+
 std::vector<int> WithEnclosingLoops(const CQuestionnaire& questionnaire, const std::vector<int>& positions) {
   std::vector<bool> keep(static_cast<std::size_t>(questionnaire.GetNbreQuestion()), false);
   for (int p : positions) {
@@ -261,7 +271,7 @@ bool CDataMap::BuildFromStored(std::map<std::int32_t, CDataMapCol>& stored) {
       occurrences = std::min<std::int64_t>(occurrences, 1 << 30);
     }
     col->occurrences = static_cast<std::int32_t>(occurrences);
-    col->maxResponses = q.GetNbMaxReponse() == 0 ? 1 : q.GetNbMaxReponse();
+    col->maxResponses = MaxAnswersOf(q);
     col->responseCount = 0;
     if (IsClosedItem(q)) {
       std::vector<std::int32_t> codes;
@@ -633,7 +643,7 @@ bool CDataMap::ExportListing(bool detailed, const std::string& path, std::uint32
         out.Write("\t" + std::to_string(i + 1) + "\t'" + captions[i] + "'\r\n");
     } else {
       int width = c.spacing;
-      if (width == 0) width = c.length / std::max<int>(1, q.GetNbMaxReponse());
+      if (width == 0) width = c.length / MaxAnswersOf(q);
       if (width == 0 && c.length > 0) width = 1;
       std::vector<std::string> texts;
       GetExportCodes(q, texts, o.closedDKAsZero, o.closedNoReplyText, o.useEntryCode, width);

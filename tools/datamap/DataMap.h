@@ -200,6 +200,10 @@ bool HasUniqueNumericEntryCodes(const CQuestion& question);
 // The closed codes of a question, with the extra codes: responses, then -3
 // (other specify) and -1 (no reply) when it has those flags.
 std::vector<std::int32_t> ClosedCodeList(const CQuestion& question);
+// How many codes a closed column holds at most: a question's maximum of
+// answers, a loop over items any number of its items (a routing may choose
+// them all, whatever its maximum says).
+std::int32_t MaxAnswersOf(const CQuestion& question);
 // Entry-code text -> response position; numeric codes also zero-padded.
 void BuildEntryCodeTable(const CQuestion& question, std::map<std::string, int>& table);
 

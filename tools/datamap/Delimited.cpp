@@ -132,6 +132,10 @@ struct SExportWalker {
     q.DonnerCodeModalites(codes, true);
     if (code <= -3) {
       label = s.closedMode == 1 ? kOtherSpecify : std::to_string(codes.size() + 1);
+    } else if (code == nuv::kCodeNoAnswer) {
+      // After the responses and other (specify), as the binary form has it.
+      label = s.closedMode == 1 ? qn.GetDKCaption(s.language)
+                                : std::to_string(codes.size() + (q.m_semiOpen ? 2 : 1));
     } else {
       const auto pos = std::find(codes.begin(), codes.end(), code);
       if (pos != codes.end()) {
@@ -567,6 +571,17 @@ struct SImporter {
       }
       if (!isResponse) return cache[piece] = nuv::kCodeOtherSpecify;
     }
+    // No answer follows other (specify): by its caption, or by that position.
+    if (q.EstQuestion() && q.m_allowDK &&
+        (LowerAscii(piece) == LowerAscii(qn.GetDKCaption(qn.GetCurrentLanguage())) ||
+         (s.closedRule != 1 && piece == std::to_string(codes.size() + (q.m_semiOpen ? 2 : 1))))) {
+      bool isResponse = false;
+      if (s.closedRule >= 2) {
+        if (entryTables.find(questionIndex) == entryTables.end()) BuildEntryCodeTable(q, entryTables[questionIndex]);
+        isResponse = entryTables[questionIndex].count(piece) != 0;
+      }
+      if (!isResponse) return cache[piece] = nuv::kCodeNoAnswer;
+    }
     switch (s.closedRule) {
       case 0: {
         long n = 0;
@@ -824,9 +839,30 @@ SDelimitedImportResult ImportDelimitedIntoSurvey(const CToolsData& source, const
       }
     }
   }
+  store.reset();
+  // The other (specify) texts the file brought are kept with the survey, so
+  // the answers that name them read back as their texts.
+  std::vector<CModalite*> added;
+  for (int i = 0; i < qn->GetNbreQuestion(); ++i) {
+    CQuestion* e = qn->GetAdrQuestion(i);
+    for (int k = 0; k < e->GetSemiOpenCount(); ++k) {
+      CSemiOpen* so = e->GetAdrSemiOpen(k);
+      if (!so->m_modified) continue;
+      so->m_questionId = e->GetCodeQuestion();
+      added.push_back(so);
+    }
+  }
+  if (!added.empty()) {
+    CDBStructure texts(source.GetSurveyPath());
+    if (!texts.Open(false) || !texts.SaveSemiOpenResponses(added, *qn)) {
+      report.Write(texts.GetLastError() + "\r\n");
+      report.Commit();
+      return fail(texts.GetLastError());
+    }
+    for (CModalite* so : added) so->m_modified = false;
+  }
   result.message = Fmt("Importation terminée. %d interview(s) - %d erreur(s)", result.interviews, result.errors);
   report.Write(result.message);
-  store.reset();
   report.Commit();
   if (!s.silent && prompter) prompter->Show(result.message);
   result.ok = true;

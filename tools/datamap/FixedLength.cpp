@@ -151,7 +151,7 @@ struct SRecordWriter {
     }
     int width = c.spacing;
     if (width == 0) {
-      const int maxResponses = std::max<int>(1, q.GetNbMaxReponse());
+      const int maxResponses = MaxAnswersOf(q);
       width = c.length / maxResponses;
       if (width * c.maxResponses != c.length &&
           !map.ReportError(Fmt("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de "
@@ -536,7 +536,7 @@ struct SRecordReader {
     }
     int width = c.spacing;
     if (width == 0) {
-      const int maxResponses = std::max<int>(1, q.GetNbMaxReponse());
+      const int maxResponses = MaxAnswersOf(q);
       width = c.length / maxResponses;
       if (width * c.maxResponses != c.length &&
           !Report(Fmt("A la question '%s'  la longueur (%d) n'est pas divisible par le nombre maximum de réponses "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "nuvcmn/Modalite.h"
@@ -180,8 +183,17 @@ bool GetExportCodes(const CQuestion& question, std::vector<std::string>& codes, 
                     const std::string& noReplyText, bool useEntryCodes, int& width) {
   codes.clear();
   if (useEntryCodes) {
-    const std::string replacement = !noReplyText.empty() ? noReplyText : noReplyAsZero ? "0" : "";
-    return question.GetExportEntryCodes(codes, width, replacement, "", true);
+    // One code per closed code, in the same order: other (specify) and no
+    // answer after the greatest numeric entry code, so none is left without
+    // a code or takes another's place.
+    std::vector<std::string> entries;
+    question.GetStandardEntryCodes(entries, {}, {}, true);
+    long last = static_cast<long>(entries.size());
+    for (const std::string& t : entries)
+      if (long v = 0; CStaticTools::EstLong(t, v)) last = std::max(last, v);
+    const std::string other = question.EstQuestion() && question.m_semiOpen ? std::to_string(++last) : "";
+    const std::string noReply = !noReplyText.empty() ? noReplyText : noReplyAsZero ? "0" : std::to_string(last + 1);
+    return question.GetExportEntryCodes(codes, width, question.EstQuestion() ? noReply : "", other, true);
   }
   std::vector<std::int32_t> list;
   question.DonnerCodeModalites(list, true);
@@ -440,6 +452,8 @@ bool CSPSSTools::MeasureOpenAnswers(const CToolsData& source, CQuestionnaire& qu
     Message(store ? store->GetLastError() : why, !o.silent);
     return false;
   }
+  // Every interview is read once: memory stays the cache's, not the file's.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
   CMasqueSaisie interview(&questionnaire);
   for (std::int32_t id : ids) {
     // An unreadable interview is the case phase's to report.
@@ -641,6 +655,8 @@ bool CSPSSTools::WriteSavCases(int handle, const CToolsData& source, CQuestionna
     Message(store ? store->GetLastError() : why, !o.silent);
     return false;
   }
+  // Every interview is read once: memory stays the cache's, not the file's.
+  if (auto* qes = dynamic_cast<CDBStructure*>(store.get())) qes->GetDatabase().ReadThroughCache();
   std::vector<double> handles;
   if (!GetSavVariableHandles(names, handle, handles, o.silent)) return false;
   if (m_progress) {
@@ -1086,6 +1102,13 @@ bool CSPSSTools::BuildBeside(const std::string& target, bool inverted,
     Message("'" + what + "' : " + why.message(), true);
     return false;
   };
+  // ImportSav writes without syncing: the survey reaches the disk before it
+  // takes the target's name.
+  if (const int fd = ::open(temp.c_str(), O_RDONLY); fd >= 0) {
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return failed(temp, std::error_code(errno, std::generic_category()));
+  }
   if (!inverted) {
     std::filesystem::rename(temp, target, ec);
     return ec ? failed(target, ec) : true;
@@ -1152,15 +1175,50 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
   std::map<std::int32_t, std::int32_t> errorMap;
   int errorCount = 0;
   std::set<int> grown;
+  // The survey is built beside its target, so nothing reads it meanwhile:
+  // cases are committed a thousand at a time, not synced one by one.
+  platform::jet::Database& file = db.GetDatabase();
+  // Nothing opens it before it is moved into place, and a failed build is
+  // thrown away: each page is written once, synced once at the end.
+  file.UseUnsharedBuild();
+  struct SBatch {
+    platform::jet::Database& file;
+    bool open = false;
+    void Begin() {
+      file.BeginTrans();
+      open = true;
+    }
+    void Commit() {
+      if (open) file.CommitTrans();
+      open = false;
+    }
+    ~SBatch() {
+      if (open) file.Rollback();
+    }
+  } batch{file};
+  CMasqueSaisie interview(&questionnaire);
+  std::vector<int> slots;
+  std::vector<std::unordered_map<double, std::int32_t>> codeOfValue(
+      static_cast<std::size_t>(questionnaire.GetNbreQuestion()));
   for (long c = 0; c < cases; ++c) {
     if (m_progress) m_progress->SetPos(static_cast<int>(c + 1));
     if (c % 10 == 0) PumpMessages();
+    if (c % 1000 == 0) {
+      batch.Commit();
+      batch.Begin();
+    }
     if (spssSeekNextCase(handle, c) != SPSS_OK || spssReadCaseRecord(handle) != SPSS_OK) continue;
-    CMasqueSaisie interview(&questionnaire);
+    // One interview laid out once, each question's slot and response values
+    // looked up once: the questionnaire only grows by responses.
     interview.Creer(static_cast<std::int32_t>(c), 0, false);
+    if (slots.empty()) {
+      for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i)
+        slots.push_back(
+            interview.TrouverCodeQuestion(questionnaire.GetQuestion(i).GetCodeQuestion(), 2, -1));
+    }
     for (int i = 0; i < questionnaire.GetNbreQuestion(); ++i) {
       CQuestion& q = *questionnaire.GetAdrQuestion(i);
-      const int slot = interview.TrouverCodeQuestion(q.GetCodeQuestion(), 2, -1);
+      const int slot = slots[static_cast<std::size_t>(i)];
       if (slot < 0) continue;
       const double var = handles[static_cast<std::size_t>(i)];
       const std::vector<double>& missing = m_missing[static_cast<std::size_t>(i)];
@@ -1176,9 +1234,12 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
           std::vector<std::int32_t> codes;
           if (spssGetValueNumeric(handle, var, &v) == SPSS_OK && v != spssSysmisVal() &&
               std::find(missing.begin(), missing.end(), v) == missing.end()) {
+            auto& values = codeOfValue[static_cast<std::size_t>(i)];
+            if (values.empty())
+              for (int k = q.GetNbreModalite(); k-- > 0;)
+                values[q.GetModalite(k).GetValue()] = q.GetModalite(k).GetCode();
             std::int32_t code = 0;
-            for (int k = 0; k < q.GetNbreModalite() && code == 0; ++k)
-              if (q.GetModalite(k).GetValue() == v) code = q.GetModalite(k).GetCode();
+            if (auto found = values.find(v); found != values.end()) code = found->second;
             if (code == 0) {
               code = ++m_responseCounter;
               auto response = std::make_unique<CModalite>(code, G16(v));
@@ -1187,6 +1248,7 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
               q.AddModalite(std::move(response));
               questionnaire.m_lastResponseId = std::max(questionnaire.m_lastResponseId, m_responseCounter);
               grown.insert(i);
+              values[v] = code;
             }
             codes.push_back(code);
           }
@@ -1228,6 +1290,7 @@ bool CSPSSTools::ImportSavInto(const std::string& savPath, const std::string& su
       }
     }
   }
+  batch.Commit();
   if (!grown.empty()) {
     for (int i : grown) questionnaire.GetAdrQuestion(i)->SortModalites(language);
     if (!db.DoSaveQuestionnaire(questionnaire)) {

@@ -144,7 +144,8 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
       std::string label = question.GetLongCaption(lang);
       if (how.shortCaptions && !question.GetShortCaption(lang).empty()) label = question.GetShortCaption(lang);
       v.label = EscapeText(ExpandLoopCaptions(label, q, c, k, lang));
-      const std::int16_t maxResponses = question.GetNbMaxReponse();
+      // A loop over chosen items holds all of them, as its column does.
+      const std::int32_t maxResponses = MaxAnswersOf(question);
       if (question.EstAModalite()) {
         v.type = maxResponses > 1 || c.binary ? "multiple" : "single";
         if (v.type == "multiple" && !c.binary && maxResponses > 0) {
@@ -187,12 +188,26 @@ std::vector<STripleSVariable> CTripleSTools::BuildVariables(const CQuestionnaire
           if (responses[r]->m_value != nuv::kNotSet) value.score = CXMLTool::DoubleToText(responses[r]->m_value);
           v.values.push_back(value);
         }
+        // Other (specify) and no answer by the codes the data writer gives
+        // them (after the responses, never one code for both).
+        std::vector<std::string> extra;
+        {
+          int w = 0;
+          GetExportCodes(question, extra, o.closedDKAsZero, o.closedNoReplyText, entry, w);
+        }
+        auto extraCode = [&](std::size_t i, std::int64_t fallback) {
+          const std::string t = i < extra.size() ? Trimmed(extra[i]) : std::string();
+          long n = 0;
+          return t.empty() ? Num(fallback) : WholeNumber(t, n) ? Num(n) : t;
+        };
+        const std::size_t n = responses.size();
         if (question.m_semiOpen)
-          v.values.push_back({Num(static_cast<std::int64_t>(responses.size()) + 1),
+          v.values.push_back({extraCode(n, static_cast<std::int64_t>(n) + 1),
                               form == 0 ? kOtherCaption : EscapeText(kOtherCaption), false, {}, {}});
         if (question.m_allowDK) {
           const std::string dk = q.GetDKCaption(lang);
-          v.values.push_back({o.closedDKAsZero ? "0" : Num(max + 1), form == 0 ? dk : EscapeText(dk), false, {}, {}});
+          v.values.push_back({extraCode(n + (question.m_semiOpen ? 1 : 0), max + 1), form == 0 ? dk : EscapeText(dk),
+                              false, {}, {}});
         }
       } else if (question.EstNumeriqueLibre()) {
         v.type = "quantity";

@@ -532,3 +532,31 @@ TEST(JetProcesses, ReadOnlyOpensOfAnUnwritableFileAfterACrashSayWhy) {
   // Give the folder back, so it can be removed.
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
 }
+
+// A file built unshared, from the log: a rolled back transaction leaves
+// nothing, what is committed reads back once the file is reopened, and no
+// journal nor log is left beside it. Read through the cache, the same rows.
+TEST(JetUnsharedBuild, RollbackCommitAndReopen) {
+  nuvtest::CTempFolder dir;
+  const std::string path = dir.File("built.qes");
+  MakeTable(path);
+  {
+    Database db = Database::Open(path);
+    db.UseWriteAheadLog();
+    ASSERT_TRUE(db.UseUnsharedBuild());
+    db.BeginTrans();
+    db.Execute("INSERT INTO T (Who) VALUES (1)", dbFailOnError);
+    db.Rollback();
+    db.BeginTrans();
+    EXPECT_FALSE(db.UseUnsharedBuild());  // not inside a transaction
+    db.Execute("INSERT INTO T (Who) VALUES (2)", dbFailOnError);
+    db.CommitTrans();
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+  }
+  EXPECT_FALSE(fs::exists(path + "-wal"));
+  EXPECT_EQ(HeaderJournalMode(path), 1);
+  Database back = Database::Open(path, true);
+  back.ReadThroughCache();
+  EXPECT_EQ(CountWho(back, 1), 0);
+  EXPECT_EQ(CountWho(back, 2), 1);
+}

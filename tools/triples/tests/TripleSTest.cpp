@@ -373,7 +373,8 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
   ASSERT_TRUE(platform::encoding::Utf8ToAnsi(dk, dkAnsi));
   std::string dkXml;
   for (char c : dk) dkXml += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
-  // Empty entry codes: the responses' own codes, as the data writer puts them.
+  // Other (specify) after the greatest entry code (5), as the data writer
+  // puts it. Empty entry codes: the responses' own codes, as the data writer puts them.
   std::vector<std::int32_t> mCodes;
   t.s.q->GetQuestion(2).DonnerCodeModalites(mCodes);
   ASSERT_EQ(mCodes.size(), 4u);
@@ -388,7 +389,7 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
       "\t\t\tVARIABLE 1\r\n\t\t\t\tNAME \"S\"\r\n\t\t\t\tLABEL \"Dit {\"}oui{\"}{0a}ou{09}non\"\r\n"
       "\t\t\t\tTYPE SINGLE\r\n\t\t\t\tPOSITION 1 TO 2\r\n\t\t\t\tVALUES\r\n"
       "\t\t\t\t\t1 \"Un\"\r\n\t\t\t\t\t5 \"Cinq {\"}5{\"}\"\r\n\t\t\t\t\t3 \"Trois & <3>\"\r\n"
-      "\t\t\t\t\t4 \"Autre (Sp\xE9\x63ifier)\"\r\n\t\t\t\t\t0 \"" + dkAnsi + "\"\r\n"
+      "\t\t\t\t\t6 \"Autre (Sp\xE9\x63ifier)\"\r\n\t\t\t\t\t0 \"" + dkAnsi + "\"\r\n"
       "\t\t\t\tEND VALUES\r\n\t\t\tEND VARIABLE\r\n"
       // 01 and 1 are the same number: positions.
       "\t\t\tVARIABLE 2\r\n\t\t\t\tNAME \"P\"\r\n\t\t\t\tLABEL \"Libell\xE9 P\"\r\n\t\t\t\tTYPE SINGLE\r\n"
@@ -426,7 +427,7 @@ TEST(TripleSExport, EveryKindOfVariableAsHandWritten) {
       "<variable ident=\"1\" type=\"single\">\r\n<name>S</name>\r\n"
       "<label>Dit {&quot;}oui{&quot;}{0a}ou{09}non</label>\r\n<position start=\"1\" finish=\"2\"/>\r\n"
       "<values>\r\n<value code=\"1\">Un</value>\r\n<value code=\"5\" score=\"2.5\">Cinq {&quot;}5{&quot;}</value>\r\n"
-      "<value code=\"3\">Trois &amp; &lt;3&gt;</value>\r\n<value code=\"4\">Autre (Sp\xC3\xA9\x63ifier)</value>\r\n"
+      "<value code=\"3\">Trois &amp; &lt;3&gt;</value>\r\n<value code=\"6\">Autre (Sp\xC3\xA9\x63ifier)</value>\r\n"
       "<value code=\"0\">" + dkXml + "</value>\r\n</values>\r\n</variable>\r\n"
       "<variable ident=\"2\" type=\"single\">\r\n<name>P</name>\r\n<label>Libell\xC3\xA9 P</label>\r\n"
       "<position start=\"3\" finish=\"3\"/>\r\n<values>\r\n<value code=\"1\">P0</value>\r\n"
