@@ -62,6 +62,8 @@ struct DbImpl {
   std::string locale;
   int options = 0;
   int transLevel = 0;
+  // New at each outermost begin and at each rollback, of any level.
+  std::uint64_t transEpoch = 0;
   std::uint64_t changes = 0;  // bumped on every write through this connection
   // Unique among every connection of the process; new whenever `tables` is dropped.
   std::uint64_t schemaGeneration = NewSchemaGeneration();
