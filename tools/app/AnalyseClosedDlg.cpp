@@ -99,11 +99,15 @@ std::vector<int> Positions(Database& db, const std::string& table, const CQuesti
   prefix.pop_back();
   std::vector<int> out;
   try {
-    for (const auto& f : db.GetTableDef(table).fields) {
-      if (f.name.size() <= prefix.size() || f.name.compare(0, prefix.size(), prefix) != 0) continue;
-      const std::string rest = f.name.substr(prefix.size());
-      if (rest.size() > 6 || !std::all_of(rest.begin(), rest.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
+    // The columns as the connection gives them (a server has no Jet catalogue).
+    Recordset rs = db.OpenRecordset("SELECT * FROM " + platform::jet::Bracket(table) + " WHERE 1=0",
+                                    platform::jet::dbOpenSnapshot);
+    for (int c = 0; c < rs.FieldCount(); ++c) {
+      const std::string& name = rs.FieldName(c);
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      const std::string rest = name.substr(prefix.size());
+      if (rest.size() > 6 || !std::all_of(rest.begin(), rest.end(), [](char ch) {
+            return std::isdigit(static_cast<unsigned char>(ch));
           }))
         continue;
       if (const int k = std::stoi(rest); k >= 1) out.push_back(k);

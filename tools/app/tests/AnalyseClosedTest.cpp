@@ -10,12 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "OdbcTestSupport.h"
 #include "nuvcmn/Modalite.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "nuvcmn/interview/MasqueSaisie.h"
+#include "nuvcmn/store/DBStructureAdo.h"
 #include "nuvcmn/store/DBStructureVirtual.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/Recordset.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/strings/CommandTable.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -28,6 +32,7 @@
 #include "tools/app/AnalyseClosedDlg.h"
 #include "tools/app/ToolsDocument.h"
 #include "tools/app/ToolsFrame.h"
+#include "tools/datastore/ToolsData.h"
 
 extern const char* const kCommands_nuvratools_fr;
 extern const char* const kCommands_nuvratools_en;
@@ -271,4 +276,113 @@ TEST_F(AnalyseClosedTest, FindsRestoresAndReassignsFromTheMenu) {
       CAnalyseClosedDlg::IDD);
   FromMenu(CMainFrame::kAnalyseClosed);
   EXPECT_TRUE(drove);
+}
+
+// A survey on a database server (the SQLite ODBC driver): the codes are
+// read and rewritten in the server's response tables, the deleted
+// responses come from the questionnaire file.
+TEST(AnalyseClosedServer, FindsAndRepairsCodesInTheServersTables) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  ODBC_READY_OR_SKIP();
+  nuvtest::CTempFolder dir;
+  std::string error;
+  auto sample = nuvtest::LoadBundledSample(error);
+  ASSERT_TRUE(sample) << error;
+  const std::string qes = dir.File("server.qes");
+  ASSERT_TRUE(sample->SaveToQesFormat(qes)) << sample->GetLastError();
+  CQuestionnaire::SetQesReader(&CQuestionnaire::ReadFromQesFormat);
+  CQuestionnaire q;
+  ASSERT_TRUE(q.Read(qes)) << q.GetLastError();
+  q.PreparerSaisie();
+  const std::string connection = odbctest::DriverText(odbctest::NewFile("analyse_server.db"));
+  constexpr std::int32_t kSurvey = 31;
+  CDBStructureAdo server(connection);
+  server.SetSurveyId(kSurvey);
+  ASSERT_TRUE(server.Open(false) && server.VerifyResponseStructure(q)) << server.GetLastError();
+  for (int i = 0; i < 3; ++i) {
+    CMasqueSaisie m(&q);
+    m.Creer(i + 1, 0, false);
+    std::int32_t id = 0;
+    ASSERT_TRUE(server.WriteMasque(q, m, id, i + 1, 1, true, false)) << server.GetLastError();
+  }
+  // A closed question at the top level: its second response is deleted from the questionnaire.
+  CQuestion* c = nullptr;
+  for (int i = 0; i < q.GetNbreQuestion() && !c; ++i) {
+    CQuestion* e = q.GetAdrQuestion(i);
+    CListe loops;
+    if (e->EstFermee() && !e->EstMultiple() && e->m_responseTable > 0 &&
+        e->GetNbreModalite() >= 3 && !e->m_linkType &&
+        !(q.IsQuestionInLoop(i, loops) && !loops.empty()))
+      c = e;
+  }
+  ASSERT_NE(c, nullptr);
+  const std::int32_t deleted = c->GetModalite(1).GetCode(), first = c->GetModalite(0).GetCode();
+  const std::string table =
+      platform::jet::Bracket(CDBStructureAdo::GetTableName(kSurvey, c->m_responseTable));
+  const std::string field =
+      platform::jet::Bracket(CDBStructureVirtual::GetSQLFieldName(c->GetCodeQuestion(), 1));
+  c->RemoveModalite(1);
+  ASSERT_TRUE(q.SaveToQesFormat(qes)) << q.GetLastError();
+  platform::odbc::Connection raw;
+  platform::odbc::Error e;
+  ASSERT_TRUE(raw.Open(connection, false, e)) << e.Text();
+  ASSERT_TRUE(raw.Run("UPDATE " + table + " SET " + field + "=987654", {}, e)) << e.Text();
+  ASSERT_TRUE(raw.Run(
+      "UPDATE " + table + " SET " + field + "=" + std::to_string(deleted) + " WHERE Cle1=1", {}, e))
+      << e.Text();
+  auto count = [&](std::int32_t code) {
+    platform::odbc::Result r;
+    EXPECT_TRUE(raw.Query(
+        "SELECT Count(*) FROM " + table + " WHERE " + field + "=" + std::to_string(code), {}, r, e))
+        << e.Text();
+    return r.rows.empty() ? -1 : r.rows[0][0].ToLong(-1);
+  };
+  CToolsData data(&q, qes, 0);
+  data.SetConnectionSource(connection, kSurvey, false);
+  data.SetCurrentLanguage(kToolsLanguage);
+  CAnalyseClosedDlg dlg(data, nullptr);
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser u(window);
+        ASSERT_TRUE(u.Ready());
+        auto* list = dlg.Item<wxListCtrl>(CAnalyseClosedDlg::IDC_LIST);
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ANALYSE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 2; }));
+        const long stray = RowOf(*list, 987654), gone = RowOf(*list, deleted);
+        ASSERT_GE(stray, 0);
+        ASSERT_GE(gone, 0);
+        EXPECT_EQ(list->GetItemText(stray, 3).utf8_string(), "2");
+        EXPECT_EQ(list->GetItemText(gone, 3).utf8_string(), "1");
+        // The stray code becomes the first response on the server.
+        ASSERT_TRUE(ClickCheckBox(*list, stray));
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64042));
+        wxTimer pick;
+        pick.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+          wxUIActionSimulator keys;
+          keys.Char(WXK_DOWN);
+          keys.Char(WXK_RETURN);
+        });
+        dlg.GetSafeHwnd()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& ev) {
+          ev.Skip();
+          pick.StartOnce(500);
+        });
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_ASSIGN));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
+        EXPECT_EQ(count(987654), 0);
+        EXPECT_EQ(count(first), 2);
+        // The deleted response is restored in the questionnaire file.
+        ASSERT_TRUE(ClickCheckBox(*list, 0));
+        nuvtest::Prompter().AnswerMessage(IDOK, ToolsText(64211));
+        ASSERT_TRUE(u.Click(CAnalyseClosedDlg::IDC_RESTORE));
+        ASSERT_TRUE(nuvtest::PumpUntil([&] { return list->GetItemCount() == 0; }));
+        EXPECT_EQ(
+            CountIn(qes, "SELECT Count(*) FROM Modalite WHERE EstSupprime=False AND CodeModalite=" +
+                             std::to_string(deleted)),
+            1);
+        EXPECT_TRUE(u.Click(IDCANCEL));
+        EXPECT_TRUE(u.WaitClosed());
+      },
+      CAnalyseClosedDlg::IDD);
+  dlg.DoModal();
+  EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
