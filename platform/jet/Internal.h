@@ -34,6 +34,8 @@ struct TableInfo {
   std::string qname;        // quoted physical name
   std::string selectList;   // rowid,"a","b",...
   std::string insertSql;    // INSERT INTO t(a,b,...) VALUES(?,?,...)
+  // insertSql compiled without the CHECK expressions (owned by the cache).
+  sqlite3_stmt* uncheckedInsert = nullptr;
   std::string updateSql;    // UPDATE t SET a=?,b=?,... WHERE rowid=?
   std::string rowSql;       // SELECT rowid,... FROM t WHERE rowid=?
   std::vector<Value> defaults;  // per field, for AddNew

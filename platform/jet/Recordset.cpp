@@ -855,8 +855,9 @@ sqlite3_stmt* InsertFor(DbImpl& d, TableInfo& t, const RsImpl& r) {
       }
     }
   }
+  if (t.uncheckedInsert) return t.uncheckedInsert;
   const std::string key = "/* values checked by SetField */ " + t.insertSql;
-  if (auto it = d.cache.find(key); it != d.cache.end()) return it->second;
+  if (auto it = d.cache.find(key); it != d.cache.end()) return t.uncheckedInsert = it->second;
   // Compiled and never run, the pragma sets the flag for what is compiled
   // meanwhile and expires no statement.
   auto flag = [&](bool on) {
@@ -885,7 +886,7 @@ sqlite3_stmt* InsertFor(DbImpl& d, TableInfo& t, const RsImpl& r) {
     return d.Prepare(t.insertSql);
   }
   d.cache.emplace(key, s);
-  return s;
+  return t.uncheckedInsert = s;
 }
 
 }  // namespace
