@@ -5,7 +5,7 @@
 // every interview read back in one pass (byid: one ReadMasque each); commit (default 2,000): one
 // transaction per interview. The interviews are filled before the clock starts. After the batch
 // write, plain SQLite inserts the same rows into a file of the same schema (its CHECK constraints,
-// indexes and collation) in one transaction, for the ratio of the two.
+// indexes and collation, every row checked) in one transaction, for the ratio of the two.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -237,9 +237,12 @@ int main(int argc, char** argv) {
     for (auto& sql : later) exec(sql);
     auto start = std::chrono::steady_clock::now();
     exec("BEGIN");
+    // "WHERE 1" keeps SQLite from copying the records as they are (its
+    // transfer of a whole table into an empty one of the same schema, which
+    // evaluates no CHECK): every row is inserted and checked.
     for (auto& t : tables)
       exec("INSERT INTO main." + platform::jet::QuoteId(t) + " SELECT * FROM src." +
-           platform::jet::QuoteId(t));
+           platform::jet::QuoteId(t) + " WHERE 1");
     exec("COMMIT");
     double plainSeconds = Seconds(start);
     sqlite3_close(db);

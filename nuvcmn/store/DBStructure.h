@@ -213,4 +213,6 @@ class CDBStructure : public CDBStructureVirtual {
   bool SameStructureTokens();
   void KeepStructureTokens();
   std::map<int, platform::jet::Recordset> m_tables;  // response table recordsets by number
+  // The caller's transaction in which the answers' change date was last set (0 none).
+  std::uint64_t m_answersMarkedEpoch = 0;
 };

@@ -677,7 +677,12 @@ bool CDBStructure::WriteInterview(CQuestionnaire& q, CMasqueSaisie& m, std::int3
       refused = GetLastError();
       return;
     }
-    MarkAnswersChanged(m_db);
+    // Once per transaction of the caller's: the interviews written under it
+    // become visible together, at its commit.
+    if (m_db.TransactionLevel() < 2 || m_answersMarkedEpoch != m_db.TransactionEpoch()) {
+      MarkAnswersChanged(m_db);
+      m_answersMarkedEpoch = m_db.TransactionLevel() < 2 ? 0 : m_db.TransactionEpoch();
+    }
     NoteWalkedLoops(layout, m);
     Recordset& t1 = TableRecordset(1);
     bool fresh = !(newId > 0 && t1.SeekKeys("=", newId));

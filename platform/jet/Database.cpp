@@ -1389,6 +1389,7 @@ void Database::BeginTrans() {
   // wait for each other instead of failing on a lock upgrade.
   const char* begin = d.readOnly || d.outside ? "BEGIN" : "BEGIN IMMEDIATE";
   d.Run(d.transLevel == 0 ? std::string(begin) : "SAVEPOINT jet_t" + std::to_string(d.transLevel));
+  if (d.transLevel == 0) ++d.transEpoch;
   ++d.transLevel;
 }
 
@@ -1397,6 +1398,7 @@ void Database::BeginReadTrans() {
   DbImpl& d = Need(m);
   if (d.transLevel > 0) return BeginTrans();
   d.Run("BEGIN");
+  ++d.transEpoch;
   ++d.transLevel;
 }
 
@@ -1423,10 +1425,13 @@ void Database::Rollback() {
     d.Exec("ROLLBACK TO jet_t" + std::to_string(d.transLevel - 1) + "; RELEASE jet_t" +
            std::to_string(d.transLevel - 1));
   --d.transLevel;
+  ++d.transEpoch;
   d.InvalidateSchema();
 }
 
 int Database::TransactionLevel() const { return m ? m->transLevel : 0; }
+
+std::uint64_t Database::TransactionEpoch() const { return m ? m->transEpoch : 0; }
 
 bool Database::UseWriteAheadLog() {
   DbImpl& d = Need(m);

@@ -69,6 +69,9 @@ class Database {
   void CommitTrans();
   void Rollback();
   int TransactionLevel() const;
+  // Changes at each outermost begin and at each rollback: what a caller
+  // wrote under the same epoch is still in the open transaction.
+  std::uint64_t TransactionEpoch() const;
   // Commits go to a write-ahead log synced at each commit: one sync a commit
   // instead of the rollback journal's several, and a committed transaction
   // survives a power loss. Other connections to the file follow (SQLite

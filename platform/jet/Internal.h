@@ -34,6 +34,8 @@ struct TableInfo {
   std::string qname;        // quoted physical name
   std::string selectList;   // rowid,"a","b",...
   std::string insertSql;    // INSERT INTO t(a,b,...) VALUES(?,?,...)
+  // insertSql compiled without the CHECK expressions (owned by the cache).
+  sqlite3_stmt* uncheckedInsert = nullptr;
   std::string updateSql;    // UPDATE t SET a=?,b=?,... WHERE rowid=?
   std::string rowSql;       // SELECT rowid,... FROM t WHERE rowid=?
   std::vector<Value> defaults;  // per field, for AddNew
@@ -62,6 +64,8 @@ struct DbImpl {
   std::string locale;
   int options = 0;
   int transLevel = 0;
+  // New at each outermost begin and at each rollback, of any level.
+  std::uint64_t transEpoch = 0;
   std::uint64_t changes = 0;  // bumped on every write through this connection
   // Unique among every connection of the process; new whenever `tables` is dropped.
   std::uint64_t schemaGeneration = NewSchemaGeneration();

@@ -830,6 +830,67 @@ struct OwnCommit {
   }
 };
 
+namespace {
+
+// A new row of a table-type recordset whose values SetField converted
+// (type, range and size, as the table's CHECK constraints require) runs
+// an INSERT compiled without those constraints, which saves SQLite their
+// expressions on every row; NOT NULL and the indexes still apply. A row
+// with a value that did not come through SetField and does not pass the
+// same rules (a default of the schema) takes the checked INSERT, whose
+// constraint then reports it.
+sqlite3_stmt* InsertFor(DbImpl& d, TableInfo& t, const RsImpl& r) {
+  for (std::size_t i = 0; i < r.buf.size(); ++i) {
+    const Value& v = r.buf[i];
+    if (v.IsNull()) continue;
+    const FieldDef& f = t.def.fields[i];
+    if ((f.type == FieldType::Text || f.type == FieldType::Memo) && !f.allowZeroLength &&
+        v.Type() == VarType::Text && v.RawText().empty())
+      Throw(err::ZeroLength, f.name);
+    if (!r.dirty[i]) {
+      try {
+        if (!(ToStorage(f, v) == v)) return d.Prepare(t.insertSql);
+      } catch (const JetError&) {
+        return d.Prepare(t.insertSql);
+      }
+    }
+  }
+  if (t.uncheckedInsert) return t.uncheckedInsert;
+  const std::string key = "/* values checked by SetField */ " + t.insertSql;
+  if (auto it = d.cache.find(key); it != d.cache.end()) return t.uncheckedInsert = it->second;
+  // Compiled and never run, the pragma sets the flag for what is compiled
+  // meanwhile and expires no statement.
+  auto flag = [&](bool on) {
+    sqlite3_stmt* p = nullptr;
+    sqlite3_prepare_v2(d.db, on ? "PRAGMA ignore_check_constraints=1" : "PRAGMA ignore_check_constraints=0", -1,
+                       &p, nullptr);
+    sqlite3_finalize(p);
+  };
+  auto ignoring = [&] {
+    sqlite3_stmt* probe = nullptr;
+    const bool on = sqlite3_prepare_v2(d.db, "PRAGMA ignore_check_constraints", -1, &probe, nullptr) == SQLITE_OK &&
+                    sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) != 0;
+    sqlite3_finalize(probe);
+    return on;
+  };
+  if (ignoring()) return d.Prepare(t.insertSql);
+  flag(true);
+  sqlite3_stmt* s = nullptr;
+  const int rc = sqlite3_prepare_v3(d.db, t.insertSql.c_str(), static_cast<int>(t.insertSql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+  flag(false);
+  // Never leave the connection without its rules.
+  if (ignoring()) sqlite3_exec(d.db, "PRAGMA ignore_check_constraints=0", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(s);
+    return d.Prepare(t.insertSql);
+  }
+  d.cache.emplace(key, s);
+  return t.uncheckedInsert = s;
+}
+
+}  // namespace
+
 void Recordset::Update() {
   RsImpl& r = R(m);
   if (r.mode == EditMode::None) Throw(err::UpdateWithoutAddNew);
@@ -847,7 +908,7 @@ void Recordset::Update() {
   if (r.IsTable()) {
     TableInfo& t = *r.table;
     if (numbered) confirm(r.buf[t.autoCol]);
-    sqlite3_stmt* s = d.Prepare(r.mode == EditMode::AddNew ? t.insertSql : t.updateSql);
+    sqlite3_stmt* s = r.mode == EditMode::AddNew ? InsertFor(d, t, r) : d.Prepare(t.updateSql);
     StmtGuard g{s};
     int n = static_cast<int>(r.buf.size());
     for (int i = 0; i < n; ++i) BindValue(s, i + 1, r.buf[i]);

@@ -27,6 +27,7 @@
 #include "tools/shell/AppServices.h"
 #include "tools/shell/IniFile.h"
 #include "tools/spss/SPSSTools.h"
+#include "tools/app/AnalyseClosedDlg.h"
 #include "tools/app/DataLinkDlg.h"
 #include "tools/app/SelectLanguageDlg.h"
 #include "tools/dimensions/DimensionsExport.h"
@@ -245,7 +246,7 @@ void CMainFrame::BindCommands() {
              kDeleteIncompletes, kCompact, kExportXml, kCompare, kRecoverInterview, kMacroRecord, kMacroStop,
              kMacroCancel, kMacroRun, kImportDatabase, kImportExcel, kImportXml, kImportSav, kHelpContents, kAbout,
              kImportDelimited, kDataMapEditor, kExportFixedLength, kImportFixedLength, kImportDelimitedInto,
-             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards};
+             kExportDelimited, kExportDimensions, kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed};
   using platform::ui::BindCommand;
   using platform::ui::BindUpdate;
   using platform::ui::CCmdUI;
@@ -346,6 +347,14 @@ void CMainFrame::BindCommands() {
     if (!child->Document().ExportQuestionnaireXml(path, error)) AfxMessageBox(error, MB_OK);
   });
   BindCommand(*this, kExportDimensions, [this] { OnExportDimensions(); });
+  BindCommand(*this, kAnalyseClosed, [this] {
+    CChildFrame* child = ActiveChild();
+    if (!child) return;
+    CAnalyseClosedDlg dlg(*child->Document().GetData(), &child->View());
+    dlg.DoModal();
+    // A restored response is back in the questionnaire.
+    child->View().FillTree();
+  });
   BindCommand(*this, kCompare, [this] { OnCompare(); });
   BindCommand(*this, kCurrentLanguage, [this] { OnCurrentLanguage(); });
   BindCommand(*this, kMacroRecord, [this] {
@@ -366,7 +375,7 @@ void CMainFrame::BindCommands() {
   for (unsigned id : {kFileClose, kFileSave, kDeleteAll, kDeleteIncompletes, kCompact, kExportXml, kCompare,
                       kCurrentLanguage, kMacroRecord, kMacroRun, kCheckStructure, kRecoverInterview, kDataMapEditor,
                       kExportFixedLength, kImportFixedLength, kImportDelimitedInto, kExportDelimited, kExportDimensions,
-                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards})
+                      kDetailedMap, kExportDetailed, kImportDetailed, kImportCards, kAnalyseClosed})
     BindUpdate(*this, id, needsSurvey);
   BindUpdate(*this, kMacroStop, [this](CCmdUI& ui) {
     CChildFrame* child = ActiveChild();

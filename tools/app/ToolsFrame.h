@@ -72,6 +72,7 @@ class CMainFrame : public wxFrame {
     kDeleteAll = 32791,
     kDeleteIncompletes = 32795,
     kCompact = 32804,
+    kAnalyseClosed = 32900,
     kExportXml = 32857,
     kExportSav = 32818,
     kExportDimensions = 32816,

@@ -209,6 +209,37 @@ TEST_F(SurveyDb, EditUpdateDeleteMovesAndStoredOrder) {
   EXPECT_JET_ERROR(rs.GetField("Missing"), err::ItemNotFound);  // how 25.110 learns to create it
 }
 
+// A new row's values are checked before its INSERT, which runs without the
+// table's CHECK expressions; a default of the schema that breaks a rule is
+// still refused, by the table's own constraint.
+TEST_F(SurveyDb, NewRowsAreCheckedBeforeTheirInsert) {
+  TableDef t;
+  t.name = "Defaults";
+  t.AddField("Id", FieldType::Long, 4, dbAutoIncrField);
+  t.AddField("Short", FieldType::Text, 3).defaultValue = "\"abcdef\"";
+  t.AddField("Code", FieldType::Integer);
+  t.indexes.push_back(IndexDef("PrimaryKey", {{"Id"}}, true));
+  db.CreateTable(t);
+  Recordset rs = db.OpenRecordset("Defaults");
+  rs.AddNew();
+  EXPECT_JET_ERROR(rs.Update(), err::TooSmallField);
+  rs.CancelUpdate();
+  for (int i = 0; i < 3; ++i) {
+    rs.AddNew();
+    rs.SetField("Short", "ab");
+    rs.SetField("Code", i);
+    rs.Update();
+  }
+  rs.AddNew();
+  rs.SetField("Short", "");
+  EXPECT_JET_ERROR(rs.Update(), err::ZeroLength);
+  rs.CancelUpdate();
+  EXPECT_EQ(rs.RecordCount(), 3);
+  // The connection keeps its rules for SQL.
+  EXPECT_JET_ERROR(db.Execute("INSERT INTO Defaults (Short) VALUES ('abcd')", dbFailOnError), err::TooSmallField);
+  EXPECT_JET_ERROR(db.Execute("UPDATE Defaults SET Code = 40000", dbFailOnError), err::NumericOverflow);
+}
+
 TEST_F(SurveyDb, ValuesTypesNullsAndJetsRefusals) {
   TableDef t;
   t.name = "Types";
