@@ -1,6 +1,7 @@
 #include "campaign/dialogs/NewVolumeSheet.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "campaign/commands/PostExecuteDelegates.h"
+#include "campaign/dialogs/DBConnectionDlg.h"
 #include "campaign/dialogs/MatchingMethods.h"
 #include "campaign/dialogs/ReportDlg.h"
 #include "campaign/model/Campaign.h"
@@ -235,6 +237,7 @@ CNewVolumeSourcePage::CNewVolumeSourcePage(CNewVolumeSheet& sheet)
     });
   MapCommand(IDC_QUESTION_BROWSE, [this] { Browse(IDC_QUESTION_PATH, true); });
   MapCommand(IDC_INTERVIEW_BROWSE, [this] { Browse(IDC_INTERVIEW_PATH, false); });
+  MapCommand(IDC_CONNECT, [this] { Connect(); });
 }
 
 void CNewVolumeSourcePage::DoDataExchange(ui::CDataExchange& dx) {
@@ -250,9 +253,6 @@ void CNewVolumeSourcePage::DoDataExchange(ui::CDataExchange& dx) {
 
 bool CNewVolumeSourcePage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  // "Connect..." needs the database connection dialog, which Tide does not
-  // have: the database source cannot be completed, so it is not offered.
-  EnableItem(IDC_DATABASE, false);
   EnableInterviewControls();
   return true;
 }
@@ -274,7 +274,26 @@ void CNewVolumeSourcePage::EnableInterviewControls() {
   for (int id : {int(IDC_CONNECTION_LABEL), int(IDC_CONNECTION), int(IDC_SURVEY_LABEL),
                  int(IDC_SURVEY), int(IDC_LEGACY)})
     EnableItem(id, database);
-  EnableItem(IDC_CONNECT, false);
+  EnableItem(IDC_CONNECT, database);
+}
+
+void CNewVolumeSourcePage::Connect() {
+  CDBConnectionDlg dialog(GetSafeHwnd());
+  dialog.m_fieldConnection = m_sheet.m_fieldConnection;
+  dialog.m_surveysConnection = m_sheet.m_surveysConnection;
+  dialog.m_surveyId = std::atoi(GetDlgItemText(IDC_SURVEY).c_str());
+  dialog.m_surveyIdText = GetDlgItemText(IDC_SURVEY);
+  if (dialog.DoModal() == IDOK) {
+    SetDlgItemText(IDC_CONNECTION, dialog.m_surveysConnection);
+    m_interviewSurveyId = std::atoi(dialog.m_surveyIdText.c_str());
+    SetDlgItemText(IDC_SURVEY, std::to_string(m_interviewSurveyId));
+    m_sheet.m_fieldConnection = dialog.m_fieldConnection;
+    m_sheet.m_surveysConnection = dialog.m_surveysConnection;
+    if (auto* legacy = Item<wxCheckBox>(IDC_LEGACY))
+      legacy->SetValue(dialog.GetSelectedStorageKind() == CDBConnectionDlg::kStorageLegacySql);
+  }
+  UpdateData(true);
+  UpdateButtons();
 }
 
 void CNewVolumeSourcePage::UpdateButtons() {
@@ -801,10 +820,14 @@ std::int32_t RunAddNewVolume(CWaveAppCore& core, std::int32_t waveID, wxWindow* 
     sheet.Matching().m_caseSensitive = reference->CaseSensitiveMatching;
   }
   if (sheet.Alignment()) sheet.Alignment()->m_wave = wave;
+  sheet.m_fieldConnection = core.Settings().rwtDBConnectionString;
+  sheet.m_surveysConnection = core.Settings().surveysDBConnectionString;
   sheet.SetWizardMode();
   core.EnterModalState();
   const int result = sheet.DoModal();
   core.LeaveModalState();
+  core.Settings().rwtDBConnectionString = sheet.m_fieldConnection;
+  core.Settings().surveysDBConnectionString = sheet.m_surveysConnection;
   if (result != ui::ID_WIZFINISH) return -1;
 
   wxBusyCursor wait;

@@ -79,6 +79,7 @@ class CNewVolumeSourcePage : public platform::ui::CPropertyPage {
   void UpdateButtons();
   void EnableInterviewControls();
   void Browse(int pathId, bool nameFromFile);
+  void Connect();
   InterviewSource ChosenInterviews() const;
 
   CNewVolumeSheet& m_sheet;
@@ -221,6 +222,10 @@ class CNewVolumeSheet : public platform::ui::CPropertySheet {
 
   // The pages' results, for the new-volume command.
   SNewVolumeResults Results();
+
+  // The application's remembered connection texts: "Connect..." starts from
+  // them and stores the dialog's back for the next use.
+  std::string m_fieldConnection, m_surveysConnection;
 
  private:
   const nuvra_wave::CCampaign& m_campaign;

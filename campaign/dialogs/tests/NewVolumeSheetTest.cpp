@@ -7,6 +7,7 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
@@ -14,6 +15,8 @@
 #include <regex>
 #include <set>
 
+#include "OdbcTestSupport.h"
+#include "campaign/dialogs/DBConnectionDlg.h"
 #include "campaign/dialogs/NewVolumeSheet.h"
 #include "campaign/model/Campaign.h"
 #include "campaign/model/Volume.h"
@@ -27,6 +30,7 @@
 #include "campaign/shell/tests/CoreTestUtil.h"
 #include "nuvcmn/Question.h"
 #include "nuvcmn/Questionnaire.h"
+#include "platform/odbc/Odbc.h"
 #include "platform/ui/CheckListCtrl.h"
 #include "platform/ui/Commands.h"
 #include "platform/ui/MessageBox.h"
@@ -431,6 +435,104 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
   EXPECT_EQ(lyon.ThisVolumeLinkQuestionID, std::to_string(nuvsample::Ids::kAge));
   EXPECT_TRUE(lyon.IsRoot() || lyon.InheritsFromVolumeID == -1 ||
               lyon.InheritsFromVolumeID == lyon.VolumeID);
+}
+
+
+// "Connect..." on the source page: the connection dialog starts from the
+// application's remembered texts, its survey fills the page, the legacy box
+// follows the survey's storage (unchecked for a survey it does not list),
+// and the texts it ends with are remembered for the next use.
+TEST(NewVolumeWizard, ConnectFillsTheDatabaseSourceFromTheConnectionDialog) {
+  if (!nuvtest::HasDisplay()) GTEST_SKIP() << "no display";
+  ODBC_READY_OR_SKIP();
+  const std::string field = odbctest::DriverText(odbctest::NewFile("fieldwork.db"));
+  const std::string surveys = odbctest::DriverText(odbctest::NewFile("surveys.db"));
+  {
+    platform::odbc::Connection db;
+    platform::odbc::Error e;
+    ASSERT_TRUE(db.Open(field, false, e)) << e.Text();
+    for (const char* sql :
+         {"CREATE TABLE SURVEYS (SurveyID INTEGER, SurveyTitle TEXT, IsUsingSQLServer INTEGER, "
+          "InterviewStorage INTEGER, Description TEXT, Deleted INTEGER)",
+          "INSERT INTO SURVEYS VALUES (21, 'Baromètre café', 1, 1, '', 0)",
+          "INSERT INTO SURVEYS VALUES (22, 'Panel web', 1, 2, '', 0)"})
+      ASSERT_TRUE(db.Run(sql, {}, e)) << sql << ": " << e.Text();
+  }
+  SRig rig;
+  rig.core.Settings().rwtDBConnectionString = field;
+  rig.core.Settings().surveysDBConnectionString = surveys;
+  const std::int32_t january = rig.AddWave("January");
+  bool connectAtStart = true, connectOnDatabase = false, nextWithoutSurvey = true;
+  std::string prefilledField, prefilledSurveys, connection, survey, unlistedSurvey;
+  bool legacyForListed = false, legacyForUnlisted = true, closed = false;
+  const auto connect = [&](nuvtest::CDialogUser& user, const std::string& id) {
+    nuvtest::Prompter().AnswerDialog(
+        [&, id](ui::CModalWindow& window) {
+          nuvtest::CDialogUser db(window);
+          ASSERT_TRUE(db.Ready());
+          prefilledField = db.Dialog().GetDlgItemText(tide::CDBConnectionDlg::IDC_FIELD_CONNECTION);
+          prefilledSurveys =
+              db.Dialog().GetDlgItemText(tide::CDBConnectionDlg::IDC_SURVEYS_CONNECTION);
+          ASSERT_TRUE(db.Click(tide::CDBConnectionDlg::IDC_SURVEY_ID));
+          db.Key('A', wxMOD_CONTROL);
+          db.Type(id);
+          ASSERT_TRUE(nuvtest::PumpUntil(
+              [&] { return db.Dialog().GetDlgItem(IDOK)->IsEnabled(); }));
+          ASSERT_TRUE(db.Click(IDOK));
+          EXPECT_TRUE(db.WaitClosed());
+        },
+        tide::CDBConnectionDlg::IDD);
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_CONNECT));
+    nuvtest::PumpRounds();
+  };
+  nuvtest::Prompter().AnswerDialog([&](ui::CModalWindow& window) {
+    nuvtest::CDialogUser user(window);
+    auto& sheet = static_cast<CNewVolumeSheet&>(user.Dialog());
+    CNewVolumeSourcePage& page = sheet.Source();
+    ASSERT_TRUE(user.Ready());
+    connectAtStart = Enabled(sheet, CNewVolumeSourcePage::IDC_CONNECT);
+    ChooseSource(user, sheet, rig.source);
+    ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_DATABASE));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, CNewVolumeSourcePage::IDC_CONNECT); }));
+    connectOnDatabase = true;
+    nextWithoutSurvey = Enabled(sheet, ui::ID_WIZNEXT);
+    connect(user, "21");
+    connection = page.GetDlgItemText(CNewVolumeSourcePage::IDC_CONNECTION);
+    survey = page.GetDlgItemText(CNewVolumeSourcePage::IDC_SURVEY);
+    legacyForListed = page.Item<wxCheckBox>(CNewVolumeSourcePage::IDC_LEGACY)->GetValue();
+    connect(user, "99");
+    unlistedSurvey = page.GetDlgItemText(CNewVolumeSourcePage::IDC_SURVEY);
+    legacyForUnlisted = page.Item<wxCheckBox>(CNewVolumeSourcePage::IDC_LEGACY)->GetValue();
+    connect(user, "21");
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, ui::ID_WIZNEXT); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZNEXT));
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return sheet.GetActivePage() == &sheet.Matching(); }));
+    ASSERT_TRUE(user.Click(ui::ID_WIZFINISH));
+    closed = user.WaitClosed();
+  });
+  ASSERT_TRUE(rig.AddVolumeFromMenu(january));
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(connectAtStart) << "the same-file choice disables Connect...";
+  EXPECT_TRUE(connectOnDatabase);
+  EXPECT_FALSE(nextWithoutSurvey);
+  EXPECT_EQ(prefilledField, field);
+  EXPECT_EQ(prefilledSurveys, surveys);
+  EXPECT_EQ(connection, surveys);
+  EXPECT_EQ(survey, "21");
+  EXPECT_TRUE(legacyForListed);
+  EXPECT_EQ(unlistedSurvey, "99");
+  EXPECT_FALSE(legacyForUnlisted);
+  EXPECT_EQ(rig.core.Settings().rwtDBConnectionString, field);
+  EXPECT_EQ(rig.core.Settings().surveysDBConnectionString, surveys) << "remembered for next use";
+
+  const nuvra_wave::CWave& wave = *rig.C().FindWave(january);
+  ASSERT_EQ(wave.Volumes.size(), 1u);
+  const nuvra_wave::CVolume& volume = *wave.Volumes.front();
+  EXPECT_EQ(volume.MetaData.SourceString, rig.source);
+  EXPECT_EQ(volume.CaseData.SourceStorageType, 1);
+  EXPECT_EQ(volume.CaseData.SourceString, surveys);
+  EXPECT_EQ(volume.CaseData.SurveyID, 21);
+  EXPECT_EQ(volume.CaseData.IsUseLegacySQLFormat, 1);
 }
 
 }  // namespace
