@@ -4,10 +4,10 @@
 // wave inheriting from the first, a second volume aligned to the wave's main
 // volume, and the source page's refusals (a long name, duplicated shortcuts).
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
@@ -437,7 +437,6 @@ TEST(NewVolumeWizard, InheritanceAlignmentAndTheSourcePagesRefusals) {
               lyon.InheritsFromVolumeID == lyon.VolumeID);
 }
 
-
 // "Connect..." on the source page: the connection dialog starts from the
 // application's remembered texts, its survey fills the page, the legacy box
 // follows the survey's storage (unchecked for a survey it does not list),
@@ -476,8 +475,8 @@ TEST(NewVolumeWizard, ConnectFillsTheDatabaseSourceFromTheConnectionDialog) {
           ASSERT_TRUE(db.Click(tide::CDBConnectionDlg::IDC_SURVEY_ID));
           db.Key('A', wxMOD_CONTROL);
           db.Type(id);
-          ASSERT_TRUE(nuvtest::PumpUntil(
-              [&] { return db.Dialog().GetDlgItem(IDOK)->IsEnabled(); }));
+          ASSERT_TRUE(
+              nuvtest::PumpUntil([&] { return db.Dialog().GetDlgItem(IDOK)->IsEnabled(); }));
           ASSERT_TRUE(db.Click(IDOK));
           EXPECT_TRUE(db.WaitClosed());
         },
@@ -493,7 +492,8 @@ TEST(NewVolumeWizard, ConnectFillsTheDatabaseSourceFromTheConnectionDialog) {
     connectAtStart = Enabled(sheet, CNewVolumeSourcePage::IDC_CONNECT);
     ChooseSource(user, sheet, rig.source);
     ASSERT_TRUE(user.Click(CNewVolumeSourcePage::IDC_DATABASE));
-    ASSERT_TRUE(nuvtest::PumpUntil([&] { return Enabled(sheet, CNewVolumeSourcePage::IDC_CONNECT); }));
+    ASSERT_TRUE(
+        nuvtest::PumpUntil([&] { return Enabled(sheet, CNewVolumeSourcePage::IDC_CONNECT); }));
     connectOnDatabase = true;
     nextWithoutSurvey = Enabled(sheet, ui::ID_WIZNEXT);
     connect(user, "21");
