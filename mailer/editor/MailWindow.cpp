@@ -43,8 +43,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include "platform/ui/forms/CommonDialog.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
+
+#include "mailer/editor/TagInsertion.h"
+#include "mailer/sending/Registry.h"
 
 namespace postrel {
 
@@ -122,11 +126,11 @@ void CMailWindow::CreateControls() {
   using platform::ui::forms::CFormToolBar;
   using platform::ui::forms::FormButton;
   const FormButton sep{"", true, ""};
-  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderline", false, ""}, sep,
+  tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderlign", false, ""}, sep,
                                       {"cmdLeft", false, ""}, {"cmdCenter", false, ""}, {"cmdRight", false, ""}, sep,
-                                      {"cmdList", false, "", true}, {"cmdIndent", false, ""}, sep,
+                                      {"cmdList", false, "", true}, {"cmdSpace", false, ""}, sep,
                                       {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
-                                      {"cmdPicture", false, ""}, {"cmdLink", false, ""}, {"cmdSign", false, ""}});
+                                      {"cmdImg", false, ""}, {"cmdLinkUrl", false, ""}, {"cmdInsertSign", false, ""}});
   tbHTML->SetName("tbHTML");
   // The bold and underline letters are the language's: G(ras) and S(ouligné)
   // in French, B(old) and U(nderlined) in English.
@@ -137,7 +141,21 @@ void CMailWindow::CreateControls() {
   imgTbHTML->Add(LetterPicture("S", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   imgTbHTML->Add(LetterPicture("U", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   tbHTML->SetButtonBitmap(2, imgTbHTML->GetBitmap(2));
-  for (const char* style : {"Disc", "Circle", "Square"}) tbHTML->ButtonMenu(9)->Append(wxWindow::NewControlId(), style);
+  static const char* const kStyleKeys[] = {"cmdDisc", "cmdCircle", "cmdSquare"};
+  for (int i = 0; i < 3; ++i) {
+    const int id = wxWindow::NewControlId();
+    tbHTML->ButtonMenu(9)->Append(id, std::string(kStyleKeys[i]).substr(3));
+    tbHTML->ButtonMenu(9)->Bind(wxEVT_MENU, [this, i](wxCommandEvent&) { SetToolbarValue(kStyleKeys[i]); }, id);
+  }
+  for (int index = 1; index <= tbHTML->ButtonCount(); ++index) {
+    const std::string key = tbHTML->ButtonKey(index);
+    if (key.empty()) continue;
+    tbHTML->Bind(wxEVT_TOOL, [this, key](wxCommandEvent&) {
+      if (!m_main || m_main->IsEnabled(key)) SetToolbarValue(key);
+    }, tbHTML->ButtonId(index));
+    tbHTML->Bind(wxEVT_UPDATE_UI, [this, key](wxUpdateUIEvent& e) { e.Enable(m_main && m_main->IsEnabled(key)); },
+                 tbHTML->ButtonId(index));
+  }
   cmbTitle = new wxChoice(m_panel, wxID_ANY);
   cmbFont = new wxChoice(m_panel, wxID_ANY);
   cmbSize = new wxChoice(m_panel, wxID_ANY);
@@ -167,11 +185,44 @@ void CMailWindow::CreateControls() {
   lblFieldsSel->Hide();
   lstFields = new wxListBox(m_panel, wxID_ANY);
   lstFields->Hide();
+  lstFields->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { InsertSelectedField(); });
+  lstFields->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    const int row = lstFields->HitTest(e.GetPosition());
+    if (row != wxNOT_FOUND) lstFields->SetSelection(row);
+    if (lstFields->GetSelection() == wxNOT_FOUND || !m_main) return;
+    if (wxMenu* menu = m_main->PreparedPopup("mnuMergingText")) PopupMenu(menu);
+  });
   frTag = new wxStaticBox(m_panel, wxID_ANY, "HTML tags :");
   lstTag = new wxListCtrl(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
   lstTag->AppendColumn("Tag : ");
   lstTag->AppendColumn("Comment : ");
   cmdTagLibrary = new wxButton(m_panel, wxID_ANY, "Tags library");
+  // The tag library's window is the options window's, not part of the program yet.
+  cmdTagLibrary->Disable();
+  lstTag->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+    InsertAtCaret(txtMailBody, U(lstTag->GetItemText(e.GetIndex(), 0)));
+    RefreshBrowser();
+  });
+  cmdSelAttachment = new wxButton(m_panel, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  cmdSelAttachment->SetName("cmdSelAttachment");
+  cmdSelAttachment->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectAttachment(); });
+  lstAttachment->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
+    e.Skip();
+    if (e.GetKeyCode() != WXK_DELETE && e.GetKeyCode() != WXK_BACK) return;
+    const long row = lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0) return;
+    lstAttachment->DeleteItem(row);
+    nAttachment = static_cast<int>(lstAttachment->GetItemCount());
+  });
+  lstAttachment->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+    int flags = 0;
+    const long row = lstAttachment->HitTest(e.GetPosition(), flags);
+    if (row < 0) return;
+    lstAttachment->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    if (lstAttachment->GetItemText(row, 3) == "1" || !g_isUseDynamicAttachment || g_isIntegration || !m_main) return;
+    if (wxMenu* menu = m_main->PreparedPopup("mnuRightClickLstAttachment")) PopupMenu(menu);
+  });
 
   chkIsNotHtml->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     m_isHtml = !chkIsNotHtml->GetValue();
@@ -639,6 +690,117 @@ bool CMailWindow::LoadTableFields(const std::string& path, const std::string& ta
   }
 }
 
+void CMailWindow::InsertAtCaret(wxTextCtrl* box, const std::string& text) {
+  long from = 0, to = 0;
+  box->GetSelection(&from, &to);
+  box->Replace(from, to, W(text));
+  box->SetInsertionPoint(from + static_cast<long>(W(text).length()));
+}
+
+std::string CMailWindow::SelectedFieldMarker() const {
+  const int row = lstFields->GetSelection();
+  return row == wxNOT_FOUND ? "" : "[" + U(lstFields->GetString(static_cast<unsigned>(row))) + "]";
+}
+
+void CMailWindow::InsertSelectedField() {
+  const std::string marker = SelectedFieldMarker();
+  if (marker.empty()) return;
+  InsertAtCaret(txtMailBody, marker);
+  RefreshBrowser();
+}
+
+void CMailWindow::MergeTextWithFromName() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtFromName, m);
+}
+void CMailWindow::MergeTextWithFrom() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtFromMail, m);
+}
+void CMailWindow::MergeTextWithSubject() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) InsertAtCaret(txtSubject, m);
+}
+void CMailWindow::MergeTextWithAttachment() {
+  if (const std::string m = SelectedFieldMarker(); !m.empty()) AddAttachment(m, false, true);
+}
+
+long CMailWindow::SelectedAttachment() const {
+  return lstAttachment->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+bool CMailWindow::SelectedAttachmentIsDynamic() const {
+  const long row = SelectedAttachment();
+  return row >= 0 && lstAttachment->GetItemText(row, 2) == "1";
+}
+
+void CMailWindow::SetAttachmentDynamicOrNot(bool isDynamic) {
+  const long row = SelectedAttachment();
+  if (row < 0 || lstAttachment->GetItemText(row, 3) == "1") return;
+  lstAttachment->SetItem(row, 2, isDynamic ? "1" : "0");
+  lstAttachment->SetItemImage(row, isDynamic ? 1 : 0);
+}
+
+void CMailWindow::SelectAttachment() {
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.Filter = LoadResString(253) + "(*.*)|*.*";
+  dlg.FileName = (g_strLastPath.empty() ? ProgramFile("TempHtmFile") : FolderPart(g_strLastPath)) + "/";
+  if (!dlg.ShowOpen() || dlg.FileName.empty()) return;
+  g_strLastPath = dlg.FileName;
+  AddAttachment(dlg.FileName, false, false);
+}
+
+void CMailWindow::SetToolbarValue(const std::string& key) {
+  static const char* const kStyles[] = {"disc", "circle", "square"};
+  struct Pair {
+    const char* key;
+    const char* open;
+    const char* close;
+    bool CMailWindow::*flag;
+  };
+  const Pair kPairs[] = {
+      {"cmdBold", "<b>", "</b>", &CMailWindow::m_isBold},
+      {"cmdItalic", "<i>", "</i>", &CMailWindow::m_isItalic},
+      {"cmdUnderlign", "<u>", "</u>", &CMailWindow::m_isUnderline},
+      {"cmdLeft", "<div align=\"left\">", "</div>", &CMailWindow::m_isLeft},
+      {"cmdCenter", "<div align=\"center\">", "</div>", &CMailWindow::m_isCenter},
+      {"cmdRight", "<div align=\"right\">", "</div>", &CMailWindow::m_isRight},
+      {"cmdSpace", "<ul>", "</ul>", &CMailWindow::m_isIndent},
+  };
+  for (const Pair& p : kPairs) {
+    if (key != p.key) continue;
+    ApplyTagPair(p.open, p.close, this->*p.flag);
+    return;
+  }
+  if (key == "cmdList") {
+    ApplyTagPair(std::string("<li type=\"") + kStyles[m_nDefaultListStyle - 1] + "\">", "</li>", m_isListItem);
+    return;
+  }
+  static const char* const kStyleKeys[] = {"cmdDisc", "cmdCircle", "cmdSquare"};
+  for (int i = 0; i < 3; ++i) {
+    if (key != kStyleKeys[i]) continue;
+    m_nDefaultListStyle = i + 1;
+    WriteSetting("Recent Action", "nStyleList", std::to_string(i + 1));
+    wxMenu* menu = tbHTML->ButtonMenu(9);
+    for (int j = 0; menu && j < 3; ++j) {
+      wxMenuItem* item = menu->FindItemByPosition(static_cast<size_t>(j));
+      wxString text = item->GetItemLabel();
+      text.Replace(" (Default)", "");
+      item->SetItemLabel(j == i ? text + " (Default)" : text);
+    }
+    return;
+  }
+  if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
+}
+
+void CMailWindow::ApplyTagPair(const std::string& open, const std::string& close, bool& flag) {
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  SourceEdit edit{U(txtMailBody->GetValue()), from, to - from};
+  InsertTagPair(edit, open, close, flag);
+  txtMailBody->ChangeValue(W(edit.text));
+  txtMailBody->SetSelection(edit.selStart, edit.selStart + edit.selLength);
+  m_isEdit = true;
+  RefreshBrowser();
+}
+
 void CMailWindow::GetAppearence(bool isHtml) {
   m_layout.GetAppearence(isHtml);
   chkIsNotHtml->SetValue(!isHtml);
@@ -657,6 +819,11 @@ void CMailWindow::ApplyLayout() {
   if (!m_isSign) {
     place(frHeader, l.frHeader);
     place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
+    // the add button at the right end of the list's caption line
+    const wxRect list = lstAttachment->GetRect();
+    const wxSize button = cmdSelAttachment->GetBestSize();
+    cmdSelAttachment->SetSize(list.GetRight() - button.x + 1, list.y - button.y - 2, button.x, button.y);
+    cmdSelAttachment->Show(l.lstAttachment.visible);
   }
   place(tbHTML, l.tbHTML);
   place(cmbTitle, l.cmbTitle);

@@ -56,6 +56,22 @@ class CMailWindow : public wxMDIChildFrame {
   // The header as the save commands write it.
   SMailHeader CurrentHeader() const;
   void AddAttachment(const std::string& path, bool isDyn, bool isMerge);
+  // cmdSelAttachment: a file chosen in the file dialog is added.
+  void SelectAttachment();
+  // The selected row made dynamic or not (a merged field stays as it is).
+  void SetAttachmentDynamicOrNot(bool isDynamic);
+  bool SelectedAttachmentIsDynamic() const;
+  // The marker of the field selected in lstFields put in place of the
+  // selection of the body (refreshing the preview), the sender name, the
+  // reply address or the subject, or added as a merged attachment.
+  void InsertSelectedField();
+  void MergeTextWithFromName();
+  void MergeTextWithFrom();
+  void MergeTextWithSubject();
+  void MergeTextWithAttachment();
+  // The command of a formatting key ("cmdBold", "cmdList", "cmdCircle"...);
+  // an unknown key does nothing.
+  void SetToolbarValue(const std::string& key);
   // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();
@@ -125,6 +141,7 @@ class CMailWindow : public wxMDIChildFrame {
   wxListBox* lstFields = nullptr;
   wxListCtrl* lstTag = nullptr;
   wxButton* cmdTagLibrary = nullptr;
+  wxButton* cmdSelAttachment = nullptr;
 
  private:
   void CreateControls();
@@ -139,6 +156,14 @@ class CMailWindow : public wxMDIChildFrame {
   void OnActivate(wxActivateEvent& event);
   void OnBodyChanged();
   void OnPriority();
+
+  static void InsertAtCaret(wxTextCtrl* box, const std::string& text);
+  std::string SelectedFieldMarker() const;
+  long SelectedAttachment() const;
+  void ApplyTagPair(const std::string& open, const std::string& close, bool& flag);
+  // Tags opened at the caret and not closed yet.
+  bool m_isBold = false, m_isItalic = false, m_isUnderline = false, m_isLeft = false, m_isCenter = false,
+       m_isRight = false, m_isIndent = false, m_isListItem = false;
 
   CMdiMenu* m_main;
   std::string m_lastTestAddress;

@@ -103,7 +103,7 @@ TEST_F(EditorWindowTest, ACleanProfileStartsWithTheDefaultsWrittenBackAndAConfig
   EXPECT_TRUE(platform::files::FileExists(ConfigPath()));
   EXPECT_EQ(g_nLanguage, 0);
   EXPECT_TRUE(m_main->MailWindows().empty());
-  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New");
+  EXPECT_EQ(std::string(m_main->MenuItem("mnuNew")->GetItemLabel().utf8_str()), "&New\tCtrl+N");
   EXPECT_EQ(m_main->tbMenu->ButtonToolTip(1), "New");
   EXPECT_EQ(m_main->tbMenu->ButtonToolTip(16), "Send the mailing");
   EXPECT_EQ(m_main->tbHtmlTable->ButtonToolTip(15), LoadResString(403));
