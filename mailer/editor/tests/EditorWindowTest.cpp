@@ -34,6 +34,7 @@
 #include <wx/webview.h>
 
 #include "platform/ui/testing/DialogUser.h"
+#include "platform/ui/testing/KeepPicture.h"
 
 #include <fstream>
 
@@ -656,4 +657,300 @@ TEST_F(EditorWindowTest, ViewEmailWritesTheMailAsAnEmlFileForTheMailProgram) {
   CMailWindow::EmlOpener = saved;
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+namespace {
+// The state of a main-window item or tool after the menus and bars asked
+// their update handlers, as a user sees them.
+bool ItemEnabled(CMdiMenu& main, const char* name) {
+  main.GetMenuBar()->UpdateMenus();
+  wxMenuItem* item = main.MenuItem(name);
+  return item && item->IsEnabled();
+}
+bool ToolEnabled(platform::ui::forms::CFormToolBar& bar, const char* key) {
+  bar.UpdateWindowUI();
+  return bar.GetToolEnabled(bar.ButtonId(bar.IndexOfKey(key)));
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAndAnHtmlMail) {
+  ASSERT_TRUE(m_main->Load(""));
+  // none, plain text, HTML; a Présentation item is off the bar in plain text
+  struct Case {
+    const char* name;
+    bool none, plain, html;
+  };
+  const Case menus[] = {
+      {"mnuNew", true, true, true},           {"mnuOpen", true, true, true},
+      {"mnuClose", false, true, true},        {"mnuSave", false, true, true},
+      {"mnuSaveAs", false, true, true},       {"mnuSendTest", false, true, true},
+      {"mnuSendMailing", false, true, true},  {"mnuInTask", false, false, false},
+      {"mnuEnd", true, true, true},           {"mnuCut", false, true, true},
+      {"mnuCopy", false, true, true},         {"mnuPaste", false, true, true},
+      {"mnuDelAllTag", false, true, true},    {"mnuFind", false, false, false},
+      {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
+      {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
+      {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
+      {"mnuEditLinkStyle", false, false, false}, {"mnuInsertTable", false, false, false},
+      {"mnuInsertLink", false, false, false}, {"mnuInsertMailLink", false, false, false},
+      {"mnuInsertPicture", false, false, false}, {"mnuPrevious", false, true, true},
+      {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
+      {"mnuToolBar", true, true, true},       {"mnuStatusBar", true, true, true},
+      {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
+      {"mnuOption", false, false, false},     {"mnuArrangeWindowHori", false, false, false},
+      {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
+      {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", false, false, false},
+      {"mnuAbout", false, false, false},
+  };
+  const Case tools[] = {
+      {"cmdNew", true, true, true},      {"cmdOpen", true, true, true},      {"cmdSave", false, true, true},
+      {"cmdCut", false, true, true},     {"cmdCopy", false, true, true},     {"cmdPaste", false, true, true},
+      {"cmdFind", false, false, false},  {"cmdPrevious", false, true, true}, {"cmdRefresh", false, true, true},
+      {"cmdViewEml", false, true, true}, {"cmdSendTest", false, true, true}, {"cmdSend", false, true, true},
+  };
+  const Case htmlTools[] = {
+      {"cmdBold", false, false, true},      {"cmdItalic", false, false, true},   {"cmdUnderlign", false, false, true},
+      {"cmdLeft", false, false, true},      {"cmdCenter", false, false, true},   {"cmdRight", false, false, true},
+      {"cmdList", false, false, true},      {"cmdSpace", false, false, true},    {"cmdFontColor", false, false, false},
+      {"cmdBodyColor", false, false, false}, {"cmdImg", false, false, false},    {"cmdLinkUrl", false, false, false},
+      {"cmdInsertSign", false, true, true},
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    CMailWindow* mail = nullptr;
+    if (mode > 0) {
+      g_isHtml = mode == 2;
+      Menu("mnuNew");
+      mail = m_main->MailWindows().back();
+      nuvtest::PumpRounds(5);
+      ASSERT_EQ(m_main->ActiveMail(), mail);
+    }
+    auto expected = [mode](const Case& c) { return mode == 0 ? c.none : mode == 1 ? c.plain : c.html; };
+    for (const Case& c : menus) EXPECT_EQ(ItemEnabled(*m_main, c.name), expected(c)) << c.name << " mode " << mode;
+    for (const Case& c : tools) EXPECT_EQ(ToolEnabled(*m_main->tbMenu, c.name), expected(c)) << c.name << " mode " << mode;
+    // the formatting bar is shown in HTML mode only
+    if (mail) EXPECT_EQ(mail->tbHTML->IsShown(), mode == 2);
+    if (mail && mail->tbHTML->IsShown())
+      for (const Case& c : htmlTools)
+        EXPECT_EQ(ToolEnabled(*mail->tbHTML, c.name), expected(c)) << c.name << " mode " << mode;
+    // a greyed command sent anyway does nothing
+    const size_t before = m_main->MailWindows().size();
+    Menu("mnuFind");
+    Menu("mnuOption");
+    EXPECT_EQ(m_main->MailWindows().size(), before);
+    if (mail) mail->m_isEdit = false;
+  }
+  // the Window menu lists the two mails and brings the first forward
+  EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#0"));
+  EXPECT_TRUE(m_main->IsItemShown("mnuWindowList#1"));
+  EXPECT_FALSE(m_main->IsItemShown("mnuWindowList#2"));
+  wxCommandEvent e(wxEVT_MENU, m_main->IndexedMenuId("mnuWindowList", 0));
+  m_main->ProcessWindowEvent(e);
+  nuvtest::PumpRounds(5);
+  EXPECT_EQ(m_main->ActiveMail(), m_main->MailWindows()[0]);
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window");
+}
+
+TEST_F(EditorWindowTest, TheEditAndViewCommandsWorkOnTheFocusedControlOfTheActiveMail) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  nuvtest::PumpRounds(5);
+  // Copy with the caret in the subject copies the subject's selection
+  w->txtSubject->SetValue("Hello world");
+  w->txtSubject->SetFocus();
+  w->txtSubject->SetSelection(0, 5);
+  nuvtest::PumpRounds(5);
+  Menu("mnuCopy");
+  w->txtMailBody->SetValue("ab");
+  w->txtMailBody->SetFocus();
+  w->txtMailBody->SetInsertionPoint(1);
+  nuvtest::PumpRounds(5);
+  Menu("mnuPaste");
+  EXPECT_EQ(Text(w->txtMailBody), "aHellob");
+  // Cut takes the selection away; with none, nothing happens
+  w->txtMailBody->SetSelection(1, 6);
+  Menu("mnuCut");
+  EXPECT_EQ(Text(w->txtMailBody), "ab");
+  w->txtMailBody->SetInsertionPoint(1);
+  Menu("mnuCut");
+  EXPECT_EQ(Text(w->txtMailBody), "ab");
+
+  // Select all, then bold from the menu wraps the whole source and keeps it selected
+  Menu("mnuSelAll");
+  Menu("mnuBold");
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b>");
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(w->txtMailBody->GetRange(from, to), "ab");
+
+  // the tool bar's list button opens an item at the caret, then closes it
+  w->txtMailBody->SetInsertionPointEnd();
+  wxCommandEvent list(wxEVT_TOOL, w->tbHTML->ButtonId(w->tbHTML->IndexOfKey("cmdList")));
+  w->tbHTML->ProcessWindowEvent(list);
+  w->txtMailBody->AppendText("x");
+  w->tbHTML->ProcessWindowEvent(list);
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
+
+  // Delete all tags asks first; No keeps the text, Yes takes the tags out
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(252));
+  Menu("mnuDelAllTag");
+  EXPECT_EQ(Text(w->txtMailBody), "<b>ab</b><li type=\"disc\">x</li>");
+  nuvtest::Prompter().AnswerMessage(IDYES, LoadResString(252));
+  Menu("mnuDelAllTag");
+  EXPECT_EQ(Text(w->txtMailBody), "abx");
+
+  // the tool bar and the status bar go and come back with their ticks
+  for (const char* bar : {"mnuToolBar", "mnuStatusBar"}) {
+    wxWindow* shown = std::string(bar) == "mnuToolBar" ? static_cast<wxWindow*>(m_main->tbMenu) : m_main->GetStatusBar();
+    Menu(bar);
+    m_main->GetMenuBar()->UpdateMenus();
+    EXPECT_FALSE(shown->IsShown()) << bar;
+    EXPECT_FALSE(m_main->MenuItem(bar)->IsChecked()) << bar;
+    Menu(bar);
+    m_main->GetMenuBar()->UpdateMenus();
+    EXPECT_TRUE(shown->IsShown()) << bar;
+    EXPECT_TRUE(m_main->MenuItem(bar)->IsChecked()) << bar;
+  }
+
+  // Help without a help file says so; with one, it is opened
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(407));
+  Menu("mnuViewHelp");
+  std::string opened;
+  m_main->SetHelpOpener([&](const std::string& path) {
+    opened = path;
+    return true;
+  });
+  platform::files::WriteFileAtomic(ProgramFile(CMdiMenu::kHelpFile), "<html>help</html>");
+  Menu("mnuViewHelp");
+  EXPECT_EQ(opened, ProgramFile(CMdiMenu::kHelpFile));
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, DeleteTemporaryFilesKeepsTodaysPreviewsAndOtherNames) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  const std::string folder = ProgramFile("TempHtmFile");
+  const std::string old = folder + "/temp~0000.htm", other = folder + "/notes.htm";
+  platform::files::WriteFileAtomic(old, "x");
+  platform::files::WriteFileAtomic(other, "x");
+  w->RefreshBrowser();
+  Menu("mnuDelTempFile");
+  EXPECT_TRUE(platform::files::FileExists(w->m_strTempFilePath));
+  EXPECT_FALSE(platform::files::FileExists(old));
+  EXPECT_TRUE(platform::files::FileExists(other));
+}
+
+TEST_F(EditorWindowTest, SaveAsListsTheFileInTheRecentEntriesWhichReopenIt) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtSubject->SetValue("Offer");
+  w->txtMailBody->SetValue("<html><body>Hi</body></html>");
+  const std::string a = m_root + "/a.htm", b = m_root + "/b.htm";
+  EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
+  nuvtest::Prompter().AnswerFile({a});
+  Menu("mnuSaveAs");
+  EXPECT_EQ(w->m_strPathFileOpen, a);
+  EXPECT_FALSE(w->m_isEdit);
+  ASSERT_TRUE(m_main->IsItemShown("mnuRecentFile#0"));
+  EXPECT_EQ(std::string(m_main->GetMenuBar()->FindItem(m_main->IndexedMenuId("mnuRecentFile", 0))->GetItemLabel().utf8_str()), "a.htm");
+  // onto a file that holds data, Save As asks first; No writes nothing
+  platform::files::WriteFileAtomic(b, "keep");
+  nuvtest::Prompter().AnswerFile({b});
+  nuvtest::Prompter().AnswerMessage(IDNO, LoadResString(250));
+  Menu("mnuSaveAs");
+  std::string kept;
+  ASSERT_TRUE(platform::files::ReadFile(b, kept));
+  EXPECT_EQ(kept, "keep");
+  EXPECT_EQ(w->m_strPathFileOpen, a);
+  // Save writes the same file again without a dialog
+  Menu("mnuSave");
+  w->Close(true);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(m_main->MailWindows().empty());
+
+  wxCommandEvent reopen(wxEVT_MENU, m_main->IndexedMenuId("mnuRecentFile", 0));
+  m_main->ProcessWindowEvent(reopen);
+  ASSERT_EQ(m_main->MailWindows().size(), 1u);
+  EXPECT_EQ(Text(m_main->MailWindows()[0]->txtSubject), "Offer");
+  EXPECT_NE(Text(m_main->MailWindows()[0]->txtMailBody).find("Hi"), std::string::npos);
+  m_main->MailWindows()[0]->Close(true);
+  nuvtest::PumpRounds(5);
+
+  // a recent file gone is said and its entry hidden
+  ::unlink(a.c_str());
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(251));
+  m_main->ProcessWindowEvent(reopen);
+  EXPECT_TRUE(m_main->MailWindows().empty());
+  EXPECT_FALSE(m_main->IsItemShown("mnuRecentFile#0"));
+}
+
+TEST_F(EditorWindowTest, FieldsAndTagsGoInAtTheCaretAndTheAttachmentButtonAndPopupsWork) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->lstFields->Show();
+  w->lstFields->Append("Nom");
+  w->lstFields->Append("Fichier");
+  w->txtMailBody->SetValue("Dear ,");
+  w->txtMailBody->SetInsertionPoint(5);
+  // a double click on a field puts its marker at the caret of the source
+  w->lstFields->SetSelection(0);
+  wxCommandEvent dbl(wxEVT_LISTBOX_DCLICK, w->lstFields->GetId());
+  dbl.SetEventObject(w->lstFields);
+  dbl.SetInt(0);
+  w->lstFields->ProcessWindowEvent(dbl);
+  EXPECT_EQ(Text(w->txtMailBody), "Dear [Nom],");
+  // the merge pop-up puts it in the subject at its caret
+  w->txtSubject->SetValue("For ");
+  w->txtSubject->SetInsertionPointEnd();
+  wxMenu* merging = m_main->PreparedPopup("mnuMergingText");
+  ASSERT_NE(merging, nullptr);
+  EXPECT_TRUE(merging->FindItem(m_main->MenuId("mnuMergeWithSubject"))->IsEnabled());
+  wxCommandEvent subject(wxEVT_MENU, m_main->MenuId("mnuMergeWithSubject"));
+  merging->ProcessEvent(subject);
+  EXPECT_EQ(Text(w->txtSubject), "For [Nom]");
+  // a double click on a tag row puts the tag in place of the selection
+  ASSERT_GT(w->lstTag->GetItemCount(), 0);
+  const std::string tag(w->lstTag->GetItemText(0, 0).utf8_str());
+  w->txtMailBody->SetSelection(0, 4);
+  wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, w->lstTag->GetId());
+  activated.SetEventObject(w->lstTag);
+  activated.m_itemIndex = 0;
+  w->lstTag->ProcessWindowEvent(activated);
+  EXPECT_EQ(Text(w->txtMailBody), tag + " [Nom],");
+
+  // the add button asks for a file; a cancel adds nothing
+  nuvtest::Prompter().AnswerFile({});
+  wxCommandEvent click(wxEVT_BUTTON, w->cmdSelAttachment->GetId());
+  click.SetEventObject(w->cmdSelAttachment);
+  w->cmdSelAttachment->ProcessWindowEvent(click);
+  EXPECT_EQ(w->lstAttachment->GetItemCount(), 0);
+  const std::string file = Write("offre.pdf", "%PDF");
+  nuvtest::Prompter().AnswerFile({file});
+  w->cmdSelAttachment->ProcessWindowEvent(click);
+  ASSERT_EQ(w->lstAttachment->GetItemCount(), 1);
+  EXPECT_EQ(w->lstAttachment->GetItemText(0, 0), "offre.pdf");
+  EXPECT_EQ(g_strLastPath, file);
+  // the row's pop-up offers the kind it is not, and switches it
+  wxMenu* kinds = m_main->PreparedPopup("mnuRightClickLstAttachment");
+  const int dynamic = m_main->IndexedMenuId("mnuIsDynamicAttachment", 0);
+  const int plain = m_main->IndexedMenuId("mnuIsDynamicAttachment", 1);
+  EXPECT_TRUE(kinds->FindItem(dynamic)->IsEnabled());
+  EXPECT_FALSE(kinds->FindItem(plain)->IsEnabled());
+  wxCommandEvent makeDynamic(wxEVT_MENU, dynamic);
+  kinds->ProcessEvent(makeDynamic);
+  EXPECT_EQ(w->lstAttachment->GetItemText(0, 2), "1");
+  m_main->PreparedPopup("mnuRightClickLstAttachment");
+  EXPECT_FALSE(kinds->FindItem(dynamic)->IsEnabled());
+  EXPECT_TRUE(kinds->FindItem(plain)->IsEnabled());
+  // a merged field from the field pop-up
+  w->lstFields->SetSelection(1);
+  wxCommandEvent merged(wxEVT_MENU, m_main->MenuId("mnuMergeWithAttachment"));
+  m_main->PreparedPopup("mnuMergingText")->ProcessEvent(merged);
+  ASSERT_EQ(w->lstAttachment->GetItemCount(), 2);
+  EXPECT_EQ(w->lstAttachment->GetItemText(1, 0), "[Fichier]");
+  EXPECT_EQ(w->lstAttachment->GetItemText(1, 3), "1");
+  w->m_isEdit = false;
 }
