@@ -60,16 +60,62 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 std::string U(const wxString& s) { return std::string(s.utf8_str()); }
 
 // A 16 x 16 picture of one letter in the given style.
-wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined) {
+wxBitmap LetterPicture(const wxString& letter, wxFontWeight weight, wxFontStyle style, bool underlined,
+                       const wxColour& colour = *wxBLACK) {
   wxBitmap bmp(16, 16);
   wxMemoryDC dc(bmp);
   dc.SetBackground(*wxWHITE_BRUSH);
   dc.Clear();
   wxFont font(wxFontInfo(11).Family(wxFONTFAMILY_ROMAN).Weight(weight).Style(style).Underlined(underlined));
   dc.SetFont(font);
-  dc.SetTextForeground(*wxBLACK);
+  dc.SetTextForeground(colour);
   const wxSize size = dc.GetTextExtent(letter);
   dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// Lines of text aligned left (0), centred (1) or right (2), or a bulleted list.
+wxBitmap LinesPicture(int align, bool bullets) {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(*wxBLACK_BRUSH);
+  for (int line = 0; line < 4; ++line) {
+    const int y = 3 + line * 3;
+    const int length = bullets ? 9 : (line % 2 ? 8 : 12);
+    const int x = bullets ? 5 : align == 0 ? 2 : align == 1 ? (16 - length) / 2 : 14 - length;
+    if (bullets) dc.DrawRectangle(1, y - 1, 2, 2);
+    dc.DrawLine(x, y, x + length, y);
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// A colour swatch for the background colour.
+wxBitmap SwatchPicture() {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(wxColour(255, 220, 0)));
+  dc.DrawRectangle(2, 2, 12, 12);
+  dc.SelectObject(wxNullBitmap);
+  return bmp;
+}
+// A framed landscape for a picture.
+wxBitmap LandscapePicture() {
+  wxBitmap bmp(16, 16);
+  wxMemoryDC dc(bmp);
+  dc.SetBackground(*wxWHITE_BRUSH);
+  dc.Clear();
+  dc.SetPen(*wxBLACK_PEN);
+  dc.SetBrush(wxBrush(wxColour(170, 210, 255)));
+  dc.DrawRectangle(1, 2, 14, 12);
+  dc.SetBrush(wxBrush(wxColour(40, 150, 40)));
+  const wxPoint hill[] = {{2, 12}, {6, 6}, {9, 10}, {11, 8}, {14, 12}};
+  dc.DrawPolygon(5, hill);
   dc.SelectObject(wxNullBitmap);
   return bmp;
 }
@@ -128,9 +174,9 @@ void CMailWindow::CreateControls() {
   const FormButton sep{"", true, ""};
   tbHTML = new CFormToolBar(m_panel, {{"cmdBold", false, ""}, {"cmdItalic", false, ""}, {"cmdUnderlign", false, ""}, sep,
                                       {"cmdLeft", false, ""}, {"cmdCenter", false, ""}, {"cmdRight", false, ""}, sep,
-                                      {"cmdList", false, "", true}, {"cmdSpace", false, ""}, sep,
+                                      {"cmdList", false, "", true}, {"cmdSpace", false, "wxART_GO_FORWARD"}, sep,
                                       {"cmdFontColor", false, ""}, {"cmdBodyColor", false, ""}, sep,
-                                      {"cmdImg", false, ""}, {"cmdLinkUrl", false, ""}, {"cmdInsertSign", false, ""}});
+                                      {"cmdImg", false, ""}, {"cmdLinkUrl", false, ""}, {"cmdInsertSign", false, "wxART_EDIT"}});
   tbHTML->SetName("tbHTML");
   // The bold and underline letters are the language's: G(ras) and S(ouligné)
   // in French, B(old) and U(nderlined) in English.
@@ -141,6 +187,12 @@ void CMailWindow::CreateControls() {
   imgTbHTML->Add(LetterPicture("S", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   imgTbHTML->Add(LetterPicture("U", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true));
   tbHTML->SetButtonBitmap(2, imgTbHTML->GetBitmap(2));
+  for (int align = 0; align < 3; ++align) tbHTML->SetButtonBitmap(5 + align, LinesPicture(align, false));
+  tbHTML->SetButtonBitmap(9, LinesPicture(0, true));
+  tbHTML->SetButtonBitmap(12, LetterPicture("A", wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL, false, *wxRED));
+  tbHTML->SetButtonBitmap(13, SwatchPicture());
+  tbHTML->SetButtonBitmap(15, LandscapePicture());
+  tbHTML->SetButtonBitmap(16, LetterPicture("@", wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL, true, *wxBLUE));
   static const char* const kStyleKeys[] = {"cmdDisc", "cmdCircle", "cmdSquare"};
   for (int i = 0; i < 3; ++i) {
     const int id = wxWindow::NewControlId();
@@ -169,8 +221,9 @@ void CMailWindow::CreateControls() {
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
-  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, ""}, sep, {"cmdEditCondition", false, ""},
-                                          sep, {"cmdTestCondition", false, ""}});
+  tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, "wxART_HARDDISK"}, sep,
+                                          {"cmdEditCondition", false, "wxART_FIND"}, sep,
+                                          {"cmdTestCondition", false, "wxART_TICK_MARK"}});
   tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { SelectDatabase(); },
                    tbDatabase->ButtonId(tbDatabase->IndexOfKey("cmdSelDatabase")));
   tbDatabase->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { EditCondition(); },
@@ -565,6 +618,7 @@ void CMailWindow::EditCondition() {
   CSQLQueryDialog dialog(this, {&m_strCondition, &m_strCryptedCondition, lblIsCondition}, m_strDatabasePath,
                          m_strDatabaseTable, m_strDatabaseFields);
   if (dialog.Load(m_strCryptedCondition)) CSQLQueryDialog::Runner(dialog);
+  ApplyLayout();  // the condition's mark may have come or gone
 }
 
 int CMailWindow::TestCondition() {
@@ -808,7 +862,23 @@ void CMailWindow::GetAppearence(bool isHtml) {
   ApplyLayout();
 }
 
+namespace {
+// Inside a frame: below its caption line, with a margin on each side.
+constexpr int kInset = 8, kCaption = 18, kGap = 4;
+int RowHeight(std::initializer_list<wxWindow*> controls) {
+  int h = 0;
+  for (wxWindow* c : controls) h = std::max(h, c->GetBestSize().y);
+  return h;
+}
+}  // namespace
+
 void CMailWindow::ApplyLayout() {
+  // The form's twips were sized for smaller controls: the header and the
+  // tool row grow to what this toolkit's controls need.
+  const int row = RowHeight({txtFromName, cmbPriority, chkReceipt});
+  const int header = PixelsToTwips(kCaption + 3 * row + 2 * kGap + kInset);
+  const int toolRow = PixelsToTwips(RowHeight({tbHTML, cmbTitle, cmbFont, cmbSize}));
+  if (header != m_layout.frHeader.height || toolRow != m_layout.tbHTML.height) m_layout.FitRows(header, toolRow);
   const MailLayout& l = m_layout;
   auto place = [](wxWindow* w, const Box& b, int dx = 0, int dy = 0) {
     if (!w) return;
@@ -818,12 +888,7 @@ void CMailWindow::ApplyLayout() {
   };
   if (!m_isSign) {
     place(frHeader, l.frHeader);
-    place(lstAttachment, l.lstAttachment, l.frHeader.left, l.frHeader.top);
-    // the add button at the right end of the list's caption line
-    const wxRect list = lstAttachment->GetRect();
-    const wxSize button = cmdSelAttachment->GetBestSize();
-    cmdSelAttachment->SetSize(list.GetRight() - button.x + 1, list.y - button.y - 2, button.x, button.y);
-    cmdSelAttachment->Show(l.lstAttachment.visible);
+    PlaceHeader(row);
   }
   place(tbHTML, l.tbHTML);
   place(cmbTitle, l.cmbTitle);
@@ -835,24 +900,77 @@ void CMailWindow::ApplyLayout() {
   place(wbViewHTML, web, l.frViewWeb.left, l.frViewWeb.top);
   place(frViewSource, l.frViewSource);
   place(txtMailBody, l.txtMailBody, l.frViewSource.left, l.frViewSource.top);
-  if (!m_isSign) place(frDatabase, l.frDatabase);
-  if (tbDatabase->IsShown() || !g_isIntegration)
-    tbDatabase->SetSize(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 240),
-                        TwipsToPixels(l.frDatabase.width - 200), TwipsToPixels(300));
-  if (lstFields->IsShown()) {
-    Box f = l.lstFields;
-    place(lstFields, f, l.frDatabase.left, l.frDatabase.top);
+  if (!m_isSign) {
+    place(frDatabase, l.frDatabase);
+    PlaceDatabasePane();
   }
-  if (lblFieldsSel->IsShown())
-    lblFieldsSel->Move(TwipsToPixels(l.frDatabase.left + 100), TwipsToPixels(l.frDatabase.top + 200));
   place(frTag, l.frTag);
-  Box tag = l.lstTag, cmd = l.cmdTagLibrary;
-  tag.visible = cmd.visible = l.frTag.visible;
-  place(lstTag, tag, l.frTag.left, l.frTag.top);
-  place(cmdTagLibrary, cmd, l.frTag.left, l.frTag.top);
+  // the button at the foot of the frame, the list above it
+  const wxRect tags = frTag->GetRect();
+  const int buttonHeight = cmdTagLibrary->GetBestSize().y;
+  const int buttonTop = tags.GetBottom() - kInset - buttonHeight;
+  cmdTagLibrary->SetSize(tags.x + kInset, buttonTop, std::max(1, tags.width - 2 * kInset), buttonHeight);
+  lstTag->SetSize(tags.x + kInset, tags.y + kCaption, std::max(1, tags.width - 2 * kInset),
+                  std::max(1, buttonTop - kGap - tags.y - kCaption));
+  lstTag->Show(l.frTag.visible);
+  cmdTagLibrary->Show(l.frTag.visible);
   lstAttachment->SetColumnWidth(0, std::max(1, TwipsToPixels(l.attachmentColumn1)));
   lstTag->SetColumnWidth(0, TwipsToPixels(l.tagColumn1));
-  lstTag->SetColumnWidth(1, std::max(1, TwipsToPixels(l.tagColumn2)));
+  lstTag->SetColumnWidth(1, std::max(1, lstTag->GetClientSize().x - TwipsToPixels(l.tagColumn1) - 2));
+}
+
+void CMailWindow::PlaceHeader(int row) {
+  // Three rows: the sender, reply address and subject with their labels;
+  // then a column of priority and check boxes; the attachments fill the rest.
+  const wxRect frame = frHeader->GetRect();
+  const int top = frame.y + kCaption;
+  auto rowTop = [&](int i) { return top + i * (row + kGap); };
+  int labels = 0;
+  for (wxWindow* label : {lblFrom, lblFromMail, lblSubject}) labels = std::max(labels, label->GetBestSize().x);
+  const int boxLeft = frame.x + kInset + labels + kGap;
+  const int boxWidth = std::clamp(frame.width / 4, 120, 260);
+  wxWindow* const labelRow[] = {lblFrom, lblFromMail, lblSubject};
+  wxWindow* const boxRow[] = {txtFromName, txtFromMail, txtSubject};
+  for (int i = 0; i < 3; ++i) {
+    const wxSize lb = labelRow[i]->GetBestSize();
+    labelRow[i]->SetSize(frame.x + kInset, rowTop(i) + (row - lb.y) / 2, lb.x, lb.y);
+    boxRow[i]->SetSize(boxLeft, rowTop(i), boxWidth, row);
+  }
+  int x = boxLeft + boxWidth + 2 * kGap;
+  const wxSize pl = lblPriority->GetBestSize(), pc = cmbPriority->GetBestSize();
+  lblPriority->SetSize(x, rowTop(0) + (row - pl.y) / 2, pl.x, pl.y);
+  cmbPriority->SetSize(x + pl.x + kGap, rowTop(0), pc.x, row);
+  imgPriority->SetSize(x + pl.x + kGap + pc.x + kGap, rowTop(0) + (row - 16) / 2, 16, 16);
+  const wxSize rc = chkReceipt->GetBestSize(), sa = chkSendAutomatic->GetBestSize(), nh = chkIsNotHtml->GetBestSize();
+  chkReceipt->SetSize(x, rowTop(1), rc.x, row);
+  chkSendAutomatic->SetSize(x + rc.x + 2 * kGap, rowTop(1), sa.x, row);
+  chkIsNotHtml->SetSize(x, rowTop(2), nh.x, row);
+  int right = std::max({x + pl.x + kGap + pc.x + kGap + 16, x + rc.x + 2 * kGap + sa.x, x + nh.x});
+  // the attachments: caption and add button on the first row, the list below
+  x = right + 3 * kGap;
+  const int width = std::max(1, frame.GetRight() - kInset - x);
+  const wxSize al = lblAttachment->GetBestSize(), add = cmdSelAttachment->GetBestSize();
+  lblAttachment->SetSize(x, rowTop(0) + (row - al.y) / 2, std::min(al.x, std::max(1, width - add.x - kGap)), al.y);
+  cmdSelAttachment->SetSize(x + width - add.x, rowTop(0), add.x, row);
+  lstAttachment->SetSize(x, rowTop(1), width, std::max(1, frame.GetBottom() - kInset - rowTop(1)));
+  m_layout.lstAttachment.width = PixelsToTwips(width);
+  m_layout.attachmentColumn1 = m_layout.lstAttachment.width - 300;
+}
+
+void CMailWindow::PlaceDatabasePane() {
+  // From the top: the tool bar, the source's description, the condition
+  // mark, the fields' caption, then the fields down to the frame's foot.
+  const wxRect frame = frDatabase->GetRect();
+  const int left = frame.x + kInset, width = std::max(1, frame.width - 2 * kInset);
+  int y = frame.y + kCaption;
+  for (wxWindow* w : {static_cast<wxWindow*>(tbDatabase), static_cast<wxWindow*>(lblDataSource),
+                      static_cast<wxWindow*>(lblIsCondition), static_cast<wxWindow*>(lblFieldsSel)}) {
+    if (!w->IsShown()) continue;
+    const int h = w->GetBestSize().y;
+    w->SetSize(left, y, width, h);
+    y += h + kGap;
+  }
+  if (lstFields->IsShown()) lstFields->SetSize(left, y, width, std::max(1, frame.GetBottom() - kInset - y));
 }
 
 void CMailWindow::OnSize(wxSizeEvent& event) {

@@ -49,6 +49,8 @@ class CMailWindow : public wxMDIChildFrame {
   // document named by m_strPathFileOpen when g_isOpenRequest is set, or a new mail.
   void Load();
   void GetAppearence(bool isHtml);
+  // Every control in its own box for the window's size and what is shown.
+  void ApplyLayout();
   void RefreshBrowser();
   // Sets the header controls and members from a document's text and returns
   // its body; missing attachments and a recipients check that fails are said.
@@ -150,7 +152,8 @@ class CMailWindow : public wxMDIChildFrame {
   std::vector<wxWindow*> HeaderControls() const;
   std::vector<wxWindow*> DatabaseControls() const;
   void FillComboLists();
-  void ApplyLayout();
+  void PlaceHeader(int row);
+  void PlaceDatabasePane();
   void OnSize(wxSizeEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnActivate(wxActivateEvent& event);

@@ -118,6 +118,8 @@ wxString WithShortcut(const std::string& name, const wxString& text) {
 }  // namespace
 
 CMdiMenu::CMdiMenu() : wxMDIParentFrame(nullptr, wxID_ANY, "Postrel", wxDefaultPosition, wxSize(1000, 750)) {
+  // below this the mail window's panes would run into each other
+  SetMinSize(wxSize(900, 740));
   CreateStatusBar(4);
   BuildMenus();
   BuildToolBars();

@@ -132,11 +132,11 @@ TEST_F(EditorWindowTest, TheCallersCommandLineOpensTheDocumentInIntegrationMode)
   EXPECT_EQ(g_sFromMail, "jean@example.fr");
   EXPECT_EQ(g_strLastPath, doc);
   EXPECT_EQ(w->lstFields->GetCount(), 3u);
-  // the field list and its label stand at 500 and 200 in the database pane
-  EXPECT_EQ(w->Layout().lstFields.top, 500);
-  EXPECT_EQ(w->Layout().lstFields.height, w->Layout().frDatabase.height - 600);
-  EXPECT_EQ(w->lstFields->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 500));
-  EXPECT_EQ(w->lblFieldsSel->GetPosition().y, forms::TwipsToPixels(w->Layout().frDatabase.top + 200));
+  // the field list stands under its label inside the database pane
+  const wxRect pane = w->frDatabase->GetRect(), label = w->lblFieldsSel->GetRect(), fields = w->lstFields->GetRect();
+  EXPECT_TRUE(pane.Contains(label));
+  EXPECT_TRUE(pane.Contains(fields));
+  EXPECT_GT(fields.y, label.GetBottom());
   EXPECT_TRUE(w->lblFieldsSel->IsShown());
   EXPECT_FALSE(w->txtFromName->IsEnabled());
   // a document without a header takes the sender of the settings; the hint follows it
@@ -231,16 +231,21 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
   click.SetEventObject(w->chkIsNotHtml);
   w->chkIsNotHtml->ProcessWindowEvent(click);
   EXPECT_FALSE(w->m_isHtml);
-  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  // the source moves up under the header; the preview's place is free
+  const int headerBottom = w->Layout().frHeader.top + w->Layout().frHeader.height;
+  EXPECT_EQ(w->Layout().frViewSource.top, headerBottom + 40);
   EXPECT_FALSE(w->Layout().frViewWeb.visible);
-  EXPECT_FALSE(w->txtMailBody->GetPosition().y > 1440 / 15 + 240 / 15 + 1);
+  EXPECT_FALSE(w->txtMailBody->GetPosition().y > (headerBottom + 40 + 240) / 15 + 1);
   EXPECT_EQ(Text(w->txtMailBody), NewHtmlBody());  // the source is not converted
   w->chkIsNotHtml->SetValue(false);
   click.SetInt(0);
   w->chkIsNotHtml->ProcessWindowEvent(click);
   EXPECT_TRUE(w->m_isHtml);
-  EXPECT_EQ(w->Layout().frViewSource.top, 5760);
-  EXPECT_EQ(w->txtMailBody->GetPosition().y, (5760 + 240) / 15);
+  // the source back under the preview, which stands under the tool row
+  const MailLayout& html = w->Layout();
+  EXPECT_EQ(html.frViewWeb.top, headerBottom + 40 + html.tbHTML.height + 40);
+  EXPECT_EQ(html.frViewSource.top, html.frViewWeb.top + html.frViewWeb.height + 80);
+  EXPECT_EQ(w->txtMailBody->GetPosition().y, (html.frViewSource.top + 240) / 15);
 
   // the layout follows the window's size
   const int before = w->Layout().windowWidth;
@@ -268,7 +273,7 @@ TEST_F(EditorWindowTest, ANewPlainTextMailStartsEmpty) {
   CMailWindow* w = m_main->MailWindows()[0];
   EXPECT_FALSE(w->m_isHtml);
   EXPECT_EQ(Text(w->txtMailBody), "");
-  EXPECT_EQ(w->Layout().frViewSource.top, 1440);
+  EXPECT_EQ(w->Layout().frViewSource.top, w->Layout().frHeader.height + 40);
   EXPECT_FALSE(FileHasData(w->m_strTempFilePath));
 }
 

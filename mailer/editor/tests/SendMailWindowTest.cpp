@@ -36,7 +36,10 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
+
+#include "platform/ui/testing/KeepPicture.h"
 
 using namespace postrel;
 namespace forms = platform::ui::forms;
@@ -509,4 +512,73 @@ TEST_F(SendMailWindowTest, ThePickerHandsItsFileTableColumnAndConditionToTheMail
   nuvtest::Prompter().AnswerMessage(IDOK, "condition");
   EXPECT_EQ(mail->TestCondition(), -2);
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
+}
+
+namespace {
+// Every shown control of the mail lies inside its client area and covers no
+// other; a frame holds controls, so frames are only kept inside.
+void ExpectEveryControlInItsOwnBox(CMailWindow& mail, const std::string& when) {
+  const wxRect client(wxPoint(0, 0), mail.m_panel->GetClientSize());
+  std::vector<wxWindow*> shown;
+  for (wxWindow* child : mail.m_panel->GetChildren()) {
+    if (!child->IsShown()) continue;
+    const wxRect r = child->GetRect();
+    EXPECT_TRUE(client.Contains(r)) << when << ": " << child->GetClassInfo()->GetClassName() << " "
+                                    << child->GetName() << " at " << r.x << "," << r.y << " " << r.width << "x"
+                                    << r.height << " outside " << client.width << "x" << client.height;
+    if (!dynamic_cast<wxStaticBox*>(child)) shown.push_back(child);
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const wxRect a = shown[i]->GetRect(), b = shown[j]->GetRect();
+      EXPECT_FALSE(a.Intersects(b)) << when << ": " << shown[i]->GetName() << " (" << shown[i]->GetLabel()
+                                    << ") over " << shown[j]->GetName() << " (" << shown[j]->GetLabel() << ")";
+    }
+}
+}  // namespace
+
+TEST_F(SendMailWindowTest, AfterThePickersApplyEveryControlHasItsOwnBoxInBothModesAtEachSize) {
+  CMailWindow* mail = Mail();
+  mail->m_strDatabasePath.clear();
+  wxCommandEvent tool(wxEVT_TOOL, mail->tbDatabase->ButtonId(mail->tbDatabase->IndexOfKey("cmdSelDatabase")));
+  tool.SetEventObject(mail->tbDatabase);
+  mail->tbDatabase->ProcessWindowEvent(tool);
+  auto* picker = dynamic_cast<CSelDatabaseWindow*>(wxWindow::FindWindowByName("frmSelDatabase"));
+  ASSERT_NE(picker, nullptr);
+  picker->objDir->SetPath(wxString::FromUTF8(m_db));
+  if (picker->lstTable->IsEmpty()) picker->FileClicked(m_db);
+  ChooseInList(picker->lstTable, "Clients");
+  ChooseInList(picker->lstFields, "Email");
+  CSQLQueryDialog::Runner = [&](CSQLQueryDialog& d) {
+    d.lvwField->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    d.cmbMathOperator->SetSelection(0);
+    d.txtValue->SetValue("Anne");
+    ClickButton(d.cmdIns);
+    ClickButton(d.cmdApply);
+    return wxID_OK;
+  };
+  ClickButton(picker->cmdSetCondition);
+  CSQLQueryDialog::Runner = [](CSQLQueryDialog& d) { return d.ShowModal(); };
+  ClickButton(picker->cmdApply);
+  nuvtest::PumpRounds(5);
+  ASSERT_TRUE(mail->lblIsCondition->IsShown());
+  ASSERT_TRUE(mail->lblDataSource->IsShown());
+  mail->AddAttachment(m_root + "/offre.pdf", false, false);
+
+  const wxSize own = m_main->GetSize();
+  for (const wxSize size : {own, m_main->GetMinSize()}) {
+    m_main->SetSize(size);
+    nuvtest::PumpRounds(10);
+    for (bool html : {true, false}) {
+      mail->GetAppearence(html);
+      nuvtest::PumpRounds(5);
+      ExpectEveryControlInItsOwnBox(*mail, std::string(html ? "HTML" : "plain text") + " at " +
+                                               std::to_string(size.x) + "x" + std::to_string(size.y));
+    }
+    mail->GetAppearence(true);
+  }
+  m_main->SetSize(own);
+  nuvtest::PumpRounds(10);
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window-linked");
+  mail->m_isEdit = false;
 }
