@@ -43,6 +43,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timers.h"
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/timectrl.h>
+
 #include "platform/ui/forms/CommonDialog.h"
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
@@ -283,6 +287,15 @@ void CMailWindow::CreateControls() {
   });
   chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
   chkSendAutomatic->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSendAutomatic(); });
+  dtDate = new wxDatePickerCtrl(m_panel, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+  dtDate->SetName("dtDate");
+  dtTime = new wxTimePickerCtrl(m_panel, wxID_ANY);
+  dtTime->SetName("dtTime");
+  dtDate->Hide();
+  dtTime->Hide();
+  dtDate->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnPickerChanged(); });
+  dtTime->Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent&) { OnPickerChanged(); });
   m_timers = std::make_unique<platform::ui::CWindowTimers>(*this, [this](unsigned id) {
     if (id != kTimerSendAuto || !m_isSendAutomatic) return;
     if (!IsMomentReached(CurrentMoment(), m_dtSendAuto)) return;
@@ -635,6 +648,8 @@ int CMailWindow::TestCondition() {
 void CMailWindow::Disarm() {
   chkSendAutomatic->SetValue(false);
   chkSendAutomatic->SetLabel(W(LoadResString(143)));
+  dtDate->Hide();
+  dtTime->Hide();
   m_timers->KillTimer(kTimerSendAuto);
   if (m_isSendAutomatic) {
     g_isScheduledMailing = false;
@@ -670,6 +685,9 @@ void CMailWindow::OnSendAutomatic() {
     return;
   }
   m_dtSendAuto = ArmedMoment(CurrentMoment());
+  ShowSendMoment();
+  dtDate->Show();
+  dtTime->Show();
   chkSendAutomatic->SetLabel(W(LoadResString(144)));
   m_isSendAutomatic = true;
   g_isScheduledMailing = true;
@@ -681,7 +699,30 @@ void CMailWindow::OnSendAutomatic() {
 void CMailWindow::SetSendMoment(double moment) {
   if (!m_isSendAutomatic) return;
   m_dtSendAuto = std::max(ToMinute(moment), EarliestMoment(CurrentMoment()));
+  ShowSendMoment();
   ShowScheduleNotice();
+}
+
+void CMailWindow::ShowSendMoment() {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  platform::jet::SplitDate(platform::jet::OleDate{m_dtSendAuto}, year, month, day, hour, minute, second);
+  const wxDateTime::Month m = static_cast<wxDateTime::Month>(month - 1);
+  platform::jet::SplitDate(platform::jet::OleDate{EarliestMoment(CurrentMoment())}, year, month, day, hour, minute,
+                           second);
+  const wxDateTime earliestDay(static_cast<wxDateTime::wxDateTime_t>(day), static_cast<wxDateTime::Month>(month - 1),
+                               year);
+  dtDate->SetRange(earliestDay, wxDefaultDateTime);
+  platform::jet::SplitDate(platform::jet::OleDate{m_dtSendAuto}, year, month, day, hour, minute, second);
+  dtDate->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, year));
+  dtTime->SetTime(hour, minute, 0);
+}
+
+void CMailWindow::OnPickerChanged() {
+  const wxDateTime date = dtDate->GetValue();
+  int hour = 0, minute = 0, second = 0;
+  dtTime->GetTime(&hour, &minute, &second);
+  if (!date.IsValid()) return;
+  SetSendMoment(platform::jet::MakeDate(date.GetYear(), date.GetMonth() + 1, date.GetDay(), hour, minute).days);
 }
 
 bool CMailWindow::SendTestMail() {
@@ -941,11 +982,22 @@ void CMailWindow::PlaceHeader(int row) {
   lblPriority->SetSize(x, rowTop(0) + (row - pl.y) / 2, pl.x, pl.y);
   cmbPriority->SetSize(x + pl.x + kGap, rowTop(0), pc.x, row);
   imgPriority->SetSize(x + pl.x + kGap + pc.x + kGap, rowTop(0) + (row - 16) / 2, 16, 16);
-  const wxSize rc = chkReceipt->GetBestSize(), sa = chkSendAutomatic->GetBestSize(), nh = chkIsNotHtml->GetBestSize();
+  // the receipt and the plain-text switch share a row; the scheduled send
+  // has the last, with its day and time, whose place stays kept while unarmed
+  const wxSize rc = chkReceipt->GetBestSize(), nh = chkIsNotHtml->GetBestSize();
   chkReceipt->SetSize(x, rowTop(1), rc.x, row);
-  chkSendAutomatic->SetSize(x + rc.x + 2 * kGap, rowTop(1), sa.x, row);
-  chkIsNotHtml->SetSize(x, rowTop(2), nh.x, row);
-  int right = std::max({x + pl.x + kGap + pc.x + kGap + 16, x + rc.x + 2 * kGap + sa.x, x + nh.x});
+  chkIsNotHtml->SetSize(x + rc.x + 2 * kGap, rowTop(1), nh.x, row);
+  // the armed caption is the longer one
+  const wxString caption = chkSendAutomatic->GetLabel();
+  chkSendAutomatic->SetLabel(W(LoadResString(144)));
+  const wxSize sa = chkSendAutomatic->GetBestSize();
+  chkSendAutomatic->SetLabel(caption);
+  const wxSize dd = dtDate->GetBestSize(), dt = dtTime->GetBestSize();
+  chkSendAutomatic->SetSize(x, rowTop(2), sa.x, row);
+  dtDate->SetSize(x + sa.x + kGap, rowTop(2), dd.x, row);
+  dtTime->SetSize(x + sa.x + kGap + dd.x + kGap, rowTop(2), dt.x, row);
+  int right = std::max({x + pl.x + kGap + pc.x + kGap + 16, x + rc.x + 2 * kGap + nh.x,
+                        x + sa.x + kGap + dd.x + kGap + dt.x});
   // the attachments: caption and add button on the first row, the list below
   x = right + 3 * kGap;
   const int width = std::max(1, frame.GetRight() - kInset - x);

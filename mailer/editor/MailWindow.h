@@ -27,6 +27,8 @@ class wxPanel;
 class wxStaticBitmap;
 class wxWebView;
 class wxImageList;
+class wxDatePickerCtrl;
+class wxTimePickerCtrl;
 
 namespace platform::ui::forms {
 class CFormToolBar;
@@ -91,6 +93,8 @@ class CMailWindow : public wxMDIChildFrame {
   // or disarms it. The armed timer starts the mailing once its moment comes.
   void OnSendAutomatic();
   void SetSendMoment(double moment);
+  // The box cleared: caption, pickers and timer back, the notice gone.
+  void Disarm();
   static constexpr unsigned kTimerSendAuto = 1;
   platform::ui::CWindowTimers* Timers() { return m_timers.get(); }
   // Appends the columns of the table (or saved query) to lstFields.
@@ -130,6 +134,9 @@ class CMailWindow : public wxMDIChildFrame {
   wxChoice* cmbPriority = nullptr;
   wxStaticBitmap* imgPriority = nullptr;
   wxCheckBox *chkReceipt = nullptr, *chkIsNotHtml = nullptr, *chkSendAutomatic = nullptr;
+  // dtDateTime: the armed send's day and time, shown only while armed.
+  wxDatePickerCtrl* dtDate = nullptr;
+  wxTimePickerCtrl* dtTime = nullptr;
   wxListCtrl* lstAttachment = nullptr;
   platform::ui::forms::CFormToolBar* tbHTML = nullptr;
   // Pictures of tbHTML: 1 bold "G", 2 bold "B", 3 italic, 4 underlined "S",
@@ -171,7 +178,9 @@ class CMailWindow : public wxMDIChildFrame {
   CMdiMenu* m_main;
   std::string m_lastTestAddress;
   std::unique_ptr<platform::ui::CWindowTimers> m_timers;
-  void Disarm();
+  // The pickers show m_dtSendAuto and accept no day before the earliest moment's.
+  void ShowSendMoment();
+  void OnPickerChanged();
   void ShowScheduleNotice();
   MailLayout m_layout = MailLayout::Initial();
   std::string m_previewSource;

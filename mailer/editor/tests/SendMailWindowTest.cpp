@@ -36,7 +36,10 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/statbox.h>
+#include <wx/timectrl.h>
 #include <wx/textctrl.h>
 
 #include "platform/ui/testing/KeepPicture.h"
@@ -324,6 +327,25 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   EXPECT_NEAR(mail->m_dtSendAuto, now + 2.0 / 1440, 1e-9);
   mail->SetSendMoment(46001.0 + 0.5 / 24);
 
+  // the pickers show the moment, take no day before the earliest, and a
+  // changed time re-arms the send at it
+  ASSERT_TRUE(mail->dtDate->IsShown());
+  ASSERT_TRUE(mail->dtTime->IsShown());
+  EXPECT_EQ(mail->dtDate->GetValue().Format("%Y-%m-%d"), "2025-12-10");
+  int hour = 0, minute = 0, second = 0;
+  mail->dtTime->GetTime(&hour, &minute, &second);
+  EXPECT_EQ(hour * 60 + minute, 30);
+  wxDateTime lowest, highest;
+  ASSERT_TRUE(mail->dtDate->GetRange(&lowest, &highest));
+  EXPECT_EQ(lowest.Format("%Y-%m-%d"), "2025-12-09");
+  mail->dtTime->SetTime(1, 15, 0);
+  wxDateEvent changed(mail->dtTime, wxDateTime::Now(), wxEVT_TIME_CHANGED);
+  mail->dtTime->ProcessWindowEvent(changed);
+  EXPECT_NEAR(mail->m_dtSendAuto, 46001.0 + 1.25 / 24, 1e-9);
+  EXPECT_EQ(m_main->StatusPanel(2), LoadResString(144) + " 2025-12-10 01:15:00  ");
+  nuvtest::KeepPicture(*m_main, "postrel-mail-window-armed");
+  mail->SetSendMoment(46001.0 + 0.5 / 24);
+
   // a second window cannot arm
   CMailWindow* other = Mail();
   nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(274));
@@ -357,6 +379,8 @@ TEST_F(SendMailWindowTest, AnArmedSendStartsOnceItsMomentIsReachedWithoutAQuesti
   click(mail->chkSendAutomatic, false);
   EXPECT_FALSE(mail->Timers()->IsRunning(CMailWindow::kTimerSendAuto));
   EXPECT_FALSE(g_isScheduledMailing);
+  EXPECT_FALSE(mail->dtDate->IsShown());
+  EXPECT_FALSE(mail->dtTime->IsShown());
   SetMomentSource({});
   EXPECT_EQ(nuvtest::Prompter().Pending(), 0u);
 }
