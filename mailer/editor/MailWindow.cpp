@@ -215,6 +215,9 @@ void CMailWindow::CreateControls() {
   cmbTitle = new wxChoice(m_panel, wxID_ANY);
   cmbFont = new wxChoice(m_panel, wxID_ANY);
   cmbSize = new wxChoice(m_panel, wxID_ANY);
+  cmbTitle->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTitleChosen(); });
+  cmbFont->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFontChosen(); });
+  cmbSize->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSizeChosen(); });
   frViewWeb = new wxStaticBox(m_panel, wxID_ANY, "");
   if (wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
     wbViewHTML = wxWebView::New(m_panel, wxID_ANY);
@@ -224,6 +227,10 @@ void CMailWindow::CreateControls() {
                                wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL);
   txtMailBody->SetName("txtMailBody");
   txtMailBody->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnBodyChanged(); });
+  // Enter in HTML: a line break tag, or the end of a list item and, once the
+  // line is broken, the next item.
+  txtMailBody->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnSourceKey(e, true); });
+  txtMailBody->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { OnSourceKey(e, false); });
   frDatabase = new wxStaticBox(m_panel, wxID_ANY, "");
   tbDatabase = new CFormToolBar(m_panel, {{"cmdSelDatabase", false, "wxART_HARDDISK"}, sep,
                                           {"cmdEditCondition", false, "wxART_FIND"}, sep,
@@ -883,6 +890,49 @@ void CMailWindow::SetToolbarValue(const std::string& key) {
     return;
   }
   if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
+}
+
+void CMailWindow::OnTitleChosen() {
+  auto tags = [](int level) {
+    return std::pair{"<h" + std::to_string(level) + ">", "</h" + std::to_string(level) + ">"};
+  };
+  if (m_isHeading) {
+    // without a selection this closes the heading that is open
+    const auto [open, close] = tags(m_nHeading);
+    ApplyTagPair(open, close, m_isHeading);
+  }
+  const int index = cmbTitle->GetSelection();
+  m_nHeading = index <= 0 ? 7 : index;
+  const auto [open, close] = tags(m_nHeading);
+  ApplyTagPair(open, close, m_isHeading);
+}
+
+void CMailWindow::OnFontChosen() {
+  const std::string open = "<font face=\"" + U(cmbFont->GetStringSelection()) + "\">";
+  if (m_isFontFace) ApplyTagPair(open, "</font>", m_isFontFace);
+  ApplyTagPair(open, "</font>", m_isFontFace);
+}
+
+void CMailWindow::OnSizeChosen() {
+  long size = 0;
+  cmbSize->GetStringSelection().ToLong(&size);
+  const std::string open = "<font size=\"" + std::to_string(size - 6) + "\">";
+  if (m_isFontSize) ApplyTagPair(open, "</font>", m_isFontSize);
+  ApplyTagPair(open, "</font>", m_isFontSize);
+}
+
+void CMailWindow::OnSourceKey(wxKeyEvent& event, bool down) {
+  event.Skip();
+  if (!m_isHtml || (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER)) {
+    if (!down) RefreshBrowser();
+    return;
+  }
+  static const char* const kStyles[] = {"disc", "circle", "square"};
+  if (down)
+    InsertAtCaret(txtMailBody, m_isListItem ? "</li>" : "<br>");
+  else if (m_isListItem)
+    InsertAtCaret(txtMailBody, std::string("<li type=\"") + kStyles[m_nDefaultListStyle - 1] + "\">");
+  if (!down) RefreshBrowser();
 }
 
 void CMailWindow::ApplyTagPair(const std::string& open, const std::string& close, bool& flag) {

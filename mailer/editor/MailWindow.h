@@ -27,6 +27,7 @@ class wxPanel;
 class wxStaticBitmap;
 class wxWebView;
 class wxImageList;
+class wxKeyEvent;
 class wxDatePickerCtrl;
 class wxTimePickerCtrl;
 
@@ -172,6 +173,12 @@ class CMailWindow : public wxMDIChildFrame {
   long SelectedAttachment() const;
   void ApplyTagPair(const std::string& open, const std::string& close, bool& flag);
   // Tags opened at the caret and not closed yet.
+  void OnTitleChosen();
+  void OnFontChosen();
+  void OnSizeChosen();
+  void OnSourceKey(wxKeyEvent& event, bool down);
+  bool m_isHeading = false, m_isFontFace = false, m_isFontSize = false;
+  int m_nHeading = 7;
   bool m_isBold = false, m_isItalic = false, m_isUnderline = false, m_isLeft = false, m_isCenter = false,
        m_isRight = false, m_isIndent = false, m_isListItem = false;
 

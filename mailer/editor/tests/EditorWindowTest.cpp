@@ -959,3 +959,62 @@ TEST_F(EditorWindowTest, FieldsAndTagsGoInAtTheCaretAndTheAttachmentButtonAndPop
   EXPECT_EQ(w->lstAttachment->GetItemText(1, 3), "1");
   w->m_isEdit = false;
 }
+
+TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSource) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  auto choose = [](wxChoice* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
+    e.SetEventObject(list);
+    e.SetInt(index);
+    list->ProcessWindowEvent(e);
+  };
+  struct Case {
+    wxChoice* list;
+    int index;
+    const char* inserted;
+  };
+  w->txtMailBody->SetValue("");
+  const Case cases[] = {
+      {w->cmbTitle, 1, "<h1>"},
+      {w->cmbTitle, 2, "<h1></h1><h2>"},  // nothing selected: the open heading closes first
+      {w->cmbTitle, 0, "<h1></h1><h2></h2><h7>"},
+      {w->cmbSize, 0, "<h1></h1><h2></h2><h7><font size=\"2\">"},
+  };
+  for (const Case& c : cases) {
+    w->txtMailBody->SetInsertionPointEnd();
+    choose(c.list, c.index);
+    EXPECT_EQ(Text(w->txtMailBody), c.inserted);
+  }
+  // a font chosen while one is open wraps a selected word twice
+  w->txtMailBody->SetValue("a word");
+  w->txtMailBody->SetInsertionPoint(0);
+  choose(w->cmbFont, 0);
+  w->txtMailBody->SetSelection(21, 25);
+  choose(w->cmbFont, 2);
+  EXPECT_EQ(Text(w->txtMailBody), "<font face=\"Arial\">a <font face=\"Verdana\"><font face=\"Verdana\">word</font></font>");
+
+  // Enter in a list ends the item, breaks the line and starts the next one
+  w->txtMailBody->SetValue("");
+  m_main->Raise();
+  nuvtest::PumpUntil([&] { return w->txtMailBody->IsShownOnScreen() && w->txtMailBody->GetSize().y > 20; }, 3000);
+  nuvtest::PumpRounds(20);
+  wxUIActionSimulator user;
+  const wxRect r = w->txtMailBody->GetScreenRect();
+  user.MouseMove(r.GetPosition() + wxPoint(20, r.height / 2));
+  nuvtest::PumpRounds(5);
+  user.MouseClick();
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->txtMailBody; }, 3000));
+  w->txtMailBody->SetInsertionPointEnd();
+  w->SetToolbarValue("cmdList");
+  user.Char('a');
+  user.Char(WXK_RETURN);
+  ASSERT_TRUE(nuvtest::PumpUntil([&] { return Text(w->txtMailBody).size() > 24; }, 3000));
+  nuvtest::PumpRounds(10);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_EQ(body.substr(0, body.find('\n')), "<li type=\"disc\">a</li>");
+  EXPECT_EQ(body.substr(body.find('\n') + 1), "<li type=\"disc\">");
+  w->m_isEdit = false;
+}
