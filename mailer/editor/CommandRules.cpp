@@ -34,9 +34,9 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuStyle", N::HtmlMail},
     {"mnuEditLinkStyle", N::NotBuilt},
     {"mnuInsertTable", N::NotBuilt},
-    {"mnuInsertLink", N::NotBuilt},
-    {"mnuInsertMailLink", N::NotBuilt},
-    {"mnuInsertPicture", N::NotBuilt},
+    {"mnuInsertLink", N::HtmlMail},
+    {"mnuInsertMailLink", N::HtmlMail},
+    {"mnuInsertPicture", N::HtmlMail},
     {"mnuInsertSign", N::Mail},
     {"mnuSign", N::Mail},
     {"mnuPrevious", N::Mail},
@@ -83,8 +83,8 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"cmdSpace", N::HtmlMail},
     {"cmdFontColor", N::NotBuilt},
     {"cmdBodyColor", N::NotBuilt},
-    {"cmdImg", N::NotBuilt},
-    {"cmdLinkUrl", N::NotBuilt},
+    {"cmdImg", N::HtmlMail},
+    {"cmdLinkUrl", N::HtmlMail},
     {"cmdInsertSign", N::Mail},
 };
 }  // namespace

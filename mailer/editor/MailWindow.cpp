@@ -51,6 +51,7 @@
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
+#include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/TagInsertion.h"
 #include "mailer/sending/Registry.h"
 
@@ -291,6 +292,8 @@ void CMailWindow::CreateControls() {
   chkIsNotHtml->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     m_isHtml = !chkIsNotHtml->GetValue();
     GetAppearence(m_isHtml);
+    // the source keeps its tags: a plain-text mail would send them as text
+    if (!m_isHtml) ShowPlainTextNotice(this);
   });
   chkReceipt->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_isReceipt = chkReceipt->GetValue(); });
   chkSendAutomatic->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnSendAutomatic(); });
@@ -890,6 +893,41 @@ void CMailWindow::SetToolbarValue(const std::string& key) {
     return;
   }
   if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
+  if (key == "cmdImg") InsertPicture();
+  if (key == "cmdLinkUrl") AddLink(true);
+}
+
+void CMailWindow::InsertPicture() {
+  ShowPictureNotice(this);
+  platform::ui::forms::CCommonDialog dlg;
+  dlg.Filter = LoadResString(283) + "|*.jpg;*.gif;*.bmp;*.ico|" + LoadResString(253) + "(*.*)|*.*";
+  dlg.FileName = ProgramFile("TempHtmFile") + "/";
+  if (!dlg.ShowOpen() || dlg.FileName.empty() || dlg.FileName.back() == '/') return;
+  // the picture goes behind the selected text, which stays
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  txtMailBody->Replace(to, to, W("<img src=\"" + dlg.FileName + "\">"));
+  m_isEdit = true;
+  RefreshBrowser();
+}
+
+void CMailWindow::AddLink(bool isHypertext) {
+  long from = 0, to = 0;
+  txtMailBody->GetSelection(&from, &to);
+  const std::string selected = U(txtMailBody->GetRange(from, to));
+  std::optional<std::string> answer =
+      isHypertext ? platform::ui::forms::InputBox(LoadResString(284), LoadResString(285), "http://" + selected)
+                  : platform::ui::forms::InputBox(LoadResString(286), LoadResString(287), selected);
+  if (!answer || answer->empty()) return;
+  if (from == to) {
+    // a text to type over, selected
+    const wxString placeholder = W(LoadResString(373));
+    txtMailBody->Replace(from, to, placeholder);
+    to = from + static_cast<long>(placeholder.length());
+    txtMailBody->SetSelection(from, to);
+  }
+  bool open = false;
+  ApplyTagPair("<a href=\"" + std::string(isHypertext ? "" : "mailto:") + *answer + "\">", "</a>", open);
 }
 
 void CMailWindow::OnTitleChosen() {

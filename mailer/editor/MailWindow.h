@@ -77,6 +77,10 @@ class CMailWindow : public wxMDIChildFrame {
   // The command of a formatting key ("cmdBold", "cmdList", "cmdCircle"...);
   // an unknown key does nothing.
   void SetToolbarValue(const std::string& key);
+  // A web (true) or e-mail link around the selection, its target asked.
+  void AddLink(bool isHypertext);
+  // The picture notice, then a picture file put behind the selection.
+  void InsertPicture();
   // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "mailer/sending/Registry.h"
+#include "mailer/sending/Settings.h"
 
 namespace postrel {
 
@@ -39,6 +40,12 @@ void DeleteOldTempFiles(const std::string& folder, const std::string& monthDay) 
     ::chmod(it->path().c_str(), S_IRUSR | S_IWUSR);
     fs::remove(it->path(), ignored);
   }
+}
+
+void TurnNoticeOff(const std::string& registryKey, int variableBoolean) {
+  WriteSetting("Settings", registryKey, "0");
+  if (variableBoolean == 1) g_isMsgForFormat = false;
+  if (variableBoolean == 0) g_isMsgForPic = false;
 }
 
 }  // namespace postrel

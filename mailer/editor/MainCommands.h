@@ -18,4 +18,8 @@ void AddRecentMailFile(const std::string& path);
 // previews of the mails opened today stay; failures are ignored.
 void DeleteOldTempFiles(const std::string& folder, const std::string& monthDay);
 
+// A notice turned off for good: "0" in the Settings value `registryKey`, and
+// its flag cleared for this run (1 isMsgForFormat, 0 isMsgForPic, else none).
+void TurnNoticeOff(const std::string& registryKey, int variableBoolean);
+
 }  // namespace postrel

@@ -217,6 +217,9 @@ void CMdiMenu::BindCommands() {
   OnCommand("mnuBold", [](CMailWindow& mail) { mail.SetToolbarValue("cmdBold"); });
   OnCommand("mnuItalic", [](CMailWindow& mail) { mail.SetToolbarValue("cmdItalic"); });
   OnCommand("mnuUnderlign", [](CMailWindow& mail) { mail.SetToolbarValue("cmdUnderlign"); });
+  OnCommand("mnuInsertLink", [](CMailWindow& mail) { mail.AddLink(true); });
+  OnCommand("mnuInsertMailLink", [](CMailWindow& mail) { mail.AddLink(false); });
+  OnCommand("mnuInsertPicture", [](CMailWindow& mail) { mail.SetToolbarValue("cmdImg"); });
   OnCommand("mnuPrevious", [](CMailWindow& mail) {
     if (mail.wbViewHTML && mail.wbViewHTML->CanGoBack()) mail.wbViewHTML->GoBack();
   });

@@ -1,5 +1,6 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
+#include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/sending/ConfigDatabase.h"
@@ -226,6 +227,15 @@ TEST_F(EditorWindowTest, ANewHtmlMailHasItsBodyPreviewNameAndLayouts) {
 
   // plain text through its check box, and back
   w->chkIsNotHtml->SetValue(true);
+  // the plain-text notice comes first; OK alone keeps it for next time
+  nuvtest::Prompter().AnswerDialog(
+      [](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        user.Click(IDOK);
+        user.WaitClosed();
+      },
+      CMsgWindow::IDD);
   wxCommandEvent click(wxEVT_CHECKBOX, w->chkIsNotHtml->GetId());
   click.SetInt(1);
   click.SetEventObject(w->chkIsNotHtml);
@@ -697,8 +707,8 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
       {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
       {"mnuEditLinkStyle", false, false, false}, {"mnuInsertTable", false, false, false},
-      {"mnuInsertLink", false, false, false}, {"mnuInsertMailLink", false, false, false},
-      {"mnuInsertPicture", false, false, false}, {"mnuPrevious", false, true, true},
+      {"mnuInsertLink", false, false, true},  {"mnuInsertMailLink", false, false, true},
+      {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
       {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
       {"mnuToolBar", true, true, true},       {"mnuStatusBar", true, true, true},
       {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
@@ -717,7 +727,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"cmdBold", false, false, true},      {"cmdItalic", false, false, true},   {"cmdUnderlign", false, false, true},
       {"cmdLeft", false, false, true},      {"cmdCenter", false, false, true},   {"cmdRight", false, false, true},
       {"cmdList", false, false, true},      {"cmdSpace", false, false, true},    {"cmdFontColor", false, false, false},
-      {"cmdBodyColor", false, false, false}, {"cmdImg", false, false, false},    {"cmdLinkUrl", false, false, false},
+      {"cmdBodyColor", false, false, false}, {"cmdImg", false, false, true},     {"cmdLinkUrl", false, false, true},
       {"cmdInsertSign", false, true, true},
   };
   for (int mode = 0; mode < 3; ++mode) {
@@ -1017,4 +1027,105 @@ TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSourc
   EXPECT_EQ(body.substr(0, body.find('\n')), "<li type=\"disc\">a</li>");
   EXPECT_EQ(body.substr(body.find('\n') + 1), "<li type=\"disc\">");
   w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, LinksWrapTheSelectionAndAPictureComesAfterItsNotice) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  // a web link on a selected word proposes http:// and the word
+  w->txtMailBody->SetValue("see site");
+  w->txtMailBody->SetSelection(4, 8);
+  forms::SetInputBoxHandler([this](const forms::InputBoxRequest& r) -> std::optional<std::string> {
+    m_asked.push_back(r);
+    return std::string("http://example.org");
+  });
+  Menu("mnuInsertLink");
+  ASSERT_FALSE(m_asked.empty());
+  EXPECT_EQ(m_asked.back().proposed, "http://site");
+  EXPECT_EQ(Text(w->txtMailBody), "see <a href=\"http://example.org\">site</a>");
+  // an e-mail link with nothing selected puts the text to type over, selected
+  w->txtMailBody->SetValue("");
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> {
+    return std::string("ann@example.org");
+  });
+  Menu("mnuInsertMailLink");
+  EXPECT_EQ(Text(w->txtMailBody), "<a href=\"mailto:ann@example.org\">" + LoadResString(373) + "</a>");
+  long from = 0, to = 0;
+  w->txtMailBody->GetSelection(&from, &to);
+  EXPECT_EQ(std::string(w->txtMailBody->GetRange(from, to).utf8_str()), LoadResString(373));
+  // a cancelled answer changes nothing
+  forms::SetInputBoxHandler([](const forms::InputBoxRequest&) -> std::optional<std::string> { return {}; });
+  Menu("mnuInsertLink");
+  EXPECT_EQ(Text(w->txtMailBody), "<a href=\"mailto:ann@example.org\">" + LoadResString(373) + "</a>");
+
+  // the picture: the notice, ticked off for good, then the file behind the selection
+  w->txtMailBody->SetValue("abc");
+  w->txtMailBody->SetSelection(0, 3);
+  std::string caption, text;
+  nuvtest::Prompter().AnswerDialog(
+      [&](platform::ui::CModalWindow& window) {
+        nuvtest::CDialogUser user(window);
+        ASSERT_TRUE(user.Ready());
+        caption = window.Title();
+        text = user.Dialog().GetDlgItemText(CMsgWindow::IDC_LBLMSG);
+        nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "postrel-notice");
+        user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
+        user.Click(IDOK);
+        user.WaitClosed();
+      },
+      CMsgWindow::IDD);
+  const std::string picture = Write("logo.png", "png");
+  nuvtest::Prompter().AnswerFile({picture});
+  Menu("mnuInsertPicture");
+  EXPECT_EQ(caption, LoadResString(282));
+  EXPECT_NE(text.find(LoadResString(281)), std::string::npos);
+  EXPECT_EQ(Text(w->txtMailBody), "abc<img src=\"" + picture + "\">");
+  EXPECT_FALSE(g_isMsgForPic);
+  EXPECT_TRUE(g_isMsgForFormat);
+  EXPECT_EQ(ReadSetting("Settings", "isMsgForPic"), "0");
+  // no notice now; a cancelled file dialog adds nothing
+  nuvtest::Prompter().AnswerFile({});
+  Menu("mnuInsertPicture");
+  EXPECT_EQ(Text(w->txtMailBody), "abc<img src=\"" + picture + "\">");
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, TheNoticeIsTurnedOffOnlyByOkWithItsBoxTicked) {
+  struct Case {
+    bool tick;
+    bool ok;
+    int flag;
+    bool written, pic, format;
+  };
+  const Case cases[] = {
+      {false, true, 0, false, true, true},  // OK alone: it comes again
+      {true, false, 0, false, true, true},  // closed otherwise: nothing written
+      {true, true, 1, true, true, false},
+      {true, true, 0, true, false, true},
+      {true, true, 7, true, true, true},  // written, but no flag of this run
+  };
+  for (const Case& c : cases) {
+    g_isMsgForPic = g_isMsgForFormat = true;
+    WriteSetting("Settings", "isMsgForTest", "1");
+    CMsgWindow notice(m_main, "Information", "text");
+    notice.m_strRegistryKeyUpdating = "isMsgForTest";
+    notice.m_VariableBoolean = c.flag;
+    nuvtest::Prompter().AnswerDialog(
+        [&](platform::ui::CModalWindow& window) {
+          nuvtest::CDialogUser user(window);
+          ASSERT_TRUE(user.Ready());
+          if (c.tick) user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
+          if (c.ok)
+            user.Click(IDOK);
+          else
+            user.Key(WXK_ESCAPE);
+          user.WaitClosed();
+        },
+        CMsgWindow::IDD);
+    notice.DoModal();
+    EXPECT_EQ(ReadSetting("Settings", "isMsgForTest") == "0", c.written) << c.flag;
+    EXPECT_EQ(g_isMsgForPic, c.pic) << c.flag;
+    EXPECT_EQ(g_isMsgForFormat, c.format) << c.flag;
+  }
 }
