@@ -1069,7 +1069,6 @@ TEST_F(EditorWindowTest, LinksWrapTheSelectionAndAPictureComesAfterItsNotice) {
         ASSERT_TRUE(user.Ready());
         caption = window.Title();
         text = user.Dialog().GetDlgItemText(CMsgWindow::IDC_LBLMSG);
-        nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "postrel-notice");
         user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
         user.Click(IDOK);
         user.WaitClosed();
@@ -1108,13 +1107,15 @@ TEST_F(EditorWindowTest, TheNoticeIsTurnedOffOnlyByOkWithItsBoxTicked) {
   for (const Case& c : cases) {
     g_isMsgForPic = g_isMsgForFormat = true;
     WriteSetting("Settings", "isMsgForTest", "1");
-    CMsgWindow notice(m_main, "Information", "text");
+    CMsgWindow notice(m_main, LoadResString(282),
+                      LoadResString(279) + "\r\n" + LoadResString(280) + "\r\n\r\n" + LoadResString(281));
     notice.m_strRegistryKeyUpdating = "isMsgForTest";
     notice.m_VariableBoolean = c.flag;
     nuvtest::Prompter().AnswerDialog(
         [&](platform::ui::CModalWindow& window) {
           nuvtest::CDialogUser user(window);
           ASSERT_TRUE(user.Ready());
+          if (c.flag == 7) nuvtest::KeepPicture(*user.Dialog().GetSafeHwnd(), "postrel-notice");
           if (c.tick) user.Click(CMsgWindow::IDC_CHKISNOTALWAYS);
           if (c.ok)
             user.Click(IDOK);
