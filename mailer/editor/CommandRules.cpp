@@ -52,7 +52,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuArrangeWindow", N::NotBuilt},
     {"mnuWindowList", N::Always},
     {"mnuViewHelp", N::Always},
-    {"mnuTipOfDay", N::NotBuilt},
+    {"mnuTipOfDay", N::Always},
     {"mnuAbout", N::NotBuilt},
     {"mnuMergeWithFromName", N::FieldSelected},
     {"mnuMergeWithFrom", N::FieldSelected},

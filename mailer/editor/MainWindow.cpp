@@ -15,6 +15,7 @@
 
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainCommands.h"
+#include "mailer/editor/TipWindow.h"
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/TagLibrary.h"
 #include "platform/files/Files.h"
@@ -246,6 +247,7 @@ void CMdiMenu::BindCommands() {
       if (static_cast<size_t>(i) < m_mails.size()) m_mails[static_cast<size_t>(i)]->Activate();
     });
   OnCommand("mnuViewHelp", [this] { ShowHelp(); });
+  OnCommand("mnuTipOfDay", [this] { CTipWindow::Open(this); });
 
   // The pop-ups act on the mail that opened them.
   wxMenu* merging = PopupMenuOf("mnuMergingText");
@@ -545,6 +547,11 @@ bool CMdiMenu::Load(const std::string& commandLine) {
   if (!start.opened)
     platform::ui::Prompter().MessageBox(LoadResString(1002) + "\r\n" + start.error,
                                         platform::ui::AppTitle(), MB_OK | MB_ICONEXCLAMATION);
+  // each start shows the tip after the one last stepped to
+  if (g_isShowTip) {
+    ++g_nTipPos;
+    CTipWindow::Open(this);
+  }
   if (!commandLine.empty()) {
     CommandLineRequest r = ParseCommandLine(commandLine);
     g_isIntegration = r.integration;

@@ -1,6 +1,8 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TipOfDay.h"
+#include "mailer/editor/TipWindow.h"
 #include "mailer/editor/PostrelApp.h"
 #include "mailer/editor/Preview.h"
 #include "mailer/sending/ConfigDatabase.h"
@@ -714,7 +716,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuTagLibrary", false, false, false}, {"mnuDelTempFile", true, true, true},
       {"mnuOption", false, false, false},     {"mnuArrangeWindowHori", false, false, false},
       {"mnuArrangeWindowVerti", false, false, false}, {"mnuArrangeWindow", false, false, false},
-      {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", false, false, false},
+      {"mnuViewHelp", true, true, true},      {"mnuTipOfDay", true, true, true},
       {"mnuAbout", false, false, false},
   };
   const Case tools[] = {
@@ -1129,4 +1131,43 @@ TEST_F(EditorWindowTest, TheNoticeIsTurnedOffOnlyByOkWithItsBoxTicked) {
     EXPECT_EQ(g_isMsgForPic, c.pic) << c.flag;
     EXPECT_EQ(g_isMsgForFormat, c.format) << c.flag;
   }
+}
+
+TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitchedOff) {
+  ASSERT_TRUE(m_main->Load(""));
+  // the tips file is written and the tip after the stored place (0) shown
+  CTipWindow* tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(FileHasData(ProgramFile("TipOfDay.txt")));
+  const std::vector<std::string> tips = ReadTips(ProgramFile("TipOfDay.txt"));
+  ASSERT_EQ(tips.size(), 21u);
+  auto shown = [](const std::string& t) {
+    std::string text = TipText(t);
+    std::erase(text, '\r');
+    return text;
+  };
+  EXPECT_EQ(tip->CurrentTip(), 1);
+  EXPECT_EQ(tip->TipShown(), shown(tips[1]));
+  nuvtest::KeepPicture(*tip->GetSafeHwnd(), "postrel-tip-of-the-day");
+  // Previous from the first goes round to the last; Next comes back
+  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_EQ(tip->CurrentTip(), 0);
+  tip->SendCommand(CTipWindow::IDC_CMDPREVTIP);
+  EXPECT_EQ(tip->CurrentTip(), 20);
+  EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "20");
+  tip->SendCommand(CTipWindow::IDC_CMDNEXTTIP);
+  EXPECT_EQ(tip->TipShown(), shown(tips[0]));
+  EXPECT_EQ(ReadSetting("Settings", "nTipPos"), "0");
+  // OK with the box clear writes nothing; the menu brings it back
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  EXPECT_EQ(CTipWindow::Current(), nullptr);
+  EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "");
+  Menu("mnuTipOfDay");
+  tip = CTipWindow::Current();
+  ASSERT_NE(tip, nullptr);
+  tip->Item<wxCheckBox>(CTipWindow::IDC_CHKLOADTIPSATSTARTUP)->SetValue(true);
+  tip->SendCommand(IDOK);
+  nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
+  EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
 }
