@@ -207,6 +207,10 @@ bool ReadTableLibFile(const std::string& path, STableSetUp& setUp) {
   std::string bytes(kMaxLibraryFile + 1, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
+  return ParseTableLibFile(bytes, setUp);
+}
+
+bool ParseTableLibFile(const std::string& bytes, STableSetUp& setUp) {
   if (bytes.empty() || bytes.size() > kMaxLibraryFile) return false;
   // the lines joined by one blank each, as they were read
   std::string text;

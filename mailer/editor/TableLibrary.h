@@ -36,6 +36,8 @@ bool WriteTableLibFile(const std::string& path, const STableSetUp& setUp,
 // shape (the caller says text 391). Numbers are read from the start of their
 // fields; the name keeps the blank that joined its line to the header's.
 bool ReadTableLibFile(const std::string& path, STableSetUp& setUp);
+// The same over the file's bytes.
+bool ParseTableLibFile(const std::string& bytes, STableSetUp& setUp);
 // Read and stored; the name stored, or "" when refused (`error` then holds
 // text 391 or the library's reason).
 std::string ImportTableLibFile(const std::string& path, std::string* error = nullptr);
