@@ -33,7 +33,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuUnderlign", N::HtmlMail},
     {"mnuStyle", N::HtmlMail},
     {"mnuEditLinkStyle", N::NotBuilt},
-    {"mnuInsertTable", N::NotBuilt},
+    {"mnuInsertTable", N::HtmlMail},
     {"mnuInsertLink", N::HtmlMail},
     {"mnuInsertMailLink", N::HtmlMail},
     {"mnuInsertPicture", N::HtmlMail},

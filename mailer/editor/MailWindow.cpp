@@ -52,6 +52,7 @@
 #include "platform/ui/forms/Twips.h"
 
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TagInsertion.h"
 #include "mailer/sending/Registry.h"
 
@@ -895,6 +896,17 @@ void CMailWindow::SetToolbarValue(const std::string& key) {
   if (key == "cmdInsertSign" && m_main) m_main->InsertDefaultSign();
   if (key == "cmdImg") InsertPicture();
   if (key == "cmdLinkUrl") AddLink(true);
+}
+
+CTableDesignerWindow* CMailWindow::InsertTable() {
+  std::string tag = "body";
+  std::string colour = GetTagAttribute(U(txtMailBody->GetValue()), tag, "bgcolor");
+  if (colour == "-1" || colour == "-2") colour = "#ffffff";
+  auto* designer = new CTableDesignerWindow(m_main, this, colour);
+  designer->Show();
+  designer->Raise();
+  if (m_main) m_main->ShowTableBar(designer);
+  return designer;
 }
 
 void CMailWindow::InsertPicture() {

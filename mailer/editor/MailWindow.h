@@ -81,6 +81,8 @@ class CMailWindow : public wxMDIChildFrame {
   void AddLink(bool isHypertext);
   // The picture notice, then a picture file put behind the selection.
   void InsertPicture();
+  // The table designer on this mail, on the body's background colour.
+  class CTableDesignerWindow* InsertTable();
   // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();

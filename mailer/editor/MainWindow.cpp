@@ -15,6 +15,7 @@
 
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainCommands.h"
+#include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TipWindow.h"
 #include "mailer/sending/Registry.h"
 #include "mailer/sending/TagLibrary.h"
@@ -285,6 +286,23 @@ void CMdiMenu::BindCommands() {
     tbMenu->Bind(wxEVT_UPDATE_UI, [this, key = std::string(key)](wxUpdateUIEvent& e) { e.Enable(IsEnabled(key)); },
                  toolId);
   }
+  // The table bar runs the designer's alignment groups by its keys' last digit.
+  for (int index = 1; index <= tbHtmlTable->ButtonCount(); ++index) {
+    const std::string key = tbHtmlTable->ButtonKey(index);
+    if (key.empty()) continue;
+    const int toolId = tbHtmlTable->ButtonId(index);
+    tbHtmlTable->Bind(wxEVT_TOOL, [this, key](wxCommandEvent&) {
+      CTableDesignerWindow* designer = Designer();
+      if (!designer) return;
+      const int i = key.back() - '0';
+      if (key.rfind("cmdTableHAlign", 0) == 0) designer->mnuHAlignTable_Click(i);
+      if (key.rfind("cmdTableVAlign", 0) == 0) designer->mnuVAlignTable_Click(i);
+      if (key.rfind("cmdTextHAlign", 0) == 0) designer->mnuHAlignText_Click(i);
+      if (key.rfind("cmdTextVAlign", 0) == 0) designer->mnuVAlignText_Click(i);
+    }, toolId);
+    tbHtmlTable->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Designer() != nullptr); }, toolId);
+  }
+  OnCommand("mnuInsertTable", [](CMailWindow& mail) { mail.InsertTable(); });
   m_helpOpener = [](const std::string& path) { return platform::files::OpenWithAssociatedProgram(path); };
 }
 
@@ -767,6 +785,17 @@ void CMdiMenu::LayoutClientArea() {
     tbHtmlTable->SetSize(0, 0, area.x, top);
   }
   client->SetSize(0, top, std::max(1, area.x), std::max(1, area.y - top));
+}
+
+CTableDesignerWindow* CMdiMenu::Designer() const {
+  return dynamic_cast<CTableDesignerWindow*>(m_designer.get());
+}
+
+void CMdiMenu::ShowTableBar(CTableDesignerWindow* designer) {
+  m_designer = designer;
+  if (!tbHtmlTable) return;
+  tbHtmlTable->Show(designer != nullptr);
+  LayoutClientArea();
 }
 
 void CMdiMenu::ClearScheduleNotice() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/mdi.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <map>
@@ -71,6 +72,10 @@ class CMdiMenu : public wxMDIParentFrame {
   void ClearScheduleNotice();
   // Places the mails' area (and the table designer's bar when shown) in the client area.
   void LayoutClientArea();
+  // The table bar in place of the main tool bar while the designer is in
+  // front; null puts the main tool bar back.
+  void ShowTableBar(class CTableDesignerWindow* designer);
+  class CTableDesignerWindow* Designer() const;
   void SetScheduleNotice(const std::string& text);
   std::string StatusPanel(int panel) const;
   // The SMTP connection watch of panel 4 on the settings' server and port,
@@ -141,6 +146,7 @@ class CMdiMenu : public wxMDIParentFrame {
   int m_defaultSign = 0;  // g_nLastSign after a new signature's Save As
   std::unique_ptr<wxTaskBarIcon> m_taskIcon;
   std::function<bool(const std::string&)> m_helpOpener;
+  wxWeakRef<wxWindow> m_designer;
   bool m_presentationShown = true;
   std::unique_ptr<CConnectionWatch> m_watch;
   wxMenuItem* m_signItems[5] = {};

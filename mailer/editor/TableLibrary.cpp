@@ -166,6 +166,34 @@ bool StoreTableSetUp(const STableSetUp& setUp, std::string* error) {
   }
 }
 
+bool SaveTableSetUp(const STableSetUp& setUp, std::string* error) {
+  if (Characters(setUp.name) > kMaxTableName) {
+    if (error) *error = "TableName: " + std::to_string(kMaxTableName) + " characters at most";
+    return false;
+  }
+  try {
+    jet::Database db = jet::Database::Open(ConfigPath());
+    jet::Recordset rs = db.OpenRecordset("Select TableName from LibTable where TableName = ?", jet::dbOpenSnapshot,
+                                         {setUp.name});
+    const bool exists = !rs.IsEOF();
+    rs.Close();
+    if (!exists) return StoreTableSetUp(setUp, error);
+    const std::vector<std::string> f = Fields(setUp);
+    std::string assignments;
+    std::vector<jet::Value> values;
+    for (size_t i = 1; i < f.size(); ++i) {
+      assignments += (i > 1 ? "," : "") + std::string(kFieldNames[i]) + "=?";
+      values.push_back(kIsText[i] ? jet::Value(f[i]) : jet::Value(static_cast<int>(FieldNumber(f[i]))));
+    }
+    values.push_back(setUp.name);
+    db.Execute("Update LibTable set " + assignments + " where TableName = ?", jet::dbFailOnError, values);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
 bool DeleteTableSetUp(const std::string& name, std::string* error) {
   try {
     jet::Database db = jet::Database::Open(ConfigPath());

@@ -26,6 +26,8 @@ bool LoadTableSetUp(const std::string& name, STableSetUp& setUp, std::string* er
 // One row added (values bound); a name over 50 characters is refused and
 // nothing is stored.
 bool StoreTableSetUp(const STableSetUp& setUp, std::string* error = nullptr);
+// Save: the row of that name updated (every row of it), else one added.
+bool SaveTableSetUp(const STableSetUp& setUp, std::string* error = nullptr);
 bool DeleteTableSetUp(const std::string& name, std::string* error = nullptr);
 
 // The file's record. A text holding "|", "]" or a line break would read back

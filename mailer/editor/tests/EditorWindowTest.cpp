@@ -1,6 +1,8 @@
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
+#include "mailer/editor/TableDesignerWindow.h"
+#include "mailer/editor/TableLibrary.h"
 #include "mailer/editor/TipOfDay.h"
 #include "mailer/editor/TipWindow.h"
 #include "mailer/editor/PostrelApp.h"
@@ -30,6 +32,9 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/toolbar.h>
 #include <wx/choice.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -708,7 +713,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
       {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
       {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
-      {"mnuEditLinkStyle", false, false, false}, {"mnuInsertTable", false, false, false},
+      {"mnuEditLinkStyle", false, false, false}, {"mnuInsertTable", false, false, true},
       {"mnuInsertLink", false, false, true},  {"mnuInsertMailLink", false, false, true},
       {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
       {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
@@ -1170,4 +1175,115 @@ TEST_F(EditorWindowTest, TheTipOfTheDayComesAtStartAndStepsInACircleUntilSwitche
   tip->SendCommand(IDOK);
   nuvtest::PumpUntil([] { return CTipWindow::Current() == nullptr; }, 3000);
   EXPECT_EQ(ReadSetting("Settings", "DontViewTip"), "1");
+}
+
+namespace {
+// Every shown control of a window, frames left out, lies inside it and covers no other.
+void ExpectOwnBoxes(wxWindow& window, const std::string& when) {
+  const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+  std::vector<wxWindow*> leaves;
+  std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+    for (wxWindow* child : w->GetChildren()) {
+      if (!child->IsShown() || child->IsTopLevel()) continue;
+      if (dynamic_cast<wxStaticBox*>(child) || dynamic_cast<wxPanel*>(child)) {
+        walk(child);
+        continue;
+      }
+      leaves.push_back(child);
+    }
+  };
+  walk(&window);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    const wxRect a = leaves[i]->GetScreenRect();
+    EXPECT_TRUE(client.Contains(a)) << when << ": " << leaves[i]->GetName() << " at " << a.x << "," << a.y << " "
+                                    << a.width << "x" << a.height << " outside " << client.x << "," << client.y << " "
+                                    << client.width << "x" << client.height;
+    for (size_t j = i + 1; j < leaves.size(); ++j)
+      EXPECT_FALSE(a.Intersects(leaves[j]->GetScreenRect()))
+          << when << ": " << leaves[i]->GetName() << " over " << leaves[j]->GetName();
+  }
+}
+}  // namespace
+
+TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->SetValue("<body bgcolor=\"#eeeeee\">x</body>");
+  w->txtMailBody->SetInsertionPoint(24);
+  Menu("mnuInsertTable");
+  CTableDesignerWindow* d = m_main->Designer();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(m_main->tbHtmlTable->IsShown());
+  EXPECT_NE(d->m_previewSource.find("<body bgcolor=\"#eeeeee\">"), std::string::npos);
+  for (const char* cell : {">A1<", ">B1<", ">A2<", ">B2<"}) EXPECT_NE(d->m_previewSource.find(cell), std::string::npos);
+
+  // refused counts are said and put back
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(375));
+  d->txtNRows->SetValue("101");
+  EXPECT_EQ(d->txtNRows->GetValue(), "2");
+  nuvtest::Prompter().AnswerMessage(IDOK, "Not a number");
+  d->txtNRows->SetValue("x");
+  EXPECT_EQ(d->txtNRows->GetValue(), "2");
+  nuvtest::Prompter().AnswerMessage(IDOK, LoadResString(375));
+  d->txtTableHeight->SetValue("150");
+  EXPECT_EQ(d->txtTableHeight->GetValue(), "50");
+  d->txtNRows->SetValue("3");
+  d->txtNCols->SetValue("3");
+  // the table bar checks the Layout menu's item
+  wxCommandEvent centre(wxEVT_TOOL, m_main->tbHtmlTable->ButtonId(m_main->tbHtmlTable->IndexOfKey("cmdTableHAlign1")));
+  m_main->tbHtmlTable->ProcessWindowEvent(centre);
+  EXPECT_NE(d->m_previewSource.find("align=\"center\" valign=\"top\" border"), std::string::npos);
+
+  // row 1 merged through the cell list's pop-up
+  d->ChooseLine(true, 1);
+  ASSERT_EQ(d->lstSelDetails->GetItemCount(), 3);
+  d->SelectCells({1, 2, 3});
+  wxCommandEvent merge(wxEVT_MENU, d->MenuId(CTableDesignerWindow::ID_MERGE));
+  d->mnuRightClickInLst->ProcessEvent(merge);
+  EXPECT_EQ(d->m_table.Cell(1, 1), "1;3§0§0");
+  EXPECT_EQ(d->lstSelDetails->GetItemText(1, 1), "-1");
+  EXPECT_NE(d->m_previewSource.find("<td colspan=\"3\""), std::string::npos);
+  nuvtest::KeepPicture(*d, "postrel-table-designer");
+  for (const wxSize size : {d->GetSize(), d->GetMinSize()}) {
+    d->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*d, "designer at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  }
+
+  // stored, exported, imported back
+  auto tool = [&](int id) {
+    wxCommandEvent e(wxEVT_TOOL, d->MenuId(id));
+    e.SetEventObject(d->tbLib);
+    d->tbLib->ProcessWindowEvent(e);
+  };
+  d->cmbTableLib->SetValue("Prix");
+  tool(CTableDesignerWindow::ID_LIB_SAVE);
+  std::vector<std::string> names;
+  ASSERT_TRUE(TableSetUpNames(names));
+  EXPECT_EQ(names, std::vector<std::string>{"Prix"});
+  const std::string file = m_root + "/prix.crlb";
+  nuvtest::Prompter().AnswerFile({file});
+  tool(CTableDesignerWindow::ID_EXPORT);
+  ASSERT_TRUE(FileHasData(file));
+  d->txtNRows->SetValue("2");
+  nuvtest::Prompter().AnswerFile({file});
+  tool(CTableDesignerWindow::ID_IMPORT);
+  ASSERT_TRUE(TableSetUpNames(names));
+  EXPECT_EQ(names, (std::vector<std::string>{" Prix", "Prix"}));
+  EXPECT_EQ(d->cmbTableLib->GetValue(), " Prix");
+  EXPECT_EQ(d->txtNRows->GetValue(), "3");
+  EXPECT_EQ(d->m_table.Cell(1, 2), "-1§0§0");
+
+  // inserted at the caret of the mail, and the designer goes
+  wxCommandEvent insert(wxEVT_BUTTON, d->cmdInsertTable->GetId());
+  insert.SetEventObject(d->cmdInsertTable);
+  d->cmdInsertTable->ProcessWindowEvent(insert);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(m_main->Designer(), nullptr);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
+  for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
+  EXPECT_EQ(body.find(">B1<"), std::string::npos);
+  w->m_isEdit = false;
 }
