@@ -32,7 +32,7 @@ constexpr std::pair<std::string_view, CommandNeed> kNeeds[] = {
     {"mnuItalic", N::HtmlMail},
     {"mnuUnderlign", N::HtmlMail},
     {"mnuStyle", N::HtmlMail},
-    {"mnuEditLinkStyle", N::NotBuilt},
+    {"mnuEditLinkStyle", N::HtmlMail},
     {"mnuInsertTable", N::HtmlMail},
     {"mnuInsertLink", N::HtmlMail},
     {"mnuInsertMailLink", N::HtmlMail},

@@ -51,6 +51,7 @@
 #include "platform/ui/forms/FormToolBar.h"
 #include "platform/ui/forms/Twips.h"
 
+#include "mailer/editor/LinkAppearenceWindow.h"
 #include "mailer/editor/MsgWindow.h"
 #include "mailer/editor/TableDesignerWindow.h"
 #include "mailer/editor/TagInsertion.h"
@@ -907,6 +908,13 @@ CTableDesignerWindow* CMailWindow::InsertTable() {
   designer->Raise();
   if (m_main) m_main->ShowTableBar(designer);
   return designer;
+}
+
+void CMailWindow::EditLinkSetUp() {
+  std::string tag = "body";
+  std::string colour = GetTagAttribute(U(txtMailBody->GetValue()), tag, "bgcolor");
+  if (colour == "-1" || colour == "-2") colour = "#ffffff";
+  CLinkAppearenceWindow::Open(m_main, this, colour);
 }
 
 void CMailWindow::InsertPicture() {

@@ -83,6 +83,8 @@ class CMailWindow : public wxMDIChildFrame {
   void InsertPicture();
   // The table designer on this mail, on the body's background colour.
   class CTableDesignerWindow* InsertTable();
+  // The link appearance window on this mail.
+  void EditLinkSetUp();
   // Writes the mail, unmerged, beside the preview file as ".eml" and hands it
   // to the user's mail program (through `EmlOpener`, which tests replace).
   bool ShowEmlFile();

@@ -303,6 +303,7 @@ void CMdiMenu::BindCommands() {
     tbHtmlTable->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(Designer() != nullptr); }, toolId);
   }
   OnCommand("mnuInsertTable", [](CMailWindow& mail) { mail.InsertTable(); });
+  OnCommand("mnuEditLinkStyle", [](CMailWindow& mail) { mail.EditLinkSetUp(); });
   m_helpOpener = [](const std::string& path) { return platform::files::OpenWithAssociatedProgram(path); };
 }
 

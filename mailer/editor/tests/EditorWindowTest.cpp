@@ -1,3 +1,4 @@
+#include "mailer/editor/LinkAppearenceWindow.h"
 #include "mailer/editor/MailWindow.h"
 #include "mailer/editor/MainWindow.h"
 #include "mailer/editor/MsgWindow.h"
@@ -713,7 +714,7 @@ TEST_F(EditorWindowTest, EveryMenuItemAndToolActsOnlyWhenItCanWithNoMailAPlainAn
       {"mnuFindNext", false, false, false},   {"mnuReplace", false, false, false},
       {"mnuSelAll", false, true, true},       {"mnuBold", false, false, true},
       {"mnuItalic", false, false, true},      {"mnuUnderlign", false, false, true},
-      {"mnuEditLinkStyle", false, false, false}, {"mnuInsertTable", false, false, true},
+      {"mnuEditLinkStyle", false, false, true}, {"mnuInsertTable", false, false, true},
       {"mnuInsertLink", false, false, true},  {"mnuInsertMailLink", false, false, true},
       {"mnuInsertPicture", false, false, true}, {"mnuPrevious", false, true, true},
       {"mnuRefresh", false, true, true},      {"mnuShowMail", false, true, true},
@@ -1285,5 +1286,87 @@ TEST_F(EditorWindowTest, TheTableDesignerMergesStoresExchangesAndInsertsItsTable
   EXPECT_EQ(body.find("<body bgcolor=\"#eeeeee\">\r\n<table"), 0u) << body;
   for (const char* cell : {"<td colspan=\"3\"", ">A2<", ">C3<"}) EXPECT_NE(body.find(cell), std::string::npos) << cell;
   EXPECT_EQ(body.find(">B1<"), std::string::npos);
+  w->m_isEdit = false;
+}
+
+TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockIntoTheHead) {
+  ASSERT_TRUE(m_main->Load(""));
+  Menu("mnuNew");
+  CMailWindow* w = m_main->MailWindows()[0];
+  w->txtMailBody->SetValue("<html>\r\n <head>\r\n </head>\r\n<body bgcolor=\"#ffffcc\"><a href=\"x\">x</a></body>\r\n</html>");
+  Menu("mnuEditLinkStyle");
+  CLinkAppearenceWindow* l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->m_bgColor, "#ffffcc");
+  EXPECT_NE(l->m_previewSource.find("<body bgcolor=\"#ffffcc\">"), std::string::npos);
+  EXPECT_NE(l->m_previewSource.find("a:link{text-decoration:underline;text-transform:none;color:blue}"),
+            std::string::npos);
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
+  EXPECT_EQ(Text(l->txtColour), "blue");
+  EXPECT_FALSE(l->cmdChooseColor->IsEnabled());
+  // opened again, the same window comes forward
+  Menu("mnuEditLinkStyle");
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), l);
+
+  auto choose = [](wxChoice* list, int index) {
+    list->SetSelection(index);
+    wxCommandEvent e(wxEVT_CHOICE, list->GetId());
+    e.SetEventObject(list);
+    e.SetInt(index);
+    list->ProcessWindowEvent(e);
+  };
+  // the hover state: overline, upper case, green typed in
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(Text(l->txtColour), "red");
+  choose(l->cmbDeco, 2);
+  choose(l->cmbTransform, 2);
+  l->txtColour->SetFocus();
+  l->txtColour->SelectAll();
+  wxUIActionSimulator sim;
+  sim.Text("green");
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(Text(l->txtColour), "green");
+  EXPECT_NE(l->m_previewSource.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"),
+            std::string::npos)
+      << l->m_previewSource;
+  // the other states kept theirs
+  choose(l->cmbLinkStatus, 1);
+  EXPECT_EQ(Text(l->txtColour), "#d02090");
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
+  nuvtest::KeepPicture(*l, "postrel-link-appearance");
+  for (const wxSize size : {l->GetSize(), l->GetMinSize()}) {
+    l->SetSize(size);
+    nuvtest::PumpRounds(10);
+    ExpectOwnBoxes(*l, "link appearance at " + std::to_string(size.x) + "x" + std::to_string(size.y));
+  }
+
+  wxCommandEvent apply(wxEVT_BUTTON, l->cmdApply->GetId());
+  apply.SetEventObject(l->cmdApply);
+  l->cmdApply->ProcessWindowEvent(apply);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
+  const std::string body = Text(w->txtMailBody);
+  EXPECT_NE(body.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"), std::string::npos)
+      << body;
+  EXPECT_LT(body.find("ForLink"), body.find("</head>"));
+  EXPECT_EQ(w->m_strStyleLinkColor, "blue;#d02090;green");
+  EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
+  EXPECT_EQ(w->m_strStyleLinkTransform, "0;0;2");
+
+  // a second time the window starts from the mail's states and replaces the block only
+  Menu("mnuEditLinkStyle");
+  l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(Text(l->txtColour), "green");
+  choose(l->cmbDeco, 0);
+  wxCommandEvent again(wxEVT_BUTTON, l->cmdApply->GetId());
+  again.SetEventObject(l->cmdApply);
+  l->cmdApply->ProcessWindowEvent(again);
+  nuvtest::PumpRounds(10);
+  const std::string after = Text(w->txtMailBody);
+  EXPECT_EQ(after.find("ForLink"), after.rfind("ForLink"));
+  EXPECT_NE(after.find("a:hover{text-decoration:none;text-transform:uppercase;color:green}"), std::string::npos);
+  EXPECT_NE(after.find("<a href=\"x\">x</a>"), std::string::npos);
   w->m_isEdit = false;
 }

@@ -127,7 +127,9 @@ TEST(HtmlTableTest, LabelsIntegersAndTheDetailsText) {
                                         {"a", false, 0},
                                         {"1e3", false, 0}}) {
     EXPECT_EQ(IsInteger(text, &v), ok) << text;
-    if (ok) EXPECT_EQ(v, value) << text;
+    if (ok) {
+      EXPECT_EQ(v, value) << text;
+    }
   }
   CHtmlTable t;
   t.SetCell(1, 2, "0§#eee§0");
