@@ -96,14 +96,10 @@ CLinkAppearenceWindow::CLinkAppearenceWindow(wxWindow* parent, CMailWindow* mail
   for (wxChoice* c : {cmbDeco, cmbTransform})
     c->Bind(wxEVT_CHOICE,
             [this](wxCommandEvent&) { StoreLinkState(cmbLinkStatus->GetSelection()); });
-  txtColour->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
-    // a typed colour is the state's at once, as a picked one would be
-    m_pendingColour = U(txtColour->GetValue());
-    const int state = cmbLinkStatus->GetSelection();
-    if (m_showing || state < 0 || state > 2) return;
-    m_styles.colour[static_cast<size_t>(state)] = m_pendingColour;
-    WriteLinkPreview();
-  });
+  // the pending colour follows the box; a state keeps it only when a decoration or transform is
+  // chosen
+  txtColour->Bind(wxEVT_TEXT,
+                  [this](wxCommandEvent&) { m_pendingColour = U(txtColour->GetValue()); });
   cmdApply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Apply(); });
   cmdClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
 

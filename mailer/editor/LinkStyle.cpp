@@ -1,6 +1,5 @@
 #include "mailer/editor/LinkStyle.h"
 
-#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -92,9 +91,7 @@ std::string ApplyLinkStyle(const std::string& source, const std::string& block) 
                               : FindNoCase(head, "</style>", styleStart);
   if (styleEnd != std::string::npos) {
     const std::string found = head.substr(styleStart, styleEnd - styleStart + 1);
-    // the block found starts at its tag, after the indent the block brings along
-    newHead = ReplaceAll(head, found + "/style>",
-                         block.substr(std::min(block.find_first_not_of(' '), block.size())));
+    newHead = ReplaceAll(head, found + "/style>", block);
   } else {
     newHead = ReplaceAll(head, "<head>",
                          "<head>\r\n  " + LoadResString(323) + "\r\n" + block + "\r\n  " +

@@ -1315,24 +1315,34 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
     e.SetInt(index);
     list->ProcessWindowEvent(e);
   };
-  // the hover state: overline, upper case, green typed in
+  // the hover state: green typed in, kept when overline and upper case are chosen
   choose(l->cmbLinkStatus, 2);
   EXPECT_EQ(Text(l->txtColour), "red");
-  choose(l->cmbDeco, 2);
-  choose(l->cmbTransform, 2);
   l->txtColour->SetFocus();
   l->txtColour->SelectAll();
   wxUIActionSimulator sim;
   sim.Text("green");
   nuvtest::PumpRounds(10);
   ASSERT_EQ(Text(l->txtColour), "green");
+  EXPECT_NE(l->m_previewSource.find("a:hover{text-decoration:underline;text-transform:none;color:red}"),
+            std::string::npos);
+  choose(l->cmbDeco, 2);
+  choose(l->cmbTransform, 2);
   EXPECT_NE(l->m_previewSource.find("a:hover{text-decoration:overline;text-transform:uppercase;color:green}"),
             std::string::npos)
       << l->m_previewSource;
-  // the other states kept theirs
+  // a colour typed and left for another state is not kept
   choose(l->cmbLinkStatus, 1);
   EXPECT_EQ(Text(l->txtColour), "#d02090");
   EXPECT_EQ(l->cmbDeco->GetSelection(), 1);
+  l->txtColour->SetFocus();
+  l->txtColour->SelectAll();
+  sim.Text("black");
+  nuvtest::PumpRounds(10);
+  ASSERT_EQ(Text(l->txtColour), "black");
+  choose(l->cmbLinkStatus, 0);
+  choose(l->cmbLinkStatus, 1);
+  EXPECT_EQ(Text(l->txtColour), "#d02090");
   nuvtest::KeepPicture(*l, "postrel-link-appearance");
   for (const wxSize size : {l->GetSize(), l->GetMinSize()}) {
     l->SetSize(size);
@@ -1353,12 +1363,28 @@ TEST_F(EditorWindowTest, TheLinkAppearanceWindowShowsEachStateAndWritesTheBlockI
   EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
   EXPECT_EQ(w->m_strStyleLinkTransform, "0;0;2");
 
-  // a second time the window starts from the mail's states and replaces the block only
+  // a second time the window starts from the mail's states; Close keeps nothing
   Menu("mnuEditLinkStyle");
   l = CLinkAppearenceWindow::Current();
   ASSERT_NE(l, nullptr);
   choose(l->cmbLinkStatus, 2);
   EXPECT_EQ(Text(l->txtColour), "green");
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
+  choose(l->cmbDeco, 3);
+  wxCommandEvent close(wxEVT_BUTTON, l->cmdClose->GetId());
+  close.SetEventObject(l->cmdClose);
+  l->cmdClose->ProcessWindowEvent(close);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(CLinkAppearenceWindow::Current(), nullptr);
+  EXPECT_EQ(Text(w->txtMailBody), body);
+  EXPECT_EQ(w->m_strStyleLinkDeco, "1;1;2");
+
+  // applied again: the block alone is replaced
+  Menu("mnuEditLinkStyle");
+  l = CLinkAppearenceWindow::Current();
+  ASSERT_NE(l, nullptr);
+  choose(l->cmbLinkStatus, 2);
+  EXPECT_EQ(l->cmbDeco->GetSelection(), 2);
   choose(l->cmbDeco, 0);
   wxCommandEvent again(wxEVT_BUTTON, l->cmdApply->GetId());
   again.SetEventObject(l->cmdApply);
