@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "mailer/editor/TableLibrary.h"
@@ -152,4 +153,33 @@ TEST_F(TableLibraryTest, HeadersShapesAndNamesTheReaderRefusesLeaveTheLibraryAsI
   ASSERT_TRUE(LoadTableSetUp(" N", n));
   EXPECT_EQ(n.settings.widthOfTable, "0");
   EXPECT_EQ(n.settings.tableProperties, "a b");
+}
+
+TEST_F(TableLibraryTest, ANameOverFiftyCharactersIsRefusedWithItsMessageAndNothingIsStored) {
+  const std::string e50 = [] {
+    std::string s;
+    for (int i = 0; i < 50; ++i) s += "\xc3\xa9";  // fifty characters, a hundred bytes
+    return s;
+  }();
+  struct Case {
+    std::string name;
+    bool stored;
+  } cases[] = {{std::string(50, 'n'), true}, {e50, true}, {std::string(51, 'n'), false}, {e50 + "x", false}};
+  for (const Case& c : cases)
+    for (bool save : {false, true}) {
+      const std::vector<std::string> before = Names();
+      STableSetUp s;
+      s.name = c.name;
+      std::string error;
+      const bool ok = save ? SaveTableSetUp(s, &error) : StoreTableSetUp(s, &error);
+      EXPECT_EQ(ok, c.stored) << c.name.size() << " bytes, " << (save ? "save" : "store");
+      if (ok) {
+        std::vector<std::string> names = Names();
+        EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end());
+        ASSERT_TRUE(DeleteTableSetUp(c.name));
+      } else {
+        EXPECT_EQ(error, "TableName: 50 characters at most");
+        EXPECT_EQ(Names(), before);
+      }
+    }
 }
