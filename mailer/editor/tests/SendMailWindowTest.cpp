@@ -792,6 +792,43 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
   ASSERT_TRUE(w->Session().IsEnded());
   ASSERT_EQ(Received(), 6);
 
+  // the table's rows as an HTML parser sees them: each row's cells with their column spans
+  const std::string parser = m_root + "/cells.py";
+  ASSERT_TRUE(platform::files::WriteFileAtomic(parser, R"PY(
+import sys
+from html.parser import HTMLParser
+class Cells(HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.rows, self.cell = [], None
+    def handle_starttag(self, tag, attrs):
+        if tag == 'tr':
+            self.rows.append([])
+        elif tag == 'td':
+            self.cell = [dict(attrs).get('colspan', '1'), '']
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell[1] += data.strip()
+    def handle_endtag(self, tag):
+        if tag == 'td' and self.cell is not None:
+            self.rows[-1].append(self.cell[0] + ':' + self.cell[1])
+            self.cell = None
+p = Cells()
+p.feed(open(sys.argv[1], encoding='utf-8').read())
+print('|'.join(' '.join(r) for r in p.rows))
+)PY"));
+  auto cells = [&](const std::string& html) {
+    const std::string page = m_root + "/page.html";
+    EXPECT_TRUE(platform::files::WriteFileAtomic(page, html));
+    std::string out;
+    if (FILE* p = ::popen(("python3 '" + parser + "' '" + page + "'").c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) out += buf;
+      ::pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  };
   std::set<std::string> names;
   for (int n = 1; n <= 6; ++n) {
     std::map<std::string, std::string> m = Read(n);
@@ -805,10 +842,7 @@ TEST_F(SendMailWindowTest, AWholeMailingWrittenInTheWindowsArrivesAsEachRecipien
     const std::string body = m["body"];
     EXPECT_NE(body.find("<a href=\"http://example.org/offre\">Cher</a> " + name + ", (" + to + ")"), std::string::npos)
         << body;
-    EXPECT_NE(body.find("<td colspan=\"3\""), std::string::npos);
-    for (const char* cell : {">A2<", ">B2<", ">C2<", ">A3<", ">B3<", ">C3<"})
-      EXPECT_NE(body.find(cell), std::string::npos) << cell;
-    EXPECT_EQ(body.find(">B1<"), std::string::npos);
+    EXPECT_EQ(cells(body), "3:A1|1:A2 1:B2 1:C2|1:A3 1:B3 1:C3");
     EXPECT_NE(body.find("<img src=\"" + picture + "\">"), std::string::npos);
     const size_t signAt = body.find("<b>Service Etudes</b>");
     ASSERT_NE(signAt, std::string::npos);
