@@ -1014,6 +1014,24 @@ TEST_F(EditorWindowTest, HeadingsFontsSizesAndEnterInAListPutTheirTagsInTheSourc
   choose(w->cmbFont, 2);
   EXPECT_EQ(Text(w->txtMailBody), "<font face=\"Arial\">a <font face=\"Verdana\"><font face=\"Verdana\">word</font></font>");
 
+  // a list style chosen twice from the button's menu is the default once
+  wxMenu* styles = w->tbHTML->ButtonMenu(9);
+  ASSERT_NE(styles, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    wxCommandEvent pick(wxEVT_MENU, styles->FindItemByPosition(1)->GetId());
+    pick.SetEventObject(styles);
+    styles->ProcessEvent(pick);
+  }
+  std::vector<std::string> labels;
+  for (size_t i = 0; i < 3; ++i) labels.push_back(std::string(styles->FindItemByPosition(i)->GetItemLabel().utf8_str()));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Disc", "Circle (Default)", "Square"}));
+  EXPECT_EQ(ReadSetting("Recent Action", "nStyleList"), "2");
+  w->txtMailBody->SetValue("");
+  w->SetToolbarValue("cmdList");
+  EXPECT_EQ(Text(w->txtMailBody), "<li type=\"circle\">");
+  w->SetToolbarValue("cmdList");
+  w->SetToolbarValue("cmdDisc");
+
   // Enter in a list ends the item, breaks the line and starts the next one
   w->txtMailBody->SetValue("");
   m_main->Raise();
