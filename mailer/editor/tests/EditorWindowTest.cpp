@@ -975,6 +975,30 @@ TEST_F(EditorWindowTest, FieldsAndTagsGoInAtTheCaretAndTheAttachmentButtonAndPop
   ASSERT_EQ(w->lstAttachment->GetItemCount(), 2);
   EXPECT_EQ(w->lstAttachment->GetItemText(1, 0), "[Fichier]");
   EXPECT_EQ(w->lstAttachment->GetItemText(1, 3), "1");
+  // Delete on a clicked row removes it; on an empty list it does nothing
+  m_main->Raise();
+  nuvtest::PumpUntil([&] { return w->lstAttachment->IsShownOnScreen(); }, 3000);
+  nuvtest::PumpRounds(10);
+  wxUIActionSimulator user;
+  // the row chosen, the key pressed in the focused list
+  auto chooseRow = [&](long row) {
+    w->lstAttachment->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    w->lstAttachment->SetFocus();
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return wxWindow::FindFocus() == w->lstAttachment; }, 3000));
+  };
+  for (int left : {1, 0}) {
+    chooseRow(0);
+    user.Char(WXK_DELETE);
+    ASSERT_TRUE(nuvtest::PumpUntil([&] { return w->lstAttachment->GetItemCount() == left; }, 3000));
+    EXPECT_EQ(w->nAttachment, left);
+    if (left == 1) EXPECT_EQ(w->lstAttachment->GetItemText(0, 0), "[Fichier]");
+  }
+  w->lstAttachment->SetFocus();
+  user.Char(WXK_DELETE);
+  nuvtest::PumpRounds(10);
+  EXPECT_EQ(w->lstAttachment->GetItemCount(), 0);
+  EXPECT_EQ(w->nAttachment, 0);
   w->m_isEdit = false;
 }
 
